@@ -406,16 +406,15 @@ bool IsMark(const MarkBytes& marks, uint8_t v) {
 namespace {
 
 // What a pass over the guest memory knows of its pages without reading them:
-// the pages the host has never backed (they read as zero), or, in a run that
-// fills its heap blocks (every block's pages backed by the fill), the pages
-// known to be all one byte and unwritten since they were read. Tracking the
-// writes costs the frame a fault at the first write of each page it writes,
-// so a run that does not fill goes without it.
+// the hash of each page it hashed in an earlier pass and nobody has written
+// since (the kernel tracks the writes, see written_pages.h); where the kernel
+// cannot track them, the pages the host has never backed (they read as zero).
+// Tracking costs the frame a fault at the first write of each hashed page it
+// writes, far less than reading every page each pass.
 struct PageKnowledge {
     WrittenPages* written = nullptr;
     UntouchedPages untouched;
-    PageKnowledge(const std::vector<HashRange>& ranges, bool filled) {
-        if (!filled) return;
+    explicit PageKnowledge(const std::vector<HashRange>& ranges) {
         std::vector<std::pair<GuestAddress, GuestAddress>> spans;
         spans.reserve(ranges.size());
         for (const HashRange& r : ranges)
@@ -423,26 +422,23 @@ struct PageKnowledge {
         std::sort(spans.begin(), spans.end());
         if (WrittenPages::Instance().BeginPass(spans)) written = &WrittenPages::Instance();
     }
-    // The byte the whole page of `address` holds, when known; -1 otherwise.
-    int KnownByte(GuestAddress address) {
-        if (written) return written->KnownByte(address);
-        return untouched.Untouched(address) ? 0 : -1;
-    }
-    void Read(GuestAddress address) {
-        if (written) written->Learn(address);
-    }
 };
 
 // Adds one range's address and bytes (`p`, the range's first byte) to the
-// hash; in a filled range every mark byte goes in as the one mark. With
-// `pages` (the bytes are the guest memory's own), a page known to hold one
-// byte throughout goes in as that byte, without being read.
+// hash; in a filled range every mark byte goes in as the one mark. The bytes
+// go in piece by piece, cut at the guest's page boundaries, each piece as the
+// 64-bit hash of its bytes: with `pages` (the bytes are the guest memory's
+// own), a whole page whose hash is known and unwritten since goes in without
+// being read.
 class RangeHasher {
 public:
     explicit RangeHasher(const MarkBytes& marks) : marks_(marks) {
         for (size_t k = 0; k < marks.size() && k < 2; ++k) markFill_[k].assign(kPiece, marks[k]);
         for (int v = 0; v < 256; ++v) map_[v] = static_cast<uint8_t>(v);
         for (uint8_t m : marks) map_[m] = kNeverWrittenMark;
+        // What a page's hash depends on besides its bytes: whether its marks
+        // are replaced, and by which marks.
+        markedKey_ = XXH3_64bits(marks.data(), marks.size()) | 1;
     }
 
     void Add(StreamHash& hash, const HashRange& r, const uint8_t* p, PageKnowledge* pages) {
@@ -450,77 +446,123 @@ public:
         hash.Update(where, sizeof where);
         const size_t size = r.end - r.begin;
         const bool asItIs = !r.filled || marks_.empty();
-        if (!pages) {
-            Bytes(hash, p, size, asItIs);
-            return;
-        }
-        // Page by page; a run of pages known to hold one byte goes in at once.
-        constexpr size_t kPage = UntouchedPages::kPage;
+        const uint64_t key = asItIs ? 0 : markedKey_;
+        constexpr size_t kPage = WrittenPages::kPage;
+        constexpr size_t kGroup = size_t{WrittenPages::kChunkPages} * kPage;
+        WrittenPages* written = pages ? pages->written : nullptr;
+        // Group by group (the range's part in one 4 MiB stretch of the
+        // guest's addresses), each group as the hash of its pieces' hashes.
         for (size_t at = 0; at < size;) {
-            const GuestAddress page = r.begin + static_cast<GuestAddress>(at);
-            size_t end = std::min(size, at + kPage - page % kPage);
-            const int known = pages->KnownByte(page);
-            if (known < 0) {
-                Bytes(hash, p + at, end - at, asItIs);
-                pages->Read(page);
-                at = end;
-                continue;
+            const GuestAddress a = r.begin + static_cast<GuestAddress>(at);
+            const size_t end = std::min(size, at + kGroup - a % kGroup);
+            // A group of whole pages nobody has written since it was hashed
+            // goes in as it went in before.
+            const bool wholePages = written && a % kPage == 0 && (end - at) % kPage == 0;
+            const uint32_t count = static_cast<uint32_t>((end - at) / kPage);
+            uint64_t digest = 0;
+            if (!wholePages || !written->KnownGroup(a, count, key, digest)) {
+                const size_t n = GroupPieces(r.begin, at, end, p, asItIs, key, pages);
+                digest = XXH3_64bits(pieces_, n * sizeof(uint64_t));
+                if (wholePages) written->LearnGroup(a, count, key, digest);
             }
-            while (end < size && pages->KnownByte(r.begin + static_cast<GuestAddress>(end)) == known)
-                end = std::min(size, end + kPage);
-            hash.Repeat(asItIs ? static_cast<uint8_t>(known) : map_[known], end - at);
+            hash.Update(&digest, sizeof digest);
             at = end;
         }
     }
 
 private:
-    void Bytes(StreamHash& hash, const uint8_t* p, size_t size, bool asItIs) {
-        if (asItIs) {
-            hash.Update(p, size);
-            return;
-        }
-        // Filled ranges go through a scratch copy with their mark bytes
-        // replaced.
-        static thread_local std::vector<uint8_t> scratch(kPiece);
-        for (size_t at = 0; at < size;) {
-            const size_t n = std::min(kPiece, size - at);
-            // A piece that is all one mark byte (the bulk of an arena nobody
-            // has used yet) is all marks, whichever the mark.
-            bool allMark = false;
-            for (size_t k = 0; k < marks_.size() && k < 2 && !allMark; ++k)
-                allMark = std::memcmp(p + at, markFill_[k].data(), n) == 0;
-            if (allMark) {
-                hash.Repeat(kNeverWrittenMark, n);
-                at += n;
-                continue;
-            }
-            const uint8_t* in = p + at;
-            uint8_t* out = scratch.data();
-            size_t i = 0;
-#if defined(__SSE4_1__)
-            // Sixteen bytes at a time: each equal to one of (at most two) marks becomes the mark.
-            if (marks_.size() <= 2) {
-                const __m128i first = _mm_set1_epi8(static_cast<char>(marks_[0]));
-                const __m128i second = _mm_set1_epi8(static_cast<char>(marks_.back()));
-                const __m128i mark = _mm_set1_epi8(static_cast<char>(kNeverWrittenMark));
-                for (; i + 16 <= n; i += 16) {
-                    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-                    const __m128i isMark = _mm_or_si128(_mm_cmpeq_epi8(x, first), _mm_cmpeq_epi8(x, second));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_blendv_epi8(x, mark, isMark));
+    static constexpr size_t kPiece = 4096;
+
+    // The hashes of the pieces of [at, end) of a range (cut at the guest's
+    // page boundaries) into pieces_; their count. With `pages` (the bytes
+    // are the guest memory's own), a whole page whose hash is known and
+    // unwritten since is not read.
+    size_t GroupPieces(GuestAddress begin, size_t at, size_t end, const uint8_t* p, bool asItIs, uint64_t key,
+                       PageKnowledge* pages) {
+        WrittenPages* written = pages ? pages->written : nullptr;
+        // The pages of a group follow one another, and so do their entries.
+        WrittenPages::Page* entry = nullptr;
+        uint32_t entries = 0;
+        size_t n = 0;
+        while (at < end) {
+            const GuestAddress a = begin + static_cast<GuestAddress>(at);
+            const size_t stop = std::min(end, at + kPiece - a % kPiece);
+            uint64_t& d = pieces_[n++];
+            if (!pages || stop - at != kPiece) {
+                d = PieceDigest(p + at, stop - at, asItIs);
+            } else {
+                if (written && entries == 0) entry = written->Entries(a, &entries);
+                if (entry && entries) {
+                    if (!entry->known || entry->key != key) {
+                        entry->digest = PieceDigest(p + at, kPiece, asItIs);
+                        entry->key = key;
+                        entry->known = true;
+                    }
+                    d = entry->digest;
+                    ++entry;
+                    --entries;
+                } else {
+                    d = !written && pages->untouched.Untouched(a) ? ZeroPageDigest(asItIs)
+                                                                  : PieceDigest(p + at, kPiece, asItIs);
                 }
             }
-#endif
-            for (; i < n; ++i) out[i] = map_[in[i]];
-            hash.Update(out, n);
-            at += n;
+            at = stop;
         }
+        return n;
     }
 
-    static constexpr size_t kPiece = 4096;
+    // The hash of one piece (at most a page) as it is, or with its marks
+    // replaced.
+    uint64_t PieceDigest(const uint8_t* p, size_t n, bool asItIs) {
+        if (asItIs) return XXH3_64bits(p, n);
+        // A piece that is all one mark byte (the bulk of an arena nobody has
+        // used yet) is all marks, whichever the mark.
+        for (size_t k = 0; k < marks_.size() && k < 2; ++k)
+            if (std::memcmp(p, markFill_[k].data(), n) == 0) return MarkRunDigest(n);
+        // Through a scratch copy with the mark bytes replaced.
+        uint8_t* out = scratch_;
+        size_t i = 0;
+#if defined(__SSE4_1__)
+        // Sixteen bytes at a time: each equal to one of (at most two) marks becomes the mark.
+        if (marks_.size() <= 2) {
+            const __m128i first = _mm_set1_epi8(static_cast<char>(marks_[0]));
+            const __m128i second = _mm_set1_epi8(static_cast<char>(marks_.back()));
+            const __m128i mark = _mm_set1_epi8(static_cast<char>(kNeverWrittenMark));
+            for (; i + 16 <= n; i += 16) {
+                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+                const __m128i isMark = _mm_or_si128(_mm_cmpeq_epi8(x, first), _mm_cmpeq_epi8(x, second));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_blendv_epi8(x, mark, isMark));
+            }
+        }
+#endif
+        for (; i < n; ++i) out[i] = map_[p[i]];
+        return XXH3_64bits(out, n);
+    }
+
+    uint64_t MarkRunDigest(size_t n) {
+        std::memset(scratch_, kNeverWrittenMark, n);
+        return XXH3_64bits(scratch_, n);
+    }
+
+    // A page of zeros as hashed.
+    uint64_t ZeroPageDigest(bool asItIs) {
+        uint64_t& d = zeroDigest_[asItIs ? 0 : 1];
+        if (!zeroKnown_[asItIs ? 0 : 1]) {
+            std::memset(scratch_, asItIs ? 0 : map_[0], kPiece);
+            d = XXH3_64bits(scratch_, kPiece);
+            zeroKnown_[asItIs ? 0 : 1] = true;
+        }
+        return d;
+    }
 
     const MarkBytes& marks_;
     std::vector<uint8_t> markFill_[2];
     uint8_t map_[256];
+    uint64_t markedKey_ = 1;
+    uint64_t zeroDigest_[2] = {};
+    bool zeroKnown_[2] = {};
+    alignas(16) uint8_t scratch_[kPiece];
+    uint64_t pieces_[WrittenPages::kChunkPages + 1];  // a group's pieces: its pages, and one more where it starts within one
 };
 
 // The region hashes of `ranges`, whose bytes `bytesOf(i)` gives.
@@ -561,7 +603,7 @@ uint64_t HashRanges(const std::vector<HashRange>& ranges, const MarkBytes& marks
     const game::platform::DecompressWorkerHold still;
     StreamHash hash;
     RangeHasher hasher(marks);
-    PageKnowledge pages(ranges, !marks.empty());
+    PageKnowledge pages(ranges);
     for (const HashRange& r : ranges) hasher.Add(hash, r, RangeBytes(r), r.image ? nullptr : &pages);
     return hash.Digest();
 }
@@ -569,7 +611,7 @@ uint64_t HashRanges(const std::vector<HashRange>& ranges, const MarkBytes& marks
 FrameRegions HashRegions(uint32_t frame, const MarkBytes& marks) {
     const game::platform::DecompressWorkerHold still;
     const std::vector<HashRange> ranges = CollectHashRanges(!marks.empty());
-    PageKnowledge pages(ranges, !marks.empty());
+    PageKnowledge pages(ranges);
     return HashRegionsOf(frame, ranges, marks, [&](size_t i) { return RangeBytes(ranges[i]); }, &pages);
 }
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 
+
 namespace matchrun {
 
 namespace {
@@ -35,17 +36,21 @@ constexpr uint64_t kScanProtectMatching = 1u << 0;  // protect again the pages i
 constexpr uint64_t kScanCheckAsync = 1u << 1;       // fail unless the range is tracked asynchronously
 constexpr uint64_t kPageIsWritten = 1u << 1;
 
-constexpr int16_t kUnknown = -2;
-constexpr int16_t kMixed = -1;
-
 uint64_t HostAddress(guest::GuestAddress a) { return reinterpret_cast<uintptr_t>(guest::HostPtr(a)); }
 
 }  // namespace
 
 struct WrittenPages::Chunk {
     bool tracked = false;
-    int16_t state[kChunkPages];
-    Chunk() { std::fill(std::begin(state), std::end(state), kUnknown); }
+    uint64_t version = 1;  // moves whenever a page of the chunk is written or forgotten
+    struct Group {
+        guest::GuestAddress first;
+        uint32_t pages;
+        uint64_t key;
+        uint64_t digest;
+        uint64_t version;  // 0: none
+    } group{};
+    Page pages[kChunkPages] = {};
 };
 
 WrittenPages::WrittenPages() : chunks_(kChunks) {}
@@ -82,6 +87,7 @@ void WrittenPages::Reset() {
     uffd_ = -1;
     for (uint32_t c : registered_) chunks_[c].reset();
     registered_.clear();
+    lastPages_.clear();
     base_ = guest::HostPtr(0);
     pid_ = static_cast<long>(getpid());
 }
@@ -90,6 +96,7 @@ bool WrittenPages::BeginPass(const std::vector<std::pair<guest::GuestAddress, gu
     passOpen_ = false;
     if (unavailable_) return false;
     if (base_ != guest::HostPtr(0) || pid_ != static_cast<long>(getpid())) Reset();
+    ++passes_;
     // Whole pages, the spans that touch merged.
     std::vector<std::pair<guest::GuestAddress, guest::GuestAddress>> pages;
     for (const auto& [b, e] : spans) {
@@ -100,15 +107,21 @@ bool WrittenPages::BeginPass(const std::vector<std::pair<guest::GuestAddress, gu
         if (!pages.empty() && first <= pages.back().second) pages.back().second = std::max(pages.back().second, end);
         else pages.push_back({first, end});
     }
-    // What is known of a page outside them is forgotten.
-    for (uint32_t chunk : registered_) {
-        Chunk& c = *chunks_[chunk];
-        const guest::GuestAddress chunkBegin = chunk * kChunkPages * kPage;
-        size_t k = 0;
-        for (uint32_t i = 0; i < kChunkPages; ++i) {
-            const guest::GuestAddress page = chunkBegin + i * kPage;
-            while (k < pages.size() && pages[k].second <= page) ++k;
-            if (k == pages.size() || page < pages[k].first) c.state[i] = kUnknown;
+    // What is known of a page outside them is forgotten (the same pages as
+    // the last pass's leave nothing to forget).
+    if (pages != lastPages_) {
+        for (uint32_t chunk : registered_) {
+            Chunk& c = *chunks_[chunk];
+            const guest::GuestAddress chunkBegin = chunk * kChunkPages * kPage;
+            size_t k = 0;
+            for (uint32_t i = 0; i < kChunkPages; ++i) {
+                const guest::GuestAddress page = chunkBegin + i * kPage;
+                while (k < pages.size() && pages[k].second <= page) ++k;
+                if ((k == pages.size() || page < pages[k].first) && c.pages[i].known) {
+                    c.pages[i].known = false;
+                    ++c.version;
+                }
+            }
         }
     }
     for (const auto& [b, e] : pages) {
@@ -117,6 +130,7 @@ bool WrittenPages::BeginPass(const std::vector<std::pair<guest::GuestAddress, gu
         Reset();
         break;
     }
+    lastPages_ = std::move(pages);
     if (uffd_ < 0 && !Open()) {
         unavailable_ = true;
         return false;
@@ -131,10 +145,20 @@ static guest::GuestAddress ChunkBegin(uint32_t chunk, uint32_t chunkPages, uint3
     return begin == 0 ? page : begin;
 }
 
-// Takes in the pages of [begin, end) written since they were protected, and
-// protects them again, chunk by chunk (only registered chunks are scanned).
+bool WrittenPages::Protect(uint64_t hostBegin, uint64_t hostEnd) {
+    uffdio_writeprotect protect{};
+    protect.range = {hostBegin, hostEnd - hostBegin};
+    protect.mode = UFFDIO_WRITEPROTECT_MODE_WP;
+    return ioctl(uffd_, UFFDIO_WRITEPROTECT, &protect) == 0;
+}
+
+// Takes in the pages of [begin, end) written since the last pass, chunk by
+// chunk (only registered chunks are scanned): each is forgotten; a page
+// written once is protected again, a page written in two passes running is
+// left as it is (read every pass) until the next recheck protects it.
 bool WrittenPages::Scan(guest::GuestAddress begin, guest::GuestAddress end) {
     PageRegion regions[64];
+    const bool recheck = passes_ % kHotRecheck == 0;
     for (guest::GuestAddress from = begin; from < end;) {
         const uint32_t chunk = from / (kChunkPages * kPage);
         const guest::GuestAddress chunkEnd = (chunk + 1) * kChunkPages * kPage;
@@ -144,10 +168,13 @@ bool WrittenPages::Scan(guest::GuestAddress begin, guest::GuestAddress end) {
             const uint64_t hostChunk = HostAddress(chunk * kChunkPages * kPage);
             uint64_t at = HostAddress(std::max(from, ChunkBegin(chunk, kChunkPages, kPage)));
             const uint64_t stop = HostAddress(to);
+            // The written pages not written the pass before (and at a
+            // recheck all of them), in runs, protected again after the scan.
+            uint64_t runBegin = 0, runEnd = 0;
             while (at < stop) {
                 PageMapScan scan{};
                 scan.size = sizeof scan;
-                scan.flags = kScanProtectMatching | kScanCheckAsync;
+                scan.flags = kScanCheckAsync;
                 scan.start = at;
                 scan.end = stop;
                 scan.vec = reinterpret_cast<uintptr_t>(regions);
@@ -156,12 +183,25 @@ bool WrittenPages::Scan(guest::GuestAddress begin, guest::GuestAddress end) {
                 scan.returnMask = kPageIsWritten;
                 const long found = ioctl(OwnPageMap(), kPageMapScan, &scan);
                 if (found < 0) return false;
-                for (long i = 0; i < found; ++i)
-                    for (uint64_t p = regions[i].start; p < regions[i].end; p += kPage)
-                        c->state[(p - hostChunk) / kPage] = kUnknown;
+                for (long i = 0; i < found; ++i) {
+                    for (uint64_t p = regions[i].start; p < regions[i].end; p += kPage) {
+                        Page& page = c->pages[(p - hostChunk) / kPage];
+                        page.known = false;
+                        ++c->version;
+                        const bool hot = page.lastWritten != 0 && page.lastWritten + 1 == passes_;
+                        page.lastWritten = passes_;
+                        if (hot && !recheck) continue;
+                        if (p != runEnd) {
+                            if (runEnd != runBegin && !Protect(runBegin, runEnd)) return false;
+                            runBegin = p;
+                        }
+                        runEnd = p + kPage;
+                    }
+                }
                 if (scan.walkEnd <= at) return false;
                 at = scan.walkEnd;
             }
+            if (runEnd != runBegin && !Protect(runBegin, runEnd)) return false;
         }
         if (to == end) break;
         from = to;
@@ -182,26 +222,32 @@ WrittenPages::Chunk* WrittenPages::ChunkOf(guest::GuestAddress address) {
     uffdio_register reg{};
     reg.range = {begin, end - begin};
     reg.mode = UFFDIO_REGISTER_MODE_WP;
-    uffdio_writeprotect protect{};
-    protect.range = reg.range;
-    protect.mode = UFFDIO_WRITEPROTECT_MODE_WP;
-    c.tracked = ioctl(uffd_, UFFDIO_REGISTER, &reg) == 0 && ioctl(uffd_, UFFDIO_WRITEPROTECT, &protect) == 0;
+    c.tracked = ioctl(uffd_, UFFDIO_REGISTER, &reg) == 0 && Protect(begin, end);
     return &c;
 }
 
-int WrittenPages::KnownByte(guest::GuestAddress address) {
-    if (!passOpen_) return -1;
-    const Chunk& c = *ChunkOf(address);
-    const int16_t s = c.state[(address / kPage) % kChunkPages];
-    return c.tracked && s >= 0 ? s : -1;
+WrittenPages::Page* WrittenPages::Entries(guest::GuestAddress address, uint32_t* count) {
+    if (!passOpen_) return nullptr;
+    Chunk& c = *ChunkOf(address);
+    if (!c.tracked) return nullptr;
+    const uint32_t i = (address / kPage) % kChunkPages;
+    *count = kChunkPages - i;
+    return &c.pages[i];
 }
 
-void WrittenPages::Learn(guest::GuestAddress address) {
+bool WrittenPages::KnownGroup(guest::GuestAddress first, uint32_t pages, uint64_t key, uint64_t& digest) {
+    if (!passOpen_) return false;
+    const Chunk& c = *ChunkOf(first);
+    const Chunk::Group& g = c.group;
+    if (!c.tracked || g.version != c.version || g.first != first || g.pages != pages || g.key != key) return false;
+    digest = g.digest;
+    return true;
+}
+
+void WrittenPages::LearnGroup(guest::GuestAddress first, uint32_t pages, uint64_t key, uint64_t digest) {
     if (!passOpen_) return;
-    Chunk& c = *ChunkOf(address);
-    if (!c.tracked) return;
-    const uint8_t* p = guest::HostPtr(address & ~(kPage - 1));
-    c.state[(address / kPage) % kChunkPages] = std::memcmp(p, p + 1, kPage - 1) == 0 ? p[0] : kMixed;
+    Chunk& c = *ChunkOf(first);
+    if (c.tracked) c.group = {first, pages, key, digest, c.version};
 }
 
 }  // namespace matchrun

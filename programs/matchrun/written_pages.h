@@ -1,13 +1,17 @@
 // What the state hash knows of guest pages between two passes: a page it
-// found to be all one byte keeps that byte until the page is written. The
-// kernel tracks the writes: the guest memory the hash reads is registered with
-// a userfault descriptor in asynchronous write-protect mode (the kernel
-// resolves each first write of a page itself and marks the page written), and
-// each pass begins with a page-map scan that lists the pages written since the
-// last one and protects them again. Writes of every kind count (the game's,
-// the host's, other threads', a system call filling a buffer). Where the
-// kernel offers none of this, or the registration is lost (a fork, a guest
-// memory made anew), nothing is known and every page is read.
+// hashed keeps that page's hash until the page is written. The kernel tracks
+// the writes: the guest memory the hash reads is registered with a userfault
+// descriptor in asynchronous write-protect mode (the kernel resolves each
+// first write of a protected page itself and marks the page written), and
+// each pass begins with a page-map scan that lists the pages written since
+// the last one. A page written once is protected again; a page written in two
+// passes running (the frame writes it every frame) is left unprotected and
+// hashed anew every pass, which costs less than the fault its next write
+// would take, and is protected again every `kHotRecheck` passes to see
+// whether it has cooled. Writes of every kind count (the game's, the host's,
+// other threads', a system call filling a buffer). Where the kernel offers
+// none of this, or the registration is lost (a fork, a guest memory made
+// anew), nothing is known and every page is read.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +27,18 @@ namespace matchrun {
 class WrittenPages {
 public:
     static constexpr uint32_t kPage = 4096;
+    static constexpr uint32_t kChunkPages = 1024;  // registered and scanned 4 MiB at a time
+    static constexpr uint32_t kHotRecheck = 32;
+
+    // What is known of one page: the hash a caller learnt of it under `key`
+    // (what the caller's hash of a page depends on besides its bytes), valid
+    // while `known` is set (the page is unwritten since it was hashed).
+    struct Page {
+        uint64_t key;
+        uint64_t digest;
+        bool known;
+        uint32_t lastWritten;  // the last pass that found the page written
+    };
 
     WrittenPages();
     ~WrittenPages();
@@ -34,36 +50,43 @@ public:
 
     // Starts a pass over the pages of `spans` (guest ranges [begin, end) in
     // address order): forgets what it knew of every page written since the
-    // last pass and of every page outside them (a page the pass does not
-    // look at is not protected again, so its later writes go unseen). False
-    // when writes cannot be tracked (then nothing is known this pass).
+    // last pass and of every page outside them. False when writes cannot be
+    // tracked (then nothing is known this pass).
     bool BeginPass(const std::vector<std::pair<guest::GuestAddress, guest::GuestAddress>>& spans);
 
-    // The byte every byte of the page holding `address` is, when the page is
-    // known to be all one byte and unwritten since; -1 otherwise. A page not
-    // tracked yet is registered (and read, once, by the caller).
-    int KnownByte(guest::GuestAddress address);
+    // The entries of the page holding `address` and of the pages after it to
+    // the end of its chunk (`*count` of them), or null where the page cannot
+    // be tracked. A chunk not tracked yet is registered and protected first
+    // (so a write after the caller's read of a page is seen by the next pass).
+    // A caller that hashes a page whole sets its key and digest and `known`;
+    // valid until the next pass begins.
+    Page* Entries(guest::GuestAddress address, uint32_t* count);
 
-    // After reading the page that holds `address` whole: what it holds.
-    void Learn(guest::GuestAddress address);
+    // One hash a caller keeps for `pages` whole pages from `first` within one
+    // chunk under `key`, valid while no page of the chunk is written (nor
+    // forgotten) since it was learnt.
+    bool KnownGroup(guest::GuestAddress first, uint32_t pages, uint64_t key, uint64_t& digest);
+    void LearnGroup(guest::GuestAddress first, uint32_t pages, uint64_t key, uint64_t digest);
 
 private:
     struct Chunk;
-    static constexpr uint32_t kChunkPages = 1024;  // registered and scanned 4 MiB at a time
     static constexpr uint32_t kChunks = static_cast<uint32_t>((1ull << 32) / (uint64_t{kChunkPages} * kPage));
 
     bool Open();
     void Reset();
     Chunk* ChunkOf(guest::GuestAddress address);
     bool Scan(guest::GuestAddress begin, guest::GuestAddress end);
+    bool Protect(uint64_t hostBegin, uint64_t hostEnd);
 
     int uffd_ = -1;
     bool unavailable_ = false;  // the kernel refused: stay with reading everything
     bool passOpen_ = false;
     const uint8_t* base_ = nullptr;
     long pid_ = 0;
+    uint32_t passes_ = 0;
     std::vector<std::unique_ptr<Chunk>> chunks_;
     std::vector<uint32_t> registered_;  // chunk numbers, in the order registered
+    std::vector<std::pair<guest::GuestAddress, guest::GuestAddress>> lastPages_;  // the last pass's pages
 };
 
 }  // namespace matchrun

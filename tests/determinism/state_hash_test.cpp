@@ -23,6 +23,7 @@
 #include "game/sound/sound_manager.h"
 #include "programs/matchrun/state_hash.h"
 #include "programs/matchrun/untouched_pages.h"
+#include "programs/matchrun/written_pages.h"
 #include "standins/crt/heap.h"
 #include "support/child_run.h"
 #include "support/guest_fixture.h"
@@ -108,6 +109,43 @@ TEST_F(StateHashTest, AWriteAnywhereInTheHashedRangesChangesTheHash) {
         });
         EXPECT_EQ(child.same, before) << marks.size();
         EXPECT_NE(child.written, before) << marks.size();
+    }
+}
+
+// A page the frames write pass after pass is left open and read every pass,
+// and protected again from time to time: every value it takes still counts,
+// it hashes steadily once left alone, a later write still counts, and the
+// hashes kept of unwritten pages give what the bytes give.
+TEST_F(StateHashTest, APageWrittenPassAfterPassCountsEveryTimeAndWhenItCools) {
+    const GuestAddress block = crt::HeapAlloc(64u << 10);
+    ASSERT_NE(block, 0u);
+    const GuestAddress hot = block + 3 * 4096 + 40;
+    const GuestAddress cold = block + 9 * 4096 + 7;
+    constexpr uint32_t kRecheck = matchrun::WrittenPages::kHotRecheck;
+    for (const matchrun::MarkBytes& marks : {matchrun::MarkBytes{}, matchrun::MarkBytes{0xA5, 0x5A}}) {
+        uint64_t last = Hash(marks);
+        for (uint32_t pass = 0; pass < 3 * kRecheck; ++pass) {
+            Store8(hot, static_cast<uint8_t>(pass + 1));
+            const uint64_t h = Hash(marks);
+            EXPECT_NE(h, last) << pass;
+            last = h;
+        }
+        for (uint32_t pass = 0; pass < kRecheck + 2; ++pass) EXPECT_EQ(Hash(marks), last) << pass;
+        Store8(hot, 0xEE);
+        EXPECT_NE(Hash(marks), last);
+        last = Hash(marks);
+        Store8(cold, 0x33);
+        EXPECT_NE(Hash(marks), last);
+        Store8(cold, 0);
+        Store8(hot, 0);
+        // The live hashes against the same bytes hashed from a copy.
+        const matchrun::FrameRegions live = matchrun::HashRegions(1, marks);
+        Snapshot s = TakeSnapshot(marks);
+        s.frame = 1;
+        const matchrun::FrameRegions fromBytes = matchrun::HashRegions(s);
+        ASSERT_EQ(fromBytes.regions.size(), live.regions.size());
+        for (size_t i = 0; i < live.regions.size(); ++i)
+            EXPECT_EQ(fromBytes.regions[i].hash, live.regions[i].hash) << live.regions[i].region;
     }
 }
 

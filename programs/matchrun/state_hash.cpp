@@ -448,9 +448,9 @@ public:
         const bool asItIs = !r.filled || marks_.empty();
         const uint64_t key = asItIs ? 0 : markedKey_;
         constexpr size_t kPage = WrittenPages::kPage;
-        constexpr size_t kGroup = size_t{WrittenPages::kChunkPages} * kPage;
+        constexpr size_t kGroup = size_t{WrittenPages::kGroupPages} * kPage;
         WrittenPages* written = pages ? pages->written : nullptr;
-        // Group by group (the range's part in one 4 MiB stretch of the
+        // Group by group (the range's part in one 256 KiB stretch of the
         // guest's addresses), each group as the hash of its pieces' hashes.
         for (size_t at = 0; at < size;) {
             const GuestAddress a = r.begin + static_cast<GuestAddress>(at);
@@ -562,7 +562,7 @@ private:
     uint64_t zeroDigest_[2] = {};
     bool zeroKnown_[2] = {};
     alignas(16) uint8_t scratch_[kPiece];
-    uint64_t pieces_[WrittenPages::kChunkPages + 1];  // a group's pieces: its pages, and one more where it starts within one
+    uint64_t pieces_[WrittenPages::kGroupPages + 1];  // a group's pieces: its pages, and one more where it starts within one
 };
 
 // The region hashes of `ranges`, whose bytes `bytesOf(i)` gives.

@@ -42,14 +42,18 @@ uint64_t HostAddress(guest::GuestAddress a) { return reinterpret_cast<uintptr_t>
 
 struct WrittenPages::Chunk {
     bool tracked = false;
-    uint64_t version = 1;  // moves whenever a page of the chunk is written or forgotten
+    static constexpr uint32_t kGroups = kChunkPages / kGroupPages;
+    // Per stretch of kGroupPages pages: a count that moves whenever one of its
+    // pages is written or forgotten, and the group hash kept for it.
+    uint64_t version[kGroups];
     struct Group {
         guest::GuestAddress first;
         uint32_t pages;
         uint64_t key;
         uint64_t digest;
         uint64_t version;  // 0: none
-    } group{};
+    } group[kGroups] = {};
+    Chunk() { std::fill(std::begin(version), std::end(version), 1); }
     Page pages[kChunkPages] = {};
 };
 
@@ -119,7 +123,7 @@ bool WrittenPages::BeginPass(const std::vector<std::pair<guest::GuestAddress, gu
                 while (k < pages.size() && pages[k].second <= page) ++k;
                 if ((k == pages.size() || page < pages[k].first) && c.pages[i].known) {
                     c.pages[i].known = false;
-                    ++c.version;
+                    ++c.version[i / kGroupPages];
                 }
             }
         }
@@ -185,9 +189,10 @@ bool WrittenPages::Scan(guest::GuestAddress begin, guest::GuestAddress end) {
                 if (found < 0) return false;
                 for (long i = 0; i < found; ++i) {
                     for (uint64_t p = regions[i].start; p < regions[i].end; p += kPage) {
-                        Page& page = c->pages[(p - hostChunk) / kPage];
+                        const uint64_t index = (p - hostChunk) / kPage;
+                        Page& page = c->pages[index];
                         page.known = false;
-                        ++c->version;
+                        ++c->version[index / kGroupPages];
                         const bool hot = page.lastWritten != 0 && page.lastWritten + 1 == passes_;
                         page.lastWritten = passes_;
                         if (hot && !recheck) continue;
@@ -238,8 +243,9 @@ WrittenPages::Page* WrittenPages::Entries(guest::GuestAddress address, uint32_t*
 bool WrittenPages::KnownGroup(guest::GuestAddress first, uint32_t pages, uint64_t key, uint64_t& digest) {
     if (!passOpen_) return false;
     const Chunk& c = *ChunkOf(first);
-    const Chunk::Group& g = c.group;
-    if (!c.tracked || g.version != c.version || g.first != first || g.pages != pages || g.key != key) return false;
+    const uint32_t n = (first / kPage) % kChunkPages / kGroupPages;
+    const Chunk::Group& g = c.group[n];
+    if (!c.tracked || g.version != c.version[n] || g.first != first || g.pages != pages || g.key != key) return false;
     digest = g.digest;
     return true;
 }
@@ -247,7 +253,8 @@ bool WrittenPages::KnownGroup(guest::GuestAddress first, uint32_t pages, uint64_
 void WrittenPages::LearnGroup(guest::GuestAddress first, uint32_t pages, uint64_t key, uint64_t digest) {
     if (!passOpen_) return;
     Chunk& c = *ChunkOf(first);
-    if (c.tracked) c.group = {first, pages, key, digest, c.version};
+    const uint32_t n = (first / kPage) % kChunkPages / kGroupPages;
+    if (c.tracked) c.group[n] = {first, pages, key, digest, c.version[n]};
 }
 
 }  // namespace matchrun

@@ -29,6 +29,7 @@ public:
     static constexpr uint32_t kPage = 4096;
     static constexpr uint32_t kChunkPages = 1024;  // registered and scanned 4 MiB at a time
     static constexpr uint32_t kHotRecheck = 32;
+    static constexpr uint32_t kGroupPages = 64;  // the pages one kept group hash covers at most (256 KiB)
 
     // What is known of one page: the hash a caller learnt of it under `key`
     // (what the caller's hash of a page depends on besides its bytes), valid
@@ -63,8 +64,8 @@ public:
     Page* Entries(guest::GuestAddress address, uint32_t* count);
 
     // One hash a caller keeps for `pages` whole pages from `first` within one
-    // chunk under `key`, valid while no page of the chunk is written (nor
-    // forgotten) since it was learnt.
+    // aligned stretch of `kGroupPages` pages under `key`, valid while no page
+    // of the stretch is written (nor forgotten) since it was learnt.
     bool KnownGroup(guest::GuestAddress first, uint32_t pages, uint64_t key, uint64_t& digest);
     void LearnGroup(guest::GuestAddress first, uint32_t pages, uint64_t key, uint64_t digest);
 

@@ -8,7 +8,7 @@
 # differing frame and place, and the end of matchrun's standard error.
 #
 #   tools/determinism_long_run.sh [FRAMES] [SEED]   (defaults: 100000, 1)
-# Takes a while (about 3 minutes for 100,000 frames): each frame also hashes
+# Takes about a minute for 100,000 frames: each frame also hashes
 # the simulation's whole guest memory. OPT_DIR chooses another build folder of
 # the same kind, JOBS the build's parallelism.
 set -euo pipefail

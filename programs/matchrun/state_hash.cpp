@@ -109,8 +109,22 @@ void AddDataPages(std::vector<HashRange>& out) {
 
 // The ranges out[from..] read as the normal form of their bytes (the task
 // pools' bookkeeping taken out) over [base, base + size).
+// A copy of the guest bytes [base, base + size): the buffer of the last copy
+// of that range again unless something (a snapshot) still holds it, so the
+// pass after pass copies do not each map fresh memory.
+std::shared_ptr<std::vector<uint8_t>> CopyOf(GuestAddress base, uint32_t size) {
+    thread_local std::vector<std::pair<GuestAddress, std::shared_ptr<std::vector<uint8_t>>>> kept;
+    std::shared_ptr<std::vector<uint8_t>>* slot = nullptr;
+    for (auto& [at, buffer] : kept)
+        if (at == base) slot = &buffer;
+    if (!slot) slot = &kept.emplace_back(base, nullptr).second;
+    if (!*slot || slot->use_count() != 1 || (*slot)->size() != size) *slot = std::make_shared<std::vector<uint8_t>>(size);
+    std::memcpy((*slot)->data(), guest::HostPtr(base), size);
+    return *slot;
+}
+
 void NormalForm(std::vector<HashRange>& out, size_t from, GuestAddress base, uint32_t size) {
-    auto image = std::make_shared<std::vector<uint8_t>>(guest::HostPtr(base), guest::HostPtr(base) + size);
+    auto image = CopyOf(base, size);
     NormalTaskBookkeeping(base, base + size, image->data());
     for (size_t i = from; i < out.size(); ++i) {
         out[i].image = image;

@@ -128,12 +128,8 @@ bool WrittenPages::BeginPass(const std::vector<std::pair<guest::GuestAddress, gu
             }
         }
     }
-    for (const auto& [b, e] : pages) {
-        if (Scan(b, e)) continue;
-        // A registration is gone (the memory was made anew at the same place).
-        Reset();
-        break;
-    }
+    // A registration gone means the memory was made anew at the same place.
+    if (!Scan(pages)) Reset();
     lastPages_ = std::move(pages);
     if (uffd_ < 0 && !Open()) {
         unavailable_ = true;
@@ -156,60 +152,86 @@ bool WrittenPages::Protect(uint64_t hostBegin, uint64_t hostEnd) {
     return ioctl(uffd_, UFFDIO_WRITEPROTECT, &protect) == 0;
 }
 
-// Takes in the pages of [begin, end) written since the last pass, chunk by
-// chunk (only registered chunks are scanned): each is forgotten; a page
-// written once is protected again, a page written in two passes running is
-// left as it is (read every pass) until the next recheck protects it.
-bool WrittenPages::Scan(guest::GuestAddress begin, guest::GuestAddress end) {
-    PageRegion regions[64];
-    const bool recheck = passes_ % kHotRecheck == 0;
-    for (guest::GuestAddress from = begin; from < end;) {
-        const uint32_t chunk = from / (kChunkPages * kPage);
-        const guest::GuestAddress chunkEnd = (chunk + 1) * kChunkPages * kPage;
-        const guest::GuestAddress to = chunkEnd == 0 || chunkEnd > end ? end : chunkEnd;
-        Chunk* c = chunks_[chunk].get();
-        if (c && c->tracked) {
-            const uint64_t hostChunk = HostAddress(chunk * kChunkPages * kPage);
-            uint64_t at = HostAddress(std::max(from, ChunkBegin(chunk, kChunkPages, kPage)));
-            const uint64_t stop = HostAddress(to);
-            // The written pages not written the pass before (and at a
-            // recheck all of them), in runs, protected again after the scan.
-            uint64_t runBegin = 0, runEnd = 0;
-            while (at < stop) {
-                PageMapScan scan{};
-                scan.size = sizeof scan;
-                scan.flags = kScanCheckAsync;
-                scan.start = at;
-                scan.end = stop;
-                scan.vec = reinterpret_cast<uintptr_t>(regions);
-                scan.vecLength = std::size(regions);
-                scan.categoryMask = kPageIsWritten;
-                scan.returnMask = kPageIsWritten;
-                const long found = ioctl(OwnPageMap(), kPageMapScan, &scan);
-                if (found < 0) return false;
-                for (long i = 0; i < found; ++i) {
-                    for (uint64_t p = regions[i].start; p < regions[i].end; p += kPage) {
-                        const uint64_t index = (p - hostChunk) / kPage;
-                        Page& page = c->pages[index];
-                        page.known = false;
-                        ++c->version[index / kGroupPages];
-                        const bool hot = page.lastWritten != 0 && page.lastWritten + 1 == passes_;
-                        page.lastWritten = passes_;
-                        if (hot && !recheck) continue;
-                        if (p != runEnd) {
-                            if (runEnd != runBegin && !Protect(runBegin, runEnd)) return false;
-                            runBegin = p;
-                        }
-                        runEnd = p + kPage;
-                    }
-                }
-                if (scan.walkEnd <= at) return false;
-                at = scan.walkEnd;
+// Takes in the pages of `pages` (whole-page spans in address order) written
+// since the last pass: each is forgotten; a page written once is protected
+// again, a page written in two passes running is left as it is (read every
+// pass) until the next recheck protects it. Only registered chunks are
+// scanned, a stretch of them running one after another in one call (each call
+// costs more than the walk between spans); a page outside the spans is not
+// protected again.
+bool WrittenPages::Scan(const std::vector<std::pair<guest::GuestAddress, guest::GuestAddress>>& pages) {
+    constexpr uint64_t kChunkBytes = uint64_t{kChunkPages} * kPage;
+    // The spans' parts in tracked chunks, each within one chunk.
+    std::vector<std::pair<guest::GuestAddress, guest::GuestAddress>> parts;
+    for (const auto& [begin, end] : pages) {
+        for (guest::GuestAddress from = begin; from < end;) {
+            const uint32_t chunk = static_cast<uint32_t>(from / kChunkBytes);
+            const uint64_t chunkEnd = (chunk + 1) * kChunkBytes;
+            const guest::GuestAddress to = chunkEnd > end ? end : static_cast<guest::GuestAddress>(chunkEnd);
+            const Chunk* c = chunks_[chunk].get();
+            if (c && c->tracked) {
+                const guest::GuestAddress first = std::max(from, ChunkBegin(chunk, kChunkPages, kPage));
+                if (first < to) parts.push_back({first, to});
             }
-            if (runEnd != runBegin && !Protect(runBegin, runEnd)) return false;
+            if (to == end) break;
+            from = to;
         }
-        if (to == end) break;
-        from = to;
+    }
+    const bool recheck = passes_ % kHotRecheck == 0;
+    PageRegion regions[64];
+    for (size_t k = 0; k < parts.size();) {
+        // A stretch: parts whose chunks, and every chunk between them, are tracked.
+        size_t last = k;
+        while (last + 1 < parts.size()) {
+            const uint32_t from = static_cast<uint32_t>((parts[last].second - 1) / kChunkBytes);
+            const uint32_t to = static_cast<uint32_t>(parts[last + 1].first / kChunkBytes);
+            bool joined = true;
+            for (uint32_t c = from + 1; c < to && joined; ++c) joined = chunks_[c] && chunks_[c]->tracked;
+            if (!joined) break;
+            ++last;
+        }
+        size_t part = k;  // the part the page in hand lies in or before
+        uint64_t runBegin = 0, runEnd = 0;
+        uint64_t at = HostAddress(parts[k].first);
+        const uint64_t stop = HostAddress(parts[last].second - 1) + 1;
+        while (at < stop) {
+            PageMapScan scan{};
+            scan.size = sizeof scan;
+            scan.flags = kScanCheckAsync;
+            scan.start = at;
+            scan.end = stop;
+            scan.vec = reinterpret_cast<uintptr_t>(regions);
+            scan.vecLength = std::size(regions);
+            scan.categoryMask = kPageIsWritten;
+            scan.returnMask = kPageIsWritten;
+            const long found = ioctl(OwnPageMap(), kPageMapScan, &scan);
+            if (found < 0) return false;
+            for (long i = 0; i < found; ++i) {
+                for (uint64_t p = regions[i].start; p < regions[i].end; p += kPage) {
+                    const guest::GuestAddress g = static_cast<guest::GuestAddress>(p - HostAddress(0));
+                    Chunk& c = *chunks_[g / kChunkBytes];
+                    const uint32_t index = (g / kPage) % kChunkPages;
+                    Page& page = c.pages[index];
+                    page.known = false;
+                    ++c.version[index / kGroupPages];
+                    while (part <= last && parts[part].second <= g) ++part;
+                    if (part > last || g < parts[part].first) continue;
+                    const bool hot = page.lastWritten != 0 && page.lastWritten + 1 == passes_;
+                    page.lastWritten = passes_;
+                    if (hot && !recheck) continue;
+                    // Runs to protect again, each within one chunk.
+                    if (p != runEnd || g % kChunkBytes == 0) {
+                        if (runEnd != runBegin && !Protect(runBegin, runEnd)) return false;
+                        runBegin = p;
+                    }
+                    runEnd = p + kPage;
+                }
+            }
+            if (scan.walkEnd <= at) return false;
+            at = scan.walkEnd;
+        }
+        if (runEnd != runBegin && !Protect(runBegin, runEnd)) return false;
+        k = last + 1;
     }
     return true;
 }

@@ -76,7 +76,7 @@ private:
     bool Open();
     void Reset();
     Chunk* ChunkOf(guest::GuestAddress address);
-    bool Scan(guest::GuestAddress begin, guest::GuestAddress end);
+    bool Scan(const std::vector<std::pair<guest::GuestAddress, guest::GuestAddress>>& pages);
     bool Protect(uint64_t hostBegin, uint64_t hostEnd);
 
     int uffd_ = -1;

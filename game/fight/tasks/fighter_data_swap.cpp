@@ -9,18 +9,16 @@ namespace game::fight {
 namespace {
 
 // The fields of one record, reversed in place as the platform layer's
-// byte-swap routines do (platform::ByteSwap16InPlace and its siblings). A
-// block converts tens of thousands of fields, so the record's host address is
-// taken once; a record that straddles the remapped top of guest memory goes
-// field by field.
-class RecordFields {
+// byte-swap routines do (platform::ByteSwap16InPlace and its siblings),
+// through `Where`, which gives the host byte of an offset into the record.
+template <class Where>
+class Fields : Where {
 public:
-    RecordFields(GuestAddress base, uint32_t length)
-        : base_(base), host_(Contiguous(base, length) ? HostPtr(base) : nullptr) {}
+    using Where::Where;
 
     template <class T>
     [[gnu::always_inline]] void Swap(uint32_t offset) const {
-        uint8_t* p = host_ ? host_ + offset : HostPtr(base_ + offset);
+        uint8_t* p = this->At(offset);
         T value;
         std::memcpy(&value, p, sizeof(T));
         value = guest::ByteSwap(value);
@@ -32,15 +30,40 @@ public:
     [[gnu::always_inline]] void Swap32(std::initializer_list<uint32_t> offsets) const {
         for (uint32_t o : offsets) Swap<uint32_t>(o);
     }
+};
+
+// A record at a guest address. A block converts tens of thousands of fields,
+// so the record's host address is taken once; a record that straddles the
+// remapped top of guest memory goes field by field.
+class GuestRecord {
+public:
+    GuestRecord(GuestAddress base, uint32_t length) : base_(base), host_(HostRunPtr(base, length)) {}
+
+protected:
+    [[gnu::always_inline]] uint8_t* At(uint32_t offset) const {
+        return host_ ? host_ + offset : HostPtr(base_ + offset);
+    }
 
 private:
-    static bool Contiguous(GuestAddress base, uint32_t length) {
-        GuestAddress last = base + length - 1;
-        return last >= base && (base >= 0xE0000000u) == (last >= 0xE0000000u);
-    }
     GuestAddress base_;
     uint8_t* host_;
 };
+
+// A record inside a table that was found to lie in one piece of the host
+// view (HostRunPtr), so that its fields need no address translation at all.
+class HostRecord {
+public:
+    explicit HostRecord(uint8_t* host) : host_(host) {}
+
+protected:
+    [[gnu::always_inline]] uint8_t* At(uint32_t offset) const { return host_ + offset; }
+
+private:
+    uint8_t* host_;
+};
+
+using RecordFields = Fields<GuestRecord>;
+using HostFields = Fields<HostRecord>;
 
 constexpr uint32_t kEntrySize = sizeof(MotionEntry);
 constexpr uint32_t kActionSize = sizeof(ActionRecord);
@@ -77,30 +100,53 @@ GuestAddress Refuse(const char* what, GuestAddress record, int32_t size) {
 void SwapShortTriple(GuestAddress address) { RecordFields(address, 6).Swap16({0, 2, 4}); }
 GUEST_ROUTINE_AT(0x821C0788, SwapShortTriple);
 
-void SwapActionRecord(GuestAddress record) {
-    RecordFields r(record, kActionSize);
-    r.Swap<uint64_t>(0);
-    for (uint32_t o = 8; o < 50; o += 2) r.Swap<uint16_t>(o);  // seven triples
-    for (uint32_t o = 50; o < 92; o += 2) r.Swap<uint16_t>(o);
-}
-GUEST_ROUTINE_AT(0x821C0810, SwapActionRecord);
-
 namespace {
 
-void SwapTrackEntryAt(const RecordFields& r, uint32_t at) {
+template <class R>
+[[gnu::always_inline]] inline void SwapActionAt(const R& r) {
+    r.template Swap<uint64_t>(0);
+    for (uint32_t o = 8; o < 50; o += 2) r.template Swap<uint16_t>(o);  // seven triples
+    for (uint32_t o = 50; o < 92; o += 2) r.template Swap<uint16_t>(o);
+}
+
+template <class R>
+[[gnu::always_inline]] inline void SwapTrackEntryAt(const R& r, uint32_t at) {
     r.Swap16({at, at + 2, at + 4});
     r.Swap32({at + 8, at + 12});
 }
 
-void SwapEntryHead(const RecordFields& r) {
+template <class R>
+[[gnu::always_inline]] inline void SwapEntryHead(const R& r) {
     SwapTrackEntryAt(r, 0);
     SwapTrackEntryAt(r, 16);
-    r.Swap<uint64_t>(32);
-    r.Swap<uint64_t>(40);
+    r.template Swap<uint64_t>(32);
+    r.template Swap<uint64_t>(40);
     r.Swap32({48, 52, 56});
 }
 
+template <class R>
+[[gnu::always_inline]] inline void SwapEntryAt(const R& r) {
+    SwapEntryHead(r);
+    r.Swap32({80, 84});
+    r.Swap16({88, 90});
+}
+
+// Converts `count` records of `stride` bytes from `first` with `swap`: through
+// one host pointer when the table lies in one piece of the host view, else
+// record by record at their guest addresses (which wrap as the console's do).
+template <class Swap>
+[[gnu::always_inline]] inline void SwapTable(GuestAddress first, uint32_t count, uint32_t stride, Swap swap) {
+    if (uint8_t* host = HostRunPtr(first, uint64_t{count} * stride)) {
+        for (uint32_t i = 0; i < count; ++i) swap(HostFields(host + uint64_t{stride} * i));
+    } else {
+        for (uint32_t i = 0; i < count; ++i) swap(RecordFields(first + stride * i, stride));
+    }
+}
+
 }  // namespace
+
+void SwapActionRecord(GuestAddress record) { SwapActionAt(RecordFields(record, kActionSize)); }
+GUEST_ROUTINE_AT(0x821C0810, SwapActionRecord);
 
 void SwapTrackEntry(GuestAddress entry) { SwapTrackEntryAt(RecordFields(entry, sizeof(TrackEntry)), 0); }
 GUEST_ROUTINE_AT(0x821C0B08, SwapTrackEntry);
@@ -108,12 +154,7 @@ GUEST_ROUTINE_AT(0x821C0B08, SwapTrackEntry);
 void SwapMotionEntryHead(GuestAddress entry) { SwapEntryHead(RecordFields(entry, 60)); }
 GUEST_ROUTINE_AT(0x821C0BD0, SwapMotionEntryHead);
 
-void SwapMotionEntry(GuestAddress entry) {
-    RecordFields r(entry, kEntrySize);
-    SwapEntryHead(r);
-    r.Swap32({80, 84});
-    r.Swap16({88, 90});
-}
+void SwapMotionEntry(GuestAddress entry) { SwapEntryAt(RecordFields(entry, kEntrySize)); }
 GUEST_ROUTINE_AT(0x821C0CA8, SwapMotionEntry);
 
 void SwapMotionBankRow(GuestAddress bankFields, int32_t row) {
@@ -139,15 +180,12 @@ void SwapMotionBankBlock(GuestAddress block) {
     header.Swap32({696, 700, 704, 708, 712});
     GuestAddress entries = block + b->banks[0].entries.Address();
     int32_t entryCount = b->banks[0].entryCount;
-    for (int32_t i = 0; i < entryCount; ++i) SwapMotionEntry(entries + kEntrySize * i);
+    if (entryCount > 0)
+        SwapTable(entries, static_cast<uint32_t>(entryCount), kEntrySize, [](const auto& r) { SwapEntryAt(r); });
     GuestAddress actions = block + b->banks[0].actions.Address();
-    uint32_t actionCount = b->actionCount;
-    for (uint32_t i = 0; i < actionCount; ++i) SwapActionRecord(actions + kActionSize * i);
-    uint32_t count = b->actionEntryCount;
-    if (count != 0) {
-        RecordFields actionEntries(block + b->banks[0].actionEntries, 2 * count);
-        for (uint32_t i = 0; i < count; ++i) actionEntries.Swap<uint16_t>(2 * i);
-    }
+    SwapTable(actions, b->actionCount, kActionSize, [](const auto& r) { SwapActionAt(r); });
+    SwapTable(block + b->banks[0].actionEntries, b->actionEntryCount, 2,
+              [](const auto& r) { r.template Swap<uint16_t>(0); });
 }
 GUEST_ROUTINE_AT(0x821C0FC8, SwapMotionBankBlock);
 

@@ -110,8 +110,18 @@ struct UnpackPlan {
 
 // Unpacks `count` vertices from `p` into the storage's vertices from `q`.
 // Each vertex is read and written through host pointers: a model holds
-// hundreds of thousands of vertices, and the conversions are the same.
+// hundreds of thousands of vertices, and the conversions are the same. With
+// `kFused` the new format's position decode takes the processor's fused
+// instruction (the caller has found it), all four lanes at once; it sums as
+// native::TransformVec4 does, lane by lane, and so gives the same bits.
+template <bool kFused>
 MATH_HOT_ROUTINE void UnpackRun(const UnpackPlan& u, GuestAddress p, GuestAddress q, uint32_t count) {
+    using framework::native::FmaddLanesInstruction;
+    using framework::native::Lanes;
+    using framework::native::RowLanes;
+    using framework::native::Splat;
+    const Lanes row0 = RowLanes(u.decode, 0), row1 = RowLanes(u.decode, 1);
+    const Lanes row2 = RowLanes(u.decode, 2), row3 = RowLanes(u.decode, 3);
     for (uint32_t v = 0; v < count; ++v, q += u.stride) {
         const uint32_t f = u.format;
         const uint8_t* src = HostPtr(p);
@@ -153,7 +163,10 @@ MATH_HOT_ROUTINE void UnpackRun(const UnpackPlan& u, GuestAddress p, GuestAddres
             }
         }
         if (f & 0x2) {
-            std::memmove(dst + u.offNormal, src, 6);
+            // Read whole before the write, as a move; a fixed size keeps it inline.
+            uint8_t normal[6];
+            std::memcpy(normal, src, 6);
+            std::memcpy(dst + u.offNormal, normal, 6);
             dst[u.offNormal + 6] = 0;
             dst[u.offNormal + 7] = 0;
             src += u.isNew ? 6 : 8;
@@ -163,8 +176,16 @@ MATH_HOT_ROUTINE void UnpackRun(const UnpackPlan& u, GuestAddress p, GuestAddres
             for (int k = 0; k < 3; ++k)
                 position[k] = IntToFloat(static_cast<int16_t>(Be16(src + 2 * k))) * u.weightScale;
             position.w = u.one;
-            const Vec4 out = native::TransformVec4(position, u.decode);
-            for (int k = 0; k < 4; ++k) PutFloat(dst + u.offPosition + 4 * k, out[k]);
+            if constexpr (kFused) {
+                Lanes r = Splat(position.y) * row1;
+                r = FmaddLanesInstruction(Splat(position.x), row0, r);
+                r = FmaddLanesInstruction(Splat(position.z), row2, r);
+                r = FmaddLanesInstruction(Splat(position.w), row3, r);
+                for (int k = 0; k < 4; ++k) PutFloat(dst + u.offPosition + 4 * k, r[k]);
+            } else {
+                const Vec4 out = native::TransformVec4(position, u.decode);
+                for (int k = 0; k < 4; ++k) PutFloat(dst + u.offPosition + 4 * k, out[k]);
+            }
             src += 6 + u.skipBytes;
         } else {
             std::memmove(dst + u.offPosition, src, 12);
@@ -472,7 +493,9 @@ void UnpackMeshVertices(GuestPtr<ModelMesh> mesh, GuestAddress section, GuestPtr
     u.skipBytes = skipBytes;
     // The storage holds its own vertex count; the console wrote the record's
     // count whatever the storage held.
-    UnpackRun(u, source, q, VerticesThatFit(s, r.vertexCount, u.stride));
+    const uint32_t count = VerticesThatFit(s, r.vertexCount, u.stride);
+    if (framework::native::HostHasFusedMultiplyAdd()) UnpackRun<true>(u, source, q, count);
+    else UnpackRun<false>(u, source, q, count);
     UnlockVertexStorage(storage);
 }
 GUEST_ROUTINE_AT(0x822B4618, UnpackMeshVertices);

@@ -230,6 +230,63 @@ TEST_F(VertexWriterTest, UnpackingNewDataWithSixteenBitPositionsAndExtraBlocks) 
     DestroyModelMesh(mesh.Address());
 }
 
+#if defined(MATH_FUSED_INLINE)
+// New positions decode through the fused instruction, four lanes at once,
+// when start-up found it, and through the library's fused operation
+// otherwise: every byte of the vertices alike, odd scales, offsets and image
+// constants included (NaN, infinities, negative zero, tiny and huge values).
+TEST_F(VertexWriterTest, NewPositionsDecodeAlikeOnBothFusedPaths) {
+    if (!framework::native::HostHasFusedMultiplyAdd()) GTEST_SKIP() << "this processor has no fused instructions";
+    const uint32_t format = 0x400 | 0x1000 | 0x4 | 0x40 | 0x2 | 0x1;
+    constexpr uint32_t kCount = 24;
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float odd[] = {2.0f, -0.0f, 0.0f, nan, inf, -inf, 1e-40f, 3.0e38f, -1.5f, 0.1f, 65535.0f, -7.25e-3f};
+    uint32_t seed = 4093;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    Bytes src;
+    for (uint32_t v = 0; v < kCount; ++v) {
+        for (int k = 0; k < 4; ++k) src.U16(static_cast<uint16_t>(next()));
+        src.U8(static_cast<uint8_t>(next())).U8(static_cast<uint8_t>(next())).U16(static_cast<uint16_t>(next()));
+        for (int k = 0; k < 3; ++k) src.U16(static_cast<uint16_t>(next()));
+        const uint16_t ends[] = {0x8000, 0x7FFF, 0, 0xFFFF};
+        for (int k = 0; k < 3; ++k) src.U16(v < 4 ? ends[(v + k) % 4] : static_cast<uint16_t>(next()));
+    }
+    auto run = [&](bool fused, const float (&scale)[3], const float (&offset)[3], float zero, float one) {
+        StoreFloat(kMeshZeroAddress, zero);
+        StoreFloat(kMeshOneAddress, one);
+        GuestPtr<ModelMesh> mesh = MeshFor(format, kCount);
+        GuestPtr<PmeRecord> rec = Rec(format, kCount);
+        for (int k = 0; k < 3; ++k) rec->positionScale[k] = scale[k], rec->positionOffset[k] = offset[k];
+        const bool saved = framework::native::g_hostHasFusedMultiplyAdd;
+        framework::native::g_hostHasFusedMultiplyAdd = fused;
+        UnpackMeshVertices(mesh, Header(3, 1, 5), rec, Source(src));
+        framework::native::g_hostHasFusedMultiplyAdd = saved;
+        const GeometryStorage& s = *mesh->storage;
+        std::vector<uint8_t> bytes(HostPtr(s.vertexData), HostPtr(s.vertexData) + s.vertexDataSize);
+        DestroyModelMesh(mesh.Address());
+        StoreFloat(kMeshZeroAddress, 0.0f);
+        StoreFloat(kMeshOneAddress, 1.0f);
+        return bytes;
+    };
+    constexpr size_t kOdd = sizeof(odd) / sizeof(odd[0]);
+    for (size_t round = 0; round < 40; ++round) {
+        float scale[3], offset[3];
+        for (int k = 0; k < 3; ++k) {
+            scale[k] = odd[(round + 5 * k) % kOdd];
+            offset[k] = odd[(3 * round + k + 1) % kOdd];
+        }
+        // The image's zero and one as the record's matrix takes them: other
+        // values give every term of the sums a say, and their order with it.
+        const float zeros[] = {0.0f, -0.0f, nan, 0.3f, -1e-20f}, ones[] = {1.0f, -inf, 0.5f, 0.1f, 3.0f};
+        const float zero = zeros[round % 5], one = ones[(round / 5) % 5];
+        EXPECT_EQ(run(true, scale, offset, zero, one), run(false, scale, offset, zero, one)) << round;
+    }
+}
+#endif
+
 TEST_F(VertexWriterTest, DenseWeightSlots) {
     struct Case {
         uint32_t flags;

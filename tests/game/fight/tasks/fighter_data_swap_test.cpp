@@ -109,6 +109,31 @@ TEST_F(DataSwapTest, MotionBankBlockRoundTripsThroughTheEncoder) {
     EXPECT_EQ(Read(copy, kBlockSize), converted);
 }
 
+// The entry, action and action-entry tables are converted through one host
+// pointer when they lie in one piece of the host view, and record by record at
+// their guest addresses when they run across 0xE0000000: the same bytes.
+TEST_F(DataSwapTest, TablesAcrossTheShiftedRangeConvertAsInOnePiece) {
+    std::vector<uint8_t> converted = MotionBlock(2, 1, 3);
+    std::vector<uint8_t> file = MotionBankFields(2, 1, 3).Encode(converted);
+    struct Case {
+        const char* what;
+        GuestAddress at;
+    };
+    const Case cases[] = {
+        {"in the fixture heap", PlaceBytes(file.data(), kBlockSize)},
+        {"entries across", 0xE0000000u - kEntries - 96 - 40},
+        {"actions across", 0xE0000000u - kActions - 56},
+        {"action entries across", 0xE0000000u - kActionEntries - 4},
+    };
+    for (const Case& c : cases) {
+        for (uint32_t i = 0; i < kBlockSize; ++i) Store8(c.at + i, file[i]);
+        EXPECT_EQ(ConvertMotionBankBlock(c.at, kBlockSize, 0), c.at) << c.what;
+        std::vector<uint8_t> got(kBlockSize);
+        for (uint32_t i = 0; i < kBlockSize; ++i) got[i] = Load8(c.at + i);
+        EXPECT_EQ(got, converted) << c.what;
+    }
+}
+
 TEST_F(DataSwapTest, ANegativeEntryCountConvertsNoEntries) {
     std::vector<uint8_t> converted = MotionBlock(-3, 0, 0);
     std::vector<uint8_t> file = MotionBankFields(0, 0, 0).Encode(converted);

@@ -47,23 +47,39 @@ void BindNone(NodePtr node) {
 }
 // BlendSetBindInput with no input, every frame: the children's own
 // operations are called directly while their class tables hold them (an
-// ignoring one not at all); anything else goes through the table.
+// ignoring one not at all); anything else goes through the table. Whether a
+// call of each usual operation's address still reaches it is asked once per
+// pass, and again after a call through the table (which may change what the
+// tables answer).
 void BindBlendSetNone() {
     ControllerPtr c = Active();
     if (!c) return;
     const BlendSetPtr set = c->blendSet;
     // A controller not yet bound to its set has no children to bind.
     if (!set) return;
+    const GuestAddress ignoreAddress = kRegisteredEntry<&CameraIgnoreInput>.address;
+    const GuestAddress padAddress = kRegisteredEntry<&PadCameraBindInput>.address;
+    bool ignoreDirect = CallReachesDirectly<&CameraIgnoreInput>(ignoreAddress);
+    bool padDirect = CallReachesDirectly<&PadCameraBindInput>(padAddress);
+    const GuestPtr<CameraNode>* const children = set->children;
+    // The nodes and their class tables lie below the top range.
+    const auto word = [](GuestAddress at) -> GuestAddress {
+        return *reinterpret_cast<const be<GuestAddress>*>(HostPtrLikelyLow(at));
+    };
     for (uint32_t slot = 0; slot < kBlendSetChildCount; ++slot) {
-        const NodePtr child = set->children[slot];
-        if (!child) continue;
-        const GuestAddress target = VirtualSlotTarget(child.Address(), kSlotBindInput);
-        if (CallReachesDirectly<&CameraIgnoreInput>(target)) continue;
-        if (CallReachesDirectly<&PadCameraBindInput>(target)) {
-            PadCameraBindInput(child, 0);
+        const GuestAddress child = children[slot].Address();
+        if (child == 0) continue;
+        // VirtualSlotTarget, through the same view.
+        const GuestAddress table = word(child);
+        const GuestAddress target = table != 0 ? word(table + 4 * kSlotBindInput) : 0u;
+        if (ignoreDirect && target == ignoreAddress) continue;
+        if (padDirect && target == padAddress) {
+            PadCameraBindInput(NodePtr(child), 0);
             continue;
         }
-        CallGuest<void>(target, child.Address(), GuestAddress{0});
+        CallGuest<void>(target, child, GuestAddress{0});
+        ignoreDirect = CallReachesDirectly<&CameraIgnoreInput>(ignoreAddress);
+        padDirect = CallReachesDirectly<&PadCameraBindInput>(padAddress);
     }
 }
 void SetLookAt(NodePtr node, float x, float y, float z) {
@@ -96,11 +112,16 @@ TaskNodes FindTaskNodes() {
     if (!c) return n;
     const BlendSetPtr set = c->blendSet;
     if (!set) return n;
-    auto classOne = [&set](int32_t slot) {
-        const NodePtr node = BlendSetGetChild(set, slot);
-        return node && node->classId == 1 ? node : NodePtr();
+    // The set and its nodes lie below the top range.
+    const GuestPtr<CameraNode>* const children =
+        reinterpret_cast<const CameraBlendSet*>(HostPtrLikelyLow(set.Address()))->children;
+    auto classOne = [children](int32_t slot) {
+        const NodePtr node = children[slot];
+        return node && reinterpret_cast<const CameraNode*>(HostPtrLikelyLow(node.Address()))->classId == 1
+                   ? node
+                   : NodePtr();
     };
-    n.fight = BlendSetGetChild(set, 0);
+    n.fight = children[0];
     n.five = classOne(5);
     n.seven = classOne(7);
     return n;
@@ -205,8 +226,9 @@ void ViewerShot(GuestPtr<ViewerCameraWork> w, NodePtr fight, NodePtr node) {
 }
 
 // The tracking shot on the child-5 node its task looked up this frame.
-// `focus` is the fighter's CameraFocusPoint this frame.
-void TrackingShot(TrackingCameraWork& w, NodePtr node, const Float4& focus) {
+// `focus` is the fighter's CameraFocusPoint this frame. Inline: the task runs
+// it every frame.
+[[gnu::always_inline]] inline void TrackingShot(TrackingCameraWork& w, NodePtr node, const Float4& focus) {
     const ViewerCameraImageData& k = K();
     if (w.pitchTimer >= kPitchPickFrames)
         w.pitchTimer = 0, w.pitchPick = CallRegistered<&opponent::RandomIntRoundRobin>(int32_t{2});

@@ -254,13 +254,13 @@ void DrawTextList(GuestPtr<TaskNode> node) {
                 if (value < 0) {
                     DrawLine(r, k.style2Formats, centreX, secondX1, y, text);
                 } else {
-                    const double xs[2] = {centreX, secondX1};
-                    const uint32_t colours[2] = {kTextListFirstColour, kTextListSecondColour};
-                    for (int pass = 0; pass < 2; ++pass)
-                        if (k.style2ValueFormats[pass] != 0)
-                            r.Call(r.printAt, xs[pass],
-                                            y + (pass ? k.secondPassDy : 0.0f), k.style2ValueFormats[pass],
-                                            colours[pass], value, text);
+                    // The first pass's y is y + 0.0 (a y of -0.0 prints at +0.0).
+                    if (k.style2ValueFormats[0] != 0)
+                        r.Call(r.printAt, centreX, y + 0.0f, k.style2ValueFormats[0], kTextListFirstColour, value,
+                               text);
+                    if (k.style2ValueFormats[1] != 0)
+                        r.Call(r.printAt, secondX1, y + k.secondPassDy, k.style2ValueFormats[1],
+                               kTextListSecondColour, value, text);
                 }
                 list.currentValue = -1;
                 break;

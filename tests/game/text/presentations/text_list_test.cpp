@@ -281,6 +281,24 @@ TEST_F(TextListTest, AScriptInTheTopRangeDrawsTheSame) {
     std::memset(HostPtr(top), 0, b.size());
 }
 
+// Kind 2 with a value prints its first pass at y + 0.0: a list top of -0.0
+// prints at +0.0 there, the second pass at y + dY.
+TEST_F(TextListTest, AValuesFirstPassIsAtYPlusZero) {
+    TextListImageData& k = g_textListImageData;
+    k.titleText = 0;
+    k.topOffset = -0.0f;
+    FakeRoutine<void(double, double, GuestAddress, uint32_t, int32_t, GuestAddress)> print(
+        GUEST_ADDRESS_OF(framework::DebugPrintAt));
+    DrawTextList(List(Place(Script().Value(3, 42).Text(2, "with").End()), -0.0f));
+    ASSERT_EQ(print.callCount(), 2u);
+    EXPECT_EQ(std::bit_cast<uint64_t>(std::get<1>(print.calls()[0])), 0u) << "+0.0";
+    EXPECT_EQ(std::get<1>(print.calls()[1]), 2.0);
+    EXPECT_EQ(std::get<0>(print.calls()[0]), 320.0);
+    EXPECT_EQ(std::get<0>(print.calls()[1]), 322.5);
+    EXPECT_EQ(std::get<4>(print.calls()[0]), 42);
+    EXPECT_EQ(std::get<4>(print.calls()[1]), 42);
+}
+
 TEST_F(TextListTest, AValueWaitsForTheNextKindTwoWhichResetsIt) {
     g_textListImageData.titleText = 0;
     const TextListImageData& k = g_textListImageData;

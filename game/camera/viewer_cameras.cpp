@@ -135,9 +135,8 @@ void Rates(CameraNode& n, float value) {
     n.followRate = value;
 }
 
-}  // namespace
-
-Float4 CameraFocusPoint(GuestAddress fighter) {
+// CameraFocusPoint, inline for the tracking task's frame.
+[[gnu::always_inline]] inline Float4 FocusPoint(GuestAddress fighter) {
     if (fighter == 0) return Float4{0.0f, K().reach, 0.0f, 1.0f};
     GuestPtr<FighterRecord> f(fighter);
     if (f->characterId == kTallCharacter && f->boneMatrices != 0u) {
@@ -146,6 +145,14 @@ Float4 CameraFocusPoint(GuestAddress fighter) {
     }
     return Float4{f->position[0], f->position[1], f->position[2], 1.0f};
 }
+
+// The nodes of a frame, read and written through their host views (nodes lie
+// below the top range).
+CameraNode& NodeView(NodePtr node) { return *reinterpret_cast<CameraNode*>(HostPtrLikelyLow(node.Address())); }
+
+}  // namespace
+
+Float4 CameraFocusPoint(GuestAddress fighter) { return FocusPoint(fighter); }
 
 // ---- the shots ----
 
@@ -175,7 +182,7 @@ void ViewerShot(GuestPtr<ViewerCameraWork> w, NodePtr fight, NodePtr node) {
     // Without the child-5 node there is no shot to compose (the console used
     // the node untested).
     if (!node) return;
-    CameraNode& n = *node;
+    CameraNode& n = NodeView(node);
     Rates(n, 0.5f);
     const int32_t p = w->pitchTimer;
     if (w->pitchTimer >= kPitchPickFrames)
@@ -238,7 +245,7 @@ void ViewerShot(GuestPtr<ViewerCameraWork> w, NodePtr fight, NodePtr node) {
         w.yawTimer = v == 0 ? kTrackingYawRest : 0;
     }
     if (!node) return;
-    CameraNode& n = *node;
+    CameraNode& n = NodeView(node);
     if (w.pitchPick == 0) Rates(n, k.rampCap), n.targetPitch = k.pitch0;
     else if (w.pitchPick == 1) Rates(n, k.rampCap), n.targetPitch = k.trackPitch1;
     if (w.yawPick == 1) n.targetYaw = n.targetYaw + k.trackYaw1;
@@ -364,7 +371,7 @@ void UpdateViewerCameraTask() {
     } else {
         ViewerShot(w, child0, node5);
         if (phase == 2 && node7) {
-            CameraNode& n = *node7;
+            CameraNode& n = NodeView(node7);
             v.rates = Min(v.rates + k.rateStep, 1.0f);
             Rates(n, v.rates);
             if (w->age <= kFullRatesFrames - 1) Rates(n, 1.0f);
@@ -413,7 +420,8 @@ GUEST_ROUTINE_AT(0x820EF838, StartTrackingCameraTask);
 void UpdateTrackingCameraTask() {
     const ViewerCameraImageData& k = K();
     GuestPtr<TaskNode> current = framework::Scheduler()->current;
-    TrackingCameraWork& w = *TrackingCameraWorkOf(current);
+    TrackingCameraWork& w =
+        *reinterpret_cast<TrackingCameraWork*>(HostPtrLikelyLow(TrackingCameraWorkOf(current).Address()));
     const TaskNodes nodes = FindTaskNodes();
     const NodePtr node5 = nodes.five, node7 = nodes.seven;
     GuestPtr<FighterRecord> f = ControllingFighter();
@@ -441,7 +449,7 @@ void UpdateTrackingCameraTask() {
         t.restart = 0;
         w.ratesTimer = 0;
     }
-    const Float4 focus = CameraFocusPoint(f.Address());
+    const Float4 focus = FocusPoint(f.Address());
     const float target[3] = {focus.x, focus.y, focus.z};
     for (int a = 0; a < 3; ++a) {
         const float d = target[a] - w.look[a];
@@ -451,7 +459,7 @@ void UpdateTrackingCameraTask() {
     if (!tall) y = Min(y, k.lookYMax);
     w.look[1] = y;
     if (node7) {
-        CameraNode& n = *node7;
+        CameraNode& n = NodeView(node7);
         n.targetPitch = Min(Max(n.targetPitch, k.pitchMin), k.pitchTop);
         const float d = n.targetDistance;
         n.distanceLimits.min = Min(d, 0.5f);
@@ -480,7 +488,7 @@ void UpdateTrackingCameraTask() {
             BindBlendSetNone();
             BindNone(node5);
         } else if (phase == 2 && node7) {
-            CameraNode& n = *node7;
+            CameraNode& n = NodeView(node7);
             const GuestAddress bits = PadBits(w.pad);
             NudgeNode(n, bits != 0 ? Load32(bits) : 0u);
             BindBlendSetNone();

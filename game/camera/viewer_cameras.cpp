@@ -136,14 +136,15 @@ void Rates(CameraNode& n, float value) {
 }
 
 // CameraFocusPoint, inline for the tracking task's frame.
+// (Fighter records lie below the top range.)
 [[gnu::always_inline]] inline Float4 FocusPoint(GuestAddress fighter) {
     if (fighter == 0) return Float4{0.0f, K().reach, 0.0f, 1.0f};
-    GuestPtr<FighterRecord> f(fighter);
-    if (f->characterId == kTallCharacter && f->boneMatrices != 0u) {
-        const GuestAddress row = f->boneMatrices + kBoneMatrixBytes * kFocusBone + 48;
+    const FighterRecord& f = *reinterpret_cast<const FighterRecord*>(HostPtrLikelyLow(fighter));
+    if (f.characterId == kTallCharacter && f.boneMatrices != 0u) {
+        const GuestAddress row = f.boneMatrices + kBoneMatrixBytes * kFocusBone + 48;
         return Float4{LoadFloat(row), LoadFloat(row + 4), LoadFloat(row + 8), 1.0f};
     }
-    return Float4{f->position[0], f->position[1], f->position[2], 1.0f};
+    return Float4{f.position[0], f.position[1], f.position[2], 1.0f};
 }
 
 // The nodes of a frame, read and written through their host views (nodes lie
@@ -425,7 +426,8 @@ void UpdateTrackingCameraTask() {
     const TaskNodes nodes = FindTaskNodes();
     const NodePtr node5 = nodes.five, node7 = nodes.seven;
     GuestPtr<FighterRecord> f = ControllingFighter();
-    const bool tall = f && f->characterId == kTallCharacter;
+    const bool tall =
+        f && reinterpret_cast<const FighterRecord*>(HostPtrLikelyLow(f.Address()))->characterId == kTallCharacter;
     if (*CameraCommandId() != kTrackingCameraCommand) {
         current->command = framework::kTaskCommandEnd;
         return;

@@ -361,8 +361,9 @@ GUEST_ROUTINE(StartDirectorCameraWork);
 void UpdateDirectorCameraWork(GuestPtr<DirectorCameraWork> work) {
     const DirectorWorkImageData& k = g_directorWorkImageData;
     // The work's fields are read and written through one host view for the
-    // whole frame (guest memory does not move).
-    DirectorCameraWork& w = *work;
+    // whole frame (guest memory does not move; the work lies below the top
+    // range).
+    DirectorCameraWork& w = *reinterpret_cast<DirectorCameraWork*>(HostPtrLikelyLow(work.Address()));
     if (w.work.enabled == 0) return;
     NodePtr node = ClassOneNode(3);
     int32_t phase = flow::GetSceneWordD9AC();
@@ -483,7 +484,7 @@ void UpdateDirectorCameraWork(GuestPtr<DirectorCameraWork> work) {
     SetTargetLookAtVirtual(node, w.anchor[0], w.anchor[1], w.anchor[2]);
     // The node's targets eased toward the goals (the node accessors' work,
     // done in place on one host view of the node).
-    CameraNode& n = *node;
+    CameraNode& n = *reinterpret_cast<CameraNode*>(HostPtrLikelyLow(node.Address()));
     const float rate = w.easingRate;
     const float d = (static_cast<float>(w.pitchGoal) - n.targetPitch) * rate;
     if (!(PositionY(node) > k.heightLimit && d > 0.0f)) n.targetPitch = n.targetPitch + d;

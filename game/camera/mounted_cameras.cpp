@@ -141,7 +141,6 @@ void StepPadOrbitCamera(NodePtr node, GuestAddress input, int32_t mode) {
 }
 GUEST_ROUTINE(StepPadOrbitCamera);
 
-void PadCameraBindInput(NodePtr node, GuestAddress input) { Pad(node)->inputRecord = input; }
 GUEST_ROUTINE(PadCameraBindInput);
 
 // ---- the pad-steered fly camera -------------------------------------------------------------

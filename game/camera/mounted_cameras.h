@@ -112,7 +112,10 @@ void FighterBoneTranslation(GuestPtr<fight::FighterRecord> fighter, int32_t bone
 
 void UpdatePadOrbitCamera(NodePtr node, int32_t dominant, int32_t enable);
 void StepPadOrbitCamera(NodePtr node, GuestAddress input, int32_t mode);
-void PadCameraBindInput(NodePtr node, GuestAddress input);
+// Inline: the free cameras unbind their pad cameras every frame.
+inline void PadCameraBindInput(NodePtr node, GuestAddress input) {
+    GuestPtr<PadCamera>(node.Address())->inputRecord = input;
+}
 void UpdatePadFlyCamera(NodePtr node, int32_t dominant, int32_t enable);
 void StepPadFlyCamera(NodePtr node);
 void ResetPadFlyCamera(NodePtr node);

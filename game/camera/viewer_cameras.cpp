@@ -47,23 +47,39 @@ void BindNone(NodePtr node) {
 }
 // BlendSetBindInput with no input, every frame: the children's own
 // operations are called directly while their class tables hold them (an
-// ignoring one not at all); anything else goes through the table.
+// ignoring one not at all); anything else goes through the table. Whether a
+// call of each usual operation's address still reaches it is asked once per
+// pass, and again after a call through the table (which may change what the
+// tables answer).
 void BindBlendSetNone() {
     ControllerPtr c = Active();
     if (!c) return;
     const BlendSetPtr set = c->blendSet;
     // A controller not yet bound to its set has no children to bind.
     if (!set) return;
+    const GuestAddress ignoreAddress = kRegisteredEntry<&CameraIgnoreInput>.address;
+    const GuestAddress padAddress = kRegisteredEntry<&PadCameraBindInput>.address;
+    bool ignoreDirect = CallReachesDirectly<&CameraIgnoreInput>(ignoreAddress);
+    bool padDirect = CallReachesDirectly<&PadCameraBindInput>(padAddress);
+    const GuestPtr<CameraNode>* const children = set->children;
+    // The nodes and their class tables lie below the top range.
+    const auto word = [](GuestAddress at) -> GuestAddress {
+        return *reinterpret_cast<const be<GuestAddress>*>(HostPtrLikelyLow(at));
+    };
     for (uint32_t slot = 0; slot < kBlendSetChildCount; ++slot) {
-        const NodePtr child = set->children[slot];
-        if (!child) continue;
-        const GuestAddress target = VirtualSlotTarget(child.Address(), kSlotBindInput);
-        if (CallReachesDirectly<&CameraIgnoreInput>(target)) continue;
-        if (CallReachesDirectly<&PadCameraBindInput>(target)) {
-            PadCameraBindInput(child, 0);
+        const GuestAddress child = children[slot].Address();
+        if (child == 0) continue;
+        // VirtualSlotTarget, through the same view.
+        const GuestAddress table = word(child);
+        const GuestAddress target = table != 0 ? word(table + 4 * kSlotBindInput) : 0u;
+        if (ignoreDirect && target == ignoreAddress) continue;
+        if (padDirect && target == padAddress) {
+            PadCameraBindInput(NodePtr(child), 0);
             continue;
         }
-        CallGuest<void>(target, child.Address(), GuestAddress{0});
+        CallGuest<void>(target, child, GuestAddress{0});
+        ignoreDirect = CallReachesDirectly<&CameraIgnoreInput>(ignoreAddress);
+        padDirect = CallReachesDirectly<&PadCameraBindInput>(padAddress);
     }
 }
 void SetLookAt(NodePtr node, float x, float y, float z) {
@@ -96,11 +112,16 @@ TaskNodes FindTaskNodes() {
     if (!c) return n;
     const BlendSetPtr set = c->blendSet;
     if (!set) return n;
-    auto classOne = [&set](int32_t slot) {
-        const NodePtr node = BlendSetGetChild(set, slot);
-        return node && node->classId == 1 ? node : NodePtr();
+    // The set and its nodes lie below the top range.
+    const GuestPtr<CameraNode>* const children =
+        reinterpret_cast<const CameraBlendSet*>(HostPtrLikelyLow(set.Address()))->children;
+    auto classOne = [children](int32_t slot) {
+        const NodePtr node = children[slot];
+        return node && reinterpret_cast<const CameraNode*>(HostPtrLikelyLow(node.Address()))->classId == 1
+                   ? node
+                   : NodePtr();
     };
-    n.fight = BlendSetGetChild(set, 0);
+    n.fight = children[0];
     n.five = classOne(5);
     n.seven = classOne(7);
     return n;
@@ -114,17 +135,25 @@ void Rates(CameraNode& n, float value) {
     n.followRate = value;
 }
 
-}  // namespace
-
-Float4 CameraFocusPoint(GuestAddress fighter) {
+// CameraFocusPoint, inline for the tracking task's frame.
+// (Fighter records lie below the top range.)
+[[gnu::always_inline]] inline Float4 FocusPoint(GuestAddress fighter) {
     if (fighter == 0) return Float4{0.0f, K().reach, 0.0f, 1.0f};
-    GuestPtr<FighterRecord> f(fighter);
-    if (f->characterId == kTallCharacter && f->boneMatrices != 0u) {
-        const GuestAddress row = f->boneMatrices + kBoneMatrixBytes * kFocusBone + 48;
+    const FighterRecord& f = *reinterpret_cast<const FighterRecord*>(HostPtrLikelyLow(fighter));
+    if (f.characterId == kTallCharacter && f.boneMatrices != 0u) {
+        const GuestAddress row = f.boneMatrices + kBoneMatrixBytes * kFocusBone + 48;
         return Float4{LoadFloat(row), LoadFloat(row + 4), LoadFloat(row + 8), 1.0f};
     }
-    return Float4{f->position[0], f->position[1], f->position[2], 1.0f};
+    return Float4{f.position[0], f.position[1], f.position[2], 1.0f};
 }
+
+// The nodes of a frame, read and written through their host views (nodes lie
+// below the top range).
+CameraNode& NodeView(NodePtr node) { return *reinterpret_cast<CameraNode*>(HostPtrLikelyLow(node.Address())); }
+
+}  // namespace
+
+Float4 CameraFocusPoint(GuestAddress fighter) { return FocusPoint(fighter); }
 
 // ---- the shots ----
 
@@ -154,7 +183,7 @@ void ViewerShot(GuestPtr<ViewerCameraWork> w, NodePtr fight, NodePtr node) {
     // Without the child-5 node there is no shot to compose (the console used
     // the node untested).
     if (!node) return;
-    CameraNode& n = *node;
+    CameraNode& n = NodeView(node);
     Rates(n, 0.5f);
     const int32_t p = w->pitchTimer;
     if (w->pitchTimer >= kPitchPickFrames)
@@ -205,8 +234,9 @@ void ViewerShot(GuestPtr<ViewerCameraWork> w, NodePtr fight, NodePtr node) {
 }
 
 // The tracking shot on the child-5 node its task looked up this frame.
-// `focus` is the fighter's CameraFocusPoint this frame.
-void TrackingShot(TrackingCameraWork& w, NodePtr node, const Float4& focus) {
+// `focus` is the fighter's CameraFocusPoint this frame. Inline: the task runs
+// it every frame.
+[[gnu::always_inline]] inline void TrackingShot(TrackingCameraWork& w, NodePtr node, const Float4& focus) {
     const ViewerCameraImageData& k = K();
     if (w.pitchTimer >= kPitchPickFrames)
         w.pitchTimer = 0, w.pitchPick = CallRegistered<&opponent::RandomIntRoundRobin>(int32_t{2});
@@ -216,7 +246,7 @@ void TrackingShot(TrackingCameraWork& w, NodePtr node, const Float4& focus) {
         w.yawTimer = v == 0 ? kTrackingYawRest : 0;
     }
     if (!node) return;
-    CameraNode& n = *node;
+    CameraNode& n = NodeView(node);
     if (w.pitchPick == 0) Rates(n, k.rampCap), n.targetPitch = k.pitch0;
     else if (w.pitchPick == 1) Rates(n, k.rampCap), n.targetPitch = k.trackPitch1;
     if (w.yawPick == 1) n.targetYaw = n.targetYaw + k.trackYaw1;
@@ -342,7 +372,7 @@ void UpdateViewerCameraTask() {
     } else {
         ViewerShot(w, child0, node5);
         if (phase == 2 && node7) {
-            CameraNode& n = *node7;
+            CameraNode& n = NodeView(node7);
             v.rates = Min(v.rates + k.rateStep, 1.0f);
             Rates(n, v.rates);
             if (w->age <= kFullRatesFrames - 1) Rates(n, 1.0f);
@@ -391,11 +421,13 @@ GUEST_ROUTINE_AT(0x820EF838, StartTrackingCameraTask);
 void UpdateTrackingCameraTask() {
     const ViewerCameraImageData& k = K();
     GuestPtr<TaskNode> current = framework::Scheduler()->current;
-    TrackingCameraWork& w = *TrackingCameraWorkOf(current);
+    TrackingCameraWork& w =
+        *reinterpret_cast<TrackingCameraWork*>(HostPtrLikelyLow(TrackingCameraWorkOf(current).Address()));
     const TaskNodes nodes = FindTaskNodes();
     const NodePtr node5 = nodes.five, node7 = nodes.seven;
     GuestPtr<FighterRecord> f = ControllingFighter();
-    const bool tall = f && f->characterId == kTallCharacter;
+    const bool tall =
+        f && reinterpret_cast<const FighterRecord*>(HostPtrLikelyLow(f.Address()))->characterId == kTallCharacter;
     if (*CameraCommandId() != kTrackingCameraCommand) {
         current->command = framework::kTaskCommandEnd;
         return;
@@ -419,7 +451,7 @@ void UpdateTrackingCameraTask() {
         t.restart = 0;
         w.ratesTimer = 0;
     }
-    const Float4 focus = CameraFocusPoint(f.Address());
+    const Float4 focus = FocusPoint(f.Address());
     const float target[3] = {focus.x, focus.y, focus.z};
     for (int a = 0; a < 3; ++a) {
         const float d = target[a] - w.look[a];
@@ -429,7 +461,7 @@ void UpdateTrackingCameraTask() {
     if (!tall) y = Min(y, k.lookYMax);
     w.look[1] = y;
     if (node7) {
-        CameraNode& n = *node7;
+        CameraNode& n = NodeView(node7);
         n.targetPitch = Min(Max(n.targetPitch, k.pitchMin), k.pitchTop);
         const float d = n.targetDistance;
         n.distanceLimits.min = Min(d, 0.5f);
@@ -458,7 +490,7 @@ void UpdateTrackingCameraTask() {
             BindBlendSetNone();
             BindNone(node5);
         } else if (phase == 2 && node7) {
-            CameraNode& n = *node7;
+            CameraNode& n = NodeView(node7);
             const GuestAddress bits = PadBits(w.pad);
             NudgeNode(n, bits != 0 ? Load32(bits) : 0u);
             BindBlendSetNone();

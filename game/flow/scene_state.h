@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "game/flow/match_records.h"
 #include "guest/kit.h"
 
 namespace game::flow {
@@ -19,7 +20,8 @@ void EnterMatchStartState();  // guest 0x821B4478
 
 // The word the match intro's timeline writes (3, 4, 5, then -1): the word at
 // kAttractStageWordAddress. Also called GetIntroCameraPhase. (Written with
-// the scene states' support routines.)
-int32_t GetSceneWordD9AC();  // guest 0x821B1618
+// the scene states' support routines; inline: the director camera reads it
+// every frame.)
+inline int32_t GetSceneWordD9AC() { return static_cast<int32_t>(Load32(kAttractStageWordAddress)); }  // guest 0x821B1618
 
 }  // namespace game::flow

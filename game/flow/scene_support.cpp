@@ -75,7 +75,6 @@ GUEST_ROUTINE_AT(0x821B1958, IsTransitionHoldNeeded);
 void ClearSceneWordD9A0() { Store32(kSceneMenuTaskAddress, 0); }
 GUEST_ROUTINE_AT(0x821B0F48, ClearSceneWordD9A0);
 
-int32_t GetSceneWordD9AC() { return static_cast<int32_t>(Load32(kAttractStageWordAddress)); }
 GUEST_ROUTINE_AT(0x821B1618, GetSceneWordD9AC);
 
 GuestAddress DeleteAchievementConditionA(GuestAddress object, uint32_t flags) {

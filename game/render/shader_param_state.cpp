@@ -120,7 +120,10 @@ inline bool FindInRing(const ShaderLookupRing& ring, uint32_t mask, uint32_t nex
         const uint32_t hits = RingSlotsHolding(ring, id);
         uint32_t window = (hits | hits << 16) & (0x7FFFu << (next + 1));
         while (window != 0u) {
-            const uint32_t bit = 31u - static_cast<uint32_t>(std::countl_zero(window));
+            // The highest set bit: 31 - countl_zero written as 31 ^
+            // countl_zero (the same for 0..31), which leaves one bit scan on
+            // this target.
+            const uint32_t bit = 31u ^ static_cast<uint32_t>(std::countl_zero(window));
             index = ring.slots[bit & 15u].index;
             if (index < count) [[likely]]
                 return true;
@@ -150,6 +153,11 @@ inline bool FindInRing(const ShaderLookupRing& ring, uint32_t mask, uint32_t nex
         return table.Address() + 24 * j;
     }
     return missing;
+}
+
+// The state's host view for a look-up (the state lies below the top range).
+ShaderParamState& StateView(GuestPtr<ShaderParamState> state) {
+    return *reinterpret_cast<ShaderParamState*>(HostPtrLikelyLow(state.Address()));
 }
 
 GuestAddress FindEntry(GuestPtr<ShaderParamState> state, GuestPtr<ShaderIdEntry> table, uint32_t count,
@@ -318,12 +326,14 @@ GUEST_ROUTINE_AT(0x8229FBC0, CommitDirectionalLightConstants);
 // ---- the registry --------------------------------------------------------------------------
 
 GuestAddress FindVertexShaderEntry(GuestPtr<ShaderParamState> state, uint32_t id) {
-    return FindEntry(state, state->vertexIds, state->vertexIdCount, state->vertexRing, id);
+    ShaderParamState& s = StateView(state);
+    return FindEntry(state, s.vertexIds, s.vertexIdCount, s.vertexRing, id);
 }
 GUEST_ROUTINE_AT(0x8229FF40, FindVertexShaderEntry);
 
 GuestAddress FindPixelShaderEntry(GuestPtr<ShaderParamState> state, uint32_t id) {
-    return FindEntry(state, state->pixelIds, state->pixelIdCount, state->pixelRing, id);
+    ShaderParamState& s = StateView(state);
+    return FindEntry(state, s.pixelIds, s.pixelIdCount, s.pixelRing, id);
 }
 GUEST_ROUTINE_AT(0x822A0050, FindPixelShaderEntry);
 

@@ -17,12 +17,13 @@ using framework::TaskNode;
 
 namespace {
 
-// One entry as read within the script's bytes.
+// One entry as read within the script's bytes (left unset by a read that
+// finds the end).
 struct Entry {
-    uint32_t kind = 0;          // the first field minus 1
-    uint32_t length = 0;        // payload bytes
-    GuestAddress payload = 0;
-    uint32_t next = 0;          // offset of the entry after it
+    uint32_t kind;          // the first field minus 1
+    uint32_t length;        // payload bytes
+    GuestAddress payload;
+    uint32_t next;          // offset of the entry after it
 };
 
 // The entry at `offset`; false at the end of the list: a kind field of 0, or
@@ -30,10 +31,17 @@ struct Entry {
 bool ReadEntry(GuestAddress script, uint32_t size, uint32_t offset, Entry& e) {
     if (script == 0 || offset > size || size - offset < kTextListEntryHeader) return false;
     // Entries follow each other at any byte: read the fields by bytes.
+    // Scripts lie below the top range: their fields are read through
+    // HostPtrLikelyLow.
     const GuestAddress entry = script + offset;
-    const uint32_t kindPlusOne = Load16(entry + offsetof(TextListEntry, kindPlusOne));
+    const auto field = [](GuestAddress at) -> uint32_t {
+        uint16_t raw;
+        std::memcpy(&raw, HostPtrLikelyLow(at), sizeof raw);
+        return ByteSwap(raw);
+    };
+    const uint32_t kindPlusOne = field(entry + offsetof(TextListEntry, kindPlusOne));
     if (kindPlusOne == 0) return false;
-    const uint32_t length = Load16(entry + offsetof(TextListEntry, length));
+    const uint32_t length = field(entry + offsetof(TextListEntry, length));
     if (size - offset - kTextListEntryHeader < length) return false;
     e.kind = kindPlusOne - 1;
     e.length = length;
@@ -138,11 +146,13 @@ void DrawTitle(const Printers& r, GuestPtr<TaskNode> node, float ty, GuestAddres
     }
 }
 
-// The two passes of a one-text kind.
-inline __attribute__((always_inline)) void DrawLine(const Printers& r, const GuestAddress formats[2], float x1, float x2, float y, GuestAddress text) {
+// The two passes of a one-text kind. The x of each pass comes as it travels
+// in its register (FloatToRegister, converted once per draw).
+inline __attribute__((always_inline)) void DrawLine(const Printers& r, const GuestAddress formats[2], double x1,
+                                                    double x2, float y, GuestAddress text) {
     const TextListImageData& k = g_textListImageData;
-    PrintAt(r, x1, y, formats[0], kTextListFirstColour, text);
-    PrintAt(r, x2, y + k.secondPassDy, formats[1], kTextListSecondColour, text);
+    if (formats[0] != 0) r.Call(r.printAt, x1, y, formats[0], kTextListFirstColour, text);
+    if (formats[1] != 0) r.Call(r.printAt, x2, y + k.secondPassDy, formats[1], kTextListSecondColour, text);
 }
 
 }  // namespace
@@ -219,6 +229,8 @@ void DrawTextList(GuestPtr<TaskNode> node) {
 
     const GuestAddress script = list.drawScript;
     const uint32_t size = list.scriptSize;
+    const double centreX = FloatToRegister(k.centreX), secondX0 = FloatToRegister(k.secondX0),
+                 secondX1 = FloatToRegister(k.secondX1);
     float y = top;
     Entry e;
     for (uint32_t offset = 0; ReadEntry(script, size, offset, e); offset = e.next) {
@@ -228,27 +240,27 @@ void DrawTextList(GuestPtr<TaskNode> node) {
         const bool paired = IsPair(e.kind) && ReadEntry(script, size, e.next, partner);
         switch (e.kind) {
             case 0:
-                if (visible) DrawLine(r, k.styleFormats[0], k.centreX, k.secondX0, y, TextOf(e, copyA));
+                if (visible) DrawLine(r, k.styleFormats[0], centreX, secondX0, y, TextOf(e, copyA));
                 break;
             case 1:
-                if (visible) DrawLine(r, k.styleFormats[1], k.centreX, k.secondX1, y, TextOf(e, copyA));
+                if (visible) DrawLine(r, k.styleFormats[1], centreX, secondX1, y, TextOf(e, copyA));
                 break;
             case 10:
-                if (visible) DrawLine(r, k.style10Formats, k.centreX, k.secondX1, y, TextOf(e, copyA));
+                if (visible) DrawLine(r, k.style10Formats, centreX, secondX1, y, TextOf(e, copyA));
                 break;
             case 2: {
                 const GuestAddress text = TextOf(e, copyA);
                 const int32_t value = list.currentValue;
                 if (value < 0) {
-                    DrawLine(r, k.style2Formats, k.centreX, k.secondX1, y, text);
+                    DrawLine(r, k.style2Formats, centreX, secondX1, y, text);
                 } else {
-                    const float xs[2] = {k.centreX, k.secondX1};
-                    const uint32_t colours[2] = {kTextListFirstColour, kTextListSecondColour};
-                    for (int pass = 0; pass < 2; ++pass)
-                        if (k.style2ValueFormats[pass] != 0)
-                            r.Call(r.printAt, xs[pass],
-                                            y + (pass ? k.secondPassDy : 0.0f), k.style2ValueFormats[pass],
-                                            colours[pass], value, text);
+                    // The first pass's y is y + 0.0 (a y of -0.0 prints at +0.0).
+                    if (k.style2ValueFormats[0] != 0)
+                        r.Call(r.printAt, centreX, y + 0.0f, k.style2ValueFormats[0], kTextListFirstColour, value,
+                               text);
+                    if (k.style2ValueFormats[1] != 0)
+                        r.Call(r.printAt, secondX1, y + k.secondPassDy, k.style2ValueFormats[1],
+                               kTextListSecondColour, value, text);
                 }
                 list.currentValue = -1;
                 break;

@@ -2,11 +2,14 @@
 // commands, their shots' picks and easing, and the pad nudge.
 #include "game/camera/viewer_cameras.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "viewer_camera_fixture.h"
 #include "game/camera/camera_commands.h"
 #include "game/camera/camera_work.h"
+#include "game/camera/mounted_cameras.h"
 #include "game/fight/records/game_state_fields.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scene_records.h"
@@ -192,6 +195,40 @@ TEST_F(ViewerCameraTest, TheTrackingTaskEasesTowardTheFocusAndEndsUnderAnotherCo
     Frame();
     EXPECT_FALSE(Task(GUEST_ADDRESS_OF(UpdateTrackingCameraTask)));
     EXPECT_EQ(Tracking().running, 0);
+}
+
+// Phase 2 unbinds every child each frame: the pad cameras' own bind runs
+// directly while their class table holds it, and a bind put in its place is
+// called through the table with the same arguments instead.
+TEST_F(ViewerCameraTest, PhaseTwoUnbindsThePadCamerasDirectlyOrThroughAReplacedBind) {
+    Command(16);
+    AsParent([&] { StartTrackingCameraTask(f0_.Address()); });
+    Tracking().requestedPhase = 2;
+    Frame();
+    ASSERT_EQ(Tracking().appliedPhase, 2);
+    // The set's children whose class binds through the pad cameras' bind.
+    std::vector<GuestAddress> pads;
+    for (int32_t slot = 0; slot < int32_t(kBlendSetChildCount); ++slot) {
+        const NodePtr child = BlendSetGetChild(controller_->blendSet, slot);
+        if (child && VirtualSlotTarget(child.Address(), kSlotBindInput) == GUEST_ADDRESS_OF(PadCameraBindInput))
+            pads.push_back(child.Address());
+    }
+    ASSERT_GE(pads.size(), 2u);
+    EXPECT_NE(std::find(pads.begin(), pads.end(), Node(5).Address()), pads.end());
+    EXPECT_NE(std::find(pads.begin(), pads.end(), Node(7).Address()), pads.end());
+    auto input = [](GuestAddress n) -> be<uint32_t>& { return GuestPtr<PadCamera>(n)->inputRecord; };
+    for (GuestAddress n : pads) input(n) = 0x1234u;
+    Frame();
+    for (GuestAddress n : pads) EXPECT_EQ(input(n), 0u);
+    FakeRoutine<decltype(PadCameraBindInput)> bind(&PadCameraBindInput);
+    for (GuestAddress n : pads) input(n) = 0x1234u;
+    Frame();
+    ASSERT_EQ(bind.callCount(), pads.size());
+    for (size_t i = 0; i < pads.size(); ++i) {
+        EXPECT_EQ(input(pads[i]), 0x1234u) << "the replacement runs instead";
+        EXPECT_EQ(std::get<0>(bind.calls()[i]).Address(), pads[i]);
+        EXPECT_EQ(std::get<1>(bind.calls()[i]), 0u);
+    }
 }
 
 TEST_F(ViewerCameraTest, WithoutAControllingFighterTheTrackingNodesLookAtTheFallback) {

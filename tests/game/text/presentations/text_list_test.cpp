@@ -1,5 +1,6 @@
 // The scrolling text list: its layout, its prints, its title and its rise,
 // on scripts that end early, lie about their lengths or lack their NULs.
+#include <bit>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -222,6 +223,80 @@ TEST_F(TextListTest, OneTextKindsPrintTwoPasses) {
         EXPECT_EQ(colour, want[i].colour);
         EXPECT_EQ(Str(text), want[i].text);
     }
+}
+
+// The x of the one-text kinds' passes is converted for its register once per
+// draw: it travels as every float argument does (a signalling NaN included).
+TEST_F(TextListTest, TheOneTextPassesXTravelsAsAFloatArgument) {
+    g_textListImageData.titleText = 0;
+    TextListImageData& k = g_textListImageData;
+    k.centreX = std::bit_cast<float>(0x7F800001u);
+    k.secondX0 = -0.0f;
+    FakeRoutine<void(double, double, GuestAddress, uint32_t, GuestAddress, GuestAddress)> print(
+        GUEST_ADDRESS_OF(framework::DebugPrintAt));
+    DrawTextList(List(Place(Script().Text(0, "zero").End())));
+    ASSERT_EQ(print.callCount(), 2u);
+    EXPECT_EQ(std::bit_cast<uint64_t>(std::get<0>(print.calls()[0])),
+              std::bit_cast<uint64_t>(guest::FloatToRegister(k.centreX)));
+    EXPECT_EQ(std::bit_cast<uint64_t>(std::get<0>(print.calls()[1])), std::bit_cast<uint64_t>(-0.0));
+    EXPECT_EQ(std::get<1>(print.calls()[1]), 102.0);
+}
+
+// A script in the top range of the address space (past 0xE0000000) is read
+// as one below it.
+TEST_F(TextListTest, AScriptInTheTopRangeDrawsTheSame) {
+    g_textListImageData.titleText = 0;
+    const Script script = Script().Text(0, "zero").Value(3, 7).Text(2, "two").Empty(13).Text(1, "one").End();
+    const std::vector<uint8_t>& b = script.bytes();
+    const GuestAddress top = 0xE0100000u;
+    std::memcpy(HostPtr(top), b.data(), b.size());
+    std::vector<PrintFake::Call> calls[2];
+    for (int at = 0; at < 2; ++at) {
+        PrintFake print(GUEST_ADDRESS_OF(framework::DebugPrintAt));
+        DrawTextList(List(at == 0 ? Place(script) : Placed{top, static_cast<uint32_t>(b.size())}));
+        for (const PrintFake::Call& c : print.calls()) calls[at].push_back(c);
+    }
+    ASSERT_EQ(calls[0].size(), 6u);
+    ASSERT_EQ(calls[1].size(), calls[0].size());
+    for (size_t i = 0; i < calls[0].size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto [x0, y0, f0, c0, a0, b0] = calls[0][i];
+        const auto [x1, y1, f1, c1, a1, b1] = calls[1][i];
+        EXPECT_EQ(x1, x0);
+        EXPECT_EQ(y1, y0);
+        EXPECT_EQ(f1, f0);
+        EXPECT_EQ(c1, c0);
+        // Kind 2's passes (the third and fourth) carry the value, then the text.
+        if (i == 2 || i == 3) {
+            EXPECT_EQ(a0, 7u);
+            EXPECT_EQ(a1, 7u);
+            EXPECT_EQ(Str(b1), "two");
+            EXPECT_EQ(Str(b0), "two");
+            EXPECT_GE(b1, top) << "the payload in place";
+        } else {
+            EXPECT_EQ(Str(a1), Str(a0));
+            EXPECT_GE(a1, top) << "the payload in place";
+        }
+    }
+    std::memset(HostPtr(top), 0, b.size());
+}
+
+// Kind 2 with a value prints its first pass at y + 0.0: a list top of -0.0
+// prints at +0.0 there, the second pass at y + dY.
+TEST_F(TextListTest, AValuesFirstPassIsAtYPlusZero) {
+    TextListImageData& k = g_textListImageData;
+    k.titleText = 0;
+    k.topOffset = -0.0f;
+    FakeRoutine<void(double, double, GuestAddress, uint32_t, int32_t, GuestAddress)> print(
+        GUEST_ADDRESS_OF(framework::DebugPrintAt));
+    DrawTextList(List(Place(Script().Value(3, 42).Text(2, "with").End()), -0.0f));
+    ASSERT_EQ(print.callCount(), 2u);
+    EXPECT_EQ(std::bit_cast<uint64_t>(std::get<1>(print.calls()[0])), 0u) << "+0.0";
+    EXPECT_EQ(std::get<1>(print.calls()[1]), 2.0);
+    EXPECT_EQ(std::get<0>(print.calls()[0]), 320.0);
+    EXPECT_EQ(std::get<0>(print.calls()[1]), 322.5);
+    EXPECT_EQ(std::get<4>(print.calls()[0]), 42);
+    EXPECT_EQ(std::get<4>(print.calls()[1]), 42);
 }
 
 TEST_F(TextListTest, AValueWaitsForTheNextKindTwoWhichResetsIt) {

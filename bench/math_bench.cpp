@@ -167,6 +167,36 @@ void BM_GuestRecordsFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_GuestRecordsFloor);
 
+// The same floor for a routine shaped like Vec3Normalize (one record read
+// through a guest pointer, one written): the record in and out with one lane
+// multiply for arithmetic.
+[[gnu::noinline]] void GuestRecordFloor(GuestPtr<Float4> out, GuestPtr<Float4> v) {
+    const native::Lanes l = native::LoadLanes(&v->x);
+    native::StoreLanes(&out->x, l * l);
+}
+[[gnu::noinline]] void NativeRecordFloor(native::Vec4* out, const native::Vec4* v) {
+    const native::Lanes l = native::ToLanes(*v);
+    *out = native::FromLanes(l * l);
+}
+
+void BM_NativeRecordFloor(benchmark::State& state) {
+    Native& n = GetNative();
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i) NativeRecordFloor(&n.results[i], &n.vectors[i]);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_NativeRecordFloor);
+
+void BM_GuestRecordFloor(benchmark::State& state) {
+    World& w = GetWorld();
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i) GuestRecordFloor(w.results + i, w.vectors + i);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_GuestRecordFloor);
+
 void BM_NativeVec3Normalize(benchmark::State& state) {
     Native& n = GetNative();
     for (auto _ : state) {
@@ -211,6 +241,12 @@ ZUK_BENCH_RATIO(BM_GuestTransformPoint, BM_NativeTransformPoint, 1.5);
 ZUK_BENCH_RATIO(BM_GuestRecordsFloor, BM_NativeRecordsFloor, 0.0);
 ZUK_BENCH_RATIO(BM_GuestTransformPoint, BM_GuestRecordsFloor, 0.0);
 ZUK_BENCH_RATIO(BM_GuestVec3Normalize, BM_NativeVec3Normalize, 1.5);
+// For information (no goal): the floor of a one-record-in, one-out routine on
+// guest records against host values, and what the normalize's own arithmetic
+// adds to that floor on each side.
+ZUK_BENCH_RATIO(BM_GuestRecordFloor, BM_NativeRecordFloor, 0.0);
+ZUK_BENCH_RATIO(BM_GuestVec3Normalize, BM_GuestRecordFloor, 0.0);
+ZUK_BENCH_RATIO(BM_NativeVec3Normalize, BM_NativeRecordFloor, 0.0);
 ZUK_BENCH_RATIO(BM_GuestQuatSlerp, BM_NativeQuatSlerp, 1.5);
 
 }  // namespace math_bench

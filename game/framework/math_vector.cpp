@@ -4,6 +4,9 @@
 // compute x, y and z; each treats w in its own fixed way (not written, copied
 // from the first input, or computed), which callers rely on.
 #include <cmath>
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
 
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
@@ -167,8 +170,33 @@ float Vec3DistanceSq(GuestPtr<Float4> a, GuestPtr<Float4> b) { return Vec3Distan
 GUEST_ROUTINE_AT(0x820E2148, Vec3DistanceSq);
 
 namespace {
-MATH_HOT_ROUTINE void Vec3NormalizeKernel(GuestPtr<Float4> out, GuestPtr<Float4> in) {
+// Normalize3 on the records as they stand, on whichever fused path start-up
+// found: the kernel's way out when it cannot take its own.
+[[gnu::noinline, gnu::cold]] void Vec3NormalizeAnyPath(GuestPtr<Float4> out, GuestPtr<Float4> in) {
     native::Store(*out, native::Normalize3(native::Load(*in)));
+}
+
+// Normalize3 with the record kept in one register: the three products by
+// 1 / length are one lane-wise multiply (lane by lane the same roundings),
+// and w goes back unchanged. Without the fused instruction, or for a sum the
+// square root would have to hand to the library (below zero, which a sum of
+// squares never is), the whole of it is Vec3NormalizeAnyPath: the kernel
+// then keeps nothing across a call.
+MATH_HOT_ROUTINE void Vec3NormalizeKernel(GuestPtr<Float4> out, GuestPtr<Float4> in) {
+#if defined(MATH_FUSED_INLINE)
+    if (!native::HostHasFusedMultiplyAdd()) return Vec3NormalizeAnyPath(out, in);
+#endif
+    const native::Lanes v = native::LoadLanes(&in->x);
+    const float sum = native::FmaddInstruction(v[2], v[2], native::FmaddInstruction(v[1], v[1], v[0] * v[0]));
+    if (sum < 0.0f) return Vec3NormalizeAnyPath(out, in);
+#if defined(MATH_FUSED_INLINE)
+    // The instruction std::sqrt takes for any sum not below zero.
+    const float r = 1.0f / _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(sum)));
+#else
+    const float r = 1.0f / std::sqrt(sum);
+#endif
+    using Pick = int32_t __attribute__((vector_size(16)));
+    native::StoreLanes(&out->x, __builtin_shuffle(v * native::Splat(r), v, Pick{0, 1, 2, 7}));
 }
 }  // namespace
 

@@ -23,6 +23,7 @@ namespace {
 // `end` bounds the bytes a validating reader may touch; the sampler's reader
 // runs unbounded over motions a loader has validated.
 struct Bits {
+    static constexpr uintptr_t kPageBytes = 4096;
     const uint8_t* p;
     uint32_t offset;     // 0..7
     const uint8_t* end;  // null: unbounded
@@ -33,9 +34,26 @@ struct Bits {
         return p[i];
     }
 
+    // Whether the eight bytes from p can be read at once: inside the bound,
+    // or, unbounded, inside p's page (page protection cannot then fault on a
+    // byte the take does not need).
+    bool WholeWord() const {
+        if (end != nullptr) return end - p >= 8;
+        return (reinterpret_cast<uintptr_t>(p) & (kPageBytes - 1)) <= kPageBytes - 8;
+    }
+
     // n in 0..32 bits.
     uint32_t Take(int n) {
         if (n <= 0) return 0;
+        if (WholeWord()) {
+            uint64_t w;
+            std::memcpy(&w, p, sizeof(w));
+            const uint32_t value = static_cast<uint32_t>((__builtin_bswap64(w) << offset) >> (64 - n));
+            const uint32_t total = offset + static_cast<uint32_t>(n);
+            p += total / 8;
+            offset = total % 8;
+            return value;
+        }
         if (end != nullptr) {
             uint64_t left = (static_cast<uint64_t>(end - p) * 8) - offset;
             if (p >= end || static_cast<uint64_t>(n) > left) {
@@ -102,7 +120,7 @@ void BuildCode(Code& code, Bits& bits, int lengthBits, int symbolCount) {
 }
 
 // Answers false when the code has no entry to decode with.
-bool DecodeSymbol(const Code& code, Bits& bits, uint32_t& symbol) {
+[[gnu::always_inline]] inline bool DecodeSymbol(const Code& code, Bits& bits, uint32_t& symbol) {
     if (code.count == 0) return false;
     Bits peek = bits;
     uint32_t v = peek.Take(code.maxLength);
@@ -125,7 +143,7 @@ struct MotionView {
 int16_t LoadS16(const uint8_t* p) { return static_cast<int16_t>((p[0] << 8) | p[1]); }
 
 // The second difference that follows symbol s.
-bool ReadDifference(const MotionView& m, Bits& bits, uint32_t s, int32_t& d) {
+[[gnu::always_inline]] inline bool ReadDifference(const MotionView& m, Bits& bits, uint32_t s, int32_t& d) {
     if (m.coding18) {
         if (s <= 3) {
             d = static_cast<int32_t>(s) - 2;
@@ -139,6 +157,10 @@ bool ReadDifference(const MotionView& m, Bits& bits, uint32_t s, int32_t& d) {
     }
     return !bits.overrun;
 }
+
+template <bool bounded>
+bool DecodeSteps(const MotionView& m, const uint8_t* stream, int32_t frame, int32_t j, int16_t* rowA,
+                 uint16_t* velocity, int16_t* rowB);
 
 // Rebuilds the row of `frame` into rowA and, when rowB is given, the next
 // row. Answers false (rows not to be used) when the data cannot be decoded.
@@ -163,7 +185,17 @@ bool DecodeRows(const MotionView& m, int32_t frame, int16_t* rowA, int16_t* rowB
         velocity[i] = 0;
     }
     if (j == 0 && rowB == nullptr) return true;
-    Bits bits{stream, 0, m.end, false};
+    if (m.end == nullptr) return DecodeSteps<false>(m, stream, frame, j, rowA, velocity, rowB);
+    return DecodeSteps<true>(m, stream, frame, j, rowA, velocity, rowB);
+}
+
+// The j steps from the key row in rowA (velocities zero) and, when rowB is
+// given, the next row. Unbounded, the reader's bound is known to be absent
+// and its checks fall away.
+template <bool bounded>
+bool DecodeSteps(const MotionView& m, const uint8_t* stream, int32_t frame, int32_t j, int16_t* rowA,
+                 uint16_t* velocity, int16_t* rowB) {
+    Bits bits{stream, 0, bounded ? m.end : nullptr, false};
     Code code;
     BuildCode(code, bits, m.coding18 ? 4 : 3, m.coding18 ? 18 : 8);
     if (bits.overrun) return false;

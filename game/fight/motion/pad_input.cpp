@@ -75,16 +75,19 @@ void ApplyPadAssignments(GuestPtr<FighterRecord> f, int32_t force) {
     const bool fromPad = mode == 0 || mode == 1;
     if (fromPad || force != 0) ReadPadWords(f);
 
-    const uint32_t s1 = (f->rawPadWords[0] >> 18) & 15u, s2 = (f->rawPadWords[1] >> 18) & 15u;
+    // The words and directions are kept in hand: nothing below writes them
+    // until they are stored.
+    const uint32_t raw1 = f->rawPadWords[0], raw2 = f->rawPadWords[1];
+    const uint32_t s1 = (raw1 >> 18) & 15u, s2 = (raw2 >> 18) & 15u;
+    uint32_t d1 = TableEntry(kStickDirectionTableAddress, s1), d2 = TableEntry(kStickDirectionTableAddress, s2);
     f->directionMaskB = s1;
     f->altDirectionMaskB = s2;
-    f->directionB = TableEntry(kStickDirectionTableAddress, s1);
-    f->altDirectionB = TableEntry(kStickDirectionTableAddress, s2);
+    f->directionB = d1;
+    f->altDirectionB = d2;
 
     const int32_t turns = TurnCount(f, fromPad);
     SetFighterByteVariable(f, 26, turns == 6 ? 1 : 0, 4);
 
-    uint32_t d1 = f->directionB, d2 = f->altDirectionB;
     for (int32_t k = 0; k < turns; ++k) {
         d1 = TableEntry(kDirectionStepTableAddress, d1);
         d2 = TableEntry(kDirectionStepTableAddress, d2);
@@ -100,8 +103,8 @@ void ApplyPadAssignments(GuestPtr<FighterRecord> f, int32_t force) {
             f->buttonsB = 0;
             break;
         case ButtonRule::kConvert:
-            f->buttonsA = TranslatePadButtons(f->rawPadWords[0]);
-            f->buttonsB = TranslatePadButtons(f->rawPadWords[1]);
+            f->buttonsA = TranslatePadButtons(raw1);
+            f->buttonsB = TranslatePadButtons(raw2);
             break;
         case ButtonRule::kPlayer: {
             GuestPtr<flow::GameState> game = flow::GetGameState();

@@ -1,10 +1,17 @@
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
+#include <vector>
 
+#include "game/framework/math_native.h"
 #include "math_fixture.h"
 
 namespace game::framework::testing {
 namespace {
+
+namespace native = framework::native;
 
 class VectorTest : public MathTest {};
 
@@ -82,6 +89,48 @@ TEST_F(VectorTest, NormalizeKeepsWAndHasNoZeroGuard) {
     Vec r = Read(zero);
     EXPECT_TRUE(std::isnan(r[0]) && std::isnan(r[1]) && std::isnan(r[2]));
     EXPECT_EQ(r[3], 5.0f);
+}
+
+// The normalize keeps the record in one register and leaves for the whole
+// host form when it cannot take its own way: bit for bit Normalize3 on the
+// record, on both fused paths, for awkward lanes and any w.
+TEST_F(VectorTest, NormalizeGivesNormalize3sBitsOnBothFusedPaths) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    const float most = std::numeric_limits<float>::max();
+    const float signalling = std::bit_cast<float>(0x7F800001u);
+    std::vector<Vec> inputs = {
+        {0, 3, -4, 42},        {0, 0, 0, 5},          {-0.0f, 0, -0.0f, -0.0f}, {tiny, tiny, 0, 1},
+        {most, most, 1, 2},    {inf, 1, 2, 3},        {1, -inf, 2, 3},          {nan, 1, 2, 3},
+        {1, 2, nan, 3},        {1, 2, 3, signalling}, {1, 2, 3, nan},           {1e-20f, -1e-20f, 1e-20f, 7},
+        {1e19f, 3e19f, -2e19f, 0}, {1.0f + 0x1p-23f, 1.0f - 0x1p-24f, 0x1p-12f, -1},
+    };
+    uint32_t seed = 99;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return std::bit_cast<float>((seed & 0x807FFFFFu) | ((100u + (seed >> 27) * 2) << 23));
+    };
+    for (int i = 0; i < 1000; ++i) inputs.push_back({next(), next(), next(), next()});
+    auto check = [&](const char* path) {
+        for (const Vec& in : inputs) {
+            GuestPtr<Float4> v = PlaceVec(in);
+            GuestPtr<Float4> want = PlaceVec(0, 0, 0, 0);
+            native::Store(*want, native::Normalize3(native::Load(*v)));
+            Vec3Normalize(v, v);
+            EXPECT_EQ(std::memcmp(v.Get(), want.Get(), sizeof(Float4)), 0)
+                << path << " (" << in[0] << ", " << in[1] << ", " << in[2] << ", " << in[3] << ")";
+        }
+    };
+    check("as start-up found");
+#if defined(MATH_FUSED_INLINE)
+    // On a processor with the instruction, the library's path too.
+    if (native::g_hostHasFusedMultiplyAdd) {
+        native::g_hostHasFusedMultiplyAdd = false;
+        check("the library's path");
+        native::g_hostHasFusedMultiplyAdd = true;
+    }
+#endif
 }
 
 TEST_F(VectorTest, LerpEndsAreExact) {

@@ -1,4 +1,7 @@
+#include <sys/mman.h>
+
 #include <cmath>
+#include <cstring>
 #include <random>
 
 #include "game/fight/motion/motion.h"
@@ -57,6 +60,54 @@ TEST_F(MotionTest, EncodedRowsComeBackAtEveryFramePhaseWithAndWithoutTheNextRow)
                 }
             }
         }
+    }
+}
+
+// The readers take eight bytes at once away from a page's end and byte by
+// byte near it: a motion that ends where an unreadable page begins decodes,
+// validates and samples to the same bits as one in the middle of a page.
+TEST_F(MotionTest, AMotionEndingAtAnUnreadablePageReadsTheSameBits) {
+    std::mt19937 rng(5);
+    for (bool coding18 : {false, true}) {
+        MotionPlan plan;
+        plan.rows = RandomRows(rng, 21, 9);
+        plan.flags = coding18 ? kMotionCoding18 : 0;
+        plan.lengthScheme = 1;
+        plan.presence = 0b111;
+        std::vector<uint8_t> bank = guest::testing::BuildMotionBank({guest::testing::EncodeMotion(plan)});
+        const uint32_t size = static_cast<uint32_t>(bank.size());
+        ASSERT_LT(size + 8, 4096u);
+        const GuestAddress area = Alloc(3 * 4096, 4096);
+        const GuestAddress middle = area + 8;
+        const GuestAddress guard = area + 2 * 4096;
+        const GuestAddress edge = (guard - size) & ~7u;
+        std::memcpy(HostPtr(middle), bank.data(), size);
+        std::memcpy(HostPtr(edge), bank.data(), size);
+        ASSERT_EQ(mprotect(HostPtr(guard), 4096, PROT_NONE), 0);
+        EXPECT_EQ(ValidateMotionBank(edge, size), 1);
+        auto types = PlaceTypes({ChannelRotation, ChannelTranslation, ChannelRotationOnly});
+        GuestPtr<Float4> defaults(Alloc(16 * 64));
+        GuestPtr<be<int16_t>> a(Alloc(2 * 9)), b(Alloc(2 * 9));
+        for (int f = 0; f < 21; ++f) {
+            auto ref = PlaceReference(edge, 0, 0.0f);
+            Decode(ref, coding18, f, a.Address(), f + 1 < 21 ? b.Address() : 0);
+            for (int i = 0; i < 9; ++i) {
+                ASSERT_EQ(a[i], plan.rows[f][i]) << coding18 << " frame " << f << " value " << i;
+                if (f + 1 < 21) {
+                    ASSERT_EQ(b[i], plan.rows[f + 1][i]) << coding18 << " next of frame " << f;
+                }
+            }
+            GuestPtr<BoneTransform> nodesMiddle(Alloc(sizeof(BoneTransform) * 3));
+            GuestPtr<BoneTransform> nodesEdge(Alloc(sizeof(BoneTransform) * 3));
+            const float time = static_cast<float>(f) + 0.375f;
+            EXPECT_EQ(SampleMotionPose(PlaceReference(middle, 0, time), nodesMiddle, defaults, types, 0, ~0ull, 0.0f,
+                                       0.0f),
+                      SampleMotionPose(PlaceReference(edge, 0, time), nodesEdge, defaults, types, 0, ~0ull, 0.0f,
+                                       0.0f));
+            EXPECT_EQ(std::memcmp(nodesMiddle.Get(), nodesEdge.Get(), sizeof(BoneTransform) * 3), 0)
+                << coding18 << " time " << time;
+        }
+        ASSERT_EQ(mprotect(HostPtr(guard), 4096, PROT_READ | PROT_WRITE), 0);
     }
 }
 

@@ -195,8 +195,13 @@ MATH_HOT_ROUTINE void Vec3NormalizeKernel(GuestPtr<Float4> out, GuestPtr<Float4>
 #else
     const float r = 1.0f / std::sqrt(sum);
 #endif
+    const native::Lanes scaled = v * native::Splat(r);
+#if defined(__clang__)
+    native::StoreLanes(&out->x, __builtin_shufflevector(scaled, v, 0, 1, 2, 7));
+#else
     using Pick = int32_t __attribute__((vector_size(16)));
-    native::StoreLanes(&out->x, __builtin_shuffle(v * native::Splat(r), v, Pick{0, 1, 2, 7}));
+    native::StoreLanes(&out->x, __builtin_shuffle(scaled, v, Pick{0, 1, 2, 7}));
+#endif
 }
 }  // namespace
 

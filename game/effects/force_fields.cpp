@@ -138,7 +138,7 @@ GuestPtr<Matrix44> MatrixAt(GuestAddress node, uint32_t offset) { return GuestPt
 
 // The force routines' result: result = base x factor, written and given back.
 [[gnu::always_inline]] inline Vec4 ScaledBase(GuestPtr<ForceFieldNode> node, float factor) {
-    const Vec4 r = Scale4(Get(node->base), factor);
+    const Vec4 r = native::FromLanes(native::ToLanes(Get(node->base)) * native::Splat(factor));
     Put(node->result, r);
     return r;
 }
@@ -195,6 +195,8 @@ Vec4 SumFields(GuestPtr<ForceFieldManager> manager, GuestAddress point, GuestAdd
         LogNoManager("A force query");
         return v;
     }
+    // The four lanes side by side: each lane's sum rounds as it would alone.
+    native::Lanes sum = native::ToLanes(v);
     int walked = 0;
     for (GuestPtr<ForceFieldNode> n = manager->head; n && walked < kFieldWalkLimit; n = n->next, ++walked) {
         if (filtered && (n->kind == 0 || n->kind == 3)) continue;
@@ -207,9 +209,9 @@ Vec4 SumFields(GuestPtr<ForceFieldManager> manager, GuestAddress point, GuestAdd
             if (r == 0) continue;
             add = Get(*GuestPtr<Float4>(r));
         }
-        v = {v.x + add.x, v.y + add.y, v.z + add.z, v.w + add.w};
+        sum += native::ToLanes(add);
     }
-    v = Scale4(v, manager->strengthScale);
+    v = Scale4(native::FromLanes(sum), manager->strengthScale);
     const float length = Length3(v);
     const float limit = K(kMaxFieldLength);
     if (length > limit) {

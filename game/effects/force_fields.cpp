@@ -180,8 +180,15 @@ bool PlayerSetupFlag(uint32_t n, uint32_t mask) {
 // call of its address reaches it, directly with no output record: `add` is the
 // vector the answer address then holds. False for any other routine (a test's
 // fake, a replacement), which is called through the table.
-bool ForceOfKnownRoutine(GuestAddress routine, GuestPtr<ForceFieldNode> node, GuestAddress point, GuestAddress fighter,
-                         Vec4& add);
+// `allReach`: AllForceRoutinesReach() as it stood after the last call that
+// could change what the table reaches (read again after such a call).
+bool ForceOfKnownRoutine(bool& allReach, GuestAddress routine, GuestPtr<ForceFieldNode> node, GuestAddress point,
+                         GuestAddress fighter, Vec4& add);
+
+// Whether a call of each of the five force routines' addresses reaches that
+// routine: then a word naming one of them is run directly after a comparison
+// with its address alone.
+bool AllForceRoutinesReach();
 
 // Runs the force-at-point routine of every listed field (all, or all but
 // kinds 0 and 3), sums, scales and limits the length; the zero vector when
@@ -197,13 +204,16 @@ Vec4 SumFields(GuestPtr<ForceFieldManager> manager, GuestAddress point, GuestAdd
     }
     // The four lanes side by side: each lane's sum rounds as it would alone.
     native::Lanes sum = native::ToLanes(v);
+    bool allReach = AllForceRoutinesReach();
     int walked = 0;
     for (GuestPtr<ForceFieldNode> n = manager->head; n && walked < kFieldWalkLimit; n = n->next, ++walked) {
         if (filtered && (n->kind == 0 || n->kind == 3)) continue;
         const GuestAddress routine = Load32(n->descriptor + 20);
         Vec4 add;
-        if (!ForceOfKnownRoutine(routine, n, point, fighter, add)) {
+        if (!ForceOfKnownRoutine(allReach, routine, n, point, fighter, add)) {
             const GuestAddress r = CallGuest<GuestAddress>(routine, n, point, fighter, 0u);
+            // The routine may have changed what the table reaches.
+            allReach = AllForceRoutinesReach();
             // A routine that answers no vector adds nothing (the console read
             // through the null address).
             if (r == 0) continue;
@@ -787,16 +797,50 @@ GUEST_ROUTINE_AT(0x8211E478, BurstForceAtPoint);
 
 namespace {
 
-bool ForceOfKnownRoutine(GuestAddress routine, GuestPtr<ForceFieldNode> node, GuestAddress point, GuestAddress fighter,
-                         Vec4& add) {
-    if (guest::CallReachesDirectly<&TravellingGustForceAtPoint>(routine))
-        add = TravellingGustForce(node.Address(), point);
-    else if (guest::CallReachesDirectly<&BurstForceAtPoint>(routine)) add = BurstForce(node.Address(), point);
-    else if (guest::CallReachesDirectly<&GetWindForce>(routine)) add = WindForce(node);
-    else if (guest::CallReachesDirectly<&AnchoredGustForceAtPoint>(routine))
-        add = AnchoredGustForce(node.Address(), point);
-    else if (guest::CallReachesDirectly<&GetFighterWindForce>(routine)) add = FighterWindForce(node, fighter);
-    else return false;
+// The dispatch generation in which AllForceRoutinesReach last found every
+// force routine reached (0: not yet). What the tables answer, never
+// simulation state.
+std::atomic<uint64_t> g_forceRoutinesSeen{0};
+
+template <auto Function>
+bool Reaches() {
+    return guest::CallReachesDirectly<Function>(guest::kRegisteredEntry<Function>.address);
+}
+
+bool AllForceRoutinesReach() {
+    if (g_forceRoutinesSeen.load(std::memory_order_relaxed) ==
+        guest::g_dispatchGeneration.load(std::memory_order_relaxed))
+        return true;
+    // The tables as the change that made this generation (or a later one)
+    // left them, as guest::ReachesRegisteredEntry reads them.
+    const uint64_t checked = guest::g_dispatchGeneration.load(std::memory_order_acquire);
+    if (!(Reaches<&TravellingGustForceAtPoint>() && Reaches<&BurstForceAtPoint>() && Reaches<&GetWindForce>() &&
+          Reaches<&AnchoredGustForceAtPoint>() && Reaches<&GetFighterWindForce>()))
+        return false;
+    g_forceRoutinesSeen.store(checked, std::memory_order_relaxed);
+    return true;
+}
+
+// A call of `routine` reaches `Function` itself: while all five are reached,
+// `routine` only has to be its address.
+template <auto Function>
+bool IsReached(bool allReach, GuestAddress routine) {
+    return allReach ? routine == guest::kRegisteredEntry<Function>.address
+                    : guest::CallReachesDirectly<Function>(routine);
+}
+
+bool ForceOfKnownRoutine(bool& allReach, GuestAddress routine, GuestPtr<ForceFieldNode> node, GuestAddress point,
+                         GuestAddress fighter, Vec4& add) {
+    if (IsReached<&TravellingGustForceAtPoint>(allReach, routine)) add = TravellingGustForce(node.Address(), point);
+    else if (IsReached<&BurstForceAtPoint>(allReach, routine)) add = BurstForce(node.Address(), point);
+    else if (IsReached<&GetWindForce>(allReach, routine)) add = WindForce(node);
+    else if (IsReached<&AnchoredGustForceAtPoint>(allReach, routine)) add = AnchoredGustForce(node.Address(), point);
+    else if (IsReached<&GetFighterWindForce>(allReach, routine)) {
+        add = FighterWindForce(node, fighter);
+        // The stage's look-up is another file's: what the table reaches is
+        // read again after it.
+        allReach = AllForceRoutinesReach();
+    } else return false;
     return true;
 }
 

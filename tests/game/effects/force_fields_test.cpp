@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "game/camera/fight_camera.h"
@@ -197,6 +198,14 @@ TEST_F(ForceFieldTest, DirectAndTableCallsOfTheForceRoutinesGiveTheSameBits) {
         return bytes;
     };
     const std::vector<uint8_t> direct = run();
+    const size_t n = points.size();
+    {
+        // One routine in another's place; the other four are still called directly.
+        guest::testing::FakeRoutine burstOnly(&BurstForceAtPoint);
+        burstOnly.Invokes(BurstForceAtPoint);
+        EXPECT_EQ(direct, run());
+        EXPECT_EQ(burstOnly.callCount(), 4 * n + 2 * 3);
+    }
 
     guest::testing::FakeRoutine wind(&GetWindForce), fighterWind(&GetFighterWindForce);
     guest::testing::FakeRoutine anchored(&AnchoredGustForceAtPoint), travelling(&TravellingGustForceAtPoint);
@@ -209,12 +218,34 @@ TEST_F(ForceFieldTest, DirectAndTableCallsOfTheForceRoutinesGiveTheSameBits) {
     const std::vector<uint8_t> throughTable = run();
     EXPECT_EQ(direct, throughTable);
     // Two fields of each kind; the filtered sum leaves the winds (kinds 0 and 3) out.
-    const size_t n = points.size();
     EXPECT_EQ(wind.callCount(), 2 * n + 2 * 3);
     EXPECT_EQ(fighterWind.callCount(), 2 * n + 2 * 3);
     EXPECT_EQ(anchored.callCount(), 4 * n + 2 * 3);
     EXPECT_EQ(travelling.callCount(), 4 * n + 2 * 3);
     EXPECT_EQ(burst.callCount(), 4 * n + 2 * 3);
+}
+
+// A routine called through the table during a sum may put another routine in
+// a force routine's place: the rest of the list reaches that one.
+TEST_F(ForceFieldTest, AReplacementMadeDuringASumTakesEffectForTheRestOfTheList) {
+    GuestPtr<ForceFieldManager> m = StartManager();
+    GuestPtr<ForceFieldNode> gust = SpawnLinkedEffectTask(m, 2);  // walked second
+    ASSERT_TRUE(gust);
+    SetUpFakeForce(0.25f, 0, 0, 0);
+    FieldAnswering(m, 1);  // walked first
+    std::optional<guest::testing::FakeRoutine<ForceSignature>> replacement;
+    force_.Invokes([&](GuestAddress, GuestAddress, GuestAddress, GuestAddress) {
+        replacement.emplace(GUEST_ADDRESS_OF(TravellingGustForceAtPoint));
+        replacement->Returns(answer_);
+        return answer_;
+    });
+    GuestAddress point = PlaceFloat4(1, 2, 3, 1);
+    GuestAddress out = Alloc(16);
+    SumForceFieldsAtPoint(m, point, out);
+    ASSERT_TRUE(replacement.has_value());
+    ASSERT_EQ(replacement->callCount(), 1u);
+    EXPECT_EQ(std::get<0>(replacement->calls()[0]), gust.Address());
+    ExpectV4(Read(out), 0.5f, 0, 0, 0);
 }
 
 // A query without a manager (none started, or ended) answers as an empty

@@ -137,9 +137,9 @@ GuestPtr<Float4> FloatAt(GuestAddress node, uint32_t offset) { return GuestPtr<F
 GuestPtr<Matrix44> MatrixAt(GuestAddress node, uint32_t offset) { return GuestPtr<Matrix44>(node + offset); }
 
 // The force routines' result: result = base x factor, written and given back.
-[[gnu::always_inline]] inline Vec4 ScaledBase(GuestPtr<ForceFieldNode> node, float factor) {
-    const Vec4 r = native::FromLanes(native::ToLanes(Get(node->base)) * native::Splat(factor));
-    Put(node->result, r);
+[[gnu::always_inline]] inline native::Lanes ScaledBase(GuestPtr<ForceFieldNode> node, float factor) {
+    const native::Lanes r = native::LoadLanes(&node->base.x) * native::Splat(factor);
+    native::StoreLanes(&node->result.x, r);
     return r;
 }
 
@@ -183,7 +183,7 @@ bool PlayerSetupFlag(uint32_t n, uint32_t mask) {
 // `allReach`: AllForceRoutinesReach() as it stood after the last call that
 // could change what the table reaches (read again after such a call).
 bool ForceOfKnownRoutine(bool& allReach, GuestAddress routine, GuestPtr<ForceFieldNode> node, GuestAddress point,
-                         GuestAddress fighter, Vec4& add);
+                         GuestAddress fighter, native::Lanes& add);
 
 // Whether a call of each of the five force routines' addresses reaches that
 // routine: then a word naming one of them is run directly after a comparison
@@ -209,7 +209,7 @@ Vec4 SumFields(GuestPtr<ForceFieldManager> manager, GuestAddress point, GuestAdd
     for (GuestPtr<ForceFieldNode> n = manager->head; n && walked < kFieldWalkLimit; n = n->next, ++walked) {
         if (filtered && (n->kind == 0 || n->kind == 3)) continue;
         const GuestAddress routine = Load32(n->descriptor + 20);
-        Vec4 add;
+        native::Lanes add;
         if (!ForceOfKnownRoutine(allReach, routine, n, point, fighter, add)) {
             const GuestAddress r = CallGuest<GuestAddress>(routine, n, point, fighter, 0u);
             // The routine may have changed what the table reaches.
@@ -217,9 +217,9 @@ Vec4 SumFields(GuestPtr<ForceFieldManager> manager, GuestAddress point, GuestAdd
             // A routine that answers no vector adds nothing (the console read
             // through the null address).
             if (r == 0) continue;
-            add = Get(*GuestPtr<Float4>(r));
+            add = native::ToLanes(Get(*GuestPtr<Float4>(r)));
         }
-        sum += native::ToLanes(add);
+        sum += add;
     }
     v = Scale4(native::FromLanes(sum), manager->strengthScale);
     const float length = Length3(v);
@@ -409,14 +409,14 @@ GUEST_ROUTINE_AT(0x8211C740, UpdateSwayingWind);
 namespace {
 
 // GetWindForce's result: the base, written and given back.
-Vec4 WindForce(GuestPtr<ForceFieldNode> node) {
-    const Vec4 b = Get(node->base);
-    Put(node->result, b);
+native::Lanes WindForce(GuestPtr<ForceFieldNode> node) {
+    const native::Lanes b = native::LoadLanes(&node->base.x);
+    native::StoreLanes(&node->result.x, b);
     return b;
 }
 
 // GetFighterWindForce's result.
-Vec4 FighterWindForce(GuestPtr<ForceFieldNode> node, GuestPtr<fight::FighterRecord> fighter) {
+native::Lanes FighterWindForce(GuestPtr<ForceFieldNode> node, GuestPtr<fight::FighterRecord> fighter) {
     float e = K(kZero);
     if (fighter) {
         e = static_cast<float>(camera::GetStageFighterLevel(
@@ -486,7 +486,7 @@ GUEST_ROUTINE_AT(0x8211CD30, DrawAnchoredGustDebug);
 namespace {
 
 // AnchoredGustForceAtPoint's result.
-Vec4 AnchoredGustForce(GuestPtr<GustForceNode> node, GuestPtr<Float4> point) {
+native::Lanes AnchoredGustForce(GuestPtr<GustForceNode> node, GuestPtr<Float4> point) {
     const ConePoint c = ConeLocalPoint(node, point, kAnchoredGustBasisOffset);
     // A point at the centre has no direction: no push (the console normalised
     // a zero vector).
@@ -639,7 +639,7 @@ GUEST_ROUTINE_AT(0x8211D9F0, DrawTravellingGustDebug);
 namespace {
 
 // TravellingGustForceAtPoint's result.
-[[gnu::always_inline]] inline Vec4 TravellingGustForce(GuestPtr<GustForceNode> node, GuestPtr<Float4> point) {
+[[gnu::always_inline]] inline native::Lanes TravellingGustForce(GuestPtr<GustForceNode> node, GuestPtr<Float4> point) {
     const ConePoint c = ConeLocalPoint(node, point, kTravellingGustBasisOffset);
     // A point at the centre has no direction: no push (the console normalised
     // a zero vector).
@@ -764,7 +764,7 @@ GUEST_ROUTINE_AT(0x8211E350, UpdateBurstForce);
 namespace {
 
 // BurstForceAtPoint's answer, written to the field's base and given back.
-[[gnu::always_inline]] inline Vec4 BurstForce(GuestPtr<BurstForceNode> node, GuestPtr<Float4> point) {
+[[gnu::always_inline]] inline native::Lanes BurstForce(GuestPtr<BurstForceNode> node, GuestPtr<Float4> point) {
     const Vec4 p = Get(*point);
     const Vec4 c = Get(node->centre);
     Vec4 v{p.x - c.x, p.y - c.y, p.z - c.z, p.w};
@@ -778,11 +778,11 @@ namespace {
         r.w = K(kOne);
         r.y = r.y * K(0x820042A8);
         Put(node->field.base, r);
-        return r;
+        return native::ToLanes(r);
     }
     const Vec4 r = UnitW();
     Put(node->field.base, r);
-    return r;
+    return native::ToLanes(r);
 }
 
 }  // namespace
@@ -830,7 +830,7 @@ bool IsReached(bool allReach, GuestAddress routine) {
 }
 
 bool ForceOfKnownRoutine(bool& allReach, GuestAddress routine, GuestPtr<ForceFieldNode> node, GuestAddress point,
-                         GuestAddress fighter, Vec4& add) {
+                         GuestAddress fighter, native::Lanes& add) {
     if (IsReached<&TravellingGustForceAtPoint>(allReach, routine)) add = TravellingGustForce(node.Address(), point);
     else if (IsReached<&BurstForceAtPoint>(allReach, routine)) add = BurstForce(node.Address(), point);
     else if (IsReached<&GetWindForce>(allReach, routine)) add = WindForce(node);

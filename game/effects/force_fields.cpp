@@ -51,6 +51,11 @@ void Put(Float4& r, const Vec4& v) { native::Store(r, v); }
 
 Vec4 Scale4(const Vec4& v, float s) { return {v.x * s, v.y * s, v.z * s, v.w * s}; }
 float Length3(const Vec4& v) { return std::sqrt(native::LengthSq3(v)); }
+// native::Normalize3 with the length Length3(v) already taken: the same bits.
+Vec4 DivideByLength(const Vec4& v, float length) {
+    const float r = 1.0f / length;
+    return {v.x * r, v.y * r, v.z * r, v.w};
+}
 
 // Logs, once per run of the program, that a force-field routine found no
 // manager. The flag only governs the log line.
@@ -131,9 +136,15 @@ void BuildConeBasis(Matrix44& basis, const Vec4& direction, const Float4& centre
 GuestPtr<Float4> FloatAt(GuestAddress node, uint32_t offset) { return GuestPtr<Float4>(node + offset); }
 GuestPtr<Matrix44> MatrixAt(GuestAddress node, uint32_t offset) { return GuestPtr<Matrix44>(node + offset); }
 
-// Answers the force routines' result: result = base x factor, copied to out.
-GuestAddress AnswerScaledBase(GuestPtr<ForceFieldNode> node, float factor, GuestPtr<Float4> out) {
-    Put(node->result, Scale4(Get(node->base), factor));
+// The force routines' result: result = base x factor, written and given back.
+[[gnu::always_inline]] inline native::Lanes ScaledBase(GuestPtr<ForceFieldNode> node, float factor) {
+    const native::Lanes r = native::LoadLanes(&node->base.x) * native::Splat(factor);
+    native::StoreLanes(&node->result.x, r);
+    return r;
+}
+
+// Answers the force routines' result: the result copied to out, and its address.
+GuestAddress AnswerResult(GuestPtr<ForceFieldNode> node, GuestPtr<Float4> out) {
     if (out) *out = node->result;
     return node.Address() + offsetof(ForceFieldNode, result);
 }
@@ -146,13 +157,14 @@ struct ConePoint {
     float a;  // 1 - |v.x|
     float b;  // 1 - |v.y|
 };
-ConePoint ConeLocalPoint(GuestPtr<GustForceNode> node, GuestPtr<Float4> point, uint32_t basisOffset) {
+[[gnu::always_inline]] inline ConePoint ConeLocalPoint(GuestPtr<GustForceNode> node, GuestPtr<Float4> point,
+                                                       uint32_t basisOffset) {
     const Vec4 p = Get(*point);
     const Vec4 c = Get(node->centre);
     Vec4 v{p.x - c.x, p.y - c.y, p.z - c.z, p.w};
     v = native::TransformNormal(native::Load(*MatrixAt(node.Address(), basisOffset)), v);
     const float length = Length3(v);
-    if (length > 0.0f) v = native::Normalize3(v);
+    if (length > 0.0f) v = DivideByLength(v, length);
     const float one = K(kOne);
     return {v, length, one - std::fabs(v.x), one - std::fabs(v.y)};
 }
@@ -163,6 +175,20 @@ bool PlayerSetupFlag(uint32_t n, uint32_t mask) {
     const uint32_t word = shift >= 32 ? 0u : (mask >> shift);
     return (Load32(kPlayerSetupFlagsWord + kPlayerSetupStride * n) & word) != 0;
 }
+
+// Runs `routine`, when it is one of this file's force-at-point routines and a
+// call of its address reaches it, directly with no output record: `add` is the
+// vector the answer address then holds. False for any other routine (a test's
+// fake, a replacement), which is called through the table.
+// `allReach`: AllForceRoutinesReach() as it stood after the last call that
+// could change what the table reaches (read again after such a call).
+bool ForceOfKnownRoutine(bool& allReach, GuestAddress routine, GuestPtr<ForceFieldNode> node, GuestAddress point,
+                         GuestAddress fighter, native::Lanes& add);
+
+// Whether a call of each of the five force routines' addresses reaches that
+// routine: then a word naming one of them is run directly after a comparison
+// with its address alone.
+bool AllForceRoutinesReach();
 
 // Runs the force-at-point routine of every listed field (all, or all but
 // kinds 0 and 3), sums, scales and limits the length; the zero vector when
@@ -176,18 +202,26 @@ Vec4 SumFields(GuestPtr<ForceFieldManager> manager, GuestAddress point, GuestAdd
         LogNoManager("A force query");
         return v;
     }
+    // The four lanes side by side: each lane's sum rounds as it would alone.
+    native::Lanes sum = native::ToLanes(v);
+    bool allReach = AllForceRoutinesReach();
     int walked = 0;
     for (GuestPtr<ForceFieldNode> n = manager->head; n && walked < kFieldWalkLimit; n = n->next, ++walked) {
         if (filtered && (n->kind == 0 || n->kind == 3)) continue;
         const GuestAddress routine = Load32(n->descriptor + 20);
-        const GuestAddress r = CallGuest<GuestAddress>(routine, n, point, fighter, 0u);
-        // A routine that answers no vector adds nothing (the console read
-        // through the null address).
-        if (r == 0) continue;
-        const Vec4 add = Get(*GuestPtr<Float4>(r));
-        v = {v.x + add.x, v.y + add.y, v.z + add.z, v.w + add.w};
+        native::Lanes add;
+        if (!ForceOfKnownRoutine(allReach, routine, n, point, fighter, add)) {
+            const GuestAddress r = CallGuest<GuestAddress>(routine, n, point, fighter, 0u);
+            // The routine may have changed what the table reaches.
+            allReach = AllForceRoutinesReach();
+            // A routine that answers no vector adds nothing (the console read
+            // through the null address).
+            if (r == 0) continue;
+            add = native::ToLanes(Get(*GuestPtr<Float4>(r)));
+        }
+        sum += add;
     }
-    v = Scale4(v, manager->strengthScale);
+    v = Scale4(native::FromLanes(sum), manager->strengthScale);
     const float length = Length3(v);
     const float limit = K(kMaxFieldLength);
     if (length > limit) {
@@ -372,22 +406,38 @@ void UpdateSwayingWind(GuestPtr<SwayWindNode> node) {
 }
 GUEST_ROUTINE_AT(0x8211C740, UpdateSwayingWind);
 
-GuestAddress GetWindForce(GuestPtr<ForceFieldNode> node, GuestPtr<Float4>, GuestPtr<fight::FighterRecord>,
-                          GuestPtr<Float4> out) {
-    node->result = node->base;
-    if (out) *out = node->result;
-    return node.Address() + offsetof(ForceFieldNode, result);
-}
-GUEST_ROUTINE_AT(0x8211C948, GetWindForce);
+namespace {
 
-GuestAddress GetFighterWindForce(GuestPtr<ForceFieldNode> node, GuestPtr<Float4>,
-                                 GuestPtr<fight::FighterRecord> fighter, GuestPtr<Float4> out) {
+// GetWindForce's result: the base, written and given back.
+native::Lanes WindForce(GuestPtr<ForceFieldNode> node) {
+    const native::Lanes b = native::LoadLanes(&node->base.x);
+    native::StoreLanes(&node->result.x, b);
+    return b;
+}
+
+// GetFighterWindForce's result.
+native::Lanes FighterWindForce(GuestPtr<ForceFieldNode> node, GuestPtr<fight::FighterRecord> fighter) {
     float e = K(kZero);
     if (fighter) {
         e = static_cast<float>(camera::GetStageFighterLevel(
             GuestPtr<fight::GroundContactRecord>(kStageContactRecordAddress), fighter->fighterIndex));
     }
-    return AnswerScaledBase(node, e * K(0x820007DC), out);
+    return ScaledBase(node, e * K(0x820007DC));
+}
+
+}  // namespace
+
+GuestAddress GetWindForce(GuestPtr<ForceFieldNode> node, GuestPtr<Float4>, GuestPtr<fight::FighterRecord>,
+                          GuestPtr<Float4> out) {
+    WindForce(node);
+    return AnswerResult(node, out);
+}
+GUEST_ROUTINE_AT(0x8211C948, GetWindForce);
+
+GuestAddress GetFighterWindForce(GuestPtr<ForceFieldNode> node, GuestPtr<Float4>,
+                                 GuestPtr<fight::FighterRecord> fighter, GuestPtr<Float4> out) {
+    FighterWindForce(node, fighter);
+    return AnswerResult(node, out);
 }
 GUEST_ROUTINE_AT(0x8211C9A0, GetFighterWindForce);
 
@@ -433,12 +483,14 @@ void DrawAnchoredGustDebug(GuestPtr<GustForceNode> node) {
 }
 GUEST_ROUTINE_AT(0x8211CD30, DrawAnchoredGustDebug);
 
-GuestAddress AnchoredGustForceAtPoint(GuestPtr<GustForceNode> node, GuestPtr<Float4> point,
-                                      GuestPtr<fight::FighterRecord>, GuestPtr<Float4> out) {
+namespace {
+
+// AnchoredGustForceAtPoint's result.
+native::Lanes AnchoredGustForce(GuestPtr<GustForceNode> node, GuestPtr<Float4> point) {
     const ConePoint c = ConeLocalPoint(node, point, kAnchoredGustBasisOffset);
     // A point at the centre has no direction: no push (the console normalised
     // a zero vector).
-    if (!(c.length > 0.0f)) return AnswerScaledBase(node.Address(), K(kZero), out);
+    if (!(c.length > 0.0f)) return ScaledBase(node.Address(), K(kZero));
     const float one = K(kOne);
     const float a = c.a;
     const float b = c.b;
@@ -458,7 +510,15 @@ GuestAddress AnchoredGustForceAtPoint(GuestPtr<GustForceNode> node, GuestPtr<Flo
     float sphere = K(kZero);
     if (core < K(kHalf) && radius > 0.0f && c.length < radius)
         sphere = FieldPower(one - c.length / radius, K(0x82003F8C));
-    return AnswerScaledBase(node.Address(), sphere > core ? sphere : core, out);
+    return ScaledBase(node.Address(), sphere > core ? sphere : core);
+}
+
+}  // namespace
+
+GuestAddress AnchoredGustForceAtPoint(GuestPtr<GustForceNode> node, GuestPtr<Float4> point,
+                                      GuestPtr<fight::FighterRecord>, GuestPtr<Float4> out) {
+    AnchoredGustForce(node, point);
+    return AnswerResult(node.Address(), out);
 }
 GUEST_ROUTINE_AT(0x8211D0C8, AnchoredGustForceAtPoint);
 
@@ -576,12 +636,14 @@ void DrawTravellingGustDebug(GuestPtr<GustForceNode> node) {
 }
 GUEST_ROUTINE_AT(0x8211D9F0, DrawTravellingGustDebug);
 
-GuestAddress TravellingGustForceAtPoint(GuestPtr<GustForceNode> node, GuestPtr<Float4> point,
-                                        GuestPtr<fight::FighterRecord>, GuestPtr<Float4> out) {
+namespace {
+
+// TravellingGustForceAtPoint's result.
+[[gnu::always_inline]] inline native::Lanes TravellingGustForce(GuestPtr<GustForceNode> node, GuestPtr<Float4> point) {
     const ConePoint c = ConeLocalPoint(node, point, kTravellingGustBasisOffset);
     // A point at the centre has no direction: no push (the console normalised
     // a zero vector).
-    if (!(c.length > 0.0f)) return AnswerScaledBase(node.Address(), K(kZero), out);
+    if (!(c.length > 0.0f)) return ScaledBase(node.Address(), K(kZero));
     const float one = K(kOne);
     const float a = c.a;
     const float b = c.b;
@@ -589,7 +651,15 @@ GuestAddress TravellingGustForceAtPoint(GuestPtr<GustForceNode> node, GuestPtr<F
     float factor = K(kZero);
     if (c.v.z < 0.0f && c.length < node->coneRange && a > node->coneA && b > node->coneB) factor = one;
     else if (radius > 0.0f && c.length < radius) factor = FieldPower(one - c.length / radius, K(0x82003F8C));
-    return AnswerScaledBase(node.Address(), factor, out);
+    return ScaledBase(node.Address(), factor);
+}
+
+}  // namespace
+
+GuestAddress TravellingGustForceAtPoint(GuestPtr<GustForceNode> node, GuestPtr<Float4> point,
+                                        GuestPtr<fight::FighterRecord>, GuestPtr<Float4> out) {
+    TravellingGustForce(node, point);
+    return AnswerResult(node.Address(), out);
 }
 GUEST_ROUTINE_AT(0x8211DE88, TravellingGustForceAtPoint);
 
@@ -691,8 +761,10 @@ void UpdateBurstForce(GuestPtr<BurstForceNode> node) {
 }
 GUEST_ROUTINE_AT(0x8211E350, UpdateBurstForce);
 
-GuestAddress BurstForceAtPoint(GuestPtr<BurstForceNode> node, GuestPtr<Float4> point, GuestPtr<fight::FighterRecord>,
-                               GuestPtr<Float4> out) {
+namespace {
+
+// BurstForceAtPoint's answer, written to the field's base and given back.
+[[gnu::always_inline]] inline native::Lanes BurstForce(GuestPtr<BurstForceNode> node, GuestPtr<Float4> point) {
     const Vec4 p = Get(*point);
     const Vec4 c = Get(node->centre);
     Vec4 v{p.x - c.x, p.y - c.y, p.z - c.z, p.w};
@@ -700,19 +772,79 @@ GuestAddress BurstForceAtPoint(GuestPtr<BurstForceNode> node, GuestPtr<Float4> p
     // A point at the centre has no direction: no push (the console normalised
     // a zero vector).
     if (node->radius > d && d > 0.0f) {
-        v = native::Normalize3(v);
+        v = DivideByLength(v, d);
         const float s = native::Dot3(v, Get(node->direction));
         Vec4 r = Scale4(v, node->magnitude * K(kHalf) * (K(0x8200094C) + s));
         r.w = K(kOne);
         r.y = r.y * K(0x820042A8);
         Put(node->field.base, r);
-    } else {
-        Put(node->field.base, UnitW());
+        return native::ToLanes(r);
     }
+    const Vec4 r = UnitW();
+    Put(node->field.base, r);
+    return native::ToLanes(r);
+}
+
+}  // namespace
+
+GuestAddress BurstForceAtPoint(GuestPtr<BurstForceNode> node, GuestPtr<Float4> point, GuestPtr<fight::FighterRecord>,
+                               GuestPtr<Float4> out) {
+    BurstForce(node, point);
     if (out) *out = node->field.base;
     return node.Address() + offsetof(ForceFieldNode, base);
 }
 GUEST_ROUTINE_AT(0x8211E478, BurstForceAtPoint);
+
+namespace {
+
+// The dispatch generation in which AllForceRoutinesReach last found every
+// force routine reached (0: not yet). What the tables answer, never
+// simulation state.
+std::atomic<uint64_t> g_forceRoutinesSeen{0};
+
+template <auto Function>
+bool Reaches() {
+    return guest::CallReachesDirectly<Function>(guest::kRegisteredEntry<Function>.address);
+}
+
+bool AllForceRoutinesReach() {
+    if (g_forceRoutinesSeen.load(std::memory_order_relaxed) ==
+        guest::g_dispatchGeneration.load(std::memory_order_relaxed))
+        return true;
+    // The tables as the change that made this generation (or a later one)
+    // left them, as guest::ReachesRegisteredEntry reads them.
+    const uint64_t checked = guest::g_dispatchGeneration.load(std::memory_order_acquire);
+    if (!(Reaches<&TravellingGustForceAtPoint>() && Reaches<&BurstForceAtPoint>() && Reaches<&GetWindForce>() &&
+          Reaches<&AnchoredGustForceAtPoint>() && Reaches<&GetFighterWindForce>()))
+        return false;
+    g_forceRoutinesSeen.store(checked, std::memory_order_relaxed);
+    return true;
+}
+
+// A call of `routine` reaches `Function` itself: while all five are reached,
+// `routine` only has to be its address.
+template <auto Function>
+bool IsReached(bool allReach, GuestAddress routine) {
+    return allReach ? routine == guest::kRegisteredEntry<Function>.address
+                    : guest::CallReachesDirectly<Function>(routine);
+}
+
+bool ForceOfKnownRoutine(bool& allReach, GuestAddress routine, GuestPtr<ForceFieldNode> node, GuestAddress point,
+                         GuestAddress fighter, native::Lanes& add) {
+    if (IsReached<&TravellingGustForceAtPoint>(allReach, routine)) add = TravellingGustForce(node.Address(), point);
+    else if (IsReached<&BurstForceAtPoint>(allReach, routine)) add = BurstForce(node.Address(), point);
+    else if (IsReached<&GetWindForce>(allReach, routine)) add = WindForce(node);
+    else if (IsReached<&AnchoredGustForceAtPoint>(allReach, routine)) add = AnchoredGustForce(node.Address(), point);
+    else if (IsReached<&GetFighterWindForce>(allReach, routine)) {
+        add = FighterWindForce(node, fighter);
+        // The stage's look-up is another file's: what the table reaches is
+        // read again after it.
+        allReach = AllForceRoutinesReach();
+    } else return false;
+    return true;
+}
+
+}  // namespace
 
 void DrawBurstForceDebug(GuestPtr<BurstForceNode> node) {
     GuestPtr<Float4> centre(node.Address() + offsetof(BurstForceNode, centre));

@@ -2,8 +2,11 @@
 // restart, winds, gusts, cones, bursts and the feeds from the fight.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "game/camera/fight_camera.h"
 #include "game/effects/force_fields.h"
@@ -124,6 +127,125 @@ TEST_F(ForceFieldTest, TheSumMayWriteOverItsOwnPoint) {
     GuestAddress point = PlaceFloat4(9, 9, 9, 9);
     SumForceFieldsAtPoint(m, point, point);
     ExpectV4(Read(point), 0.25f, 0.5f, 0, 0);
+}
+
+// The sums call this build's force routines directly while a call of their
+// addresses reaches them, and through the function table once something else
+// stands there: both ways answer the same bits and write the same bits into
+// the fields, for every kind, at points inside and outside the cones and
+// spheres and at the centres themselves.
+TEST_F(ForceFieldTest, DirectAndTableCallsOfTheForceRoutinesGiveTheSameBits) {
+    GuestPtr<ForceFieldManager> m = StartManager(0.75f);
+    ASSERT_TRUE(m);
+    std::vector<GuestAddress> nodes;
+    std::vector<V4> centres;
+    for (int i = 0; i < 10; ++i) {
+        const int kind = i % 5;
+        GuestPtr<ForceFieldNode> n = SpawnLinkedEffectTask(m, kind);
+        ASSERT_TRUE(n);
+        nodes.push_back(n.Address());
+        const float f = static_cast<float>(i);
+        Put(n, 0.1f * f + 0.3f, 0.2f - 0.05f * f, 0.07f * f, 1.0f);
+        const V4 c{0.3f * f - 1.0f, 0.5f - 0.1f * f, 0.2f, 1.0f};
+        if (kind == 1 || kind == 2) {
+            GuestPtr<GustForceNode> g(n.Address());
+            Put(GuestPtr<Float4>(g.Address() + offsetof(GustForceNode, centre)), c.x, c.y, c.z, c.w);
+            // A basis turned about y, its centre in the last row.
+            const uint32_t basis = kind == 1 ? kAnchoredGustBasisOffset : kTravellingGustBasisOffset;
+            const float cs = std::cos(0.2f * f), sn = std::sin(0.2f * f);
+            const float rows[4][4] = {{cs, 0, -sn, 0}, {0, 1, 0, 0}, {sn, 0, cs, 0}, {c.x, c.y, c.z, 1}};
+            for (int r = 0; r < 4; ++r)
+                for (int k = 0; k < 4; ++k) StoreFloat(g.Address() + basis + 16 * r + 4 * k, rows[r][k]);
+            g->coneA = 0.3f;
+            g->coneB = 0.2f;
+            g->coneRange = 2.5f;
+            g->sphereRadius = 1.5f;
+            centres.push_back(c);
+        } else if (kind == 4) {
+            GuestPtr<BurstForceNode> b(n.Address());
+            Put(GuestPtr<Float4>(b.Address() + offsetof(BurstForceNode, centre)), c.x, c.y, c.z, c.w);
+            Put(GuestPtr<Float4>(b.Address() + offsetof(BurstForceNode, direction)), 0, 0.6f, 0.8f, 1);
+            b->radius = 2.0f;
+            b->magnitude = 0.05f;
+            centres.push_back(c);
+        }
+    }
+    std::vector<V4> points = centres;
+    for (int x = -2; x <= 2; ++x)
+        for (int y = -2; y <= 2; ++y)
+            for (int z = -2; z <= 2; ++z)
+                points.push_back({0.9f * static_cast<float>(x), 0.7f * static_cast<float>(y) + 0.1f,
+                                  0.8f * static_cast<float>(z) - 0.05f, 1.0f});
+    const uint32_t nodeBytes = static_cast<uint32_t>(std::max(sizeof(GustForceNode), sizeof(BurstForceNode)));
+    // Every sum's answer and every field's bytes after it.
+    auto run = [&] {
+        std::vector<uint8_t> bytes;
+        auto keep = [&](GuestAddress a, uint32_t size) {
+            for (uint32_t i = 0; i < size; ++i) bytes.push_back(Load8(a + i));
+        };
+        GuestAddress point = Alloc(16);
+        GuestAddress out = Alloc(16);
+        for (const V4& p : points) {
+            Put(GuestPtr<Float4>(point), p.x, p.y, p.z, p.w);
+            SumForceFieldsAtPoint(m, point, out);
+            keep(out, 16);
+            SumFilteredForceFields(m, point, out);
+            keep(out, 16);
+            for (GuestAddress n : nodes) keep(n, nodeBytes);
+        }
+        AsRunning(m.Address(), [&] { UpdateForceFieldManager(m); });
+        keep(m.Address() + offsetof(ForceFieldManager, ambientField), 3 * sizeof(Float4));
+        return bytes;
+    };
+    const std::vector<uint8_t> direct = run();
+    const size_t n = points.size();
+    {
+        // One routine in another's place; the other four are still called directly.
+        guest::testing::FakeRoutine burstOnly(&BurstForceAtPoint);
+        burstOnly.Invokes(BurstForceAtPoint);
+        EXPECT_EQ(direct, run());
+        EXPECT_EQ(burstOnly.callCount(), 4 * n + 2 * 3);
+    }
+
+    guest::testing::FakeRoutine wind(&GetWindForce), fighterWind(&GetFighterWindForce);
+    guest::testing::FakeRoutine anchored(&AnchoredGustForceAtPoint), travelling(&TravellingGustForceAtPoint);
+    guest::testing::FakeRoutine burst(&BurstForceAtPoint);
+    wind.Invokes(GetWindForce);
+    fighterWind.Invokes(GetFighterWindForce);
+    anchored.Invokes(AnchoredGustForceAtPoint);
+    travelling.Invokes(TravellingGustForceAtPoint);
+    burst.Invokes(BurstForceAtPoint);
+    const std::vector<uint8_t> throughTable = run();
+    EXPECT_EQ(direct, throughTable);
+    // Two fields of each kind; the filtered sum leaves the winds (kinds 0 and 3) out.
+    EXPECT_EQ(wind.callCount(), 2 * n + 2 * 3);
+    EXPECT_EQ(fighterWind.callCount(), 2 * n + 2 * 3);
+    EXPECT_EQ(anchored.callCount(), 4 * n + 2 * 3);
+    EXPECT_EQ(travelling.callCount(), 4 * n + 2 * 3);
+    EXPECT_EQ(burst.callCount(), 4 * n + 2 * 3);
+}
+
+// A routine called through the table during a sum may put another routine in
+// a force routine's place: the rest of the list reaches that one.
+TEST_F(ForceFieldTest, AReplacementMadeDuringASumTakesEffectForTheRestOfTheList) {
+    GuestPtr<ForceFieldManager> m = StartManager();
+    GuestPtr<ForceFieldNode> gust = SpawnLinkedEffectTask(m, 2);  // walked second
+    ASSERT_TRUE(gust);
+    SetUpFakeForce(0.25f, 0, 0, 0);
+    FieldAnswering(m, 1);  // walked first
+    std::optional<guest::testing::FakeRoutine<ForceSignature>> replacement;
+    force_.Invokes([&](GuestAddress, GuestAddress, GuestAddress, GuestAddress) {
+        replacement.emplace(GUEST_ADDRESS_OF(TravellingGustForceAtPoint));
+        replacement->Returns(answer_);
+        return answer_;
+    });
+    GuestAddress point = PlaceFloat4(1, 2, 3, 1);
+    GuestAddress out = Alloc(16);
+    SumForceFieldsAtPoint(m, point, out);
+    ASSERT_TRUE(replacement.has_value());
+    ASSERT_EQ(replacement->callCount(), 1u);
+    EXPECT_EQ(std::get<0>(replacement->calls()[0]), gust.Address());
+    ExpectV4(Read(out), 0.5f, 0, 0, 0);
 }
 
 // A query without a manager (none started, or ended) answers as an empty

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 #if defined(__SSE4_1__)
@@ -31,7 +32,6 @@
 #include "game/render/frame_globals.h"
 #include "game/render/timing_markers.h"
 #include "standins/crt/heap.h"
-#include "programs/matchrun/stream_hash.h"
 #include "programs/matchrun/untouched_pages.h"
 #include "programs/matchrun/written_pages.h"
 #include "standins/graphics/d3d.h"
@@ -418,6 +418,21 @@ bool IsMark(const MarkBytes& marks, uint8_t v) {
 }  // namespace
 
 namespace {
+
+// The library's XXH3 (seed 0) of a stream fed in pieces: the ranges' headers
+// and their pieces' and groups' values, a few kilobytes a pass.
+class StreamHash {
+public:
+    StreamHash() { XXH3_64bits_reset(state_.get()); }
+    void Update(const void* data, size_t size) { XXH3_64bits_update(state_.get(), data, size); }
+    uint64_t Digest() const { return XXH3_64bits_digest(state_.get()); }
+
+private:
+    struct Free {
+        void operator()(XXH3_state_t* s) const { XXH3_freeState(s); }
+    };
+    std::unique_ptr<XXH3_state_t, Free> state_{XXH3_createState()};
+};
 
 // What a pass over the guest memory knows of its pages without reading them:
 // the hash of each page it hashed in an earlier pass and nobody has written

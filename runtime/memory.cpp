@@ -7,13 +7,18 @@
 namespace zuk {
 
 GuestMemory::GuestMemory() {
-    void* p =
-        mmap(nullptr, kReservationSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    constexpr uint64_t kAlign = 2u << 20;
+    void* p = mmap(nullptr, kReservationSize + kAlign, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                   -1, 0);
     if (p == MAP_FAILED) {
         ZUK_LOG_ERROR("core", "Failed to reserve guest memory ({} bytes)", kReservationSize);
         return;
     }
-    base_ = static_cast<uint8_t*>(p);
+    uint8_t* raw = static_cast<uint8_t*>(p);
+    uint8_t* aligned = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(raw) + kAlign - 1) & ~(kAlign - 1));
+    if (aligned > raw) munmap(raw, static_cast<size_t>(aligned - raw));
+    munmap(aligned + kReservationSize, static_cast<size_t>(raw + kReservationSize + kAlign - (aligned + kReservationSize)));
+    base_ = aligned;
     mprotect(base_, kPageSize, PROT_NONE);
     guest::g_memoryBase = base_;
 }

@@ -42,6 +42,40 @@ using guest::GuestAddress;
 
 namespace {
 
+// One rewrite of the normal form: `n` bytes at `at` read as zeros (kZero),
+// as the big-endian `value` (kPut, n = 4), or as a free task node does (kFree,
+// the node's bytes: zeros but its flags and its slot).
+struct Rewrite {
+    enum : uint32_t { kZero, kPut, kFree };
+    GuestAddress at;
+    uint32_t n;
+    uint32_t value;
+    uint32_t kind;
+};
+
+// The rewrites of the normal form of [begin, end) appended to `out`, in
+// address order.
+void NormalRewrites(GuestAddress begin, GuestAddress end, std::vector<Rewrite>& out);
+
+// Lays the rewrites [first, last) over `bytes`, the bytes of [begin, end).
+void ApplyRewrites(const Rewrite* first, const Rewrite* last, GuestAddress begin, GuestAddress end, uint8_t* bytes);
+
+}  // namespace
+
+struct NormalImage {
+    GuestAddress base = 0, end = 0;
+    std::vector<Rewrite> rewrites;  // in address order
+    // The rewrites from the first that ends after `at`.
+    const Rewrite* FirstAfter(GuestAddress at) const;
+    const Rewrite* Last() const { return rewrites.data() + rewrites.size(); }
+    // The block's bytes in their normal form, made when first asked for.
+    const uint8_t* Bytes() const;
+    mutable std::vector<uint8_t> bytes;
+    mutable bool built = false;
+};
+
+namespace {
+
 struct FieldEntry {
     size_t offset;
     size_t size;
@@ -107,29 +141,35 @@ void AddDataPages(std::vector<HashRange>& out) {
     AddRange(out, "data pages", at, game::platform::kDataPagesEnd);
 }
 
-// The ranges out[from..] read as the normal form of their bytes (the task
-// pools' bookkeeping taken out) over [base, base + size).
-// A copy of the guest bytes [base, base + size): the buffer of the last copy
-// of that range again unless something (a snapshot) still holds it, so the
-// pass after pass copies do not each map fresh memory.
-std::shared_ptr<std::vector<uint8_t>> CopyOf(GuestAddress base, uint32_t size) {
-    thread_local std::vector<std::pair<GuestAddress, std::shared_ptr<std::vector<uint8_t>>>> kept;
-    std::shared_ptr<std::vector<uint8_t>>* slot = nullptr;
-    for (auto& [at, buffer] : kept)
-        if (at == base) slot = &buffer;
-    if (!slot) slot = &kept.emplace_back(base, nullptr).second;
-    if (!*slot || slot->use_count() != 1 || (*slot)->size() != size) *slot = std::make_shared<std::vector<uint8_t>>(size);
-    std::memcpy((*slot)->data(), guest::HostPtr(base), size);
+// The normal form of [base, base + size): the object of the last pass's
+// normal form of that block again unless something (a snapshot) still holds
+// it, so that pass after pass its lists are not made anew.
+std::shared_ptr<NormalImage> NormalOf(GuestAddress base, uint32_t size) {
+    thread_local std::vector<std::shared_ptr<NormalImage>> kept;
+    std::shared_ptr<NormalImage>* slot = nullptr;
+    for (auto& image : kept)
+        if (image->base == base) slot = &image;
+    if (!slot || slot->use_count() != 1) {
+        auto image = std::make_shared<NormalImage>();
+        image->base = base;
+        if (slot) *slot = image;
+        else kept.push_back(image);
+        slot = slot ? slot : &kept.back();
+    }
+    NormalImage& image = **slot;
+    image.end = base + size;
+    image.rewrites.clear();
+    image.bytes.clear();
+    image.built = false;
+    NormalRewrites(base, base + size, image.rewrites);
     return *slot;
 }
 
+// The ranges out[from..] read as the normal form of their bytes (the task
+// pools' bookkeeping taken out) over [base, base + size).
 void NormalForm(std::vector<HashRange>& out, size_t from, GuestAddress base, uint32_t size) {
-    auto image = CopyOf(base, size);
-    NormalTaskBookkeeping(base, base + size, image->data());
-    for (size_t i = from; i < out.size(); ++i) {
-        out[i].image = image;
-        out[i].imageBase = base;
-    }
+    const std::shared_ptr<const NormalImage> image = NormalOf(base, size);
+    for (size_t i = from; i < out.size(); ++i) out[i].normal = image;
 }
 
 void AddImage(std::vector<HashRange>& out) {
@@ -176,10 +216,33 @@ std::vector<PoolView> TaskPools() {
     return pools;
 }
 
+// Lists the rewrites of the normal form of [begin, end), in the order made
+// (each rewrites a field of its own: none overlap).
 class BookkeepingNormaliser {
 public:
-    BookkeepingNormaliser(GuestAddress begin, GuestAddress end, uint8_t* bytes)
-        : begin_(begin), end_(end), bytes_(bytes), pools_(TaskPools()) {}
+    BookkeepingNormaliser(GuestAddress begin, GuestAddress end, std::vector<Rewrite>& out)
+        : begin_(begin), end_(end), out_(out), pools_(TaskPools()), tables_(pools_.size()) {
+        // Which nodes are free and where their links lead, read once in
+        // address order (the nodes nobody ran this frame are seldom cached, and
+        // a walk along their links would wait on each); the walks along free
+        // nodes, each taken once.
+        for (size_t k = 0; k < pools_.size(); ++k) {
+            const PoolView& pool = pools_[k];
+            Tables& t = tables_[k];
+            t.free.resize(pool.count);
+            t.link[0].resize(pool.count);
+            t.link[1].resize(pool.count);
+            t.walk[0].assign(pool.count, 0);
+            t.walk[1].assign(pool.count, 0);
+            for (uint32_t i = 0; i < pool.count; ++i) {
+                const GuestAddress node = pool.nodes + i * kNodeBytes;
+                t.free[i] = guest::Load16(node + offsetof(TaskNode, flags)) == game::framework::kTaskFreeFlags;
+                if (!t.free[i]) continue;
+                t.link[0][i] = guest::Load32(node + offsetof(TaskNode, next));
+                t.link[1][i] = guest::Load32(node + offsetof(TaskNode, prev));
+            }
+        }
+    }
 
     void Run() {
         using game::framework::SchedulerContext;
@@ -193,49 +256,72 @@ public:
         for (const PoolView& pool : pools_) {
             if (pool.manager >= end_ || pool.nodes + pool.count * kNodeBytes <= begin_) continue;
             Manager(pool);
-            for (uint32_t i = 0; i < pool.count; ++i) Node(pool.nodes + i * kNodeBytes);
+            for (uint32_t i = 0; i < pool.count; ++i) Node(pool, i);
         }
     }
 
 private:
     bool Inside(GuestAddress at, uint32_t n) const { return at >= begin_ && at < end_ && end_ - at >= n; }
     void Put32(GuestAddress at, uint32_t v) {
-        if (!Inside(at, 4)) return;
-        uint8_t* p = bytes_ + (at - begin_);
-        p[0] = uint8_t(v >> 24), p[1] = uint8_t(v >> 16), p[2] = uint8_t(v >> 8), p[3] = uint8_t(v);
+        if (Inside(at, 4)) out_.push_back({at, 4, v, Rewrite::kPut});
     }
     void Zero(GuestAddress at, uint32_t n) {
         const GuestAddress from = std::max(at, begin_), to = std::min<GuestAddress>(at + n, end_);
-        if (from < to) std::memset(bytes_ + (from - begin_), 0, to - from);
+        if (from < to) out_.push_back({from, to - from, 0, Rewrite::kZero});
     }
 
-    const PoolView* PoolOf(GuestAddress a) const {
-        for (const PoolView& p : pools_)
-            if (p.Holds(a)) return &p;
-        return nullptr;
+    // The pool that holds `a`, by its place in pools_; -1: none.
+    int PoolOf(GuestAddress a) const {
+        for (size_t k = 0; k < pools_.size(); ++k)
+            if (pools_[k].Holds(a)) return static_cast<int>(k);
+        return -1;
     }
-    static bool IsFree(GuestAddress node) {
-        return guest::Load16(node + offsetof(TaskNode, flags)) == game::framework::kTaskFreeFlags;
+    bool IsFree(int pool, GuestAddress node) const {
+        return tables_[pool].free[(node - pools_[pool].nodes) / kNodeBytes] != 0;
     }
     bool InFreeNode(GuestAddress a) const {
-        const PoolView* p = PoolOf(a);
-        return p && IsFree(p->NodeOf(a));
+        const int p = PoolOf(a);
+        return p >= 0 && IsFree(p, pools_[p].NodeOf(a));
     }
     // A link word: a free node it names reads as the nearest live node
     // along the link (`step`: the next or the prev word) with bit 0 set.
     void Link(GuestAddress word, size_t step) {
-        GuestAddress at = guest::Load32(word);
-        const PoolView* p = PoolOf(at);
-        if (!p || p->NodeOf(at) != at || !IsFree(at)) return;
-        for (uint32_t n = 0; n <= p->count; ++n) {
-            at = guest::Load32(at + static_cast<GuestAddress>(step));
+        const GuestAddress at = guest::Load32(word);
+        const int p = PoolOf(at);
+        if (p < 0 || pools_[p].NodeOf(at) != at || !IsFree(p, at)) return;
+        Put32(word, Walk(p, at, step));
+    }
+    // Along the link `step` from the free node `start` past free nodes: the
+    // first live node (or other address) with bit 0 set, 1 where the links
+    // end (or go round among free nodes). Every free node passed on the way
+    // leads to the same, so each is walked once.
+    uint32_t Walk(int p, GuestAddress start, size_t step) {
+        const PoolView& pool = pools_[p];
+        const int along = step == offsetof(TaskNode, next) ? 0 : 1;
+        std::vector<uint32_t>& known = tables_[p].walk[along];
+        const std::vector<GuestAddress>& links = tables_[p].link[along];
+        constexpr uint32_t kOnTheWay = 2;  // results have bit 0 set
+        passed_.clear();
+        uint32_t result = 1;
+        GuestAddress at = start;
+        for (;;) {
+            const uint32_t i = (at - pool.nodes) / kNodeBytes;
+            if (known[i] == kOnTheWay) break;  // round among free nodes
+            if (known[i] != 0) {
+                result = known[i];
+                break;
+            }
+            known[i] = kOnTheWay;
+            passed_.push_back(i);
+            at = links[i];
             if (at == 0) break;
-            if (!p->Holds(at) || p->NodeOf(at) != at || !IsFree(at)) {
-                Put32(word, at | 1);
-                return;
+            if (!pool.Holds(at) || pool.NodeOf(at) != at || !IsFree(p, at)) {
+                result = at | 1;
+                break;
             }
         }
-        Put32(word, 1);
+        for (uint32_t i : passed_) known[i] = result;
+        return result;
     }
 
     void Manager(const PoolView& pool) {
@@ -265,32 +351,45 @@ private:
 
     // The live node of the pool whose serial is `serial`; 0xFFFFFFFE: none.
     GuestAddress HolderOf(const PoolView& pool, uint32_t serial) const {
+        const Tables& t = tables_[static_cast<size_t>(&pool - pools_.data())];
         for (uint32_t i = 0; i < pool.count; ++i) {
             const GuestAddress node = pool.nodes + i * kNodeBytes;
-            if (!IsFree(node) && guest::Load32(node + offsetof(TaskNode, serial)) == serial) return node;
+            if (!t.free[i] && guest::Load32(node + offsetof(TaskNode, serial)) == serial) return node;
         }
         return 0xFFFFFFFEu;
     }
 
-    void Node(GuestAddress node) {
+    void Node(const PoolView& pool, uint32_t i) {
+        const GuestAddress node = pool.nodes + i * kNodeBytes;
         if (node >= end_ || node + kNodeBytes <= begin_) return;
-        if (IsFree(node)) {
+        if (tables_[static_cast<size_t>(&pool - pools_.data())].free[i]) {
             // Free: its flags and its slot; what it held is dead.
+            if (Inside(node, kNodeBytes)) {
+                out_.push_back({node, kNodeBytes, 0, Rewrite::kFree});
+                return;
+            }
             Zero(node, offsetof(TaskNode, flags));
             Zero(node + offsetof(TaskNode, runMask), offsetof(TaskNode, slot) - offsetof(TaskNode, runMask));
             Zero(node + offsetof(TaskNode, word44), kNodeBytes - offsetof(TaskNode, word44));
             return;
         }
-        Put32(node + offsetof(TaskNode, serial), 0);
         Link(node + offsetof(TaskNode, next), offsetof(TaskNode, next));
         Link(node + offsetof(TaskNode, prev), offsetof(TaskNode, prev));
         const GuestAddress parent = guest::Load32(node + offsetof(TaskNode, parent));
         if (InFreeNode(parent)) Put32(node + offsetof(TaskNode, parent), 1);
+        Put32(node + offsetof(TaskNode, serial), 0);
     }
 
+    struct Tables {
+        std::vector<uint8_t> free;        // per node
+        std::vector<GuestAddress> link[2];  // per free node: its next and prev words
+        std::vector<uint32_t> walk[2];    // per free node, along next and prev: where the walk ends (0: not yet)
+    };
     GuestAddress begin_, end_;
-    uint8_t* bytes_;
+    std::vector<Rewrite>& out_;
     std::vector<PoolView> pools_;
+    std::vector<Tables> tables_;
+    std::vector<uint32_t> passed_;
 };
 
 std::vector<GuestAddress>& TransportBlocks() {
@@ -344,12 +443,69 @@ std::string RoutineName(GuestAddress a) {
 
 }  // namespace
 
+namespace {
+
+void NormalRewrites(GuestAddress begin, GuestAddress end, std::vector<Rewrite>& out) {
+    const size_t from = out.size();
+    BookkeepingNormaliser(begin, end, out).Run();
+    // Made in address order field by field, pool by pool; pools laid out
+    // otherwise are put in order.
+    const auto byAddress = [](const Rewrite& a, const Rewrite& b) { return a.at < b.at; };
+    const auto first = out.begin() + static_cast<std::ptrdiff_t>(from);
+    if (!std::is_sorted(first, out.end(), byAddress)) std::stable_sort(first, out.end(), byAddress);
+}
+
+void ApplyRewrites(const Rewrite* first, const Rewrite* last, GuestAddress begin, GuestAddress end, uint8_t* bytes) {
+    for (const Rewrite* r = first; r != last; ++r) {
+        const GuestAddress from = std::max(r->at, begin), to = std::min(r->at + r->n, end);
+        if (from >= to) continue;
+        if (r->kind == Rewrite::kZero) {
+            std::memset(bytes + (from - begin), 0, to - from);
+            continue;
+        }
+        if (r->kind == Rewrite::kFree) {
+            // Zeros around the flags and the slot.
+            constexpr uint32_t kKept[2][2] = {{offsetof(TaskNode, flags), offsetof(TaskNode, runMask)},
+                                              {offsetof(TaskNode, slot), offsetof(TaskNode, word44)}};
+            GuestAddress at = r->at;
+            for (int part = 0; part < 3; ++part) {
+                const GuestAddress stop = part < 2 ? r->at + kKept[part][0] : r->at + r->n;
+                const GuestAddress a = std::max(at, from), b = std::min(stop, to);
+                if (a < b) std::memset(bytes + (a - begin), 0, b - a);
+                if (part < 2) at = r->at + kKept[part][1];
+            }
+            continue;
+        }
+        const uint8_t word[4] = {uint8_t(r->value >> 24), uint8_t(r->value >> 16), uint8_t(r->value >> 8),
+                                 uint8_t(r->value)};
+        std::memcpy(bytes + (from - begin), word + (from - r->at), to - from);
+    }
+}
+
+}  // namespace
+
+const Rewrite* NormalImage::FirstAfter(GuestAddress at) const {
+    return std::partition_point(rewrites.data(), rewrites.data() + rewrites.size(),
+                                [at](const Rewrite& r) { return r.at + r.n <= at; });
+}
+
+const uint8_t* NormalImage::Bytes() const {
+    if (!built) {
+        bytes.assign(guest::HostPtr(base), guest::HostPtr(base) + (end - base));
+        ApplyRewrites(rewrites.data(), rewrites.data() + rewrites.size(), base, end, bytes.data());
+        built = true;
+    }
+    return bytes.data();
+}
+
 void NormalTaskBookkeeping(GuestAddress begin, GuestAddress end, uint8_t* bytes) {
-    BookkeepingNormaliser(begin, end, bytes).Run();
+    std::vector<Rewrite> rewrites;
+    NormalRewrites(begin, end, rewrites);
+    ApplyRewrites(rewrites.data(), rewrites.data() + rewrites.size(), begin, end, bytes);
 }
 
 const uint8_t* RangeBytes(const HashRange& range) {
-    return range.image ? range.image->data() + (range.begin - range.imageBase) : guest::HostPtr(range.begin);
+    return range.normal ? range.normal->Bytes() + (range.begin - range.normal->base) : guest::HostPtr(range.begin);
 }
 
 void SetTransportBlocks(std::vector<GuestAddress> addresses) { TransportBlocks() = std::move(addresses); }
@@ -446,8 +602,7 @@ struct PageKnowledge {
     explicit PageKnowledge(const std::vector<HashRange>& ranges) {
         std::vector<std::pair<GuestAddress, GuestAddress>> spans;
         spans.reserve(ranges.size());
-        for (const HashRange& r : ranges)
-            if (!r.image) spans.push_back({r.begin, r.end});
+        for (const HashRange& r : ranges) spans.push_back({r.begin, r.end});
         std::sort(spans.begin(), spans.end());
         if (WrittenPages::Instance().BeginPass(spans)) written = &WrittenPages::Instance();
     }
@@ -458,7 +613,9 @@ struct PageKnowledge {
 // go in piece by piece, cut at the guest's page boundaries, each piece as the
 // 64-bit hash of its bytes: with `pages` (the bytes are the guest memory's
 // own), a whole page whose hash is known and unwritten since goes in without
-// being read.
+// being read. With `normal`, the bytes are the guest memory's own with the
+// normal form's rewrites laid over them piece by piece; a page's known hash
+// stands while the rewrites within it stay as they were.
 class RangeHasher {
 public:
     explicit RangeHasher(const MarkBytes& marks) : marks_(marks) {
@@ -470,12 +627,14 @@ public:
         markedKey_ = XXH3_64bits(marks.data(), marks.size()) | 1;
     }
 
-    void Add(StreamHash& hash, const HashRange& r, const uint8_t* p, PageKnowledge* pages) {
+    void Add(StreamHash& hash, const HashRange& r, const uint8_t* p, PageKnowledge* pages,
+             const NormalImage* normal = nullptr) {
         const uint32_t where[2] = {r.begin, r.end};
         hash.Update(where, sizeof where);
         const size_t size = r.end - r.begin;
         const bool asItIs = !r.filled || marks_.empty();
-        const uint64_t key = asItIs ? 0 : markedKey_;
+        const uint64_t plainKey = asItIs ? 0 : markedKey_;
+        normal_ = normal;
         constexpr size_t kPage = WrittenPages::kPage;
         constexpr size_t kGroup = size_t{WrittenPages::kGroupPages} * kPage;
         WrittenPages* written = pages ? pages->written : nullptr;
@@ -488,9 +647,10 @@ public:
             // goes in as it went in before.
             const bool wholePages = written && a % kPage == 0 && (end - at) % kPage == 0;
             const uint32_t count = static_cast<uint32_t>((end - at) / kPage);
+            const uint64_t key = KeyOf(a, static_cast<GuestAddress>(end - at), plainKey);
             uint64_t digest = 0;
             if (!wholePages || !written->KnownGroup(a, count, key, digest)) {
-                const size_t n = GroupPieces(r.begin, at, end, p, asItIs, key, pages);
+                const size_t n = GroupPieces(r.begin, at, end, p, asItIs, plainKey, pages);
                 digest = XXH3_64bits(pieces_, n * sizeof(uint64_t));
                 if (wholePages) written->LearnGroup(a, count, key, digest);
             }
@@ -501,6 +661,7 @@ public:
 
 private:
     static constexpr size_t kPiece = 4096;
+    static constexpr uint8_t kZeros[kPiece] = {};
 
     // The hashes of the pieces of [at, end) of a range (cut at the guest's
     // page boundaries) into pieces_; their count. With `pages` (the bytes
@@ -512,32 +673,65 @@ private:
         // The pages of a group follow one another, and so do their entries.
         WrittenPages::Page* entry = nullptr;
         uint32_t entries = 0;
+        bool zeros = false;  // the entries' pages read as zero
         size_t n = 0;
         while (at < end) {
             const GuestAddress a = begin + static_cast<GuestAddress>(at);
             const size_t stop = std::min(end, at + kPiece - a % kPiece);
             uint64_t& d = pieces_[n++];
             if (!pages || stop - at != kPiece) {
-                d = PieceDigest(p + at, stop - at, asItIs);
+                // A page never backed is not read (a read would back it).
+                const uint8_t* bytes = written && written->Zeros(a) ? kZeros + a % kPiece : p + at;
+                d = PieceDigest(Piece(bytes, a, stop - at), stop - at, asItIs);
             } else {
-                if (written && entries == 0) entry = written->Entries(a, &entries);
-                if (entry && entries) {
-                    if (!entry->known || entry->key != key) {
-                        entry->digest = PieceDigest(p + at, kPiece, asItIs);
-                        entry->key = key;
+                if (written && entries == 0) entry = written->Entries(a, &entries, &zeros);
+                if (entry && entries && zeros) {
+                    d = normal_ ? PieceDigest(Piece(kZeros, a, kPiece), kPiece, asItIs) : ZeroPageDigest(asItIs);
+                    ++entry;
+                    --entries;
+                } else if (entry && entries) {
+                    const uint64_t pageKey = KeyOf(a, kPiece, key);
+                    if (!entry->known || entry->key != pageKey) {
+                        entry->digest = PieceDigest(Piece(p + at, a, kPiece), kPiece, asItIs);
+                        entry->key = pageKey;
                         entry->known = true;
                     }
                     d = entry->digest;
                     ++entry;
                     --entries;
                 } else {
-                    d = !written && pages->untouched.Untouched(a) ? ZeroPageDigest(asItIs)
-                                                                  : PieceDigest(p + at, kPiece, asItIs);
+                    d = !written && !normal_ && pages->untouched.Untouched(a)
+                            ? ZeroPageDigest(asItIs)
+                            : PieceDigest(Piece(p + at, a, kPiece), kPiece, asItIs);
                 }
             }
             at = stop;
         }
         return n;
+    }
+
+    // What the hash of the `n` bytes at `a` depends on besides the guest's
+    // bytes: `key`, and in a normal form the rewrites within them.
+    uint64_t KeyOf(GuestAddress a, GuestAddress n, uint64_t key) const {
+        if (!normal_) return key;
+        const Rewrite* first = normal_->FirstAfter(a);
+        const Rewrite* last = first;
+        while (last != normal_->Last() && last->at < a + n) ++last;
+        if (first == last) return key;
+        return XXH3_64bits_withSeed(first, static_cast<size_t>(last - first) * sizeof(Rewrite), key) | 2;
+    }
+
+    // The `n` bytes of a piece at `a` as hashed (`p`: the bytes as they lie):
+    // in a normal form, a copy with its rewrites laid over it.
+    const uint8_t* Piece(const uint8_t* p, GuestAddress a, size_t n) {
+        if (!normal_) return p;
+        const Rewrite* first = normal_->FirstAfter(a);
+        if (first == normal_->Last() || first->at >= a + n) return p;
+        const Rewrite* last = first;
+        while (last != normal_->Last() && last->at < a + n) ++last;
+        std::memcpy(composed_, p, n);
+        ApplyRewrites(first, last, a, static_cast<GuestAddress>(a + n), composed_);
+        return composed_;
     }
 
     // The hash of one piece (at most a page) as it is, or with its marks
@@ -591,10 +785,13 @@ private:
     uint64_t zeroDigest_[2] = {};
     bool zeroKnown_[2] = {};
     alignas(16) uint8_t scratch_[kPiece];
+    alignas(16) uint8_t composed_[kPiece];
+    const NormalImage* normal_ = nullptr;
     uint64_t pieces_[WrittenPages::kGroupPages + 1];  // a group's pieces: its pages, and one more where it starts within one
 };
 
-// The region hashes of `ranges`, whose bytes `bytesOf(i)` gives.
+// The region hashes of `ranges`, whose bytes `bytesOf(i)` gives (with
+// `pages`: the guest's own bytes, in a normal form before its rewrites).
 FrameRegions HashRegionsOf(uint32_t frame, const std::vector<HashRange>& ranges, const MarkBytes& marks,
                            const std::function<const uint8_t*(size_t)>& bytesOf, PageKnowledge* pages) {
     FrameRegions out;
@@ -614,7 +811,7 @@ FrameRegions HashRegionsOf(uint32_t frame, const std::vector<HashRange>& ranges,
             index.push_back({region, at});
         }
         StreamHash hash;
-        hasher.Add(hash, ranges[i], bytesOf(i), ranges[i].image ? nullptr : pages);
+        hasher.Add(hash, ranges[i], bytesOf(i), pages, pages ? ranges[i].normal.get() : nullptr);
         pieces[at].push_back(hash.Digest());
     }
     for (size_t k = 0; k < out.regions.size(); ++k)
@@ -633,7 +830,7 @@ uint64_t HashRanges(const std::vector<HashRange>& ranges, const MarkBytes& marks
     StreamHash hash;
     RangeHasher hasher(marks);
     PageKnowledge pages(ranges);
-    for (const HashRange& r : ranges) hasher.Add(hash, r, RangeBytes(r), r.image ? nullptr : &pages);
+    for (const HashRange& r : ranges) hasher.Add(hash, r, guest::HostPtr(r.begin), &pages, r.normal.get());
     return hash.Digest();
 }
 
@@ -641,7 +838,7 @@ FrameRegions HashRegions(uint32_t frame, const MarkBytes& marks) {
     const game::platform::DecompressWorkerHold still;
     const std::vector<HashRange> ranges = CollectHashRanges(!marks.empty());
     PageKnowledge pages(ranges);
-    return HashRegionsOf(frame, ranges, marks, [&](size_t i) { return RangeBytes(ranges[i]); }, &pages);
+    return HashRegionsOf(frame, ranges, marks, [&](size_t i) { return guest::HostPtr(ranges[i].begin); }, &pages);
 }
 
 FrameRegions HashRegions(const Snapshot& s) {
@@ -654,7 +851,7 @@ SavedState SaveState(const MarkBytes& marks) {
     // A range hashed in its normal form is restored from the guest bytes it had.
     const game::platform::DecompressWorkerHold still;
     for (const HashRange& r : s.hashed.ranges)
-        if (r.image) s.raw.push_back({r.begin, {guest::HostPtr(r.begin), guest::HostPtr(r.begin) + (r.end - r.begin)}});
+        if (r.normal) s.raw.push_back({r.begin, {guest::HostPtr(r.begin), guest::HostPtr(r.begin) + (r.end - r.begin)}});
     return s;
 }
 
@@ -662,7 +859,7 @@ void RestoreState(const SavedState& s) {
     const game::platform::DecompressWorkerHold still;
     const Snapshot& h = s.hashed;
     for (size_t i = 0; i < h.ranges.size() && i < h.bytes.size(); ++i)
-        if (!h.ranges[i].image) std::memcpy(guest::HostPtr(h.ranges[i].begin), h.bytes[i].data(), h.bytes[i].size());
+        if (!h.ranges[i].normal) std::memcpy(guest::HostPtr(h.ranges[i].begin), h.bytes[i].data(), h.bytes[i].size());
     for (const auto& [at, bytes] : s.raw) std::memcpy(guest::HostPtr(at), bytes.data(), bytes.size());
 }
 

@@ -13,6 +13,10 @@
 
 namespace matchrun {
 
+// The normal form of one block of guest memory, as the rewrites it lays over
+// the guest bytes (defined with the hash).
+struct NormalImage;
+
 // One range of guest memory the hash reads. In a filled range (heap blocks,
 // when the run fills them) every byte equal to one of the run's mark bytes is
 // hashed as one fixed mark. Two runs with fill bytes P and Q both mark {P, Q}:
@@ -28,9 +32,8 @@ struct HashRange {
     // Set where the hashed bytes are not the guest memory's own but its
     // normal form (the task pools and the scheduler's block, with the pools'
     // allocation bookkeeping taken out, see NormalTaskBookkeeping): the
-    // range's bytes begin at image->data() + (begin - imageBase).
-    std::shared_ptr<const std::vector<uint8_t>> image{};
-    guest::GuestAddress imageBase = 0;
+    // guest bytes with the normal form's rewrites laid over them.
+    std::shared_ptr<const NormalImage> normal{};
 };
 
 // The bytes a range hashes: its normal form where it has one, else the

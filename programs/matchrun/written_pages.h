@@ -27,7 +27,7 @@ namespace matchrun {
 class WrittenPages {
 public:
     static constexpr uint32_t kPage = 4096;
-    static constexpr uint32_t kChunkPages = 1024;  // registered and scanned 4 MiB at a time
+    static constexpr uint32_t kChunkPages = 512;  // registered and scanned 2 MiB at a time
     static constexpr uint32_t kHotRecheck = 32;
     static constexpr uint32_t kGroupPages = 64;  // the pages one kept group hash covers at most (256 KiB)
 
@@ -58,10 +58,16 @@ public:
     // The entries of the page holding `address` and of the pages after it to
     // the end of its chunk (`*count` of them), or null where the page cannot
     // be tracked. A chunk not tracked yet is registered and protected first
-    // (so a write after the caller's read of a page is seen by the next pass).
+    // (so a write after the caller's read of a page is seen by the next pass),
+    // unless the host has never backed any of its pages: then `*zeros` is set,
+    // every page of it reads as zero (and is better not read: a read backs it).
     // A caller that hashes a page whole sets its key and digest and `known`;
     // valid until the next pass begins.
-    Page* Entries(guest::GuestAddress address, uint32_t* count);
+    Page* Entries(guest::GuestAddress address, uint32_t* count, bool* zeros);
+
+    // Whether the page holding `address` reads as zero without being read
+    // (its chunk never backed).
+    bool Zeros(guest::GuestAddress address);
 
     // One hash a caller keeps for `pages` whole pages from `first` within one
     // aligned stretch of `kGroupPages` pages under `key`, valid while no page
@@ -77,6 +83,8 @@ private:
     void Reset();
     Chunk* ChunkOf(guest::GuestAddress address);
     bool Scan(const std::vector<std::pair<guest::GuestAddress, guest::GuestAddress>>& pages);
+    bool ScanBlank();
+    void Track(uint32_t chunk);
     bool Protect(uint64_t hostBegin, uint64_t hostEnd);
 
     int uffd_ = -1;

@@ -3,6 +3,8 @@
 #include <xxhash.h>
 
 #include <algorithm>
+#include <deque>
+#include <array>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -55,7 +57,10 @@ struct Rewrite {
 
 // The rewrites of the normal form of [begin, end) appended to `out`, in
 // address order.
-void NormalRewrites(GuestAddress begin, GuestAddress end, std::vector<Rewrite>& out);
+void NormalRewrites(GuestAddress begin, GuestAddress end, std::vector<Rewrite>& out, WrittenPages* written);
+
+// A hash of everything the rewrites of [begin, end) are made from.
+uint64_t NormalInputs(GuestAddress begin, GuestAddress end, WrittenPages* written);
 
 // Lays the rewrites [first, last) over `bytes`, the bytes of [begin, end).
 void ApplyRewrites(const Rewrite* first, const Rewrite* last, GuestAddress begin, GuestAddress end, uint8_t* bytes);
@@ -64,7 +69,25 @@ void ApplyRewrites(const Rewrite* first, const Rewrite* last, GuestAddress begin
 
 struct NormalImage {
     GuestAddress base = 0, end = 0;
-    std::vector<Rewrite> rewrites;  // in address order
+    // Lists the rewrites, once: with `written`, the tracker of this pass
+    // (what it knows spares reading the pools' unwritten nodes again).
+    void Prepare(WrittenPages* written) const {
+        if (prepared) return;
+        // What the rewrites are made from, as it stands: where it is as it
+        // was when they were last made, they stand.
+        const uint64_t from = NormalInputs(base, end, written);
+        if (!listed || from != inputs) {
+            rewrites.clear();
+            NormalRewrites(base, end, rewrites, written);
+            inputs = from;
+            listed = true;
+        }
+        prepared = true;
+    }
+    mutable std::vector<Rewrite> rewrites;  // in address order
+    mutable bool prepared = false;
+    mutable bool listed = false;  // `rewrites` made from `inputs`
+    mutable uint64_t inputs = 0;
     // The rewrites from the first that ends after `at`.
     const Rewrite* FirstAfter(GuestAddress at) const;
     const Rewrite* Last() const { return rewrites.data() + rewrites.size(); }
@@ -158,10 +181,9 @@ std::shared_ptr<NormalImage> NormalOf(GuestAddress base, uint32_t size) {
     }
     NormalImage& image = **slot;
     image.end = base + size;
-    image.rewrites.clear();
+    image.prepared = false;
     image.bytes.clear();
     image.built = false;
-    NormalRewrites(base, base + size, image.rewrites);
     return *slot;
 }
 
@@ -216,31 +238,82 @@ std::vector<PoolView> TaskPools() {
     return pools;
 }
 
+// What the normal form reads of a pool's nodes: per node whether it is free
+// and its link, parent and serial words. Kept from pass to pass: with the
+// pages written since known, only the nodes on those pages are read again.
+struct NodeTables {
+    GuestAddress nodes = 0;
+    uint32_t count = 0;
+    uint32_t pass = 0;  // the pass of the tracker they were read in (0: none)
+    uint64_t generation = 0;  // moves whenever a value changes
+    std::vector<uint8_t> free;
+    std::vector<GuestAddress> link[2];  // next, prev
+    std::vector<GuestAddress> parent, serial;
+
+    void Read(uint32_t first, uint32_t last) {
+        bool changed = false;
+        const auto set = [&changed](auto& slot, auto value) {
+            changed |= slot != value;
+            slot = value;
+        };
+        for (uint32_t i = first; i < last; ++i) {
+            const GuestAddress node = nodes + i * kNodeBytes;
+            set(free[i], static_cast<uint8_t>(guest::Load16(node + offsetof(TaskNode, flags)) ==
+                                              game::framework::kTaskFreeFlags));
+            set(link[0][i], guest::Load32(node + offsetof(TaskNode, next)));
+            set(link[1][i], guest::Load32(node + offsetof(TaskNode, prev)));
+            set(parent[i], guest::Load32(node + offsetof(TaskNode, parent)));
+            set(serial[i], guest::Load32(node + offsetof(TaskNode, serial)));
+        }
+        if (changed) ++generation;
+    }
+};
+
+// The tables of `pool` as they stand: read anew where `written` cannot say
+// which nodes are unwritten since they were read.
+NodeTables& TablesOf(const PoolView& pool, WrittenPages* written) {
+    thread_local std::deque<NodeTables> kept;  // stays where it is as more are added
+    NodeTables* t = nullptr;
+    for (NodeTables& k : kept)
+        if (k.nodes == pool.nodes && k.count == pool.count) t = &k;
+    if (!t) {
+        t = &kept.emplace_back();
+        t->nodes = pool.nodes;
+        t->count = pool.count;
+        t->free.resize(pool.count);
+        for (auto* v : {&t->link[0], &t->link[1], &t->parent, &t->serial}) v->resize(pool.count);
+        ++t->generation;
+    }
+    const uint32_t pass = written ? written->Pass() : 0;
+    if (t->pass == 0 || pass == 0) {
+        t->Read(0, pool.count);
+    } else if (t->pass != pass) {
+        constexpr uint32_t kPage = WrittenPages::kPage;
+        const GuestAddress end = pool.nodes + pool.count * kNodeBytes;
+        for (GuestAddress page = pool.nodes & ~(kPage - 1); page < end; page += kPage) {
+            if (!written->WrittenSince(page, t->pass)) continue;
+            const GuestAddress from = std::max(page, pool.nodes), to = std::min(page + kPage, end);
+            t->Read((from - pool.nodes) / kNodeBytes, (to - 1 - pool.nodes) / kNodeBytes + 1);
+        }
+    }
+    t->pass = pass;
+    return *t;
+}
+
 // Lists the rewrites of the normal form of [begin, end), in the order made
 // (each rewrites a field of its own: none overlap).
 class BookkeepingNormaliser {
 public:
-    BookkeepingNormaliser(GuestAddress begin, GuestAddress end, std::vector<Rewrite>& out)
-        : begin_(begin), end_(end), out_(out), pools_(TaskPools()), tables_(pools_.size()) {
-        // Which nodes are free and where their links lead, read once in
-        // address order (the nodes nobody ran this frame are seldom cached, and
-        // a walk along their links would wait on each); the walks along free
-        // nodes, each taken once.
-        for (size_t k = 0; k < pools_.size(); ++k) {
-            const PoolView& pool = pools_[k];
-            Tables& t = tables_[k];
-            t.free.resize(pool.count);
-            t.link[0].resize(pool.count);
-            t.link[1].resize(pool.count);
-            t.walk[0].assign(pool.count, 0);
-            t.walk[1].assign(pool.count, 0);
-            for (uint32_t i = 0; i < pool.count; ++i) {
-                const GuestAddress node = pool.nodes + i * kNodeBytes;
-                t.free[i] = guest::Load16(node + offsetof(TaskNode, flags)) == game::framework::kTaskFreeFlags;
-                if (!t.free[i]) continue;
-                t.link[0][i] = guest::Load32(node + offsetof(TaskNode, next));
-                t.link[1][i] = guest::Load32(node + offsetof(TaskNode, prev));
-            }
+    BookkeepingNormaliser(GuestAddress begin, GuestAddress end, std::vector<Rewrite>& out, WrittenPages* written)
+        : begin_(begin), end_(end), out_(out), pools_(TaskPools()) {
+        // What the nodes hold, read in address order (the nodes nobody ran
+        // this frame are seldom cached, and a walk along their links would
+        // wait on each); the walks along free nodes, each taken once.
+        for (const PoolView& pool : pools_) {
+            tables_.push_back(&TablesOf(pool, written));
+            walks_.emplace_back();
+            walks_.back()[0].assign(pool.count, 0);
+            walks_.back()[1].assign(pool.count, 0);
         }
     }
 
@@ -253,10 +326,11 @@ public:
         Link(context + offsetof(SchedulerContext, currentNext), offsetof(TaskNode, next));
         const GuestAddress work = guest::Load32(context + offsetof(SchedulerContext, currentWork));
         Put32(context + offsetof(SchedulerContext, currentWork), InFreeNode(work) ? 1 : work);
-        for (const PoolView& pool : pools_) {
+        for (size_t k = 0; k < pools_.size(); ++k) {
+            const PoolView& pool = pools_[k];
             if (pool.manager >= end_ || pool.nodes + pool.count * kNodeBytes <= begin_) continue;
-            Manager(pool);
-            for (uint32_t i = 0; i < pool.count; ++i) Node(pool, i);
+            Manager(static_cast<int>(k));
+            for (uint32_t i = 0; i < pool.count; ++i) Node(static_cast<int>(k), i);
         }
     }
 
@@ -277,16 +351,17 @@ private:
         return -1;
     }
     bool IsFree(int pool, GuestAddress node) const {
-        return tables_[pool].free[(node - pools_[pool].nodes) / kNodeBytes] != 0;
+        return tables_[pool]->free[(node - pools_[pool].nodes) / kNodeBytes] != 0;
     }
     bool InFreeNode(GuestAddress a) const {
         const int p = PoolOf(a);
         return p >= 0 && IsFree(p, pools_[p].NodeOf(a));
     }
-    // A link word: a free node it names reads as the nearest live node
-    // along the link (`step`: the next or the prev word) with bit 0 set.
-    void Link(GuestAddress word, size_t step) {
-        const GuestAddress at = guest::Load32(word);
+    // A link word holding `at`: a free node it names reads as the nearest
+    // live node along the link (`step`: the next or the prev word) with bit 0
+    // set.
+    void Link(GuestAddress word, size_t step) { Link(word, guest::Load32(word), step); }
+    void Link(GuestAddress word, GuestAddress at, size_t step) {
         const int p = PoolOf(at);
         if (p < 0 || pools_[p].NodeOf(at) != at || !IsFree(p, at)) return;
         Put32(word, Walk(p, at, step));
@@ -298,8 +373,8 @@ private:
     uint32_t Walk(int p, GuestAddress start, size_t step) {
         const PoolView& pool = pools_[p];
         const int along = step == offsetof(TaskNode, next) ? 0 : 1;
-        std::vector<uint32_t>& known = tables_[p].walk[along];
-        const std::vector<GuestAddress>& links = tables_[p].link[along];
+        std::vector<uint32_t>& known = walks_[p][along];
+        const std::vector<GuestAddress>& links = tables_[p]->link[along];
         constexpr uint32_t kOnTheWay = 2;  // results have bit 0 set
         passed_.clear();
         uint32_t result = 1;
@@ -324,7 +399,8 @@ private:
         return result;
     }
 
-    void Manager(const PoolView& pool) {
+    void Manager(int p) {
+        const PoolView& pool = pools_[p];
         const GuestAddress m = pool.manager;
         Put32(m + offsetof(TaskManager, nextSerial), 0);
         Link(m + offsetof(TaskManager, firstActive), offsetof(TaskNode, next));
@@ -344,25 +420,24 @@ private:
                     continue;
                 }
                 const uint32_t match = guest::Load32(entry + offsetof(LevelEntry, match));
-                if (match & 1) Put32(entry + offsetof(LevelEntry, match), HolderOf(pool, match >> 1) | 1);
+                if (match & 1) Put32(entry + offsetof(LevelEntry, match), HolderOf(p, match >> 1) | 1);
             }
         }
     }
 
     // The live node of the pool whose serial is `serial`; 0xFFFFFFFE: none.
-    GuestAddress HolderOf(const PoolView& pool, uint32_t serial) const {
-        const Tables& t = tables_[static_cast<size_t>(&pool - pools_.data())];
-        for (uint32_t i = 0; i < pool.count; ++i) {
-            const GuestAddress node = pool.nodes + i * kNodeBytes;
-            if (!t.free[i] && guest::Load32(node + offsetof(TaskNode, serial)) == serial) return node;
-        }
+    GuestAddress HolderOf(int p, uint32_t serial) const {
+        const NodeTables& t = *tables_[p];
+        for (uint32_t i = 0; i < t.count; ++i)
+            if (!t.free[i] && t.serial[i] == serial) return t.nodes + i * kNodeBytes;
         return 0xFFFFFFFEu;
     }
 
-    void Node(const PoolView& pool, uint32_t i) {
-        const GuestAddress node = pool.nodes + i * kNodeBytes;
+    void Node(int p, uint32_t i) {
+        const NodeTables& t = *tables_[p];
+        const GuestAddress node = t.nodes + i * kNodeBytes;
         if (node >= end_ || node + kNodeBytes <= begin_) return;
-        if (tables_[static_cast<size_t>(&pool - pools_.data())].free[i]) {
+        if (t.free[i]) {
             // Free: its flags and its slot; what it held is dead.
             if (Inside(node, kNodeBytes)) {
                 out_.push_back({node, kNodeBytes, 0, Rewrite::kFree});
@@ -373,22 +448,17 @@ private:
             Zero(node + offsetof(TaskNode, word44), kNodeBytes - offsetof(TaskNode, word44));
             return;
         }
-        Link(node + offsetof(TaskNode, next), offsetof(TaskNode, next));
-        Link(node + offsetof(TaskNode, prev), offsetof(TaskNode, prev));
-        const GuestAddress parent = guest::Load32(node + offsetof(TaskNode, parent));
-        if (InFreeNode(parent)) Put32(node + offsetof(TaskNode, parent), 1);
+        Link(node + offsetof(TaskNode, next), t.link[0][i], offsetof(TaskNode, next));
+        Link(node + offsetof(TaskNode, prev), t.link[1][i], offsetof(TaskNode, prev));
+        if (InFreeNode(t.parent[i])) Put32(node + offsetof(TaskNode, parent), 1);
         Put32(node + offsetof(TaskNode, serial), 0);
     }
 
-    struct Tables {
-        std::vector<uint8_t> free;        // per node
-        std::vector<GuestAddress> link[2];  // per free node: its next and prev words
-        std::vector<uint32_t> walk[2];    // per free node, along next and prev: where the walk ends (0: not yet)
-    };
     GuestAddress begin_, end_;
     std::vector<Rewrite>& out_;
     std::vector<PoolView> pools_;
-    std::vector<Tables> tables_;
+    std::vector<NodeTables*> tables_;
+    std::vector<std::array<std::vector<uint32_t>, 2>> walks_;  // per pool, along next and prev: where each free node's walk ends (0: not yet)
     std::vector<uint32_t> passed_;
 };
 
@@ -445,9 +515,34 @@ std::string RoutineName(GuestAddress a) {
 
 namespace {
 
-void NormalRewrites(GuestAddress begin, GuestAddress end, std::vector<Rewrite>& out) {
+uint64_t NormalInputs(GuestAddress begin, GuestAddress end, WrittenPages* written) {
+    // The block, the scheduler's words, and per pool its place, its
+    // manager's record and its nodes' tables.
+    using game::framework::SchedulerContext;
+    uint32_t words[4 + sizeof(SchedulerContext) / 4] = {begin, end};
+    size_t n = 2;
+    for (uint32_t k = 0; k < 4; ++k) words[n++] = guest::Load32(game::framework::kSchedulerContextAddress + 4 * k);
+    thread_local std::vector<uint8_t> all;
+    const auto put = [](const void* p, size_t size) {
+        all.insert(all.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + size);
+    };
+    all.clear();
+    put(words, n * sizeof(uint32_t));
+    for (const PoolView& pool : TaskPools()) {
+        const NodeTables& t = TablesOf(pool, written);
+        const uint64_t place[3] = {uint64_t{pool.manager} << 32 | pool.nodes, pool.count, t.generation};
+        put(place, sizeof place);
+        // The manager's words the normal form reads: its links and levels.
+        const GuestAddress from = pool.manager + offsetof(TaskManager, firstActive);
+        put(guest::HostPtr(from), offsetof(TaskManager, nodes) - offsetof(TaskManager, firstActive));
+        put(guest::HostPtr(pool.manager + offsetof(TaskManager, levels)), sizeof(TaskManager::levels));
+    }
+    return XXH3_64bits(all.data(), all.size());
+}
+
+void NormalRewrites(GuestAddress begin, GuestAddress end, std::vector<Rewrite>& out, WrittenPages* written) {
     const size_t from = out.size();
-    BookkeepingNormaliser(begin, end, out).Run();
+    BookkeepingNormaliser(begin, end, out, written).Run();
     // Made in address order field by field, pool by pool; pools laid out
     // otherwise are put in order.
     const auto byAddress = [](const Rewrite& a, const Rewrite& b) { return a.at < b.at; };
@@ -491,6 +586,7 @@ const Rewrite* NormalImage::FirstAfter(GuestAddress at) const {
 
 const uint8_t* NormalImage::Bytes() const {
     if (!built) {
+        Prepare(nullptr);
         bytes.assign(guest::HostPtr(base), guest::HostPtr(base) + (end - base));
         ApplyRewrites(rewrites.data(), rewrites.data() + rewrites.size(), base, end, bytes.data());
         built = true;
@@ -500,7 +596,7 @@ const uint8_t* NormalImage::Bytes() const {
 
 void NormalTaskBookkeeping(GuestAddress begin, GuestAddress end, uint8_t* bytes) {
     std::vector<Rewrite> rewrites;
-    NormalRewrites(begin, end, rewrites);
+    NormalRewrites(begin, end, rewrites, nullptr);
     ApplyRewrites(rewrites.data(), rewrites.data() + rewrites.size(), begin, end, bytes);
 }
 
@@ -635,6 +731,7 @@ public:
         const bool asItIs = !r.filled || marks_.empty();
         const uint64_t plainKey = asItIs ? 0 : markedKey_;
         normal_ = normal;
+        if (normal) normal->Prepare(pages ? pages->written : nullptr);
         constexpr size_t kPage = WrittenPages::kPage;
         constexpr size_t kGroup = size_t{WrittenPages::kGroupPages} * kPage;
         WrittenPages* written = pages ? pages->written : nullptr;

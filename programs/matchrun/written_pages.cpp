@@ -47,6 +47,7 @@ uint64_t HostAddress(guest::GuestAddress a) { return reinterpret_cast<uintptr_t>
 
 struct WrittenPages::Chunk {
     bool tracked = false;
+    uint32_t trackedSince = 0;  // the pass it was registered in
     bool blank = false;  // never backed: not registered, every page reads as zero
     static constexpr uint32_t kGroups = kChunkPages / kGroupPages;
     // Per stretch of kGroupPages pages: a count that moves whenever one of its
@@ -280,6 +281,7 @@ void WrittenPages::Track(uint32_t chunk) {
     // it, each pass's scan reads one entry for it rather than 512.
     madvise(reinterpret_cast<void*>(begin & ~uint64_t{kPage - 1}), end - (begin & ~uint64_t{kPage - 1}), kCollapse);
     c.blank = false;
+    c.trackedSince = passes_;
     c.tracked = ioctl(uffd_, UFFDIO_REGISTER, &reg) == 0 && Protect(begin, end);
     for (Page& page : c.pages) page.known = false;
     for (uint64_t& v : c.version) ++v;
@@ -338,6 +340,17 @@ WrittenPages::Page* WrittenPages::Entries(guest::GuestAddress address, uint32_t*
     *count = kChunkPages - i;
     *zeros = c.blank;
     return &c.pages[i];
+}
+
+bool WrittenPages::WrittenSince(guest::GuestAddress address, uint32_t pass) const {
+    if (!passOpen_ || pass == 0) return true;
+    const Chunk* c = chunks_[address / (kChunkPages * kPage)].get();
+    if (!c || !c->tracked || c->trackedSince >= pass) return true;
+    // Only the pages of this pass's spans were scanned.
+    const auto after = std::upper_bound(lastPages_.begin(), lastPages_.end(), address,
+                                        [](guest::GuestAddress a, const auto& span) { return a < span.second; });
+    if (after == lastPages_.end() || address < after->first) return true;
+    return c->pages[(address / kPage) % kChunkPages].lastWritten > pass;
 }
 
 bool WrittenPages::Zeros(guest::GuestAddress address) {

@@ -69,6 +69,13 @@ public:
     // (its chunk never backed).
     bool Zeros(guest::GuestAddress address);
 
+    // The pass begun last (0: none yet), and whether the page holding
+    // `address` may have been written since a read of it in pass `pass`:
+    // false only where the pass's scan covered it and found it unwritten
+    // ever since.
+    uint32_t Pass() const { return passOpen_ ? passes_ : 0; }
+    bool WrittenSince(guest::GuestAddress address, uint32_t pass) const;
+
     // One hash a caller keeps for `pages` whole pages from `first` within one
     // aligned stretch of `kGroupPages` pages under `key`, valid while no page
     // of the stretch is written (nor forgotten) since it was learnt.

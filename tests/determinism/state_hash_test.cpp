@@ -444,6 +444,48 @@ TEST_F(TaskPoolHashTest, SerialsFreeListOrderAndWhatFreeNodesHeldHashAlike) {
     EXPECT_EQ(Hash(), host);
 }
 
+// The hash of a pool page nobody wrote since it was hashed still follows the
+// normal form: a live node on a page of its own links to a node pages on,
+// and that node alone is freed (only its page written), then made live again.
+TEST_F(TaskPoolHashTest, AKeptPageHashFollowsANodeFreedOnAnotherPage) {
+    using namespace game::framework;
+    constexpr uint32_t kMany = 40;
+    const uint32_t bytes = sizeof(TaskManager) + kMany * sizeof(TaskNode);
+    const GuestAddress block = crt::HeapAlloc(bytes);
+    GuestPtr<TaskManager> m = InitTaskManager(block, 0, kMany);
+    Store32(kMainTaskManagerWord, m.Address());
+    Scheduler()->manager = m;
+    // The first node on the first page wholly inside the pool, and one two pages on.
+    const GuestAddress page = (m->nodes.Address() + 4095) & ~4095u;
+    ASSERT_LE(page + 3 * 4096, block + bytes);
+    const uint32_t first = (page - m->nodes.Address() + sizeof(TaskNode) - 1) / sizeof(TaskNode);
+    const GuestPtr<TaskNode> near(m->nodes.Address() + first * sizeof(TaskNode));
+    const GuestPtr<TaskNode> far(near.Address() + 2 * 4096 / sizeof(TaskNode) * sizeof(TaskNode));
+    near->flags = 0;
+    far->flags = 0;
+    near->next = far;
+    const auto agreesWithACopy = [&] {
+        const matchrun::FrameRegions live = matchrun::HashRegions(1, {});
+        Snapshot s = TakeSnapshot({});
+        s.frame = 1;
+        const matchrun::FrameRegions copy = matchrun::HashRegions(s);
+        if (copy.regions.size() != live.regions.size()) return false;
+        for (size_t i = 0; i < live.regions.size(); ++i)
+            if (copy.regions[i].hash != live.regions[i].hash) return false;
+        return true;
+    };
+    const uint64_t live = Hash();
+    EXPECT_EQ(Hash(), live);
+    far->flags = uint16_t{kTaskFreeFlags};
+    const uint64_t freed = Hash();
+    EXPECT_NE(freed, live);
+    EXPECT_TRUE(agreesWithACopy());
+    EXPECT_EQ(Hash(), freed);
+    far->flags = 0;
+    EXPECT_EQ(Hash(), live);
+    EXPECT_TRUE(agreesWithACopy());
+}
+
 TEST_F(TaskPoolHashTest, AChangeToALiveTaskChangesTheHash) {
     using namespace game::framework;
     struct Case {

@@ -1,6 +1,9 @@
 #include "programs/matchrun/state_hash.h"
 
 #include <xxhash.h>
+#if __has_include(<xxh_x86dispatch.h>)
+#include <xxh_x86dispatch.h>
+#endif
 
 #include <algorithm>
 #include <deque>
@@ -43,6 +46,18 @@ namespace matchrun {
 using guest::GuestAddress;
 
 namespace {
+
+// The library's XXH3 with the widest vector unit the processor has (the
+// same values as the plain entry points give).
+#if __has_include(<xxh_x86dispatch.h>)
+uint64_t Hash64(const void* p, size_t n) { return XXH3_64bits_dispatch(p, n); }
+uint64_t Hash64(const void* p, size_t n, uint64_t seed) { return XXH3_64bits_withSeed_dispatch(p, n, seed); }
+void HashUpdate(XXH3_state_t* state, const void* p, size_t n) { XXH3_64bits_update_dispatch(state, p, n); }
+#else
+uint64_t Hash64(const void* p, size_t n) { return XXH3_64bits(p, n); }
+uint64_t Hash64(const void* p, size_t n, uint64_t seed) { return XXH3_64bits_withSeed(p, n, seed); }
+void HashUpdate(XXH3_state_t* state, const void* p, size_t n) { XXH3_64bits_update(state, p, n); }
+#endif
 
 // One rewrite of the normal form: `n` bytes at `at` read as zeros (kZero),
 // as the big-endian `value` (kPut, n = 4), or as a free task node does (kFree,
@@ -537,7 +552,7 @@ uint64_t NormalInputs(GuestAddress begin, GuestAddress end, WrittenPages* writte
         put(guest::HostPtr(from), offsetof(TaskManager, nodes) - offsetof(TaskManager, firstActive));
         put(guest::HostPtr(pool.manager + offsetof(TaskManager, levels)), sizeof(TaskManager::levels));
     }
-    return XXH3_64bits(all.data(), all.size());
+    return Hash64(all.data(), all.size());
 }
 
 void NormalRewrites(GuestAddress begin, GuestAddress end, std::vector<Rewrite>& out, WrittenPages* written) {
@@ -676,7 +691,7 @@ namespace {
 class StreamHash {
 public:
     StreamHash() { XXH3_64bits_reset(state_.get()); }
-    void Update(const void* data, size_t size) { XXH3_64bits_update(state_.get(), data, size); }
+    void Update(const void* data, size_t size) { HashUpdate(state_.get(), data, size); }
     uint64_t Digest() const { return XXH3_64bits_digest(state_.get()); }
 
 private:
@@ -720,7 +735,7 @@ public:
         for (uint8_t m : marks) map_[m] = kNeverWrittenMark;
         // What a page's hash depends on besides its bytes: whether its marks
         // are replaced, and by which marks.
-        markedKey_ = XXH3_64bits(marks.data(), marks.size()) | 1;
+        markedKey_ = Hash64(marks.data(), marks.size()) | 1;
     }
 
     void Add(StreamHash& hash, const HashRange& r, const uint8_t* p, PageKnowledge* pages,
@@ -740,16 +755,17 @@ public:
         for (size_t at = 0; at < size;) {
             const GuestAddress a = r.begin + static_cast<GuestAddress>(at);
             const size_t end = std::min(size, at + kGroup - a % kGroup);
-            // A group of whole pages nobody has written since it was hashed
-            // goes in as it went in before.
-            const bool wholePages = written && a % kPage == 0 && (end - at) % kPage == 0;
-            const uint32_t count = static_cast<uint32_t>((end - at) / kPage);
-            const uint64_t key = KeyOf(a, static_cast<GuestAddress>(end - at), plainKey);
+            // A group nobody has written since it was hashed goes in as it
+            // went in before (a group within one page costs about as much to
+            // hash again as to look up).
+            const uint32_t bytes = static_cast<uint32_t>(end - at);
+            const bool kept = written && (bytes > kPage || a % kPage + bytes > kPage);
+            const uint64_t key = KeyOf(a, bytes, plainKey);
             uint64_t digest = 0;
-            if (!wholePages || !written->KnownGroup(a, count, key, digest)) {
+            if (!kept || !written->KnownGroup(a, bytes, key, digest)) {
                 const size_t n = GroupPieces(r.begin, at, end, p, asItIs, plainKey, pages);
-                digest = XXH3_64bits(pieces_, n * sizeof(uint64_t));
-                if (wholePages) written->LearnGroup(a, count, key, digest);
+                digest = Hash64(pieces_, n * sizeof(uint64_t));
+                if (kept) written->LearnGroup(a, bytes, key, digest);
             }
             hash.Update(&digest, sizeof digest);
             at = end;
@@ -758,7 +774,6 @@ public:
 
 private:
     static constexpr size_t kPiece = 4096;
-    static constexpr uint8_t kZeros[kPiece] = {};
 
     // The hashes of the pieces of [at, end) of a range (cut at the guest's
     // page boundaries) into pieces_; their count. With `pages` (the bytes
@@ -770,23 +785,26 @@ private:
         // The pages of a group follow one another, and so do their entries.
         WrittenPages::Page* entry = nullptr;
         uint32_t entries = 0;
-        bool zeros = false;  // the entries' pages read as zero
         size_t n = 0;
         while (at < end) {
             const GuestAddress a = begin + static_cast<GuestAddress>(at);
+            // A run of whole pages known as they are goes in at once.
+            if (entries && !normal_ && a % kPiece == 0) {
+                const size_t from = at;
+                for (; entries && end - at >= kPiece && entry->known && entry->key == key; at += kPiece) {
+                    pieces_[n++] = entry->digest;
+                    ++entry;
+                    --entries;
+                }
+                if (at != from) continue;
+            }
             const size_t stop = std::min(end, at + kPiece - a % kPiece);
             uint64_t& d = pieces_[n++];
             if (!pages || stop - at != kPiece) {
-                // A page never backed is not read (a read would back it).
-                const uint8_t* bytes = written && written->Zeros(a) ? kZeros + a % kPiece : p + at;
-                d = PieceDigest(Piece(bytes, a, stop - at), stop - at, asItIs);
+                d = PieceDigest(Piece(p + at, a, stop - at), stop - at, asItIs);
             } else {
-                if (written && entries == 0) entry = written->Entries(a, &entries, &zeros);
-                if (entry && entries && zeros) {
-                    d = normal_ ? PieceDigest(Piece(kZeros, a, kPiece), kPiece, asItIs) : ZeroPageDigest(asItIs);
-                    ++entry;
-                    --entries;
-                } else if (entry && entries) {
+                if (written && entries == 0) entry = written->Entries(a, &entries);
+                if (entry && entries) {
                     const uint64_t pageKey = KeyOf(a, kPiece, key);
                     if (!entry->known || entry->key != pageKey) {
                         entry->digest = PieceDigest(Piece(p + at, a, kPiece), kPiece, asItIs);
@@ -815,7 +833,7 @@ private:
         const Rewrite* last = first;
         while (last != normal_->Last() && last->at < a + n) ++last;
         if (first == last) return key;
-        return XXH3_64bits_withSeed(first, static_cast<size_t>(last - first) * sizeof(Rewrite), key) | 2;
+        return Hash64(first, static_cast<size_t>(last - first) * sizeof(Rewrite), key) | 2;
     }
 
     // The `n` bytes of a piece at `a` as hashed (`p`: the bytes as they lie):
@@ -834,7 +852,7 @@ private:
     // The hash of one piece (at most a page) as it is, or with its marks
     // replaced.
     uint64_t PieceDigest(const uint8_t* p, size_t n, bool asItIs) {
-        if (asItIs) return XXH3_64bits(p, n);
+        if (asItIs) return Hash64(p, n);
         // A piece that is all one mark byte (the bulk of an arena nobody has
         // used yet) is all marks, whichever the mark.
         for (size_t k = 0; k < marks_.size() && k < 2; ++k)
@@ -856,12 +874,12 @@ private:
         }
 #endif
         for (; i < n; ++i) out[i] = map_[p[i]];
-        return XXH3_64bits(out, n);
+        return Hash64(out, n);
     }
 
     uint64_t MarkRunDigest(size_t n) {
         std::memset(scratch_, kNeverWrittenMark, n);
-        return XXH3_64bits(scratch_, n);
+        return Hash64(scratch_, n);
     }
 
     // A page of zeros as hashed.
@@ -869,7 +887,7 @@ private:
         uint64_t& d = zeroDigest_[asItIs ? 0 : 1];
         if (!zeroKnown_[asItIs ? 0 : 1]) {
             std::memset(scratch_, asItIs ? 0 : map_[0], kPiece);
-            d = XXH3_64bits(scratch_, kPiece);
+            d = Hash64(scratch_, kPiece);
             zeroKnown_[asItIs ? 0 : 1] = true;
         }
         return d;
@@ -912,7 +930,7 @@ FrameRegions HashRegionsOf(uint32_t frame, const std::vector<HashRange>& ranges,
         pieces[at].push_back(hash.Digest());
     }
     for (size_t k = 0; k < out.regions.size(); ++k)
-        out.regions[k].hash = XXH3_64bits(pieces[k].data(), pieces[k].size() * sizeof(uint64_t));
+        out.regions[k].hash = Hash64(pieces[k].data(), pieces[k].size() * sizeof(uint64_t));
     return out;
 }
 

@@ -1,21 +1,29 @@
 #include "programs/matchrun/untouched_pages.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 
 namespace matchrun {
+
+uint32_t ProcessGeneration() {
+    static std::atomic<uint32_t> forks{1};
+    [[maybe_unused]] static const int registered = pthread_atfork(nullptr, nullptr, [] { ++forks; });
+    return forks.load(std::memory_order_relaxed);
+}
 
 int OwnPageMap() {
     // A descriptor opened before a fork reads the parent's map: each process
     // opens its own.
     static int fd = -1;
-    static pid_t owner = 0;
-    if (owner != getpid()) {
+    static uint32_t owner = 0;
+    if (owner != ProcessGeneration()) {
         if (fd >= 0) close(fd);
         fd = sysconf(_SC_PAGESIZE) == UntouchedPages::kPage ? open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC) : -1;
-        owner = getpid();
+        owner = ProcessGeneration();
     }
     return fd;
 }

@@ -17,6 +17,10 @@ namespace matchrun {
 // -1 when it cannot be read or the host's pages are not the guest's size.
 int OwnPageMap();
 
+// A number that moves in a child process after each fork (the process's own
+// pages known to the kernel differ from its parent's from then on).
+uint32_t ProcessGeneration();
+
 class UntouchedPages {
 public:
     static constexpr uint32_t kPage = 4096;

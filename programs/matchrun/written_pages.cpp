@@ -24,7 +24,8 @@ namespace {
 #endif
 constexpr uint64_t kFeatureWpUnpopulated = 1ull << 13;
 constexpr uint64_t kFeatureWpAsync = 1ull << 15;
-constexpr int kCollapse = 25;  // MADV_COLLAPSE (Linux 6.1)
+constexpr int kPopulateWrite = 23;  // MADV_POPULATE_WRITE (Linux 5.14)
+constexpr int kCollapse = 25;       // MADV_COLLAPSE (Linux 6.1)
 
 struct PageRegion {
     uint64_t start, end, categories;
@@ -37,9 +38,6 @@ constexpr unsigned long kPageMapScan = _IOWR('f', 16, PageMapScan);
 constexpr uint64_t kScanProtectMatching = 1u << 0;  // protect again the pages it reports
 constexpr uint64_t kScanCheckAsync = 1u << 1;       // fail unless the range is tracked asynchronously
 constexpr uint64_t kPageIsWritten = 1u << 1;
-constexpr uint64_t kPageIsPresent = 1u << 3;
-constexpr uint64_t kPageIsSwapped = 1u << 4;
-constexpr uint64_t kPageIsZeroPage = 1u << 5;
 
 uint64_t HostAddress(guest::GuestAddress a) { return reinterpret_cast<uintptr_t>(guest::HostPtr(a)); }
 
@@ -48,18 +46,19 @@ uint64_t HostAddress(guest::GuestAddress a) { return reinterpret_cast<uintptr_t>
 struct WrittenPages::Chunk {
     bool tracked = false;
     uint32_t trackedSince = 0;  // the pass it was registered in
-    bool blank = false;  // never backed: not registered, every page reads as zero
     static constexpr uint32_t kGroups = kChunkPages / kGroupPages;
     // Per stretch of kGroupPages pages: a count that moves whenever one of its
     // pages is written or forgotten, and the group hash kept for it.
     uint64_t version[kGroups];
+    // Two kept a stretch: where one range ends and the next begins, both.
     struct Group {
         guest::GuestAddress first;
-        uint32_t pages;
+        uint32_t bytes;
         uint64_t key;
         uint64_t digest;
         uint64_t version;  // 0: none
-    } group[kGroups] = {};
+        uint32_t used;     // the pass it was last learnt or asked for
+    } group[kGroups][2] = {};
     Chunk() { std::fill(std::begin(version), std::end(version), 1); }
     Page pages[kChunkPages] = {};
 };
@@ -100,13 +99,13 @@ void WrittenPages::Reset() {
     registered_.clear();
     lastPages_.clear();
     base_ = guest::HostPtr(0);
-    pid_ = static_cast<long>(getpid());
+    generation_ = ProcessGeneration();
 }
 
 bool WrittenPages::BeginPass(const std::vector<std::pair<guest::GuestAddress, guest::GuestAddress>>& spans) {
     passOpen_ = false;
     if (unavailable_) return false;
-    if (base_ != guest::HostPtr(0) || pid_ != static_cast<long>(getpid())) Reset();
+    if (base_ != guest::HostPtr(0) || generation_ != ProcessGeneration()) Reset();
     ++passes_;
     // Whole pages, the spans that touch merged.
     std::vector<std::pair<guest::GuestAddress, guest::GuestAddress>> pages;
@@ -137,7 +136,6 @@ bool WrittenPages::BeginPass(const std::vector<std::pair<guest::GuestAddress, gu
     }
     // A registration gone means the memory was made anew at the same place.
     if (!Scan(pages)) Reset();
-    if (!ScanBlank()) Reset();
     lastPages_ = std::move(pages);
     if (uffd_ < 0 && !Open()) {
         unavailable_ = true;
@@ -244,77 +242,28 @@ bool WrittenPages::Scan(const std::vector<std::pair<guest::GuestAddress, guest::
     return true;
 }
 
-// The host pages of [begin, end) the host has backed (present or swapped
-// out, the shared page of zeros aside), as the kernel's page map lists them;
-// false when it cannot be read.
-static bool BackedPages(uint64_t begin, uint64_t end, std::vector<std::pair<uint64_t, uint64_t>>& out) {
-    PageRegion regions[64];
-    for (uint64_t at = begin; at < end;) {
-        PageMapScan scan{};
-        scan.size = sizeof scan;
-        scan.start = at;
-        scan.end = end;
-        scan.vec = reinterpret_cast<uintptr_t>(regions);
-        scan.vecLength = std::size(regions);
-        scan.categoryAnyOf = kPageIsPresent | kPageIsSwapped;
-        scan.returnMask = kPageIsPresent | kPageIsSwapped | kPageIsZeroPage;
-        const long found = ioctl(OwnPageMap(), kPageMapScan, &scan);
-        if (found < 0) return false;
-        for (long i = 0; i < found; ++i)
-            if (regions[i].categories != (kPageIsPresent | kPageIsZeroPage)) out.push_back({regions[i].start, regions[i].end});
-        if (scan.walkEnd <= at) return false;
-        at = scan.walkEnd;
-    }
-    return true;
-}
-
 void WrittenPages::Track(uint32_t chunk) {
     Chunk& c = *chunks_[chunk];
     // Registered and protected: from here on each first write of a page is
     // seen. A chunk the kernel refuses is read every pass.
     const uint64_t begin = HostAddress(ChunkBegin(chunk, kChunkPages, kPage));
     const uint64_t end = HostAddress(chunk * kChunkPages * kPage) + uint64_t{kChunkPages} * kPage;
+    // One huge page for the chunk where the host allows (its first page
+    // backed first, so that a chunk nobody has used collapses too): while
+    // nobody writes it, each pass's scan reads one entry for it rather than
+    // 512, and once written its pages are all backed (a page never backed
+    // would carry a marker of its protection, far slower for the scan to
+    // pass). Backing a page changes none of its bytes.
+    const uint64_t first = begin & ~uint64_t{kChunkPages * kPage - 1};
+    madvise(reinterpret_cast<void*>(first), kPage, kPopulateWrite);
+    madvise(reinterpret_cast<void*>(first), kChunkPages * kPage, kCollapse);
+    c.trackedSince = passes_;
     uffdio_register reg{};
     reg.range = {begin, end - begin};
     reg.mode = UFFDIO_REGISTER_MODE_WP;
-    // One huge page for the chunk where the host allows: while nobody writes
-    // it, each pass's scan reads one entry for it rather than 512.
-    madvise(reinterpret_cast<void*>(begin & ~uint64_t{kPage - 1}), end - (begin & ~uint64_t{kPage - 1}), kCollapse);
-    c.blank = false;
-    c.trackedSince = passes_;
     c.tracked = ioctl(uffd_, UFFDIO_REGISTER, &reg) == 0 && Protect(begin, end);
     for (Page& page : c.pages) page.known = false;
     for (uint64_t& v : c.version) ++v;
-}
-
-// Takes in the blank chunks the host has backed since the last pass: each is
-// tracked from now on, its pages read anew. Registering a chunk nobody uses
-// would cost every pass's scan a walk over its page entries; a chunk left
-// unregistered costs the kernel's walk next to nothing while it has none.
-bool WrittenPages::ScanBlank() {
-    std::vector<uint32_t> blank;
-    for (uint32_t c : registered_)
-        if (chunks_[c]->blank) blank.push_back(c);
-    if (blank.empty()) return true;
-    std::sort(blank.begin(), blank.end());
-    constexpr uint64_t kChunkBytes = uint64_t{kChunkPages} * kPage;
-    std::vector<std::pair<uint64_t, uint64_t>> backed;
-    for (size_t k = 0; k < blank.size();) {
-        size_t last = k;
-        while (last + 1 < blank.size() && blank[last + 1] == blank[last] + 1) ++last;
-        backed.clear();
-        if (!BackedPages(HostAddress(ChunkBegin(blank[k], kChunkPages, kPage)),
-                         HostAddress(blank[last] * kChunkPages * kPage) + kChunkBytes, backed))
-            return false;
-        for (const auto& [b, e] : backed) {
-            const uint32_t first = static_cast<uint32_t>((b - HostAddress(0)) / kChunkBytes);
-            const uint32_t end = static_cast<uint32_t>((e - 1 - HostAddress(0)) / kChunkBytes);
-            for (uint32_t c = first; c <= end; ++c)
-                if (chunks_[c] && chunks_[c]->blank) Track(c);
-        }
-        k = last + 1;
-    }
-    return true;
 }
 
 WrittenPages::Chunk* WrittenPages::ChunkOf(guest::GuestAddress address) {
@@ -322,23 +271,16 @@ WrittenPages::Chunk* WrittenPages::ChunkOf(guest::GuestAddress address) {
     if (chunks_[chunk]) return chunks_[chunk].get();
     chunks_[chunk] = std::make_unique<Chunk>();
     registered_.push_back(chunk);
-    Chunk& c = *chunks_[chunk];
-    // A chunk the host has never backed stays blank until it is.
-    std::vector<std::pair<uint64_t, uint64_t>> backed;
-    const uint64_t begin = HostAddress(ChunkBegin(chunk, kChunkPages, kPage));
-    const uint64_t end = HostAddress(chunk * kChunkPages * kPage) + uint64_t{kChunkPages} * kPage;
-    if (BackedPages(begin, end, backed) && backed.empty()) c.blank = true;
-    else Track(chunk);
-    return &c;
+    Track(chunk);
+    return chunks_[chunk].get();
 }
 
-WrittenPages::Page* WrittenPages::Entries(guest::GuestAddress address, uint32_t* count, bool* zeros) {
+WrittenPages::Page* WrittenPages::Entries(guest::GuestAddress address, uint32_t* count) {
     if (!passOpen_) return nullptr;
     Chunk& c = *ChunkOf(address);
-    if (!c.tracked && !c.blank) return nullptr;
+    if (!c.tracked) return nullptr;
     const uint32_t i = (address / kPage) % kChunkPages;
     *count = kChunkPages - i;
-    *zeros = c.blank;
     return &c.pages[i];
 }
 
@@ -353,26 +295,31 @@ bool WrittenPages::WrittenSince(guest::GuestAddress address, uint32_t pass) cons
     return c->pages[(address / kPage) % kChunkPages].lastWritten > pass;
 }
 
-bool WrittenPages::Zeros(guest::GuestAddress address) {
+bool WrittenPages::KnownGroup(guest::GuestAddress first, uint32_t bytes, uint64_t key, uint64_t& digest) {
     if (!passOpen_) return false;
-    return ChunkOf(address)->blank;
-}
-
-bool WrittenPages::KnownGroup(guest::GuestAddress first, uint32_t pages, uint64_t key, uint64_t& digest) {
-    if (!passOpen_) return false;
-    const Chunk& c = *ChunkOf(first);
+    Chunk& c = *ChunkOf(first);
+    if (!c.tracked) return false;
     const uint32_t n = (first / kPage) % kChunkPages / kGroupPages;
-    const Chunk::Group& g = c.group[n];
-    if ((!c.tracked && !c.blank) || g.version != c.version[n] || g.first != first || g.pages != pages || g.key != key) return false;
-    digest = g.digest;
-    return true;
+    for (Chunk::Group& g : c.group[n]) {
+        if (g.version != c.version[n] || g.first != first || g.bytes != bytes || g.key != key) continue;
+        g.used = passes_;
+        digest = g.digest;
+        return true;
+    }
+    return false;
 }
 
-void WrittenPages::LearnGroup(guest::GuestAddress first, uint32_t pages, uint64_t key, uint64_t digest) {
+void WrittenPages::LearnGroup(guest::GuestAddress first, uint32_t bytes, uint64_t key, uint64_t digest) {
     if (!passOpen_) return;
     Chunk& c = *ChunkOf(first);
+    if (!c.tracked) return;
     const uint32_t n = (first / kPage) % kChunkPages / kGroupPages;
-    if (c.tracked || c.blank) c.group[n] = {first, pages, key, digest, c.version[n]};
+    // The slot it had, else the one used longest ago.
+    Chunk::Group* slot = &c.group[n][0];
+    for (Chunk::Group& g : c.group[n])
+        if (g.first == first) slot = &g;
+    if (slot->first != first && c.group[n][1].used < slot->used) slot = &c.group[n][1];
+    *slot = {first, bytes, key, digest, c.version[n], passes_};
 }
 
 }  // namespace matchrun

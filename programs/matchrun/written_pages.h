@@ -58,16 +58,10 @@ public:
     // The entries of the page holding `address` and of the pages after it to
     // the end of its chunk (`*count` of them), or null where the page cannot
     // be tracked. A chunk not tracked yet is registered and protected first
-    // (so a write after the caller's read of a page is seen by the next pass),
-    // unless the host has never backed any of its pages: then `*zeros` is set,
-    // every page of it reads as zero (and is better not read: a read backs it).
+    // (so a write after the caller's read of a page is seen by the next pass).
     // A caller that hashes a page whole sets its key and digest and `known`;
     // valid until the next pass begins.
-    Page* Entries(guest::GuestAddress address, uint32_t* count, bool* zeros);
-
-    // Whether the page holding `address` reads as zero without being read
-    // (its chunk never backed).
-    bool Zeros(guest::GuestAddress address);
+    Page* Entries(guest::GuestAddress address, uint32_t* count);
 
     // The pass begun last (0: none yet), and whether the page holding
     // `address` may have been written since a read of it in pass `pass`:
@@ -76,11 +70,12 @@ public:
     uint32_t Pass() const { return passOpen_ ? passes_ : 0; }
     bool WrittenSince(guest::GuestAddress address, uint32_t pass) const;
 
-    // One hash a caller keeps for `pages` whole pages from `first` within one
+    // One hash a caller keeps for the `bytes` bytes from `first` within one
     // aligned stretch of `kGroupPages` pages under `key`, valid while no page
-    // of the stretch is written (nor forgotten) since it was learnt.
-    bool KnownGroup(guest::GuestAddress first, uint32_t pages, uint64_t key, uint64_t& digest);
-    void LearnGroup(guest::GuestAddress first, uint32_t pages, uint64_t key, uint64_t digest);
+    // of the stretch is written (nor forgotten) since it was learnt. Two are
+    // kept a stretch.
+    bool KnownGroup(guest::GuestAddress first, uint32_t bytes, uint64_t key, uint64_t& digest);
+    void LearnGroup(guest::GuestAddress first, uint32_t bytes, uint64_t key, uint64_t digest);
 
 private:
     struct Chunk;
@@ -90,7 +85,6 @@ private:
     void Reset();
     Chunk* ChunkOf(guest::GuestAddress address);
     bool Scan(const std::vector<std::pair<guest::GuestAddress, guest::GuestAddress>>& pages);
-    bool ScanBlank();
     void Track(uint32_t chunk);
     bool Protect(uint64_t hostBegin, uint64_t hostEnd);
 
@@ -98,7 +92,7 @@ private:
     bool unavailable_ = false;  // the kernel refused: stay with reading everything
     bool passOpen_ = false;
     const uint8_t* base_ = nullptr;
-    long pid_ = 0;
+    uint32_t generation_ = 0;  // the process's, see ProcessGeneration
     uint32_t passes_ = 0;
     std::vector<std::unique_ptr<Chunk>> chunks_;
     std::vector<uint32_t> registered_;  // chunk numbers, in the order registered

@@ -16,10 +16,12 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 #if defined(__SSE4_1__)
 #include <smmintrin.h>
 #endif
+
 
 #include <fmt/format.h>
 
@@ -93,6 +95,7 @@ struct NormalImage {
         const uint64_t from = NormalInputs(base, end, written);
         if (!listed || from != inputs) {
             rewrites.clear();
+            keys.clear();
             NormalRewrites(base, end, rewrites, written);
             inputs = from;
             listed = true;
@@ -103,6 +106,26 @@ struct NormalImage {
     mutable bool prepared = false;
     mutable bool listed = false;  // `rewrites` made from `inputs`
     mutable uint64_t inputs = 0;
+    // What the hash of the `n` bytes at `a` depends on besides the guest's
+    // bytes: `key` and the rewrites within them (kept while they stand).
+    uint64_t KeyOf(GuestAddress a, GuestAddress n, uint64_t key) const {
+        if (key != keysUnder) {
+            keys.clear();
+            keysUnder = key;
+        }
+        const uint64_t where = uint64_t{a} << 32 | n;
+        const auto kept = keys.find(where);
+        if (kept != keys.end()) return kept->second;
+        const Rewrite* first = FirstAfter(a);
+        const Rewrite* last = first;
+        while (last != Last() && last->at < a + n) ++last;
+        const uint64_t made =
+            first == last ? key : Hash64(first, static_cast<size_t>(last - first) * sizeof(Rewrite), key) | 2;
+        keys.emplace(where, made);
+        return made;
+    }
+    mutable std::unordered_map<uint64_t, uint64_t> keys;
+    mutable uint64_t keysUnder = 0;
     // The rewrites from the first that ends after `at`.
     const Rewrite* FirstAfter(GuestAddress at) const;
     const Rewrite* Last() const { return rewrites.data() + rewrites.size(); }
@@ -829,11 +852,7 @@ private:
     // bytes: `key`, and in a normal form the rewrites within them.
     uint64_t KeyOf(GuestAddress a, GuestAddress n, uint64_t key) const {
         if (!normal_) return key;
-        const Rewrite* first = normal_->FirstAfter(a);
-        const Rewrite* last = first;
-        while (last != normal_->Last() && last->at < a + n) ++last;
-        if (first == last) return key;
-        return Hash64(first, static_cast<size_t>(last - first) * sizeof(Rewrite), key) | 2;
+        return normal_->KeyOf(a, n, key);
     }
 
     // The `n` bytes of a piece at `a` as hashed (`p`: the bytes as they lie):

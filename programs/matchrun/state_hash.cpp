@@ -54,11 +54,9 @@ namespace {
 #if __has_include(<xxh_x86dispatch.h>)
 uint64_t Hash64(const void* p, size_t n) { return XXH3_64bits_dispatch(p, n); }
 uint64_t Hash64(const void* p, size_t n, uint64_t seed) { return XXH3_64bits_withSeed_dispatch(p, n, seed); }
-void HashUpdate(XXH3_state_t* state, const void* p, size_t n) { XXH3_64bits_update_dispatch(state, p, n); }
 #else
 uint64_t Hash64(const void* p, size_t n) { return XXH3_64bits(p, n); }
 uint64_t Hash64(const void* p, size_t n, uint64_t seed) { return XXH3_64bits_withSeed(p, n, seed); }
-void HashUpdate(XXH3_state_t* state, const void* p, size_t n) { XXH3_64bits_update(state, p, n); }
 #endif
 
 // One rewrite of the normal form: `n` bytes at `at` read as zeros (kZero),
@@ -710,18 +708,19 @@ bool IsMark(const MarkBytes& marks, uint8_t v) {
 namespace {
 
 // The library's XXH3 (seed 0) of a stream fed in pieces: the ranges' headers
-// and their pieces' and groups' values, a few kilobytes a pass.
+// and their pieces' and groups' values, a few kilobytes a pass. The stream is
+// kept and hashed at once (the same value as the library's streaming state
+// gives, without a call for each few bytes).
 class StreamHash {
 public:
-    StreamHash() { XXH3_64bits_reset(state_.get()); }
-    void Update(const void* data, size_t size) { HashUpdate(state_.get(), data, size); }
-    uint64_t Digest() const { return XXH3_64bits_digest(state_.get()); }
+    void Reserve(size_t n) { bytes_.reserve(n); }
+    void Update(const void* data, size_t size) {
+        bytes_.insert(bytes_.end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    }
+    uint64_t Digest() const { return Hash64(bytes_.data(), bytes_.size()); }
 
 private:
-    struct Free {
-        void operator()(XXH3_state_t* s) const { XXH3_freeState(s); }
-    };
-    std::unique_ptr<XXH3_state_t, Free> state_{XXH3_createState()};
+    std::vector<uint8_t> bytes_;
 };
 
 // What a pass over the guest memory knows of its pages without reading them:
@@ -962,6 +961,7 @@ std::string RegionName(const HashRange& range) {
 uint64_t HashRanges(const std::vector<HashRange>& ranges, const MarkBytes& marks) {
     const game::platform::DecompressWorkerHold still;
     StreamHash hash;
+    hash.Reserve(16 * ranges.size() + 8192);
     RangeHasher hasher(marks);
     PageKnowledge pages(ranges);
     for (const HashRange& r : ranges) hasher.Add(hash, r, guest::HostPtr(r.begin), &pages, r.normal.get());

@@ -733,10 +733,17 @@ struct PageKnowledge {
     WrittenPages* written = nullptr;
     UntouchedPages untouched;
     explicit PageKnowledge(const std::vector<HashRange>& ranges) {
-        std::vector<std::pair<GuestAddress, GuestAddress>> spans;
-        spans.reserve(ranges.size());
+        thread_local std::vector<std::pair<GuestAddress, GuestAddress>> spans;
+        spans.clear();
         for (const HashRange& r : ranges) spans.push_back({r.begin, r.end});
-        std::sort(spans.begin(), spans.end());
+        // The ranges come in a few runs in address order (the image, the
+        // data pages, the heap): merged run by run.
+        auto run = spans.begin();
+        while (run != spans.end()) {
+            auto next = std::is_sorted_until(run, spans.end());
+            if (run != spans.begin()) std::inplace_merge(spans.begin(), run, next);
+            run = next;
+        }
         if (WrittenPages::Instance().BeginPass(spans)) written = &WrittenPages::Instance();
     }
 };

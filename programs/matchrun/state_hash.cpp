@@ -173,7 +173,8 @@ std::vector<ExcludedRange>& LocalRanges() {
 // Adds [begin, end) less every exclusion inside it, cut where named records
 // begin and end so each gets its own range.
 void AddRange(std::vector<HashRange>& out, const std::string& name, GuestAddress begin, GuestAddress end) {
-    std::vector<std::pair<GuestAddress, GuestAddress>> holes;
+    thread_local std::vector<std::pair<GuestAddress, GuestAddress>> holes;
+    holes.clear();
     for (const ExcludedRange& x : FixedExclusions())
         if (x.begin < end && x.end > begin) holes.push_back({std::max(x.begin, begin), std::min(x.end, end)});
     for (const ExcludedRange& x : LocalRanges())
@@ -713,14 +714,25 @@ namespace {
 // gives, without a call for each few bytes).
 class StreamHash {
 public:
-    void Reserve(size_t n) { bytes_.reserve(n); }
-    void Update(const void* data, size_t size) {
-        bytes_.insert(bytes_.end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    void Reserve(size_t n) {
+        if (n > capacity_) Grow(n);
     }
-    uint64_t Digest() const { return Hash64(bytes_.data(), bytes_.size()); }
+    void Update(const void* data, size_t size) {
+        if (size_ + size > capacity_) Grow(2 * (size_ + size));
+        std::memcpy(bytes_.get() + size_, data, size);
+        size_ += size;
+    }
+    uint64_t Digest() const { return Hash64(bytes_.get(), size_); }
 
 private:
-    std::vector<uint8_t> bytes_;
+    void Grow(size_t n) {
+        auto more = std::make_unique<uint8_t[]>(n);
+        if (size_) std::memcpy(more.get(), bytes_.get(), size_);
+        bytes_ = std::move(more);
+        capacity_ = n;
+    }
+    std::unique_ptr<uint8_t[]> bytes_;
+    size_t size_ = 0, capacity_ = 0;
 };
 
 // What a pass over the guest memory knows of its pages without reading them:

@@ -21,6 +21,9 @@
 #if defined(__SSE4_1__)
 #include <smmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 
 #include <fmt/format.h>
@@ -48,6 +51,26 @@ namespace matchrun {
 using guest::GuestAddress;
 
 namespace {
+
+#if defined(__x86_64__)
+// The bytes of p[0, n) equal to `a` or `b` as `mark`, the others as they
+// are, into `out`, 32 at a time where the processor has the instructions for
+// it; the count done (a multiple of 32).
+__attribute__((target("avx2"))) size_t ReplaceMarksWide(const uint8_t* p, uint8_t* out, size_t n, uint8_t a,
+                                                         uint8_t b, uint8_t mark) {
+    const __m256i first = _mm256_set1_epi8(static_cast<char>(a));
+    const __m256i second = _mm256_set1_epi8(static_cast<char>(b));
+    const __m256i as = _mm256_set1_epi8(static_cast<char>(mark));
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        const __m256i isMark = _mm256_or_si256(_mm256_cmpeq_epi8(x, first), _mm256_cmpeq_epi8(x, second));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_blendv_epi8(x, as, isMark));
+    }
+    return i;
+}
+const bool kWideMarks = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#endif
 
 // The library's XXH3 with the widest vector unit the processor has (the
 // same values as the plain entry points give).
@@ -897,6 +920,9 @@ private:
         // Through a scratch copy with the mark bytes replaced.
         uint8_t* out = scratch_;
         size_t i = 0;
+#if defined(__x86_64__)
+        if (kWideMarks && marks_.size() <= 2) i = ReplaceMarksWide(p, out, n, marks_[0], marks_.back(), kNeverWrittenMark);
+#endif
 #if defined(__SSE4_1__)
         // Sixteen bytes at a time: each equal to one of (at most two) marks becomes the mark.
         if (marks_.size() <= 2) {
@@ -914,9 +940,15 @@ private:
         return Hash64(out, n);
     }
 
+    // The hash of `n` marks, made once for each length.
     uint64_t MarkRunDigest(size_t n) {
-        std::memset(scratch_, kNeverWrittenMark, n);
-        return Hash64(scratch_, n);
+        thread_local std::vector<uint64_t> known(kPiece + 1, 0);
+        uint64_t& d = known[n];
+        if (d == 0) {
+            std::memset(scratch_, kNeverWrittenMark, n);
+            d = Hash64(scratch_, n);
+        }
+        return d;
     }
 
     // A page of zeros as hashed.

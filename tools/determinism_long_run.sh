@@ -8,9 +8,9 @@
 # differing frame and place, and the end of matchrun's standard error.
 #
 #   tools/determinism_long_run.sh [FRAMES] [SEED]   (defaults: 100000, 1)
-# Takes about ten seconds for 100,000 frames: each frame also hashes
-# the simulation's state (the pages written since the frame before). OPT_DIR chooses another build folder of
-# the same kind, JOBS the build's parallelism.
+# Takes about ten seconds for 100,000 frames: each frame also hashes the
+# simulation's state (the pages written since the frame before). OPT_DIR
+# chooses another build folder of the same kind, JOBS the build's parallelism.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 frames=${1:-100000}

@@ -573,7 +573,8 @@ TEST_F(SoundEngineTest, TheRunningEngineServesEveryRequest) {
         return PlayState(handle) == 0;
     });
     EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
-    EXPECT_EQ(RenderPeak(48), 0.0f);
+    // What the device still held of the fade's last block may come first; then silence.
+    WaitUntil([&] { return RenderPeak(48) == 0.0f; });
 
     // A stream: prepared, started by a resume, looping past its length, stopped.
     GuestAddress name = WriteGameFile("loop.bin", StreamFile(2400));

@@ -17,7 +17,7 @@ GuestMemory::GuestMemory() {
     uint8_t* raw = static_cast<uint8_t*>(p);
     uint8_t* aligned = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(raw) + kAlign - 1) & ~(kAlign - 1));
     if (aligned > raw) munmap(raw, static_cast<size_t>(aligned - raw));
-    munmap(aligned + kReservationSize, static_cast<size_t>(raw + kReservationSize + kAlign - (aligned + kReservationSize)));
+    munmap(aligned + kReservationSize, static_cast<size_t>(raw + kAlign - aligned));
     base_ = aligned;
     mprotect(base_, kPageSize, PROT_NONE);
     guest::g_memoryBase = base_;

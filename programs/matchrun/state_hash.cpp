@@ -25,7 +25,6 @@
 #include <immintrin.h>
 #endif
 
-
 #include <fmt/format.h>
 
 #include "game/fight/records/fighter_records.h"
@@ -82,6 +81,33 @@ uint64_t Hash64(const void* p, size_t n) { return XXH3_64bits(p, n); }
 uint64_t Hash64(const void* p, size_t n, uint64_t seed) { return XXH3_64bits_withSeed(p, n, seed); }
 #endif
 
+// The library's XXH3 (seed 0) of a stream fed in pieces: the ranges' headers
+// and their pieces' and groups' values, a few kilobytes a pass. The stream is
+// kept and hashed at once (the same value as the library's streaming state
+// gives, without a call for each few bytes).
+class StreamHash {
+public:
+    void Reserve(size_t n) {
+        if (n > capacity_) Grow(n);
+    }
+    void Update(const void* data, size_t size) {
+        if (size_ + size > capacity_) Grow(2 * (size_ + size));
+        std::memcpy(bytes_.get() + size_, data, size);
+        size_ += size;
+    }
+    uint64_t Digest() const { return Hash64(bytes_.get(), size_); }
+
+private:
+    void Grow(size_t n) {
+        auto more = std::make_unique<uint8_t[]>(n);
+        if (size_) std::memcpy(more.get(), bytes_.get(), size_);
+        bytes_ = std::move(more);
+        capacity_ = n;
+    }
+    std::unique_ptr<uint8_t[]> bytes_;
+    size_t size_ = 0, capacity_ = 0;
+};
+
 // One rewrite of the normal form: `n` bytes at `at` read as zeros (kZero),
 // as the big-endian `value` (kPut, n = 4), or as a free task node does (kFree,
 // the node's bytes: zeros but its flags and its slot).
@@ -137,9 +163,7 @@ struct NormalImage {
         const uint64_t where = uint64_t{a} << 32 | n;
         const auto kept = keys.find(where);
         if (kept != keys.end()) return kept->second;
-        const Rewrite* first = FirstAfter(a);
-        const Rewrite* last = first;
-        while (last != Last() && last->at < a + n) ++last;
+        const auto [first, last] = Within(a, n);
         const uint64_t made =
             first == last ? key : Hash64(first, static_cast<size_t>(last - first) * sizeof(Rewrite), key) | 2;
         keys.emplace(where, made);
@@ -147,9 +171,8 @@ struct NormalImage {
     }
     mutable std::unordered_map<uint64_t, uint64_t> keys;
     mutable uint64_t keysUnder = 0;
-    // The rewrites from the first that ends after `at`.
-    const Rewrite* FirstAfter(GuestAddress at) const;
-    const Rewrite* Last() const { return rewrites.data() + rewrites.size(); }
+    // The rewrites that touch the `n` bytes at `a`, [first, last).
+    std::pair<const Rewrite*, const Rewrite*> Within(GuestAddress a, GuestAddress n) const;
     // The block's bytes in their normal form, made when first asked for.
     const uint8_t* Bytes() const;
     mutable std::vector<uint8_t> bytes;
@@ -578,26 +601,21 @@ namespace {
 uint64_t NormalInputs(GuestAddress begin, GuestAddress end, WrittenPages* written) {
     // The block, the scheduler's words, and per pool its place, its
     // manager's record and its nodes' tables.
-    using game::framework::SchedulerContext;
-    uint32_t words[4 + sizeof(SchedulerContext) / 4] = {begin, end};
-    size_t n = 2;
-    for (uint32_t k = 0; k < 4; ++k) words[n++] = guest::Load32(game::framework::kSchedulerContextAddress + 4 * k);
-    thread_local std::vector<uint8_t> all;
-    const auto put = [](const void* p, size_t size) {
-        all.insert(all.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + size);
-    };
-    all.clear();
-    put(words, n * sizeof(uint32_t));
+    uint32_t words[6] = {begin, end};
+    for (uint32_t k = 0; k < 4; ++k) words[2 + k] = guest::Load32(game::framework::kSchedulerContextAddress + 4 * k);
+    StreamHash hash;
+    hash.Reserve(1024);
+    hash.Update(words, sizeof words);
     for (const PoolView& pool : TaskPools()) {
         const NodeTables& t = TablesOf(pool, written);
         const uint64_t place[3] = {uint64_t{pool.manager} << 32 | pool.nodes, pool.count, t.generation};
-        put(place, sizeof place);
+        hash.Update(place, sizeof place);
         // The manager's words the normal form reads: its links and levels.
         const GuestAddress from = pool.manager + offsetof(TaskManager, firstActive);
-        put(guest::HostPtr(from), offsetof(TaskManager, nodes) - offsetof(TaskManager, firstActive));
-        put(guest::HostPtr(pool.manager + offsetof(TaskManager, levels)), sizeof(TaskManager::levels));
+        hash.Update(guest::HostPtr(from), offsetof(TaskManager, nodes) - offsetof(TaskManager, firstActive));
+        hash.Update(guest::HostPtr(pool.manager + offsetof(TaskManager, levels)), sizeof(TaskManager::levels));
     }
-    return Hash64(all.data(), all.size());
+    return hash.Digest();
 }
 
 void NormalRewrites(GuestAddress begin, GuestAddress end, std::vector<Rewrite>& out, WrittenPages* written) {
@@ -639,9 +657,13 @@ void ApplyRewrites(const Rewrite* first, const Rewrite* last, GuestAddress begin
 
 }  // namespace
 
-const Rewrite* NormalImage::FirstAfter(GuestAddress at) const {
-    return std::partition_point(rewrites.data(), rewrites.data() + rewrites.size(),
-                                [at](const Rewrite& r) { return r.at + r.n <= at; });
+std::pair<const Rewrite*, const Rewrite*> NormalImage::Within(GuestAddress a, GuestAddress n) const {
+    const Rewrite* begin = rewrites.data();
+    const Rewrite* end = begin + rewrites.size();
+    const Rewrite* first = std::partition_point(begin, end, [a](const Rewrite& r) { return r.at + r.n <= a; });
+    const Rewrite* last = first;
+    while (last != end && last->at < a + n) ++last;
+    return {first, last};
 }
 
 const uint8_t* NormalImage::Bytes() const {
@@ -730,33 +752,6 @@ bool IsMark(const MarkBytes& marks, uint8_t v) {
 }  // namespace
 
 namespace {
-
-// The library's XXH3 (seed 0) of a stream fed in pieces: the ranges' headers
-// and their pieces' and groups' values, a few kilobytes a pass. The stream is
-// kept and hashed at once (the same value as the library's streaming state
-// gives, without a call for each few bytes).
-class StreamHash {
-public:
-    void Reserve(size_t n) {
-        if (n > capacity_) Grow(n);
-    }
-    void Update(const void* data, size_t size) {
-        if (size_ + size > capacity_) Grow(2 * (size_ + size));
-        std::memcpy(bytes_.get() + size_, data, size);
-        size_ += size;
-    }
-    uint64_t Digest() const { return Hash64(bytes_.get(), size_); }
-
-private:
-    void Grow(size_t n) {
-        auto more = std::make_unique<uint8_t[]>(n);
-        if (size_) std::memcpy(more.get(), bytes_.get(), size_);
-        bytes_ = std::move(more);
-        capacity_ = n;
-    }
-    std::unique_ptr<uint8_t[]> bytes_;
-    size_t size_ = 0, capacity_ = 0;
-};
 
 // What a pass over the guest memory knows of its pages without reading them:
 // the hash of each page it hashed in an earlier pass and nobody has written
@@ -900,10 +895,8 @@ private:
     // in a normal form, a copy with its rewrites laid over it.
     const uint8_t* Piece(const uint8_t* p, GuestAddress a, size_t n) {
         if (!normal_) return p;
-        const Rewrite* first = normal_->FirstAfter(a);
-        if (first == normal_->Last() || first->at >= a + n) return p;
-        const Rewrite* last = first;
-        while (last != normal_->Last() && last->at < a + n) ++last;
+        const auto [first, last] = normal_->Within(a, static_cast<GuestAddress>(n));
+        if (first == last) return p;
         std::memcpy(composed_, p, n);
         ApplyRewrites(first, last, a, static_cast<GuestAddress>(a + n), composed_);
         return composed_;

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cstring>
 
-
 namespace matchrun {
 
 namespace {
@@ -35,7 +34,6 @@ struct PageMapScan {
         returnMask;
 };
 constexpr unsigned long kPageMapScan = _IOWR('f', 16, PageMapScan);
-constexpr uint64_t kScanProtectMatching = 1u << 0;  // protect again the pages it reports
 constexpr uint64_t kScanCheckAsync = 1u << 1;       // fail unless the range is tracked asynchronously
 constexpr uint64_t kPageIsWritten = 1u << 1;
 

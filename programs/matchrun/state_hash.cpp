@@ -860,7 +860,14 @@ private:
             const size_t stop = std::min(end, at + kPiece - a % kPiece);
             uint64_t& d = pieces_[n++];
             if (!pages || stop - at != kPiece) {
-                d = PieceDigest(Piece(p + at, a, stop - at), stop - at, asItIs);
+                // A piece of a page (a range begins or ends in it) is kept
+                // as a page is, while the page is unwritten.
+                const uint32_t bytes = static_cast<uint32_t>(stop - at);
+                const uint64_t pieceKey = written ? KeyOf(a, bytes, key) : 0;
+                if (!written || !written->KnownPiece(a, bytes, pieceKey, d)) {
+                    d = PieceDigest(Piece(p + at, a, bytes), bytes, asItIs);
+                    if (written) written->LearnPiece(a, bytes, pieceKey, d);
+                }
             } else {
                 if (written && entries == 0) entry = written->Entries(a, &entries);
                 if (entry && entries) {

@@ -59,6 +59,13 @@ struct WrittenPages::Chunk {
     } group[kGroups][2] = {};
     Chunk() { std::fill(std::begin(version), std::end(version), 1); }
     Page pages[kChunkPages] = {};
+    // Per page, the pieces of it kept (see KnownPiece); `bytes` 0: none.
+    struct Piece {
+        uint16_t offset, bytes;
+        uint64_t key, digest;
+    };
+    static constexpr uint32_t kPieces = 4;
+    Piece pieces[kChunkPages][kPieces] = {};
 };
 
 WrittenPages::WrittenPages() : chunks_(kChunks) {}
@@ -125,8 +132,8 @@ bool WrittenPages::BeginPass(const std::vector<std::pair<guest::GuestAddress, gu
             for (uint32_t i = 0; i < kChunkPages; ++i) {
                 const guest::GuestAddress page = chunkBegin + i * kPage;
                 while (k < pages.size() && pages[k].second <= page) ++k;
-                if ((k == pages.size() || page < pages[k].first) && c.pages[i].known) {
-                    c.pages[i].known = false;
+                if ((k == pages.size() || page < pages[k].first) && (c.pages[i].known || c.pages[i].piecesKnown)) {
+                    c.pages[i].known = c.pages[i].piecesKnown = false;
                     ++c.version[i / kGroupPages];
                 }
             }
@@ -216,7 +223,7 @@ bool WrittenPages::Scan(const std::vector<std::pair<guest::GuestAddress, guest::
                     Chunk& c = *chunks_[g / kChunkBytes];
                     const uint32_t index = (g / kPage) % kChunkPages;
                     Page& page = c.pages[index];
-                    page.known = false;
+                    page.known = page.piecesKnown = false;
                     ++c.version[index / kGroupPages];
                     while (part <= last && parts[part].second <= g) ++part;
                     if (part > last || g < parts[part].first) continue;
@@ -260,7 +267,7 @@ void WrittenPages::Track(uint32_t chunk) {
     reg.range = {begin, end - begin};
     reg.mode = UFFDIO_REGISTER_MODE_WP;
     c.tracked = ioctl(uffd_, UFFDIO_REGISTER, &reg) == 0 && Protect(begin, end);
-    for (Page& page : c.pages) page.known = false;
+    for (Page& page : c.pages) page.known = page.piecesKnown = false;
     for (uint64_t& v : c.version) ++v;
 }
 
@@ -318,6 +325,41 @@ void WrittenPages::LearnGroup(guest::GuestAddress first, uint32_t bytes, uint64_
         if (g.first == first) slot = &g;
     if (slot->first != first && c.group[n][1].used < slot->used) slot = &c.group[n][1];
     *slot = {first, bytes, key, digest, c.version[n], passes_};
+}
+
+bool WrittenPages::KnownPiece(guest::GuestAddress first, uint32_t bytes, uint64_t key, uint64_t& digest) {
+    if (!passOpen_) return false;
+    Chunk& c = *ChunkOf(first);
+    if (!c.tracked) return false;
+    const uint32_t i = (first / kPage) % kChunkPages;
+    if (!c.pages[i].piecesKnown) return false;
+    for (const Chunk::Piece& piece : c.pieces[i]) {
+        if (piece.offset != first % kPage || piece.bytes != bytes || piece.key != key) continue;
+        digest = piece.digest;
+        return true;
+    }
+    return false;
+}
+
+void WrittenPages::LearnPiece(guest::GuestAddress first, uint32_t bytes, uint64_t key, uint64_t digest) {
+    if (!passOpen_ || bytes == 0 || bytes >= kPage || first % kPage + bytes > kPage) return;
+    Chunk& c = *ChunkOf(first);
+    if (!c.tracked) return;
+    const uint32_t i = (first / kPage) % kChunkPages;
+    if (!c.pages[i].piecesKnown) {
+        // What was kept before the page was last written is gone.
+        c.pages[i].piecesKnown = true;
+        for (Chunk::Piece& piece : c.pieces[i]) piece.bytes = 0;
+    }
+    // The slot of a piece from the same place, else an empty one, else the
+    // one after the slot filled last.
+    Chunk::Piece* slot = nullptr;
+    for (Chunk::Piece& piece : c.pieces[i])
+        if (piece.bytes != 0 && piece.offset == first % kPage) slot = &piece;
+    for (Chunk::Piece& piece : c.pieces[i])
+        if (!slot && piece.bytes == 0) slot = &piece;
+    if (!slot) slot = &c.pieces[i][c.pages[i].lastPiece = (c.pages[i].lastPiece + 1) % Chunk::kPieces];
+    *slot = {static_cast<uint16_t>(first % kPage), static_cast<uint16_t>(bytes), key, digest};
 }
 
 }  // namespace matchrun

@@ -38,6 +38,8 @@ public:
         uint64_t key;
         uint64_t digest;
         bool known;
+        bool piecesKnown;  // the pieces kept for the page are valid (see KnownPiece)
+        uint8_t lastPiece;  // the slot of the piece replaced last
         uint32_t lastWritten;  // the last pass that found the page written
     };
 
@@ -76,6 +78,13 @@ public:
     // kept a stretch.
     bool KnownGroup(guest::GuestAddress first, uint32_t bytes, uint64_t key, uint64_t& digest);
     void LearnGroup(guest::GuestAddress first, uint32_t bytes, uint64_t key, uint64_t digest);
+
+    // One hash a caller keeps for a piece of a page (the `bytes` bytes from
+    // `first`, within the page but not all of it) under `key`, valid while
+    // the page is unwritten (nor forgotten) since it was learnt. Two are kept
+    // a page: one for a piece at its start, one for a piece after that.
+    bool KnownPiece(guest::GuestAddress first, uint32_t bytes, uint64_t key, uint64_t& digest);
+    void LearnPiece(guest::GuestAddress first, uint32_t bytes, uint64_t key, uint64_t digest);
 
 private:
     struct Chunk;

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 
 #if defined(__SSE4_1__)
@@ -216,9 +217,35 @@ std::vector<ExcludedRange>& LocalRanges() {
     return ranges;
 }
 
+// The ranges of a pass as they are collected, written over the entries a
+// list had before (whose names keep their storage) and cut to those made.
+class RangeList {
+public:
+    explicit RangeList(std::vector<HashRange>& ranges) : ranges_(ranges) {}
+    ~RangeList() { ranges_.resize(size_); }
+    RangeList(const RangeList&) = delete;
+    RangeList& operator=(const RangeList&) = delete;
+    void Add(std::string_view name, GuestAddress begin, GuestAddress end, bool filled = false, GuestAddress block = 0) {
+        if (size_ == ranges_.size()) ranges_.emplace_back();
+        HashRange& r = ranges_[size_++];
+        r.name.assign(name);
+        r.begin = begin;
+        r.end = end;
+        r.filled = filled;
+        r.block = block;
+        r.normal.reset();
+    }
+    size_t size() const { return size_; }
+    HashRange& operator[](size_t i) { return ranges_[i]; }
+
+private:
+    std::vector<HashRange>& ranges_;
+    size_t size_ = 0;
+};
+
 // Adds [begin, end) less every exclusion inside it, cut where named records
 // begin and end so each gets its own range.
-void AddRange(std::vector<HashRange>& out, const std::string& name, GuestAddress begin, GuestAddress end) {
+void AddRange(RangeList& out, std::string_view name, GuestAddress begin, GuestAddress end) {
     thread_local std::vector<std::pair<GuestAddress, GuestAddress>> holes;
     holes.clear();
     for (const ExcludedRange& x : FixedExclusions())
@@ -228,15 +255,15 @@ void AddRange(std::vector<HashRange>& out, const std::string& name, GuestAddress
     std::sort(holes.begin(), holes.end());
     GuestAddress at = begin;
     for (const auto& [hb, he] : holes) {
-        if (hb > at) out.push_back({name, at, hb});
+        if (hb > at) out.Add(name, at, hb);
         at = std::max(at, he);
     }
-    if (at < end) out.push_back({name, at, end});
+    if (at < end) out.Add(name, at, end);
 }
 
 // The whole area of the data pages, each named page by its name and the
 // pages the list does not name yet as "data pages".
-void AddDataPages(std::vector<HashRange>& out) {
+void AddDataPages(RangeList& out) {
     using game::platform::kDataPageSize;
     GuestAddress at = game::platform::kDataPagesBegin;
     for (const game::platform::DataPage& p : game::platform::GameDataPages()) {
@@ -272,12 +299,12 @@ std::shared_ptr<NormalImage> NormalOf(GuestAddress base, uint32_t size) {
 
 // The ranges out[from..] read as the normal form of their bytes (the task
 // pools' bookkeeping taken out) over [base, base + size).
-void NormalForm(std::vector<HashRange>& out, size_t from, GuestAddress base, uint32_t size) {
+void NormalForm(RangeList& out, size_t from, GuestAddress base, uint32_t size) {
     const std::shared_ptr<const NormalImage> image = NormalOf(base, size);
     for (size_t i = from; i < out.size(); ++i) out[i].normal = image;
 }
 
-void AddImage(std::vector<HashRange>& out) {
+void AddImage(RangeList& out) {
     GuestAddress at = kImageBegin;
     for (const NamedRecord& r : kNamedRecords) {
         AddRange(out, "image data", at, r.begin);
@@ -710,9 +737,11 @@ const std::vector<ExcludedRange>& FixedExclusions() {
     return kExclusions;
 }
 
-std::vector<HashRange> CollectHashRanges(bool filled) {
-    std::vector<HashRange> out;
-    out.reserve(256);
+namespace {
+
+// The ranges of this frame into `ranges` (see CollectHashRanges).
+void CollectInto(bool filled, std::vector<HashRange>& ranges) {
+    RangeList out(ranges);
     AddImage(out);
     AddDataPages(out);
     const std::vector<GuestAddress> output = OutputAddresses();
@@ -724,7 +753,7 @@ std::vector<HashRange> CollectHashRanges(bool filled) {
     crt::ForEachLiveBlock([&](GuestAddress block, uint32_t size) {
         for (GuestAddress o : output)
             if (o != 0 && o >= block && o < block + size) return;
-        const std::string name = block <= pool && pool < block + size ? "task pool" : "heap block";
+        const std::string_view name = block <= pool && pool < block + size ? "task pool" : "heap block";
         const size_t from = out.size();
         // A task manager's block reads in its normal form.
         bool holdsPool = false;
@@ -732,13 +761,31 @@ std::vector<HashRange> CollectHashRanges(bool filled) {
         GuestAddress at = block;
         for (const auto& [b, e] : timing) {
             if (b < at || b >= block + size) continue;
-            if (b > at) out.push_back({name, at, b, filled, block});
+            if (b > at) out.Add(name, at, b, filled, block);
             at = std::min(e, block + size);
         }
-        if (at < block + size) out.push_back({name, at, block + size, filled, block});
+        if (at < block + size) out.Add(name, at, block + size, filled, block);
         if (holdsPool) NormalForm(out, from, block, size);
     });
+}
+
+}  // namespace
+
+std::vector<HashRange> CollectHashRanges(bool filled) {
+    std::vector<HashRange> out;
+    out.reserve(256);
+    CollectInto(filled, out);
     return out;
+}
+
+uint64_t StateHash(const MarkBytes& marks) {
+    // The list of the last pass, written over (its names keep their storage).
+    thread_local std::vector<HashRange> ranges;
+    CollectInto(!marks.empty(), ranges);
+    const uint64_t hash = HashRanges(ranges, marks);
+    // Nothing but the keeper of the normal forms holds them between passes.
+    for (HashRange& r : ranges) r.normal.reset();
+    return hash;
 }
 
 namespace {
@@ -819,12 +866,15 @@ public:
             // hash again as to look up).
             const uint32_t bytes = static_cast<uint32_t>(end - at);
             const bool kept = written && (bytes > kPage || a % kPage + bytes > kPage);
-            const uint64_t key = KeyOf(a, bytes, plainKey);
+            bool known = false;
+            uint64_t* slot = kept ? written->GroupDigest(a, bytes, KeyOf(a, bytes, plainKey), &known) : nullptr;
             uint64_t digest = 0;
-            if (!kept || !written->KnownGroup(a, bytes, key, digest)) {
+            if (known) {
+                digest = *slot;
+            } else {
                 const size_t n = GroupPieces(r.begin, at, end, p, asItIs, plainKey, pages);
                 digest = Hash64(pieces_, n * sizeof(uint64_t));
-                if (kept) written->LearnGroup(a, bytes, key, digest);
+                if (slot) *slot = digest;
             }
             hash.Update(&digest, sizeof digest);
             at = end;
@@ -863,10 +913,13 @@ private:
                 // A piece of a page (a range begins or ends in it) is kept
                 // as a page is, while the page is unwritten.
                 const uint32_t bytes = static_cast<uint32_t>(stop - at);
-                const uint64_t pieceKey = written ? KeyOf(a, bytes, key) : 0;
-                if (!written || !written->KnownPiece(a, bytes, pieceKey, d)) {
+                bool known = false;
+                uint64_t* slot = written ? written->PieceDigest(a, bytes, KeyOf(a, bytes, key), &known) : nullptr;
+                if (known) {
+                    d = *slot;
+                } else {
                     d = PieceDigest(Piece(p + at, a, bytes), bytes, asItIs);
-                    if (written) written->LearnPiece(a, bytes, pieceKey, d);
+                    if (slot) *slot = d;
                 }
             } else {
                 if (written && entries == 0) entry = written->Entries(a, &entries);

@@ -101,7 +101,8 @@ using MarkBytes = std::vector<uint8_t>;
 
 // The hash of the ranges' bytes.
 uint64_t HashRanges(const std::vector<HashRange>& ranges, const MarkBytes& marks);
-inline uint64_t StateHash(const MarkBytes& marks) { return HashRanges(CollectHashRanges(!marks.empty()), marks); }
+// The hash of this frame's ranges (those of CollectHashRanges).
+uint64_t StateHash(const MarkBytes& marks);
 
 // One frame's hash of every region (in the order the hash reads them), for
 // a picture of where two runs agree frame by frame.

@@ -59,7 +59,7 @@ struct WrittenPages::Chunk {
     } group[kGroups][2] = {};
     Chunk() { std::fill(std::begin(version), std::end(version), 1); }
     Page pages[kChunkPages] = {};
-    // Per page, the pieces of it kept (see KnownPiece); `bytes` 0: none.
+    // Per page, the pieces of it kept (see PieceDigest); `bytes` 0: none.
     struct Piece {
         uint16_t offset, bytes;
         uint64_t key, digest;
@@ -271,9 +271,8 @@ void WrittenPages::Track(uint32_t chunk) {
     for (uint64_t& v : c.version) ++v;
 }
 
-WrittenPages::Chunk* WrittenPages::ChunkOf(guest::GuestAddress address) {
+WrittenPages::Chunk* WrittenPages::NewChunk(guest::GuestAddress address) {
     const uint32_t chunk = address / (kChunkPages * kPage);
-    if (chunks_[chunk]) return chunks_[chunk].get();
     chunks_[chunk] = std::make_unique<Chunk>();
     registered_.push_back(chunk);
     Track(chunk);
@@ -300,66 +299,56 @@ bool WrittenPages::WrittenSince(guest::GuestAddress address, uint32_t pass) cons
     return c->pages[(address / kPage) % kChunkPages].lastWritten > pass;
 }
 
-bool WrittenPages::KnownGroup(guest::GuestAddress first, uint32_t bytes, uint64_t key, uint64_t& digest) {
-    if (!passOpen_) return false;
+uint64_t* WrittenPages::GroupDigest(guest::GuestAddress first, uint32_t bytes, uint64_t key, bool* known) {
+    if (!passOpen_) return nullptr;
     Chunk& c = *ChunkOf(first);
-    if (!c.tracked) return false;
+    if (!c.tracked) return nullptr;
     const uint32_t n = (first / kPage) % kChunkPages / kGroupPages;
+    Chunk::Group* slot = nullptr;
     for (Chunk::Group& g : c.group[n]) {
-        if (g.version != c.version[n] || g.first != first || g.bytes != bytes || g.key != key) continue;
-        g.used = passes_;
-        digest = g.digest;
-        return true;
+        if (g.first != first) continue;
+        if (g.version == c.version[n] && g.bytes == bytes && g.key == key) {
+            g.used = passes_;
+            *known = true;
+            return &g.digest;
+        }
+        slot = &g;  // the slot it had
     }
-    return false;
+    // Else the one used longest ago.
+    if (!slot) slot = c.group[n][1].used < c.group[n][0].used ? &c.group[n][1] : &c.group[n][0];
+    *slot = {first, bytes, key, 0, c.version[n], passes_};
+    *known = false;
+    return &slot->digest;
 }
 
-void WrittenPages::LearnGroup(guest::GuestAddress first, uint32_t bytes, uint64_t key, uint64_t digest) {
-    if (!passOpen_) return;
+uint64_t* WrittenPages::PieceDigest(guest::GuestAddress first, uint32_t bytes, uint64_t key, bool* known) {
+    if (!passOpen_ || bytes == 0 || bytes >= kPage || first % kPage + bytes > kPage) return nullptr;
     Chunk& c = *ChunkOf(first);
-    if (!c.tracked) return;
-    const uint32_t n = (first / kPage) % kChunkPages / kGroupPages;
-    // The slot it had, else the one used longest ago.
-    Chunk::Group* slot = &c.group[n][0];
-    for (Chunk::Group& g : c.group[n])
-        if (g.first == first) slot = &g;
-    if (slot->first != first && c.group[n][1].used < slot->used) slot = &c.group[n][1];
-    *slot = {first, bytes, key, digest, c.version[n], passes_};
-}
-
-bool WrittenPages::KnownPiece(guest::GuestAddress first, uint32_t bytes, uint64_t key, uint64_t& digest) {
-    if (!passOpen_) return false;
-    Chunk& c = *ChunkOf(first);
-    if (!c.tracked) return false;
+    if (!c.tracked) return nullptr;
     const uint32_t i = (first / kPage) % kChunkPages;
-    if (!c.pages[i].piecesKnown) return false;
-    for (const Chunk::Piece& piece : c.pieces[i]) {
-        if (piece.offset != first % kPage || piece.bytes != bytes || piece.key != key) continue;
-        digest = piece.digest;
-        return true;
-    }
-    return false;
-}
-
-void WrittenPages::LearnPiece(guest::GuestAddress first, uint32_t bytes, uint64_t key, uint64_t digest) {
-    if (!passOpen_ || bytes == 0 || bytes >= kPage || first % kPage + bytes > kPage) return;
-    Chunk& c = *ChunkOf(first);
-    if (!c.tracked) return;
-    const uint32_t i = (first / kPage) % kChunkPages;
-    if (!c.pages[i].piecesKnown) {
+    const uint16_t offset = static_cast<uint16_t>(first % kPage);
+    Chunk::Piece* slot = nullptr;
+    if (c.pages[i].piecesKnown) {
+        for (Chunk::Piece& piece : c.pieces[i]) {
+            if (piece.bytes == 0 || piece.offset != offset) continue;
+            if (piece.bytes == bytes && piece.key == key) {
+                *known = true;
+                return &piece.digest;
+            }
+            slot = &piece;  // the slot of a piece from the same place
+        }
+    } else {
         // What was kept before the page was last written is gone.
         c.pages[i].piecesKnown = true;
         for (Chunk::Piece& piece : c.pieces[i]) piece.bytes = 0;
     }
-    // The slot of a piece from the same place, else an empty one, else the
-    // one after the slot filled last.
-    Chunk::Piece* slot = nullptr;
-    for (Chunk::Piece& piece : c.pieces[i])
-        if (piece.bytes != 0 && piece.offset == first % kPage) slot = &piece;
+    // Else an empty one, else the one after the slot filled last.
     for (Chunk::Piece& piece : c.pieces[i])
         if (!slot && piece.bytes == 0) slot = &piece;
     if (!slot) slot = &c.pieces[i][c.pages[i].lastPiece = (c.pages[i].lastPiece + 1) % Chunk::kPieces];
-    *slot = {static_cast<uint16_t>(first % kPage), static_cast<uint16_t>(bytes), key, digest};
+    *slot = {offset, static_cast<uint16_t>(bytes), key, 0};
+    *known = false;
+    return &slot->digest;
 }
 
 }  // namespace matchrun

@@ -38,7 +38,7 @@ public:
         uint64_t key;
         uint64_t digest;
         bool known;
-        bool piecesKnown;  // the pieces kept for the page are valid (see KnownPiece)
+        bool piecesKnown;  // the pieces kept for the page are valid (see PieceDigest)
         uint8_t lastPiece;  // the slot of the piece replaced last
         uint32_t lastWritten;  // the last pass that found the page written
     };
@@ -72,19 +72,18 @@ public:
     uint32_t Pass() const { return passOpen_ ? passes_ : 0; }
     bool WrittenSince(guest::GuestAddress address, uint32_t pass) const;
 
-    // One hash a caller keeps for the `bytes` bytes from `first` within one
-    // aligned stretch of `kGroupPages` pages under `key`, valid while no page
-    // of the stretch is written (nor forgotten) since it was learnt. Two are
-    // kept a stretch.
-    bool KnownGroup(guest::GuestAddress first, uint32_t bytes, uint64_t key, uint64_t& digest);
-    void LearnGroup(guest::GuestAddress first, uint32_t bytes, uint64_t key, uint64_t digest);
+    // Where a caller keeps one hash of the `bytes` bytes from `first` within
+    // one aligned stretch of `kGroupPages` pages under `key`, valid while no
+    // page of the stretch is written (nor forgotten) since it was stored (two
+    // are kept a stretch); or null where the pages cannot be tracked.
+    // `*known` tells whether the slot holds that hash; else the caller
+    // stores it there once made, before the next pass begins.
+    uint64_t* GroupDigest(guest::GuestAddress first, uint32_t bytes, uint64_t key, bool* known);
 
-    // One hash a caller keeps for a piece of a page (the `bytes` bytes from
-    // `first`, within the page but not all of it) under `key`, valid while
-    // the page is unwritten (nor forgotten) since it was learnt. Two are kept
-    // a page: one for a piece at its start, one for a piece after that.
-    bool KnownPiece(guest::GuestAddress first, uint32_t bytes, uint64_t key, uint64_t& digest);
-    void LearnPiece(guest::GuestAddress first, uint32_t bytes, uint64_t key, uint64_t digest);
+    // The same for a piece of a page (the `bytes` bytes from `first`, within
+    // the page but not all of it), valid while the page is unwritten (nor
+    // forgotten) since it was stored; four are kept a page.
+    uint64_t* PieceDigest(guest::GuestAddress first, uint32_t bytes, uint64_t key, bool* known);
 
 private:
     struct Chunk;
@@ -92,7 +91,11 @@ private:
 
     bool Open();
     void Reset();
-    Chunk* ChunkOf(guest::GuestAddress address);
+    Chunk* ChunkOf(guest::GuestAddress address) {
+        Chunk* c = chunks_[address / (kChunkPages * kPage)].get();
+        return c ? c : NewChunk(address);
+    }
+    Chunk* NewChunk(guest::GuestAddress address);
     bool Scan(const std::vector<std::pair<guest::GuestAddress, guest::GuestAddress>>& pages);
     void Track(uint32_t chunk);
     bool Protect(uint64_t hostBegin, uint64_t hostEnd);

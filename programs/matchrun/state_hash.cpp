@@ -739,6 +739,9 @@ const std::vector<ExcludedRange>& FixedExclusions() {
 
 namespace {
 
+constexpr std::string_view kTaskPool = "task pool";
+constexpr std::string_view kHeapBlock = "heap block";
+
 // The ranges of this frame into `ranges` (see CollectHashRanges).
 void CollectInto(bool filled, std::vector<HashRange>& ranges) {
     RangeList out(ranges);
@@ -753,7 +756,7 @@ void CollectInto(bool filled, std::vector<HashRange>& ranges) {
     crt::ForEachLiveBlock([&](GuestAddress block, uint32_t size) {
         for (GuestAddress o : output)
             if (o != 0 && o >= block && o < block + size) return;
-        const std::string_view name = block <= pool && pool < block + size ? "task pool" : "heap block";
+        const std::string_view name = block <= pool && pool < block + size ? kTaskPool : kHeapBlock;
         const size_t from = out.size();
         // A task manager's block reads in its normal form.
         bool holdsPool = false;
@@ -836,7 +839,6 @@ struct PageKnowledge {
 class RangeHasher {
 public:
     explicit RangeHasher(const MarkBytes& marks) : marks_(marks) {
-        for (size_t k = 0; k < marks.size() && k < 2; ++k) markFill_[k].assign(kPiece, marks[k]);
         for (int v = 0; v < 256; ++v) map_[v] = static_cast<uint8_t>(v);
         for (uint8_t m : marks) map_[m] = kNeverWrittenMark;
         // What a page's hash depends on besides its bytes: whether its marks
@@ -966,10 +968,10 @@ private:
     // replaced.
     uint64_t PieceDigest(const uint8_t* p, size_t n, bool asItIs) {
         if (asItIs) return Hash64(p, n);
-        // A piece that is all one mark byte (the bulk of an arena nobody has
-        // used yet) is all marks, whichever the mark.
-        for (size_t k = 0; k < marks_.size() && k < 2; ++k)
-            if (std::memcmp(p, markFill_[k].data(), n) == 0) return MarkRunDigest(n);
+        // A piece all of one byte that reads as the mark (the bulk of an
+        // arena nobody has used yet) is a run of marks.
+        if (n != 0 && map_[p[0]] == kNeverWrittenMark && (n == 1 || std::memcmp(p, p + 1, n - 1) == 0))
+            return MarkRunDigest(n);
         // Through a scratch copy with the mark bytes replaced.
         uint8_t* out = scratch_;
         size_t i = 0;
@@ -1016,7 +1018,6 @@ private:
     }
 
     const MarkBytes& marks_;
-    std::vector<uint8_t> markFill_[2];
     uint8_t map_[256];
     uint64_t markedKey_ = 1;
     uint64_t zeroDigest_[2] = {};

@@ -97,6 +97,7 @@ public:
         size_ += size;
     }
     uint64_t Digest() const { return Hash64(bytes_.get(), size_); }
+    void Clear() { size_ = 0; }
 
 private:
     void Grow(size_t n) {
@@ -228,7 +229,7 @@ public:
     void Add(std::string_view name, GuestAddress begin, GuestAddress end, bool filled = false, GuestAddress block = 0) {
         if (size_ == ranges_.size()) ranges_.emplace_back();
         HashRange& r = ranges_[size_++];
-        r.name.assign(name);
+        if (r.name != name) r.name.assign(name);
         r.begin = begin;
         r.end = end;
         r.filled = filled;
@@ -630,8 +631,8 @@ uint64_t NormalInputs(GuestAddress begin, GuestAddress end, WrittenPages* writte
     // manager's record and its nodes' tables.
     uint32_t words[6] = {begin, end};
     for (uint32_t k = 0; k < 4; ++k) words[2 + k] = guest::Load32(game::framework::kSchedulerContextAddress + 4 * k);
-    StreamHash hash;
-    hash.Reserve(1024);
+    thread_local StreamHash hash;
+    hash.Clear();
     hash.Update(words, sizeof words);
     for (const PoolView& pool : TaskPools()) {
         const NodeTables& t = TablesOf(pool, written);
@@ -1065,7 +1066,8 @@ std::string RegionName(const HashRange& range) {
 
 uint64_t HashRanges(const std::vector<HashRange>& ranges, const MarkBytes& marks) {
     const game::platform::DecompressWorkerHold still;
-    StreamHash hash;
+    thread_local StreamHash hash;  // its buffer kept from pass to pass
+    hash.Clear();
     hash.Reserve(16 * ranges.size() + 8192);
     RangeHasher hasher(marks);
     PageKnowledge pages(ranges);

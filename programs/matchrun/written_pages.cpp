@@ -113,7 +113,8 @@ bool WrittenPages::BeginPass(const std::vector<std::pair<guest::GuestAddress, gu
     if (base_ != guest::HostPtr(0) || generation_ != ProcessGeneration()) Reset();
     ++passes_;
     // Whole pages, the spans that touch merged.
-    std::vector<std::pair<guest::GuestAddress, guest::GuestAddress>> pages;
+    std::vector<std::pair<guest::GuestAddress, guest::GuestAddress>>& pages = spans_;
+    pages.clear();
     for (const auto& [b, e] : spans) {
         if (e <= b) continue;
         const guest::GuestAddress first = b & ~(kPage - 1);
@@ -141,7 +142,7 @@ bool WrittenPages::BeginPass(const std::vector<std::pair<guest::GuestAddress, gu
     }
     // A registration gone means the memory was made anew at the same place.
     if (!Scan(pages)) Reset();
-    lastPages_ = std::move(pages);
+    lastPages_.swap(pages);
     if (uffd_ < 0 && !Open()) {
         unavailable_ = true;
         return false;
@@ -173,7 +174,8 @@ bool WrittenPages::Protect(uint64_t hostBegin, uint64_t hostEnd) {
 bool WrittenPages::Scan(const std::vector<std::pair<guest::GuestAddress, guest::GuestAddress>>& pages) {
     constexpr uint64_t kChunkBytes = uint64_t{kChunkPages} * kPage;
     // The spans' parts in tracked chunks, each within one chunk.
-    std::vector<std::pair<guest::GuestAddress, guest::GuestAddress>> parts;
+    std::vector<std::pair<guest::GuestAddress, guest::GuestAddress>>& parts = parts_;
+    parts.clear();
     for (const auto& [begin, end] : pages) {
         for (guest::GuestAddress from = begin; from < end;) {
             const uint32_t chunk = static_cast<uint32_t>(from / kChunkBytes);
@@ -292,10 +294,15 @@ bool WrittenPages::WrittenSince(guest::GuestAddress address, uint32_t pass) cons
     if (!passOpen_ || pass == 0) return true;
     const Chunk* c = chunks_[address / (kChunkPages * kPage)].get();
     if (!c || !c->tracked || c->trackedSince >= pass) return true;
-    // Only the pages of this pass's spans were scanned.
-    const auto after = std::upper_bound(lastPages_.begin(), lastPages_.end(), address,
-                                        [](guest::GuestAddress a, const auto& span) { return a < span.second; });
-    if (after == lastPages_.end() || address < after->first) return true;
+    // Only the pages of this pass's spans were scanned (the span found last
+    // tried first: callers ask page after page).
+    if (sinceHint_ >= lastPages_.size() || address < lastPages_[sinceHint_].first ||
+        address >= lastPages_[sinceHint_].second) {
+        const auto after = std::upper_bound(lastPages_.begin(), lastPages_.end(), address,
+                                            [](guest::GuestAddress a, const auto& span) { return a < span.second; });
+        if (after == lastPages_.end() || address < after->first) return true;
+        sinceHint_ = static_cast<size_t>(after - lastPages_.begin());
+    }
     return c->pages[(address / kPage) % kChunkPages].lastWritten > pass;
 }
 

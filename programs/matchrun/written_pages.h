@@ -109,6 +109,8 @@ private:
     std::vector<std::unique_ptr<Chunk>> chunks_;
     std::vector<uint32_t> registered_;  // chunk numbers, in the order registered
     std::vector<std::pair<guest::GuestAddress, guest::GuestAddress>> lastPages_;  // the last pass's pages
+    std::vector<std::pair<guest::GuestAddress, guest::GuestAddress>> spans_, parts_;  // a pass's, kept for their storage
+    mutable size_t sinceHint_ = 0;  // the span of lastPages_ WrittenSince found last
 };
 
 }  // namespace matchrun

@@ -745,6 +745,11 @@ constexpr std::string_view kHeapBlock = "heap block";
 
 // The ranges of this frame into `ranges` (see CollectHashRanges).
 void CollectInto(bool filled, std::vector<HashRange>& ranges) {
+    // The heap's walk goes from block header to block header, each read
+    // waiting on the one before: the headers of the blocks `ranges` held
+    // (the last pass's, mostly the same) are fetched ahead, all at once.
+    for (const HashRange& r : ranges)
+        if (r.block != 0) __builtin_prefetch(guest::HostPtr(r.block));
     RangeList out(ranges);
     AddImage(out);
     AddDataPages(out);

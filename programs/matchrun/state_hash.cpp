@@ -98,6 +98,8 @@ public:
     }
     uint64_t Digest() const { return Hash64(bytes_.get(), size_); }
     void Clear() { size_ = 0; }
+    size_t Size() const { return size_; }
+    const uint8_t* Data() const { return bytes_.get(); }
 
 private:
     void Grow(size_t n) {
@@ -852,6 +854,10 @@ public:
         markedKey_ = Hash64(marks.data(), marks.size()) | 1;
     }
 
+    // What a range's hash depends on besides its place and bytes (in a
+    // normal form, besides the rewrites too).
+    uint64_t KeyOf(const HashRange& r) const { return !r.filled || marks_.empty() ? 0 : markedKey_; }
+
     void Add(StreamHash& hash, const HashRange& r, const uint8_t* p, PageKnowledge* pages,
              const NormalImage* normal = nullptr) {
         const uint32_t where[2] = {r.begin, r.end};
@@ -1069,6 +1075,63 @@ std::string RegionName(const HashRange& range) {
     return range.block != 0 ? fmt::format("{} {}", range.name, Hex(range.block)) : range.name;
 }
 
+namespace {
+
+// What each range put into the stream in the last pass (its place and its
+// groups' values), by its place in the list: a range as it was, none of
+// whose pages was found written (nor forgotten) since, puts in the same
+// again without a look at its pages or groups. Not for ranges in a normal
+// form (their rewrites may change with no write to their pages).
+class KeptRanges {
+public:
+    static KeptRanges& Instance() {
+        thread_local KeptRanges kept;
+        return kept;
+    }
+    // Starts a pass of the tracker `written` (null: none; nothing is kept).
+    void Begin(WrittenPages* written) {
+        written_ = written;
+        pass_ = written ? written->Pass() : 0;
+        next_.clear();
+        nextBytes_.clear();
+    }
+    // Range `i` of the pass: true where it went into `hash` as it went last.
+    bool Reuse(size_t i, const HashRange& r, uint64_t key, StreamHash& hash) {
+        if (!written_ || r.normal || lastPass_ == 0 || lastPass_ + 1 != pass_ || i >= last_.size()) return false;
+        const Entry& e = last_[i];
+        if (!e.valid || e.begin != r.begin || e.end != r.end || e.key != key) return false;
+        if (!written_->UnchangedThisPass(r.begin, r.end)) return false;
+        hash.Update(lastBytes_.data() + e.first, e.size);
+        Keep(r, key, lastBytes_.data() + e.first, e.size);
+        return true;
+    }
+    // What range `i` (the next one) put into the stream.
+    void Keep(const HashRange& r, uint64_t key, const uint8_t* bytes, size_t size) {
+        Entry e{r.begin, r.end, key, nextBytes_.size(), size, written_ != nullptr && !r.normal};
+        if (e.valid) nextBytes_.insert(nextBytes_.end(), bytes, bytes + size);
+        next_.push_back(e);
+    }
+    void End() {
+        last_.swap(next_);
+        lastBytes_.swap(nextBytes_);
+        lastPass_ = pass_;
+    }
+
+private:
+    struct Entry {
+        GuestAddress begin, end;
+        uint64_t key;
+        size_t first, size;  // its bytes in the stream's copy
+        bool valid;
+    };
+    WrittenPages* written_ = nullptr;
+    uint32_t pass_ = 0, lastPass_ = 0;
+    std::vector<Entry> last_, next_;
+    std::vector<uint8_t> lastBytes_, nextBytes_;
+};
+
+}  // namespace
+
 uint64_t HashRanges(const std::vector<HashRange>& ranges, const MarkBytes& marks) {
     const game::platform::DecompressWorkerHold still;
     thread_local StreamHash hash;  // its buffer kept from pass to pass
@@ -1076,7 +1139,17 @@ uint64_t HashRanges(const std::vector<HashRange>& ranges, const MarkBytes& marks
     hash.Reserve(16 * ranges.size() + 8192);
     RangeHasher hasher(marks);
     PageKnowledge pages(ranges);
-    for (const HashRange& r : ranges) hasher.Add(hash, r, guest::HostPtr(r.begin), &pages, r.normal.get());
+    KeptRanges& kept = KeptRanges::Instance();
+    kept.Begin(pages.written);
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        const HashRange& r = ranges[i];
+        const uint64_t key = hasher.KeyOf(r);
+        if (kept.Reuse(i, r, key, hash)) continue;
+        const size_t from = hash.Size();
+        hasher.Add(hash, r, guest::HostPtr(r.begin), &pages, r.normal.get());
+        kept.Keep(r, key, hash.Data() + from, hash.Size() - from);
+    }
+    kept.End();
     return hash.Digest();
 }
 

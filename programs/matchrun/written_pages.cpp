@@ -66,6 +66,18 @@ struct WrittenPages::Chunk {
     };
     static constexpr uint32_t kPieces = 4;
     Piece pieces[kChunkPages][kPieces] = {};
+    // The pages forgotten in pass `forgottenIn`, a bit each.
+    uint64_t forgotten[kChunkPages / 64] = {};
+    uint32_t forgottenIn = 0;
+    void Forget(uint32_t page, uint32_t pass) {
+        pages[page].known = pages[page].piecesKnown = false;
+        ++version[page / kGroupPages];
+        if (forgottenIn != pass) {
+            std::fill(std::begin(forgotten), std::end(forgotten), 0);
+            forgottenIn = pass;
+        }
+        forgotten[page / 64] |= uint64_t{1} << (page % 64);
+    }
 };
 
 WrittenPages::WrittenPages() : chunks_(kChunks) {}
@@ -133,10 +145,8 @@ bool WrittenPages::BeginPass(const std::vector<std::pair<guest::GuestAddress, gu
             for (uint32_t i = 0; i < kChunkPages; ++i) {
                 const guest::GuestAddress page = chunkBegin + i * kPage;
                 while (k < pages.size() && pages[k].second <= page) ++k;
-                if ((k == pages.size() || page < pages[k].first) && (c.pages[i].known || c.pages[i].piecesKnown)) {
-                    c.pages[i].known = c.pages[i].piecesKnown = false;
-                    ++c.version[i / kGroupPages];
-                }
+                if ((k == pages.size() || page < pages[k].first) && (c.pages[i].known || c.pages[i].piecesKnown))
+                    c.Forget(i, passes_);
             }
         }
     }
@@ -225,8 +235,7 @@ bool WrittenPages::Scan(const std::vector<std::pair<guest::GuestAddress, guest::
                     Chunk& c = *chunks_[g / kChunkBytes];
                     const uint32_t index = (g / kPage) % kChunkPages;
                     Page& page = c.pages[index];
-                    page.known = page.piecesKnown = false;
-                    ++c.version[index / kGroupPages];
+                    c.Forget(index, passes_);
                     while (part <= last && parts[part].second <= g) ++part;
                     if (part > last || g < parts[part].first) continue;
                     const bool hot = page.lastWritten != 0 && page.lastWritten + 1 == passes_;
@@ -269,8 +278,7 @@ void WrittenPages::Track(uint32_t chunk) {
     reg.range = {begin, end - begin};
     reg.mode = UFFDIO_REGISTER_MODE_WP;
     c.tracked = ioctl(uffd_, UFFDIO_REGISTER, &reg) == 0 && Protect(begin, end);
-    for (Page& page : c.pages) page.known = page.piecesKnown = false;
-    for (uint64_t& v : c.version) ++v;
+    for (uint32_t i = 0; i < kChunkPages; ++i) c.Forget(i, passes_);
 }
 
 WrittenPages::Chunk* WrittenPages::NewChunk(guest::GuestAddress address) {
@@ -288,6 +296,27 @@ WrittenPages::Page* WrittenPages::Entries(guest::GuestAddress address, uint32_t*
     const uint32_t i = (address / kPage) % kChunkPages;
     *count = kChunkPages - i;
     return &c.pages[i];
+}
+
+bool WrittenPages::UnchangedThisPass(guest::GuestAddress begin, guest::GuestAddress end) const {
+    if (!passOpen_ || end <= begin) return false;
+    const uint32_t last = (end - 1) / kPage;
+    for (uint32_t page = begin / kPage; page <= last;) {
+        const Chunk* c = chunks_[page / kChunkPages].get();
+        if (!c || !c->tracked) return false;
+        const uint32_t from = page % kChunkPages;
+        const uint32_t to = std::min(last - (page - from), kChunkPages - 1);  // within the chunk, inclusive
+        if (c->forgottenIn == passes_) {
+            for (uint32_t word = from / 64; word <= to / 64; ++word) {
+                uint64_t mask = ~uint64_t{0};
+                if (word == from / 64) mask &= ~uint64_t{0} << (from % 64);
+                if (word == to / 64 && to % 64 != 63) mask &= (uint64_t{1} << (to % 64 + 1)) - 1;
+                if (c->forgotten[word] & mask) return false;
+            }
+        }
+        page += to - from + 1;
+    }
+    return true;
 }
 
 bool WrittenPages::WrittenSince(guest::GuestAddress address, uint32_t pass) const {

@@ -72,6 +72,12 @@ public:
     uint32_t Pass() const { return passOpen_ ? passes_ : 0; }
     bool WrittenSince(guest::GuestAddress address, uint32_t pass) const;
 
+    // Whether no page of [begin, end) was found written (nor forgotten) in
+    // this pass so far, each of them tracked: what a caller read of them in
+    // the last pass (after its pages were tracked) stands. False where no
+    // pass is open.
+    bool UnchangedThisPass(guest::GuestAddress begin, guest::GuestAddress end) const;
+
     // Where a caller keeps one hash of the `bytes` bytes from `first` within
     // one aligned stretch of `kGroupPages` pages under `key`, valid while no
     // page of the stretch is written (nor forgotten) since it was stored (two

@@ -27,6 +27,7 @@
 #include "game/sound/sound_manager.h"
 #include "guest/machine.h"
 #include "guest/routine.h"
+#include "programs/matchrun/written_pages.h"
 #include "runtime/function_table.h"
 #include "runtime/guest_thread.h"
 #include "runtime/memory.h"
@@ -95,6 +96,7 @@ MatchWorld::MatchWorld(const WorldOptions& options)
         std::fprintf(stderr, "matchrun: guest memory could not be reserved\n");
         return;
     }
+    WrittenPages::PrepareMemory(memory_->base(), zuk::GuestMemory::kReservationSize);
     zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
     // Host time never reaches the simulation: the time base is a count that
     // moves one frame's worth per frame (starting at one second, since a

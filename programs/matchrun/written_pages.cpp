@@ -86,6 +86,8 @@ WrittenPages::~WrittenPages() {
     if (uffd_ >= 0) close(uffd_);
 }
 
+void WrittenPages::PrepareMemory(uint8_t* base, uint64_t size) { madvise(base, size, MADV_HUGEPAGE); }
+
 WrittenPages& WrittenPages::Instance() {
     static WrittenPages pages;
     return pages;

@@ -51,6 +51,12 @@ public:
     // The tracker of this process's guest memory.
     static WrittenPages& Instance();
 
+    // Asks the host for huge pages over a guest memory just reserved, before
+    // anything touches it, where the host grants them on request: the chunks
+    // it tracks are then huge pages from their first use and need no
+    // collapsing when first tracked (see Track).
+    static void PrepareMemory(uint8_t* base, uint64_t size);
+
     // Starts a pass over the pages of `spans` (guest ranges [begin, end) in
     // address order): forgets what it knew of every page written since the
     // last pass and of every page outside them. False when writes cannot be

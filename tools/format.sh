@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Formats every C++ file the repository tracks with the project's .clang-format,
+# or, with --check, lists the files that differ from it and fails. The
+# formatter's version is the one tools/setup.sh installs: another version
+# formats some constructs differently.
+#
+#   tools/format.sh            format the tree in place
+#   tools/format.sh --check    change nothing; exit 1 naming each file that differs
+#   tools/format.sh FILE...    format just these files
+set -euo pipefail
+cd "$(dirname "$0")/.."
+formatter=clang-format-14
+if ! command -v "$formatter" >/dev/null; then
+  echo "format: $formatter is missing; tools/setup.sh installs it" >&2
+  exit 2
+fi
+check=0
+if [[ ${1:-} == --check ]]; then
+  check=1
+  shift
+fi
+if (($#)); then
+  files=("$@")
+else
+  mapfile -t files < <(git ls-files -- '*.cpp' '*.h' '*.hpp' '*.cc' '*.inc' '*.c')
+fi
+((${#files[@]})) || exit 0
+if ((check == 0)); then
+  printf '%s\0' "${files[@]}" | xargs -0 -P "$(nproc)" -n 50 "$formatter" -i --style=file
+  exit 0
+fi
+# A batch is checked in one call; only a batch that differs is gone through file by file, so that
+# each file that differs is one short line of output.
+differ=$(printf '%s\0' "${files[@]}" | xargs -0 -P "$(nproc)" -n 50 sh -c \
+  '"$0" --style=file --dry-run --Werror "$@" >/dev/null 2>&1 && exit 0
+   for f; do "$0" --style=file --dry-run --Werror "$f" >/dev/null 2>&1 || echo "$f"; done' "$formatter" | sort)
+if [[ -n $differ ]]; then
+  echo "format: these files differ from .clang-format (tools/format.sh formats them):" >&2
+  echo "$differ" | sed 's/^/  /' >&2
+  exit 1
+fi

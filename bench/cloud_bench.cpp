@@ -55,18 +55,21 @@ struct World : particle_fuzz::ParticleWorld {
         const struct {
             GuestAddress a;
             float v;
-        } constants[] = {
-            {0x820007C8, 1.0f}, {0x820007CC, 0.0f}, {0x820007D0, kC.edge}, {0x8200ED94, kC.nearZ},
-            {0x82008744, kC.farZ}, {0x8200ED90, kC.leftX}, {0x82003F48, kC.rightX}, {0x8200EDC4, kC.endWall},
-            {0x82008A18, kC.sideWall}, {0x8200EE0C, kC.bar}, {0x8200EE10, kC.rest}, {0x82003FE8, kC.turn},
-            {0x8200EDF0, kC.fadeDecay}, {0x82004130, kC.glowDecay}, {0x82000950, kC.speedSpread},
-            {0x820007E8, kC.low}, {0x8200EDF4, kC.high}, {0x82008A68, kC.centreB}, {0x8200EDEC, kC.farCentre},
-            {0x82003FB4, kC.jitter}, {0x82000948, kC.cruiseB}, {0x820042A8, kC.glowB}, {0x820007DC, kC.rise},
-            {0x82003F88, kC.farSq}, {0x82003F2C, kC.midSq}, {0x82003FD0, kC.lift}, {0x82003FAC, kC.camLimit},
-            {0x8200ED9C, kC.camSq}, {0x820007D8, kC.camPush}, {0x82003F68, kC.camSteer}, {0x82008664, kC.camDim},
-            {0x82000954, kC.cutOff}, {0x82005004, 0.1f}, {0x8200EDE4, 4.0f}, {0x82003FA0, 0.0625f},
-            {0x82004344, 0.5f}, {0x8200EDDC, 2.0f}, {0x8200874C, 3.0f}, {0x8200EDE0, 1.0f}, {0x82003F4C, 0.5f},
-            {0x82003F64, 0.2f}, {0x8200EDB4, 0.25f}, {0x82008830, 2.0f}};
+        } constants[] = {{0x820007C8, 1.0f},         {0x820007CC, 0.0f},         {0x820007D0, kC.edge},
+                         {0x8200ED94, kC.nearZ},     {0x82008744, kC.farZ},      {0x8200ED90, kC.leftX},
+                         {0x82003F48, kC.rightX},    {0x8200EDC4, kC.endWall},   {0x82008A18, kC.sideWall},
+                         {0x8200EE0C, kC.bar},       {0x8200EE10, kC.rest},      {0x82003FE8, kC.turn},
+                         {0x8200EDF0, kC.fadeDecay}, {0x82004130, kC.glowDecay}, {0x82000950, kC.speedSpread},
+                         {0x820007E8, kC.low},       {0x8200EDF4, kC.high},      {0x82008A68, kC.centreB},
+                         {0x8200EDEC, kC.farCentre}, {0x82003FB4, kC.jitter},    {0x82000948, kC.cruiseB},
+                         {0x820042A8, kC.glowB},     {0x820007DC, kC.rise},      {0x82003F88, kC.farSq},
+                         {0x82003F2C, kC.midSq},     {0x82003FD0, kC.lift},      {0x82003FAC, kC.camLimit},
+                         {0x8200ED9C, kC.camSq},     {0x820007D8, kC.camPush},   {0x82003F68, kC.camSteer},
+                         {0x82008664, kC.camDim},    {0x82000954, kC.cutOff},    {0x82005004, 0.1f},
+                         {0x8200EDE4, 4.0f},         {0x82003FA0, 0.0625f},      {0x82004344, 0.5f},
+                         {0x8200EDDC, 2.0f},         {0x8200874C, 3.0f},         {0x8200EDE0, 1.0f},
+                         {0x82003F4C, 0.5f},         {0x82003F64, 0.2f},         {0x8200EDB4, 0.25f},
+                         {0x82008830, 2.0f}};
         for (const auto& c : constants) StoreFloat(c.a, c.v);
         ParticleImageData& d = g_particleImageData;
         d.swarmCentrePull = kC.centreA, d.swarmLowLimit = kC.lowA, d.swarmTargetPull = kC.targetPull;
@@ -178,7 +181,8 @@ Host MakeHost() {
         q.brightT = b->brightnessTarget, q.alpha = b->alpha, q.birth = b->lifeAtBirth, q.life = b->life;
         q.delay = b->rebirthDelay, q.countdown = b->retarget, q.variant = b->variant;
     }
-    for (int i = 0; i < 16; ++i) h.anchors[i] = V(*GuestPtr<Float4>(c->anchors + 16 * i)), h.kinds[i] = c->anchorKinds[i];
+    for (int i = 0; i < 16; ++i)
+        h.anchors[i] = V(*GuestPtr<Float4>(c->anchors + 16 * i)), h.kinds[i] = c->anchorKinds[i];
     for (int i = 0; i < 4; ++i) h.drift[i] = V(c->drift[i]);
     for (int i = 0; i < 7; ++i) h.tangents[i] = V(*GuestPtr<Float4>(kSwarmWallTangents + 16 * i));
     for (int i = 0; i < 4; ++i) h.normals[i] = V(*GuestPtr<Float4>(kSwarmWallNormals + 16 * i));
@@ -260,7 +264,10 @@ void HostFrame(Host& h) {
             const Vec4 d0{h.f0.x - q.pos.x, h.f0.y - q.pos.y + kC.lift, h.f0.z - q.pos.z, 0};
             const Vec4 d1{h.f1.x - q.pos.x, h.f1.y - q.pos.y + kC.lift, h.f1.z - q.pos.z, 0};
             const float q0 = fn::LengthSq3(d0), q1 = fn::LengthSq3(d1);
-            const int mode = (q0 > kC.farSq && q1 > kC.farSq) ? 0 : (q0 > kC.midSq && q1 > kC.midSq) ? 1 : (q0 > 1 && q1 > 1) ? 2 : 3;
+            const int mode = (q0 > kC.farSq && q1 > kC.farSq)   ? 0
+                             : (q0 > kC.midSq && q1 > kC.midSq) ? 1
+                             : (q0 > 1 && q1 > 1)               ? 2
+                                                                : 3;
             uint32_t n;
             if (mode == 0) {
                 const uint32_t r = Region(q.pos);
@@ -286,7 +293,8 @@ void HostFrame(Host& h) {
             } else if (mode < 3) {
                 const float u1 = RandomFloatB(), u2 = RandomFloatB(), u3 = RandomFloatB();
                 fn::Mat44 r{};
-                fn::SetEulerXYZRotation(r, (u3 - kC.edge) * kC.spread, (u2 - kC.edge) * kC.yaw, (u1 - kC.spread) * kC.spread);
+                fn::SetEulerXYZRotation(r, (u3 - kC.edge) * kC.spread, (u2 - kC.edge) * kC.yaw,
+                                        (u1 - kC.spread) * kC.spread);
                 const Vec4 a{q.pos.x - h.flee.x, q.pos.y - h.flee.y, q.pos.z - h.flee.z, q.pos.w - h.flee.w};
                 const Vec4 t = Norm3(fn::TransformNormal(r, a));
                 const float s = h.speed * (mode == 1 ? kC.flee1 : kC.flee2);
@@ -378,9 +386,9 @@ struct ShowerWorld {
         const struct {
             GuestAddress a;
             float v;
-        } constants[] = {{0x8200EE64, 3.0f}, {0x8200DED4, 4.0f}, {0x82003FD0, 0.5f}, {0x82006F1C, 0.5f},
-                         {0x82000938, 0.25f}, {0x82008914, 0.1f}, {0x82003F84, 0.1f},
-                         {0x820007D8, 2.0f}, {0x82008664, 0.5f}, {0x8200EE60, 0.02f}};
+        } constants[] = {{0x8200EE64, 3.0f},  {0x8200DED4, 4.0f}, {0x82003FD0, 0.5f}, {0x82006F1C, 0.5f},
+                         {0x82000938, 0.25f}, {0x82008914, 0.1f}, {0x82003F84, 0.1f}, {0x820007D8, 2.0f},
+                         {0x82008664, 0.5f},  {0x8200EE60, 0.02f}};
         for (const auto& c : constants) StoreFloat(c.a, c.v);
         game::flow::GetGameState()->gameMode = 15;
         std::memset(HostPtr(kShowerHost), 0, 416);
@@ -390,8 +398,8 @@ struct ShowerWorld {
         fn::Mat44 box{};
         for (int i = 0; i < 4; ++i) box.m[i][i] = i < 3 ? 0.5f : 1.0f;
         fn::Store(h->box, box);
-        SetUpTrioSprite(GuestPtr<TaskNode>(kShower), GuestPtr<RenderSet>(0u), 0, 0.6f, 1.5f, 0.1f, 0.2f, 2.0f,
-                        0, GuestPtr<TaskNode>(kShowerHost));
+        SetUpTrioSprite(GuestPtr<TaskNode>(kShower), GuestPtr<RenderSet>(0u), 0, 0.6f, 1.5f, 0.1f, 0.2f, 2.0f, 0,
+                        GuestPtr<TaskNode>(kShowerHost));
         StartShowerTask(GuestPtr<TaskNode>(kShower));
         GuestPtr<ShowerTask> s(kShower);
         node.assign(HostPtr(kShower), HostPtr(kShower) + 416);

@@ -58,12 +58,11 @@ constexpr uint32_t kNodes = 96;
 constexpr int kCategory = 3, kEntryCount = 8, kCursorEntry = 2, kArrows = 2;
 
 const std::pair<GuestAddress, float> kImageFloats[] = {
-    {0x820007C8, 1.0f},   {0x820007CC, 0.0f},   {0x820007D0, 0.5f},      {0x820007EC, 255.0f},
-    {0x820007BC, 6.2831853f}, {0x820007DC, 0.5f}, {0x82004194, 40.0f},   {0x8200091C, 8.0f},
-    {0x820042F0, 1.5f},   {0x8200418C, 0.05f},  {0x82003E60, 8.0f},      {0x82009F8C, 0.5f},
-    {0x8200A260, 40.0f},  {0x8200A188, 0.25f},  {0x82003D10, 1280.0f},   {0x8200DED0, 600.0f},
-    {0x82005004, 40.0f},  {0x82003F68, 0.5f},   {0x820068E8, 10.0f},     {0x82006808, 48.0f},
-    {0x820068D0, 40.0f},  {0x82003EA4, 1280.0f}, {0x82009EB8, 64.0f},    {0x82003F2C, 1.0f},
+    {0x820007C8, 1.0f},   {0x820007CC, 0.0f},    {0x820007D0, 0.5f},  {0x820007EC, 255.0f}, {0x820007BC, 6.2831853f},
+    {0x820007DC, 0.5f},   {0x82004194, 40.0f},   {0x8200091C, 8.0f},  {0x820042F0, 1.5f},   {0x8200418C, 0.05f},
+    {0x82003E60, 8.0f},   {0x82009F8C, 0.5f},    {0x8200A260, 40.0f}, {0x8200A188, 0.25f},  {0x82003D10, 1280.0f},
+    {0x8200DED0, 600.0f}, {0x82005004, 40.0f},   {0x82003F68, 0.5f},  {0x820068E8, 10.0f},  {0x82006808, 48.0f},
+    {0x820068D0, 40.0f},  {0x82003EA4, 1280.0f}, {0x82009EB8, 64.0f}, {0x82003F2C, 1.0f},
 };
 
 // Counts the text calls of one menu frame, forwarding each: the text-line
@@ -81,11 +80,11 @@ void Count(GuestContext& context, uint8_t* base) {
     if (lines) --g_depth;
 }
 const GuestAddress kCountedAddresses[kCounted] = {
-    GUEST_ADDRESS_OF(game::framework::DebugPrint),   GUEST_ADDRESS_OF(game::framework::DebugPrintAt),
+    GUEST_ADDRESS_OF(game::framework::DebugPrint),      GUEST_ADDRESS_OF(game::framework::DebugPrintAt),
     GUEST_ADDRESS_OF(game::framework::DebugTextExtent), GUEST_ADDRESS_OF(game::text::DrawTextLines),
-    GUEST_ADDRESS_OF(game::text::DrawTextLinesRight), GUEST_ADDRESS_OF(game::text::DrawTextLinesAt),
+    GUEST_ADDRESS_OF(game::text::DrawTextLinesRight),   GUEST_ADDRESS_OF(game::text::DrawTextLinesAt),
 };
-const GuestRoutine kCounters[kCounted] = {Count<kPrints>, Count<kPrintsAt>, Count<kExtents>,
+const GuestRoutine kCounters[kCounted] = {Count<kPrints>, Count<kPrintsAt>,   Count<kExtents>,
                                           Count<kLines>,  Count<kLinesRight>, Count<kLinesAt>};
 
 struct World {
@@ -138,8 +137,8 @@ struct World {
         GuestPtr<be<uint32_t>> slots = MenuSpriteSlots();
         const GuestAddress group = SpawnMenuGroupTask(0.0f, SpriteIdSetAt(0).Address(), 0, 0, 0, root.Address());
         auto sprite = [&](float x, float y, uint32_t element) {
-            GuestPtr<MenuSpriteRecord> s(SpawnMenuSprite(x, y, 0, element, 0, 1, 1.0f, 0, SpriteIdSetAt(0).Address(), 0,
-                                                         0, group, 0, 0, 0.5f));
+            GuestPtr<MenuSpriteRecord> s(
+                SpawnMenuSprite(x, y, 0, element, 0, 1, 1.0f, 0, SpriteIdSetAt(0).Address(), 0, 0, group, 0, 0, 0.5f));
             if (s) s->pulse = 1;
             return s.Address();
         };
@@ -152,8 +151,8 @@ struct World {
         // The entry's two link arrows.
         game::framework::Scheduler()->current = root;
         for (int k = 0; k < kArrows; ++k) {
-            GuestPtr<TaskNode> node = SpawnTaskWithBaseVtable(root, 0, 1, 0, 0,
-                                                              GUEST_ADDRESS_OF(UpdateArrowMarkerTask), 0);
+            GuestPtr<TaskNode> node =
+                SpawnTaskWithBaseVtable(root, 0, 1, 0, 0, GUEST_ADDRESS_OF(UpdateArrowMarkerTask), 0);
             if (!node) continue;
             GuestPtr<ArrowMarkerWork> arrow(node.Address() + 80);
             arrow->x = 340.0f;
@@ -174,7 +173,8 @@ struct World {
         StoreFloat(0x82003FE0, 6.0f);
 
         Rewind();
-        for (int c = 0; c < kCounted; ++c) g_routines[c] = zuk::runtime::ReplaceRoutine(kCountedAddresses[c], kCounters[c]);
+        for (int c = 0; c < kCounted; ++c)
+            g_routines[c] = zuk::runtime::ReplaceRoutine(kCountedAddresses[c], kCounters[c]);
         Frame();
         for (int c = 0; c < kCounted; ++c) {
             zuk::runtime::ReplaceRoutine(kCountedAddresses[c], g_routines[c]);
@@ -249,11 +249,10 @@ void AnswerZero(GuestContext& context, uint8_t*) { context.r3 = 0; }
 void BM_GridResultTaskSixHundredFrames(benchmark::State& state) {
     World& world = GetWorld();
     GuestRoutine saved[5];
-    const GuestAddress sounds[5] = {GUEST_ADDRESS_OF(game::sound::PlaySoundEffect),
-                                    GUEST_ADDRESS_OF(game::sound::PlayMusicTrack),
-                                    GUEST_ADDRESS_OF(game::sound::PlayMusicForMode),
-                                    GUEST_ADDRESS_OF(game::sound::SetEffectLevelClamped),
-                                    GUEST_ADDRESS_OF(game::sound::SetMusicVolume)};
+    const GuestAddress sounds[5] = {
+        GUEST_ADDRESS_OF(game::sound::PlaySoundEffect), GUEST_ADDRESS_OF(game::sound::PlayMusicTrack),
+        GUEST_ADDRESS_OF(game::sound::PlayMusicForMode), GUEST_ADDRESS_OF(game::sound::SetEffectLevelClamped),
+        GUEST_ADDRESS_OF(game::sound::SetMusicVolume)};
     for (int i = 0; i < 5; ++i) saved[i] = zuk::runtime::ReplaceRoutine(sounds[i], AnswerZero);
     StoreFloat(0x820070E4, 20.0f);  // the wait before the count
     StoreFloat(0x82009E8C, 5000.0f);
@@ -262,9 +261,8 @@ void BM_GridResultTaskSixHundredFrames(benchmark::State& state) {
     int32_t counted = 0;
     zuk::bench::AllocationCounter allocations;
     for (auto _ : state) {
-        GuestPtr<GridResultTask> t(SpawnTaskWithBaseVtable(world.root, 0x80, 1, 0, 0,
-                                                           GUEST_ADDRESS_OF(UpdateGridResultTask), 0)
-                                       .Address());
+        GuestPtr<GridResultTask> t(
+            SpawnTaskWithBaseVtable(world.root, 0x80, 1, 0, 0, GUEST_ADDRESS_OF(UpdateGridResultTask), 0).Address());
         if (!t) break;
         t->delay = 8;
         t->result = 0;
@@ -341,7 +339,8 @@ void BM_NativeEntryMenuFrame(benchmark::State& state) {
         for (uint32_t i = 0; i < counts[kLines]; ++i) CallGuest<float>(kLinesLeft, 40.0f, 600.0f, format, label);
         for (uint32_t i = 0; i < counts[kLinesRight]; ++i)
             CallGuest<float>(kLinesRightAddress, 1200.0f, 600.0f, format, label);
-        for (uint32_t i = 0; i < counts[kLinesAt]; ++i) CallGuest<float>(kLinesAtAddress, 640.0f, 300.0f, format, label);
+        for (uint32_t i = 0; i < counts[kLinesAt]; ++i)
+            CallGuest<float>(kLinesAtAddress, 640.0f, 300.0f, format, label);
         game::render::DrawScreenRectAt(0.0f, 40.0f, 0.25f, 1280.0f, 600.0f, 6, 2);
         // The slots' scales and colours.
         for (int e = 0; e < kEntryCount; ++e) {

@@ -283,10 +283,8 @@ void BM_HostStageEdgeProximity(benchmark::State& state) {
                 float d;
                 if (e.corner == 1) {
                     const fn::Vec4 toStart = Sub(p, va);
-                    if (fn::Dot3(toEnd, e.edge) < 0.0f && fn::Dot3(toStart, e.edge) > 0.0f)
-                        d = x.y * e.inverseLength;
-                    else
-                        d = std::fmin(std::sqrt(fn::LengthSq3(toStart)), std::sqrt(fn::LengthSq3(toEnd)));
+                    if (fn::Dot3(toEnd, e.edge) < 0.0f && fn::Dot3(toStart, e.edge) > 0.0f) d = x.y * e.inverseLength;
+                    else d = std::fmin(std::sqrt(fn::LengthSq3(toStart)), std::sqrt(fn::LengthSq3(toEnd)));
                 } else {
                     d = x.y * e.inverseLength;
                 }

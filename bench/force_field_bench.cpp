@@ -145,10 +145,8 @@ Vec4 HostSum(const std::vector<HostField>& fields, const Vec4& p, float scale) {
             if (l > 0.0f) {
                 d = native::Normalize3(d);
                 const float a = 1.0f - std::fabs(d.x), b = 1.0f - std::fabs(d.y);
-                if (d.z < 0.0f && l < h.range && a > h.a && b > h.b)
-                    factor = 1.0f;
-                else if (h.radius > 0.0f && l < h.radius)
-                    factor = Power(1.0f - l / h.radius, kFallOff);
+                if (d.z < 0.0f && l < h.range && a > h.a && b > h.b) factor = 1.0f;
+                else if (h.radius > 0.0f && l < h.radius) factor = Power(1.0f - l / h.radius, kFallOff);
             }
             r = {h.base.x * factor, h.base.y * factor, h.base.z * factor, h.base.w * factor};
         } else {

@@ -120,8 +120,10 @@ void BM_NativeWipeFrame(benchmark::State& state) {
                 p3 = Wrap(p3 + s3);
                 const float wave = (TurnSin(p1) + 0.5f * TurnSin(p2) + 0.5f * TurnSin(p3)) * k.edgeWave + 0.5f;
                 const float y = top + static_cast<float>(i);
-                lines.push_back({{reach, y, k.depth, 1.0f}, {reach - wave * k.edgeLength, y, k.depth, 1.0f},
-                                 0x102030FFu, 0x10203000u});
+                lines.push_back({{reach, y, k.depth, 1.0f},
+                                 {reach - wave * k.edgeLength, y, k.depth, 1.0f},
+                                 0x102030FFu,
+                                 0x10203000u});
             }
         }
         benchmark::DoNotOptimize(lines.data());

@@ -78,8 +78,8 @@ struct World {
         for (uint32_t i = 0; i < kVertices; ++i) {
             const GuestAddress v = skin->sourceVertices + kSkinVertexSize * i;
             const float f = static_cast<float>(i);
-            const float values[12] = {std::sin(f), std::cos(f * 0.7f), 0.01f * f, 1.0f, 0.0f, 1.0f, 0.5f, 0.0f,
-                                      0.4f,        0.3f,              0.2f,       0.1f};
+            const float values[12] = {
+                std::sin(f), std::cos(f * 0.7f), 0.01f * f, 1.0f, 0.0f, 1.0f, 0.5f, 0.0f, 0.4f, 0.3f, 0.2f, 0.1f};
             for (uint32_t k = 0; k < 12; ++k) StoreFloat(v + 4 * k, values[k]);
             for (uint32_t b = 0; b < 4; ++b) Store8(v + 48 + b, static_cast<uint8_t>((i + b) % kBones));
         }
@@ -94,7 +94,8 @@ struct World {
         }
         skin->boneMatrices = New(4 * kBones);
         skin->bindMatrices = New(64 * kBones);
-        for (uint32_t j = 0; j < kBones; ++j) Store32(skin->boneMatrices + 4 * j, Load32(bones + 4 * j) + offsetof(SceneNode, skinMatrix));
+        for (uint32_t j = 0; j < kBones; ++j)
+            Store32(skin->boneMatrices + 4 * j, Load32(bones + 4 * j) + offsetof(SceneNode, skinMatrix));
 
         GuestPtr<VmpMeshRecord> record(New(sizeof(VmpMeshRecord)));
         record->flags = kMeshSkinned | kMeshDepthSorted;
@@ -174,7 +175,8 @@ float HostPrepare(HostMesh& m, float zw, float k) {
         t->key = k * std::fma(zw, cz, std::fma(zw, bz, zw * az));
         sum += t->key;
     }
-    std::sort(m.order.begin(), m.order.end(), [](const HostTriangle* a, const HostTriangle* b) { return a->key > b->key; });
+    std::sort(m.order.begin(), m.order.end(),
+              [](const HostTriangle* a, const HostTriangle* b) { return a->key > b->key; });
     return sum / static_cast<float>(3 * m.triangles.size());
 }
 

@@ -44,8 +44,8 @@ struct World {
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::text::CreateTextSprite), &Ignore);
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::framework::DebugPrintCounted), &Ignore);
         std::memcpy(HostPtr(0x8200E2C0), "%d", 3);
-        const std::pair<GuestAddress, float> floats[] = {{0x820007D0, 0.5f}, {0x82009E8C, 40.0f}, {0x82000928, 60.0f},
-                                                         {0x8200DECC, 300.0f}, {0x820068E8, 0.5f}};
+        const std::pair<GuestAddress, float> floats[] = {
+            {0x820007D0, 0.5f}, {0x82009E8C, 40.0f}, {0x82000928, 60.0f}, {0x8200DECC, 300.0f}, {0x820068E8, 0.5f}};
         for (const auto& [at, value] : floats) StoreFloat(at, value);
         GuestPtr<LeaderboardScreen> s(kNode);
         s->anchor = kAnchor;
@@ -89,8 +89,7 @@ void BM_LeaderboardRefresh(benchmark::State& state) {
         }
     }
     state.counters["allocations per refresh"] = allocations.StopPerIteration(state);
-    if (LoadFloat(kLists + 0x100 * 29 + 0x84) == 0.0f)
-        state.SkipWithError("the last cell was not placed");
+    if (LoadFloat(kLists + 0x100 * 29 + 0x84) == 0.0f) state.SkipWithError("the last cell was not placed");
 }
 BENCHMARK(BM_LeaderboardRefresh);
 

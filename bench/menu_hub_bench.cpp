@@ -79,12 +79,11 @@ struct World {
         zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
         fuzz::SetUpDebugTextWorld({kTables, kLayout, kImage, kView, kCommandBuffer});
         const std::pair<GuestAddress, float> floats[] = {
-            {0x820067A0, 0.05f},  {0x820007DC, 0.25f},  {0x82000930, 1.0f},   {0x82006CF4, 1e9f},
-            {0x82003D10, 320.0f}, {0x8200B768, 40.0f},  {0x82003FE0, 0.5f},   {0x8200A4A4, 300.0f},
-            {0x8200CD64, 260.0f}, {0x8200CD58, 120.0f}, {0x8200CD54, 24.0f},  {0x8200B784, 200.0f},
-            {0x82003F3C, 10.0f},  {0x8200CD5C, 6.0f},   {0x82003F64, 0.25f},  {0x8200CE04, 4.0f},
-            {0x820040EC, 0.01f},  {0x82003D04, 3.0f},   {0x82007ADC, 0.02f},  {0x82000924, 12.0f},
-            {0x82003F48, 4.0f},   {0x820068C0, 20.0f},  {0x820040F0, 6.0f},
+            {0x820067A0, 0.05f}, {0x820007DC, 0.25f},  {0x82000930, 1.0f},   {0x82006CF4, 1e9f},   {0x82003D10, 320.0f},
+            {0x8200B768, 40.0f}, {0x82003FE0, 0.5f},   {0x8200A4A4, 300.0f}, {0x8200CD64, 260.0f}, {0x8200CD58, 120.0f},
+            {0x8200CD54, 24.0f}, {0x8200B784, 200.0f}, {0x82003F3C, 10.0f},  {0x8200CD5C, 6.0f},   {0x82003F64, 0.25f},
+            {0x8200CE04, 4.0f},  {0x820040EC, 0.01f},  {0x82003D04, 3.0f},   {0x82007ADC, 0.02f},  {0x82000924, 12.0f},
+            {0x82003F48, 4.0f},  {0x820068C0, 20.0f},  {0x820040F0, 6.0f},
         };
         for (const auto& [at, value] : floats) StoreFloat(at, value);
         // Formats without escapes: the calls, not the formatting, are measured.
@@ -223,7 +222,8 @@ void BM_NativeMenuHubFrame(benchmark::State& state) {
         float y = 120.0f;
         for (const NativeRow& row : subRows) {
             const char* label = reinterpret_cast<const char*>(HostPtr(row.label));
-            const char* suffix = reinterpret_cast<const char*>(HostPtr(row.action < 13 ? kSuffixSubList : kSuffixOther));
+            const char* suffix =
+                reinterpret_cast<const char*>(HostPtr(row.action < 13 ? kSuffixSubList : kSuffixOther));
             std::snprintf(reinterpret_cast<char*>(HostPtr(buffer)), 256, "%s%s", label, row.action < 13 ? suffix : "");
             print(kPanelRowFormat, 260.0f, y, 0xC0C0C0FFu, 1.0f, buffer);
             y += 24.0f;

@@ -40,21 +40,20 @@ constexpr GuestAddress kImage = 0x20009000;
 constexpr GuestAddress kView = 0x2000C000;
 constexpr GuestAddress kScreenEffect = 0x2000F000;
 constexpr GuestAddress kMove = 0x2000F800;
-constexpr GuestAddress kColour = 0x2000FC00;  // the native box's colour
+constexpr GuestAddress kColour = 0x2000FC00;      // the native box's colour
 constexpr GuestAddress kInfoBlocks = 0x2000FD00;  // the category panel's two blocks
-constexpr GuestAddress kExtentOut = 0x2000FE00;  // the native points panel's measure
+constexpr GuestAddress kExtentOut = 0x2000FE00;   // the native points panel's measure
 constexpr GuestAddress kCommandBuffer = 0x20100000;
 constexpr GuestAddress kTasks = 0x20300000;
 constexpr uint32_t kNodes = 96;
 constexpr int kSprites = 64;
 
 const std::pair<GuestAddress, float> kImageFloats[] = {
-    {0x820007C8, 1.0f},       {0x820007CC, 0.0f},   {0x820007D0, 0.5f},    {0x820007EC, 255.0f},
-    {0x820007BC, 6.2831853f}, {0x82005004, 40.0f},  {0x82009F6C, 0.125f},  {0x82009F70, 0.25f},
-    {0x82009F74, 0.875f},     {0x82009F78, 200.0f}, {0x820068E8, 10.0f},   {0x82006BF4, 11.0f},
-    {0x82006FF8, 640.0f},     {0x82006808, 48.0f},  {0x82009F18, 32.0f},   {0x820068D0, 40.0f},
-    {0x820079C8, 600.0f},     {0x820068A8, 1200.0f}, {0x82009F60, 580.0f}, {0x82006CC4, 0.5f},
-    {0x82003EA4, 1280.0f},    {0x82009EB8, 64.0f},  {0x82003F68, 0.5f},
+    {0x820007C8, 1.0f},    {0x820007CC, 0.0f},   {0x820007D0, 0.5f},    {0x820007EC, 255.0f}, {0x820007BC, 6.2831853f},
+    {0x82005004, 40.0f},   {0x82009F6C, 0.125f}, {0x82009F70, 0.25f},   {0x82009F74, 0.875f}, {0x82009F78, 200.0f},
+    {0x820068E8, 10.0f},   {0x82006BF4, 11.0f},  {0x82006FF8, 640.0f},  {0x82006808, 48.0f},  {0x82009F18, 32.0f},
+    {0x820068D0, 40.0f},   {0x820079C8, 600.0f}, {0x820068A8, 1200.0f}, {0x82009F60, 580.0f}, {0x82006CC4, 0.5f},
+    {0x82003EA4, 1280.0f}, {0x82009EB8, 64.0f},  {0x82003F68, 0.5f},
 };
 
 struct World {
@@ -84,9 +83,9 @@ struct World {
         root->descriptor = GuestPtr<game::framework::TaskDescriptor>(game::framework::kGenericTaskDescriptorAddress);
         const GuestAddress group = SpawnMenuGroupTask(0.0f, SpriteIdSetAt(0).Address(), 0, 0, 0, root.Address());
         for (int i = 0; i < kSprites; ++i) {
-            sprites[i] = GuestPtr<MenuSpriteRecord>(SpawnMenuSprite(float(10 * i), 20.0f, 0, uint32_t(i), 0, 1, 1.0f, 0,
-                                                                    SpriteIdSetAt(0).Address(), 0, kMove, group, 0, 0,
-                                                                    0.5f));
+            sprites[i] =
+                GuestPtr<MenuSpriteRecord>(SpawnMenuSprite(float(10 * i), 20.0f, 0, uint32_t(i), 0, 1, 1.0f, 0,
+                                                           SpriteIdSetAt(0).Address(), 0, kMove, group, 0, 0, 0.5f));
             sprites[i]->pulse = 1;
             sprites[i]->pulsePhase = 6 * i;
         }
@@ -218,14 +217,12 @@ void NativePageTexts() {
     CallRegistered<&PrintDebugHeaderLine>();
     CallGuest<void>(kPrint, GuestAddress{0x82009F1C}, int32_t{-1});
     const GuestAddress empty = game::text::LookupText(0x08000004, 0);
-    CallGuest<float>(kLines, 32.0f, 11.0f, GuestAddress{0x82009F04}, empty,
-                     int32_t{1}, empty);
+    CallGuest<float>(kLines, 32.0f, 11.0f, GuestAddress{0x82009F04}, empty, int32_t{1}, empty);
     CallRegistered<&PrintDebugHeaderLine>();
     CallGuest<float>(kLines, 40.0f, 600.0f, empty, empty, int32_t{1}, empty);
     CallRegistered<&game::render::DrawScreenRectColour>(0.0f, 580.0f, 0.5f, 1280.0f, 64.0f,
                                                         GuestPtr<game::framework::Float4>(kColour), 1u);
-    CallGuest<float>(kLinesRight, 1200.0f, 600.0f, GuestAddress{0x82009F40}, empty,
-                     empty);
+    CallGuest<float>(kLinesRight, 1200.0f, 600.0f, GuestAddress{0x82009F40}, empty, empty);
 }
 
 // The two information panels: the category's name and counts (they meet:
@@ -265,8 +262,7 @@ void NativeInfoPanels() {
     for (int i = 0; i < 2; ++i) {
         Store32(kExtentOut, 0);
         Store32(kExtentOut + 4, 0);
-        CallGuest<void>(kExtent, kExtentOut, kExtentOut + 4,
-                        GuestAddress{0x82009FE8}, values[i]);
+        CallGuest<void>(kExtent, kExtentOut, kExtentOut + 4, GuestAddress{0x82009FE8}, values[i]);
         double right = LoadFloat(0x820068A8) - LoadFloat(kExtentOut);
         uint64_t rightBits;
         std::memcpy(&rightBits, &right, sizeof rightBits);

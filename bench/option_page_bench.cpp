@@ -72,7 +72,10 @@ struct World {
         }
         for (size_t k = 0; k < native.size(); ++k) {
             const int32_t slot = k < 10 ? static_cast<int32_t>(k) : 24;
-            native[k] = {7, slot % 8, kListFloatValues | kListWraps | (1u << (slot % 16)), nativeTexts.data(),
+            native[k] = {7,
+                         slot % 8,
+                         kListFloatValues | kListWraps | (1u << (slot % 16)),
+                         nativeTexts.data(),
                          nativeValues.data(),
                          {&nativeTargets[0], &nativeTargets[1], &nativeTargets[2], &nativeTargets[3]}};
         }

@@ -50,10 +50,11 @@ struct World : particle_fuzz::ParticleWorld {
         const struct {
             GuestAddress a;
             float v;
-        } constants[] = {{0x820007E8, -1.0f}, {0x82003F2C, kRampEnd}, {0x8200E82C, kBound},   {0x8200ED00, kBound},
-                         {0x8200ECF8, kBand0}, {0x8200EBC4, kBand1}, {0x8200ECFC, kBand2},   {0x820040F0, kXThreshold},
-                         {0x82008A4C, kDamp},  {0x82004130, kBlendRate}, {0x8200EBCC, 1.0e9f}, {0x82006F18, kSlope},
-                         {0x82004140, kStart}, {0x820007D8, kAlphaScale}, {0x820007C8, 1.0f}, {0x820007CC, 0.0f}};
+        } constants[] = {
+            {0x820007E8, -1.0f},  {0x82003F2C, kRampEnd},    {0x8200E82C, kBound}, {0x8200ED00, kBound},
+            {0x8200ECF8, kBand0}, {0x8200EBC4, kBand1},      {0x8200ECFC, kBand2}, {0x820040F0, kXThreshold},
+            {0x82008A4C, kDamp},  {0x82004130, kBlendRate},  {0x8200EBCC, 1.0e9f}, {0x82006F18, kSlope},
+            {0x82004140, kStart}, {0x820007D8, kAlphaScale}, {0x820007C8, 1.0f},   {0x820007CC, 0.0f}};
         for (const auto& c : constants) StoreFloat(c.a, c.v);
         g_particleImageData.animTickConstant = kTick;
         g_spawnedImageData.flipConstant = kFlip;
@@ -63,7 +64,8 @@ struct World : particle_fuzz::ParticleWorld {
         // The path along z and its band tables.
         for (uint32_t i = 0; i < kBandPathPoints; ++i) {
             const GuestAddress p = kBandPathAddress + 16 * i;
-            StoreFloat(p, 0.0f), StoreFloat(p + 4, 0.0f), StoreFloat(p + 8, -30.0f + 10.0f * i), StoreFloat(p + 12, 1.0f);
+            StoreFloat(p, 0.0f), StoreFloat(p + 4, 0.0f), StoreFloat(p + 8, -30.0f + 10.0f * i),
+                StoreFloat(p + 12, 1.0f);
         }
         SetUpBandTables(GuestPtr<TaskNode>(kArray));
         // An empty field manager.

@@ -156,7 +156,8 @@ void HostSprayFrame(HostSpray& h, float t) {
         q.scaleX = q.value[1], q.scaleY = q.value[2], q.param6 = q.value[3];
         float phase = q.value[4];
         if (phase < 0.0f) phase = 0.0f;
-        q.cell = static_cast<uint16_t>(h.firstFrame + static_cast<uint16_t>(static_cast<int64_t>(phase * h.frameCount)));
+        q.cell =
+            static_cast<uint16_t>(h.firstFrame + static_cast<uint16_t>(static_cast<int64_t>(phase * h.frameCount)));
         q.colour[3] = q.value[5] * h.base[3];
         q.colour[0] = q.value[6] * h.base[0];
         q.colour[1] = q.value[7] * h.base[1];

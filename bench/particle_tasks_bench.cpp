@@ -26,9 +26,9 @@ using namespace game::effects;
 using game::framework::Float4;
 using game::framework::TaskNode;
 namespace fn = game::framework::native;
+using fn::Vec4;
 using particle_bench::AdvanceHostAnim;
 using particle_bench::HostAnim;
-using fn::Vec4;
 
 constexpr GuestAddress kBolt = 0x22000000;
 constexpr GuestAddress kBoltPoints = 0x22001000;
@@ -188,8 +188,8 @@ void BM_HostBoltPathAndRibbon(benchmark::State& state) {
             float sn, cs;
             fn::AngleSinCos(angle * 0.5f, sn, cs);
             const Vec4 q{axis.x * sn, axis.y * sn, axis.z * sn, cs};
-            const Vec4 r = fn::QuatMultiply(fn::QuatMultiply(q, Vec4{dir.x, dir.y, dir.z, 0.0f}),
-                                            Vec4{-q.x, -q.y, -q.z, q.w});
+            const Vec4 r =
+                fn::QuatMultiply(fn::QuatMultiply(q, Vec4{dir.x, dir.y, dir.z, 0.0f}), Vec4{-q.x, -q.y, -q.z, q.w});
             p[to] = Add(Scale(Vec4{r.x, r.y, r.z, dir.w}, kSpacing), p[from]);
             return true;
         };

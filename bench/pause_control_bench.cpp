@@ -39,8 +39,7 @@ struct World {
             f.controlKind = 0;
             f.pauseGateSide = static_cast<int8_t>(1 - i);
         }
-        for (int32_t p = 0; p < 4; ++p)
-            Store8(PausePadRecord(p) + offsetof(game::input::PadInputRecord, connected), 1);
+        for (int32_t p = 0; p < 4; ++p) Store8(PausePadRecord(p) + offsetof(game::input::PadInputRecord, connected), 1);
     }
 };
 
@@ -188,8 +187,8 @@ void HostPauseControl(HostWorld& w) {
 
 void BM_NativePauseControl(benchmark::State& state) {
     HostWorld w{};
-    for (int32_t i = 0; i < 2; ++i) w.fighters[i] = {static_cast<int8_t>(i), static_cast<int8_t>(i),
-                                                     static_cast<int8_t>(1 - i), 1, 0, 0, 0};
+    for (int32_t i = 0; i < 2; ++i)
+        w.fighters[i] = {static_cast<int8_t>(i), static_cast<int8_t>(i), static_cast<int8_t>(1 - i), 1, 0, 0, 0};
     for (HostPad& p : w.pads) p.connected = 1;
     for (auto _ : state) {
         benchmark::DoNotOptimize(&w);

@@ -95,13 +95,16 @@ void BM_NativeTimelineFrame(benchmark::State& state) {
     for (uint32_t i = 0; i < kRecords; ++i) records.push_back(RecordAt(i));
     records.push_back(HostRecord{kTimelineEndKind, 0, 0, 0, 0, {}});
     volatile float step = 1.0f;
-    struct { float clip[4]; int32_t set, kind; } t{};
+    struct {
+        float clip[4];
+        int32_t set, kind;
+    } t{};
     for (auto _ : state) {
         uint32_t counter = kPlayedFrame;
         const float factor = 1.0f / step;
         for (const HostRecord* r = records.data(); r->kind != kTimelineEndKind; ++r) {
-            if (r->kind > 11 || static_cast<int32_t>(std::trunc(factor * static_cast<float>(r->time))) !=
-                                    static_cast<int32_t>(counter))
+            if (r->kind > 11 ||
+                static_cast<int32_t>(std::trunc(factor * static_cast<float>(r->time))) != static_cast<int32_t>(counter))
                 continue;
             if (r->kind == 5) {
                 t.set = r->word2;
@@ -197,14 +200,17 @@ void BM_NativeTextListDraw(benchmark::State& state) {
             const uint8_t* p = b.data() + at + 4;
             const char* text = reinterpret_cast<const char*>(p);
             switch (field - 1) {
-                case 0: case 1: case 2:
+                case 0:
+                case 1:
+                case 2:
                     NativePrint(320.0f, y, 0xFFFFFFFFu, text);
                     NativePrint(322.0f, y + 2.0f, 0xFFFFFF60u, text);
                     if (field - 1 == 2) value = -1;
                     y += 20.0f;
                     break;
                 case 3:
-                    value = static_cast<int32_t>(uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]);
+                    value =
+                        static_cast<int32_t>(uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]);
                     break;
                 case 13:
                     y += 6.0f;

@@ -79,12 +79,13 @@ struct World {
         context.fpscr = kDefaultFpControl;
         zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
         using zuk::runtime::ReplaceRoutine;
-        for (GuestAddress a : {GUEST_ADDRESS_OF(framework::DebugPrintCounted), GUEST_ADDRESS_OF(framework::DebugPrintAtCounted),
-                               GUEST_ADDRESS_OF(framework::DebugPrintAtText), GUEST_ADDRESS_OF(framework::DebugPrintText),
-                               GUEST_ADDRESS_OF(render::DrawScreenRectXY)})
+        for (GuestAddress a :
+             {GUEST_ADDRESS_OF(framework::DebugPrintCounted), GUEST_ADDRESS_OF(framework::DebugPrintAtCounted),
+              GUEST_ADDRESS_OF(framework::DebugPrintAtText), GUEST_ADDRESS_OF(framework::DebugPrintText),
+              GUEST_ADDRESS_OF(render::DrawScreenRectXY)})
             ReplaceRoutine(a, &PrintSink);
-        for (GuestAddress a : {GUEST_ADDRESS_OF(framework::DebugTextExtentCounted),
-                               GUEST_ADDRESS_OF(framework::DebugTextExtentText)})
+        for (GuestAddress a :
+             {GUEST_ADDRESS_OF(framework::DebugTextExtentCounted), GUEST_ADDRESS_OF(framework::DebugTextExtentText)})
             ReplaceRoutine(a, &MeasureSink);
         for (GuestAddress a : {GUEST_ADDRESS_OF(text::LookupText), GUEST_ADDRESS_OF(flow::GetCharacterInfoWord),
                                GUEST_ADDRESS_OF(text::GetCharacterTableWord)})
@@ -226,7 +227,7 @@ void BM_RecordsRoll600Frames(benchmark::State& state) {
     state.counters["allocations"] = benchmark::Counter(static_cast<double>(allocations));
 }
 BENCHMARK(BM_RecordsRoll600Frames)->Iterations(2);
-ZUK_BENCH_COUNT(BM_RecordsRoll600Frames/iterations:2, "allocations", 0);
+ZUK_BENCH_COUNT(BM_RecordsRoll600Frames / iterations : 2, "allocations", 0);
 
 // 600 frames of the browser with a panel, paging right every 40th frame.
 void BM_RecordsBrowser600Frames(benchmark::State& state) {
@@ -258,6 +259,6 @@ void BM_RecordsBrowser600Frames(benchmark::State& state) {
     state.counters["allocations"] = benchmark::Counter(static_cast<double>(allocations));
 }
 BENCHMARK(BM_RecordsBrowser600Frames)->Iterations(2);
-ZUK_BENCH_COUNT(BM_RecordsBrowser600Frames/iterations:2, "allocations", 0);
+ZUK_BENCH_COUNT(BM_RecordsBrowser600Frames / iterations : 2, "allocations", 0);
 
 }  // namespace records_screens_bench

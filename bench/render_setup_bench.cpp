@@ -62,7 +62,9 @@ fn::Mat44 ViewMatrix() {
     const float c = std::cos(0.3f), s = std::sin(0.3f);
     return fn::Mat44{{{c, 0, -s, 0}, {0, 1, 0, 0}, {s, 0, c, 0}, {-2.0f, -3.0f, -20.0f, 1}}};
 }
-fn::Mat44 ProjectionMatrix() { return fn::Mat44{{{1.2f, 0, 0, 0}, {0, 2.1f, 0, 0}, {0, 0, -1.01f, -1}, {0, 0, -2.0f, 0}}}; }
+fn::Mat44 ProjectionMatrix() {
+    return fn::Mat44{{{1.2f, 0, 0, 0}, {0, 2.1f, 0, 0}, {0, 0, -1.01f, -1}, {0, 0, -2.0f, 0}}};
+}
 
 struct World {
     zuk::GuestMemory memory;
@@ -244,48 +246,48 @@ void HostRun(HostFrame& f, float time) {
     const HostLightBlock* state = nullptr;
     for (const HostEntry& e : f.entries) {
         switch (e.kind) {
-        case 0: {
-            uint32_t flags = e.p3;
-            if (std::signbit(c.view.m[0][3])) flags |= kModelFlagBounce;
-            c.modelFlags = flags;
-            const HostModel& model = *static_cast<const HostModel*>(e.value);
-            for (const HostMesh& mesh : model.meshes) {
-                if (f.deferredCount >= static_cast<int32_t>(kDeferredMeshCapacity)) break;
-                HostDeferred& r = f.deferred[f.deferredCount++];
-                r.state = state;
-                r.mesh = &mesh;
-                r.key = HostKeys(mesh, f.device.slots[1].m[2][2], 1.0f / 3.0f);
+            case 0: {
+                uint32_t flags = e.p3;
+                if (std::signbit(c.view.m[0][3])) flags |= kModelFlagBounce;
+                c.modelFlags = flags;
+                const HostModel& model = *static_cast<const HostModel*>(e.value);
+                for (const HostMesh& mesh : model.meshes) {
+                    if (f.deferredCount >= static_cast<int32_t>(kDeferredMeshCapacity)) break;
+                    HostDeferred& r = f.deferred[f.deferredCount++];
+                    r.state = state;
+                    r.mesh = &mesh;
+                    r.key = HostKeys(mesh, f.device.slots[1].m[2][2], 1.0f / 3.0f);
+                }
+                break;
             }
-            break;
-        }
-        case 1:
-            f.auxiliaryPass = 1;
-            break;
-        case 3:
-            if (e.p1 == 0) {
-                c.view = *static_cast<const fn::Mat44*>(e.value);
-                HostSetMatrix(f.device, 1, c.view);
-                const fn::Mat44 inverse = fn::InverseRigid(c.view);
-                c.cameraPosition = fn::Vec4{inverse.m[3][0], inverse.m[3][1], inverse.m[3][2], 1.0f};
-                c.cameraAxis = fn::Vec4{inverse.m[2][0], inverse.m[2][1], inverse.m[2][2], 0.0f};
-            } else if (e.p1 == 1) {
-                c.projection = *static_cast<const fn::Mat44*>(e.value);
-                HostSetMatrix(f.device, 2, c.projection);
-            }
-            break;
-        case 8:
-            state = static_cast<const HostLightBlock*>(e.value);
-            c.state = *state;
-            break;
-        case 10:
-            if (c.pointCount < static_cast<int32_t>(kEnvironmentPointCapacity)) {
-                fn::Vec4* p = const_cast<fn::Vec4*>(static_cast<const fn::Vec4*>(e.value));
-                c.points[c.pointCount++] = p;
-                p->w = 1.0f;
-            }
-            break;
-        default:
-            break;
+            case 1:
+                f.auxiliaryPass = 1;
+                break;
+            case 3:
+                if (e.p1 == 0) {
+                    c.view = *static_cast<const fn::Mat44*>(e.value);
+                    HostSetMatrix(f.device, 1, c.view);
+                    const fn::Mat44 inverse = fn::InverseRigid(c.view);
+                    c.cameraPosition = fn::Vec4{inverse.m[3][0], inverse.m[3][1], inverse.m[3][2], 1.0f};
+                    c.cameraAxis = fn::Vec4{inverse.m[2][0], inverse.m[2][1], inverse.m[2][2], 0.0f};
+                } else if (e.p1 == 1) {
+                    c.projection = *static_cast<const fn::Mat44*>(e.value);
+                    HostSetMatrix(f.device, 2, c.projection);
+                }
+                break;
+            case 8:
+                state = static_cast<const HostLightBlock*>(e.value);
+                c.state = *state;
+                break;
+            case 10:
+                if (c.pointCount < static_cast<int32_t>(kEnvironmentPointCapacity)) {
+                    fn::Vec4* p = const_cast<fn::Vec4*>(static_cast<const fn::Vec4*>(e.value));
+                    c.points[c.pointCount++] = p;
+                    p->w = 1.0f;
+                }
+                break;
+            default:
+                break;
         }
     }
     for (int32_t pass = 0; pass + 1 < f.deferredCount; ++pass)
@@ -320,7 +322,9 @@ void HostApplyLightSet(HostDevice& d, const HostLightBlock& set) {
     d.ambient[0] = set.ambient.x, d.ambient[1] = set.ambient.y, d.ambient[2] = set.ambient.z;
 }
 
-void HostAuxiliary(HostDevice& d, float x, float y, float z) { d.auxiliary[0] = x, d.auxiliary[1] = y, d.auxiliary[2] = z; }
+void HostAuxiliary(HostDevice& d, float x, float y, float z) {
+    d.auxiliary[0] = x, d.auxiliary[1] = y, d.auxiliary[2] = z;
+}
 
 void HostDraw(HostFrame& f) {
     HostDevice& d = f.device;
@@ -331,10 +335,8 @@ void HostDraw(HostFrame& f) {
             if (e.kind == 0) {
                 if (e.p3 & 1) continue;
                 HostApplyLightSet(d, f.context.state);
-                if (e.p1 == 1)
-                    HostAuxiliary(d, f.fixedValue, f.fixedValue, f.fixedValue);
-                else
-                    HostAuxiliary(d, layer.x, layer.y, layer.z);
+                if (e.p1 == 1) HostAuxiliary(d, f.fixedValue, f.fixedValue, f.fixedValue);
+                else HostAuxiliary(d, layer.x, layer.y, layer.z);
                 const HostModel* model = static_cast<const HostModel*>(e.value);
                 model->draw[walk](model);
             } else if (e.kind == 8) {

@@ -411,7 +411,9 @@ void BM_NativeSelectionFrame(benchmark::State& state) {
             if (fades[k] >= 1.0f) fades[k] = 0.0f;
             pulses[k] = pulses[k] > 0.0f ? pulses[k] - d.labelPulseRate : 0.0f;
             const float fade = fades[k];
-            const float a1 = pulses[k] > 0.0f ? fade + pulses[k] * AngleSin(pulses[k] * d.valuePulseAngle) * d.valuePulseScale : fade;
+            const float a1 = pulses[k] > 0.0f
+                                 ? fade + pulses[k] * AngleSin(pulses[k] * d.valuePulseAngle) * d.valuePulseScale
+                                 : fade;
             *f[0] = {d.valueColourA, d.valueColourA, 1.0f, a1};
             *f[1] = {d.valueColourB, d.valueColourB, 0.0f, fade * d.valueShadowAlpha};
             const float scale = 1.0f + AngleSin(fade * d.valueSizeAngle + d.valueSizePhase);
@@ -437,7 +439,8 @@ void BM_NativeSelectionFrame(benchmark::State& state) {
                 Store64(args + 48, 1);
                 game::framework::DebugPrintCounted(text, args, 7);
             }
-            const float bx0 = k == 0 ? 0.0f : d.screenWidth, bx1 = k == 0 ? d.valueBackingLeftWidth : d.valueBackingRightInner;
+            const float bx0 = k == 0 ? 0.0f : d.screenWidth,
+                        bx1 = k == 0 ? d.valueBackingLeftWidth : d.valueBackingRightInner;
             const float rows[3] = {d.valueBackingTop, d.valueBackingMiddle, d.bandBottomY};
             for (int r = 0; r < 3; ++r) {
                 *f[2 + 2 * r] = {bx0, rows[r], d.valueBackingDepth, 1.0f};
@@ -454,7 +457,8 @@ void BM_NativeSelectionFrame(benchmark::State& state) {
         // The twin sprites and their bands.
         float pulsed[3];
         for (int k = 0; k < 3; ++k) {
-            phases[k] = std::fmod(phases[k] + game::framework::RandomFloatB() * d.twinPulseStep + d.twinPulseDrift, 1.0f);
+            phases[k] =
+                std::fmod(phases[k] + game::framework::RandomFloatB() * d.twinPulseStep + d.twinPulseDrift, 1.0f);
             pulsed[k] = AngleSin(phases[k]) * d.twinPulseScale + d.twinPulseBase;
         }
         counter = counter + 1 >= 60 ? 0 : counter + 1;
@@ -548,7 +552,8 @@ void BM_NativeSelectionFrame(benchmark::State& state) {
             game::render::DrawTriangle(f[2], f[1], f[3], bc, tc, bc, mode, 1.0f);
         }
         // The member slots.
-        const float level = (1.0f + AngleSin(float(frames) * d.memberFrameRate)) * d.memberFrameScale + d.memberFrameOffset;
+        const float level =
+            (1.0f + AngleSin(float(frames) * d.memberFrameRate)) * d.memberFrameScale + d.memberFrameOffset;
         for (int32_t k = 0; k < kSlots; ++k) {
             GuestPtr<MemberSlot> m = w.slots[k];
             GuestPtr<DriftElement> hi(m->highlight), im(m->image);

@@ -190,8 +190,10 @@ void BM_NativeSideSelectionFrame(benchmark::State& state) {
             CallRegistered<&game::flow::PlayMenuSoundC>(k);
         }
         // The labels' placement and the panels' highlights.
-        for (int k = 0; k < 2; ++k) GuestPtr<DriftElement>(w.states->panels[k]->element)->labelFactor = d.labelPlacement;
-        GuestPtr<DriftElement>(w.states->panels[1]->element)->labelFactor = cell[1] < kGridColumns ? d.labelTopRowFactor : 1.0f;
+        for (int k = 0; k < 2; ++k)
+            GuestPtr<DriftElement>(w.states->panels[k]->element)->labelFactor = d.labelPlacement;
+        GuestPtr<DriftElement>(w.states->panels[1]->element)->labelFactor =
+            cell[1] < kGridColumns ? d.labelTopRowFactor : 1.0f;
         GuestPtr<DriftElement>(w.states->panels[0]->element)->labelOffset = d.labelOffset2;
         // The previews and the name labels.
         for (int32_t k = 0; k < 2; ++k) {
@@ -206,7 +208,8 @@ void BM_NativeSideSelectionFrame(benchmark::State& state) {
             l->fade = 0.0f;
             crt::sprintf(w.states->labelText, 64, d.labelFormat, name);
             CallRegistered<&game::framework::DebugTextExtentText>(l.Address() + offsetof(ValueLabel, width),
-                                                                 l.Address() + offsetof(ValueLabel, height), w.states->labelText);
+                                                                  l.Address() + offsetof(ValueLabel, height),
+                                                                  w.states->labelText);
             const float width = l->width;
             const float sc = width > d.labelMaxWidth && width > 0.0f ? d.labelMaxWidth / width : 1.0f;
             l->scale = sc * d.labelBaseScale;
@@ -214,7 +217,8 @@ void BM_NativeSideSelectionFrame(benchmark::State& state) {
             l->offsetY = k == 0 ? d.labelLeftY : d.labelRightY;
             l->pulse = 0.0f;
             if (CallRegistered<&game::fight::EvaluateFighterRule>(F(k), int32_t{1}) != 0)
-                CallRegistered<&game::fight::SetFighterOptionWords>(F(k).Address(), int32_t{1}, int32_t{-1}, int32_t{-1});
+                CallRegistered<&game::fight::SetFighterOptionWords>(F(k).Address(), int32_t{1}, int32_t{-1},
+                                                                    int32_t{-1});
         }
         // The drawing: the title and the backdrop.
         const SelectionDrawData& dd = d.draw;

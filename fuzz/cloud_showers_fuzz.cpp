@@ -54,24 +54,25 @@ struct CloudWorld : ParticleWorld {
 // Image values by role, from the input.
 void ScatterConstants(const uint8_t*& p, const uint8_t* end) {
     const GuestAddress addresses[] = {
-        0x820007C8, 0x820007CC, 0x820007D0, 0x820007D8, 0x820007DC, 0x820007E8, 0x82000938, 0x82000948, 0x82000950,
-        0x82000954, 0x82003E48, 0x82003F2C, 0x82003F48, 0x82003F4C, 0x82003F64, 0x82003F68, 0x82003F88, 0x82003FA0,
-        0x82003FAC, 0x82003FB4, 0x82003FD0, 0x82003FE8, 0x82004110, 0x82004130, 0x820041BC, 0x820042A8, 0x82004344,
-        0x82005004, 0x82006F1C, 0x82000934, 0x8200DED4, 0x8200EE64, 0x8200EE68, 0x82008664, 0x82008744, 0x8200874C, 0x82008830, 0x82008A18, 0x82008A68, 0x8200ED90,
-        0x8200ED94, 0x8200ED9C, 0x8200EDB4, 0x8200EDC4, 0x8200EDDC, 0x8200EDE0, 0x8200EDE4, 0x8200EDE8, 0x8200EDEC,
-        0x8200EDF0, 0x8200EDF4, 0x8200EE0C, 0x8200EE10, 0x8200EE38, 0x8200EE60};
+        0x820007C8, 0x820007CC, 0x820007D0, 0x820007D8, 0x820007DC, 0x820007E8, 0x82000938, 0x82000948,
+        0x82000950, 0x82000954, 0x82003E48, 0x82003F2C, 0x82003F48, 0x82003F4C, 0x82003F64, 0x82003F68,
+        0x82003F88, 0x82003FA0, 0x82003FAC, 0x82003FB4, 0x82003FD0, 0x82003FE8, 0x82004110, 0x82004130,
+        0x820041BC, 0x820042A8, 0x82004344, 0x82005004, 0x82006F1C, 0x82000934, 0x8200DED4, 0x8200EE64,
+        0x8200EE68, 0x82008664, 0x82008744, 0x8200874C, 0x82008830, 0x82008A18, 0x82008A68, 0x8200ED90,
+        0x8200ED94, 0x8200ED9C, 0x8200EDB4, 0x8200EDC4, 0x8200EDDC, 0x8200EDE0, 0x8200EDE4, 0x8200EDE8,
+        0x8200EDEC, 0x8200EDF0, 0x8200EDF4, 0x8200EE0C, 0x8200EE10, 0x8200EE38, 0x8200EE60};
     for (GuestAddress a : addresses) guest::StoreFloat(a, PickFloat(p, end));
     for (uint32_t i = 0; i < 16; ++i) guest::StoreFloat(effects::kSwarmCornerPoints + 4 * i, PickFloat(p, end));
     for (uint32_t i = 0; i < 16; ++i) guest::StoreFloat(kViewMatrix + 4 * i, PickFloat(p, end));
     effects::LoadSharedEmissionConstants();
     effects::ParticleImageData& d = effects::g_particleImageData;
-    float* fields[] = {&d.swarmCentrePull, &d.swarmLowLimit,   &d.swarmTargetPull, &d.swarmYawSpread,
-                       &d.swarmFleeSpeed1, &d.swarmFleeSpeed2, &d.swarmFleeSpeed3, &d.swarmGlowScale,
-                       &d.swarmGlowBase,   &d.swarmHighLimit,  &d.swarmCeiling,    &d.swarmTangentA,
-                       &d.swarmTangentB,   &d.swarmTangentC,   &d.swarmTangentD,   &d.trioSizeDefault,
-                       &d.trioParamDefault, &d.trioRateA,      &d.trioRateB,       &d.trioParam5,
-                       &d.ringTurnRate,    &d.ringPulseLimit,  &d.ringSizeScale,   &d.ringStartAlpha,
-                       &d.ringBase,        &d.ringMark,        &d.ringRise};
+    float* fields[] = {&d.swarmCentrePull,  &d.swarmLowLimit,   &d.swarmTargetPull, &d.swarmYawSpread,
+                       &d.swarmFleeSpeed1,  &d.swarmFleeSpeed2, &d.swarmFleeSpeed3, &d.swarmGlowScale,
+                       &d.swarmGlowBase,    &d.swarmHighLimit,  &d.swarmCeiling,    &d.swarmTangentA,
+                       &d.swarmTangentB,    &d.swarmTangentC,   &d.swarmTangentD,   &d.trioSizeDefault,
+                       &d.trioParamDefault, &d.trioRateA,       &d.trioRateB,       &d.trioParam5,
+                       &d.ringTurnRate,     &d.ringPulseLimit,  &d.ringSizeScale,   &d.ringStartAlpha,
+                       &d.ringBase,         &d.ringMark,        &d.ringRise};
     for (float* f : fields) *f = PickFloat(p, end);
     effects::g_spawnedImageData.flipConstant = PickFloat(p, end);
     frontend::g_frontEndImageData.gridLevelScale = PickFloat(p, end);
@@ -80,7 +81,8 @@ void ScatterConstants(const uint8_t*& p, const uint8_t* end) {
 void PlaceFighters(const uint8_t*& p, const uint8_t* end) {
     for (int f = 0; f < 2; ++f) {
         auto r = fight::GetFighterRecord(f);
-        for (uint32_t offset : {163u, 179u, 192u, 209u, 211u, 230u}) guest::Store8(r.Address() + offset, p < end ? *p++ & 1 : 0);
+        for (uint32_t offset : {163u, 179u, 192u, 209u, 211u, 230u})
+            guest::Store8(r.Address() + offset, p < end ? *p++ & 1 : 0);
         const GuestAddress body = r.Address() + offsetof(fight::FighterRecord, bodyX);
         for (uint32_t i = 0; i < 4; ++i) guest::StoreFloat(body + 4 * i, PickFloat(p, end));
     }

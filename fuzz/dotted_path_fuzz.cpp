@@ -20,9 +20,9 @@
 namespace {
 
 using namespace game::frontend;
+using game::framework::TaskNode;
 using guest::GuestAddress;
 using guest::GuestPtr;
-using game::framework::TaskNode;
 
 constexpr uint32_t kNodes = 48;
 constexpr GuestAddress kPool = 0x20100000;

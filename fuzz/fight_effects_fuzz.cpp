@@ -51,7 +51,7 @@ constexpr GuestAddress kShapeFlags = kShapeData + 0x400;
 constexpr GuestAddress kShapeCentre = kShapeData + 0x500;
 constexpr uint32_t kShapeDataBytes = 0x600;
 constexpr GuestAddress kScratchRecord = 0x21500000;  // a record of the harness's own
-constexpr GuestAddress kHost = 0x21600000;            // view, screen matrix, points
+constexpr GuestAddress kHost = 0x21600000;           // view, screen matrix, points
 constexpr uint32_t kGuard = 256;
 constexpr uint8_t kGuardByte = 0xA5;
 
@@ -232,7 +232,8 @@ void RunStageEdges(const uint8_t* p, const uint8_t* end) {
     for (GuestAddress r : records) {
         const GuestPtr<StageEdgeRecord> record(r);
         if (record->count > kStageEdgeVertexLimit) __builtin_trap();
-        if ((countWord & 0xFFFFu) > static_cast<uint32_t>(kStageEdgeVertexLimit) && record->count != 0) __builtin_trap();
+        if ((countWord & 0xFFFFu) > static_cast<uint32_t>(kStageEdgeVertexLimit) && record->count != 0)
+            __builtin_trap();
     }
     // Points: on vertices, around the centre, anywhere.
     const GuestAddress point = kHost + 0x3000;
@@ -248,8 +249,8 @@ void RunStageEdges(const uint8_t* p, const uint8_t* end) {
         guest::StoreFloat(point + 8, z);
         guest::StoreFloat(point + 12, 1.0f);
         const float a = GetOpponentStageEdgeProximity(point);
-        const float b = MeasureStageEdgeProximity(GuestPtr<StageEdgeRecord>(kScratchRecord),
-                                                  GuestPtr<framework::Float4>(point));
+        const float b =
+            MeasureStageEdgeProximity(GuestPtr<StageEdgeRecord>(kScratchRecord), GuestPtr<framework::Float4>(point));
         // Both records were built from one shape: the same answer (NaN alike).
         if (!(a == b || (a != a && b != b))) __builtin_trap();
         if (OpponentStageEdges()->count == 0 && a != 0.0f) __builtin_trap();

@@ -34,10 +34,10 @@
 namespace {
 
 using namespace game::frontend;
+using fuzz::Expect;
+using game::framework::TaskNode;
 using guest::GuestAddress;
 using guest::GuestPtr;
-using game::framework::TaskNode;
-using fuzz::Expect;
 
 constexpr uint32_t kNodes = 64;
 constexpr GuestAddress kPool = 0x20100000;
@@ -87,8 +87,8 @@ bool SentinelsIntact() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzz::GuestWorld world;
-    static bool ready = (fuzz::SilenceLogCategory("io"), fuzz::SilenceLogCategory("frontend"),
-                         fuzz::SilenceLogCategory("game"), true);
+    static bool ready =
+        (fuzz::SilenceLogCategory("io"), fuzz::SilenceLogCategory("frontend"), fuzz::SilenceLogCategory("game"), true);
     (void)ready;
     if (size < kHeader) return 0;
     const int32_t book = data[0] & 1;

@@ -65,8 +65,10 @@ struct World {
         zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
         for (const char* category : {"cpu", "game", "io"}) fuzz::SilenceLogCategory(category);
         fuzz::RecordPageText();
-        fuzz::Record(GUEST_ADDRESS_OF(game::text::DrawTextLines), [](guest::GuestContext& c, uint8_t*) { DrawnString(c); });
-        fuzz::Record(GUEST_ADDRESS_OF(game::text::DrawTextLinesAt), [](guest::GuestContext& c, uint8_t*) { DrawnString(c); });
+        fuzz::Record(GUEST_ADDRESS_OF(game::text::DrawTextLines),
+                     [](guest::GuestContext& c, uint8_t*) { DrawnString(c); });
+        fuzz::Record(GUEST_ADDRESS_OF(game::text::DrawTextLinesAt),
+                     [](guest::GuestContext& c, uint8_t*) { DrawnString(c); });
         const guest::GuestRoutine page = [](guest::GuestContext& c, uint8_t*) {
             ++fuzz::PageText().calls;
             fuzz::PageText().String(Arg(c, 2));
@@ -81,8 +83,10 @@ struct World {
         });
         fuzz::Record(GUEST_ADDRESS_OF(game::text::LookupText), [](guest::GuestContext& c, uint8_t*) { c.r3 = g_text; });
         fuzz::Record(GUEST_ADDRESS_OF(GetCharacterInfoText), [](guest::GuestContext& c, uint8_t*) { c.r3 = g_text; });
-        fuzz::Record(GUEST_ADDRESS_OF(game::text::MatchTextTag), [](guest::GuestContext& c, uint8_t*) { c.r3 = g_pages; });
-        fuzz::Record(GUEST_ADDRESS_OF(game::text::SkipPackedStrings), [](guest::GuestContext& c, uint8_t*) { c.r3 = g_text; });
+        fuzz::Record(GUEST_ADDRESS_OF(game::text::MatchTextTag),
+                     [](guest::GuestContext& c, uint8_t*) { c.r3 = g_pages; });
+        fuzz::Record(GUEST_ADDRESS_OF(game::text::SkipPackedStrings),
+                     [](guest::GuestContext& c, uint8_t*) { c.r3 = g_text; });
         fuzz::Record(GUEST_ADDRESS_OF(GetIndexedTextPointer), [](guest::GuestContext& c, uint8_t*) {
             Expect(fuzz::PageText().InArea(Arg(c, 3), 4));
             guest::Store32(Arg(c, 3), g_text);

@@ -84,8 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     r.lineHeight = FloatOf(data + 25);
     const uint32_t nameLength = std::min<uint32_t>(data[29] % 17, static_cast<uint32_t>(size - kHeader));
     const uint8_t* name = data + kHeader;
-    const uint32_t textLength =
-        std::min<uint32_t>(static_cast<uint32_t>(size - kHeader - nameLength), kTextBytes - 1);
+    const uint32_t textLength = std::min<uint32_t>(static_cast<uint32_t>(size - kHeader - nameLength), kTextBytes - 1);
     const uint8_t* textBytes = name + nameLength;
 
     // The settings block's 11-byte name field ends at the guard: the input's

@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ready = true;
         fuzz::SilenceLogCategory("online");
         fuzz::SilenceLogCategory("guest");
-        for (int s = 0; s < 2; ++s) std::memset(HostPtr(game::fight::GetFighterRecord(s).Address()), 0x5A, sizeof(game::fight::FighterRecord));
+        for (int s = 0; s < 2; ++s)
+            std::memset(HostPtr(game::fight::GetFighterRecord(s).Address()), 0x5A, sizeof(game::fight::FighterRecord));
     }
     // Input: a control byte (bit 0: the local player holds side 1; bit 1: the
     // sender is the session's host), then the datagram.
@@ -42,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memset(HostPtr(kTask), 0, sizeof(OnlineOperationTask));
     GuestPtr<OnlineOperationTask> t(kTask);
     t->phase = kPhaseCards;
-    if (data[0] & 1) t->side1 = 1; else t->side0 = 1;
+    if (data[0] & 1) t->side1 = 1;
+    else t->side0 = 1;
     std::memset(HostPtr(kRecord), 0, 0x200);
     Store32(kPeer, kRecord);
     GuestPtr<SessionRecord>(kRecord)->host = (data[0] & 2) ? kPeer : 0;

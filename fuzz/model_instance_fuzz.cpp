@@ -53,9 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)ready;
     if (size > 65536) return 0;
-    const std::vector<uint8_t> file = device_testing::BuildParFile(
-        {{"model", 0, std::vector<uint8_t>(16, 0)}, {"package", 0, std::vector<uint8_t>(16, 0)},
-         {"vmp", 0, std::vector<uint8_t>(data, data + size)}});
+    const std::vector<uint8_t> file =
+        device_testing::BuildParFile({{"model", 0, std::vector<uint8_t>(16, 0)},
+                                      {"package", 0, std::vector<uint8_t>(16, 0)},
+                                      {"vmp", 0, std::vector<uint8_t>(data, data + size)}});
     const uint32_t fileSize = static_cast<uint32_t>(file.size());
     std::memset(HostPtr(kFile - kGuard), kGuardByte, kGuard);
     std::memcpy(HostPtr(kFile), file.data(), fileSize);

@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Store16(window + 2, static_cast<uint16_t>(factorCount));
     Store32(window + 8, kFactors);
     context->windowBlock = data[1] & 1 ? window : 0;
-    for (uint32_t i = 0; i < factorCount; ++i) StoreFloat(kFactors + 4 * i, (static_cast<float>(data[44 + i % 4]) - 64.0f) / 128.0f);
+    for (uint32_t i = 0; i < factorCount; ++i)
+        StoreFloat(kFactors + 4 * i, (static_cast<float>(data[44 + i % 4]) - 64.0f) / 128.0f);
     Guard(kFactors, 4 * factorCount);
     Guard(kScript, scriptSize);
     std::memcpy(HostPtr(kScript), data + kHeader, scriptSize);

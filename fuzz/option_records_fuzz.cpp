@@ -81,14 +81,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The option records: last indexes 0..15 and flags from the input.
     for (int32_t k = 0; k < kOptionRecordCount; ++k) {
         const uint8_t b = data[k % size];
-        const uint32_t flags = (b & 0x80u ? kListFloatValues : 0u) | (b & 0x40u ? kListBaseValue : 0u) |
-                               (b & 0x20u ? kListWraps : 0u);
+        const uint32_t flags =
+            (b & 0x80u ? kListFloatValues : 0u) | (b & 0x40u ? kListBaseValue : 0u) | (b & 0x20u ? kListWraps : 0u);
         SetUpRecord(OptionRecord(k), b & 15, flags, next, kTargets + 8 * static_cast<uint32_t>(k % 32));
     }
     // The button list: twelve rows of functions 0..15, the preset and vibration rows.
     for (int32_t row = 0; row < kButtonListCount; ++row)
-        SetUpRecord(ButtonListRecord(row), row == kPresetRow ? 3 : row == kVibrationRow ? 1 : 15, 0, next,
-                    kTargets + 8 * static_cast<uint32_t>((row + 3) % 32));
+        SetUpRecord(ButtonListRecord(row),
+                    row == kPresetRow      ? 3
+                    : row == kVibrationRow ? 1
+                                           : 15,
+                    0, next, kTargets + 8 * static_cast<uint32_t>((row + 3) % 32));
     ButtonListRecord(kPresetRow)->changeRoutine = GUEST_ADDRESS_OF(OnPadPresetChanged);
     // Clear the area's unused words between the tables and the targets.
     for (GuestAddress at = next; at < kTargets; at += 4) Store32(at, 0);

@@ -61,9 +61,7 @@ struct PageTextRecorder {
     }
 
     // The pattern below the frames, checked after a run.
-    void FillStackGuard() const {
-        std::memset(guest::HostPtr(FramesBegin() - kStackGuard), kStackFill, kStackGuard);
-    }
+    void FillStackGuard() const { std::memset(guest::HostPtr(FramesBegin() - kStackGuard), kStackFill, kStackGuard); }
     void CheckStackGuard() const {
         const uint8_t* p = guest::HostPtr(FramesBegin() - kStackGuard);
         for (uint32_t i = 0; i < kStackGuard; ++i) Expect(p[i] == kStackFill);

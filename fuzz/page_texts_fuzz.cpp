@@ -32,8 +32,8 @@ constexpr uint32_t kTextBytes = 0x2000;
 constexpr GuestAddress kTextGuard = kTextRegion + kTextBytes;
 constexpr GuestAddress kCallerTextFormat = 0x82009F64;
 constexpr uint32_t kHeader = 10;
-constexpr int32_t kKinds[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,  11,    12,    13,    14, 15,
-                              16, 17, 18, 19, 20, 21, 99, -1, 262, 0x103, 0x104, 0x105, 0x106, 258};
+constexpr int32_t kKinds[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,   10,    11,    12,    13,    14,
+                              15, 16, 17, 18, 19, 20, 21, 99, -1, 262, 0x103, 0x104, 0x105, 0x106, 258};
 
 GuestAddress g_text = 0;
 bool g_nameCopy = false;

@@ -46,12 +46,15 @@ struct ArrayWorld : ParticleWorld {
     void PlaceDescriptors() {
         using namespace game::effects;
         Place(kParticleMasterDescriptor, 0, GUEST_ADDRESS_OF(UpdateAttractorZone), 0);
-        Place(kParticleArrayDescriptor, GUEST_ADDRESS_OF(StartParticleArrays), GUEST_ADDRESS_OF(UpdateParticleArrayTask),
-              GUEST_ADDRESS_OF(ShadeArrayParticles), GUEST_ADDRESS_OF(EndFreeParticleArrays));
-        Place(kSprayEmitterDescriptor, GUEST_ADDRESS_OF(StartSprayEmitterTask), GUEST_ADDRESS_OF(UpdateSprayEmitterTask),
-              GUEST_ADDRESS_OF(EmptyTaskRoutineB), GUEST_ADDRESS_OF(EndSprayEmitterTask));
-        Place(kParticlePoolDescriptor, GUEST_ADDRESS_OF(StartParticlePoolTask), GUEST_ADDRESS_OF(UpdateParticlePoolTask),
-              GUEST_ADDRESS_OF(ShadePoolParticles), GUEST_ADDRESS_OF(EndParticlePoolTask));
+        Place(kParticleArrayDescriptor, GUEST_ADDRESS_OF(StartParticleArrays),
+              GUEST_ADDRESS_OF(UpdateParticleArrayTask), GUEST_ADDRESS_OF(ShadeArrayParticles),
+              GUEST_ADDRESS_OF(EndFreeParticleArrays));
+        Place(kSprayEmitterDescriptor, GUEST_ADDRESS_OF(StartSprayEmitterTask),
+              GUEST_ADDRESS_OF(UpdateSprayEmitterTask), GUEST_ADDRESS_OF(EmptyTaskRoutineB),
+              GUEST_ADDRESS_OF(EndSprayEmitterTask));
+        Place(kParticlePoolDescriptor, GUEST_ADDRESS_OF(StartParticlePoolTask),
+              GUEST_ADDRESS_OF(UpdateParticlePoolTask), GUEST_ADDRESS_OF(ShadePoolParticles),
+              GUEST_ADDRESS_OF(EndParticlePoolTask));
         Place(kScreenSpriteDescriptor, 0, GUEST_ADDRESS_OF(UpdateFlareElement), 0);
         Place(kOrbitSpriteDescriptor, 0, GUEST_ADDRESS_OF(UpdateOrbitSpriteTask), 0);
         Place(kSpinSpriteDescriptor, 0, 0, 0);
@@ -69,20 +72,19 @@ struct ArrayWorld : ParticleWorld {
 // Image values by role, from the input.
 void ScatterConstants(const uint8_t*& p, const uint8_t* end) {
     const GuestAddress addresses[] = {
-        0x820007C4, 0x820007C8, 0x820007D0, 0x820007D8, 0x820007DC, 0x820007E0, 0x820007E8, 0x82000930, 0x82000934,
-        0x82000944, 0x82000948, 0x82000950, 0x82003D0C, 0x82003D10, 0x82003F2C, 0x82003F40, 0x82003F4C, 0x82003F90,
-        0x82003FB4, 0x820040CC, 0x820040F0, 0x82004130, 0x82004140, 0x820042A8, 0x82006F18, 0x820079F4, 0x82008830,
-        0x82008A4C, 0x8200B98C, 0x8200D278, 0x8200DED4, 0x8200E82C, 0x8200EBC4, 0x8200EBC8, 0x8200EBCC, 0x8200EBF8,
-        0x8200EC28, 0x8200EC58, 0x8200ECE0, 0x8200ECF8, 0x8200ECFC, 0x8200ED00, 0x82007E54, 0x82003F64, 0x82007E5C,
-        0x82007E58, 0x8200420C};
+        0x820007C4, 0x820007C8, 0x820007D0, 0x820007D8, 0x820007DC, 0x820007E0, 0x820007E8, 0x82000930,
+        0x82000934, 0x82000944, 0x82000948, 0x82000950, 0x82003D0C, 0x82003D10, 0x82003F2C, 0x82003F40,
+        0x82003F4C, 0x82003F90, 0x82003FB4, 0x820040CC, 0x820040F0, 0x82004130, 0x82004140, 0x820042A8,
+        0x82006F18, 0x820079F4, 0x82008830, 0x82008A4C, 0x8200B98C, 0x8200D278, 0x8200DED4, 0x8200E82C,
+        0x8200EBC4, 0x8200EBC8, 0x8200EBCC, 0x8200EBF8, 0x8200EC28, 0x8200EC58, 0x8200ECE0, 0x8200ECF8,
+        0x8200ECFC, 0x8200ED00, 0x82007E54, 0x82003F64, 0x82007E5C, 0x82007E58, 0x8200420C};
     for (GuestAddress a : addresses) guest::StoreFloat(a, PickFloat(p, end));
     effects::LoadSharedEmissionConstants();
     effects::ParticleImageData& d = effects::g_particleImageData;
-    float* fields[] = {&d.animTickConstant, &d.emitGapSpread,  &d.emitGapBase,    &d.flakeFallBase,
-                       &d.flareTargetY,     &d.puffGapScale,   &d.puffAnimSpan,   &d.puffSpeed,
-                       &d.puffScale,        &d.mpLightLevel,   &d.mpDefaultScale, &d.mpSizeScale,
-                       &d.arcDefaultParam3, &d.pairDefaultA,   &d.pairDefaultB,   &d.pairDefaultC,
-                       &d.flareTargetX,     &d.flareFadeNear,  &d.flareFadeFar,   &d.flareSizeFar};
+    float* fields[] = {&d.animTickConstant, &d.emitGapSpread, &d.emitGapBase,      &d.flakeFallBase, &d.flareTargetY,
+                       &d.puffGapScale,     &d.puffAnimSpan,  &d.puffSpeed,        &d.puffScale,     &d.mpLightLevel,
+                       &d.mpDefaultScale,   &d.mpSizeScale,   &d.arcDefaultParam3, &d.pairDefaultA,  &d.pairDefaultB,
+                       &d.pairDefaultC,     &d.flareTargetX,  &d.flareFadeNear,    &d.flareFadeFar,  &d.flareSizeFar};
     for (float* f : fields) *f = PickFloat(p, end);
     effects::g_spawnedImageData.flipConstant = PickFloat(p, end);
     for (uint32_t i = 0; i < effects::kBandPathPoints * 4; ++i)

@@ -135,26 +135,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint8_t* q = data + at;
         for (uint32_t i = 0; i < 8; ++i) guest::StoreFloat(point + 4 * i, static_cast<int8_t>(q[i]) * 0.5f);
         switch (q[0] % 4) {
-        case 0:
-            effects::SpawnObjectAtPoint((q[1] & 1) ? point : 0, (q[1] & 2) ? position : 0, q[2] % 12u);
-            break;
-        case 1: {
-            const int32_t count = (q[1] & 0x80) ? static_cast<int32_t>(fuzz::InputWord(q + 4)) : q[1] % 80;
-            const int32_t style = (q[3] & 0x80) ? static_cast<int32_t>(fuzz::InputWord(q + 4)) : q[3] % 20;
-            effects::SpawnParticleSpray(GuestPtr<framework::Float4>((q[2] & 1) ? point : 0),
-                                        GuestPtr<framework::Float4>((q[2] & 2) ? position : 0),
-                                        GuestPtr<framework::Float4>(world.colours), count,
-                                        static_cast<int8_t>(q[2]) % 12, style);
-            break;
-        }
-        case 2:
-            for (uint32_t i = 0; i < 48 * 16; ++i)
-                guest::StoreFloat(SprayWorld::kBones + 4 * i, static_cast<int8_t>(q[1 + i % 7] + i) * 0.25f);
-            effects::SpawnObjectBetweenModelPoints(fight::GetFighterRecord(0));
-            break;
-        case 3:
-            effects::NormaliseOrRandomDirection(GuestPtr<framework::Float4>(point));
-            break;
+            case 0:
+                effects::SpawnObjectAtPoint((q[1] & 1) ? point : 0, (q[1] & 2) ? position : 0, q[2] % 12u);
+                break;
+            case 1: {
+                const int32_t count = (q[1] & 0x80) ? static_cast<int32_t>(fuzz::InputWord(q + 4)) : q[1] % 80;
+                const int32_t style = (q[3] & 0x80) ? static_cast<int32_t>(fuzz::InputWord(q + 4)) : q[3] % 20;
+                effects::SpawnParticleSpray(GuestPtr<framework::Float4>((q[2] & 1) ? point : 0),
+                                            GuestPtr<framework::Float4>((q[2] & 2) ? position : 0),
+                                            GuestPtr<framework::Float4>(world.colours), count,
+                                            static_cast<int8_t>(q[2]) % 12, style);
+                break;
+            }
+            case 2:
+                for (uint32_t i = 0; i < 48 * 16; ++i)
+                    guest::StoreFloat(SprayWorld::kBones + 4 * i, static_cast<int8_t>(q[1 + i % 7] + i) * 0.25f);
+                effects::SpawnObjectBetweenModelPoints(fight::GetFighterRecord(0));
+                break;
+            case 3:
+                effects::NormaliseOrRandomDirection(GuestPtr<framework::Float4>(point));
+                break;
         }
     }
     for (uint32_t f = 0; f < frames; ++f) framework::RunTaskList(framework::Scheduler()->manager);

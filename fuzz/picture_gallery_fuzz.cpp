@@ -166,8 +166,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int f = 0; f < 160; ++f) {
         const uint8_t b = g_bytes[static_cast<size_t>(f) % g_bytes.size()];
         const uint32_t pad = data[14] % 8;
-        input::PadTime()->input.slots[pad].pressed = (b & 1 ? 0x0040u : 0u) | (b & 2 ? 0x20000u : 0u) |
-                                                     (b & 4 ? 0x10000u : 0u) | (b == 0xFF ? 0x4000u : 0u);
+        input::PadTime()->input.slots[pad].pressed =
+            (b & 1 ? 0x0040u : 0u) | (b & 2 ? 0x20000u : 0u) | (b & 4 ? 0x10000u : 0u) | (b == 0xFF ? 0x4000u : 0u);
         input::PadTime()->input.slots[pad].repeat = static_cast<uint32_t>(b & 0xF0) << 8;
         manager->laterPass = 0;
         framework::RunTaskList(manager);

@@ -68,9 +68,7 @@ uint32_t SizeOf(int32_t member) { return IsText(member) ? g_textSize : g_picture
 
 uint64_t Slot(guest::GuestContext& c, int slot) { return slot == 0 ? c.r3 : c.r4_31[slot - 1]; }
 
-void FakeSize(guest::GuestContext& c, uint8_t*) {
-    c.r3 = SizeOf(static_cast<int32_t>(Slot(c, 1)));
-}
+void FakeSize(guest::GuestContext& c, uint8_t*) { c.r3 = SizeOf(static_cast<int32_t>(Slot(c, 1))); }
 // label, archive, entry, buffer, counter, handle, ...
 void FakeCountedLoad(guest::GuestContext& c, uint8_t*) {
     if (g_refuse) return;
@@ -119,13 +117,14 @@ struct InstallWorld : fuzz::GuestWorld {
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(framework::SpawnCountedFileLoadTask), &FakeCountedLoad);
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(framework::SpawnFileLoadTask), &FakeStatusLoad);
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::LoadTextureSet), &FakeTexture);
-        for (GuestAddress a : {GUEST_ADDRESS_OF(fight::ReleaseTextureSet), GUEST_ADDRESS_OF(platform::OperatorDelete),
-                               GUEST_ADDRESS_OF(sound::PlayMusicTrack), GUEST_ADDRESS_OF(sound::StopMusic),
-                               GUEST_ADDRESS_OF(framework::FadeStart), GUEST_ADDRESS_OF(framework::DimUpdate),
-                               GUEST_ADDRESS_OF(text::ResetPresentationView), GUEST_ADDRESS_OF(input::GetPackedDateTime),
-                               GUEST_ADDRESS_OF(framework::DebugPrintAt), GUEST_ADDRESS_OF(framework::DebugPrint),
-                               GUEST_ADDRESS_OF(framework::DebugTextExtent), GUEST_ADDRESS_OF(text::DrawDebugLabel),
-                               GUEST_ADDRESS_OF(text::DrawTextLinesAt), GUEST_ADDRESS_OF(render::DrawScreenRectAt)})
+        for (GuestAddress a :
+             {GUEST_ADDRESS_OF(fight::ReleaseTextureSet), GUEST_ADDRESS_OF(platform::OperatorDelete),
+              GUEST_ADDRESS_OF(sound::PlayMusicTrack), GUEST_ADDRESS_OF(sound::StopMusic),
+              GUEST_ADDRESS_OF(framework::FadeStart), GUEST_ADDRESS_OF(framework::DimUpdate),
+              GUEST_ADDRESS_OF(text::ResetPresentationView), GUEST_ADDRESS_OF(input::GetPackedDateTime),
+              GUEST_ADDRESS_OF(framework::DebugPrintAt), GUEST_ADDRESS_OF(framework::DebugPrint),
+              GUEST_ADDRESS_OF(framework::DebugTextExtent), GUEST_ADDRESS_OF(text::DrawDebugLabel),
+              GUEST_ADDRESS_OF(text::DrawTextLinesAt), GUEST_ADDRESS_OF(render::DrawScreenRectAt)})
             zuk::runtime::ReplaceRoutine(a, &Nothing);
         fuzz::SilenceLogCategory("cpu");
         fuzz::SilenceLogCategory("game");
@@ -148,12 +147,14 @@ struct InstallWorld : fuzz::GuestWorld {
         k.twoTa = 3.0f, k.twoTd = 4.0f, k.twoTb = 6.0f, k.twoD = 4.0f, k.twoTc = 12.0f;
         const GuestAddress table = kData + 0x1000;
         for (int i = 0; i < 2; ++i) {
-            guest::GuestPtr<text::CharacterPresentationEntry> e = guest::GuestPtr<text::CharacterPresentationEntry>(table) + i;
+            guest::GuestPtr<text::CharacterPresentationEntry> e =
+                guest::GuestPtr<text::CharacterPresentationEntry>(table) + i;
             e->pictureFile = 40;
             e->musicTrack = 1;
             e->firstText = 1;
         }
-        text::g_characterPresentationImageData = text::CharacterPresentationImageData{table, 2, kData, 3.0f, 1.0f, 6.0f};
+        text::g_characterPresentationImageData =
+            text::CharacterPresentationImageData{table, 2, kData, 3.0f, 1.0f, 6.0f};
         progress::g_unlockNoticeImageData.galleryX = 100.0f;
     }
 };
@@ -205,10 +206,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                     GUEST_ADDRESS_OF(text::EndCharacterPresentation));
     } else if (screen == 1) {
         node = framework::SpawnTask(nullptr, 0, 0, 0, GUEST_ADDRESS_OF(text::BeginPresentationOne),
-                                    GUEST_ADDRESS_OF(text::RunPresentationOne), GUEST_ADDRESS_OF(text::EndPresentationOne));
+                                    GUEST_ADDRESS_OF(text::RunPresentationOne),
+                                    GUEST_ADDRESS_OF(text::EndPresentationOne));
     } else if (screen == 2) {
         node = framework::SpawnTask(nullptr, 0, 0, 0, GUEST_ADDRESS_OF(text::BeginPresentationTwo),
-                                    GUEST_ADDRESS_OF(text::RunPresentationTwo), GUEST_ADDRESS_OF(text::EndPresentationTwo));
+                                    GUEST_ADDRESS_OF(text::RunPresentationTwo),
+                                    GUEST_ADDRESS_OF(text::EndPresentationTwo));
     }
     if (node) node->descriptor = guest::GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
     if (screen == 3) {

@@ -49,7 +49,7 @@ constexpr GuestAddress kListGuard = kListRegion + kRegionBytes;
 constexpr GuestAddress kList = kListGuard - sizeof(UnlockItemList);
 constexpr GuestAddress kRecordRegion = 0x20210000;
 constexpr GuestAddress kRecordGuard = kRecordRegion + kRegionBytes;
-constexpr GuestAddress kItems = 0x20220000;  // the unlock entries of item ids 0..63 (8 bytes each)
+constexpr GuestAddress kItems = 0x20220000;    // the unlock entries of item ids 0..63 (8 bytes each)
 constexpr GuestAddress kAnswers = 0x20221000;  // the input's byte per item id
 constexpr GuestAddress kTexts = 0x20222000;
 constexpr GuestAddress kIcons = 0x20230000;  // 48 icons of 128 bytes
@@ -85,9 +85,8 @@ struct World {
             c.r3 = kTexts;
         });
         Record(GUEST_ADDRESS_OF(text::LookupText), [](guest::GuestContext& c, uint8_t*) { c.r3 = kTexts; });
-        Record(GUEST_ADDRESS_OF(progress::GetCharacterUnlockStatus), [](guest::GuestContext& c, uint8_t*) {
-            c.r3 = static_cast<uint32_t>(Arg(c, 0)) % 3 != 0;
-        });
+        Record(GUEST_ADDRESS_OF(progress::GetCharacterUnlockStatus),
+               [](guest::GuestContext& c, uint8_t*) { c.r3 = static_cast<uint32_t>(Arg(c, 0)) % 3 != 0; });
         Record(GUEST_ADDRESS_OF(progress::GetSlotStatus),
                [](guest::GuestContext& c, uint8_t*) { c.r3 = (AnswerOf(Arg(c, 0)) & 0x40) != 0; });
         Record(GUEST_ADDRESS_OF(GetCharacterPanelFloat),
@@ -192,7 +191,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (n <= kUnlockListRoom && static_cast<int16_t>(list->entries[n].word0.get() >> 16) != -1) ++n;
     Expect(n <= kUnlockListRoom);
     if (which == 2) {
-        const int32_t id = static_cast<int32_t>(guest::Load32(out)), price = static_cast<int32_t>(guest::Load32(out + 4));
+        const int32_t id = static_cast<int32_t>(guest::Load32(out)),
+                      price = static_cast<int32_t>(guest::Load32(out + 4));
         if (bought == 0) {
             Expect(id == -1 && price == -1);
         } else {

@@ -35,8 +35,8 @@ namespace {
 
 using namespace game;
 using namespace game::frontend;
-using guest::GuestAddress;
 using fuzz::Expect;
+using guest::GuestAddress;
 
 constexpr GuestAddress kStreamPageEnd = 0x20010000;  // a protected page follows
 constexpr GuestAddress kStream = kStreamPageEnd - kRecordsStreamSize;
@@ -44,9 +44,9 @@ constexpr GuestAddress kRow = 0x20020000;
 constexpr GuestAddress kResultBytes = 0x20030000;
 constexpr uint32_t kGuard = 64;
 constexpr uint8_t kGuardByte = 0xA5;
-constexpr GuestAddress kTasks = 0x20040000;   // a task manager of a few nodes
-constexpr GuestAddress kPanel = 0x20060000;   // a table panel, its element and pad record
-constexpr GuestAddress kText = 0x20070000;    // the text every look-up answers
+constexpr GuestAddress kTasks = 0x20040000;  // a task manager of a few nodes
+constexpr GuestAddress kPanel = 0x20060000;  // a table panel, its element and pad record
+constexpr GuestAddress kText = 0x20070000;   // the text every look-up answers
 constexpr uint32_t kTaskNodes = 8;
 
 void Nothing(guest::GuestContext&, uint8_t*) {}
@@ -55,11 +55,12 @@ void AnswerZero(guest::GuestContext& c, uint8_t*) { c.r3 = 0; }
 
 void StubTheScreen() {
     using zuk::runtime::ReplaceRoutine;
-    for (GuestAddress a : {GUEST_ADDRESS_OF(framework::DebugPrintCounted), GUEST_ADDRESS_OF(framework::DebugPrintAtCounted),
-                           GUEST_ADDRESS_OF(framework::DebugTextExtentCounted),
-                           GUEST_ADDRESS_OF(framework::DebugTextExtentText), GUEST_ADDRESS_OF(framework::DebugPrintAtText),
-                           GUEST_ADDRESS_OF(framework::DebugPrintText), GUEST_ADDRESS_OF(framework::ResetDebugText),
-                           GUEST_ADDRESS_OF(render::DrawScreenRectXY), GUEST_ADDRESS_OF(sound::PlaySoundEffect)})
+    for (GuestAddress a :
+         {GUEST_ADDRESS_OF(framework::DebugPrintCounted), GUEST_ADDRESS_OF(framework::DebugPrintAtCounted),
+          GUEST_ADDRESS_OF(framework::DebugTextExtentCounted), GUEST_ADDRESS_OF(framework::DebugTextExtentText),
+          GUEST_ADDRESS_OF(framework::DebugPrintAtText), GUEST_ADDRESS_OF(framework::DebugPrintText),
+          GUEST_ADDRESS_OF(framework::ResetDebugText), GUEST_ADDRESS_OF(render::DrawScreenRectXY),
+          GUEST_ADDRESS_OF(sound::PlaySoundEffect)})
         ReplaceRoutine(a, &Nothing);
     for (GuestAddress a : {GUEST_ADDRESS_OF(text::LookupText), GUEST_ADDRESS_OF(flow::GetCharacterInfoWord),
                            GUEST_ADDRESS_OF(text::GetCharacterTableWord)})

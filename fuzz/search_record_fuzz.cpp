@@ -40,8 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The pointers of the entry point into the answer (or a little past it)
     // by their value modulo its size, 4-aligned as the service's records are.
     GuestPtr<SearchResultEntry> entry(begin);
-    for (uint32_t offset : {84u, 88u})
-        Store32(begin + offset, begin + (Load32(begin + offset) % (bytes + 64) & ~3u));
+    for (uint32_t offset : {84u, 88u}) Store32(begin + offset, begin + (Load32(begin + offset) % (bytes + 64) & ~3u));
     // And so do the wide names of its string properties, where they lie inside.
     uint32_t properties = entry->properties, count = entry->propertyCount;
     if (properties >= begin && properties < end && (properties & 3) == 0)

@@ -27,9 +27,9 @@ extern const guest::FunctionTableEntry kGuestFunctionTable[];
 namespace {
 
 using namespace game::frontend;
+using fuzz::Expect;
 using guest::GuestAddress;
 using guest::GuestPtr;
-using fuzz::Expect;
 
 constexpr GuestAddress kManager = 0x20000100, kPeer = 0x20000200, kStranger = 0x20000300;
 constexpr GuestAddress kTaskArea = 0x20010000;  // guard bytes, the task, guard bytes
@@ -73,7 +73,8 @@ struct World : fuzz::GuestWorld {
             table->rows[i].rowId = int16_t(i + 1);
             table->rows[i].variantCount = int16_t(1 + i % 5);
         }
-        for (int32_t id = 0; id <= kMaxCharacterId; ++id) table->rowIndex[id] = uint8_t(id == 0 ? 0 : (id - 1) % kGridCells);
+        for (int32_t id = 0; id <= kMaxCharacterId; ++id)
+            table->rowIndex[id] = uint8_t(id == 0 ? 0 : (id - 1) % kGridCells);
         Selection()->gridRowTablePointer = table;
     }
 };

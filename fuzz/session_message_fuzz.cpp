@@ -16,9 +16,9 @@ namespace {
 using namespace game::online;
 using namespace guest;
 
-constexpr GuestAddress kBuffer = 0x21000000;   // the receive buffer, then guard bytes
+constexpr GuestAddress kBuffer = 0x21000000;  // the receive buffer, then guard bytes
 constexpr uint32_t kGuardBytes = 256;
-constexpr GuestAddress kWorld = 0x21100000;    // manager, context, record, entry slots
+constexpr GuestAddress kWorld = 0x21100000;  // manager, context, record, entry slots
 constexpr uint32_t kHost = 0x7F000003;
 constexpr uint32_t kStranger = 0x7F000063;
 constexpr uint32_t kSlots = 8;

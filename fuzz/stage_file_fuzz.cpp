@@ -105,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         static const uint16_t kBases[progress::kStageCount] = {};
         progress::g_stageImageData.stageFileBaseTable = 0x20040000;
         progress::g_stageImageData.stageVariantCountTable = 0x20040040;
-        for (int s = 0; s < progress::kStageCount; ++s) Store16(0x20040000 + 2 * s, static_cast<uint16_t>(kBases[s] + s));
+        for (int s = 0; s < progress::kStageCount; ++s)
+            Store16(0x20040000 + 2 * s, static_cast<uint16_t>(kBases[s] + s));
         progress::g_stageImageData.stageNameFormat = 0x20040080;
         std::memcpy(HostPtr(0x20040080), "STAGE%02d", 10);
         return true;

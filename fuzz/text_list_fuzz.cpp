@@ -39,8 +39,7 @@ constexpr GuestAddress kStrings = 0x21200000;
 void ReadText(uint64_t value) {
     const GuestAddress a = static_cast<GuestAddress>(value);
     if (a < kScriptArea || a >= kScriptEnd) return;
-    for (GuestAddress p = a; guest::Load8(p) != 0; ++p) {
-    }
+    for (GuestAddress p = a; guest::Load8(p) != 0; ++p) {}
 }
 uint64_t Slot(guest::GuestContext& c, int slot) { return slot == 0 ? c.r3 : c.r4_31[slot - 1]; }
 // The formats' addresses, so the fakes know which slots hold texts.

@@ -38,8 +38,9 @@ constexpr uint32_t kLiveConnected = 0x001510F0;
 
 bool SetUpOnlineService(const std::filesystem::path& userDataRoot) {
     if (!flags::online) return true;
-    std::filesystem::path folder = flags::online_service_folder.empty() ? userDataRoot / "online"
-                                                                        : std::filesystem::path(flags::online_service_folder);
+    std::filesystem::path folder = flags::online_service_folder.empty()
+                                       ? userDataRoot / "online"
+                                       : std::filesystem::path(flags::online_service_folder);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (!xapi::SetOnlineServiceFolder(folder.string())) {

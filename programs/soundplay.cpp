@@ -481,7 +481,7 @@ int main(int argc, char** argv) {
             const std::filesystem::path folder = std::filesystem::absolute(path).parent_path();
             std::error_code ec;
             return std::filesystem::is_directory(folder, ec) ? std::string()
-                                                              : "the folder " + folder.string() + " does not exist";
+                                                             : "the folder " + folder.string() + " does not exist";
         },
         "", "in an existing folder");
     auto* tone = app.add_option("--tone", options.tone, "Play a sine tone of HZ hertz (2 s by default)")
@@ -514,9 +514,10 @@ int main(int argc, char** argv) {
                    "front-end 2 s)")
         ->check(CLI::Range(0.01, 86400.0))
         ->type_name("S");
-    auto* fade = app.add_option("--fade", options.fade, "With --engine or --pack --music: the fade-out's length (0..60)")
-                     ->check(CLI::Range(0.0, 60.0))
-                     ->type_name("S");
+    auto* fade =
+        app.add_option("--fade", options.fade, "With --engine or --pack --music: the fade-out's length (0..60)")
+            ->check(CLI::Range(0.0, 60.0))
+            ->type_name("S");
     app.add_option("--wav", options.wav, "Write the mix to this WAV file instead of playing it")
         ->check(inExistingFolder)
         ->type_name("OUT.wav");
@@ -536,11 +537,13 @@ int main(int argc, char** argv) {
             throw CLI::ValidationError("--pack needs one of --effect N or --music FILE");
         if (!options.engine && !pack->count()) {
             if (tone->count() + bank->count() + stream->count() != 1)
-                throw CLI::ValidationError("give one of --tone HZ, --bank FILE --sound N, --stream FILE, --engine or --pack");
+                throw CLI::ValidationError(
+                    "give one of --tone HZ, --bank FILE --sound N, --stream FILE, --engine or --pack");
             if (bank->count() && !sound->count()) throw CLI::ValidationError("--bank needs --sound N");
         }
         if (fade->count() && !options.engine && !music->count())
-            throw CLI::ValidationError("--fade", "fades only the engine's sounds (--engine) or the music (--pack --music)");
+            throw CLI::ValidationError("--fade",
+                                       "fades only the engine's sounds (--engine) or the music (--pack --music)");
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e);
         return code == 0 ? 0 : 2;

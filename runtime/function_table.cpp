@@ -44,9 +44,9 @@ const guest::PendingRoutine* FindPending(guest::GuestAddress target) {
         return n;
     }();
     const guest::PendingRoutine* end = kGuestPendingRoutines + count;
-    const guest::PendingRoutine* it = std::lower_bound(
-        kGuestPendingRoutines, end, target,
-        [](const guest::PendingRoutine& p, uint64_t address) { return p.guest < address; });
+    const guest::PendingRoutine* it =
+        std::lower_bound(kGuestPendingRoutines, end, target,
+                         [](const guest::PendingRoutine& p, uint64_t address) { return p.guest < address; });
     return it != end && it->guest == target ? it : nullptr;
 }
 

@@ -8,8 +8,8 @@ namespace zuk {
 
 GuestMemory::GuestMemory() {
     constexpr uint64_t kAlign = 2u << 20;
-    void* p = mmap(nullptr, kReservationSize + kAlign, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                   -1, 0);
+    void* p = mmap(nullptr, kReservationSize + kAlign, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (p == MAP_FAILED) {
         ZUK_LOG_ERROR("core", "Failed to reserve guest memory ({} bytes)", kReservationSize);
         return;

@@ -785,5 +785,4 @@ void IntroCameraTaskUpdate(GuestPtr<TaskNode> node) {
 }
 GUEST_ROUTINE(IntroCameraTaskUpdate);
 
-
 }  // namespace game::camera

@@ -117,9 +117,8 @@ TaskNodes FindTaskNodes() {
         reinterpret_cast<const CameraBlendSet*>(HostPtrLikelyLow(set.Address()))->children;
     auto classOne = [children](int32_t slot) {
         const NodePtr node = children[slot];
-        return node && reinterpret_cast<const CameraNode*>(HostPtrLikelyLow(node.Address()))->classId == 1
-                   ? node
-                   : NodePtr();
+        return node && reinterpret_cast<const CameraNode*>(HostPtrLikelyLow(node.Address()))->classId == 1 ? node
+                                                                                                           : NodePtr();
     };
     n.fight = children[0];
     n.five = classOne(5);

@@ -103,8 +103,7 @@ bool SurfaceKindKnown(uint32_t k, const char* what) {
 void PositionOf(GuestPtr<fight::FighterRecord> fighter, int32_t point, GuestPtr<Float4> p) {
     if (point == kAttachmentPointA || point == kAttachmentPointA + 1)
         GetAttachmentPointPosition(fighter, p, point - kAttachmentPointA);
-    else
-        GetFighterPointPosition(fighter, point, p);
+    else GetFighterPointPosition(fighter, point, p);
 }
 
 int32_t GroundStateOf(GuestPtr<fight::FighterRecord> fighter) {
@@ -139,8 +138,9 @@ float PercentScale(int32_t v) {
 
 // The point groups 256..267; -1 ends a list.
 constexpr int16_t kPointGroups[12][6] = {
-    {17, 21, -1},        {16, 20, -1},       {8, 12, -1},  {259, -1},     {260, -1},     {15, 19, 14, -1},
-    {9, 13, -1},         {263, -1},          {23, 259, -1}, {24, 260, -1}, {1, 5, 3, 16, 20, -1}, {7, 11, 4, -1},
+    {17, 21, -1},  {16, 20, -1},     {8, 12, -1},           {259, -1},
+    {260, -1},     {15, 19, 14, -1}, {9, 13, -1},           {263, -1},
+    {23, 259, -1}, {24, 260, -1},    {1, 5, 3, 16, 20, -1}, {7, 11, 4, -1},
 };
 constexpr int32_t kFirstPointGroup = 256;
 
@@ -274,9 +274,10 @@ void SpawnParticleBurst(GuestPtr<Float4> point, int32_t kind, int32_t count, flo
     if (!node) return;
     Store32(node.Address(), framework::kGenericTaskDescriptorAddress);
     e->liveEffectTaskCount = e->liveEffectTaskCount + 1;
-    input::CopyIfPositive(node.Address() + framework::kTaskWorkOffset,
-                          kEffectKindTemplatesAddress + sizeof(EffectKindTemplate) * static_cast<uint32_t>(templateIndex),
-                          sizeof(EffectKindTemplate));
+    input::CopyIfPositive(
+        node.Address() + framework::kTaskWorkOffset,
+        kEffectKindTemplatesAddress + sizeof(EffectKindTemplate) * static_cast<uint32_t>(templateIndex),
+        sizeof(EffectKindTemplate));
     node->point = *point;
     const uint32_t k = static_cast<uint32_t>(kind) & 0xFF;
     node->surfaceKind = k;
@@ -323,8 +324,8 @@ void SpawnParticleBurst(GuestPtr<Float4> point, int32_t kind, int32_t count, flo
         p->position.y = node->point.y;
         p->position.z = node->point.z;
         for (be<float>& x : p->float10) x = K(kZero);
-        const float size = randomSize ? node->sizeRandomness * framework::RandomFloatA() * node->size
-                                      : static_cast<float>(node->size);
+        const float size =
+            randomSize ? node->sizeRandomness * framework::RandomFloatA() * node->size : static_cast<float>(node->size);
         p->sizes[0] = size;
         p->sizes[1] = size;
         p->float40 = node->value168;
@@ -334,8 +335,8 @@ void SpawnParticleBurst(GuestPtr<Float4> point, int32_t kind, int32_t count, flo
         const Vec4 offset = Scale3(native::Normalize3(RandomCentred3()), node->radius);
         native::Store3(p->position, Add3(native::Load(p->position), offset));
         // The ring direction (rnd4).
-        const float a = static_cast<float>(i) * (K(kOne) / static_cast<float>(count)) +
-                        (framework::RandomFloatA() - K(kHalf));
+        const float a =
+            static_cast<float>(i) * (K(kOne) / static_cast<float>(count)) + (framework::RandomFloatA() - K(kHalf));
         float sinA, cosA;
         native::AngleSinCos(a, sinA, cosA);
         const float ring = node->ringSpeed;
@@ -511,7 +512,8 @@ void SpawnScriptEffect(GuestPtr<fight::FighterRecord> fighter, int32_t pointWord
         }
     }
     if (shake > 0) Shake(static_cast<float>(shake));
-    if (sound >= 0 && sound < kSoundLimit) CallRegistered<&sound::PlayPositionalSound>(fighter.Address(), sound, int32_t{0}, int32_t{0}, K(kOne));
+    if (sound >= 0 && sound < kSoundLimit)
+        CallRegistered<&sound::PlayPositionalSound>(fighter.Address(), sound, int32_t{0}, int32_t{0}, K(kOne));
 }
 GUEST_ROUTINE_AT(0x82123B50, SpawnScriptEffect);
 

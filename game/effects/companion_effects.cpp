@@ -32,8 +32,8 @@ constexpr GuestAddress kFollowDrawValue = 0x820007D8;  // also the brightness ce
 constexpr GuestAddress kFollowHeight = 0x82004124;
 constexpr GuestAddress kShadeValue = 0x82003F4C;
 constexpr GuestAddress kShadeCeiling = 0x82006F24;
-constexpr GuestAddress kSmoothKeep = 0x820042A8;   // K1
-constexpr GuestAddress kSmoothTake = 0x820007DC;   // K2
+constexpr GuestAddress kSmoothKeep = 0x820042A8;  // K1
+constexpr GuestAddress kSmoothTake = 0x820007DC;  // K2
 constexpr GuestAddress kBrightLimit = 0x82007DFC;
 constexpr GuestAddress kBrightBase = 0x82007DF8;
 constexpr GuestAddress kTurnStep = 0x82007DF0;
@@ -232,7 +232,7 @@ GUEST_ROUTINE_AT(0x82118E68, SpawnCharacter19Effects);
 void EndTrackedObjectSprite(GuestPtr<TaskNode> node) {
     Store32(kLiveTrackedSpritesAddress, Load32(kLiveTrackedSpritesAddress) - 1);
     CallRegistered<&framework::UnlinkLightFromSets>(DrawOwner(), GuestPtr<framework::LightRecord>(node.Address() + 80),
-                                                     kTrackedSpriteLayerMask, GuestPtr<framework::LightLink>());
+                                                    kTrackedSpriteLayerMask, GuestPtr<framework::LightLink>());
 }
 GUEST_ROUTINE_AT(0x82118FA0, EndTrackedObjectSprite);
 

@@ -24,10 +24,10 @@ struct RenderSet;
 // Node +80 of both task types: the draw record, two floats and the world
 // matrix, then the task's own words.
 struct Character19Work {
-    EffectDrawRecord record;  // +0x50
-    uint8_t pad_70[8];        // +0x70
-    be<float> drawValue;      // +0x78  an image constant chosen by the start
-    be<float> fadeGate;       // +0x7C  outside 0..the bound: the fade halves its alpha (written elsewhere)
+    EffectDrawRecord record;    // +0x50
+    uint8_t pad_70[8];          // +0x70
+    be<float> drawValue;        // +0x78  an image constant chosen by the start
+    be<float> fadeGate;         // +0x7C  outside 0..the bound: the fade halves its alpha (written elsewhere)
     framework::Matrix44 world;  // +0x80
     // +0xC0: follow: the fighter; fade: the duration.
     be<uint32_t> word0;
@@ -63,11 +63,11 @@ inline constexpr GuestAddress kFollowElementKindsAddress = 0x82500770;
 inline constexpr GuestAddress kFadeElementsAddress = 0x82500790;
 inline constexpr uint32_t kFadeElementCount = 4;
 
-void EndCharacter19FadeTask(GuestPtr<framework::TaskNode> node);        // 0x82118970
-void StartCharacter19FollowTask(GuestPtr<framework::TaskNode> node);    // 0x82118980
-void UpdateCharacter19FollowTask(GuestPtr<framework::TaskNode> node);   // 0x82118A80
-void StartCharacter19FadeTask(GuestPtr<framework::TaskNode> node);      // 0x82118CD0
-void UpdateCharacter19FadeTask(GuestPtr<framework::TaskNode> node);     // 0x82118DE0
+void EndCharacter19FadeTask(GuestPtr<framework::TaskNode> node);       // 0x82118970
+void StartCharacter19FollowTask(GuestPtr<framework::TaskNode> node);   // 0x82118980
+void UpdateCharacter19FollowTask(GuestPtr<framework::TaskNode> node);  // 0x82118A80
+void StartCharacter19FadeTask(GuestPtr<framework::TaskNode> node);     // 0x82118CD0
+void UpdateCharacter19FadeTask(GuestPtr<framework::TaskNode> node);    // 0x82118DE0
 // For each fighter of character 19: a follow task when the set's first
 // entry lies outside the two bounds, else a fade task, under `parent`.
 void SpawnCharacter19Effects(GuestPtr<RenderSet> set, GuestPtr<framework::TaskNode> parent);  // 0x82118E68
@@ -78,11 +78,11 @@ void SpawnCharacter19Effects(GuestPtr<RenderSet> set, GuestPtr<framework::TaskNo
 // the tracked node. A sprite keeps its position in the record's base colour
 // (node +212..+224), copied from the tracked node's own.
 struct TrackedSpriteWork {
-    framework::LightRecord sprite;            // +0x050
-    be<uint32_t> trackedWork;                 // +0x124  the tracked node + 80
-    GuestPtr<framework::TaskNode> tracked;    // +0x128
-    be<float> size;                           // +0x12C
-    be<uint32_t> trackedSerial;               // +0x130  the tracked node's serial at spawn
+    framework::LightRecord sprite;          // +0x050
+    be<uint32_t> trackedWork;               // +0x124  the tracked node + 80
+    GuestPtr<framework::TaskNode> tracked;  // +0x128
+    be<float> size;                         // +0x12C
+    be<uint32_t> trackedSerial;             // +0x130  the tracked node's serial at spawn
 };
 static_assert(offsetof(TrackedSpriteWork, trackedWork) == 292 - 80);
 static_assert(offsetof(TrackedSpriteWork, trackedSerial) == 304 - 80);
@@ -100,6 +100,6 @@ void UpdateTrackedObjectSprite(GuestPtr<framework::TaskNode> node);  // 0x82118F
 // A sprite for the tracked node, with the chance the grid entry attribute
 // gives; a child of the running task's parent. Also called SpawnGlowCompanion.
 void SpawnTrackedObjectSprite(GuestPtr<framework::TaskNode> tracked);  // 0x82119050
-void StartTrackedObjectSprite(GuestPtr<framework::TaskNode> node);    // 0x821190E8
+void StartTrackedObjectSprite(GuestPtr<framework::TaskNode> node);     // 0x821190E8
 
 }  // namespace game::effects

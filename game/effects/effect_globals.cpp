@@ -13,10 +13,16 @@ uint32_t CheckGameStateForEffects() {
     if (g->attractFlag != 0) return 0;
     if (mode == 8 || mode == 14) return 0;
     switch (static_cast<int32_t>(g->sceneState)) {
-    case 5: case 7: case 10: case 12: case 14: case 15: case 23:
-        return 1;
-    default:
-        return 0;
+        case 5:
+        case 7:
+        case 10:
+        case 12:
+        case 14:
+        case 15:
+        case 23:
+            return 1;
+        default:
+            return 0;
     }
 }
 GUEST_ROUTINE_AT(0x82121C98, CheckGameStateForEffects);

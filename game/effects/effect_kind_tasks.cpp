@@ -86,7 +86,8 @@ bool StartKindTask(GuestPtr<EffectKindTask> node, uint32_t kind, int16_t count) 
 void EndKindTask(GuestPtr<EffectKindTask> node, int32_t kind) {
     GuestPtr<fight::BlockPool> pool = EffectBlockPool();
     const uint32_t n = static_cast<uint32_t>(static_cast<int32_t>(node->count));
-    if (node->particles != 0) fight::PoolFree(pool, n * sizeof(BurstParticle), GuestPtr<be<uint32_t>>(node.Address() + 92));
+    if (node->particles != 0)
+        fight::PoolFree(pool, n * sizeof(BurstParticle), GuestPtr<be<uint32_t>>(node.Address() + 92));
     if (node->velocities != 0)
         fight::PoolFree(pool, n * sizeof(ParticleVelocity), GuestPtr<be<uint32_t>>(node.Address() + 240));
     GuestPtr<EffectKindGlobals> g = EffectKinds();
@@ -245,8 +246,7 @@ float SetUpGroundParticle(GuestPtr<EffectKindTask> node, GuestPtr<BurstParticle>
     for (be<float>& x : p->float10) x = K(kZero);
     v.clock = static_cast<float>(static_cast<int16_t>(node->clockStart));
     float s = node->size;
-    if (static_cast<float>(node->sizeRandomness) != K(kOne))
-        s = s * node->sizeRandomness * framework::RandomFloatA();
+    if (static_cast<float>(node->sizeRandomness) != K(kOne)) s = s * node->sizeRandomness * framework::RandomFloatA();
     return s;
 }
 
@@ -287,7 +287,8 @@ void StoreLanes(void* guestRecord, Lanes l) {
 // xyz's first three lanes and w's last, bit for bit.
 Lanes WithLastLane(Lanes xyz, Lanes w) {
     constexpr LaneMask kFirstThree{-1, -1, -1, 0};
-    return std::bit_cast<Lanes>((std::bit_cast<LaneMask>(xyz) & kFirstThree) | (std::bit_cast<LaneMask>(w) & ~kFirstThree));
+    return std::bit_cast<Lanes>((std::bit_cast<LaneMask>(xyz) & kFirstThree) |
+                                (std::bit_cast<LaneMask>(w) & ~kFirstThree));
 }
 
 // Do two runs of guest bytes (neither past the top of the space) share a byte?
@@ -371,28 +372,28 @@ void StartGroundBurst(GuestPtr<EffectKindTask> node) {
         if (node->mode == kBurstFluttering) p->frame = static_cast<int16_t>(2 + framework::CrtRand() % 2);
         const Vec4 base = native::Load(node->direction);
         switch (node->shape) {
-        case 1: {
-            AddToPosition(p, Scale3(native::Normalize3(RandomCentred3()), node->radius));
-            Vec4 d = native::Normalize3(Add3(RandomCentred3(), base));
-            d = Scale3(d, node->speed * framework::RandomFloatA());
-            d = native::TransformNormal(orientation, d);
-            v.x = d.x, v.y = d.y, v.z = d.z;
-            break;
-        }
-        case 2: {
-            AddToPosition(p, RingOffset(node, static_cast<uint32_t>(count)));
-            const float jx = framework::RandomFloatA() - K(image::kHalf);
-            const float jz = framework::RandomFloatA() - K(image::kHalf);
-            const Vec4 d = Scale3(native::Normalize3(Add3(Vec4{jx, K(kOne), jz, 0.0f}, base)), node->speed);
-            v.x = d.x, v.y = d.y, v.z = d.z;
-            break;
-        }
-        case 3:
-            break;
-        default:
-            AddToPosition(p, Scale3(native::Normalize3(RandomCentred3()), node->radius));
-            PutVelocity(v, base);
-            break;
+            case 1: {
+                AddToPosition(p, Scale3(native::Normalize3(RandomCentred3()), node->radius));
+                Vec4 d = native::Normalize3(Add3(RandomCentred3(), base));
+                d = Scale3(d, node->speed * framework::RandomFloatA());
+                d = native::TransformNormal(orientation, d);
+                v.x = d.x, v.y = d.y, v.z = d.z;
+                break;
+            }
+            case 2: {
+                AddToPosition(p, RingOffset(node, static_cast<uint32_t>(count)));
+                const float jx = framework::RandomFloatA() - K(image::kHalf);
+                const float jz = framework::RandomFloatA() - K(image::kHalf);
+                const Vec4 d = Scale3(native::Normalize3(Add3(Vec4{jx, K(kOne), jz, 0.0f}, base)), node->speed);
+                v.x = d.x, v.y = d.y, v.z = d.z;
+                break;
+            }
+            case 3:
+                break;
+            default:
+                AddToPosition(p, Scale3(native::Normalize3(RandomCentred3()), node->radius));
+                PutVelocity(v, base);
+                break;
         }
         p->position.w = K(kOne);
     }
@@ -414,12 +415,12 @@ void UpdateParticleBurst(GuestPtr<EffectKindTask> node) {
     const uint8_t alpha = AlphaOf(node->fade);
     const Vec4 accel = native::Load(node->acceleration);
     bool allExpired = true;
-    const auto [hostParticles, hostVelocities] =
-        mode == kBurstFluttering || mode == kBurstScreenAligned ? std::pair<uint8_t*, uint8_t*>{}
-                                                                 : PlainBurstViews(node, count);
+    const auto [hostParticles, hostVelocities] = mode == kBurstFluttering || mode == kBurstScreenAligned
+                                                     ? std::pair<uint8_t*, uint8_t*>{}
+                                                     : PlainBurstViews(node, count);
     if (hostParticles != nullptr) {
-        const PlainBurstStep step{clockStep, growth, native::ToLanes(accel), lifetime, lastFrame, alpha,
-                                  mode == kBurstDelayedStart};
+        const PlainBurstStep step{clockStep, growth, native::ToLanes(accel),    lifetime,
+                                  lastFrame, alpha,  mode == kBurstDelayedStart};
         allExpired = StepPlainBurstParticles(hostParticles, hostVelocities, count, step);
     } else {
         // The other modes, and arrays the host view does not hold in one
@@ -492,13 +493,12 @@ GUEST_ROUTINE_AT(0x82120958, UpdateParticleBurst);
 void EndParticleBurst(GuestPtr<EffectKindTask> node) {
     GuestPtr<fight::BlockPool> pool = EffectBlockPool();
     const uint32_t n = static_cast<uint32_t>(static_cast<int32_t>(node->count));
-    if (node->particles != 0) fight::PoolFree(pool, n * sizeof(BurstParticle), GuestPtr<be<uint32_t>>(node.Address() + 92));
+    if (node->particles != 0)
+        fight::PoolFree(pool, n * sizeof(BurstParticle), GuestPtr<be<uint32_t>>(node.Address() + 92));
     if (node->velocities != 0)
         fight::PoolFree(pool, n * sizeof(ParticleVelocity), GuestPtr<be<uint32_t>>(node.Address() + 240));
-    if (node->mode == kBurstScreenAligned)
-        *GroundBurstCount() = *GroundBurstCount() - 1;
-    else
-        EffectKinds()->liveEffectTaskCount = EffectKinds()->liveEffectTaskCount - 1;
+    if (node->mode == kBurstScreenAligned) *GroundBurstCount() = *GroundBurstCount() - 1;
+    else EffectKinds()->liveEffectTaskCount = EffectKinds()->liveEffectTaskCount - 1;
 }
 GUEST_ROUTINE_AT(0x82120C48, EndParticleBurst);
 

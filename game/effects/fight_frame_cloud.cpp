@@ -34,9 +34,9 @@ namespace {
 using particle_tasks::As;
 
 // Image values of the frame.
-constexpr GuestAddress kHalf = 0x820007D0;             // 0.5
-constexpr GuestAddress kOne = 0x820007C8;              // 1.0
-constexpr GuestAddress kZero = 0x820007CC;             // 0.0
+constexpr GuestAddress kHalf = 0x820007D0;  // 0.5
+constexpr GuestAddress kOne = 0x820007C8;   // 1.0
+constexpr GuestAddress kZero = 0x820007CC;  // 0.0
 constexpr GuestAddress kBoxMargin = 0x82003F4C;
 constexpr GuestAddress kBoxScaleY = 0x8200EDB4;
 constexpr GuestAddress kBoxScaleZ = 0x82008830;
@@ -190,8 +190,8 @@ struct EaseWords {
 // new height.
 float MoveParticle(GuestPtr<ParticleRecord> a, GuestPtr<CloudParticleState> b, float turnRate) {
     using particle_tasks::Lanes;
-    const Lanes heading =
-        particle_tasks::Lerp3Lanes(particle_tasks::LoadLanes(b->velocity), particle_tasks::LoadLanes(b->target), turnRate);
+    const Lanes heading = particle_tasks::Lerp3Lanes(particle_tasks::LoadLanes(b->velocity),
+                                                     particle_tasks::LoadLanes(b->target), turnRate);
     const Lanes position = particle_tasks::LoadLanes(a->base);
     const Lanes moved = particle_tasks::Add3Lanes(position, heading);
     particle_tasks::StoreLanes(b->velocity, heading);
@@ -199,8 +199,8 @@ float MoveParticle(GuestPtr<ParticleRecord> a, GuestPtr<CloudParticleState> b, f
     return moved[1];
 }
 
-void EaseAfterMove(GuestPtr<ParticleRecord> a, GuestPtr<CloudParticleState> b, const EaseWords& w, float step,
-                   float y, float low, float high, float ceiling, float extra) {
+void EaseAfterMove(GuestPtr<ParticleRecord> a, GuestPtr<CloudParticleState> b, const EaseWords& w, float step, float y,
+                   float low, float high, float ceiling, float extra) {
     float edge;
     if (y < low) {
         b->life = b->life - step;
@@ -283,8 +283,8 @@ void PushCloudFromCamera(GuestPtr<TaskNode> node) {
                 const fn::Vec4 n = fn::Normalize3(v);
                 const fn::Vec4 k{n.x * pushSpeed, n.y * pushSpeed, n.z * pushSpeed, n.w * pushSpeed};
                 fn::Store(scratch, k);
-                particle_tasks::StoreLanes(
-                    b->target, particle_tasks::Lerp3Lanes(particle_tasks::LoadLanes(b->target), fn::ToLanes(k), steerRate));
+                particle_tasks::StoreLanes(b->target, particle_tasks::Lerp3Lanes(particle_tasks::LoadLanes(b->target),
+                                                                                 fn::ToLanes(k), steerRate));
                 brightness = brightness * dim;
             }
         }
@@ -582,9 +582,9 @@ void SteerSwarmGroupA(GuestPtr<TaskNode> node) {
                     framework::Vec4Add(steer, steer, jitter);
                     framework::Vec3Normalize(steer, steer);
                     GuestPtr<Float4> toTarget = EffectScratchA();
-                    framework::Vec3Sub(toTarget, GuestPtr<Float4>(node.Address() + offsetof(CloudTask, drift) +
-                                                                  16u * (t->variant & 3u)),
-                                       p);
+                    framework::Vec3Sub(
+                        toTarget,
+                        GuestPtr<Float4>(node.Address() + offsetof(CloudTask, drift) + 16u * (t->variant & 3u)), p);
                     framework::Vec3Normalize(toTarget, toTarget);
                     framework::Vec3Lerp(steer, steer, toTarget, d.swarmTargetPull);
                     framework::Vec3Normalize(steer, steer);

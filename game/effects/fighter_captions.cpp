@@ -114,20 +114,21 @@ void UpdateFighterCaption(GuestPtr<TaskNode> node) {
     if (counter < duration) {
         float alpha = 1.0f;
         switch (static_cast<int32_t>(w->phase)) {
-        case 0:
-            alpha = static_cast<float>(counter) * K(kFadeInStep);
-            if (counter >= kCaptionFadeInFrames) w->phase = 1;
-            break;
-        case 1:
-            if (counter >= duration - kCaptionFadeOutFrames) w->phase = 2;
-            break;
-        case 2:
-            alpha = static_cast<float>(duration - counter) * K(kFadeOutStep);
-            break;
-        default:
-            break;
+            case 0:
+                alpha = static_cast<float>(counter) * K(kFadeInStep);
+                if (counter >= kCaptionFadeInFrames) w->phase = 1;
+                break;
+            case 1:
+                if (counter >= duration - kCaptionFadeOutFrames) w->phase = 2;
+                break;
+            case 2:
+                alpha = static_cast<float>(duration - counter) * K(kFadeOutStep);
+                break;
+            default:
+                break;
         }
-        const int32_t lines = CallRegistered<&text::SplitTextLines>(GuestAddress{w->text}, GuestAddress{0}, uint32_t{0});
+        const int32_t lines =
+            CallRegistered<&text::SplitTextLines>(GuestAddress{w->text}, GuestAddress{0}, uint32_t{0});
         const float h = CallRegistered<&text::GetTextLineHeight>();
         const float y = w->y;
         const float lift = static_cast<float>(lines - 1) * h * 0.5f - y;

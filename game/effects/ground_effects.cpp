@@ -129,8 +129,7 @@ GuestPtr<EffectElement> VertexAt(GuestAddress vertices, uint32_t i) {
 }
 
 uint32_t RingVertexBytes(GuestPtr<ImpactRingTask> node) {
-    return static_cast<uint32_t>(node->strips) * (static_cast<uint32_t>(node->segments) + 1u) * 2u *
-           kImpactVertexBytes;
+    return static_cast<uint32_t>(node->strips) * (static_cast<uint32_t>(node->segments) + 1u) * 2u * kImpactVertexBytes;
 }
 
 }  // namespace
@@ -139,10 +138,9 @@ uint32_t RingVertexBytes(GuestPtr<ImpactRingTask> node) {
 
 void SpawnGroundBurstTask(GuestPtr<Float4> point) {
     if (*GroundBurstCount() >= kGroundBurstLimit) return;
-    GuestPtr<TaskNode> node = framework::SpawnTask(PoolRoot(), kGroundBurstFlags, 1, kGroundBurstLabel,
-                                                   GUEST_ADDRESS_OF(StartGroundBurst),
-                                                   GUEST_ADDRESS_OF(UpdateParticleBurst),
-                                                   GUEST_ADDRESS_OF(EndParticleBurst));
+    GuestPtr<TaskNode> node =
+        framework::SpawnTask(PoolRoot(), kGroundBurstFlags, 1, kGroundBurstLabel, GUEST_ADDRESS_OF(StartGroundBurst),
+                             GUEST_ADDRESS_OF(UpdateParticleBurst), GUEST_ADDRESS_OF(EndParticleBurst));
     if (!node) return;
     Store32(node.Address(), framework::kGenericTaskDescriptorAddress);
     *GroundBurstCount() = *GroundBurstCount() + 1;
@@ -185,8 +183,8 @@ void EmitFighterGroundEffect(GuestAddress fighterAddress) {
             const int32_t face = CallRegistered<&fight::CastSegmentInCell>(
                 grid, column, origin, tip, hit, GuestPtr<be<float>>(GuestAddress{0}), int32_t{0}, int32_t{15});
             if (face >= 1 && grid->header && face < grid->header->faceCount) {
-                const uint32_t kind = fight::GroundSurfaceKind(fight::GroundFaceWord(
-                    GuestPtr<fight::GroundFace>(grid->faces.Address() + sizeof(fight::GroundFace) * static_cast<uint32_t>(face))));
+                const uint32_t kind = fight::GroundSurfaceKind(fight::GroundFaceWord(GuestPtr<fight::GroundFace>(
+                    grid->faces.Address() + sizeof(fight::GroundFace) * static_cast<uint32_t>(face))));
                 bool counts = true;
                 for (uint32_t k : kNoContactKinds) counts = counts && kind != k;
                 if (counts) {
@@ -223,10 +221,9 @@ void SpawnGroundImpactEffects(GuestPtr<fight::FighterRecord> fighter) {
     GuestPtr<EffectKindGlobals> kinds = EffectKinds();
     for (uint32_t b = 0; b < 2; ++b) {
         if (kinds->liveEffectTaskCount >= kLiveEffectTaskLimit) continue;
-        GuestPtr<TaskNode> spawned = framework::SpawnTask(PoolRoot(), kImpactBurstFlags, 1, kImpactBurstLabels[b],
-                                                          GUEST_ADDRESS_OF(StartStageGroundBurst),
-                                                          GUEST_ADDRESS_OF(UpdateParticleBurst),
-                                                          GUEST_ADDRESS_OF(EndParticleBurst));
+        GuestPtr<TaskNode> spawned = framework::SpawnTask(
+            PoolRoot(), kImpactBurstFlags, 1, kImpactBurstLabels[b], GUEST_ADDRESS_OF(StartStageGroundBurst),
+            GUEST_ADDRESS_OF(UpdateParticleBurst), GUEST_ADDRESS_OF(EndParticleBurst));
         if (!spawned) continue;
         Store32(spawned.Address(), framework::kGenericTaskDescriptorAddress);
         kinds->liveEffectTaskCount = kinds->liveEffectTaskCount + 1;
@@ -405,7 +402,8 @@ void SpawnImpactQuadTask(GuestPtr<Float4> point, float size) {
 GUEST_ROUTINE_AT(0x821232C0, SpawnImpactQuadTask);
 
 void StartImpactQuad(GuestPtr<ImpactQuadTask> node) {
-    fight::PoolAlloc(EffectBlockPool(), kQuadVertices * kImpactVertexBytes, GuestPtr<be<uint32_t>>(node.Address() + 92));
+    fight::PoolAlloc(EffectBlockPool(), kQuadVertices * kImpactVertexBytes,
+                     GuestPtr<be<uint32_t>>(node.Address() + 92));
     const GuestAddress vertices = node->draw.elements;
     if (vertices == 0) {
         node->hasVertices = 0;

@@ -44,31 +44,31 @@ inline constexpr GuestAddress kStageColourWordsAddress = 0x825025D0;
 // The impact ring's task: a draw record over a vertex array (strips of
 // 2 x (segments + 1) vertices) and the rim's motion.
 struct ImpactRingTask {
-    uint8_t task_00[0x28];        // +0x000  the task node's header
-    be<uint16_t> command;         // +0x028
-    uint8_t task_2A[0x1A];        // +0x02A
-    be<int32_t> counter;          // +0x044  frames since the spawn
-    uint8_t task_48[8];           // +0x048
-    EffectDrawRecord draw;        // +0x050
-    be<float> drawFloats[3];      // +0x070  0.0, 0.0, 1.0
-    uint8_t pad_7C[4];            // +0x07C
-    framework::Float4 centre;     // +0x080
-    framework::Float4 rise;       // +0x090  (0, rise, 0, 0)
-    framework::Float4 riseChange; // +0x0A0  added to the rise each frame
-    be<float> rimSpeed;           // +0x0B0
-    uint8_t pad_B4[12];           // +0x0B4
-    be<float> startRadius;        // +0x0C0
-    uint8_t pad_C4[16];           // +0x0C4
-    be<int16_t> lifetime;         // +0x0D4
-    uint8_t pad_D6[2];            // +0x0D6
-    be<int16_t> hasVertices;      // +0x0D8  1 once the vertex array was taken
-    uint8_t pad_DA[18];           // +0x0DA
-    be<int16_t> stampIndex;       // +0x0EC  draw stamp shared by the impact rings
-    uint8_t pad_EE[18];           // +0x0EE
-    uint8_t segments;             // +0x100  S
-    uint8_t byte101;              // +0x101  0
-    uint8_t strips;               // +0x102  R
-    uint8_t pad_103;              // +0x103
+    uint8_t task_00[0x28];         // +0x000  the task node's header
+    be<uint16_t> command;          // +0x028
+    uint8_t task_2A[0x1A];         // +0x02A
+    be<int32_t> counter;           // +0x044  frames since the spawn
+    uint8_t task_48[8];            // +0x048
+    EffectDrawRecord draw;         // +0x050
+    be<float> drawFloats[3];       // +0x070  0.0, 0.0, 1.0
+    uint8_t pad_7C[4];             // +0x07C
+    framework::Float4 centre;      // +0x080
+    framework::Float4 rise;        // +0x090  (0, rise, 0, 0)
+    framework::Float4 riseChange;  // +0x0A0  added to the rise each frame
+    be<float> rimSpeed;            // +0x0B0
+    uint8_t pad_B4[12];            // +0x0B4
+    be<float> startRadius;         // +0x0C0
+    uint8_t pad_C4[16];            // +0x0C4
+    be<int16_t> lifetime;          // +0x0D4
+    uint8_t pad_D6[2];             // +0x0D6
+    be<int16_t> hasVertices;       // +0x0D8  1 once the vertex array was taken
+    uint8_t pad_DA[18];            // +0x0DA
+    be<int16_t> stampIndex;        // +0x0EC  draw stamp shared by the impact rings
+    uint8_t pad_EE[18];            // +0x0EE
+    uint8_t segments;              // +0x100  S
+    uint8_t byte101;               // +0x101  0
+    uint8_t strips;                // +0x102  R
+    uint8_t pad_103;               // +0x103
 };
 static_assert(offsetof(ImpactRingTask, command) == 40 && offsetof(ImpactRingTask, counter) == 68);
 static_assert(offsetof(ImpactRingTask, draw) == 80 && offsetof(ImpactRingTask, drawFloats) == 112);
@@ -81,27 +81,27 @@ static_assert(sizeof(ImpactRingTask) <= sizeof(framework::TaskNode));
 
 // The impact square's task: four vertices in one strip.
 struct ImpactQuadTask {
-    uint8_t task_00[0x28];        // +0x000
-    be<uint16_t> command;         // +0x028
-    uint8_t task_2A[0x1A];        // +0x02A
-    be<int32_t> counter;          // +0x044
-    uint8_t task_48[8];           // +0x048
-    EffectDrawRecord draw;        // +0x050
-    be<float> drawFloats[3];      // +0x070
-    uint8_t pad_7C[4];            // +0x07C
-    framework::Float4 centre;     // +0x080
-    uint8_t pad_90[32];           // +0x090
-    be<float> growth;             // +0x0B0  per frame, each corner and axis
-    be<float> size;               // +0x0B4
-    uint8_t pad_B8[28];           // +0x0B8
-    be<int16_t> lifetime;         // +0x0D4
-    uint8_t pad_D6[2];            // +0x0D6
-    be<int16_t> hasVertices;      // +0x0D8
-    uint8_t pad_DA[18];           // +0x0DA
-    be<int16_t> stampIndex;       // +0x0EC
-    uint8_t pad_EE[2];            // +0x0EE
-    be<float> alpha;              // +0x0F0
-    be<float> alphaStep;          // +0x0F4
+    uint8_t task_00[0x28];     // +0x000
+    be<uint16_t> command;      // +0x028
+    uint8_t task_2A[0x1A];     // +0x02A
+    be<int32_t> counter;       // +0x044
+    uint8_t task_48[8];        // +0x048
+    EffectDrawRecord draw;     // +0x050
+    be<float> drawFloats[3];   // +0x070
+    uint8_t pad_7C[4];         // +0x07C
+    framework::Float4 centre;  // +0x080
+    uint8_t pad_90[32];        // +0x090
+    be<float> growth;          // +0x0B0  per frame, each corner and axis
+    be<float> size;            // +0x0B4
+    uint8_t pad_B8[28];        // +0x0B8
+    be<int16_t> lifetime;      // +0x0D4
+    uint8_t pad_D6[2];         // +0x0D6
+    be<int16_t> hasVertices;   // +0x0D8
+    uint8_t pad_DA[18];        // +0x0DA
+    be<int16_t> stampIndex;    // +0x0EC
+    uint8_t pad_EE[2];         // +0x0EE
+    be<float> alpha;           // +0x0F0
+    be<float> alphaStep;       // +0x0F4
 };
 static_assert(offsetof(ImpactQuadTask, centre) == 128 && offsetof(ImpactQuadTask, growth) == 176);
 static_assert(offsetof(ImpactQuadTask, size) == 180 && offsetof(ImpactQuadTask, lifetime) == 212);

@@ -35,9 +35,7 @@ GuestPtr<TextEntry> ControllerOf(GuestPtr<TextFieldPanel> p) { return Controller
 
 // The bound of the texture sets made from the resource's data: its loaded
 // size, or none when the size is not known.
-uint32_t DataSize(GuestPtr<TextureResource> r) {
-    return r->loadedSize != 0u ? uint32_t(r->loadedSize) : 0xFFFFFFFFu;
-}
+uint32_t DataSize(GuestPtr<TextureResource> r) { return r->loadedSize != 0u ? uint32_t(r->loadedSize) : 0xFFFFFFFFu; }
 
 void NoResourceOnce() {
     static std::atomic<bool> logged{false};
@@ -114,10 +112,8 @@ GuestAddress CreateKeyboardPanel(GuestAddress parent, int32_t priority, GuestAdd
             return 0;
         }
     const GuestAddress resource = FindPanelTextureResource(node.Address());
-    if (resource != 0)
-        BindKeyboardTextures(p, resource);
-    else
-        NoResourceOnce();
+    if (resource != 0) BindKeyboardTextures(p, resource);
+    else NoResourceOnce();
     SizeKeyboardSprites(p);
     LayoutKeyboard(p, x, y, z);
     if (ownerSlot != 0) Store32(ownerSlot, p.Address());
@@ -171,10 +167,8 @@ void UpdateKeyboardPanel(GuestPtr<TaskNode>) {
     switch (uint32_t(p->state)) {
         case 1:
             SetKeyboardAlphaRange(p, 0, kKeyboardEndMarker, p->fade);
-            if (p->fade >= d.fadeMax)
-                p->state = 2u, p->timer = 0.0f;
-            else
-                p->fade = std::min(p->fade + d.fadeStep, d.fadeMax);
+            if (p->fade >= d.fadeMax) p->state = 2u, p->timer = 0.0f;
+            else p->fade = std::min(p->fade + d.fadeStep, d.fadeMax);
             DrawKeyboardText(p);
             break;
         case 2:
@@ -272,8 +266,8 @@ void DrawKeyboardText(GuestPtr<KeyboardPanel> p) {
     if (d.characterFormat != 0 && keys != 0)
         for (int32_t row = 0; row < 4; ++row)
             for (int32_t column = 0; column < 11; ++column)
-                CallGuest<void>(printAt, g.x0 + float(column) * g.step, g.y0 + float(row) * g.step,
-                                d.characterFormat, uint64_t(Load8(keys + uint32_t(row * 11 + column))));
+                CallGuest<void>(printAt, g.x0 + float(column) * g.step, g.y0 + float(row) * g.step, d.characterFormat,
+                                uint64_t(Load8(keys + uint32_t(row * 11 + column))));
     if (d.formats[3] != 0)
         CallGuest<void>(print, d.formats[3], std::bit_cast<uint64_t>(d.styleValue1),
                         std::bit_cast<uint64_t>(d.styleValue1), std::bit_cast<uint64_t>(d.styleValue2));

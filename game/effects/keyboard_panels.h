@@ -26,13 +26,13 @@ inline constexpr int32_t kKeyboardSprites = 50;
 inline constexpr int32_t kKeyboardBackground = 0, kKeyboardEndMarker = 48, kKeyboardCursor = 49;
 
 struct KeyboardPanel {
-    be<uint32_t> state;                       // +0
-    be<float> timer;                          // +4: frames since the last SetKeyboardState
-    be<float> fade;                           // +8
-    be<float> x, y, z;                        // +12
-    be<uint32_t> sprites[kKeyboardSprites];   // +24: ScreenSprite work areas
-    be<uint32_t> node;                        // +224
-    be<uint32_t> ownerSlot;                   // +228
+    be<uint32_t> state;                      // +0
+    be<float> timer;                         // +4: frames since the last SetKeyboardState
+    be<float> fade;                          // +8
+    be<float> x, y, z;                       // +12
+    be<uint32_t> sprites[kKeyboardSprites];  // +24: ScreenSprite work areas
+    be<uint32_t> node;                       // +224
+    be<uint32_t> ownerSlot;                  // +228
 };
 static_assert(offsetof(KeyboardPanel, fade) == 8 && offsetof(KeyboardPanel, z) == 20);
 static_assert(offsetof(KeyboardPanel, sprites) == 24 && offsetof(KeyboardPanel, node) == 224);

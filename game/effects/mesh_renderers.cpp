@@ -671,7 +671,7 @@ GUEST_ROUTINE(IdleRendererType17);
 
 namespace {
 
-constexpr int32_t kRibbonMaxLevel = 2;    // 23 curve points: 46 of the 48 vertices
+constexpr int32_t kRibbonMaxLevel = 2;  // 23 curve points: 46 of the 48 vertices
 
 void WarnRibbonLevel(int32_t level) {
     static bool warned = false;
@@ -715,8 +715,8 @@ void BuildRibbonEdges(GuestPtr<Float4> edgeA, GuestPtr<Float4> edgeB, GuestPtr<F
 }
 GUEST_ROUTINE(BuildRibbonEdges);
 
-GuestAddress WriteRibbonVertices(GuestAddress out, GuestPtr<Float4> edgeB, GuestPtr<Float4> edgeA,
-                                 GuestAddress frame, int32_t count, float alpha) {
+GuestAddress WriteRibbonVertices(GuestAddress out, GuestPtr<Float4> edgeB, GuestPtr<Float4> edgeA, GuestAddress frame,
+                                 int32_t count, float alpha) {
     if (count <= 0) return out;
     const SpawnedImageData& d = g_spawnedImageData;
     const FrameRect f = RectOf(frame);

@@ -160,8 +160,8 @@ void AddArrayParticle(GuestPtr<TaskNode> array, GuestPtr<Float4> position, Guest
     const Vec4 d = Get(*direction);
     Put(m->velocity, Vec4{speed * d.x, speed * d.y, speed * d.z, speed * d.w});
     const float rnd = framework::RandomFloatB();
-    m->surfaceHeight = (rnd * K(kEmitBaseConstantAddress) + K(kEmitSpreadConstantAddress)) * K(0x82000950) +
-                       m->baseHeight;
+    m->surfaceHeight =
+        (rnd * K(kEmitBaseConstantAddress) + K(kEmitSpreadConstantAddress)) * K(0x82000950) + m->baseHeight;
     Put(m->drift, Vec4{0.0f, 0.0f, 0.0f, 1.0f});
     m->motionState = 0, m->fadePhase = 0, m->ageing = 0, m->fadeCounter = 0, m->ageCounter = 0;
     a->activeCount = a->activeCount + 1;

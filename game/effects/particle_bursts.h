@@ -49,53 +49,53 @@ static_assert(sizeof(ParticleVelocity) == 16);
 // A task node whose work area holds a copy of an EffectKindTemplate (node
 // +80..+271): the effect-kind tasks and the particle bursts.
 struct EffectKindTask {
-    uint8_t task_000[0x28];             // +0x000  the task node's header
-    be<uint16_t> command;               // +0x028
-    uint8_t task_02A[0x26];             // +0x02A
-    uint8_t template_000[8];            // +0x050  T+0
-    be<int16_t> count;                  // +0x058  T+8   particles
-    uint8_t pad_05A[2];                 // +0x05A
-    be<uint32_t> particles;             // +0x05C  T+12  count x 80 bytes from the block pool
-    uint8_t pad_060[4];                 // +0x060
-    be<uint32_t> textureSet;            // +0x064  T+20  the word of EffectTextureSet
-    uint8_t drawSlot;                   // +0x068  T+24  the slot bit raised for drawing
-    uint8_t pad_069[7];                 // +0x069
-    framework::Float4 point;            // +0x070  T+32  emission point
-    framework::Float4 direction;        // +0x080  T+48  base or ring direction
-    framework::Float4 acceleration;     // +0x090  T+64  added to every velocity each frame
-    be<float> speed;                    // +0x0A0  T+80
-    be<float> size;                     // +0x0A4  T+84
-    be<float> value168;                 // +0x0A8  T+88  particle +64/+68 at emission; flutter amplitude
-    be<float> growth;                   // +0x0AC  T+92  added to particle +64/+68 each frame
-    be<float> radius;                   // +0x0B0  T+96  random start offset
-    be<int16_t> clockStart;             // +0x0B4  T+100 velocity clock at emission
-    be<int16_t> lastFrame;              // +0x0B6  T+102
-    be<uint32_t> colour;                // +0x0B8  T+104
-    be<float> ringSpeed;                // +0x0BC  T+108
-    uint8_t pad_0C0[4];                 // +0x0C0
-    be<int16_t> lifetime;               // +0x0C4  T+116 frames
-    uint8_t pad_0C6[2];                 // +0x0C6
-    be<int16_t> repeatCount;            // +0x0C8  T+120 bursts per script effect
-    uint8_t pad_0CA;                    // +0x0CA
-    uint8_t ready;                      // +0x0CB  T+123 1 once both arrays were taken
-    uint8_t pad_0CC[2];                 // +0x0CC
-    uint8_t shape;                      // +0x0CE  T+126 ground bursts: 1 sphere, 2 ring, 3 none
-    uint8_t pad_0CF;                    // +0x0CF
-    be<float> sizeRandomness;           // +0x0D0  T+128 exactly 1.0: none
-    be<float> sizeRatio;                // +0x0D4  T+132
-    be<float> clockStep;                // +0x0D8  T+136
-    be<int16_t> stampIndex;             // +0x0DC  T+140 draw stamp of the kind
-    be<int16_t> mode;                   // +0x0DE  T+142
-    be<float> fade;                     // +0x0E0  T+144 whole part: the alpha
-    be<float> fadeStep;                 // +0x0E4  T+148
-    be<float> value232;                 // +0x0E8  T+152 particle +56
-    be<uint32_t> surfaceKind;           // +0x0EC  T+156
-    be<uint32_t> velocities;            // +0x0F0  T+160 count x 16 bytes from the block pool
-    uint8_t pad_0F4[4];                 // +0x0F4
-    be<float> forceScale;               // +0x0F8  T+168 flutter: force-field push
-    be<float> flutterSpeed;             // +0x0FC  T+172
-    be<float> flutterPhase;             // +0x100  T+176
-    uint8_t template_0B4[12];           // +0x104  T+180
+    uint8_t task_000[0x28];          // +0x000  the task node's header
+    be<uint16_t> command;            // +0x028
+    uint8_t task_02A[0x26];          // +0x02A
+    uint8_t template_000[8];         // +0x050  T+0
+    be<int16_t> count;               // +0x058  T+8   particles
+    uint8_t pad_05A[2];              // +0x05A
+    be<uint32_t> particles;          // +0x05C  T+12  count x 80 bytes from the block pool
+    uint8_t pad_060[4];              // +0x060
+    be<uint32_t> textureSet;         // +0x064  T+20  the word of EffectTextureSet
+    uint8_t drawSlot;                // +0x068  T+24  the slot bit raised for drawing
+    uint8_t pad_069[7];              // +0x069
+    framework::Float4 point;         // +0x070  T+32  emission point
+    framework::Float4 direction;     // +0x080  T+48  base or ring direction
+    framework::Float4 acceleration;  // +0x090  T+64  added to every velocity each frame
+    be<float> speed;                 // +0x0A0  T+80
+    be<float> size;                  // +0x0A4  T+84
+    be<float> value168;              // +0x0A8  T+88  particle +64/+68 at emission; flutter amplitude
+    be<float> growth;                // +0x0AC  T+92  added to particle +64/+68 each frame
+    be<float> radius;                // +0x0B0  T+96  random start offset
+    be<int16_t> clockStart;          // +0x0B4  T+100 velocity clock at emission
+    be<int16_t> lastFrame;           // +0x0B6  T+102
+    be<uint32_t> colour;             // +0x0B8  T+104
+    be<float> ringSpeed;             // +0x0BC  T+108
+    uint8_t pad_0C0[4];              // +0x0C0
+    be<int16_t> lifetime;            // +0x0C4  T+116 frames
+    uint8_t pad_0C6[2];              // +0x0C6
+    be<int16_t> repeatCount;         // +0x0C8  T+120 bursts per script effect
+    uint8_t pad_0CA;                 // +0x0CA
+    uint8_t ready;                   // +0x0CB  T+123 1 once both arrays were taken
+    uint8_t pad_0CC[2];              // +0x0CC
+    uint8_t shape;                   // +0x0CE  T+126 ground bursts: 1 sphere, 2 ring, 3 none
+    uint8_t pad_0CF;                 // +0x0CF
+    be<float> sizeRandomness;        // +0x0D0  T+128 exactly 1.0: none
+    be<float> sizeRatio;             // +0x0D4  T+132
+    be<float> clockStep;             // +0x0D8  T+136
+    be<int16_t> stampIndex;          // +0x0DC  T+140 draw stamp of the kind
+    be<int16_t> mode;                // +0x0DE  T+142
+    be<float> fade;                  // +0x0E0  T+144 whole part: the alpha
+    be<float> fadeStep;              // +0x0E4  T+148
+    be<float> value232;              // +0x0E8  T+152 particle +56
+    be<uint32_t> surfaceKind;        // +0x0EC  T+156
+    be<uint32_t> velocities;         // +0x0F0  T+160 count x 16 bytes from the block pool
+    uint8_t pad_0F4[4];              // +0x0F4
+    be<float> forceScale;            // +0x0F8  T+168 flutter: force-field push
+    be<float> flutterSpeed;          // +0x0FC  T+172
+    be<float> flutterPhase;          // +0x100  T+176
+    uint8_t template_0B4[12];        // +0x104  T+180
 };
 static_assert(offsetof(EffectKindTask, command) == 40 && offsetof(EffectKindTask, count) == 88);
 static_assert(offsetof(EffectKindTask, particles) == 92 && offsetof(EffectKindTask, textureSet) == 100);
@@ -135,13 +135,13 @@ inline constexpr int32_t kLiveEffectTaskLimit = 128;
 
 // The effect-kind globals, 0x82567470..0x82567637.
 struct EffectKindGlobals {
-    be<uint32_t> forceBurstFrames[2];                       // +0x000  0x82567470 per fighter
-    be<int32_t> liveEffectTaskCount;                        // +0x008  0x82567478 LiveEffectTaskCount
+    be<uint32_t> forceBurstFrames[2];                        // +0x000  0x82567470 per fighter
+    be<int32_t> liveEffectTaskCount;                         // +0x008  0x82567478 LiveEffectTaskCount
     be<uint32_t> effectKindTaskSlots[kEffectKindTaskKinds];  // +0x00C  0x8256747C EffectKindTaskSlots
-    be<uint32_t> surfaceRingIndex;                          // +0x040  0x825674B0
-    uint8_t pad_044[4];                                     // +0x044
-    be<float> surfaceFades[kSurfaceParticleRing];           // +0x048  0x825674B8
-    FlutterSlotRecord flutterSlots[kFlutterParticles];      // +0x0C8  0x82567538
+    be<uint32_t> surfaceRingIndex;                           // +0x040  0x825674B0
+    uint8_t pad_044[4];                                      // +0x044
+    be<float> surfaceFades[kSurfaceParticleRing];            // +0x048  0x825674B8
+    FlutterSlotRecord flutterSlots[kFlutterParticles];       // +0x0C8  0x82567538
 };
 static_assert(offsetof(EffectKindGlobals, liveEffectTaskCount) == 8);
 static_assert(offsetof(EffectKindGlobals, effectKindTaskSlots) == 0x0C);
@@ -175,11 +175,11 @@ inline GuestPtr<be<int32_t>> GroundBurstCount() { return GuestPtr<be<int32_t>>(k
 // surface-kind tables.
 inline constexpr GuestAddress kDefaultParticleAddress = 0x82502580;
 struct EffectKindDescriptor {
-    be<uint32_t> flags;  // +0x00  0x80 added when spawning
-    be<uint32_t> start;  // +0x04
-    be<uint32_t> update; // +0x08
-    be<uint32_t> end;    // +0x0C
-    uint8_t name[12];    // +0x10  passed where the name goes
+    be<uint32_t> flags;   // +0x00  0x80 added when spawning
+    be<uint32_t> start;   // +0x04
+    be<uint32_t> update;  // +0x08
+    be<uint32_t> end;     // +0x0C
+    uint8_t name[12];     // +0x10  passed where the name goes
 };
 static_assert(sizeof(EffectKindDescriptor) == 28);
 inline constexpr GuestAddress kEffectKindDescriptorsAddress = 0x825029A0;

@@ -23,14 +23,14 @@ namespace game::effects {
 // The 80-byte header of an effect data set (the record a RenderSet's first
 // word points at).
 struct EffectSetHeader {
-    uint8_t byte00;                  // +0x00
-    uint8_t textureCount;            // +0x01
-    uint8_t pointCount;              // +0x02
-    uint8_t byte03;                  // +0x03
-    be<float> sizeFactor;            // +0x04  also read as a word (the strip's +80)
-    be<float> streakLength;          // +0x08  also read as a word (the strip's +88)
-    be<float> float0C;               // +0x0C
-    framework::Matrix44 transform;   // +0x10  translation x (+0x40) also the interval or flash value
+    uint8_t byte00;                 // +0x00
+    uint8_t textureCount;           // +0x01
+    uint8_t pointCount;             // +0x02
+    uint8_t byte03;                 // +0x03
+    be<float> sizeFactor;           // +0x04  also read as a word (the strip's +80)
+    be<float> streakLength;         // +0x08  also read as a word (the strip's +88)
+    be<float> float0C;              // +0x0C
+    framework::Matrix44 transform;  // +0x10  translation x (+0x40) also the interval or flash value
 };
 static_assert(offsetof(EffectSetHeader, pointCount) == 2 && offsetof(EffectSetHeader, sizeFactor) == 4);
 static_assert(offsetof(EffectSetHeader, streakLength) == 8 && offsetof(EffectSetHeader, transform) == 16);
@@ -60,17 +60,17 @@ static_assert(offsetof(ParticleTaskHead, draw) == 80 && sizeof(ParticleTaskHead)
 // A task that keeps one sprite inline (fade-out, brightness, flare, glow,
 // flake, drip emitter): the fields of the single-sprite updaters.
 struct SingleSpriteNode {
-    ParticleTaskHead head;             // +0x000
-    ParticleRecord sprite;             // +0x070
-    be<int32_t> fadeCounter;           // +0x0C0  flare: flareState
-    be<int32_t> fadeLimit;             // +0x0C4  screen sprite: its texture set
-    be<uint32_t> flareIntensity;       // +0x0C8  guest float pointer (the screen sprite's word)
-    be<float> fade;                    // +0x0CC  flare: flarePlace
-    be<float> flareShrink;             // +0x0D0
-    be<uint32_t> alphaSource;          // +0x0D4  flare: flareSource (a Float4)
-    uint8_t pad_D8[136];               // +0x0D8
-    uint8_t chainLength;               // +0x160
-    uint8_t pad_161[63];               // +0x161
+    ParticleTaskHead head;        // +0x000
+    ParticleRecord sprite;        // +0x070
+    be<int32_t> fadeCounter;      // +0x0C0  flare: flareState
+    be<int32_t> fadeLimit;        // +0x0C4  screen sprite: its texture set
+    be<uint32_t> flareIntensity;  // +0x0C8  guest float pointer (the screen sprite's word)
+    be<float> fade;               // +0x0CC  flare: flarePlace
+    be<float> flareShrink;        // +0x0D0
+    be<uint32_t> alphaSource;     // +0x0D4  flare: flareSource (a Float4)
+    uint8_t pad_D8[136];          // +0x0D8
+    uint8_t chainLength;          // +0x160
+    uint8_t pad_161[63];          // +0x161
 };
 static_assert(offsetof(SingleSpriteNode, sprite) == 112 && offsetof(SingleSpriteNode, fadeCounter) == 192);
 static_assert(offsetof(SingleSpriteNode, fadeLimit) == 196 && offsetof(SingleSpriteNode, flareIntensity) == 200);
@@ -80,12 +80,12 @@ static_assert(sizeof(SingleSpriteNode) == 416);
 
 // The pulse timer at the start of a work area (the strip host's).
 struct PulseTimerNode {
-    uint8_t node[80];             // +0x000
-    be<int32_t> pulseState;       // +0x050  0 idle, 1..5
-    be<uint32_t> pulseRequest;    // +0x054  bits 0, 1, 2
-    be<uint32_t> pulseCounter;    // +0x058
-    be<int32_t> pulseDuration;    // +0x05C
-    uint8_t pad_60[320];          // +0x060
+    uint8_t node[80];           // +0x000
+    be<int32_t> pulseState;     // +0x050  0 idle, 1..5
+    be<uint32_t> pulseRequest;  // +0x054  bits 0, 1, 2
+    be<uint32_t> pulseCounter;  // +0x058
+    be<int32_t> pulseDuration;  // +0x05C
+    uint8_t pad_60[320];        // +0x060
 };
 static_assert(offsetof(PulseTimerNode, pulseState) == 80 && offsetof(PulseTimerNode, pulseRequest) == 84);
 static_assert(offsetof(PulseTimerNode, pulseCounter) == 88 && offsetof(PulseTimerNode, pulseDuration) == 92);
@@ -109,28 +109,28 @@ static_assert(offsetof(FlakeNode, flakeFadeFactor) == 224 && sizeof(FlakeNode) =
 
 // A glow sprite that ends after a fixed time (the timed sprite).
 struct GlowNode {
-    ParticleTaskHead head;          // +0x000
-    ParticleRecord sprite;          // +0x070
-    framework::Float4 position;     // +0x0C0
-    be<int32_t> frames;             // +0x0D0
-    be<uint32_t> level;             // +0x0D4  guest float pointer (alphaSource)
-    GuestPtr<RenderSet> set;        // +0x0D8
-    uint8_t pad_DC[196];            // +0x0DC
+    ParticleTaskHead head;       // +0x000
+    ParticleRecord sprite;       // +0x070
+    framework::Float4 position;  // +0x0C0
+    be<int32_t> frames;          // +0x0D0
+    be<uint32_t> level;          // +0x0D4  guest float pointer (alphaSource)
+    GuestPtr<RenderSet> set;     // +0x0D8
+    uint8_t pad_DC[196];         // +0x0DC
 };
 static_assert(offsetof(GlowNode, position) == 192 && offsetof(GlowNode, frames) == 208);
 static_assert(offsetof(GlowNode, level) == 212 && offsetof(GlowNode, set) == 216 && sizeof(GlowNode) == 416);
 
 // A drip emitter (also called the point spark).
 struct DripEmitterNode {
-    ParticleTaskHead head;          // +0x000
-    ParticleRecord sprite;          // +0x070  the forming drop
-    be<int32_t> releaseInterval;    // +0x0C0  life
-    be<int32_t> releaseCounter;     // +0x0C4
-    be<float> dripSize;             // +0x0C8  size factor
-    GuestPtr<RenderSet> dataSet;    // +0x0CC
-    framework::Float4 formPoint;    // +0x0D0
-    framework::Float4 landPoint;    // +0x0E0
-    uint8_t pad_F0[176];            // +0x0F0
+    ParticleTaskHead head;        // +0x000
+    ParticleRecord sprite;        // +0x070  the forming drop
+    be<int32_t> releaseInterval;  // +0x0C0  life
+    be<int32_t> releaseCounter;   // +0x0C4
+    be<float> dripSize;           // +0x0C8  size factor
+    GuestPtr<RenderSet> dataSet;  // +0x0CC
+    framework::Float4 formPoint;  // +0x0D0
+    framework::Float4 landPoint;  // +0x0E0
+    uint8_t pad_F0[176];          // +0x0F0
 };
 static_assert(offsetof(DripEmitterNode, releaseInterval) == 192 && offsetof(DripEmitterNode, releaseCounter) == 196);
 static_assert(offsetof(DripEmitterNode, dripSize) == 200 && offsetof(DripEmitterNode, dataSet) == 204);
@@ -139,30 +139,30 @@ static_assert(sizeof(DripEmitterNode) == 416);
 
 // The point-pair emitter: the set it walks.
 struct PointPairEmitterNode {
-    uint8_t node[80];             // +0x000
-    GuestPtr<RenderSet> set;      // +0x050
-    uint8_t pad_54[332];          // +0x054
+    uint8_t node[80];         // +0x000
+    GuestPtr<RenderSet> set;  // +0x050
+    uint8_t pad_54[332];      // +0x054
 };
 static_assert(offsetof(PointPairEmitterNode, set) == 80 && sizeof(PointPairEmitterNode) == 416);
 
 // A falling drop with its streak.
 struct FallingDropNode {
-    ParticleTaskHead head;          // +0x000
-    ParticleRecord sprites[3];      // +0x070  the drop, then its streak
-    uint8_t streakCount;            // +0x160
-    uint8_t lastCell;               // +0x161
-    SpriteAnim anim;                // +0x162
-    uint8_t pad_16A[2];             // +0x16A
-    be<float> landHeight;           // +0x16C
-    be<float> terminalSpeed;        // +0x170
-    be<float> fallSpeed;            // +0x174
-    be<float> shimmerAmplitude;     // +0x178
-    be<float> phaseA;               // +0x17C
-    be<float> phaseStepA;           // +0x180
-    be<float> phaseB;               // +0x184
-    be<float> phaseStepB;           // +0x188
-    GuestPtr<RenderSet> dataSet;    // +0x18C
-    uint8_t pad_190[16];            // +0x190
+    ParticleTaskHead head;        // +0x000
+    ParticleRecord sprites[3];    // +0x070  the drop, then its streak
+    uint8_t streakCount;          // +0x160
+    uint8_t lastCell;             // +0x161
+    SpriteAnim anim;              // +0x162
+    uint8_t pad_16A[2];           // +0x16A
+    be<float> landHeight;         // +0x16C
+    be<float> terminalSpeed;      // +0x170
+    be<float> fallSpeed;          // +0x174
+    be<float> shimmerAmplitude;   // +0x178
+    be<float> phaseA;             // +0x17C
+    be<float> phaseStepA;         // +0x180
+    be<float> phaseB;             // +0x184
+    be<float> phaseStepB;         // +0x188
+    GuestPtr<RenderSet> dataSet;  // +0x18C
+    uint8_t pad_190[16];          // +0x190
 };
 static_assert(offsetof(FallingDropNode, sprites) == 112 && offsetof(FallingDropNode, streakCount) == 352);
 static_assert(offsetof(FallingDropNode, lastCell) == 353 && offsetof(FallingDropNode, anim) == 354);
@@ -199,27 +199,27 @@ static_assert(offsetof(SplashNode, dataSet) == 236 && sizeof(SplashNode) == 416)
 // A quad strip (its update stages the flashes; also the billboard burst's
 // emitter).
 struct QuadStripNode {
-    uint8_t node[80];                     // +0x000
-    be<float> boltSpacing;                // +0x050  header word +4
-    be<float> boltWidth;                  // +0x054  row-0 axis scale
-    be<float> boltBudget;                 // +0x058  header word +8; the burst's density value
-    be<float> boltParam4;                 // +0x05C  0.5
-    be<uint32_t> phase;                   // +0x060  0 idle, 1 spawn, 2 wait, 3 flicker, 4 decay
-    be<int32_t> mode;                     // +0x064  header float +64 as an integer
-    be<uint32_t> previousPoint;           // +0x068
-    be<uint32_t> childrenStarted;         // +0x06C
-    be<uint32_t> childrenReady;           // +0x070
-    be<float> intensity;                  // +0x074
-    be<int32_t> frameCounter;             // +0x078  start phase
-    be<int32_t> life;                     // +0x07C
-    be<uint32_t> buffer;                  // +0x080  1,280-byte element buffer (the burst's vertex array)
-    be<float> publishedIntensity;         // +0x084  the burst's intensity
-    be<float> quadWidth;                  // +0x088  row-2 axis scale
-    be<float> quadHeight;                 // +0x08C  row-1 axis scale
-    GuestPtr<RenderSet> set;              // +0x090  the burst's data set
-    framework::Float4 start;              // +0x094  the burst's origin
-    framework::Float4 chosenPoint;        // +0x0A4
-    uint8_t pad_B4[236];                  // +0x0B4
+    uint8_t node[80];               // +0x000
+    be<float> boltSpacing;          // +0x050  header word +4
+    be<float> boltWidth;            // +0x054  row-0 axis scale
+    be<float> boltBudget;           // +0x058  header word +8; the burst's density value
+    be<float> boltParam4;           // +0x05C  0.5
+    be<uint32_t> phase;             // +0x060  0 idle, 1 spawn, 2 wait, 3 flicker, 4 decay
+    be<int32_t> mode;               // +0x064  header float +64 as an integer
+    be<uint32_t> previousPoint;     // +0x068
+    be<uint32_t> childrenStarted;   // +0x06C
+    be<uint32_t> childrenReady;     // +0x070
+    be<float> intensity;            // +0x074
+    be<int32_t> frameCounter;       // +0x078  start phase
+    be<int32_t> life;               // +0x07C
+    be<uint32_t> buffer;            // +0x080  1,280-byte element buffer (the burst's vertex array)
+    be<float> publishedIntensity;   // +0x084  the burst's intensity
+    be<float> quadWidth;            // +0x088  row-2 axis scale
+    be<float> quadHeight;           // +0x08C  row-1 axis scale
+    GuestPtr<RenderSet> set;        // +0x090  the burst's data set
+    framework::Float4 start;        // +0x094  the burst's origin
+    framework::Float4 chosenPoint;  // +0x0A4
+    uint8_t pad_B4[236];            // +0x0B4
 };
 static_assert(offsetof(QuadStripNode, boltSpacing) == 80 && offsetof(QuadStripNode, boltBudget) == 88);
 static_assert(offsetof(QuadStripNode, phase) == 96 && offsetof(QuadStripNode, mode) == 100);
@@ -234,21 +234,21 @@ inline constexpr uint32_t kStripBufferBytes = 1280, kStripQuadBytes = 256, kStri
 
 // The strip manager with its registry of strips.
 struct StripManagerTaskNode {
-    uint8_t node[80];                     // +0x000
-    be<int32_t> delays[8];                // +0x050  65535: not chosen
-    be<int32_t> state;                    // +0x070  0..10
-    be<int32_t> boltBudget;               // +0x074  bolt steps left this frame
-    be<int32_t> running;                  // +0x078  strips running a flash
-    be<int32_t> firedCount;               // +0x07C
-    uint8_t pad_80[4];                    // +0x080
-    be<int32_t> count;                    // +0x084  registered strips, at most 8
-    be<int32_t> frameCounter;             // +0x088
-    be<int32_t> target;                   // +0x08C
-    uint8_t generation;                   // +0x090  also the manager flag
-    uint8_t marks[8];                     // +0x091
-    uint8_t pad_99[3];                    // +0x099
-    be<uint32_t> registry[8];             // +0x09C  quad strip nodes
-    uint8_t pad_BC[228];                  // +0x0BC
+    uint8_t node[80];          // +0x000
+    be<int32_t> delays[8];     // +0x050  65535: not chosen
+    be<int32_t> state;         // +0x070  0..10
+    be<int32_t> boltBudget;    // +0x074  bolt steps left this frame
+    be<int32_t> running;       // +0x078  strips running a flash
+    be<int32_t> firedCount;    // +0x07C
+    uint8_t pad_80[4];         // +0x080
+    be<int32_t> count;         // +0x084  registered strips, at most 8
+    be<int32_t> frameCounter;  // +0x088
+    be<int32_t> target;        // +0x08C
+    uint8_t generation;        // +0x090  also the manager flag
+    uint8_t marks[8];          // +0x091
+    uint8_t pad_99[3];         // +0x099
+    be<uint32_t> registry[8];  // +0x09C  quad strip nodes
+    uint8_t pad_BC[228];       // +0x0BC
 };
 static_assert(offsetof(StripManagerTaskNode, delays) == 80 && offsetof(StripManagerTaskNode, state) == 112);
 static_assert(offsetof(StripManagerTaskNode, boltBudget) == 116 && offsetof(StripManagerTaskNode, running) == 120);
@@ -259,17 +259,17 @@ static_assert(offsetof(StripManagerTaskNode, registry) == 156 && sizeof(StripMan
 
 // A billboard quad (a strip's child quad).
 struct BillboardQuadNode {
-    ParticleTaskHead head;                // +0x000
-    uint8_t pad_70[8];                    // +0x070
-    be<float> drawFloat;                  // +0x078
-    uint8_t pad_7C[4];                    // +0x07C
-    be<uint32_t> ready;                   // +0x080
-    be<uint32_t> frameCounter;            // +0x084
-    be<int32_t> index;                    // +0x088  its quad in the strip's buffer
-    be<uint32_t> intensitySource;         // +0x08C  guest float pointer
-    be<float> ownFactor;                  // +0x090  alpha scale
-    framework::Matrix44 world;            // +0x094  its own render block
-    uint8_t pad_D4[204];                  // +0x0D4
+    ParticleTaskHead head;         // +0x000
+    uint8_t pad_70[8];             // +0x070
+    be<float> drawFloat;           // +0x078
+    uint8_t pad_7C[4];             // +0x07C
+    be<uint32_t> ready;            // +0x080
+    be<uint32_t> frameCounter;     // +0x084
+    be<int32_t> index;             // +0x088  its quad in the strip's buffer
+    be<uint32_t> intensitySource;  // +0x08C  guest float pointer
+    be<float> ownFactor;           // +0x090  alpha scale
+    framework::Matrix44 world;     // +0x094  its own render block
+    uint8_t pad_D4[204];           // +0x0D4
 };
 static_assert(offsetof(BillboardQuadNode, drawFloat) == 120 && offsetof(BillboardQuadNode, ready) == 128);
 static_assert(offsetof(BillboardQuadNode, frameCounter) == 132 && offsetof(BillboardQuadNode, index) == 136);
@@ -278,28 +278,28 @@ static_assert(offsetof(BillboardQuadNode, world) == 148 && sizeof(BillboardQuadN
 
 // A bolt (also called the lightning arc).
 struct BoltNode {
-    ParticleTaskHead head;                // +0x000
-    uint8_t pad_70[16];                   // +0x070
-    GuestPtr<RenderSet> set;              // +0x080  arcWordB
-    be<uint32_t> step;                    // +0x084  arcMode: 0 points, 1 elements, 2 branches, 3 wait, 4 shown
-    be<uint32_t> endShape;                // +0x088  arcWord: 1 main bolt, 2 branch
-    uint8_t pad_8C[4];                    // +0x08C
-    be<float> spacing;                    // +0x090  arcStep
-    be<float> width;                      // +0x094  arcRibbonParam
-    be<float> budget;                     // +0x098  arcParam3
-    be<float> param4;                     // +0x09C  arcParam4
-    be<uint32_t> capacity;                // +0x0A0  arcCapacity
-    be<uint32_t> pointCount;              // +0x0A4  arcPointCount
-    be<uint32_t> intensitySource;         // +0x0A8  arcFadeSource
-    be<float> brightness;                 // +0x0AC  arcFadeFactor
-    be<uint32_t> blockSize;               // +0x0B0
-    be<uint32_t> block;                   // +0x0B4
-    be<uint32_t> points;                  // +0x0B8
-    be<uint32_t> elements;                // +0x0BC  arcRibbon
-    framework::Float4 start;              // +0x0C0
-    framework::Float4 end;                // +0x0D0
-    framework::Matrix44 transform;        // +0x0E0
-    uint8_t pad_120[128];                 // +0x120
+    ParticleTaskHead head;          // +0x000
+    uint8_t pad_70[16];             // +0x070
+    GuestPtr<RenderSet> set;        // +0x080  arcWordB
+    be<uint32_t> step;              // +0x084  arcMode: 0 points, 1 elements, 2 branches, 3 wait, 4 shown
+    be<uint32_t> endShape;          // +0x088  arcWord: 1 main bolt, 2 branch
+    uint8_t pad_8C[4];              // +0x08C
+    be<float> spacing;              // +0x090  arcStep
+    be<float> width;                // +0x094  arcRibbonParam
+    be<float> budget;               // +0x098  arcParam3
+    be<float> param4;               // +0x09C  arcParam4
+    be<uint32_t> capacity;          // +0x0A0  arcCapacity
+    be<uint32_t> pointCount;        // +0x0A4  arcPointCount
+    be<uint32_t> intensitySource;   // +0x0A8  arcFadeSource
+    be<float> brightness;           // +0x0AC  arcFadeFactor
+    be<uint32_t> blockSize;         // +0x0B0
+    be<uint32_t> block;             // +0x0B4
+    be<uint32_t> points;            // +0x0B8
+    be<uint32_t> elements;          // +0x0BC  arcRibbon
+    framework::Float4 start;        // +0x0C0
+    framework::Float4 end;          // +0x0D0
+    framework::Matrix44 transform;  // +0x0E0
+    uint8_t pad_120[128];           // +0x120
 };
 static_assert(offsetof(BoltNode, set) == 128 && offsetof(BoltNode, step) == 132 && offsetof(BoltNode, endShape) == 136);
 static_assert(offsetof(BoltNode, spacing) == 144 && offsetof(BoltNode, width) == 148);
@@ -328,12 +328,12 @@ inline constexpr uint32_t kEmissionBlockBytes = kEmissionPointCount * sizeof(Emi
 
 // A spray emitter: a child of a particle array that revives its particles.
 struct SprayEmitterNode {
-    uint8_t node[80];             // +0x000  parent (+12): the particle array
-    be<uint32_t> block;           // +0x050  the EmissionPoint block, 0 when none
-    be<uint32_t> pointCount;      // +0x054  at most 16
-    be<float> rate;               // +0x058  rate factor of the delays
-    GuestPtr<RenderSet> set;      // +0x05C
-    uint8_t pad_60[320];          // +0x060
+    uint8_t node[80];         // +0x000  parent (+12): the particle array
+    be<uint32_t> block;       // +0x050  the EmissionPoint block, 0 when none
+    be<uint32_t> pointCount;  // +0x054  at most 16
+    be<float> rate;           // +0x058  rate factor of the delays
+    GuestPtr<RenderSet> set;  // +0x05C
+    uint8_t pad_60[320];      // +0x060
 };
 static_assert(offsetof(SprayEmitterNode, block) == 80 && offsetof(SprayEmitterNode, pointCount) == 84);
 static_assert(offsetof(SprayEmitterNode, rate) == 88 && offsetof(SprayEmitterNode, set) == 92);
@@ -342,23 +342,23 @@ static_assert(sizeof(SprayEmitterNode) == 416);
 // The motion of one particle of a particle array (index i pairs with
 // ParticleRecord i).
 struct ParticleMotion {
-    framework::Float4 velocity;   // +0x00
-    framework::Float4 drift;      // +0x10
-    SpriteAnim anim;              // +0x20  the drawn cell is frame + frameCount x loop
-    be<int16_t> motionState;      // +0x28  0 airborne, 1 on the surface
-    be<int16_t> fadePhase;        // +0x2A  0 in, 1 hold, 2 out
-    be<int16_t> ageing;           // +0x2C  1: ageing
-    be<uint16_t> fadeCounter;     // +0x2E
-    be<uint16_t> ageCounter;      // +0x30
-    be<int16_t> holdCounter;      // +0x32
-    be<float> fade;               // +0x34  0..1
-    be<float> surfaceBlend;       // +0x38
-    be<float> band;               // +0x3C  capped at 1.0
-    be<float> ageValue;           // +0x40  1 - age / ageing frames
-    be<float> surfaceHeight;      // +0x44
-    be<uint32_t> word48;          // +0x48  copied from the array at its start
-    be<float> baseHeight;         // +0x4C  copied from the array at its start
-    be<float> mirror;             // +0x50  sign of the x scale
+    framework::Float4 velocity;  // +0x00
+    framework::Float4 drift;     // +0x10
+    SpriteAnim anim;             // +0x20  the drawn cell is frame + frameCount x loop
+    be<int16_t> motionState;     // +0x28  0 airborne, 1 on the surface
+    be<int16_t> fadePhase;       // +0x2A  0 in, 1 hold, 2 out
+    be<int16_t> ageing;          // +0x2C  1: ageing
+    be<uint16_t> fadeCounter;    // +0x2E
+    be<uint16_t> ageCounter;     // +0x30
+    be<int16_t> holdCounter;     // +0x32
+    be<float> fade;              // +0x34  0..1
+    be<float> surfaceBlend;      // +0x38
+    be<float> band;              // +0x3C  capped at 1.0
+    be<float> ageValue;          // +0x40  1 - age / ageing frames
+    be<float> surfaceHeight;     // +0x44
+    be<uint32_t> word48;         // +0x48  copied from the array at its start
+    be<float> baseHeight;        // +0x4C  copied from the array at its start
+    be<float> mirror;            // +0x50  sign of the x scale
 };
 static_assert(offsetof(ParticleMotion, drift) == 16 && offsetof(ParticleMotion, anim) == 32);
 static_assert(offsetof(ParticleMotion, motionState) == 40 && offsetof(ParticleMotion, fadePhase) == 42);
@@ -373,25 +373,25 @@ static_assert(sizeof(ParticleMotion) == 84);
 // A particle array: a fixed array of particles under gravity and drift
 // (its arrays are taken by StartParticleArrays).
 struct ParticleArrayNode {
-    ParticleTaskHead head;             // +0x000
-    ParticleRecord particleTemplate;   // +0x070  copied into every revived particle
-    be<uint32_t> motions;              // +0x0C0  ParticleMotion array
-    be<uint32_t> records;              // +0x0C4  ParticleRecord array
-    be<uint32_t> cursor;               // +0x0C8  slot search
-    be<float> speed;                   // +0x0CC
-    SpriteAnim anim;                   // +0x0D0  animation template
-    be<float> driftBlend;              // +0x0D8
-    be<float> forceScale;              // +0x0DC
-    be<float> gravity;                 // +0x0E0  per frame
-    be<float> lowestSpeed;             // +0x0E4  lowest vertical speed
-    be<int32_t> holdFrames;            // +0x0E8  its low 16 bits start the hold counter
-    be<uint16_t> fadeFrames;           // +0x0EC
-    be<uint16_t> ageFrames;            // +0x0EE
-    be<float> fadeFramesF;             // +0x0F0
-    be<float> ageFramesF;              // +0x0F4
-    be<int32_t> activeCount;           // +0x0F8
-    be<int32_t> count;                 // +0x0FC  30, 40, 80 or 90
-    uint8_t pad_100[160];              // +0x100
+    ParticleTaskHead head;            // +0x000
+    ParticleRecord particleTemplate;  // +0x070  copied into every revived particle
+    be<uint32_t> motions;             // +0x0C0  ParticleMotion array
+    be<uint32_t> records;             // +0x0C4  ParticleRecord array
+    be<uint32_t> cursor;              // +0x0C8  slot search
+    be<float> speed;                  // +0x0CC
+    SpriteAnim anim;                  // +0x0D0  animation template
+    be<float> driftBlend;             // +0x0D8
+    be<float> forceScale;             // +0x0DC
+    be<float> gravity;                // +0x0E0  per frame
+    be<float> lowestSpeed;            // +0x0E4  lowest vertical speed
+    be<int32_t> holdFrames;           // +0x0E8  its low 16 bits start the hold counter
+    be<uint16_t> fadeFrames;          // +0x0EC
+    be<uint16_t> ageFrames;           // +0x0EE
+    be<float> fadeFramesF;            // +0x0F0
+    be<float> ageFramesF;             // +0x0F4
+    be<int32_t> activeCount;          // +0x0F8
+    be<int32_t> count;                // +0x0FC  30, 40, 80 or 90
+    uint8_t pad_100[160];             // +0x100
 };
 static_assert(offsetof(ParticleArrayNode, particleTemplate) == 112 && offsetof(ParticleArrayNode, motions) == 192);
 static_assert(offsetof(ParticleArrayNode, records) == 196 && offsetof(ParticleArrayNode, cursor) == 200);
@@ -406,10 +406,10 @@ static_assert(offsetof(ParticleArrayNode, count) == 252 && sizeof(ParticleArrayN
 // The set effect pair (the particle master): its set and the attractor
 // zone's matrix between the fighters.
 struct ParticleMasterNode {
-    uint8_t node[80];             // +0x000
-    GuestPtr<RenderSet> set;      // +0x050
-    framework::Matrix44 zone;     // +0x054
-    uint8_t pad_94[268];          // +0x094
+    uint8_t node[80];          // +0x000
+    GuestPtr<RenderSet> set;   // +0x050
+    framework::Matrix44 zone;  // +0x054
+    uint8_t pad_94[268];       // +0x094
 };
 static_assert(offsetof(ParticleMasterNode, set) == 80 && offsetof(ParticleMasterNode, zone) == 84);
 static_assert(sizeof(ParticleMasterNode) == 416);
@@ -417,13 +417,13 @@ static_assert(sizeof(ParticleMasterNode) == 416);
 // The fight frame (also called the swarm host): the frame of reference
 // between the two fighters and the camera that its cloud reads.
 struct FightFrameTask {
-    uint8_t node[80];                // +0x000
-    be<uint32_t> owner;              // +0x050  the cloud's sprite set
-    framework::Float4 midpoint;      // +0x054  the fighters' midpoint (the swarm's flee centre)
-    framework::Float4 camera;        // +0x064  the current view's camera position
-    framework::Float4 viewAxis;      // +0x074  its viewing axis (the swarm's facing), w = 1
-    framework::Matrix44 box;         // +0x084  world point x box = the point in the unit box between the fighters
-    uint8_t pad_C4[220];             // +0x0C4
+    uint8_t node[80];            // +0x000
+    be<uint32_t> owner;          // +0x050  the cloud's sprite set
+    framework::Float4 midpoint;  // +0x054  the fighters' midpoint (the swarm's flee centre)
+    framework::Float4 camera;    // +0x064  the current view's camera position
+    framework::Float4 viewAxis;  // +0x074  its viewing axis (the swarm's facing), w = 1
+    framework::Matrix44 box;     // +0x084  world point x box = the point in the unit box between the fighters
+    uint8_t pad_C4[220];         // +0x0C4
 };
 static_assert(offsetof(FightFrameTask, owner) == 80 && offsetof(FightFrameTask, midpoint) == 84);
 static_assert(offsetof(FightFrameTask, camera) == 100 && offsetof(FightFrameTask, viewAxis) == 116);
@@ -432,17 +432,17 @@ static_assert(offsetof(FightFrameTask, box) == 132 && sizeof(FightFrameTask) == 
 // One cloud particle's motion (the swarm's SwarmState names in the comments),
 // beside its ParticleRecord of the same index.
 struct CloudParticleState {
-    framework::Float4 velocity;        // +0x00  heading: added to the position every step
-    framework::Float4 target;          // +0x10  steer: the velocity eases toward it
-    be<float> brightness;              // +0x20  pulse: smoothed, drawn as r, g, b
-    be<float> smoothAlpha;             // +0x24  fade: smoothed, drawn as alpha
-    be<float> brightnessTarget;        // +0x28  pulseTarget
-    be<float> alpha;                   // +0x2C  envelope, never below 0
-    be<float> lifeAtBirth;             // +0x30  lifeSpan
-    be<float> life;                    // +0x34  life: remaining
-    be<float> rebirthDelay;            // +0x38  respawnDelay
-    be<int16_t> retarget;              // +0x3C  retargetCountdown: negative = retarget now
-    be<uint16_t> variant;              // +0x3E  targetIndex 0..3
+    framework::Float4 velocity;  // +0x00  heading: added to the position every step
+    framework::Float4 target;    // +0x10  steer: the velocity eases toward it
+    be<float> brightness;        // +0x20  pulse: smoothed, drawn as r, g, b
+    be<float> smoothAlpha;       // +0x24  fade: smoothed, drawn as alpha
+    be<float> brightnessTarget;  // +0x28  pulseTarget
+    be<float> alpha;             // +0x2C  envelope, never below 0
+    be<float> lifeAtBirth;       // +0x30  lifeSpan
+    be<float> life;              // +0x34  life: remaining
+    be<float> rebirthDelay;      // +0x38  respawnDelay
+    be<int16_t> retarget;        // +0x3C  retargetCountdown: negative = retarget now
+    be<uint16_t> variant;        // +0x3E  targetIndex 0..3
 };
 static_assert(offsetof(CloudParticleState, target) == 16 && offsetof(CloudParticleState, brightness) == 32);
 static_assert(offsetof(CloudParticleState, smoothAlpha) == 36 && offsetof(CloudParticleState, brightnessTarget) == 40);
@@ -453,28 +453,28 @@ static_assert(sizeof(CloudParticleState) == 64);
 
 inline constexpr uint32_t kCloudMaxParticles = 60;
 inline constexpr uint32_t kCloudAnchors = 16;
-inline constexpr uint32_t kCloudRecordBytes = kCloudMaxParticles * 80;   // 4800
-inline constexpr uint32_t kCloudStateBytes = kCloudMaxParticles * 64;    // 3840
-inline constexpr uint32_t kCloudAnchorBytes = kCloudAnchors * 16;        // 256
+inline constexpr uint32_t kCloudRecordBytes = kCloudMaxParticles * 80;  // 4800
+inline constexpr uint32_t kCloudStateBytes = kCloudMaxParticles * 64;   // 3840
+inline constexpr uint32_t kCloudAnchorBytes = kCloudAnchors * 16;       // 256
 
 // The cloud (also called the swarm): up to sixty sprites in two populations
 // under a fight frame.
 struct CloudTask {
-    ParticleTaskHead head;                 // +0x000
-    ParticleRecord sprite;                 // +0x070  the template record
-    be<float> speedScale;                  // +0x0C0
-    be<float> lifeScale;                   // +0x0C4
-    be<int32_t> count;                     // +0x0C8
-    be<int32_t> secondFirst;               // +0x0CC  first index of the second population (group A's count)
-    be<int32_t> secondCount;               // +0x0D0
-    be<uint32_t> anchors;                  // +0x0D4  16 Float4 (pool block)
-    uint8_t anchorKinds[kCloudAnchors];    // +0x0D8  0, 1 usable (1: one more life unit), 2 hidden
-    framework::Float4 corners[4];          // +0x0E8  the draw record's corner table
-    framework::Float4 drift[4];            // +0x128  the swarm's target points
-    be<uint32_t> states;                   // +0x168  CloudParticleState array (pool block)
-    be<uint32_t> records;                  // +0x16C  ParticleRecord array (pool block)
-    GuestPtr<framework::TaskNode> frame;   // +0x170  the FightFrameTask (the swarm's host)
-    uint8_t pad_174[44];                   // +0x174
+    ParticleTaskHead head;                // +0x000
+    ParticleRecord sprite;                // +0x070  the template record
+    be<float> speedScale;                 // +0x0C0
+    be<float> lifeScale;                  // +0x0C4
+    be<int32_t> count;                    // +0x0C8
+    be<int32_t> secondFirst;              // +0x0CC  first index of the second population (group A's count)
+    be<int32_t> secondCount;              // +0x0D0
+    be<uint32_t> anchors;                 // +0x0D4  16 Float4 (pool block)
+    uint8_t anchorKinds[kCloudAnchors];   // +0x0D8  0, 1 usable (1: one more life unit), 2 hidden
+    framework::Float4 corners[4];         // +0x0E8  the draw record's corner table
+    framework::Float4 drift[4];           // +0x128  the swarm's target points
+    be<uint32_t> states;                  // +0x168  CloudParticleState array (pool block)
+    be<uint32_t> records;                 // +0x16C  ParticleRecord array (pool block)
+    GuestPtr<framework::TaskNode> frame;  // +0x170  the FightFrameTask (the swarm's host)
+    uint8_t pad_174[44];                  // +0x174
 };
 static_assert(offsetof(CloudTask, sprite) == 112 && offsetof(CloudTask, speedScale) == 192);
 static_assert(offsetof(CloudTask, lifeScale) == 196 && offsetof(CloudTask, count) == 200);
@@ -495,20 +495,20 @@ inline constexpr GuestAddress kSwarmCornerPoints = 0x8200ED50;  // 4 Float4
 // showers' RingControl): the camera, its axes, the fighters' low points and
 // the box between the fighters that its showers read.
 struct ShowerHostTask {
-    uint8_t node[80];                  // +0x000
-    framework::Float4 camera;          // +0x050
-    framework::Float4 axisXNegated;    // +0x060  (-m00, -m10, -m20, 1)
-    framework::Float4 axisY;           // +0x070
-    framework::Float4 viewAxis;        // +0x080
-    uint8_t wasLow[2];                 // +0x090  the six state bytes: previous low flags
-    uint8_t low[2];                    // +0x092
-    uint8_t wentLow[2];                // +0x094  trigger bytes of sub-groups 0 and 1: 1 for the frame a fighter went low
-    uint8_t reservedTrigger;           // +0x096  never written (0 from the spawn); read as sub-group 2's trigger
-    uint8_t pad_97;                    // +0x097
-    framework::Float4 lowPoint[2];     // +0x098  point 0 of each fighter while it qualifies (emission points)
-    framework::Matrix44 box;           // +0x0B8
-    GuestPtr<RenderSet> set;           // +0x0F8
-    uint8_t pad_FC[164];               // +0x0FC
+    uint8_t node[80];                // +0x000
+    framework::Float4 camera;        // +0x050
+    framework::Float4 axisXNegated;  // +0x060  (-m00, -m10, -m20, 1)
+    framework::Float4 axisY;         // +0x070
+    framework::Float4 viewAxis;      // +0x080
+    uint8_t wasLow[2];               // +0x090  the six state bytes: previous low flags
+    uint8_t low[2];                  // +0x092
+    uint8_t wentLow[2];              // +0x094  trigger bytes of sub-groups 0 and 1: 1 for the frame a fighter went low
+    uint8_t reservedTrigger;         // +0x096  never written (0 from the spawn); read as sub-group 2's trigger
+    uint8_t pad_97;                  // +0x097
+    framework::Float4 lowPoint[2];   // +0x098  point 0 of each fighter while it qualifies (emission points)
+    framework::Matrix44 box;         // +0x0B8
+    GuestPtr<RenderSet> set;         // +0x0F8
+    uint8_t pad_FC[164];             // +0x0FC
 };
 static_assert(offsetof(ShowerHostTask, camera) == 80 && offsetof(ShowerHostTask, axisXNegated) == 96);
 static_assert(offsetof(ShowerHostTask, axisY) == 112 && offsetof(ShowerHostTask, viewAxis) == 128);
@@ -522,25 +522,25 @@ inline constexpr uint32_t kShowerMaxParticles = 48;
 // A shower (also called the ring swarm; the trio sprite's fields are its
 // parameters).
 struct ShowerTask {
-    ParticleTaskHead head;                 // +0x000
-    ParticleRecord sprite;                 // +0x070  the template record
-    be<float> speedScale;                  // +0x0C0  the trio sprite's parameter
-    be<float> spinScale;                   // +0x0C4  rate A
-    be<float> animRate;                    // +0x0C8  rate B
-    be<float> lifeScale;                   // +0x0CC  the fifth parameter
-    be<float> lift;                        // +0x0D0  TrioConstantA
-    be<float> forceDamping;                // +0x0D4  TrioConstantB
-    be<float> forceScale;                  // +0x0D8  TrioConstantC
-    be<int32_t> count;                     // +0x0DC  at most 48
-    be<int32_t> sizes[3];                  // +0x0E0  the three populations, in array order
-    be<uint32_t> drawWord;                 // +0x0EC  the list table (the draw record's +96)
-    be<uint32_t> states;                   // +0x0F0  ShowerParticleState array (pool block)
-    be<uint32_t> records;                  // +0x0F4  ParticleRecord array (pool block)
-    be<uint32_t> anchors;                  // +0x0F8  16 Float4 (pool block)
+    ParticleTaskHead head;                    // +0x000
+    ParticleRecord sprite;                    // +0x070  the template record
+    be<float> speedScale;                     // +0x0C0  the trio sprite's parameter
+    be<float> spinScale;                      // +0x0C4  rate A
+    be<float> animRate;                       // +0x0C8  rate B
+    be<float> lifeScale;                      // +0x0CC  the fifth parameter
+    be<float> lift;                           // +0x0D0  TrioConstantA
+    be<float> forceDamping;                   // +0x0D4  TrioConstantB
+    be<float> forceScale;                     // +0x0D8  TrioConstantC
+    be<int32_t> count;                        // +0x0DC  at most 48
+    be<int32_t> sizes[3];                     // +0x0E0  the three populations, in array order
+    be<uint32_t> drawWord;                    // +0x0EC  the list table (the draw record's +96)
+    be<uint32_t> states;                      // +0x0F0  ShowerParticleState array (pool block)
+    be<uint32_t> records;                     // +0x0F4  ParticleRecord array (pool block)
+    be<uint32_t> anchors;                     // +0x0F8  16 Float4 (pool block)
     GuestPtr<framework::TaskNode> viewpoint;  // +0x0FC  the ShowerHostTask (the trio sprite's parent)
-    uint8_t liveCounts[3];                 // +0x100  third population's sub-groups that count as live
-    uint8_t thirdSplit[3];                 // +0x103  its sub-group sizes
-    uint8_t pad_106[154];                  // +0x106
+    uint8_t liveCounts[3];                    // +0x100  third population's sub-groups that count as live
+    uint8_t thirdSplit[3];                    // +0x103  its sub-group sizes
+    uint8_t pad_106[154];                     // +0x106
 };
 static_assert(offsetof(ShowerTask, speedScale) == 192 && offsetof(ShowerTask, spinScale) == 196);
 static_assert(offsetof(ShowerTask, animRate) == 200 && offsetof(ShowerTask, lifeScale) == 204);
@@ -555,17 +555,17 @@ static_assert(sizeof(ShowerTask) == 416);
 // One shower particle's motion (the ring swarm's RingState names in the
 // comments), beside its ParticleRecord of the same index.
 struct ShowerParticleState {
-    framework::Float4 velocity;        // +0x00  heading
-    framework::Float4 target;          // +0x10  steer
-    framework::Float4 force;           // +0x20  drift (second population); w at +44 is liveMark
-    be<float> lifeAtBirth;             // +0x30  lifeSpan
-    be<float> life;                    // +0x34
-    be<float> spinRate;                // +0x38  phaseRate: added to the sprite's angle +60
-    be<float> brightness;              // +0x3C  pulse
-    be<float> brightnessRamp;          // +0x40  pulseTarget
-    be<float> targetAlpha;             // +0x44  envelope
-    be<float> frameAccumulator;        // +0x48  cellClock
-    be<int32_t> retarget;              // +0x4C  frameCountdown
+    framework::Float4 velocity;  // +0x00  heading
+    framework::Float4 target;    // +0x10  steer
+    framework::Float4 force;     // +0x20  drift (second population); w at +44 is liveMark
+    be<float> lifeAtBirth;       // +0x30  lifeSpan
+    be<float> life;              // +0x34
+    be<float> spinRate;          // +0x38  phaseRate: added to the sprite's angle +60
+    be<float> brightness;        // +0x3C  pulse
+    be<float> brightnessRamp;    // +0x40  pulseTarget
+    be<float> targetAlpha;       // +0x44  envelope
+    be<float> frameAccumulator;  // +0x48  cellClock
+    be<int32_t> retarget;        // +0x4C  frameCountdown
 };
 static_assert(offsetof(ShowerParticleState, target) == 16 && offsetof(ShowerParticleState, force) == 32);
 static_assert(offsetof(ShowerParticleState, force) + offsetof(framework::Float4, w) == 44);  // liveMark
@@ -587,15 +587,15 @@ static_assert(sizeof(PuffRecord) == 6);
 
 // One puff (also called the pool particle).
 struct PuffState {
-    be<uint16_t> puffFighter;         // +0x00  the kind: its live counter
-    be<uint16_t> puffAge;             // +0x02
-    be<uint16_t> puffLife;            // +0x04
-    uint8_t pad_06[2];                // +0x06
-    be<float> puffMirror;             // +0x08  size factor
-    SpriteAnim puffAnim;              // +0x0C
-    uint8_t pad_14[16];               // +0x14
-    framework::Float4 puffVelocity;   // +0x24
-    framework::Float4 puffDrift;      // +0x34
+    be<uint16_t> puffFighter;        // +0x00  the kind: its live counter
+    be<uint16_t> puffAge;            // +0x02
+    be<uint16_t> puffLife;           // +0x04
+    uint8_t pad_06[2];               // +0x06
+    be<float> puffMirror;            // +0x08  size factor
+    SpriteAnim puffAnim;             // +0x0C
+    uint8_t pad_14[16];              // +0x14
+    framework::Float4 puffVelocity;  // +0x24
+    framework::Float4 puffDrift;     // +0x34
 };
 static_assert(offsetof(PuffState, puffLife) == 4 && offsetof(PuffState, puffMirror) == 8);
 static_assert(offsetof(PuffState, puffAnim) == 12 && offsetof(PuffState, puffVelocity) == 36);
@@ -605,19 +605,19 @@ inline constexpr uint32_t kPuffEntryBytes = kPuffCount * 80, kPuffStateBytes = k
 
 // The fighters' puff emitter (also called the drifting particle pool).
 struct PuffEmitterNode {
-    ParticleTaskHead head;               // +0x000
-    ParticleRecord puffTemplate;         // +0x070
-    PuffRecord puffRecord[2];            // +0x0C0
-    GuestPtr<RenderSet> puffOwnerWord;   // +0x0CC  the effect's set
-    be<uint32_t> puffStates;             // +0x0D0  40 PuffState
-    be<uint32_t> puffEntries;            // +0x0D4  40 ParticleRecord
-    be<int32_t> puffCursor;              // +0x0D8  ring cursor over the 40 slots
-    be<int32_t> livePuffs[2];            // +0x0DC
-    be<float> rowScale;                  // +0x0E4  axis scale of the header's row 1
-    be<uint32_t> headerWord8;            // +0x0E8
-    be<float> easeRate;                  // +0x0EC  easing of velocity and drift
-    framework::Float4 targetVelocity;    // +0x0F0
-    uint8_t pad_100[160];                // +0x100
+    ParticleTaskHead head;              // +0x000
+    ParticleRecord puffTemplate;        // +0x070
+    PuffRecord puffRecord[2];           // +0x0C0
+    GuestPtr<RenderSet> puffOwnerWord;  // +0x0CC  the effect's set
+    be<uint32_t> puffStates;            // +0x0D0  40 PuffState
+    be<uint32_t> puffEntries;           // +0x0D4  40 ParticleRecord
+    be<int32_t> puffCursor;             // +0x0D8  ring cursor over the 40 slots
+    be<int32_t> livePuffs[2];           // +0x0DC
+    be<float> rowScale;                 // +0x0E4  axis scale of the header's row 1
+    be<uint32_t> headerWord8;           // +0x0E8
+    be<float> easeRate;                 // +0x0EC  easing of velocity and drift
+    framework::Float4 targetVelocity;   // +0x0F0
+    uint8_t pad_100[160];               // +0x100
 };
 static_assert(offsetof(PuffEmitterNode, puffTemplate) == 112 && offsetof(PuffEmitterNode, puffRecord) == 192);
 static_assert(offsetof(PuffEmitterNode, puffOwnerWord) == 204 && offsetof(PuffEmitterNode, puffStates) == 208);
@@ -630,14 +630,14 @@ static_assert(offsetof(PuffEmitterNode, targetVelocity) == 240 && sizeof(PuffEmi
 
 // The screen probe fader (also called the model-point effect).
 struct ScreenProbeFaderNode {
-    uint8_t node[80];                 // +0x000
-    be<int32_t> state;                // +0x050  0 first frame, 1 running
-    be<float> mpProgress;             // +0x054  the smoothed intensity
-    be<float> mpValue;                // +0x058  the probe's intensity this frame
-    be<float> mpProgressStep;         // +0x05C  easing rate: 1 / frames
-    framework::Float4 mpAnchor;       // +0x060  projected x, y; the panel value at +0x68
-    GuestPtr<RenderSet> mpDataSet;    // +0x070
-    uint8_t pad_74[300];              // +0x074
+    uint8_t node[80];               // +0x000
+    be<int32_t> state;              // +0x050  0 first frame, 1 running
+    be<float> mpProgress;           // +0x054  the smoothed intensity
+    be<float> mpValue;              // +0x058  the probe's intensity this frame
+    be<float> mpProgressStep;       // +0x05C  easing rate: 1 / frames
+    framework::Float4 mpAnchor;     // +0x060  projected x, y; the panel value at +0x68
+    GuestPtr<RenderSet> mpDataSet;  // +0x070
+    uint8_t pad_74[300];            // +0x074
 };
 static_assert(offsetof(ScreenProbeFaderNode, state) == 80 && offsetof(ScreenProbeFaderNode, mpProgress) == 84);
 static_assert(offsetof(ScreenProbeFaderNode, mpValue) == 88 && offsetof(ScreenProbeFaderNode, mpProgressStep) == 92);
@@ -646,14 +646,14 @@ static_assert(sizeof(ScreenProbeFaderNode) == 416);
 
 // The orbit sprite on the fader's projected position.
 struct OrbitSpriteNode {
-    ParticleTaskHead head;            // +0x000
-    ParticleRecord sprite;            // +0x070
-    be<int32_t> state;                // +0x0C0  0 first frame, 1 running
-    GuestPtr<RenderSet> set;          // +0x0C4
-    be<uint32_t> level;               // +0x0C8  guest float pointer; 0.0 hides
-    be<uint32_t> position;            // +0x0CC  guest Float4 pointer (screen x, y)
-    framework::Float4 previous;       // +0x0D0
-    uint8_t pad_E0[192];              // +0x0E0
+    ParticleTaskHead head;       // +0x000
+    ParticleRecord sprite;       // +0x070
+    be<int32_t> state;           // +0x0C0  0 first frame, 1 running
+    GuestPtr<RenderSet> set;     // +0x0C4
+    be<uint32_t> level;          // +0x0C8  guest float pointer; 0.0 hides
+    be<uint32_t> position;       // +0x0CC  guest Float4 pointer (screen x, y)
+    framework::Float4 previous;  // +0x0D0
+    uint8_t pad_E0[192];         // +0x0E0
 };
 static_assert(offsetof(OrbitSpriteNode, sprite) == 112 && offsetof(OrbitSpriteNode, state) == 192);
 static_assert(offsetof(OrbitSpriteNode, set) == 196 && offsetof(OrbitSpriteNode, level) == 200);
@@ -662,18 +662,18 @@ static_assert(sizeof(OrbitSpriteNode) == 416);
 
 // A ground ring of a chain.
 struct RingChainNode {
-    ParticleTaskHead head;            // +0x000  elements: four 64-byte EffectElements
-    uint8_t pad_70[16];               // +0x070
-    be<int32_t> remaining;            // +0x080  rings still to come
-    be<int32_t> frameCounter;         // +0x084
-    uint8_t pad_88[8];                // +0x088
-    be<float> startScale;             // +0x090
-    be<float> endScale;               // +0x094
-    be<float> lifetime;               // +0x098  frames
-    framework::Float4 centre;         // +0x09C
-    framework::Matrix44 world;        // +0x0AC
-    GuestPtr<RenderSet> set;          // +0x0EC
-    uint8_t pad_F0[176];              // +0x0F0
+    ParticleTaskHead head;      // +0x000  elements: four 64-byte EffectElements
+    uint8_t pad_70[16];         // +0x070
+    be<int32_t> remaining;      // +0x080  rings still to come
+    be<int32_t> frameCounter;   // +0x084
+    uint8_t pad_88[8];          // +0x088
+    be<float> startScale;       // +0x090
+    be<float> endScale;         // +0x094
+    be<float> lifetime;         // +0x098  frames
+    framework::Float4 centre;   // +0x09C
+    framework::Matrix44 world;  // +0x0AC
+    GuestPtr<RenderSet> set;    // +0x0EC
+    uint8_t pad_F0[176];        // +0x0F0
 };
 static_assert(offsetof(RingChainNode, remaining) == 128 && offsetof(RingChainNode, frameCounter) == 132);
 static_assert(offsetof(RingChainNode, startScale) == 144 && offsetof(RingChainNode, endScale) == 148);
@@ -683,14 +683,14 @@ static_assert(sizeof(RingChainNode) == 416);
 
 // A spin sprite as its set-up leaves it.
 struct SpinSpriteNode {
-    ParticleTaskHead head;            // +0x000
-    ParticleRecord sprite;            // +0x070
-    be<int32_t> frameCounter;         // +0x0C0
-    be<int32_t> halfRate;             // +0x0C4  frames per second / 2
-    be<float> size;                   // +0x0C8
-    uint8_t pad_CC[4];                // +0x0CC
-    be<int32_t> direction;            // +0x0D0  -1 or 1
-    uint8_t pad_D4[204];              // +0x0D4
+    ParticleTaskHead head;     // +0x000
+    ParticleRecord sprite;     // +0x070
+    be<int32_t> frameCounter;  // +0x0C0
+    be<int32_t> halfRate;      // +0x0C4  frames per second / 2
+    be<float> size;            // +0x0C8
+    uint8_t pad_CC[4];         // +0x0CC
+    be<int32_t> direction;     // +0x0D0  -1 or 1
+    uint8_t pad_D4[204];       // +0x0D4
 };
 static_assert(offsetof(SpinSpriteNode, frameCounter) == 192 && offsetof(SpinSpriteNode, halfRate) == 196);
 static_assert(offsetof(SpinSpriteNode, size) == 200 && offsetof(SpinSpriteNode, direction) == 208);
@@ -734,10 +734,10 @@ inline constexpr GuestAddress kQuadStripName = 0x8200EBA8, kBoltName = 0x8200ECB
 inline constexpr GuestAddress kDripEmitterName = 0x8200EB0C;
 inline constexpr GuestAddress kFallingDropName = 0x8200ECB0;
 // The particle arrays, the spray, the zone and the puffs.
-inline constexpr GuestAddress kParticleMasterDescriptor = 0x8200ED18;   // SetEffectPairDescriptor
+inline constexpr GuestAddress kParticleMasterDescriptor = 0x8200ED18;  // SetEffectPairDescriptor
 inline constexpr GuestAddress kParticleArrayDescriptor = 0x8200ECE4;
 inline constexpr GuestAddress kSprayEmitterDescriptor = 0x8200EBD0;
-inline constexpr GuestAddress kParticlePoolDescriptor = 0x8200EBE4;     // PuffEmitterDescriptor
+inline constexpr GuestAddress kParticlePoolDescriptor = 0x8200EBE4;  // PuffEmitterDescriptor
 inline constexpr GuestAddress kScreenSpriteDescriptor = 0x8200EBFC;
 inline constexpr GuestAddress kOrbitSpriteDescriptor = 0x8200EC14;
 inline constexpr GuestAddress kRingChainDescriptor = 0x8200EC5C;
@@ -776,23 +776,23 @@ inline void LoadSharedEmissionConstants() {
 inline constexpr float kUnfilledRole = __builtin_nanf("");
 
 struct ParticleImageData {
-    float animTickConstant = 0.0f;     // negative
+    float animTickConstant = 0.0f;  // negative
     float shimmerLowConstant = 0.0f;
     float shimmerHighConstant = 0.0f;
     float shimmerStepConstant = 0.0f;
     float shimmerAlphaRange = 0.0f, shimmerAlphaBase = 0.0f;
     float emitGapSpread = 0.0f, emitGapBase = 0.0f;
-    float pulseScale = 0.0f;           // also ArcGapFactor
+    float pulseScale = 0.0f;  // also ArcGapFactor
     float pulseHoldBase = 0.0f;
     float flakeFadeFactor = 0.0f;
-    float flakeSizeScale = 0.0f;       // also FlareSizeBase
+    float flakeSizeScale = 0.0f;  // also FlareSizeBase
     float flakeSpeedScale = 0.0f;
-    float flakeFallBase = 0.0f;        // also PuffLifeScale, FlareSizeRange
+    float flakeFallBase = 0.0f;  // also PuffLifeScale, FlareSizeRange
     float flakeParam5 = 0.0f;
     float dropAnimRate = 0.0f, dropAccelConstant = 0.0f;
     float splashHeightLimit = 0.0f, splashParamConstant = 0.0f, splashScaleZDefault = 0.0f;
     float flareTargetX = 0.0f;
-    float flareTargetY = 0.0f;         // also MpChildScale
+    float flareTargetY = 0.0f;  // also MpChildScale
     float flareFadeNear = 0.0f, flareFadeFar = 0.0f, flareFadeSlope = 0.0f;
     float flareSizeFar = 0.0f, flareSizeSlope = 0.0f;
     GuestAddress dropDescriptor = 0, splashDescriptor = 0, rippleName = 0, splashName = 0;
@@ -803,7 +803,7 @@ struct ParticleImageData {
     float quadYawConstant = 0.0f, radiansToAngle = 0.0f;
     GuestAddress billboardQuadDescriptor = 0;
     // The lightning arc's path.
-    float arcDefaultParam3 = 0.0f;     // also MpDefaultHeight
+    float arcDefaultParam3 = 0.0f;                       // also MpDefaultHeight
     float arcAngleSpread = 0.0f, arcAngleOffset = 0.0f;  // ArcGapFactor is pulseScale
     // The fighter puffs (PuffLifeScale is flakeFallBase, FlipConstant the
     // shared routines' flipConstant).
@@ -863,8 +863,8 @@ void AdvanceSpriteAnim(GuestPtr<SpriteAnim> anim);  // 0x82177820 (also called S
 void UpdateSpriteFadeOut(GuestPtr<framework::TaskNode> node);     // 0x821779c0
 void UpdateSpriteBrightness(GuestPtr<framework::TaskNode> node);  // 0x82177a30
 void UpdateChainColourRamp(GuestPtr<framework::TaskNode> node);
-void UpdateAlphaFromSource(GuestPtr<framework::TaskNode> node);   // 0x82179148 (also called DrawTimedSpriteTask)
-void UpdateFlareElement(GuestPtr<framework::TaskNode> node);      // 0x8217a700 (also called UpdateScreenSpriteTask)
+void UpdateAlphaFromSource(GuestPtr<framework::TaskNode> node);  // 0x82179148 (also called DrawTimedSpriteTask)
+void UpdateFlareElement(GuestPtr<framework::TaskNode> node);     // 0x8217a700 (also called UpdateScreenSpriteTask)
 
 // The pulse timer (the strip host's update).
 void UpdatePulseTimer(GuestPtr<framework::TaskNode> node);
@@ -873,10 +873,10 @@ void UpdatePulseTimer(GuestPtr<framework::TaskNode> node);
 void SetUpSpinningFlake(GuestPtr<framework::TaskNode> node, GuestPtr<RenderSet> set,
                         GuestPtr<framework::Float4> position,
                         GuestPtr<framework::Float4> direction);  // 0x82178d58 (also called InitFanSparkTask)
-void UpdateFanSparkTask(GuestPtr<framework::TaskNode> node);    // 0x82178f28 (also called UpdateSpinningFlake)
+void UpdateFanSparkTask(GuestPtr<framework::TaskNode> node);     // 0x82178f28 (also called UpdateSpinningFlake)
 void InitTimedSpriteTask(GuestPtr<framework::TaskNode> node, GuestPtr<RenderSet> set,
                          GuestPtr<framework::Float4> position, float width, float height,
-                         GuestAddress level);                   // 0x82178fc8
+                         GuestAddress level);                    // 0x82178fc8
 void UpdateTimedSpriteTask(GuestPtr<framework::TaskNode> node);  // 0x821790e0
 
 // The drip chain.
@@ -898,13 +898,13 @@ void SetUpImpactRipple(GuestPtr<framework::TaskNode> node, GuestPtr<framework::F
 
 // Quad strips, their singletons and their quads.
 void SpawnQuadStripEffect(GuestPtr<RenderSet> source, GuestPtr<framework::TaskNode> parent);  // 0x82179388
-void InitStripManagerTask(GuestPtr<framework::TaskNode> node);                   // 0x82178780
-void EndStripManagerTask(GuestPtr<framework::TaskNode> node);                    // 0x821787d0
-void EndStripHostTask(GuestPtr<framework::TaskNode> node);                       // 0x82179378
-void InitQuadStripTask(GuestPtr<framework::TaskNode> node, GuestPtr<RenderSet> source);  // 0x821787f0
-void SetRandomStripLife(GuestPtr<framework::TaskNode> node);                     // 0x82177f00
-void StartQuadStripTask(GuestPtr<framework::TaskNode> node);                     // 0x821789a8
-void EmptyTaskRoutineA(GuestPtr<framework::TaskNode> node);                      // 0x8217877c
+void InitStripManagerTask(GuestPtr<framework::TaskNode> node);                                // 0x82178780
+void EndStripManagerTask(GuestPtr<framework::TaskNode> node);                                 // 0x821787d0
+void EndStripHostTask(GuestPtr<framework::TaskNode> node);                                    // 0x82179378
+void InitQuadStripTask(GuestPtr<framework::TaskNode> node, GuestPtr<RenderSet> source);       // 0x821787f0
+void SetRandomStripLife(GuestPtr<framework::TaskNode> node);                                  // 0x82177f00
+void StartQuadStripTask(GuestPtr<framework::TaskNode> node);                                  // 0x821789a8
+void EmptyTaskRoutineA(GuestPtr<framework::TaskNode> node);                                   // 0x8217877c
 void StartStripQuadTask(GuestPtr<framework::TaskNode> node);    // 0x82178c08 (also called StartBillboardQuad)
 void UpdateStripQuadWait(GuestPtr<framework::TaskNode> node);   // 0x82178c98
 void UpdateStripQuadAlpha(GuestPtr<framework::TaskNode> node);  // 0x82178ce0 (also called UpdateBillboardQuadAlpha)
@@ -922,13 +922,13 @@ void SetUpBillboardQuad(GuestPtr<framework::TaskNode> node, GuestPtr<RenderSet> 
 void SetUpLightningArc(GuestPtr<framework::TaskNode> node, uint32_t mode, GuestPtr<framework::Float4> start,
                        GuestPtr<framework::Float4> end, float step, float width, float budget, float param4,
                        GuestAddress fadeSource, float fadeFactor,
-                       GuestPtr<RenderSet> set);  // 0x82178510 (also called InitBoltTask)
-void StartBoltTask(GuestPtr<framework::TaskNode> node);        // 0x821785e0
-void BuildLightningPath(GuestPtr<framework::TaskNode> node);   // 0x82177f78 (also called GenerateBoltPoints)
+                       GuestPtr<RenderSet> set);              // 0x82178510 (also called InitBoltTask)
+void StartBoltTask(GuestPtr<framework::TaskNode> node);       // 0x821785e0
+void BuildLightningPath(GuestPtr<framework::TaskNode> node);  // 0x82177f78 (also called GenerateBoltPoints)
 int32_t BuildRibbonStrip(GuestPtr<framework::TaskNode> node, GuestPtr<EffectElement> out, float width,
                          GuestPtr<framework::Float4> points, int32_t count);  // 0x82178258
-void UpdateBoltTask(GuestPtr<framework::TaskNode> node);     // 0x8217bd30 (also called UpdateLightningArc)
-void EmitBoltBranches(GuestPtr<framework::TaskNode> node);   // 0x8217bb18
+void UpdateBoltTask(GuestPtr<framework::TaskNode> node);    // 0x8217bd30 (also called UpdateLightningArc)
+void EmitBoltBranches(GuestPtr<framework::TaskNode> node);  // 0x8217bb18
 // The bolt's fourth routine: the ribbon's alpha follows the intensity.
 void UpdateArcFade(GuestPtr<framework::TaskNode> node);
 
@@ -938,26 +938,26 @@ void EmitFlashFans(GuestPtr<framework::TaskNode> node);           // 0x8217c7c8
 void UpdateStripManagerTask(GuestPtr<framework::TaskNode> node);  // 0x8217bf28
 
 // Particle arrays and their spray.
-void RandomizeBytePair(GuestPtr<uint8_t> bytes);  // 0x82177940
+void RandomizeBytePair(GuestPtr<uint8_t> bytes);             // 0x82177940
 void SetUpBandTables(GuestPtr<framework::TaskNode> caller);  // 0x82179498
 void AddArrayParticle(GuestPtr<framework::TaskNode> array, GuestPtr<framework::Float4> position,
-                      GuestPtr<framework::Float4> direction);  // 0x821796f0
+                      GuestPtr<framework::Float4> direction);                                        // 0x821796f0
 int32_t IsOverSurfaceZone(GuestPtr<framework::TaskNode> caller, GuestPtr<framework::Float4> point);  // 0x821798c8
 int32_t TestBandRow(GuestPtr<framework::TaskNode> caller, GuestPtr<framework::Float4> axis,
                     GuestPtr<framework::Float4> origin, GuestPtr<framework::Float4> point);  // 0x82179a30
-void ShadeArrayParticles(GuestPtr<framework::TaskNode> array);  // 0x82179aa0
+void ShadeArrayParticles(GuestPtr<framework::TaskNode> array);                               // 0x82179aa0
 // Also called SetUpSetScaleChild.
 void InitSprayEmitterTask(GuestPtr<framework::TaskNode> node, GuestPtr<RenderSet> set, float rate);  // 0x82179ca0
-void StartSprayEmitterTask(GuestPtr<framework::TaskNode> node);   // 0x82179cf0
-void UpdateSprayEmitterTask(GuestPtr<framework::TaskNode> node);  // 0x82179ec0
-void EndSprayEmitterTask(GuestPtr<framework::TaskNode> node);     // 0x8217a010
-void EmptyTaskRoutineB(GuestPtr<framework::TaskNode> node);       // 0x8217a034
-void UpdateAttractorZone(GuestPtr<framework::TaskNode> node);     // 0x8217a038
-int32_t IsInAttractorZone(GuestPtr<framework::TaskNode> node, GuestPtr<framework::Float4> point);  // 0x8217a1d8
+void StartSprayEmitterTask(GuestPtr<framework::TaskNode> node);                                      // 0x82179cf0
+void UpdateSprayEmitterTask(GuestPtr<framework::TaskNode> node);                                     // 0x82179ec0
+void EndSprayEmitterTask(GuestPtr<framework::TaskNode> node);                                        // 0x8217a010
+void EmptyTaskRoutineB(GuestPtr<framework::TaskNode> node);                                          // 0x8217a034
+void UpdateAttractorZone(GuestPtr<framework::TaskNode> node);                                        // 0x8217a038
+int32_t IsInAttractorZone(GuestPtr<framework::TaskNode> node, GuestPtr<framework::Float4> point);    // 0x8217a1d8
 // Also called SetUpSetAnimSprite.
 void InitParticleArrayTask(GuestPtr<framework::TaskNode> node, GuestPtr<RenderSet> set, float a1, float a2, float a3,
                            float a4, float a5, float a6, float a7);  // 0x8217cd28
-void UpdateParticleArrayTask(GuestPtr<framework::TaskNode> node);   // 0x8217cfd8
+void UpdateParticleArrayTask(GuestPtr<framework::TaskNode> node);    // 0x8217cfd8
 // Also called InitParticleMasterTask; answers the node.
 GuestPtr<framework::TaskNode> SetUpSetEffectPair(GuestPtr<framework::TaskNode> node,
                                                  GuestPtr<RenderSet> set);  // 0x8217d510
@@ -968,9 +968,9 @@ void StartParticleArrayTasks(GuestPtr<RenderSet> set, GuestPtr<framework::TaskNo
 // InitStageSecondTask; answers the node.
 GuestPtr<framework::TaskNode> SetUpFighterPuffEmitter(GuestPtr<framework::TaskNode> node,
                                                       GuestPtr<RenderSet> set);  // 0x8217a250
-void StartParticlePoolTask(GuestPtr<framework::TaskNode> node);  // 0x8217a298
-void ShadePoolParticles(GuestPtr<framework::TaskNode> node);     // 0x8217a4b0
-void EndParticlePoolTask(GuestPtr<framework::TaskNode> node);    // 0x8217a540
+void StartParticlePoolTask(GuestPtr<framework::TaskNode> node);                  // 0x8217a298
+void ShadePoolParticles(GuestPtr<framework::TaskNode> node);                     // 0x8217a4b0
+void EndParticlePoolTask(GuestPtr<framework::TaskNode> node);                    // 0x8217a540
 // Also called AddPoolEmissionsTo.
 void AddPuffBurst(GuestPtr<framework::TaskNode> node, int32_t fighter);  // 0x8217a5b8
 // The sound front-end's entry: five to eight more puffs for the fighter
@@ -990,18 +990,18 @@ void InitScreenSpriteTask(GuestPtr<framework::TaskNode> node, GuestPtr<RenderSet
 // Also called SetUpModelPointSprite.
 void InitOrbitSpriteTask(GuestPtr<framework::TaskNode> node, GuestPtr<RenderSet> set,
                          GuestPtr<framework::Float4> position, GuestPtr<be<float>> sizes,
-                         GuestAddress level);                           // 0x8217a8d8
-void UpdateOrbitSpriteTask(GuestPtr<framework::TaskNode> node);         // 0x8217a9b0
+                         GuestAddress level);                    // 0x8217a8d8
+void UpdateOrbitSpriteTask(GuestPtr<framework::TaskNode> node);  // 0x8217a9b0
 // Also called InitScreenProbeFader.
 void SetUpModelPointEffect(GuestPtr<framework::TaskNode> node, GuestPtr<RenderSet> set);  // 0x8217abe8
-void UpdateScreenProbeFader(GuestPtr<framework::TaskNode> node);  // 0x8217ae88
+void UpdateScreenProbeFader(GuestPtr<framework::TaskNode> node);                          // 0x8217ae88
 GuestPtr<framework::TaskNode> SpawnModelPointEffect(GuestPtr<RenderSet> set,
-                                                    GuestPtr<framework::TaskNode> parent);  // 0x8217af58
+                                                    GuestPtr<framework::TaskNode> parent);           // 0x8217af58
 void Mat44FromTranslation(GuestPtr<framework::Matrix44> out, GuestPtr<framework::Float4> position);  // 0x8217afb8
 // Sets up a ring of a chain: its centre, set and the rings still to come
 // (its scales and lifetime come from data not described yet).
-void InitRingChainTask(GuestPtr<framework::TaskNode> node, GuestPtr<framework::Float4> centre,
-                       GuestPtr<RenderSet> set, int32_t count);  // 0x8217b078
+void InitRingChainTask(GuestPtr<framework::TaskNode> node, GuestPtr<framework::Float4> centre, GuestPtr<RenderSet> set,
+                       int32_t count);                         // 0x8217b078
 void UpdateRingChainTask(GuestPtr<framework::TaskNode> node);  // 0x8217b1d8
 void InitSpinSpriteTask(GuestPtr<framework::TaskNode> node, GuestPtr<framework::Float4> position,
                         GuestPtr<RenderSet> set);  // 0x8217b3b0
@@ -1016,21 +1016,21 @@ void StartFightFrameTask(GuestPtr<framework::TaskNode> node);  // 0x8217efd0
 // Also called SetUpSwarm.
 void InitCloudTask(GuestPtr<framework::TaskNode> node, GuestPtr<RenderSet> set, int32_t entry, float size, float speed,
                    float lifeScale, GuestPtr<framework::TaskNode> frame);  // 0x8217e778
-void StartCloudTask(GuestPtr<framework::TaskNode> node);  // 0x8217e8c8 (also called StartSwarm)
+void StartCloudTask(GuestPtr<framework::TaskNode> node);                   // 0x8217e8c8 (also called StartSwarm)
 // Places one particle at a random anchor; 0 when the anchor drawn is hidden.
 // Also called RespawnSwarmParticle.
 int32_t SeedCloudParticle(GuestPtr<framework::TaskNode> node, GuestPtr<ParticleRecord> sprite,
                           GuestPtr<CloudParticleState> state);  // 0x8217e180
 // The cloud's update: anchors, then both populations. Also called UpdateCloudTask.
-void UpdateSwarm(GuestPtr<framework::TaskNode> node);                // 0x8217f678
-void SteerSwarmGroupA(GuestPtr<framework::TaskNode> node);           // 0x8217f100 (also called StepCloudFirstPopulation)
-void StepCloudParticles(GuestPtr<framework::TaskNode> node);         // 0x8217ec40 (also called SteerSwarmGroupB)
+void UpdateSwarm(GuestPtr<framework::TaskNode> node);         // 0x8217f678
+void SteerSwarmGroupA(GuestPtr<framework::TaskNode> node);    // 0x8217f100 (also called StepCloudFirstPopulation)
+void StepCloudParticles(GuestPtr<framework::TaskNode> node);  // 0x8217ec40 (also called SteerSwarmGroupB)
 // Camera push, caps, hiding and colours. Also called RetireSwarmParticles.
-void PushCloudFromCamera(GuestPtr<framework::TaskNode> node);        // 0x8217df68
-void EndCloudTask(GuestPtr<framework::TaskNode> node);               // 0x8217e0f0
+void PushCloudFromCamera(GuestPtr<framework::TaskNode> node);  // 0x8217df68
+void EndCloudTask(GuestPtr<framework::TaskNode> node);         // 0x8217e0f0
 // The arena.
 uint32_t SwarmRegionOf(GuestPtr<framework::Float4> point);  // 0x8217dd40 (also called ClassifyCloudRegion)
-void BuildSwarmWallTable();                                // 0x8217dde8 (also called SetUpCloudBoundaryPlanes)
+void BuildSwarmWallTable();                                 // 0x8217dde8 (also called SetUpCloudBoundaryPlanes)
 // Also called SwarmWallDistance.
 float MeasureBoundaryDistance(GuestPtr<framework::Float4> point, uint32_t region);  // 0x8217e6b8
 // 0 far from both fighters .. 3 within 1.0 of one. Also called SwarmProximityMode.

@@ -276,7 +276,8 @@ void UpdateParticlePoolTask(GuestPtr<TaskNode> node) {
         return;
     }
     for (uint32_t i = 0; i < kPuffCount; ++i)
-        step(*GuestPtr<ParticleRecord>(e->puffEntries + 80 * i), *GuestPtr<PuffState>(e->puffStates + sizeof(PuffState) * i));
+        step(*GuestPtr<ParticleRecord>(e->puffEntries + 80 * i),
+             *GuestPtr<PuffState>(e->puffStates + sizeof(PuffState) * i));
 }
 GUEST_ROUTINE_AT(0x8217dab0, UpdateParticlePoolTask);
 

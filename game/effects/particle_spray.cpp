@@ -74,8 +74,7 @@ float Shown(const ChannelBounds& b, float value) {
     return LoadFloat(b.table + 4u * static_cast<uint32_t>(TruncateToInt32(value)));
 }
 
-void LaunchParticle(ParticleSpray& s, GuestPtr<SpriteEntry> e, GuestPtr<SprayParticleState> st,
-                    GuestPtr<Float4> d) {
+void LaunchParticle(ParticleSpray& s, GuestPtr<SpriteEntry> e, GuestPtr<SprayParticleState> st, GuestPtr<Float4> d) {
     const SpawnedImageData& img = g_spawnedImageData;
     const SprayEmission& em = s.emission;
     e->position = s.origin;
@@ -194,7 +193,8 @@ void UpdateParticleSpray(GuestPtr<TaskNode> node) {
     const GuestPtr<SprayChannelBlock> channels(block);
     const uint32_t wrap = channels->wrapMask, bounce = channels->bounceMask;
     ChannelBounds bounds[kSprayChannelCount];
-    for (uint32_t k = 0; k < kSprayChannelCount; ++k) bounds[k] = BoundsOf(Descriptor(block, k), wrap >> k, bounce >> k);
+    for (uint32_t k = 0; k < kSprayChannelCount; ++k)
+        bounds[k] = BoundsOf(Descriptor(block, k), wrap >> k, bounce >> k);
     const bool lifeCanEnd = !((wrap | bounce) & 1u);
     const GuestPtr<StyleRecord> style(s.style);
     const uint16_t firstFrame = style->firstFrame, frameCount = style->frameCount;

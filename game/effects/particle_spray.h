@@ -75,41 +75,41 @@ static_assert(offsetof(SprayParticleState, velocity) == 80 && sizeof(SprayPartic
 // The spray task's work area (task node +80).
 struct ParticleSpray {
     // sprite list header
-    be<uint32_t> listModeHigh;       // +0x00  high word of the 64-bit list mode: 0
-    be<uint32_t> listMode;           // +0x04  1 for draw slot 33, else 2
-    be<uint16_t> entryCount;         // +0x08  particles emitted so far
-    uint8_t listEnabled;             // +0x0A
-    uint8_t listFlag;                // +0x0B
-    be<uint32_t> entries;            // +0x0C  the particle block
-    be<uint32_t> listTable;          // +0x10  the style's frames
-    be<uint32_t> textureEntry;       // +0x14
-    uint8_t listSlot;                // +0x18
-    uint8_t byte25, byte26;          // +0x19
-    uint8_t pad_1B[2];               // +0x1B
-    uint8_t byte29;                  // +0x1D
-    uint8_t pad_1E[2];               // +0x1E
-    be<uint32_t> headerWord;         // +0x20  0 (not read by the spray)
-    be<uint32_t> word24;             // +0x24
-    framework::Float4 origin;        // +0x28
-    uint8_t pad_38[16];              // +0x38
-    framework::Float4 aimBias;       // +0x48
-    SprayEmission emission;          // +0x58
-    be<uint32_t> totalCount;         // +0xA0
-    be<float> rateFactor;            // +0xA4
-    be<float> sizeXBase;             // +0xA8
-    be<float> sizeYBase;             // +0xAC  0: sizeY takes sizeX
-    be<float> sizeXRange;            // +0xB0
-    be<float> sizeYRange;            // +0xB4
-    be<float> lifeBase;              // +0xB8
-    be<float> lifeRange;             // +0xBC
-    be<uint32_t> channelBlock;       // +0xC0  a SprayChannelBlock
-    be<uint32_t> style;              // +0xC4  a StyleRecord
-    be<uint32_t> entryTag;           // +0xC8
-    be<uint32_t> sprayFlags;         // +0xCC
-    framework::Float4 baseColour;    // +0xD0
-    be<float> emitChannelValue;      // +0xE0
-    be<float> emitChannelRate;       // +0xE4
-    be<uint32_t> blockSize;          // +0xE8  totalCount x 176
+    be<uint32_t> listModeHigh;     // +0x00  high word of the 64-bit list mode: 0
+    be<uint32_t> listMode;         // +0x04  1 for draw slot 33, else 2
+    be<uint16_t> entryCount;       // +0x08  particles emitted so far
+    uint8_t listEnabled;           // +0x0A
+    uint8_t listFlag;              // +0x0B
+    be<uint32_t> entries;          // +0x0C  the particle block
+    be<uint32_t> listTable;        // +0x10  the style's frames
+    be<uint32_t> textureEntry;     // +0x14
+    uint8_t listSlot;              // +0x18
+    uint8_t byte25, byte26;        // +0x19
+    uint8_t pad_1B[2];             // +0x1B
+    uint8_t byte29;                // +0x1D
+    uint8_t pad_1E[2];             // +0x1E
+    be<uint32_t> headerWord;       // +0x20  0 (not read by the spray)
+    be<uint32_t> word24;           // +0x24
+    framework::Float4 origin;      // +0x28
+    uint8_t pad_38[16];            // +0x38
+    framework::Float4 aimBias;     // +0x48
+    SprayEmission emission;        // +0x58
+    be<uint32_t> totalCount;       // +0xA0
+    be<float> rateFactor;          // +0xA4
+    be<float> sizeXBase;           // +0xA8
+    be<float> sizeYBase;           // +0xAC  0: sizeY takes sizeX
+    be<float> sizeXRange;          // +0xB0
+    be<float> sizeYRange;          // +0xB4
+    be<float> lifeBase;            // +0xB8
+    be<float> lifeRange;           // +0xBC
+    be<uint32_t> channelBlock;     // +0xC0  a SprayChannelBlock
+    be<uint32_t> style;            // +0xC4  a StyleRecord
+    be<uint32_t> entryTag;         // +0xC8
+    be<uint32_t> sprayFlags;       // +0xCC
+    framework::Float4 baseColour;  // +0xD0
+    be<float> emitChannelValue;    // +0xE0
+    be<float> emitChannelRate;     // +0xE4
+    be<uint32_t> blockSize;        // +0xE8  totalCount x 176
 };
 static_assert(offsetof(ParticleSpray, entries) == 12 && offsetof(ParticleSpray, listSlot) == 24);
 static_assert(offsetof(ParticleSpray, byte29) == 29 && offsetof(ParticleSpray, headerWord) == 32);
@@ -137,10 +137,10 @@ struct SprayImageData {
     uint32_t presetCount = 0;
     GuestAddress styleTable = 0;  // 16-byte StyleRecords
     uint32_t styleCount = 0;
-    GuestAddress defaultAim = 0;         // Float4: the aim of the recipes' sprays
-    float segmentMidFactor = 0.0f;       // MidFactor: the blend of the two bones' travel
-    float randomDirectionScale = 0.0f;   // S of a replaced direction (components r x S - 1)
-    float param5Default = 0.0f;          // SpriteParam5Default: every particle's param5
+    GuestAddress defaultAim = 0;        // Float4: the aim of the recipes' sprays
+    float segmentMidFactor = 0.0f;      // MidFactor: the blend of the two bones' travel
+    float randomDirectionScale = 0.0f;  // S of a replaced direction (components r x S - 1)
+    float param5Default = 0.0f;         // SpriteParam5Default: every particle's param5
 };
 inline SprayImageData g_sprayImageData{};
 

@@ -48,8 +48,8 @@ void WriteInlineSpriteList(GuestPtr<TaskNode> node, uint16_t count, GuestAddress
 }
 
 // Entry `index` of the node's sprite list, placed as the particle tasks place it.
-void PlaceSprite(GuestPtr<TaskNode> node, uint32_t index, GuestAddress position, float width, float height,
-                 float scale, float param5) {
+void PlaceSprite(GuestPtr<TaskNode> node, uint32_t index, GuestAddress position, float width, float height, float scale,
+                 float param5) {
     fight::SetSpriteEntry(GuestPtr<render::SpriteList>(node.Address()), index, position, width, height,
                           kDefaultSpriteColourAddress, 1, 0, scale, scale, param5, 0);
 }
@@ -142,8 +142,8 @@ void UpdatePointPairEmitter(GuestPtr<TaskNode> node) {
         if (i + 1 >= count) break;
         PrepareRenderEntry(set, static_cast<int32_t>(i), a, EffectScratchA());
         PrepareRenderEntry(set, static_cast<int32_t>(i + 1), b, EffectScratchA());
-        GuestPtr<TaskNode> spark = framework::SpawnTask(framework::Scheduler()->current, 0x0303, 0, kDripEmitterName,
-                                                        0, 0, 0);
+        GuestPtr<TaskNode> spark =
+            framework::SpawnTask(framework::Scheduler()->current, 0x0303, 0, kDripEmitterName, 0, 0, 0);
         if (spark) SetUpDripEmitter(spark, a, b, set);
     }
 }
@@ -369,33 +369,34 @@ void UpdatePulseTimer(GuestPtr<TaskNode> node) {
     t->pulseCounter = t->pulseCounter + 1;
     const auto due = [&] { return static_cast<uint32_t>(t->pulseDuration) <= t->pulseCounter; };
     switch (static_cast<int32_t>(t->pulseState)) {
-    case 1:
-        t->pulseCounter = 0;
-        t->pulseState = 4;
-        t->pulseDuration = duration(K(kEmitSpreadConstantAddress), c.shimmerLowConstant);
-        break;
-    case 2:
-        if (!due()) break;
-        t->pulseState = 3;
-        [[fallthrough]];
-    case 3: {
-        t->pulseCounter = 0;
-        t->pulseState = 5;
-        const float r = framework::RandomFloatB();
-        t->pulseDuration = TruncateToInt32((fps * K(kRampEndAddress)) * (K(kEmitSpreadConstantAddress) * (1.0f + r)));
-        break;
-    }
-    case 4:
-        if (!due()) break;
-        t->pulseCounter = 0;
-        t->pulseState = 5;
-        t->pulseDuration = duration(c.emitGapSpread, c.emitGapBase);
-        break;
-    case 5:
-        if (due()) t->pulseState = 0;
-        break;
-    default:
-        break;
+        case 1:
+            t->pulseCounter = 0;
+            t->pulseState = 4;
+            t->pulseDuration = duration(K(kEmitSpreadConstantAddress), c.shimmerLowConstant);
+            break;
+        case 2:
+            if (!due()) break;
+            t->pulseState = 3;
+            [[fallthrough]];
+        case 3: {
+            t->pulseCounter = 0;
+            t->pulseState = 5;
+            const float r = framework::RandomFloatB();
+            t->pulseDuration =
+                TruncateToInt32((fps * K(kRampEndAddress)) * (K(kEmitSpreadConstantAddress) * (1.0f + r)));
+            break;
+        }
+        case 4:
+            if (!due()) break;
+            t->pulseCounter = 0;
+            t->pulseState = 5;
+            t->pulseDuration = duration(c.emitGapSpread, c.emitGapBase);
+            break;
+        case 5:
+            if (due()) t->pulseState = 0;
+            break;
+        default:
+            break;
     }
 }
 GUEST_ROUTINE(UpdatePulseTimer);
@@ -445,8 +446,7 @@ void UpdateFallingDrop(GuestPtr<TaskNode> node) {
     GuestPtr<Float4> at(node.Address() + offsetof(FallingDropNode, sprites));
     if (d->landHeight < c.splashHeightLimit) {
         GuestPtr<TaskNode> splash = framework::SpawnTask(node->parent, 0x0309, 0, c.splashName, 0, 0, 0);
-        if (splash)
-            SetUpImpactSplash(splash, at, d->dataSet, static_cast<int32_t>(framework::RandomNextB() % 3) + 2);
+        if (splash) SetUpImpactSplash(splash, at, d->dataSet, static_cast<int32_t>(framework::RandomNextB() % 3) + 2);
     } else {
         GuestPtr<TaskNode> ripple = framework::SpawnTask(node->parent, 0x0303, 0, c.rippleName, 0, 0, 0);
         if (ripple) SetUpImpactRipple(ripple, at, d->dataSet);
@@ -495,8 +495,7 @@ void SetUpImpactSplash(GuestPtr<TaskNode> node, GuestPtr<Float4> position, Guest
 }
 GUEST_ROUTINE(SetUpImpactSplash);
 
-GUEST_PENDING(SetUpImpactRipple,
-              (GuestPtr<TaskNode> node, GuestPtr<Float4> position, GuestPtr<RenderSet> dataSet), node, position,
-              dataSet);
+GUEST_PENDING(SetUpImpactRipple, (GuestPtr<TaskNode> node, GuestPtr<Float4> position, GuestPtr<RenderSet> dataSet),
+              node, position, dataSet);
 
 }  // namespace game::effects

@@ -54,8 +54,7 @@ Vec4 CurrentEye() {
     GuestPtr<Float4> eye = frame.Alloc<Float4>();
     eye->x = 0.0f, eye->y = 0.0f, eye->z = 0.0f, eye->w = 1.0f;
     if (GuestPtr<render::ViewRecord> view = render::CurrentViewRecord())
-        camera::BlendCameraChildPositions(camera::BlendSetPtr(view.Address() + render::kViewCameraBlendSetOffset),
-                                          eye);
+        camera::BlendCameraChildPositions(camera::BlendSetPtr(view.Address() + render::kViewCameraBlendSetOffset), eye);
     return framework::native::Load(*eye);
 }
 
@@ -90,7 +89,8 @@ bool TakeBoltStep() {
 
 // Words +108 and +112 of a bolt's parent (the strip, or the bolt a branch came from).
 void AddToParentWord(GuestPtr<TaskNode> node, uint32_t offset) {
-    if (GuestPtr<TaskNode> parent = node->parent) Store32(parent.Address() + offset, Load32(parent.Address() + offset) + 1);
+    if (GuestPtr<TaskNode> parent = node->parent)
+        Store32(parent.Address() + offset, Load32(parent.Address() + offset) + 1);
 }
 
 // Fires a registered strip: its flash starts in its next update.
@@ -189,8 +189,8 @@ int32_t BuildRibbonStrip(GuestPtr<TaskNode> node, GuestPtr<EffectElement> out, f
 }
 GUEST_ROUTINE_AT(0x82178258, BuildRibbonStrip);
 
-void SetUpLightningArc(GuestPtr<TaskNode> node, uint32_t mode, GuestPtr<Float4> start, GuestPtr<Float4> end,
-                       float step, float width, float budget, float param4, GuestAddress fadeSource, float fadeFactor,
+void SetUpLightningArc(GuestPtr<TaskNode> node, uint32_t mode, GuestPtr<Float4> start, GuestPtr<Float4> end, float step,
+                       float width, float budget, float param4, GuestAddress fadeSource, float fadeFactor,
                        GuestPtr<RenderSet> set) {
     GuestPtr<BoltNode> b = As<BoltNode>(node);
     node->wordC = 1;
@@ -374,8 +374,8 @@ void SpawnQuadStripEffect(GuestPtr<RenderSet> source, GuestPtr<TaskNode> parent)
         Store32(kStripManagerNodeAddress, manager.Address());
         if (!manager) return;
     }
-    GuestPtr<TaskNode> strip = framework::SpawnTask(GuestPtr<TaskNode>(Load32(kStripManagerNodeAddress)), 0x0300, 0,
-                                                    kQuadStripName, 0, 0, 0);
+    GuestPtr<TaskNode> strip =
+        framework::SpawnTask(GuestPtr<TaskNode>(Load32(kStripManagerNodeAddress)), 0x0300, 0, kQuadStripName, 0, 0, 0);
     if (strip) InitQuadStripTask(strip, source);
 }
 GUEST_ROUTINE_AT(0x82179388, SpawnQuadStripEffect);
@@ -406,8 +406,8 @@ void EmitBoltBranches(GuestPtr<TaskNode> node) {
                 Store(*tip, Add(Scale(e, s * Length3(v)), pi));
                 GuestPtr<TaskNode> child = framework::SpawnTask(node->parent, 0x0309, 0, kBoltName, 0, 0, 0);
                 if (child)
-                    SetUpLightningArc(child, 2, p + i, tip, b->spacing, b->width, m * a, b->param4,
-                                      b->intensitySource, (b->brightness / b->budget) * m, b->set);
+                    SetUpLightningArc(child, 2, p + i, tip, b->spacing, b->width, m * a, b->param4, b->intensitySource,
+                                      (b->brightness / b->budget) * m, b->set);
             }
         }
         m = m * (1.0f - a);
@@ -427,42 +427,42 @@ void UpdateBoltTask(GuestPtr<TaskNode> node) {
     b->elements = elements;
     b->head.draw.elements = elements;
     switch (static_cast<uint32_t>(b->step)) {
-    case 0:
-        if (!TakeBoltStep()) return;
-        BuildLightningPath(node);
-        b->step = 1;
-        break;
-    case 1: {
-        if (!TakeBoltStep()) return;
-        const float brightness = LoadFloat(b->intensitySource) * b->brightness;
-        for (uint32_t i = 0; i < 2 * b->capacity; ++i) {
-            const GuestAddress e = elements + 64 * i;
-            for (uint32_t w = 0; w < 16; ++w) Store32(e + 4 * w, 0);
-            for (uint32_t w = 7; w <= 10; ++w) StoreFloat(e + 4 * w, 1.0f);
-            StoreFloat(e + 44, brightness);
-        }
-        b->head.draw.elementCount = static_cast<uint16_t>(
-            BuildRibbonStrip(node, GuestPtr<EffectElement>(elements), b->width, GuestPtr<Float4>(b->points),
-                             static_cast<int32_t>(b->pointCount)));
-        b->step = 2;
-        break;
-    }
-    case 2:
-        if (!TakeBoltStep()) return;
-        EmitBoltBranches(node);
-        AddToParentWord(node, 112);
-        b->step = 3;
-        break;
-    case 3:
-        if (GuestPtr<TaskNode> parent = node->parent) {
-            if (Load32(parent.Address() + 108) == Load32(parent.Address() + 112)) {
-                b->head.draw.shown = 1;
-                b->step = 4;
+        case 0:
+            if (!TakeBoltStep()) return;
+            BuildLightningPath(node);
+            b->step = 1;
+            break;
+        case 1: {
+            if (!TakeBoltStep()) return;
+            const float brightness = LoadFloat(b->intensitySource) * b->brightness;
+            for (uint32_t i = 0; i < 2 * b->capacity; ++i) {
+                const GuestAddress e = elements + 64 * i;
+                for (uint32_t w = 0; w < 16; ++w) Store32(e + 4 * w, 0);
+                for (uint32_t w = 7; w <= 10; ++w) StoreFloat(e + 4 * w, 1.0f);
+                StoreFloat(e + 44, brightness);
             }
+            b->head.draw.elementCount = static_cast<uint16_t>(BuildRibbonStrip(node, GuestPtr<EffectElement>(elements),
+                                                                               b->width, GuestPtr<Float4>(b->points),
+                                                                               static_cast<int32_t>(b->pointCount)));
+            b->step = 2;
+            break;
         }
-        break;
-    default:
-        break;
+        case 2:
+            if (!TakeBoltStep()) return;
+            EmitBoltBranches(node);
+            AddToParentWord(node, 112);
+            b->step = 3;
+            break;
+        case 3:
+            if (GuestPtr<TaskNode> parent = node->parent) {
+                if (Load32(parent.Address() + 108) == Load32(parent.Address() + 112)) {
+                    b->head.draw.shown = 1;
+                    b->step = 4;
+                }
+            }
+            break;
+        default:
+            break;
     }
 }
 GUEST_ROUTINE_AT(0x8217BD30, UpdateBoltTask);
@@ -480,102 +480,102 @@ void UpdateStripManagerTask(GuestPtr<TaskNode> node) {
         m->target = 3 * r;
     };
     switch (static_cast<int32_t>(m->state)) {
-    case 0:
-        m->frameCounter = wrap(int64_t{m->frameCounter} + 1);
-        if (m->frameCounter > 6 * r) m->state = 1;
-        break;
-    case 1: {
-        if (n == 0) {
-            m->state = 2;
+        case 0:
+            m->frameCounter = wrap(int64_t{m->frameCounter} + 1);
+            if (m->frameCounter > 6 * r) m->state = 1;
             break;
-        }
-        int32_t k = 0;
-        for (int32_t i = 0; i < n; ++i) {
-            const GuestAddress strip = m->registry[i];
-            if (strip != 0 && AsAddress<QuadStripNode>(strip)->mode != 0) {
-                k = i;
+        case 1: {
+            if (n == 0) {
+                m->state = 2;
                 break;
             }
-        }
-        FireStrip(m->registry[k]);
-        m->running = m->running + 1;
-        m->frameCounter = 0;
-        m->state = 5;
-        break;
-    }
-    case 2: {
-        const uint32_t pick = framework::RandomNextB() % 140;
-        if (pick < 80) m->state = n != 0 ? 3 : 8;
-        else if (pick < 120) m->state = 6;
-        else m->state = 8;
-        break;
-    }
-    case 3: {
-        // No registered strip: nothing to pick; a plain wait instead.
-        if (n == 0) {
-            plainWait();
-            break;
-        }
-        for (int32_t k = 0; k < n; ++k) m->delays[k] = 65535;
-        uint8_t g = static_cast<uint8_t>(m->generation + 1);
-        m->generation = g;
-        if (g == 255) {
-            m->generation = 1;
-            g = 1;
-            for (uint8_t& mark : m->marks)
-                if (mark == 255) mark = 1;
-        }
-        const uint32_t first = framework::RandomNextB() % static_cast<uint32_t>(n);
-        uint32_t i = first;
-        while (m->marks[i] >= g) {
-            i = (i + 1) % static_cast<uint32_t>(n);
-            if (i == first) break;
-        }
-        m->marks[i] = static_cast<uint8_t>(g + 1);
-        m->delays[i] = TruncateToInt32(static_cast<float>(4 * r) * framework::RandomFloatB());
-        m->state = 4;
-        m->firedCount = 0;
-        m->frameCounter = 0;
-        [[fallthrough]];
-    }
-    case 4:
-        for (int32_t k = 0; k < n; ++k) {
-            if (m->delays[k] > m->frameCounter) continue;
+            int32_t k = 0;
+            for (int32_t i = 0; i < n; ++i) {
+                const GuestAddress strip = m->registry[i];
+                if (strip != 0 && AsAddress<QuadStripNode>(strip)->mode != 0) {
+                    k = i;
+                    break;
+                }
+            }
             FireStrip(m->registry[k]);
             m->running = m->running + 1;
-            m->firedCount = m->firedCount + 1;
+            m->frameCounter = 0;
+            m->state = 5;
+            break;
         }
-        if (m->firedCount == 1) m->state = 5;
-        break;
-    case 5:
-        if (m->running != 0) break;
-        m->target = 4 * r;
-        if (wrap(4 * r - int64_t{m->frameCounter}) < r) m->target = wrap(int64_t{m->frameCounter} + r);
-        m->state = 10;
-        break;
-    case 6:
-        m->frameCounter = 0;
-        m->state = 7;
-        m->target = TruncateToInt32(static_cast<float>(4 * r) * framework::RandomFloatB());
-        break;
-    case 7: {
-        if (m->frameCounter < m->target) break;
-        if (GuestPtr<PulseTimerNode> host{Load32(kStripHostNodeAddress)}; host && host->pulseState == 0)
-            host->pulseRequest = host->pulseRequest | 4u;
-        if (wrap(int64_t{m->target} - m->frameCounter) < r) m->target = wrap(int64_t{m->frameCounter} + r);
-        m->state = 10;
-        m->target = wrap(int64_t{m->target} - TruncateToInt32(K(0x82000944) * static_cast<float>(r)));
-        break;
-    }
-    case 8:
-    case 9:
-        plainWait();
-        break;
-    case 10:
-        if (m->frameCounter >= m->target) m->state = 2;
-        break;
-    default:
-        break;
+        case 2: {
+            const uint32_t pick = framework::RandomNextB() % 140;
+            if (pick < 80) m->state = n != 0 ? 3 : 8;
+            else if (pick < 120) m->state = 6;
+            else m->state = 8;
+            break;
+        }
+        case 3: {
+            // No registered strip: nothing to pick; a plain wait instead.
+            if (n == 0) {
+                plainWait();
+                break;
+            }
+            for (int32_t k = 0; k < n; ++k) m->delays[k] = 65535;
+            uint8_t g = static_cast<uint8_t>(m->generation + 1);
+            m->generation = g;
+            if (g == 255) {
+                m->generation = 1;
+                g = 1;
+                for (uint8_t& mark : m->marks)
+                    if (mark == 255) mark = 1;
+            }
+            const uint32_t first = framework::RandomNextB() % static_cast<uint32_t>(n);
+            uint32_t i = first;
+            while (m->marks[i] >= g) {
+                i = (i + 1) % static_cast<uint32_t>(n);
+                if (i == first) break;
+            }
+            m->marks[i] = static_cast<uint8_t>(g + 1);
+            m->delays[i] = TruncateToInt32(static_cast<float>(4 * r) * framework::RandomFloatB());
+            m->state = 4;
+            m->firedCount = 0;
+            m->frameCounter = 0;
+            [[fallthrough]];
+        }
+        case 4:
+            for (int32_t k = 0; k < n; ++k) {
+                if (m->delays[k] > m->frameCounter) continue;
+                FireStrip(m->registry[k]);
+                m->running = m->running + 1;
+                m->firedCount = m->firedCount + 1;
+            }
+            if (m->firedCount == 1) m->state = 5;
+            break;
+        case 5:
+            if (m->running != 0) break;
+            m->target = 4 * r;
+            if (wrap(4 * r - int64_t{m->frameCounter}) < r) m->target = wrap(int64_t{m->frameCounter} + r);
+            m->state = 10;
+            break;
+        case 6:
+            m->frameCounter = 0;
+            m->state = 7;
+            m->target = TruncateToInt32(static_cast<float>(4 * r) * framework::RandomFloatB());
+            break;
+        case 7: {
+            if (m->frameCounter < m->target) break;
+            if (GuestPtr<PulseTimerNode> host{Load32(kStripHostNodeAddress)}; host && host->pulseState == 0)
+                host->pulseRequest = host->pulseRequest | 4u;
+            if (wrap(int64_t{m->target} - m->frameCounter) < r) m->target = wrap(int64_t{m->frameCounter} + r);
+            m->state = 10;
+            m->target = wrap(int64_t{m->target} - TruncateToInt32(K(0x82000944) * static_cast<float>(r)));
+            break;
+        }
+        case 8:
+        case 9:
+            plainWait();
+            break;
+        case 10:
+            if (m->frameCounter >= m->target) m->state = 2;
+            break;
+        default:
+            break;
     }
     m->frameCounter = wrap(int64_t{m->frameCounter} + 1);
 }
@@ -623,7 +623,7 @@ void SpawnBillboardBurst(GuestPtr<TaskNode> emitter) {
     for (int32_t i = 0; i < n; ++i) mask |= 1u << (framework::RandomNextB() & 7);
     const float one = 1.0f, flip = g_spawnedImageData.flipConstant;
     const float dirA = K(kEmitSpreadConstantAddress), dirB = c.burstDirConstantB;
-    const float table[8][2] = {{dirA, one}, {one, one},  {one, dirA},   {one, flip},
+    const float table[8][2] = {{dirA, one},  {one, one},   {one, dirA},  {one, flip},
                                {dirB, flip}, {flip, flip}, {flip, dirB}, {flip, one}};
     for (uint32_t i = 0; i < 8; ++i) {
         if ((mask & (1u << i)) == 0) continue;
@@ -685,64 +685,65 @@ void UpdateFlashEmitterTask(GuestPtr<TaskNode> node) {
     const float base = K(0x820007D8);
     const uint32_t fps = FrameRate();
     switch (static_cast<uint32_t>(s->phase)) {
-    case 1: {
-        GuestStackFrame frame(32);
-        GuestPtr<Float4> second = frame.Alloc<Float4>(), from = frame.Alloc<Float4>();
-        const int32_t index = PickRandomRenderEntry(node);
-        PrepareRenderEntry(s->set, index, GuestPtr<Float4>(node.Address() + offsetof(QuadStripNode, chosenPoint)),
-                           second);
-        const Vec4 chosen = Load(s->chosenPoint);
-        const float k = std::fma(framework::RandomFloatB(), K(0x82006F18), K(0x82003F90));
-        Vec4 p = Add(Scale(Sub(Load(s->start), chosen), k), chosen);
-        p.y = s->start.y;
-        Store(*from, p);
-        s->intensity = base;
-        if (GuestPtr<TaskNode> bolt = framework::SpawnTask(node, 0x0309, 0, kBoltName, 0, 0, 0))
-            SetUpLightningArc(bolt, 1, from, GuestPtr<Float4>(node.Address() + offsetof(QuadStripNode, chosenPoint)),
-                              s->boltSpacing, s->boltWidth, s->boltBudget, s->boltParam4,
-                              node.Address() + offsetof(QuadStripNode, intensity), 1.0f, s->set);
-        if (s->buffer != 0) SpawnBillboardBurst(node);
-        s->phase = 2;
-        break;
-    }
-    case 2:
-        if (s->childrenStarted != s->childrenReady) break;
-        s->frameCounter = 0;
-        s->phase = 3;
-        if (s->mode == 1) EmitFlashFans(node);
-        break;
-    case 3:
-        if (static_cast<uint32_t>(s->frameCounter) < (fps >> 3)) {
-            const uint32_t r = framework::RandomNextB();
-            s->intensity = base * static_cast<float>((r & 3) + 1) * K(0x820007DC);
-        } else {
-            s->phase = 4;
-            s->frameCounter = 0;
+        case 1: {
+            GuestStackFrame frame(32);
+            GuestPtr<Float4> second = frame.Alloc<Float4>(), from = frame.Alloc<Float4>();
+            const int32_t index = PickRandomRenderEntry(node);
+            PrepareRenderEntry(s->set, index, GuestPtr<Float4>(node.Address() + offsetof(QuadStripNode, chosenPoint)),
+                               second);
+            const Vec4 chosen = Load(s->chosenPoint);
+            const float k = std::fma(framework::RandomFloatB(), K(0x82006F18), K(0x82003F90));
+            Vec4 p = Add(Scale(Sub(Load(s->start), chosen), k), chosen);
+            p.y = s->start.y;
+            Store(*from, p);
             s->intensity = base;
+            if (GuestPtr<TaskNode> bolt = framework::SpawnTask(node, 0x0309, 0, kBoltName, 0, 0, 0))
+                SetUpLightningArc(bolt, 1, from,
+                                  GuestPtr<Float4>(node.Address() + offsetof(QuadStripNode, chosenPoint)),
+                                  s->boltSpacing, s->boltWidth, s->boltBudget, s->boltParam4,
+                                  node.Address() + offsetof(QuadStripNode, intensity), 1.0f, s->set);
+            if (s->buffer != 0) SpawnBillboardBurst(node);
+            s->phase = 2;
+            break;
         }
-        s->publishedIntensity = s->intensity;
-        break;
-    case 4: {
-        if (GuestPtr<PulseTimerNode> host{Load32(kStripHostNodeAddress)}; host && host->pulseState == 0)
-            host->pulseRequest = host->pulseRequest | (s->mode == 0 ? 2u : 1u);
-        if (s->intensity == 0.0f) {
-            framework::EndCurrentTaskDescendants();
+        case 2:
+            if (s->childrenStarted != s->childrenReady) break;
             s->frameCounter = 0;
-            SetRandomStripLife(node);
-            if (GuestPtr<StripManagerTaskNode> m = Manager()) m->running = m->running - 1;
-            s->phase = 0;
-        } else {
-            const float v = s->intensity * K(0x82006F1C);
-            s->intensity = v < K(0x82000958) ? 0.0f : v;
-            const float f = 1.0f - static_cast<float>(s->frameCounter) / static_cast<float>(fps);
-            if (framework::RandomFloatB() < f * K(0x82003F84)) s->intensity = s->intensity * base;
-            if (base < s->intensity) s->intensity = base;
+            s->phase = 3;
+            if (s->mode == 1) EmitFlashFans(node);
+            break;
+        case 3:
+            if (static_cast<uint32_t>(s->frameCounter) < (fps >> 3)) {
+                const uint32_t r = framework::RandomNextB();
+                s->intensity = base * static_cast<float>((r & 3) + 1) * K(0x820007DC);
+            } else {
+                s->phase = 4;
+                s->frameCounter = 0;
+                s->intensity = base;
+            }
+            s->publishedIntensity = s->intensity;
+            break;
+        case 4: {
+            if (GuestPtr<PulseTimerNode> host{Load32(kStripHostNodeAddress)}; host && host->pulseState == 0)
+                host->pulseRequest = host->pulseRequest | (s->mode == 0 ? 2u : 1u);
+            if (s->intensity == 0.0f) {
+                framework::EndCurrentTaskDescendants();
+                s->frameCounter = 0;
+                SetRandomStripLife(node);
+                if (GuestPtr<StripManagerTaskNode> m = Manager()) m->running = m->running - 1;
+                s->phase = 0;
+            } else {
+                const float v = s->intensity * K(0x82006F1C);
+                s->intensity = v < K(0x82000958) ? 0.0f : v;
+                const float f = 1.0f - static_cast<float>(s->frameCounter) / static_cast<float>(fps);
+                if (framework::RandomFloatB() < f * K(0x82003F84)) s->intensity = s->intensity * base;
+                if (base < s->intensity) s->intensity = base;
+            }
+            s->publishedIntensity = s->intensity;
+            break;
         }
-        s->publishedIntensity = s->intensity;
-        break;
-    }
-    default:
-        break;
+        default:
+            break;
     }
 }
 GUEST_ROUTINE_AT(0x8217C9D8, UpdateFlashEmitterTask);

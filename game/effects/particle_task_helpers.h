@@ -86,8 +86,8 @@ inline GuestPtr<framework::Float4> FighterReferencePoint(int32_t fighter) {
 // The box frame between the fighters: a world point times `box` is moved by
 // the translation, turned by `theta` about y, then scaled by 1 / halfSpan,
 // sy and sz on x, y and z (box = T x R x S, built with the math routines).
-inline void BuildFighterBox(GuestPtr<framework::Matrix44> box, framework::GameAngle theta, float tx, float ty,
-                            float tz, float halfSpan, float sy, float sz) {
+inline void BuildFighterBox(GuestPtr<framework::Matrix44> box, framework::GameAngle theta, float tx, float ty, float tz,
+                            float halfSpan, float sy, float sz) {
     guest::GuestStackFrame frame(3 * sizeof(framework::Matrix44));
     GuestPtr<framework::Matrix44> r = frame.Alloc<framework::Matrix44>(), t = frame.Alloc<framework::Matrix44>();
     GuestPtr<framework::Matrix44> s = frame.Alloc<framework::Matrix44>();

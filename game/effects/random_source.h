@@ -57,8 +57,7 @@ float RandomSourceFloatScaled(GuestAddress source, float scale);
 void RandomSourceVector3(GuestAddress source, GuestPtr<framework::Float4> out);
 // out.x, y, z, w = the scaled draw (slot 4) of scale.x, y, z, w, four calls
 // in that order (guest 0x821813E8; also called RandomSourceScaleFloat4).
-void RandomSourceVector4Scaled(GuestAddress source, GuestPtr<framework::Float4> out,
-                               GuestPtr<framework::Float4> scale);
+void RandomSourceVector4Scaled(GuestAddress source, GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> scale);
 // Writes the derived class's table (kNetRandomSourceClass) and returns it.
 GuestAddress NetRandomSourceClass();
 

@@ -43,9 +43,9 @@ inline GuestPtr<ScreenProbeRecord> ScreenProbe() { return GuestPtr<ScreenProbeRe
 // behind or too near the camera, else 0 with out divided by its w.
 int32_t ProjectPointByView(GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> in);  // 0x82119200
 // Intensity 0, probe area 8 x 8.
-void ResetScreenProbe(GuestPtr<ScreenProbeRecord> record);  // 0x82119280
+void ResetScreenProbe(GuestPtr<ScreenProbeRecord> record);                                        // 0x82119280
 void SetScreenProbePoint(GuestPtr<ScreenProbeRecord> record, GuestPtr<framework::Float4> point);  // 0x821192A0
-void UpdateScreenProbeIntensity(GuestPtr<ScreenProbeRecord> record);  // 0x821192D8
-void UpdateScreenProbe(GuestPtr<ScreenProbeRecord> record);           // 0x82119318
+void UpdateScreenProbeIntensity(GuestPtr<ScreenProbeRecord> record);                              // 0x821192D8
+void UpdateScreenProbe(GuestPtr<ScreenProbeRecord> record);                                       // 0x82119318
 
 }  // namespace game::effects

@@ -203,8 +203,7 @@ void UpdateScreenProbeFader(GuestPtr<TaskNode> node) {
 GUEST_ROUTINE_AT(0x8217ae88, UpdateScreenProbeFader);
 
 GuestPtr<TaskNode> SpawnModelPointEffect(GuestPtr<RenderSet> set, GuestPtr<TaskNode> parent) {
-    GuestPtr<TaskNode> node =
-        framework::SpawnTask(parent, 0x0300, 0, g_particleImageData.modelPointName, 0, 0, 0);
+    GuestPtr<TaskNode> node = framework::SpawnTask(parent, 0x0300, 0, g_particleImageData.modelPointName, 0, 0, 0);
     if (node) SetUpModelPointEffect(node, set);
     return node;
 }

@@ -382,7 +382,7 @@ void SpinAndAnimate(GuestPtr<ParticleRecord> a, GuestPtr<ShowerParticleState> t,
 
 // What tells the two emitters apart.
 struct EmitterKind {
-    bool second;                     // ShowerEmitterB: the second population, force fields, brightness ramp
+    bool second;  // ShowerEmitterB: the second population, force fields, brightness ramp
     GuestAddress spreadXZ, centreY, spreadY, speed;
     uint32_t countdownAdd, countdownMask;
 };

@@ -554,14 +554,14 @@ void UpdateRendererType17(GuestPtr<MatrixRenderer> renderer);
 void UpdateRendererType12(GuestPtr<MatrixRenderer> renderer);
 // Writes count + 2 entries: ring[start], the count entries from start on
 // (modulo ringSize, a power of two), and the last of them again.
-void UnrollPositionRing(GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> ring, int32_t start,
-                        int32_t count, int32_t ringSize);
+void UnrollPositionRing(GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> ring, int32_t start, int32_t count,
+                        int32_t ringSize);
 void BuildRibbonEdges(GuestPtr<framework::Float4> edgeA, GuestPtr<framework::Float4> edgeB,
                       GuestPtr<framework::Float4> viewPoints, GuestPtr<framework::Float4> points, int32_t count,
                       float halfWidth);
 // Answers the address after the last vertex pair written.
-GuestAddress WriteRibbonVertices(GuestAddress out, GuestPtr<framework::Float4> edgeB,
-                                 GuestPtr<framework::Float4> edgeA, GuestAddress frame, int32_t count, float alpha);
+GuestAddress WriteRibbonVertices(GuestAddress out, GuestPtr<framework::Float4> edgeB, GuestPtr<framework::Float4> edgeA,
+                                 GuestAddress frame, int32_t count, float alpha);
 // The edge points of a ribbon's point p, offset by ±e: set for the first
 // point, else mixed with what the previous segment left there by `mid` (the
 // joint of two segments). Only x, y and z are written.

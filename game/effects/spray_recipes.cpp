@@ -37,8 +37,7 @@ void Factory(int32_t type, int32_t count, int32_t colourIndex, GuestAddress posi
 void Spray(GuestAddress point, GuestAddress aim, uint32_t colourEntry, int32_t count, int32_t preset, int32_t style) {
     GuestPtr<Float4> colour = RecipeColour(colourEntry);
     if (!colour) return;
-    CallRegistered<&SpawnParticleSpray>(GuestPtr<Float4>(point), GuestPtr<Float4>(aim), colour, count, preset,
-                                        style);
+    CallRegistered<&SpawnParticleSpray>(GuestPtr<Float4>(point), GuestPtr<Float4>(aim), colour, count, preset, style);
 }
 
 // Factory types 20/21 and 19 with colour 20/21, then six of type 2.
@@ -55,40 +54,40 @@ void SpawnObjectAtPoint(GuestAddress point, GuestAddress position, uint32_t kind
     if (kind > 9) return;
     const GuestAddress aim = g_sprayImageData.defaultAim;
     switch (kind) {
-    case 0:
-        Factory(1, 3, -1, position, point);
-        Factory(2, 6, -1, position, point);
-        break;
-    case 1:
-        CoreRecipe(20, position, point);
-        break;
-    case 2:
-    case 3:
-        Factory(10, 3, -1, position, point);
-        Factory(4, 12, -1, position, point);
-        break;
-    case 4:
-        Spray(point, position, 0, 16, 1, 2);
-        Factory(1, 4, -1, position, point);
-        break;
-    case 5:
-        Spray(point, 0, 1, 8, 4, 8);
-        break;
-    case 6:
-        Spray(point, 0, 0, 1, 5, 5);
-        Spray(point, aim, 0, 16, 3, 2);
-        for (int32_t style = 10; style <= 12; ++style) Spray(point, aim, 2, 16, 7, style);
-        break;
-    case 7:
-        Spray(point, 0, 0, 1, 8, 5);
-        Spray(point, aim, 0, 24, 3, 2);
-        break;
-    case 8:
-        Spray(point, 0, 0, 1, 9, 14);
-        break;
-    case 9:
-        CoreRecipe(21, position, point);
-        break;
+        case 0:
+            Factory(1, 3, -1, position, point);
+            Factory(2, 6, -1, position, point);
+            break;
+        case 1:
+            CoreRecipe(20, position, point);
+            break;
+        case 2:
+        case 3:
+            Factory(10, 3, -1, position, point);
+            Factory(4, 12, -1, position, point);
+            break;
+        case 4:
+            Spray(point, position, 0, 16, 1, 2);
+            Factory(1, 4, -1, position, point);
+            break;
+        case 5:
+            Spray(point, 0, 1, 8, 4, 8);
+            break;
+        case 6:
+            Spray(point, 0, 0, 1, 5, 5);
+            Spray(point, aim, 0, 16, 3, 2);
+            for (int32_t style = 10; style <= 12; ++style) Spray(point, aim, 2, 16, 7, style);
+            break;
+        case 7:
+            Spray(point, 0, 0, 1, 8, 5);
+            Spray(point, aim, 0, 24, 3, 2);
+            break;
+        case 8:
+            Spray(point, 0, 0, 1, 9, 14);
+            break;
+        case 9:
+            CoreRecipe(21, position, point);
+            break;
     }
 }
 GUEST_ROUTINE(SpawnObjectAtPoint);
@@ -129,10 +128,9 @@ void SpawnParticleSpray(GuestPtr<Float4> origin, GuestPtr<Float4> aimBias, Guest
         ZUK_LOG_WARN("game", "particle spray: preset {} is incomplete", presetIndex);
         return;
     }
-    GuestPtr<TaskNode> node = fight::SpawnPooledObjectTask(kSprayPoolRoot, kSprayPriority, kSprayTaskFlags,
-                                                           GUEST_ADDRESS_OF(StartParticleSpray),
-                                                           GUEST_ADDRESS_OF(UpdateParticleSpray),
-                                                           GUEST_ADDRESS_OF(EndParticleSpray));
+    GuestPtr<TaskNode> node = fight::SpawnPooledObjectTask(
+        kSprayPoolRoot, kSprayPriority, kSprayTaskFlags, GUEST_ADDRESS_OF(StartParticleSpray),
+        GUEST_ADDRESS_OF(UpdateParticleSpray), GUEST_ADDRESS_OF(EndParticleSpray));
     if (!node) return;
     node->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
     GuestPtr<ParticleSpray> spray = ParticleSprayOf(node);

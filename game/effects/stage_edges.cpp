@@ -66,10 +66,8 @@ void BuildStageEdgeTable(GuestPtr<StageEdgeRecord> record, int32_t code) {
     record->code = static_cast<uint16_t>(code);
     GuestPtr<StageEdgeShape> shape(StageEdgeShapeFor(code));
     record->centreAddress = shape->centre;
-    if (shape->centre == 0)
-        record->centre = Float4{K(kZero), K(kZero), K(kZero), K(kOne)};
-    else
-        record->centre = *GuestPtr<Float4>(shape->centre);
+    if (shape->centre == 0) record->centre = Float4{K(kZero), K(kZero), K(kZero), K(kOne)};
+    else record->centre = *GuestPtr<Float4>(shape->centre);
     const uint16_t n = static_cast<uint16_t>(shape->count & 0xFFFFu);
     // The record holds 32 vertices: a larger shape is refused.
     record->count = n <= kStageEdgeVertexLimit ? n : 0;
@@ -143,10 +141,8 @@ float MeasureStageEdgeProximity(GuestPtr<StageEdgeRecord> record, GuestPtr<Float
     float r;
     if (e.corner == 1) {
         const Vec4 toStart = Sub(p, va);
-        if (native::Dot3(toEnd, d) < 0.0f && native::Dot3(toStart, d) > 0.0f)
-            r = x.y * e.inverseLength;
-        else
-            r = std::fmin(Length3(toStart), Length3(toEnd));
+        if (native::Dot3(toEnd, d) < 0.0f && native::Dot3(toStart, d) > 0.0f) r = x.y * e.inverseLength;
+        else r = std::fmin(Length3(toStart), Length3(toEnd));
     } else {
         r = x.y * e.inverseLength;
     }

@@ -22,15 +22,15 @@ struct StageEdgeShape {
 static_assert(sizeof(StageEdgeShape) == 16);
 
 struct StageEdgeEntry {
-    be<int16_t> previous;       // +0x00  j - 1 (-1 for entry 0)
-    be<int16_t> vertex;         // +0x02  j
-    uint8_t flag;               // +0x04  the shape's edge flag
-    uint8_t corner;             // +0x05  1: the centre does not project inside the edge
-    be<uint16_t> number;        // +0x06  j
-    be<float> startAngle;       // +0x08  the end angle of the entry before (0.0 for entry 0)
-    be<float> endAngle;         // +0x0C  the vertex's angle around the centre, 0..1.0
-    be<float> edge[3];          // +0x10  vertex j - vertex j-1 (not written for entry 0)
-    be<float> inverseLength;    // +0x1C
+    be<int16_t> previous;     // +0x00  j - 1 (-1 for entry 0)
+    be<int16_t> vertex;       // +0x02  j
+    uint8_t flag;             // +0x04  the shape's edge flag
+    uint8_t corner;           // +0x05  1: the centre does not project inside the edge
+    be<uint16_t> number;      // +0x06  j
+    be<float> startAngle;     // +0x08  the end angle of the entry before (0.0 for entry 0)
+    be<float> endAngle;       // +0x0C  the vertex's angle around the centre, 0..1.0
+    be<float> edge[3];        // +0x10  vertex j - vertex j-1 (not written for entry 0)
+    be<float> inverseLength;  // +0x1C
 };
 static_assert(offsetof(StageEdgeEntry, flag) == 4 && offsetof(StageEdgeEntry, startAngle) == 8);
 static_assert(offsetof(StageEdgeEntry, edge) == 16 && sizeof(StageEdgeEntry) == 32);
@@ -70,7 +70,7 @@ GuestAddress FindStageEdge(GuestPtr<StageEdgeRecord> record, float angle);  // 0
 float MeasureStageEdgeProximity(GuestPtr<StageEdgeRecord> record, GuestPtr<framework::Float4> point);  // 0x8211AAF8
 
 // The computer opponent's entries on the record 0x82566C08.
-void BuildOpponentStageEdges(int32_t code);                // 0x8211AC78
+void BuildOpponentStageEdges(int32_t code);               // 0x8211AC78
 float GetOpponentStageEdgeProximity(GuestAddress point);  // 0x8211AC68
 
 }  // namespace game::effects

@@ -85,9 +85,7 @@ void Sample(GuestPtr<TrailHistory> h, GuestAddress bones) {
                     bones);
 }
 
-GuestPtr<TrailHistory> CurrentHistory() {
-    return TrailHistoryOf(framework::Scheduler()->current);
-}
+GuestPtr<TrailHistory> CurrentHistory() { return TrailHistoryOf(framework::Scheduler()->current); }
 
 }  // namespace
 

@@ -134,14 +134,22 @@ GuestAddress StartTrail(GuestPtr<fight::FighterRecord> fighter, int32_t slot, in
     }
     GuestPtr<TaskNode> ribbon;
     switch (m) {
-        case 1: ribbon = StartEdgeRibbonTrail(fighter, slot, life, target, 0, hueCode, flags, scale); break;
-        case 2: ribbon = StartBandRibbonTrail(fighter, slot, life, target, 1, hueCode, flags, scale, d.bandWidthA); break;
-        case 3: ribbon = StartBandRibbonTrail(fighter, slot, life, target, 1, hueCode, flags, scale, d.bandWidthB); break;
+        case 1:
+            ribbon = StartEdgeRibbonTrail(fighter, slot, life, target, 0, hueCode, flags, scale);
+            break;
+        case 2:
+            ribbon = StartBandRibbonTrail(fighter, slot, life, target, 1, hueCode, flags, scale, d.bandWidthA);
+            break;
+        case 3:
+            ribbon = StartBandRibbonTrail(fighter, slot, life, target, 1, hueCode, flags, scale, d.bandWidthB);
+            break;
         case 6:
             ribbon = StartEdgeRibbonTrail(fighter, slot, life, target, 3, 193, flags,
                                           scale * g_spawnedImageData.polarScaleU);  // MidFactor
             break;
-        default: ribbon = StartEdgeRibbonTrail(fighter, slot, life, target, 2, hueCode, flags, scale); break;
+        default:
+            ribbon = StartEdgeRibbonTrail(fighter, slot, life, target, 2, hueCode, flags, scale);
+            break;
     }
     return ribbon.Address();
 }
@@ -160,8 +168,8 @@ GuestPtr<TaskNode> StartBandRibbonTrail(GuestPtr<fight::FighterRecord> fighter, 
 }
 GUEST_ROUTINE(StartBandRibbonTrail);
 
-GuestPtr<TaskNode> CreateTrailObject(GuestPtr<fight::FighterRecord> fighter, int32_t slot, int32_t life,
-                                     int32_t target, int32_t style, int32_t hueCode, int32_t flags, float scale) {
+GuestPtr<TaskNode> CreateTrailObject(GuestPtr<fight::FighterRecord> fighter, int32_t slot, int32_t life, int32_t target,
+                                     int32_t style, int32_t hueCode, int32_t flags, float scale) {
     GuestPtr<TrailSlotEntry> entry = CheckedSlot(fighter, slot, "trail object");
     if (!entry) return {};
     GuestPtr<TaskNode> root = entry->history;
@@ -248,7 +256,8 @@ void UpdateTrailObject(GuestPtr<TaskNode> node) {
     }
     GuestPtr<StyleRecord> style(t->style);
     const int32_t n = t->pointCount;
-    const uint32_t slotByte = static_cast<uint8_t>((style ? static_cast<uint32_t>(style->drawSlot) : 0u) + t->slotPhase);
+    const uint32_t slotByte =
+        static_cast<uint8_t>((style ? static_cast<uint32_t>(style->drawSlot) : 0u) + t->slotPhase);
     const float alpha = t->alphaScale * t->intensity;
     GuestPtr<Float4> colours(t.Address() + offsetof(TrailObject, colours));
     if (GuestPtr<TaskNode> edge = t->edgeRibbon) {
@@ -264,9 +273,8 @@ void UpdateTrailObject(GuestPtr<TaskNode> node) {
         FillEdgeRibbon(edge, curveA, curveB, k, colours, slotByte, alpha);
     }
     if (GuestPtr<TaskNode> band = t->bandRibbon) {
-        const int32_t k = n >= 3 ? BuildCurve(GuestPtr<Float4>(GetBandCurve(band)), history, t->headIndex, n, flags,
-                                              false)
-                                 : 0;
+        const int32_t k =
+            n >= 3 ? BuildCurve(GuestPtr<Float4>(GetBandCurve(band)), history, t->headIndex, n, flags, false) : 0;
         SetBandRibbonInput(band, k, colours, slotByte, alpha);
     }
     const uint32_t phase = t->slotPhase + 1u;

@@ -71,26 +71,26 @@ inline GuestPtr<framework::Float4> TrailRingEntry(GuestAddress rings, uint32_t r
 // not known), filled by the image loader or a test. A table address of 0
 // means the table is missing.
 struct TrailImageData {
-    GuestAddress boneTable = 0;        // TrailBoneTable: a 32-bit bone number per slot (15)
+    GuestAddress boneTable = 0;          // TrailBoneTable: a 32-bit bone number per slot (15)
     GuestAddress boneTableColour27 = 0;  // the same for the second colour number 27
-    GuestAddress pointPairs = 0;       // TrailPointPairs: two AttachPointRecords
-    GuestAddress endPoints = 0;        // TrailEndPoints: two 16-byte points
+    GuestAddress pointPairs = 0;         // TrailPointPairs: two AttachPointRecords
+    GuestAddress endPoints = 0;          // TrailEndPoints: two 16-byte points
     // styles and colours
-    GuestAddress styleRecords = 0;      // TrailStyleRecords: five 16-byte StyleRecords
-    GuestAddress colourSets = 0;        // TrailColourSets: five pointers to four HSVA entries
-    GuestAddress saturationFactors = 0;  // TrailSaturationFactors: 11 floats
-    GuestAddress alphaFactors = 0;      // TrailAlphaFactors: 11 floats
-    GuestAddress alphaFactorsAlt = 0;   // TrailAlphaFactorsAlt: 11 floats (trail flag 0x4)
-    GuestAddress timedTypes = 0;        // TrailTimedTypeTable: a 32-bit object code per slot (15)
+    GuestAddress styleRecords = 0;        // TrailStyleRecords: five 16-byte StyleRecords
+    GuestAddress colourSets = 0;          // TrailColourSets: five pointers to four HSVA entries
+    GuestAddress saturationFactors = 0;   // TrailSaturationFactors: 11 floats
+    GuestAddress alphaFactors = 0;        // TrailAlphaFactors: 11 floats
+    GuestAddress alphaFactorsAlt = 0;     // TrailAlphaFactorsAlt: 11 floats (trail flag 0x4)
+    GuestAddress timedTypes = 0;          // TrailTimedTypeTable: a 32-bit object code per slot (15)
     GuestAddress timedTypesColour27 = 0;  // the same for the second colour number 27
-    float noHueMarker = 0.0f;           // NoHueMarker
-    float burstScale = 0.0f;            // TrailBurstScale
-    float bandPeakArcLength = 0.0f;     // BandPeakArcLength: where a band reaches its full half-width
+    float noHueMarker = 0.0f;             // NoHueMarker
+    float burstScale = 0.0f;              // TrailBurstScale
+    float bandPeakArcLength = 0.0f;       // BandPeakArcLength: where a band reaches its full half-width
     // the trail objects
-    GuestAddress slotGate = 0;          // TrailSlotGate: signed bytes by second colour number
+    GuestAddress slotGate = 0;  // TrailSlotGate: signed bytes by second colour number
     uint32_t slotGateCount = 0;
-    float fadeStep = 0.0f;              // TrailFadeStep
-    float fadeStepMotion = 0.0f;        // TrailFadeStepMotion
+    float fadeStep = 0.0f;                       // TrailFadeStep
+    float fadeStepMotion = 0.0f;                 // TrailFadeStepMotion
     float bandWidthA = 0.0f, bandWidthB = 0.0f;  // TrailBandWidthA, TrailBandWidthB
 };
 inline TrailImageData g_trailImageData{};
@@ -98,27 +98,27 @@ inline TrailImageData g_trailImageData{};
 // The work area of a trail object task (byte 80 of its task node on). The
 // detach commands write `life` and `fadeStep` at node +84 and +100.
 struct TrailObject {
-    GuestPtr<fight::FighterRecord> fighter;       // +0x00
-    be<float> life;                               // +0x04  frames left, counted down by the time step
-    be<float> spawnScale;                         // +0x08  the scale given when (re)armed
-    be<float> alphaScale;                         // +0x0C  factor of every alpha the ribbons write
-    be<float> intensity;                          // +0x10  1.0 at arming; fades once life is over
-    be<float> fadeStep;                           // +0x14  per frame
-    be<uint32_t> slotPhase;                       // +0x18  0 .. frameCount - 1, added to the draw slot
-    be<uint32_t> style;                           // +0x1C  one of the five trail style records
-    be<int16_t> headIndex;                        // +0x20  ring index of the newest sample used
-    be<int16_t> targetPoints;                     // +0x22  samples the trail grows to, 0..14
-    be<int16_t> pointCount;                       // +0x24  samples used now
-    be<int16_t> slot;                             // +0x26  0..14
-    be<uint16_t> lastTrailState;                  // +0x28  0xFFFF at creation
-    uint8_t pad_2A[2];                            // +0x2A
-    be<uint32_t> flags;                           // +0x2C  trail flags
-    framework::Float4 colours[4];                 // +0x30  RGBA
-    uint8_t pad_70[16];                           // +0x70
-    GuestPtr<framework::TaskNode> edgeRibbon;     // +0x80
-    GuestPtr<framework::TaskNode> bandRibbon;     // +0x84
-    GuestPtr<framework::TaskNode> heldObjectA;    // +0x88
-    GuestPtr<framework::TaskNode> heldObjectB;    // +0x8C
+    GuestPtr<fight::FighterRecord> fighter;     // +0x00
+    be<float> life;                             // +0x04  frames left, counted down by the time step
+    be<float> spawnScale;                       // +0x08  the scale given when (re)armed
+    be<float> alphaScale;                       // +0x0C  factor of every alpha the ribbons write
+    be<float> intensity;                        // +0x10  1.0 at arming; fades once life is over
+    be<float> fadeStep;                         // +0x14  per frame
+    be<uint32_t> slotPhase;                     // +0x18  0 .. frameCount - 1, added to the draw slot
+    be<uint32_t> style;                         // +0x1C  one of the five trail style records
+    be<int16_t> headIndex;                      // +0x20  ring index of the newest sample used
+    be<int16_t> targetPoints;                   // +0x22  samples the trail grows to, 0..14
+    be<int16_t> pointCount;                     // +0x24  samples used now
+    be<int16_t> slot;                           // +0x26  0..14
+    be<uint16_t> lastTrailState;                // +0x28  0xFFFF at creation
+    uint8_t pad_2A[2];                          // +0x2A
+    be<uint32_t> flags;                         // +0x2C  trail flags
+    framework::Float4 colours[4];               // +0x30  RGBA
+    uint8_t pad_70[16];                         // +0x70
+    GuestPtr<framework::TaskNode> edgeRibbon;   // +0x80
+    GuestPtr<framework::TaskNode> bandRibbon;   // +0x84
+    GuestPtr<framework::TaskNode> heldObjectA;  // +0x88
+    GuestPtr<framework::TaskNode> heldObjectB;  // +0x8C
 };
 static_assert(offsetof(TrailObject, life) == 84 - 80 && offsetof(TrailObject, fadeStep) == 100 - 80);
 static_assert(offsetof(TrailObject, slotPhase) == 24 && offsetof(TrailObject, style) == 28);

@@ -172,8 +172,8 @@ void BuildBandEdges(GuestPtr<Float4> edgeA, GuestPtr<Float4> edgeB, GuestPtr<Flo
 }
 GUEST_ROUTINE(BuildBandEdges);
 
-void WriteTrailRibbonVertices(GuestAddress out, GuestPtr<Float4> polarEdge, GuestPtr<Float4> centreEdge,
-                              int32_t count, GuestPtr<Float4> colours, float alpha) {
+void WriteTrailRibbonVertices(GuestAddress out, GuestPtr<Float4> polarEdge, GuestPtr<Float4> centreEdge, int32_t count,
+                              GuestPtr<Float4> colours, float alpha) {
     if (count <= 0) return;
     const SpawnedImageData& d = g_spawnedImageData;
     const Float4 c0 = *colours, c1 = *(colours + 1), c2 = *(colours + 2), c3 = *(colours + 3);

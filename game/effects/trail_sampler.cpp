@@ -41,13 +41,12 @@ void SetUpTwoBoneTrailSampler(GuestAddress sampler, uint32_t bone, uint32_t seco
     GuestPtr<TrailSampler> s(sampler);
     s->bone = bone;
     s->secondBone = secondBone;
-    Choose(s, pointA, pointB, GUEST_ADDRESS_OF(frontend::PointSourceTwoNodeOffsets),
-           GUEST_ADDRESS_OF(frontend::PointSourceBetweenNodeOffsets),
-           GUEST_ADDRESS_OF(frontend::PositionSourceTwoNodes),
-           GUEST_ADDRESS_OF(frontend::PointSourceOffsetToSecondOrigin),
-           GUEST_ADDRESS_OF(frontend::PointSourceOriginAndOffset),
-           GUEST_ADDRESS_OF(frontend::PositionSourceRandomTwoNodes),
-           GUEST_ADDRESS_OF(frontend::PointSourceSecondOrigin));
+    Choose(
+        s, pointA, pointB, GUEST_ADDRESS_OF(frontend::PointSourceTwoNodeOffsets),
+        GUEST_ADDRESS_OF(frontend::PointSourceBetweenNodeOffsets), GUEST_ADDRESS_OF(frontend::PositionSourceTwoNodes),
+        GUEST_ADDRESS_OF(frontend::PointSourceOffsetToSecondOrigin),
+        GUEST_ADDRESS_OF(frontend::PointSourceOriginAndOffset),
+        GUEST_ADDRESS_OF(frontend::PositionSourceRandomTwoNodes), GUEST_ADDRESS_OF(frontend::PointSourceSecondOrigin));
 }
 GUEST_ROUTINE(SetUpTwoBoneTrailSampler);
 

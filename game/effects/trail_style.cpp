@@ -115,8 +115,9 @@ void ComputeTrailColours(GuestPtr<TrailObject> t, GuestPtr<fight::FighterRecord>
         const framework::Float4 e = *GuestPtr<framework::Float4>(set + 16u * k);
         const float h = hue < 0.0f ? static_cast<float>(e.x) : hue;
         const float s = grey ? 0.0f : e.y * saturationFactor;
-        framework::HsvToRgbaOverbright(GuestPtr<framework::Float4>(t.Address() + offsetof(TrailObject, colours) + 16u * k),
-                                       h, s, e.z, e.w * alphaFactor);
+        framework::HsvToRgbaOverbright(
+            GuestPtr<framework::Float4>(t.Address() + offsetof(TrailObject, colours) + 16u * k), h, s, e.z,
+            e.w * alphaFactor);
     }
 }
 GUEST_ROUTINE(ComputeTrailColours);

@@ -31,12 +31,12 @@ void EndTrailHistory(GuestPtr<framework::TaskNode> node);
 
 // The trail objects. A trail object is a child of its slot's history; its
 // ribbon is its child.
-GuestPtr<framework::TaskNode> StartEdgeRibbonTrail(GuestPtr<fight::FighterRecord> fighter, int32_t slot,
-                                                   int32_t life, int32_t target, int32_t style, int32_t hueCode,
-                                                   int32_t flags, float scale);
-GuestPtr<framework::TaskNode> StartBandRibbonTrail(GuestPtr<fight::FighterRecord> fighter, int32_t slot,
-                                                   int32_t life, int32_t target, int32_t style, int32_t hueCode,
-                                                   int32_t flags, float scale, float width);
+GuestPtr<framework::TaskNode> StartEdgeRibbonTrail(GuestPtr<fight::FighterRecord> fighter, int32_t slot, int32_t life,
+                                                   int32_t target, int32_t style, int32_t hueCode, int32_t flags,
+                                                   float scale);
+GuestPtr<framework::TaskNode> StartBandRibbonTrail(GuestPtr<fight::FighterRecord> fighter, int32_t slot, int32_t life,
+                                                   int32_t target, int32_t style, int32_t hueCode, int32_t flags,
+                                                   float scale, float width);
 GuestPtr<framework::TaskNode> CreateTrailObject(GuestPtr<fight::FighterRecord> fighter, int32_t slot, int32_t life,
                                                 int32_t target, int32_t style, int32_t hueCode, int32_t flags,
                                                 float scale);
@@ -91,8 +91,8 @@ void GatherTrailPoints(GuestPtr<framework::Float4> out, GuestPtr<framework::Task
                        int32_t n, int32_t ring, uint32_t flags);
 // The same between rings 0 and 1, from point B of the newest sample to point
 // A of the oldest (n points, n + 2 without flag 0x1).
-void GatherTaperedTrailPoints(GuestPtr<framework::Float4> out, GuestPtr<framework::TaskNode> historyNode,
-                              int32_t start, int32_t n, uint32_t flags);
+void GatherTaperedTrailPoints(GuestPtr<framework::Float4> out, GuestPtr<framework::TaskNode> historyNode, int32_t start,
+                              int32_t n, uint32_t flags);
 // The natural cubic spline through n points (2..16) with k points inserted
 // per span; answers the points written, (n - 1) (k + 1) + 1 (0 for an n past
 // the scratch, which writes nothing; 1 for a single point).

@@ -16,18 +16,18 @@ namespace game::effects {
 // The label's work area (byte 80 of its task node on); the node's first word
 // is the label's descriptor.
 struct ValueLabel {
-    uint8_t pad_00[8];      // +0x00  the first two work words, not used
-    be<int32_t> value;      // +0x08  the number shown
-    be<float> labelX;       // +0x0C
-    be<float> labelY;       // +0x10
-    be<float> styleValue;   // +0x14  passed to the first style command
-    be<float> paramA;       // +0x18
-    be<float> targetA;      // +0x1C
-    be<float> rateA;        // +0x20  approach per frame, 0..1
-    be<float> paramB;       // +0x24
-    be<float> targetB;      // +0x28
-    be<float> rateB;        // +0x2C
-    be<float> maxWidth;     // +0x30  positive: the widest the number is drawn
+    uint8_t pad_00[8];     // +0x00  the first two work words, not used
+    be<int32_t> value;     // +0x08  the number shown
+    be<float> labelX;      // +0x0C
+    be<float> labelY;      // +0x10
+    be<float> styleValue;  // +0x14  passed to the first style command
+    be<float> paramA;      // +0x18
+    be<float> targetA;     // +0x1C
+    be<float> rateA;       // +0x20  approach per frame, 0..1
+    be<float> paramB;      // +0x24
+    be<float> targetB;     // +0x28
+    be<float> rateB;       // +0x2C
+    be<float> maxWidth;    // +0x30  positive: the widest the number is drawn
 };
 static_assert(offsetof(ValueLabel, value) == 8 && offsetof(ValueLabel, styleValue) == 20);
 static_assert(offsetof(ValueLabel, paramA) == 24 && offsetof(ValueLabel, paramB) == 36);

@@ -130,15 +130,16 @@ int32_t DemoVariant(int32_t lap, int32_t character) {
 }
 
 bool AcceptableOpponent(int32_t second, int32_t first, int32_t partner) {
-    return second != first && second != partner &&
-           CallRegistered<&fight::IsVariantAvailable>(second, 2, 0) != 0;
+    return second != first && second != partner && CallRegistered<&fight::IsVariantAvailable>(second, 2, 0) != 0;
 }
 
 }  // namespace
 
 void SpawnProgressModeTask() {
     const int32_t n = CallRegistered<&progress::CountUnlockedContentSlots>();
-    int32_t id = n >= kProgressLarge ? kProgressTaskLarge : n >= kProgressMedium ? kProgressTaskMedium : kProgressTaskSmall;
+    int32_t id = n >= kProgressLarge    ? kProgressTaskLarge
+                 : n >= kProgressMedium ? kProgressTaskMedium
+                                        : kProgressTaskSmall;
     if (input::PadTime()->region == kSecondRegion) id += kSecondRegionOffset;
     CallRegistered<&progress::SpawnModeTask>(id);
 }

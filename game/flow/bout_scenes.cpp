@@ -47,7 +47,7 @@ using fight::FighterRecord;
 using fight::GetFighterRecord;
 
 // Game-image data.
-constexpr GuestAddress kFadeColour = 0x820007E8;       // float
+constexpr GuestAddress kFadeColour = 0x820007E8;  // float
 constexpr GuestAddress kOpeningEffectLevel = 0x820007C8;
 constexpr GuestAddress kOpeningTurnBase = 0x820007D0;
 constexpr GuestAddress kOpeningLength = 0x82003D0C;
@@ -71,7 +71,9 @@ constexpr int16_t kCharacterStartingWithZero = 24;
 GuestPtr<FighterRecord> Fighter(int i) { return GetFighterRecord(i); }
 ModeControl& Modes() { return *GetModeControl(); }
 
-GuestAddress PopUpDoneAddress() { return kModeControlAddress + static_cast<GuestAddress>(offsetof(ModeControl, popupDone)); }
+GuestAddress PopUpDoneAddress() {
+    return kModeControlAddress + static_cast<GuestAddress>(offsetof(ModeControl, popupDone));
+}
 
 void SetCameraObjectWord() {
     if (GuestAddress object = Load32(effects::kThirdDisplayObjectWord)) Store32(object + kCameraObjectWordOffset, 8);
@@ -253,8 +255,8 @@ int32_t SceneStateBoutOpening() {
         Fighter(0)->lookApplied = 0;
         Fighter(1)->lookApplied = 0;
     }
-    if (n == 0 && ((mode == 1 && !boutSeven) || mode == 2 || mode == 3 || mode == 10 || mode == 12 || mode == 14 ||
-                   mode == 17)) {
+    if (n == 0 &&
+        ((mode == 1 && !boutSeven) || mode == 2 || mode == 3 || mode == 10 || mode == 12 || mode == 14 || mode == 17)) {
         Fighter(0)->lookApplied = 1;
         Fighter(1)->lookApplied = 1;
     }
@@ -275,7 +277,8 @@ int32_t SceneStateBoutOpening() {
         if (mode == 14) {
             GuestPtr<FighterRecord> opponent(game.opponentFighter);
             if (frontend::GetFrontEndObject() == 0) {
-                Store32(kSceneMenuTaskAddress, CallRegistered<&frontend::SpawnTextNoticeTask>(framework::Scheduler()->current));
+                Store32(kSceneMenuTaskAddress,
+                        CallRegistered<&frontend::SpawnTextNoticeTask>(framework::Scheduler()->current));
             } else if (opponent) {
                 const float turn = LoadFloat(kOpeningTurnBase) + CallRegistered<&frontend::GetPageCursorDirection>() +
                                    CallRegistered<&GetFrontEndTurn>();
@@ -288,10 +291,8 @@ int32_t SceneStateBoutOpening() {
         }
         game.sceneLength = ScaledFrames(LoadFloat(kOpeningLength));
     } else if (n == 1) {
-        if (Fighter(0)->lookApplied == 1)
-            LoadBankOf(Fighter(0));
-        else if (Fighter(1)->lookApplied == 1)
-            LoadBankOf(Fighter(1));
+        if (Fighter(0)->lookApplied == 1) LoadBankOf(Fighter(0));
+        else if (Fighter(1)->lookApplied == 1) LoadBankOf(Fighter(1));
     } else if (n == 3) {
         SetInputReleaseFlag();
     } else if (n == 4) {
@@ -334,7 +335,8 @@ int32_t SceneStateFighterEntrance() {
     if (n == 3) SetInputReleaseFlag();
     if (n == 60 && CallRegistered<&fight::ClassifyCharacterId>(f[0]->characterId, f[1]->characterId) == 7)
         CallRegistered<&fight::StartMatchTasks>();
-    const int32_t otherCharacter = game.opponentFighter != 0 ? int32_t{GuestPtr<FighterRecord>(game.opponentFighter)->characterId} : -1;
+    const int32_t otherCharacter =
+        game.opponentFighter != 0 ? int32_t{GuestPtr<FighterRecord>(game.opponentFighter)->characterId} : -1;
     const int32_t playerCharacter =
         game.controllingPlayer != 0 ? int32_t{GuestPtr<FighterRecord>(game.controllingPlayer)->characterId} : -1;
     if (CallRegistered<&fight::ClassifyCharacterId>(otherCharacter, playerCharacter) >= 9) {
@@ -344,11 +346,13 @@ int32_t SceneStateFighterEntrance() {
             const int32_t c = r->characterId;
             // A character outside the delay table starts at once (the
             // console read past the table).
-            const int16_t delay = c >= 0 && c < kEntranceDelayEntries
-                                      ? static_cast<int16_t>(Load16(kEntranceDelayTableAddress + 2 * static_cast<uint32_t>(c)))
-                                      : int16_t{0};
+            const int16_t delay =
+                c >= 0 && c < kEntranceDelayEntries
+                    ? static_cast<int16_t>(Load16(kEntranceDelayTableAddress + 2 * static_cast<uint32_t>(c)))
+                    : int16_t{0};
             if (n >= ScaledFrames(static_cast<float>(delay)))
-                CallRegistered<&fight::SetFighterOptionWords>(r.Address(), 1, c == kCharacterStartingWithZero ? 0 : 1, -1);
+                CallRegistered<&fight::SetFighterOptionWords>(r.Address(), 1, c == kCharacterStartingWithZero ? 0 : 1,
+                                                              -1);
         }
     }
     for (GuestPtr<FighterRecord> r : f) CallRegistered<&fight::ClearFighterFloatFields>(r);

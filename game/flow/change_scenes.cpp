@@ -91,8 +91,7 @@ void StartTransition() {
 }
 
 camera::NodePtr CloseChild() {
-    return camera::NodePtr(
-        CallVirtual<GuestAddress>(camera::MainCameraController().Address(), 5, kCloseCameraChild));
+    return camera::NodePtr(CallVirtual<GuestAddress>(camera::MainCameraController().Address(), 5, kCloseCameraChild));
 }
 
 // The fighter whose change comes next: the first from the index word on with a request.
@@ -113,7 +112,8 @@ void ChangeCharacter(GuestPtr<FighterRecord> f, int32_t first, bool renewObjects
 
 void SetUpCharacter19Camera() {
     const camera::ControllerPtr main = camera::MainCameraController();
-    CallRegistered<&camera::SetupCameraFromDefaults>(main, kCloseCameraChild, 1, GuestAddress{0}, 0.0f, K(kChildWeight));
+    CallRegistered<&camera::SetupCameraFromDefaults>(main, kCloseCameraChild, 1, GuestAddress{0}, 0.0f,
+                                                     K(kChildWeight));
     CallRegistered<&camera::SwitchCameraChild>(main, kCloseCameraChild);
     if (const camera::NodePtr n = CloseChild()) {
         CallRegistered<&camera::CameraSetTargetPitch>(n, K(kSweepFocusX));
@@ -198,8 +198,7 @@ int32_t DrawSelectableCharacter(int32_t current) {
         const double drawn = static_cast<double>(CallRegistered<&framework::RandomFloatA>()) *
                              static_cast<double>(K(kCharacterDrawScale));
         const int32_t id = drawn >= 2147483647.0 ? 0x7FFFFFFF : static_cast<int32_t>(drawn);
-        if (CallRegistered<&progress::GetCharacterEntryStatusA>(id) > 1 && (selectable < 2 || id != current))
-            return id;
+        if (CallRegistered<&progress::GetCharacterEntryStatusA>(id) > 1 && (selectable < 2 || id != current)) return id;
     }
 }
 
@@ -304,10 +303,8 @@ int32_t SceneStateCharacterScene() {
         }
     }
     if (game.stateFrames >= e) {
-        if (game.attractFlag == kDemoShowcase)
-            CallRegistered<&RequestModeChange>(kTitleMode, 0);
-        else
-            ContinueAfterTheScene(r);
+        if (game.attractFlag == kDemoShowcase) CallRegistered<&RequestModeChange>(kTitleMode, 0);
+        else ContinueAfterTheScene(r);
     }
     return 0;
 }
@@ -369,18 +366,16 @@ int32_t SceneStateFighterChange() {
     }
     if (steps.step == 1) {
         if (game.gameMode == kInfoPanelMode) {
-            if (f.Address() == game.controllingPlayer)
-                CallRegistered<&frontend::DrawOwnInfoPanel>();
-            else
-                CallRegistered<&frontend::DrawOpponentInfoPanel>();
+            if (f.Address() == game.controllingPlayer) CallRegistered<&frontend::DrawOwnInfoPanel>();
+            else CallRegistered<&frontend::DrawOpponentInfoPanel>();
         } else if (game.modeSetB != 0) {
             CallRegistered<&DrawFighterNameBanner>(f.Address());
         }
         if (steps.stepFrames == 1) {
             if (!character19)
-                CallRegistered<&camera::RunCameraCommand>(f.Address(), 2, 0, f->byteVariables[kCameraVariantVariable] != 0 ? 1 : 0, GuestAddress{0});
-            else
-                SetUpCharacter19Camera();
+                CallRegistered<&camera::RunCameraCommand>(
+                    f.Address(), 2, 0, f->byteVariables[kCameraVariantVariable] != 0 ? 1 : 0, GuestAddress{0});
+            else SetUpCharacter19Camera();
         }
         steps.stepFrames = steps.stepFrames + 1;
         if (steps.stepFrames >= ScaledFrames(K(kChangeShowLength))) {
@@ -464,7 +459,7 @@ void PlaceBothAtTheCentre() {
     for (int i = 0; i < 2; ++i) {
         GuestPtr<FighterRecord> f = GetFighterRecord(i);
         CallRegistered<&fight::ApplyFighterRoundParams>(f.Address(), 0.0f, static_cast<float>(f->rootHeight), 0.0f,
-                                                       0.0f);
+                                                        0.0f);
     }
 }
 
@@ -624,10 +619,8 @@ int32_t SceneStatePresetEntrance() {
     steps.stepFrames = steps.stepFrames + 1;
     CheckSceneSkip(game.sceneLength);
     if (game.stateFrames >= game.sceneLength) {
-        if (game.gameMode == 4)
-            SetSceneState(11, 19);
-        else
-            SetSceneState(14, -1);
+        if (game.gameMode == 4) SetSceneState(11, 19);
+        else SetSceneState(14, -1);
     }
     return 0;
 }

@@ -178,8 +178,8 @@ void DrawNoticeBox() {
         slide = static_cast<float>(static_cast<double>(LoadFloat(kNoticeSlideStart)) -
                                    static_cast<double>(m) * static_cast<double>(LoadFloat(kNoticeSlideStep)));
     }
-    const float y = slide + static_cast<float>(LoadFloat(kNoticeBaseY) - static_cast<float>(lines) *
-                                                                            LoadFloat(kNoticeLineStep));
+    const float y =
+        slide + static_cast<float>(LoadFloat(kNoticeBaseY) - static_cast<float>(lines) * LoadFloat(kNoticeLineStep));
     CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), kNoticeHeaderFormat, Load64(kNoticeHeaderValue), colour);
     CallRegistered<&text::SetTextLineHeight>(LoadFloat(kNoticeLineHeight));
     const float top = LoadFloat(kNoticeTextTop) + y;

@@ -56,18 +56,15 @@ void StartElementScreenA(GuestPtr<framework::TaskNode> node) {
     switch (GetGameState()->word24) {
         case 11:
             SpawnElement(node, kElementNameA0, GUEST_ADDRESS_OF(text::StartPictureGalleryGroup0),
-                         GUEST_ADDRESS_OF(text::UpdatePictureGallery),
-                         GUEST_ADDRESS_OF(text::EndPictureGallery));
+                         GUEST_ADDRESS_OF(text::UpdatePictureGallery), GUEST_ADDRESS_OF(text::EndPictureGallery));
             break;
         case 12:
             SpawnElement(node, kElementNameA1, GUEST_ADDRESS_OF(text::StartPictureGalleryGroup1),
-                         GUEST_ADDRESS_OF(text::UpdatePictureGallery),
-                         GUEST_ADDRESS_OF(text::EndPictureGallery));
+                         GUEST_ADDRESS_OF(text::UpdatePictureGallery), GUEST_ADDRESS_OF(text::EndPictureGallery));
             break;
         case 13:
             SpawnElement(node, kElementNameA0, GUEST_ADDRESS_OF(text::StartPictureGalleryGroup2),
-                         GUEST_ADDRESS_OF(text::UpdatePictureGallery),
-                         GUEST_ADDRESS_OF(text::EndPictureGallery));
+                         GUEST_ADDRESS_OF(text::UpdatePictureGallery), GUEST_ADDRESS_OF(text::EndPictureGallery));
             break;
         default:
             break;  // no element: the screen waits until another request ends it

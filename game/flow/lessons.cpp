@@ -36,14 +36,10 @@ struct LessonRule {
     int32_t limit;  // the count must exceed it
 };
 constexpr LessonRule kLessonRules[kNoticeLessons] = {
-    {25, 0, Test::kStrikeA, 34, false, 2},
-    {8, 0, Test::kStrikeB, 34, false, 1},
-    {3, 0, Test::kStrikeC, 34, false, 1},
-    {50, 5, Test::kByteSet, 15, false, 5},
-    {9, 0, Test::kShortNonZero, 10, false, 100},
-    {7, 0, Test::kByteSet, 28, false, 100},
-    {37, 0, Test::kByteSet, 45, false, 3},
-    {32, 6, Test::kByteSet, 45, true, 3},
+    {25, 0, Test::kStrikeA, 34, false, 2},         {8, 0, Test::kStrikeB, 34, false, 1},
+    {3, 0, Test::kStrikeC, 34, false, 1},          {50, 5, Test::kByteSet, 15, false, 5},
+    {9, 0, Test::kShortNonZero, 10, false, 100},   {7, 0, Test::kByteSet, 28, false, 100},
+    {37, 0, Test::kByteSet, 45, false, 3},         {32, 6, Test::kByteSet, 45, true, 3},
     {9, 0, Test::kShortIsOneOrTwo, 19, false, 16},
 };
 // Lesson 1 against a character of kind 28 sets the computer's action code 5.
@@ -92,10 +88,9 @@ void RunLessonStep() {
     const int32_t side = o->fighterIndex;
     // Only sides 0 and 1 have a computer-opponent record (the console trusted
     // the side byte).
-    const GuestAddress cpu = side == 0 || side == 1
-                                 ? opponent::kCpuOpponentRecordsAddress +
-                                       opponent::kCpuOpponentRecordSize * static_cast<uint32_t>(side)
-                                 : 0;
+    const GuestAddress cpu = side == 0 || side == 1 ? opponent::kCpuOpponentRecordsAddress +
+                                                          opponent::kCpuOpponentRecordSize * static_cast<uint32_t>(side)
+                                                    : 0;
     const int32_t n = notice.frames;
     switch (kind) {
         case kLessonNotice:

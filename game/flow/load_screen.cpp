@@ -53,35 +53,45 @@ int32_t ComputeModeReward() {
     const bool won = g.outcomeCode == kRewardOutcome;
     int32_t o = 0;
     switch (static_cast<int32_t>(g.gameMode)) {
-    case 1:
-        o = !won ? 100 : 1000 + (g.modeSetB != 0 ? 1000 : 0);
-        break;
-    case 2:
-        if (!won) {
-            o = 100;
-        } else {
-            static constexpr int32_t kCourse[6] = {1200, 1600, 2000, 1800, 2400, 3000};
-            const int32_t course = g.word24;
-            o = course >= 1 && course <= 6 ? kCourse[course - 1] : 0;
+        case 1:
+            o = !won ? 100 : 1000 + (g.modeSetB != 0 ? 1000 : 0);
+            break;
+        case 2:
+            if (!won) {
+                o = 100;
+            } else {
+                static constexpr int32_t kCourse[6] = {1200, 1600, 2000, 1800, 2400, 3000};
+                const int32_t course = g.word24;
+                o = course >= 1 && course <= 6 ? kCourse[course - 1] : 0;
+            }
+            break;
+        case 4:
+            o = !won ? 100 : 1200 + (g.modeSetB != 0 ? 1400 : 0);
+            break;
+        case 6: {
+            const int32_t k = g.short22 - 1 > 0 ? g.short22 - 1 : 0;
+            switch (static_cast<int32_t>(g.word24)) {
+                case 7:
+                    o = won ? 5000 : PerStep(k, 50);
+                    break;
+                case 8:
+                    o = PerStep(k, 100);
+                    break;
+                case 9:
+                    o = PerStep(k, 50);
+                    break;
+                case 10:
+                    o = PerStep(k, 100);
+                    break;
+                default:
+                    o = 100;
+                    break;
+            }
+            break;
         }
-        break;
-    case 4:
-        o = !won ? 100 : 1200 + (g.modeSetB != 0 ? 1400 : 0);
-        break;
-    case 6: {
-        const int32_t k = g.short22 - 1 > 0 ? g.short22 - 1 : 0;
-        switch (static_cast<int32_t>(g.word24)) {
-        case 7: o = won ? 5000 : PerStep(k, 50); break;
-        case 8: o = PerStep(k, 100); break;
-        case 9: o = PerStep(k, 50); break;
-        case 10: o = PerStep(k, 100); break;
-        default: o = 100; break;
-        }
-        break;
-    }
-    default:
-        o = 0;
-        break;
+        default:
+            o = 0;
+            break;
     }
     return o / 100 * 100;
 }
@@ -90,11 +100,9 @@ GUEST_ROUTINE_AT(0x821B2098, ComputeModeReward);
 void DrawModeReward(float y) {
     if (ComputeModeReward() < 1) return;
     const uint32_t colour = (input::PadTime()->vblankCounter & 4u) != 0 ? 0xFF9919FFu : 0xFFFF00FFu;
-    CallGuest<void>(kPrint, kRewardFormatAddress, colour,
-                    Load64(kRewardFormatValueAddress));
+    CallGuest<void>(kPrint, kRewardFormatAddress, colour, Load64(kRewardFormatValueAddress));
     const int32_t r = ComputeModeReward();
-    const GuestAddress text =
-        CallRegistered<&text::LookupText>(kRewardTextId, int32_t{GetGameState()->textLanguage});
+    const GuestAddress text = CallRegistered<&text::LookupText>(kRewardTextId, int32_t{GetGameState()->textLanguage});
     // The text is formatted with r as its only value by the bounded formatter
     // (the console handed it to the line printer as a format with r), and the
     // result is drawn with its '%' doubled, so nothing in it reads a value.
@@ -126,8 +134,7 @@ void StartLoadScreenShow() {
     Store32(kLoadScreenLengthAddress, static_cast<uint32_t>(longForm ? kLongLoadScreenFrames : kShortLoadScreenFrames));
     CallRegistered<&sound::PlayMusicTrack>(int32_t{longForm ? 68 : 8}, int32_t{0}, int32_t{0}, int32_t{0});
     CallRegistered<&frontend::AddFunds>(ComputeModeReward());
-    CallRegistered<&sound::PlayRandomCharacterVoice>(int32_t{7}, framework::GetAlternatingSceneBuffer(-1),
-                                                     int32_t{0});
+    CallRegistered<&sound::PlayRandomCharacterVoice>(int32_t{7}, framework::GetAlternatingSceneBuffer(-1), int32_t{0});
     CallRegistered<&text::SpawnWordReveal>();
 }
 GUEST_ROUTINE_AT(0x821B2310, StartLoadScreenShow);
@@ -158,18 +165,35 @@ void PlayMatchMusic(GuestAddress fighter) {
     const GameState& g = *GetGameState();
     int32_t track;
     switch (static_cast<int32_t>(g.outcomeCode)) {
-    case 11: track = 25; break;
-    case 13: track = 24; break;
-    case 17: track = GuestPtr<fight::FighterRecord>(fighter)->controlKind == 0 ? 6 : 5; break;
-    default: track = 6; break;
+        case 11:
+            track = 25;
+            break;
+        case 13:
+            track = 24;
+            break;
+        case 17:
+            track = GuestPtr<fight::FighterRecord>(fighter)->controlKind == 0 ? 6 : 5;
+            break;
+        default:
+            track = 6;
+            break;
     }
     if (g.short0A != 0) {
         switch (static_cast<int32_t>(Load32(kFrontEndResultWordAddress))) {
-        case 0: track = 25; break;
-        case 1: track = 24; break;
-        case 2: track = 66; break;
-        case 4: track = 6; break;
-        default: break;  // 3 and others keep the outcome's track
+            case 0:
+                track = 25;
+                break;
+            case 1:
+                track = 24;
+                break;
+            case 2:
+                track = 66;
+                break;
+            case 4:
+                track = 6;
+                break;
+            default:
+                break;  // 3 and others keep the outcome's track
         }
     }
     CallRegistered<&sound::SetEffectLevelClamped>(1.0f);
@@ -179,13 +203,19 @@ GUEST_ROUTINE_AT(0x821B1EB8, PlayMatchMusic);
 
 int32_t MapCameraVariant(int32_t code) {
     switch (code) {
-    case 3: return 16;
-    case 11: return 15;
-    case 13: return 13;
-    case 21: return 2;
-    case 22:
-    case 23: return 14;
-    default: return 12;
+        case 3:
+            return 16;
+        case 11:
+            return 15;
+        case 13:
+            return 13;
+        case 21:
+            return 2;
+        case 22:
+        case 23:
+            return 14;
+        default:
+            return 12;
     }
 }
 GUEST_ROUTINE_AT(0x821B2568, MapCameraVariant);
@@ -198,7 +228,7 @@ int32_t SceneStateFixedStageLoad() {
         framework::FadeStart(1, kFixedStageFadeFrames, 1.0f, 1.0f, 1.0f);
     } else if (frame == kFixedStageFadeFrames) {
         CallRegistered<&fight::ResetFighterForRound>(GuestPtr<fight::FighterRecord>(g.opponentFighter),
-                                                      GuestPtr<fight::FighterRecord>(nullptr));
+                                                     GuestPtr<fight::FighterRecord>(nullptr));
         CallRegistered<&sound::StopChannel31>();
         CallRegistered<&sound::StopPlayerSounds>(int32_t{0}, int32_t{2}, int32_t{0});
         CallRegistered<&sound::StopPlayerSounds>(int32_t{1}, int32_t{2}, int32_t{0});

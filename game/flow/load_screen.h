@@ -25,7 +25,7 @@ inline constexpr int32_t kLongLoadScreenFrames = 543;
 inline constexpr int32_t kShortLoadScreenFrames = 300;
 
 // The points reward of the match that ended (a multiple of 100, 0 for none).
-int32_t ComputeModeReward();  // guest 0x821B2098
+int32_t ComputeModeReward();    // guest 0x821B2098
 int32_t GetLoadScreenLength();  // guest 0x821B2300
 // Starts the show: its length and music, the reward booked, a voice, the
 // reward element.
@@ -34,7 +34,7 @@ void StartLoadScreenShow();  // guest 0x821B2310
 int32_t RunLoadScreenScene();  // guest 0x821B2480
 // The music of the result (nothing for fighter 0).
 void PlayMatchMusic(GuestAddress fighter);  // guest 0x821B1EB8
-int32_t MapCameraVariant(int32_t code);  // guest 0x821B2568
+int32_t MapCameraVariant(int32_t code);     // guest 0x821B2568
 // The scene state that loads the fixed stage 4; 0.
 int32_t SceneStateFixedStageLoad();  // guest 0x821B44F0
 

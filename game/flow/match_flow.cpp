@@ -293,7 +293,7 @@ void StartMatch() {
         if (f->controlKind != 0) f->controlMode = 3;
     }
     CallRegistered<&progress::StartStageLoad>(int32_t{c.stage}, int32_t{550}, int32_t{0},
-                                             GuestPtr<framework::TaskNode>(nullptr));
+                                              GuestPtr<framework::TaskNode>(nullptr));
 }
 GUEST_ROUTINE_AT(0x821B3030, StartMatch);
 
@@ -539,6 +539,5 @@ void ClearFighterHistoriesForMode() {
 GUEST_ROUTINE_AT(0x821B1E20, ClearFighterHistoriesForMode);
 
 // ---- routines of other issues -----------------------------------------------------------
-
 
 }  // namespace game::flow

@@ -124,9 +124,10 @@ void StartPeerDisplays(GuestPtr<framework::TaskNode> task) {
                 floats[3] = 1.0f;
                 // A session without its peer list names no peer instead of reading the null page.
                 GuestAddress peer = peers != 0 ? Load32(peers + 4 * static_cast<uint32_t>(side)) : 0;
-                result = CallRegistered<&online::InitNamePlate>(node.Address(), entry, floats.Address(),
-                                               fight::GetFighterRecord(side).Address() + kFighterPeerDisplayBlock,
-                                               side == 0 ? 1u : 0u, peer, entryBytes);
+                result = CallRegistered<&online::InitNamePlate>(
+                    node.Address(), entry, floats.Address(),
+                    fight::GetFighterRecord(side).Address() + kFighterPeerDisplayBlock, side == 0 ? 1u : 0u, peer,
+                    entryBytes);
             }
             Store32(kPeerDisplayAddress[side], result);
         }

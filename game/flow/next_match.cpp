@@ -145,7 +145,8 @@ void PrepareNextMatchLoad() {
         const GuestAddress player = game.controllingPlayer;
         sound::LoadSoundBank(player, 1, framework::GetAlternatingSceneBuffer(1));
         const GuestAddress link = GuestPtr<fight::FighterRecord>(player)->link7C.Address();
-        CallRegistered<&progress::SelectStage>(int32_t{static_cast<int16_t>(Load16(link + kLinkStageCodeOffset))}, int32_t{0});
+        CallRegistered<&progress::SelectStage>(int32_t{static_cast<int16_t>(Load16(link + kLinkStageCodeOffset))},
+                                               int32_t{0});
         sound::SetMusicVolume(LoadFloat(kMusicFadeLevelAddress), 0.0f, 30, 0);
         return;
     }

@@ -87,8 +87,7 @@ void HandleSceneSyncMessage(GuestAddress listener, GuestAddress, GuestAddress me
         if (value > 1 || !ValidSide(side)) return;  // not a result the game sends
         SendAnswer(kSyncResultAnswer, value);
         Store8(kSceneSyncFlagsAddress, Load8(kSceneSyncFlagsAddress) | 1);
-        if (side != GetGameState()->byte1A)
-            CallVirtual<void>(listener, online::kListenerOnPeerLost, GuestAddress{0});
+        if (side != GetGameState()->byte1A) CallVirtual<void>(listener, online::kListenerOnPeerLost, GuestAddress{0});
     } else if (type == kSyncResultAnswer && length == kSyncAnswerBytes) {
         Store8(kSceneSyncFlagsAddress, Load8(kSceneSyncFlagsAddress) | 2);
     }

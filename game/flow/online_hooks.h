@@ -12,7 +12,7 @@ namespace game::flow {
 
 inline constexpr GuestAddress kSceneSyncListenerWord = 0x8257D9C8;
 inline constexpr GuestAddress kSceneSyncListenerTable = 0x82012674;  // image data: slots 0, 1, 7, 9 below
-inline constexpr GuestAddress kSceneSyncFlagsAddress = 0x8257D9C5;  // bit 0 a 0xC4 answered, bit 1 a 0xC5 arrived
+inline constexpr GuestAddress kSceneSyncFlagsAddress = 0x8257D9C5;   // bit 0 a 0xC4 answered, bit 1 a 0xC5 arrived
 inline constexpr GuestAddress kOnlineSessionEndedAddress = 0x825A0D48;
 inline constexpr GuestAddress kOnlineSessionEndPadAddress = 0x825A0D49;
 inline constexpr GuestAddress kWrapUpStepAddress = 0x8257D9CC;
@@ -30,7 +30,7 @@ void HandleOnlineSessionEnd(GuestAddress listener, uint32_t value);  // guest 0x
 // Listener slot 9: a scene synchronisation message from the peer.
 void HandleSceneSyncMessage(GuestAddress listener, GuestAddress peer, GuestAddress message,
                             uint32_t length);  // guest 0x821B1358
-void ReleaseOnlineSceneObjects();             // guest 0x821B1510
+void ReleaseOnlineSceneObjects();              // guest 0x821B1510
 // Listener slot 0: the deleting destructor (bit 0 of flags frees the object).
 void DeleteSceneSyncListener(GuestAddress listener, uint32_t flags);
 // Listener slot 7: the peer went away, or its wrap-up answer did not come in

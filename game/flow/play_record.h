@@ -83,16 +83,16 @@ void SaveGlobalPlayRecord(GuestAddress destination);                         // 
 
 // What a ranking answers for one rank (the records screens ask once a line).
 struct RankEntryRecord {
-    uint8_t character;      // +0x00  the character index holding the rank, 25 when none does
-    uint8_t pad_01;         // +0x01
-    uint8_t byte02;         // +0x02  0
-    uint8_t pad_03[13];     // +0x03
-    be<uint32_t> wins;      // +0x10  win-rate ranking only
-    be<uint32_t> losses;    // +0x14
-    be<uint32_t> draws;     // +0x18
-    uint8_t pad_1C[4];      // +0x1C
-    be<uint32_t> chosen;    // +0x20  usage ranking only
-    be<float> percentage;   // +0x24  win rate or usage share, scaled
+    uint8_t character;     // +0x00  the character index holding the rank, 25 when none does
+    uint8_t pad_01;        // +0x01
+    uint8_t byte02;        // +0x02  0
+    uint8_t pad_03[13];    // +0x03
+    be<uint32_t> wins;     // +0x10  win-rate ranking only
+    be<uint32_t> losses;   // +0x14
+    be<uint32_t> draws;    // +0x18
+    uint8_t pad_1C[4];     // +0x1C
+    be<uint32_t> chosen;   // +0x20  usage ranking only
+    be<float> percentage;  // +0x24  win rate or usage share, scaled
 };
 static_assert(offsetof(RankEntryRecord, byte02) == 2 && offsetof(RankEntryRecord, wins) == 16);
 static_assert(offsetof(RankEntryRecord, losses) == 20 && offsetof(RankEntryRecord, draws) == 24);

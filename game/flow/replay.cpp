@@ -186,9 +186,10 @@ uint32_t RecordReplayFrame() {
     if (position < slot->streamStart) covered += game.replayEventBytes;
     game.replayStreamCovered = covered;
     for (int i = 0; i < 2; ++i) {
-        CallRegistered<&fight::EncodeReplayPose>(GuestPtr<fight::PackedBoneRecord>(slot.Address() + offsetof(ReplaySlot, poses) +
-                                                                   kReplayPoseBytes * static_cast<uint32_t>(i)),
-                                GuestPtr<framework::Matrix44>(Fighter(i)->previousBoneMatrices));
+        CallRegistered<&fight::EncodeReplayPose>(
+            GuestPtr<fight::PackedBoneRecord>(slot.Address() + offsetof(ReplaySlot, poses) +
+                                              kReplayPoseBytes * static_cast<uint32_t>(i)),
+            GuestPtr<framework::Matrix44>(Fighter(i)->previousBoneMatrices));
     }
     game.replayNextSlot = Mod(game.replayNextSlot + 1, game.replaySlotCount);
     game.replayRecorded = game.replayRecorded + 1;

@@ -45,8 +45,8 @@ uint32_t IsReplayRecordingMode();  // guest 0x821B3168
 uint32_t BeginReplayRecording();   // guest 0x821B3420
 // Stores one slot of the match frame while recording and the scene is not
 // held; 1 when a slot was recorded.
-uint32_t RecordReplayFrame();      // guest 0x821B34F0
-uint32_t StopReplayRecording();    // guest 0x821B3660
+uint32_t RecordReplayFrame();    // guest 0x821B34F0
+uint32_t StopReplayRecording();  // guest 0x821B3660
 // The number of slots to play back; 0 when no playback starts.
 int32_t StartReplayPlayback();  // guest 0x821B36D0
 // Restarts both motion slots of the fighter with the slot's two motion numbers.

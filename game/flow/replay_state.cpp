@@ -97,10 +97,8 @@ int32_t SceneStateReplay() {
         CallRegistered<&camera::SetupCameraFromDefaults>(controller, static_cast<int32_t>(kFreeCameraChild), 1,
                                                          pad.Address(), 0.0f, LoadFloat(kCameraWeight));
         if (c5) {
-            if (game.opponentFighter == w.Address())
-                CallRegistered<&camera::CameraClearEnabled>(c5);
-            else
-                CallRegistered<&camera::CameraSetEnabled>(c5);
+            if (game.opponentFighter == w.Address()) CallRegistered<&camera::CameraClearEnabled>(c5);
+            else CallRegistered<&camera::CameraSetEnabled>(c5);
             const float r1 = framework::RandomFloatC();
             const float focusX = LoadFloat(kFocusBase) - r1 * LoadFloat(kFocusSpan);
             const float focusY = framework::RandomFloatC();
@@ -110,8 +108,9 @@ int32_t SceneStateReplay() {
             CallRegistered<&camera::CameraSetFloorHeight>(c5, LoadFloat(kFloorHeight));
         }
     }
-    if (n == 1 && c5) CallVirtual<void>(c5.Address(), 17, static_cast<float>(w->position[0]),
-                                        static_cast<float>(w->position[1]), static_cast<float>(w->position[2]));
+    if (n == 1 && c5)
+        CallVirtual<void>(c5.Address(), 17, static_cast<float>(w->position[0]), static_cast<float>(w->position[1]),
+                          static_cast<float>(w->position[2]));
 
     const uint32_t more = CallRegistered<&StepReplayPlayback>();
     CallRegistered<&fight::ApplyPadAssignments>(w, 0);
@@ -126,8 +125,8 @@ int32_t SceneStateReplay() {
         if (idle >= kReplayIdleFrames) target = 0.0f;
     }
     const float weight = game.replayFreeWeight;
-    game.replayFreeWeight = static_cast<float>(static_cast<double>(weight) +
-                                               static_cast<double>(target - weight) * LoadFloat(kBlendRate));
+    game.replayFreeWeight =
+        static_cast<float>(static_cast<double>(weight) + static_cast<double>(target - weight) * LoadFloat(kBlendRate));
     const float blended = game.replayFreeWeight;
     CallRegistered<&camera::SetCameraChildWeight>(controller, static_cast<int32_t>(kFreeCameraChild), blended);
     CallRegistered<&camera::SetCameraChildWeight>(controller, 1, 1.0f - blended);

@@ -18,9 +18,9 @@ namespace game::flow {
 namespace {
 
 // Game-image data.
-constexpr GuestAddress kRestartEffectLevel = 0x820007D8;       // float
-constexpr GuestAddress kModeSevenProgressData = 0x8201278C;    // block handed to the progress step
-constexpr uint32_t kCameraResetSlot = 27;                       // +108 of the camera child's class table
+constexpr GuestAddress kRestartEffectLevel = 0x820007D8;     // float
+constexpr GuestAddress kModeSevenProgressData = 0x8201278C;  // block handed to the progress step
+constexpr uint32_t kCameraResetSlot = 27;                    // +108 of the camera child's class table
 constexpr int kByteVariable30 = 30;
 constexpr int kByteVariable50 = 50;
 constexpr int kSetModeDirect = 4;
@@ -56,7 +56,8 @@ int32_t RunRestartSequence() {
         const int32_t state = game.sceneState;
         if (game.matchPhase == 1 && (state == 2 || state == 3 || state == 16) && game.fighterE0 != 0) {
             GuestPtr<fight::FighterRecord> shown(game.fighterE0);
-            if (shown->byteVariables[kByteVariable50] == 0) CallRegistered<&camera::RunCameraCommand>(game.fighterE0, 8, 0, 0, 0);
+            if (shown->byteVariables[kByteVariable50] == 0)
+                CallRegistered<&camera::RunCameraCommand>(game.fighterE0, 8, 0, 0, 0);
         }
         game.short134 = 0;
         CallRegistered<&SetSceneKindForMode>(kSceneKindWordAddress, 6);

@@ -74,8 +74,7 @@ int32_t SceneStateRoundResult() {
         } else if (game.byte1A <= 1) {
             record = GetFighterRecord(game.byte1A).Address();
             const int32_t o = game.outcomeCode;
-            if (o == 5)
-                variant = 2;
+            if (o == 5) variant = 2;
             else if (o != 0 && o != 10 && o != 11 && o != 13)
                 variant = CallRegistered<&fight::IsModeOneSubSeven>() != 0 ? 2 : 1;
         }
@@ -90,7 +89,8 @@ int32_t SceneStateRoundResult() {
         // A last result outside the table plays no call (the console read past it).
         const int32_t r = game.lastRoundResult;
         if (r >= 0 && r < kAnnouncerEntries)
-            CallRegistered<&sound::PlayCategory3Sound>(Load16(kAnnouncerTableAddress + 2 * static_cast<uint32_t>(r)), 0);
+            CallRegistered<&sound::PlayCategory3Sound>(Load16(kAnnouncerTableAddress + 2 * static_cast<uint32_t>(r)),
+                                                       0);
     }
     if (n == 90) CallRegistered<&StopReplayRecording>();
     const int32_t wait = EitherCode(3) ? 120 : (game.byte1A == kNoSide ? 90 : 180);
@@ -113,10 +113,8 @@ int32_t SceneStateRoundResult() {
         return 0;
     }
     int32_t next = 5;
-    if (result >= 1 && result <= 3)
-        next = CallRegistered<&StartReplayPlayback>() != 0 ? 4 : 5;
-    else if (game.gameMode == 13 && outcome == 6)
-        next = 19;
+    if (result >= 1 && result <= 3) next = CallRegistered<&StartReplayPlayback>() != 0 ? 4 : 5;
+    else if (game.gameMode == 13 && outcome == 6) next = 19;
     SetSceneState(next, -1);
     if (next == 4 || next == 5) CallRegistered<&RecordBoutOutcome>();
     return 0;
@@ -136,8 +134,8 @@ void ResetForNextBout() {
         const int32_t character = CallRegistered<&fight::ResolveRandomSelections>(look);
         GuestPtr<FighterRecord> opponent(game.opponentFighter);
         if (character != -1 && opponent) {
-            CallRegistered<&fight::SetFighterLook>(opponent.Address(), character,
-                                                   static_cast<int16_t>(Load16(look)), -1);
+            CallRegistered<&fight::SetFighterLook>(opponent.Address(), character, static_cast<int16_t>(Load16(look)),
+                                                   -1);
             opponent->short8C = static_cast<int16_t>(CallRegistered<&fight::SelectEntriesForMode>(-1));
         }
         GuestPtr<FighterRecord> player(game.controllingPlayer);
@@ -210,8 +208,8 @@ constexpr uint32_t kLinkRecords = 4;
 GuestPtr<framework::TaskNode> Running() { return framework::Scheduler()->current; }
 
 GuestAddress SpawnAuxTask(GuestAddress start, GuestAddress update) {
-    GuestPtr<framework::TaskNode> node = framework::SpawnTask(Running(), 0, 10, 0, start, update,
-                                                              GUEST_ADDRESS_OF(platform::DoNothing));
+    GuestPtr<framework::TaskNode> node =
+        framework::SpawnTask(Running(), 0, 10, 0, start, update, GUEST_ADDRESS_OF(platform::DoNothing));
     if (node) node->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
     return node.Address();
 }
@@ -317,11 +315,11 @@ void PoseWinner(GameState& game) {
     if (CallRegistered<&fight::IsModeOneSubSeven>() != 0) {
         const int32_t c = winner->characterId;
         // A character outside the table takes the floor (the console read past it).
-        int32_t frames = c >= 0 && c < kWinPoseEntries ? Load16(kWinPoseLengthTableAddress + 2 * static_cast<uint32_t>(c))
-                                                       : 0;
+        int32_t frames =
+            c >= 0 && c < kWinPoseEntries ? Load16(kWinPoseLengthTableAddress + 2 * static_cast<uint32_t>(c)) : 0;
         if (frames < 355) frames = 355;
-        game.sceneLength = ConvertToS32Saturating(static_cast<double>(static_cast<float>(frames) /
-                                                                      input::PadTime()->frameStepFactor));
+        game.sceneLength =
+            ConvertToS32Saturating(static_cast<double>(static_cast<float>(frames) / input::PadTime()->frameStepFactor));
     } else {
         game.sceneLength = ScaledFrames(LoadFloat(kWinPoseLength));
     }
@@ -353,8 +351,7 @@ void FirstFrame(GameState& game) {
     if (game.attractFlag == 0 && game.restartWord == 0) {
         if (mode == 1 && game.boutNumber == 7 && outcome == 3) {
             CallRegistered<&text::SpawnIntroCaption>(1);
-            if (game.restartWord == 0)
-                CallRegistered<&sound::SetMusicVolume>(LoadFloat(kMusicLevelStart), 0.0f, 60, 1);
+            if (game.restartWord == 0) CallRegistered<&sound::SetMusicVolume>(LoadFloat(kMusicLevelStart), 0.0f, 60, 1);
         } else if (mode == 2) {
             CallRegistered<&text::SpawnIntroCaption>(1);
             SoftMusic();
@@ -368,8 +365,7 @@ void FirstFrame(GameState& game) {
             } else if (game.byte1A == static_cast<uint8_t>(game.soloFighter)) {
                 if (outcome == 0)
                     CallRegistered<&frontend::SpawnFrontEndPanelTask>(Running(), kResultChoiceWordAddress);
-                else
-                    Store32(kResultChoiceWordAddress, 2);
+                else Store32(kResultChoiceWordAddress, 2);
             }
             SoftMusic();
         } else {
@@ -409,11 +405,11 @@ void FirstFrame(GameState& game) {
             if (outcome != 11) {
                 Store32(kResultPointsWordAddress, 0);
             } else {
-                if (IsOptionPageOpen(18))
-                    Store32(kResultPointsWordAddress, Load32(kResultPointsWordAddress) * 100u);
+                if (IsOptionPageOpen(18)) Store32(kResultPointsWordAddress, Load32(kResultPointsWordAddress) * 100u);
                 value = static_cast<int32_t>(Load32(kResultPointsWordAddress));
-                amount = IsOptionPageOpen(28) ? static_cast<float>(static_cast<int32_t>(Load32(kResultBonusWordAddress)))
-                                              : 1.0f;
+                amount = IsOptionPageOpen(28)
+                             ? static_cast<float>(static_cast<int32_t>(Load32(kResultBonusWordAddress)))
+                             : 1.0f;
             }
             OpenResultMenu(value, amount);
         }
@@ -510,12 +506,9 @@ void Decide(GameState& game) {
             CallRegistered<&ResetForNextBout>();
             break;
         case 4:
-            if (mode == 1 || mode == 4)
-                SetSceneState(8, -1);
-            else if (mode == 6)
-                SetSceneState(11, 19);
-            else
-                SetSceneState(9, -1);
+            if (mode == 1 || mode == 4) SetSceneState(8, -1);
+            else if (mode == 6) SetSceneState(11, 19);
+            else SetSceneState(9, -1);
             break;
         case 11:
         case 13:
@@ -581,7 +574,8 @@ int32_t SceneStateRoundDecision() {
             if (GuestAddress hud = frontend::HudTaskPointer()) {
                 if (GuestPtr<frontend::SpriteTask> timer = GuestPtr<frontend::HudTask>(hud)->timer) {
                     const float f = timer->timer.value;
-                    const int32_t d = ConvertToS32Saturating(static_cast<double>(static_cast<float>(game.timerSeconds) - f));
+                    const int32_t d =
+                        ConvertToS32Saturating(static_cast<double>(static_cast<float>(game.timerSeconds) - f));
                     if (d > 0) timer->timer.value = f + 1.0f;
                     if (d < 0) timer->timer.value = f - 1.0f;
                 }

@@ -28,51 +28,51 @@ inline constexpr GuestAddress kAvailabilitySwitchAddress = 0x825A0D4A;
 inline constexpr int kDefeatCountEntries = 46;  // +0x260 up to word2BC
 
 struct GameState {
-    be<int16_t> sceneHold;           // +0x000  while non-zero the state's frame count stands still
-    be<int16_t> matchPhase;          // +0x002  1: the set-up speed factor applies; 2: no same-frame flag
-    be<int32_t> word04;              // +0x004
-    be<int16_t> playerCount;         // +0x008
-    be<int16_t> short0A;             // +0x00A
-    uint8_t pad_00C[2];              // +0x00C
-    uint8_t outcomeCode;             // +0x00E
-    uint8_t pad_00F[1];              // +0x00F
-    be<int16_t> matchRunning;        // +0x010  the pair task runs
-    uint8_t byte12;                  // +0x012
-    uint8_t byte13;                  // +0x013  a copy of byte12 for the next match
-    uint8_t byte14;                  // +0x014
-    uint8_t computerSide;            // +0x015  side of the computer fighter, 0xFF none
-    int8_t soloFighter;              // +0x016  the only fighter started in game modes 9 and 15
-    uint8_t sceneSide;               // +0x017  side byte of the character scene's fighter
-    uint8_t playerSideCopy;          // +0x018  the single player's side, or the joining fighter's index
-    uint8_t resultByte;              // +0x019  0xFF undecided; 0, 1 or 2 once the post step decides
-    uint8_t byte1A;                  // +0x01A  the fighter that may act in scene state 5
-    int8_t handOverSide;             // +0x01B  the side a won bout hands to the computer; the skip check's side
-    be<int16_t> attractFlag;         // +0x01C  0 in normal play, 1 or 4 in a demo
-    be<int16_t> gameMode;            // +0x01E  1..17
-    be<int16_t> boutNumber;          // +0x020  the game's sub-mode, with word204
-    be<int16_t> short22;             // +0x022  with word1F0
-    be<int32_t> word24;              // +0x024
-    be<int32_t> sceneState;          // +0x028  0..23
-    be<int32_t> stateFrames;         // +0x02C  -1 right after a change
-    be<int32_t> sceneLength;         // +0x030  frames of the character scene
-    uint8_t pad_034[4];              // +0x034
-    be<uint32_t> sideWords[2];       // +0x038  published by the fighter update tasks
-    uint8_t pad_040[8];              // +0x040
-    be<uint16_t> eventStreamMode;    // +0x048  1 recording, 3 replaying, else off
-    be<int16_t> roundResult;         // +0x04A
-    be<int32_t> restartWord;         // +0x04C
-    be<int32_t> modeSetB;            // +0x050  non-zero: the second per-mode value set
-    be<int32_t> sceneKind;           // +0x054  written through SetSceneKindForMode
-    be<uint32_t> word58;             // +0x058
-    be<uint32_t> word5C;             // +0x05C  0 at start; the PauseBlock's side 0 state
-    be<uint32_t> word60;             // +0x060  0 at start; the PauseBlock's side 1 state
-    uint8_t pad_064[8];              // +0x064
-    be<int32_t> labelFighter;        // +0x06C  fighter index of the scene's debug label, -1 none; the PauseBlock's opener
-    uint8_t pad_070[4];              // +0x070
-    be<int32_t> word74;              // +0x074  the PauseBlock's combined pause word
-    uint8_t pad_078[4];              // +0x078
-    be<int32_t> lastModeFlag;        // +0x07C  the PauseBlock's extra hold bits
-    uint8_t pad_080[0x10];           // +0x080
+    be<int16_t> sceneHold;         // +0x000  while non-zero the state's frame count stands still
+    be<int16_t> matchPhase;        // +0x002  1: the set-up speed factor applies; 2: no same-frame flag
+    be<int32_t> word04;            // +0x004
+    be<int16_t> playerCount;       // +0x008
+    be<int16_t> short0A;           // +0x00A
+    uint8_t pad_00C[2];            // +0x00C
+    uint8_t outcomeCode;           // +0x00E
+    uint8_t pad_00F[1];            // +0x00F
+    be<int16_t> matchRunning;      // +0x010  the pair task runs
+    uint8_t byte12;                // +0x012
+    uint8_t byte13;                // +0x013  a copy of byte12 for the next match
+    uint8_t byte14;                // +0x014
+    uint8_t computerSide;          // +0x015  side of the computer fighter, 0xFF none
+    int8_t soloFighter;            // +0x016  the only fighter started in game modes 9 and 15
+    uint8_t sceneSide;             // +0x017  side byte of the character scene's fighter
+    uint8_t playerSideCopy;        // +0x018  the single player's side, or the joining fighter's index
+    uint8_t resultByte;            // +0x019  0xFF undecided; 0, 1 or 2 once the post step decides
+    uint8_t byte1A;                // +0x01A  the fighter that may act in scene state 5
+    int8_t handOverSide;           // +0x01B  the side a won bout hands to the computer; the skip check's side
+    be<int16_t> attractFlag;       // +0x01C  0 in normal play, 1 or 4 in a demo
+    be<int16_t> gameMode;          // +0x01E  1..17
+    be<int16_t> boutNumber;        // +0x020  the game's sub-mode, with word204
+    be<int16_t> short22;           // +0x022  with word1F0
+    be<int32_t> word24;            // +0x024
+    be<int32_t> sceneState;        // +0x028  0..23
+    be<int32_t> stateFrames;       // +0x02C  -1 right after a change
+    be<int32_t> sceneLength;       // +0x030  frames of the character scene
+    uint8_t pad_034[4];            // +0x034
+    be<uint32_t> sideWords[2];     // +0x038  published by the fighter update tasks
+    uint8_t pad_040[8];            // +0x040
+    be<uint16_t> eventStreamMode;  // +0x048  1 recording, 3 replaying, else off
+    be<int16_t> roundResult;       // +0x04A
+    be<int32_t> restartWord;       // +0x04C
+    be<int32_t> modeSetB;          // +0x050  non-zero: the second per-mode value set
+    be<int32_t> sceneKind;         // +0x054  written through SetSceneKindForMode
+    be<uint32_t> word58;           // +0x058
+    be<uint32_t> word5C;           // +0x05C  0 at start; the PauseBlock's side 0 state
+    be<uint32_t> word60;           // +0x060  0 at start; the PauseBlock's side 1 state
+    uint8_t pad_064[8];            // +0x064
+    be<int32_t> labelFighter;      // +0x06C  fighter index of the scene's debug label, -1 none; the PauseBlock's opener
+    uint8_t pad_070[4];            // +0x070
+    be<int32_t> word74;            // +0x074  the PauseBlock's combined pause word
+    uint8_t pad_078[4];            // +0x078
+    be<int32_t> lastModeFlag;      // +0x07C  the PauseBlock's extra hold bits
+    uint8_t pad_080[0x10];         // +0x080
     be<int16_t> profileGroupSelect;  // +0x090  the debug selector; its profile group is highlighted
     uint8_t pad_092[2];              // +0x092
     be<int16_t> short94;             // +0x094
@@ -173,15 +173,15 @@ struct GameState {
     be<int32_t> word258;              // +0x258  drawn matches in game modes 3, 5 and 10
     uint8_t pad_25C[4];               // +0x25C
     be<int16_t> defeatsByCharacter[kDefeatCountEntries];  // +0x260  game mode 6: defeats per opponent character
-    be<int32_t> word2BC;              // +0x2BC  1 once the next match is prepared
-    uint8_t pad_2C0[8];               // +0x2C0
-    be<int32_t> word2C8;              // +0x2C8
-    be<int32_t> word2CC;              // +0x2CC
-    be<int32_t> demoCursorA;          // +0x2D0  0..24 into the character code table: the title's demo
-    be<int32_t> demoLapA;             // +0x2D4  raised when cursor A wraps
-    be<int32_t> demoCursorB;          // +0x2D8  the showcase's demo
-    be<int32_t> demoLapB;             // +0x2DC
-    be<int32_t> word2E0;              // +0x2E0  the continuation kind of the next bout
+    be<int32_t> word2BC;                                  // +0x2BC  1 once the next match is prepared
+    uint8_t pad_2C0[8];                                   // +0x2C0
+    be<int32_t> word2C8;                                  // +0x2C8
+    be<int32_t> word2CC;                                  // +0x2CC
+    be<int32_t> demoCursorA;  // +0x2D0  0..24 into the character code table: the title's demo
+    be<int32_t> demoLapA;     // +0x2D4  raised when cursor A wraps
+    be<int32_t> demoCursorB;  // +0x2D8  the showcase's demo
+    be<int32_t> demoLapB;     // +0x2DC
+    be<int32_t> word2E0;      // +0x2E0  the continuation kind of the next bout
 };
 static_assert(offsetof(GameState, playerCount) == 0x08 && offsetof(GameState, short0A) == 0x0A);
 static_assert(offsetof(GameState, outcomeCode) == 0x0E && offsetof(GameState, byte14) == 0x14);

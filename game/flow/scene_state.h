@@ -22,6 +22,8 @@ void EnterMatchStartState();  // guest 0x821B4478
 // kAttractStageWordAddress. Also called GetIntroCameraPhase. (Written with
 // the scene states' support routines; inline: the director camera reads it
 // every frame.)
-inline int32_t GetSceneWordD9AC() { return static_cast<int32_t>(Load32(kAttractStageWordAddress)); }  // guest 0x821B1618
+inline int32_t GetSceneWordD9AC() {
+    return static_cast<int32_t>(Load32(kAttractStageWordAddress));
+}  // guest 0x821B1618
 
 }  // namespace game::flow

@@ -102,5 +102,4 @@ GuestAddress DeleteAchievementConditionE(GuestAddress object, uint32_t flags) {
 }
 GUEST_ROUTINE_AT(0x821B0EF0, DeleteAchievementConditionE);
 
-
 }  // namespace game::flow

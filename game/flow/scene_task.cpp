@@ -329,5 +329,4 @@ GUEST_ROUTINE_AT(0x821D0FC0, ChooseAttractScreen);
 
 // ---- routines of other issues -----------------------------------------------------------
 
-
 }  // namespace game::flow

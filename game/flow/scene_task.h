@@ -31,12 +31,12 @@ inline constexpr int32_t kRestartSequenceFrames = 330;
 // the fighters; 0 on the frame it ends (the scene task stops for that frame).
 int32_t RunRestartSequence();  // guest 0x821B4108
 // The match phase's step: 1 when the scene state machine may run this frame.
-int32_t RunMatchPhase();            // guest 0x821BB738
+int32_t RunMatchPhase();  // guest 0x821BB738
 // Restarts both fighters when the mode's restart request word is set.
 void RestartFightersIfRequested();  // guest 0x821D3938
 // In the match mode: the round reset of the debug pad and the front-end screens.
-void RunModeSevenHook();            // guest 0x821B9DC8
+void RunModeSevenHook();  // guest 0x821B9DC8
 // Counts the bout and chooses the next fighters by the continuation kind.
-void StartNextBout();               // guest 0x821B8B30
+void StartNextBout();  // guest 0x821B8B30
 
 }  // namespace game::flow

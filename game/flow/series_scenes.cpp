@@ -93,9 +93,7 @@ ModeControl& Modes() { return *GetModeControl(); }
 
 bool ClosingMode(int32_t gm) { return gm == 2 || gm == 4 || gm == 6; }
 
-void FinaleScreenEffect() {
-    render::StartScreenEffectTask(GetNamedArena(14)->base, LoadFloat(kFinaleEffectArgument));
-}
+void FinaleScreenEffect() { render::StartScreenEffectTask(GetNamedArena(14)->base, LoadFloat(kFinaleEffectArgument)); }
 
 GuestPtr<FighterRecord> Player() { return GuestPtr<FighterRecord>(GetGameState()->controllingPlayer); }
 
@@ -143,7 +141,7 @@ int32_t SceneStateFinale() {
         for (int i = 0; i < 2; ++i) {
             GuestPtr<FighterRecord> f = GetFighterRecord(i);
             CallRegistered<&fight::ApplyFighterRoundParams>(f.Address(), 0.0f, static_cast<float>(f->rootHeight), 0.0f,
-                                                           0.0f);
+                                                            0.0f);
         }
         CallRegistered<&fight::SetFighterByteVariable>(p, 8, 1, 15);
         CallRegistered<&camera::SwitchCameraChild>(camera::MainCameraController(), 3);
@@ -155,7 +153,8 @@ int32_t SceneStateFinale() {
             CallRegistered<&sound::LoadSoundBank>(p.Address(), 1, framework::GetAlternatingSceneBuffer(1));
         }
     }
-    if (n <= kFinaleLastSkipFrame && modes.fade.fadeMode != 1 && modes.fade.fadeLevel > LoadFloat(kFinaleSkipFadeLevel)) {
+    if (n <= kFinaleLastSkipFrame && modes.fade.fadeMode != 1 &&
+        modes.fade.fadeLevel > LoadFloat(kFinaleSkipFadeLevel)) {
         CheckSceneSkip(kFinaleSkipLimit);
         if (game.stateFrames >= kFinaleSkipLimit) CallRegistered<&framework::FadeStart>(1, 120, 1.0f, 1.0f, 1.0f);
         game.stateFrames = n;
@@ -292,7 +291,8 @@ int32_t SceneStateOpponentSetup() {
         const int32_t side = p && p->opponent ? int32_t{p->opponent->fighterIndex} : -1;
         if (side == 0 || side == 1) {
             CallRegistered<&opponent::SetCpuModeLevelOffset>(
-                opponent::kCpuOpponentRecordsAddress + opponent::kCpuOpponentRecordSize * static_cast<uint32_t>(side), progress);
+                opponent::kCpuOpponentRecordsAddress + opponent::kCpuOpponentRecordSize * static_cast<uint32_t>(side),
+                progress);
         }
     } else if (n == kOpponentSetupFrames) {
         SetSceneState(2, -1);
@@ -300,7 +300,6 @@ int32_t SceneStateOpponentSetup() {
     return 0;
 }
 GUEST_ROUTINE_AT(0x821B52D0, SceneStateOpponentSetup);
-
 
 namespace {
 

@@ -75,7 +75,8 @@ enum TitleReturn : int32_t { kTitlePrompt = 1, kContinuePrompt = 3, kSideCaption
 // A copy of at most size - 1 bytes of the text at `source`, always terminated.
 void CopyText(GuestAddress destination, uint32_t size, GuestAddress source) {
     const size_t n = source != 0 ? GuestStrLen(source, size - 1) : 0;
-    for (size_t i = 0; i < n; ++i) Store8(destination + static_cast<uint32_t>(i), Load8(source + static_cast<uint32_t>(i)));
+    for (size_t i = 0; i < n; ++i)
+        Store8(destination + static_cast<uint32_t>(i), Load8(source + static_cast<uint32_t>(i)));
     Store8(destination + static_cast<uint32_t>(n), 0);
 }
 
@@ -133,7 +134,8 @@ GuestAddress StatusLine(GuestPtr<FighterRecord> f, GuestAddress line, bool blink
         case 1:
         case 2:
         case 4:
-            crt::sprintf(line, kLocalTextBytes, kClockLineFormat, Text(0x700001F), int32_t{game.boutNumber}, clockText());
+            crt::sprintf(line, kLocalTextBytes, kClockLineFormat, Text(0x700001F), int32_t{game.boutNumber},
+                         clockText());
             return line;
         case 3:
             if (!second) return 0;
@@ -145,9 +147,9 @@ GuestAddress StatusLine(GuestPtr<FighterRecord> f, GuestAddress line, bool blink
             return line;
         case 6:
             if (game.word24 == 7)
-                crt::sprintf(line, kLocalTextBytes, kClockLineFormat, Text(0x7000020), int32_t{game.short22}, clockText());
-            else
-                crt::sprintf(line, kLocalTextBytes, kCountLineFormat, Text(0x7000020), int32_t{game.short22});
+                crt::sprintf(line, kLocalTextBytes, kClockLineFormat, Text(0x7000020), int32_t{game.short22},
+                             clockText());
+            else crt::sprintf(line, kLocalTextBytes, kCountLineFormat, Text(0x7000020), int32_t{game.short22});
             return line;
         case 10:
             crt::sprintf(line, kLocalTextBytes, kNumberLineFormat, Text(0x700001F), int32_t{game.boutNumber});
@@ -166,12 +168,9 @@ GuestAddress StatusLine(GuestPtr<FighterRecord> f, GuestAddress line, bool blink
             if (!blinkB) return 0;
             if (blinkA) {
                 const int32_t c = static_cast<int32_t>(Load32(kMode14CountA));
-                if (c >= 10 && c <= 13)
-                    crt::sprintf(line, kLocalTextBytes, kNumberLineFormat, Text(0x800005A), c - 9);
-                else if (c >= 14)
-                    crt::sprintf(line, kLocalTextBytes, kNumberLineFormat, Text(0x800005B), c - 13);
-                else
-                    crt::sprintf(line, kLocalTextBytes, kNumberLineFormat, Text(0x7000021), c + 1);
+                if (c >= 10 && c <= 13) crt::sprintf(line, kLocalTextBytes, kNumberLineFormat, Text(0x800005A), c - 9);
+                else if (c >= 14) crt::sprintf(line, kLocalTextBytes, kNumberLineFormat, Text(0x800005B), c - 13);
+                else crt::sprintf(line, kLocalTextBytes, kNumberLineFormat, Text(0x7000021), c + 1);
             } else {
                 crt::sprintf(line, kLocalTextBytes, kNumberLineFormat, Text(0x700001F),
                              static_cast<int32_t>(Load32(kMode14CountB)) + 1);
@@ -208,8 +207,22 @@ void UpdateFighterSideCaption(GuestAddress fighter) {
     int32_t k = f->controlKind;
     bool joinLock = true, stepGate = true;
     switch (m) {
-        case 0: case 1: case 4: case 6: case 13: case 15: case 16: case 19: case 21:
-        case 29: case 32: case 33: case 34: case 39: case 40: case 41:
+        case 0:
+        case 1:
+        case 4:
+        case 6:
+        case 13:
+        case 15:
+        case 16:
+        case 19:
+        case 21:
+        case 29:
+        case 32:
+        case 33:
+        case 34:
+        case 39:
+        case 40:
+        case 41:
             work.titleReturnFlag = 0;
             return;
         case 11:
@@ -231,7 +244,10 @@ void UpdateFighterSideCaption(GuestAddress fighter) {
                     case 0:
                         if (m != 10) end = true;
                         break;
-                    case 3: case 4: case 5: case 16: {
+                    case 3:
+                    case 4:
+                    case 5:
+                    case 16: {
                         const int8_t outcome = static_cast<int8_t>(game.outcomeCode);
                         if ((outcome >= 0 && outcome <= 3) || outcome == 10) break;
                         if (outcome == 4) {
@@ -249,7 +265,11 @@ void UpdateFighterSideCaption(GuestAddress fighter) {
                             endNow = true;
                         }
                         break;
-                    case 9: case 13: case 14: case 15: case 19:
+                    case 9:
+                    case 13:
+                    case 14:
+                    case 15:
+                    case 19:
                         end = true;
                         break;
                     default:
@@ -270,7 +290,7 @@ void UpdateFighterSideCaption(GuestAddress fighter) {
     if (m == 10) anchorX = anchorX + LoadFloat(x == 1 ? kMode10AnchorShift1 : kMode10AnchorShift0);
     label.x = anchorX;
     const GuestAddress block = f.Address() + offsetof(FighterRecord, debugLabel);
-    Store32(block + offsetof(fight::FighterDebugLabel, y), f->sideAnchorY);  // copied unchanged
+    Store32(block + offsetof(fight::FighterDebugLabel, y), f->sideAnchorY);   // copied unchanged
     Store32(block + offsetof(fight::FighterDebugLabel, depth), 0xFFFFFFFFu);  // the colour word: -1
 
     const uint32_t v = input::PadTime()->frameCounter;
@@ -289,8 +309,8 @@ void UpdateFighterSideCaption(GuestAddress fighter) {
                 }
             }
         } else {
-            const bool join = gm == 1 || gm == 12 ||
-                              (gm == 4 && work.titleReturnFlag == kContinuePrompt && x == game.word220);
+            const bool join =
+                gm == 1 || gm == 12 || (gm == 4 && work.titleReturnFlag == kContinuePrompt && x == game.word220);
             if (!join) {
                 CallRegistered<&ResetFighterTally>(fighter);
                 caption = Text(phase == 0 || phase == 2 ? kComputerTextA : kComputerTextB);
@@ -306,7 +326,8 @@ void UpdateFighterSideCaption(GuestAddress fighter) {
                 if (pad != -1 && game.sceneHold == 0 && !joinLock)
                     CallRegistered<&AssignPlayerToFighter>(fighter, pad, 0);
                 else if (Load8(progress::kInvitationAcceptedAddress) != 0 && m == 5)
-                    CallRegistered<&AssignPlayerToFighter>(fighter, static_cast<int32_t>(Load32(progress::kActiveUserIndexAddress)), 0);
+                    CallRegistered<&AssignPlayerToFighter>(
+                        fighter, static_cast<int32_t>(Load32(progress::kActiveUserIndexAddress)), 0);
             }
             if (m != 10) caption = ModeStringOverride(caption, gm, blinkA);
             if (game.matchPhase == 2 || game.restartWord != 0) blinkB = false;
@@ -319,8 +340,12 @@ void UpdateFighterSideCaption(GuestAddress fighter) {
             if (x != 0 || !blinkB) break;
             GuestAddress text = Text(kTitlePromptText);
             if (blinkA && game.attractFlag != 0 && game.attractFlag != 5) text = Text(kTitlePromptAltText);
-            const GuestAddress y = m == 5 ? kTitlePromptYMode5 : m == 7 ? kTitlePromptYMode7 : m == 9 ? kTitlePromptYMode9 : kTitlePromptY;
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), promptX, LoadFloat(y), kPromptFormat, int32_t{-1}, text);
+            const GuestAddress y = m == 5   ? kTitlePromptYMode5
+                                   : m == 7 ? kTitlePromptYMode7
+                                   : m == 9 ? kTitlePromptYMode9
+                                            : kTitlePromptY;
+            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), promptX, LoadFloat(y), kPromptFormat,
+                            int32_t{-1}, text);
             break;
         }
         case kContinuePrompt: {
@@ -334,8 +359,7 @@ void UpdateFighterSideCaption(GuestAddress fighter) {
             // The caption may be a 64-byte mode string or a text of any
             // length: at most 31 characters go into the 32-byte caption, which
             // stands in front of its position (the console copied it whole).
-            if (blinkB && !(game.sceneHold != 0 && k != 0))
-                CopyText(block, kCaptionBytes, caption);
+            if (blinkB && !(game.sceneHold != 0 && k != 0)) CopyText(block, kCaptionBytes, caption);
             if (stepGate && f->word153C != 0) {
                 CallRegistered<&StepFighterCountdown>(fighter);
                 if (f->countdownCount < 0) {

@@ -24,7 +24,7 @@ int32_t SceneStateSpecialBout();      // guest 0x821BAC80, state 13
 int32_t SceneStatePresetEntrance();   // guest 0x821BD1A8 (its id is the table's)
 
 // The opponent series' waits.
-inline constexpr int32_t kOpponentWaitFrames = 150;    // the wait ends after frame 150
+inline constexpr int32_t kOpponentWaitFrames = 150;  // the wait ends after frame 150
 inline constexpr int32_t kOpponentIntroObjectFrame = 120;
 inline constexpr int32_t kOpponentSetupFrames = 50;
 

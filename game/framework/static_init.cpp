@@ -77,7 +77,7 @@ GUEST_ROUTINE(InitBufferSlotGlobals);
 void ExitBufferSlotGlobals() {
     for (uint32_t k = fight::kBufferSlotCount; k-- > 0;)
         CallRegistered<&render::DestroyModelInstance>(fight::kBufferSlotsAddress + fight::kBufferSlotSize * k +
-                                     fight::kBufferSlotModelInstanceOffset);
+                                                      fight::kBufferSlotModelInstanceOffset);
 }
 GUEST_ROUTINE(ExitBufferSlotGlobals);
 

@@ -169,9 +169,7 @@ private:
 constexpr uint16_t G(uint16_t bits) { return ByteSwap(bits); }
 
 // A positive counter steps down by one, a negative one up by one.
-int16_t SteppedCounter(int16_t counter) {
-    return static_cast<int16_t>(counter - (counter > 0) + (counter < 0));
-}
+int16_t SteppedCounter(int16_t counter) { return static_cast<int16_t>(counter - (counter > 0) + (counter < 0)); }
 
 // Starts fetching the head of a node record (its fields up to the work area
 // span at most two cache lines) while the current node is visited.
@@ -319,8 +317,7 @@ void RunTaskList(GuestPtr<TaskManager> manager) {
                     // The common case, a running task, without the state switch.
                     if (state == kTaskStateRunning) [[likely]]
                         walk.CallIfMayRun(node, task, 1);
-                    else
-                        walk.DispatchState(node, task, state, true);
+                    else walk.DispatchState(node, task, state, true);
                 }
                 // The console went on to the command and hook phases of a node its own routine freed.
                 if (IsFreeTask(task) || task.serial != serial) [[unlikely]] {

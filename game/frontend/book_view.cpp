@@ -84,9 +84,9 @@ void OpenEntryBookView(int32_t category, int32_t entry, int32_t /*book*/) {
     const GuestPtr<framework::TaskNode> parent = framework::Scheduler()->current;
     s.dialogElement = CallRegistered<&SpawnScreenElementTask>(parent, x, F(kInfoY), F(0x820068E8), F(kPanelWidth),
                                                               F(kPanelHeight), frames, frames, 0, 0, 0, 1);
-    s.dialogElementB = CallRegistered<&SpawnScreenElementTask>(parent, x + F(kSecondPanelOffset), F(kInfoY),
-                                                               F(0x820068E8), F(kPanelWidth), F(kPanelHeight), frames,
-                                                               frames, 0, 0, 0, 1);
+    s.dialogElementB =
+        CallRegistered<&SpawnScreenElementTask>(parent, x + F(kSecondPanelOffset), F(kInfoY), F(0x820068E8),
+                                                F(kPanelWidth), F(kPanelHeight), frames, frames, 0, 0, 0, 1);
     s.inputLock = 0;
     s.timer = Idle();
     CallRegistered<&sound::PlaySoundEffect>(14, 0.0f);

@@ -93,7 +93,8 @@ GUEST_ROUTINE_AT(0x82135C90, IsCursorEntryFlagged);
 
 int32_t GetCurrentOptionShort10(int32_t n) {
     const FrontEndState& s = *FrontEndStateBlock();
-    if (!MapMode(s) || (s.category != 10 && s.category != 13)) return CurrentOption(n, ListOptionShort10, PageOptionShort10, -1);
+    if (!MapMode(s) || (s.category != 10 && s.category != 13))
+        return CurrentOption(n, ListOptionShort10, PageOptionShort10, -1);
     GuestPtr<MapPageRecord> record = MapRecord(s.bookIndex);
     const int8_t* visited = VisitedByte(record, s);
     if (!visited) return -1;

@@ -89,7 +89,8 @@ void UpdateCharacterGridPage(int32_t inScreen) {
         q += d;
         s.word64 = static_cast<uint32_t>(q);
         Store8(Work() + kWorkBytes + static_cast<uint32_t>(q), 1);
-        SetScreenObjectPlacement(Sprite(kCursor, 0), std::fmaf(static_cast<float>(q % kColumns), F(0x820070E4), F(0x8200A16C)),
+        SetScreenObjectPlacement(Sprite(kCursor, 0),
+                                 std::fmaf(static_cast<float>(q % kColumns), F(0x820070E4), F(0x8200A16C)),
                                  std::fmaf(static_cast<float>(q / kColumns), F(0x820072DC), F(0x8200A184)), 1.0f);
         Sound(25);
     }
@@ -150,7 +151,8 @@ void UpdateCharacterGridPage(int32_t inScreen) {
     // A period of 0 frames has no pulse this frame (the console divided by it).
     if (period == 0) return;
     const uint32_t f = input::PadTime()->frameCounter.get() % static_cast<uint32_t>(period);
-    const float sine = framework::SinF(static_cast<float>(f) / static_cast<float>(static_cast<uint32_t>(period)) * F(0x820007BC));
+    const float sine =
+        framework::SinF(static_cast<float>(f) / static_cast<float>(static_cast<uint32_t>(period)) * F(0x820007BC));
     const float level = std::fmaf(sine, F(0x820007DC), F(0x8200094C));
     pulse->colour[0] = level;
     pulse->colour[1] = level;

@@ -83,7 +83,8 @@ void RunCharacterGridScene() {
             CallRegistered<&sound::SetMusicVolume>(LoadFloat(0x820007E8), 0.0f, FadeFrames(), int32_t{1});
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 GUEST_ROUTINE_AT(0x8213F738, RunCharacterGridScene);

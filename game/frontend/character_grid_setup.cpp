@@ -43,8 +43,8 @@ void SetColourForm(GuestAddress sprite, float r, float g, float b, float a) {
 
 GuestAddress CellSprite(float x, float y, GuestAddress holder, uint32_t element, uint64_t value, GuestAddress name,
                         float z) {
-    const GuestAddress sprite = SpawnMenuSprite(x, y, holder, element, 0, value, 1.0f, kDelay, SpriteIdSetAt(2).Address(),
-                                                name, 0, 0, kCellStyle, 1, z);
+    const GuestAddress sprite = SpawnMenuSprite(x, y, holder, element, 0, value, 1.0f, kDelay,
+                                                SpriteIdSetAt(2).Address(), name, 0, 0, kCellStyle, 1, z);
     if (sprite != 0) GuestPtr<MenuSpriteRecord>(sprite)->entryFlags |= 0xC0;
     return sprite;
 }
@@ -54,10 +54,17 @@ uint32_t CursorPicture() {
     const int32_t number = player != 0 ? static_cast<int8_t>(Load8(player)) : 0;
     uint32_t base = 59;
     switch (flow::GetGameState()->textLanguage) {
-        case 3: base = 61; break;
-        case 5: base = 65; break;
-        case 6: base = 63; break;
-        default: break;
+        case 3:
+            base = 61;
+            break;
+        case 5:
+            base = 65;
+            break;
+        case 6:
+            base = 63;
+            break;
+        default:
+            break;
     }
     return base + static_cast<uint32_t>(number);
 }
@@ -74,13 +81,14 @@ void SetUpCharacterGridPage() {
     TextureSetWords()->object = flow_detail::LoadSetInRoom(flow::GetGameState()->pictureData);
     ResetVariableBank(0);
     const GuestAddress work = Load32(kFrontEndWorkAreaWord);
-    s.taskC0 = SpawnMenuGroupTask(F(0x82004110), SpriteIdSetAt(0).Address(), work + kWorkMenuTextureFile, 66, 0x8200A174, 0);
+    s.taskC0 =
+        SpawnMenuGroupTask(F(0x82004110), SpriteIdSetAt(0).Address(), work + kWorkMenuTextureFile, 66, 0x8200A174, 0);
 
     const float x = std::fmaf(static_cast<float>(q % kColumns), F(0x820070E4), F(0x8200A16C));
     const float y = std::fmaf(static_cast<float>(q / kColumns), F(0x820072DC), F(0x8200A170)) - F(0x82006F84);
-    const GuestAddress cursor = SpawnMenuSprite(x, y, TextureSetWords()->menuSprites, CursorPicture(), 0, 1,
-                                                F(0x820042A8), kDelay, SpriteIdSetAt(0).Address(), 0x8200A164, 0, 0, 0,
-                                                1, F(0x82000950));
+    const GuestAddress cursor =
+        SpawnMenuSprite(x, y, TextureSetWords()->menuSprites, CursorPicture(), 0, 1, F(0x820042A8), kDelay,
+                        SpriteIdSetAt(0).Address(), 0x8200A164, 0, 0, 0, 1, F(0x82000950));
     Store32(work + kCursor, cursor);
     if (cursor != 0) {
         GuestPtr<MenuSpriteRecord>(cursor)->entryFlags |= 0xC0;

@@ -33,14 +33,22 @@ struct BoxLayout {
     GuestAddress choiceY[2];
     GuestAddress quadX, quadY[2], quadWidth, quadHeight;
 };
-constexpr BoxLayout kLeave{true,       14,
+constexpr BoxLayout kLeave{true,
+                           14,
                            {0x8200A24C, 0x8200A250, 0x82006938, 0x8200A254, 0x820007D8},
                            {0x8200A240, 0x8200A23C},
-                           0x82009E88, {0x8200A238, 0x8200A234}, 0x82009E90, 0x820068D8};
-constexpr BoxLayout kChoice{false,      12,
+                           0x82009E88,
+                           {0x8200A238, 0x8200A234},
+                           0x82009E90,
+                           0x820068D8};
+constexpr BoxLayout kChoice{false,
+                            12,
                             {0x82009E64, 0x8200A260, 0x82006938, 0x8200A0F0, 0x820007D8},
                             {0x8200A25C, 0x8200A258},
-                            0x82009E94, {0x8200A0F4, 0x8200692C}, 0x820075A4, 0x820067B8};
+                            0x82009E94,
+                            {0x8200A0F4, 0x8200692C},
+                            0x820075A4,
+                            0x820067B8};
 
 void Close(FrontEndState& s) {
     s.inputLock = 1;
@@ -80,7 +88,8 @@ void RunBox(const BoxLayout& box) {
                     Load64(0x82006830));
     const uint32_t cursor = (input::PadTime()->frameCounter & 4) != 0 ? kHighlight : kWhite;
     for (uint32_t c = 0; c < 2; ++c) {
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x82006960}, c == choice ? cursor : kWhite);
+        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x82006960},
+                        c == choice ? cursor : kWhite);
         CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesAt), F(0x82003D10), F(box.choiceY[c]),
                          text::LookupText(kChoiceTexts[c], Language()));
     }

@@ -15,10 +15,14 @@ namespace {
 
 const char* RefusalText(framework::OffsetTableStatus status) {
     switch (status) {
-        case framework::OffsetTableStatus::kIndexOutsideBlock: return "its table word lies outside the block";
-        case framework::OffsetTableStatus::kOffsetOutsideBlock: return "its offsets lie outside the block";
-        case framework::OffsetTableStatus::kEntryReversed: return "it ends before it begins";
-        default: return "";
+        case framework::OffsetTableStatus::kIndexOutsideBlock:
+            return "its table word lies outside the block";
+        case framework::OffsetTableStatus::kOffsetOutsideBlock:
+            return "its offsets lie outside the block";
+        case framework::OffsetTableStatus::kEntryReversed:
+            return "it ends before it begins";
+        default:
+            return "";
     }
 }
 

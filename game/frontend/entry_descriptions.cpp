@@ -21,11 +21,11 @@ namespace game::frontend {
 
 namespace {
 
+using flow_detail::CategoryGroup;
+using flow_detail::LineBreaks;
 using menu::F;
 using menu::kTextEnableWordAddress;
 using menu::MenuLanguage;
-using flow_detail::CategoryGroup;
-using flow_detail::LineBreaks;
 
 constexpr GuestAddress kDescriptionX = 0x820068D0, kBaseline = 0x820079C8, kLegendX = 0x820068A8;
 constexpr GuestAddress kBoxY = 0x82009F60, kBoxZ = 0x82006CC4, kBoxWidth = 0x82003EA4, kBoxHeight = 0x82009EB8;
@@ -87,18 +87,35 @@ int32_t DescribePriceEntry(float t, int32_t kind, int32_t group, Legend& legend)
     }
     GuestPtr<progress::UnlockEntry> record = CallRegistered<&progress::GetUnlockEntry>(item);
     switch (record ? int32_t(record->kind) : -1) {
-        case 2: lines = Describe(t, Text(0x05000046), CallRegistered<&progress::LookupEntryText>(record)); break;
-        case 4: lines = Describe(t, Text(0x05000045), CallRegistered<&progress::LookupEntryText>(record)); break;
+        case 2:
+            lines = Describe(t, Text(0x05000046), CallRegistered<&progress::LookupEntryText>(record));
+            break;
+        case 4:
+            lines = Describe(t, Text(0x05000045), CallRegistered<&progress::LookupEntryText>(record));
+            break;
         case 7: {
             uint32_t id = 0;
             switch (item) {
-                case 73: id = 0x05000047; break;
-                case 74: id = 0x05000048; break;
-                case 75: id = 0x05000049; break;
-                case 76: id = 0x0500004A; break;
-                case 77: id = 0x0500004B; break;
-                case 82: id = 0x0500004E; break;
-                default: break;
+                case 73:
+                    id = 0x05000047;
+                    break;
+                case 74:
+                    id = 0x05000048;
+                    break;
+                case 75:
+                    id = 0x05000049;
+                    break;
+                case 76:
+                    id = 0x0500004A;
+                    break;
+                case 77:
+                    id = 0x0500004B;
+                    break;
+                case 82:
+                    id = 0x0500004E;
+                    break;
+                default:
+                    break;
             }
             if (id != 0) lines = Describe(t, Text(id));
             break;
@@ -111,7 +128,8 @@ int32_t DescribePriceEntry(float t, int32_t kind, int32_t group, Legend& legend)
             lines = Describe(t, Text(0x05000044), Text(0x0500009Cu + Load32(out)));
             break;
         }
-        default: break;
+        default:
+            break;
     }
     legend.layout = phase < 10003 ? 2 : 0;
     legend.e = kind == 19 ? 0x06000001 : 0x06000010;
@@ -148,16 +166,29 @@ void DrawEntryDescription(int32_t kind, int32_t index, int32_t count, int32_t te
     Legend legend;
     int32_t lines = 0;
     switch (kind) {
-        case 0: lines = Describe(t, Text(0x020000E5)); break;
-        case 1: lines = Describe(t, Text(0x0800000D)); break;
-        case 2: lines = Describe(t, Text(0x0800000E)); break;
-        case 3: lines = Describe(t, Text(0x020000E1)); break;
+        case 0:
+            lines = Describe(t, Text(0x020000E5));
+            break;
+        case 1:
+            lines = Describe(t, Text(0x0800000D));
+            break;
+        case 2:
+            lines = Describe(t, Text(0x0800000E));
+            break;
+        case 3:
+            lines = Describe(t, Text(0x020000E1));
+            break;
         case 4:
-        case 14: lines = Describe(t, Text(0x020000DE)); break;
+        case 14:
+            lines = Describe(t, Text(0x020000DE));
+            break;
         case 5:
-        case 12: lines = Describe(t, Text(0x0200019C)); break;
+        case 12:
+            lines = Describe(t, Text(0x0200019C));
+            break;
         case 6:
-        case 13: break;
+        case 13:
+            break;
         case 7:
             lines = Describe(t, Text(0x08000008));
             legend.layout = 21;
@@ -172,9 +203,8 @@ void DrawEntryDescription(int32_t kind, int32_t index, int32_t count, int32_t te
         case 9:
             // The caller's text is an argument of the image's format, never a format.
             lines = LineBreaks(static_cast<uint32_t>(text));
-            CallGuest<float>(kLines, F(kDescriptionX),
-                             std::fmaf(-static_cast<float>(lines), t, F(kBaseline)), kCallerTextFormat,
-                             static_cast<uint32_t>(text));
+            CallGuest<float>(kLines, F(kDescriptionX), std::fmaf(-static_cast<float>(lines), t, F(kBaseline)),
+                             kCallerTextFormat, static_cast<uint32_t>(text));
             legend.layout = 11;
             legend.f = 0x0800003E;
             break;
@@ -185,7 +215,9 @@ void DrawEntryDescription(int32_t kind, int32_t index, int32_t count, int32_t te
             legend.g = 0x06000009;
             break;
         case 11:
-        case 19: lines = DescribePriceEntry(t, kind, index, legend); break;
+        case 19:
+            lines = DescribePriceEntry(t, kind, index, legend);
+            break;
         case 15:
             lines = Describe(t, Text(0x08000013));
             legend.e = 0x0600000E;
@@ -215,12 +247,15 @@ void DrawEntryDescription(int32_t kind, int32_t index, int32_t count, int32_t te
             legend.e = index == count - 1 ? 0x06000006 : 0x06000005;
             legend.f = 0x06000008;
             break;
-        case 20: legend.layout = 0; break;
+        case 20:
+            legend.layout = 0;
+            break;
         case 0x103: {
             uint32_t group = 0;
             int32_t number = 0;
             CategoryGroup(index, group, number);
-            lines = Describe(t, Text(0x08000009), Text(group), number, Text(0x0C000001u + static_cast<uint32_t>(index)));
+            lines =
+                Describe(t, Text(0x08000009), Text(group), number, Text(0x0C000001u + static_cast<uint32_t>(index)));
             legend.layout = 21;
             legend.e = 0x0600000A;
             legend.g = 0x0600000B;
@@ -236,7 +271,8 @@ void DrawEntryDescription(int32_t kind, int32_t index, int32_t count, int32_t te
             legend.e = 0x0600000E;
             legend.f = 0x06000012;
             break;
-        default: break;  // 21..258 and 262 up: no description, the default legend
+        default:
+            break;  // 21..258 and 262 up: no description, the default legend
     }
 
     GuestStackFrame frame(16);
@@ -251,15 +287,26 @@ void DrawEntryDescription(int32_t kind, int32_t index, int32_t count, int32_t te
     const GuestAddress right = kLinesRight;
     const float x = F(kLegendX), y = F(kBaseline);
     switch (legend.layout) {
-        case 1: CallGuest<float>(right, x, y, GuestAddress{0x82006884}, Text(legend.e)); break;
-        case 2: CallGuest<float>(right, x, y, GuestAddress{0x8200684C}, Text(legend.e), Text(legend.f)); break;
+        case 1:
+            CallGuest<float>(right, x, y, GuestAddress{0x82006884}, Text(legend.e));
+            break;
+        case 2:
+            CallGuest<float>(right, x, y, GuestAddress{0x8200684C}, Text(legend.e), Text(legend.f));
+            break;
         case 3:
             CallGuest<float>(right, x, y, GuestAddress{0x82009F28}, Text(legend.e), Text(legend.g), Text(legend.f));
             break;
-        case 11: CallGuest<float>(right, x, y, GuestAddress{0x8200686C}, Text(legend.f)); break;
-        case 21: CallGuest<float>(right, x, y, GuestAddress{0x82009F40}, Text(legend.e), Text(legend.g)); break;
-        case 22: CallGuest<float>(right, x, y, GuestAddress{0x82009F50}, Text(legend.g), Text(legend.f)); break;
-        default: break;
+        case 11:
+            CallGuest<float>(right, x, y, GuestAddress{0x8200686C}, Text(legend.f));
+            break;
+        case 21:
+            CallGuest<float>(right, x, y, GuestAddress{0x82009F40}, Text(legend.e), Text(legend.g));
+            break;
+        case 22:
+            CallGuest<float>(right, x, y, GuestAddress{0x82009F50}, Text(legend.g), Text(legend.f));
+            break;
+        default:
+            break;
     }
 }
 GUEST_ROUTINE_AT(0x821379B0, DrawEntryDescription);

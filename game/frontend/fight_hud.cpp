@@ -77,7 +77,6 @@ constexpr uint16_t kLayerFlags = 0x030D;
 constexpr int32_t kCornerPriority = 1000;
 constexpr int32_t kBuildSlots = 2;
 
-
 // Ends a marker's child (state 12: the runner ends it) and forgets it.
 void EndChild(be<GuestAddress>& child) {
     if (child == 0u) return;
@@ -144,7 +143,6 @@ void ShowHealthChange(GuestAddress panelAddress, uint32_t /*word2*/, int32_t kin
 }
 GUEST_ROUTINE_AT(0x821E6008, ShowHealthChange);
 
-
 void UpdateRoundMarker() {
     GuestPtr<SpriteTask> e(framework::Scheduler()->current.Address());
     RoundMarker& m = e->marker;
@@ -193,9 +191,9 @@ void UpdateRoundMarker() {
             const float k = K(kHalf);
             const float bx = x + d * (e->entry.widthB * e->entry.widthA) * k;
             const float by = y + (e->entry.heightB * e->entry.heightA) * k;
-            GuestPtr<SpriteTask> burst(
-                framework::SpawnTask(GuestPtr<TaskNode>(e.Address()), kHudSpriteFlags, kBurstPriority, kBurstTag, 0, 0, 0)
-                    .Address());
+            GuestPtr<SpriteTask> burst(framework::SpawnTask(GuestPtr<TaskNode>(e.Address()), kHudSpriteFlags,
+                                                            kBurstPriority, kBurstTag, 0, 0, 0)
+                                           .Address());
             if (burst) InitPopSprite(burst, e.Address() + offsetof(SpriteTask, marker.sizeFlag), bx, by, holder);
             m.burst = burst.Address();
             return;
@@ -209,9 +207,9 @@ void UpdateRoundMarker() {
             }
             if (m.shade == 0u) {
                 GuestPtr<TaskNode> node(e.Address());
-                GuestPtr<SpriteTask> shade(framework::SpawnTask(node->parent, kHudSpriteFlags, node->priority - 1,
-                                                                kShadeTag, 0, 0, 0)
-                                               .Address());
+                GuestPtr<SpriteTask> shade(
+                    framework::SpawnTask(node->parent, kHudSpriteFlags, node->priority - 1, kShadeTag, 0, 0, 0)
+                        .Address());
                 if (shade) {
                     InitMarkerShade(shade, m.side, holder, x, y);
                     FitEntryScale(shade, m.sizeFlag != 0u ? 1u : 0u);

@@ -135,21 +135,21 @@ void SetBarSpan(GuestAddress bar, float start, float end);  // guest 0x821E3858
 // backdrop and beside a text panel, lays it out every frame from the layout
 // record and moves the cursor of option record 14 from the pad.
 struct HudTestScreenNode {
-    uint8_t node[0x50];                     // +0x00  TaskNode fields
-    GuestPtr<HudTask> hud;                  // +0x50
-    GuestPtr<HistoryRow> rows[2];           // +0x54  side 0, side 1
-    be<GuestAddress> backdrop;              // +0x5C  screen elements (work areas)
-    be<GuestAddress> textPanel;             // +0x60
-    be<GuestAddress> thirdElement;          // +0x64
-    be<GuestAddress> endFlag;               // +0x68  a word set to 1 when the screen ends
-    be<GuestAddress> pad;                   // +0x6C  pad record: button words +4 and +12
-    be<int32_t> state;                      // +0x70  0 set-up, 1 running, 2 ending, 3 waiting
-    be<int32_t> nextState;                  // +0x74  the state after 3
-    uint8_t pad_78[4];                      // +0x78
-    uint8_t savedCursors[4];                // +0x7C  records 10..13
-    union {                                 // +0x80
-        uint8_t savedCursor14;              //        record 14, until the first frame
-        be<float> scale;                    //        the HUD scale of the frame
+    uint8_t node[0x50];             // +0x00  TaskNode fields
+    GuestPtr<HudTask> hud;          // +0x50
+    GuestPtr<HistoryRow> rows[2];   // +0x54  side 0, side 1
+    be<GuestAddress> backdrop;      // +0x5C  screen elements (work areas)
+    be<GuestAddress> textPanel;     // +0x60
+    be<GuestAddress> thirdElement;  // +0x64
+    be<GuestAddress> endFlag;       // +0x68  a word set to 1 when the screen ends
+    be<GuestAddress> pad;           // +0x6C  pad record: button words +4 and +12
+    be<int32_t> state;              // +0x70  0 set-up, 1 running, 2 ending, 3 waiting
+    be<int32_t> nextState;          // +0x74  the state after 3
+    uint8_t pad_78[4];              // +0x78
+    uint8_t savedCursors[4];        // +0x7C  records 10..13
+    union {                         // +0x80
+        uint8_t savedCursor14;      //        record 14, until the first frame
+        be<float> scale;            //        the HUD scale of the frame
     };
 };
 static_assert(offsetof(HudTestScreenNode, hud) == 80 && offsetof(HudTestScreenNode, rows) == 84);

@@ -86,8 +86,8 @@ void LoadFrontEndFile(int32_t file, GuestAddress destination, GuestAddress compl
         Store32(completion + 8, 0xFFFFFFFFu);
         return;
     }
-    CallRegistered<&framework::SpawnFileLoadTask>(static_cast<int32_t>(Load32(kLoadLabelWord)), kFrontEndArchive, file, destination,
-                                 completion, handle, 2, 2, 0, 0, Load32(kLoadExtraWord));
+    CallRegistered<&framework::SpawnFileLoadTask>(static_cast<int32_t>(Load32(kLoadLabelWord)), kFrontEndArchive, file,
+                                                  destination, completion, handle, 2, 2, 0, 0, Load32(kLoadExtraWord));
 }
 GUEST_ROUTINE_AT(0x82130818, LoadFrontEndFile);
 
@@ -126,7 +126,9 @@ void LoadFrontEndFileSet(int32_t set) {
     const GuestAddress record = kFileSetTable + kFileSetRecordSize * static_cast<uint32_t>(set);
     int32_t members[5] = {set, 0, 0, 0, 0};
     for (uint32_t k = 0; k < 4; ++k) members[k + 1] = static_cast<int8_t>(Load8(record + 16 + k));
-    auto isMember = [&](int32_t f) { return std::find(std::begin(members), std::end(members), f) != std::end(members); };
+    auto isMember = [&](int32_t f) {
+        return std::find(std::begin(members), std::end(members), f) != std::end(members);
+    };
     auto slotFile = [&](uint32_t j) { return static_cast<int32_t>(Load32(work + kFileCacheFiles + 4 * j)); };
     for (int32_t f : members) {
         if (f == -1) continue;
@@ -142,7 +144,8 @@ void LoadFrontEndFileSet(int32_t set) {
         }
         const GuestAddress completion = work + kFileCacheCompletions + 16 * slot;
         const GuestAddress handle = work + kFileCacheHandles + 8 * slot;
-        if (slotFile(slot) != -1 && Load32(completion + 8) == 0) CallRegistered<&framework::RequestFileLoadEnd>(Load64(handle));
+        if (slotFile(slot) != -1 && Load32(completion + 8) == 0)
+            CallRegistered<&framework::RequestFileLoadEnd>(Load64(handle));
         LoadFrontEndFile(f + kFrontEndFileBase, work + kFileCacheSlotBytes * (slot + 1), completion, handle);
         Store32(work + kFileCacheFiles + 4 * slot, static_cast<uint32_t>(f));
     }

@@ -49,7 +49,6 @@ void FreeTextureSetIn(be<uint32_t>& word) {
     word = 0;
 }
 
-
 void SetMenuRepeatTiming() {
     input::SetInputRepeatTiming(LoadFloat(kMenuTimeScaleDelay), LoadFloat(kMenuTimeScaleInterval));
 }

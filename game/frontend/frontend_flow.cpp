@@ -26,7 +26,6 @@
 
 namespace game::frontend {
 
-
 namespace {
 
 // Image constants of the three states.
@@ -177,8 +176,8 @@ void DrawIntro(GuestPtr<FrontEndFlowTask> node, FrontEndState& s, int32_t limit)
     SetScreenObjectOpacity(MenuSpriteSlots()[1], factor * static_cast<float>(n) * r / length);
     framework::ResetDebugText(0);
     const float alpha = ClampUnit(r * static_cast<float>(n - kIntroTextDelayFrames) / length);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), kIntroTextFormat, int32_t{1}, int32_t{8},
-                    DoubleBits(1.0), DoubleBits(1.0), DoubleBits(1.0), DoubleBits(alpha));
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), kIntroTextFormat, int32_t{1}, int32_t{8}, DoubleBits(1.0),
+                    DoubleBits(1.0), DoubleBits(1.0), DoubleBits(alpha));
     CallRegistered<&text::DrawTextLinesAt>(F(kIntroTextX), F(kIntroTextY),
                                            text::LookupText(kIntroTextBase + uint32_t(s.category), Language()));
 }
@@ -266,8 +265,8 @@ void RunLoadingState(uint32_t padA, uint32_t lockAtStart) {
     if (s.introFlag != 0) {
         const GuestAddress text = GetCharacterInfoText(s.category);
         const int32_t pages = text::MatchTextTag(text);
-        SpawnTextPanel(F(kPageX), F(kPageY), kPagePanelText, text::SkipPackedStrings(text, pages - 1),
-                       kPagePanelKind, kPagePanelName);
+        SpawnTextPanel(F(kPageX), F(kPageY), kPagePanelText, text::SkipPackedStrings(text, pages - 1), kPagePanelKind,
+                       kPagePanelName);
         s.introFlag = 0;
     }
 }
@@ -277,11 +276,20 @@ void RunLoadingState(uint32_t padA, uint32_t lockAtStart) {
 int32_t IntroTextFile(int32_t language, int32_t category) {
     int32_t base = 224;
     switch (language) {
-        case 3: base = 537; break;
-        case 4: base = 521; break;
-        case 5: base = 569; break;
-        case 6: base = 553; break;
-        default: break;
+        case 3:
+            base = 537;
+            break;
+        case 4:
+            base = 521;
+            break;
+        case 5:
+            base = 569;
+            break;
+        case 6:
+            base = 553;
+            break;
+        default:
+            break;
     }
     return base + category;
 }
@@ -325,22 +333,37 @@ void RunFrontEndFlow() {
     const uint32_t state = s.menuState;
     if (state - 0x100u >= 16u) return;
     switch (state) {
-        case kFlowBoot: RunBootState(node); break;
-        case kFlowIntro: RunIntroState(node, padA); break;
-        case kFlowLoading: RunLoadingState(padA, lockAtStart); break;
+        case kFlowBoot:
+            RunBootState(node);
+            break;
+        case kFlowIntro:
+            RunIntroState(node, padA);
+            break;
+        case kFlowLoading:
+            RunLoadingState(padA, lockAtStart);
+            break;
         case kFlowCategoryMenu:
-        case kFlowGridPage: CallRegistered<&RunMenuStateStep>(padA, padB, lockAtStart); break;
+        case kFlowGridPage:
+            CallRegistered<&RunMenuStateStep>(padA, padB, lockAtStart);
+            break;
         case kFlowEntryMenu:
             if (AreLoadSlotsDone() != 0) CallRegistered<&RunMenuStateStep>(padA, padB, lockAtStart);
             break;
-        case kFlowReturn: CallRegistered<&RunReturnState>(padA, padB); break;
-        case kFlowCategorySwitch: CallRegistered<&RunCategorySwitchState>(padA, padB); break;
-        case kFlowClosing: CallRegistered<&RunClosingSequenceState>(padA, padB); break;
+        case kFlowReturn:
+            CallRegistered<&RunReturnState>(padA, padB);
+            break;
+        case kFlowCategorySwitch:
+            CallRegistered<&RunCategorySwitchState>(padA, padB);
+            break;
+        case kFlowClosing:
+            CallRegistered<&RunClosingSequenceState>(padA, padB);
+            break;
         case kFlowRestartToBoot:
         case kFlowRestartToReturn:
             if (platform::IsArchiveReadBusy() == 0) CallRegistered<&RestartFrontEndMenus>();
             break;
-        default: break;  // 0x106..0x108, 0x10A, 0x10C: no step
+        default:
+            break;  // 0x106..0x108, 0x10A, 0x10C: no step
     }
 }
 GUEST_ROUTINE_AT(0x821458F0, RunFrontEndFlow);

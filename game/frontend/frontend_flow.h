@@ -77,13 +77,13 @@ int32_t FindValueBandEntry(GuestAddress recordWord);  // guest 0x82137518
 // The flow task's node: its own file request record, whose completion word is
 // the flow's enable word, and the main arena its start stored.
 struct FrontEndFlowTask {
-    uint8_t pad_00[68];        // +0x00  the task header
-    be<int32_t> frameCount;    // +0x44  frames inside the state
-    uint8_t pad_48[24];        // +0x48
-    be<uint32_t> request[2];   // +0x60  the flow's own file request record (LoadFrontEndFile)
-    be<uint32_t> enable;       // +0x68  its completion word: 0 while a file the flow asked for loads
-    be<uint32_t> request6C;    // +0x6C
-    be<uint32_t> mainArena;    // +0x70
+    uint8_t pad_00[68];       // +0x00  the task header
+    be<int32_t> frameCount;   // +0x44  frames inside the state
+    uint8_t pad_48[24];       // +0x48
+    be<uint32_t> request[2];  // +0x60  the flow's own file request record (LoadFrontEndFile)
+    be<uint32_t> enable;      // +0x68  its completion word: 0 while a file the flow asked for loads
+    be<uint32_t> request6C;   // +0x6C
+    be<uint32_t> mainArena;   // +0x70
 };
 static_assert(offsetof(FrontEndFlowTask, frameCount) == 68 && offsetof(FrontEndFlowTask, request) == 96);
 static_assert(offsetof(FrontEndFlowTask, enable) == 104 && offsetof(FrontEndFlowTask, mainArena) == 112);
@@ -195,10 +195,10 @@ void SetFrontEndChoice7();  // guest 0x821492E0
 void SetFrontEndChoice8();  // guest 0x821492F8
 // Clears the new-entry marks of the tested entries. Also called
 // ClearTestedItemMarks.
-void ClearNewEntryFlags();  // guest 0x82141538
-void RunReturnState(uint32_t padA, uint32_t padB);                          // address unknown; state 0x109
-void RunCategorySwitchState(uint32_t padA, uint32_t padB);                  // address unknown; state 0x10B
-void RunClosingSequenceState(uint32_t padA, uint32_t padB);                 // address unknown; state 0x10D
+void ClearNewEntryFlags();                                   // guest 0x82141538
+void RunReturnState(uint32_t padA, uint32_t padB);           // address unknown; state 0x109
+void RunCategorySwitchState(uint32_t padA, uint32_t padB);   // address unknown; state 0x10B
+void RunClosingSequenceState(uint32_t padA, uint32_t padB);  // address unknown; state 0x10D
 // Moves 0x10F on to 0x109 and 0x10E to 0x100 and starts the menus over.
 void RestartFrontEndMenus();  // guest 0x821454C8
 
@@ -225,9 +225,9 @@ inline GuestPtr<CategoryInfoRecord> CategoryInfo(int32_t category) {
 }
 // CategoryEntryRecord: an entry of a category's map.
 struct CategoryEntryRecord {
-    be<int16_t> x;          // +0x00
-    be<int16_t> y;          // +0x02
-    int8_t links[4][2];     // +0x04  the target category and entry by direction
+    be<int16_t> x;            // +0x00
+    be<int16_t> y;            // +0x02
+    int8_t links[4][2];       // +0x04  the target category and entry by direction
     be<int16_t> bends[4][2];  // +0x0C  the path's two bend offsets by direction; 0xDEAD bits: a page exit
 };
 static_assert(offsetof(CategoryEntryRecord, links) == 4 && offsetof(CategoryEntryRecord, bends) == 12);
@@ -236,16 +236,16 @@ static_assert(sizeof(CategoryEntryRecord) == 28);
 // An information task's node: two four-word parameter blocks, the text
 // colour, the position and the kind.
 struct MenuInfoTask {
-    uint8_t pad_00[68];        // +0x00  the task header
-    be<int32_t> delay;         // +0x44  frames before it draws
-    uint8_t pad_48[8];         // +0x48
-    be<uint32_t> blockA[4];    // +0x50
-    be<uint32_t> colour;       // +0x60  0xFFFFFFFF
-    be<float> x;               // +0x64
-    be<float> y;               // +0x68
-    be<uint32_t> blockB[4];    // +0x6C
-    uint8_t pad_7C[16];        // +0x7C
-    be<int32_t> kind;          // +0x8C
+    uint8_t pad_00[68];      // +0x00  the task header
+    be<int32_t> delay;       // +0x44  frames before it draws
+    uint8_t pad_48[8];       // +0x48
+    be<uint32_t> blockA[4];  // +0x50
+    be<uint32_t> colour;     // +0x60  0xFFFFFFFF
+    be<float> x;             // +0x64
+    be<float> y;             // +0x68
+    be<uint32_t> blockB[4];  // +0x6C
+    uint8_t pad_7C[16];      // +0x7C
+    be<int32_t> kind;        // +0x8C
 };
 static_assert(offsetof(MenuInfoTask, delay) == 68 && offsetof(MenuInfoTask, blockA) == 80);
 static_assert(offsetof(MenuInfoTask, colour) == 96 && offsetof(MenuInfoTask, x) == 100);
@@ -260,10 +260,10 @@ GuestAddress SpawnMenuInfoTask(float x, float y, GuestAddress blockA, GuestAddre
                                GuestAddress name, int32_t delay);  // guest 0x8213A318
 // The panel recipes: an information task and its background rectangle (the
 // screen element, whose work area they answer), the task kept in its slot.
-GuestAddress SpawnInfoPanelKind3();                      // guest 0x8213A410
-GuestAddress SpawnNoticeInfoPanel();                     // guest 0x8213A4D0; 0 while no notice is queued
-GuestAddress SpawnCategoryInfoPanel(int32_t category);   // guest 0x8213A958
-GuestAddress SpawnValueInfoPanel(int32_t value);         // guest 0x8213AAD0
+GuestAddress SpawnInfoPanelKind3();                     // guest 0x8213A410
+GuestAddress SpawnNoticeInfoPanel();                    // guest 0x8213A4D0; 0 while no notice is queued
+GuestAddress SpawnCategoryInfoPanel(int32_t category);  // guest 0x8213A958
+GuestAddress SpawnValueInfoPanel(int32_t value);        // guest 0x8213AAD0
 // The picture panel (a kind-4 information task, the profile's character
 // picture in three stacked sprites under a sprite group) and the item panel
 // of the entry under the cursor (a kind-1 task by the entry's cell and its
@@ -294,6 +294,5 @@ void DrawInfoListTexts();  // guest 0x821391B8
 // book's shared text, or the entry's text for the profile's character
 // (the alternate one when its info record asks for it).
 GuestAddress LookupCharacterMenuText(int32_t book, int32_t category, int32_t item);  // guest 0x82137388
-
 
 }  // namespace game::frontend

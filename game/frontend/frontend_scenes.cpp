@@ -84,7 +84,8 @@ void BeginFrontEndSceneKeepNames() {
     GuestPtr<FrontEndFlowTask> node = SceneNode();
     EnterSceneMemory(node);
     SealState();
-    if (CallCrtStringHelper(GuestPtr<be<uint32_t>>(kFrontEndStateAddress)) == 0) InitFrontEndNameBuffers();  // HasProfileTag
+    if (CallCrtStringHelper(GuestPtr<be<uint32_t>>(kFrontEndStateAddress)) == 0)
+        InitFrontEndNameBuffers();  // HasProfileTag
     CallRegistered<&ApplyFrontEndParameters>();
     ClearFadeObjectFloats();
     CallRegistered<&flow::SetSceneKindForMode>(flow::kSceneKindWordAddress, kFrontEndSceneKind);

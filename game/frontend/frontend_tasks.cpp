@@ -69,7 +69,8 @@ void FrontEndWaitStep() {
         return;
     }
     const uint32_t pad = GetActivePadWord();
-    if (((pad & kLeaveButton) != 0 && CallRegistered<&text::GetScreenFlagByteA>() != 0) || CallRegistered<&text::GetScreenFlagByteB>() != 0) {
+    if (((pad & kLeaveButton) != 0 && CallRegistered<&text::GetScreenFlagByteA>() != 0) ||
+        CallRegistered<&text::GetScreenFlagByteB>() != 0) {
         CallRegistered<&text::EndPresentationOne>();
         sound::StopMusic();
         flow::RequestModeChange(kLeaveMode, FramesOf(kLeaveFadeSeconds));
@@ -170,6 +171,5 @@ GUEST_ROUTINE_AT(0x82135D08, GetMenuScratchRecord);
 
 void ResetFrontEndStateBlock() { ResetFrontEndStateWords(FrontEndStateBlock()); }
 GUEST_ROUTINE_AT(0x821366C8, ResetFrontEndStateBlock);
-
 
 }  // namespace game::frontend

@@ -86,9 +86,9 @@ GuestPtr<be<int16_t>> GridVisitCounter(GuestPtr<MapPageRecord> record, int32_t r
     const uint32_t book = (a - kMapPageRecordsAddress) / sizeof(MapPageRecord);
     if (book >= kLayoutPageCount || a != kMapPageRecordsAddress + book * sizeof(MapPageRecord))
         return GuestPtr<be<int16_t>>();
-    return GuestPtr<be<int16_t>>(kGridVisitCountersAddress +
-                                 offsetof(GridVisitCounters, counts) +
-                                 2 * ((book * kRows + static_cast<uint32_t>(row)) * kColumns + static_cast<uint32_t>(column)));
+    return GuestPtr<be<int16_t>>(
+        kGridVisitCountersAddress + offsetof(GridVisitCounters, counts) +
+        2 * ((book * kRows + static_cast<uint32_t>(row)) * kColumns + static_cast<uint32_t>(column)));
 }
 
 GuestPtr<uint8_t> GridCellMark(GuestPtr<MapPageRecord> record, int32_t row, int32_t column) {

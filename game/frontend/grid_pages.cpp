@@ -47,23 +47,20 @@ constexpr int32_t kChosenItemCount = 32;
 constexpr uint32_t kMarkerSlot = 0, kSmallIconSlot = 1, kListIconSlot = 9;
 
 // Layout constants of the image.
-constexpr GuestAddress kLineHeight = 0x820068D8, kFirstRowY = 0x8200A200, kRowTextX = 0x8200A1FC,
-                       kMarkerX = 0x8200A214, kMarkerOffset = 0x8200092C, kQuadX = 0x8200A190, kQuadZ = 0x82009EB8,
-                       kQuadWidth = 0x82009E88, kArrowX = 0x8200A21C, kUpArrowY = 0x82006E98,
-                       kDownArrowY = 0x8200A220, kListFirstY = 0x8200A218, kListTextX = 0x8200A204,
-                       kClipTop = 0x820072DC, kClipBottom = 0x8200A208, kWindowTop = 0x8200A20C,
-                       kWindowBottom = 0x8200A210, kLowerEdge = 0x8200A220, kWindowHeight = 0x8200A224,
-                       kIconOffset = 0x8200DED4, kUpperIconOffset = 0x82006E68, kStartSpeed = 0x82003FE8,
-                       kDeceleration = 0x8200A1E4, kMinimumSpeed = 0x820040EC, kEndAngle = 0x82003F2C,
-                       kRestAngle = 0x8200A1E8, kModelX = 0x8200A1EC, kModelY = 0x8200A1F0;
+constexpr GuestAddress kLineHeight = 0x820068D8, kFirstRowY = 0x8200A200, kRowTextX = 0x8200A1FC, kMarkerX = 0x8200A214,
+                       kMarkerOffset = 0x8200092C, kQuadX = 0x8200A190, kQuadZ = 0x82009EB8, kQuadWidth = 0x82009E88,
+                       kArrowX = 0x8200A21C, kUpArrowY = 0x82006E98, kDownArrowY = 0x8200A220, kListFirstY = 0x8200A218,
+                       kListTextX = 0x8200A204, kClipTop = 0x820072DC, kClipBottom = 0x8200A208,
+                       kWindowTop = 0x8200A20C, kWindowBottom = 0x8200A210, kLowerEdge = 0x8200A220,
+                       kWindowHeight = 0x8200A224, kIconOffset = 0x8200DED4, kUpperIconOffset = 0x82006E68,
+                       kStartSpeed = 0x82003FE8, kDeceleration = 0x8200A1E4, kMinimumSpeed = 0x820040EC,
+                       kEndAngle = 0x82003F2C, kRestAngle = 0x8200A1E8, kModelX = 0x8200A1EC, kModelY = 0x8200A1F0;
 constexpr GuestAddress kLockedText = 0x8200A1F4, kColourFormat = kMarkupColourFormat;
 constexpr GuestAddress kLowerEdgeStyle = 0x82515D38, kUpperEdgeStyle = 0x82515D78;
 // The preview task's spin speed (its node's float +72).
 constexpr uint32_t kPreviewSpeedOffset = 72;
 
-GuestAddress Sprite(uint32_t slot) {
-    return Load32(Load32(kFrontEndWorkAreaWord) + kWorkObjectList + 4 * slot);
-}
+GuestAddress Sprite(uint32_t slot) { return Load32(Load32(kFrontEndWorkAreaWord) + kWorkObjectList + 4 * slot); }
 void SetDelay(GuestAddress sprite, int32_t delay) {
     if (sprite != 0) GuestPtr<MenuSpriteRecord>(sprite)->delay = delay;
 }
@@ -105,9 +102,7 @@ int32_t TextLines(GuestAddress text) {
     return lines;
 }
 
-void PrintColour(uint32_t colour) {
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), kColourFormat, colour);
-}
+void PrintColour(uint32_t colour) { CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), kColourFormat, colour); }
 
 // Closes the frame element and spawns the next view's.
 void RenewFrame(FrontEndState& s) {
@@ -178,7 +173,8 @@ void RunItemList(FrontEndState& s, int32_t character, int32_t variant, uint32_t 
         }
     }
     if (first >= 1) CallRegistered<&PrintAnimatedMarker>(F(kArrowX), F(kUpArrowY), int32_t{0});
-    if (kItemPageItems - first > kItemPageRows) CallRegistered<&PrintAnimatedMarker>(F(kArrowX), F(kDownArrowY), int32_t{1});
+    if (kItemPageItems - first > kItemPageRows)
+        CallRegistered<&PrintAnimatedMarker>(F(kArrowX), F(kDownArrowY), int32_t{1});
 
     const bool unlocked = Unlocked(character, item);
     if (unlocked && s.bufferSlot == 0) {

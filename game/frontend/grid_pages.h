@@ -17,8 +17,8 @@ inline constexpr GuestAddress kCharacterGridTableAddress = 0x82513B6C;
 // The character grid page's pulse colour and its initialised bit
 // (0x82575E34..0x82575E47).
 struct GridPulseColour {
-    be<float> colour[4];    // +0x00
-    be<uint32_t> flags;     // +0x10  bit 0: the colour was initialised
+    be<float> colour[4];  // +0x00
+    be<uint32_t> flags;   // +0x10  bit 0: the colour was initialised
 };
 static_assert(sizeof(GridPulseColour) == 20);
 inline constexpr GuestAddress kGridPulseColourAddress = 0x82575E34;
@@ -30,19 +30,19 @@ void SetUpCharacterItemPage();                   // guest 0x8213C180
 // The item page of the profile's character (sub-state 0x107): the item
 // list with its locked rows, the chosen-item marker and the preview, and the
 // property list of the item under the cursor with its scrolling.
-void RunCharacterItemPage();                     // guest 0x8213C5E8
-void RunItemPurchasePage();                      // guest 0x8213D2A8
-void RunLeaveConfirmBox();                       // guest 0x8213D830
-void RunChoiceConfirmBox();                      // guest 0x8213DB58
+void RunCharacterItemPage();  // guest 0x8213C5E8
+void RunItemPurchasePage();   // guest 0x8213D2A8
+void RunLeaveConfirmBox();    // guest 0x8213D830
+void RunChoiceConfirmBox();   // guest 0x8213DB58
 
 // The item page's panel rectangle at `x`, `width` wide, under the current
 // task (the set-up's two and the page's frame element).
 GuestAddress SpawnItemPagePanel(float x, float width);
 
 // The item page's sizes.
-inline constexpr int32_t kItemPageItems = 11;     // items 1..11 of a character
-inline constexpr int32_t kItemPageRows = 7;       // rows shown at once
-inline constexpr int32_t kItemPageIcons = 8;      // property icons and texts at most
+inline constexpr int32_t kItemPageItems = 11;  // items 1..11 of a character
+inline constexpr int32_t kItemPageRows = 7;    // rows shown at once
+inline constexpr int32_t kItemPageIcons = 8;   // property icons and texts at most
 inline constexpr int32_t kItemPageScrollStep = 36;
 
 // The character grid scene's task routine (the step in the state word: 0
@@ -104,8 +104,8 @@ void MarkGridCellState(GuestPtr<ItemMarkHolder> states, int32_t category, int32_
 // Both fighters' rosters for a match of a menu entry or a grid cell.
 void BuildMatchRostersFromList(GuestPtr<ListLayoutRecord> record, GuestAddress unused, int32_t character,
                                int32_t variant, int32_t category, int32_t entry);  // guest 0x8213E558
-void BuildMatchRostersFromGrid(GuestPtr<MapPageRecord> record, GuestAddress unused, int32_t character,
-                               int32_t variant, int32_t row, int32_t column);  // guest 0x8213EF80
+void BuildMatchRostersFromGrid(GuestPtr<MapPageRecord> record, GuestAddress unused, int32_t character, int32_t variant,
+                               int32_t row, int32_t column);  // guest 0x8213EF80
 
 // ---- the grid match result and the unlock rules ----
 // The unlock rules of `category` after entry `entry` was cleared: links set
@@ -125,27 +125,27 @@ void VisitGridCell(GuestPtr<MapPageRecord> record, int32_t row, int32_t column);
 // The result task's work area (ApplyGridMatchResult writes it, the result
 // task's routine shows it).
 struct GridResultTask {
-    uint8_t pad_00[68];            // +0x00  the task header
-    be<int32_t> frameCount;        // +0x44
-    uint8_t pad_48[8];             // +0x48
-    be<int32_t> category;          // +0x50
-    be<int32_t> entry;             // +0x54
-    be<uint32_t> word58;           // +0x58
-    be<int32_t> delay;             // +0x5C  frames before the result is drawn
-    uint8_t pad_60[4];             // +0x60
-    be<int32_t> bandStart;         // +0x64  the counter when the band-change label began
-    be<int32_t> result;            // +0x68  0 cleared, 1 failed, 2 completed the category, 4 no bookable fight
-    be<int32_t> bandChanged;       // +0x6C
-    be<int32_t> cleared;           // +0x70  1 unless the result is 1
-    be<int32_t> unlockedSlot;      // +0x74  -1 none
-    be<int32_t> points;            // +0x78
-    be<int32_t> currency;          // +0x7C
-    be<int32_t> pointsBefore;      // +0x80  the points shown (counting up to the profile's)
-    be<int32_t> currencyBefore;    // +0x84  the currency shown
-    be<int32_t> pointsStep;        // +0x88
-    be<int32_t> currencyStep;      // +0x8C
-    uint8_t pad_90[4];             // +0x90
-    be<uint32_t> element;          // +0x94  the screen element under the task, 0 none
+    uint8_t pad_00[68];          // +0x00  the task header
+    be<int32_t> frameCount;      // +0x44
+    uint8_t pad_48[8];           // +0x48
+    be<int32_t> category;        // +0x50
+    be<int32_t> entry;           // +0x54
+    be<uint32_t> word58;         // +0x58
+    be<int32_t> delay;           // +0x5C  frames before the result is drawn
+    uint8_t pad_60[4];           // +0x60
+    be<int32_t> bandStart;       // +0x64  the counter when the band-change label began
+    be<int32_t> result;          // +0x68  0 cleared, 1 failed, 2 completed the category, 4 no bookable fight
+    be<int32_t> bandChanged;     // +0x6C
+    be<int32_t> cleared;         // +0x70  1 unless the result is 1
+    be<int32_t> unlockedSlot;    // +0x74  -1 none
+    be<int32_t> points;          // +0x78
+    be<int32_t> currency;        // +0x7C
+    be<int32_t> pointsBefore;    // +0x80  the points shown (counting up to the profile's)
+    be<int32_t> currencyBefore;  // +0x84  the currency shown
+    be<int32_t> pointsStep;      // +0x88
+    be<int32_t> currencyStep;    // +0x8C
+    uint8_t pad_90[4];           // +0x90
+    be<uint32_t> element;        // +0x94  the screen element under the task, 0 none
 };
 static_assert(offsetof(GridResultTask, frameCount) == 68 && offsetof(GridResultTask, category) == 80);
 static_assert(offsetof(GridResultTask, delay) == 92 && offsetof(GridResultTask, result) == 104);

@@ -72,15 +72,14 @@ GUEST_ROUTINE_AT(0x82145468, VisitGridCell);
 
 GuestAddress ApplyGridMatchResult(GuestPtr<framework::TaskNode> parent, GuestAddress resultWord, float multiplier,
                                   int32_t amount) {
-    GuestPtr<framework::TaskNode> node = SpawnTaskWithBaseVtable(parent, 0x80, 1, 0, 0,
-                                                                 GUEST_ADDRESS_OF(UpdateGridResultTask),
-                                                                 GUEST_ADDRESS_OF(SetTaskChildMode4));
+    GuestPtr<framework::TaskNode> node = SpawnTaskWithBaseVtable(
+        parent, 0x80, 1, 0, 0, GUEST_ADDRESS_OF(UpdateGridResultTask), GUEST_ADDRESS_OF(SetTaskChildMode4));
     if (!node) return 0;
     GuestPtr<GridResultTask> task(node.Address());
     const float frames = LoadFloat(kElementFrames);
-    task->element = SpawnScreenElementTask(node, LoadFloat(kElementX), LoadFloat(kElementY), LoadFloat(kElementZ),
-                                           LoadFloat(kElementWidth), LoadFloat(kElementHeight), frames, frames, 0, 0,
-                                           0, 1);
+    task->element =
+        SpawnScreenElementTask(node, LoadFloat(kElementX), LoadFloat(kElementY), LoadFloat(kElementZ),
+                               LoadFloat(kElementWidth), LoadFloat(kElementHeight), frames, frames, 0, 0, 0, 1);
     FrontEndState& s = *FrontEndStateBlock();
     const int32_t k = s.category, j = s.entry, book = s.bookIndex;
     task->category = k;
@@ -163,7 +162,8 @@ GuestAddress ApplyGridMatchResult(GuestPtr<framework::TaskNode> parent, GuestAdd
 
     GuestPtr<MatchItemBlock> items = MatchItems();
     const uint32_t mask = Load32(kMatchItemMasksAddress);
-    if ((items->slotWords[0][kForcedBonusWord] & mask) != 0 || (items->slotWords[1][kForcedBonusWord] & (mask >> 16)) != 0) {
+    if ((items->slotWords[0][kForcedBonusWord] & mask) != 0 ||
+        (items->slotWords[1][kForcedBonusWord] & (mask >> 16)) != 0) {
         gain = Up100(amount);
     } else if (result != 1 && controlling != 0) {
         const int32_t side = static_cast<int8_t>(Load8(controlling));

@@ -182,7 +182,8 @@ void ModeStep(GuestPtr<GridResultTask> task) {
             CallRegistered<&sound::SetEffectLevelClamped>(0.0f);
             CallRegistered<&sound::SetMusicVolume>(0.0f, 0.5f, T(F(0x82006CF4)), 0);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

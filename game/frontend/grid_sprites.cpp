@@ -30,8 +30,8 @@ constexpr int32_t kCharacterIconCodes = 33;
 constexpr int32_t kHiddenDelay = -10;
 
 GuestAddress GridSprite(float x, float y, uint32_t element, int32_t delay, float z) {
-    return SpawnMenuSprite(x, y, TextureSetWords()->menuSprites, element, 0, 1, 1.0f, delay,
-                           SpriteIdSetAt(0).Address(), kDefaultMenuSpriteNameAddress, 0, 0, 0, 0, z);
+    return SpawnMenuSprite(x, y, TextureSetWords()->menuSprites, element, 0, 1, 1.0f, delay, SpriteIdSetAt(0).Address(),
+                           kDefaultMenuSpriteNameAddress, 0, 0, 0, 0, z);
 }
 
 bool Reachable(GuestPtr<MapPageRecord> record, int32_t row, int32_t column) {
@@ -52,9 +52,9 @@ GUEST_ROUTINE_AT(0x8213E850, SpawnGridCursorSprites);
 
 GuestAddress SpawnGridPageSprites(GuestPtr<MapPageRecord> record) {
     const float frames = F(0x8200091C);
-    const GuestAddress frame = SpawnScreenElementTask(framework::Scheduler()->current, F(0x82008A28), F(0x8200A280),
-                                                      F(0x8200A284), F(0x8200A288), F(0x8200A28C), frames, frames, 0,
-                                                      0, 0, 1);
+    const GuestAddress frame =
+        SpawnScreenElementTask(framework::Scheduler()->current, F(0x82008A28), F(0x8200A280), F(0x8200A284),
+                               F(0x8200A288), F(0x8200A28C), frames, frames, 0, 0, 0, 1);
     const float s = F(0x82006BA0), inset = F(0x82006934);
     for (int32_t i = 0; i < kRows; ++i) {
         for (int32_t j = 0; j < kColumns; ++j) {
@@ -107,8 +107,8 @@ void SpawnPriceListIcons(GuestAddress listAddress, int32_t group, int32_t delay)
         if (*code < 0 || *code >= kCharacterIconCodes) continue;
         const uint32_t element = Load32(icons + 4 * static_cast<uint32_t>(code->get()));
         const GuestAddress sprite =
-            SpawnMenuSprite(0.0f, 0.0f, setWord, element, 0, 1, 1.0f, delay, SpriteIdSetAt(1).Address(),
-                            kPriceIconName, 0, 0, 0, 0, F(0x82009EB8));
+            SpawnMenuSprite(0.0f, 0.0f, setWord, element, 0, 1, 1.0f, delay, SpriteIdSetAt(1).Address(), kPriceIconName,
+                            0, 0, 0, 0, F(0x82009EB8));
         Store32(table + 4 * static_cast<uint32_t>(k), sprite);
         if (sprite != 0) GuestPtr<MenuSpriteRecord>(sprite)->delay = kHiddenDelay;
     }

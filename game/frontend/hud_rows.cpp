@@ -81,7 +81,6 @@ constexpr GuestAddress kPulseTag = 0x82013F98;
 
 float ScreenX(float x) { return hud::RemapX(x); }
 
-
 // The history icon table's texture for a code, or -1 for none (a negative
 // word, or a code outside the table).
 int32_t HistoryTexture(int32_t code) {
@@ -295,8 +294,8 @@ void InitRosterPreviewIcon(GuestPtr<SpriteTask> icon, GuestAddress position, uin
     icon->byte6B = 0;
     icon->byte6D = 0;
     const float size = K(kPreviewSize);
-    WriteSpriteRow(icon.Address(), 0, LoadFloat(position), LoadFloat(position + 4), LoadFloat(position + 8), size,
-                   size, kSpriteColourPresetsAddress + 16 * kPreviewColourPreset, 1, 0, 1.0f, 1.0f, 1.0f, 0);
+    WriteSpriteRow(icon.Address(), 0, LoadFloat(position), LoadFloat(position + 4), LoadFloat(position + 8), size, size,
+                   kSpriteColourPresetsAddress + 16 * kPreviewColourPreset, 1, 0, 1.0f, 1.0f, 1.0f, 0);
     icon->entry.sizeOrDivisor = value;
     if (side == 0u) {
         icon->entry.modeBits = static_cast<uint8_t>(icon->entry.modeBits | 0xE0);

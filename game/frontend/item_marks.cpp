@@ -129,7 +129,8 @@ int32_t AddItemCountB(GuestAddress marks, int32_t item, int32_t option, int32_t 
 GUEST_ROUTINE_AT(0x82132D78, AddItemCountB);
 
 int32_t CountFlaggedOptions(GuestAddress marks, int32_t item) {
-    const int32_t options = static_cast<int32_t>(Load32(kMenuItemTable + kMenuItemRecordSize * static_cast<uint32_t>(item)));
+    const int32_t options =
+        static_cast<int32_t>(Load32(kMenuItemTable + kMenuItemRecordSize * static_cast<uint32_t>(item)));
     int32_t count = 0;
     for (int32_t o = 0; o < options; ++o) {
         const GuestAddress w = MarkWord(marks, item, o);

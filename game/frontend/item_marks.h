@@ -21,7 +21,7 @@ inline constexpr int kRankThresholdCount = 101;
 inline constexpr GuestAddress kMenuItemBaseIndexTable = 0x825159C8;  // signed byte per menu item (CategoryStartTable)
 inline constexpr GuestAddress kMenuItemTable = 0x82513870;           // 24-byte records, +0 s32 option count
 inline constexpr uint32_t kMenuItemRecordSize = 24;
-inline constexpr GuestAddress kRankThresholds = 0x825159DC;          // 101 x 8 bytes, +0 s32 threshold
+inline constexpr GuestAddress kRankThresholds = 0x825159DC;  // 101 x 8 bytes, +0 s32 threshold
 
 // Deleting destructors of achievement conditions 19..23 (not the scene
 // flow's five at 0x821B0D90, which belong to other classes).
@@ -41,13 +41,13 @@ int32_t RankOfPoints(int32_t points);
 // o; `marks` is the first of the two 58-word arrays.
 void IncrementItemCounter(GuestAddress marks, int32_t item, int32_t option, int32_t page);  // guest 0x82132CA8
 void ClearItemCounter(GuestAddress marks, int32_t item, int32_t option, int32_t page);      // guest 0x82132D10
-int32_t AddItemCountB(GuestAddress marks, int32_t item, int32_t option, int32_t page);     // guest 0x82132D78
-int32_t CountFlaggedOptions(GuestAddress marks, int32_t item);                             // guest 0x82132DC8
+int32_t AddItemCountB(GuestAddress marks, int32_t item, int32_t option, int32_t page);      // guest 0x82132D78
+int32_t CountFlaggedOptions(GuestAddress marks, int32_t item);                              // guest 0x82132DC8
 void UpdateItemFlags(GuestAddress marks, int32_t item, int32_t option, int32_t kind,
-                     int32_t operation);                                                    // guest 0x82132E40
+                     int32_t operation);  // guest 0x82132E40
 // 1 when the second array has a bit of the kind's mask, else 2 when the
 // first has, else 0 (kind 4: any of the four).
-int32_t TestItemMarks(GuestAddress marks, int32_t item, int32_t option, int32_t kind);  // guest 0x82132EF8
+int32_t TestItemMarks(GuestAddress marks, int32_t item, int32_t option, int32_t kind);             // guest 0x82132EF8
 void InitItemMarkHolder(GuestPtr<ItemMarkHolder> holder, GuestAddress flags, GuestAddress marks);  // guest 0x82132F78
 
 // Draws the funds amount digit by digit, leading zeros left out.
@@ -67,7 +67,7 @@ int32_t GetFunds();             // guest 0x821365C0
 void AddFunds(int32_t amount);  // guest 0x821365D0
 // Clears the settings block, keeping its 11-byte name; points the mark holder
 // at its marks.
-void InitFrontEndNameBuffers();                               // guest 0x82136640
-void SumSettingsBlock(GuestPtr<be<uint32_t>> holder);         // guest 0x82136748
+void InitFrontEndNameBuffers();                        // guest 0x82136640
+void SumSettingsBlock(GuestPtr<be<uint32_t>> holder);  // guest 0x82136748
 
 }  // namespace game::frontend

@@ -43,8 +43,8 @@ GuestAddress LoadResidentSet(int32_t entry) {
 }
 
 GuestAddress Icon(float x, float y, GuestAddress holder, uint32_t element, GuestAddress name) {
-    const GuestAddress sprite = SpawnMenuSprite(x, y, holder, element, 0, 1, 1.0f, kIconDelay, SpriteIdSetAt(1).Address(),
-                                                name, 0, 0, 0, 0, F(0x82009EB8));
+    const GuestAddress sprite = SpawnMenuSprite(x, y, holder, element, 0, 1, 1.0f, kIconDelay,
+                                                SpriteIdSetAt(1).Address(), name, 0, 0, 0, 0, F(0x82009EB8));
     if (sprite != 0) GuestPtr<MenuSpriteRecord>(sprite)->delay = kHidden;
     return sprite;
 }
@@ -77,7 +77,8 @@ void SetUpCharacterItemPage() {
     Store32(work + kWorkObjectList, marker);
 
     TextureSetWords()->setD2 = LoadResidentSet(9);
-    s.taskC4 = SpawnMenuGroupTask(F(0x8200A1C8), SpriteIdSetAt(0).Address(), TextureSetWords()->setD2, 31, 0x8200A1BC, 0);
+    s.taskC4 =
+        SpawnMenuGroupTask(F(0x8200A1C8), SpriteIdSetAt(0).Address(), TextureSetWords()->setD2, 31, 0x8200A1BC, 0);
     float listY = F(0x8200A07C);
     for (uint32_t k = 0; k < 8; ++k) {
         const float scale = F(0x820007D8), offset = F(0x82003F38);

@@ -35,8 +35,8 @@ int32_t LinkState(int32_t category, int32_t entry, int32_t direction) {
 
 }  // namespace
 
-int32_t FindLinkedEntry(uint32_t pad, int32_t category, int32_t entry, GuestAddress categoryOut,
-                        GuestAddress entryOut, GuestAddress directionOut) {
+int32_t FindLinkedEntry(uint32_t pad, int32_t category, int32_t entry, GuestAddress categoryOut, GuestAddress entryOut,
+                        GuestAddress directionOut) {
     int32_t k = -1;
     for (int32_t d = 0; d < 4 && k < 0; ++d)
         if ((pad & kDirectionBits[d]) != 0) k = d;

@@ -72,8 +72,7 @@ bool PageOffset(int32_t from, int32_t to, Point& offset) {
 }  // namespace
 
 void SpawnEntryLinkPaths(int32_t category, int32_t entry, GuestAddress parent, float x, float y) {
-    SpawnMenuGroupTask(F(0x82008AE0), SpriteIdSetAt(0).Address(), Work() + kWorkMenuTextureFile, 0, 0x8200A4DC,
-                       parent);
+    SpawnMenuGroupTask(F(0x82008AE0), SpriteIdSetAt(0).Address(), Work() + kWorkMenuTextureFile, 0, 0x8200A4DC, parent);
     GuestPtr<SpriteIdSet> ids = SpriteIdSetAt(0);
     if (ids->tag == kSpriteIdSetTag) {
         const GuestAddress word = ids->bits + 4 * (kPathDotElement / 32);
@@ -86,7 +85,8 @@ void SpawnEntryLinkPaths(int32_t category, int32_t entry, GuestAddress parent, f
         if (toCategory == -1 || toEntry == -1) continue;
         const int16_t b1 = r->bends[k][0], b2 = r->bends[k][1];
         const bool pageExit = (static_cast<uint16_t>(b1) & kPageExitBits) == kPageExitBits;
-        const int32_t state = TestItemMarks(GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress)->words, category, entry, k);
+        const int32_t state =
+            TestItemMarks(GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress)->words, category, entry, k);
         if (pageExit ? toCategory == category : state == 0) continue;
         // A target outside its category's table, or one with no link back,
         // draws no path (the console read the record and its offsets unchecked).
@@ -154,9 +154,9 @@ void SpawnCategoryEntrySprites(int32_t category, int32_t slot, GuestAddress pare
             }
             const uint32_t element = cell->bytes12[0];
             const float px = x + static_cast<float>(int16_t(r->x)) + o, py = y + static_cast<float>(int16_t(r->y)) + o;
-            const GuestAddress icon = SpawnMenuSprite(px, py, holder, element + (cleared ? 36 : 18), 2, 0, 1.0f, 0,
-                                                      SpriteIdSetAt(0).Address(), 0x8200A4E4, PageMove(), parent, 0,
-                                                      0, F(0x82009F8C));
+            const GuestAddress icon =
+                SpawnMenuSprite(px, py, holder, element + (cleared ? 36 : 18), 2, 0, 1.0f, 0,
+                                SpriteIdSetAt(0).Address(), 0x8200A4E4, PageMove(), parent, 0, 0, F(0x82009F8C));
             const GuestAddress shade =
                 SpawnMenuSprite(px + shadow, py + shadow, holder, 18, 2, 0, 1.0f, 0, SpriteIdSetAt(0).Address(),
                                 0x8200A4EC, PageMove(), parent, 0, 0, F(0x82009F8C));

@@ -24,8 +24,8 @@ inline constexpr GuestAddress kLinkArrowName = 0x8200A134;
 // the link of entry `entry` of `category` in that direction: the target
 // category and entry (-1 without a direction bit, the direction word then
 // left alone) and the direction; 1 when the link exists and is open.
-int32_t FindLinkedEntry(uint32_t pad, int32_t category, int32_t entry, GuestAddress categoryOut,
-                        GuestAddress entryOut, GuestAddress directionOut);  // guest 0x8213ABA8
+int32_t FindLinkedEntry(uint32_t pad, int32_t category, int32_t entry, GuestAddress categoryOut, GuestAddress entryOut,
+                        GuestAddress directionOut);  // guest 0x8213ABA8
 // One arrow task under the running task for each open link of the entry;
 // arrows[k] the task of direction k, or 0.
 void SpawnLinkArrows(int32_t category, int32_t entry, GuestAddress arrows);  // guest 0x8213AF20
@@ -48,9 +48,9 @@ void SpawnEntryLinkPaths(int32_t category, int32_t entry, GuestAddress parent, f
 // (entry notices wait out their countdown or a button, a category opened on
 // a neighbouring page scrolls there, one elsewhere is switched to behind two
 // fades), answering the notice kind shown; and the purchase page's set-up.
-void EnterItemPurchasePage();                                                         // guest 0x82141FB0
+void EnterItemPurchasePage();                                                                        // guest 0x82141FB0
 void ScrollCategoryMapPage(int32_t category, int32_t entry, int32_t direction, int32_t keepCursor);  // guest 0x82142190
-int32_t RunCategoryNoticeStep();                                                      // guest 0x82142348
+int32_t RunCategoryNoticeStep();                                                                     // guest 0x82142348
 
 // Spawns under `parent` a row of evenly spaced dot sprites along each of the
 // `count` segments (start x, start y, end x, end y arrays of floats), each

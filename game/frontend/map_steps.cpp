@@ -45,7 +45,7 @@ void EndPageAndCursors() {
 
 void EnterItemPurchasePage() {
     FrontEndState& s = *FrontEndStateBlock();
-    s.frameCounter = 0;  // the picture step word
+    s.frameCounter = 0;          // the picture step word
     FillCharacterPanelFloats();  // FillFrontEndFloatTable
     const GuestAddress block = Load32(flow::kOffsetTableBlockWordAddress);
     const GuestAddress entry = block != 0 ? framework::GetOffsetTableEntry(block, 1) : 0;
@@ -54,8 +54,8 @@ void EnterItemPurchasePage() {
     const float frames = F(0x8200091C);
     s.dialogElement = CallRegistered<&SpawnScreenElementTask>(parent, F(0x82006F24), F(0x820072DC), F(0x820068E8),
                                                               F(0x82007D64), F(0x8200A088), frames, frames, 0, 0, 0, 1);
-    s.dialogElementB = CallRegistered<&SpawnScreenElementTask>(parent, F(0x8200A230), F(0x8200A07C), F(0x820068E8),
-                                                               F(0x82009E5C), F(0x82009E7C), frames, frames, 0, 0, 0, 1);
+    s.dialogElementB = CallRegistered<&SpawnScreenElementTask>(
+        parent, F(0x8200A230), F(0x8200A07C), F(0x820068E8), F(0x82009E5C), F(0x82009E7C), frames, frames, 0, 0, 0, 1);
     // The records' first floats (an absent element has none).
     const GuestAddress records[3] = {s.dialogElement, s.objectHandles[1], s.dialogElementB};
     const float xs[3] = {F(0x82006F24), F(0x82006F24), F(0x8200A230)};
@@ -78,7 +78,8 @@ void ScrollCategoryMapPage(int32_t category, int32_t entry, int32_t direction, i
     Store32(Work() + kWorkMapPageTasks + 4, BuildCategoryMapPage(category, 0, x, y, 0));
     if (keepCursor == 0) {
         GuestPtr<CategoryInfoRecord> info = CategoryInfo(category >= 0 && category < kCategoryCount ? category : 0);
-        if (category >= 0 && category < kCategoryCount && entry >= 0 && entry < info->entryCount && info->entries != 0) {
+        if (category >= 0 && category < kCategoryCount && entry >= 0 && entry < info->entryCount &&
+            info->entries != 0) {
             GuestPtr<CategoryEntryRecord> r = GuestPtr<CategoryEntryRecord>(info->entries) + entry;
             const float o = F(0x82003E60);
             for (int i = 0; i < 2; ++i)
@@ -123,22 +124,30 @@ int32_t RunCategoryNoticeStep() {
         const GuestAddress work = Work();
         switch (countdown) {
             case 220:
-                LoadFrontEndFile(category + kFrontEndFileBase, work + kWorkPictureBuffer, work + kWorkMenuFileRecords[0],
-                                 work + 0x5520D0);
+                LoadFrontEndFile(category + kFrontEndFileBase, work + kWorkPictureBuffer,
+                                 work + kWorkMenuFileRecords[0], work + 0x5520D0);
                 break;
-            case 160: framework::FadeStart(1, 30, 0.0f, 0.0f, 0.0f); break;
-            case 130: EndPageAndCursors(); break;
+            case 160:
+                framework::FadeStart(1, 30, 0.0f, 0.0f, 0.0f);
+                break;
+            case 130:
+                EndPageAndCursors();
+                break;
             case 129:
                 if (Load32(work + kWorkMenuFileRecords[0] + 8) == 0) return kind;  // the page file is not in yet
-                Store32(work + kWorkMapPageTasks, BuildCategoryMapPage(category, 0, 0.0f, 0.0f, work + kWorkPictureBuffer));
+                Store32(work + kWorkMapPageTasks,
+                        BuildCategoryMapPage(category, 0, 0.0f, 0.0f, work + kWorkPictureBuffer));
                 framework::FadeStart(2, 20, 0.0f, 0.0f, 0.0f);
                 break;
-            case 31: framework::FadeStart(1, 30, 0.0f, 0.0f, 0.0f); break;
+            case 31:
+                framework::FadeStart(1, 30, 0.0f, 0.0f, 0.0f);
+                break;
             case 1:
                 EndPageAndCursors();
                 s.inputLock = 1;
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     s.timer = static_cast<uint32_t>(countdown - 1);

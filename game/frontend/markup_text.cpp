@@ -76,8 +76,8 @@ void TraceTimestampScreen() {
     // The screen-text reset line: the styled print at the origin, white, at
     // scale code 0 (1 x 1), the state's reset values; the double and -1 are
     // its format's arguments, as for the debug reset line.
-    CallGuest<void>(kStyledPrint, 0.0f, 0.0f, 0xFFFFFFFFu, uint32_t{0},
-                    kHeaderScreenFormat, Load64(kHeaderLineValue), 0xFFFFFFFFu);
+    CallGuest<void>(kStyledPrint, 0.0f, 0.0f, 0xFFFFFFFFu, uint32_t{0}, kHeaderScreenFormat, Load64(kHeaderLineValue),
+                    0xFFFFFFFFu);
     CallRegistered<&framework::SetScreenTextDepth>(LoadFloat(kHeaderScreenFloat));
 }
 GUEST_ROUTINE_AT(0x8212FE78, TraceTimestampScreen);
@@ -87,8 +87,12 @@ void PrintAnimatedMarker(float x, float y, int32_t style) {
     const float k = LoadFloat(kMarkerVerticalOffset), l = LoadFloat(kMarkerHorizontalOffset);
     const GuestAddress print = kPrintAt;
     switch (style) {
-        case 0: CallGuest<void>(print, x, y - k - t, kMarkerFormats[0]); break;
-        case 1: CallGuest<void>(print, x, y + k + t, kMarkerFormats[1]); break;
+        case 0:
+            CallGuest<void>(print, x, y - k - t, kMarkerFormats[0]);
+            break;
+        case 1:
+            CallGuest<void>(print, x, y + k + t, kMarkerFormats[1]);
+            break;
         case 2:
             CallGuest<void>(print, x - l - t, y, kMarkerFormats[2], Load64(kMarkerSideArguments[0]),
                             Load64(kMarkerSideArguments[1]));
@@ -97,7 +101,8 @@ void PrintAnimatedMarker(float x, float y, int32_t style) {
             CallGuest<void>(print, x + l + t, y, kMarkerFormats[3], Load64(kMarkerSideArguments[0]),
                             Load64(kMarkerSideArguments[1]));
             break;
-        default: break;
+        default:
+            break;
     }
     PrintDebugHeaderLine();
 }
@@ -209,9 +214,15 @@ void DrawScrolledMarkupText(float x, float y, GuestAddress text, float opacity, 
             if (e == 0) return;  // a '#' at the end: nothing after it is read
             p = q + 2;
             switch (e) {
-                case '0': SetColour(0xFFFFFF00u | alpha); break;
-                case '1': SetColour(0xFFFF0000u | alpha); break;
-                case '2': SetColour(0xFF991900u | alpha); break;
+                case '0':
+                    SetColour(0xFFFFFF00u | alpha);
+                    break;
+                case '1':
+                    SetColour(0xFFFF0000u | alpha);
+                    break;
+                case '2':
+                    SetColour(0xFF991900u | alpha);
+                    break;
                 case 'P': {
                     // The settings block's name, at most its 11 bytes.
                     const GuestAddress name = Load32(kFrontEndStateAddress);
@@ -222,12 +233,16 @@ void DrawScrolledMarkupText(float x, float y, GuestAddress text, float opacity, 
                     break;
                 }
                 case 'R': {
-                    const GuestAddress name = CallRegistered<&GetCharacterPageName>(GuestPtr<be<uint32_t>>(kFrontEndStateAddress));
+                    const GuestAddress name =
+                        CallRegistered<&GetCharacterPageName>(GuestPtr<be<uint32_t>>(kFrontEndStateAddress));
                     if (name != 0) put(name, false);
                     break;
                 }
-                case 'S': put(kMarkupFixedText, false); break;
-                default: break;
+                case 'S':
+                    put(kMarkupFixedText, false);
+                    break;
+                default:
+                    break;
             }
         }
         if (line >= limit) return;

@@ -26,11 +26,11 @@ inline constexpr GuestAddress kMarkupAlphaScale = 0x820007EC;    // float
 inline constexpr GuestAddress kMarkupFixedText = 0x82009E3C;     // the '#S' insert
 inline constexpr GuestAddress kHeaderLineFormat = 0x82009DC0;
 inline constexpr GuestAddress kHeaderScreenFormat = 0x82009DCC;
-inline constexpr GuestAddress kHeaderLineValue = 0x82007090;     // double
+inline constexpr GuestAddress kHeaderLineValue = 0x82007090;  // double
 inline constexpr GuestAddress kHeaderScreenFloat = 0x8200729C;
 inline constexpr GuestAddress kMarkerFormats[4] = {0x82009DF0, 0x82009DFC, 0x82009E0C, 0x82009E18};
-inline constexpr GuestAddress kMarkerVerticalOffset = 0x82009E08;    // float K
-inline constexpr GuestAddress kMarkerHorizontalOffset = 0x82009E38;  // float L
+inline constexpr GuestAddress kMarkerVerticalOffset = 0x82009E08;                  // float K
+inline constexpr GuestAddress kMarkerHorizontalOffset = 0x82009E38;                // float L
 inline constexpr GuestAddress kMarkerSideArguments[2] = {0x82009E28, 0x82009E30};  // doubles
 inline constexpr GuestAddress kFrameCounterWord = 0x825B3A88;
 

@@ -68,9 +68,7 @@ CellItems CurrentCellItems() {
 }
 
 // The side byte +0 of a player's fighter record; -1 for a missing record.
-int32_t PlayerSide(GuestAddress record) {
-    return record == 0 ? -1 : static_cast<int8_t>(Load8(record));
-}
+int32_t PlayerSide(GuestAddress record) { return record == 0 ? -1 : static_cast<int8_t>(Load8(record)); }
 
 bool ValidSide(int32_t side) { return side == 0 || side == 1; }
 

@@ -74,7 +74,8 @@ bool InMenuState(uint32_t state) { return state >= kFlowCategoryMenu && state <=
 GuestAddress ControllingPadRecord() {
     const GuestAddress player = flow::GetGameState()->controllingPlayer;
     const int32_t pad = player != 0 ? static_cast<int8_t>(Load8(player + flow::kFighterPadOffset)) : 0;
-    return input::kPadTimeStateAddress + static_cast<uint32_t>(sizeof(input::PadInputRecord)) * static_cast<uint32_t>(pad);
+    return input::kPadTimeStateAddress +
+           static_cast<uint32_t>(sizeof(input::PadInputRecord)) * static_cast<uint32_t>(pad);
 }
 
 GuestPtr<be<uint32_t>> PictureWord(FrontEndState& s) { return StateWord(s.objectHandles[1]); }
@@ -110,7 +111,9 @@ void RunMenuDialog(FrontEndState& s, uint32_t padA) {
         // With only two screens open the dialog acts as choice 5.
         if (Screens()->openCount == 2) s.choice = 5;
         switch (s.choice) {
-            case 0: ReturnToRunningMenu(kReturnToMenu); break;
+            case 0:
+                ReturnToRunningMenu(kReturnToMenu);
+                break;
             case 1:
                 if (!InMenuState(state)) break;
                 CloseTopScreenWithSound();
@@ -146,16 +149,17 @@ void RunMenuDialog(FrontEndState& s, uint32_t padA) {
                 CloseTopScreenWithSound();
                 ReleaseFrontEndSetA(PictureWord(s));
                 const float frames = F(kLeaveBoxFrames);
-                s.dialogElement = SpawnScreenElementTask(framework::Scheduler()->current, F(kLeaveBoxX),
-                                                         F(kLeaveBoxY), F(kLeaveBoxZ), F(kLeaveBoxWidth),
-                                                         F(kLeaveBoxHeight), frames, frames, 0, 0, 0, 1);
+                s.dialogElement =
+                    SpawnScreenElementTask(framework::Scheduler()->current, F(kLeaveBoxX), F(kLeaveBoxY), F(kLeaveBoxZ),
+                                           F(kLeaveBoxWidth), F(kLeaveBoxHeight), frames, frames, 0, 0, 0, 1);
                 s.inputLock = 0;
                 s.timer = 0;
                 s.pageTurn = 1;
                 s.subState = kSubLeaveBox;
                 break;
             }
-            default: break;  // 6, 7, 8: nothing
+            default:
+                break;  // 6, 7, 8: nothing
         }
     } else if ((padA & kPadBack) != 0) {
         ReturnToRunningMenu(kReturnToMenu);
@@ -171,16 +175,27 @@ void RunMenuDialog(FrontEndState& s, uint32_t padA) {
 
 void RunOptionPage(FrontEndState& s) {
     switch (s.subState) {
-        case kSubItemPage: CallRegistered<&RunCharacterItemPage>(); break;
-        case kSubCharacterGrid: UpdateCharacterGridPage(0); break;
-        case kSubPurchasePage: RunItemPurchasePage(); break;
+        case kSubItemPage:
+            CallRegistered<&RunCharacterItemPage>();
+            break;
+        case kSubCharacterGrid:
+            UpdateCharacterGridPage(0);
+            break;
+        case kSubPurchasePage:
+            RunItemPurchasePage();
+            break;
         case kSubNameBlock:
             s.inputLock = 1;
             s.timer = 0;
             break;
-        case kSubLeaveBox: RunLeaveConfirmBox(); break;
-        case kSubChoiceBox: RunChoiceConfirmBox(); break;
-        default: break;
+        case kSubLeaveBox:
+            RunLeaveConfirmBox();
+            break;
+        case kSubChoiceBox:
+            RunChoiceConfirmBox();
+            break;
+        default:
+            break;
     }
 }
 
@@ -204,12 +219,16 @@ void ExitOptionPage(FrontEndState& s) {
     }
     bool withPanel = false;
     switch (sub) {
-        case kSubItemPage: ReleaseFrontEndSetD(); break;
+        case kSubItemPage:
+            ReleaseFrontEndSetD();
+            break;
         case kSubCharacterGrid:
             ReleaseFrontEndObject();
             withPanel = true;
             break;
-        case kSubPurchasePage: ReleaseFrontEndSetE(); break;
+        case kSubPurchasePage:
+            ReleaseFrontEndSetE();
+            break;
         case kSubNameBlock:
             SumSettingsBlock(GuestPtr<be<uint32_t>>(kFrontEndStateAddress));
             SetScreenModeWords(5);
@@ -219,7 +238,8 @@ void ExitOptionPage(FrontEndState& s) {
             CloseMenuDialog();
             withPanel = true;
             break;
-        default: break;
+        default:
+            break;
     }
     CloseAllScreens(DialogScreen(s.menuState));
     if (s.returnSubState == kSubDialog) {

@@ -191,9 +191,9 @@ void DrawMenuScreen(GuestPtr<ScreenWork> screen) {
                 if (item != 0) {
                     GuestPtr<ListRecord> l(item);
                     GuestAddress text = l->menu.labelText != 0u ? MenuText(l->menu.labelText)
-                                        : label != 0       ? label
-                                        : l->label != 0u   ? l->label.get()
-                                                           : kEmptyLabelText;
+                                        : label != 0            ? label
+                                        : l->label != 0u        ? l->label.get()
+                                                                : kEmptyLabelText;
                     Print(0x82006978, ox, y, colours.label, PrepareMenuText(screen, text));
                     GuestAddress value = PrepareMenuText(screen, GetListRecordText(item));
                     float w = Extent(extent, value);
@@ -204,8 +204,8 @@ void DrawMenuScreen(GuestPtr<ScreenWork> screen) {
                     else x = rightX - w;
                     if (setId == 26) x -= F(0x820069DC);
                     uint32_t colour = l->index == l->defaultIndex ? colours.value
-                                      : availability != 0           ? 0xFFFFFFFFu
-                                                                    : 0x8F8F8FFFu;
+                                      : availability != 0         ? 0xFFFFFFFFu
+                                                                  : 0x8F8F8FFFu;
                     Print(0x82006978, x, y, colour, value);
                     DrawValueArrows(x - arrow, y, x + w, y, CanMoveListCursor(item, -1), CanMoveListCursor(item, 1));
                 }

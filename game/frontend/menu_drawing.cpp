@@ -37,8 +37,8 @@ constexpr GuestAddress kArrowCornerStep = 0x82009E44, kArrowRadius = 0x82003FE0;
 constexpr GuestAddress kNoticeRectX = 0x8200092C, kNoticeRectY = 0x82009E80, kNoticeRectWidth = 0x82009E84,
                        kNoticeRectHeight = 0x820007D8;
 constexpr GuestAddress kNoticeTextShift = 0x82006F94, kNoticeTextX = 0x82003D10;
-constexpr GuestAddress kNoticeTitleY = 0x82009E7C, kNoticeQuestionY = 0x82009E70, kNoticeChoiceY[2] = {0x82009E6C,
-                                                                                                     0x82009E68};
+constexpr GuestAddress kNoticeTitleY = 0x82009E7C, kNoticeQuestionY = 0x82009E70,
+                       kNoticeChoiceY[2] = {0x82009E6C, 0x82009E68};
 constexpr GuestAddress kNoticeTitleFormat = 0x82009E74;
 constexpr GuestAddress kNoticeMarkerWidth = 0x82009E5C, kNoticeMarkerHeight = 0x820068D8;
 constexpr GuestAddress kNoticeMarkerY[2] = {0x82009E64, 0x820075BC};
@@ -49,9 +49,7 @@ constexpr uint32_t kNoticeChoiceText[2] = {0x0800003D, 0x0800003E};
 const GuestAddress& kPrint = kRegisteredEntry<&framework::DebugPrint>.address;
 const GuestAddress& kLinesAt = kRegisteredEntry<&text::DrawTextLinesAt>.address;
 
-void Colour(uint32_t colour) {
-    CallGuest<void>(kPrint, kMarkupColourFormat, colour);
-}
+void Colour(uint32_t colour) { CallGuest<void>(kPrint, kMarkupColourFormat, colour); }
 
 void StoreFloat4(GuestPtr<Float4> v, float x, float y, float z, float w) {
     v->x = x;
@@ -139,11 +137,20 @@ void UpdateArrowMarkerTask() {
     w->phase = phase;
     float angle, cx = w->x, cy = w->y;
     switch (w->direction.get()) {
-        case 0: angle = F(kArrowAngleUp), cy -= phase; break;
-        case 1: angle = F(kArrowAngleDown), cy += phase; break;
-        case 2: angle = F(kArrowAngleLeft), cx -= phase; break;
-        case 3: angle = F(kArrowAngleRight), cx += phase; break;
-        default: return;
+        case 0:
+            angle = F(kArrowAngleUp), cy -= phase;
+            break;
+        case 1:
+            angle = F(kArrowAngleDown), cy += phase;
+            break;
+        case 2:
+            angle = F(kArrowAngleLeft), cx -= phase;
+            break;
+        case 3:
+            angle = F(kArrowAngleRight), cx += phase;
+            break;
+        default:
+            return;
     }
     GuestStackFrame frame(5 * sizeof(Float4));
     GuestPtr<Float4> corner = frame.Alloc<Float4>(3), centre = frame.Alloc<Float4>(), unit = frame.Alloc<Float4>();
@@ -155,8 +162,8 @@ void UpdateArrowMarkerTask() {
         framework::Vec4Scale(unit, radius, unit);
         framework::Vec4Add(corner + k, unit, centre);
     }
-    CallRegistered<&render::DrawTriangle>(corner + 0, corner + 1, corner + 2, 0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu,
-                                          0u, 1.0f);
+    CallRegistered<&render::DrawTriangle>(corner + 0, corner + 1, corner + 2, 0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu, 0u,
+                                          1.0f);
     for (int k = 0; k < 3; ++k) CallRegistered<&render::DrawLine>(corner + k, corner + (k + 1) % 3, 0x0000FFFFu, 0u);
 }
 GUEST_ROUTINE_AT(0x82131A58, UpdateArrowMarkerTask);
@@ -173,8 +180,7 @@ void DrawUnlockNoticePanel(float xOffset, int32_t item) {
     if (kind == 2 || kind == 4)
         CallGuest<float>(drawAt, x, F(kNoticeTitleY), kNoticeTitleFormat,
                          Text(kind == 2 ? kNoticeKindTwoText : kNoticeKindFourText), name);
-    else if (name != 0)
-        CallGuest<float>(drawAt, x, F(kNoticeTitleY), kMarkupStringFormat, name);
+    else if (name != 0) CallGuest<float>(drawAt, x, F(kNoticeTitleY), kMarkupStringFormat, name);
     Colour(0xFFFFFFFFu);
     CallGuest<float>(drawAt, x, F(kNoticeQuestionY), kMarkupStringFormat, Text(kNoticeQuestionText));
     const uint32_t selection = FrontEndStateBlock()->pageTurn;
@@ -184,8 +190,8 @@ void DrawUnlockNoticePanel(float xOffset, int32_t item) {
         CallGuest<float>(drawAt, x, F(kNoticeChoiceY[c]), kMarkupStringFormat, Text(kNoticeChoiceText[c]));
     }
     if (selection < 2)
-        CallRegistered<&DrawPulsingScreenQuad>(x, F(kNoticeMarkerY[selection]), F(kPanelDepth),
-                                                     F(kNoticeMarkerWidth), F(kNoticeMarkerHeight), 2u, GuestAddress{0});
+        CallRegistered<&DrawPulsingScreenQuad>(x, F(kNoticeMarkerY[selection]), F(kPanelDepth), F(kNoticeMarkerWidth),
+                                               F(kNoticeMarkerHeight), 2u, GuestAddress{0});
 }
 GUEST_ROUTINE_AT(0x821320B0, DrawUnlockNoticePanel);
 

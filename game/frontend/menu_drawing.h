@@ -11,9 +11,9 @@
 namespace game::frontend {
 
 // The menu sprite's fields the setters write (MenuSpriteRecord owns them).
-inline constexpr uint32_t kScreenObjectX = offsetof(MenuSpriteRecord, x);                  // float
-inline constexpr uint32_t kScreenObjectY = offsetof(MenuSpriteRecord, y);                  // float
-inline constexpr uint32_t kScreenObjectOpacity = offsetof(MenuSpriteRecord, colour) + 3;   // byte 0..255
+inline constexpr uint32_t kScreenObjectX = offsetof(MenuSpriteRecord, x);                    // float
+inline constexpr uint32_t kScreenObjectY = offsetof(MenuSpriteRecord, y);                    // float
+inline constexpr uint32_t kScreenObjectOpacity = offsetof(MenuSpriteRecord, colour) + 3;     // byte 0..255
 inline constexpr uint32_t kScreenObjectFadeActive = offsetof(MenuSpriteRecord, fadeActive);  // 1 while a fade runs
 inline constexpr uint32_t kScreenObjectFadeValue = offsetof(MenuSpriteRecord, fadeValue);    // float
 inline constexpr uint32_t kScreenObjectFadeTarget = offsetof(MenuSpriteRecord, fadeTarget);  // float
@@ -21,11 +21,11 @@ inline constexpr uint32_t kScreenObjectFadeStep = offsetof(MenuSpriteRecord, fad
 
 // The link arrow task's work area.
 struct ArrowMarkerWork {
-    be<float> x;             // +0x00
-    be<float> y;             // +0x04
-    uint8_t pad_08[4];       // +0x08
-    be<float> phase;         // +0x0C
-    be<int32_t> direction;   // +0x10  0 up, 1 down, 2 left, 3 right
+    be<float> x;            // +0x00
+    be<float> y;            // +0x04
+    uint8_t pad_08[4];      // +0x08
+    be<float> phase;        // +0x0C
+    be<int32_t> direction;  // +0x10  0 up, 1 down, 2 left, 3 right
 };
 static_assert(offsetof(ArrowMarkerWork, phase) == 12 && offsetof(ArrowMarkerWork, direction) == 16);
 
@@ -45,7 +45,7 @@ void StartElementFade(GuestAddress object, float from, float to, int32_t frames)
 // The link arrow task's update. Also called UpdateLinkArrowTask.
 void UpdateArrowMarkerTask();  // guest 0x82131A58
 // Also called DrawPurchaseConfirmBox.
-void DrawUnlockNoticePanel(float xOffset, int32_t item);  // guest 0x821320B0
+void DrawUnlockNoticePanel(float xOffset, int32_t item);                                      // guest 0x821320B0
 void DrawRectOutline(float x, float y, float z, float width, float height, uint32_t colour);  // guest 0x821326A8
 
 }  // namespace game::frontend

@@ -53,8 +53,7 @@ GuestAddress SpawnMenuInfoTask(float x, float y, GuestAddress blockA, GuestAddre
 GUEST_ROUTINE_AT(0x8213A318, SpawnMenuInfoTask);
 
 GuestAddress SpawnInfoPanelKind3() {
-    StateBanks()->infoKind3 =
-        SpawnMenuInfoTask(F(0x8200A0A0), F(0x82005000), 0, 0, 3, 0x8200A098, kInfoPanelDelay);
+    StateBanks()->infoKind3 = SpawnMenuInfoTask(F(0x8200A0A0), F(0x82005000), 0, 0, 3, 0x8200A098, kInfoPanelDelay);
     return PanelRectangle(F(0x82007404), F(0x82005000), F(0x8200A094), F(0x82005080));
 }
 GUEST_ROUTINE_AT(0x8213A410, SpawnInfoPanelKind3);
@@ -64,8 +63,7 @@ GuestAddress SpawnNoticeInfoPanel() {
     if (notices == 0) return 0;
     const float height = std::fmaf(static_cast<float>(notices - 1), F(0x820068D8), F(0x820070E4));
     const GuestAddress rectangle = PanelRectangle(F(0x82006808), F(0x82007034), F(0x820068A8), height);
-    StateBanks()->infoKind7 =
-        SpawnMenuInfoTask(F(0x8200DED0), F(0x82007034), 0, 0, 7, 0x8200A0A4, kInfoPanelDelay);
+    StateBanks()->infoKind7 = SpawnMenuInfoTask(F(0x8200DED0), F(0x82007034), 0, 0, 7, 0x8200A0A4, kInfoPanelDelay);
     return rectangle;
 }
 GUEST_ROUTINE_AT(0x8213A4D0, SpawnNoticeInfoPanel);
@@ -80,8 +78,8 @@ GuestAddress SpawnCategoryInfoPanel(int32_t category) {
     GuestPtr<FrontEndSettingsBlock> profile(FrontEndStateBlock()->settings);
     int32_t total = known ? int32_t(e->entryCount) : 0;
     if (profile && profile->secondBook > 0) total = static_cast<int32_t>(static_cast<uint32_t>(total) << 1);
-    const GuestAddress text = text::LookupText(0x0C000001u + static_cast<uint32_t>(category),
-                                               flow::GetGameState()->textLanguage);
+    const GuestAddress text =
+        text::LookupText(0x0C000001u + static_cast<uint32_t>(category), flow::GetGameState()->textLanguage);
     const float x = known ? static_cast<float>(int16_t(e->panelX)) : 0.0f;
     const float y = known ? static_cast<float>(int16_t(e->panelY)) : 0.0f;
     GuestStackFrame frame(32);

@@ -280,8 +280,8 @@ void DrawGuidePanel(GuestPtr<MenuInfoTask> t) {
 void DrawNoticePanel() {
     CallGuest<void>(kPrint, GuestAddress{0x82006960}, Blink() ? kYellow : kRed);
     CallGuest<float>(kLinesAt, F(0x82003D10), F(0x82009E80), GuestAddress{0x8200A08C}, Text(0x0800002A));
-    CallRegistered<&render::DrawScreenRectAt>(F(0x82005080), F(0x82007254), F(0x82009EB8), F(0x82008A24),
-                                              F(0x820007D8), kWhite, 1u);
+    CallRegistered<&render::DrawScreenRectAt>(F(0x82005080), F(0x82007254), F(0x82009EB8), F(0x82008A24), F(0x820007D8),
+                                              kWhite, 1u);
     CallGuest<void>(kPrint, GuestAddress{0x8200A080}, kWhite);
     int32_t count = static_cast<int32_t>(Load32(kNoticeWriteIndexAddress));
     if (count > 16) count = 16;
@@ -325,7 +325,8 @@ GuestAddress LookupCharacterMenuText(int32_t book, int32_t category, int32_t ite
     int32_t b = 0;
     GuestPtr<FrontEndSettingsBlock> p = Profile();
     if (p) {
-        GuestPtr<fight::CharacterInfoRecord> info = CallRegistered<&fight::GetCharacterInfoRecord>(int32_t(p->characterId));
+        GuestPtr<fight::CharacterInfoRecord> info =
+            CallRegistered<&fight::GetCharacterInfoRecord>(int32_t(p->characterId));
         if (info && info->alternateFlag == 1) b = 1;
     }
     return Text(0x0C000063u + static_cast<uint32_t>(2 * (CategoryBase(category) + item) + b));
@@ -384,18 +385,33 @@ void UpdateMenuInfoTask() {
     ResetStyle();
     const uint32_t kind = static_cast<uint32_t>(int32_t(t->kind));
     switch (kind) {
-        case 0: DrawCategoryPanel(t); break;
-        case 1: DrawItemPanel(t); break;
+        case 0:
+            DrawCategoryPanel(t);
+            break;
+        case 1:
+            DrawItemPanel(t);
+            break;
         case 2:
             DrawBook(t, 0);
             DrawBook(t, 1);
             break;
-        case 3: DrawPointsPanel(t); break;
-        case 4: CallRegistered<&DrawInfoListTexts>(); break;
-        case 5: break;
-        case 6: DrawGuidePanel(t); break;
-        case 7: DrawNoticePanel(); break;
-        default: DrawTextPanel(t, static_cast<int32_t>(kind)); break;
+        case 3:
+            DrawPointsPanel(t);
+            break;
+        case 4:
+            CallRegistered<&DrawInfoListTexts>();
+            break;
+        case 5:
+            break;
+        case 6:
+            DrawGuidePanel(t);
+            break;
+        case 7:
+            DrawNoticePanel();
+            break;
+        default:
+            DrawTextPanel(t, static_cast<int32_t>(kind));
+            break;
     }
 }
 GUEST_ROUTINE_AT(0x82139410, UpdateMenuInfoTask);

@@ -92,7 +92,8 @@ void RestartFrontEndMenus() {
         banks->bytes[i] = 0;
     }
     // The twelve task words from 0x825751E0 (the last just below the sprite slots).
-    for (uint32_t i = 0; i < 12; ++i) Store32(kFrontEndStateBanksAddress + offsetof(FrontEndStateBanks, taskB) + 4 * i, 0);
+    for (uint32_t i = 0; i < 12; ++i)
+        Store32(kFrontEndStateBanksAddress + offsetof(FrontEndStateBanks, taskB) + 4 * i, 0);
 
     ResetVariableBank(0);
     const GuestAddress work = Load32(kFrontEndWorkAreaWord);

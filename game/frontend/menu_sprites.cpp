@@ -47,8 +47,8 @@ void StepPulse(GuestAddress node) {
     GuestPtr<MenuSpriteRecord> s(node);
     const uint32_t n = input::PadTime()->frameCounter + static_cast<uint32_t>(int32_t(s->pulsePhase));
     const uint32_t r = n % static_cast<uint32_t>(period);
-    const float angle = (static_cast<float>(r) / static_cast<float>(static_cast<uint32_t>(period))) *
-                        F(kMenuSpriteAngleAddress);
+    const float angle =
+        (static_cast<float>(r) / static_cast<float>(static_cast<uint32_t>(period))) * F(kMenuSpriteAngleAddress);
     SetScreenObjectOpacity(node, (1.0f + framework::SinF(angle)) * 0.5f);
 }
 
@@ -103,11 +103,10 @@ void StepMove(GuestPtr<MenuSpriteRecord> s) {
 
 }  // namespace
 
-GuestAddress SpawnMenuGroupTask(float value, GuestAddress idSet, uint32_t word, uint32_t /*unused*/,
-                                GuestAddress name, GuestAddress parent) {
-    GuestPtr<framework::TaskNode> node =
-        framework::SpawnTask(GuestPtr<framework::TaskNode>(ParentOrRunning(parent)), 13, 1, name, 0,
-                             GUEST_ADDRESS_OF(platform::DoNothing), 0);
+GuestAddress SpawnMenuGroupTask(float value, GuestAddress idSet, uint32_t word, uint32_t /*unused*/, GuestAddress name,
+                                GuestAddress parent) {
+    GuestPtr<framework::TaskNode> node = framework::SpawnTask(GuestPtr<framework::TaskNode>(ParentOrRunning(parent)),
+                                                              13, 1, name, 0, GUEST_ADDRESS_OF(platform::DoNothing), 0);
     if (node) {
         node->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
         GuestPtr<MenuGroupRecord> g(node.Address());
@@ -153,13 +152,11 @@ void UpdateMenuSprite() {
 }
 GUEST_ROUTINE_AT(0x82138B80, UpdateMenuSprite);
 
-GuestAddress SpawnMenuSprite(float x, float y, GuestAddress holder, uint32_t element, uint32_t mode,
-                             uint64_t blendMode, float scale, int32_t delay, GuestAddress idSet, GuestAddress name,
-                             GuestAddress move, GuestAddress parent, GuestAddress style, uint32_t fullSize,
-                             float z) {
-    GuestPtr<framework::TaskNode> node =
-        SpawnTaskWithBaseVtable(GuestPtr<framework::TaskNode>(ParentOrRunning(parent)), 2, 1, name, 0,
-                                GUEST_ADDRESS_OF(UpdateMenuSprite), 0);
+GuestAddress SpawnMenuSprite(float x, float y, GuestAddress holder, uint32_t element, uint32_t mode, uint64_t blendMode,
+                             float scale, int32_t delay, GuestAddress idSet, GuestAddress name, GuestAddress move,
+                             GuestAddress parent, GuestAddress style, uint32_t fullSize, float z) {
+    GuestPtr<framework::TaskNode> node = SpawnTaskWithBaseVtable(GuestPtr<framework::TaskNode>(ParentOrRunning(parent)),
+                                                                 2, 1, name, 0, GUEST_ADDRESS_OF(UpdateMenuSprite), 0);
     if (!node) return 0;
     GuestPtr<MenuSpriteRecord> s(node.Address());
     s->delay = delay;
@@ -228,12 +225,10 @@ GuestAddress ShowMenuPicture(GuestAddress data, uint32_t element, GuestAddress m
     const uint32_t size = room > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(room);
     const GuestAddress set = CallRegistered<&fight::LoadTextureSet>(data, size).Address();
     TextureSetWords()->picture = set;
-    const GuestAddress sprite =
-        SpawnMenuSprite(F(kMenuPictureXAddress), F(kMenuPictureYAddress), set, element, 2, 0, 1.0f, 0,
-                        kSpriteIdSetsAddress, kMenuPictureNameAddress, move, parent, 0, fullSize,
-                        F(kMenuPictureDepthAddress));
-    if (sprite != 0)
-        GuestPtr<MenuSpriteRecord>(sprite)->move = Load32(kFrontEndWorkAreaWord) + kWorkPictureMoveCommand;
+    const GuestAddress sprite = SpawnMenuSprite(F(kMenuPictureXAddress), F(kMenuPictureYAddress), set, element, 2, 0,
+                                                1.0f, 0, kSpriteIdSetsAddress, kMenuPictureNameAddress, move, parent, 0,
+                                                fullSize, F(kMenuPictureDepthAddress));
+    if (sprite != 0) GuestPtr<MenuSpriteRecord>(sprite)->move = Load32(kFrontEndWorkAreaWord) + kWorkPictureMoveCommand;
     return sprite;
 }
 GUEST_ROUTINE_AT(0x821390D8, ShowMenuPicture);

@@ -13,11 +13,11 @@ namespace game::frontend {
 
 // The move command a page's sprites follow together (20 bytes).
 struct SpriteMoveCommand {
-    be<int32_t> command;  // +0x00  1: move by the offset; anything else stops following
-    be<int32_t> stamp;    // +0x04  a sprite takes the command when this is above its own stamp
-    be<float> offsetX;    // +0x08
-    be<float> offsetY;    // +0x0C
-    be<uint32_t> arrived; // +0x10  1 once a sprite reached its target
+    be<int32_t> command;   // +0x00  1: move by the offset; anything else stops following
+    be<int32_t> stamp;     // +0x04  a sprite takes the command when this is above its own stamp
+    be<float> offsetX;     // +0x08
+    be<float> offsetY;     // +0x0C
+    be<uint32_t> arrived;  // +0x10  1 once a sprite reached its target
 };
 static_assert(offsetof(SpriteMoveCommand, stamp) == 4 && offsetof(SpriteMoveCommand, offsetX) == 8);
 static_assert(offsetof(SpriteMoveCommand, arrived) == 16 && sizeof(SpriteMoveCommand) == 20);
@@ -35,9 +35,9 @@ inline constexpr uint32_t kSpriteIdBitCount = 128;
 // The three id sets and the bit words the group spawn points them at; the
 // second bit array after it is what the picture panels and the grid page
 // reset a set to.
-inline constexpr GuestAddress kSpriteIdSetsAddress = 0x82574F60;  // three: 0x82574F60, F6C, F78
-inline constexpr GuestAddress kSpriteIdBitsAddress = 0x82574F84;  // 16 bytes
-inline constexpr GuestAddress kSpriteIdBitsBAddress = 0x82574F94; // 16 bytes
+inline constexpr GuestAddress kSpriteIdSetsAddress = 0x82574F60;   // three: 0x82574F60, F6C, F78
+inline constexpr GuestAddress kSpriteIdBitsAddress = 0x82574F84;   // 16 bytes
+inline constexpr GuestAddress kSpriteIdBitsBAddress = 0x82574F94;  // 16 bytes
 inline GuestPtr<SpriteIdSet> SpriteIdSetAt(int index) {
     return GuestPtr<SpriteIdSet>(kSpriteIdSetsAddress + sizeof(SpriteIdSet) * static_cast<uint32_t>(index));
 }
@@ -117,19 +117,19 @@ static_assert(offsetof(MenuSpriteRecord, fadeStep) == 296 && sizeof(MenuSpriteRe
 
 // The group task a screen's sprites hang under (its work area).
 struct MenuGroupRecord {
-    uint8_t pad_000[90];      // +0x000  the task header and +80..+89
-    uint8_t flag5A;           // +0x05A  1
-    uint8_t flag5B;           // +0x05B  1
-    be<float> value;          // +0x05C  the spawn's float
-    be<uint32_t> word60;      // +0x060  0
-    be<uint32_t> word;        // +0x064  the spawn's word (an address inside a named arena)
-    uint8_t byte68;           // +0x068  0
-    uint8_t flag69;           // +0x069  1
-    uint8_t flag6A;           // +0x06A  1
-    uint8_t byte6B;           // +0x06B
-    uint8_t byte6C;           // +0x06C  0
-    uint8_t byte6D;           // +0x06D  0
-    uint8_t pad_06E[2];       // +0x06E
+    uint8_t pad_000[90];  // +0x000  the task header and +80..+89
+    uint8_t flag5A;       // +0x05A  1
+    uint8_t flag5B;       // +0x05B  1
+    be<float> value;      // +0x05C  the spawn's float
+    be<uint32_t> word60;  // +0x060  0
+    be<uint32_t> word;    // +0x064  the spawn's word (an address inside a named arena)
+    uint8_t byte68;       // +0x068  0
+    uint8_t flag69;       // +0x069  1
+    uint8_t flag6A;       // +0x06A  1
+    uint8_t byte6B;       // +0x06B
+    uint8_t byte6C;       // +0x06C  0
+    uint8_t byte6D;       // +0x06D  0
+    uint8_t pad_06E[2];   // +0x06E
 };
 static_assert(offsetof(MenuGroupRecord, flag5A) == 90 && offsetof(MenuGroupRecord, value) == 92);
 static_assert(offsetof(MenuGroupRecord, word60) == 96 && offsetof(MenuGroupRecord, word) == 100);
@@ -170,9 +170,9 @@ void UpdateMenuSprite();  // guest 0x82138B80
 // Spawns a sprite of element `element` of `holder` at (x, y, z) under
 // `parent` (0: the running task); marks the element in `idSet`. 0 when the
 // pool is exhausted.
-GuestAddress SpawnMenuSprite(float x, float y, GuestAddress holder, uint32_t element, uint32_t mode,
-                             uint64_t blendMode, float scale, int32_t delay, GuestAddress idSet, GuestAddress name,
-                             GuestAddress move, GuestAddress parent, GuestAddress style, uint32_t fullSize,
+GuestAddress SpawnMenuSprite(float x, float y, GuestAddress holder, uint32_t element, uint32_t mode, uint64_t blendMode,
+                             float scale, int32_t delay, GuestAddress idSet, GuestAddress name, GuestAddress move,
+                             GuestAddress parent, GuestAddress style, uint32_t fullSize,
                              float z);  // guest 0x82138E60
 // Replaces the front end's one picture set with the one at `data` and shows
 // it as a sprite following the work area's picture move command.

@@ -99,7 +99,8 @@ uint8_t CategoryState(int32_t category) {
 }
 void SetCategoryState(int32_t category, uint8_t value) {
     const GuestAddress states = GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress)->flags;
-    if (states != 0 && category >= 0 && category < kCategoryCount) Store8(states + static_cast<uint32_t>(category), value);
+    if (states != 0 && category >= 0 && category < kCategoryCount)
+        Store8(states + static_cast<uint32_t>(category), value);
 }
 
 // The state byte of sprite slot k (1 grow, 0xFF shrink).
@@ -235,11 +236,15 @@ void SetUpGridPage(FrontEndState& s) {
 bool SetUp(FrontEndState& s) {
     SetUpCommon(s);
     switch (s.menuState) {
-        case kFlowCategoryMenu: SetUpCategoryMenu(s); break;
+        case kFlowCategoryMenu:
+            SetUpCategoryMenu(s);
+            break;
         case kFlowEntryMenu:
             if (!SetUpEntryMenu(s)) return false;
             break;
-        default: SetUpGridPage(s); break;
+        default:
+            SetUpGridPage(s);
+            break;
     }
     s.subState = kSubSettle;
     return true;
@@ -421,8 +426,7 @@ void RunGridPage(FrontEndState& s, uint32_t padA, uint32_t padB, uint32_t lockAt
             hold = 1;
         }
         MovePageCursor(page, GuestPtr<be<int32_t>>(StateFieldAddress(s.gridRow)),
-                       GuestPtr<be<int32_t>>(StateFieldAddress(s.gridColumn)),
-                       padB, hold);
+                       GuestPtr<be<int32_t>>(StateFieldAddress(s.gridColumn)), padB, hold);
     }
 }
 
@@ -515,8 +519,8 @@ void DrawMenu(FrontEndState& s) {
         DrawEntrySlotScales(s);
     }
     if (state == kFlowCategoryMenu || state == kFlowEntryMenu) {
-        const bool pending = s.inputLock != 0 && (sub == kSubAfterChoice ||
-                                                  (state == kFlowCategoryMenu && sub == kSubRunning));
+        const bool pending =
+            s.inputLock != 0 && (sub == kSubAfterChoice || (state == kFlowCategoryMenu && sub == kSubRunning));
         const int32_t period = Frames(pending ? kFastPulse : kStandardFade);
         if (pending) s.timer = uint32_t(s.timer) - 1;
         const float alpha = PulseAlpha(period);
@@ -538,8 +542,7 @@ void DrawMenu(FrontEndState& s) {
         SetScreenObjectPlacement(Slots()[0], x, y, 1.0f);
         SetScreenObjectPlacement(Slots()[1], x, y, alpha);
     } else if (state == kFlowGridPage) {
-        MovePageCursor(CurrentPageRecord(s),
-                       GuestPtr<be<int32_t>>(StateFieldAddress(s.gridRow)),
+        MovePageCursor(CurrentPageRecord(s), GuestPtr<be<int32_t>>(StateFieldAddress(s.gridRow)),
                        GuestPtr<be<int32_t>>(StateFieldAddress(s.gridColumn)), 0,
                        sub == kSubItemPage ? 0u : uint32_t(s.inputLock));
     }
@@ -575,7 +578,9 @@ void RunMenuStateStep(uint32_t padA, uint32_t padB, uint32_t lockAtStart) {
         case kSubEnter:
             if (!SetUp(s)) return;
             break;
-        case kSubDialog: RunMenuDialog(s, padA); break;
+        case kSubDialog:
+            RunMenuDialog(s, padA);
+            break;
         case kSubRunning: {
             bool go = true;
             if (s.menuState == kFlowCategoryMenu) RunCategoryMenu(s, padA, padB);
@@ -587,7 +592,9 @@ void RunMenuStateStep(uint32_t padA, uint32_t padB, uint32_t lockAtStart) {
             DrawEntryDescription(int32_t(s.menuState.get()), s.category, s.entry, 0);
             break;
         }
-        case kSubAfterChoice: AfterChoice(s, padA); break;
+        case kSubAfterChoice:
+            AfterChoice(s, padA);
+            break;
         case kSubSettle:
             if (!Settle(s)) return;
             break;

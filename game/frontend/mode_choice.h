@@ -24,16 +24,16 @@ void RelinkCameraToPlayer();  // guest 0x82106650
 // entries 27..30 the pad handed over.
 void ChooseModeEntry(int32_t entry, int32_t mode);
 // The page's handlers (no arguments), entry and mode in their names' order.
-void ChooseModeEntry0();  // guest 0x82107068
-void ChooseModeEntry1();  // guest 0x821070C0
-void ChooseModeEntry2();  // guest 0x82107118
-void ChooseModeEntry3();  // guest 0x82107170
-void ChooseModeEntry4();  // guest 0x821071C8
-void ChooseModeEntry5();  // guest 0x82107220
-void ChooseModeEntry6();  // guest 0x82107278
-void ChooseModeEntry7();  // guest 0x821072D0
-void ChooseModeEntry8();  // guest 0x82107328
-void ChooseModeEntry9();  // guest 0x82107380
+void ChooseModeEntry0();   // guest 0x82107068
+void ChooseModeEntry1();   // guest 0x821070C0
+void ChooseModeEntry2();   // guest 0x82107118
+void ChooseModeEntry3();   // guest 0x82107170
+void ChooseModeEntry4();   // guest 0x821071C8
+void ChooseModeEntry5();   // guest 0x82107220
+void ChooseModeEntry6();   // guest 0x82107278
+void ChooseModeEntry7();   // guest 0x821072D0
+void ChooseModeEntry8();   // guest 0x82107328
+void ChooseModeEntry9();   // guest 0x82107380
 void ChooseModeEntry10();  // guest 0x821073D8
 void ChooseModeEntry11();  // guest 0x82107430
 void ChooseModeEntry12();  // guest 0x82107488
@@ -52,7 +52,7 @@ void ChooseModeEntry27();  // guest 0x821078A8
 void ChooseModeEntry28();  // guest 0x82107938
 void ChooseModeEntry29();  // guest 0x821079C8
 void ChooseModeEntry30();  // guest 0x82107A58
-void EnablePadEntries();  // guest 0x82107AE8
+void EnablePadEntries();   // guest 0x82107AE8
 
 }  // namespace game::frontend
 

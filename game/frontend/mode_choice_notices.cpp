@@ -25,8 +25,7 @@ constexpr uint32_t kNoticeText = 0x100000C1;
 }  // namespace
 
 void DrawCentredNotice() {
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x82005568}, -1,
-                    Bits(GetTopScreenDepth()));
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x82005568}, -1, Bits(GetTopScreenDepth()));
     GuestAddress text = text::LookupText(kNoticeText, Language());
     GuestStackFrame frame(16);
     GuestAddress extent = frame.Alloc<std::array<be<float>, 4>>().Address();

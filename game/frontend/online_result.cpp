@@ -71,8 +71,8 @@ int32_t Clamp64(int64_t value, int64_t low, int64_t high) {
 
 // One rating card under the running task; skipped when the pool is
 // exhausted or the resource block is missing.
-void StartRatingCard(GuestAddress block, GuestAddress xAddress, GuestAddress playerBlock, uint32_t won,
-                     uint32_t draw, uint32_t sideFlag, int32_t change) {
+void StartRatingCard(GuestAddress block, GuestAddress xAddress, GuestAddress playerBlock, uint32_t won, uint32_t draw,
+                     uint32_t sideFlag, int32_t change) {
     GuestPtr<TaskNode> node = framework::SpawnTask(framework::Scheduler()->current, 0, 0, 0, 0, 0, 0);
     if (!node) return;
     GuestStackFrame frame(16);
@@ -83,8 +83,8 @@ void StartRatingCard(GuestAddress block, GuestAddress xAddress, GuestAddress pla
     StoreFloat(position + 12, 1.0f);
     const GuestAddress texture = framework::GetOffsetTableEntry(block, kRatingCardResourceEntry);
     const uint32_t bytes = framework::GetOffsetTableEntrySize(block, kRatingCardResourceEntry);
-    CallRegistered<&online::InitResultCard>(node.Address(), texture, position, playerBlock, won, draw, sideFlag,
-                                            change, bytes);
+    CallRegistered<&online::InitResultCard>(node.Address(), texture, position, playerBlock, won, draw, sideFlag, change,
+                                            bytes);
 }
 
 // The record words +16, +20, +24 of the listener (the record as it was
@@ -124,8 +124,7 @@ void StartOnlineResultTask(GuestPtr<OnlineResultTask> task) {
     const GuestAddress manager = online::GetOnlineManager();
     // Without an online manager there is no list to join (the console read
     // the null page's words).
-    if (manager != 0)
-        CallRegistered<&online::ToggleValueInList>(manager, task.Address() + kOnlineResultListenerOffset);
+    if (manager != 0) CallRegistered<&online::ToggleValueInList>(manager, task.Address() + kOnlineResultListenerOffset);
     GuestPtr<TaskNode>(task.Address())->wordC = 1;
 
     online::OnlineMatchState& s = *online::MatchState();
@@ -145,8 +144,9 @@ void StartOnlineResultTask(GuestPtr<OnlineResultTask> task) {
         // Departure from the console: without the resource block the cards
         // are skipped (their texture would be read from the null page).
         if (const GuestAddress block = Load32(flow::kOffsetTableBlockWordAddress)) {
-            StartRatingCard(block, kRatingCardLeftXAddress, RecordOfSide(0).Address() + offsetof(fight::FighterRecord, card),
-                            b == 0 ? 1 : 0, draw, 1, c.first);
+            StartRatingCard(block, kRatingCardLeftXAddress,
+                            RecordOfSide(0).Address() + offsetof(fight::FighterRecord, card), b == 0 ? 1 : 0, draw, 1,
+                            c.first);
             StartRatingCard(block, kRatingCardRightXAddress,
                             RecordOfSide(1).Address() + offsetof(fight::FighterRecord, card), b != 0 ? 1 : 0, draw, 0,
                             c.second);

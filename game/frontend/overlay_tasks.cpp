@@ -46,8 +46,9 @@ constexpr uint32_t kLineBuffer = 512;
 
 // The notice text of the selectors: 0x08000062 + T[category] + entry + 58 x book.
 uint32_t NoticeText(int32_t category, int32_t entry, int32_t book) {
-    const int32_t base =
-        category >= 0 && category < 16 ? static_cast<int8_t>(Load8(kMenuItemBaseIndexTable + static_cast<uint32_t>(category))) : 0;
+    const int32_t base = category >= 0 && category < 16
+                             ? static_cast<int8_t>(Load8(kMenuItemBaseIndexTable + static_cast<uint32_t>(category)))
+                             : 0;
     return kNoticeTextBase + static_cast<uint32_t>(base + entry + 58 * book);
 }
 
@@ -159,9 +160,8 @@ void UpdatePriceChoicePanel() {
 GUEST_ROUTINE_AT(0x82140540, UpdatePriceChoicePanel);
 
 GuestAddress SpawnTextNoticeTask(GuestPtr<framework::TaskNode> parent) {
-    GuestPtr<framework::TaskNode> node = SpawnTaskWithBaseVtable(parent, 0x80, 1, kNoticeName, 0,
-                                                                 GUEST_ADDRESS_OF(UpdateTextNoticeTask),
-                                                                 GUEST_ADDRESS_OF(CloseTaskChildA));
+    GuestPtr<framework::TaskNode> node = SpawnTaskWithBaseVtable(
+        parent, 0x80, 1, kNoticeName, 0, GUEST_ADDRESS_OF(UpdateTextNoticeTask), GUEST_ADDRESS_OF(CloseTaskChildA));
     if (!node) return 0;
     GuestPtr<TextNoticeTask> task(node.Address());
     const FrontEndState& s = *FrontEndStateBlock();
@@ -178,8 +178,8 @@ GuestAddress SpawnTextNoticeTask(GuestPtr<framework::TaskNode> parent) {
         if (c == '\n') ++lines;
     }
     const float height = static_cast<float>(lines) * text::GetTextLineHeight();
-    task->element = PanelElement(parent, F(0x8200A418), F(kTextY) - F(0x820007D0) * height, F(0x82006938),
-                                 F(0x8200A41C), height);
+    task->element =
+        PanelElement(parent, F(0x8200A418), F(kTextY) - F(0x820007D0) * height, F(0x82006938), F(0x8200A41C), height);
     task->delay = kNoticeDelay;
     task->word7C = 0;
     task->life = kNoticeLife;
@@ -189,9 +189,8 @@ GuestAddress SpawnTextNoticeTask(GuestPtr<framework::TaskNode> parent) {
 GUEST_ROUTINE_AT(0x82140A28, SpawnTextNoticeTask);
 
 GuestAddress SpawnFrontEndPanelTask(GuestPtr<framework::TaskNode> parent, GuestAddress choice) {
-    GuestPtr<framework::TaskNode> node = SpawnTaskWithBaseVtable(parent, 0x80, 1, kPanelName, 0,
-                                                                 GUEST_ADDRESS_OF(UpdatePriceChoicePanel),
-                                                                 GUEST_ADDRESS_OF(CloseTaskChildren));
+    GuestPtr<framework::TaskNode> node = SpawnTaskWithBaseVtable(
+        parent, 0x80, 1, kPanelName, 0, GUEST_ADDRESS_OF(UpdatePriceChoicePanel), GUEST_ADDRESS_OF(CloseTaskChildren));
     if (!node) return 0;
     GuestPtr<PriceChoiceTask> task(node.Address());
     FrontEndState& s = *FrontEndStateBlock();

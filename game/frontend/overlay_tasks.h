@@ -12,21 +12,21 @@ namespace game::frontend {
 
 // The text notice task's node.
 struct TextNoticeTask {
-    uint8_t pad_00[40];        // +0x00  the task header
-    be<uint16_t> command;      // +0x28  1 ends the task
-    uint8_t pad_2A[26];        // +0x2A
-    be<int32_t> frameCount;    // +0x44
-    uint8_t pad_48[8];         // +0x48
-    be<int32_t> category;      // +0x50
-    be<int32_t> entry;         // +0x54
-    be<int32_t> book;          // +0x58
-    be<int32_t> delay;         // +0x5C  frames before the text is drawn
-    be<int32_t> life;          // +0x60  frames it lasts in timed mode
-    uint8_t pad_64[20];        // +0x64
-    be<int32_t> word78;        // +0x78
-    be<int32_t> word7C;        // +0x7C
-    uint8_t pad_80[20];        // +0x80
-    be<uint32_t> element;      // +0x94  the background screen element, 0 none
+    uint8_t pad_00[40];      // +0x00  the task header
+    be<uint16_t> command;    // +0x28  1 ends the task
+    uint8_t pad_2A[26];      // +0x2A
+    be<int32_t> frameCount;  // +0x44
+    uint8_t pad_48[8];       // +0x48
+    be<int32_t> category;    // +0x50
+    be<int32_t> entry;       // +0x54
+    be<int32_t> book;        // +0x58
+    be<int32_t> delay;       // +0x5C  frames before the text is drawn
+    be<int32_t> life;        // +0x60  frames it lasts in timed mode
+    uint8_t pad_64[20];      // +0x64
+    be<int32_t> word78;      // +0x78
+    be<int32_t> word7C;      // +0x7C
+    uint8_t pad_80[20];      // +0x80
+    be<uint32_t> element;    // +0x94  the background screen element, 0 none
 };
 static_assert(offsetof(TextNoticeTask, command) == 40 && offsetof(TextNoticeTask, frameCount) == 68);
 static_assert(offsetof(TextNoticeTask, category) == 80 && offsetof(TextNoticeTask, life) == 96);

@@ -173,7 +173,7 @@ uint32_t GetActivePadWord();                                               // gu
 // The movement word beside it (word +8 of the same pad record: the repeat
 // word); 0 while the restart word is set or without a controlling player.
 uint32_t GetActiveMovementWord();
-void ApplyFrontEndParameters();                                            // guest 0x821308E8
+void ApplyFrontEndParameters();  // guest 0x821308E8
 
 // ---- the work area, banks and release routines --------------------------------------------------
 
@@ -238,6 +238,5 @@ void CloseTaskChildren();      // guest 0x82135690
 GuestAddress GetMenuScratchRecord();  // guest 0x82135D08
 // Also called ResetFrontEndForSession.
 void ResetFrontEndStateBlock();  // guest 0x821366C8
-
 
 }  // namespace game::frontend

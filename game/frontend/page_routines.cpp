@@ -44,8 +44,8 @@ void CopyMenuTextToBuffer(int32_t category, int32_t item) {
     const int32_t base = category >= 0 && category < kCategories
                              ? static_cast<int8_t>(Load8(kMenuItemBaseIndexTable + static_cast<uint32_t>(category)))
                              : 0;
-    const GuestAddress text = text::LookupText(0x0C000011u + static_cast<uint32_t>(base + item),
-                                               flow::GetGameState()->textLanguage);
+    const GuestAddress text =
+        text::LookupText(0x0C000011u + static_cast<uint32_t>(base + item), flow::GetGameState()->textLanguage);
     // Cut to the buffer and always ended: the console copied the whole name,
     // over the notice ring that follows the buffer. Deliberate difference.
     uint32_t i = 0;

@@ -173,7 +173,8 @@ void PlayMenuMusic(GuestPtr<FrontEndState> base, int32_t menuState, uint32_t alt
         const int32_t page = base->bookIndex;
         GuestPtr<ListLayoutCell> cell;
         if (page >= 0 && page < kLayoutPageCount)
-            cell = ListCellAt(GuestPtr<ListLayoutRecord>(kListLayoutRecordsAddress) + page, base->category, base->entry);
+            cell =
+                ListCellAt(GuestPtr<ListLayoutRecord>(kListLayoutRecordsAddress) + page, base->category, base->entry);
         track = alternateTrack = cell && cell->bytes12[0] == 15 ? 44 : 50;
     }
     if (static_cast<int32_t>(base->musicTrack.get()) == track) return;

@@ -46,9 +46,15 @@ void DrawPageInfoTexts(int32_t kind, int32_t index, int32_t variant) {
     const GuestAddress lines = kLines;
     auto single = [&](uint32_t id) { CallGuest<float>(lines, x, textY, Text(id)); };
     switch (kind) {
-        case 0: single(0x08000022); break;
-        case 1: single(0x08000023); break;
-        case 2: single(0x08000024); break;
+        case 0:
+            single(0x08000022);
+            break;
+        case 1:
+            single(0x08000023);
+            break;
+        case 2:
+            single(0x08000024);
+            break;
         case 3:
         case 0x104: {
             uint32_t group = 0;
@@ -58,14 +64,20 @@ void DrawPageInfoTexts(int32_t kind, int32_t index, int32_t variant) {
                              Text(0x0C000001u + static_cast<uint32_t>(index)));
             break;
         }
-        case 4: single(0x08000025); break;
+        case 4:
+            single(0x08000025);
+            break;
         case 5:
             if (index < 10) CallGuest<float>(lines, x, textY, kNumberedHeadingFormat, Text(0x08000059), index + 1);
             else if (index < 14) single(0x0800005A);
             else single(0x0800005B);
             break;
-        case 6: single(0x08000029); break;
-        case 0x103: single(0x0600000D); break;
+        case 6:
+            single(0x08000029);
+            break;
+        case 0x103:
+            single(0x0600000D);
+            break;
         case 0x105:
             // Only a menu category has a base entry: the console read the
             // table at any index it was given. Another index draws no text.
@@ -74,7 +86,8 @@ void DrawPageInfoTexts(int32_t kind, int32_t index, int32_t variant) {
                 single(0x0C000011u + static_cast<uint32_t>(base + variant));
             }
             break;
-        default: break;  // the band alone
+        default:
+            break;  // the band alone
     }
 }
 GUEST_ROUTINE_AT(0x82137568, DrawPageInfoTexts);

@@ -91,8 +91,7 @@ GuestAddress SpawnItemInfoPanel(int32_t category, int32_t entry) {
     const ListLayoutCell* cell = nullptr;
     if (list->file != 0 && category >= 0 && category < 16 && entry >= 0 && entry < 8) {
         const int32_t m = GuestPtr<ListLayoutFile>(list->file)->cellGrid[category][entry];
-        if (m >= 0 && static_cast<uint32_t>(m) < list->cellCount)
-            cell = &GuestPtr<ListLayoutCell>(list->cells)[m];
+        if (m >= 0 && static_cast<uint32_t>(m) < list->cellCount) cell = &GuestPtr<ListLayoutCell>(list->cells)[m];
     }
     const float x = cell ? static_cast<float>(static_cast<int16_t>(cell->half1A.get())) * F(0x820007D8) : 0.0f;
     const float y = cell ? static_cast<float>(static_cast<int16_t>(cell->half1C.get())) * F(0x82003F4C) : 0.0f;

@@ -68,7 +68,8 @@ double TextX(int32_t side, GuestAddress measure, Args... args) {
 }
 
 template <typename... Args>
-void DrawText(int32_t side, double dx, float y, uint32_t colour, GuestAddress measure, GuestAddress draw, Args... args) {
+void DrawText(int32_t side, double dx, float y, uint32_t colour, GuestAddress measure, GuestAddress draw,
+              Args... args) {
     const double x = TextX(side, measure, args...) + dx;
     CallGuest<void>(kPrint, draw, colour, Bits(x), Bits(static_cast<double>(y)), args...);
 }
@@ -113,7 +114,8 @@ void DrawPlayerInfoPanel(GuestPtr<fight::FighterRecord> record, int32_t mode) {
 
     TraceTimestampScreen();
     GuestPtr<FrontEndSettingsBlock> profile(FrontEndStateBlock()->settings);
-    const float y1 = LoadDoubleAsFloat(0x8200A488), y2 = LoadDoubleAsFloat(0x8200A460), y3 = LoadDoubleAsFloat(0x8200A448);
+    const float y1 = LoadDoubleAsFloat(0x8200A488), y2 = LoadDoubleAsFloat(0x8200A460),
+                y3 = LoadDoubleAsFloat(0x8200A448);
     if (mode == 0) {
         if (profile) DrawText(s, 0.0, y1, kDefaultColour, 0x82007580, 0x82009FC0, profile.Address());
     } else if (const GuestAddress first = SlotText(false)) {
@@ -122,15 +124,14 @@ void DrawPlayerInfoPanel(GuestPtr<fight::FighterRecord> record, int32_t mode) {
     // Mode 0's level title needs a profile (the console looked it up
     // through a null profile).
     const GuestAddress second = mode == 0 ? (profile ? LevelTitle() : 0) : SlotText(true);
-    if (second != 0)
-        DrawText(s, 0.0, y2, kDefaultColour, 0x8200A468, 0x8200A450, D(kScalePair), D(kScalePair), second);
+    if (second != 0) DrawText(s, 0.0, y2, kDefaultColour, 0x8200A468, 0x8200A450, D(kScalePair), D(kScalePair), second);
     GuestPtr<fight::FighterRecord> named = mode == 1 && second != 0 ? Opponent() : Controlling();
     if (!named) return;
     GuestStackFrame frame(16);
     GuestPtr<be<uint32_t>> name(frame.Take(4, 4));
     *name = 0;
     CallRegistered<&GetIndexedTextPointer>(int32_t{named->colourA}, int32_t{named->appearanceSelector},
-                                            int32_t{named->short8C}, name);
+                                           int32_t{named->short8C}, name);
     if (*name != 0) DrawText(s, 0.0, y3, kDefaultColour, 0x82006DBC, 0x8200A434, name->get());
 }
 GUEST_ROUTINE_AT(0x82140CE8, DrawPlayerInfoPanel);

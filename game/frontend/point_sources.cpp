@@ -172,8 +172,7 @@ void PositionSourceTwoNodes(GuestAddress source, PointOut outA, PointOut outB, P
 }
 GUEST_ROUTINE_AT(0x8219B8C8, PositionSourceTwoNodes);
 
-void PointSourceOffsetToSecondOrigin(GuestAddress source, PointOut outA, PointOut, PointOut axis,
-                                     GuestAddress bones) {
+void PointSourceOffsetToSecondOrigin(GuestAddress source, PointOut outA, PointOut, PointOut axis, GuestAddress bones) {
     if (axis) MeanAxis(axis, source, bones);
     Scratch s;
     Offset(s.first(), NodeA(source, bones), source, 1);

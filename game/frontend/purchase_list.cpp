@@ -139,7 +139,9 @@ void DrawUnlockItemList(GuestPtr<UnlockItemList> list, float x, float y, int32_t
     l.first = first;
 
     const GuestAddress work = Load32(kFrontEndWorkAreaWord);
-    auto iconOf = [&](int32_t k) { return work != 0 ? Load32(work + kWorkObjectList + 4u * static_cast<uint32_t>(k)) : 0u; };
+    auto iconOf = [&](int32_t k) {
+        return work != 0 ? Load32(work + kWorkObjectList + 4u * static_cast<uint32_t>(k)) : 0u;
+    };
     for (int32_t k = 0; k < n; ++k) {
         if (KindOf(ItemId(l.entries[k])) != 8) continue;
         if (const GuestAddress icon = iconOf(k)) Store32(icon + 68, static_cast<uint32_t>(kIconHidden));
@@ -183,8 +185,7 @@ void DrawUnlockItemList(GuestPtr<UnlockItemList> list, float x, float y, int32_t
         if (status == 0)
             CallGuest<float>(drawRight, x + image.purchasePriceX, rowY, kPriceFormat, Text(kPriceText),
                              static_cast<uint32_t>(e.price.get()));
-        else
-            CallGuest<float>(drawRight, x + image.purchasePriceX, rowY, kMarkupStringFormat, Text(kOwnedText));
+        else CallGuest<float>(drawRight, x + image.purchasePriceX, rowY, kMarkupStringFormat, Text(kOwnedText));
     }
     if (first > 0) CallRegistered<&PrintAnimatedMarker>(x + image.purchaseMarkerX, y + image.purchaseMarkerUpY, 0);
     if (int64_t{n} - first > kUnlockListShownRows)

@@ -25,12 +25,12 @@ static_assert(sizeof(UnlockItemRecord) == 12);
 // The list object the menu flow keeps at 0x82575878; IndexEntryGroups fills
 // its group starts (the same object as its EntryGroupIndex).
 struct UnlockItemList {
-    be<uint32_t> limit;                              // +0x000  records in the source table (IndexEntryGroups' limit)
-    be<uint32_t> source;                             // +0x004  UnlockItemRecord source table
-    UnlockItemRecord entries[kUnlockListRoom + 1];   // +0x008  the built list, ended by the halfword -1
-    be<int32_t> cursor;                              // +0x1E8
-    be<int32_t> first;                               // +0x1EC  first entry shown
-    be<int32_t> groupStart[16];                      // +0x1F0  start record of source list i
+    be<uint32_t> limit;                             // +0x000  records in the source table (IndexEntryGroups' limit)
+    be<uint32_t> source;                            // +0x004  UnlockItemRecord source table
+    UnlockItemRecord entries[kUnlockListRoom + 1];  // +0x008  the built list, ended by the halfword -1
+    be<int32_t> cursor;                             // +0x1E8
+    be<int32_t> first;                              // +0x1EC  first entry shown
+    be<int32_t> groupStart[16];                     // +0x1F0  start record of source list i
 };
 static_assert(offsetof(UnlockItemList, cursor) == 488 && offsetof(UnlockItemList, first) == 492);
 static_assert(offsetof(UnlockItemList, groupStart) == 496 && sizeof(UnlockItemList) == 560);

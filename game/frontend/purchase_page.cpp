@@ -51,7 +51,8 @@ void Award(GuestAddress condition, void (*construct)(GuestAddress), GuestAddress
 void Purchase(FrontEndState& s, int32_t slot, int32_t price) {
     Sound(26);
     GuestPtr<FrontEndSettingsBlock> profile(s.settings);
-    if (profile) profile->funds = static_cast<int32_t>(std::clamp<int64_t>(int64_t(profile->funds.get()) - price, 0, kFundsCap));
+    if (profile)
+        profile->funds = static_cast<int32_t>(std::clamp<int64_t>(int64_t(profile->funds.get()) - price, 0, kFundsCap));
     progress::SetSlotStatus(slot, -1);
     GuestStackFrame frame(32);
     const GuestAddress id = frame.Take(4, 4);
@@ -59,7 +60,8 @@ void Purchase(FrontEndState& s, int32_t slot, int32_t price) {
     Store32(id, static_cast<uint32_t>(slot));
     Award(condition, &progress::ConstructAchievementCondition23, id);
     Award(condition, &progress::ConstructAchievementCondition22, id);
-    GuestPtr<framework::NamedArena> arena = GuestPtr<framework::NamedArena>(flow::kNamedArenaTableAddress) + kNoticeArena;
+    GuestPtr<framework::NamedArena> arena =
+        GuestPtr<framework::NamedArena>(flow::kNamedArenaTableAddress) + kNoticeArena;
     CallRegistered<&fight::LayoutBufferSlots>(arena->current.get(), kNoticeArenaBytes);
     CallRegistered<&progress::StartUnlockAnnouncement>(slot, int32_t{1});
     s.timer = static_cast<uint32_t>(kWaiting);

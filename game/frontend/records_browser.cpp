@@ -27,24 +27,29 @@ namespace {
 using framework::TaskNode;
 using namespace records_detail;
 
-
 // The categories in cursor order: their kind and the caption row of their panel.
 struct Category {
     int32_t kind;
     int row;
 };
-constexpr Category kCategories[kRecordCategoryCount] = {
-    {14, 0}, {0, 1}, {6, 1}, {15, 2}, {16, 2}, {1, 3}, {2, 3}, {3, 3}, {7, 3},
-    {8, 3},  {9, 3}, {4, 4}, {10, 4}, {11, 4}, {12, 4}, {5, 5}, {13, 5}};
+constexpr Category kCategories[kRecordCategoryCount] = {{14, 0}, {0, 1},  {6, 1},  {15, 2}, {16, 2}, {1, 3},
+                                                        {2, 3},  {3, 3},  {7, 3},  {8, 3},  {9, 3},  {4, 4},
+                                                        {10, 4}, {11, 4}, {12, 4}, {5, 5},  {13, 5}};
 
 GuestAddress BuildPanel(int row, GuestAddress node, GuestAddress position, int32_t kind) {
     switch (row) {
-        case 0: return CallRegistered<&InitRecordTablePanel0>(node, position, 1, kind);
-        case 1: return CallRegistered<&InitRecordTablePanel1>(node, position, 1, kind);
-        case 2: return CallRegistered<&InitRecordTablePanel2>(node, position, 1, kind);
-        case 3: return CallRegistered<&InitRecordTablePanel3>(node, position, 1, kind);
-        case 4: return CallRegistered<&InitRecordTablePanel4>(node, position, 1, kind);
-        default: return CallRegistered<&InitRecordTablePanel5>(node, position, 1, kind);
+        case 0:
+            return CallRegistered<&InitRecordTablePanel0>(node, position, 1, kind);
+        case 1:
+            return CallRegistered<&InitRecordTablePanel1>(node, position, 1, kind);
+        case 2:
+            return CallRegistered<&InitRecordTablePanel2>(node, position, 1, kind);
+        case 3:
+            return CallRegistered<&InitRecordTablePanel3>(node, position, 1, kind);
+        case 4:
+            return CallRegistered<&InitRecordTablePanel4>(node, position, 1, kind);
+        default:
+            return CallRegistered<&InitRecordTablePanel5>(node, position, 1, kind);
     }
 }
 
@@ -100,11 +105,20 @@ GuestAddress InitArrowSprite(GuestAddress node, GuestAddress textureSet, GuestAd
     Store8(node + 109, 0);
     const GuestAddress entry = node + 112;
     switch (orientation) {
-        case 0: StoreFloat(entry + 60, 0.0f); break;
-        case 1: StoreFloat(entry + 60, 0.5f); break;
-        case 2: StoreFloat(entry + 60, d.orientation2); break;
-        case 3: StoreFloat(entry + 60, d.orientation3); break;
-        default: break;
+        case 0:
+            StoreFloat(entry + 60, 0.0f);
+            break;
+        case 1:
+            StoreFloat(entry + 60, 0.5f);
+            break;
+        case 2:
+            StoreFloat(entry + 60, d.orientation2);
+            break;
+        case 3:
+            StoreFloat(entry + 60, d.orientation3);
+            break;
+        default:
+            break;
     }
     const GuestPtr<framework::Float4> p(position);
     CallRegistered<&WriteSpriteRow>(node, 0, float(p->x), float(p->y), float(p->z), d.arrowWidth, d.arrowHeight, 7u,
@@ -116,16 +130,35 @@ GUEST_ROUTINE_AT(0x8216ED68, InitArrowSprite);
 int32_t IsRecordPageUnlocked(GuestAddress, int32_t page) {
     int32_t slot;
     switch (page) {
-        case 2: slot = 62; break;
-        case 4: slot = 63; break;
-        case 8: slot = 64; break;
-        case 9: slot = 65; break;
-        case 10: slot = 66; break;
-        case 12: slot = 67; break;
-        case 13: slot = 68; break;
-        case 14: slot = 69; break;
-        case 16: slot = 70; break;
-        default: return 1;
+        case 2:
+            slot = 62;
+            break;
+        case 4:
+            slot = 63;
+            break;
+        case 8:
+            slot = 64;
+            break;
+        case 9:
+            slot = 65;
+            break;
+        case 10:
+            slot = 66;
+            break;
+        case 12:
+            slot = 67;
+            break;
+        case 13:
+            slot = 68;
+            break;
+        case 14:
+            slot = 69;
+            break;
+        case 16:
+            slot = 70;
+            break;
+        default:
+            return 1;
     }
     return CallRegistered<&progress::GetSlotStatus>(slot, 0) >= 2 ? 1 : 0;
 }
@@ -142,9 +175,8 @@ void StartRecordsBrowser(GuestPtr<TaskNode> node) {
     Store32(n + 28, 1);
     CallRegistered<&framework::SetSceneKind6>();
     Store32(n + 92, CallRegistered<&SpawnScreenElementTask>(node, F(0x8200E2F0), F(0x820068D8), F(0x8200E24C),
-                                                            F(0x8200E2EC), F(0x82004D54), F(0x82003F88),
-                                                            F(0x82003F64), GuestAddress(0), GuestAddress(0),
-                                                            GuestAddress(0), 1u));
+                                                            F(0x8200E2EC), F(0x82004D54), F(0x82003F88), F(0x82003F64),
+                                                            GuestAddress(0), GuestAddress(0), GuestAddress(0), 1u));
     const float anchor[4] = {F(0x820068D0), F(0x8200B684), F(0x8200E24C), 1.0f};
     for (uint32_t i = 0; i < 4; ++i) {
         StoreFloat(n + 104 + 4 * i, anchor[i]);

@@ -52,8 +52,7 @@ Extent Measure(GuestAddress format, A... values) {
     guest::GuestStackFrame frame(8 * sizeof...(A) + 32);
     const GuestAddress out = frame.Take(16, 8);
     const GuestAddress args = PutSlots(frame, values...);
-    CallRegistered<&framework::DebugTextExtentCounted>(out, out + 4, format, args,
-                                                       static_cast<uint32_t>(sizeof...(A)));
+    CallRegistered<&framework::DebugTextExtentCounted>(out, out + 4, format, args, static_cast<uint32_t>(sizeof...(A)));
     return {LoadFloat(out), LoadFloat(out + 4)};
 }
 

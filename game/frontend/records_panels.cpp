@@ -29,7 +29,6 @@ using framework::TaskNode;
 using framework::native::Fmadd;
 using namespace records_detail;
 
-
 void Style(GuestAddress style, double scale, uint32_t colour) { Print(style, scale, scale, colour); }
 
 // ---- cell geometry -----------------------------------------------------------------------
@@ -141,9 +140,8 @@ void DrawListTextCell(GuestPtr<RecordTablePanel> panel, int32_t column, int32_t 
     const GuestAddress b = frame.Take(kCellTextSize, 8);
     // The copy holds at most 255 bytes of the text (the console's copy had no bound).
     CopyBounded(b, text, kCellTextSize);
-    for (uint32_t n = static_cast<uint32_t>(std::strlen(reinterpret_cast<const char*>(HostPtr(b)))); n > 0 &&
-                                                                                                     Load8(b + n - 1) == ' ';
-         --n)
+    for (uint32_t n = static_cast<uint32_t>(std::strlen(reinterpret_cast<const char*>(HostPtr(b))));
+         n > 0 && Load8(b + n - 1) == ' '; --n)
         Store8(b + n - 1, 0);
     Print(0x82006C04);
     const Float4& pos = PositionOf(p);
@@ -230,8 +228,8 @@ void InitRecordTablePanel(GuestPtr<RecordTablePanel> panel, int32_t kind, GuestA
     p.padRecord = 0;
     Store32(panel.Address(), d.baseDescriptor);
     const Float4& pos = *GuestPtr<Float4>(position);
-    p.element = CallRegistered<&SpawnScreenElementTask>(GuestPtr<TaskNode>(panel.Address()), float(pos.x),
-                                                        float(pos.y), float(pos.z), d.elementWidth, d.elementHeight,
+    p.element = CallRegistered<&SpawnScreenElementTask>(GuestPtr<TaskNode>(panel.Address()), float(pos.x), float(pos.y),
+                                                        float(pos.z), d.elementWidth, d.elementHeight,
                                                         elementFlag == 0 ? d.elementOpening : 0.0f, d.elementClosing,
                                                         GuestAddress(0), GuestAddress(0), GuestAddress(0), 1u);
     int32_t rows = 0;
@@ -283,7 +281,7 @@ void InitRecordTablePanel(GuestPtr<RecordTablePanel> panel, int32_t kind, GuestA
     }
     // Caption pointers of the six rows (-1: no caption in that column).
     static constexpr int8_t kRowCaptions[kRecordColumnRows][kRecordColumnLimit] = {
-        {0, 1, 2, 3, -1, -1}, {0, 1, 4, 5, -1, -1}, {0, 1, 6, 7, 8, 9},
+        {0, 1, 2, 3, -1, -1}, {0, 1, 4, 5, -1, -1},  {0, 1, 6, 7, 8, 9},
         {0, 1, 4, 5, -1, -1}, {0, 1, 10, 11, 5, -1}, {0, 12, 4, 5, -1, -1}};
     for (int r = 0; r < kRecordColumnRows; ++r)
         for (int c = 0; c < kRecordColumnLimit; ++c)
@@ -529,8 +527,8 @@ void UpdateRecordTablePanel(GuestPtr<RecordTablePanel> panel) {
         rect(ex + p.headerX + p.columnX[j], ey + p.headerY, gz, p.columnWidth[j], p.headerLineHeight, 0x40404080u, 1);
     for (int32_t i = 0; i < kRecordVisibleRows; ++i)
         for (int32_t j = 0; j < columns; ++j)
-            rect(ex + p.bodyX + p.columnX[j], ey + p.bodyY + static_cast<float>(i) * p.rowHeight, gz,
-                 p.columnWidth[j], p.rowHeight - d.lineThickness, 0x40404080u, 2);
+            rect(ex + p.bodyX + p.columnX[j], ey + p.bodyY + static_cast<float>(i) * p.rowHeight, gz, p.columnWidth[j],
+                 p.rowHeight - d.lineThickness, 0x40404080u, 2);
 }
 GUEST_ROUTINE(UpdateRecordTablePanel);
 

@@ -30,7 +30,6 @@ using framework::Float4;
 using framework::TaskNode;
 using namespace records_detail;
 
-
 // The low 8 bits of a float product taken to a 64-bit integer by truncation
 // (a NaN gives the smallest integer, so 0; a product too large the largest, so 255).
 uint32_t AlphaByte(float product) {
@@ -148,7 +147,10 @@ void DrawCaptionWindow(GuestPtr<CaptionWindow> window) {
     const Point p = Anchored(w, 0x82009E90, 0x8200E82C, 0x820079A8);
     Print(0x8200E824, 2, 1, firstStyle, firstStyle);
     if (w.caption[0] == 0) {
-        auto name = [&w]() { return CallRegistered<&text::GetCharacterTableWord>(static_cast<uint32_t>(flow::GetCharacterCode(w.character))); };
+        auto name = [&w]() {
+            return CallRegistered<&text::GetCharacterTableWord>(
+                static_cast<uint32_t>(flow::GetCharacterCode(w.character)));
+        };
         Print(0x8200E7F4, 1, 8, TextColour(w), double(p.x), double(p.y), double(p.z), name());
         Print(0x8200E7E4, 1, ShadowColour(w), double(p.x + d), double(p.y + d), double(p.z), name());
     } else {
@@ -273,14 +275,14 @@ GuestAddress SpawnLayerGroupTask(GuestPtr<TaskNode> parent, int32_t priority, ui
     node->descriptor = framework::kGenericTaskDescriptorAddress;
     Store32(node.Address() + 100, word);
     Store64(node.Address() + 80, static_cast<uint64_t>(static_cast<int64_t>(depth)));
-    StoreFloat(node.Address() + 92, static_cast<float>(depth) * F(kScreenObjectDepthScaleAddress) +
-                                        F(kScreenObjectDepthOffsetAddress));
+    StoreFloat(node.Address() + 92,
+               static_cast<float>(depth) * F(kScreenObjectDepthScaleAddress) + F(kScreenObjectDepthOffsetAddress));
     return node.Address();
 }
 GUEST_ROUTINE_AT(0x82176250, SpawnLayerGroupTask);
 
-GuestAddress InitRecordRowPanel(GuestAddress node, int32_t rank, int32_t character, int32_t variant,
-                                GuestAddress name, GuestAddress position, GuestAddress fade, GuestAddress slotFlag) {
+GuestAddress InitRecordRowPanel(GuestAddress node, int32_t rank, int32_t character, int32_t variant, GuestAddress name,
+                                GuestAddress position, GuestAddress fade, GuestAddress slotFlag) {
     const RecordRowPanelImageData& d = g_recordRowPanelImageData;
     GuestPtr<CaptionWindow> w(node);
     w->position = position;
@@ -297,7 +299,7 @@ GuestAddress InitRecordRowPanel(GuestAddress node, int32_t rank, int32_t charact
     GuestPtr<Float4> at = frame.Alloc<Float4>();
     GuestPtr<Float4> size = frame.Alloc<Float4>();
     const GuestPtr<Float4> p(position);
-    auto spawn = [&](GuestAddress tag, GuestAddress holder, uint32_t element, const float (&wh)[2],
+    auto spawn = [&](GuestAddress tag, GuestAddress holder, uint32_t element, const float(&wh)[2],
                      GuestAddress parameters) {
         at->x = p ? float(p->x) : 0.0f;
         at->y = p ? float(p->y) : 0.0f;
@@ -305,14 +307,14 @@ GuestAddress InitRecordRowPanel(GuestAddress node, int32_t rank, int32_t charact
         at->w = 1.0f;
         size->x = wh[0];
         size->y = wh[1];
-        return CallRegistered<&SpawnScreenObject>(node, tag, 0, holder, element, at.Address(), size.Address(),
-                                                  position, fade, parameters);
+        return CallRegistered<&SpawnScreenObject>(node, tag, 0, holder, element, at.Address(), size.Address(), position,
+                                                  fade, parameters);
     };
     spawn(d.frameTag, sprites, d.frameElement, d.frameSize, d.frameParameters);
     spawn(d.bandTag, sprites, d.bandElement, d.bandSize, d.bandParameters);
     const int32_t portrait = CallRegistered<&GetIdListEntry>(flow::GetCharacterCode(character), variant);
-    w->portrait = spawn(d.portraitTag, characterSet, static_cast<uint32_t>(portrait), d.portraitSize,
-                        d.portraitParameters);
+    w->portrait =
+        spawn(d.portraitTag, characterSet, static_cast<uint32_t>(portrait), d.portraitSize, d.portraitParameters);
     w->anchor[0] = (p ? float(p->x) : 0.0f) + d.anchorOffset[0];
     w->anchor[1] = (p ? float(p->y) : 0.0f) + d.anchorOffset[1];
     w->anchor[2] = (p ? float(p->z) : 0.0f) + d.anchorOffset[2];
@@ -344,9 +346,9 @@ GuestAddress InitRecordRowPanel(GuestAddress node, int32_t rank, int32_t charact
 }
 GUEST_ROUTINE_AT(0x82176320, InitRecordRowPanel);
 
-GuestAddress SetUpRecordTimeRow(GuestAddress node, int32_t rank, int32_t character, int32_t variant,
-                                GuestAddress name, int32_t minutes, int32_t seconds, int32_t hundredths,
-                                GuestAddress position, GuestAddress fade, GuestAddress slotFlag) {
+GuestAddress SetUpRecordTimeRow(GuestAddress node, int32_t rank, int32_t character, int32_t variant, GuestAddress name,
+                                int32_t minutes, int32_t seconds, int32_t hundredths, GuestAddress position,
+                                GuestAddress fade, GuestAddress slotFlag) {
     CallRegistered<&InitRecordRowPanel>(node, rank, character, variant, name, position, fade, slotFlag);
     GuestPtr<CaptionWindow> w(node);
     Store32(node, kTimeRowDescriptorAddress);
@@ -359,8 +361,8 @@ GUEST_ROUTINE_AT(0x82176778, SetUpRecordTimeRow);
 
 GuestAddress SetUpRecordTimeRowWithNumber(GuestAddress node, int32_t number, int32_t rank, int32_t character,
                                           int32_t variant, GuestAddress name, int32_t minutes, int32_t seconds,
-                                          int32_t hundredths, int32_t word, GuestAddress position,
-                                          GuestAddress fade, GuestAddress slotFlag) {
+                                          int32_t hundredths, int32_t word, GuestAddress position, GuestAddress fade,
+                                          GuestAddress slotFlag) {
     CallRegistered<&InitRecordRowPanel>(node, rank, character, variant, name, position, fade, slotFlag);
     GuestPtr<CaptionWindow> w(node);
     Store32(node, kNumberedTimeRowDescriptorAddress);
@@ -397,12 +399,13 @@ GuestAddress SetUpScreenHeader(GuestPtr<ScreenHeader> header, int32_t title, Gue
         GuestAddress parameters;
     };
     const Piece pieces[] = {
-        {0x8200E988, element, 0, 0, 0x82003F3C, 0x82003EA4, 0x8200B544, offsetof(ScreenHeader, titleOffset), 0x8200E990},
+        {0x8200E988, element, 0, 0, 0x82003F3C, 0x82003EA4, 0x8200B544, offsetof(ScreenHeader, titleOffset),
+         0x8200E990},
         {0x8200E984, 10, 0, 0, 0x82003F64, 0x82003D10, 0x8200CDD8, offsetof(ScreenHeader, titleOffset), 0x8200E9D0},
         {0x8200E980, 10, 0x82003D10, 0, 0x82003F64, 0x82003D10, 0x8200CDD8, offsetof(ScreenHeader, titleOffset),
          0x8200E9D0},
-        {0x8200E978, 0, 0x8200E97C, 0x82005004, 0x82003F2C, 0x82006E50, 0x820068D0, offsetof(ScreenHeader, secondOffset),
-         0x8200EA10},
+        {0x8200E978, 0, 0x8200E97C, 0x82005004, 0x82003F2C, 0x82006E50, 0x820068D0,
+         offsetof(ScreenHeader, secondOffset), 0x8200EA10},
     };
     const GuestAddress holder = Load32(kRecordsTextureSetAddress);
     for (const Piece& p : pieces) {
@@ -415,14 +418,15 @@ GuestAddress SetUpScreenHeader(GuestPtr<ScreenHeader> header, int32_t title, Gue
         position->w = 1.0f;
         size->x = F(p.w);
         size->y = F(p.h);
-        const GuestAddress object = CallRegistered<&SpawnScreenObject>(node, p.tag, 5, holder, p.element,
-                                                                       position.Address(), size.Address(),
-                                                                       node + p.follow, GuestAddress(0), p.parameters);
+        const GuestAddress object =
+            CallRegistered<&SpawnScreenObject>(node, p.tag, 5, holder, p.element, position.Address(), size.Address(),
+                                               node + p.follow, GuestAddress(0), p.parameters);
         if (p.tag == 0x8200E980 && object != 0) Store8(object + 189, 1);
     }
     const int32_t language = Language();
     for (int i = 0; i < kRecordsTitleCount; ++i)
-        Store32(kRecordsTitleTableAddress + 8 * static_cast<uint32_t>(i), CallRegistered<&text::LookupText>(kTitleTexts[i], language));
+        Store32(kRecordsTitleTableAddress + 8 * static_cast<uint32_t>(i),
+                CallRegistered<&text::LookupText>(kTitleTexts[i], language));
     return node;
 }
 GUEST_ROUTINE_AT(0x82176938, SetUpScreenHeader);
@@ -456,7 +460,9 @@ GuestAddress SetUpRecordsScreen(GuestPtr<RecordsRoll> node, GuestAddress texture
                 r.rowCount = static_cast<uint8_t>(r.rowCount + 1);
     }
     GuestPtr<TaskNode> header = framework::SpawnTask(task, 0, 0, 0x8200EA64, 0, 0, 0);
-    if (header) SetUpScreenHeader(GuestPtr<ScreenHeader>(header.Address()), kind, node.Address() + offsetof(RecordsRoll, flags));
+    if (header)
+        SetUpScreenHeader(GuestPtr<ScreenHeader>(header.Address()), kind,
+                          node.Address() + offsetof(RecordsRoll, flags));
     return node.Address();
 }
 GUEST_ROUTINE_AT(0x82176D08, SetUpRecordsScreen);
@@ -603,9 +609,9 @@ void UpdateRecordsRoll(GuestPtr<RecordsRoll> roll) {
                 r.introFlags[0] = r.introFlags[1] = 0;
                 const int32_t row = r.rowCount - r.shown - 1;
                 CallRegistered<&SpawnRecordRowPanel>(roll, row, roll.Address() + offsetof(RecordsRoll, introA),
-                                    roll.Address() + offsetof(RecordsRoll, introFlags));
+                                                     roll.Address() + offsetof(RecordsRoll, introFlags));
                 CallRegistered<&SpawnRecordRowPanel>(roll, row, roll.Address() + offsetof(RecordsRoll, introB),
-                                    roll.Address() + offsetof(RecordsRoll, introFlags) + 1);
+                                                     roll.Address() + offsetof(RecordsRoll, introFlags) + 1);
                 r.timer = 0.0f;
                 r.state = 3;
                 again = true;
@@ -630,8 +636,9 @@ void UpdateRecordsRoll(GuestPtr<RecordsRoll> roll) {
                 r.slots[slot][3] = d.initialFade;
                 r.slotFlags[slot] = 0;
                 r.showOrder[slot] = r.shown;
-                CallRegistered<&SpawnRecordRowPanel>(roll, r.rowCount - r.shown - 1, Slot(roll, slot),
-                                    roll.Address() + offsetof(RecordsRoll, slotFlags) + static_cast<uint32_t>(slot));
+                CallRegistered<&SpawnRecordRowPanel>(
+                    roll, r.rowCount - r.shown - 1, Slot(roll, slot),
+                    roll.Address() + offsetof(RecordsRoll, slotFlags) + static_cast<uint32_t>(slot));
                 r.occupied = static_cast<uint8_t>(r.occupied + 1);
                 r.nextSlot = static_cast<uint8_t>((slot + 1) % 5);
                 r.shown = static_cast<uint8_t>(r.shown + 1);

@@ -17,17 +17,17 @@ namespace game::frontend {
 // A caption window: a text block following an anchor; the record row panels
 // are caption windows. Also called RecordRowPanel.
 struct CaptionWindow {
-    uint8_t header[80];          // +0x00  the task node's header (class word at +0)
-    be<uint32_t> portrait;       // +0x50  the portrait child
-    uint8_t pad_54[16];          // +0x54
-    be<uint32_t> position;       // +0x64  the anchor (four floats)
-    be<uint32_t> alpha;          // +0x68  the alpha float, or 0 (opaque)
-    be<uint32_t> slotFlag;       // +0x6C  the spawner's slot flag byte
-    char caption[16];            // +0x70  empty: the character's name is shown
-    char label[8];               // +0x80  the right-hand label (the rank text)
-    be<int32_t> character;       // +0x88  character index 0..24
-    be<float> anchor[4];         // +0x8C  the text lines' anchor
-    be<int32_t> values[9];       // +0x9C  the class's values (+156 .. +188)
+    uint8_t header[80];     // +0x00  the task node's header (class word at +0)
+    be<uint32_t> portrait;  // +0x50  the portrait child
+    uint8_t pad_54[16];     // +0x54
+    be<uint32_t> position;  // +0x64  the anchor (four floats)
+    be<uint32_t> alpha;     // +0x68  the alpha float, or 0 (opaque)
+    be<uint32_t> slotFlag;  // +0x6C  the spawner's slot flag byte
+    char caption[16];       // +0x70  empty: the character's name is shown
+    char label[8];          // +0x80  the right-hand label (the rank text)
+    be<int32_t> character;  // +0x88  character index 0..24
+    be<float> anchor[4];    // +0x8C  the text lines' anchor
+    be<int32_t> values[9];  // +0x9C  the class's values (+156 .. +188)
 };
 static_assert(offsetof(CaptionWindow, position) == 100 && offsetof(CaptionWindow, alpha) == 104);
 static_assert(offsetof(CaptionWindow, caption) == 112 && offsetof(CaptionWindow, label) == 128);
@@ -38,24 +38,24 @@ static_assert(sizeof(CaptionWindow) == 192);
 // word comes from the game image. The set-up places it at the panel's text
 // anchor and gives it its alpha; its class routines draw from there.
 struct RecordRowLabel {
-    uint8_t header[80];          // +0x00  the task node's header (class word at +0)
-    be<float> anchor[4];         // +0x50  the panel's text anchor when spawned
-    uint8_t alpha;               // +0x60  192 without a fade value, else the fade's byte
-    uint8_t line;                // +0x61  0 the first label, 1 the second
+    uint8_t header[80];   // +0x00  the task node's header (class word at +0)
+    be<float> anchor[4];  // +0x50  the panel's text anchor when spawned
+    uint8_t alpha;        // +0x60  192 without a fade value, else the fade's byte
+    uint8_t line;         // +0x61  0 the first label, 1 the second
 };
 static_assert(offsetof(RecordRowLabel, anchor) == 80 && offsetof(RecordRowLabel, alpha) == 96);
 
 // The header bar with its title and help texts, sliding in and out.
 struct ScreenHeader {
-    uint8_t header[80];          // +0x00
-    be<float> titleOffset[4];    // +0x50
-    be<float> secondOffset[4];   // +0x60
-    be<float> thirdOffset[4];    // +0x70
-    be<float> helpOffset[4];     // +0x80
-    be<uint32_t> slideState;     // +0x90  0 still, 1 opening, 2 closing
-    uint8_t pad_94[4];           // +0x94
-    be<uint32_t> counter;        // +0x98
-    be<uint32_t> request;        // +0x9C  the request byte: bit 0 open, bit 1 close
+    uint8_t header[80];         // +0x00
+    be<float> titleOffset[4];   // +0x50
+    be<float> secondOffset[4];  // +0x60
+    be<float> thirdOffset[4];   // +0x70
+    be<float> helpOffset[4];    // +0x80
+    be<uint32_t> slideState;    // +0x90  0 still, 1 opening, 2 closing
+    uint8_t pad_94[4];          // +0x94
+    be<uint32_t> counter;       // +0x98
+    be<uint32_t> request;       // +0x9C  the request byte: bit 0 open, bit 1 close
 };
 static_assert(offsetof(ScreenHeader, titleOffset) == 80 && offsetof(ScreenHeader, helpOffset) == 128);
 static_assert(offsetof(ScreenHeader, slideState) == 144 && offsetof(ScreenHeader, counter) == 152);
@@ -63,24 +63,24 @@ static_assert(offsetof(ScreenHeader, request) == 156 && sizeof(ScreenHeader) == 
 
 // The records roll (the records screen's task).
 struct RecordsRoll {
-    uint8_t header[80];          // +0x00  (state byte +36: 12 ends the task)
-    be<float> slots[5][4];       // +0x50  x, y, z, fade of each slot
-    uint8_t slotFlags[5];        // +0xA0  0x02: a panel occupies the slot; 1 sends it away
-    uint8_t showOrder[5];        // +0xA5
-    uint8_t occupied;            // +0xAA  (+170)
-    uint8_t nextSlot;            // +0xAB
-    be<float> introA[4];         // +0xAC
-    be<float> introB[4];         // +0xBC
-    uint8_t state;               // +0xCC  (+204) 0..9
-    uint8_t kind;                // +0xCD  (+205)
-    uint8_t shown;               // +0xCE
-    uint8_t rowCount;            // +0xCF  (+207)
-    be<float> timer;             // +0xD0  (+208)
-    be<uint32_t> status;         // +0xD4  (+212) the status word's address
-    be<uint32_t> frameCounter;   // +0xD8  (+216)
-    uint8_t flags;               // +0xDC  (+220) 0x01 waits to start, 0x02 holds; the header's request byte
-    uint8_t introFlags[2];       // +0xDD
-    uint8_t pad_DF;              // +0xDF
+    uint8_t header[80];         // +0x00  (state byte +36: 12 ends the task)
+    be<float> slots[5][4];      // +0x50  x, y, z, fade of each slot
+    uint8_t slotFlags[5];       // +0xA0  0x02: a panel occupies the slot; 1 sends it away
+    uint8_t showOrder[5];       // +0xA5
+    uint8_t occupied;           // +0xAA  (+170)
+    uint8_t nextSlot;           // +0xAB
+    be<float> introA[4];        // +0xAC
+    be<float> introB[4];        // +0xBC
+    uint8_t state;              // +0xCC  (+204) 0..9
+    uint8_t kind;               // +0xCD  (+205)
+    uint8_t shown;              // +0xCE
+    uint8_t rowCount;           // +0xCF  (+207)
+    be<float> timer;            // +0xD0  (+208)
+    be<uint32_t> status;        // +0xD4  (+212) the status word's address
+    be<uint32_t> frameCounter;  // +0xD8  (+216)
+    uint8_t flags;              // +0xDC  (+220) 0x01 waits to start, 0x02 holds; the header's request byte
+    uint8_t introFlags[2];      // +0xDD
+    uint8_t pad_DF;             // +0xDF
 };
 static_assert(offsetof(RecordsRoll, slotFlags) == 160 && offsetof(RecordsRoll, occupied) == 170);
 static_assert(offsetof(RecordsRoll, introA) == 172 && offsetof(RecordsRoll, state) == 204);
@@ -107,8 +107,8 @@ inline constexpr GuestAddress kCaptionWindowConstantAddress = 0x8200E7CC;
 // Host memory: constants of the roll no address is known for; the image
 // loader or a test fills them (the defaults are sentinels).
 struct RecordsRollImageData {
-    float sweepRate = -1.0f;        // intro t per unit of timer
-    float sineFactor = -2.0f;       // angle of the sweep at t = 1
+    float sweepRate = -1.0f;   // intro t per unit of timer
+    float sineFactor = -2.0f;  // angle of the sweep at t = 1
     float introKeysA[2][4] = {{-3.0f, -3.0f, -3.0f, 1.0f}, {-4.0f, -4.0f, -4.0f, 1.0f}};
     float introKeysB[2][4] = {{-5.0f, -5.0f, -5.0f, 1.0f}, {-6.0f, -6.0f, -6.0f, 1.0f}};
     float introFade = -7.0f;
@@ -142,21 +142,21 @@ void DrawCaptionWindowWithCounts(GuestPtr<CaptionWindow> window);  // guest 0x82
 void DrawCaptionWindowWithValues(GuestPtr<CaptionWindow> window);  // guest 0x82175710
 void UpdateScreenHeaderSlide(GuestPtr<ScreenHeader> header);       // guest 0x82175AD8
 void DrawScreenHeader(GuestPtr<ScreenHeader> header);              // guest 0x82175D38
-GuestAddress SpawnLayerGroupTask(GuestPtr<framework::TaskNode> parent, int32_t priority, uint32_t word,
-                                 int32_t depth, GuestAddress tag);  // guest 0x82176250
+GuestAddress SpawnLayerGroupTask(GuestPtr<framework::TaskNode> parent, int32_t priority, uint32_t word, int32_t depth,
+                                 GuestAddress tag);  // guest 0x82176250
 // The row panels' shared set-up. Also called SetUpRecordRow.
-GuestAddress InitRecordRowPanel(GuestAddress node, int32_t rank, int32_t character, int32_t variant,
-                                GuestAddress name, GuestAddress position, GuestAddress fade,
+GuestAddress InitRecordRowPanel(GuestAddress node, int32_t rank, int32_t character, int32_t variant, GuestAddress name,
+                                GuestAddress position, GuestAddress fade,
                                 GuestAddress slotFlag);  // guest 0x82176320
 // Also called InitTimeRecordRowPanel.
-GuestAddress SetUpRecordTimeRow(GuestAddress node, int32_t rank, int32_t character, int32_t variant,
-                                GuestAddress name, int32_t minutes, int32_t seconds, int32_t hundredths,
-                                GuestAddress position, GuestAddress fade, GuestAddress slotFlag);  // guest 0x82176778
+GuestAddress SetUpRecordTimeRow(GuestAddress node, int32_t rank, int32_t character, int32_t variant, GuestAddress name,
+                                int32_t minutes, int32_t seconds, int32_t hundredths, GuestAddress position,
+                                GuestAddress fade, GuestAddress slotFlag);  // guest 0x82176778
 // Also called InitScoreRecordRowPanel.
 GuestAddress SetUpRecordTimeRowWithNumber(GuestAddress node, int32_t number, int32_t rank, int32_t character,
                                           int32_t variant, GuestAddress name, int32_t minutes, int32_t seconds,
-                                          int32_t hundredths, int32_t word, GuestAddress position,
-                                          GuestAddress fade, GuestAddress slotFlag);  // guest 0x82176800
+                                          int32_t hundredths, int32_t word, GuestAddress position, GuestAddress fade,
+                                          GuestAddress slotFlag);                                    // guest 0x82176800
 GuestAddress SetUpScreenHeader(GuestPtr<ScreenHeader> header, int32_t title, GuestAddress request);  // guest 0x82176938
 GuestAddress SetUpRecordsScreen(GuestPtr<RecordsRoll> node, GuestAddress textureSet, GuestAddress secondWord,
                                 int32_t kind, GuestAddress status);  // guest 0x82176D08
@@ -164,23 +164,23 @@ GuestAddress SetUpRecordsScreen(GuestPtr<RecordsRoll> node, GuestAddress texture
 // image loader or a test fills them (class words, tags, formats and styles
 // are guest addresses, 0 meaning not known; the floats are sentinels).
 struct RecordRowPanelImageData {
-    GuestAddress panelTag = 0;              // the task name of a row panel
-    GuestAddress baseClass = 0;             // the shared class word
+    GuestAddress panelTag = 0;   // the task name of a row panel
+    GuestAddress baseClass = 0;  // the shared class word
     GuestAddress teamClass = 0, usageClass = 0, winRateClass = 0;
     GuestAddress frameTag = 0, bandTag = 0, portraitTag = 0;
     uint32_t frameElement = 0, bandElement = 0;
     GuestAddress frameParameters = 0, bandParameters = 0, portraitParameters = 0;
     float frameSize[2] = {-301.0f, -302.0f}, bandSize[2] = {-303.0f, -304.0f}, portraitSize[2] = {-305.0f, -306.0f};
     float anchorOffset[3] = {-307.0f, -308.0f, -309.0f};
-    float alphaScale = -310.0f;             // fade to an alpha byte
-    GuestAddress labelTag = 0;              // the task name of a text label
-    GuestAddress labelClass = 0;            // the text labels' class word
-    float labelAlphaScale = -315.0f;        // fade to a label's alpha byte
-    GuestAddress rankFormat = 0;            // the rank text's format (one text)
-    GuestAddress lineStyle = 0;             // printed with the line's alpha
+    float alphaScale = -310.0f;       // fade to an alpha byte
+    GuestAddress labelTag = 0;        // the task name of a text label
+    GuestAddress labelClass = 0;      // the text labels' class word
+    float labelAlphaScale = -315.0f;  // fade to a label's alpha byte
+    GuestAddress rankFormat = 0;      // the rank text's format (one text)
+    GuestAddress lineStyle = 0;       // printed with the line's alpha
     float lineOffsets[2][2] = {{-311.0f, -312.0f}, {-313.0f, -314.0f}};
-    GuestAddress scoreSuffix = 0;           // the suffix of a score of 50 or more
-    GuestAddress statFormat = 0;            // (x, y, text, value)
+    GuestAddress scoreSuffix = 0;  // the suffix of a score of 50 or more
+    GuestAddress statFormat = 0;   // (x, y, text, value)
 };
 inline RecordRowPanelImageData g_recordRowPanelImageData{};
 

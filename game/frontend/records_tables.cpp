@@ -133,9 +133,8 @@ int32_t CompareRecordTimes(GuestAddress, GuestAddress a, GuestAddress b) {
 }
 GUEST_ROUTINE_AT(0x82173BC0, CompareRecordTimes);
 
-int32_t InsertRecordEntry(GuestPtr<RecordsBlock> block, int32_t rankOnly, int32_t kind, int32_t code,
-                          int32_t variant, GuestAddress name, int32_t minutes, int32_t seconds, int32_t hundredths,
-                          int32_t score) {
+int32_t InsertRecordEntry(GuestPtr<RecordsBlock> block, int32_t rankOnly, int32_t kind, int32_t code, int32_t variant,
+                          GuestAddress name, int32_t minutes, int32_t seconds, int32_t hundredths, int32_t score) {
     const int32_t m = CountRankedCharacters();
     guest::GuestStackFrame frame(sizeof(RecordEntry) + 8);
     GuestPtr<RecordEntry> entry = frame.Alloc<RecordEntry>();  // zeroed: +2..+8 and +20 stay 0
@@ -369,8 +368,7 @@ void FillRecordRow(GuestPtr<RecordsBlock> block, GuestAddress rowAddress, int32_
 GUEST_ROUTINE_AT(0x821746F8, FillRecordRow);
 
 int32_t SubmitTimeRecord(GuestPtr<RecordsBlock> block, int32_t query, int32_t kind, int32_t n, GuestAddress codes,
-                         GuestAddress bytes, GuestAddress name, int32_t minutes, int32_t seconds,
-                         int32_t hundredths) {
+                         GuestAddress bytes, GuestAddress name, int32_t minutes, int32_t seconds, int32_t hundredths) {
     const GuestAddress table = GetRecordTable(block, kind);
     if (table == 0) return -1;
     int32_t used = 0;
@@ -401,8 +399,7 @@ int32_t SubmitTimeRecord(GuestPtr<RecordsBlock> block, int32_t query, int32_t ki
     const int32_t w = used <= kRecordEntryCount - 1 ? used + 1 : kRecordEntryCount;
     const GuestAddress time = entry.Address() + offsetof(RecordEntry, minutes);
     int32_t k = 0;
-    while (k < w && CompareRecordTimes(0, time, EntryAt(table, k).Address() + offsetof(RecordEntry, minutes)) == 0)
-        ++k;
+    while (k < w && CompareRecordTimes(0, time, EntryAt(table, k).Address() + offsetof(RecordEntry, minutes)) == 0) ++k;
     if (k >= w) return -1;
     while (SameTime(*EntryAt(table, k), e) && EntryAt(table, k)->teamSize < members) {
         if (++k >= w) return -1;

@@ -47,10 +47,10 @@ inline constexpr uint32_t kRecordsChanged = 0x01;
 // The block: the tables in storage order (see GetRecordTable), the changed
 // word and the status word. Also called RecordTables.
 struct RecordsBlock {
-    be<uint32_t> word00;                                           // +0x0000
-    RecordEntry tables[kRecordTableCount][kRecordEntryCount];     // +0x0004 .. +0x202B
-    be<uint32_t> changed;                                          // +0x202C  (+8236)
-    be<uint32_t> status;                                           // +0x2030  (+8240)
+    be<uint32_t> word00;                                       // +0x0000
+    RecordEntry tables[kRecordTableCount][kRecordEntryCount];  // +0x0004 .. +0x202B
+    be<uint32_t> changed;                                      // +0x202C  (+8236)
+    be<uint32_t> status;                                       // +0x2030  (+8240)
 };
 static_assert(offsetof(RecordsBlock, changed) == 8236 && offsetof(RecordsBlock, status) == 8240);
 static_assert(sizeof(RecordsBlock) == 8244);
@@ -91,7 +91,7 @@ static_assert(sizeof(RecordRow) == 48);
 // ---- kinds -----------------------------------------------------------------------------
 
 enum RecordKind : int32_t {
-    kRecordKindUsage = 14,    // per-character statistics views without a table
+    kRecordKindUsage = 14,  // per-character statistics views without a table
     kRecordKindWinRateA = 15,
     kRecordKindWinRateB = 16,
     kRecordKindCount = 17,
@@ -126,8 +126,8 @@ void MoveRecordEntry(GuestAddress unused, GuestAddress table, GuestAddress entry
 int32_t CompareRecordTimes(GuestAddress unused, GuestAddress a, GuestAddress b);  // guest 0x82173BC0
 // Ranks a character's result in a time or score table; the new rank or -1.
 // Also called InsertRankingEntryA.
-int32_t InsertRecordEntry(GuestPtr<RecordsBlock> block, int32_t rankOnly, int32_t kind, int32_t code,
-                          int32_t variant, GuestAddress name, int32_t minutes, int32_t seconds, int32_t hundredths,
+int32_t InsertRecordEntry(GuestPtr<RecordsBlock> block, int32_t rankOnly, int32_t kind, int32_t code, int32_t variant,
+                          GuestAddress name, int32_t minutes, int32_t seconds, int32_t hundredths,
                           int32_t score);  // guest 0x82173C18
 void CopyRecordEntry(GuestPtr<RecordsBlock> block, GuestAddress destination, int32_t kind,
                      int32_t index);  // guest 0x82173F30

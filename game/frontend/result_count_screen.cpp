@@ -26,8 +26,7 @@ float F(GuestAddress address) { return LoadFloat(address); }
 
 using result_detail::IconOf;
 
-GuestAddress SpawnCountIcon(GuestPtr<framework::Float4> at, float x, float y, float z, int32_t icon,
-                            uint32_t display) {
+GuestAddress SpawnCountIcon(GuestPtr<framework::Float4> at, float x, float y, float z, int32_t icon, uint32_t display) {
     *at = framework::Float4{x, y, z, 1.0f};
     const float s = F(kCountIconHalfSizeAddress);
     return CallRegistered<&SpawnScreenIconTask>(at, 0u, 0u, Load32(kIconTextureSetWordAddress),
@@ -87,7 +86,6 @@ void StartCharacterCountScreen() {
     Store8(kCountScreenFinishedAddress, 0);
 }
 GUEST_ROUTINE_AT(0x821ABBF0, StartCharacterCountScreen);
-
 
 uint32_t IsCharacterCountScreenFinished() { return Load8(kCountScreenFinishedAddress); }
 GUEST_ROUTINE_AT(0x821ABE30, IsCharacterCountScreenFinished);
@@ -155,8 +153,8 @@ void DrawCountTotals(GuestAddress fighter) {
     crt::sprintf(buffer, kCountTotalTextSize, kCountTotalTextFormatAddress,
                  CallRegistered<&text::LookupText>(kCountTotalText, language), total);
     const double k = LoadDouble(kCountTotalHeightScaleAddress);
-    const auto extent = records_detail::Measure(kCountTotalLineFormatAddress, buffer, int32_t{-1}, k, k,
-                                                0x00A08050u, int32_t{-1});
+    const auto extent =
+        records_detail::Measure(kCountTotalLineFormatAddress, buffer, int32_t{-1}, k, k, 0x00A08050u, int32_t{-1});
     const float s0 = F(kCountTotalScaleAddress), wMax = F(kCountTotalMaxWidthAddress);
     float w = extent.w, s = s0;
     const float h = extent.h;
@@ -188,8 +186,7 @@ void DrawCountTotals(GuestAddress fighter) {
     if (FighterWord(fighter, kFighterRatioCapOffset) == 0) {
         const int64_t divisor = FighterWord(fighter, kFighterRatioDivisorOffset);
         const int64_t dividend = 100 * int64_t{FighterWord(fighter, kFighterRatioDividendOffset)};
-        ratio = divisor == 0 ? 0
-                             : static_cast<int32_t>(std::clamp<int64_t>(dividend / divisor, INT32_MIN, INT32_MAX));
+        ratio = divisor == 0 ? 0 : static_cast<int32_t>(std::clamp<int64_t>(dividend / divisor, INT32_MIN, INT32_MAX));
     }
     const double r = LoadDouble(kCountRatioScaleAddress);
     records_detail::PrintAt(x, F(kCountRatioYAddress), kCountRatioFormatAddress, 0xFFFF00FFu, r, r,
@@ -216,10 +213,9 @@ void UpdateCharacterCountScreen(GuestPtr<framework::TaskNode> task) {
         CallRegistered<&text::LookupText>(subMode == 7 ? kCountTitleText : kCountOtherTitleText, language));
     if (subMode >= 8 && subMode <= 10) {
         const double k = LoadDouble(kCountSubCaptionScaleAddress);
-        records_detail::PrintAt(F(kCountSubCaptionXAddress), F(kCountSubCaptionYAddress),
-                                kCountSubCaptionFormatAddress, 0xFF0000FFu, k, k,
-                                CallRegistered<&text::LookupText>(0x01000014u + static_cast<uint32_t>(subMode - 8),
-                                                                  language));
+        records_detail::PrintAt(
+            F(kCountSubCaptionXAddress), F(kCountSubCaptionYAddress), kCountSubCaptionFormatAddress, 0xFF0000FFu, k, k,
+            CallRegistered<&text::LookupText>(0x01000014u + static_cast<uint32_t>(subMode - 8), language));
     }
     const GuestAddress fighter = Load32(kControllingFighterWordAddress);
     if (fighter != 0) {
@@ -227,10 +223,9 @@ void UpdateCharacterCountScreen(GuestPtr<framework::TaskNode> task) {
         const GuestAddress at = frame.Take(8, 8);
         StoreFloat(at, F(kCountNameBoxXAddress));
         StoreFloat(at + 4, F(kCountNameBoxYAddress));
-        CallRegistered<&DrawCharacterNameBox>(FighterShort(fighter, kFighterCharacterOffset),
-                                              FighterShort(fighter, kFighterVariantOffset),
-                                              FighterShort(fighter, kFighterCostumeOffset), at, 1u,
-                                              int32_t{subMode == 7 ? 0 : 1});
+        CallRegistered<&DrawCharacterNameBox>(
+            FighterShort(fighter, kFighterCharacterOffset), FighterShort(fighter, kFighterVariantOffset),
+            FighterShort(fighter, kFighterCostumeOffset), at, 1u, int32_t{subMode == 7 ? 0 : 1});
     }
     if (CallRegistered<&fight::IsPlayerRanked>() == 1) CallRegistered<&DrawBlinkingCaption>(n);
     for (int32_t i = 0; i < static_cast<int32_t>(kCountScreenCells); ++i) {

@@ -81,20 +81,20 @@ static_assert(offsetof(ScreenIconSprite, halfWidth) == 0x30 && offsetof(ScreenIc
 static_assert(sizeof(ScreenIconSprite) == 80);
 
 struct ScreenIconTask {
-    be<uint32_t> descriptor;     // +0x00
-    uint8_t pad_04[0x4C];        // +0x04  the node's own words
-    be<int64_t> blend;           // +0x50
-    be<uint16_t> entryCount;     // +0x58  1
-    uint8_t group;               // +0x5A  1
-    uint8_t pad_5b;              // +0x5B
-    be<uint32_t> entries;        // +0x5C  node + 112
-    be<uint32_t> parameters;     // +0x60
-    be<uint32_t> textureSet;     // +0x64
-    uint8_t element;             // +0x68
-    uint8_t one;                 // +0x69  1
-    uint8_t kind;                // +0x6A
-    uint8_t pad_6b[5];           // +0x6B
-    ScreenIconSprite sprite;     // +0x70
+    be<uint32_t> descriptor;  // +0x00
+    uint8_t pad_04[0x4C];     // +0x04  the node's own words
+    be<int64_t> blend;        // +0x50
+    be<uint16_t> entryCount;  // +0x58  1
+    uint8_t group;            // +0x5A  1
+    uint8_t pad_5b;           // +0x5B
+    be<uint32_t> entries;     // +0x5C  node + 112
+    be<uint32_t> parameters;  // +0x60
+    be<uint32_t> textureSet;  // +0x64
+    uint8_t element;          // +0x68
+    uint8_t one;              // +0x69  1
+    uint8_t kind;             // +0x6A
+    uint8_t pad_6b[5];        // +0x6B
+    ScreenIconSprite sprite;  // +0x70
 };
 static_assert(offsetof(ScreenIconTask, blend) == 0x50 && offsetof(ScreenIconTask, entries) == 0x5C);
 static_assert(offsetof(ScreenIconTask, element) == 0x68 && offsetof(ScreenIconTask, sprite) == 0x70);
@@ -287,16 +287,16 @@ inline constexpr uint32_t kTwoListHeadingTextSize = 256;
 // Chart row layout and name formats: no known address, filled by the image
 // loader or a test.
 struct TeamChartImageData {
-    float rowBase = 0.0f;           // y of slot 0's bar
-    float rowStep = 0.0f;           // y step per slot
+    float rowBase = 0.0f;  // y of slot 0's bar
+    float rowStep = 0.0f;  // y step per slot
     float barHeight = 0.0f;
     float barDepth = 0.0f;
-    float barLeft[2] = {};          // the side's column
-    float barRight = 0.0f;          // the fixed right edge
-    float nameX[2] = {};            // the side's name column
-    float nameOffsetY = 0.0f;       // the name's y below the bar's top
-    GuestAddress nameFormat = 0;    // formats the name into the row's buffer
-    GuestAddress printFormat = 0;   // prints the buffer
+    float barLeft[2] = {};         // the side's column
+    float barRight = 0.0f;         // the fixed right edge
+    float nameX[2] = {};           // the side's name column
+    float nameOffsetY = 0.0f;      // the name's y below the bar's top
+    GuestAddress nameFormat = 0;   // formats the name into the row's buffer
+    GuestAddress printFormat = 0;  // prints the buffer
     double nameSize = 0.0;
 };
 inline TeamChartImageData g_teamChartImageData;

@@ -65,13 +65,14 @@ void DrawCharacterNameBox(int32_t character, int32_t variant, int32_t costume, G
     const float right = width + x - F(kNameBoxMarginAAddress) - F(kNameBoxMarginBAddress) - F(kNameBoxMarginAAddress);
     const bool centred = horizontalMode == 0;
     const float left = x + F(kNameBoxLeftInsetAddress);
-    const float tx = centred ? static_cast<float>(-std::fma(0.5, static_cast<double>(w), -static_cast<double>(right)))
-                             : left;
+    const float tx =
+        centred ? static_cast<float>(-std::fma(0.5, static_cast<double>(w), -static_cast<double>(right))) : left;
     float ty;
     if (verticalMode == 1) {
         ty = y + F(kNameBoxFirstLineAddress);
     } else {
-        const float t = static_cast<float>(-std::fma(0.5, static_cast<double>(h), -static_cast<double>(F(kNameBoxCentreDAddress))));
+        const float t =
+            static_cast<float>(-std::fma(0.5, static_cast<double>(h), -static_cast<double>(F(kNameBoxCentreDAddress))));
         ty = static_cast<float>(std::fma(0.5, static_cast<double>(t), static_cast<double>(y)));
     }
     FormatName(buffer, kNamePrintFormatAddress, name);
@@ -97,9 +98,8 @@ GUEST_ROUTINE_AT(0x821AAD08, DrawCharacterNameBox);
 GuestAddress SpawnScreenIconTask(GuestPtr<Float4> position, uint32_t, uint32_t, GuestAddress textureSet,
                                  uint32_t element, uint32_t kind, uint32_t display, int32_t blend, float halfWidth,
                                  float halfHeight, float extent) {
-    const GuestPtr<framework::TaskNode> node =
-        CallRegistered<&framework::SpawnTask>(framework::Scheduler()->current, 2u, int32_t{1}, GuestAddress{0}, 0u,
-                                              0u, 0u);
+    const GuestPtr<framework::TaskNode> node = CallRegistered<&framework::SpawnTask>(
+        framework::Scheduler()->current, 2u, int32_t{1}, GuestAddress{0}, 0u, 0u, 0u);
     if (!node) return 0;
     ScreenIconTask& t = *GuestPtr<ScreenIconTask>(node.Address());
     t.descriptor = framework::kGenericTaskDescriptorAddress;
@@ -115,8 +115,8 @@ GuestAddress SpawnScreenIconTask(GuestPtr<Float4> position, uint32_t, uint32_t, 
     t.kind = static_cast<uint8_t>(kind);
     std::memset(t.pad_6b, 0, sizeof t.pad_6b);
     ScreenIconSprite& s = t.sprite;
-    s.position = Float4{static_cast<float>(position->x), static_cast<float>(position->y),
-                        static_cast<float>(position->z), 1.0f};
+    s.position =
+        Float4{static_cast<float>(position->x), static_cast<float>(position->y), static_cast<float>(position->z), 1.0f};
     s.rotation = Float4{0.0f, 0.0f, 0.0f, 0.0f};
     s.colour[0] = 0xFFFFFFFFu;
     s.colour[1] = s.colour[2] = s.colour[3] = 0u;

@@ -141,7 +141,8 @@ void RunClosingSequenceState(uint32_t padA, uint32_t) {
             break;
         case kSubRun:
             CallRegistered<&text::RunPresentationTwo>();
-            if (CallRegistered<&text::GetScreenFlagByteB>() == 0 && !((padA & kPadDialog) != 0 && CallRegistered<&text::GetScreenFlagByteA>() != 0))
+            if (CallRegistered<&text::GetScreenFlagByteB>() == 0 &&
+                !((padA & kPadDialog) != 0 && CallRegistered<&text::GetScreenFlagByteA>() != 0))
                 break;
             s.timer = static_cast<uint32_t>(kClosingFadeFrames);
             framework::FadeStart(1, kClosingFadeFrames, 0.0f, 0.0f, 0.0f);
@@ -165,7 +166,8 @@ void RunClosingSequenceState(uint32_t padA, uint32_t) {
             s.result = kClosedResult;
             CallRegistered<&EnterMenuMemoryMode2>();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 GUEST_ROUTINE(RunClosingSequenceState);

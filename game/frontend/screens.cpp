@@ -3,12 +3,8 @@
 
 namespace game::frontend {
 
-
-
-
 // ---- reached by the match screens (not built yet) ----
 
 // ---- reached by the match start (not built yet) ----
-
 
 }  // namespace game::frontend

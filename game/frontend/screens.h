@@ -29,7 +29,6 @@ void SetAllScreensState512();  // guest 0x82100C80
 void CloseAllScreens(int32_t code);                                    // guest 0x82102738
 void StartScreenManager(GuestAddress parent, GuestAddress padRecord);  // guest 0x821029B8
 
-
 // (The online result task the online wrap-up state spawns is in online_result.h.)
 
 // ---- the players' information panels of the grid fights ----
@@ -61,7 +60,6 @@ GuestAddress ApplyGridMatchResult(GuestPtr<framework::TaskNode> parent, GuestAdd
 // background as tall as its lines; answers the task node (0 when none was
 // spawned, nothing else done). Also called SpawnFrontEndFlowTask.
 GuestAddress SpawnTextNoticeTask(GuestPtr<framework::TaskNode> parent);  // guest 0x82140A28
-
 
 // ---- sub-screens the menu hub opens: setting_screens.h, pad_config.h, option_pages.h ----
 // (OpenPadConfigScreen is in pad_config.h.)

@@ -31,10 +31,18 @@ uint8_t VariantImage(GuestPtr<IdListRow> row, int32_t v) {
 int32_t CharacterStatus(int16_t mode, int32_t id) {
     int32_t status;
     switch (mode) {
-    case kModeEntryA: status = CallRegistered<&progress::GetCharacterEntryStatusA>(id); break;
-    case kModeEntryB: status = CallRegistered<&progress::GetCharacterEntryStatusB>(id); break;
-    case kModeCode: status = CallRegistered<&progress::GetCharacterCodeStatus>(id); break;
-    default: status = CallRegistered<&progress::GetCharacterUnlockStatus>(id); break;
+        case kModeEntryA:
+            status = CallRegistered<&progress::GetCharacterEntryStatusA>(id);
+            break;
+        case kModeEntryB:
+            status = CallRegistered<&progress::GetCharacterEntryStatusB>(id);
+            break;
+        case kModeCode:
+            status = CallRegistered<&progress::GetCharacterCodeStatus>(id);
+            break;
+        default:
+            status = CallRegistered<&progress::GetCharacterUnlockStatus>(id);
+            break;
     }
     return status == 1 ? kStatusLocked : status;
 }
@@ -42,8 +50,8 @@ int32_t CharacterStatus(int16_t mode, int32_t id) {
 GuestAddress SpawnCellSprite(GuestPtr<GridCell> cell, uint8_t number, int32_t priority, GuestAddress still) {
     const SelectionImageData& d = g_selectionImageData;
     const GuestAddress anchor = cell.Address() + offsetof(GridCell, position);
-    const GuestAddress sprite = CallRegistered<&fight::SpawnDriftTask>(flow::GetGameState()->frontEndSpriteSet, number, anchor, still,
-                                                      d.cellSpriteData, priority, anchor, 0);
+    const GuestAddress sprite = CallRegistered<&fight::SpawnDriftTask>(
+        flow::GetGameState()->frontEndSpriteSet, number, anchor, still, d.cellSpriteData, priority, anchor, 0);
     if (sprite == 0) return 0;
     GuestPtr<DriftElement> e(sprite);
     Store16(sprite + 0x12, 8);
@@ -148,45 +156,50 @@ void UpdateGridCell(GuestPtr<GridCell> cell) {
     float scale = d.cellSpriteScale;
     bool visible = true;
     switch (int32_t(cell->state)) {
-    case kGridCellAppearing:
-        if (timer >= d.cellAppearTime) {
-            cell->timer = 0.0f;
-            cell->state = kGridCellIdle;
-        } else {
-            scale = d.cellSpriteScale * framework::AngleSin(0.25f * timer / d.cellAppearTime);
-            cell->timer = timer + dt;
-        }
-        break;
-    case kGridCellMarked:
-        if (timer < d.cellMarkLevel) {
-            timer += dt;
+        case kGridCellAppearing:
+            if (timer >= d.cellAppearTime) {
+                cell->timer = 0.0f;
+                cell->state = kGridCellIdle;
+            } else {
+                scale = d.cellSpriteScale * framework::AngleSin(0.25f * timer / d.cellAppearTime);
+                cell->timer = timer + dt;
+            }
+            break;
+        case kGridCellMarked:
+            if (timer < d.cellMarkLevel) {
+                timer += dt;
+                cell->timer = timer;
+            } else {
+                cell->state = kGridCellSteady;
+            }
+            scale = MarkScale(timer);
+            break;
+        case kGridCellSteady:
+            scale = MarkScale(timer);
+            break;
+        case kGridCellUnmarked:
+            timer -= dt;
+            if (timer <= 0.0f) {
+                timer = 0.0f;
+                cell->state = kGridCellIdle;
+            }
             cell->timer = timer;
-        } else {
-            cell->state = kGridCellSteady;
+            scale = MarkScale(timer);
+            break;
+        case kGridCellFlyingOff: {
+            const float speed = cell->speed + dt * d.cellFlyAcceleration;
+            cell->speed = speed;
+            const int32_t column = cell->index % kGridColumns;
+            const float direction = (column % 2 == 0) ? 1.0f : -1.0f;
+            cell->position.y = cell->position.y + direction * speed * dt;
+            if (speed > d.cellFlyLimit) cell->state = kGridCellGone;
+            break;
         }
-        scale = MarkScale(timer);
-        break;
-    case kGridCellSteady: scale = MarkScale(timer); break;
-    case kGridCellUnmarked:
-        timer -= dt;
-        if (timer <= 0.0f) {
-            timer = 0.0f;
-            cell->state = kGridCellIdle;
-        }
-        cell->timer = timer;
-        scale = MarkScale(timer);
-        break;
-    case kGridCellFlyingOff: {
-        const float speed = cell->speed + dt * d.cellFlyAcceleration;
-        cell->speed = speed;
-        const int32_t column = cell->index % kGridColumns;
-        const float direction = (column % 2 == 0) ? 1.0f : -1.0f;
-        cell->position.y = cell->position.y + direction * speed * dt;
-        if (speed > d.cellFlyLimit) cell->state = kGridCellGone;
-        break;
-    }
-    case kGridCellGone: visible = false; break;
-    default: break;
+        case kGridCellGone:
+            visible = false;
+            break;
+        default:
+            break;
     }
     cell->position.z = 0.0f;
 

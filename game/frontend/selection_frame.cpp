@@ -16,7 +16,6 @@
 
 namespace game::frontend {
 
-
 namespace {
 
 constexpr int16_t kOnlineGameMode = 17;
@@ -76,15 +75,33 @@ void Dispatch(GuestPtr<SelectionScreenTask> task) {
     if (state < kMainStates) task->lastMainState = state;
     // Through the table, so that a handler's test double answers in its place.
     switch (state) {
-    case 0: CallRegistered<&RunSelectionSetUpState>(task); break;
-    case 1: CallRegistered<&RunGridReadyState>(task); break;
-    case 2: CallRegistered<&RunSideSelectionState>(task); break;
-    case 3: CallRegistered<&RunSelectionConfirmState>(task); break;
-    case 4: CallRegistered<&RunStageListEntryState>(task); break;
-    case 5: CallRegistered<&RunStageSelectState>(task); break;
-    case 6: CallRegistered<&RunStageListReturnState>(task); break;
-    case 7: CallRegistered<&RunOnlineExchangeState>(task); break;
-    default: CallRegistered<&RunSelectionExitState>(task); break;
+        case 0:
+            CallRegistered<&RunSelectionSetUpState>(task);
+            break;
+        case 1:
+            CallRegistered<&RunGridReadyState>(task);
+            break;
+        case 2:
+            CallRegistered<&RunSideSelectionState>(task);
+            break;
+        case 3:
+            CallRegistered<&RunSelectionConfirmState>(task);
+            break;
+        case 4:
+            CallRegistered<&RunStageListEntryState>(task);
+            break;
+        case 5:
+            CallRegistered<&RunStageSelectState>(task);
+            break;
+        case 6:
+            CallRegistered<&RunStageListReturnState>(task);
+            break;
+        case 7:
+            CallRegistered<&RunOnlineExchangeState>(task);
+            break;
+        default:
+            CallRegistered<&RunSelectionExitState>(task);
+            break;
     }
 }
 

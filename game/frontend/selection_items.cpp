@@ -89,8 +89,8 @@ GuestAddress ConstructGridCellSprite(GuestPtr<MemberSlot> node, int32_t side, in
     *position = {x, y, d.memberSlotDepth, 1.0f};
     *colour = {1.0f, 1.0f, 1.0f, 1.0f};
     CallRegistered<&fight::SetSpriteEntry>(GuestPtr<render::SpriteList>(node.Address()), 0u, position.Address(),
-                                           d.memberSlotSize, d.memberSlotSize, colour.Address(), 1u, 0u, 1.0f,
-                                           1.0f, 1.0f, 0u);
+                                           d.memberSlotSize, d.memberSlotSize, colour.Address(), 1u, 0u, 1.0f, 1.0f,
+                                           1.0f, 0u);
     node->highlight = 0;
     node->image = 0;
     node->pulseMode = 0;
@@ -109,57 +109,58 @@ void UpdateMemberSlot(GuestPtr<MemberSlot> slot) {
     const GuestAddress highlight = slot->highlight, image = slot->image;
     const int32_t counter = slot->counter;
     switch (int32_t(slot->state)) {
-    case kMemberHidden:
-        ShowChild(highlight, 0);
-        ScaleChild(highlight, 1.0f);
-        ShowChild(image, 0);
-        slot->counter = 0;
-        break;
-    case kMemberEmpty:
-        ShowChild(highlight, 1);
-        ScaleChild(highlight, 1.0f);
-        ShowChild(image, 0);
-        slot->counter = kCounterTop;
-        break;
-    case kMemberChoosing:
-    case kMemberChosen:
-        ShowChild(highlight, 1);
-        ScaleChild(highlight, 1.0f);
-        ShowChild(image, 1);
-        if (image != 0) {
-            GuestPtr<DriftElement> e(image);
-            e->spriteNumber = uint8_t(slot->member);
-            if (slot->state == kMemberChoosing) {
-                const float phase = float(frames % 30u) * d.memberPulseRate * dt;
-                e->alpha = framework::AngleSin(phase) * d.memberPulseScale + d.memberPulseOffset;
-            }
-        }
-        slot->counter = kCounterTop;
-        break;
-    case kMemberLeaving:
-        ShowChild(highlight, 1);
-        ScaleChild(highlight, d.memberScaleStep * float(counter));
-        ShowChild(image, 0);
-        if (counter <= 0) {
-            slot->counter = 0;
-            slot->state = kMemberHidden;
+        case kMemberHidden:
             ShowChild(highlight, 0);
-        } else {
-            slot->counter = counter - 1;
-        }
-        break;
-    case kMemberAppearing:
-        ShowChild(highlight, 1);
-        ScaleChild(highlight, d.memberScaleStep * float(counter));
-        ShowChild(image, 0);
-        if (counter >= kCounterTop) {
+            ScaleChild(highlight, 1.0f);
+            ShowChild(image, 0);
+            slot->counter = 0;
+            break;
+        case kMemberEmpty:
+            ShowChild(highlight, 1);
+            ScaleChild(highlight, 1.0f);
+            ShowChild(image, 0);
             slot->counter = kCounterTop;
-            slot->state = kMemberEmpty;
-        } else {
-            slot->counter = counter + 1;
-        }
-        break;
-    default: break;
+            break;
+        case kMemberChoosing:
+        case kMemberChosen:
+            ShowChild(highlight, 1);
+            ScaleChild(highlight, 1.0f);
+            ShowChild(image, 1);
+            if (image != 0) {
+                GuestPtr<DriftElement> e(image);
+                e->spriteNumber = uint8_t(slot->member);
+                if (slot->state == kMemberChoosing) {
+                    const float phase = float(frames % 30u) * d.memberPulseRate * dt;
+                    e->alpha = framework::AngleSin(phase) * d.memberPulseScale + d.memberPulseOffset;
+                }
+            }
+            slot->counter = kCounterTop;
+            break;
+        case kMemberLeaving:
+            ShowChild(highlight, 1);
+            ScaleChild(highlight, d.memberScaleStep * float(counter));
+            ShowChild(image, 0);
+            if (counter <= 0) {
+                slot->counter = 0;
+                slot->state = kMemberHidden;
+                ShowChild(highlight, 0);
+            } else {
+                slot->counter = counter - 1;
+            }
+            break;
+        case kMemberAppearing:
+            ShowChild(highlight, 1);
+            ScaleChild(highlight, d.memberScaleStep * float(counter));
+            ShowChild(image, 0);
+            if (counter >= kCounterTop) {
+                slot->counter = kCounterTop;
+                slot->state = kMemberEmpty;
+            } else {
+                slot->counter = counter + 1;
+            }
+            break;
+        default:
+            break;
     }
     if (slot->pulseMode == 0 || slot->pulseMode == 1) {
         const GuestAddress entry = slot->entries;

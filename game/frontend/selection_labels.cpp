@@ -99,14 +99,10 @@ void UpdateValueLabel(GuestPtr<ValueLabel> label) {
     if (label->value == 0) return;
     const SelectionImageData& d = g_selectionImageData;
     const float dt = input::PadTime()->frameStep;
-    if (label->fade < 1.0f)
-        label->fade = framework::ClampFloat(label->fade + d.labelFadeRate * dt, 0.0f, 1.0f);
-    else
-        label->fade = 1.0f;
-    if (label->pulse > 0.0f)
-        label->pulse = label->pulse - d.labelPulseRate * dt;
-    else
-        label->pulse = 0.0f;
+    if (label->fade < 1.0f) label->fade = framework::ClampFloat(label->fade + d.labelFadeRate * dt, 0.0f, 1.0f);
+    else label->fade = 1.0f;
+    if (label->pulse > 0.0f) label->pulse = label->pulse - d.labelPulseRate * dt;
+    else label->pulse = 0.0f;
 }
 GUEST_ROUTINE(UpdateValueLabel);
 

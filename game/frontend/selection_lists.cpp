@@ -9,8 +9,8 @@ namespace {
 using fight::IsPickerEntrySelectable;
 using fight::kPickerEntries;
 
-constexpr int32_t kNoImage = 73;        // the image of id 0
-constexpr int32_t kBorrowingId = 19;    // the id whose image is fixed
+constexpr int32_t kNoImage = 73;      // the image of id 0
+constexpr int32_t kBorrowingId = 19;  // the id whose image is fixed
 constexpr int32_t kBorrowingImage = 33;
 
 // A floor modulo, so that a wrapped position always lies in 0..n-1.

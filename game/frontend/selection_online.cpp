@@ -61,7 +61,8 @@ bool IsLoadableStage(int32_t stage, int32_t variant) {
 }
 
 void TakeChoice(GuestPtr<SelectionScreenTask> task, GuestAddress source, GuestAddress message, uint32_t length) {
-    if (task->state != kExchangeState || length != kChoiceBytes) return Drop(task, kMessageChoice, length, "out of turn or wrong length");
+    if (task->state != kExchangeState || length != kChoiceBytes)
+        return Drop(task, kMessageChoice, length, "out of turn or wrong length");
     const uint32_t side = Load8(message + 1);
     if (side > 1) return Drop(task, kMessageChoice, length, "no such side");
     const GuestAddress manager = CallRegistered<&online::GetOnlineManager>();
@@ -134,24 +135,27 @@ void HandleSelectionMessage(GuestAddress listener, GuestAddress source, GuestAdd
     if (message == 0 || length == 0) return Drop(task, 0, length, "empty");
     const uint32_t type = Load8(message);
     switch (type) {
-    case kMessageSideHello: {
-        const uint32_t side = length >= 2 ? Load8(message + 1) : 2u;
-        if (length != kSideHelloBytes || side > 1) return Drop(task, type, length, "wrong length or side");
-        Answer(kMessageSideHelloAnswer, uint8_t(side));
-        return;
-    }
-    case kMessageChoice: TakeChoice(task, source, message, length); return;
-    case kMessageChoiceAnswer: {
-        if (task->state != kExchangeState || length != kAnswerBytes)
-            return Drop(task, type, length, "out of turn or wrong length");
-        const uint32_t side = Load8(message + 1);
-        if (side > 1 || task->sideJoined[side] == 0) return Drop(task, type, length, "not a side chosen here");
-        if (CallRegistered<&online::IsSessionPeerEntry>(CallRegistered<&online::GetOnlineManager>(), source) == 0)
-            return Drop(task, type, length, "not from the session's peer");
-        Selection()->exchangeFlags = uint8_t(Selection()->exchangeFlags | 2u);
-        return;
-    }
-    default: return;
+        case kMessageSideHello: {
+            const uint32_t side = length >= 2 ? Load8(message + 1) : 2u;
+            if (length != kSideHelloBytes || side > 1) return Drop(task, type, length, "wrong length or side");
+            Answer(kMessageSideHelloAnswer, uint8_t(side));
+            return;
+        }
+        case kMessageChoice:
+            TakeChoice(task, source, message, length);
+            return;
+        case kMessageChoiceAnswer: {
+            if (task->state != kExchangeState || length != kAnswerBytes)
+                return Drop(task, type, length, "out of turn or wrong length");
+            const uint32_t side = Load8(message + 1);
+            if (side > 1 || task->sideJoined[side] == 0) return Drop(task, type, length, "not a side chosen here");
+            if (CallRegistered<&online::IsSessionPeerEntry>(CallRegistered<&online::GetOnlineManager>(), source) == 0)
+                return Drop(task, type, length, "not from the session's peer");
+            Selection()->exchangeFlags = uint8_t(Selection()->exchangeFlags | 2u);
+            return;
+        }
+        default:
+            return;
     }
 }
 GUEST_ROUTINE(HandleSelectionMessage);
@@ -165,8 +169,8 @@ GUEST_ROUTINE(NotifyLinkLost);
 void NotifySessionEnded(GuestAddress listener) {
     if (CallRegistered<&online::IsNetworkCableConnected>() == 1) ClearNoticeByte();
     const GuestAddress manager = CallRegistered<&online::GetOnlineManager>();
-    NotifyEvent(listener, CallRegistered<&online::IsLocalSessionHost>(manager) != 0 ? kSessionEndedEvent
-                                                                                    : kLinkLostEvent);
+    NotifyEvent(listener,
+                CallRegistered<&online::IsLocalSessionHost>(manager) != 0 ? kSessionEndedEvent : kLinkLostEvent);
 }
 GUEST_ROUTINE(NotifySessionEnded);
 

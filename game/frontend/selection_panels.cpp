@@ -41,33 +41,37 @@ void Slide(GuestPtr<Panel> panel, bool levelShift) {
     const int32_t side = panel->side;
     const float progress = panel->progress;
     switch (int32_t(panel->state)) {
-    case kSlideIn: {
-        panel->x = levelShift ? SlideX(side, progress, -1.0f, d.levelSlideShift) : SlideX(side, progress, 0.0f, 0.0f);
-        panel->shown = 1;
-        const float next = progress + step;
-        if (next >= 1.0f) {
-            panel->progress = 1.0f;
-            panel->state = kRest;
-        } else {
-            panel->progress = next;
-        }
-        break;
-    }
-    case kRest: panel->shown = progress > 0.0f ? 1 : 0; break;
-    case kSlideOut: {
-        panel->x = SlideX(side, progress, 0.0f, 0.0f);
-        const float next = progress - step;
-        if (next <= 0.0f) {
-            panel->progress = 0.0f;
-            panel->state = kRest;
-            panel->shown = 0;
-        } else {
-            panel->progress = next;
+        case kSlideIn: {
+            panel->x =
+                levelShift ? SlideX(side, progress, -1.0f, d.levelSlideShift) : SlideX(side, progress, 0.0f, 0.0f);
             panel->shown = 1;
+            const float next = progress + step;
+            if (next >= 1.0f) {
+                panel->progress = 1.0f;
+                panel->state = kRest;
+            } else {
+                panel->progress = next;
+            }
+            break;
         }
-        break;
-    }
-    default: break;
+        case kRest:
+            panel->shown = progress > 0.0f ? 1 : 0;
+            break;
+        case kSlideOut: {
+            panel->x = SlideX(side, progress, 0.0f, 0.0f);
+            const float next = progress - step;
+            if (next <= 0.0f) {
+                panel->progress = 0.0f;
+                panel->state = kRest;
+                panel->shown = 0;
+            } else {
+                panel->progress = next;
+                panel->shown = 1;
+            }
+            break;
+        }
+        default:
+            break;
     }
 }
 
@@ -160,8 +164,8 @@ void DrawLevelPanel(GuestPtr<SideLevelObject> panel) {
     CallRegistered<&render::DrawScreenRectAt>(rx, ry, 0.0f, d.levelRectWidth, d.levelRectHeight, 255u, 3u);
     if (level != 0)
         for (int32_t i = 0; i < kBarRows; ++i)
-            CallRegistered<&render::DrawScreenRectAt>(rx + d.levelBarOffsets[i], ry + float(i), 0.0f,
-                                                      d.levelRectWidth, 1.0f, 255u, 3u);
+            CallRegistered<&render::DrawScreenRectAt>(rx + d.levelBarOffsets[i], ry + float(i), 0.0f, d.levelRectWidth,
+                                                      1.0f, 255u, 3u);
     CallRegistered<&render::SetCommandListMode>(1);
 }
 GUEST_ROUTINE(DrawLevelPanel);

@@ -25,7 +25,6 @@ namespace game::frontend {
 
 namespace {
 
-
 constexpr uint32_t kLineBytes = 256;  // one printed line, its '%' doubled
 constexpr uint32_t kShortLineMark = 0xB6;
 constexpr uint32_t kLineTableEntries = 256;
@@ -89,27 +88,28 @@ GUEST_ROUTINE(StartSidePrompt);
 
 void UpdateSidePrompt(GuestPtr<SidePrompt> prompt) {
     switch (prompt->mode) {
-    case 0:
-        if (prompt->elementMode == kElementOpen) prompt->mode = 1;
-        return;
-    case 2: {
-        const int32_t before = prompt->counter;
-        prompt->counter = before + 1;
-        // Without an element nothing reports the close: the prompt ends at
-        // once (it would wait for ever).
-        if (prompt->element == 0) {
-            GuestPtr<framework::TaskNode>(prompt.Address())->command = framework::kTaskCommandEnd;
+        case 0:
+            if (prompt->elementMode == kElementOpen) prompt->mode = 1;
+            return;
+        case 2: {
+            const int32_t before = prompt->counter;
+            prompt->counter = before + 1;
+            // Without an element nothing reports the close: the prompt ends at
+            // once (it would wait for ever).
+            if (prompt->element == 0) {
+                GuestPtr<framework::TaskNode>(prompt.Address())->command = framework::kTaskCommandEnd;
+                return;
+            }
+            if (before == 1) {
+                CallRegistered<&RequestObjectClose>(GuestAddress(prompt->element));
+                return;
+            }
+            if (prompt->elementMode == kElementClosed)
+                GuestPtr<framework::TaskNode>(prompt.Address())->command = framework::kTaskCommandEnd;
             return;
         }
-        if (before == 1) {
-            CallRegistered<&RequestObjectClose>(GuestAddress(prompt->element));
+        default:
             return;
-        }
-        if (prompt->elementMode == kElementClosed)
-            GuestPtr<framework::TaskNode>(prompt.Address())->command = framework::kTaskCommandEnd;
-        return;
-    }
-    default: return;
     }
 }
 GUEST_ROUTINE(UpdateSidePrompt);
@@ -165,9 +165,9 @@ int32_t ToggleSelectionInfoElement(GuestPtr<InfoPanelTask> panel) {
     const SelectionImageData& d = g_selectionImageData;
     if (panel->scrollShown == 0) {
         if (panel->panelMode == kElementClosed && panel->iconCount >= 1) {
-            panel->scrollElement = SpawnElement(panel.Address(), d.panelElementX[panel->side != 0 ? 1 : 0],
-                                                d.panelElement, d.panelElementTime,
-                                                panel.Address() + offsetof(InfoPanelTask, panelMode));
+            panel->scrollElement =
+                SpawnElement(panel.Address(), d.panelElementX[panel->side != 0 ? 1 : 0], d.panelElement,
+                             d.panelElementTime, panel.Address() + offsetof(InfoPanelTask, panelMode));
             if (panel->scrollElement != 0) panel->scrollShown = 1;
         }
     } else {
@@ -201,45 +201,49 @@ void ReleasePreview(GuestPtr<InfoPanelTask> panel) {
 float SlideX(GuestPtr<InfoPanelTask> panel, float f) {
     const SelectionImageData& d = g_selectionImageData;
     const float s = framework::AngleSin((f < 1.0f ? f : 1.0f) * d.panelSlideAngle);
-    return panel->side == 0 ? s * d.panelTravel + d.panelMargin : d.panelScreenWidth - s * d.panelTravel - d.panelMargin;
+    return panel->side == 0 ? s * d.panelTravel + d.panelMargin
+                            : d.panelScreenWidth - s * d.panelTravel - d.panelMargin;
 }
 
 void Slide(GuestPtr<InfoPanelTask> panel) {
     const SelectionImageData& d = g_selectionImageData;
     switch (panel->slideState) {
-    case 0: {
-        panel->x = SlideX(panel, panel->slideFactor);
-        float f = panel->slideFactor + Step() * d.panelSlideSpeed;
-        if (f > 1.0f) {
-            f = 1.0f;
-            panel->slideState = 1;
-        }
-        panel->slideFactor = f;
-        panel->shown = 1;
-        break;
-    }
-    case 1: panel->shown = panel->slideFactor > 0.0f ? 1 : 0; break;
-    case 2: {
-        panel->x = SlideX(panel, panel->slideFactor);
-        float f = panel->slideFactor - Step() * d.panelSlideSpeed;
-        if (!(f > 0.0f)) {
-            panel->slideFactor = 0.0f;
-            panel->slideState = 1;
-            panel->shown = 0;
-        } else {
+        case 0: {
+            panel->x = SlideX(panel, panel->slideFactor);
+            float f = panel->slideFactor + Step() * d.panelSlideSpeed;
+            if (f > 1.0f) {
+                f = 1.0f;
+                panel->slideState = 1;
+            }
             panel->slideFactor = f;
             panel->shown = 1;
+            break;
         }
-        if (panel->scrollElement != 0 && panel->scrollShown != 0) ToggleSelectionInfoElement(panel);
-        panel->lineCount = 0;
-        panel->topLine = 0;
-        panel->iconFirstLine[0] = -1;
-        for (be<uint32_t>& icon : panel->iconSprites)
-            if (icon != 0) GuestPtr<InfoPanelIcon>(icon)->shown = 0;
-        ReleasePreview(panel);
-        break;
-    }
-    default: break;
+        case 1:
+            panel->shown = panel->slideFactor > 0.0f ? 1 : 0;
+            break;
+        case 2: {
+            panel->x = SlideX(panel, panel->slideFactor);
+            float f = panel->slideFactor - Step() * d.panelSlideSpeed;
+            if (!(f > 0.0f)) {
+                panel->slideFactor = 0.0f;
+                panel->slideState = 1;
+                panel->shown = 0;
+            } else {
+                panel->slideFactor = f;
+                panel->shown = 1;
+            }
+            if (panel->scrollElement != 0 && panel->scrollShown != 0) ToggleSelectionInfoElement(panel);
+            panel->lineCount = 0;
+            panel->topLine = 0;
+            panel->iconFirstLine[0] = -1;
+            for (be<uint32_t>& icon : panel->iconSprites)
+                if (icon != 0) GuestPtr<InfoPanelIcon>(icon)->shown = 0;
+            ReleasePreview(panel);
+            break;
+        }
+        default:
+            break;
     }
 }
 
@@ -253,9 +257,10 @@ void Preview(GuestPtr<InfoPanelTask> panel) {
     const uint16_t viewMask = uint16_t(1u << ((panel->side & 1) + 1));
     if (panel->previewPage != panel->page) {
         ReleasePreview(panel);
-        const GuestAddress parent = panel->parent != 0 ? GuestAddress(GuestPtr<SelectionScreenTask>(panel->parent)->parent) : 0u;
+        const GuestAddress parent =
+            panel->parent != 0 ? GuestAddress(GuestPtr<SelectionScreenTask>(panel->parent)->parent) : 0u;
         panel->previewNode = CallRegistered<&fight::UpdateBufferSlotOwners>(parent, int32_t(panel->character),
-                                                                           int32_t(panel->variant), panel->page + 1);
+                                                                            int32_t(panel->variant), panel->page + 1);
         if (const GuestAddress node = panel->previewNode) GuestPtr<framework::TaskNode>(node)->runMask = viewMask;
         panel->previewAngle = 0;
         panel->previewPage = panel->page;
@@ -286,8 +291,10 @@ void BuildLines(GuestPtr<InfoPanelTask> panel) {
     GuestPtr<SelectResidentBlock> block = BlockOf(panel);
     if (!block) return;
     const uint32_t side = panel->side != 0 ? 1u : 0u;
-    const GuestAddress lines = block.Address() + offsetof(SelectResidentBlock, lineTables) + 4u * kLineTableEntries * side;
-    const GuestAddress buffer = block.Address() + offsetof(SelectResidentBlock, textBuffers) + kSelectTextBufferSize * side;
+    const GuestAddress lines =
+        block.Address() + offsetof(SelectResidentBlock, lineTables) + 4u * kLineTableEntries * side;
+    const GuestAddress buffer =
+        block.Address() + offsetof(SelectResidentBlock, textBuffers) + kSelectTextBufferSize * side;
     const GuestAddress end = buffer + kSelectTextBufferSize;
     panel->iconFirstLine[0] = 0;
     panel->lineCount = 0;
@@ -314,7 +321,8 @@ void BuildLines(GuestPtr<InfoPanelTask> panel) {
             }
         }
         Store8(write + n, 0);
-        const int32_t split = CallRegistered<&text::SplitTextLines>(write, lines + 4u * count, kLineTableEntries - count);
+        const int32_t split =
+            CallRegistered<&text::SplitTextLines>(write, lines + 4u * count, kLineTableEntries - count);
         count += uint32_t(split > 0 ? split : 0);
         panel->lineCount = int16_t(count);
         panel->iconFirstLine[k + 1] = int16_t(count);
@@ -365,8 +373,9 @@ void StartInfoPanel(GuestPtr<InfoPanelTask> panel) {
             size = e.size;
     }
     const GuestAddress holder =
-        panel->textureData != 0 ? CallRegistered<&fight::LoadTextureSet>(GuestAddress(panel->textureData), size).Address()
-                                : 0u;
+        panel->textureData != 0
+            ? CallRegistered<&fight::LoadTextureSet>(GuestAddress(panel->textureData), size).Address()
+            : 0u;
     panel->textures = holder;
     SetUpGroup(panel.Address(), 1, d.sideTemplates + 64u * uint32_t(side), holder, uint8_t(side == 0 ? 24 : 8),
                d.panelPosition[0], d.panelPosition[1], d.panelScale[0], d.panelScale[1]);
@@ -387,9 +396,10 @@ void StartInfoPanel(GuestPtr<InfoPanelTask> panel) {
         SetUpGroup(panel->frameSprite, 2, d.frameTemplate, holder, 12, d.panelPosition[0], d.panelPosition[1],
                    d.frameScale, d.frameScale);
     for (int32_t k = 0; k < kInfoPanelIcons; ++k) {
-        GuestPtr<framework::TaskNode> node = CallRegistered<&framework::SpawnTaskUnderCurrent>(
-            kSpriteFlags, 0, d.panelChildName, 0u, 0u, 0u);
-        panel->iconSprites[k] = node ? CallRegistered<&SetUpInfoPanelIcon>(GuestPtr<InfoPanelIcon>(node.Address())) : 0u;
+        GuestPtr<framework::TaskNode> node =
+            CallRegistered<&framework::SpawnTaskUnderCurrent>(kSpriteFlags, 0, d.panelChildName, 0u, 0u, 0u);
+        panel->iconSprites[k] =
+            node ? CallRegistered<&SetUpInfoPanelIcon>(GuestPtr<InfoPanelIcon>(node.Address())) : 0u;
     }
     panel->slideFactor = 0.0f;
     panel->lineCount = 0;
@@ -511,9 +521,9 @@ void DrawTabs(GuestPtr<InfoPanelTask> panel, float px, float py, int32_t side) {
         frame->y = tab->y + d.tabFrameOffset[1];
         frame->width = d.tabFrameDepth;
         frame->shown = 1;
-        const float c = (1.0f + framework::AngleSin(float(input::PadTime()->frameCounter & 31u) * d.tabPulse)) *
-                            d.tabPulseScale +
-                        0.5f;
+        const float c =
+            (1.0f + framework::AngleSin(float(input::PadTime()->frameCounter & 31u) * d.tabPulse)) * d.tabPulseScale +
+            0.5f;
         frame->scale[0] = c;
         frame->scale[1] = c;
         frame->scale[2] = c;
@@ -613,8 +623,7 @@ void DrawInfoPanel(GuestPtr<InfoPanelTask> panel) {
         CallRegistered<&framework::ResetDebugText>(int32_t{0});
         const GuestAddress hint = CallRegistered<&text::LookupText>(kHintText, game->textLanguage);
         GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(side);
-        PrintCounted(f->hintX + d.hintOffsetX[side], f->hintY, d.hintFormat,
-                     {0xFFFFFFFFu, hint});
+        PrintCounted(f->hintX + d.hintOffsetX[side], f->hintY, d.hintFormat, {0xFFFFFFFFu, hint});
     }
 }
 GUEST_ROUTINE(DrawInfoPanel);

@@ -16,7 +16,7 @@ namespace game::frontend {
 using SidePanel = fight::PickerSlot;
 using StageList = fight::IndexedPicker;
 
-inline constexpr int32_t kGridCells = 30;     // cells of the character grid, one per id list row
+inline constexpr int32_t kGridCells = 30;  // cells of the character grid, one per id list row
 inline constexpr int32_t kGridColumns = 5;
 inline constexpr int32_t kMaxCharacterId = 32;
 inline constexpr int32_t kInfoPanelPages = 11;
@@ -25,12 +25,12 @@ inline constexpr int32_t kInfoPanelPages = 11;
 
 // A row of the id list table: one per grid cell.
 struct IdListRow {
-    be<int16_t> rowId;                   // +0x00  negative: no character; passed to the check routine
-    be<int16_t> variantCount;            // +0x02
-    be<uint32_t> variantCheckRoutine;    // +0x04  (row id, variant) -> non-zero when usable; 0 = all usable
-    uint8_t firstImages[8];              // +0x08  image of variant v (member slots, GetIdListEntry)
-    uint8_t secondImages[18];            // +0x10  image of variant v (side items)
-    be<uint16_t> homeStage;              // +0x22  low 12 bits stage id, top 4 bits its variant
+    be<int16_t> rowId;                 // +0x00  negative: no character; passed to the check routine
+    be<int16_t> variantCount;          // +0x02
+    be<uint32_t> variantCheckRoutine;  // +0x04  (row id, variant) -> non-zero when usable; 0 = all usable
+    uint8_t firstImages[8];            // +0x08  image of variant v (member slots, GetIdListEntry)
+    uint8_t secondImages[18];          // +0x10  image of variant v (side items)
+    be<uint16_t> homeStage;            // +0x22  low 12 bits stage id, top 4 bits its variant
 };
 static_assert(offsetof(IdListRow, firstImages) == 8 && offsetof(IdListRow, secondImages) == 16);
 static_assert(offsetof(IdListRow, homeStage) == 34);
@@ -38,8 +38,8 @@ static_assert(sizeof(IdListRow) == 36);
 
 // The id list table: 30 rows, then the row of each id 0..32.
 struct IdListTable {
-    IdListRow rows[kGridCells];                 // +0x000
-    uint8_t rowIndex[kMaxCharacterId + 1];      // +0x438  IdListRowIndex
+    IdListRow rows[kGridCells];             // +0x000
+    uint8_t rowIndex[kMaxCharacterId + 1];  // +0x438  IdListRowIndex
 };
 static_assert(offsetof(IdListTable, rowIndex) == 1080);
 
@@ -57,27 +57,28 @@ static_assert(sizeof(StageEntryRow) == 12);
 inline constexpr GuestAddress kSelectionGlobalsAddress = 0x1BF20000;
 
 struct SelectionGlobals {
-    uint8_t selectionAbortFlag;                  // +0x00  SelectionAbortFlag: non-zero asks the screen to give up
-    uint8_t pad_01[3];                           // +0x01
-    GuestPtr<IdListTable> gridRowTablePointer;   // +0x04  GridRowTablePointer
+    uint8_t selectionAbortFlag;                      // +0x00  SelectionAbortFlag: non-zero asks the screen to give up
+    uint8_t pad_01[3];                               // +0x01
+    GuestPtr<IdListTable> gridRowTablePointer;       // +0x04  GridRowTablePointer
     GuestPtr<StageEntryRow> stageEntryTablePointer;  // +0x08  StageEntryTablePointer
-    be<uint32_t> stageItemTable;                 // +0x0C  StageItemTable: the 16 stage item nodes
-    be<uint32_t> gridCellTable;                  // +0x10  GridCellTable: 30 words, the cells' nodes
-    uint8_t exchangeFlags;                       // +0x14  ExchangeFlags: bit 0 the peer's choice, bit 1 its answer
-    uint8_t pad_15[3];                           // +0x15
-    be<uint32_t> onlineNamePlateA;               // +0x18  OnlineNamePlateA: side 0's name plate, or 0
-    be<uint32_t> onlineNamePlateB;               // +0x1C  OnlineNamePlateB
+    be<uint32_t> stageItemTable;                     // +0x0C  StageItemTable: the 16 stage item nodes
+    be<uint32_t> gridCellTable;                      // +0x10  GridCellTable: 30 words, the cells' nodes
+    uint8_t exchangeFlags;                           // +0x14  ExchangeFlags: bit 0 the peer's choice, bit 1 its answer
+    uint8_t pad_15[3];                               // +0x15
+    be<uint32_t> onlineNamePlateA;                   // +0x18  OnlineNamePlateA: side 0's name plate, or 0
+    be<uint32_t> onlineNamePlateB;                   // +0x1C  OnlineNamePlateB
     // The three OnlineSessionCopy words: the session's words +100 and +104
     // and its voice flag (+116), which the peer status icons read as
     // PeerIconsEnableWord.
-    be<int32_t> onlineSessionCopyA;              // +0x20
-    be<int32_t> onlineSessionCopyB;              // +0x24
-    be<uint32_t> peerIconsEnableWord;            // +0x28
-    uint8_t pad_2C[20];                          // +0x2C
+    be<int32_t> onlineSessionCopyA;    // +0x20
+    be<int32_t> onlineSessionCopyB;    // +0x24
+    be<uint32_t> peerIconsEnableWord;  // +0x28
+    uint8_t pad_2C[20];                // +0x2C
 };
 static_assert(offsetof(SelectionGlobals, gridRowTablePointer) == 4);
 static_assert(offsetof(SelectionGlobals, gridCellTable) == 16 && offsetof(SelectionGlobals, exchangeFlags) == 20);
-static_assert(offsetof(SelectionGlobals, onlineNamePlateA) == 24 && offsetof(SelectionGlobals, peerIconsEnableWord) == 40);
+static_assert(offsetof(SelectionGlobals, onlineNamePlateA) == 24 &&
+              offsetof(SelectionGlobals, peerIconsEnableWord) == 40);
 static_assert(sizeof(SelectionGlobals) == 64);
 
 inline GuestPtr<SelectionGlobals> Selection() { return GuestPtr<SelectionGlobals>(kSelectionGlobalsAddress); }
@@ -86,9 +87,9 @@ inline GuestPtr<SelectionGlobals> Selection() { return GuestPtr<SelectionGlobals
 
 inline constexpr int32_t kGridCellAppearing = 0;
 inline constexpr int32_t kGridCellIdle = 1;
-inline constexpr int32_t kGridCellMarked = 2;   // marked and rising
-inline constexpr int32_t kGridCellSteady = 3;   // marked
-inline constexpr int32_t kGridCellUnmarked = 4; // unmarked and falling
+inline constexpr int32_t kGridCellMarked = 2;    // marked and rising
+inline constexpr int32_t kGridCellSteady = 3;    // marked
+inline constexpr int32_t kGridCellUnmarked = 4;  // unmarked and falling
 inline constexpr int32_t kGridCellFlyingOff = 5;
 inline constexpr int32_t kGridCellGone = 6;
 
@@ -104,33 +105,33 @@ inline constexpr uint8_t kSpriteUnavailable = 74;
 
 // A cell of the character grid: a task node.
 struct GridCell {
-    uint8_t pad_00[0x12];              // +0x00  the task node's header
-    be<uint16_t> runMask;              // +0x12
-    uint8_t pad_14[0x29];              // +0x14
-    uint8_t drawEnabled;               // +0x3D
-    uint8_t pad_3E[10];                // +0x3E
-    be<float> timer;                   // +0x48  highlight timer of the state machine
-    uint8_t pad_4C[4];                 // +0x4C
-    framework::Float4 position;        // +0x50  the sprites' anchor; z cleared every frame
-    be<float> speed;                   // +0x60  fly-off speed
-    be<float> fadePhase;               // +0x64  cross-fade phase 0..1 while both sides mark the cell
-    be<float> alpha;                   // +0x68  the cell's alpha of this frame
-    uint8_t unavailable;               // +0x6C  the check routine refused variant 0
-    uint8_t markBits;                  // +0x6D  bit n while mark n stands on the cell
-    uint8_t previousMarks;             // +0x6E
-    uint8_t lockBits;                  // +0x6F  GridCellTakenBits: per-side variant lock bits
-    uint8_t locked;                    // +0x70  the character's status is 0
-    uint8_t newBits;                   // +0x71  bit 0 the character is new, bit n variant n
-    uint8_t takenVariant[2];           // +0x72  the variant each side took, 255 none
-    uint8_t shownVariant[2];           // +0x74  the variant each side shows
-    uint8_t pad_76[2];                 // +0x76
-    be<int32_t> index;                 // +0x78  the cell's row of the id list table
-    be<int32_t> state;                 // +0x7C  kGridCell*
-    be<uint32_t> portrait;             // +0x80  sprites (drift elements)
-    be<uint32_t> innerRing;            // +0x84
-    be<uint32_t> frame;                // +0x88
-    be<uint32_t> outerRing;            // +0x8C
-    GuestPtr<IdListRow> row;           // +0x90
+    uint8_t pad_00[0x12];        // +0x00  the task node's header
+    be<uint16_t> runMask;        // +0x12
+    uint8_t pad_14[0x29];        // +0x14
+    uint8_t drawEnabled;         // +0x3D
+    uint8_t pad_3E[10];          // +0x3E
+    be<float> timer;             // +0x48  highlight timer of the state machine
+    uint8_t pad_4C[4];           // +0x4C
+    framework::Float4 position;  // +0x50  the sprites' anchor; z cleared every frame
+    be<float> speed;             // +0x60  fly-off speed
+    be<float> fadePhase;         // +0x64  cross-fade phase 0..1 while both sides mark the cell
+    be<float> alpha;             // +0x68  the cell's alpha of this frame
+    uint8_t unavailable;         // +0x6C  the check routine refused variant 0
+    uint8_t markBits;            // +0x6D  bit n while mark n stands on the cell
+    uint8_t previousMarks;       // +0x6E
+    uint8_t lockBits;            // +0x6F  GridCellTakenBits: per-side variant lock bits
+    uint8_t locked;              // +0x70  the character's status is 0
+    uint8_t newBits;             // +0x71  bit 0 the character is new, bit n variant n
+    uint8_t takenVariant[2];     // +0x72  the variant each side took, 255 none
+    uint8_t shownVariant[2];     // +0x74  the variant each side shows
+    uint8_t pad_76[2];           // +0x76
+    be<int32_t> index;           // +0x78  the cell's row of the id list table
+    be<int32_t> state;           // +0x7C  kGridCell*
+    be<uint32_t> portrait;       // +0x80  sprites (drift elements)
+    be<uint32_t> innerRing;      // +0x84
+    be<uint32_t> frame;          // +0x88
+    be<uint32_t> outerRing;      // +0x8C
+    GuestPtr<IdListRow> row;     // +0x90
 };
 static_assert(offsetof(GridCell, runMask) == 18 && offsetof(GridCell, drawEnabled) == 61);
 static_assert(offsetof(GridCell, timer) == 72 && offsetof(GridCell, position) == 80);
@@ -145,27 +146,27 @@ static_assert(offsetof(GridCell, row) == 144 && sizeof(GridCell) == 148);
 // ---- the value label ------------------------------------------------------------------------
 
 struct ValueLabel {
-    uint8_t pad_00[0x12];              // +0x00  the task node's header
-    be<uint16_t> runMask;              // +0x12
-    uint8_t pad_14[0x29];              // +0x14
-    uint8_t drawEnabled;               // +0x3D
-    uint8_t pad_3E[0x12];              // +0x3E
-    be<float> offsetX;                 // +0x50  of the text from the label's anchor
-    be<float> pairA;                   // +0x54
-    be<float> pairB;                   // +0x58
-    uint8_t pad_5C[4];                 // +0x5C
-    be<float> offsetY;                 // +0x60
-    be<float> pairA2;                  // +0x64
-    be<float> pairB2;                  // +0x68
-    uint8_t pad_6C[4];                 // +0x6C
-    be<uint32_t> value;                // +0x70  0 shows nothing
-    be<int32_t> side;                  // +0x74  0 the left-hand label
-    be<uint32_t> word78;               // +0x78  cleared when a value is set
-    be<float> fade;                    // +0x7C  0..1
-    be<float> width;                   // +0x80  the text's extent at the base size
-    be<float> height;                  // +0x84
-    be<float> scale;                   // +0x88  after fitting
-    be<float> pulse;                   // +0x8C  falling to 0
+    uint8_t pad_00[0x12];  // +0x00  the task node's header
+    be<uint16_t> runMask;  // +0x12
+    uint8_t pad_14[0x29];  // +0x14
+    uint8_t drawEnabled;   // +0x3D
+    uint8_t pad_3E[0x12];  // +0x3E
+    be<float> offsetX;     // +0x50  of the text from the label's anchor
+    be<float> pairA;       // +0x54
+    be<float> pairB;       // +0x58
+    uint8_t pad_5C[4];     // +0x5C
+    be<float> offsetY;     // +0x60
+    be<float> pairA2;      // +0x64
+    be<float> pairB2;      // +0x68
+    uint8_t pad_6C[4];     // +0x6C
+    be<uint32_t> value;    // +0x70  0 shows nothing
+    be<int32_t> side;      // +0x74  0 the left-hand label
+    be<uint32_t> word78;   // +0x78  cleared when a value is set
+    be<float> fade;        // +0x7C  0..1
+    be<float> width;       // +0x80  the text's extent at the base size
+    be<float> height;      // +0x84
+    be<float> scale;       // +0x88  after fitting
+    be<float> pulse;       // +0x8C  falling to 0
 };
 static_assert(offsetof(ValueLabel, offsetX) == 80 && offsetof(ValueLabel, offsetY) == 96);
 static_assert(offsetof(ValueLabel, pairB2) == 104 && offsetof(ValueLabel, value) == 112);
@@ -175,34 +176,34 @@ static_assert(offsetof(ValueLabel, width) == 128 && offsetof(ValueLabel, pulse) 
 // The sprite group of a screen sprite object (node +80..+111, overlaid by
 // render::SpriteList) and its first entry.
 struct ScreenSpriteGroup {
-    be<uint32_t> word50;               // +0x50  0
-    be<uint32_t> groupWord;            // +0x54  1 plain sprites, 2 and 7 also used
-    be<uint16_t> entryCount;           // +0x58
-    uint8_t byte5A;                    // +0x5A
-    uint8_t pad_5B[1];                 // +0x5B
-    be<uint32_t> entries;              // +0x5C  normally node +112
-    be<uint32_t> spriteTemplate;       // +0x60  or 0
-    be<uint32_t> textures;             // +0x64  the texture set holder
-    uint8_t cellByte;                  // +0x68
-    uint8_t visibleByte;               // +0x69
-    uint8_t byte6A;                    // +0x6A
-    uint8_t byte6B;                    // +0x6B
-    uint8_t pad_6C[1];                 // +0x6C
-    uint8_t byte6D;                    // +0x6D
-    uint8_t pad_6E[2];                 // +0x6E
+    be<uint32_t> word50;          // +0x50  0
+    be<uint32_t> groupWord;       // +0x54  1 plain sprites, 2 and 7 also used
+    be<uint16_t> entryCount;      // +0x58
+    uint8_t byte5A;               // +0x5A
+    uint8_t pad_5B[1];            // +0x5B
+    be<uint32_t> entries;         // +0x5C  normally node +112
+    be<uint32_t> spriteTemplate;  // +0x60  or 0
+    be<uint32_t> textures;        // +0x64  the texture set holder
+    uint8_t cellByte;             // +0x68
+    uint8_t visibleByte;          // +0x69
+    uint8_t byte6A;               // +0x6A
+    uint8_t byte6B;               // +0x6B
+    uint8_t pad_6C[1];            // +0x6C
+    uint8_t byte6D;               // +0x6D
+    uint8_t pad_6E[2];            // +0x6E
 };
 static_assert(sizeof(ScreenSpriteGroup) == 32);
 
 // One of the information panel's feature icons.
 struct InfoPanelIcon {
-    uint8_t pad_00[0x50];              // +0x00  the task node's header
-    ScreenSpriteGroup group;           // +0x50  cellByte (+104) the feature's image
-    be<float> x;                       // +0x70  sprite entry 0
-    be<float> y;                       // +0x74
-    uint8_t entry[0x44];               // +0x78
-    uint8_t shown;                     // +0xBC
-    uint8_t pad_BD[3];                 // +0xBD
-    be<uint32_t> holder;               // +0xC0  its TextureSetHolder
+    uint8_t pad_00[0x50];     // +0x00  the task node's header
+    ScreenSpriteGroup group;  // +0x50  cellByte (+104) the feature's image
+    be<float> x;              // +0x70  sprite entry 0
+    be<float> y;              // +0x74
+    uint8_t entry[0x44];      // +0x78
+    uint8_t shown;            // +0xBC
+    uint8_t pad_BD[3];        // +0xBD
+    be<uint32_t> holder;      // +0xC0  its TextureSetHolder
 };
 static_assert(offsetof(InfoPanelIcon, group) == 80 && offsetof(InfoPanelIcon, shown) == 188);
 static_assert(offsetof(InfoPanelIcon, holder) == 192);
@@ -211,44 +212,44 @@ static_assert(offsetof(InfoPanelIcon, holder) == 192);
 // tabs, icons, model preview and description lines.
 inline constexpr int32_t kInfoPanelIcons = 8;
 struct InfoPanelTask {
-    uint8_t pad_000[0x0C];                // +0x000  the task node's header
-    be<uint32_t> parent;                  // +0x00C  the selection screen task
-    uint8_t pad_010[2];                   // +0x010
-    be<uint16_t> runMask;                 // +0x012
-    uint8_t pad_014[8];                   // +0x014
-    be<uint32_t> word1C;                  // +0x01C  1 after the start routine
-    uint8_t pad_020[0x1D];                // +0x020
-    uint8_t drawEnabled;                  // +0x03D
-    uint8_t pad_03E[0x12];                // +0x03E
-    ScreenSpriteGroup group;              // +0x050
-    be<float> x;                          // +0x070  sprite entry 0: the slide writes its x
-    be<float> y;                          // +0x074
-    uint8_t pad_078[0x44];                // +0x078
-    uint8_t shown;                        // +0x0BC  Visible
-    uint8_t pad_0BD[3];                   // +0x0BD
-    be<uint32_t> childSprites[kInfoPanelPages];  // +0x0C0  the page tabs
-    be<uint32_t> frameSprite;             // +0x0EC  marks the current page
-    be<uint32_t> previewNode;             // +0x0F0  PreviewNode, 0 none
-    be<uint32_t> scrollElement;           // +0x0F4  ScrollElement: the description element, 0 none
-    be<int32_t> panelMode;                // +0x0F8  PanelMode: 3 open, 5 closed
-    be<uint32_t> iconSprites[kInfoPanelIcons];  // +0x0FC
-    int8_t iconCount;                     // +0x11C  IconCount
-    uint8_t scrollShown;                  // +0x11D  ScrollShown: the description element is open
-    be<int16_t> topLine;                  // +0x11E  TopLine
-    be<int16_t> lineCount;                // +0x120  LineCount
+    uint8_t pad_000[0x0C];                           // +0x000  the task node's header
+    be<uint32_t> parent;                             // +0x00C  the selection screen task
+    uint8_t pad_010[2];                              // +0x010
+    be<uint16_t> runMask;                            // +0x012
+    uint8_t pad_014[8];                              // +0x014
+    be<uint32_t> word1C;                             // +0x01C  1 after the start routine
+    uint8_t pad_020[0x1D];                           // +0x020
+    uint8_t drawEnabled;                             // +0x03D
+    uint8_t pad_03E[0x12];                           // +0x03E
+    ScreenSpriteGroup group;                         // +0x050
+    be<float> x;                                     // +0x070  sprite entry 0: the slide writes its x
+    be<float> y;                                     // +0x074
+    uint8_t pad_078[0x44];                           // +0x078
+    uint8_t shown;                                   // +0x0BC  Visible
+    uint8_t pad_0BD[3];                              // +0x0BD
+    be<uint32_t> childSprites[kInfoPanelPages];      // +0x0C0  the page tabs
+    be<uint32_t> frameSprite;                        // +0x0EC  marks the current page
+    be<uint32_t> previewNode;                        // +0x0F0  PreviewNode, 0 none
+    be<uint32_t> scrollElement;                      // +0x0F4  ScrollElement: the description element, 0 none
+    be<int32_t> panelMode;                           // +0x0F8  PanelMode: 3 open, 5 closed
+    be<uint32_t> iconSprites[kInfoPanelIcons];       // +0x0FC
+    int8_t iconCount;                                // +0x11C  IconCount
+    uint8_t scrollShown;                             // +0x11D  ScrollShown: the description element is open
+    be<int16_t> topLine;                             // +0x11E  TopLine
+    be<int16_t> lineCount;                           // +0x120  LineCount
     be<int16_t> iconFirstLine[kInfoPanelIcons + 1];  // +0x122  -1 until the lines are built
-    be<int16_t> side;                     // +0x134
-    be<int16_t> page;                     // +0x136  Page: 0..10
-    be<uint32_t> textureData;             // +0x138  the screen's texture data
-    be<uint32_t> textures;                // +0x13C  the panel's TextureSetHolder, or 0
-    be<int32_t> slideState;               // +0x140  SlideState: 0 sliding in, 1 at rest, 2 sliding out
-    be<float> slideFactor;                // +0x144  0 hidden .. 1 in
-    be<int16_t> character;                // +0x148
-    be<int16_t> variant;                  // +0x14A
-    be<int16_t> previewPage;              // +0x14C  -1 none
-    be<uint16_t> previewAngle;            // +0x14E
-    uint8_t pageUsable[kInfoPanelPages];  // +0x150
-    uint8_t pad_15B[1];                   // +0x15B
+    be<int16_t> side;                                // +0x134
+    be<int16_t> page;                                // +0x136  Page: 0..10
+    be<uint32_t> textureData;                        // +0x138  the screen's texture data
+    be<uint32_t> textures;                           // +0x13C  the panel's TextureSetHolder, or 0
+    be<int32_t> slideState;                          // +0x140  SlideState: 0 sliding in, 1 at rest, 2 sliding out
+    be<float> slideFactor;                           // +0x144  0 hidden .. 1 in
+    be<int16_t> character;                           // +0x148
+    be<int16_t> variant;                             // +0x14A
+    be<int16_t> previewPage;                         // +0x14C  -1 none
+    be<uint16_t> previewAngle;                       // +0x14E
+    uint8_t pageUsable[kInfoPanelPages];             // +0x150
+    uint8_t pad_15B[1];                              // +0x15B
 };
 static_assert(offsetof(InfoPanelTask, group) == 80 && offsetof(InfoPanelTask, x) == 112);
 static_assert(offsetof(InfoPanelTask, shown) == 188 && offsetof(InfoPanelTask, childSprites) == 192);
@@ -275,81 +276,83 @@ struct SelectionListener {
 static_assert(sizeof(SelectionListener) == 4);
 
 struct SelectionScreenTask {
-    uint8_t pad_000[0x0C];                 // +0x000  the task node's header
-    be<uint32_t> parent;                   // +0x00C  the match session task; its word +68 is the outcome
-    uint8_t pad_010[2];                    // +0x010
-    be<uint16_t> runMask;                  // +0x012
-    uint8_t pad_014[8];                    // +0x014
-    be<uint32_t> word1C;                   // +0x01C  1 once the start routine has run
-    be<uint32_t> frameHook;                // +0x020
-    uint8_t pad_024[0x19];                 // +0x024
-    uint8_t setUpDone;                     // +0x03D
-    uint8_t pad_03E[6];                    // +0x03E
-    be<int32_t> framesInState;             // +0x044  FramesInState
-    be<float> stageListScale;              // +0x048
-    uint8_t pad_04C[4];                    // +0x04C
-    SelectionListener listener;            // +0x050  SelectionListener: the online manager's listener object
-    be<int32_t> state;                     // +0x054  State 0..8
-    be<int32_t> lastMainState;             // +0x058  the last of 0..6 the dispatcher ran
-    be<int16_t> sideJoined[2];             // +0x05C
-    be<int16_t> sideStep[2];               // +0x060
-    be<int16_t> residentLoad;              // +0x064
-    uint8_t overlayRequest;                // +0x066  0, or 1 + the pad that asked for the option overlay
-    uint8_t inputBlocked;                  // +0x067
-    be<int16_t> memberCount[2];            // +0x068
-    be<int16_t> memberIndex[2];            // +0x06C
-    be<int16_t> memberCountSet[2];         // +0x070
-    be<uint32_t> residentBlock;            // +0x074
-    GuestPtr<SidePanel> sidePanel[2];      // +0x078
-    be<uint32_t> sideTask[2];              // +0x080  the sides' presentation tasks, 0 none
-    be<uint32_t> memberSlot[2][8];         // +0x088
-    be<uint32_t> countPanel[2];            // +0x0C8
-    be<uint32_t> sideInfoPanel[2];         // +0x0D0
-    be<uint32_t> sideLevelSelector[2];     // +0x0D8
-    be<uint32_t> sidePrompt[2];            // +0x0E0
-    be<uint16_t> sidePromptFlags[2];       // +0x0E8
-    be<uint32_t> sideNameLabel[2];         // +0x0EC
-    be<int16_t> stepEntered[2];            // +0x0F4
-    be<uint16_t> droppedMessages;          // +0x0F8  peer messages refused (counted, saturating)
-    uint8_t pad_0FA[6];                    // +0x0FA
-    be<int16_t> sideLookExtra[2];          // +0x100
-    GuestPtr<StageList> stageList;         // +0x104
-    be<float> slideA;                      // +0x108  the carousel's slides, eased back to 0
-    be<float> slideB;                      // +0x10C
-    be<float> centrePhase;                 // +0x110  the centre item's pulse
-    be<float> confirmDelay;                // +0x114  past 1.0 the confirmed stage is taken
-    be<float> pulsePhase;                  // +0x118  PulsePhase: the instruction colour's phase
-    be<int16_t> stageChooserSide;          // +0x11C
-    be<int16_t> stageConfirmed;            // +0x11E
-    be<uint32_t> sideReturnMask;           // +0x120
-    be<uint32_t> stagePreview;             // +0x124
-    be<uint32_t> stageBanner;              // +0x128
-    be<uint32_t> sideItem[2];              // +0x12C
-    be<int16_t> exitStarted;               // +0x134  ExitStarted: the exit state's first frame has run
-    be<int16_t> stageStep;                 // +0x136
-    be<int16_t> teamSelect;                // +0x138
-    be<int16_t> maxMembers;                // +0x13A
-    be<int32_t> framesInMainState;         // +0x13C
-    be<int32_t> frameCounterB;             // +0x140
-    be<int32_t> frameCounterA;             // +0x144
-    be<int16_t> limitCounter;              // +0x148
-    be<int16_t> limitFrames;               // +0x14A
-    uint8_t timeUp;                        // +0x14C
-    uint8_t pad_14D[3];                    // +0x14D
-    be<int32_t> overlayScreenId;           // +0x150  -1 none
+    uint8_t pad_000[0x0C];              // +0x000  the task node's header
+    be<uint32_t> parent;                // +0x00C  the match session task; its word +68 is the outcome
+    uint8_t pad_010[2];                 // +0x010
+    be<uint16_t> runMask;               // +0x012
+    uint8_t pad_014[8];                 // +0x014
+    be<uint32_t> word1C;                // +0x01C  1 once the start routine has run
+    be<uint32_t> frameHook;             // +0x020
+    uint8_t pad_024[0x19];              // +0x024
+    uint8_t setUpDone;                  // +0x03D
+    uint8_t pad_03E[6];                 // +0x03E
+    be<int32_t> framesInState;          // +0x044  FramesInState
+    be<float> stageListScale;           // +0x048
+    uint8_t pad_04C[4];                 // +0x04C
+    SelectionListener listener;         // +0x050  SelectionListener: the online manager's listener object
+    be<int32_t> state;                  // +0x054  State 0..8
+    be<int32_t> lastMainState;          // +0x058  the last of 0..6 the dispatcher ran
+    be<int16_t> sideJoined[2];          // +0x05C
+    be<int16_t> sideStep[2];            // +0x060
+    be<int16_t> residentLoad;           // +0x064
+    uint8_t overlayRequest;             // +0x066  0, or 1 + the pad that asked for the option overlay
+    uint8_t inputBlocked;               // +0x067
+    be<int16_t> memberCount[2];         // +0x068
+    be<int16_t> memberIndex[2];         // +0x06C
+    be<int16_t> memberCountSet[2];      // +0x070
+    be<uint32_t> residentBlock;         // +0x074
+    GuestPtr<SidePanel> sidePanel[2];   // +0x078
+    be<uint32_t> sideTask[2];           // +0x080  the sides' presentation tasks, 0 none
+    be<uint32_t> memberSlot[2][8];      // +0x088
+    be<uint32_t> countPanel[2];         // +0x0C8
+    be<uint32_t> sideInfoPanel[2];      // +0x0D0
+    be<uint32_t> sideLevelSelector[2];  // +0x0D8
+    be<uint32_t> sidePrompt[2];         // +0x0E0
+    be<uint16_t> sidePromptFlags[2];    // +0x0E8
+    be<uint32_t> sideNameLabel[2];      // +0x0EC
+    be<int16_t> stepEntered[2];         // +0x0F4
+    be<uint16_t> droppedMessages;       // +0x0F8  peer messages refused (counted, saturating)
+    uint8_t pad_0FA[6];                 // +0x0FA
+    be<int16_t> sideLookExtra[2];       // +0x100
+    GuestPtr<StageList> stageList;      // +0x104
+    be<float> slideA;                   // +0x108  the carousel's slides, eased back to 0
+    be<float> slideB;                   // +0x10C
+    be<float> centrePhase;              // +0x110  the centre item's pulse
+    be<float> confirmDelay;             // +0x114  past 1.0 the confirmed stage is taken
+    be<float> pulsePhase;               // +0x118  PulsePhase: the instruction colour's phase
+    be<int16_t> stageChooserSide;       // +0x11C
+    be<int16_t> stageConfirmed;         // +0x11E
+    be<uint32_t> sideReturnMask;        // +0x120
+    be<uint32_t> stagePreview;          // +0x124
+    be<uint32_t> stageBanner;           // +0x128
+    be<uint32_t> sideItem[2];           // +0x12C
+    be<int16_t> exitStarted;            // +0x134  ExitStarted: the exit state's first frame has run
+    be<int16_t> stageStep;              // +0x136
+    be<int16_t> teamSelect;             // +0x138
+    be<int16_t> maxMembers;             // +0x13A
+    be<int32_t> framesInMainState;      // +0x13C
+    be<int32_t> frameCounterB;          // +0x140
+    be<int32_t> frameCounterA;          // +0x144
+    be<int16_t> limitCounter;           // +0x148
+    be<int16_t> limitFrames;            // +0x14A
+    uint8_t timeUp;                     // +0x14C
+    uint8_t pad_14D[3];                 // +0x14D
+    be<int32_t> overlayScreenId;        // +0x150  -1 none
     be<int16_t> recordValueByCharacter[kMaxCharacterId + 1];  // +0x154
-    uint8_t pad_196[2];                    // +0x196
-    be<uint32_t> screenTextures;           // +0x198
-    be<int16_t> onlineStage[2];            // +0x19C
+    uint8_t pad_196[2];                                       // +0x196
+    be<uint32_t> screenTextures;                              // +0x198
+    be<int16_t> onlineStage[2];                               // +0x19C
 };
 static_assert(offsetof(SelectionScreenTask, framesInState) == 68 && offsetof(SelectionScreenTask, state) == 84);
 static_assert(offsetof(SelectionScreenTask, sideJoined) == 92 && offsetof(SelectionScreenTask, overlayRequest) == 102);
 static_assert(offsetof(SelectionScreenTask, residentBlock) == 116 && offsetof(SelectionScreenTask, sideTask) == 128);
 static_assert(offsetof(SelectionScreenTask, memberSlot) == 136 && offsetof(SelectionScreenTask, countPanel) == 200);
-static_assert(offsetof(SelectionScreenTask, sideLevelSelector) == 216 && offsetof(SelectionScreenTask, sideNameLabel) == 236);
+static_assert(offsetof(SelectionScreenTask, sideLevelSelector) == 216 &&
+              offsetof(SelectionScreenTask, sideNameLabel) == 236);
 static_assert(offsetof(SelectionScreenTask, sideLookExtra) == 256 && offsetof(SelectionScreenTask, stageList) == 260);
 static_assert(offsetof(SelectionScreenTask, stageChooserSide) == 284 && offsetof(SelectionScreenTask, sideItem) == 300);
-static_assert(offsetof(SelectionScreenTask, stageStep) == 310 && offsetof(SelectionScreenTask, framesInMainState) == 316);
+static_assert(offsetof(SelectionScreenTask, stageStep) == 310 &&
+              offsetof(SelectionScreenTask, framesInMainState) == 316);
 static_assert(offsetof(SelectionScreenTask, limitCounter) == 328 && offsetof(SelectionScreenTask, timeUp) == 332);
 static_assert(offsetof(SelectionScreenTask, overlayScreenId) == 336);
 static_assert(offsetof(SelectionScreenTask, recordValueByCharacter) == 340);
@@ -362,18 +365,18 @@ static_assert(offsetof(SelectionScreenTask, pulsePhase) == 280 && offsetof(Selec
 // The parent of the selection screen: a task node whose word +68 carries the
 // selection's outcome.
 struct MatchSessionTask {
-    uint8_t pad_000[0x44];                 // +0x000  the task node's header
-    be<int32_t> matchOutcome;              // +0x044  MatchOutcome: 0 waiting, > 0 the match, < 0 leave
-    uint8_t pad_048[0x158];                // +0x048
+    uint8_t pad_000[0x44];     // +0x000  the task node's header
+    be<int32_t> matchOutcome;  // +0x044  MatchOutcome: 0 waiting, > 0 the match, < 0 leave
+    uint8_t pad_048[0x158];    // +0x048
 };
 static_assert(offsetof(MatchSessionTask, matchOutcome) == 68 && sizeof(MatchSessionTask) == 416);
 
 // The online notice task of game mode 17.
 struct OnlineNoticeTask {
-    uint8_t pad_00[0x50];                  // +0x00  the task node's header
-    be<uint32_t> hostFlag;                 // +0x50  the local console hosts the session
-    be<uint32_t> text;                     // +0x54  the notice's text
-    be<uint32_t> word58;                   // +0x58  0
+    uint8_t pad_00[0x50];   // +0x00  the task node's header
+    be<uint32_t> hostFlag;  // +0x50  the local console hosts the session
+    be<uint32_t> text;      // +0x54  the notice's text
+    be<uint32_t> word58;    // +0x58  0
 };
 static_assert(offsetof(OnlineNoticeTask, hostFlag) == 80 && offsetof(OnlineNoticeTask, text) == 84);
 static_assert(offsetof(OnlineNoticeTask, word58) == 88);
@@ -381,48 +384,47 @@ static_assert(offsetof(OnlineNoticeTask, word58) == 88);
 // ---- a side's presentation task and level object ----------------------------------------------
 
 struct SidePresentationTask {
-    uint8_t pad_00[0x44];              // +0x00  the task node's header
-    be<int32_t> side;                  // +0x44
-    uint8_t pad_48[8];                 // +0x48
-    framework::Float4 cameraPoint;     // +0x50  CameraPoint: the preview child's second vector
-    framework::Float4 targetPoint;     // +0x60  TargetPoint: from the fighter's model data
-    be<float> angleFrom;               // +0x70
-    be<float> angleTo;                 // +0x74
-    be<float> easeAngle;               // +0x78
-    be<float> easeBase;                // +0x7C
-    be<float> countdown;               // +0x80
-    be<float> duration;                // +0x84
-    uint8_t pad_88[4];                 // +0x88
-    uint8_t soundPlayed;               // +0x8C
-    uint8_t pad_8D[3];                 // +0x8D
+    uint8_t pad_00[0x44];           // +0x00  the task node's header
+    be<int32_t> side;               // +0x44
+    uint8_t pad_48[8];              // +0x48
+    framework::Float4 cameraPoint;  // +0x50  CameraPoint: the preview child's second vector
+    framework::Float4 targetPoint;  // +0x60  TargetPoint: from the fighter's model data
+    be<float> angleFrom;            // +0x70
+    be<float> angleTo;              // +0x74
+    be<float> easeAngle;            // +0x78
+    be<float> easeBase;             // +0x7C
+    be<float> countdown;            // +0x80
+    be<float> duration;             // +0x84
+    uint8_t pad_88[4];              // +0x88
+    uint8_t soundPlayed;            // +0x8C
+    uint8_t pad_8D[3];              // +0x8D
 };
 static_assert(offsetof(SidePresentationTask, side) == 68 && offsetof(SidePresentationTask, cameraPoint) == 80);
 static_assert(offsetof(SidePresentationTask, angleFrom) == 112 && offsetof(SidePresentationTask, duration) == 132);
 static_assert(offsetof(SidePresentationTask, soundPlayed) == 140);
 
-
 // The member count panel.
 struct CountPanel {
-    uint8_t pad_00[0x12];              // +0x00  the task node's header
-    be<uint16_t> runMask;              // +0x12
-    uint8_t pad_14[0x29];              // +0x14
-    uint8_t drawEnabled;               // +0x3D
-    uint8_t pad_3E[0x12];              // +0x3E
-    ScreenSpriteGroup group;           // +0x50
-    be<float> x;                       // +0x70  entry 0: the position
-    be<float> y;                       // +0x74
-    uint8_t pad_78[8];                 // +0x78
-    be<float> entryWord10;             // +0x80  entry 0 +16
-    be<float> entryWord14;             // +0x84  entry 0 +20
-    uint8_t pad_88[0x34];              // +0x88
-    uint8_t shown;                     // +0xBC
-    uint8_t pad_BD[3];                 // +0xBD
-    be<int32_t> side;                  // +0xC0
-    be<uint32_t> holder;               // +0xC4  the texture set
-    be<int32_t> number;                // +0xC8  the member count
-    be<int32_t> maximum;               // +0xCC
-    be<int32_t> state;                 // +0xD0  0 slide in, 1 rest, 2 slide out
-    be<float> progress;                // +0xD4  0 off screen .. 1 fully in
+    uint8_t pad_00[0x12];     // +0x00  the task node's header
+    be<uint16_t> runMask;     // +0x12
+    uint8_t pad_14[0x29];     // +0x14
+    uint8_t drawEnabled;      // +0x3D
+    uint8_t pad_3E[0x12];     // +0x3E
+    ScreenSpriteGroup group;  // +0x50
+    be<float> x;              // +0x70  entry 0: the position
+    be<float> y;              // +0x74
+    uint8_t pad_78[8];        // +0x78
+    be<float> entryWord10;    // +0x80  entry 0 +16
+    be<float> entryWord14;    // +0x84  entry 0 +20
+    uint8_t pad_88[0x34];     // +0x88
+    uint8_t shown;            // +0xBC
+    uint8_t pad_BD[3];        // +0xBD
+    be<int32_t> side;         // +0xC0
+    be<uint32_t> holder;      // +0xC4  the texture set
+    be<int32_t> number;       // +0xC8  the member count
+    be<int32_t> maximum;      // +0xCC
+    be<int32_t> state;        // +0xD0  0 slide in, 1 rest, 2 slide out
+    be<float> progress;       // +0xD4  0 off screen .. 1 fully in
 };
 static_assert(offsetof(CountPanel, group) == 80 && offsetof(CountPanel, x) == 112);
 static_assert(offsetof(CountPanel, entryWord10) == 128 && offsetof(CountPanel, shown) == 188);
@@ -431,27 +433,27 @@ static_assert(offsetof(CountPanel, state) == 208 && offsetof(CountPanel, progres
 
 // The side level panel (game mode 3).
 struct SideLevelObject {
-    uint8_t pad_00[0x12];              // +0x00  the task node's header
-    be<uint16_t> runMask;              // +0x12
-    uint8_t pad_14[0x29];              // +0x14
-    uint8_t drawEnabled;               // +0x3D
-    uint8_t pad_3E[0x12];              // +0x3E
-    ScreenSpriteGroup group;           // +0x50
-    be<float> x;                       // +0x70
-    be<float> y;                       // +0x74
-    uint8_t pad_78[8];                 // +0x78
-    be<float> entryWord10;             // +0x80
-    be<float> entryWord14;             // +0x84
-    uint8_t pad_88[0x34];              // +0x88
-    uint8_t shown;                     // +0xBC
-    uint8_t pad_BD[3];                 // +0xBD
-    be<uint32_t> frameChild;           // +0xC0  drawn behind the label, or 0
-    uint8_t pad_C4[4];                 // +0xC4
-    be<int32_t> side;                  // +0xC8
-    be<uint32_t> holder;               // +0xCC
-    be<int32_t> state;                 // +0xD0
-    be<int32_t> level;                 // +0xD4  0..9
-    be<float> progress;                // +0xD8
+    uint8_t pad_00[0x12];     // +0x00  the task node's header
+    be<uint16_t> runMask;     // +0x12
+    uint8_t pad_14[0x29];     // +0x14
+    uint8_t drawEnabled;      // +0x3D
+    uint8_t pad_3E[0x12];     // +0x3E
+    ScreenSpriteGroup group;  // +0x50
+    be<float> x;              // +0x70
+    be<float> y;              // +0x74
+    uint8_t pad_78[8];        // +0x78
+    be<float> entryWord10;    // +0x80
+    be<float> entryWord14;    // +0x84
+    uint8_t pad_88[0x34];     // +0x88
+    uint8_t shown;            // +0xBC
+    uint8_t pad_BD[3];        // +0xBD
+    be<uint32_t> frameChild;  // +0xC0  drawn behind the label, or 0
+    uint8_t pad_C4[4];        // +0xC4
+    be<int32_t> side;         // +0xC8
+    be<uint32_t> holder;      // +0xCC
+    be<int32_t> state;        // +0xD0
+    be<int32_t> level;        // +0xD4  0..9
+    be<float> progress;       // +0xD8
 };
 static_assert(offsetof(SideLevelObject, frameChild) == 192 && offsetof(SideLevelObject, side) == 200);
 static_assert(offsetof(SideLevelObject, holder) == 204 && offsetof(SideLevelObject, state) == 208);
@@ -465,22 +467,22 @@ inline constexpr int32_t kDefaultLevel = 4;
 inline constexpr int32_t kMemberSlots = 8;
 
 struct SideItem {
-    uint8_t pad_00[0x12];              // +0x00  the task node's header
-    be<uint16_t> runMask;              // +0x12
-    uint8_t pad_14[0x29];              // +0x14
-    uint8_t drawEnabled;               // +0x3D
-    uint8_t pad_3E[0x12];              // +0x3E
-    framework::Float4 restPosition;    // +0x50  of the display sprite
-    framework::Float4 entryPosition;   // +0x60
-    be<uint32_t> display;              // +0x70  the display sprite (a drift element) or 0
-    be<int32_t> side;                  // +0x74
-    be<uint32_t> value;                // +0x78  the image shown
-    be<int32_t> valueSet;              // +0x7C  flash enable and the sprite's visibility
-    be<float> float80;                 // +0x80  show level 0..1
-    be<float> float84;                 // +0x84  reset timer, 1 at rest
-    be<float> float88;                 // +0x88  flash timer, 1 at rest
-    be<uint32_t> spriteSet;            // +0x8C
-    be<int32_t> request;               // +0x90  0 idle, 1 (2) show the value, 3 reset
+    uint8_t pad_00[0x12];             // +0x00  the task node's header
+    be<uint16_t> runMask;             // +0x12
+    uint8_t pad_14[0x29];             // +0x14
+    uint8_t drawEnabled;              // +0x3D
+    uint8_t pad_3E[0x12];             // +0x3E
+    framework::Float4 restPosition;   // +0x50  of the display sprite
+    framework::Float4 entryPosition;  // +0x60
+    be<uint32_t> display;             // +0x70  the display sprite (a drift element) or 0
+    be<int32_t> side;                 // +0x74
+    be<uint32_t> value;               // +0x78  the image shown
+    be<int32_t> valueSet;             // +0x7C  flash enable and the sprite's visibility
+    be<float> float80;                // +0x80  show level 0..1
+    be<float> float84;                // +0x84  reset timer, 1 at rest
+    be<float> float88;                // +0x88  flash timer, 1 at rest
+    be<uint32_t> spriteSet;           // +0x8C
+    be<int32_t> request;              // +0x90  0 idle, 1 (2) show the value, 3 reset
 };
 static_assert(offsetof(SideItem, restPosition) == 80 && offsetof(SideItem, entryPosition) == 96);
 static_assert(offsetof(SideItem, display) == 112 && offsetof(SideItem, value) == 120);
@@ -493,19 +495,19 @@ inline constexpr int32_t kItemShowValue = 1;
 
 // A side's prompt: a task whose words name its column and its text.
 struct SidePrompt {
-    uint8_t pad_00[0x12];              // +0x00  the task node's header
-    be<uint16_t> runMask;              // +0x12
-    uint8_t pad_14[0x29];              // +0x14
-    uint8_t drawEnabled;               // +0x3D
-    uint8_t pad_3E[6];                 // +0x3E
-    be<int32_t> counter;               // +0x44  frames of the closing state
-    uint8_t pad_48[8];                 // +0x48
-    be<int32_t> side;                  // +0x50  the side whose column shows it
-    be<uint32_t> text;                 // +0x54
-    be<uint32_t> word58;               // +0x58  0
-    be<int32_t> mode;                  // +0x5C  0 opening, 1 shown, 2 closing (the creator writes 2)
-    be<uint32_t> element;              // +0x60  the background element, 0 none
-    be<int32_t> elementMode;           // +0x64  the element reports 3 open, 5 closed
+    uint8_t pad_00[0x12];     // +0x00  the task node's header
+    be<uint16_t> runMask;     // +0x12
+    uint8_t pad_14[0x29];     // +0x14
+    uint8_t drawEnabled;      // +0x3D
+    uint8_t pad_3E[6];        // +0x3E
+    be<int32_t> counter;      // +0x44  frames of the closing state
+    uint8_t pad_48[8];        // +0x48
+    be<int32_t> side;         // +0x50  the side whose column shows it
+    be<uint32_t> text;        // +0x54
+    be<uint32_t> word58;      // +0x58  0
+    be<int32_t> mode;         // +0x5C  0 opening, 1 shown, 2 closing (the creator writes 2)
+    be<uint32_t> element;     // +0x60  the background element, 0 none
+    be<int32_t> elementMode;  // +0x64  the element reports 3 open, 5 closed
 };
 static_assert(offsetof(SidePrompt, runMask) == 18 && offsetof(SidePrompt, drawEnabled) == 61);
 static_assert(offsetof(SidePrompt, counter) == 68 && offsetof(SidePrompt, side) == 80);
@@ -521,25 +523,25 @@ inline constexpr int32_t kStageItems = 16;
 
 // One of the 16 stage entries: a screen sprite object with one entry.
 struct StageItem {
-    uint8_t pad_00[0x12];              // +0x00  the task node's header
-    be<uint16_t> runMask;              // +0x12
-    uint8_t pad_14[0x3C];              // +0x14
-    ScreenSpriteGroup group;           // +0x50  cellByte (+104) the stage's image
-    be<float> x;                       // +0x70  entry 0: position and size
-    be<float> y;                       // +0x74
-    be<float> width;                   // +0x78
-    be<float> height;                  // +0x7C
-    be<float> float80;                 // +0x80  entry 0 +16
-    be<float> float84;                 // +0x84  entry 0 +20
-    uint8_t pad_88[8];                 // +0x88
-    be<float> scale[3];                // +0x90  entry 0 +32
-    be<float> opacity;                 // +0x9C  entry 0 +44
-    uint8_t pad_A0[0x1A];              // +0xA0
-    uint8_t imageFlags;                // +0xBA  entry 0 +74: bit 0x40 set
-    uint8_t pad_BB[1];                 // +0xBB
-    uint8_t shown;                     // +0xBC  entry 0 +76
-    uint8_t pad_BD[3];                 // +0xBD
-    be<int32_t> newStage;              // +0xC0  the stage's unlock status is 2
+    uint8_t pad_00[0x12];     // +0x00  the task node's header
+    be<uint16_t> runMask;     // +0x12
+    uint8_t pad_14[0x3C];     // +0x14
+    ScreenSpriteGroup group;  // +0x50  cellByte (+104) the stage's image
+    be<float> x;              // +0x70  entry 0: position and size
+    be<float> y;              // +0x74
+    be<float> width;          // +0x78
+    be<float> height;         // +0x7C
+    be<float> float80;        // +0x80  entry 0 +16
+    be<float> float84;        // +0x84  entry 0 +20
+    uint8_t pad_88[8];        // +0x88
+    be<float> scale[3];       // +0x90  entry 0 +32
+    be<float> opacity;        // +0x9C  entry 0 +44
+    uint8_t pad_A0[0x1A];     // +0xA0
+    uint8_t imageFlags;       // +0xBA  entry 0 +74: bit 0x40 set
+    uint8_t pad_BB[1];        // +0xBB
+    uint8_t shown;            // +0xBC  entry 0 +76
+    uint8_t pad_BD[3];        // +0xBD
+    be<int32_t> newStage;     // +0xC0  the stage's unlock status is 2
 };
 static_assert(offsetof(StageItem, group) == 80 && offsetof(StageItem, x) == 112);
 static_assert(offsetof(StageItem, float80) == 128 && offsetof(StageItem, opacity) == 156);
@@ -549,23 +551,23 @@ static_assert(offsetof(StageItem, newStage) == 192 && sizeof(StageItem) == 196);
 
 // The stage preview frame of the chooser side.
 struct StagePreview {
-    uint8_t pad_000[0x24];             // +0x000  the task node's header
-    uint8_t taskState;                 // +0x024  12 ends it
-    uint8_t pad_025[0x1F];             // +0x025
-    be<int32_t> side;                  // +0x044  the choosing side
-    uint8_t pad_048[8];                // +0x048
-    ScreenSpriteGroup group;           // +0x050
-    uint8_t pad_070[0x50];             // +0x070  sprite entry 0 when no entries are given
-    be<float> base[8][4];              // +0x0C0  each piece's base vector (x, y)
-    be<uint32_t> entries;              // +0x140  the resident block's eight sprite entries, or 0
-    be<uint32_t> textures;             // +0x144  the preview's own TextureSetHolder
-    be<float> level;                   // +0x148  0..1
-    be<float> slideStart;              // +0x14C
-    be<float> shimmer;                 // +0x150
-    be<int16_t> confirmMode;           // +0x154  1 once the stage is confirmed
-    be<int16_t> arrows;                // +0x156  the horizontal arrows too
-    be<int16_t> fadeOut;               // +0x158  1 asks it to fade out
-    uint8_t pad_15A[2];                // +0x15A
+    uint8_t pad_000[0x24];    // +0x000  the task node's header
+    uint8_t taskState;        // +0x024  12 ends it
+    uint8_t pad_025[0x1F];    // +0x025
+    be<int32_t> side;         // +0x044  the choosing side
+    uint8_t pad_048[8];       // +0x048
+    ScreenSpriteGroup group;  // +0x050
+    uint8_t pad_070[0x50];    // +0x070  sprite entry 0 when no entries are given
+    be<float> base[8][4];     // +0x0C0  each piece's base vector (x, y)
+    be<uint32_t> entries;     // +0x140  the resident block's eight sprite entries, or 0
+    be<uint32_t> textures;    // +0x144  the preview's own TextureSetHolder
+    be<float> level;          // +0x148  0..1
+    be<float> slideStart;     // +0x14C
+    be<float> shimmer;        // +0x150
+    be<int16_t> confirmMode;  // +0x154  1 once the stage is confirmed
+    be<int16_t> arrows;       // +0x156  the horizontal arrows too
+    be<int16_t> fadeOut;      // +0x158  1 asks it to fade out
+    uint8_t pad_15A[2];       // +0x15A
 };
 static_assert(offsetof(StagePreview, taskState) == 36 && offsetof(StagePreview, side) == 68);
 static_assert(offsetof(StagePreview, group) == 80 && offsetof(StagePreview, base) == 192);
@@ -575,20 +577,20 @@ static_assert(offsetof(StagePreview, confirmMode) == 340 && offsetof(StagePrevie
 
 // A small arrow that drifts out of the stage preview.
 struct StageArrow {
-    be<uint32_t> classWord;            // +0x00
-    uint8_t pad_04[0x0E];              // +0x04
-    be<uint16_t> runMask;              // +0x12
-    uint8_t pad_14[0x29];              // +0x14
-    uint8_t drawEnabled;               // +0x3D
-    uint8_t pad_3E[0x12];              // +0x3E
-    framework::Float4 position;        // +0x50
-    framework::Float4 colour;          // +0x60  w the opacity
-    be<float> vx;                      // +0x70
-    be<float> vy;                      // +0x74
-    be<int32_t> direction;             // +0x78  0..3
-    be<int32_t> side;                  // +0x7C
-    be<int32_t> state;                 // +0x80  0 fading in, 1 fading out
-    be<int32_t> image;                 // +0x84
+    be<uint32_t> classWord;      // +0x00
+    uint8_t pad_04[0x0E];        // +0x04
+    be<uint16_t> runMask;        // +0x12
+    uint8_t pad_14[0x29];        // +0x14
+    uint8_t drawEnabled;         // +0x3D
+    uint8_t pad_3E[0x12];        // +0x3E
+    framework::Float4 position;  // +0x50
+    framework::Float4 colour;    // +0x60  w the opacity
+    be<float> vx;                // +0x70
+    be<float> vy;                // +0x74
+    be<int32_t> direction;       // +0x78  0..3
+    be<int32_t> side;            // +0x7C
+    be<int32_t> state;           // +0x80  0 fading in, 1 fading out
+    be<int32_t> image;           // +0x84
 };
 static_assert(offsetof(StageArrow, position) == 80 && offsetof(StageArrow, colour) == 96);
 static_assert(offsetof(StageArrow, vx) == 112 && offsetof(StageArrow, direction) == 120);
@@ -598,20 +600,20 @@ static_assert(offsetof(StageArrow, image) == 132 && sizeof(StageArrow) == 136);
 // A backdrop node of the set-up (flags 13): its sprite group's words with a
 // depth in place of the entry address.
 struct BackdropNode {
-    uint8_t pad_00[0x12];              // +0x00  the task node's header
-    be<uint16_t> runMask;              // +0x12
-    uint8_t pad_14[0x46];              // +0x14
-    uint8_t byte5A;                    // +0x5A  1
-    uint8_t byte5B;                    // +0x5B  1
-    be<float> depth;                   // +0x5C  the view's depth of the node's plane
-    uint8_t pad_60[4];                 // +0x60
-    be<uint32_t> data;                 // +0x64  texture data or picture data
-    uint8_t image;                     // +0x68
-    uint8_t byte69;                    // +0x69
-    uint8_t byte6A;                    // +0x6A
-    uint8_t byte6B;                    // +0x6B
-    uint8_t byte6C;                    // +0x6C
-    uint8_t pad_6D[3];                 // +0x6D
+    uint8_t pad_00[0x12];  // +0x00  the task node's header
+    be<uint16_t> runMask;  // +0x12
+    uint8_t pad_14[0x46];  // +0x14
+    uint8_t byte5A;        // +0x5A  1
+    uint8_t byte5B;        // +0x5B  1
+    be<float> depth;       // +0x5C  the view's depth of the node's plane
+    uint8_t pad_60[4];     // +0x60
+    be<uint32_t> data;     // +0x64  texture data or picture data
+    uint8_t image;         // +0x68
+    uint8_t byte69;        // +0x69
+    uint8_t byte6A;        // +0x6A
+    uint8_t byte6B;        // +0x6B
+    uint8_t byte6C;        // +0x6C
+    uint8_t pad_6D[3];     // +0x6D
 };
 static_assert(offsetof(BackdropNode, runMask) == 18 && offsetof(BackdropNode, byte5A) == 90);
 static_assert(offsetof(BackdropNode, depth) == 92 && offsetof(BackdropNode, data) == 100);
@@ -619,9 +621,9 @@ static_assert(offsetof(BackdropNode, image) == 104 && offsetof(BackdropNode, byt
 
 // The set-up's plain task whose words carry the screen's textures.
 struct ScreenTexturesTask {
-    uint8_t pad_00[0x50];              // +0x00  the task node's header
-    be<uint32_t> textures;             // +0x50
-    be<uint32_t> word54;               // +0x54  0
+    uint8_t pad_00[0x50];   // +0x00  the task node's header
+    be<uint32_t> textures;  // +0x50
+    be<uint32_t> word54;    // +0x54  0
 };
 static_assert(offsetof(ScreenTexturesTask, textures) == 80 && offsetof(ScreenTexturesTask, word54) == 84);
 inline constexpr int32_t kItemReset = 3;
@@ -637,34 +639,34 @@ inline constexpr int32_t kMemberAppearing = 5;
 // A team member's frame: a screen sprite object (its sprite group overlaid
 // by render::SpriteList) with two child sprites.
 struct MemberSlot {
-    be<uint32_t> classWord;            // +0x00
-    uint8_t pad_04[0x0E];              // +0x04
-    be<uint16_t> runMask;              // +0x12
-    uint8_t pad_14[0x30];              // +0x14
-    be<int32_t> counter;               // +0x44  animation counter 0..4
-    uint8_t pad_48[8];                 // +0x48
-    be<uint32_t> word50;               // +0x50  the sprite group: 0
-    be<uint32_t> groupWord;            // +0x54  2
-    be<uint16_t> entryCount;           // +0x58  1
-    uint8_t byte5A;                    // +0x5A  1
-    uint8_t pad_5B[1];                 // +0x5B
-    be<uint32_t> entries;              // +0x5C  node +112
-    be<uint32_t> parameter;            // +0x60
-    be<uint32_t> textures;             // +0x64  the texture holder
-    uint8_t cellByte;                  // +0x68  image index
-    uint8_t visibleByte;               // +0x69
-    uint8_t byte6A;                    // +0x6A
-    uint8_t byte6B;                    // +0x6B
-    uint8_t pad_6C[1];                 // +0x6C
-    uint8_t byte6D;                    // +0x6D
-    uint8_t pad_6E[2];                 // +0x6E
-    uint8_t entry[80];                 // +0x70  sprite entry 0: x +0, y +4
-    be<uint32_t> highlight;            // +0xC0  child sprite (scale +180, shown +188) or 0
-    be<uint32_t> image;                // +0xC4  child sprite (image +104, alpha +156, shown +188) or 0
-    be<int16_t> member;                // +0xC8  image of the chosen member, -1 none
-    be<int16_t> slotNumber;            // +0xCA  from 1
-    be<int32_t> pulseMode;             // +0xCC  0 or 1: the own sprite pulses
-    be<int32_t> state;                 // +0xD0
+    be<uint32_t> classWord;   // +0x00
+    uint8_t pad_04[0x0E];     // +0x04
+    be<uint16_t> runMask;     // +0x12
+    uint8_t pad_14[0x30];     // +0x14
+    be<int32_t> counter;      // +0x44  animation counter 0..4
+    uint8_t pad_48[8];        // +0x48
+    be<uint32_t> word50;      // +0x50  the sprite group: 0
+    be<uint32_t> groupWord;   // +0x54  2
+    be<uint16_t> entryCount;  // +0x58  1
+    uint8_t byte5A;           // +0x5A  1
+    uint8_t pad_5B[1];        // +0x5B
+    be<uint32_t> entries;     // +0x5C  node +112
+    be<uint32_t> parameter;   // +0x60
+    be<uint32_t> textures;    // +0x64  the texture holder
+    uint8_t cellByte;         // +0x68  image index
+    uint8_t visibleByte;      // +0x69
+    uint8_t byte6A;           // +0x6A
+    uint8_t byte6B;           // +0x6B
+    uint8_t pad_6C[1];        // +0x6C
+    uint8_t byte6D;           // +0x6D
+    uint8_t pad_6E[2];        // +0x6E
+    uint8_t entry[80];        // +0x70  sprite entry 0: x +0, y +4
+    be<uint32_t> highlight;   // +0xC0  child sprite (scale +180, shown +188) or 0
+    be<uint32_t> image;       // +0xC4  child sprite (image +104, alpha +156, shown +188) or 0
+    be<int16_t> member;       // +0xC8  image of the chosen member, -1 none
+    be<int16_t> slotNumber;   // +0xCA  from 1
+    be<int32_t> pulseMode;    // +0xCC  0 or 1: the own sprite pulses
+    be<int32_t> state;        // +0xD0
 };
 static_assert(offsetof(MemberSlot, runMask) == 18 && offsetof(MemberSlot, counter) == 68);
 static_assert(offsetof(MemberSlot, word50) == 80 && offsetof(MemberSlot, entries) == 92);
@@ -675,19 +677,19 @@ static_assert(offsetof(MemberSlot, pulseMode) == 204 && offsetof(MemberSlot, sta
 
 // The decorative twin sprite task.
 struct TwinSpriteTask {
-    uint8_t pad_00[0x12];              // +0x00  the task node's header
-    be<uint16_t> runMask;              // +0x12
-    uint8_t pad_14[0x29];              // +0x14
-    uint8_t drawEnabled;               // +0x3D
-    uint8_t pad_3E[6];                 // +0x3E
-    be<int32_t> counter;               // +0x44  0..59
-    uint8_t pad_48[8];                 // +0x48
-    be<uint32_t> spriteSet;            // +0x50
-    uint8_t pad_54[4];                 // +0x54
-    be<int32_t> offset;                // +0x58  the second sprite's animation offset
-    be<uint32_t> sprites[2];           // +0x5C
-    be<float> phases[3];               // +0x64
-    framework::Float4 colour;          // +0x70
+    uint8_t pad_00[0x12];      // +0x00  the task node's header
+    be<uint16_t> runMask;      // +0x12
+    uint8_t pad_14[0x29];      // +0x14
+    uint8_t drawEnabled;       // +0x3D
+    uint8_t pad_3E[6];         // +0x3E
+    be<int32_t> counter;       // +0x44  0..59
+    uint8_t pad_48[8];         // +0x48
+    be<uint32_t> spriteSet;    // +0x50
+    uint8_t pad_54[4];         // +0x54
+    be<int32_t> offset;        // +0x58  the second sprite's animation offset
+    be<uint32_t> sprites[2];   // +0x5C
+    be<float> phases[3];       // +0x64
+    framework::Float4 colour;  // +0x70
 };
 static_assert(offsetof(TwinSpriteTask, counter) == 68 && offsetof(TwinSpriteTask, spriteSet) == 80);
 static_assert(offsetof(TwinSpriteTask, offset) == 88 && offsetof(TwinSpriteTask, sprites) == 92);
@@ -703,26 +705,26 @@ static_assert(offsetof(TwinSpriteTask, phases) == 100 && offsetof(TwinSpriteTask
 // and saturation, alpha), the rectangles (depth, width, height, band
 // height, colours).
 struct SelectionDrawData {
-    float k[8] = {};                   // k[1]..k[7]
+    float k[8] = {};  // k[1]..k[7]
     float blinkP = 0.0f, blinkR = 0.0f, blinkD = 0.0f, blinkE1 = 0.0f, blinkE2 = 0.0f;
-    GuestAddress titleFormat = 0;      // (level, text)
+    GuestAddress titleFormat = 0;  // (level, text)
     float titleX = 0.0f, titleY = 0.0f;
-    GuestAddress resultJoinFormat = 0; // joins the three texts (%s%s%s)
-    GuestAddress resultFormat = 0;     // (level, line) after its scale
+    GuestAddress resultJoinFormat = 0;  // joins the three texts (%s%s%s)
+    GuestAddress resultFormat = 0;      // (level, line) after its scale
     float widthLimit = 0.0f;
     float resultX = 0.0f, resultY = 0.0f;
-    GuestAddress levelFormat = 0;      // (level)
+    GuestAddress levelFormat = 0;  // (level)
     float blockX[2] = {}, blockY[2] = {}, blockThreeY = 0.0f, lineSpacing = 0.0f;
-    GuestAddress lineFormat = 0;       // (text)
-    GuestAddress scaledLineFormat = 0; // (scale, text)
+    GuestAddress lineFormat = 0;        // (text)
+    GuestAddress scaledLineFormat = 0;  // (scale, text)
     GuestAddress closingFormat = 0;
-    uint32_t firstTable[18] = {};      // by game mode
+    uint32_t firstTable[18] = {};  // by game mode
     uint32_t secondTable[18] = {};
     uint32_t thirdTable[4][3] = {};
     float recordX = 0.0f, recordY = 0.0f;
-    GuestAddress recordTextFormat = 0; // (text)
+    GuestAddress recordTextFormat = 0;  // (text)
     float listTextX[2] = {}, listTextY = 0.0f;
-    GuestAddress listFormat = 0;       // (red, green, blue, alpha, text)
+    GuestAddress listFormat = 0;  // (red, green, blue, alpha, text)
     float pulsePeriod = 0.0f, pulseHue = 0.0f, pulseBase = 0.0f, pulseSaturation = 0.0f, pulseAlpha = 0.0f;
     float rectDepth = 0.0f, rectWidth = 0.0f, rectHeight = 0.0f, bandHeight = 0.0f, bandY = 0.0f;
     uint32_t rectColour = 0;
@@ -730,9 +732,9 @@ struct SelectionDrawData {
 };
 
 struct SelectionImageData {
-    GuestAddress idListTable = 0;        // the IdListTable (IdListRowIndex follows it)
-    GuestAddress stageEntryTable = 0;    // the StageEntryTable
-    int32_t residentFileNumber = 0;      // the resident file
+    GuestAddress idListTable = 0;      // the IdListTable (IdListRowIndex follows it)
+    GuestAddress stageEntryTable = 0;  // the StageEntryTable
+    int32_t residentFileNumber = 0;    // the resident file
     uint32_t residentFileLastArgument = 0;
     // The grid cursor sprite: its height above the cell, the steady pulse
     // (angle per frame step, scale, offset) and the own-phase pulse (phase per

@@ -153,8 +153,7 @@ void EndSelectionScreen(GuestPtr<SelectionScreenTask> task) {
         task->screenTextures = 0;
     }
     if (const GuestAddress manager = CallRegistered<&online::GetOnlineManager>())
-        CallRegistered<&online::RemoveValueFromList>(manager,
-                                                     task.Address() + offsetof(SelectionScreenTask, listener));
+        CallRegistered<&online::RemoveValueFromList>(manager, task.Address() + offsetof(SelectionScreenTask, listener));
     if (GameMode() == kOnlineGameMode && task->parent != 0 &&
         GuestPtr<MatchSessionTask>(task->parent)->matchOutcome > 0)
         CallRegistered<&flow::ReplaceSceneSyncListener>();
@@ -177,8 +176,8 @@ GUEST_ROUTINE(EndInfoPanel);
 void StartMatchSession(GuestPtr<MatchSessionTask> task) {
     const SelectionImageData& d = g_selectionImageData;
     task->matchOutcome = 0;
-    GuestPtr<framework::TaskNode> screen = CallRegistered<&framework::SpawnTaskUnderCurrent>(
-        0u, 0, d.selectionScreenName, 0u, 0u, 0u);
+    GuestPtr<framework::TaskNode> screen =
+        CallRegistered<&framework::SpawnTaskUnderCurrent>(0u, 0, d.selectionScreenName, 0u, 0u, 0u);
     if (screen) {
         GuestPtr<SelectionScreenTask> s(screen.Address());
         s->listener.vtable = d.listenerBaseClass;
@@ -196,7 +195,7 @@ void StartMatchSession(GuestPtr<MatchSessionTask> task) {
     for (int32_t side = 0; side < 2; ++side) {
         GuestPtr<fight::FighterRecord> f = Fighter(side);
         CallRegistered<&fight::StartFighterTasks>(side, int32_t(f->gridRowShown), int32_t(f->variantShown),
-                                                 kFighterPriorityBase, side == 0 ? look0 : look1);
+                                                  kFighterPriorityBase, side == 0 ? look0 : look1);
     }
     for (int32_t side = 0; side < 2; ++side) {
         GuestPtr<fight::FighterRecord> f = Fighter(side);
@@ -363,8 +362,7 @@ void StartOnlineParts(GuestPtr<SelectionScreenTask> task, GuestPtr<SelectResiden
     }
     for (int32_t s = 0; s < 2; ++s) {
         GuestAddress plate = 0;
-        GuestPtr<framework::TaskNode> node =
-            CallRegistered<&framework::SpawnTaskUnderCurrent>(0u, 0, 0u, 0u, 0u, 0u);
+        GuestPtr<framework::TaskNode> node = CallRegistered<&framework::SpawnTaskUnderCurrent>(0u, 0, 0u, 0u, 0u, 0u);
         if (node) {
             GuestStackFrame frame(16);
             GuestPtr<framework::Float4> position = frame.Alloc<framework::Float4>();
@@ -379,8 +377,8 @@ void StartOnlineParts(GuestPtr<SelectionScreenTask> task, GuestPtr<SelectResiden
                 entry = Load32(entries + 4u * uint32_t(s));
             const GuestAddress name = Fighter(s).Address() + offsetof(fight::FighterRecord, card);
             plate = CallRegistered<&online::InitPlayerStatsCard>(node.Address(), GuestAddress(block->menuData),
-                                                               position.Address(), name, 1u, entry,
-                                                               uint32_t(block->menuLoad[3]));
+                                                                 position.Address(), name, 1u, entry,
+                                                                 uint32_t(block->menuLoad[3]));
         }
         if (s == 0) g->onlineNamePlateA = plate;
         else g->onlineNamePlateB = plate;

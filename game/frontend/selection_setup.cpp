@@ -39,10 +39,10 @@ constexpr uint32_t kSceneNodeFlags = 13, kSpriteFlags = 6;
 
 GuestPtr<fight::FighterRecord> Fighter(int32_t side) { return fight::GetFighterRecord(side & 1); }
 
-GuestPtr<TaskNode> Spawn(GuestPtr<SelectionScreenTask> task, uint32_t flags, int32_t priority, GuestAddress descriptor) {
-    GuestPtr<TaskNode> node = CallRegistered<&framework::SpawnTask>(GuestPtr<TaskNode>(task.Address()), flags,
-                                                                   priority, g_selectionImageData.setUpTaskName, 0u,
-                                                                   0u, 0u);
+GuestPtr<TaskNode> Spawn(GuestPtr<SelectionScreenTask> task, uint32_t flags, int32_t priority,
+                         GuestAddress descriptor) {
+    GuestPtr<TaskNode> node = CallRegistered<&framework::SpawnTask>(GuestPtr<TaskNode>(task.Address()), flags, priority,
+                                                                    g_selectionImageData.setUpTaskName, 0u, 0u, 0u);
     if (node) node->descriptor = GuestPtr<framework::TaskDescriptor>(descriptor);
     return node;
 }
@@ -51,7 +51,8 @@ GuestPtr<TaskNode> Spawn(GuestPtr<SelectionScreenTask> task, uint32_t flags, int
 // for it gives (0, 0), logged.
 framework::OffsetTableEntry Entry(GuestAddress block, uint32_t bytes, int32_t index, const char* what) {
     framework::OffsetTableEntry entry;
-    if (block == 0 || framework::LocateOffsetTableEntry(block, bytes, index, entry) != framework::OffsetTableStatus::kOk) {
+    if (block == 0 ||
+        framework::LocateOffsetTableEntry(block, bytes, index, entry) != framework::OffsetTableStatus::kOk) {
         ZUK_LOG_WARN("io", "Selection screen: {} (entry {}) does not lie inside its block", what, index);
         return {};
     }
@@ -83,8 +84,8 @@ struct BackdropLayout {
 
 void SpawnBackdrop(int32_t n, const BackdropLayout& layout, GuestAddress data, bool writes107) {
     const SelectionImageData& d = g_selectionImageData;
-    GuestPtr<TaskNode> node = CallRegistered<&framework::SpawnTaskUnderCurrent>(
-        kSceneNodeFlags, layout.priority, d.backdropNames[n], 0u, 0u, 0u);
+    GuestPtr<TaskNode> node = CallRegistered<&framework::SpawnTaskUnderCurrent>(kSceneNodeFlags, layout.priority,
+                                                                                d.backdropNames[n], 0u, 0u, 0u);
     if (!node) return;
     node->descriptor = GuestPtr<framework::TaskDescriptor>(d.backdropDescriptors[n]);
     GuestPtr<BackdropNode> b(node.Address());
@@ -107,8 +108,8 @@ void SpawnDriftSprites(GuestPtr<SelectResidentBlock> block, GuestAddress texture
         int32_t word;
         bool mirrored;
     };
-    static constexpr DriftLayout kDrifts[6] = {{2, 5, 8, 0, false}, {1, 4, 8, 1, false}, {1, 4, 8, 1, true},
-                                             {3, 10, 1, 2, false}, {3, 10, 1, 2, true}, {17, 11, 8, 3, false}};
+    static constexpr DriftLayout kDrifts[6] = {{2, 5, 8, 0, false},  {1, 4, 8, 1, false}, {1, 4, 8, 1, true},
+                                               {3, 10, 1, 2, false}, {3, 10, 1, 2, true}, {17, 11, 8, 3, false}};
     const SelectionImageData& d = g_selectionImageData;
     GuestStackFrame frame(32);
     GuestPtr<framework::Float4> position = frame.Alloc<framework::Float4>();
@@ -119,9 +120,9 @@ void SpawnDriftSprites(GuestPtr<SelectResidentBlock> block, GuestAddress texture
                                       d.driftPositions[i][3]};
         *velocity = framework::Float4{d.driftVelocities[i][0], d.driftVelocities[i][1], d.driftVelocities[i][2],
                                       d.driftVelocities[i][3]};
-        const GuestAddress node = CallRegistered<&fight::SpawnDriftTask>(
-            textures, s.sprite, position.Address(), velocity.Address(), d.driftNames[i], s.priority, GuestAddress{0},
-            int32_t{0});
+        const GuestAddress node =
+            CallRegistered<&fight::SpawnDriftTask>(textures, s.sprite, position.Address(), velocity.Address(),
+                                                   d.driftNames[i], s.priority, GuestAddress{0}, int32_t{0});
         block->driftNodes[i] = node;
         if (node == 0) continue;
         GuestPtr<fight::DriftElement> e(node);
@@ -166,10 +167,17 @@ void SpawnCursorSprites(GuestPtr<SelectionScreenTask> task) {
     GuestPtr<flow::GameState> game = flow::GetGameState();
     int32_t first = 9, second = 6;
     switch (game->textLanguage) {
-    case 3: first = 19, second = 20; break;
-    case 5: first = 7, second = 21; break;
-    case 6: first = 18, second = 15; break;
-    default: break;
+        case 3:
+            first = 19, second = 20;
+            break;
+        case 5:
+            first = 7, second = 21;
+            break;
+        case 6:
+            first = 18, second = 15;
+            break;
+        default:
+            break;
     }
     if (game->gameMode == 7) {
         if (Fighter(0)->controlKind == 0) second = 25;
@@ -233,11 +241,11 @@ void SpawnStageItems(GuestPtr<SelectionScreenTask> task, GuestPtr<SelectResident
         item->group.byte6A = 0;
         item->group.byte6B = 0;
         item->group.byte6D = 1;
-        *position = framework::Float4{d.stageItemPositions[i][0], d.stageItemPositions[i][1],
-                                      d.stageItemPositions[i][2], 1.0f};
+        *position =
+            framework::Float4{d.stageItemPositions[i][0], d.stageItemPositions[i][1], d.stageItemPositions[i][2], 1.0f};
         CallRegistered<&fight::SetSpriteEntry>(GuestPtr<render::SpriteList>(node.Address() + 80), 0u,
-                                               position.Address(), d.stageItemSize[0] * 0.5f,
-                                               d.stageItemSize[1] * 0.5f, 0u, 1u, 0u, 1.0f, 1.0f, 1.0f, 0u);
+                                               position.Address(), d.stageItemSize[0] * 0.5f, d.stageItemSize[1] * 0.5f,
+                                               0u, 1u, 0u, 1.0f, 1.0f, 1.0f, 0u);
         item->imageFlags = uint8_t(item->imageFlags | 0x40);
         item->float80 = 0.0f;
         item->float84 = 0.0f;
@@ -265,8 +273,8 @@ void SpawnMemberSlots(GuestPtr<SelectionScreenTask> task) {
         for (int32_t k = 0; k < n; ++k) {
             GuestPtr<TaskNode> node = Spawn(task, kSpriteFlags, 6, d.memberSlotDescriptor);
             if (node)
-                task->memberSlot[s][k] = CallRegistered<&ConstructGridCellSprite>(GuestPtr<MemberSlot>(node.Address()),
-                                                                                  s, k, textures);
+                task->memberSlot[s][k] =
+                    CallRegistered<&ConstructGridCellSprite>(GuestPtr<MemberSlot>(node.Address()), s, k, textures);
         }
         // The count indexes the eight slots: only slots inside it are raised.
         const int32_t count = int32_t(task->memberCount[s]) < n ? int32_t(task->memberCount[s]) : n;
@@ -353,8 +361,8 @@ void RunSelectionSetUpState(GuestPtr<SelectionScreenTask> task) {
     if (loaded == 0) return;
     GuestPtr<framework::NamedArena> arena(block->arena);
     if (block->arenaTaken == 0) {
-        CallRegistered<&flow::ArenaConsumeForHeader>(arena,
-                                                     GuestAddress(block.Address() + offsetof(SelectResidentBlock, selectLoad)));
+        CallRegistered<&flow::ArenaConsumeForHeader>(
+            arena, GuestAddress(block.Address() + offsetof(SelectResidentBlock, selectLoad)));
         block->arenaTaken = 1;
     }
     // The file's entries are located within the bytes read.
@@ -438,7 +446,7 @@ void RunGridReadyState(GuestPtr<SelectionScreenTask> task) {
         const int32_t id = (cell >= 0 && cell < kGridCells) ? int32_t(table->rows[cell].rowId) : 0;
         if (f->word4BDC >= 3 && task->sideTask[s] == 0) {
             CallRegistered<&fight::SetFighterLook>(f.Address(), id, int32_t(panel->currentVariant),
-                                                  int32_t(task->sideLookExtra[s]));
+                                                   int32_t(task->sideLookExtra[s]));
             task->sideStep[s] = 6;
             CallRegistered<&StartSidePresentation>(task, s);
             if (const GuestAddress label = task->sideNameLabel[s]) {

@@ -91,18 +91,26 @@ void ShowPrompt(GuestPtr<SelectionScreenTask> task, int32_t s, int32_t step, uin
     uint32_t text = 0x03000001;
     bool other = false;
     switch (step) {
-    case 0: text = 0x03000009; break;
-    case 1: text = (mode == 10 || mode == 9 || mode == 15 || mode == 16) ? 0x03000006 : 0x03000001; break;
-    case 3:
-        text = (mode == 10 || mode == 9 || mode == 15 || mode == 16) ? 0x03000006 : 0x03000004;
-        other = mode == 7 || mode == 10;
-        break;
-    case 2: text = (mode == 10 || mode == 9 || mode == 15) ? 0x03000007 : 0x03000002; break;
-    case 4:
-        text = (mode == 10 || mode == 9 || mode == 15) ? 0x03000007 : 0x03000005;
-        other = mode == 7 || mode == 10;
-        break;
-    default: text = 0x03000003; break;
+        case 0:
+            text = 0x03000009;
+            break;
+        case 1:
+            text = (mode == 10 || mode == 9 || mode == 15 || mode == 16) ? 0x03000006 : 0x03000001;
+            break;
+        case 3:
+            text = (mode == 10 || mode == 9 || mode == 15 || mode == 16) ? 0x03000006 : 0x03000004;
+            other = mode == 7 || mode == 10;
+            break;
+        case 2:
+            text = (mode == 10 || mode == 9 || mode == 15) ? 0x03000007 : 0x03000002;
+            break;
+        case 4:
+            text = (mode == 10 || mode == 9 || mode == 15) ? 0x03000007 : 0x03000005;
+            other = mode == 7 || mode == 10;
+            break;
+        default:
+            text = 0x03000003;
+            break;
     }
     const SelectionImageData& d = g_selectionImageData;
     GuestPtr<framework::TaskNode> node =
@@ -163,10 +171,12 @@ void ShowMemberSlot(GuestAddress address, bool shown) {
     if (address == 0) return;
     GuestPtr<MemberSlot> slot(address);
     const int32_t st = slot->state;
-    if (shown) slot->state = (st == kMemberHidden || st == kMemberLeaving || st == kMemberAppearing) ? kMemberAppearing
-                                                                                                  : kMemberEmpty;
-    else slot->state = (st == kMemberEmpty || st == kMemberLeaving || st == kMemberAppearing) ? kMemberLeaving
-                                                                                             : kMemberHidden;
+    if (shown)
+        slot->state =
+            (st == kMemberHidden || st == kMemberLeaving || st == kMemberAppearing) ? kMemberAppearing : kMemberEmpty;
+    else
+        slot->state =
+            (st == kMemberEmpty || st == kMemberLeaving || st == kMemberAppearing) ? kMemberLeaving : kMemberHidden;
 }
 
 void ChooseMemberSlot(Screen& sc, int32_t s, int32_t index, int32_t cell, int32_t variant, int32_t state) {
@@ -213,7 +223,8 @@ void Finish(GuestPtr<SelectionScreenTask> task, int32_t s) {
 }
 
 void SetLabel(GuestPtr<SelectionScreenTask> task, int32_t s, uint32_t value) {
-    if (const GuestAddress label = task->sideNameLabel[s]) CallRegistered<&SetValueLabel>(GuestPtr<ValueLabel>(label), value);
+    if (const GuestAddress label = task->sideNameLabel[s])
+        CallRegistered<&SetValueLabel>(GuestPtr<ValueLabel>(label), value);
 }
 
 // ---- step 0: the team size ---------------------------------------------------------------------
@@ -290,8 +301,8 @@ void ChooseComputerLook(int32_t s) {
     const int32_t o = s ^ 1;
     GuestPtr<fight::FighterRecord> self = Fighter(s), other = Fighter(o);
     const int32_t code = CallRegistered<&fight::ResolveRandomSelections>(GuestAddress{0});
-    int32_t variant = CallRegistered<&fight::PickRandomAllowedEntry>(int32_t(self->characterId),
-                                                                   int32_t(self->appearanceSelector), code, int32_t{-1});
+    int32_t variant = CallRegistered<&fight::PickRandomAllowedEntry>(
+        int32_t(self->characterId), int32_t(self->appearanceSelector), code, int32_t{-1});
     int32_t page = CallRegistered<&fight::SelectEntriesForMode>(int32_t{-1});
     if (GameMode() == 4) {
         variant = other->teamMembers[0].entry;
@@ -527,7 +538,8 @@ void ConfirmPage(Screen& sc, int32_t s, int32_t step, GuestPtr<InfoPanelTask> in
 void StepPage(Screen& sc, int32_t s, int32_t step, SideInput in) {
     GuestPtr<SelectionScreenTask> task = sc.task;
     const int32_t o = s ^ 1;
-    if (const GuestAddress level = task->sideLevelSelector[s]; level != 0 && GuestPtr<SideLevelObject>(level)->shown != 0)
+    if (const GuestAddress level = task->sideLevelSelector[s];
+        level != 0 && GuestPtr<SideLevelObject>(level)->shown != 0)
         return;
     if (step == 4) {
         SideInput other;
@@ -563,9 +575,8 @@ void StepPage(Screen& sc, int32_t s, int32_t step, SideInput in) {
             GuestStackFrame frame(16);
             GuestPtr<be<uint32_t>> text = frame.Alloc<be<uint32_t>>();
             for (int32_t page = 0; page < kPages; ++page)
-                info->pageUsable[page] = uint8_t(CallRegistered<&GetIndexedTextPointer>(
-                                                     code, int32_t(panel->currentVariant), page, text) &
-                                                 0xFF);
+                info->pageUsable[page] = uint8_t(
+                    CallRegistered<&GetIndexedTextPointer>(code, int32_t(panel->currentVariant), page, text) & 0xFF);
             info->page = int16_t(task->sideLookExtra[s] - 1);
         }
         task->stepEntered[s] = 1;
@@ -599,7 +610,8 @@ void StepPage(Screen& sc, int32_t s, int32_t step, SideInput in) {
 
 void StepLevel(Screen& sc, int32_t s, const SideInput& in) {
     GuestPtr<SelectionScreenTask> task = sc.task;
-    if (const GuestAddress info = task->sideInfoPanel[s]; info != 0 && GuestPtr<InfoPanelTask>(info)->shown != 0) return;
+    if (const GuestAddress info = task->sideInfoPanel[s]; info != 0 && GuestPtr<InfoPanelTask>(info)->shown != 0)
+        return;
     ShowPrompt(task, s, 5, kPromptLevel);
     GuestPtr<SideLevelObject> level(task->sideLevelSelector[s]);
     const int32_t cell = sc.Panel(s)->current;
@@ -677,15 +689,32 @@ void RunSide(Screen& sc, int32_t s) {
     }
     f->active = 1;
     switch (task->sideStep[s]) {
-    case 0: StepTeamSize(sc, s, in); break;
-    case 1: StepCharacter(sc, s, 1, in); break;
-    case 2: StepPage(sc, s, 2, in); break;
-    case 3: StepCharacter(sc, s, 3, in); break;
-    case 4: StepPage(sc, s, 4, in); break;
-    case 5: StepLevel(sc, s, in); break;
-    case 6: StepDone(sc, s, 6, in); break;
-    case 7: StepDone(sc, s, 7, in); break;
-    default: break;
+        case 0:
+            StepTeamSize(sc, s, in);
+            break;
+        case 1:
+            StepCharacter(sc, s, 1, in);
+            break;
+        case 2:
+            StepPage(sc, s, 2, in);
+            break;
+        case 3:
+            StepCharacter(sc, s, 3, in);
+            break;
+        case 4:
+            StepPage(sc, s, 4, in);
+            break;
+        case 5:
+            StepLevel(sc, s, in);
+            break;
+        case 6:
+            StepDone(sc, s, 6, in);
+            break;
+        case 7:
+            StepDone(sc, s, 7, in);
+            break;
+        default:
+            break;
     }
 }
 
@@ -767,7 +796,7 @@ void UpdatePreviews(Screen& sc) {
                 CallRegistered<&fight::SetFighterLook>(f.Address(), kRandomCell, s, int32_t{1});
             } else {
                 CallRegistered<&fight::SetFighterLook>(f.Address(), code, int32_t(panel->currentVariant),
-                                                      int32_t(task->sideLookExtra[s]));
+                                                       int32_t(task->sideLookExtra[s]));
                 if (!sc.Team()) {
                     f->gridRowShown = int16_t(code);
                     f->variantShown = panel->currentVariant;

@@ -28,8 +28,7 @@ GuestAddress SideTemplate(int32_t side) {
 
 }  // namespace
 
-void InitGroup(GuestAddress node, uint32_t groupWord, GuestAddress spriteTemplate, GuestAddress holder,
-               uint8_t cell) {
+void InitGroup(GuestAddress node, uint32_t groupWord, GuestAddress spriteTemplate, GuestAddress holder, uint8_t cell) {
     GuestPtr<ScreenSpriteGroup> g(node + 80);
     g->word50 = 0;
     g->groupWord = groupWord;
@@ -53,8 +52,8 @@ void FillEntry(GuestAddress node, float x, float y, float z, float scaleX, float
     GuestPtr<framework::Float4> white = frame.Alloc<framework::Float4>();
     *vector = {x, y, z, 1.0f};
     *white = {1.0f, 1.0f, 1.0f, 1.0f};
-    CallRegistered<&fight::SetSpriteEntry>(GuestPtr<render::SpriteList>(node), 0u, vector.Address(), scaleX,
-                                           scaleY, white.Address(), 1u, 0u, 1.0f, 1.0f, 1.0f, 0u);
+    CallRegistered<&fight::SetSpriteEntry>(GuestPtr<render::SpriteList>(node), 0u, vector.Address(), scaleX, scaleY,
+                                           white.Address(), 1u, 0u, 1.0f, 1.0f, 1.0f, 0u);
 }
 
 void StartSideCountPanel(GuestPtr<CountPanel> node) {

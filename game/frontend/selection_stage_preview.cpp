@@ -32,10 +32,17 @@ GuestAddress PieceEntry(GuestPtr<StagePreview> preview, int32_t i) {
 uint8_t TitleImage(int32_t side) {
     int32_t a = 9, b = 6;
     switch (flow::GetGameState()->textLanguage) {
-    case 3: a = 19, b = 20; break;
-    case 5: a = 7, b = 21; break;
-    case 6: a = 18, b = 15; break;
-    default: break;
+        case 3:
+            a = 19, b = 20;
+            break;
+        case 5:
+            a = 7, b = 21;
+            break;
+        case 6:
+            a = 18, b = 15;
+            break;
+        default:
+            break;
     }
     return uint8_t(side != 0 ? b : a);
 }
@@ -102,7 +109,8 @@ void UpdateStagePreview(GuestPtr<StagePreview> preview) {
     const SelectionImageData& d = g_selectionImageData;
     float level = preview->level;
     if (preview->fadeOut == 0 && level < 1.0f) level = framework::ClampFloat(level + d.previewLevelStep, 0.0f, 1.0f);
-    else if (preview->fadeOut != 0 && level > 0.0f) level = framework::ClampFloat(level - d.previewLevelStep, 0.0f, 1.0f);
+    else if (preview->fadeOut != 0 && level > 0.0f)
+        level = framework::ClampFloat(level - d.previewLevelStep, 0.0f, 1.0f);
     preview->level = level;
     const float s1 = framework::AngleSin(level * d.previewSineA + d.previewSineB);
     const bool confirmed = preview->confirmMode != 0;
@@ -216,10 +224,17 @@ void DrawStageItem(GuestPtr<StageItem> item) {
     if (mode == 7 || mode == 10) return;
     uint32_t id = 0;
     switch (item->group.cellByte) {
-    case 146: id = 0x0700005D; break;
-    case 147: id = 0x0700005C; break;
-    case 149: id = 0x0700005B; break;
-    default: return;
+        case 146:
+            id = 0x0700005D;
+            break;
+        case 147:
+            id = 0x0700005C;
+            break;
+        case 149:
+            id = 0x0700005B;
+            break;
+        default:
+            return;
     }
     CallRegistered<&framework::ResetDebugText>(int32_t{0});
     const GuestAddress caption = CallRegistered<&text::LookupText>(id, flow::GetGameState()->textLanguage);
@@ -227,7 +242,8 @@ void DrawStageItem(GuestPtr<StageItem> item) {
     const GuestAddress two = frame.Take(16, 8);
     StoreDouble(two, double(float(item->opacity)));
     Store64(two + 8, caption);
-    CallRegistered<&framework::DebugPrintAtCounted>(item->x, item->y + d.itemCaptionRaise, d.itemCaptionFormat, two, 2u);
+    CallRegistered<&framework::DebugPrintAtCounted>(item->x, item->y + d.itemCaptionRaise, d.itemCaptionFormat, two,
+                                                    2u);
 }
 GUEST_ROUTINE(DrawStageItem);
 

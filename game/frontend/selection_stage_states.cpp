@@ -86,37 +86,48 @@ void LoadStage(GuestPtr<SelectionScreenTask> task, int32_t code, int32_t variant
 int32_t NextAfterConfirm(GuestPtr<SelectionScreenTask> task) {
     const int16_t mode = GameMode();
     switch (mode) {
-    case 3: case 5: case 8: case 10: case 12:
-        if (StageChoice() != 0) return 4;
-        LoadStage(task, CallRegistered<&fight::ChooseMatchStage>(int32_t{-1}), 0);
-        return 8;
-    case 7: case 13: return 4;
-    case 1: case 2: case 4: case 6: case 9:
-        LoadStage(task, CallRegistered<&fight::ChooseMatchStage>(int32_t{-1}), 0);
-        return 8;
-    case 15: {
-        GuestPtr<fight::FighterRecord> f = Fighter(task->sideJoined[0] != 0 ? 0 : 1);
-        GuestPtr<IdListTable> table = Selection()->gridRowTablePointer;
-        const int32_t id = f->characterId;
-        if (!table || id < 0 || id > kMaxCharacterId) {
-            // A character without a row has no home stage: none is loaded.
-            ZUK_LOG_WARN("game", "Selection: character id {} has no home stage", id);
+        case 3:
+        case 5:
+        case 8:
+        case 10:
+        case 12:
+            if (StageChoice() != 0) return 4;
+            LoadStage(task, CallRegistered<&fight::ChooseMatchStage>(int32_t{-1}), 0);
+            return 8;
+        case 7:
+        case 13:
+            return 4;
+        case 1:
+        case 2:
+        case 4:
+        case 6:
+        case 9:
+            LoadStage(task, CallRegistered<&fight::ChooseMatchStage>(int32_t{-1}), 0);
+            return 8;
+        case 15: {
+            GuestPtr<fight::FighterRecord> f = Fighter(task->sideJoined[0] != 0 ? 0 : 1);
+            GuestPtr<IdListTable> table = Selection()->gridRowTablePointer;
+            const int32_t id = f->characterId;
+            if (!table || id < 0 || id > kMaxCharacterId) {
+                // A character without a row has no home stage: none is loaded.
+                ZUK_LOG_WARN("game", "Selection: character id {} has no home stage", id);
+                return 8;
+            }
+            const uint32_t code = table->rows[table->rowIndex[id]].homeStage;
+            LoadStage(task, int32_t(code & 0xFFFu), int32_t(code >> 12));
             return 8;
         }
-        const uint32_t code = table->rows[table->rowIndex[id]].homeStage;
-        LoadStage(task, int32_t(code & 0xFFFu), int32_t(code >> 12));
-        return 8;
-    }
-    case kOnlineMode: {
-        Selection()->exchangeFlags = 0;
-        const GuestAddress manager = CallRegistered<&online::GetOnlineManager>();
-        if (CallRegistered<&online::IsLocalSessionHost>(manager) != 0) return 4;
-        task->limitCounter = 0;
-        task->timeUp = 0;
-        task->limitFrames = 3900;
-        return 7;
-    }
-    default: return 8;
+        case kOnlineMode: {
+            Selection()->exchangeFlags = 0;
+            const GuestAddress manager = CallRegistered<&online::GetOnlineManager>();
+            if (CallRegistered<&online::IsLocalSessionHost>(manager) != 0) return 4;
+            task->limitCounter = 0;
+            task->timeUp = 0;
+            task->limitFrames = 3900;
+            return 7;
+        }
+        default:
+            return 8;
     }
 }
 
@@ -174,7 +185,8 @@ void RunStageListEntryState(GuestPtr<SelectionScreenTask> task) {
     if (list) CallVirtual<void>(list.Address(), fight::kPickerSlotSetSecond, int32_t{15});
     GuestPtr<flow::GameState> game = flow::GetGameState();
     const int16_t mode = game->gameMode;
-    if (mode == 7 || mode == 10 || mode == kOnlineMode) task->stageChooserSide = int16_t(game->soloFighter);  // the byte +0x16
+    if (mode == 7 || mode == 10 || mode == kOnlineMode)
+        task->stageChooserSide = int16_t(game->soloFighter);  // the byte +0x16
     else task->stageChooserSide = int16_t(int8_t(game->playerSideCopy ^ 1));
     task->stageStep = 0;
     task->state = 5;
@@ -365,8 +377,8 @@ void RunStageSelectState(GuestPtr<SelectionScreenTask> task) {
     }
     // The entry and its variant before and after the buttons.
     const int32_t r = CallVirtual<int32_t>(list.Address(), fight::kStageListGetValue);
-    const int32_t moved = CallVirtual<int32_t>(list.Address(), fight::kStageListMoveCursor,
-                                               task->inputBlocked != 0 ? 0u : buttons);
+    const int32_t moved =
+        CallVirtual<int32_t>(list.Address(), fight::kStageListMoveCursor, task->inputBlocked != 0 ? 0u : buttons);
     if (moved != r) {
         if ((buttons & kPageUp) != 0) {
             task->slideA = 1.0f;
@@ -433,7 +445,7 @@ void RunStageListReturnState(GuestPtr<SelectionScreenTask> task) {
                     CallRegistered<&SetSelectionItemValue>(GuestPtr<SideItem>(item),
                                                            SideItemImage(cell, panel->currentVariant));
                 CallRegistered<&fight::SetFighterLook>(f.Address(), id, int32_t(panel->currentVariant),
-                                                      int32_t(task->sideLookExtra[s]));
+                                                       int32_t(task->sideLookExtra[s]));
             } else if (task->memberIndex[s] > 0) {
                 // Index 0 names no member to take back (the console read entry -1).
                 const int32_t index = task->memberIndex[s] - 1;
@@ -452,8 +464,9 @@ void RunStageListReturnState(GuestPtr<SelectionScreenTask> task) {
                 task->sideLookExtra[s] = member.item;
             }
             if (const GuestAddress label = task->sideNameLabel[s])
-                CallRegistered<&SetValueLabel>(GuestPtr<ValueLabel>(label),
-                                               id > 0 ? CallRegistered<&text::GetCharacterTableWord>(uint32_t(id)) : 0u);
+                CallRegistered<&SetValueLabel>(
+                    GuestPtr<ValueLabel>(label),
+                    id > 0 ? CallRegistered<&text::GetCharacterTableWord>(uint32_t(id)) : 0u);
             const int16_t mode = GameMode();
             task->sideStep[s] = int16_t(mode == 7 || mode == 10 ? 3 : 1);
         }
@@ -472,7 +485,8 @@ void RunStageListReturnState(GuestPtr<SelectionScreenTask> task) {
             if (item.Address() == first.Address()) break;
         }
     }
-    if (const GuestAddress preview = task->stagePreview; preview != 0 && GuestPtr<StagePreview>(preview)->level <= 0.0f) {
+    if (const GuestAddress preview = task->stagePreview;
+        preview != 0 && GuestPtr<StagePreview>(preview)->level <= 0.0f) {
         GuestPtr<StagePreview>(preview)->taskState = kTaskEnded;
         task->stagePreview = 0;
     }
@@ -489,7 +503,8 @@ void RunStageListReturnState(GuestPtr<SelectionScreenTask> task) {
                                                  int32_t(cell->index));
         }
     }
-    if (frame > kGridBackFrame && block && block->gridCells[0] != 0 && GuestPtr<GridCell>(block->gridCells[0])->state != 0) {
+    if (frame > kGridBackFrame && block && block->gridCells[0] != 0 &&
+        GuestPtr<GridCell>(block->gridCells[0])->state != 0) {
         for (int32_t s = 0; s < 2; ++s) {
             GuestPtr<SidePanel> panel = task->sidePanel[s];
             const int32_t row = CallVirtual<int32_t>(panel.Address(), fight::kSidePanelGetCurrent);

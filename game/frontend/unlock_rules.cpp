@@ -35,7 +35,9 @@ struct Rule {
 };
 
 constexpr Flag F(int k, int j, int d) { return Flag{int8_t(k), int8_t(j), int8_t(d)}; }
-constexpr Notice N(int k, int j, int kind, int last) { return Notice{int8_t(k), int8_t(j), int8_t(kind), int8_t(last)}; }
+constexpr Notice N(int k, int j, int kind, int last) {
+    return Notice{int8_t(k), int8_t(j), int8_t(kind), int8_t(last)};
+}
 constexpr Flag kNoFlag{};
 constexpr Notice kNoNotice{};
 
@@ -47,12 +49,27 @@ constexpr Rule kRules[] = {
     {1, Test::A, {1, 0}, {F(1, 0, 3), F(1, 1, 2), kNoFlag}, {N(1, 1, 2, 3), kNoNotice}, -1},
     {1, Test::A, {1, 1}, {F(1, 1, 3), F(1, 2, 2), kNoFlag}, {N(1, 2, 2, 3), kNoNotice}, -1},
     {1, Test::A, {1, 2}, {F(1, 2, 3), F(2, 0, 2), kNoFlag}, {N(2, 0, 0, 3), kNoNotice}, 2},
-    {2, Test::A, {2, 0}, {F(2, 0, 3), F(2, 1, 2), F(2, 0, 1), F(2, 2, 0), kNoFlag}, {N(2, 1, 2, 3), N(2, 2, 2, 3), kNoNotice}, -1},
+    {2,
+     Test::A,
+     {2, 0},
+     {F(2, 0, 3), F(2, 1, 2), F(2, 0, 1), F(2, 2, 0), kNoFlag},
+     {N(2, 1, 2, 3), N(2, 2, 2, 3), kNoNotice},
+     -1},
     {2, Test::A, {2, 1}, {F(2, 1, 3), F(2, 3, 2), kNoFlag}, {N(2, 3, 2, 3), kNoNotice}, -1},
-    {2, Test::A, {2, 2}, {F(2, 2, 3), F(2, 3, 1), F(2, 2, 1), F(10, 0, 0), kNoFlag}, {N(10, 0, 0, 1), N(2, 3, 2, 3), kNoNotice}, 10},
+    {2,
+     Test::A,
+     {2, 2},
+     {F(2, 2, 3), F(2, 3, 1), F(2, 2, 1), F(10, 0, 0), kNoFlag},
+     {N(10, 0, 0, 1), N(2, 3, 2, 3), kNoNotice},
+     10},
     {2, Test::A, {2, 3}, {F(2, 3, 3), F(3, 0, 2), kNoFlag}, {N(3, 0, 0, 3), kNoNotice}, 3},
     {3, Test::A, {3, 0}, {F(3, 0, 3), F(3, 1, 2), kNoFlag}, {N(3, 1, 2, 3), kNoNotice}, -1},
-    {3, Test::A, {3, 1}, {F(3, 1, 3), F(3, 3, 2), F(3, 1, 0), F(3, 2, 1), kNoFlag}, {N(3, 3, 2, 3), N(3, 2, 2, 3), kNoNotice}, -1},
+    {3,
+     Test::A,
+     {3, 1},
+     {F(3, 1, 3), F(3, 3, 2), F(3, 1, 0), F(3, 2, 1), kNoFlag},
+     {N(3, 3, 2, 3), N(3, 2, 2, 3), kNoNotice},
+     -1},
     {3, Test::ABand72AtEntry2, {3, 2}, {F(3, 2, 0), F(11, 0, 1), kNoFlag}, {N(11, 0, 0, 0), kNoNotice}, 11},
     {3, Test::A, {3, 3}, {F(3, 3, 3), F(3, 4, 2), kNoFlag}, {N(3, 4, 2, 3), kNoNotice}, -1},
     {3, Test::A, {3, 4}, {F(2, 1, 0), F(4, 0, 1), kNoFlag}, {N(4, 0, 1, 3), kNoNotice}, 4},
@@ -60,14 +77,29 @@ constexpr Rule kRules[] = {
     {4, Test::A, {4, 1}, {F(3, 4, 3), F(5, 0, 2), kNoFlag}, {N(5, 0, 1, 3), kNoNotice}, 5},
     {5, Test::A, {5, 0}, {F(5, 0, 3), F(5, 1, 2), kNoFlag}, {N(5, 1, 2, 3), kNoNotice}, -1},
     {5, Test::A, {5, 1}, {F(5, 1, 3), F(5, 2, 2), kNoFlag}, {N(5, 2, 2, 3), kNoNotice}, -1},
-    {5, Test::A, {5, 2}, {F(5, 2, 0), F(5, 3, 1), F(5, 2, 3), F(5, 4, 2), kNoFlag}, {N(5, 3, 2, 3), N(5, 4, 2, 3), kNoNotice}, -1},
+    {5,
+     Test::A,
+     {5, 2},
+     {F(5, 2, 0), F(5, 3, 1), F(5, 2, 3), F(5, 4, 2), kNoFlag},
+     {N(5, 3, 2, 3), N(5, 4, 2, 3), kNoNotice},
+     -1},
     {5, Test::A, {5, 4}, {F(5, 4, 1), F(5, 5, 0), kNoFlag}, {N(5, 5, 2, 3), kNoNotice}, -1},
     {5, Test::A, {5, 5}, {F(5, 5, 1), F(6, 0, 0), kNoFlag}, {N(6, 0, 0, 1), kNoNotice}, 6},
     {6, Test::A, {6, 0}, {F(6, 0, 2), F(6, 1, 3), kNoFlag}, {N(6, 1, 2, 3), kNoNotice}, -1},
     {6, Test::A, {6, 1}, {F(6, 1, 2), F(6, 2, 3), kNoFlag}, {N(6, 2, 2, 3), kNoNotice}, -1},
     {6, Test::A, {6, 2}, {F(5, 4, 3), F(7, 0, 2), kNoFlag}, {N(7, 0, 1, 3), kNoNotice}, 7},
-    {7, Test::A, {7, 0}, {F(7, 0, 0), F(7, 1, 1), F(7, 0, 3), F(7, 2, 2), kNoFlag}, {N(7, 1, 2, 3), N(7, 2, 2, 3), kNoNotice}, -1},
-    {7, Test::A, {7, 1}, {F(7, 1, 0), F(12, 0, 1), F(7, 1, 3), F(7, 2, 0), kNoFlag}, {N(12, 0, 0, 0), N(7, 2, 2, 3), kNoNotice}, 12},
+    {7,
+     Test::A,
+     {7, 0},
+     {F(7, 0, 0), F(7, 1, 1), F(7, 0, 3), F(7, 2, 2), kNoFlag},
+     {N(7, 1, 2, 3), N(7, 2, 2, 3), kNoNotice},
+     -1},
+    {7,
+     Test::A,
+     {7, 1},
+     {F(7, 1, 0), F(12, 0, 1), F(7, 1, 3), F(7, 2, 0), kNoFlag},
+     {N(12, 0, 0, 0), N(7, 2, 2, 3), kNoNotice},
+     12},
     {7, Test::A, {7, 2}, {F(7, 2, 3), F(7, 3, 2), kNoFlag}, {N(7, 3, 2, 3), kNoNotice}, -1},
     {7, Test::A, {7, 3}, {F(7, 3, 3), F(7, 5, 2), kNoFlag}, {N(7, 5, 2, 3), kNoNotice}, -1},
     {7, Test::A, {7, 4}, {F(7, 4, 0), F(7, 3, 1), kNoFlag}, {kNoNotice}, -1},
@@ -79,15 +111,30 @@ constexpr Rule kRules[] = {
     {8, Test::B, {8, 3}, {F(8, 3, 0), F(14, 0, 1), kNoFlag}, {N(14, 0, 0, 0), kNoNotice}, 14},
     {9, Test::A, {9, 0}, {F(9, 0, 3), F(9, 1, 2), kNoFlag}, {N(9, 1, 2, 3), kNoNotice}, -1},
     {9, Test::A, {9, 1}, {F(9, 1, 3), F(9, 2, 2), kNoFlag}, {N(9, 2, 2, 3), kNoNotice}, -1},
-    {11, Test::A, {11, 0}, {F(11, 0, 0), F(11, 1, 1), F(11, 0, 3), F(11, 2, 2), kNoFlag}, {N(11, 1, 2, 3), N(11, 2, 2, 3), kNoNotice}, -1},
+    {11,
+     Test::A,
+     {11, 0},
+     {F(11, 0, 0), F(11, 1, 1), F(11, 0, 3), F(11, 2, 2), kNoFlag},
+     {N(11, 1, 2, 3), N(11, 2, 2, 3), kNoNotice},
+     -1},
     {11, Test::A, {11, 1}, {F(11, 1, 3), F(11, 3, 2), kNoFlag}, {N(11, 3, 2, 3), kNoNotice}, -1},
     {11, Test::A, {11, 2}, {F(11, 2, 0), F(11, 3, 1), kNoFlag}, {N(11, 3, 2, 3), kNoNotice}, -1},
     {12, Test::A, {12, 0}, {F(12, 0, 0), F(12, 1, 1), kNoFlag}, {N(12, 1, 2, 3), kNoNotice}, -1},
     {12, Test::B, {12, 1}, {F(12, 1, 3), F(12, 2, 2), kNoFlag}, {N(12, 2, 2, 3), kNoNotice}, -1},
     {12, Test::AOrB, {12, 2}, {kNoFlag}, {kNoNotice}, 13},
-    {13, Test::A, {13, 0}, {F(13, 0, 0), F(13, 1, 2), F(13, 0, 3), F(13, 2, 2), F(13, 0, 1), F(13, 4, 0)}, {N(13, 1, 2, 3), N(13, 2, 2, 3), N(13, 4, 2, 3)}, -1},
+    {13,
+     Test::A,
+     {13, 0},
+     {F(13, 0, 0), F(13, 1, 2), F(13, 0, 3), F(13, 2, 2), F(13, 0, 1), F(13, 4, 0)},
+     {N(13, 1, 2, 3), N(13, 2, 2, 3), N(13, 4, 2, 3)},
+     -1},
     {13, Test::B, {13, 1}, {F(13, 1, 0), F(7, 4, 1), kNoFlag}, {N(7, 4, 2, 3), kNoNotice}, -1},
-    {13, Test::A, {13, 2}, {F(13, 2, 0), F(13, 1, 1), F(13, 2, 3), F(13, 3, 2), kNoFlag}, {N(13, 1, 2, 3), N(13, 3, 2, 3), kNoNotice}, -1},
+    {13,
+     Test::A,
+     {13, 2},
+     {F(13, 2, 0), F(13, 1, 1), F(13, 2, 3), F(13, 3, 2), kNoFlag},
+     {N(13, 1, 2, 3), N(13, 3, 2, 3), kNoNotice},
+     -1},
     {13, Test::A, {13, 3}, {F(13, 3, 1), F(15, 0, 0), kNoFlag}, {N(15, 0, 0, 1), kNoNotice}, 15},
     {14, Test::A, {14, 0}, {F(14, 0, 0), F(14, 1, 1), kNoFlag}, {N(14, 1, 2, 3), kNoNotice}, -1},
     {14, Test::A, {14, 1}, {F(14, 1, 0), F(14, 2, 3), kNoFlag}, {N(14, 2, 2, 3), kNoNotice}, -1},
@@ -128,9 +175,12 @@ void QueueNotice(GuestAddress words, const Notice& n) {
 
 bool Holds(const Rule& r, GuestAddress words, int32_t entry) {
     switch (r.test) {
-        case Test::A: return Cleared(words, r.when, false);
-        case Test::B: return Cleared(words, r.when, true);
-        case Test::AOrB: return Cleared(words, r.when, false) || Cleared(words, r.when, true);
+        case Test::A:
+            return Cleared(words, r.when, false);
+        case Test::B:
+            return Cleared(words, r.when, true);
+        case Test::AOrB:
+            return Cleared(words, r.when, false) || Cleared(words, r.when, true);
         case Test::ABand72AtEntry2: {
             if (!Cleared(words, r.when, false) || entry != 2) return false;
             GuestPtr<FrontEndSettingsBlock> profile(FrontEndStateBlock()->settings);

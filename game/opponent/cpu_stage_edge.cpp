@@ -33,7 +33,8 @@ float OwnPositionEdgeValue(GuestAddress record) {
     // Deliberate difference from the console: a record without a fighter
     // counts as clear of the edge instead of querying the null page.
     if (fighter == 0) return 0.0f;
-    return CallRegistered<&effects::GetOpponentStageEdgeProximity>(static_cast<GuestAddress>(fighter + offsetof(FighterRecord, position)));
+    return CallRegistered<&effects::GetOpponentStageEdgeProximity>(
+        static_cast<GuestAddress>(fighter + offsetof(FighterRecord, position)));
 }
 
 }  // namespace

@@ -127,9 +127,9 @@ void ApplyStageEnvironmentEntry(uint32_t, GuestAddress record) { ApplyStageEnvir
 GUEST_ROUTINE(ApplyStageEnvironmentEntry);
 
 void StoreEnvironmentOverride(GuestAddress entry) {
-    std::memcpy(HostPtr(kStageEnvironmentPage + offsetof(StageEnvironmentPage, state) +
-                        offsetof(EnvironmentState, override)),
-                HostPtr(entry), sizeof(EnvironmentOverride));
+    std::memcpy(
+        HostPtr(kStageEnvironmentPage + offsetof(StageEnvironmentPage, state) + offsetof(EnvironmentState, override)),
+        HostPtr(entry), sizeof(EnvironmentOverride));
 }
 GUEST_ROUTINE(StoreEnvironmentOverride);
 
@@ -247,72 +247,74 @@ void BuildEnvironmentItems() {
         const uint32_t mask = item.layerMask;
         const GuestAddress da = d.Address();
         switch (item.kind) {
-        case 1:
-            if (w != 0) {
-                l.level = 1u;
-                l.pitch = 0.0f;
-                l.yaw = 0.0f;
-                l.param0 = item.valueF;
-                l.keyLow = kLevelByteFull;
+            case 1:
+                if (w != 0) {
+                    l.level = 1u;
+                    l.pitch = 0.0f;
+                    l.yaw = 0.0f;
+                    l.param0 = item.valueF;
+                    l.keyLow = kLevelByteFull;
+                    l.intensityScale = 1.0f;
+                    l.unscaled = 1;
+                    l.flags = static_cast<uint8_t>(l.flags | framework::kLightEnabled);
+                } else {
+                    InitEnvironmentItemKind1(da, item.firstAngle, item.secondAngle, item.valueF);
+                }
+                break;
+            case 2:
+                if (w == 0)
+                    Remember(m.kind2Primary, m.kind2PrimaryMask, m.kind2Secondary, m.kind2SecondaryMask, d, mask);
+                InitEnvironmentItemKind2(da, 0, 0, 0, item.orderByte, item.flagByte, item.firstAngle, item.secondAngle,
+                                         1.0f);
+                l.level = w;
+                break;
+            case 4:
                 l.intensityScale = 1.0f;
-                l.unscaled = 1;
                 l.flags = static_cast<uint8_t>(l.flags | framework::kLightEnabled);
-            } else {
-                InitEnvironmentItemKind1(da, item.firstAngle, item.secondAngle, item.valueF);
+                break;
+            case 5:
+                Remember(m.kind5Primary, m.kind5PrimaryMask, m.kind5Secondary, m.kind5SecondaryMask, d, mask);
+                l.intensityScale = 1.0f;
+                l.flags = static_cast<uint8_t>(l.flags | framework::kLightEnabled);
+                break;
+            case 6: {
+                if (w == 0)
+                    Remember(m.kind2Primary, m.kind2PrimaryMask, m.kind2Secondary, m.kind2SecondaryMask, d, mask);
+                InitEnvironmentItemKind6(da, 0, 0, w & 0xFF, item.firstAngle, item.secondAngle, 1.0f);
+                const uint8_t* f = reinterpret_cast<const uint8_t*>(&item.valueF);
+                l.directionMode = f[0];
+                uint8_t* flags = reinterpret_cast<uint8_t*>(&l.param0);
+                flags[0] = f[0] != 0 ? 1 : 0;
+                flags[1] = f[1] != 0 ? 1 : 0;
+                break;
             }
-            break;
-        case 2:
-            if (w == 0) Remember(m.kind2Primary, m.kind2PrimaryMask, m.kind2Secondary, m.kind2SecondaryMask, d, mask);
-            InitEnvironmentItemKind2(da, 0, 0, 0, item.orderByte, item.flagByte, item.firstAngle, item.secondAngle,
-                                     1.0f);
-            l.level = w;
-            break;
-        case 4:
-            l.intensityScale = 1.0f;
-            l.flags = static_cast<uint8_t>(l.flags | framework::kLightEnabled);
-            break;
-        case 5:
-            Remember(m.kind5Primary, m.kind5PrimaryMask, m.kind5Secondary, m.kind5SecondaryMask, d, mask);
-            l.intensityScale = 1.0f;
-            l.flags = static_cast<uint8_t>(l.flags | framework::kLightEnabled);
-            break;
-        case 6: {
-            if (w == 0) Remember(m.kind2Primary, m.kind2PrimaryMask, m.kind2Secondary, m.kind2SecondaryMask, d, mask);
-            InitEnvironmentItemKind6(da, 0, 0, w & 0xFF, item.firstAngle, item.secondAngle, 1.0f);
-            const uint8_t* f = reinterpret_cast<const uint8_t*>(&item.valueF);
-            l.directionMode = f[0];
-            uint8_t* flags = reinterpret_cast<uint8_t*>(&l.param0);
-            flags[0] = f[0] != 0 ? 1 : 0;
-            flags[1] = f[1] != 0 ? 1 : 0;
-            break;
-        }
-        case 7:
-            InitEnvironmentItemKind7(da, 0, 0, 0, w & 0xFF, 0, 0, item.firstAngle, item.secondAngle, 1.0f);
-            std::memcpy(&l.typeWord60, item.q, sizeof item.q);
-            break;
-        case 8:
-            l.level = w & 0xFF;
-            l.intensityScale = 1.0f;
-            l.param0 = item.valueF;
-            l.directionMode = 2;
-            std::memcpy(&l.typeFloat64, &item.valueG, 4);
-            l.flags = static_cast<uint8_t>(l.flags | framework::kLightEnabled);
-            break;
-        case 9: {
-            GuestPtr<LightRecord> second = TakeDescriptor();
-            if (!second) break;  // the pair needs two records
-            // The second record starts clear too: taken from the pool it still
-            // holds the free list's word and the previous build's fields.
-            framework::ClearLightRecord(second);
-            float g;
-            uint32_t bits = item.valueG;
-            std::memcpy(&g, &bits, 4);
-            framework::SetupLightPair(d, second, item.firstAngle, item.secondAngle, 1.0f, g);
-            framework::LinkLightToSets(LayerSet(), second, mask);
-            break;
-        }
-        default:
-            break;  // kind 3 and unknown kinds: the common fields only
+            case 7:
+                InitEnvironmentItemKind7(da, 0, 0, 0, w & 0xFF, 0, 0, item.firstAngle, item.secondAngle, 1.0f);
+                std::memcpy(&l.typeWord60, item.q, sizeof item.q);
+                break;
+            case 8:
+                l.level = w & 0xFF;
+                l.intensityScale = 1.0f;
+                l.param0 = item.valueF;
+                l.directionMode = 2;
+                std::memcpy(&l.typeFloat64, &item.valueG, 4);
+                l.flags = static_cast<uint8_t>(l.flags | framework::kLightEnabled);
+                break;
+            case 9: {
+                GuestPtr<LightRecord> second = TakeDescriptor();
+                if (!second) break;  // the pair needs two records
+                // The second record starts clear too: taken from the pool it still
+                // holds the free list's word and the previous build's fields.
+                framework::ClearLightRecord(second);
+                float g;
+                uint32_t bits = item.valueG;
+                std::memcpy(&g, &bits, 4);
+                framework::SetupLightPair(d, second, item.firstAngle, item.secondAngle, 1.0f, g);
+                framework::LinkLightToSets(LayerSet(), second, mask);
+                break;
+            }
+            default:
+                break;  // kind 3 and unknown kinds: the common fields only
         }
         framework::LinkLightToSets(LayerSet(), d, mask);
     }

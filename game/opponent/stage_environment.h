@@ -54,18 +54,18 @@ static_assert(offsetof(EnvironmentItem, valueE) == 140 && offsetof(EnvironmentIt
 static_assert(sizeof(EnvironmentItem) == 176);
 
 struct EnvironmentRecord {
-    uint8_t itemCount;                               // +0x0000  0..32 taken (a byte: up to 255 given)
-    uint8_t mode;                                    // +0x0001  2 applies the record
-    be<uint16_t> cueFlag;                            // +0x0002  non-zero enables the distance cue
-    uint8_t pad_0004[12];                            // +0x0004
-    framework::Float4 cueColour;                     // +0x0010
-    be<float> firstRange;                            // +0x0020
-    be<float> secondRange;                           // +0x0024
-    be<float> firstStrength;                         // +0x0028
-    be<float> secondStrength;                        // +0x002C
-    uint8_t pad_0030[32];                            // +0x0030
+    uint8_t itemCount;                                // +0x0000  0..32 taken (a byte: up to 255 given)
+    uint8_t mode;                                     // +0x0001  2 applies the record
+    be<uint16_t> cueFlag;                             // +0x0002  non-zero enables the distance cue
+    uint8_t pad_0004[12];                             // +0x0004
+    framework::Float4 cueColour;                      // +0x0010
+    be<float> firstRange;                             // +0x0020
+    be<float> secondRange;                            // +0x0024
+    be<float> firstStrength;                          // +0x0028
+    be<float> secondStrength;                         // +0x002C
+    uint8_t pad_0030[32];                             // +0x0030
     EnvironmentItem items[kEnvironmentItemCapacity];  // +0x0050  the last one is taken first
-    be<float> colourValues[3];                       // +0x1650
+    be<float> colourValues[3];                        // +0x1650
 };
 static_assert(offsetof(EnvironmentRecord, cueColour) == 16 && offsetof(EnvironmentRecord, firstRange) == 32);
 static_assert(offsetof(EnvironmentRecord, secondStrength) == 44 && offsetof(EnvironmentRecord, items) == 80);
@@ -94,42 +94,42 @@ struct EnvironmentState {
 static_assert(offsetof(EnvironmentState, override) == 0x14 && sizeof(EnvironmentState) == 48);
 
 struct EnvironmentConstants {
-    be<uint32_t> flagWord;                  // +0x00  the cue flag in the upper half
-    be<float> firstRange;                   // +0x04
-    be<float> secondRange;                  // +0x08
-    be<float> firstStrengthComplement;      // +0x0C  1 - the record's (the override's taken unchanged)
-    be<float> secondStrengthComplement;     // +0x10
-    be<float> cueColour[3];                 // +0x14
-    be<float> colourValues[3];              // +0x20
+    be<uint32_t> flagWord;               // +0x00  the cue flag in the upper half
+    be<float> firstRange;                // +0x04
+    be<float> secondRange;               // +0x08
+    be<float> firstStrengthComplement;   // +0x0C  1 - the record's (the override's taken unchanged)
+    be<float> secondStrengthComplement;  // +0x10
+    be<float> cueColour[3];              // +0x14
+    be<float> colourValues[3];           // +0x20
 };
 static_assert(sizeof(EnvironmentConstants) == 44);
 
 // The remembered light records of the last build, with their set masks.
 struct EnvironmentRemembered {
-    be<GuestAddress> kind5Primary;     // +0x00
-    be<uint32_t> kind5PrimaryMask;     // +0x04
-    be<GuestAddress> kind5Secondary;   // +0x08
-    be<uint32_t> kind5SecondaryMask;   // +0x0C
-    be<GuestAddress> kind2Primary;     // +0x10  kinds 2 and 6
-    be<uint32_t> kind2PrimaryMask;     // +0x14
-    be<GuestAddress> kind2Secondary;   // +0x18
-    be<uint32_t> kind2SecondaryMask;   // +0x1C
+    be<GuestAddress> kind5Primary;    // +0x00
+    be<uint32_t> kind5PrimaryMask;    // +0x04
+    be<GuestAddress> kind5Secondary;  // +0x08
+    be<uint32_t> kind5SecondaryMask;  // +0x0C
+    be<GuestAddress> kind2Primary;    // +0x10  kinds 2 and 6
+    be<uint32_t> kind2PrimaryMask;    // +0x14
+    be<GuestAddress> kind2Secondary;  // +0x18
+    be<uint32_t> kind2SecondaryMask;  // +0x1C
 };
 static_assert(sizeof(EnvironmentRemembered) == 32);
 
 inline constexpr GuestAddress kStageEnvironmentPage = 0x1BF88000;
 struct StageEnvironmentPage {
-    EnvironmentState state;                                  // +0x0000
-    uint8_t pad_0030[0x10];                                  // +0x0030
-    EnvironmentConstants constants;                          // +0x0040
-    uint8_t pad_006C[0x14];                                  // +0x006C
-    EnvironmentRemembered remembered;                        // +0x0080
-    GuestPtr<framework::LightRecord> freeHead;               // +0x00A0  the pool's first free light
-    be<uint32_t> poolExhaustedLogged;                        // +0x00A4  1 once an exhausted pool was logged
-    uint8_t pad_00A8[0x58];                                  // +0x00A8
-    framework::LightRecord pool[kEnvironmentPoolSize];       // +0x0100
-    uint8_t pad_1B80[0x2000 - 0x1B80];                       // +0x1B80
-    EnvironmentRecord defaultRecord;                         // +0x2000  filled with the image's data
+    EnvironmentState state;                             // +0x0000
+    uint8_t pad_0030[0x10];                             // +0x0030
+    EnvironmentConstants constants;                     // +0x0040
+    uint8_t pad_006C[0x14];                             // +0x006C
+    EnvironmentRemembered remembered;                   // +0x0080
+    GuestPtr<framework::LightRecord> freeHead;          // +0x00A0  the pool's first free light
+    be<uint32_t> poolExhaustedLogged;                   // +0x00A4  1 once an exhausted pool was logged
+    uint8_t pad_00A8[0x58];                             // +0x00A8
+    framework::LightRecord pool[kEnvironmentPoolSize];  // +0x0100
+    uint8_t pad_1B80[0x2000 - 0x1B80];                  // +0x1B80
+    EnvironmentRecord defaultRecord;                    // +0x2000  filled with the image's data
 };
 static_assert(offsetof(StageEnvironmentPage, constants) == 0x40 && offsetof(StageEnvironmentPage, remembered) == 0x80);
 static_assert(offsetof(StageEnvironmentPage, freeHead) == 0xA0 && offsetof(StageEnvironmentPage, pool) == 0x100);
@@ -142,8 +142,8 @@ inline constexpr GuestAddress kEnvironmentRememberedAddress =
 
 // ---- game-image data named by its role (host memory) -----------------------
 struct EnvironmentImageData {
-    float rangeThreshold = 0.0f;   // both ranges below it: no cue
-    float rangeLower = 0.0f;       // the ranges' limits
+    float rangeThreshold = 0.0f;  // both ranges below it: no cue
+    float rangeLower = 0.0f;      // the ranges' limits
     float rangeUpper = 0.0f;
     float strengthScale = 0.0f;    // the strengths' scaled copies
     float colourReduction = 0.0f;  // the first colour value's range

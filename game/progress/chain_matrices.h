@@ -16,8 +16,8 @@ namespace game::progress {
 
 // One entry of the chain table (ChainTable): the chain's links.
 struct ChainEntry {
-    be<int32_t> linkCount;     // +0x00
-    be<uint32_t> links;        // +0x04  guest address of the ChainLink records
+    be<int32_t> linkCount;  // +0x00
+    be<uint32_t> links;     // +0x04  guest address of the ChainLink records
 };
 static_assert(offsetof(ChainEntry, links) == 4);
 static_assert(sizeof(ChainEntry) == 8);

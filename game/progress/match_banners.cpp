@@ -81,11 +81,11 @@ void PlayerNameBannerStep(GuestAddress indexByte) {
             if (s.x[i] > k.bannerRightBound) counter = kNameBannerFinishing;
         }
     }
-    uint32_t colour = (Load32(framework::kDisplayFlagsWord) & framework::kDisplayFlagDimText) != 0 ? 0x00FFFFFFu
-                                                                                                   : 0xFFFFFFFFu;
-    CallGuest<void>(kPrint, k.bannerFormat, VariadicFloat(s.x[i]),
-                    VariadicFloat(s.y[i]), colour, kNameBannerStateAddress + offsetof(NameBannerState, name) +
-                                                       kNameBannerNameSize * static_cast<uint32_t>(i));
+    uint32_t colour =
+        (Load32(framework::kDisplayFlagsWord) & framework::kDisplayFlagDimText) != 0 ? 0x00FFFFFFu : 0xFFFFFFFFu;
+    CallGuest<void>(
+        kPrint, k.bannerFormat, VariadicFloat(s.x[i]), VariadicFloat(s.y[i]), colour,
+        kNameBannerStateAddress + offsetof(NameBannerState, name) + kNameBannerNameSize * static_cast<uint32_t>(i));
     s.counter[i] = counter + 1;  // a finished banner reaches -1, off
 }
 GUEST_ROUTINE(PlayerNameBannerStep);
@@ -109,26 +109,26 @@ void TimedMessageUpdate(GuestPtr<framework::TaskNode> node) {
     TimedMessageWork& w = *TimedMessageOf(node);
     const BannerImageData& k = g_bannerImageData;
     switch (static_cast<int32_t>(w.phase)) {
-    case kMessageFadeIn:
-        w.level = w.level + k.messageFadeStep;
-        if (w.level >= 1.0f) {
-            w.level = 1.0f;
-            w.phase = kMessageHold;
-        }
-        break;
-    case kMessageHold:
-        w.hold = w.hold - 1;
-        if (w.hold <= 0) w.phase = kMessageFadeOut;
-        break;
-    case kMessageFadeOut:
-        w.level = w.level - k.messageFadeStep;
-        if (w.level <= 0.0f) {
-            w.level = 0.0f;
-            node->command = framework::kTaskCommandEnd;
-        }
-        break;
-    default:
-        break;
+        case kMessageFadeIn:
+            w.level = w.level + k.messageFadeStep;
+            if (w.level >= 1.0f) {
+                w.level = 1.0f;
+                w.phase = kMessageHold;
+            }
+            break;
+        case kMessageHold:
+            w.hold = w.hold - 1;
+            if (w.hold <= 0) w.phase = kMessageFadeOut;
+            break;
+        case kMessageFadeOut:
+            w.level = w.level - k.messageFadeStep;
+            if (w.level <= 0.0f) {
+                w.level = 0.0f;
+                node->command = framework::kTaskCommandEnd;
+            }
+            break;
+        default:
+            break;
     }
     CallRegistered<&framework::ResetDebugText>(int32_t{0});
     CallGuest<void>(kPrint, k.messageStyleFormat, int32_t{1});

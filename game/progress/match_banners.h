@@ -29,10 +29,10 @@ inline constexpr int32_t kNameBannerLeaveFrame = 60;
 // The two banner slots, by player index, in the progress data page.
 inline constexpr GuestAddress kNameBannerStateAddress = 0x1BF30400;
 struct NameBannerState {
-    be<float> x[kNameBannerSlots];                    // +0x00
-    be<float> y[kNameBannerSlots];                    // +0x08
+    be<float> x[kNameBannerSlots];                     // +0x00
+    be<float> y[kNameBannerSlots];                     // +0x08
     char name[kNameBannerSlots][kNameBannerNameSize];  // +0x10
-    be<int32_t> counter[kNameBannerSlots];            // +0x50  frames since the start; -1 off, -2 finishing
+    be<int32_t> counter[kNameBannerSlots];             // +0x50  frames since the start; -1 off, -2 finishing
 };
 static_assert(offsetof(NameBannerState, y) == 0x08 && offsetof(NameBannerState, name) == 0x10);
 static_assert(offsetof(NameBannerState, counter) == 0x50 && sizeof(NameBannerState) == 0x58);
@@ -60,24 +60,24 @@ inline GuestPtr<TimedMessageWork> TimedMessageOf(GuestPtr<framework::TaskNode> n
 // The picture element's node: the task runner draws a node spawned with flags 2
 // as a sprite list that overlays it, here with one screen entry.
 struct PictureElement {
-    uint8_t node[0x50];                           // +0x00  TaskNode fields up to its work area
-    be<uint32_t> word50;                          // +0x50  0
-    be<uint32_t> commandWord;                     // +0x54  0
-    be<uint16_t> elementKind;                     // +0x58  1 (the list's entry count)
-    uint8_t commitOptions;                        // +0x5A  0
-    uint8_t byte5B;                               // +0x5B  0
-    GuestPtr<render::SpriteEntry> entries;        // +0x5C  the entry below (its position floats)
-    be<GuestAddress> descriptor;                  // +0x60  the picture element descriptor of the game data
-    GuestPtr<fight::TextureSetHolder> picture;    // +0x64  the texture set shown
-    uint8_t level;                                // +0x68  0
-    uint8_t byte69;                               // +0x69  1
-    uint8_t byte6A;                               // +0x6A  1
-    uint8_t pad_6B[2];                            // +0x6B
-    uint8_t byte6D;                               // +0x6D  1
-    uint8_t pad_6E[2];                            // +0x6E
-    render::SpriteEntry entry;                    // +0x70
-    be<int32_t> modeBound;                        // +0xC0  non-zero: ends when the mode changes
-    be<int32_t> boundMode;                        // +0xC4  the mode at the spawn
+    uint8_t node[0x50];                         // +0x00  TaskNode fields up to its work area
+    be<uint32_t> word50;                        // +0x50  0
+    be<uint32_t> commandWord;                   // +0x54  0
+    be<uint16_t> elementKind;                   // +0x58  1 (the list's entry count)
+    uint8_t commitOptions;                      // +0x5A  0
+    uint8_t byte5B;                             // +0x5B  0
+    GuestPtr<render::SpriteEntry> entries;      // +0x5C  the entry below (its position floats)
+    be<GuestAddress> descriptor;                // +0x60  the picture element descriptor of the game data
+    GuestPtr<fight::TextureSetHolder> picture;  // +0x64  the texture set shown
+    uint8_t level;                              // +0x68  0
+    uint8_t byte69;                             // +0x69  1
+    uint8_t byte6A;                             // +0x6A  1
+    uint8_t pad_6B[2];                          // +0x6B
+    uint8_t byte6D;                             // +0x6D  1
+    uint8_t pad_6E[2];                          // +0x6E
+    render::SpriteEntry entry;                  // +0x70
+    be<int32_t> modeBound;                      // +0xC0  non-zero: ends when the mode changes
+    be<int32_t> boundMode;                      // +0xC4  the mode at the spawn
 };
 static_assert(offsetof(PictureElement, word50) == framework::kTaskWorkOffset);
 static_assert(offsetof(PictureElement, commandWord) == offsetof(render::SpriteList, commandWord));

@@ -33,8 +33,8 @@ GuestAddress FormatClock(GuestPtr<MatchClock> clock) {
         c.seconds = 59;
     }
     GuestAddress text = clock.Address() + offsetof(MatchClock, text);
-    crt::sprintf(text, kMatchClockTextSize, g_matchClockImageData.clockFormat, int32_t{c.minutes},
-                 int32_t{c.seconds}, hundredths);
+    crt::sprintf(text, kMatchClockTextSize, g_matchClockImageData.clockFormat, int32_t{c.minutes}, int32_t{c.seconds},
+                 hundredths);
     return text;
 }
 GUEST_ROUTINE_AT(0x821E1928, FormatClock);

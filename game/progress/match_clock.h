@@ -14,14 +14,14 @@ inline constexpr uint32_t kMatchClockTextSize = 16;
 
 // The clock record, owned by its caller.
 struct MatchClock {
-    be<int32_t> rate;                  // +0x00  frames per second; 0 is no clock (every routine leaves it alone)
-    be<int32_t> hours;                 // +0x04  the count-down only
-    be<int32_t> minutes;               // +0x08
-    be<int32_t> seconds;               // +0x0C
-    be<int32_t> frames;                // +0x10  frames into the current second
-    be<int32_t> capped;                // +0x14  1 once the count-up clock reached its limit
-    be<int32_t> reserved[5];           // +0x18  cleared when a count-down runs out
-    char text[kMatchClockTextSize];    // +0x2C  what FormatClock writes
+    be<int32_t> rate;                // +0x00  frames per second; 0 is no clock (every routine leaves it alone)
+    be<int32_t> hours;               // +0x04  the count-down only
+    be<int32_t> minutes;             // +0x08
+    be<int32_t> seconds;             // +0x0C
+    be<int32_t> frames;              // +0x10  frames into the current second
+    be<int32_t> capped;              // +0x14  1 once the count-up clock reached its limit
+    be<int32_t> reserved[5];         // +0x18  cleared when a count-down runs out
+    char text[kMatchClockTextSize];  // +0x2C  what FormatClock writes
 };
 static_assert(offsetof(MatchClock, frames) == 0x10 && offsetof(MatchClock, capped) == 0x14);
 static_assert(offsetof(MatchClock, reserved) == 0x18 && offsetof(MatchClock, text) == 0x2C);

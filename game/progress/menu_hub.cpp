@@ -304,7 +304,8 @@ void SetUpMenuHub(GuestPtr<MenuHubTask> hub) {
     DropListener();
     AddListener(hub.Address());
     GuestPtr<framework::NamedArena> arena = flow::SetupModeMemoryLayout(2);
-    GuestAddress blockAddress = arena && arena->base != 0u ? CallRegistered<&frontend::ConstructSelectResidentBlock>(arena->base) : 0u;
+    GuestAddress blockAddress =
+        arena && arena->base != 0u ? CallRegistered<&frontend::ConstructSelectResidentBlock>(arena->base) : 0u;
     hub->block = blockAddress;
     const uint32_t previousMode = Load32(kPreviousModeAddress);
     if (blockAddress != 0) {
@@ -376,7 +377,7 @@ GUEST_ROUTINE_AT(0x821610E0, MenuHubUpdateEntry);
 namespace {
 
 constexpr GuestAddress kInvitationPath[7] = {0x8200BE38, 0x8200BFF8, 0x8200C018, 0x8200C038,
-                                              0x8200C078, 0x8200C098, 0x8200C0B8};
+                                             0x8200C078, 0x8200C098, 0x8200C0B8};
 
 // State 0: the resident file; false while it loads.
 bool WaitForResidentFile(GuestPtr<MenuHubTask> hub) {
@@ -444,8 +445,7 @@ bool HandleInput(GuestPtr<MenuHubTask> hub, int32_t old) {
             if (std::find(std::begin(kInvitationPath), std::end(kInvitationPath), entry.Address()) !=
                 std::end(kInvitationPath))
                 invited = true;
-            else
-                MakeCurrent(0);
+            else MakeCurrent(0);
         }
     }
     if (Hub()->depth == 0) CloseOnlineDialog(hub);
@@ -847,13 +847,12 @@ void UpdateMenuHub(GuestPtr<MenuHubTask> hub) {
         hub->highlight = F(kSlideStart);
         hub->lastCursor = cursor0;
     }
-    if (moved && Hub()->depth + 1 < int32_t(kMenuHubListCount)) MenuHubListAt(uint32_t(Hub()->depth + 1))->entryTable = 0;
+    if (moved && Hub()->depth + 1 < int32_t(kMenuHubListCount))
+        MenuHubListAt(uint32_t(Hub()->depth + 1))->entryTable = 0;
     if (hub->backdrop != 0u) {
         const int32_t n = hub->frameCounter;
-        StoreFloat(hub->backdrop + 80,
-                   F(0x8200CE04) * (framework::AngleCos(float(n % 10000) * F(0x820040EC)) - 1.0f));
-        StoreFloat(hub->backdrop + 96,
-                   F(0x82003D04) * (framework::AngleSin(float(n % 5000) * F(0x82007ADC)) - 1.0f));
+        StoreFloat(hub->backdrop + 80, F(0x8200CE04) * (framework::AngleCos(float(n % 10000) * F(0x820040EC)) - 1.0f));
+        StoreFloat(hub->backdrop + 96, F(0x82003D04) * (framework::AngleSin(float(n % 5000) * F(0x82007ADC)) - 1.0f));
     }
     hub->cycle = (hub->cycle + 1) % 60;
     hub->pulse = (1.0f + framework::AngleSin(float(hub->cycle) * rate)) * F(kEase) + 0.5f;

@@ -23,40 +23,40 @@ namespace game::progress {
 
 // The hub's task node (MenuHub): the header words it uses and its work area.
 struct MenuHubTask {
-    be<uint32_t> descriptor;           // +0x000
-    uint8_t pad_004[0x1C];             // +0x004
-    be<uint32_t> drawRoutine;          // +0x020  MenuHubDrawEntry
-    uint8_t taskState;                 // +0x024
-    uint8_t pad_025[3];                // +0x025
-    be<uint16_t> command;              // +0x028
-    uint8_t pad_02A[0x13];             // +0x02A
-    uint8_t drawEnable;                // +0x03D  the runner calls the draw routine while non-zero
-    uint8_t pad_03E[6];                // +0x03E
-    be<int32_t> frameCounter;          // +0x044  drives the backdrop
-    uint8_t pad_048[8];                // +0x048
-    be<int32_t> state;                 // +0x050  0..15
-    be<uint32_t> block;                // +0x054  the SelectResidentBlock
-    be<uint32_t> backdrop;             // +0x058  backdrop task node, 0 when none
-    be<float> transition;              // +0x05C  0..1: rises in state 7, falls in state 9
-    be<float> highlight;               // +0x060
-    be<float> slideTimer;              // +0x064  states 3 and 4
-    be<int32_t> lastCursor;            // +0x068  of list 0
-    be<int32_t> pad;                   // +0x06C  the controlling pad
-    be<int32_t> padCount;              // +0x070  connected pads
-    be<int32_t> result;                // +0x074  the sub-screen's result word
-    be<int32_t> keepTitle;             // +0x078  1 for kinds -8, -7 and 17
-    be<int32_t> cycle;                 // +0x07C  0..59
-    be<float> pulse;                   // +0x080
-    be<float> idleTimer;               // +0x084
-    be<uint32_t> onlineDialog;         // +0x088
-    framework::Float4 rowOffset;       // +0x08C  list 0's rows
-    framework::Float4 panelOffset;     // +0x09C  the second panel
-    framework::Float4 titleOffset;     // +0x0AC  the title
-    be<int32_t> noticeState;           // +0x0BC  0 none, 1 shown, 2 closing
-    be<uint32_t> noticeBox;            // +0x0C0
-    be<uint32_t> waitDialog;           // +0x0C4  state 11's
-    be<int32_t> signinFrames;          // +0x0C8
-    be<int32_t> savedState;            // +0x0CC
+    be<uint32_t> descriptor;        // +0x000
+    uint8_t pad_004[0x1C];          // +0x004
+    be<uint32_t> drawRoutine;       // +0x020  MenuHubDrawEntry
+    uint8_t taskState;              // +0x024
+    uint8_t pad_025[3];             // +0x025
+    be<uint16_t> command;           // +0x028
+    uint8_t pad_02A[0x13];          // +0x02A
+    uint8_t drawEnable;             // +0x03D  the runner calls the draw routine while non-zero
+    uint8_t pad_03E[6];             // +0x03E
+    be<int32_t> frameCounter;       // +0x044  drives the backdrop
+    uint8_t pad_048[8];             // +0x048
+    be<int32_t> state;              // +0x050  0..15
+    be<uint32_t> block;             // +0x054  the SelectResidentBlock
+    be<uint32_t> backdrop;          // +0x058  backdrop task node, 0 when none
+    be<float> transition;           // +0x05C  0..1: rises in state 7, falls in state 9
+    be<float> highlight;            // +0x060
+    be<float> slideTimer;           // +0x064  states 3 and 4
+    be<int32_t> lastCursor;         // +0x068  of list 0
+    be<int32_t> pad;                // +0x06C  the controlling pad
+    be<int32_t> padCount;           // +0x070  connected pads
+    be<int32_t> result;             // +0x074  the sub-screen's result word
+    be<int32_t> keepTitle;          // +0x078  1 for kinds -8, -7 and 17
+    be<int32_t> cycle;              // +0x07C  0..59
+    be<float> pulse;                // +0x080
+    be<float> idleTimer;            // +0x084
+    be<uint32_t> onlineDialog;      // +0x088
+    framework::Float4 rowOffset;    // +0x08C  list 0's rows
+    framework::Float4 panelOffset;  // +0x09C  the second panel
+    framework::Float4 titleOffset;  // +0x0AC  the title
+    be<int32_t> noticeState;        // +0x0BC  0 none, 1 shown, 2 closing
+    be<uint32_t> noticeBox;         // +0x0C0
+    be<uint32_t> waitDialog;        // +0x0C4  state 11's
+    be<int32_t> signinFrames;       // +0x0C8
+    be<int32_t> savedState;         // +0x0CC
 };
 static_assert(offsetof(MenuHubTask, drawRoutine) == 32 && offsetof(MenuHubTask, taskState) == 36);
 static_assert(offsetof(MenuHubTask, command) == 40 && offsetof(MenuHubTask, drawEnable) == 61);
@@ -112,11 +112,11 @@ static_assert(offsetof(MenuHubListener, owner) == 4 && sizeof(MenuHubListener) =
 
 // The hub's globals from 0x82575EFC.
 struct MenuHubGlobals {
-    be<uint32_t> currentList;        // +0x00  MenuHubCurrentList
-    be<int32_t> depth;               // +0x04  MenuHubDepth, 0..3
-    be<uint32_t> listener;           // +0x08  0 when none
-    MenuHubList lists[4];            // +0x0C
-    uint8_t saveDone;                // +0x4C  MenuHubSaveDone
+    be<uint32_t> currentList;  // +0x00  MenuHubCurrentList
+    be<int32_t> depth;         // +0x04  MenuHubDepth, 0..3
+    be<uint32_t> listener;     // +0x08  0 when none
+    MenuHubList lists[4];      // +0x0C
+    uint8_t saveDone;          // +0x4C  MenuHubSaveDone
 };
 static_assert(offsetof(MenuHubGlobals, listener) == 8 && offsetof(MenuHubGlobals, lists) == 12);
 static_assert(offsetof(MenuHubGlobals, saveDone) == 0x82575F48 - 0x82575EFC);
@@ -130,9 +130,9 @@ inline constexpr GuestAddress kMenuHubSaveDoneAddress = 0x82575F48;
 
 inline constexpr GuestAddress kMenuHubListenerClass = 0x8200CC4C;
 inline constexpr GuestAddress kListenerBaseClass = 0x8200B3C0;
-inline constexpr GuestAddress kMenuHubTopTableAddress = 0x8200BE18;     // list 0's entries
-inline constexpr GuestAddress kMenuHubSubTablesAddress = 0x8250A5F0;    // word per sub-list id 0..12
-inline constexpr GuestAddress kMenuHubActionTableWord = 0x82516624;     // word: the action table
+inline constexpr GuestAddress kMenuHubTopTableAddress = 0x8200BE18;   // list 0's entries
+inline constexpr GuestAddress kMenuHubSubTablesAddress = 0x8250A5F0;  // word per sub-list id 0..12
+inline constexpr GuestAddress kMenuHubActionTableWord = 0x82516624;   // word: the action table
 inline constexpr GuestAddress kHubBackdropDescriptorAddress = 0x8200CC38;
 // The previous mode id and the join bytes.
 inline constexpr GuestAddress kPreviousModeAddress = 0x8257E400;
@@ -144,22 +144,22 @@ inline constexpr GuestAddress kOtherRecordWord = 0x825A0288;
 
 // ---- routines ----------------------------------------------------------------------------
 
-void MenuHubStartEntry();   // guest 0x82161088
-void MenuHubEndEntry();     // guest 0x8215F308
-void MenuHubUpdateEntry();  // guest 0x821610E0
-void MenuHubDrawEntry();    // guest 0x8215F2F8
-void SetUpMenuHub(GuestPtr<MenuHubTask> hub);   // guest 0x8215F928
-void EndMenuHub(GuestPtr<MenuHubTask> hub);     // guest 0x8215E188
-void UpdateMenuHub(GuestPtr<MenuHubTask> hub);  // guest 0x8215FC38
-void DrawMenuHub(GuestPtr<MenuHubTask> hub);    // guest 0x8215E210
+void MenuHubStartEntry();                             // guest 0x82161088
+void MenuHubEndEntry();                               // guest 0x8215F308
+void MenuHubUpdateEntry();                            // guest 0x821610E0
+void MenuHubDrawEntry();                              // guest 0x8215F2F8
+void SetUpMenuHub(GuestPtr<MenuHubTask> hub);         // guest 0x8215F928
+void EndMenuHub(GuestPtr<MenuHubTask> hub);           // guest 0x8215E188
+void UpdateMenuHub(GuestPtr<MenuHubTask> hub);        // guest 0x8215FC38
+void DrawMenuHub(GuestPtr<MenuHubTask> hub);          // guest 0x8215E210
 void OpenHubOnlineDialog(GuestPtr<MenuHubTask> hub);  // guest 0x8215E090
 
-void InitMenuHubList(GuestPtr<MenuHubList> list, GuestAddress table);                 // guest 0x8215DC90
+void InitMenuHubList(GuestPtr<MenuHubList> list, GuestAddress table);                   // guest 0x8215DC90
 int32_t MoveMenuHubCursor(GuestPtr<MenuHubList> list, uint32_t buttons, int32_t pads);  // guest 0x8215DD28
 
-void CreateDetachedHubListener();                                              // guest 0x8215E020
-void NotifyMenuHubListener(GuestPtr<MenuHubListener> listener, int32_t event);  // guest 0x8215DE90
-void InterruptMenuHubListener(GuestPtr<MenuHubListener> listener);              // guest 0x8215DFE0
+void CreateDetachedHubListener();                                                        // guest 0x8215E020
+void NotifyMenuHubListener(GuestPtr<MenuHubListener> listener, int32_t event);           // guest 0x8215DE90
+void InterruptMenuHubListener(GuestPtr<MenuHubListener> listener);                       // guest 0x8215DFE0
 GuestAddress DeleteMenuHubListener(GuestPtr<MenuHubListener> listener, uint32_t flags);  // guest 0x8215F380
 
 void StartHubBackdropTask(GuestPtr<framework::TaskNode> node);  // guest 0x8215F3C8

@@ -26,12 +26,12 @@ static_assert(sizeof(DateStamp) == 7);
 
 inline constexpr GuestAddress kPresentationGlobalsAddress = 0x1BF30700;
 struct PresentationGlobals {
-    DateStamp dateStamp;                              // +0x00
-    uint8_t pad_07[9];                                // +0x07
-    framework::TaskDescriptor captionDescriptor;      // +0x10  the caption task's routines
-    framework::TaskDescriptor spriteDescriptor;       // +0x20  the presentation sprite's routines
-    framework::TaskDescriptor timelineDescriptor;     // +0x30  the presentation timeline's routines
-    framework::TaskDescriptor textListDescriptor;     // +0x40  the scrolling text list's routines
+    DateStamp dateStamp;                           // +0x00
+    uint8_t pad_07[9];                             // +0x07
+    framework::TaskDescriptor captionDescriptor;   // +0x10  the caption task's routines
+    framework::TaskDescriptor spriteDescriptor;    // +0x20  the presentation sprite's routines
+    framework::TaskDescriptor timelineDescriptor;  // +0x30  the presentation timeline's routines
+    framework::TaskDescriptor textListDescriptor;  // +0x40  the scrolling text list's routines
 };
 static_assert(offsetof(PresentationGlobals, captionDescriptor) == 0x10);
 static_assert(offsetof(PresentationGlobals, spriteDescriptor) == 0x20);

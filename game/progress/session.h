@@ -17,16 +17,16 @@ void RequestModeSixteen(int32_t code);  // guest 0x821DD7A0
 void ClearStateFlag1AA();               // guest 0x821DDE38
 // Marks the profile data changed (game-state byte +0x1AA := 1); answers the byte's address.
 GuestAddress SetStateFlag1AA();  // guest 0x821DDE20
-void ClearModeWord1560();               // guest 0x821DFE08
+void ClearModeWord1560();        // guest 0x821DFE08
 
 // ---- reached by the match start and the scene task (not built yet) ----
-void SetPlayFlag();                                                                   // guest 0x821DD748
-void BookSpecialCharacter(int32_t character, int32_t extra);                          // guest 0x821DDFB0
-void BookLook(int32_t character, int32_t look, int32_t extra);                        // guest 0x821DE040
-void BookModeEntryA(int32_t character, int32_t extra);                                // guest 0x821DE080
-void BookModeEntryB(int32_t character, int32_t extra);                                // guest 0x821DE0A0
-void ProgressStepA();                                                                 // guest 0x821DE1A8
-void ProgressStepB(int32_t first, int32_t second);                                    // guest 0x821DF2F0
+void SetPlayFlag();                                             // guest 0x821DD748
+void BookSpecialCharacter(int32_t character, int32_t extra);    // guest 0x821DDFB0
+void BookLook(int32_t character, int32_t look, int32_t extra);  // guest 0x821DE040
+void BookModeEntryA(int32_t character, int32_t extra);          // guest 0x821DE080
+void BookModeEntryB(int32_t character, int32_t extra);          // guest 0x821DE0A0
+void ProgressStepA();                                           // guest 0x821DE1A8
+void ProgressStepB(int32_t first, int32_t second);              // guest 0x821DF2F0
 // Starts the pre-match task with a set-up kind; the task, or 0 when it already runs.
 GuestAddress StartPreMatchTask(int32_t kind, int32_t extra);      // guest 0x821E1860
 void StepFighterProgressA(GuestAddress fighter);                  // guest 0x821E0D68

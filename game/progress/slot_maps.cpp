@@ -358,5 +358,4 @@ GuestAddress FormatUnlockMessage(int32_t slot, GuestPtr<UnlockEntry> entry, int3
 }
 GUEST_ROUTINE(FormatUnlockMessage);
 
-
 }  // namespace game::progress

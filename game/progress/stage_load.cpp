@@ -47,9 +47,7 @@ bool Muted() { return flow::GetGameState()->restartWord != 0; }
 int16_t LoadState() { return flow::CurrentStage()->stageLoadState; }
 void SetLoadState(StageLoadState state) { flow::CurrentStage()->stageLoadState = static_cast<int16_t>(state); }
 
-uint32_t LoadWord(int32_t pair, int32_t half) {
-    return text::TextState()->sharedLoadWords[2 * pair + half];
-}
+uint32_t LoadWord(int32_t pair, int32_t half) { return text::TextState()->sharedLoadWords[2 * pair + half]; }
 
 // Stores the stage number, variant and code of `code` (a code of 256 or more
 // carries its variant, which then replaces the argument).
@@ -177,15 +175,15 @@ void CreateStageModel(const framework::OffsetTableEntry& model) {
         return;
     GuestPtr<framework::TaskNode> node = g.stageModelTask;
     if (!node) {
-        node = framework::SpawnTaskUnderCurrent(kStageModelTaskFlags, 0, 0, 0, GUEST_ADDRESS_OF(StageModelTaskUpdate),
-                                                0);
+        node =
+            framework::SpawnTaskUnderCurrent(kStageModelTaskFlags, 0, 0, 0, GUEST_ADDRESS_OF(StageModelTaskUpdate), 0);
         g.stageModelTask = node;
     }
     if (!node) return;
     StageDrawWork& w = *GuestPtr<StageDrawWork>(node.Address() + framework::kTaskWorkOffset);
     w.model = instance;
-    w.matrixPointer = GuestPtr<framework::Matrix44>(node.Address() + framework::kTaskWorkOffset +
-                                                    offsetof(StageDrawWork, matrix));
+    w.matrixPointer =
+        GuestPtr<framework::Matrix44>(node.Address() + framework::kTaskWorkOffset + offsetof(StageDrawWork, matrix));
     framework::Mat44Identity(w.matrixPointer);
     w.half08 = int16_t{0};
     w.half0A = int16_t{-1};
@@ -222,8 +220,8 @@ void StepPreparingModel() {
     if (environment.size >= opponent::kEnvironmentRecordSize)
         CallRegistered<&opponent::ApplyStageEnvironmentEntry>(uint32_t{0}, environment.address);
     else
-        ZUK_LOG_WARN("io", "Stage environment record of {} bytes is shorter than its {}; not applied",
-                     environment.size, opponent::kEnvironmentRecordSize);
+        ZUK_LOG_WARN("io", "Stage environment record of {} bytes is shorter than its {}; not applied", environment.size,
+                     opponent::kEnvironmentRecordSize);
     StageSetup();
 
     const int32_t mode = CurrentMode();
@@ -267,8 +265,7 @@ void StepLoadingExtras() {
                                  framework::OffsetTableStatus::kOk)
                 CallRegistered<&text::SetTextTable>(uint32_t{kStageTextTable}, first.address,
                                                     static_cast<uint32_t>(Language()), first.size);
-            else
-                ZUK_LOG_WARN("io", "Stage text block of {} bytes has no table entry 0; not installed", bytes);
+            else ZUK_LOG_WARN("io", "Stage text block of {} bytes has no table entry 0; not installed", bytes);
         }
     }
 }
@@ -389,25 +386,25 @@ GUEST_ROUTINE_AT(0x821DFE18, StageTaskEnd);
 void StageLoadStep() {
     if (Muted()) return;
     switch (LoadState()) {
-    case kStageRequested:
-        StepRequested();
-        return;  // the request waits for the read
-    case kStageLoadingFile:
-        if (Stage()->stageLoadRecord.loaded == 0) return;
-        SetLoadState(kStageFileLoaded);
-        StepFileLoaded();
-        break;
-    case kStageFileLoaded:
-        StepFileLoaded();
-        break;
-    case kStagePreparingModel:
-        StepPreparingModel();
-        break;
-    case kStageLoadingExtras:
-        StepLoadingExtras();
-        break;
-    default:
-        return;  // Idle and Ready
+        case kStageRequested:
+            StepRequested();
+            return;  // the request waits for the read
+        case kStageLoadingFile:
+            if (Stage()->stageLoadRecord.loaded == 0) return;
+            SetLoadState(kStageFileLoaded);
+            StepFileLoaded();
+            break;
+        case kStageFileLoaded:
+            StepFileLoaded();
+            break;
+        case kStagePreparingModel:
+            StepPreparingModel();
+            break;
+        case kStageLoadingExtras:
+            StepLoadingExtras();
+            break;
+        default:
+            return;  // Idle and Ready
     }
     if (GuestPtr<framework::TaskNode> model = Stage()->stageModelTask)
         model->flags = LoadState() == kStageReady ? kStageModelTaskFlags : uint16_t{0};

@@ -56,14 +56,14 @@ static_assert(offsetof(FileLoadRecord, loaded) == 8 && sizeof(FileLoadRecord) ==
 
 // The stage model task's work area.
 struct StageDrawWork {
-    GuestPtr<render::ModelInstance> model;       // +0x00  &stageModel
+    GuestPtr<render::ModelInstance> model;        // +0x00  &stageModel
     GuestPtr<framework::Matrix44> matrixPointer;  // +0x04  its own matrix below
-    be<int16_t> half08;                          // +0x08  0
-    be<int16_t> half0A;                          // +0x0A  -1
-    be<int16_t> half0C;                          // +0x0C  0
-    uint8_t byte0E;                              // +0x0E  0
-    uint8_t visible;                             // +0x0F  drawn while non-zero
-    framework::Matrix44 matrix;                  // +0x10  identity
+    be<int16_t> half08;                           // +0x08  0
+    be<int16_t> half0A;                           // +0x0A  -1
+    be<int16_t> half0C;                           // +0x0C  0
+    uint8_t byte0E;                               // +0x0E  0
+    uint8_t visible;                              // +0x0F  drawn while non-zero
+    framework::Matrix44 matrix;                   // +0x10  identity
 };
 static_assert(offsetof(StageDrawWork, visible) == 0x0F && offsetof(StageDrawWork, matrix) == 0x10);
 static_assert(sizeof(StageDrawWork) == 0x50);
@@ -74,9 +74,9 @@ static_assert(sizeof(StageDrawWork) == 0x50);
 inline constexpr GuestAddress kStageGlobalsAddress = 0x1BF30500;
 inline constexpr uint32_t kStageArenaNameSize = 16;
 struct StageGlobals {
-    FileLoadRecord stageLoadRecord;                 // +0x00  also the extra text table's load
-    GuestPtr<framework::TaskNode> stageTask;        // +0x10  0 when none could be spawned
-    GuestPtr<framework::TaskNode> stageModelTask;   // +0x14
+    FileLoadRecord stageLoadRecord;                // +0x00  also the extra text table's load
+    GuestPtr<framework::TaskNode> stageTask;       // +0x10  0 when none could be spawned
+    GuestPtr<framework::TaskNode> stageModelTask;  // +0x14
     be<GuestAddress> stageModelData;               // +0x18  entry 0 of the stage block
     be<int32_t> stageSoundHandle;                  // +0x1C
     be<int32_t> stageSelected;                     // +0x20

@@ -51,11 +51,11 @@ constexpr uint32_t kNotifySystemUi = 9;
 
 float F(GuestAddress a) { return LoadFloat(a); }
 
-GuestPtr<SelectResidentBlock> BlockOf(GuestPtr<StartMenuTask> task) { return GuestPtr<SelectResidentBlock>(task->block); }
-GuestPtr<MenuHubList> List() { return StartMenuListAt(0); }
-GuestPtr<StartMenuEntry> EntryAt(int32_t i) {
-    return GuestPtr<StartMenuEntry>(List()->entryTable) + i;
+GuestPtr<SelectResidentBlock> BlockOf(GuestPtr<StartMenuTask> task) {
+    return GuestPtr<SelectResidentBlock>(task->block);
 }
+GuestPtr<MenuHubList> List() { return StartMenuListAt(0); }
+GuestPtr<StartMenuEntry> EntryAt(int32_t i) { return GuestPtr<StartMenuEntry>(List()->entryTable) + i; }
 input::PadInputRecord& Combined() { return input::PadTime()->input.players[0]; }
 input::PadInputRecord& PadRecord(uint32_t pad) { return input::PadTime()->input.slots[pad & 3]; }
 
@@ -124,9 +124,10 @@ void StartMenuLoadState(GuestPtr<StartMenuTask> task) {
                      packageBytes);
         task->packageSize = -1;
     } else {
-        CallRegistered<&framework::SpawnCountedFileLoadTask>(
-            int32_t(Load32(kStartMenuPackageFileWords)), kStartMenuArchive, entry, buffer,
-            task.Address() + offsetof(StartMenuTask, packageSize), 0, 2, 2u, 0, 0, Load32(kStartMenuPackageFileWords + 4));
+        CallRegistered<&framework::SpawnCountedFileLoadTask>(int32_t(Load32(kStartMenuPackageFileWords)),
+                                                             kStartMenuArchive, entry, buffer,
+                                                             task.Address() + offsetof(StartMenuTask, packageSize), 0,
+                                                             2, 2u, 0, 0, Load32(kStartMenuPackageFileWords + 4));
     }
     task->state = 1;
 }
@@ -155,8 +156,8 @@ void StartMenuOnlineState(GuestPtr<StartMenuTask> task) {
     float width = LoadFloat(extent);
     float scale = width != 0.0f ? std::min(F(0x82006DAC) / width, 1.0f) : 1.0f;
     CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x8200DE8C}, double(scale));
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), F(0x82003D10), F(0x8200B768),
-                    GuestAddress{0x8200DE84}, caption);
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), F(0x82003D10), F(0x8200B768), GuestAddress{0x8200DE84},
+                    caption);
     CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x8200A070});
     PollNotifications(task);
 }
@@ -232,17 +233,17 @@ void StartMenuSetUpState(GuestPtr<StartMenuTask> task) {
         node->residentData = b->menuData;
     }
     task->background = bg.Address();
-    task->textureSet = packageRead
-        ? fight::LoadTextureSet(task->packageBuffer, uint32_t(task->packageSize)).Address() : 0u;
+    task->textureSet =
+        packageRead ? fight::LoadTextureSet(task->packageBuffer, uint32_t(task->packageSize)).Address() : 0u;
     if (task->textureSet != 0u) {
         GuestStackFrame frame(32);
         GuestPtr<framework::Float4> position = frame.Alloc<framework::Float4>();
         GuestPtr<framework::Float4> size = frame.Alloc<framework::Float4>();
         *position = {F(0x82000928), F(0x82004D54), F(0x82000928), 1.0f};
         *size = {F(0x82006CF8), F(0x82007034), 0.0f, 1.0f};
-        task->screenObject = frontend::SpawnScreenObject(
-            task.Address(), kStartMenuScreenObjectDescriptorAddress, 0, task->textureSet, 0, position.Address(),
-            size.Address(), 0, task.Address() + offsetof(StartMenuTask, visibility), 0);
+        task->screenObject = frontend::SpawnScreenObject(task.Address(), kStartMenuScreenObjectDescriptorAddress, 0,
+                                                         task->textureSet, 0, position.Address(), size.Address(), 0,
+                                                         task.Address() + offsetof(StartMenuTask, visibility), 0);
     }
     fight::GetFighterRecord(0)->humanControlled = 0;
     fight::GetFighterRecord(1)->humanControlled = 0;
@@ -346,9 +347,8 @@ void StartMenuDispatchState(GuestPtr<StartMenuTask> task) {
                     return BackToMenu(task, "notice");
                 }
                 task->state = 11;
-                task->noticeNode =
-                    CallRegistered<&online::InitMessageDialog>(node.Address(), input::kPadTimeStateAddress + 136 * active,
-                                                               9, 0);
+                task->noticeNode = CallRegistered<&online::InitMessageDialog>(
+                    node.Address(), input::kPadTimeStateAddress + 136 * active, 9, 0);
             }
             break;
         case 2:
@@ -402,14 +402,24 @@ void CreateStartMenuTask(GuestPtr<framework::TaskNode> node, GuestAddress comple
     task->completionByte = completionByte;
     task->descriptor = kStartMenuDescriptorAddress;
     task->visibility = F(kOne);
-    const GuestAddress kStates[18] = {
-        GUEST_ADDRESS_OF(StartMenuLoadState),     GUEST_ADDRESS_OF(StartMenuWaitLoadState),
-        GUEST_ADDRESS_OF(StartMenuSetUpState),    GUEST_ADDRESS_OF(StartMenuIdleState),
-        GUEST_ADDRESS_OF(StartMenuResetListState), GUEST_ADDRESS_OF(StartMenuSignInState),
-        GUEST_ADDRESS_OF(StartMenuWaitSignInState), GUEST_ADDRESS_OF(StartMenuRatingState),
-        GUEST_ADDRESS_OF(StartMenuDispatchState), GUEST_ADDRESS_OF(StartMenuOnlineState),
-        GUEST_ADDRESS_OF(StartMenuAchievementsState), GUEST_ADDRESS_OF(StartMenuNoticeState),
-        0, 0, 0, GUEST_ADDRESS_OF(StartMenuLaunchState), 0, GUEST_ADDRESS_OF(StartMenuFinishState)};
+    const GuestAddress kStates[18] = {GUEST_ADDRESS_OF(StartMenuLoadState),
+                                      GUEST_ADDRESS_OF(StartMenuWaitLoadState),
+                                      GUEST_ADDRESS_OF(StartMenuSetUpState),
+                                      GUEST_ADDRESS_OF(StartMenuIdleState),
+                                      GUEST_ADDRESS_OF(StartMenuResetListState),
+                                      GUEST_ADDRESS_OF(StartMenuSignInState),
+                                      GUEST_ADDRESS_OF(StartMenuWaitSignInState),
+                                      GUEST_ADDRESS_OF(StartMenuRatingState),
+                                      GUEST_ADDRESS_OF(StartMenuDispatchState),
+                                      GUEST_ADDRESS_OF(StartMenuOnlineState),
+                                      GUEST_ADDRESS_OF(StartMenuAchievementsState),
+                                      GUEST_ADDRESS_OF(StartMenuNoticeState),
+                                      0,
+                                      0,
+                                      0,
+                                      GUEST_ADDRESS_OF(StartMenuLaunchState),
+                                      0,
+                                      GUEST_ADDRESS_OF(StartMenuFinishState)};
     for (uint32_t i = 0; i < 18; ++i) task->stateRoutines[i] = kStates[i];
     task->state = 0;
     task->signinResult = 0;

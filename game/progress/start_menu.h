@@ -22,38 +22,38 @@ namespace game::progress {
 
 // The start menu's task node (StartMenuTask).
 struct StartMenuTask {
-    be<uint32_t> descriptor;          // +0x000  kStartMenuDescriptorAddress
-    uint8_t pad_004[0x18];            // +0x004
-    be<uint32_t> routineWord;         // +0x01C  1 from creation on
-    uint8_t pad_020[8];               // +0x020
-    be<uint16_t> command;             // +0x028
-    uint8_t pad_02A[0x1A];            // +0x02A
-    be<int32_t> updateCounter;        // +0x044
-    uint8_t pad_048[8];               // +0x048
-    be<int32_t> state;                // +0x050  0..17
-    be<uint32_t> completionByte;      // +0x054  0: none
-    int8_t signinResult;              // +0x058  0 running, 1 signed in, negative not
-    uint8_t ratingResult;             // +0x059  non-zero when finished
-    uint8_t byte05A;                  // +0x05A
-    uint8_t viewerOpen;               // +0x05B  1 while the achievements viewer shows
-    be<uint32_t> user;                // +0x05C  the pad that chose
-    be<int32_t> action;               // +0x060
-    be<uint32_t> listener;            // +0x064
-    be<uint32_t> noticeNode;          // +0x068
-    be<uint32_t> block;               // +0x06C  the SelectResidentBlock
-    be<uint32_t> background;          // +0x070  StartMenuBackground node, 0 when none
-    uint8_t pad_074[0x18];            // +0x074
-    framework::Float4 anchor;         // +0x08C  (0, 0, 0, 1)
-    uint8_t pad_09C[8];               // +0x09C
-    be<int32_t> onlineResult;         // +0x0A4  1 when the online screens finished
-    uint8_t cleared0A8[28];           // +0x0A8
-    uint8_t pad_0C4[8];               // +0x0C4
-    be<uint32_t> packageBuffer;       // +0x0CC  409,600 bytes
-    be<int32_t> packageSize;          // +0x0D0  positive when loaded, negative when the read failed
-    be<uint32_t> textureSet;          // +0x0D4
-    be<uint32_t> screenObject;        // +0x0D8
-    be<float> visibility;             // +0x0DC  1.0 shown, 0.0 hidden
-    be<uint32_t> stateRoutines[18];   // +0x0E0
+    be<uint32_t> descriptor;         // +0x000  kStartMenuDescriptorAddress
+    uint8_t pad_004[0x18];           // +0x004
+    be<uint32_t> routineWord;        // +0x01C  1 from creation on
+    uint8_t pad_020[8];              // +0x020
+    be<uint16_t> command;            // +0x028
+    uint8_t pad_02A[0x1A];           // +0x02A
+    be<int32_t> updateCounter;       // +0x044
+    uint8_t pad_048[8];              // +0x048
+    be<int32_t> state;               // +0x050  0..17
+    be<uint32_t> completionByte;     // +0x054  0: none
+    int8_t signinResult;             // +0x058  0 running, 1 signed in, negative not
+    uint8_t ratingResult;            // +0x059  non-zero when finished
+    uint8_t byte05A;                 // +0x05A
+    uint8_t viewerOpen;              // +0x05B  1 while the achievements viewer shows
+    be<uint32_t> user;               // +0x05C  the pad that chose
+    be<int32_t> action;              // +0x060
+    be<uint32_t> listener;           // +0x064
+    be<uint32_t> noticeNode;         // +0x068
+    be<uint32_t> block;              // +0x06C  the SelectResidentBlock
+    be<uint32_t> background;         // +0x070  StartMenuBackground node, 0 when none
+    uint8_t pad_074[0x18];           // +0x074
+    framework::Float4 anchor;        // +0x08C  (0, 0, 0, 1)
+    uint8_t pad_09C[8];              // +0x09C
+    be<int32_t> onlineResult;        // +0x0A4  1 when the online screens finished
+    uint8_t cleared0A8[28];          // +0x0A8
+    uint8_t pad_0C4[8];              // +0x0C4
+    be<uint32_t> packageBuffer;      // +0x0CC  409,600 bytes
+    be<int32_t> packageSize;         // +0x0D0  positive when loaded, negative when the read failed
+    be<uint32_t> textureSet;         // +0x0D4
+    be<uint32_t> screenObject;       // +0x0D8
+    be<float> visibility;            // +0x0DC  1.0 shown, 0.0 hidden
+    be<uint32_t> stateRoutines[18];  // +0x0E0
 };
 static_assert(offsetof(StartMenuTask, routineWord) == 28 && offsetof(StartMenuTask, command) == 40);
 static_assert(offsetof(StartMenuTask, updateCounter) == 68 && offsetof(StartMenuTask, state) == 80);
@@ -67,21 +67,21 @@ static_assert(offsetof(StartMenuTask, stateRoutines) == 224 && sizeof(StartMenuT
 
 // The start menu's background task node (its decoration sprites).
 struct StartMenuBackground {
-    be<uint32_t> descriptor;          // +0x000
-    uint8_t pad_004[8];               // +0x004
-    be<uint32_t> parent;              // +0x00C
-    uint8_t pad_010[0x0C];            // +0x010
-    be<uint32_t> routineWord;         // +0x01C
-    uint8_t pad_020[0x30];            // +0x020
-    framework::Float4 swayA;          // +0x050  x: sway offset 1
-    framework::Float4 swayW;          // +0x060  x: sway offset 2
-    be<uint32_t> spritesA[2];         // +0x070
-    uint8_t pad_078[4];               // +0x078
-    be<uint32_t> entrySprites[10];    // +0x07C
-    be<uint32_t> onlineSprites[2];    // +0x0A4
-    be<uint32_t> waveSprites[3];      // +0x0AC
-    be<uint32_t> residentData;        // +0x0B8
-    be<uint32_t> textureSet;          // +0x0BC
+    be<uint32_t> descriptor;        // +0x000
+    uint8_t pad_004[8];             // +0x004
+    be<uint32_t> parent;            // +0x00C
+    uint8_t pad_010[0x0C];          // +0x010
+    be<uint32_t> routineWord;       // +0x01C
+    uint8_t pad_020[0x30];          // +0x020
+    framework::Float4 swayA;        // +0x050  x: sway offset 1
+    framework::Float4 swayW;        // +0x060  x: sway offset 2
+    be<uint32_t> spritesA[2];       // +0x070
+    uint8_t pad_078[4];             // +0x078
+    be<uint32_t> entrySprites[10];  // +0x07C
+    be<uint32_t> onlineSprites[2];  // +0x0A4
+    be<uint32_t> waveSprites[3];    // +0x0AC
+    be<uint32_t> residentData;      // +0x0B8
+    be<uint32_t> textureSet;        // +0x0BC
 };
 static_assert(offsetof(StartMenuBackground, parent) == 12 && offsetof(StartMenuBackground, routineWord) == 28);
 static_assert(offsetof(StartMenuBackground, swayA) == 80 && offsetof(StartMenuBackground, swayW) == 96);
@@ -91,9 +91,9 @@ static_assert(offsetof(StartMenuBackground, residentData) == 184 && sizeof(Start
 
 // One entry of the start menu's table (StartMenuEntry).
 struct StartMenuEntry {
-    be<uint32_t> text;    // +0x00  TextId; 0 ends the table
-    be<int16_t> action;   // +0x04
-    uint8_t pad_06[14];   // +0x06
+    be<uint32_t> text;   // +0x00  TextId; 0 ends the table
+    be<int16_t> action;  // +0x04
+    uint8_t pad_06[14];  // +0x06
 };
 static_assert(offsetof(StartMenuEntry, action) == 4 && sizeof(StartMenuEntry) == 20);
 
@@ -145,8 +145,8 @@ void StartMenuLaunchState(GuestPtr<StartMenuTask> task);        // guest 0x8216C
 void StartMenuFinishState(GuestPtr<StartMenuTask> task);        // guest 0x8216DBB8
 
 // The drawing and the cursor step.
-void DrawStartMenu(GuestPtr<StartMenuTask> task);                  // guest 0x8216CA30
-int32_t MoveMenuCursor(GuestAddress list, uint32_t buttons);       // guest 0x8216C7D0
+void DrawStartMenu(GuestPtr<StartMenuTask> task);             // guest 0x8216CA30
+int32_t MoveMenuCursor(GuestAddress list, uint32_t buttons);  // guest 0x8216C7D0
 // The background task's start routine.
 void StartMenuBackgroundStart(GuestPtr<StartMenuBackground> node);  // guest 0x8216D068
 

@@ -730,8 +730,9 @@ void StorageJobWaitLoadErrorBox(GuestPtr<StorageJob> job) {
     } else if (!Cancelled(r) && job->button == 0u) {
         SetState(job, 3);
     } else {
-        ZUK_LOG_WARN("io", "load: the save could not be read (error {}); the game goes on without saving and the "
-                           "save is kept as it is",
+        ZUK_LOG_WARN("io",
+                     "load: the save could not be read (error {}); the game goes on without saving and the "
+                     "save is kept as it is",
                      e);
         Store8(kSavingDisabledAddress, 1);
         job->failed = 0;

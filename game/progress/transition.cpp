@@ -58,34 +58,47 @@ int32_t ModeFileForCharacter(int32_t character) {
 int32_t ChooseModeFile() {
     int32_t file;
     switch (GameMode()) {
-    case 2: file = 41; break;
-    case 3: file = 40; break;
-    case 4:
-    case 5: file = 43; break;
-    case 6: file = 42; break;
-    case 7: file = 44; break;
-    case 9:
-    case 15: {
-        int32_t fighter = 0;
-        if (fight::GetFighterRecord(0)->active == 0u && fight::GetFighterRecord(1)->active != 0u) fighter = 1;
-        file = ModeFileForCharacter(CharacterOf(fighter));
-        break;
-    }
-    case 14: {
-        const int32_t gate = CallRegistered<&flow::GetInputGateState>();
-        if (gate < 2) {
-            file = 45;
-        } else if (gate == 2) {
-            const GuestAddress player = flow::GetGameState()->controllingPlayer;
-            file = ModeFileForCharacter(player != 0 ? int32_t{GuestPtr<fight::FighterRecord>(player)->characterId} : 0);
-        } else if (gate == 3) {
-            file = flow::CurrentStage()->stageKind != 15 ? 48 : 47;
-        } else {
-            file = kNoModeFile;
+        case 2:
+            file = 41;
+            break;
+        case 3:
+            file = 40;
+            break;
+        case 4:
+        case 5:
+            file = 43;
+            break;
+        case 6:
+            file = 42;
+            break;
+        case 7:
+            file = 44;
+            break;
+        case 9:
+        case 15: {
+            int32_t fighter = 0;
+            if (fight::GetFighterRecord(0)->active == 0u && fight::GetFighterRecord(1)->active != 0u) fighter = 1;
+            file = ModeFileForCharacter(CharacterOf(fighter));
+            break;
         }
-        break;
-    }
-    default: file = 39; break;  // 8, 10..13 and any other game mode
+        case 14: {
+            const int32_t gate = CallRegistered<&flow::GetInputGateState>();
+            if (gate < 2) {
+                file = 45;
+            } else if (gate == 2) {
+                const GuestAddress player = flow::GetGameState()->controllingPlayer;
+                file = ModeFileForCharacter(player != 0 ? int32_t{GuestPtr<fight::FighterRecord>(player)->characterId}
+                                                        : 0);
+            } else if (gate == 3) {
+                file = flow::CurrentStage()->stageKind != 15 ? 48 : 47;
+            } else {
+                file = kNoModeFile;
+            }
+            break;
+        }
+        default:
+            file = 39;
+            break;  // 8, 10..13 and any other game mode
     }
     if (CallRegistered<&flow::IsCharacter19Active>() != 0) file = 46;
     return file;
@@ -193,57 +206,57 @@ void TransitionUpdate(GuestPtr<framework::TaskNode> node) {
     TransitionWork& w = *TransitionWorkOf(node);
     if (t.modeFileRecord.loaded == 0) return;
     switch (static_cast<int32_t>(w.phase)) {
-    case kPhaseShow:
-        if (w.frames == 0) {
-            w.pictureTask = SpawnGeneric(node, 2, GUEST_ADDRESS_OF(TransitionPictureStart),
-                                         GUEST_ADDRESS_OF(framework::TaskEmptyRoutine1),
-                                         GUEST_ADDRESS_OF(TransitionPictureEnd));
-            if (w.pictureTask && w.kind != 2)
-                CallRegistered<&text::SpawnPausedOverlay>(w.pictureTask, int32_t{w.kind == 1 ? 1 : 0});
-        }
-        if (w.frames == kShowFrames) {
-            w.phase = kPhaseWait;
-            w.frames = 0;
-        }
-        break;
-    case kPhaseWait: {
-        const int32_t limit =
-            Stage()->frontEndHalf != 0 && frontend::GetPlayerProgressSlot() != 0 ? kWaitLimitFrontEnd : kWaitLimit;
-        w.frames = w.frames + 1;  // counted twice in this phase
-        if (w.frames < limit) break;
-        if (flow::CurrentStage()->stageLoadState >= kStagePreparingModel && !Muted() && FightersReadyForRelease()) {
-            w.phase = kPhaseRelease;
-            w.frames = -1;
-        }
-        break;
-    }
-    case kPhaseRelease:
-        if (w.frames == 0) {
-            t.wipeFrameFlag = 1;
-        } else if (w.frames == 1) {
-            t.transitionState = kTransitionFightSetUp;
-        } else if (w.frames == 2) {
-            const bool ready = !Muted() && CallRegistered<&IsStageReady>() != 0 &&
-                               (CallRegistered<&camera::IsCameraWorkDataReady>() != 0 || GameMode() == 15) &&
-                               CallRegistered<&fight::PlaySoundForGameState>() != 0;
-            if (ready) {
-                t.transitionValue[0] = g_transitionImageData.transitionValue;
-                t.transitionValue[1] = g_transitionImageData.transitionValue;
-                t.transitionState = kTransitionReady;
-            } else {
-                w.frames = w.frames - 1;  // stay
+        case kPhaseShow:
+            if (w.frames == 0) {
+                w.pictureTask = SpawnGeneric(node, 2, GUEST_ADDRESS_OF(TransitionPictureStart),
+                                             GUEST_ADDRESS_OF(framework::TaskEmptyRoutine1),
+                                             GUEST_ADDRESS_OF(TransitionPictureEnd));
+                if (w.pictureTask && w.kind != 2)
+                    CallRegistered<&text::SpawnPausedOverlay>(w.pictureTask, int32_t{w.kind == 1 ? 1 : 0});
             }
-        } else if (t.transitionRelease == 0) {
-            w.frames = w.frames - 1;  // stay at 3
-        } else {
-            CallRegistered<&render::StartScreenEffectTask>(
-                GuestAddress{flow::GetNamedArena(kScreenEffectArenaIndex)->base},
-                g_transitionImageData.screenEffectDuration);
-            node->command = framework::kTaskCommandEnd;
+            if (w.frames == kShowFrames) {
+                w.phase = kPhaseWait;
+                w.frames = 0;
+            }
+            break;
+        case kPhaseWait: {
+            const int32_t limit =
+                Stage()->frontEndHalf != 0 && frontend::GetPlayerProgressSlot() != 0 ? kWaitLimitFrontEnd : kWaitLimit;
+            w.frames = w.frames + 1;  // counted twice in this phase
+            if (w.frames < limit) break;
+            if (flow::CurrentStage()->stageLoadState >= kStagePreparingModel && !Muted() && FightersReadyForRelease()) {
+                w.phase = kPhaseRelease;
+                w.frames = -1;
+            }
+            break;
         }
-        break;
-    default:
-        break;
+        case kPhaseRelease:
+            if (w.frames == 0) {
+                t.wipeFrameFlag = 1;
+            } else if (w.frames == 1) {
+                t.transitionState = kTransitionFightSetUp;
+            } else if (w.frames == 2) {
+                const bool ready = !Muted() && CallRegistered<&IsStageReady>() != 0 &&
+                                   (CallRegistered<&camera::IsCameraWorkDataReady>() != 0 || GameMode() == 15) &&
+                                   CallRegistered<&fight::PlaySoundForGameState>() != 0;
+                if (ready) {
+                    t.transitionValue[0] = g_transitionImageData.transitionValue;
+                    t.transitionValue[1] = g_transitionImageData.transitionValue;
+                    t.transitionState = kTransitionReady;
+                } else {
+                    w.frames = w.frames - 1;  // stay
+                }
+            } else if (t.transitionRelease == 0) {
+                w.frames = w.frames - 1;  // stay at 3
+            } else {
+                CallRegistered<&render::StartScreenEffectTask>(
+                    GuestAddress{flow::GetNamedArena(kScreenEffectArenaIndex)->base},
+                    g_transitionImageData.screenEffectDuration);
+                node->command = framework::kTaskCommandEnd;
+            }
+            break;
+        default:
+            break;
     }
     if (Muted()) t.wipeFrameFlag = 0;
     w.frames = w.frames + 1;

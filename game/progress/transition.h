@@ -22,18 +22,18 @@ enum TransitionState : int32_t {
 // known for them).
 inline constexpr GuestAddress kTransitionGlobalsAddress = 0x1BF30600;
 struct TransitionGlobals {
-    be<int32_t> transitionState;    // +0x00  TransitionState
-    be<int32_t> transitionKind;     // +0x04  -1 when none
-    be<int32_t> transitionRelease;  // +0x08  non-zero lets the finished transition end
+    be<int32_t> transitionState;         // +0x00  TransitionState
+    be<int32_t> transitionKind;          // +0x04  -1 when none
+    be<int32_t> transitionRelease;       // +0x08  non-zero lets the finished transition end
     be<GuestAddress> transitionPicture;  // +0x0C  the picture's TextureSetHolder, 0 when none
-    be<int32_t> requestedModeFile;  // +0x10
-    be<int32_t> currentModeFile;    // +0x14  the mode file now in memory
-    FileLoadRecord modeFileRecord;  // +0x18
-    be<uint64_t> modeFileRequest;   // +0x28  the running read's handle, 0 when none
+    be<int32_t> requestedModeFile;       // +0x10
+    be<int32_t> currentModeFile;         // +0x14  the mode file now in memory
+    FileLoadRecord modeFileRecord;       // +0x18
+    be<uint64_t> modeFileRequest;        // +0x28  the running read's handle, 0 when none
     // The main loop's wipe frame-flag byte (the screen wipe clears it too);
     // its place among the frame flags is not known.
-    uint8_t wipeFrameFlag;          // +0x30
-    uint8_t pad_31[3];              // +0x31
+    uint8_t wipeFrameFlag;  // +0x30
+    uint8_t pad_31[3];      // +0x31
     // Two fighter-record words whose place in the record is not known, by
     // fighter index: progressStateB (the transition waits for 3 or more) and
     // transitionValue (set when the transition is ready).
@@ -41,7 +41,8 @@ struct TransitionGlobals {
     be<float> transitionValue[2];   // +0x3C
     uint8_t pad_44[4];              // +0x44
 };
-static_assert(offsetof(TransitionGlobals, modeFileRecord) == 0x18 && offsetof(TransitionGlobals, modeFileRequest) == 0x28);
+static_assert(offsetof(TransitionGlobals, modeFileRecord) == 0x18 &&
+              offsetof(TransitionGlobals, modeFileRequest) == 0x28);
 static_assert(offsetof(TransitionGlobals, progressStateB) == 0x34 && sizeof(TransitionGlobals) == 0x48);
 inline GuestPtr<TransitionGlobals> Transition() { return GuestPtr<TransitionGlobals>(kTransitionGlobalsAddress); }
 
@@ -66,9 +67,9 @@ inline constexpr int32_t kNoModeFile = -1;
 
 // The transition task's work area.
 struct TransitionWork {
-    be<int32_t> kind;                          // +0x00
-    be<int32_t> phase;                         // +0x04  0..2
-    be<int32_t> frames;                        // +0x08
+    be<int32_t> kind;                           // +0x00
+    be<int32_t> phase;                          // +0x04  0..2
+    be<int32_t> frames;                         // +0x08
     GuestPtr<framework::TaskNode> pictureTask;  // +0x0C
 };
 static_assert(sizeof(TransitionWork) == 16);
@@ -78,10 +79,10 @@ inline GuestPtr<TransitionWork> TransitionWorkOf(GuestPtr<framework::TaskNode> n
 
 // ---- game-image data named by its role (host memory) -----------------------
 struct TransitionImageData {
-    GuestAddress pictureDescriptor = 0;             // the transition picture's descriptor
+    GuestAddress pictureDescriptor = 0;                       // the transition picture's descriptor
     float pictureX = 0.0f, pictureY = 0.0f, pictureZ = 0.0f;  // its position (the fourth is 1.0)
-    float transitionValue = 0.0f;                   // the fighters' value once the transition is ready
-    float screenEffectDuration = 0.0f;              // the release's screen effect
+    float transitionValue = 0.0f;                             // the fighters' value once the transition is ready
+    float screenEffectDuration = 0.0f;                        // the release's screen effect
 };
 inline TransitionImageData g_transitionImageData;
 

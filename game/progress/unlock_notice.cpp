@@ -113,8 +113,7 @@ void UnlockAnnouncementUpdate(GuestPtr<TaskNode> node) {
         a.closeRequest = 1.0f;
     } else if (float{a.closeRequest} == 0.0f && float{a.bannerX} >= 0.0f) {
         if (DisplayFlag(kDisplayFlagPrompt)) {
-            const GuestAddress prompt =
-                text::LookupText(kAnnouncementPromptText, flow::GetGameState()->textLanguage);
+            const GuestAddress prompt = text::LookupText(kAnnouncementPromptText, flow::GetGameState()->textLanguage);
             CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), k.promptX, k.promptY, k.promptFormat, kWhite,
                             prompt);
         }
@@ -142,8 +141,8 @@ void DrawUnlockAnnouncement(int32_t slot, float x, float y) {
     const GuestPtr<TaskNode> task = CurrentTask();
     const int32_t style = task ? int32_t{AnnouncementOf(task)->style} : 0;
     if (style != 1)
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x + k.headerX, y + k.headerY, k.headerFormat,
-                        kWhite, k.headerText);
+        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x + k.headerX, y + k.headerY, k.headerFormat, kWhite,
+                        k.headerText);
     UnlockNoticeGlobals& g = *UnlockNotices();
     g.popupAnchor[0] = x + k.anchorX;
     g.popupAnchor[1] = y + k.anchorY;
@@ -199,10 +198,10 @@ void MessagePopupUpdate(GuestPtr<TaskNode> node) {
             ZUK_LOG_WARN("io", "unlock pop-up: picture file {} ({} bytes) does not fit arena 14; not read", file, size);
         } else {
             p.pictureSize = size;
-            CallRegistered<&framework::SpawnFileLoadTask>(0, kPopupArchive, file, GuestAddress{p.popupDestination},
-                                                          node.Address() + framework::kTaskWorkOffset +
-                                                              static_cast<GuestAddress>(offsetof(UnlockPopup, load)),
-                                                          GuestAddress{0}, 2, 2u, 0, 0, 0u);
+            CallRegistered<&framework::SpawnFileLoadTask>(
+                0, kPopupArchive, file, GuestAddress{p.popupDestination},
+                node.Address() + framework::kTaskWorkOffset + static_cast<GuestAddress>(offsetof(UnlockPopup, load)),
+                GuestAddress{0}, 2, 2u, 0, 0, 0u);
         }
         p.popupState = 1;
         return;
@@ -214,8 +213,8 @@ void MessagePopupUpdate(GuestPtr<TaskNode> node) {
         if (p.load.size >= 0 && p.pictureSize != 0u)
             set = CallRegistered<&fight::LoadTextureSet>(GuestAddress{p.popupDestination}, uint32_t{p.pictureSize});
         if (set) {
-            const GuestPtr<TaskNode> picture =
-                SpawnChild(2, 0, k.pictureName, 0, GUEST_ADDRESS_OF(PicturePopupUpdate), GUEST_ADDRESS_OF(PicturePopupEnd));
+            const GuestPtr<TaskNode> picture = SpawnChild(2, 0, k.pictureName, 0, GUEST_ADDRESS_OF(PicturePopupUpdate),
+                                                          GUEST_ADDRESS_OF(PicturePopupEnd));
             if (picture) {
                 float x = k.restX, y = k.restY;
                 const int32_t mode = p.popupMode;
@@ -223,9 +222,9 @@ void MessagePopupUpdate(GuestPtr<TaskNode> node) {
                     x = UnlockNotices()->popupAnchor[0];
                     y = UnlockNotices()->popupAnchor[1];
                 } else if (mode >= kPopupInGallery) {
-                    x = k.galleryX + (mode == kPopupSlideInLeft ? -k.slideInOffset
+                    x = k.galleryX + (mode == kPopupSlideInLeft    ? -k.slideInOffset
                                       : mode == kPopupSlideInRight ? k.slideInOffset
-                                                                    : 0.0f);
+                                                                   : 0.0f);
                     y = k.galleryY;
                 }
                 FillPictureElement(GuestPtr<PictureElement>(picture.Address()), k.spriteDescriptor, set, x, y,
@@ -304,7 +303,8 @@ void ItemPopupUpdate(GuestPtr<TaskNode> node) {
             const GuestPtr<be<int32_t>> code = frame.Alloc<be<int32_t>>();
             const GuestPtr<be<int32_t>> item = frame.Alloc<be<int32_t>>();
             DecodeItemIdToCharacter(p.popupSlot, code, item);
-            p.modelTask = CallRegistered<&fight::UpdateBufferSlotOwners>(node.Address(), int32_t{*code}, 0, int32_t{*item});
+            p.modelTask =
+                CallRegistered<&fight::UpdateBufferSlotOwners>(node.Address(), int32_t{*code}, 0, int32_t{*item});
             p.scale = k.itemScale;
             p.frameState = 1;
             break;
@@ -322,10 +322,8 @@ void ItemPopupUpdate(GuestPtr<TaskNode> node) {
             p.popupState = CallRegistered<&fight::GetEntryWord100>(model);
             if (p.popupState == 0) break;
             const GuestPtr<UnlockAnnouncement> banner = AnnouncementParent(node);
-            if (banner && float{banner->bannerX} > k.itemBannerLimit)
-                CallRegistered<&fight::ReleaseBufferSlot>(model);
-            else
-                p.scale = float{p.scale} * k.itemScaleFactor;
+            if (banner && float{banner->bannerX} > k.itemBannerLimit) CallRegistered<&fight::ReleaseBufferSlot>(model);
+            else p.scale = float{p.scale} * k.itemScaleFactor;
             p.popupState = 1;
             p.frameState = 2;
             break;

@@ -22,16 +22,16 @@ inline constexpr GuestAddress kAnnouncementRunningAddress = 0x825A1548;
 inline constexpr GuestAddress kUnlockNoticeGlobalsAddress = 0x1BF30800;
 inline constexpr uint32_t kUnlockListenerSlots = 10;
 struct UnlockNoticeGlobals {
-    be<float> popupAnchor[2];                             // +0x00  where the banner's picture belongs
-    be<GuestAddress> sceneTextures;                       // +0x08  the unlock scene's TextureSetHolder, or 0
-    be<GuestAddress> unlockSceneListener;                 // +0x0C  the scene's UnlockSceneListener, or 0
-    framework::TaskDescriptor announcementDescriptor;     // +0x10  (the generic routine words are the node's)
-    framework::TaskDescriptor popupDescriptor;            // +0x20
-    framework::TaskDescriptor pictureDescriptor;          // +0x30
+    be<float> popupAnchor[2];                              // +0x00  where the banner's picture belongs
+    be<GuestAddress> sceneTextures;                        // +0x08  the unlock scene's TextureSetHolder, or 0
+    be<GuestAddress> unlockSceneListener;                  // +0x0C  the scene's UnlockSceneListener, or 0
+    framework::TaskDescriptor announcementDescriptor;      // +0x10  (the generic routine words are the node's)
+    framework::TaskDescriptor popupDescriptor;             // +0x20
+    framework::TaskDescriptor pictureDescriptor;           // +0x30
     be<GuestAddress> listenerClass[kUnlockListenerSlots];  // +0x40  UnlockSceneListener's class table
-    uint8_t onlineEventFlag;                              // +0x68  the game state's online event byte
-    uint8_t onlineEventPad;                               // +0x69  and its pad byte
-    uint8_t pad_6A[2];                                    // +0x6A
+    uint8_t onlineEventFlag;                               // +0x68  the game state's online event byte
+    uint8_t onlineEventPad;                                // +0x69  and its pad byte
+    uint8_t pad_6A[2];                                     // +0x6A
 };
 static_assert(offsetof(UnlockNoticeGlobals, announcementDescriptor) == 0x10);
 static_assert(offsetof(UnlockNoticeGlobals, listenerClass) == 0x40);
@@ -44,12 +44,12 @@ inline constexpr GuestAddress kUnlockListenerClassAddress =
 
 // The announcement task's work area; its frame counter k is the node's +0x44.
 struct UnlockAnnouncement {
-    be<int32_t> announcementSlot;     // +0x00
-    be<int32_t> style;                // +0x04  0 standard, 1 short
-    be<float> bannerX;                // +0x08
-    be<float> bannerY;                // +0x0C
-    be<float> closeRequest;           // +0x10  0.0 until a close is asked for
-    be<GuestAddress> messagePopup;    // +0x14  the pop-up task, or 0
+    be<int32_t> announcementSlot;   // +0x00
+    be<int32_t> style;              // +0x04  0 standard, 1 short
+    be<float> bannerX;              // +0x08
+    be<float> bannerY;              // +0x0C
+    be<float> closeRequest;         // +0x10  0.0 until a close is asked for
+    be<GuestAddress> messagePopup;  // +0x14  the pop-up task, or 0
 };
 static_assert(offsetof(UnlockAnnouncement, closeRequest) == 0x10 && sizeof(UnlockAnnouncement) == 0x18);
 inline GuestPtr<UnlockAnnouncement> AnnouncementOf(GuestPtr<framework::TaskNode> node) {
@@ -67,15 +67,15 @@ enum PopupMode : int32_t {
     kPopupSlideOutRight = 6,
 };
 struct UnlockPopup {
-    be<int32_t> popupState;            // +0x00  0 start, 1 while the picture loads, then counts up
-    be<int32_t> popupSlot;             // +0x04  0 for a character slot
-    be<GuestAddress> popupDestination; // +0x08  where the picture file is read to
-    be<int32_t> popupMode;             // +0x0C  PopupMode
-    platform::ReadCompletion load;     // +0x10  the picture file's read
-    be<GuestAddress> modelTask;        // +0x20  the item pop-up's buffer-slot model task
-    be<float> scale;                   // +0x24  the item model's display scale
-    be<int32_t> frameState;            // +0x28  the item pop-up's own steps
-    be<uint32_t> pictureSize;          // +0x2C  the picture file's member size (0: nothing to read)
+    be<int32_t> popupState;             // +0x00  0 start, 1 while the picture loads, then counts up
+    be<int32_t> popupSlot;              // +0x04  0 for a character slot
+    be<GuestAddress> popupDestination;  // +0x08  where the picture file is read to
+    be<int32_t> popupMode;              // +0x0C  PopupMode
+    platform::ReadCompletion load;      // +0x10  the picture file's read
+    be<GuestAddress> modelTask;         // +0x20  the item pop-up's buffer-slot model task
+    be<float> scale;                    // +0x24  the item model's display scale
+    be<int32_t> frameState;             // +0x28  the item pop-up's own steps
+    be<uint32_t> pictureSize;           // +0x2C  the picture file's member size (0: nothing to read)
 };
 static_assert(offsetof(UnlockPopup, load) == 0x10 && offsetof(UnlockPopup, modelTask) == 0x20);
 static_assert(sizeof(UnlockPopup) == 0x30);
@@ -92,7 +92,7 @@ struct UnlockNoticeImageData {
     GuestAddress itemPopupName = 0;
     GuestAddress pictureName = 0;
     // The banner.
-    float startX = 0.0f, startY = 0.0f;  // bannerX and the resting bannerY
+    float startX = 0.0f, startY = 0.0f;                   // bannerX and the resting bannerY
     float slideInAmplitude = 0.0f, slideInStep = 0.0f;    // A1, S1
     float slideOutAmplitude = 0.0f, slideOutStep = 0.0f;  // A2, S2
     float promptX = 0.0f, promptY = 0.0f;
@@ -108,9 +108,9 @@ struct UnlockNoticeImageData {
     GuestAddress spriteDescriptor = 0;
     float pictureZ = 0.0f;
     uint32_t pictureColour = 0;
-    float restX = 0.0f, restY = 0.0f;        // mode 0
-    float galleryX = 0.0f, galleryY = 0.0f;  // the gallery's centre (modes 2..6)
-    float slideInOffset = 0.0f;              // modes 3 and 4 start this far to the left or right
+    float restX = 0.0f, restY = 0.0f;                      // mode 0
+    float galleryX = 0.0f, galleryY = 0.0f;                // the gallery's centre (modes 2..6)
+    float slideInOffset = 0.0f;                            // modes 3 and 4 start this far to the left or right
     float approachFraction = 0.0f, arriveDistance = 0.0f;  // modes 3 and 4
     float pictureOutStep = 0.0f, pictureOutLimit = 0.0f;   // modes 5 and 6
     float captionX = 0.0f, captionY = 0.0f;                // below the picture

@@ -47,10 +47,8 @@ int32_t FirstPendingSlot() {
 
 void Leave(int32_t fadeFrames) {
     const int32_t next = static_cast<int32_t>(Load32(kSceneNextModeAddress));
-    if (next == kAttractMode)
-        CallRegistered<&flow::ChooseAttractScreen>(fadeFrames, 0);
-    else
-        CallRegistered<&flow::RequestModeChange>(next, fadeFrames);
+    if (next == kAttractMode) CallRegistered<&flow::ChooseAttractScreen>(fadeFrames, 0);
+    else CallRegistered<&flow::RequestModeChange>(next, fadeFrames);
 }
 
 }  // namespace
@@ -78,18 +76,18 @@ void UnlockSceneStart(GuestPtr<TaskNode> node) {
         // larger than the arena's room is not read: the scene goes on without
         // its background.
         const int32_t room = arena ? int32_t{arena->remaining} : 0;
-        if (!arena || size == 0 || room < 0 || ((uint64_t{size} + 2047) & ~uint64_t{2047}) > static_cast<uint64_t>(room)) {
+        if (!arena || size == 0 || room < 0 ||
+            ((uint64_t{size} + 2047) & ~uint64_t{2047}) > static_cast<uint64_t>(room)) {
             ZUK_LOG_WARN("io", "unlock scene: its data file ({} bytes) does not fit the arena; not read", size);
         } else {
             s.fileData = arena->base;
             s.fileSize = size;
             // Failed until the load task takes the record over (a load with no
             // task node leaves it so, and the scene is not held by it).
-            CallRegistered<&framework::SpawnFileLoadTask>(0, kUnlockSceneArchive, kUnlockSceneFile,
-                                                          GuestAddress{s.fileData},
-                                                          node.Address() + framework::kTaskWorkOffset +
-                                                              static_cast<GuestAddress>(offsetof(UnlockScene, load)),
-                                                          GuestAddress{0}, 2, 2u, 0, 0, 0u);
+            CallRegistered<&framework::SpawnFileLoadTask>(
+                0, kUnlockSceneArchive, kUnlockSceneFile, GuestAddress{s.fileData},
+                node.Address() + framework::kTaskWorkOffset + static_cast<GuestAddress>(offsetof(UnlockScene, load)),
+                GuestAddress{0}, 2, 2u, 0, 0, 0u);
         }
     } else {
         s.sceneState = kUnlockSceneNothing;
@@ -101,7 +99,8 @@ void UnlockSceneStart(GuestPtr<TaskNode> node) {
         if (listener != 0) {
             GuestPtr<UnlockNoticeGlobals> g = UnlockNotices();
             g->listenerClass[0] = GUEST_ADDRESS_OF(DestroyUnlockSceneListener);
-            for (uint32_t i = 1; i < kUnlockListenerSlots; ++i) g->listenerClass[i] = GUEST_ADDRESS_OF(UnlockSceneListenerIdle);
+            for (uint32_t i = 1; i < kUnlockListenerSlots; ++i)
+                g->listenerClass[i] = GUEST_ADDRESS_OF(UnlockSceneListenerIdle);
             g->listenerClass[kUnlockListenerEventSlot] = GUEST_ADDRESS_OF(OnUnlockSceneEvent);
             Store32(listener, kUnlockListenerClassAddress);
             g->unlockSceneListener = listener;
@@ -131,9 +130,9 @@ void UnlockSceneUpdate(GuestPtr<TaskNode> node) {
                     arena, node.Address() + framework::kTaskWorkOffset +
                                static_cast<GuestAddress>(offsetof(UnlockScene, load))) != 0) {
                 const uint32_t got = static_cast<uint32_t>(int32_t{s.load.size});
-                g.sceneTextures =
-                    CallRegistered<&fight::LoadTextureSet>(GuestAddress{s.fileData}, got < s.fileSize ? got : uint32_t{s.fileSize})
-                        .Address();
+                g.sceneTextures = CallRegistered<&fight::LoadTextureSet>(GuestAddress{s.fileData},
+                                                                         got < s.fileSize ? got : uint32_t{s.fileSize})
+                                      .Address();
             } else if (s.fileSize != 0u) {
                 ZUK_LOG_WARN("io", "unlock scene: its data file was not read; no background");
             }
@@ -144,8 +143,8 @@ void UnlockSceneUpdate(GuestPtr<TaskNode> node) {
             }
             CallRegistered<&framework::FadeStart>(2, kSceneFade, 0.0f, 0.0f, 0.0f);
             if (arena)
-                CallRegistered<&fight::LayoutBufferSlots>(GuestAddress{arena->current},
-                                                          int32_t{arena->remaining} > 0 ? int32_t{arena->remaining} : 0);
+                CallRegistered<&fight::LayoutBufferSlots>(
+                    GuestAddress{arena->current}, int32_t{arena->remaining} > 0 ? int32_t{arena->remaining} : 0);
             next = kUnlockSceneSearch;
             break;
         }

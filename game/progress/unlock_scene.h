@@ -31,14 +31,14 @@ enum UnlockSceneState : int32_t {
 
 // The mode task's work area.
 struct UnlockScene {
-    be<GuestAddress> arena;          // +0x00  memory mode 1's main arena
-    be<GuestAddress> fileData;       // +0x04  where the scene's data file is read
-    be<uint32_t> fileSize;           // +0x08  its member size (0: not read)
-    uint8_t pad_0C[4];               // +0x0C
-    platform::ReadCompletion load;   // +0x10  the read's completion record
-    be<int32_t> sceneState;          // +0x20  UnlockSceneState
-    be<int32_t> framesInState;       // +0x24
-    be<int32_t> totalFrames;         // +0x28
+    be<GuestAddress> arena;         // +0x00  memory mode 1's main arena
+    be<GuestAddress> fileData;      // +0x04  where the scene's data file is read
+    be<uint32_t> fileSize;          // +0x08  its member size (0: not read)
+    uint8_t pad_0C[4];              // +0x0C
+    platform::ReadCompletion load;  // +0x10  the read's completion record
+    be<int32_t> sceneState;         // +0x20  UnlockSceneState
+    be<int32_t> framesInState;      // +0x24
+    be<int32_t> totalFrames;        // +0x28
 };
 static_assert(offsetof(UnlockScene, load) == 0x10 && offsetof(UnlockScene, sceneState) == 0x20);
 static_assert(sizeof(UnlockScene) == 0x2C);

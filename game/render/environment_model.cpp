@@ -99,24 +99,24 @@ void AdvanceTextureAnimations(GuestPtr<ModelInstance> model, GuestPtr<Environmen
         const GuestPtr<TextureAnimRecord> rec(records + sizeof(TextureAnimRecord) * r);
         const float dt = context->timeStep;
         switch (TextureAnimKind(rec)) {
-        case kTextureAnimScroll:
-            rec->a = FractionalPart(Fmadd(rec->rateA, dt, rec->a));
-            rec->b = FractionalPart(Fmadd(rec->rateB, dt, rec->b));
-            break;
-        case kTextureAnimCell: {
-            float a = Fmadd(rec->rateA, dt, rec->a);
-            if (a >= static_cast<float>(rec->b)) a -= static_cast<float>(rec->b);
-            rec->a = a;
-            break;
-        }
-        case kTextureAnimSway: {
-            const float a = Fmadd(rec->rateA, dt, rec->a), b = Fmadd(rec->rateB, dt, rec->b);
-            rec->a = a - Floor(a);
-            rec->b = b - Floor(b);
-            break;
-        }
-        default:
-            break;
+            case kTextureAnimScroll:
+                rec->a = FractionalPart(Fmadd(rec->rateA, dt, rec->a));
+                rec->b = FractionalPart(Fmadd(rec->rateB, dt, rec->b));
+                break;
+            case kTextureAnimCell: {
+                float a = Fmadd(rec->rateA, dt, rec->a);
+                if (a >= static_cast<float>(rec->b)) a -= static_cast<float>(rec->b);
+                rec->a = a;
+                break;
+            }
+            case kTextureAnimSway: {
+                const float a = Fmadd(rec->rateA, dt, rec->a), b = Fmadd(rec->rateB, dt, rec->b);
+                rec->a = a - Floor(a);
+                rec->b = b - Floor(b);
+                break;
+            }
+            default:
+                break;
         }
     }
 }

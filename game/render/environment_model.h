@@ -15,10 +15,10 @@ struct ModelInstance;
 
 // The window block of an instance description (12 bytes at its +60).
 struct WindowBlock {
-    be<uint16_t> word0;          // +0
-    be<uint16_t> count;          // +2  window elements
-    be<uint32_t> matrices;       // +4  offset from the block's first byte: one Matrix44 per element
-    be<GuestAddress> factors;    // +8  one float per element, written each frame
+    be<uint16_t> word0;        // +0
+    be<uint16_t> count;        // +2  window elements
+    be<uint32_t> matrices;     // +4  offset from the block's first byte: one Matrix44 per element
+    be<GuestAddress> factors;  // +8  one float per element, written each frame
 };
 static_assert(sizeof(WindowBlock) == 12);
 inline constexpr uint32_t kWindowBlockOffset = 60;
@@ -27,16 +27,16 @@ inline constexpr uint32_t kWindowBlockVersion = 4;
 
 // A texture animation record (36 bytes) of the instance description.
 struct TextureAnimRecord {
-    be<uint16_t> kind;        // +0   read through TextureAnimKind
-    uint8_t pad_02[2];        // +2
-    be<float> stepU;          // +4   the scroll or cell step across
-    be<float> stepV;          // +8   the step down
-    be<uint32_t> param;       // +12  cells per row (cell) or the amplitude's bits (sway)
-    be<uint32_t> word10;      // +16
-    be<float> a;              // +20  time across, cell number or angle
-    be<float> b;              // +24  time down, or the cell period
-    be<float> rateA;          // +28
-    be<float> rateB;          // +32
+    be<uint16_t> kind;    // +0   read through TextureAnimKind
+    uint8_t pad_02[2];    // +2
+    be<float> stepU;      // +4   the scroll or cell step across
+    be<float> stepV;      // +8   the step down
+    be<uint32_t> param;   // +12  cells per row (cell) or the amplitude's bits (sway)
+    be<uint32_t> word10;  // +16
+    be<float> a;          // +20  time across, cell number or angle
+    be<float> b;          // +24  time down, or the cell period
+    be<float> rateA;      // +28
+    be<float> rateB;      // +32
 };
 static_assert(sizeof(TextureAnimRecord) == 36);
 inline constexpr uint32_t kTextureAnimScroll = 2;  // wrapped scroll

@@ -156,5 +156,4 @@ uint32_t GetStyleTableWord(uint32_t n);
 void FormatDebugTextAtDiscard();
 void FormatDebugTextDiscard();
 
-
 }  // namespace game::render

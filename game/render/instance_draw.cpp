@@ -78,8 +78,8 @@ void UpdateInstanceUvAnimation(GuestPtr<ModelInstance> instance) {
             const int32_t n = ConvertToS32Saturating(static_cast<double>(static_cast<float>(rec->a)));
             const int32_t perRow = static_cast<int32_t>(static_cast<uint32_t>(rec->param));
             const int32_t row = DivS32(n, perRow);
-            const int32_t column = static_cast<int32_t>(static_cast<uint32_t>(n) - static_cast<uint32_t>(row) *
-                                                                                    static_cast<uint32_t>(perRow));
+            const int32_t column = static_cast<int32_t>(static_cast<uint32_t>(n) -
+                                                        static_cast<uint32_t>(row) * static_cast<uint32_t>(perRow));
             SetTextureEntryWrap(m, 1, 1);
             u = a * static_cast<float>(column);
             v = Fnmsub(b, static_cast<float>(row), 1.0f);

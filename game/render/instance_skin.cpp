@@ -126,12 +126,23 @@ void BuildOne(GuestPtr<InstanceMesh> slot, const PmeView& pme) {
                     copy(src, 16), copy(dst, 16);
                     if (bytes < 16) StoreFloat(src + 12, 1.0f), StoreFloat(dst + 12, 1.0f);
                     break;
-                case kElementNormal: copy(src + 16, 16), copy(dst + 16, 16); break;
-                case kElementTexCoord: copy(dst + 48, 8); break;
-                case kElementColour: copy(dst + 32, 16); break;
-                case kElementWeights: copy(src + 32, 16); break;
-                case kElementIndices: copy(src + 48, 4); break;
-                default: break;
+                case kElementNormal:
+                    copy(src + 16, 16), copy(dst + 16, 16);
+                    break;
+                case kElementTexCoord:
+                    copy(dst + 48, 8);
+                    break;
+                case kElementColour:
+                    copy(dst + 32, 16);
+                    break;
+                case kElementWeights:
+                    copy(src + 32, 16);
+                    break;
+                case kElementIndices:
+                    copy(src + 48, 4);
+                    break;
+                default:
+                    break;
             }
             p += bytes;
         }

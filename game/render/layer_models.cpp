@@ -75,10 +75,10 @@ void DrawLayerModelPulsed(GuestPtr<LayerModelNode> nodePtr) {
     CallVirtual<void>(object, kRenderObjectFadeSlot, Fade(node));
     const uint32_t i = LayerIndex(selector);
     const float half = LoadFloat(kLayerHalfAddress);
-    const float s = framework::AngleSin(
-        framework::native::Fmsub(env->factorC[i], half, LoadFloat(kLayerPhaseFactorAddress)));
-    const float intensity = (1.0f + s) * static_cast<float>(env->factorA[i]) * static_cast<float>(env->factorB[i]) *
-                            half;
+    const float s =
+        framework::AngleSin(framework::native::Fmsub(env->factorC[i], half, LoadFloat(kLayerPhaseFactorAddress)));
+    const float intensity =
+        (1.0f + s) * static_cast<float>(env->factorA[i]) * static_cast<float>(env->factorB[i]) * half;
     CallVirtual<void>(object, kRenderObjectIntensitySlot, intensity);
     LightAt(object, env, i, node, selector);
     framework::MarkLightSets(env, selector);

@@ -12,17 +12,17 @@
 namespace game::render {
 
 struct LayerModelNode {
-    uint8_t pad_00[80];        // +0x00
-    be<GuestAddress> model;    // +0x50  the scene object to draw
-    be<uint32_t> word54;       // +0x54
-    be<float> ownFade;         // +0x58
-    be<GuestAddress> matrix;   // +0x5C  its world matrix; the last row holds the position
-    uint8_t pad_60[7];         // +0x60
-    uint8_t drawn;             // +0x67  non-zero: the node is drawn
-    be<uint32_t> flags;        // +0x68  kLayerModelOwnFade; passed to the draw
-    be<uint32_t> layer;        // +0x6C  a layer number or a mask with bit 31 set
-    uint8_t secondDraw;        // +0x70  the pulsed draw draws again
-    uint8_t pad_71[3];         // +0x71
+    uint8_t pad_00[80];       // +0x00
+    be<GuestAddress> model;   // +0x50  the scene object to draw
+    be<uint32_t> word54;      // +0x54
+    be<float> ownFade;        // +0x58
+    be<GuestAddress> matrix;  // +0x5C  its world matrix; the last row holds the position
+    uint8_t pad_60[7];        // +0x60
+    uint8_t drawn;            // +0x67  non-zero: the node is drawn
+    be<uint32_t> flags;       // +0x68  kLayerModelOwnFade; passed to the draw
+    be<uint32_t> layer;       // +0x6C  a layer number or a mask with bit 31 set
+    uint8_t secondDraw;       // +0x70  the pulsed draw draws again
+    uint8_t pad_71[3];        // +0x71
 };
 static_assert(offsetof(LayerModelNode, model) == 80 && offsetof(LayerModelNode, ownFade) == 88);
 static_assert(offsetof(LayerModelNode, matrix) == 92 && offsetof(LayerModelNode, drawn) == 103);

@@ -110,13 +110,12 @@ bool ValidateMeshRecord(const BlockReader& r, uint32_t version, uint32_t at) {
     uint32_t highest = 0;
     for (uint32_t k = 0; k < n; ++k) {
         const uint32_t index = Load32(r.base + m->indexList + 4 * k);
-        if (skinned ? index >= vertices
-                    : !r.Fits(m->sourceVertices, (uint64_t{index} + 1) * kPlainSourceVertexSize))
+        if (skinned ? index >= vertices : !r.Fits(m->sourceVertices, (uint64_t{index} + 1) * kPlainSourceVertexSize))
             return false;
         highest = std::max(highest, index + 1);
     }
-    r.Read(m->sourceVertices, skinned ? uint64_t{vertices} * kSkinSourceVertexSize
-                                      : uint64_t{highest} * kPlainSourceVertexSize);
+    r.Read(m->sourceVertices,
+           skinned ? uint64_t{vertices} * kSkinSourceVertexSize : uint64_t{highest} * kPlainSourceVertexSize);
     return true;
 }
 
@@ -133,9 +132,9 @@ const char* VmpRefusal(const BlockReader& r) {
     GuestPtr<VmpBlock> b(r.base);
     if (b->tag[0] != 'V' || b->tag[1] != 'M' || b->tag[2] != 'P') return "no VMP tag";
     // Records, index lists, vertices and the item stream start on a word.
-    for (uint32_t offset : {uint32_t(b->nodeRecords), uint32_t(b->materialEntries), uint32_t(b->meshRecords),
-                            uint32_t(b->bindingRecords), uint32_t(b->linkRecords), uint32_t(b->itemStream),
-                            uint32_t(b->textureAnimRecords)})
+    for (uint32_t offset :
+         {uint32_t(b->nodeRecords), uint32_t(b->materialEntries), uint32_t(b->meshRecords), uint32_t(b->bindingRecords),
+          uint32_t(b->linkRecords), uint32_t(b->itemStream), uint32_t(b->textureAnimRecords)})
         if (offset % 4 != 0) return "a section is not on a word boundary";
     const uint32_t v = b->version;
     if (b->nodeCount != 0) {
@@ -241,7 +240,8 @@ void BuildMaterials(GuestPtr<ModelInstance> instance, GuestPtr<VmpBlock> vmp, Gu
             const WordVector& groups = mesh->drawGroups.items;
             for (uint32_t g = 0; g < VectorWordCount(groups); ++g) {
                 GuestPtr<MeshDrawGroup> group(Load32(groups.begin + 4 * g));
-                if (group && group->material == source) SetDrawGroupOverride(mesh, static_cast<int32_t>(g), m.Address());
+                if (group && group->material == source)
+                    SetDrawGroupOverride(mesh, static_cast<int32_t>(g), m.Address());
             }
         }
         if (entries[j].blendType == 0 && (entries[j].flags & kMaterialAlphaTest)) {
@@ -265,10 +265,8 @@ void BuildMeshes(GuestPtr<ModelInstance> instance, GuestPtr<VmpBlock> vmp, Guest
         slot.indices = vmp.Address() + rec->indexList;
         slot.sourceVertices = vmp.Address() + rec->sourceVertices;
         if (rec->flags & kMeshSkinned) {
-            if (version < 6)
-                slot.drawableVertices = NewZeroed(Bytes(rec->vertexCount, 16));
-            else
-                slot.skin = NewZeroed(sizeof(CpuSkinMesh));
+            if (version < 6) slot.drawableVertices = NewZeroed(Bytes(rec->vertexCount, 16));
+            else slot.skin = NewZeroed(sizeof(CpuSkinMesh));
         }
     }
 }
@@ -409,9 +407,8 @@ uint8_t CreateModelInstance(GuestPtr<ModelInstance> instance, GuestAddress data,
     instance->model = model;
     const GuestAddress modelData = platform::GetResourceEntry(table, 0);
     const GuestAddress package = platform::GetResourceEntry(table, 1);
-    const uint8_t result = static_cast<uint8_t>(LoadModelResource(model, modelData, package, 0, 1, 0, 0,
-                                                                  EntryExtent(table, 0, data, size),
-                                                                  EntryExtent(table, 1, data, size)));
+    const uint8_t result = static_cast<uint8_t>(LoadModelResource(
+        model, modelData, package, 0, 1, 0, 0, EntryExtent(table, 0, data, size), EntryExtent(table, 1, data, size)));
     if (textures) textures->noSharing = 0;
 
     for (uint32_t c = 0; c < MeshListCount(model); ++c) {
@@ -432,8 +429,7 @@ uint8_t CreateModelInstance(GuestPtr<ModelInstance> instance, GuestAddress data,
     // names are pointers now, its scripts hold that instance's state) is not
     // used again. Either is handled like a wrong tag.
     if (vmp->boundMark == kVmpBoundMark) {
-        ZUK_LOG_WARN("io", "model data at {:08X}: its description already serves an instance; not created again",
-                     data);
+        ZUK_LOG_WARN("io", "model data at {:08X}: its description already serves an instance; not created again", data);
         instance->vmp = nullptr;
         return 0;
     }
@@ -493,8 +489,8 @@ GuestAddress LookupSetEntry32(GuestAddress set, int32_t index) {
 }
 GUEST_ROUTINE_AT(0x82207EC8, LookupSetEntry32);
 
-void BindInstanceRecord(GuestPtr<InstanceBinding> binding, GuestPtr<VmpBlock> vmp,
-                        GuestPtr<VmpBindingRecord> record, GuestPtr<ModelResource> model) {
+void BindInstanceRecord(GuestPtr<InstanceBinding> binding, GuestPtr<VmpBlock> vmp, GuestPtr<VmpBindingRecord> record,
+                        GuestPtr<ModelResource> model) {
     binding->record = record;
     record->materialNames = record->materialNames + vmp.Address();
     record->nodeNames = record->nodeNames + vmp.Address();
@@ -658,10 +654,8 @@ void ApplyInstanceMaterialBlend(GuestPtr<InstanceMaterial> material) {
     } else if (type <= 6 || type == 11) {
         SetCachedRenderState(w, 6, 1);
         ForwardWithZeroArg(w, kBlends[type].op);
-        if (type == 1)
-            SetBlendFactors(w, kBlends[type].source, kBlends[type].destination, 1, 7);
-        else
-            SetBlendFactorsAlphaOne(w, kBlends[type].source, kBlends[type].destination);
+        if (type == 1) SetBlendFactors(w, kBlends[type].source, kBlends[type].destination, 1, 7);
+        else SetBlendFactorsAlphaOne(w, kBlends[type].source, kBlends[type].destination);
     }
     if (alphaTest) {
         SetCachedRenderState(w, 3, 1);

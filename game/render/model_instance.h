@@ -28,28 +28,28 @@ struct ModelMesh;
 // ---- the instance description (VMP block), as loaded ----------------------------------
 
 struct VmpBlock {
-    uint8_t tag[3];                    // +0x00  'V', 'M', 'P'
-    uint8_t boundMark;                 // +0x03  kVmpBoundMark once an instance was created on it
-    be<uint32_t> version;              // +0x04
-    be<uint32_t> nodeCount;            // +0x08  NodeRecords (also the part records of the teardown's view)
-    be<uint32_t> nodeNameArea;         // +0x0C
-    be<uint32_t> nodeRecords;          // +0x10  64 bytes each
-    be<uint32_t> materialCount;        // +0x14  version 1 and up
-    be<uint32_t> materialEntries;      // +0x18  8 bytes each
-    be<uint32_t> meshCount;            // +0x1C  version 2 and up
-    be<uint32_t> meshRecords;          // +0x20  52 bytes each
-    be<uint32_t> bindingCount;         // +0x24  version 3 and up
-    be<uint32_t> bindingRecords;       // +0x28  96 bytes each
-    be<uint32_t> linkCount;            // +0x2C  version 4 and up
-    be<uint32_t> linkRecords;          // +0x30  260 bytes each
-    be<uint32_t> itemCount;            // +0x34  items of the item stream (node scripts)
-    be<uint32_t> itemStream;           // +0x38
-    be<uint16_t> word3C;               // +0x3C
-    be<uint16_t> wordCount;            // +0x3E  words of the word table
-    be<uint32_t> word40;               // +0x40
-    be<GuestAddress> wordTable;        // +0x44  written at creation
-    be<uint32_t> textureAnimCount;     // +0x48  version 5 and up: texture animation records
-    be<uint32_t> textureAnimRecords;   // +0x4C
+    uint8_t tag[3];                   // +0x00  'V', 'M', 'P'
+    uint8_t boundMark;                // +0x03  kVmpBoundMark once an instance was created on it
+    be<uint32_t> version;             // +0x04
+    be<uint32_t> nodeCount;           // +0x08  NodeRecords (also the part records of the teardown's view)
+    be<uint32_t> nodeNameArea;        // +0x0C
+    be<uint32_t> nodeRecords;         // +0x10  64 bytes each
+    be<uint32_t> materialCount;       // +0x14  version 1 and up
+    be<uint32_t> materialEntries;     // +0x18  8 bytes each
+    be<uint32_t> meshCount;           // +0x1C  version 2 and up
+    be<uint32_t> meshRecords;         // +0x20  52 bytes each
+    be<uint32_t> bindingCount;        // +0x24  version 3 and up
+    be<uint32_t> bindingRecords;      // +0x28  96 bytes each
+    be<uint32_t> linkCount;           // +0x2C  version 4 and up
+    be<uint32_t> linkRecords;         // +0x30  260 bytes each
+    be<uint32_t> itemCount;           // +0x34  items of the item stream (node scripts)
+    be<uint32_t> itemStream;          // +0x38
+    be<uint16_t> word3C;              // +0x3C
+    be<uint16_t> wordCount;           // +0x3E  words of the word table
+    be<uint32_t> word40;              // +0x40
+    be<GuestAddress> wordTable;       // +0x44  written at creation
+    be<uint32_t> textureAnimCount;    // +0x48  version 5 and up: texture animation records
+    be<uint32_t> textureAnimRecords;  // +0x4C
 };
 static_assert(offsetof(VmpBlock, version) == 4 && offsetof(VmpBlock, nodeCount) == 8);
 static_assert(offsetof(VmpBlock, nodeRecords) == 16 && offsetof(VmpBlock, materialCount) == 20);
@@ -111,14 +111,14 @@ inline constexpr uint32_t kPlainSourceVertexSize = 16;
 
 // A binding record (96 bytes).
 struct VmpBindingRecord {
-    uint8_t byte00;                    // +0x00
-    uint8_t materialNameCount;         // +0x01  N
-    uint8_t nodeNameCount;             // +0x02  M
-    uint8_t kind;                      // +0x03  handler 0..13
-    uint8_t handlerData[76];           // +0x04
-    be<GuestAddress> materialNames;    // +0x50  an offset in the file, a pointer once bound
-    be<GuestAddress> nodeNames;        // +0x54
-    uint8_t tail[8];                   // +0x58
+    uint8_t byte00;                  // +0x00
+    uint8_t materialNameCount;       // +0x01  N
+    uint8_t nodeNameCount;           // +0x02  M
+    uint8_t kind;                    // +0x03  handler 0..13
+    uint8_t handlerData[76];         // +0x04
+    be<GuestAddress> materialNames;  // +0x50  an offset in the file, a pointer once bound
+    be<GuestAddress> nodeNames;      // +0x54
+    uint8_t tail[8];                 // +0x58
 };
 static_assert(offsetof(VmpBindingRecord, materialNames) == 80 && offsetof(VmpBindingRecord, nodeNames) == 84);
 static_assert(sizeof(VmpBindingRecord) == kVmpBindingRecordSize);
@@ -138,14 +138,14 @@ GuestAddress VmpItemStreamEnd(GuestPtr<VmpBlock> block);
 
 // A CPU copy of a skinned mesh (40 bytes).
 struct CpuSkinMesh {
-    be<uint32_t> vertexCount;            // +0x00
-    be<GuestAddress> sourceVertices;     // +0x04  64 bytes each
-    be<GuestAddress> drawableVertices;   // +0x08  64 bytes each
-    be<GuestAddress> triangles;          // +0x0C  12 bytes each
-    WordVector triangleOrder;            // +0x10  triangle pointers in drawing order
-    be<uint32_t> reserved;               // +0x1C
-    be<GuestAddress> boneMatrices;       // +0x20  pointers to the bones' skinning matrices
-    be<GuestAddress> bindMatrices;       // +0x24  one Matrix44 per bone
+    be<uint32_t> vertexCount;           // +0x00
+    be<GuestAddress> sourceVertices;    // +0x04  64 bytes each
+    be<GuestAddress> drawableVertices;  // +0x08  64 bytes each
+    be<GuestAddress> triangles;         // +0x0C  12 bytes each
+    WordVector triangleOrder;           // +0x10  triangle pointers in drawing order
+    be<uint32_t> reserved;              // +0x1C
+    be<GuestAddress> boneMatrices;      // +0x20  pointers to the bones' skinning matrices
+    be<GuestAddress> bindMatrices;      // +0x24  one Matrix44 per bone
 };
 static_assert(offsetof(CpuSkinMesh, triangleOrder) == 16 && offsetof(CpuSkinMesh, boneMatrices) == 32);
 static_assert(sizeof(CpuSkinMesh) == 40);
@@ -180,27 +180,27 @@ inline constexpr uint32_t kNodePoseSize = 32;
 
 // A node link (68 bytes).
 struct LinkSlot {
-    be<GuestAddress> nodes[8];     // +0x00
-    be<GuestAddress> meshes[8];    // +0x20  the mesh carrying a node whose word +20 is 1
-    be<GuestAddress> script;       // +0x40  the selected item of the item stream
+    be<GuestAddress> nodes[8];   // +0x00
+    be<GuestAddress> meshes[8];  // +0x20  the mesh carrying a node whose word +20 is 1
+    be<GuestAddress> script;     // +0x40  the selected item of the item stream
 };
 static_assert(sizeof(LinkSlot) == 68);
 
 struct ModelInstance {
-    be<uint32_t> optionsHigh;           // +0x00  the creation options as one doubleword
-    be<uint32_t> options;               // +0x04  bit 0: CPU skin copies; bit 1: node table
-    GuestPtr<ModelResource> model;      // +0x08  592 bytes, owned
-    GuestPtr<VmpBlock> vmp;             // +0x0C  not owned
-    be<GuestAddress> nodes;             // +0x10  one node pointer per NodeRecord
-    be<uint32_t> meshCount;             // +0x14
-    GuestPtr<InstanceMesh> meshes;      // +0x18
-    be<uint32_t> materialCount;         // +0x1C
-    be<GuestAddress> materials;         // +0x20  InstanceMaterial pointers
-    GuestPtr<InstanceBinding> bindings; // +0x24  a count word precedes element 0
-    GuestPtr<LinkSlot> links;           // +0x28
-    be<GuestAddress> textureAnims;      // +0x2C  in the block; teardown leaves it
-    be<GuestAddress> words;             // +0x30  the window factors
-    be<GuestAddress> itemStreamEnd;     // +0x34  end of the block's item stream, bounding the node scripts
+    be<uint32_t> optionsHigh;            // +0x00  the creation options as one doubleword
+    be<uint32_t> options;                // +0x04  bit 0: CPU skin copies; bit 1: node table
+    GuestPtr<ModelResource> model;       // +0x08  592 bytes, owned
+    GuestPtr<VmpBlock> vmp;              // +0x0C  not owned
+    be<GuestAddress> nodes;              // +0x10  one node pointer per NodeRecord
+    be<uint32_t> meshCount;              // +0x14
+    GuestPtr<InstanceMesh> meshes;       // +0x18
+    be<uint32_t> materialCount;          // +0x1C
+    be<GuestAddress> materials;          // +0x20  InstanceMaterial pointers
+    GuestPtr<InstanceBinding> bindings;  // +0x24  a count word precedes element 0
+    GuestPtr<LinkSlot> links;            // +0x28
+    be<GuestAddress> textureAnims;       // +0x2C  in the block; teardown leaves it
+    be<GuestAddress> words;              // +0x30  the window factors
+    be<GuestAddress> itemStreamEnd;      // +0x34  end of the block's item stream, bounding the node scripts
 };
 static_assert(offsetof(ModelInstance, model) == 8 && offsetof(ModelInstance, vmp) == 12);
 static_assert(offsetof(ModelInstance, nodes) == 16 && offsetof(ModelInstance, meshes) == 24);
@@ -213,9 +213,9 @@ static_assert(sizeof(ModelInstance) == kModelInstanceRecordSize);
 // A material of the instance: a parameter block of its own class with its
 // entry's address after the base.
 struct InstanceMaterial {
-    ParamBlockObject base;                 // +0x000
-    GuestPtr<VmpMaterialEntry> entry;      // +0x120
-    uint8_t pad_124[12];                   // +0x124
+    ParamBlockObject base;             // +0x000
+    GuestPtr<VmpMaterialEntry> entry;  // +0x120
+    uint8_t pad_124[12];               // +0x124
 };
 static_assert(offsetof(InstanceMaterial, entry) == 288);
 static_assert(sizeof(InstanceMaterial) == 304);
@@ -265,8 +265,8 @@ uint8_t CreateModelInstance(GuestPtr<ModelInstance> instance, GuestAddress data,
 GuestAddress LookupSetEntry32(GuestAddress binding, int32_t index);  // 0x82207EC8
 // Fills one binding from its record; the record's name offsets become
 // pointers. Also called "BuildSetupEntry".
-void BindInstanceRecord(GuestPtr<InstanceBinding> binding, GuestPtr<VmpBlock> vmp,
-                        GuestPtr<VmpBindingRecord> record, GuestPtr<ModelResource> model);  // 0x82207F00
+void BindInstanceRecord(GuestPtr<InstanceBinding> binding, GuestPtr<VmpBlock> vmp, GuestPtr<VmpBindingRecord> record,
+                        GuestPtr<ModelResource> model);  // 0x82207F00
 void ReleaseInstanceBinding(GuestPtr<InstanceBinding> binding);
 // Bit 1: the array form (count word ahead); bit 0: free the block. The block's address.
 GuestAddress DeleteInstanceBindings(GuestPtr<InstanceBinding> bindings, uint32_t flags);

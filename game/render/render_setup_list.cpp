@@ -116,8 +116,8 @@ GUEST_ROUTINE(DestroyRenderSetupList);
 // ---- the recorders ----------------------------------------------------------------------
 
 GuestAddress AppendRecordedEntry(GuestPtr<RenderSetupList> list, GuestAddress entry) {
-    const GuestAddress at = Append(list, Load32(entry), Load8(entry + 4), Load8(entry + 5), Load8(entry + 6),
-                                   Load8(entry + 7));
+    const GuestAddress at =
+        Append(list, Load32(entry), Load8(entry + 4), Load8(entry + 5), Load8(entry + 6), Load8(entry + 7));
     return at ? at + 4 : 0;
 }
 GUEST_ROUTINE_AT(0x82208240, AppendRecordedEntry);
@@ -158,20 +158,20 @@ void DumpRecordedEntries(GuestPtr<RenderSetupList> list) {
     for (uint32_t i = 0; i < shown; ++i) {
         const RenderSetupEntry& e = list->entries[i];
         switch (e.kind) {
-        case 0:
-        case 1:
-            ZUK_LOG_INFO("render", "  {}: kind {} ({}, {}, {})", i, e.kind, e.p1, e.p2, e.p3);
-            break;
-        case 2:
-            ZUK_LOG_INFO("render", "  {}: kind 2 ({}, {})", i, e.p1, e.p2);
-            break;
-        case 3:
-        case 4:
-            ZUK_LOG_INFO("render", "  {}: kind {} ({})", i, e.kind, e.p1);
-            break;
-        default:
-            ZUK_LOG_INFO("render", "  {}: kind {}", i, e.kind);
-            break;
+            case 0:
+            case 1:
+                ZUK_LOG_INFO("render", "  {}: kind {} ({}, {}, {})", i, e.kind, e.p1, e.p2, e.p3);
+                break;
+            case 2:
+                ZUK_LOG_INFO("render", "  {}: kind 2 ({}, {})", i, e.p1, e.p2);
+                break;
+            case 3:
+            case 4:
+                ZUK_LOG_INFO("render", "  {}: kind {} ({})", i, e.kind, e.p1);
+                break;
+            default:
+                ZUK_LOG_INFO("render", "  {}: kind {}", i, e.kind);
+                break;
         }
     }
     ZUK_LOG_INFO("render", "end of render set-up list");
@@ -282,60 +282,61 @@ void RunRenderSetupList(GuestAddress renderObject, float time) {
         const RenderSetupEntry entry = list->entries[static_cast<uint32_t>(i)];
         const GuestAddress value = entry.value;
         switch (entry.kind) {
-        case 0: {
-            uint32_t flags = entry.p3;
-            if (Load32(context.Address() + offsetof(EnvironmentContext, viewMatrix) + 12) & 0x80000000u)
-                flags |= kModelFlagBounce;
-            context->modelFlags = flags;
-            GuestPtr<ModelInstance> model(value);
-            CallRegistered<&PrepareEnvironmentModel>(model, context);
-            CollectMeshes(model, state);
-            break;
-        }
-        case 1:
-            list->auxiliaryPass = 1;
-            break;
-        case 3:
-            if (entry.p1 == 0) {
-                const GuestPtr<Matrix44> view(context.Address() + offsetof(EnvironmentContext, viewMatrix));
-                std::memcpy(HostPtr(view.Address()), HostPtr(value), sizeof(Matrix44));
-                SetInstanceMatrixSlot1(globals, view);
-                GuestStackFrame frame(sizeof(Matrix44));
-                const GuestPtr<Matrix44> inverse = frame.Alloc<Matrix44>();
-                framework::Mat44InverseRigid(inverse, view);
-                const Matrix44& m = *inverse;
-                context->cameraPosition = Float4{m.m[3][0], m.m[3][1], m.m[3][2], 1.0f};
-                context->cameraAxis = Float4{m.m[2][0], m.m[2][1], m.m[2][2], 0.0f};
-            } else if (entry.p1 == 1) {
-                const GuestPtr<Matrix44> projection(context.Address() + offsetof(EnvironmentContext, projectionMatrix));
-                std::memcpy(HostPtr(projection.Address()), HostPtr(value), sizeof(Matrix44));
-                SetInstanceMatrixSlot2(globals, projection);
-            } else if (entry.p1 == 3) {
-                context->nodeMatrices = value;
+            case 0: {
+                uint32_t flags = entry.p3;
+                if (Load32(context.Address() + offsetof(EnvironmentContext, viewMatrix) + 12) & 0x80000000u)
+                    flags |= kModelFlagBounce;
+                context->modelFlags = flags;
+                GuestPtr<ModelInstance> model(value);
+                CallRegistered<&PrepareEnvironmentModel>(model, context);
+                CollectMeshes(model, state);
+                break;
             }
-            break;
-        case 8:
-            std::memcpy(context->stateRecord, HostPtr(value), kRenderStateBlockSize);
-            state = value;
-            break;
-        case 10: {
-            const int32_t n = context->pointCount;
-            if (n >= 0 && n < static_cast<int32_t>(kEnvironmentPointCapacity)) {
-                context->points[n] = value;
-                StoreFloat(value + 12, 1.0f);
-                context->pointCount = n + 1;
+            case 1:
+                list->auxiliaryPass = 1;
+                break;
+            case 3:
+                if (entry.p1 == 0) {
+                    const GuestPtr<Matrix44> view(context.Address() + offsetof(EnvironmentContext, viewMatrix));
+                    std::memcpy(HostPtr(view.Address()), HostPtr(value), sizeof(Matrix44));
+                    SetInstanceMatrixSlot1(globals, view);
+                    GuestStackFrame frame(sizeof(Matrix44));
+                    const GuestPtr<Matrix44> inverse = frame.Alloc<Matrix44>();
+                    framework::Mat44InverseRigid(inverse, view);
+                    const Matrix44& m = *inverse;
+                    context->cameraPosition = Float4{m.m[3][0], m.m[3][1], m.m[3][2], 1.0f};
+                    context->cameraAxis = Float4{m.m[2][0], m.m[2][1], m.m[2][2], 0.0f};
+                } else if (entry.p1 == 1) {
+                    const GuestPtr<Matrix44> projection(context.Address() +
+                                                        offsetof(EnvironmentContext, projectionMatrix));
+                    std::memcpy(HostPtr(projection.Address()), HostPtr(value), sizeof(Matrix44));
+                    SetInstanceMatrixSlot2(globals, projection);
+                } else if (entry.p1 == 3) {
+                    context->nodeMatrices = value;
+                }
+                break;
+            case 8:
+                std::memcpy(context->stateRecord, HostPtr(value), kRenderStateBlockSize);
+                state = value;
+                break;
+            case 10: {
+                const int32_t n = context->pointCount;
+                if (n >= 0 && n < static_cast<int32_t>(kEnvironmentPointCapacity)) {
+                    context->points[n] = value;
+                    StoreFloat(value + 12, 1.0f);
+                    context->pointCount = n + 1;
+                }
+                break;
             }
-            break;
-        }
-        case 11: {
-            float f;
-            const uint32_t bits = value;
-            std::memcpy(&f, &bits, 4);
-            CallVirtual<void>(renderObject, kRenderSetupKind11Slot, f);
-            break;
-        }
-        default:
-            break;
+            case 11: {
+                float f;
+                const uint32_t bits = value;
+                std::memcpy(&f, &bits, 4);
+                CallVirtual<void>(renderObject, kRenderSetupKind11Slot, f);
+                break;
+            }
+            default:
+                break;
         }
     }
     SortDeferredMeshes();

@@ -61,17 +61,17 @@ inline constexpr uint32_t kRenderSetupCapacity = 256;
 
 // The list object; a view record's render object (496 bytes).
 struct RenderSetupList {
-    be<GuestAddress> classTable;                   // +0x000
-    GuestPtr<RenderSetupEntry> entries;            // +0x004  not owned
-    be<int32_t> count;                             // +0x008
-    be<float> floatA;                              // +0x00C
-    be<float> floatB;                              // +0x010
-    EnvironmentContext context;                    // +0x014  start of the 448-byte state area
+    be<GuestAddress> classTable;         // +0x000
+    GuestPtr<RenderSetupEntry> entries;  // +0x004  not owned
+    be<int32_t> count;                   // +0x008
+    be<float> floatA;                    // +0x00C
+    be<float> floatB;                    // +0x010
+    EnvironmentContext context;          // +0x014  start of the 448-byte state area
     uint8_t stateRest[kRenderSetupStateAreaSize - sizeof(EnvironmentContext)];  // +0x1C8
-    uint8_t auxiliaryPass;                         // +0x1D4
-    uint8_t pad_1D5[3];                            // +0x1D5
-    be<uint32_t> capacity;                         // +0x1D8  entries the array holds (a spare word)
-    uint8_t pad_1DC[20];                           // +0x1DC
+    uint8_t auxiliaryPass;                                                      // +0x1D4
+    uint8_t pad_1D5[3];                                                         // +0x1D5
+    be<uint32_t> capacity;  // +0x1D8  entries the array holds (a spare word)
+    uint8_t pad_1DC[20];    // +0x1DC
 };
 static_assert(offsetof(RenderSetupList, entries) == 4 && offsetof(RenderSetupList, count) == 8);
 static_assert(offsetof(RenderSetupList, floatA) == 12 && offsetof(RenderSetupList, floatB) == 16);
@@ -107,11 +107,11 @@ GuestPtr<RenderSetupList> DestroyRenderSetupList(GuestPtr<RenderSetupList> list,
 
 // The recording routines of the same class (an "EntryRecorder" is the list).
 // A copy of a prepared entry; the address of the new entry's second word, 0 when dropped.
-GuestAddress AppendRecordedEntry(GuestPtr<RenderSetupList> list, GuestAddress entry);  // 0x82208240
+GuestAddress AppendRecordedEntry(GuestPtr<RenderSetupList> list, GuestAddress entry);                  // 0x82208240
 void RecordEntryPair56(GuestPtr<RenderSetupList> list, uint32_t first, uint32_t second, uint32_t p1);  // 0x822083D8
-void RecordEntryType8(GuestPtr<RenderSetupList> list, uint32_t value);                               // 0x82208480
-void RecordFloatEntry9(GuestPtr<RenderSetupList> list, float value);                                 // 0x822084B8
-void RecordFloatEntry11(GuestPtr<RenderSetupList> list, float value);                                // 0x82208528
+void RecordEntryType8(GuestPtr<RenderSetupList> list, uint32_t value);                                 // 0x82208480
+void RecordFloatEntry9(GuestPtr<RenderSetupList> list, float value);                                   // 0x822084B8
+void RecordFloatEntry11(GuestPtr<RenderSetupList> list, float value);                                  // 0x82208528
 // Float input A := value, then slot 17 with the list and the value.
 void SetRecorderFloatAndNotify(GuestPtr<RenderSetupList> list, float value);  // 0x82208560
 // Writes the count and one line per entry to the log.
@@ -127,8 +127,8 @@ struct DeferredMesh {
 static_assert(sizeof(DeferredMesh) == 12);
 inline constexpr uint32_t kDeferredMeshCapacity = 128;
 struct DeferredMeshList {
-    be<int32_t> count;                             // +0x000
-    DeferredMesh records[kDeferredMeshCapacity];   // +0x004
+    be<int32_t> count;                            // +0x000
+    DeferredMesh records[kDeferredMeshCapacity];  // +0x004
 };
 static_assert(sizeof(DeferredMeshList) == 4 + 12 * kDeferredMeshCapacity);
 // A guest global without a known address, in the frame renderer's data page.

@@ -300,8 +300,8 @@ float PerspectiveDistance(const ProjectionInputs& in, PointView body, float prev
     return std::isfinite(n) ? n : previous;
 }
 
-void PerspectiveMatrices(const ProjectionInputs& in, PointView points, PointView body, Mat44& projection,
-                         Mat44& view, float& perspectiveNear) {
+void PerspectiveMatrices(const ProjectionInputs& in, PointView points, PointView body, Mat44& projection, Mat44& view,
+                         float& perspectiveNear) {
     const Vec4& v = in.viewDirection;
     const Vec4& L = in.light;
     float cg = Dot3(v, L);
@@ -413,8 +413,8 @@ void FitOrtho(const Vec4* corners, Mat44& projection, Mat44& view) {
     }
     Box box;
     for (const auto& q : p) box.Add(q);
-    projection = OrthoOffCenter(box.lo.x, box.hi.x, box.lo.y, box.hi.y, ImageFloat(kMinusOneAddress),
-                                ImageFloat(kOneAddress));
+    projection =
+        OrthoOffCenter(box.lo.x, box.hi.x, box.lo.y, box.hi.y, ImageFloat(kMinusOneAddress), ImageFloat(kOneAddress));
 }
 
 bool TrapezoidWarp(const Vec4* corners, float shadowDistance, float focusFraction, const Mat44& cameraView,
@@ -481,9 +481,7 @@ bool TrapezoidWarp(const Vec4* corners, float shadowDistance, float focusFractio
     s1.m[0][0] = e / eta;
     s1.m[1][1] = one / eta;
     l = MultiplyFused(l, s1);
-    auto divided = [&](Vec4 v) {
-        return Vec4{v.x / v.w, v.y / v.w, v.z / v.w, one};
-    };
+    auto divided = [&](Vec4 v) { return Vec4{v.x / v.w, v.y / v.w, v.z / v.w, one}; };
     Vec4 a = TransformVec4(Vec4{eta / e, eta, zero, one}, s1);
     Vec4 b = TransformVec4(Vec4{(h + eta) / e, h + eta, zero, one}, s1);
     if (a.w == 0.0f || b.w == 0.0f) return false;
@@ -653,8 +651,8 @@ GUEST_ROUTINE(ExtendPointsTowardLight);
 
 // ---- projections -----------------------------------------------------------------------
 
-void BuildUniformShadowMatrices(GuestPtr<ShadowMapSetup> setup, GuestPtr<Matrix44> projection,
-                                GuestPtr<Matrix44> view, GuestPtr<ShadowPointList> points) {
+void BuildUniformShadowMatrices(GuestPtr<ShadowMapSetup> setup, GuestPtr<Matrix44> projection, GuestPtr<Matrix44> view,
+                                GuestPtr<ShadowPointList> points) {
     Mat44 p, v;
     native::UniformMatrices(ProjectionInputsOf(setup), ViewOf(points), p, v);
     Store(*view, v);
@@ -679,8 +677,7 @@ Vec3Ptr AverageDirectionToPoints(Vec3Ptr out, GuestPtr<ShadowMapSetup> setup, Gu
 }
 GUEST_ROUTINE(AverageDirectionToPoints);
 
-void FitShadowOrthoProjection(GuestPtr<ShadowMapSetup> setup, GuestPtr<Matrix44> projection,
-                              GuestPtr<Matrix44> view) {
+void FitShadowOrthoProjection(GuestPtr<ShadowMapSetup> setup, GuestPtr<Matrix44> projection, GuestPtr<Matrix44> view) {
     Vec4 corners[8];
     LoadCorners(setup, corners);
     Mat44 p, v = Load(*view);
@@ -696,8 +693,8 @@ uint32_t BuildTrapezoidShadowWarp(GuestPtr<ShadowMapSetup> setup, GuestAddress, 
     LoadCorners(setup, corners);
     Mat44 v = Load(*view);
     Mat44 cameraView = Load(*GetTransformMatrix(w, 1));
-    if (!native::TrapezoidWarp(corners, setup->shadowDistance, setup->focusFraction, cameraView,
-                               w->transform.nearZ, v, nullptr))
+    if (!native::TrapezoidWarp(corners, setup->shadowDistance, setup->focusFraction, cameraView, w->transform.nearZ, v,
+                               nullptr))
         return 0;
     Store(*view, v);
     return 1;
@@ -850,10 +847,8 @@ void ComputeShadowMatrices(GuestPtr<ShadowMapSetup> setup) {
     GuestPtr<ShadowPointList> points(GuestAddressOf(&s.points));
     uint32_t mode = s.shadowMode;
     if (mode == 0 || mode == 1) {
-        if (mode == 0)
-            BuildUniformShadowMatrices(setup, projection, view, points);
-        else
-            BuildPerspectiveShadowMatrices(setup, projection, view, points);
+        if (mode == 0) BuildUniformShadowMatrices(setup, projection, view, points);
+        else BuildPerspectiveShadowMatrices(setup, projection, view, points);
         Store(s.lightViewProjection, native::MultiplyFused(Load(s.lightView), Load(s.lightProjection)));
     } else if (mode == 2 || mode == 3) {
         FixedLightMatrices(setup, w);

@@ -70,8 +70,8 @@ void ExtendPointsTowardLight(GuestPtr<ShadowMapSetup> setup, GuestPtr<ShadowPoin
 // ---- projections -----------------------------------------------------------------------
 
 // The light looking along +416 from the eye, the points' box mapped onto -1..1.
-void BuildUniformShadowMatrices(GuestPtr<ShadowMapSetup> setup, GuestPtr<Matrix44> projection,
-                                GuestPtr<Matrix44> view, GuestPtr<ShadowPointList> points);
+void BuildUniformShadowMatrices(GuestPtr<ShadowMapSetup> setup, GuestPtr<Matrix44> projection, GuestPtr<Matrix44> view,
+                                GuestPtr<ShadowPointList> points);
 // The light-space perspective warp of the points; the uniform matrices when
 // the light is almost parallel to the view direction.
 void BuildPerspectiveShadowMatrices(GuestPtr<ShadowMapSetup> setup, GuestPtr<Matrix44> projection,

@@ -41,9 +41,9 @@ struct LightVolume {
 struct LightVolumeInputs {
     Mat44 view, projection;  // the camera's
     uint32_t mode;
-    float shadowDistance;    // +516
+    float shadowDistance;  // +516
     float boxMin[3], boxMax[3];
-    Vec4 light;              // +416
+    Vec4 light;  // +416
     uint8_t faceTable[24];
 };
 
@@ -71,8 +71,8 @@ void UniformMatrices(const ProjectionInputs& in, PointView points, Mat44& projec
 // none (no points, or a result that is not finite).
 float PerspectiveDistance(const ProjectionInputs& in, PointView body, float previous);
 // `perspectiveNear` is +676: read, and rewritten when computedNear is set.
-void PerspectiveMatrices(const ProjectionInputs& in, PointView points, PointView body, Mat44& projection,
-                         Mat44& view, float& perspectiveNear);
+void PerspectiveMatrices(const ProjectionInputs& in, PointView points, PointView body, Mat44& projection, Mat44& view,
+                         float& perspectiveNear);
 // The orthographic fit around the frustum corners (FitShadowOrthoProjection).
 void FitOrtho(const Vec4* corners, Mat44& projection, Mat44& view);
 // The trapezoid warp appended to view (BuildTrapezoidShadowWarp); false,

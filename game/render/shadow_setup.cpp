@@ -191,8 +191,8 @@ namespace {
 float JitteredValue(float randScale, float one, float jitterScale, float base) {
     double r = static_cast<double>(framework::CrtRand());
     float t = static_cast<float>(std::fma(r, static_cast<double>(randScale), -static_cast<double>(one)));
-    return static_cast<float>(std::fma(static_cast<double>(t), static_cast<double>(jitterScale),
-                                       static_cast<double>(base)));
+    return static_cast<float>(
+        std::fma(static_cast<double>(t), static_cast<double>(jitterScale), static_cast<double>(base)));
 }
 
 uint8_t JitterByte(float value, float byteScale) {

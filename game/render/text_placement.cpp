@@ -11,8 +11,7 @@ namespace game::render {
 float ParseTextNumber(GuestAddress parser) {
     const GuestAddress cursor = Load32(parser + 32);
     GuestAddress p = Load32(cursor);
-    for (uint32_t c = Load8(p); c == ' ' || (c >= '\t' && c <= '\r'); c = Load8(++p)) {
-    }
+    for (uint32_t c = Load8(p); c == ' ' || (c >= '\t' && c <= '\r'); c = Load8(++p)) {}
     const bool negative = Load8(p) == '-';
     const int32_t whole = ParseTextInteger(cursor);
     p = Load32(cursor);
@@ -30,7 +29,8 @@ float ParseTextNumber(GuestAddress parser) {
     if (Load8(p) == '/') ++p;
     Store32(cursor, p);
     const double magnitude = std::fabs(static_cast<double>(whole));
-    const float value = static_cast<float>(std::fma(static_cast<double>(fraction), static_cast<double>(scale), magnitude));
+    const float value =
+        static_cast<float>(std::fma(static_cast<double>(fraction), static_cast<double>(scale), magnitude));
     return negative ? -value : value;
 }
 GUEST_ROUTINE(ParseTextNumber);

@@ -106,41 +106,35 @@ void DrawRenderSetupList(GuestPtr<RenderSetupList> list) {
             const RenderSetupEntry e = list->entries[static_cast<uint32_t>(i)];
             const GuestAddress value = e.value;
             switch (e.kind) {
-            case 0: {
-                if (e.p3 & 1) break;
-                ApplyLightSet(globals, block);
-                if (e.p1 == 1)
-                    SetAuxiliaryVector(w, d.fixedValue, d.fixedValue, d.fixedValue);
-                else
-                    SetAuxiliaryVector(w, layer.x, layer.y, layer.z);
-                const GuestPtr<ModelInstance> instance(value);
-                if (walk == 0)
-                    DrawInstanceFirstPass(instance);
-                else
-                    DrawInstanceSecondPass(instance);
-                break;
-            }
-            case 5:
-                if (e.p1 == 0)
-                    SetFrameRangeStateB(globals, 0, 0.0f, 1.0f);
-                else
-                    SetFrameRangeStateB(globals, 1, LoadFloat(value + 8), LoadFloat(value + 12));
-                break;
-            case 6:
-                SetFrameRangeColour(globals, value);
-                break;
-            case 8:
-                std::memcpy(HostPtr(block.Address()), HostPtr(value), kRenderStateBlockSize);
-                break;
-            case 11: {
-                const uint32_t bits = value;
-                float f;
-                std::memcpy(&f, &bits, 4);
-                CallVirtual<void>(list.Address(), kRenderSetupKind11Slot, f);
-                break;
-            }
-            default:
-                break;
+                case 0: {
+                    if (e.p3 & 1) break;
+                    ApplyLightSet(globals, block);
+                    if (e.p1 == 1) SetAuxiliaryVector(w, d.fixedValue, d.fixedValue, d.fixedValue);
+                    else SetAuxiliaryVector(w, layer.x, layer.y, layer.z);
+                    const GuestPtr<ModelInstance> instance(value);
+                    if (walk == 0) DrawInstanceFirstPass(instance);
+                    else DrawInstanceSecondPass(instance);
+                    break;
+                }
+                case 5:
+                    if (e.p1 == 0) SetFrameRangeStateB(globals, 0, 0.0f, 1.0f);
+                    else SetFrameRangeStateB(globals, 1, LoadFloat(value + 8), LoadFloat(value + 12));
+                    break;
+                case 6:
+                    SetFrameRangeColour(globals, value);
+                    break;
+                case 8:
+                    std::memcpy(HostPtr(block.Address()), HostPtr(value), kRenderStateBlockSize);
+                    break;
+                case 11: {
+                    const uint32_t bits = value;
+                    float f;
+                    std::memcpy(&f, &bits, 4);
+                    CallVirtual<void>(list.Address(), kRenderSetupKind11Slot, f);
+                    break;
+                }
+                default:
+                    break;
             }
         }
     }

@@ -292,9 +292,8 @@ void StartInitialSoundLoad(uint32_t size) {
     // rounded to 64 bytes only, and the read ran over the heap block after it).
     // A size the heap cannot hold is the load's failure, not an allocation that stops the game.
     const uint64_t block = (uint64_t{size} + 2047u) & ~uint64_t{2047};
-    r->destination[0] = platform::CanAllocate(block + 2048u)
-                            ? platform::OperatorNewAligned(static_cast<uint32_t>(block), 2048)
-                            : 0u;
+    r->destination[0] =
+        platform::CanAllocate(block + 2048u) ? platform::OperatorNewAligned(static_cast<uint32_t>(block), 2048) : 0u;
     if (!r->destination[0] || !SpawnSoundLoadTask(r)) {
         ZUK_LOG_WARN("io", "The initial sound data could not be loaded: the game runs without sound effects");
         if (GuestAddress ready = SoundState()->soundReadyPointer) Store32(ready, 1);

@@ -13,7 +13,6 @@
 
 namespace game::sound {
 
-
 namespace {
 
 void Swap32(GuestAddress a) { Store32(a, __builtin_bswap32(Load32(a))); }

@@ -209,8 +209,8 @@ GUEST_PENDING_AT(0x8212D3D0, RegisterSoundFile, (GuestAddress data), data);
 GUEST_PENDING_AT(0x8212C310, PlaySoundSample, (int32_t sample, float parameter), sample, parameter);
 GUEST_PENDING_AT(0x8212BB40, PlaySimpleSound, (int32_t sound, int32_t second), sound, second);
 GUEST_PENDING_AT(0x8212C010, ResetSoundChannels, ());
-GUEST_PENDING_AT(0x8212EC38, PlayRandomCharacterVoice, (int32_t kind, GuestAddress buffer, int32_t unused), kind, buffer,
-                 unused);
+GUEST_PENDING_AT(0x8212EC38, PlayRandomCharacterVoice, (int32_t kind, GuestAddress buffer, int32_t unused), kind,
+                 buffer, unused);
 GUEST_PENDING_AT(0x8212E308, StartCharacterSceneSound, ());
 
 // ---- reached by the start-up screen ----

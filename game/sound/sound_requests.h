@@ -68,7 +68,7 @@ void PlayMusicTrack(int32_t track, int32_t first, int32_t second, int32_t third)
 // Plays a voice of kind `kind` (1 at the bout opening, 4, 7) of a random
 // character; `buffer` is the alternating scene buffer (not built yet).
 void PlayRandomCharacterVoice(int32_t kind, GuestAddress buffer, int32_t unused);  // guest 0x8212EC38
-void SetMusicVolume(float start, float target, int32_t frames, int32_t flag);           // guest 0x8212F220
+void SetMusicVolume(float start, float target, int32_t frames, int32_t flag);      // guest 0x8212F220
 
 // ---- reached by the change into scene kind 6 (not built yet) ----
 // The sound front-end's step a scene change without the progress music takes

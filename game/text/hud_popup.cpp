@@ -91,7 +91,8 @@ void InitHudObject(GuestPtr<TaskNode> node, uint32_t style, GuestAddress watched
     d.update = GUEST_ADDRESS_OF(RunHudObjectStep);
     d.end = GUEST_ADDRESS_OF(EndHudObject);
     d.hook = GUEST_ADDRESS_OF(DrawHudObject);
-    node->descriptor = GuestPtr<framework::TaskDescriptor>(kHudElementGlobalsAddress + offsetof(HudElementGlobals, hudObject));
+    node->descriptor =
+        GuestPtr<framework::TaskDescriptor>(kHudElementGlobalsAddress + offsetof(HudElementGlobals, hudObject));
     HudObject& wipe = *HudObjectOf(node);
     wipe.colour = *GuestPtr<framework::Float4>(StyleEntry(style));
     wipe.watched = watched;
@@ -166,14 +167,16 @@ void DrawHudObject(GuestPtr<TaskNode> node) {
             width = k.rightEdge - reach;
             edge = left;
         }
-        CallRegistered<&render::DrawScreenRectAt>(left, top, k.depth, width, static_cast<float>(kHudStripHeight), opaque,
-                                                  uint32_t{1});
+        CallRegistered<&render::DrawScreenRectAt>(left, top, k.depth, width, static_cast<float>(kHudStripHeight),
+                                                  opaque, uint32_t{1});
         for (uint32_t line = 0; line < kHudEdgeLineCount; ++line) {
             p1 = framework::WrapFloat(p1 + step1, 1.0f);
             p2 = framework::WrapFloat(p2 + step2, 1.0f);
             p3 = framework::WrapFloat(p3 + step3, 1.0f);
-            const float w = (framework::AngleSin(p1) + 0.5f * framework::AngleSin(p2) +
-                             0.5f * framework::AngleSin(p3)) * k.edgeWave + 0.5f;
+            const float w =
+                (framework::AngleSin(p1) + 0.5f * framework::AngleSin(p2) + 0.5f * framework::AngleSin(p3)) *
+                    k.edgeWave +
+                0.5f;
             const float y = top + static_cast<float>(line);
             const float length = w * k.edgeLength;
             *from = framework::Float4{edge, y, k.depth, 1.0f};

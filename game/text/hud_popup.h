@@ -18,16 +18,16 @@ namespace game::text {
 // ---- guest records ----------------------------------------------------------
 
 inline constexpr uint32_t kHudStripCount = 20;
-inline constexpr uint32_t kHudStripHeight = 36;     // 720 / 20 pixel lines
-inline constexpr uint32_t kHudEdgeLineCount = 35;   // wavy-edge lines of each strip
-inline constexpr int32_t kHudCancelValue = -999;    // in the watched int: end the wipe
-inline constexpr int32_t kHudCoveredValue = -1;     // written when the screen is covered
-inline constexpr int32_t kHudEndedValue = -2;       // written when the wipe ends
+inline constexpr uint32_t kHudStripHeight = 36;    // 720 / 20 pixel lines
+inline constexpr uint32_t kHudEdgeLineCount = 35;  // wavy-edge lines of each strip
+inline constexpr int32_t kHudCancelValue = -999;   // in the watched int: end the wipe
+inline constexpr int32_t kHudCoveredValue = -1;    // written when the screen is covered
+inline constexpr int32_t kHudEndedValue = -2;      // written when the wipe ends
 inline constexpr int32_t kHudSound = 11;
-inline constexpr int32_t kHudIdleEndFrames = 13;    // counted frames still in mode 0: the wipe ends
-inline constexpr uint32_t kHudSoundFrames = 19;     // main-step frames before uncovering sounds
+inline constexpr int32_t kHudIdleEndFrames = 13;  // counted frames still in mode 0: the wipe ends
+inline constexpr uint32_t kHudSoundFrames = 19;   // main-step frames before uncovering sounds
 inline constexpr int32_t kHudPriority = -100;
-inline constexpr uint32_t kDebugStyleCount = 21;    // a style below this is an index into DebugStyleTable
+inline constexpr uint32_t kDebugStyleCount = 21;  // a style below this is an index into DebugStyleTable
 
 // The wipe's work area (from the node's +0x50). The only offset the console
 // gives is the detached flag at node +304; the fields before it fill 144 of
@@ -129,10 +129,10 @@ void KillHudObject();
 
 // ---- the wipe's task routines ---------------------------------------------------
 
-void BeginHudObject(GuestPtr<framework::TaskNode> node);     // start
-void RunHudObjectStep(GuestPtr<framework::TaskNode> node);   // update
-void EndHudObject(GuestPtr<framework::TaskNode> node);       // end
-void DrawHudObject(GuestPtr<framework::TaskNode> node);      // draw
+void BeginHudObject(GuestPtr<framework::TaskNode> node);      // start
+void RunHudObjectStep(GuestPtr<framework::TaskNode> node);    // update
+void EndHudObject(GuestPtr<framework::TaskNode> node);        // end
+void DrawHudObject(GuestPtr<framework::TaskNode> node);       // draw
 void HudObjectCoverStep(GuestPtr<framework::TaskNode> node);  // step while covering
 void HudObjectMainStep(GuestPtr<framework::TaskNode> node);   // step once covered
 

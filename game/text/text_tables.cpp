@@ -26,7 +26,6 @@ int32_t CurrentLanguage() { return flow::GetGameState()->textLanguage; }
 
 bool InGrid(uint32_t row, uint32_t kind) { return row < kTextRowCount && kind < kTextKindCount; }
 
-
 void StoreTable(uint32_t row, uint32_t kind, GuestAddress table, uint32_t end) {
     GuestPtr<TextGlobals> t = TextState();
     t->grid[row][kind] = table;

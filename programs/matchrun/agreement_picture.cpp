@@ -14,10 +14,14 @@ enum class Cell { kAgree, kDiffer, kOnlyA, kOnlyB };
 
 const char* Colour(Cell c) {
     switch (c) {
-        case Cell::kAgree: return "#4a9a4a";
-        case Cell::kDiffer: return "#c84040";
-        case Cell::kOnlyA: return "#e0a030";
-        case Cell::kOnlyB: return "#3070c0";
+        case Cell::kAgree:
+            return "#4a9a4a";
+        case Cell::kDiffer:
+            return "#c84040";
+        case Cell::kOnlyA:
+            return "#e0a030";
+        case Cell::kOnlyB:
+            return "#3070c0";
     }
     return "#999";
 }
@@ -98,14 +102,14 @@ bool WriteAgreementPicture(const std::string& path, const std::vector<FrameRegio
     }
     auto drawRow = [&](size_t at, const std::string& label, const std::vector<Cell>* row) {
         const int y = kTop + kRow * static_cast<int>(at);
-        svg += fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"end\">{}</text>\n", kLeft - 6, y + 10,
-                           Escape(label));
+        svg += fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"end\">{}</text>\n", kLeft - 6, y + 10, Escape(label));
         for (size_t col = 0; col < frames.size(); ++col) {
             const Cell c = row ? (*row)[col] : Cell::kAgree;
-            svg += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"{}\"><title>frame {}: {}"
-                               "</title></rect>\n",
-                               kLeft + kCell * static_cast<int>(col), y + 1, kCell - 1, kRow - 2, Colour(c),
-                               frames[col].first->frame, Escape(label));
+            svg += fmt::format(
+                "<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"{}\"><title>frame {}: {}"
+                "</title></rect>\n",
+                kLeft + kCell * static_cast<int>(col), y + 1, kCell - 1, kRow - 2, Colour(c), frames[col].first->frame,
+                Escape(label));
         }
     };
     for (size_t r = 0; r < rows.size(); ++r) drawRow(r, rows[r], &cells[rows[r]]);
@@ -117,9 +121,10 @@ bool WriteAgreementPicture(const std::string& path, const std::vector<FrameRegio
                                                  {"in the second run only", Cell::kOnlyB}};
     int x = 10;
     for (const auto& [name, cell] : keys) {
-        svg += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"10\" height=\"10\" fill=\"{}\"/><text x=\"{}\" y=\"{}\">{}"
-                           "</text>\n",
-                           x, legend - 9, Colour(cell), x + 14, legend, name);
+        svg += fmt::format(
+            "<rect x=\"{}\" y=\"{}\" width=\"10\" height=\"10\" fill=\"{}\"/><text x=\"{}\" y=\"{}\">{}"
+            "</text>\n",
+            x, legend - 9, Colour(cell), x + 14, legend, name);
         x += 165;
     }
     svg += "</svg>\n";

@@ -61,12 +61,12 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
     if (!world.ok()) return out;
     // The handler table of the round loop.
     const Handler handlers[] = {
-        {1, GUEST_ADDRESS_OF(flow::SceneStateRoundStart)},  {2, GUEST_ADDRESS_OF(flow::SceneStateFight)},
-        {3, GUEST_ADDRESS_OF(flow::SceneStateRoundResult)}, {4, GUEST_ADDRESS_OF(flow::SceneStateReplay)},
-        {5, GUEST_ADDRESS_OF(flow::SceneStateRoundDecision)}, {6, GUEST_ADDRESS_OF(flow::SceneStateBoutOpening)},
+        {1, GUEST_ADDRESS_OF(flow::SceneStateRoundStart)},      {2, GUEST_ADDRESS_OF(flow::SceneStateFight)},
+        {3, GUEST_ADDRESS_OF(flow::SceneStateRoundResult)},     {4, GUEST_ADDRESS_OF(flow::SceneStateReplay)},
+        {5, GUEST_ADDRESS_OF(flow::SceneStateRoundDecision)},   {6, GUEST_ADDRESS_OF(flow::SceneStateBoutOpening)},
         {7, GUEST_ADDRESS_OF(flow::SceneStateFighterEntrance)}, {8, GUEST_ADDRESS_OF(flow::SceneStateCountdown)},
-        {11, GUEST_ADDRESS_OF(flow::SceneStateTransition)},   {16, GUEST_ADDRESS_OF(flow::SceneStateOpponentWait)},
-        {17, GUEST_ADDRESS_OF(flow::SceneStateOpponentSetup)}, {18, GUEST_ADDRESS_OF(flow::SceneStateOpponentIntro)},
+        {11, GUEST_ADDRESS_OF(flow::SceneStateTransition)},     {16, GUEST_ADDRESS_OF(flow::SceneStateOpponentWait)},
+        {17, GUEST_ADDRESS_OF(flow::SceneStateOpponentSetup)},  {18, GUEST_ADDRESS_OF(flow::SceneStateOpponentIntro)},
     };
     for (const Handler& h : handlers)
         guest::Store32(flow::kSceneStateHandlerTableAddress + 4 * static_cast<uint32_t>(h.state), h.routine);
@@ -77,13 +77,15 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::ResetMotionSlot), &AnswerZero);
     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::ResetFighterMotion), &AnswerZero);
     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::ResetFighterMotionNoStartPose), &AnswerZero);
-    out.standIns.push_back("the motion resets of the preparation, the entrance and the winner pose do nothing (the "
-                           "fixture banks hold no motions)");
+    out.standIns.push_back(
+        "the motion resets of the preparation, the entrance and the winner pose do nothing (the "
+        "fixture banks hold no motions)");
     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(flow::IsTransitionHoldNeeded), &AnswerZero);
     out.standIns.push_back("the transition needs no reload (the same fighters go on)");
     if (run.series)
-        out.standIns.push_back("the first round's opponent is beaten with end code 7 on frame 40 of its fight, fighter 0 "
-                               "taking the player's part (a bout of two players names none)");
+        out.standIns.push_back(
+            "the first round's opponent is beaten with end code 7 on frame 40 of its fight, fighter 0 "
+            "taking the player's part (a bout of two players names none)");
 
     // What the fighters' resets between rounds read, as the fighters' loads
     // leave it: the layer motion block (one entry) and each fighter's
@@ -130,15 +132,18 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
             f->characterData->dataBlock = data;
         }
     }
-    out.standIns.push_back("the fixture fighters get an empty layer motion block, info records and whole motion bank "
-                           "blocks");
+    out.standIns.push_back(
+        "the fixture fighters get an empty layer motion block, info records and whole motion bank "
+        "blocks");
 
     camera::StartCameraSystem();
     out.standIns.push_back("the camera system is started for the run (the headless fight has no camera)");
-    out.standIns.push_back("the fighters' life step runs from the run in the fight state (the headless fight's event "
-                           "step does not reach it)");
-    out.standIns.push_back("the fighters' feet stay unplanted after their resets (the fixture fighters have no skeleton "
-                           "model and the headless world no pose tables for the foot IK)");
+    out.standIns.push_back(
+        "the fighters' life step runs from the run in the fight state (the headless fight's event "
+        "step does not reach it)");
+    out.standIns.push_back(
+        "the fighters' feet stay unplanted after their resets (the fixture fighters have no skeleton "
+        "model and the headless world no pose tables for the foot IK)");
 
     // Image constants the round loop reads: the most life a fighter has (also
     // the pose's health mark) and the referee's health threshold.

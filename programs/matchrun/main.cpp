@@ -120,8 +120,8 @@ public:
 private:
     static std::string Line(const matchrun::CompareProgress& p) {
         const double rate = p.seconds > 0 ? p.done / p.seconds : 0;
-        std::string line = "frames " + std::to_string(p.done) + " of " + std::to_string(p.total) +
-                           ", desyncs so far " + std::to_string(p.desyncs);
+        std::string line = "frames " + std::to_string(p.done) + " of " + std::to_string(p.total) + ", desyncs so far " +
+                           std::to_string(p.desyncs);
         char tail[96];
         if (rate > 0 && p.done < p.total)
             std::snprintf(tail, sizeof tail, ", %.1f frames/s, about %s left", rate,
@@ -160,13 +160,13 @@ int main(int argc, char** argv) {
         "one state hash per frame; or compares two runs, a run with a stream printed before, two peers, or two "
         "snapshots.",
         "matchrun"};
-    auto* framesOpt = app.add_option("--frames", options.frames, "Frames to run (default 600; with --snapshot-at: "
-                                                                 "up to that frame)")
+    auto* framesOpt = app.add_option("--frames", options.frames,
+                                     "Frames to run (default 600; with --snapshot-at: "
+                                     "up to that frame)")
                           ->check(CLI::Range(1u, kMostFrames))
                           ->type_name("N");
-    auto* seedOpt = app.add_option("--seed", options.seed, "The pad script's seed")
-                        ->capture_default_str()
-                        ->type_name("S");
+    auto* seedOpt =
+        app.add_option("--seed", options.seed, "The pad script's seed")->capture_default_str()->type_name("S");
     auto* fillOpt = app.add_option("--fill", fill,
                                    "Fill heap blocks and guest stacks with byte B (0..255, decimal or 0x..) before use")
                         ->check(CLI::Range(0u, 255u))
@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
     auto* compareOpt = app.add_option("--compare-fill", compareFillText,
                                       "Two runs in processes of their own with fill bytes A and B (A,B: two different "
                                       "bytes); every frame's hashes must agree")
-                          ->type_name("A,B");
+                           ->type_name("A,B");
     auto* progressOpt = app.add_option("--progress", progressEvery,
                                        "With --compare-fill: a progress line on standard error every N frames (on a "
                                        "terminal the line is kept up to date without it)")
@@ -192,8 +192,8 @@ int main(int argc, char** argv) {
                                          "around it) in --snapshot-file")
                               ->check(CLI::Range(1u, kMostFrames))
                               ->type_name("F");
-    auto* snapshotFileOpt = app.add_option("--snapshot-file", snapshotPath, "Where --snapshot-at writes the state")
-                               ->type_name("PATH");
+    auto* snapshotFileOpt =
+        app.add_option("--snapshot-file", snapshotPath, "Where --snapshot-at writes the state")->type_name("PATH");
     auto* diffOpt = app.add_option("--diff", diffPaths,
                                    "List every place two snapshots differ, grouped by region; exit 1 when they do")
                         ->expected(2)
@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
     auto* pictureOpt = app.add_option("--picture", picturePath,
                                       "With --diff: draw where the snapshots' runs agree, frame by frame and region by "
                                       "region, as SVG")
-                          ->type_name("OUT.svg");
+                           ->type_name("OUT.svg");
     auto* peersOpt = app.add_flag("--peers", peers,
                                   "Two peers of an online fight: a session of the fake online service, then the lock "
                                   "step over the game-data endpoint on loopback");
@@ -286,7 +286,8 @@ int main(int argc, char** argv) {
     // The game's log lines (routines not built yet, bring-up steps) go to
     // standard error, once each, out of the hash stream's way.
     zuk::InitLoggingEarly();
-    zuk::SetAllLogLevels(static_cast<spdlog::level::level_enum>(zuk::ParseLogLevel(logLevel).value_or(int(spdlog::level::info))));
+    zuk::SetAllLogLevels(
+        static_cast<spdlog::level::level_enum>(zuk::ParseLogLevel(logLevel).value_or(int(spdlog::level::info))));
 
     if (!diffPaths.empty()) {
         matchrun::Snapshot a, b;
@@ -367,10 +368,9 @@ int main(int argc, char** argv) {
     if (first) std::printf("first desync at frame %u\n", *first);
     if (expected.size() < r.hashes.size()) {
         // Frames the expectation does not cover were not compared: no verdict on them.
-        std::printf("frames run: %zu, frames compared: %zu, desyncs among them: %u\n", r.hashes.size(),
-                    expected.size(), desyncs);
-        std::fprintf(stderr,
-                     "matchrun: '%s' covers %zu frames and the run %zu: frames %zu to %zu were not compared\n",
+        std::printf("frames run: %zu, frames compared: %zu, desyncs among them: %u\n", r.hashes.size(), expected.size(),
+                    desyncs);
+        std::fprintf(stderr, "matchrun: '%s' covers %zu frames and the run %zu: frames %zu to %zu were not compared\n",
                      expectPath.c_str(), expected.size(), r.hashes.size(), expected.size() + 1, r.hashes.size());
         return Finish(1);
     }

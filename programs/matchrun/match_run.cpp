@@ -70,9 +70,7 @@ public:
         Hashes(run)[n - 1] = hash;
         std::atomic_ref<uint32_t>(Done(run)).store(n, std::memory_order_release);
     }
-    uint32_t DoneFrames(int run) const {
-        return std::atomic_ref<uint32_t>(Done(run)).load(std::memory_order_acquire);
-    }
+    uint32_t DoneFrames(int run) const { return std::atomic_ref<uint32_t>(Done(run)).load(std::memory_order_acquire); }
     std::vector<uint64_t> Stream(int run) const {
         const uint64_t* h = Hashes(run);
         return std::vector<uint64_t>(h, h + DoneFrames(run));

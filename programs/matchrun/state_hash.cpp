@@ -56,8 +56,8 @@ namespace {
 // The bytes of p[0, n) equal to `a` or `b` as `mark`, the others as they
 // are, into `out`, 32 at a time where the processor has the instructions for
 // it; the count done (a multiple of 32).
-__attribute__((target("avx2"))) size_t ReplaceMarksWide(const uint8_t* p, uint8_t* out, size_t n, uint8_t a,
-                                                         uint8_t b, uint8_t mark) {
+__attribute__((target("avx2"))) size_t ReplaceMarksWide(const uint8_t* p, uint8_t* out, size_t n, uint8_t a, uint8_t b,
+                                                        uint8_t mark) {
     const __m256i first = _mm256_set1_epi8(static_cast<char>(a));
     const __m256i second = _mm256_set1_epi8(static_cast<char>(b));
     const __m256i as = _mm256_set1_epi8(static_cast<char>(mark));
@@ -196,8 +196,8 @@ const FieldEntry kFighterFields[] = {
 };
 
 constexpr GuestAddress kImageBegin = 0x82000000;
-constexpr GuestAddress kImageEnd = 0x82670000;  // the indirect-call table follows
-constexpr GuestAddress kPlatformPage = 0x00101000;   // the platform layer's page behind the heap's control record
+constexpr GuestAddress kImageEnd = 0x82670000;      // the indirect-call table follows
+constexpr GuestAddress kPlatformPage = 0x00101000;  // the platform layer's page behind the heap's control record
 
 // The fixed ranges that get their own names in the reports; the rest of the
 // image and of the data pages is hashed as "image data" and "data pages".
@@ -357,7 +357,7 @@ std::vector<PoolView> TaskPools() {
 struct NodeTables {
     GuestAddress nodes = 0;
     uint32_t count = 0;
-    uint32_t pass = 0;  // the pass of the tracker they were read in (0: none)
+    uint32_t pass = 0;        // the pass of the tracker they were read in (0: none)
     uint64_t generation = 0;  // moves whenever a value changes
     std::vector<uint8_t> free;
     std::vector<GuestAddress> link[2];  // next, prev
@@ -522,12 +522,12 @@ private:
         using game::framework::LevelEntry;
         using game::framework::TaskLevelRecord;
         for (int level = 0; level < game::framework::kTaskLevelCount; ++level) {
-            const GuestAddress record = m + static_cast<GuestAddress>(offsetof(TaskManager, levels) +
-                                                                       level * sizeof(TaskLevelRecord));
+            const GuestAddress record =
+                m + static_cast<GuestAddress>(offsetof(TaskManager, levels) + level * sizeof(TaskLevelRecord));
             const int32_t count = std::clamp(static_cast<int32_t>(guest::Load32(record)), 0, 4);
             for (int32_t k = 0; k < 4; ++k) {
-                const GuestAddress entry = record + static_cast<GuestAddress>(offsetof(TaskLevelRecord, entries) +
-                                                                              k * sizeof(LevelEntry));
+                const GuestAddress entry =
+                    record + static_cast<GuestAddress>(offsetof(TaskLevelRecord, entries) + k * sizeof(LevelEntry));
                 if (k >= count) {
                     Zero(entry, sizeof(LevelEntry));  // never read
                     continue;
@@ -571,7 +571,8 @@ private:
     std::vector<Rewrite>& out_;
     std::vector<PoolView> pools_;
     std::vector<NodeTables*> tables_;
-    std::vector<std::array<std::vector<uint32_t>, 2>> walks_;  // per pool, along next and prev: where each free node's walk ends (0: not yet)
+    std::vector<std::array<std::vector<uint32_t>, 2>>
+        walks_;  // per pool, along next and prev: where each free node's walk ends (0: not yet)
     std::vector<uint32_t> passed_;
 };
 
@@ -988,7 +989,8 @@ private:
         uint8_t* out = scratch_;
         size_t i = 0;
 #if defined(__x86_64__)
-        if (kWideMarks && marks_.size() <= 2) i = ReplaceMarksWide(p, out, n, marks_[0], marks_.back(), kNeverWrittenMark);
+        if (kWideMarks && marks_.size() <= 2)
+            i = ReplaceMarksWide(p, out, n, marks_[0], marks_.back(), kNeverWrittenMark);
 #endif
 #if defined(__SSE4_1__)
         // Sixteen bytes at a time: each equal to one of (at most two) marks becomes the mark.
@@ -1037,7 +1039,8 @@ private:
     alignas(16) uint8_t scratch_[kPiece];
     alignas(16) uint8_t composed_[kPiece];
     const NormalImage* normal_ = nullptr;
-    uint64_t pieces_[WrittenPages::kGroupPages + 1];  // a group's pieces: its pages, and one more where it starts within one
+    uint64_t
+        pieces_[WrittenPages::kGroupPages + 1];  // a group's pieces: its pages, and one more where it starts within one
 };
 
 // The region hashes of `ranges`, whose bytes `bytesOf(i)` gives (with
@@ -1157,11 +1160,13 @@ FrameRegions HashRegions(uint32_t frame, const MarkBytes& marks) {
     const game::platform::DecompressWorkerHold still;
     const std::vector<HashRange> ranges = CollectHashRanges(!marks.empty());
     PageKnowledge pages(ranges);
-    return HashRegionsOf(frame, ranges, marks, [&](size_t i) { return guest::HostPtr(ranges[i].begin); }, &pages);
+    return HashRegionsOf(
+        frame, ranges, marks, [&](size_t i) { return guest::HostPtr(ranges[i].begin); }, &pages);
 }
 
 FrameRegions HashRegions(const Snapshot& s) {
-    return HashRegionsOf(s.frame, s.ranges, s.marks, [&](size_t i) { return s.bytes[i].data(); }, nullptr);
+    return HashRegionsOf(
+        s.frame, s.ranges, s.marks, [&](size_t i) { return s.bytes[i].data(); }, nullptr);
 }
 
 SavedState SaveState(const MarkBytes& marks) {
@@ -1170,7 +1175,8 @@ SavedState SaveState(const MarkBytes& marks) {
     // A range hashed in its normal form is restored from the guest bytes it had.
     const game::platform::DecompressWorkerHold still;
     for (const HashRange& r : s.hashed.ranges)
-        if (r.normal) s.raw.push_back({r.begin, {guest::HostPtr(r.begin), guest::HostPtr(r.begin) + (r.end - r.begin)}});
+        if (r.normal)
+            s.raw.push_back({r.begin, {guest::HostPtr(r.begin), guest::HostPtr(r.begin) + (r.end - r.begin)}});
     return s;
 }
 

@@ -34,7 +34,7 @@ struct PageMapScan {
         returnMask;
 };
 constexpr unsigned long kPageMapScan = _IOWR('f', 16, PageMapScan);
-constexpr uint64_t kScanCheckAsync = 1u << 1;       // fail unless the range is tracked asynchronously
+constexpr uint64_t kScanCheckAsync = 1u << 1;  // fail unless the range is tracked asynchronously
 constexpr uint64_t kPageIsWritten = 1u << 1;
 
 uint64_t HostAddress(guest::GuestAddress a) { return reinterpret_cast<uintptr_t>(guest::HostPtr(a)); }

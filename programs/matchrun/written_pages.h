@@ -38,8 +38,8 @@ public:
         uint64_t key;
         uint64_t digest;
         bool known;
-        bool piecesKnown;  // the pieces kept for the page are valid (see PieceDigest)
-        uint8_t lastPiece;  // the slot of the piece replaced last
+        bool piecesKnown;      // the pieces kept for the page are valid (see PieceDigest)
+        uint8_t lastPiece;     // the slot of the piece replaced last
         uint32_t lastWritten;  // the last pass that found the page written
     };
 
@@ -121,7 +121,8 @@ private:
     std::vector<std::unique_ptr<Chunk>> chunks_;
     std::vector<uint32_t> registered_;  // chunk numbers, in the order registered
     std::vector<std::pair<guest::GuestAddress, guest::GuestAddress>> lastPages_;  // the last pass's pages
-    std::vector<std::pair<guest::GuestAddress, guest::GuestAddress>> spans_, parts_;  // a pass's, kept for their storage
+    std::vector<std::pair<guest::GuestAddress, guest::GuestAddress>> spans_,
+        parts_;                     // a pass's, kept for their storage
     mutable size_t sinceHint_ = 0;  // the span of lastPages_ WrittenSince found last
 };
 

@@ -37,7 +37,7 @@ struct ServiceSession {
     uint8_t exchangeKey[kExchangeKeyBytes] = {};
     uint8_t key[kSessionKeyBytes] = {};  // what both ends seal their datagrams with
     uint64_t nonce = 0;
-    uint32_t hostAddress = 0;            // host order, in 127/8
+    uint32_t hostAddress = 0;  // host order, in 127/8
     uint64_t hostXuid = 0;
     uint64_t hostMachine = 0;
     char hostName[kHostNameBytes] = {};  // zero-terminated within its bytes
@@ -45,11 +45,11 @@ struct ServiceSession {
     uint32_t publicSlots = 0;
     uint32_t privateSlots = 0;
     uint8_t started = 0;
-    uint8_t listening = 0;               // the host's quality-of-service listener is on
+    uint8_t listening = 0;  // the host's quality-of-service listener is on
     std::vector<SessionValue> contexts;
     std::vector<SessionValue> properties;
     std::vector<SessionMember> members;
-    std::vector<uint64_t> registrants;   // machine ids
+    std::vector<uint64_t> registrants;  // machine ids
 };
 
 // The file form of a session. DecodeSession refuses (false) whatever is not

@@ -18,7 +18,7 @@ namespace {
 // corner, the console takes the lower part of the screen, the settings the upper left and the
 // achievements the upper right, below the statistics.
 constexpr float kMargin = 10.0f;
-constexpr float kConsoleShare = 0.4f;       // of the height, at the bottom
+constexpr float kConsoleShare = 0.4f;        // of the height, at the bottom
 constexpr float kStatisticsHeight = 120.0f;  // room kept for the statistics box
 // The statistics' graph of the game's frame times.
 constexpr float kGraphWidth = 200.0f;

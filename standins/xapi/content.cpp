@@ -445,7 +445,8 @@ uint32_t MakeStaging(const fs::path& staging) {
 void RemoveStaging(const fs::path& staging) {
     std::error_code ec;
     fs::remove_all(staging, ec);
-    if (ec) ZUK_LOG_WARN("io", "content: the staging folder {} could not be removed: {}", staging.string(), ec.message());
+    if (ec)
+        ZUK_LOG_WARN("io", "content: the staging folder {} could not be removed: {}", staging.string(), ec.message());
 }
 
 // Unpacks a package's saves into its staging folder, each from its current

@@ -38,7 +38,6 @@ struct OnlineState {
 constexpr uint32_t kAltFriendEntryBytes = 120;
 constexpr uint32_t kFailed = 0x80004005;
 
-
 OnlineState& State() {
     static OnlineState state;
     return state;

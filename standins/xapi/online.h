@@ -76,8 +76,8 @@ uint32_t GetConsoleLocale();  // guest 0x82209668
 uint32_t EnumerateAltFriends(GuestAddress list, uint32_t capacity);  // guest 0x82236A18
 // The alternative friends screen and the platform's friends and gamer-card
 // screens; each is recorded and answers 0.
-uint32_t ShowAltFriendsUI(uint32_t user);                        // guest 0x82236A48
-uint32_t XamShowFriendsUI(uint32_t user);                        // guest 0x82208D20
+uint32_t ShowAltFriendsUI(uint32_t user);                          // guest 0x82236A48
+uint32_t XamShowFriendsUI(uint32_t user);                          // guest 0x82208D20
 uint32_t XamShowGamerCardUIForXUID(uint32_t user, uint64_t xuid);  // guest 0x82208D28
 // The Ethernet link status; nonzero while the cable is connected.
 uint32_t GetEthernetLinkStatus();  // guest 0x82233A88
@@ -94,8 +94,20 @@ void PumpOnlineService();
 // The calls a test can make fail: the next `count` calls answer (or complete
 // with) `status`.
 enum class OnlineCall {
-    kCreate, kJoinLocal, kJoinRemote, kLeave, kStart, kEnd, kDelete, kRegister, kSearch, kQosLookup,
-    kStatsEnumerate, kStatsRead, kFriends, kStatsWrite  // the statistics service (stats_service.h)
+    kCreate,
+    kJoinLocal,
+    kJoinRemote,
+    kLeave,
+    kStart,
+    kEnd,
+    kDelete,
+    kRegister,
+    kSearch,
+    kQosLookup,
+    kStatsEnumerate,
+    kStatsRead,
+    kFriends,
+    kStatsWrite  // the statistics service (stats_service.h)
 };
 void FailOnlineCall(OnlineCall call, uint32_t status, uint32_t count = 1);
 // For the service's other parts: the status an injected failure gives `call`, else `otherwise`.
@@ -145,7 +157,7 @@ uint32_t XSessionJoinLocal(int32_t handle, uint32_t count, GuestAddress users, G
 uint32_t XSessionLeaveLocal(int32_t handle, uint32_t count, GuestAddress users, GuestAddress overlapped);
 uint32_t XSessionEnd(int32_t handle, GuestAddress overlapped);
 uint32_t XSessionStart(int32_t handle, uint32_t flags, GuestAddress overlapped);  // guest 0x82233FD8
-uint32_t XSessionDelete(int32_t handle, GuestAddress overlapped);                // guest 0x82233C40
+uint32_t XSessionDelete(int32_t handle, GuestAddress overlapped);                 // guest 0x82233C40
 // Registers this console for `nonce`; without a buffer it answers 122 and the
 // byte count it needs in `sizeWord`.
 uint32_t XSessionArbitrationRegister(int32_t handle, uint32_t flags, uint64_t nonce, GuestAddress sizeWord,
@@ -157,9 +169,9 @@ uint32_t XSessionCreate(uint32_t flags, uint32_t user, uint32_t publicSlots, uin
 // Searches sessions; without a buffer it answers 122 and the byte count it needs in `sizeWord`.
 uint32_t XSessionSearch(uint32_t procedure, uint32_t user, uint32_t maxResults, uint32_t propertyCount,
                         uint32_t contextCount, GuestAddress properties, GuestAddress contexts, GuestAddress sizeWord,
-                        GuestAddress results, GuestAddress overlapped);  // guest 0x82234128
-void XUserSetContext(uint32_t user, uint32_t id, uint32_t value);                               // guest 0x82208998
-void XUserSetProperty(uint32_t user, uint32_t id, uint32_t bytes, GuestAddress value);          // guest 0x82208A58
+                        GuestAddress results, GuestAddress overlapped);                 // guest 0x82234128
+void XUserSetContext(uint32_t user, uint32_t id, uint32_t value);                       // guest 0x82208998
+void XUserSetProperty(uint32_t user, uint32_t id, uint32_t bytes, GuestAddress value);  // guest 0x82208A58
 // Translates a host's network address record within a session to its address word; 0 on success.
 int32_t NetDll_XNetXnAddrToInAddr(uint32_t caller, GuestAddress address, GuestAddress sessionId,
                                   GuestAddress addressWord);  // guest 0x822339C0
@@ -168,7 +180,7 @@ int32_t NetDll_XNetXnAddrToInAddr(uint32_t caller, GuestAddress address, GuestAd
 int32_t NetDll_XNetQosLookup(uint32_t caller, uint32_t count, GuestAddress addresses, GuestAddress sessionIds,
                              GuestAddress keys, uint32_t gatewayCount, GuestAddress gateways, GuestAddress services,
                              uint32_t probes, uint32_t bitsPerSecond, uint32_t flags, uint32_t event,
-                             GuestAddress result);  // guest 0x82233A08
+                             GuestAddress result);                    // guest 0x82233A08
 int32_t NetDll_XNetQosRelease(uint32_t caller, GuestAddress result);  // guest 0x82233A68
 // Starts or stops (flags 16) the quality-of-service listener of a session id.
 int32_t NetDll_XNetQosListen(uint32_t caller, GuestAddress sessionId, GuestAddress data, uint32_t dataBytes,

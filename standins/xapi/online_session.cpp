@@ -53,8 +53,7 @@ constexpr uint32_t kDefaultRoundTripMs = 30;
 constexpr size_t kMaxPending = 16;
 // Room a search answer asks for per result: its entry, every property of a
 // session with the host's two, the contexts and the host's wide name.
-constexpr uint32_t kSearchBytesPerResult = kResultEntryBytes +
-                                           kPropertyBytes * (zuk::online::kMaxSessionValues + 2) +
+constexpr uint32_t kSearchBytesPerResult = kResultEntryBytes + kPropertyBytes * (zuk::online::kMaxSessionValues + 2) +
                                            8 * zuk::online::kMaxSessionValues + 2 * zuk::online::kHostNameBytes;
 constexpr uint32_t kRegistrationBytes =
     8 + (kRegistrantBytes + 8) * static_cast<uint32_t>(zuk::online::kMaxSessionMembers);
@@ -83,10 +82,10 @@ struct SessionState {
     uint32_t asyncPumps = 2;
     std::array<PendingCall, kMaxPending> pending{};
     size_t pendingCount = 0;
-    std::map<uint32_t, LocalEnd> ends;                        // by session handle
+    std::map<uint32_t, LocalEnd> ends;                             // by session handle
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> properties;  // (user, id) -> value
     std::map<OnlineCall, std::pair<uint32_t, uint32_t>> failures;  // call -> (status, count)
-    std::map<uint32_t, uint32_t> roundTrips;                  // address -> ms
+    std::map<uint32_t, uint32_t> roundTrips;                       // address -> ms
     std::vector<QosListenCall> listens;
     std::map<GuestAddress, GuestAddress> qosCopies;  // QoS result -> its copy of the addresses
     uint64_t lastPresence = 0;
@@ -137,10 +136,10 @@ uint32_t Answer(SessionState& s, GuestAddress block, uint32_t status, uint32_t i
 
 void WriteTitleAddress(GuestAddress at, uint32_t address) {
     std::memset(HostPtr(at), 0, kTitleAddressBytes);
-    Store32(at, address);       // the address on the local network
-    Store32(at + 4, address);   // the address the service sees
+    Store32(at, address);      // the address on the local network
+    Store32(at + 4, address);  // the address the service sees
     Store16(at + 8, kSessionMessagePort);
-    Store8(at + 10, 0x02);      // a locally administered hardware address from the IPv4 one
+    Store8(at + 10, 0x02);  // a locally administered hardware address from the IPv4 one
     Store32(at + 12, address);
 }
 
@@ -164,7 +163,8 @@ void Complete(SessionState& s, PendingCall& call) {
             Store8(target, static_cast<uint8_t>(kQosComplete | (answered ? kQosAnswered : 0)));
             if (answered) {
                 auto it = s.roundTrips.find(address);
-                Store16(target + 14, static_cast<uint16_t>(it != s.roundTrips.end() ? it->second : kDefaultRoundTripMs));
+                Store16(target + 14,
+                        static_cast<uint16_t>(it != s.roundTrips.end() ? it->second : kDefaultRoundTripMs));
             }
         }
         Store32(call.qos + 4, 0);

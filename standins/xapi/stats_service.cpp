@@ -28,7 +28,7 @@ namespace {
 constexpr uint32_t kBufferTooSmall = 122;
 constexpr uint32_t kInvalidArgument = 0x80070057;
 constexpr uint8_t kTypeInt64 = 2;
-constexpr uint32_t kMostRows = 0x10000;          // no enumeration or read asks for more
+constexpr uint32_t kMostRows = 0x10000;  // no enumeration or read asks for more
 constexpr uint32_t kMostFriends = 100;
 
 struct Board {
@@ -89,7 +89,6 @@ Board& LoadBoard(StatsState& s, uint32_t viewId) {
 void StoreBoard(uint32_t viewId, const Board& board) {
     WriteOnlineServiceFile(BoardFileName(viewId), EncodeStatsBoard(viewId, board.rows));
 }
-
 
 uint32_t ResultBytes(uint32_t rows) {
     return kStatsHeaderBytes + kStatsViewBytes + rows * (kStatsRowBytes + kStatsColumns * kStatsColumnBytes);
@@ -237,8 +236,9 @@ uint32_t XamUserCreateStatsEnumerator(uint32_t, uint32_t rankStart, uint32_t row
 }
 GUEST_ROUTINE_AT(0x82208BE0, XamUserCreateStatsEnumerator);
 
-uint32_t ReadStatsByXuids(uint32_t, uint32_t count, GuestAddress xuids, uint32_t viewRequestCount, GuestAddress viewRequests,
-                          GuestAddress sizeWord, GuestAddress results, GuestAddress overlapped) {
+uint32_t ReadStatsByXuids(uint32_t, uint32_t count, GuestAddress xuids, uint32_t viewRequestCount,
+                          GuestAddress viewRequests, GuestAddress sizeWord, GuestAddress results,
+                          GuestAddress overlapped) {
     if (count == 0 || count > kMostRows || xuids == 0 || viewRequestCount == 0 || viewRequests == 0 || sizeWord == 0)
         return kInvalidArgument;
     const uint32_t needed = ResultBytes(count);

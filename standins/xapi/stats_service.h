@@ -21,8 +21,8 @@ using guest::GuestAddress;
 inline constexpr uint32_t kStatsColumns = 3;
 inline constexpr uint32_t kStatsRowBytes = 48;
 inline constexpr uint32_t kStatsColumnBytes = 24;
-inline constexpr uint32_t kStatsHeaderBytes = 8;   // view count, first view
-inline constexpr uint32_t kStatsViewBytes = 16;    // view id, total rows, rows returned, rows
+inline constexpr uint32_t kStatsHeaderBytes = 8;  // view count, first view
+inline constexpr uint32_t kStatsViewBytes = 16;   // view id, total rows, rows returned, rows
 inline constexpr uint32_t kFriendRecordBytes = 196;
 inline constexpr uint32_t kStatsRatingProperty = 0x20000001;
 
@@ -31,7 +31,7 @@ inline constexpr uint32_t kStatsRatingProperty = 0x20000001;
 struct StatsBoardRow {
     uint64_t xuid = 0;
     int64_t rating = 0;
-    std::string name;             // up to 16 bytes reach the platform row (unterminated when 16)
+    std::string name;  // up to 16 bytes reach the platform row (unterminated when 16)
     int64_t columns[kStatsColumns] = {};
 };
 // The rows of board `viewId`, replacing what it held.
@@ -77,8 +77,8 @@ uint32_t XamUserCreateStatsEnumerator(uint32_t title, uint32_t rankStart, uint32
 // board: one row each, rank 0 for an id the board does not hold. With no
 // buffer, or one smaller than `sizeWord` says is needed, answers 122 with
 // the size in `sizeWord`.
-uint32_t ReadStatsByXuids(uint32_t title, uint32_t count, GuestAddress xuids, uint32_t viewRequestCount, GuestAddress viewRequests,
-                          GuestAddress sizeWord, GuestAddress results,
+uint32_t ReadStatsByXuids(uint32_t title, uint32_t count, GuestAddress xuids, uint32_t viewRequestCount,
+                          GuestAddress viewRequests, GuestAddress sizeWord, GuestAddress results,
                           GuestAddress overlapped);  // guest 0x82208B08
 // Opens an enumerator of the friends of `user` (the friends the voice stand-in
 // holds), at most `count` records of 196 bytes (the user id in the first 8).

@@ -49,13 +49,13 @@ void ScriptLocalChat(uint32_t user, const std::vector<uint8_t>& bytes);
 
 // ---- what tests read ----
 struct VoiceEngineRecord {
-    uint32_t created = 0;            // engine creations
-    uint32_t localMask = 0;          // registered local talkers, bit = user index
-    std::vector<uint64_t> remotes;   // registered remote talkers, in order
-    uint32_t modeCalls = 0;          // processing-mode settings
+    uint32_t created = 0;           // engine creations
+    uint32_t localMask = 0;         // registered local talkers, bit = user index
+    std::vector<uint64_t> remotes;  // registered remote talkers, in order
+    uint32_t modeCalls = 0;         // processing-mode settings
     uint32_t lastMode = 0;
-    uint32_t platformWord = 0;       // from the creation parameters
-    uint32_t droppedBytes = 0;       // submitted bytes past a capture or for an unknown talker
+    uint32_t platformWord = 0;  // from the creation parameters
+    uint32_t droppedBytes = 0;  // submitted bytes past a capture or for an unknown talker
 };
 VoiceEngineRecord GetVoiceEngineRecord();
 std::vector<uint8_t> SubmittedVoice(uint64_t xuid);

@@ -41,14 +41,14 @@ constexpr uint32_t kWarmUpFrames = 10;
 struct BoutCounts {
     bool ran = false;
     uint32_t counted = 0;
-    uint32_t firstCounted = 0;          // the bout's frame (1-based) the count began at
+    uint32_t firstCounted = 0;  // the bout's frame (1-based) the count began at
     long guest = 0;
     long host = 0;
-    uint32_t firstAllocatingFrame = 0;  // the bout's frame, 0 none
+    uint32_t firstAllocatingFrame = 0;   // the bout's frame, 0 none
     uint32_t allocatingFrames[16] = {};  // the first allocating frames (the bout's), with their state
     int32_t allocatingStates[16] = {};
     uint32_t allocatingCount = 0;
-    int32_t statesSeen[16] = {};        // the scene states of the counted frames, in order
+    int32_t statesSeen[16] = {};  // the scene states of the counted frames, in order
     uint32_t stateCount = 0;
 };
 
@@ -116,7 +116,8 @@ TEST(BoutAllocation, SixHundredFramesOfTheRunningMatchAllocateNothing) {
     EXPECT_EQ(c.host, 0) << "host allocations";
     EXPECT_EQ(c.firstAllocatingFrame, 0u) << "the first frame that allocated";
     for (uint32_t i = 0; i < c.allocatingCount; ++i)
-        ADD_FAILURE() << "frame " << c.allocatingFrames[i] << " (scene state " << c.allocatingStates[i] << ") allocated";
+        ADD_FAILURE() << "frame " << c.allocatingFrames[i] << " (scene state " << c.allocatingStates[i]
+                      << ") allocated";
 }
 
 }  // namespace

@@ -38,14 +38,14 @@
 namespace game::frontend::testing {
 namespace {
 
-constexpr int32_t kFrontEndMode = 3;                  // the test table's front-end mode
-constexpr int32_t kHubMode = 4;                       // and its hub mode
-constexpr int32_t kStartMenuMode = 34;                // the start menu's job mode (the hub's list 0 follows it)
+constexpr int32_t kFrontEndMode = 3;                    // the test table's front-end mode
+constexpr int32_t kHubMode = 4;                         // and its hub mode
+constexpr int32_t kStartMenuMode = 34;                  // the start menu's job mode (the hub's list 0 follows it)
 constexpr GuestAddress kStartMenuModeEnd = 0x9FFF0710;  // the job mode's end: asks for the hub's mode
-constexpr int16_t kFrontEndAction = 13;               // the hub's action that starts game mode 14 there
-constexpr int16_t kTitleAction = 14;                  // the other entries' action: back to the title
-constexpr int kHubMoveFrame = 115;                    // the script's one cursor move, on the hub
-constexpr GuestAddress kAvailable = 0x9FFF0704;       // the hub entry's availability
+constexpr int16_t kFrontEndAction = 13;                 // the hub's action that starts game mode 14 there
+constexpr int16_t kTitleAction = 14;                    // the other entries' action: back to the title
+constexpr int kHubMoveFrame = 115;                      // the script's one cursor move, on the hub
+constexpr GuestAddress kAvailable = 0x9FFF0704;         // the hub entry's availability
 constexpr GuestAddress kListCursor = 0x9FFF0708, kSetListCursor = 0x9FFF070C;  // the list class's slots 4 and 2
 constexpr int32_t kMatchMode = 7;
 constexpr GuestAddress kMatchModeStart = 0x9FFF0700;  // a start routine of the test's own

@@ -121,8 +121,8 @@ std::set<GuestAddress> LiveBlocks() {
 }
 
 struct SideRun {
-    uint32_t started = 0;          // the operation started the fighters
-    uint32_t listsShown = 0;       // result lists the operation opened
+    uint32_t started = 0;     // the operation started the fighters
+    uint32_t listsShown = 0;  // result lists the operation opened
     int32_t fightersCode = -1, fightersPad = -1;
     uint32_t ownSeed = 0, matchSeed = 0;
     uint32_t hashCount = 0;
@@ -149,7 +149,8 @@ SideRun RunSide(int side, Joiner joiner, const std::string& folder, uint16_t por
     const GuestAddress update = GUEST_ADDRESS_OF(game::online::UpdateOperationTask);
     const GuestAddress end = GUEST_ADDRESS_OF(game::online::EndOperationTask);
     PlaceKindTable(kHostTable, update, end, GUEST_ADDRESS_OF(game::online::BeginHostSession),
-                   GUEST_ADDRESS_OF(game::online::PollInviteFriends), GUEST_ADDRESS_OF(game::online::CompleteWithResult4));
+                   GUEST_ADDRESS_OF(game::online::PollInviteFriends),
+                   GUEST_ADDRESS_OF(game::online::CompleteWithResult4));
     PlaceKindTable(kQuickTable, update, end, GUEST_ADDRESS_OF(game::online::BeginQuickMatchDefault),
                    GUEST_ADDRESS_OF(game::online::PollCancel), GUEST_ADDRESS_OF(game::online::CompleteWithResult4));
     PlaceKindTable(kBrowseTable, update, GUEST_ADDRESS_OF(game::online::EndBrowseTask),
@@ -160,18 +161,15 @@ SideRun RunSide(int side, Joiner joiner, const std::string& folder, uint16_t por
     // The lobby's screens, the statistics upload and the system hub's
     // sub-state are not the fight's concern: the same stand-ins on both sides.
     using zuk::runtime::ReplaceRoutine;
-    for (GuestAddress a : {GUEST_ADDRESS_OF(game::online::CreateWaitCaptionA),
-                           GUEST_ADDRESS_OF(game::online::CreateWaitCaptionB),
-                           GUEST_ADDRESS_OF(game::online::CreatePromptPanel),
-                           GUEST_ADDRESS_OF(game::online::InitMessageDialog)})
+    for (GuestAddress a :
+         {GUEST_ADDRESS_OF(game::online::CreateWaitCaptionA), GUEST_ADDRESS_OF(game::online::CreateWaitCaptionB),
+          GUEST_ADDRESS_OF(game::online::CreatePromptPanel), GUEST_ADDRESS_OF(game::online::InitMessageDialog)})
         ReplaceRoutine(a, &NoPanel);
-    for (GuestAddress a : {GUEST_ADDRESS_OF(game::online::DrawScreenHeaderAndPrompts),
-                           GUEST_ADDRESS_OF(game::online::RefreshLobbyListCursors),
-                           GUEST_ADDRESS_OF(game::frontend::FindScreenById),
-                           GUEST_ADDRESS_OF(game::frontend::RefreshPlayerPadEntry),
-                           GUEST_ADDRESS_OF(game::progress::UploadOnlineRecord),
-                           GUEST_ADDRESS_OF(game::progress::IsStorageRequestPending),
-                           GUEST_ADDRESS_OF(game::flow::SetSystemSubState)})
+    for (GuestAddress a :
+         {GUEST_ADDRESS_OF(game::online::DrawScreenHeaderAndPrompts),
+          GUEST_ADDRESS_OF(game::online::RefreshLobbyListCursors), GUEST_ADDRESS_OF(game::frontend::FindScreenById),
+          GUEST_ADDRESS_OF(game::frontend::RefreshPlayerPadEntry), GUEST_ADDRESS_OF(game::progress::UploadOnlineRecord),
+          GUEST_ADDRESS_OF(game::progress::IsStorageRequestPending), GUEST_ADDRESS_OF(game::flow::SetSystemSubState)})
         ReplaceRoutine(a, &AnswerZero);
     ReplaceRoutine(GUEST_ADDRESS_OF(game::flow::StartFightersForMatch), &RecordFightersStart);
     ReplaceRoutine(GUEST_ADDRESS_OF(game::online::CreateSearchResultList), &CountList);
@@ -233,8 +231,7 @@ SideRun RunSide(int side, Joiner joiner, const std::string& folder, uint16_t por
 
     const GuestAddress match = console.CreateMatch();
     GuestPtr<game::online::NetMatch> m(match);
-    for (int i = 0; i < 2; ++i)
-        game::online::SetNetPadMatch(GuestPtr<game::online::NetPad>(world.NetPadAddress(i)), m);
+    for (int i = 0; i < 2; ++i) game::online::SetNetPadMatch(GuestPtr<game::online::NetPad>(world.NetPadAddress(i)), m);
     std::vector<GuestAddress> transport;
     for (GuestAddress block : LiveBlocks())
         if (!before.count(block)) transport.push_back(block);
@@ -243,9 +240,9 @@ SideRun RunSide(int side, Joiner joiner, const std::string& folder, uint16_t por
     // Each machine's own words: the online manager's word, and in the fighter
     // records the cards' name words (addresses of names in each machine's
     // own session entries).
-    std::vector<matchrun::ExcludedRange> local = {
-        {"online manager word", game::online::kOnlineManagerWord, game::online::kOnlineManagerWord + 4,
-         "the online layer's objects are each machine's own"}};
+    std::vector<matchrun::ExcludedRange> local = {{"online manager word", game::online::kOnlineManagerWord,
+                                                   game::online::kOnlineManagerWord + 4,
+                                                   "the online layer's objects are each machine's own"}};
     for (int i = 0; i < 2; ++i) {
         const GuestAddress f = game::fight::GetFighterRecord(i).Address();
         const GuestAddress name = f + offsetof(game::fight::FighterRecord, card);
@@ -325,7 +322,8 @@ TEST_P(OperationPeersDeterminism, TheLobbysOperationsStartTwoFightsThatHashAlike
         matchrun::Snapshot a, b;
         std::string where = "the snapshots could not be read";
         if (matchrun::ReadSnapshot(folder + "/side0.snap", a) && matchrun::ReadSnapshot(folder + "/side1.snap", b))
-            where = matchrun::DescribeFirstDifference(a, b) + "\n" + matchrun::FormatDifferences(a, matchrun::ListDifferences(a, b), 20);
+            where = matchrun::DescribeFirstDifference(a, b) + "\n" +
+                    matchrun::FormatDifferences(a, matchrun::ListDifferences(a, b), 20);
         ADD_FAILURE() << "the fights part at frame " << first + 1 << " (after frame " << kSnapshotFrame << ": " << where
                       << ")";
     }
@@ -333,7 +331,8 @@ TEST_P(OperationPeersDeterminism, TheLobbysOperationsStartTwoFightsThatHashAlike
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, OperationPeersDeterminism,
-                         ::testing::Values(Road{"QuickMatch", Joiner::kQuickMatch}, Road{"ListPick", Joiner::kListPick}),
+                         ::testing::Values(Road{"QuickMatch", Joiner::kQuickMatch},
+                                           Road{"ListPick", Joiner::kListPick}),
                          [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -309,7 +309,8 @@ TEST_F(StateHashTest, EveryDifferenceIsListedByRegion) {
     ASSERT_EQ(freed.size(), 1u);
     EXPECT_TRUE(freed[0].onlyInA);
     EXPECT_EQ(freed[0].region, heap);
-    EXPECT_EQ(matchrun::FormatDifferences(before, matchrun::ListDifferences(before, before)), "the snapshots are equal");
+    EXPECT_EQ(matchrun::FormatDifferences(before, matchrun::ListDifferences(before, before)),
+              "the snapshots are equal");
 }
 
 TEST_F(StateHashTest, RegionHashesMoveOnlyWithTheirRegion) {

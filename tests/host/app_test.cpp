@@ -51,7 +51,7 @@ uint32_t AppTestPresentFrames() {
         if (i > 0) std::this_thread::sleep_for(kFramePause);
         d3d::D3DSwap(device, front, 0);
     }
-    d3d::D3DSwap(0, front, 0);  // refused: no device, no frame
+    d3d::D3DSwap(0, front, 0);   // refused: no device, no frame
     d3d::D3DSwap(device, 0, 0);  // refused: no front buffer
     return 0;
 }
@@ -574,11 +574,12 @@ TEST_F(AppTest, TheRunEndsCountingTheRoutinesNotBuiltYet) {
     }
     const std::string name =
         fmt::format("zuk::testing::AppTestNotBuiltYet ({:08X})", GUEST_ADDRESS_OF(AppTestNotBuiltYet));
-    EXPECT_EQ(lines, (std::vector<std::pair<spdlog::level::level_enum, std::string>>{
-                         {spdlog::level::debug, "Call to a routine not built yet: " + name},
-                         {spdlog::level::info, "Execution complete"},
-                         {spdlog::level::info, "Routines not built yet reached: 1 (each named in the log at debug level)"},
-                         {spdlog::level::debug, "Not built yet: " + name}}));
+    EXPECT_EQ(lines,
+              (std::vector<std::pair<spdlog::level::level_enum, std::string>>{
+                  {spdlog::level::debug, "Call to a routine not built yet: " + name},
+                  {spdlog::level::info, "Execution complete"},
+                  {spdlog::level::info, "Routines not built yet reached: 1 (each named in the log at debug level)"},
+                  {spdlog::level::debug, "Not built yet: " + name}}));
 }
 
 // A graphics system supplied by the title, with a chosen set-up status.

@@ -513,7 +513,7 @@ TEST_F(GraphicsStandinTest, SwapsOnOneThreadReachTheFrameStatisticsAnotherReads)
             d3d::D3DSwap(device_, front, 0);
             if (i % 8 == 0) std::this_thread::yield();
         }
-        d3d::D3DSwap(0, front, 0);  // refused: no device
+        d3d::D3DSwap(0, front, 0);    // refused: no device
         d3d::D3DSwap(device_, 0, 0);  // refused: no front buffer
         done = true;
     });

@@ -29,8 +29,9 @@ class OnlineServiceTest : public guest::testing::GuestTest {
 protected:
     void SetUp() override {
         GuestTest::SetUp();
-        folder_ = std::filesystem::temp_directory_path() / ("online-service-" + std::to_string(getpid()) + "-" +
-                                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ =
+            std::filesystem::temp_directory_path() / ("online-service-" + std::to_string(getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder_);
         xapi::ResetOnlineServices();
         xapi::ResetNetServices();
@@ -288,11 +289,11 @@ TEST(OnlineServiceFiles, TheReaderTakesOnlyWhatTheWriterWrites) {
         size_t length;
     };
     const size_t n = bytes.size();
-    for (Bad b : {Bad{"magic", 0, 'X', n},
-                  Bad{"address outside loopback", 4 + 8 + 16 + 32 + 8 + 3, 10, n},
-                  Bad{"context count past its bound", 118, 17, n}, Bad{"counts past the bytes", 119, 3, n},
-                  Bad{"short", SIZE_MAX, 0, n - 1}, Bad{"long", SIZE_MAX, 0, n + 1}, Bad{"header only", SIZE_MAX, 0, 10},
-                  Bad{"started not a flag", 116, 2, n}, Bad{"padding not zero", 122, 1, n}}) {
+    for (Bad b :
+         {Bad{"magic", 0, 'X', n}, Bad{"address outside loopback", 4 + 8 + 16 + 32 + 8 + 3, 10, n},
+          Bad{"context count past its bound", 118, 17, n}, Bad{"counts past the bytes", 119, 3, n},
+          Bad{"short", SIZE_MAX, 0, n - 1}, Bad{"long", SIZE_MAX, 0, n + 1}, Bad{"header only", SIZE_MAX, 0, 10},
+          Bad{"started not a flag", 116, 2, n}, Bad{"padding not zero", 122, 1, n}}) {
         SCOPED_TRACE(b.what);
         std::vector<uint8_t> copy = bytes;
         copy.resize(b.length + 1, 0);

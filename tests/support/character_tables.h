@@ -13,7 +13,8 @@ namespace game::fight::testing {
 // Marks the info record of `id` present with `entries` entries; its look
 // defaults stay 0 (the character itself).
 inline GuestPtr<CharacterInfoRecord> PlaceCharacterInfo(int32_t id, int16_t entries, int16_t selectionClass = 0) {
-    GuestPtr<CharacterInfoRecord> r(kCharacterInfoTableAddress + sizeof(CharacterInfoRecord) * static_cast<uint32_t>(id));
+    GuestPtr<CharacterInfoRecord> r(kCharacterInfoTableAddress +
+                                    sizeof(CharacterInfoRecord) * static_cast<uint32_t>(id));
     r->present = 1;
     r->entryCount = entries;
     r->alternateFlag = selectionClass;

@@ -40,7 +40,8 @@ inline GuestPtr<game::frontend::HudTask> BuildTestHud(GuestPtr<game::framework::
                                                       GuestAddress screenEffect, int32_t rosterFlag = 0) {
     using namespace game::frontend;
     Store32(game::framework::kScreenEffectPointerAddress, screenEffect);
-    for (uint32_t c = 0; c < kCharacterCodeCount; ++c) Store32(kHistoryIconTableAddress + 4 * c, kHistoryTextureBase + c);
+    for (uint32_t c = 0; c < kCharacterCodeCount; ++c)
+        Store32(kHistoryIconTableAddress + 4 * c, kHistoryTextureBase + c);
     GuestPtr<HudTask> hud(SpawnTaskWithBaseVtable(parent, 0, 1, 0, 0, 0, 0).Address());
     if (!hud) return hud;
     BuildHud(hud.Address(), rosterFlag);

@@ -21,7 +21,9 @@ using namespace game::online;
 OnlineConsole::OnlineConsole(OnlineConsolePlan plan, std::function<void()> eachFrame)
     : plan_(std::move(plan)), eachFrame_(std::move(eachFrame)) {}
 
-uint32_t OnlineConsole::state() const { return context_ != 0 ? static_cast<uint32_t>(GuestPtr<OnlineContext>(context_)->state) : 0; }
+uint32_t OnlineConsole::state() const {
+    return context_ != 0 ? static_cast<uint32_t>(GuestPtr<OnlineContext>(context_)->state) : 0;
+}
 
 GuestAddress OnlineConsole::Block(uint32_t bytes) {
     GuestAddress at = game::platform::OperatorNew(bytes);

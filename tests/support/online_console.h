@@ -19,9 +19,9 @@ struct OnlineConsolePlan {
     bool host = true;
     bool quickMatch = true;  // a joiner's way in: quick match, else list search
     bool ranked = false;
-    uint32_t address = 0;    // this console's loopback address
-    uint16_t portBase = 0;   // shared by the consoles of the session
-    std::string folder;      // the service folder, shared too
+    uint32_t address = 0;   // this console's loopback address
+    uint16_t portBase = 0;  // shared by the consoles of the session
+    std::string folder;     // the service folder, shared too
 };
 
 class OnlineConsole {

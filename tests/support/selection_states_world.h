@@ -121,7 +121,8 @@ public:
             table->rows[i].rowId = int16_t(i + 1);
             table->rows[i].variantCount = 4;
         }
-        for (int32_t id = 0; id <= kMaxCharacterId; ++id) table->rowIndex[id] = uint8_t((id + kGridCells - 1) % kGridCells);
+        for (int32_t id = 0; id <= kMaxCharacterId; ++id)
+            table->rowIndex[id] = uint8_t((id + kGridCells - 1) % kGridCells);
         Selection()->gridRowTablePointer = table;
         cells = Take(4 * kGridCells);
         for (int32_t i = 0; i < kGridCells; ++i) {

@@ -352,7 +352,8 @@ int32_t QueryGroundGrid(GuestPtr<Float4> point) {
 GUEST_ROUTINE_AT(0x82125218, QueryGroundGrid);
 
 float GetGroundPlane(float x, float z, GuestPtr<framework::Float4> plane, int32_t mode, GuestAddress kind) {
-    if (!GridInUse()) [[unlikely]] return GetFlatGroundPlane(x, z, plane);
+    if (!GridInUse()) [[unlikely]]
+        return GetFlatGroundPlane(x, z, plane);
     const GuestPtr<GroundGrid> grid = StageGroundGrid();
     if (OutsideGrid(grid, x)) {
         // The miss the lookup would report, probe points included. This

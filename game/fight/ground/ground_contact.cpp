@@ -139,7 +139,8 @@ void TrackFighterPointsOnGround(GuestPtr<GroundContactRecord> record, GuestPtr<F
                 ContactThresholds(fighter, lift, touch);
                 p.y = p.y - lift;
                 Store(*scratch, p);
-                if (kind == 5 && (FrameCounter() & 1u)) CallRegistered<&effects::EmitFreeSlotParticles>(scratch, int32_t{1});
+                if (kind == 5 && (FrameCounter() & 1u))
+                    CallRegistered<&effects::EmitFreeSlotParticles>(scratch, int32_t{1});
                 if (Stage()->groundEffectSuppressed[i] == 0)
                     CallRegistered<&effects::EmitTrackedPointDust>(fighter, slotPoints[s], kind);
             }
@@ -158,7 +159,8 @@ void TrackFighterPointsOnGround(GuestPtr<GroundContactRecord> record, GuestPtr<F
             if (r.contactSurfaceKind[i][s] != 10) continue;
             const Vec4 p = PointOf(fighter, slotPoints[s]);
             Store(*scratch, p);
-            if (p.y - heights[s] < near) CallRegistered<&effects::EmitTrackedPointDust>(fighter, slotPoints[s], int32_t{10});
+            if (p.y - heights[s] < near)
+                CallRegistered<&effects::EmitTrackedPointDust>(fighter, slotPoints[s], int32_t{10});
         }
         return;
     }
@@ -273,7 +275,8 @@ void EmitGroundImpactEffects(GuestPtr<GroundContactRecord> record, GuestPtr<Figh
             p.w = 1.0f;
             Store(*probe, p);
             probe->y = LookUpGroundFace(StageGroundGrid(), p.x, p.z, face, 0);
-            CallRegistered<&effects::EmitSurfaceParticles>(probe, int32_t{record->contactSurfaceKind[i][b & 1]}, int32_t{1}, 1.0f);
+            CallRegistered<&effects::EmitSurfaceParticles>(probe, int32_t{record->contactSurfaceKind[i][b & 1]},
+                                                           int32_t{1}, 1.0f);
         }
         if (stage.groundEffectSuppressed[i] == 0) {
             sound::PlayPositionalSound(fighter.Address(), 39, 1, 0, k.impactSoundLevel);

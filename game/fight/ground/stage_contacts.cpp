@@ -547,7 +547,8 @@ int32_t CollideFighterPointWithWalls(GuestPtr<FighterRecord> fighter, int32_t k,
                 if (p == 2 || p == 3 || p == 16 || p == 20) {
                     test = kLowPoint;
                 } else if (p == 33 || p == 35) {
-                    if (!Byte(fighter, 3) && !CallRegistered<&effects::IsPointOffSurfaceKind12>(fighter, p == 33 ? 35 : 33))
+                    if (!Byte(fighter, 3) &&
+                        !CallRegistered<&effects::IsPointOffSurfaceKind12>(fighter, p == 33 ? 35 : 33))
                         test = kApproach;
                 }
                 const float above = p1.y - groundLevel;
@@ -583,7 +584,8 @@ int32_t CollideFighterPointWithWalls(GuestPtr<FighterRecord> fighter, int32_t k,
             const float h2 = PointOf(fighter, 2).y - groundLevel;
             if (std::fabs(st.fighterGroundValueA[i]) < c.slamApproachLimit && c.slamMaxHeight > h2 && h2 > c.halfTurn) {
                 if (FrameCounter() - st.wallSlamFrame[i] > 60u)
-                    CallRegistered<&effects::SpawnScriptEffect>(fighter, int32_t{0x110A}, int32_t{0xF064}, int32_t{50}, int32_t{223}, int32_t{0}, int32_t{1});
+                    CallRegistered<&effects::SpawnScriptEffect>(fighter, int32_t{0x110A}, int32_t{0xF064}, int32_t{50},
+                                                                int32_t{223}, int32_t{0}, int32_t{1});
                 const uint32_t now = FrameCounter();
                 if (now - st.wallSlamFrame[i] > 60u) {
                     st.wallSlamFrame[i] = now;

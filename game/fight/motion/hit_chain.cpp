@@ -24,8 +24,8 @@ constexpr int kChainFloatPair = 8;
 constexpr GuestAddress kChainClockOffset = 0x82007E18;
 constexpr GuestAddress kChainClockScale = 0x82013078;
 constexpr GuestAddress kChainTimer = 0x82004200;
-constexpr GuestAddress kChainScaleA = 0x82003F4C;      // state 4
-constexpr GuestAddress kChainScaleB = 0x82000930;      // state 5, of float pair 8
+constexpr GuestAddress kChainScaleA = 0x82003F4C;       // state 4
+constexpr GuestAddress kChainScaleB = 0x82000930;       // state 5, of float pair 8
 constexpr GuestAddress kResistanceScaleA = 0x82003F90;  // attribute bit 11
 constexpr GuestAddress kResistanceScaleB = 0x82000934;  // attribute bit 12
 constexpr uint32_t kResistanceBits = 0x7800;            // bits 11..14
@@ -87,8 +87,7 @@ void StepFighterLevelFloat(GuestPtr<FighterRecord> fighter, int32_t /*slotIndex*
         return;
     }
     const int32_t w = f.shortVariables[kReactionKindVariable];
-    const GuestAddress entry =
-        flow::GetGameState()->levelWindowTable + kLevelEntryStride * static_cast<uint32_t>(w);
+    const GuestAddress entry = flow::GetGameState()->levelWindowTable + kLevelEntryStride * static_cast<uint32_t>(w);
     const uint8_t* bv = f.byteVariables;
     float level = K(kZeroAddress);
     if (bv[27] == 0 && bv[14] == 0 && bv[28] == 0) {
@@ -123,8 +122,8 @@ void SpawnContactEffect(GuestPtr<FighterRecord> fighter, GuestAddress record) {
     point->z = bone.m[3][2];
     point->w = K(kOneAddress);
 
-    GuestPtr<effects::ForceFieldNode> node = effects::SpawnLinkedEffectTask(effects::CurrentForceFieldManager(),
-                                                                            kGustEffectKind);
+    GuestPtr<effects::ForceFieldNode> node =
+        effects::SpawnLinkedEffectTask(effects::CurrentForceFieldManager(), kGustEffectKind);
     // No node was free: nothing is placed (the console wrote through 0).
     if (!node) return;
     const GuestAddress row = kEffectAngleTable + 8u * (static_cast<uint16_t>(h.flags.get()) & 15u);
@@ -134,8 +133,7 @@ void SpawnContactEffect(GuestPtr<FighterRecord> fighter, GuestAddress record) {
     GuestPtr<effects::GustForceNode> gust(node.Address());
     if (f.actionClass == kStrikeAttackClass)
         effects::StartGustForceA(gust, size, a, yaw + b, point, size2, K(kZeroAddress), yaw);
-    else
-        effects::StartGustForceB(gust, size, a, yaw + b, point, size2, K(kZeroAddress), yaw);
+    else effects::StartGustForceB(gust, size, a, yaw + b, point, size2, K(kZeroAddress), yaw);
 }
 GUEST_ROUTINE_AT(0x821C87E8, SpawnContactEffect);
 
@@ -145,25 +143,25 @@ void ComputeHitChainWords(GuestPtr<FighterRecord> fighter) {
     float scale = K(kOneAddress);
     const int32_t bits = f.attackFlag;
     switch (f.shortVariables[kChainVariable]) {
-    case 4:
-        extra = bits;
-        scale = K(kChainScaleA);
-        kind = 7;
-        limit = 3;
-        level = 2;
-        break;
-    case 5:
-        scale = f.floatCurrent[kChainFloatPair] * K(kChainScaleB) + K(kOneAddress);
-        kind = 2;
-        limit = 2;
-        level = 2;
-        break;
-    case 6:
-        level = 1;
-        limit = 1;
-        break;
-    default:
-        break;
+        case 4:
+            extra = bits;
+            scale = K(kChainScaleA);
+            kind = 7;
+            limit = 3;
+            level = 2;
+            break;
+        case 5:
+            scale = f.floatCurrent[kChainFloatPair] * K(kChainScaleB) + K(kOneAddress);
+            kind = 2;
+            limit = 2;
+            level = 2;
+            break;
+        case 6:
+            level = 1;
+            limit = 1;
+            break;
+        default:
+            break;
     }
     const FighterParamRecord& attributes = *f.params;
     if (bits != 0) {
@@ -189,29 +187,29 @@ void AdvanceHitChainState(GuestPtr<FighterRecord> fighter) {
     int32_t next, timer;
     float value;
     switch (f.shortVariables[kChainVariable]) {
-    case 1:
-        next = 4, timer = 180, value = K(kOneAddress);
-        break;
-    case 2: {
-        const float clock = f.currentSlot->clock;
-        const float n = (clock - K(kChainClockOffset)) * K(kChainClockScale);
-        timer = ConvertToS32Saturating(static_cast<double>(K(kChainTimer) * (K(kOneAddress) + n)));
-        next = 5, value = n;
-        break;
-    }
-    case 3:
-        next = 6, timer = 90, value = K(kOneAddress);
-        break;
-    default:
-        f.attackContactValue = K(kOneAddress);
-        f.word15C4 = 0;
-        f.attackBonus = 0;
-        f.word15C8 = 1;
-        SetFighterShortVariable(fighter, kChainVariable, 0, 4);
-        UpdateFighterMotionValue(fighter);
-        f.speedModifier = K(kZeroAddress);
-        next = 0, timer = -1, value = K(kZeroAddress);
-        break;
+        case 1:
+            next = 4, timer = 180, value = K(kOneAddress);
+            break;
+        case 2: {
+            const float clock = f.currentSlot->clock;
+            const float n = (clock - K(kChainClockOffset)) * K(kChainClockScale);
+            timer = ConvertToS32Saturating(static_cast<double>(K(kChainTimer) * (K(kOneAddress) + n)));
+            next = 5, value = n;
+            break;
+        }
+        case 3:
+            next = 6, timer = 90, value = K(kOneAddress);
+            break;
+        default:
+            f.attackContactValue = K(kOneAddress);
+            f.word15C4 = 0;
+            f.attackBonus = 0;
+            f.word15C8 = 1;
+            SetFighterShortVariable(fighter, kChainVariable, 0, 4);
+            UpdateFighterMotionValue(fighter);
+            f.speedModifier = K(kZeroAddress);
+            next = 0, timer = -1, value = K(kZeroAddress);
+            break;
     }
     SetFighterShortVariable(fighter, kChainVariable, next, 3);
     SetFighterFloatPair(fighter, kChainFloatPair, value, 4, K(kNoValueFloatAddress));

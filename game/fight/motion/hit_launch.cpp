@@ -14,10 +14,10 @@ namespace native = framework::native;
 
 float K(GuestAddress address) { return LoadFloat(address); }
 
-constexpr GuestAddress kAngleUnit = 0x8200093C;         // angle per table unit
-constexpr GuestAddress kSpeedUnit = 0x82000954;         // speed per table unit
-constexpr GuestAddress kPushbackFactor = 0x82003FF4;    // of an opponent that is down or held
-constexpr GuestAddress kSpinRateUnit = 0x82000958;      // spin rate per table unit
+constexpr GuestAddress kAngleUnit = 0x8200093C;       // angle per table unit
+constexpr GuestAddress kSpeedUnit = 0x82000954;       // speed per table unit
+constexpr GuestAddress kPushbackFactor = 0x82003FF4;  // of an opponent that is down or held
+constexpr GuestAddress kSpinRateUnit = 0x82000958;    // spin rate per table unit
 constexpr GuestAddress kShortestSpinAxis = 0x82011CA8;
 constexpr uint32_t kLaunchRowStride = 16;
 constexpr uint32_t kLaunchRowSpeedFactor = 76;

@@ -44,8 +44,8 @@ void SetFighterLayerMotion(GuestPtr<FighterRecord> f, int32_t layer, int32_t tra
         static bool logged = false;
         if (!logged) {
             logged = true;
-            ZUK_LOG_WARN("game", "a layer motion command names layer {}, track {}, motion id {}: refused", layer,
-                         track, motionId);
+            ZUK_LOG_WARN("game", "a layer motion command names layer {}, track {}, motion id {}: refused", layer, track,
+                         motionId);
         }
         return;
     }
@@ -55,8 +55,9 @@ void SetFighterLayerMotion(GuestPtr<FighterRecord> f, int32_t layer, int32_t tra
         t.motion = -1;
         return;
     }
-    const int16_t n = static_cast<int16_t>(Load16(kLayerMotionTableAddress + 144u * static_cast<uint16_t>(f->colourA) +
-                                                  4u * static_cast<uint32_t>(motionId) + 2u * static_cast<uint32_t>(layer)));
+    const int16_t n =
+        static_cast<int16_t>(Load16(kLayerMotionTableAddress + 144u * static_cast<uint16_t>(f->colourA) +
+                                    4u * static_cast<uint32_t>(motionId) + 2u * static_cast<uint32_t>(layer)));
     t.weight = weight;
     t.clock = 0.0f;
     t.motion = n;

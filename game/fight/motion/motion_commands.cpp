@@ -609,23 +609,31 @@ void RunSoundCommand(int32_t n, Command c) {
             if (c.wc == 2 || c.wc == 3) CallRegistered<&effects::EmitDustAtPoint>(c.f, c.s(1), c.wc == 3 ? c.s(2) : 0);
             break;
         case 2005:
-            if (c.wc == 2 || c.wc == 3) CallRegistered<&effects::EmitDustAtPointGround>(c.f, c.s(1), c.wc == 3 ? c.s(2) : 0);
+            if (c.wc == 2 || c.wc == 3)
+                CallRegistered<&effects::EmitDustAtPointGround>(c.f, c.s(1), c.wc == 3 ? c.s(2) : 0);
             break;
         case 2007:
         case 2010:
-            if (c.wc == 1) CallRegistered<&effects::EmitDustAtBodyBones>(c.f, int32_t{-1}, effects::image::K(effects::image::kOne), int32_t{0});
-            else if (c.wc == 3) CallRegistered<&effects::EmitDustAtBodyBones>(c.f, c.s(1), effects::image::K(effects::image::kOne), c.s(2));
+            if (c.wc == 1)
+                CallRegistered<&effects::EmitDustAtBodyBones>(c.f, int32_t{-1}, effects::image::K(effects::image::kOne),
+                                                              int32_t{0});
+            else if (c.wc == 3)
+                CallRegistered<&effects::EmitDustAtBodyBones>(c.f, c.s(1), effects::image::K(effects::image::kOne),
+                                                              c.s(2));
             break;
         case 2008:
             SpawnEffectCommand(c, 0);
             break;
         case 2009:
             if (c.wc == 1)
-                CallRegistered<&effects::EmitBodyDustAndShake>(c.f, int32_t{-1}, int32_t{50}, effects::image::K(effects::image::kOne), int32_t{0});
+                CallRegistered<&effects::EmitBodyDustAndShake>(c.f, int32_t{-1}, int32_t{50},
+                                                               effects::image::K(effects::image::kOne), int32_t{0});
             else if (c.wc == 2)
-                CallRegistered<&effects::EmitBodyDustAndShake>(c.f, int32_t{-1}, c.s(1), effects::image::K(effects::image::kOne), int32_t{0});
+                CallRegistered<&effects::EmitBodyDustAndShake>(c.f, int32_t{-1}, c.s(1),
+                                                               effects::image::K(effects::image::kOne), int32_t{0});
             else if (c.wc == 4)
-                CallRegistered<&effects::EmitBodyDustAndShake>(c.f, c.s(1), c.s(2), effects::image::K(effects::image::kOne), c.s(3));
+                CallRegistered<&effects::EmitBodyDustAndShake>(c.f, c.s(1), c.s(2),
+                                                               effects::image::K(effects::image::kOne), c.s(3));
             break;
         case 2011:
         case 2012:

@@ -361,8 +361,8 @@ void SetModeObjectRequest(GuestAddress ignored, int32_t value);  // 0x8218C098, 
 void SpawnGroundObject(GuestPtr<FighterRecord> fighter);
 // Answers the object's handle (0 for a selector other than 0 and 1, or when
 // nothing was created).
-GuestAddress SpawnSelectedObjectA(GuestPtr<FighterRecord> fighter, int32_t maskSelector, int32_t time,
-                                  int32_t selector, int32_t secondIndex,
+GuestAddress SpawnSelectedObjectA(GuestPtr<FighterRecord> fighter, int32_t maskSelector, int32_t time, int32_t selector,
+                                  int32_t secondIndex,
                                   uint32_t extraFlags);  // also called SpawnHeldObject
 void SpawnSelectedObjectB(GuestPtr<FighterRecord> fighter, int32_t maskSelector, int32_t time, int32_t selector,
                           int32_t secondIndex, uint32_t extraFlags);
@@ -384,7 +384,7 @@ GuestAddress SetupEffectWorkMemory();
 void StartObjectPoolRoots(GuestPtr<framework::TaskNode> parent, int32_t priority);
 // Readies the spotlight's opponent (no part of the game describes it yet).
 void PrepareSpotlightOpponent(GuestAddress fighter);  // 0x8218E4B0
-void ClearSpawnedObjects(GuestAddress fighter);  // 0x8218E510
+void ClearSpawnedObjects(GuestAddress fighter);       // 0x8218E510
 void EndFamilyAObjects(GuestAddress fighter);
 GuestPtr<framework::TaskNode> SpawnPooledObjectTask(int32_t rootIndex, int32_t priority, uint32_t flags,
                                                     uint32_t startRoutine, uint32_t updateRoutine,
@@ -401,7 +401,8 @@ void SpawnModeObjectSet(GuestAddress fighter);  // 0x8218E1B0
 // ---- the fighter motion value ----------------------------------------------------------------
 
 // The fighter's 16-bit motion value (+5816) from its current motion record.
-void UpdateFighterMotionValue(GuestPtr<FighterRecord> fighter);  // 0x8218C1A0, also called UpdateEffectiveAttackLevel, GetFighterMotionSoundId
+void UpdateFighterMotionValue(
+    GuestPtr<FighterRecord> fighter);  // 0x8218C1A0, also called UpdateEffectiveAttackLevel, GetFighterMotionSoundId
 // A float query of the contact handling; always 0.0. Also called QueryContactStrength.
 float ReturnZeroFloat();  // 0x8218DFD8
 

@@ -56,8 +56,8 @@ GuestAddress CreateScatterVectors(GuestPtr<PointList> list, GuestAddress array, 
     list->points = GuestPtr<Float4>(array);
     list->count = count;
     // Through the table while the sweep is registered there (tests give their own points).
-    CallRegistered<&effects::SweepPoints>(GuestPtr<Float4>(array), GuestPtr<Float4>(kScatterShapeAddress), 1, 2, count, 0,
-                                          0.0f, 1.0f);
+    CallRegistered<&effects::SweepPoints>(GuestPtr<Float4>(array), GuestPtr<Float4>(kScatterShapeAddress), 1, 2, count,
+                                          0, 0.0f, 1.0f);
     const ObjectMathImageData& d = g_objectMathImageData;
     for (int32_t i = 0; i < count; ++i) {
         Float4& p = *GuestPtr<Float4>(array + 16u * static_cast<uint32_t>(i));

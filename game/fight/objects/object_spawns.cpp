@@ -115,7 +115,8 @@ void SpawnEffectGroupB(GuestPtr<FighterRecord> f, int32_t value) {
     v.Centroid(f, value);
     v.Motion(true);
     const int32_t variant = PresetVariant(f);
-    CallRegistered<&effects::SpawnObjectAtPoint>(v.centre.Address(), v.direction.Address(), static_cast<uint32_t>(variant));
+    CallRegistered<&effects::SpawnObjectAtPoint>(v.centre.Address(), v.direction.Address(),
+                                                 static_cast<uint32_t>(variant));
     FinishGroup(v, variant ? p.strong : p.colour, 0, 0, f, value);
 }
 GUEST_ROUTINE_AT(0x8218CFC8, SpawnEffectGroupB);
@@ -270,8 +271,7 @@ GuestAddress SpawnSelectedObjectA(GuestPtr<FighterRecord> f, int32_t maskSelecto
     const float t = AtLeastOneFrame(MotionTime(f, time));
     if (selector == 0) {
         if (secondIndex == kSecondIndexDefault) secondIndex = 124;
-        return effects::ObjectFactoryB(24, 8, t, -1, secondIndex, 0, 0, f.Address(), maskSelector, extraFlags, 1.0f,
-                                       0);
+        return effects::ObjectFactoryB(24, 8, t, -1, secondIndex, 0, 0, f.Address(), maskSelector, extraFlags, 1.0f, 0);
     }
     if (selector == 1)
         return effects::ObjectFactoryB(23, 24, t, -1, secondIndex, 0, 0, f.Address(), maskSelector, extraFlags,

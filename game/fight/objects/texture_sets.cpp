@@ -77,8 +77,8 @@ GuestPtr<TextureSetHolder> LoadTextureSet(GuestAddress data, uint32_t size) {
         // hold is refused, the set loaded empty (the console's allocation
         // failed and stopped the game).
         if (n >= 2u && !platform::CanAllocate(kTextureArrayPrefix + uint64_t{kTextureObjectSize} * n)) {
-            ZUK_LOG_WARN("io", "Texture set at {:08X} has more images ({}) than the heap can hold: loaded empty",
-                         data, n);
+            ZUK_LOG_WARN("io", "Texture set at {:08X} has more images ({}) than the heap can hold: loaded empty", data,
+                         n);
             n = 0;
         }
         holder->count = n;

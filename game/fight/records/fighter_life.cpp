@@ -24,7 +24,7 @@ constexpr GuestAddress kShownStepFullLife = 0x82003F48;  // in game mode 7 at fu
 constexpr GuestAddress kCharacter19Drain = 0x8200419C;   // per frame
 constexpr GuestAddress kRunOutLife = 0x82013064;         // the life once it ran out
 constexpr GuestAddress kGaugeScale = 0x820126A4;
-constexpr GuestAddress kFadeDecay = 0x82003F84;          // fraction of the part fade lost per frame
+constexpr GuestAddress kFadeDecay = 0x82003F84;  // fraction of the part fade lost per frame
 
 constexpr int32_t kLifeInPlay = 0;
 constexpr int32_t kLifeRanOut = 1;
@@ -46,14 +46,14 @@ constexpr int16_t kHeldStyle = 11;
 // life (scene state 5 feeds only the gauges of some game modes).
 bool SceneFiveShowsLife(const flow::GameState& state, GuestPtr<FighterRecord> fighter) {
     switch (state.gameMode) {
-    case 4:
-    case 5:
-    case 14:
-        return true;
-    case 6:
-        return state.controllingPlayer == fighter.Address();
-    default:
-        return false;
+        case 4:
+        case 5:
+        case 14:
+            return true;
+        case 6:
+            return state.controllingPlayer == fighter.Address();
+        default:
+            return false;
     }
 }
 

@@ -9,8 +9,8 @@
 
 namespace game::fight {
 
-void UpdateFighterLife(GuestPtr<FighterRecord> fighter);          // 0x821CA6F8
-uint32_t IsPartUpdateBlocked(GuestPtr<FighterRecord> fighter);    // 0x821C7878
-void UpdateFighterPartFade(GuestPtr<FighterRecord> fighter);      // 0x821CAD10
+void UpdateFighterLife(GuestPtr<FighterRecord> fighter);        // 0x821CA6F8
+uint32_t IsPartUpdateBlocked(GuestPtr<FighterRecord> fighter);  // 0x821C7878
+void UpdateFighterPartFade(GuestPtr<FighterRecord> fighter);    // 0x821CAD10
 
 }  // namespace game::fight

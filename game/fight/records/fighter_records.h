@@ -326,21 +326,21 @@ inline constexpr int kAvailabilityRows = 33;
 inline constexpr int kAvailabilityColumns = 6;
 
 struct CharacterInfoRecord {
-    be<uint32_t> present;     // +0x00  0: no record for the id
-    uint8_t pad_04[120];      // +0x04
-    be<int16_t> strength;     // +0x7C  the fighter's share of float variable 7
-    be<int16_t> alternateFlag;  // +0x7E  1: the front end's second texts and names; the selection class
+    be<uint32_t> present;              // +0x00  0: no record for the id
+    uint8_t pad_04[120];               // +0x04
+    be<int16_t> strength;              // +0x7C  the fighter's share of float variable 7
+    be<int16_t> alternateFlag;         // +0x7E  1: the front end's second texts and names; the selection class
     be<int16_t> courseStep7Character;  // +0x80  the character met at step 7 of game mode 1
-    be<int16_t> lookDefaultD;   // +0x82  fighter +96; -1: the game state's look word, 0: the character
-    be<int16_t> lookDefaultC;   // +0x84  fighter +94
-    be<int16_t> lookDefaultB;   // +0x86  the colour pair (fighter +90/+92)
-    be<int16_t> lookDefaultA;   // +0x88  the data character (fighter +98)
-    be<int16_t> entryCount;   // +0x8A
-    be<int16_t> modeSetA[4];  // +0x8C
-    be<int16_t> modeSetB[4];  // +0x94  while the game state's set-B flag is set
-    be<int16_t> short9C;      // +0x9C
-    be<int16_t> modeValue9;   // +0x9E  game modes 9 and 15
-    uint8_t pad_A0[88];       // +0xA0
+    be<int16_t> lookDefaultD;          // +0x82  fighter +96; -1: the game state's look word, 0: the character
+    be<int16_t> lookDefaultC;          // +0x84  fighter +94
+    be<int16_t> lookDefaultB;          // +0x86  the colour pair (fighter +90/+92)
+    be<int16_t> lookDefaultA;          // +0x88  the data character (fighter +98)
+    be<int16_t> entryCount;            // +0x8A
+    be<int16_t> modeSetA[4];           // +0x8C
+    be<int16_t> modeSetB[4];           // +0x94  while the game state's set-B flag is set
+    be<int16_t> short9C;               // +0x9C
+    be<int16_t> modeValue9;            // +0x9E  game modes 9 and 15
+    uint8_t pad_A0[88];                // +0xA0
 };
 static_assert(offsetof(CharacterInfoRecord, modeSetA) == 140 && offsetof(CharacterInfoRecord, modeSetB) == 148);
 static_assert(offsetof(CharacterInfoRecord, modeValue9) == 158 && offsetof(CharacterInfoRecord, alternateFlag) == 126);
@@ -351,22 +351,22 @@ static_assert(sizeof(CharacterInfoRecord) == 248);
 // The record fighter +872 points to (the scene flow points it at the
 // fighter's own appearance block, +876): flag bits and speed values.
 struct FighterParamRecord {
-    be<uint32_t> word00;      // +0x00
-    be<uint32_t> flags;       // +0x04
-    be<float> attackScale;    // +0x08  scales the damage of the fighter's throws
-    be<float> defenceScale;   // +0x0C  scales the damage of throws the fighter takes
-    be<float> lifeDrain;      // +0x10  share of damage the opponent takes that heals the fighter
-    be<float> damageReflect;  // +0x14  share of damage the fighter takes that goes to the opponent
-    be<float> code1Dealt;     // +0x18  the scale of a code-1 hit the fighter deals
-    be<float> code1Taken;     // +0x1C  the scale of a code-1 hit the fighter takes
-    uint8_t pad_20[8];        // +0x20
-    be<float> contactValue6;  // +0x28  the contact value of a sixth contact
-    be<float> baseSpeed;      // +0x2C
+    be<uint32_t> word00;         // +0x00
+    be<uint32_t> flags;          // +0x04
+    be<float> attackScale;       // +0x08  scales the damage of the fighter's throws
+    be<float> defenceScale;      // +0x0C  scales the damage of throws the fighter takes
+    be<float> lifeDrain;         // +0x10  share of damage the opponent takes that heals the fighter
+    be<float> damageReflect;     // +0x14  share of damage the fighter takes that goes to the opponent
+    be<float> code1Dealt;        // +0x18  the scale of a code-1 hit the fighter deals
+    be<float> code1Taken;        // +0x1C  the scale of a code-1 hit the fighter takes
+    uint8_t pad_20[8];           // +0x20
+    be<float> contactValue6;     // +0x28  the contact value of a sixth contact
+    be<float> baseSpeed;         // +0x2C
     be<float> lifeRegeneration;  // +0x30  life per frame in damage units, while the fight runs
-    be<float> refreshScale;   // +0x34
-    uint8_t pad_38[2];        // +0x38
-    int8_t byte3A;            // +0x3A  compared by condition 121
-    int8_t chainLimit;        // +0x3B  the hit-chain limit that takes the extra chain bits
+    be<float> refreshScale;      // +0x34
+    uint8_t pad_38[2];           // +0x38
+    int8_t byte3A;               // +0x3A  compared by condition 121
+    int8_t chainLimit;           // +0x3B  the hit-chain limit that takes the extra chain bits
 };
 static_assert(offsetof(FighterParamRecord, flags) == 4 && offsetof(FighterParamRecord, baseSpeed) == 44);
 static_assert(offsetof(FighterParamRecord, refreshScale) == 52 && offsetof(FighterParamRecord, contactValue6) == 40);
@@ -414,15 +414,15 @@ struct HitDataRecord {
     uint8_t pad_32[2];                             // +0x32
     // 0x0008 picks the contact effects' part lists; the low four bits also
     // pick the row of the spin and effect direction tables.
-    be<uint16_t> flags;                            // +0x34
-    uint8_t pad_36[4];                             // +0x36
-    be<int16_t> baseDamage;                        // +0x3A  in damage units
-    be<int16_t> recovery[5];                       // +0x3C  recovery values by reaction
-    uint8_t pad_46[2];                             // +0x46
-    be<int16_t> reactionEntry;                     // +0x48  entry of the reaction table
-    be<int16_t> chainReactionEntry;                // +0x4A  from the fourth hit of a chain on
-    be<int16_t> recoveryCopy;                      // +0x4C
-    uint8_t pad_4E[18];                            // +0x4E
+    be<uint16_t> flags;              // +0x34
+    uint8_t pad_36[4];               // +0x36
+    be<int16_t> baseDamage;          // +0x3A  in damage units
+    be<int16_t> recovery[5];         // +0x3C  recovery values by reaction
+    uint8_t pad_46[2];               // +0x46
+    be<int16_t> reactionEntry;       // +0x48  entry of the reaction table
+    be<int16_t> chainReactionEntry;  // +0x4A  from the fourth hit of a chain on
+    be<int16_t> recoveryCopy;        // +0x4C
+    uint8_t pad_4E[18];              // +0x4E
 };
 static_assert(offsetof(HitDataRecord, vectors) == 8 && offsetof(HitDataRecord, flags) == 52);
 static_assert(offsetof(HitDataRecord, contactFlags) == 4);
@@ -563,11 +563,11 @@ static_assert(sizeof(FighterAuxController) == 60);
 // HUD shows (two per fighter).
 inline constexpr int kFighterListEntries = 32;
 struct FighterListBlock {
-    be<int16_t> pushCount;                     // +0x00
-    be<int16_t> short02;                       // +0x02  cleared with the block
-    be<int16_t> short04;                       // +0x04  cleared with the block
-    be<int16_t> entryCount;                    // +0x06  counts past the 32 entries kept
-    uint8_t entries[kFighterListEntries];      // +0x08
+    be<int16_t> pushCount;                 // +0x00
+    be<int16_t> short02;                   // +0x02  cleared with the block
+    be<int16_t> short04;                   // +0x04  cleared with the block
+    be<int16_t> entryCount;                // +0x06  counts past the 32 entries kept
+    uint8_t entries[kFighterListEntries];  // +0x08
 };
 static_assert(offsetof(FighterListBlock, entryCount) == 6 && offsetof(FighterListBlock, entries) == 8);
 static_assert(sizeof(FighterListBlock) == 40);
@@ -575,10 +575,10 @@ static_assert(sizeof(FighterListBlock) == 40);
 // The side's caption block: its text (shown while the first byte is not 0),
 // then the screen position; the third float is also the caption's colour word.
 struct FighterDebugLabel {
-    char text[32];       // +0x00  NUL-terminated
-    be<float> x;         // +0x20
-    be<float> y;         // +0x24
-    be<float> depth;     // +0x28
+    char text[32];    // +0x00  NUL-terminated
+    be<float> x;      // +0x20
+    be<float> y;      // +0x24
+    be<float> depth;  // +0x28
 };
 static_assert(offsetof(FighterDebugLabel, x) == 0x20 && offsetof(FighterDebugLabel, depth) == 0x28);
 static_assert(sizeof(FighterDebugLabel) == 44 && sizeof(FighterDebugLabel::text) == 32);
@@ -639,56 +639,56 @@ struct FighterRecord {
         be<float> sideAnchorX;                        //         where the side's caption stands
         be<float> hintX;                              //         where the selection's information panel prints its hint
     };
-    union {                                           // +0x0084
-        be<uint32_t> sideAnchorY;                     //         (the caption copies it unchanged)
+    union {                        // +0x0084
+        be<uint32_t> sideAnchorY;  //         (the caption copies it unchanged)
         be<float> hintY;
     };
-    int8_t pauseGateSide;                             // +0x0088  the side whose pause state must be 0 before this fighter's pause counts
-    uint8_t pad_0089[1];                              // +0x0089
-    be<int16_t> short8A;                              // +0x008A  cleared when a character file is requested
-    be<int16_t> short8C;                              // +0x008C  11 changes the kind rule
-    be<int16_t> itemKind;                             // +0x008E
-    be<int16_t> gridRowShown;                         // +0x0090  the selection screen: the character shown
-    be<int16_t> variantShown;                         // +0x0092  the selection screen: its variant
-    be<int16_t> savedCharacter;                       // +0x0094  the selections saved before a scene
-    be<int16_t> savedEntry;                           // +0x0096
-    be<int16_t> savedItem;                            // +0x0098
-    be<int16_t> requestedCharacter;                   // +0x009A  -1 once the update task has ended
-    be<int16_t> requestedEntry;                       // +0x009C
-    be<int16_t> requestedItem;                        // +0x009E
-    uint8_t byteVariables[kByteVariableCount];        // +0x00A0
-    uint8_t variableBytesA[kByteVariableCount];       // +0x00E7
-    uint8_t variableBytesB[kByteVariableCount];       // +0x012E
-    uint8_t variableBytesC[kByteVariableCount];       // +0x0175
-    uint8_t pendingFlags[kByteVariableCount];         // +0x01BC  queued by the opponent
-    uint8_t pendingValues[kByteVariableCount];        // +0x0203
-    be<int16_t> shortVariables[kShortVariableCount];  // +0x024A
-    be<float> floatCurrent[kFloatPairCount];          // +0x0288
-    be<float> floatRate[kFloatPairCount];             // +0x02BC  negative: set directly
-    be<float> floatTarget[kFloatPairCount];           // +0x02F0
-    be<uint32_t> slotWords[6];                        // +0x0324  cleared with the float slots
-    be<float> float33C;                               // +0x033C  the hit-chain (status) time left
-    be<uint32_t> slotWords340[2];                     // +0x0340
-    be<float> chainTimeTotal;                         // +0x0348  the hit-chain (status) whole time
-    be<int32_t> combinedFlagFrames;                   // +0x034C  frames with byte variable 14 set, less one
-    be<int32_t> fighterIndexCopy;                     // +0x0350
-    uint8_t pad_0354[4];                              // +0x0354
-    be<uint32_t> word358;                             // +0x0358
-    be<uint32_t> secondDataEnd;                       // +0x035C  the 128-byte boundary after the second data
-    be<uint32_t> partData;                            // +0x0360  where the part data lies
-    be<int32_t> partDataSize;                         // +0x0364
-    GuestPtr<FighterParamRecord> params;              // +0x0368
-    be<uint32_t> appearance;                          // +0x036C  the appearance block starts here
-    be<uint32_t> appearanceFlags;                     // +0x0370
-    uint8_t pad_0374[8];                              // +0x0374
-    be<float> appearance37C;                          // +0x037C
-    be<float> appearance380;                          // +0x0380
-    uint8_t pad_0384[24];                             // +0x0384
-    be<float> appearance39C;                          // +0x039C
-    be<float> appearance3A0;                          // +0x03A0
-    uint8_t pad_03A4[24];                             // +0x03A4
-    uint8_t patternResults[200];                      // +0x03BC
-    uint8_t pad_0484[200];                            // +0x0484
+    int8_t pauseGateSide;            // +0x0088  the side whose pause state must be 0 before this fighter's pause counts
+    uint8_t pad_0089[1];             // +0x0089
+    be<int16_t> short8A;             // +0x008A  cleared when a character file is requested
+    be<int16_t> short8C;             // +0x008C  11 changes the kind rule
+    be<int16_t> itemKind;            // +0x008E
+    be<int16_t> gridRowShown;        // +0x0090  the selection screen: the character shown
+    be<int16_t> variantShown;        // +0x0092  the selection screen: its variant
+    be<int16_t> savedCharacter;      // +0x0094  the selections saved before a scene
+    be<int16_t> savedEntry;          // +0x0096
+    be<int16_t> savedItem;           // +0x0098
+    be<int16_t> requestedCharacter;  // +0x009A  -1 once the update task has ended
+    be<int16_t> requestedEntry;      // +0x009C
+    be<int16_t> requestedItem;       // +0x009E
+    uint8_t byteVariables[kByteVariableCount];          // +0x00A0
+    uint8_t variableBytesA[kByteVariableCount];         // +0x00E7
+    uint8_t variableBytesB[kByteVariableCount];         // +0x012E
+    uint8_t variableBytesC[kByteVariableCount];         // +0x0175
+    uint8_t pendingFlags[kByteVariableCount];           // +0x01BC  queued by the opponent
+    uint8_t pendingValues[kByteVariableCount];          // +0x0203
+    be<int16_t> shortVariables[kShortVariableCount];    // +0x024A
+    be<float> floatCurrent[kFloatPairCount];            // +0x0288
+    be<float> floatRate[kFloatPairCount];               // +0x02BC  negative: set directly
+    be<float> floatTarget[kFloatPairCount];             // +0x02F0
+    be<uint32_t> slotWords[6];                          // +0x0324  cleared with the float slots
+    be<float> float33C;                                 // +0x033C  the hit-chain (status) time left
+    be<uint32_t> slotWords340[2];                       // +0x0340
+    be<float> chainTimeTotal;                           // +0x0348  the hit-chain (status) whole time
+    be<int32_t> combinedFlagFrames;                     // +0x034C  frames with byte variable 14 set, less one
+    be<int32_t> fighterIndexCopy;                       // +0x0350
+    uint8_t pad_0354[4];                                // +0x0354
+    be<uint32_t> word358;                               // +0x0358
+    be<uint32_t> secondDataEnd;                         // +0x035C  the 128-byte boundary after the second data
+    be<uint32_t> partData;                              // +0x0360  where the part data lies
+    be<int32_t> partDataSize;                           // +0x0364
+    GuestPtr<FighterParamRecord> params;                // +0x0368
+    be<uint32_t> appearance;                            // +0x036C  the appearance block starts here
+    be<uint32_t> appearanceFlags;                       // +0x0370
+    uint8_t pad_0374[8];                                // +0x0374
+    be<float> appearance37C;                            // +0x037C
+    be<float> appearance380;                            // +0x0380
+    uint8_t pad_0384[24];                               // +0x0384
+    be<float> appearance39C;                            // +0x039C
+    be<float> appearance3A0;                            // +0x03A0
+    uint8_t pad_03A4[24];                               // +0x03A4
+    uint8_t patternResults[200];                        // +0x03BC
+    uint8_t pad_0484[200];                              // +0x0484
     be<int16_t> patternCounters[kPatternCounterCount];  // +0x054C
     be<uint32_t> historyNewest;                         // +0x0614  0..319
     be<uint32_t> historyCount;                          // +0x0618
@@ -701,125 +701,126 @@ struct FighterRecord {
     be<int32_t> word1530;                               // +0x1530  match count; cleared when the life is reset
     uint8_t pad_1534[4];                                // +0x1534
     be<int32_t> word1538;                               // +0x1538  set on the controlling player by a match restart
-    be<int32_t> word153C;                               // +0x153C  non-zero: the face controller's mode 5; the countdown flag
-    be<int32_t> word1540;                               // +0x1540  cleared when a won bout hands the fighter over; 0: the finale books its name entry, and backing out of a choice resets the selection history
-    be<int32_t> countdownCount;                         // +0x1544  the continue countdown's count, from 10
-    be<int32_t> countdownFrames;                        // +0x1548  frames left in the current count
-    be<int16_t> progressIndex;                          // +0x154C  the match reached in the run
-    be<int16_t> gridSlot;                               // +0x154E  the grid slot of the current fight (the menus' slot texts)
-    be<int32_t> progressCount;                          // +0x1550  matches of the run
-    be<int32_t> progressTotal1554;                      // +0x1554  the progress total the round counter moves with progressIndex
-    be<int32_t> knockOutState;                          // +0x1558  the round end code (non-zero: lost); queued motions are dropped
-    be<float> health;                                   // +0x155C
-    be<float> damageUnit;                               // +0x1560
-    be<float> character19Offset;                        // +0x1564  character 19's limit is health less this
-    be<float> startLife;                                // +0x1568  the life the gauge starts from
-    be<float> shownLife;                                // +0x156C  follows the life; the gauge shows it
-    be<float> pendingDamage;                            // +0x1570
-    be<float> hitDamage;                                // +0x1574
-    be<float> baseDamage;                               // +0x1578
-    be<float> damageApplied;                            // +0x157C  of a continuous damage, so far
-    be<float> damageFraction;                           // +0x1580  of a continuous damage, so far
-    be<float> blendAmount;                              // +0x1584
-    be<float> timeScale;                                // +0x1588
-    uint8_t pad_158C[4];                                // +0x158C
-    be<int16_t> short1590;                              // +0x1590
-    be<int16_t> short1592;                              // +0x1592
-    be<float> float1594;                                // +0x1594  the gauge command 18 lowers
-    be<float> float1598;                                // +0x1598  the gauge before the last change
-    uint8_t pad_159C[8];                                // +0x159C
-    be<int16_t> short15A4;                              // +0x15A4
-    uint8_t pad_15A6[2];                                // +0x15A6
-    be<int32_t> comboWord15A8;                          // +0x15A8
-    be<int32_t> contactRow;                             // +0x15AC  row of the contact multipliers, 0 or less none
-    be<int32_t> throwCount;                             // +0x15B0  throws set up on the fighter
-    be<int32_t> stateCode;                              // +0x15B4
-    be<int32_t> count15B8;                              // +0x15B8
-    be<int32_t> word15BC;                               // +0x15BC
-    be<float> matchRecordFactor;                        // +0x15C0  handed to the match record with a damage
-    be<int32_t> word15C4;                               // +0x15C4
-    be<int32_t> word15C8;                               // +0x15C8
-    be<int32_t> attackBonus;                            // +0x15CC  low 16 bits used
-    be<float> speedModifier;                            // +0x15D0
-    be<float> attackContactValue;                       // +0x15D4  contact value handed to the opponent
-    be<float> levelFactor;                              // +0x15D8  the factor of levelSetting
-    be<int32_t> levelSetting;                           // +0x15DC  0..9, 4 by default
-    be<int32_t> clashMark;                              // +0x15E0  16: fighter 0's contact step found a clash
-    be<float> launchCopyX;                              // +0x15E4  the last launch velocity, x
-    be<float> runThresholdBase;                         // +0x15E8  times the start factor, against the vertical term
-                                                        //          (the last launch velocity's y)
-    be<float> launchCopyZ;                              // +0x15EC
-    be<float> launchCopyW;                              // +0x15F0
-    be<int32_t> runFrames;                              // +0x15F4
-    be<int32_t> runFrames2;                             // +0x15F8
-    be<int32_t> hitResultCode;                          // +0x15FC  the contact step's result of the frame
-    be<int32_t> hitResultWork;                          // +0x1600  the event step's working copy of hitResultCode
-    be<int32_t> word1604;                               // +0x1604  -1 when the combined flag clears
-    be<uint32_t> reactionVector;                        // +0x1608  the ReactionVector of the last reaction
-    be<int32_t> runKind;                                // +0x160C  0 none
-    be<int32_t> runDirection;                           // +0x1610  remembered direction code
-    be<float> runVelocityX;                             // +0x1614
-    be<float> runVelocityY;                             // +0x1618
-    be<float> runVelocityZ;                             // +0x161C
-    uint8_t pad_1620[4];                                // +0x1620
-    be<float> runAccelRate;                             // +0x1624
-    be<float> runDecay;                                 // +0x1628
-    be<float> runSpeedLimit;                            // +0x162C
-    be<float> spinSpeed;                                // +0x1630  decays geometrically
-    be<float> spinAxis[4];                              // +0x1634
-    be<uint32_t> actionPosition[4];                     // +0x1644
-    be<float> vector1654[4];                            // +0x1654
-    be<float> fighterDistance;                          // +0x1664  to the opponent, kept by the pair update
-    be<float> angle1668;                                // +0x1668  turns
-    be<float> angle166C;                                // +0x166C
-    be<float> turnTarget;                               // +0x1670  target angle of the turn step
-    be<float> turnApplied;                              // +0x1674  turn applied by the last turn step
-    uint8_t pad_1678[4];                                // +0x1678
-    be<int32_t> opponentMotionKind;                     // +0x167C  the opponent's motion as this fighter sees it
-    uint8_t pad_1680[4];                                // +0x1680
-    be<int32_t> contactTableIndex;                      // +0x1684  second contact multiplier
-    be<uint32_t> contactRecord;                         // +0x1688  current contact record, 0 none
-    be<uint32_t> opponentMotionWord;                    // +0x168C  the opponent's second motion word
-    GuestPtr<ActionRecord> actionCopy;                  // +0x1690
-    GuestPtr<ActionRecord> action;                      // +0x1694  0 none
-    be<uint32_t> actionEntry;                           // +0x1698  16-bit action entry, 0 none
-    GuestPtr<MotionSlot> actionOwner;                   // +0x169C
-    be<int32_t> actionClass;                            // +0x16A0  1..4
-    be<int32_t> actionKind;                             // +0x16A4
-    be<int32_t> word16A8;                               // +0x16A8
-    be<int32_t> word16AC;                               // +0x16AC
-    be<int32_t> wallHitId;                              // +0x16B0  hit that struck through the wall bits, -1 none
-    be<uint32_t> opponentReactionVector;                // +0x16B4  the opponent's last ReactionVector
-    be<int16_t> effectiveAttackLevel;                   // +0x16B8
-    be<int16_t> attackValues[13];                       // +0x16BA
-    be<int16_t> attackFlag;                             // +0x16D4
-    uint8_t pad_16D6[2];                                // +0x16D6
-    be<float> hitSlotClock;                             // +0x16D8  the action owner slot's clock when a hit landed
-    be<int32_t> actionStarts;                           // +0x16DC
-    uint8_t partEffectKinds[40];                        // +0x16E0  contact effect kind by part id
-    be<int32_t> actionEndRequest;                       // +0x1708  0 none, 1 clear, 2 replaced, 3 open at start
-    be<int32_t> savedActionClass;                       // +0x170C
-    GuestPtr<ActionRecord> savedAction;                 // +0x1710
-    be<uint32_t> savedActionEntry;                      // +0x1714
-    be<uint32_t> word1718;                              // +0x1718
-    be<uint32_t> word171C;                              // +0x171C
-    uint8_t pad_1720[12];                               // +0x1720
-    TrailSlotEntry trailSlots[kTrailSlotCount];         // +0x172C  the fighter trails, by slot number
-    be<uint16_t> trailState;                            // +0x17E0  the trails' state (bit 15 special); place chosen
-    uint8_t pad_17E2[46];                               // +0x17E2
-    be<float> followPoint[3];                           // +0x1810  trails the position
-    uint8_t pad_181C[20];                               // +0x181C
-    be<int32_t> footPlanting;                           // +0x1830  1: the feet are planted
-    uint8_t pad_1834[20];                               // +0x1834
-    be<int32_t> word1848;                               // +0x1848
-    be<uint32_t> fadeEnable;                            // +0x184C  with footPlanting: the parts fade out
-    be<uint32_t> lookEnable;                            // +0x1850  with footPlanting: the look-at controller runs
-    uint8_t pad_1854[28];                               // +0x1854
-    be<uint32_t> cameraTrackBlock;                      // +0x1870  the camera's track block (an offset-table block)
-    uint8_t pad_1874[4];                                // +0x1874
-    be<uint32_t> word1878;                              // +0x1878
-    uint8_t pad_187C[4];                                // +0x187C
-    PartListOwner partBlock;                            // +0x1880  the collision part block
+    be<int32_t> word153C;  // +0x153C  non-zero: the face controller's mode 5; the countdown flag
+    be<int32_t>
+        word1540;  // +0x1540  cleared when a won bout hands the fighter over; 0: the finale books its name entry, and backing out of a choice resets the selection history
+    be<int32_t> countdownCount;           // +0x1544  the continue countdown's count, from 10
+    be<int32_t> countdownFrames;          // +0x1548  frames left in the current count
+    be<int16_t> progressIndex;            // +0x154C  the match reached in the run
+    be<int16_t> gridSlot;                 // +0x154E  the grid slot of the current fight (the menus' slot texts)
+    be<int32_t> progressCount;            // +0x1550  matches of the run
+    be<int32_t> progressTotal1554;        // +0x1554  the progress total the round counter moves with progressIndex
+    be<int32_t> knockOutState;            // +0x1558  the round end code (non-zero: lost); queued motions are dropped
+    be<float> health;                     // +0x155C
+    be<float> damageUnit;                 // +0x1560
+    be<float> character19Offset;          // +0x1564  character 19's limit is health less this
+    be<float> startLife;                  // +0x1568  the life the gauge starts from
+    be<float> shownLife;                  // +0x156C  follows the life; the gauge shows it
+    be<float> pendingDamage;              // +0x1570
+    be<float> hitDamage;                  // +0x1574
+    be<float> baseDamage;                 // +0x1578
+    be<float> damageApplied;              // +0x157C  of a continuous damage, so far
+    be<float> damageFraction;             // +0x1580  of a continuous damage, so far
+    be<float> blendAmount;                // +0x1584
+    be<float> timeScale;                  // +0x1588
+    uint8_t pad_158C[4];                  // +0x158C
+    be<int16_t> short1590;                // +0x1590
+    be<int16_t> short1592;                // +0x1592
+    be<float> float1594;                  // +0x1594  the gauge command 18 lowers
+    be<float> float1598;                  // +0x1598  the gauge before the last change
+    uint8_t pad_159C[8];                  // +0x159C
+    be<int16_t> short15A4;                // +0x15A4
+    uint8_t pad_15A6[2];                  // +0x15A6
+    be<int32_t> comboWord15A8;            // +0x15A8
+    be<int32_t> contactRow;               // +0x15AC  row of the contact multipliers, 0 or less none
+    be<int32_t> throwCount;               // +0x15B0  throws set up on the fighter
+    be<int32_t> stateCode;                // +0x15B4
+    be<int32_t> count15B8;                // +0x15B8
+    be<int32_t> word15BC;                 // +0x15BC
+    be<float> matchRecordFactor;          // +0x15C0  handed to the match record with a damage
+    be<int32_t> word15C4;                 // +0x15C4
+    be<int32_t> word15C8;                 // +0x15C8
+    be<int32_t> attackBonus;              // +0x15CC  low 16 bits used
+    be<float> speedModifier;              // +0x15D0
+    be<float> attackContactValue;         // +0x15D4  contact value handed to the opponent
+    be<float> levelFactor;                // +0x15D8  the factor of levelSetting
+    be<int32_t> levelSetting;             // +0x15DC  0..9, 4 by default
+    be<int32_t> clashMark;                // +0x15E0  16: fighter 0's contact step found a clash
+    be<float> launchCopyX;                // +0x15E4  the last launch velocity, x
+    be<float> runThresholdBase;           // +0x15E8  times the start factor, against the vertical term
+                                          //          (the last launch velocity's y)
+    be<float> launchCopyZ;                // +0x15EC
+    be<float> launchCopyW;                // +0x15F0
+    be<int32_t> runFrames;                // +0x15F4
+    be<int32_t> runFrames2;               // +0x15F8
+    be<int32_t> hitResultCode;            // +0x15FC  the contact step's result of the frame
+    be<int32_t> hitResultWork;            // +0x1600  the event step's working copy of hitResultCode
+    be<int32_t> word1604;                 // +0x1604  -1 when the combined flag clears
+    be<uint32_t> reactionVector;          // +0x1608  the ReactionVector of the last reaction
+    be<int32_t> runKind;                  // +0x160C  0 none
+    be<int32_t> runDirection;             // +0x1610  remembered direction code
+    be<float> runVelocityX;               // +0x1614
+    be<float> runVelocityY;               // +0x1618
+    be<float> runVelocityZ;               // +0x161C
+    uint8_t pad_1620[4];                  // +0x1620
+    be<float> runAccelRate;               // +0x1624
+    be<float> runDecay;                   // +0x1628
+    be<float> runSpeedLimit;              // +0x162C
+    be<float> spinSpeed;                  // +0x1630  decays geometrically
+    be<float> spinAxis[4];                // +0x1634
+    be<uint32_t> actionPosition[4];       // +0x1644
+    be<float> vector1654[4];              // +0x1654
+    be<float> fighterDistance;            // +0x1664  to the opponent, kept by the pair update
+    be<float> angle1668;                  // +0x1668  turns
+    be<float> angle166C;                  // +0x166C
+    be<float> turnTarget;                 // +0x1670  target angle of the turn step
+    be<float> turnApplied;                // +0x1674  turn applied by the last turn step
+    uint8_t pad_1678[4];                  // +0x1678
+    be<int32_t> opponentMotionKind;       // +0x167C  the opponent's motion as this fighter sees it
+    uint8_t pad_1680[4];                  // +0x1680
+    be<int32_t> contactTableIndex;        // +0x1684  second contact multiplier
+    be<uint32_t> contactRecord;           // +0x1688  current contact record, 0 none
+    be<uint32_t> opponentMotionWord;      // +0x168C  the opponent's second motion word
+    GuestPtr<ActionRecord> actionCopy;    // +0x1690
+    GuestPtr<ActionRecord> action;        // +0x1694  0 none
+    be<uint32_t> actionEntry;             // +0x1698  16-bit action entry, 0 none
+    GuestPtr<MotionSlot> actionOwner;     // +0x169C
+    be<int32_t> actionClass;              // +0x16A0  1..4
+    be<int32_t> actionKind;               // +0x16A4
+    be<int32_t> word16A8;                 // +0x16A8
+    be<int32_t> word16AC;                 // +0x16AC
+    be<int32_t> wallHitId;                // +0x16B0  hit that struck through the wall bits, -1 none
+    be<uint32_t> opponentReactionVector;  // +0x16B4  the opponent's last ReactionVector
+    be<int16_t> effectiveAttackLevel;     // +0x16B8
+    be<int16_t> attackValues[13];         // +0x16BA
+    be<int16_t> attackFlag;               // +0x16D4
+    uint8_t pad_16D6[2];                  // +0x16D6
+    be<float> hitSlotClock;               // +0x16D8  the action owner slot's clock when a hit landed
+    be<int32_t> actionStarts;             // +0x16DC
+    uint8_t partEffectKinds[40];          // +0x16E0  contact effect kind by part id
+    be<int32_t> actionEndRequest;         // +0x1708  0 none, 1 clear, 2 replaced, 3 open at start
+    be<int32_t> savedActionClass;         // +0x170C
+    GuestPtr<ActionRecord> savedAction;   // +0x1710
+    be<uint32_t> savedActionEntry;        // +0x1714
+    be<uint32_t> word1718;                // +0x1718
+    be<uint32_t> word171C;                // +0x171C
+    uint8_t pad_1720[12];                 // +0x1720
+    TrailSlotEntry trailSlots[kTrailSlotCount];  // +0x172C  the fighter trails, by slot number
+    be<uint16_t> trailState;                     // +0x17E0  the trails' state (bit 15 special); place chosen
+    uint8_t pad_17E2[46];                        // +0x17E2
+    be<float> followPoint[3];                    // +0x1810  trails the position
+    uint8_t pad_181C[20];                        // +0x181C
+    be<int32_t> footPlanting;                    // +0x1830  1: the feet are planted
+    uint8_t pad_1834[20];                        // +0x1834
+    be<int32_t> word1848;                        // +0x1848
+    be<uint32_t> fadeEnable;                     // +0x184C  with footPlanting: the parts fade out
+    be<uint32_t> lookEnable;                     // +0x1850  with footPlanting: the look-at controller runs
+    uint8_t pad_1854[28];                        // +0x1854
+    be<uint32_t> cameraTrackBlock;               // +0x1870  the camera's track block (an offset-table block)
+    uint8_t pad_1874[4];                         // +0x1874
+    be<uint32_t> word1878;                       // +0x1878
+    uint8_t pad_187C[4];                         // +0x187C
+    PartListOwner partBlock;                     // +0x1880  the collision part block
     BoneGroundCacheEntry boneGroundCache[kBoneGroundCacheSize];  // +0x1AA8
     be<float> groundBlend;                                       // +0x1C28
     be<float> groundBlendScaled;                                 // +0x1C2C  handed to the pose modifiers
@@ -925,9 +926,10 @@ struct FighterRecord {
     FighterPoseBlock poseBlock;    // +0x2AE8  the secondary pose step's block
     FighterPoseState poseState;    // +0x3020
     FighterAuxController aux;      // +0x4018  the face controller
-    be<int32_t> progressTotal;     // +0x4054  the fighter's own progress total: its team member count 0..8 (game modes 4 and 5)
+    be<int32_t>
+        progressTotal;  // +0x4054  the fighter's own progress total: its team member count 0..8 (game modes 4 and 5)
     TeamMember teamMembers[kTeamMembers];  // +0x4058  also the history entries of the earlier picks
-    be<int32_t> word4098;          // +0x4098  cleared outside scene state 2 in game mode 7
+    be<int32_t> word4098;                  // +0x4098  cleared outside scene state 2 in game mode 7
     // MatchStatBlocks: block A (cleared when a match is set up) and block B,
     // each 13 counters and the damage total.
     be<int32_t> matchStatsA[13];   // +0x409C
@@ -946,7 +948,7 @@ struct FighterRecord {
     be<int32_t> timerSeconds;          // +0x4578
     be<int32_t> timerFrames;           // +0x457C
     be<int32_t> timerOverflow;         // +0x4580  non-zero: the hundredths show 99
-    uint8_t pad_4584[28];          // +0x4584
+    uint8_t pad_4584[28];              // +0x4584
     // The camera's fighter fields (their places are the camera's choice).
     be<float> cameraPoint[3];  // +0x45A0  root bone, height floored
     be<float> bodyBottom;      // +0x45AC  lowest bone height less a margin
@@ -955,31 +957,31 @@ struct FighterRecord {
     be<float> framingExtent;   // +0x45B8
     be<float> frameMotion[2];  // +0x45BC  x and z moved in the current frame
     // The sound front-end's fighter fields (their places are the sound's choice).
-    be<uint32_t> voiceData;                          // +0x45C4  the fighter's voice data, 0 none: no voice line starts
-    be<float> soundPitch;                            // +0x45C8  scales the rate of the fighter's sounds
-    be<int32_t> soundOverride;                       // +0x45CC  1..3: the override rule of the fighter sounds
-    be<float> soundOverrideLevel;                    // +0x45D0
-    be<uint32_t> characterSoundData;                 // +0x45D4  offset table: entry 4 voice lines, entry 5 voice cues
-    GuestPtr<FighterRecord> soundOwner;              // +0x45D8  the owner of the sound codes, 0: the fighter itself
-    be<int32_t> pairCount;                           // +0x45DC  4 or more: code 43 sounds as a pair
-    be<float> effectFloat;                           // +0x45E0  the screen-panned sound's fighter counts above a limit
-    uint8_t ownerSound;                              // +0x45E4  non-zero: codes 47..71 sound as the owner's
-    uint8_t pad_45E5[3];                             // +0x45E5
+    be<uint32_t> voiceData;              // +0x45C4  the fighter's voice data, 0 none: no voice line starts
+    be<float> soundPitch;                // +0x45C8  scales the rate of the fighter's sounds
+    be<int32_t> soundOverride;           // +0x45CC  1..3: the override rule of the fighter sounds
+    be<float> soundOverrideLevel;        // +0x45D0
+    be<uint32_t> characterSoundData;     // +0x45D4  offset table: entry 4 voice lines, entry 5 voice cues
+    GuestPtr<FighterRecord> soundOwner;  // +0x45D8  the owner of the sound codes, 0: the fighter itself
+    be<int32_t> pairCount;               // +0x45DC  4 or more: code 43 sounds as a pair
+    be<float> effectFloat;               // +0x45E0  the screen-panned sound's fighter counts above a limit
+    uint8_t ownerSound;                  // +0x45E4  non-zero: codes 47..71 sound as the owner's
+    uint8_t pad_45E5[3];                 // +0x45E5
     // The computer opponent's fighter fields (their places are the opponent's choice).
-    be<int16_t> cpuDataNumber;                       // +0x45E8  file number of the opponent data, negative none
-    uint8_t pad_45EA[2];                             // +0x45EA
-    be<uint32_t> cpuLoadRequest;                     // +0x45EC  1 once the scene flow asked for the load
-    be<uint32_t> cpuDataBuffer;                      // +0x45F0  where the opponent data is read to
-    be<uint32_t> cpuDataLoaded;                      // +0x45F4  1 once the opponent data is bound
-    be<uint32_t> cpuDataArena;                       // +0x45F8  the arena that keeps the opponent data
-    uint8_t pad_45FC[1356];                          // +0x45FC
-    FighterListBlock listA;                          // +0x4B48  the opponents beaten
-    FighterListBlock listB;                          // +0x4B70  its push count compared between the fighters
-    uint8_t pad_4B98[4];                             // +0x4B98
-    be<int32_t> shownRank;                           // +0x4B9C  -1 none
-    uint8_t pad_4BA0[60];                            // +0x4BA0
-    be<int32_t> word4BDC;                            // +0x4BDC  the presentation state word (selection: 3 running, 2 released)
-    be<int32_t> soundHandle;                         // +0x4BE0  0 none; -1, -2 nothing to wait for
+    be<int16_t> cpuDataNumber;    // +0x45E8  file number of the opponent data, negative none
+    uint8_t pad_45EA[2];          // +0x45EA
+    be<uint32_t> cpuLoadRequest;  // +0x45EC  1 once the scene flow asked for the load
+    be<uint32_t> cpuDataBuffer;   // +0x45F0  where the opponent data is read to
+    be<uint32_t> cpuDataLoaded;   // +0x45F4  1 once the opponent data is bound
+    be<uint32_t> cpuDataArena;    // +0x45F8  the arena that keeps the opponent data
+    uint8_t pad_45FC[1356];       // +0x45FC
+    FighterListBlock listA;       // +0x4B48  the opponents beaten
+    FighterListBlock listB;       // +0x4B70  its push count compared between the fighters
+    uint8_t pad_4B98[4];          // +0x4B98
+    be<int32_t> shownRank;        // +0x4B9C  -1 none
+    uint8_t pad_4BA0[60];         // +0x4BA0
+    be<int32_t> word4BDC;         // +0x4BDC  the presentation state word (selection: 3 running, 2 released)
+    be<int32_t> soundHandle;      // +0x4BE0  0 none; -1, -2 nothing to wait for
     GuestPtr<framework::NamedArena> characterArena;  // +0x4BE4  its name records which data it holds
     GuestPtr<CharacterDataRecord> characterData;     // +0x4BE8  the second data file's arena
     GuestPtr<framework::NamedArena> sharedArena;     // +0x4BEC  descriptor 6
@@ -1002,11 +1004,11 @@ struct FighterRecord {
     be<float> gustWeight;                            // +0x4D4C  weight of the gusts the fighter's motion starts
     uint8_t pad_4D50[236];                           // +0x4D50
     FighterBoneSet boneSets[kBoneSetRingSize];       // +0x4E3C  the bone-set ring
-    online::PlayerCardInfo card;                     // +0x10E3C  the player's card data; its +0x18 word holds the special unlocks
-    uint8_t keyConfig[8];                            // +0x10E5C  button function number per physical button
-    uint8_t pad_10E64[4];                            // +0x10E64
-    be<uint32_t> word10E68;                          // +0x10E68  condition 45's gate word for control kind 3
-    uint8_t pad_10E6C[4];                            // +0x10E6C
+    online::PlayerCardInfo card;  // +0x10E3C  the player's card data; its +0x18 word holds the special unlocks
+    uint8_t keyConfig[8];         // +0x10E5C  button function number per physical button
+    uint8_t pad_10E64[4];         // +0x10E64
+    be<uint32_t> word10E68;       // +0x10E68  condition 45's gate word for control kind 3
+    uint8_t pad_10E6C[4];         // +0x10E6C
 };
 static_assert(offsetof(FighterRecord, fighterIndex) == 0 && offsetof(FighterRecord, playerNumber) == 1);
 static_assert(offsetof(FighterRecord, padNumber) == 2 && offsetof(FighterRecord, holdFlag) == 4);
@@ -1192,7 +1194,8 @@ static_assert(offsetof(FighterRecord, word1538) == 0x1538 && offsetof(FighterRec
 static_assert(offsetof(FighterRecord, countdownCount) == 0x1544 && offsetof(FighterRecord, countdownFrames) == 0x1548);
 static_assert(offsetof(FighterRecord, knockOutState) == 0x1558 && offsetof(FighterRecord, health) == 0x155C);
 static_assert(offsetof(FighterRecord, progressTotal1554) == 0x1554 && offsetof(FighterRecord, word4350) == 0x4350);
-static_assert(offsetof(FighterRecord, timerFramesPerSecond) == 17772 && offsetof(FighterRecord, timerOverflow) == 17792);
+static_assert(offsetof(FighterRecord, timerFramesPerSecond) == 17772 &&
+              offsetof(FighterRecord, timerOverflow) == 17792);
 static_assert(offsetof(FighterRecord, launchCopyX) == 5604 && offsetof(FighterRecord, launchCopyW) == 5616);
 static_assert(offsetof(FighterRecord, bodyW) == 10496 && offsetof(FighterRecord, vectorBW) == 10576);
 static_assert(offsetof(FighterRecord, debugLabel) == 0x41A4);
@@ -1242,37 +1245,37 @@ inline GuestPtr<MotionLayer> FighterClipSource(GuestPtr<FighterRecord> f, int32_
 inline constexpr GuestAddress kPlayerSetupTableAddress = 0x82575AC8;
 
 struct PlayerSetupEntry {
-    be<uint32_t> mask;       // +0x000  entry 0: the shared option mask (16 bits per fighter)
-    uint8_t pad_004[8];      // +0x004
-    be<uint32_t> stageMask;  // +0x00C  with the option mask: the wall pass skips kind-12 walls
-    uint8_t pad_010[20];     // +0x010
-    be<uint32_t> optionA;    // +0x024
-    uint8_t pad_028[4];      // +0x028
-    be<uint32_t> word02C;    // +0x02C  tested against the shared mask by the mode object set
-    uint8_t pad_030[4];      // +0x030
-    be<uint32_t> word034;    // +0x034
-    uint8_t pad_038[16];     // +0x038
-    be<uint32_t> launch;     // +0x048  option: scales a finishing launch's horizontal speed
-    uint8_t pad_04C[12];     // +0x04C
+    be<uint32_t> mask;        // +0x000  entry 0: the shared option mask (16 bits per fighter)
+    uint8_t pad_004[8];       // +0x004
+    be<uint32_t> stageMask;   // +0x00C  with the option mask: the wall pass skips kind-12 walls
+    uint8_t pad_010[20];      // +0x010
+    be<uint32_t> optionA;     // +0x024
+    uint8_t pad_028[4];       // +0x028
+    be<uint32_t> word02C;     // +0x02C  tested against the shared mask by the mode object set
+    uint8_t pad_030[4];       // +0x030
+    be<uint32_t> word034;     // +0x034
+    uint8_t pad_038[16];      // +0x038
+    be<uint32_t> launch;      // +0x048  option: scales a finishing launch's horizontal speed
+    uint8_t pad_04C[12];      // +0x04C
     be<uint32_t> lifeEffect;  // +0x058  option: an effect spawns on the fighter while the life step runs
-    uint8_t pad_05C[16];     // +0x05C
-    be<uint32_t> word06C;    // +0x06C
-    be<uint32_t> word070;    // +0x070
-    be<uint32_t> hitCount;   // +0x074  option: the damaging hits the opponent takes are counted
-    be<uint32_t> drain;      // +0x078  option: drains the fighter's float each frame
-    be<uint32_t> feed;       // +0x07C  option: feeds it
-    be<uint32_t> whileDown;  // +0x080  option: damage taken while down
-    uint8_t pad_084[52];     // +0x084
-    be<uint32_t> groundA;    // +0x0B8  option: feeds it by the ground blend
-    be<uint32_t> groundB;    // +0x0BC  option: likewise
-    uint8_t pad_0C0[52];     // +0x0C0
-    be<uint32_t> taken;      // +0x0F4  option: damage the player takes
-    be<uint32_t> byHealth;   // +0x0F8  option: damage dealt, by the dealer's health
-    be<uint32_t> drainB;     // +0x0FC  option: drains it while byte variable 1 is set
-    uint8_t pad_100[16];     // +0x100
-    be<uint32_t> optionB;    // +0x110
-    be<uint32_t> dealt;      // +0x114  option: damage the player deals
-    uint8_t pad_118[4];      // +0x118
+    uint8_t pad_05C[16];      // +0x05C
+    be<uint32_t> word06C;     // +0x06C
+    be<uint32_t> word070;     // +0x070
+    be<uint32_t> hitCount;    // +0x074  option: the damaging hits the opponent takes are counted
+    be<uint32_t> drain;       // +0x078  option: drains the fighter's float each frame
+    be<uint32_t> feed;        // +0x07C  option: feeds it
+    be<uint32_t> whileDown;   // +0x080  option: damage taken while down
+    uint8_t pad_084[52];      // +0x084
+    be<uint32_t> groundA;     // +0x0B8  option: feeds it by the ground blend
+    be<uint32_t> groundB;     // +0x0BC  option: likewise
+    uint8_t pad_0C0[52];      // +0x0C0
+    be<uint32_t> taken;       // +0x0F4  option: damage the player takes
+    be<uint32_t> byHealth;    // +0x0F8  option: damage dealt, by the dealer's health
+    be<uint32_t> drainB;      // +0x0FC  option: drains it while byte variable 1 is set
+    uint8_t pad_100[16];      // +0x100
+    be<uint32_t> optionB;     // +0x110
+    be<uint32_t> dealt;       // +0x114  option: damage the player deals
+    uint8_t pad_118[4];       // +0x118
 };
 static_assert(offsetof(PlayerSetupEntry, optionA) == 36 && offsetof(PlayerSetupEntry, word034) == 52);
 static_assert(offsetof(PlayerSetupEntry, stageMask) == 12);

@@ -93,7 +93,13 @@ GUEST_ROUTINE(IsEntryOffered);
 
 int32_t IsCharacterOffered(int32_t id) {
     switch (flow::GetGameState()->gameMode) {
-        case 1: case 2: case 6: case 9: case 12: case 15: case 16:
+        case 1:
+        case 2:
+        case 6:
+        case 9:
+        case 12:
+        case 15:
+        case 16:
             return 0;
         default:
             return CallRegistered<&IsVariantAvailable>(id, int32_t{1}, int32_t{0}) != 0 ? 1 : 0;

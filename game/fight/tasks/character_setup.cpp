@@ -17,7 +17,7 @@ namespace {
 constexpr int32_t kReplacementCharacter = 23;  // stands in for an unavailable character
 constexpr int32_t kBorrowingA = 19;
 constexpr int32_t kBorrowingB = 24;
-constexpr int32_t kRingSize = 25;             // the character code ring
+constexpr int32_t kRingSize = 25;              // the character code ring
 constexpr int32_t kRelaxedFromCandidate = 26;  // after one turn the class test is dropped
 constexpr int32_t kLastCandidate = 2 * kRingSize;
 constexpr int32_t kEntryStatusColumn = 3;
@@ -65,7 +65,8 @@ int32_t IsVariantAvailable(int32_t character, int32_t column, int32_t skipUnlock
     const GuestAddress table =
         Load8(flow::kAvailabilitySwitchAddress) != 0 ? kAvailabilityTableAddress : kAlternateAvailabilityTableAddress;
     const int32_t value = static_cast<int8_t>(Load8(table + kAvailabilityColumns * character + column));
-    if (value != 0 && skipUnlock == 0 && column >= 1 && column <= 3 && progress::GetCharacterUnlockStatus(character) == 0)
+    if (value != 0 && skipUnlock == 0 && column >= 1 && column <= 3 &&
+        progress::GetCharacterUnlockStatus(character) == 0)
         return 0;
     return value;
 }
@@ -192,8 +193,8 @@ void RunFighterSelectStep(GuestAddress fighter) {
             CommitFighterLook(fighter);
             return;
         case 2:
-            f->characterId = static_cast<int16_t>(
-                CallRegistered<&ResolveRandomSelections>(fighter + static_cast<GuestAddress>(offsetof(FighterRecord, appearanceSelector))));
+            f->characterId = static_cast<int16_t>(CallRegistered<&ResolveRandomSelections>(
+                fighter + static_cast<GuestAddress>(offsetof(FighterRecord, appearanceSelector))));
             break;
         case 3:
             CallRegistered<&ApplyTeamMember>(fighter, static_cast<int32_t>(f->opponent->progressIndex));

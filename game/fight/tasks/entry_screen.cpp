@@ -85,10 +85,8 @@ void DrawEntryPanel(uint32_t prompt) {
 // True once the panel is closed; asks it to close while it is open.
 bool CloseEntryPanel(GuestPtr<EntryScreenWork> w) {
     if (w->panelState == kEntryPanelOpen) {
-        if (w->panel == 0u)
-            w->panelState = kEntryPanelClosed;
-        else
-            CallRegistered<&frontend::RequestObjectClose>(w->panel);
+        if (w->panel == 0u) w->panelState = kEntryPanelClosed;
+        else CallRegistered<&frontend::RequestObjectClose>(w->panel);
     }
     return w->panelState == kEntryPanelClosed;
 }
@@ -168,12 +166,10 @@ void EnterEntryScreenState(GuestPtr<EntryScreenWork> w, uint32_t state) {
     GuestPtr<TextEntry> entry = EntryOf(w);
     switch (state) {
         case 1: {
-            GuestPtr<effects::TextureResource> loader = effects::CreateTextureResource(
-                SlotChild(w, 2), 0, FieldOf(w, offsetof(EntryScreenWork, loader)));
-            if (loader)
-                effects::StartTextureResourceLoad(loader, 1, w->loadArea, 11, 6, 3, 196);
-            else
-                state = 0;
+            GuestPtr<effects::TextureResource> loader =
+                effects::CreateTextureResource(SlotChild(w, 2), 0, FieldOf(w, offsetof(EntryScreenWork, loader)));
+            if (loader) effects::StartTextureResourceLoad(loader, 1, w->loadArea, 11, 6, 3, 196);
+            else state = 0;
             break;
         }
         case 2: {
@@ -184,7 +180,8 @@ void EnterEntryScreenState(GuestPtr<EntryScreenWork> w, uint32_t state) {
             if (entry) effects::SetTextEntryState(entry, 1);
             // The label's task (its text and placement are the label's own).
             GuestPtr<TaskNode> label = framework::SpawnTask(Scheduler()->current, 0, 0, 0, 0, 0, 0);
-            if (label) label->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
+            if (label)
+                label->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
             w->label = label.Address();
             if (!entry) state = 0;
             break;
@@ -224,10 +221,8 @@ void EnterEntryScreenState(GuestPtr<EntryScreenWork> w, uint32_t state) {
             ClearText(w->secondBuffer, w->secondLength, 5);
             entry = effects::CreateTextEntry(SlotChild(w, 1), 0, FieldOf(w, offsetof(EntryScreenWork, entry)),
                                              w->secondLength, w->secondBuffer, w->pad, w->modeFlag != 0u ? 1u : 0u);
-            if (entry)
-                effects::SetTextEntryState(entry, 1);
-            else
-                state = 0;
+            if (entry) effects::SetTextEntryState(entry, 1);
+            else state = 0;
             break;
         case 9:
             w->notice = g_entryScreenImageData.secondNoticeValue;

@@ -26,8 +26,8 @@ inline constexpr uint32_t kEntryFirstInternalBytes = 12, kEntrySecondInternalByt
 
 // Result codes of the last entry (+16).
 inline constexpr uint32_t kEntryAccepted = 0, kEntryAcceptedUnchecked = 1, kEntrySecondDone = 2,
-                          kEntrySecondDoneMode = 3, kEntryStartCode = 4, kEntryFirstEmpty = 5,
-                          kEntryFirstBlocked = 6, kEntrySecondEmpty = 10;
+                          kEntrySecondDoneMode = 3, kEntryStartCode = 4, kEntryFirstEmpty = 5, kEntryFirstBlocked = 6,
+                          kEntrySecondEmpty = 10;
 // The screen's result (+112).
 inline constexpr uint32_t kEntryOpen = 0, kEntryCancelled = 1, kEntryFinished = 3;
 // The notice or question panel's state (+124), as the panel element writes it.
@@ -47,35 +47,35 @@ inline constexpr GuestAddress kSceneCancelByteAddress = 0x825B3AA8;
 inline constexpr GuestAddress kEntryPanelLayoutWordAddress = 0x8251B2D0;
 
 struct EntryScreenWork {
-    be<uint32_t> state;                              // +0
-    be<float> timer;                                 // +4
-    be<uint32_t> modeFlag;                           // +8
-    be<uint32_t> retry;                              // +12
-    be<uint32_t> code;                               // +16
-    be<float> notice;                                // +20
-    be<uint32_t> word24, word28;                     // +24
-    be<uint32_t> elementSet;                         // +32: TaskSlotGroup
-    be<uint32_t> loader;                             // +36: TextureResource (the panels find it here)
-    be<uint32_t> word40;                             // +40
-    be<uint32_t> entry;                              // +44: TextEntry
-    be<uint32_t> label;                              // +48: task node
-    be<uint32_t> word52, word56;                     // +52
-    be<uint32_t> node;                               // +60
-    be<uint32_t> referenceSlot;                      // +64
-    be<uint32_t> firstBuffer;                        // +68
-    be<int32_t> firstLength;                         // +72
-    uint8_t firstInternal[kEntryFirstInternalBytes];  // +76
-    be<uint32_t> secondBuffer;                       // +88
-    be<int32_t> secondLength;                        // +92
+    be<uint32_t> state;                                 // +0
+    be<float> timer;                                    // +4
+    be<uint32_t> modeFlag;                              // +8
+    be<uint32_t> retry;                                 // +12
+    be<uint32_t> code;                                  // +16
+    be<float> notice;                                   // +20
+    be<uint32_t> word24, word28;                        // +24
+    be<uint32_t> elementSet;                            // +32: TaskSlotGroup
+    be<uint32_t> loader;                                // +36: TextureResource (the panels find it here)
+    be<uint32_t> word40;                                // +40
+    be<uint32_t> entry;                                 // +44: TextEntry
+    be<uint32_t> label;                                 // +48: task node
+    be<uint32_t> word52, word56;                        // +52
+    be<uint32_t> node;                                  // +60
+    be<uint32_t> referenceSlot;                         // +64
+    be<uint32_t> firstBuffer;                           // +68
+    be<int32_t> firstLength;                            // +72
+    uint8_t firstInternal[kEntryFirstInternalBytes];    // +76
+    be<uint32_t> secondBuffer;                          // +88
+    be<int32_t> secondLength;                           // +92
     uint8_t secondInternal[kEntrySecondInternalBytes];  // +96
-    be<uint32_t> loadArea;                           // +104
-    be<uint32_t> pad;                                // +108: the pad record minus 4
-    be<uint32_t> result;                             // +112
-    be<uint32_t> resultSlot;                         // +116
-    be<uint32_t> panel;                              // +120
-    be<uint32_t> panelState;                         // +124
-    be<uint32_t> selection;                          // +128
-    be<int32_t> inputDelay;                          // +132
+    be<uint32_t> loadArea;                              // +104
+    be<uint32_t> pad;                                   // +108: the pad record minus 4
+    be<uint32_t> result;                                // +112
+    be<uint32_t> resultSlot;                            // +116
+    be<uint32_t> panel;                                 // +120
+    be<uint32_t> panelState;                            // +124
+    be<uint32_t> selection;                             // +128
+    be<int32_t> inputDelay;                             // +132
 };
 static_assert(offsetof(EntryScreenWork, notice) == 20 && offsetof(EntryScreenWork, elementSet) == 32);
 static_assert(offsetof(EntryScreenWork, loader) == 36 && offsetof(EntryScreenWork, entry) == 44);

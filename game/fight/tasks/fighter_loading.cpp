@@ -181,7 +181,8 @@ void SetUpCharacter(GuestPtr<FighterRecord> f, const CharacterEntries& c) {
                                      static_cast<uint32_t>(c.e[kSoundBankEntry].size));
     ResetFighterLayerMotions(f);
     SetupPoseStateFromBones(GuestPtr<FighterPoseState>(fighter + offsetof(FighterRecord, poseState)),
-                            GuestPtr<BoneDefinition>(CallRegistered<&render::GetInstancePartRecords>(body)), static_cast<int32_t>(CallRegistered<&render::GetInstancePartCount>(body)));
+                            GuestPtr<BoneDefinition>(CallRegistered<&render::GetInstancePartRecords>(body)),
+                            static_cast<int32_t>(CallRegistered<&render::GetInstancePartCount>(body)));
 
     f->characterEntry3 = c.e[kCharacterEntry3].size > 0 ? c.e[kCharacterEntry3].address : 0;
     InitFighterAux(FighterAux(f), f);

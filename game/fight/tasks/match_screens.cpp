@@ -121,7 +121,8 @@ void UpdateFighterPauseState(GuestAddress blockAddress, GuestPtr<FighterRecord> 
     }
     int32_t S = stateWord;
     const int32_t gate = f.pauseGateSide;
-    int32_t t = (gate == 0 || gate == 1) && block.sideStates[gate] == 0 ? static_cast<int32_t>(PauseBit(f.padNumber)) : 0;
+    int32_t t =
+        (gate == 0 || gate == 1) && block.sideStates[gate] == 0 ? static_cast<int32_t>(PauseBit(f.padNumber)) : 0;
     const bool unplugged = !Connected(f.padNumber);
     if ((unplugged && f.humanControlled != 0) || S == -5) {
         const int32_t O = block.sideStates[1 - s];
@@ -257,8 +258,7 @@ void UpdatePauseControl(GuestAddress blockAddress) {
             break;
         case 4:
             if (mode == 2 || mode == 6)
-                UpdateSinglePlayerPause(blockAddress,
-                                        GuestPtr<FighterRecord>(flow::GetGameState()->controllingPlayer));
+                UpdateSinglePlayerPause(blockAddress, GuestPtr<FighterRecord>(flow::GetGameState()->controllingPlayer));
             if (mode == 17) break;
             for (GuestPtr<FighterRecord> f : {f0, f1})
                 if (f->controlKind == 0 && !Connected(f->padNumber) && f->humanControlled != 0)
@@ -329,7 +329,6 @@ void EndMenuHostTask(GuestPtr<TaskNode> node) {
 }
 GUEST_ROUTINE_AT(0x821D9270, EndMenuHostTask);
 
-
 namespace {
 
 constexpr GuestAddress kCaptionModeAddress = 0x825A0314;
@@ -382,8 +381,8 @@ void PrintFrontEndBuffer() {
             Store8(copy + n, c);
         }
     Store8(copy + n, 0);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), F(0x82003D10), F(0x82006E48),
-                    GuestAddress{0x8200552C}, copy);
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), F(0x82003D10), F(0x82006E48), GuestAddress{0x8200552C},
+                    copy);
 }
 
 // Draws the caption; false when the name plates are off.
@@ -415,7 +414,9 @@ bool DrawCaptionLines() {
             return true;
         case 2: {
             Title(flag ? 0x0100000F : 0x01000004);
-            const uint32_t t = (course == 2 || course == 5) ? 0x01000011 : (course == 3 || course == 6) ? 0x01000012 : 0x01000010;
+            const uint32_t t = (course == 2 || course == 5)   ? 0x01000011
+                               : (course == 3 || course == 6) ? 0x01000012
+                                                              : 0x01000010;
             if (character19) {
                 const Formatted line(GuestAddress{0x820110AC}, Text(t), Text(0x0700000F));
                 SubTitle(line.address(), true);
@@ -430,10 +431,8 @@ bool DrawCaptionLines() {
             return true;
         case 4:
             Title(flag ? 0x0100001B : 0x01000009);
-            if (subMode == 5)
-                SubTitle(Text(0x0700000F), true);
-            else
-                numbered(0x82009F10);
+            if (subMode == 5) SubTitle(Text(0x0700000F), true);
+            else numbered(0x82009F10);
             return true;
         case 5:
             Title(flag ? 0x0100001C : 0x0100000A);
@@ -508,11 +507,10 @@ void DrawMatchCaption() {
         if (plates) {
             const float v = F(character19 ? 0x82013748 : 0x82013744);
             const float scale = F(0x82004344);
-            CallRegistered<&text::DrawCharacterNameLabel>(static_cast<uint32_t>(static_cast<int32_t>(f->characterId)),
-                                                          int32_t{14}, uint32_t{0x8252EFF0},
-                                                          side == 0 ? uint32_t{0} : uint32_t{2},
-                                                          F(0x820007D8) * F(side == 0 ? 0x82005004 : 0x8201119C),
-                                                          F(0x82006E68) + v * F(0x82003F4C), scale, scale);
+            CallRegistered<&text::DrawCharacterNameLabel>(
+                static_cast<uint32_t>(static_cast<int32_t>(f->characterId)), int32_t{14}, uint32_t{0x8252EFF0},
+                side == 0 ? uint32_t{0} : uint32_t{2}, F(0x820007D8) * F(side == 0 ? 0x82005004 : 0x8201119C),
+                F(0x82006E68) + v * F(0x82003F4C), scale, scale);
         }
         CallRegistered<&SetFighterShortVariable>(f, int32_t{8}, f->rootMotionEnable >= 2 ? int32_t{4} : int32_t{0},
                                                  int32_t{4});

@@ -59,9 +59,7 @@ constexpr int32_t kRandomOpponent = -2;
 bool IsSelectableId(int32_t id) { return id >= 0 && id < kSelectableCharacters; }
 
 // draw(s): the integer part of a fraction of the generator times `scale`.
-int32_t Draw(float scale) {
-    return ConvertToS32Saturating(static_cast<double>(framework::RandomFloatA() * scale));
-}
+int32_t Draw(float scale) { return ConvertToS32Saturating(static_cast<double>(framework::RandomFloatA() * scale)); }
 
 void CountPick(int32_t character) {
     be<int16_t>& count = GetSelectionTables()->opponentPickCount[character];
@@ -81,14 +79,14 @@ bool AcceptsCharacter(int32_t r, int32_t avoid, int32_t filter, bool ignoreCount
     if (IsCharacterInFilter(r, filter) == 0) return false;
     const bool extended = game.modeSetB != 0;
     switch (game.gameMode) {
-    case 1:
-        if (!ignoreCounts && GetSelectionTables()->opponentPickCount[r] >= 1) return false;
-        return extended || PassesBasicSet(r);
-    case 6:
-        if (!extended) return PassesBasicSet(r);
-        return r != 25 && r != 28 && r != 29;
-    default:
-        return r <= 29;
+        case 1:
+            if (!ignoreCounts && GetSelectionTables()->opponentPickCount[r] >= 1) return false;
+            return extended || PassesBasicSet(r);
+        case 6:
+            if (!extended) return PassesBasicSet(r);
+            return r != 25 && r != 28 && r != 29;
+        default:
+            return r <= 29;
     }
 }
 
@@ -134,8 +132,9 @@ int32_t ResolveCourseOpponent(GuestPtr<FighterRecord> player, int32_t h) {
         if (remembered != -1 && remembered != h) {
             r = remembered;
         } else {
-            const GuestAddress row = (game.modeSetB != 0 ? kCourseCandidateRowsExtendedAddress : kCourseCandidateRowsAddress) +
-                                     kCourseCandidateRowLength * static_cast<uint32_t>(k - 1);
+            const GuestAddress row =
+                (game.modeSetB != 0 ? kCourseCandidateRowsExtendedAddress : kCourseCandidateRowsAddress) +
+                kCourseCandidateRowLength * static_cast<uint32_t>(k - 1);
             int32_t list[kCourseCandidateRowLength];
             int32_t n = 0;
             for (int32_t i = 0; i < kCourseCandidateRowLength; ++i) {
@@ -175,33 +174,34 @@ int32_t ResolveRandomSelections(GuestAddress entryOut) {
     const int32_t h = player->characterId;
     int32_t r = -1;
     switch (game.gameMode) {
-    case 1:
-        r = ResolveCourseOpponent(player, h);
-        break;
-    case 2:
-        r = CourseStepOpponent(game.word24, game.word204);
-        break;
-    case 4: {
-        const GuestPtr<FighterRecord> opponent(game.opponentFighter);
-        ChooseTeamForMode4(opponent.Address());
-        if (entryOut != 0) Store16(entryOut, static_cast<uint16_t>(static_cast<int16_t>(opponent->teamMembers[0].entry)));
-        return opponent->teamMembers[0].character;
-    }
-    case 6: {
-        const int32_t scripted = GetMode6StepEntry(game.word204)->opponent;
-        r = scripted == kRandomOpponent ? PickRandomCharacter(h, 0) : scripted;
-        break;
-    }
-    case 3:
-    case 7:
-    case 9:
-    case 12:
-    case 14:
-    case 15:
-        return -1;
-    default:
-        r = PickRandomCharacter(-1, 0);
-        break;
+        case 1:
+            r = ResolveCourseOpponent(player, h);
+            break;
+        case 2:
+            r = CourseStepOpponent(game.word24, game.word204);
+            break;
+        case 4: {
+            const GuestPtr<FighterRecord> opponent(game.opponentFighter);
+            ChooseTeamForMode4(opponent.Address());
+            if (entryOut != 0)
+                Store16(entryOut, static_cast<uint16_t>(static_cast<int16_t>(opponent->teamMembers[0].entry)));
+            return opponent->teamMembers[0].character;
+        }
+        case 6: {
+            const int32_t scripted = GetMode6StepEntry(game.word204)->opponent;
+            r = scripted == kRandomOpponent ? PickRandomCharacter(h, 0) : scripted;
+            break;
+        }
+        case 3:
+        case 7:
+        case 9:
+        case 12:
+        case 14:
+        case 15:
+            return -1;
+        default:
+            r = PickRandomCharacter(-1, 0);
+            break;
     }
     if (entryOut == 0 || !IsSelectableId(r)) return r;
     const int32_t entry = PickRandomAllowedEntry(h, player->appearanceSelector, r, -1);
@@ -231,8 +231,8 @@ int32_t PickRandomCharacter(int32_t avoid, int32_t filter) {
     if (picked < 0) {
         for (int32_t c = 0; c < kSelectableCharacters && picked < 0; ++c)
             if (AcceptsCharacter(c, avoid, filter, true)) picked = c;
-        ZUK_LOG_WARN("game", "no character accepted after {} draws (avoid {}, filter {}): {}", kMaxSelectionDraws, avoid,
-                     filter, picked);
+        ZUK_LOG_WARN("game", "no character accepted after {} draws (avoid {}, filter {}): {}", kMaxSelectionDraws,
+                     avoid, filter, picked);
         if (picked < 0) return -1;
     }
     CountPick(picked);
@@ -275,7 +275,8 @@ int32_t PickRandomAllowedEntry(int32_t playerCharacter, int32_t avoid, int32_t c
             }
         }
         if (progress::GetEntryStatusByIndex(character, f) == 0) continue;
-        if (f == avoid && !keepAvoided && framework::RandomFloatA() < LoadFloat(kKeepAvoidedEntryChanceAddress)) continue;
+        if (f == avoid && !keepAvoided && framework::RandomFloatA() < LoadFloat(kKeepAvoidedEntryChanceAddress))
+            continue;
         if (playerCharacter == character && !(preset != -1 && preset != avoid) && f == avoid) continue;
         return ApplyEntryPreset(playerCharacter, avoid, character, preset, f);
     }
@@ -291,7 +292,8 @@ int32_t PickRandomAllowedEntry(int32_t playerCharacter, int32_t avoid, int32_t c
             found = true;
         }
     }
-    ZUK_LOG_WARN("game", "no entry of character {} accepted after {} draws: {}", character, kMaxSelectionDraws, fallback);
+    ZUK_LOG_WARN("game", "no entry of character {} accepted after {} draws: {}", character, kMaxSelectionDraws,
+                 fallback);
     return fallback;
 }
 GUEST_ROUTINE_AT(0x821D7268, PickRandomAllowedEntry);
@@ -299,11 +301,17 @@ GUEST_ROUTINE_AT(0x821D7268, PickRandomAllowedEntry);
 GuestPtr<Mode6StepEntry> GetMode6StepEntry(int32_t step) {
     GuestAddress table = kMode6StepTableAddress;
     switch (flow::GetGameState()->word24) {
-    case 8: table = kMode6StepTableCourse8Address; break;
-    case 9: table = kMode6StepTableCourse9Address; break;
-    case 10: table = kMode6StepTableCourse10Address; break;
-    default:
-        return GuestPtr<Mode6StepEntry>(table + 8u * static_cast<uint32_t>(step));
+        case 8:
+            table = kMode6StepTableCourse8Address;
+            break;
+        case 9:
+            table = kMode6StepTableCourse9Address;
+            break;
+        case 10:
+            table = kMode6StepTableCourse10Address;
+            break;
+        default:
+            return GuestPtr<Mode6StepEntry>(table + 8u * static_cast<uint32_t>(step));
     }
     if (step > 120) step = step - 30 * ((step - 121) / 30) - 30;
     return GuestPtr<Mode6StepEntry>(table + 8u * static_cast<uint32_t>(step));
@@ -353,7 +361,8 @@ int32_t PickRandomByStatus(int32_t character, uint32_t allow, uint32_t exclude) 
             fallback = n + 1;
             break;
         }
-    ZUK_LOG_WARN("game", "no item of character {} accepted after {} draws: {}", character, kMaxSelectionDraws, fallback);
+    ZUK_LOG_WARN("game", "no item of character {} accepted after {} draws: {}", character, kMaxSelectionDraws,
+                 fallback);
     return fallback;
 }
 GUEST_ROUTINE_AT(0x821D7648, PickRandomByStatus);
@@ -399,25 +408,29 @@ int32_t ChooseItemForCharacter19() {
     const flow::GameState& game = *flow::GetGameState();
     const int32_t ch = GuestPtr<FighterRecord>(game.opponentFighter)->colourA;
     switch (game.gameMode) {
-    case 1:
-    case 4:
-        return game.modeSetB != 0 ? PickRandomByStatus(ch, 6, 1) : 1;
-    case 2:
-        switch (game.word24) {
-        case 4: return 3;
-        case 5: return 4;
-        case 6: return 6;
-        default: return 1;
+        case 1:
+        case 4:
+            return game.modeSetB != 0 ? PickRandomByStatus(ch, 6, 1) : 1;
+        case 2:
+            switch (game.word24) {
+                case 4:
+                    return 3;
+                case 5:
+                    return 4;
+                case 6:
+                    return 6;
+                default:
+                    return 1;
+            }
+        case 14: {
+            int32_t r = 1;
+            if (OptionPairFires(0)) r = PickRandomByStatus(ch, 6, 1);
+            if (OptionPairFires(1)) r = 9;
+            if (OptionPairFires(2)) r = 10;
+            return r;
         }
-    case 14: {
-        int32_t r = 1;
-        if (OptionPairFires(0)) r = PickRandomByStatus(ch, 6, 1);
-        if (OptionPairFires(1)) r = 9;
-        if (OptionPairFires(2)) r = 10;
-        return r;
-    }
-    default:
-        return 1;
+        default:
+            return 1;
     }
 }
 GUEST_ROUTINE_AT(0x821D94F0, ChooseItemForCharacter19);
@@ -425,15 +438,32 @@ GUEST_ROUTINE_AT(0x821D94F0, ChooseItemForCharacter19);
 int32_t GetFighterSpecialUnlock(GuestAddress fighter, int32_t character) {
     int32_t bit = -1;
     switch (character) {
-    case 15: bit = 0; break;
-    case 24: bit = 1; break;
-    case 20: bit = 2; break;
-    case 6: bit = 3; break;
-    case 2: bit = 4; break;
-    case 31: bit = 5; break;
-    case 30: bit = 6; break;
-    case 32: bit = 7; break;
-    default: return 3;
+        case 15:
+            bit = 0;
+            break;
+        case 24:
+            bit = 1;
+            break;
+        case 20:
+            bit = 2;
+            break;
+        case 6:
+            bit = 3;
+            break;
+        case 2:
+            bit = 4;
+            break;
+        case 31:
+            bit = 5;
+            break;
+        case 30:
+            bit = 6;
+            break;
+        case 32:
+            bit = 7;
+            break;
+        default:
+            return 3;
     }
     return (GuestPtr<FighterRecord>(fighter)->card.specialUnlockMask & (1u << bit)) != 0 ? 3 : 0;
 }
@@ -471,14 +501,15 @@ void ChooseBorrowedCharacter(GuestAddress fighter) {
         if (Load8(row + id) != 0) Store8(row + id, static_cast<uint8_t>(Load8(row + id) - 1));
     if (f->characterId == kBorrowingCharacter && game.matchPhase == 2 && game.short100 != 0) {
         const int32_t o = f->opponent->characterId;
-        const bool special = o == kBorrowingCharacter || o == kPairedBorrower || IsAtLeast30(o) != 0 || o == 25 ||
-                             o == 28 || o == 29;
+        const bool special =
+            o == kBorrowingCharacter || o == kPairedBorrower || IsAtLeast30(o) != 0 || o == 25 || o == 28 || o == 29;
         SetBorrowed(f, special ? kFallbackBorrowed : static_cast<int32_t>(f->opponent->colourA));
     } else {
         SetBorrowed(f, -1);
-        const bool avoidPlayer = f->characterId == kBorrowingCharacter &&
-                                 (game.gameMode == 4 || game.gameMode == 14 || (game.gameMode == 6 && game.modeSetB != 0));
-        const int32_t avoid = avoidPlayer ? static_cast<int32_t>(GuestPtr<FighterRecord>(game.controllingPlayer)->characterId) : -1;
+        const bool avoidPlayer = f->characterId == kBorrowingCharacter && (game.gameMode == 4 || game.gameMode == 14 ||
+                                                                           (game.gameMode == 6 && game.modeSetB != 0));
+        const int32_t avoid =
+            avoidPlayer ? static_cast<int32_t>(GuestPtr<FighterRecord>(game.controllingPlayer)->characterId) : -1;
         const bool ownMask = game.gameMode == 17;
         auto fraction = [ownMask] { return ownMask ? platform::RandomUnitFloat() : framework::RandomFloatA(); };
         const float idRange = LoadFloat(kCharacterDrawRangeAddress);
@@ -567,7 +598,8 @@ void ChooseTeamForMode4(GuestAddress fighter) {
                         fallback = i;
                         break;
                     }
-                ZUK_LOG_WARN("game", "every team of step {} drawn after {} draws: team {}", k, kMaxSelectionDraws, fallback);
+                ZUK_LOG_WARN("game", "every team of step {} drawn after {} draws: team {}", k, kMaxSelectionDraws,
+                             fallback);
                 s = fallback;
             }
         }
@@ -615,7 +647,8 @@ void ResolveTeamDuplicates(GuestAddress fighter) {
         prevChar = m.character;
         prevEntry = m.entry;
         if (flow::GetGameState()->short0A == 0)
-            m.item = static_cast<int16_t>(IsSpecialCharacterB(m.character) != 0 ? 1 : SelectEntriesForMode(m.character));
+            m.item =
+                static_cast<int16_t>(IsSpecialCharacterB(m.character) != 0 ? 1 : SelectEntriesForMode(m.character));
     }
 }
 GUEST_ROUTINE_AT(0x821DBF00, ResolveTeamDuplicates);
@@ -669,7 +702,8 @@ void ApplyTeamMember(GuestAddress fighter, int32_t member) {
 GUEST_ROUTINE_AT(0x821D9110, ApplyTeamMember);
 
 void ResetTeamProgress() {
-    if (flow::CurrentStage()->stageKind == kStageKindTeamRestart) CallRegistered<&progress::SelectStage>(CallRegistered<&ChooseMatchStage>(int32_t{-1}), int32_t{0});
+    if (flow::CurrentStage()->stageKind == kStageKindTeamRestart)
+        CallRegistered<&progress::SelectStage>(CallRegistered<&ChooseMatchStage>(int32_t{-1}), int32_t{0});
     for (int32_t i = 0; i < 2; ++i) {
         const GuestPtr<FighterRecord> f = GetFighterRecord(i);
         f->opponent->progressIndex = 0;
@@ -696,7 +730,9 @@ void SetLife(GuestPtr<FighterRecord> f, float life) {
     f->startLife = f->health;
 }
 
-int32_t StepOrSubMode(int32_t step) { return step == -1 ? static_cast<int32_t>(flow::GetGameState()->boutNumber) : step; }
+int32_t StepOrSubMode(int32_t step) {
+    return step == -1 ? static_cast<int32_t>(flow::GetGameState()->boutNumber) : step;
+}
 
 int32_t CourseStepCount(int32_t course) {
     if (course < 0) return 0;
@@ -705,7 +741,8 @@ int32_t CourseStepCount(int32_t course) {
 
 int32_t TimeValue(GuestAddress slot) {
     const GuestPtr<RunTimeSlot> t(slot);
-    return (static_cast<int8_t>(t->minutes) * 100 + static_cast<int8_t>(t->seconds)) * 100 + static_cast<int8_t>(t->hundredths);
+    return (static_cast<int8_t>(t->minutes) * 100 + static_cast<int8_t>(t->seconds)) * 100 +
+           static_cast<int8_t>(t->hundredths);
 }
 
 void SetTime(GuestAddress slot, int32_t minutes, int32_t seconds, int32_t hundredths) {
@@ -722,8 +759,8 @@ float InterpolateByModeProgress(float a, float b) {
     const flow::GameState& game = *flow::GetGameState();
     const int32_t denominator = game.timerSetting;
     // A denominator of 0 gives the middle, as a negative one does.
-    const float t = denominator <= 0 ? LoadFloat(kHalfAddress)
-                                     : static_cast<float>(game.word258) / static_cast<float>(denominator);
+    const float t =
+        denominator <= 0 ? LoadFloat(kHalfAddress) : static_cast<float>(game.word258) / static_cast<float>(denominator);
     const float span = a - b;
     const float step = t * span;
     return b + step;
@@ -761,9 +798,10 @@ void RecoverPlayerLifeForStep() {
     const flow::GameState& game = *flow::GetGameState();
     float bonus = 0.0f;
     if (game.word24 == 7 || game.word24 == 8) {
-        const float factor = game.roundResult == kFixedBonusSetting
-                                 ? LoadFloat(kModeSixBonusFixedAddress)
-                                 : InterpolateByModeProgress(LoadFloat(kOneAddress), LoadFloat(kModeSixBonusBaseAddress));
+        const float factor =
+            game.roundResult == kFixedBonusSetting
+                ? LoadFloat(kModeSixBonusFixedAddress)
+                : InterpolateByModeProgress(LoadFloat(kOneAddress), LoadFloat(kModeSixBonusBaseAddress));
         bonus = static_cast<float>(GetMode6StepEntry(game.boutNumber)->lifeBonus) * factor;
     }
     const GuestPtr<FighterRecord> player(game.controllingPlayer);
@@ -807,12 +845,14 @@ void ApplySavedSelection(GuestAddress fighter, GuestAddress source) {
     const GuestPtr<FighterRecord> f(fighter);
     const GuestPtr<FighterRecord> s(source);
     if (f->controlKind == 0) return;
-    if (f->characterId == s->savedCharacter && f->appearanceSelector == s->savedEntry && f->short8C == s->savedItem) return;
+    if (f->characterId == s->savedCharacter && f->appearanceSelector == s->savedEntry && f->short8C == s->savedItem)
+        return;
     f->characterId = s->savedCharacter;
     f->appearanceSelector = s->savedEntry;
     f->short8C = s->savedItem;
     CallRegistered<&SetFighterCharacterEx>(fighter, static_cast<int32_t>(f->characterId),
-                                           static_cast<int32_t>(f->appearanceSelector), static_cast<int32_t>(f->short8C));
+                                           static_cast<int32_t>(f->appearanceSelector),
+                                           static_cast<int32_t>(f->short8C));
     f->loadState1 = 1;
     CallRegistered<&EndTaskIfSet>(uint32_t{0}, f->mainDisplayTask);
     // The ended task's node is freed: the fighter no longer names it.
@@ -833,9 +873,7 @@ void CopyRecordBytesToTable(GuestAddress fighter, int32_t step) {
 }
 GUEST_ROUTINE_AT(0x821D8EB8, CopyRecordBytesToTable);
 
-GuestAddress GetRunTimeSlot(int32_t step) {
-    return kRunTimesAddress + 4u * static_cast<uint32_t>(StepOrSubMode(step));
-}
+GuestAddress GetRunTimeSlot(int32_t step) { return kRunTimesAddress + 4u * static_cast<uint32_t>(StepOrSubMode(step)); }
 GUEST_ROUTINE_AT(0x821D8E90, GetRunTimeSlot);
 
 GuestAddress GetCourseRecordSlot(int32_t step, int32_t course) {
@@ -892,7 +930,9 @@ bool IsStageId(int32_t id) { return id >= 0 && id < kStageIds; }
 int32_t StageColumn() { return flow::GetGameState()->modeSetB != 0 ? 2 : 1; }
 bool IsPickStep(int32_t k) { return k >= 0 && k < kStagePickSteps; }
 
-int32_t Truncate(float x, GuestAddress range) { return ConvertToS32Saturating(static_cast<double>(x * LoadFloat(range))); }
+int32_t Truncate(float x, GuestAddress range) {
+    return ConvertToS32Saturating(static_cast<double>(x * LoadFloat(range)));
+}
 int32_t DrawStage(float (*generator)(), GuestAddress range) { return Truncate(generator(), range); }
 
 // Mode 1's random stage: available, not a scripted step's stage, not used in this run.
@@ -915,7 +955,9 @@ int32_t ChooseCourseStage(int32_t k) {
         const int32_t h = CallRegistered<&GetCharacterModeValue>(character, i);
         // A home stage outside the stage ids is passed over before its count is read.
         if (!IsStageId(h & kStageIdMask)) continue;
-        if (CallRegistered<&progress::GetThreeColumnEntry>(h, int32_t{0}, int32_t{0}) != 0 && tables.useCount[h & kStageIdMask] == 0) return h;
+        if (CallRegistered<&progress::GetThreeColumnEntry>(h, int32_t{0}, int32_t{0}) != 0 &&
+            tables.useCount[h & kStageIdMask] == 0)
+            return h;
     }
     const int32_t column = StageColumn();
     for (int32_t i = 0; i < kMaxSelectionDraws; ++i) {
@@ -934,15 +976,19 @@ int32_t ChooseCourseStage(int32_t k) {
 
 int32_t StageVariant(int32_t s, float x) {
     switch (s) {
-    case 12:
-    case 13: return Truncate(x, kStageVariantRange12Address);
-    case 14: return Truncate(x, kStageVariantRange14Address);
-    case 15: return 6 - Truncate(x, kStageVariantRange15Address);
-    case 16: {
-        const int32_t w = Truncate(x, kStageVariantRange16Address);
-        return w == 0 ? 1 : w + 6;
-    }
-    default: return 0;
+        case 12:
+        case 13:
+            return Truncate(x, kStageVariantRange12Address);
+        case 14:
+            return Truncate(x, kStageVariantRange14Address);
+        case 15:
+            return 6 - Truncate(x, kStageVariantRange15Address);
+        case 16: {
+            const int32_t w = Truncate(x, kStageVariantRange16Address);
+            return w == 0 ? 1 : w + 6;
+        }
+        default:
+            return 0;
     }
 }
 
@@ -956,42 +1002,43 @@ int32_t ChooseMatchStage(int32_t requested) {
     const int32_t requestedId = requested != -1 ? (requested & kStageIdMask) : -1;
     const int32_t k = game.word204;
     switch (game.gameMode) {
-    case 1: {
-        const int32_t step = k < 8 ? k : 8;
-        int32_t stage = kCourseStepEightStage;
-        if (step == 7) {
-            stage = kCourseStepSevenStage;
-        } else if (step != 8) {
-            if (requestedId != -1) tables.pickTable[1] = static_cast<int16_t>(requestedId);
-            CallRegistered<&flow::AssignPlayerSides>();
-            stage = ChooseCourseStage(k);
+        case 1: {
+            const int32_t step = k < 8 ? k : 8;
+            int32_t stage = kCourseStepEightStage;
+            if (step == 7) {
+                stage = kCourseStepSevenStage;
+            } else if (step != 8) {
+                if (requestedId != -1) tables.pickTable[1] = static_cast<int16_t>(requestedId);
+                CallRegistered<&flow::AssignPlayerSides>();
+                stage = ChooseCourseStage(k);
+            }
+            if (IsPickStep(k)) tables.pickTable[k] = static_cast<int16_t>(stage);
+            const int32_t id = stage & kStageIdMask;
+            if (IsStageId(id) && tables.useCount[id] != kMaxPickCount)
+                tables.useCount[id] = static_cast<int16_t>(tables.useCount[id] + 1);
+            return stage;
         }
-        if (IsPickStep(k)) tables.pickTable[k] = static_cast<int16_t>(stage);
-        const int32_t id = stage & kStageIdMask;
-        if (IsStageId(id) && tables.useCount[id] != kMaxPickCount)
-            tables.useCount[id] = static_cast<int16_t>(tables.useCount[id] + 1);
-        return stage;
-    }
-    case 2: {
-        const GuestPtr<CourseStep> entry = FindCourseStep(game.word24, k);
-        return entry ? static_cast<int32_t>(entry->stageCode) : static_cast<int32_t>(flow::CurrentStage()->stageKind);
-    }
-    case 4:
-    case 10:
-        return PickRandomStage();
-    case 6: {
-        const int32_t v = GetMode6StepEntry(k)->stageCode;
-        if (v == kMode6RandomStage) return PickRandomStage();
-        return v == 0 ? static_cast<int32_t>(flow::CurrentStage()->stageKind) : v;
-    }
-    case 9:
-    case 15:
-        return CallRegistered<&flow::GetCharacterSceneMusicId>(
-            static_cast<int32_t>(GuestPtr<FighterRecord>(game.controllingPlayer)->characterId));
-    default:
-        if (requested == -1) return PickRandomStage();
-        tables.pickTable[1] = static_cast<int16_t>(requestedId);
-        return requested;
+        case 2: {
+            const GuestPtr<CourseStep> entry = FindCourseStep(game.word24, k);
+            return entry ? static_cast<int32_t>(entry->stageCode)
+                         : static_cast<int32_t>(flow::CurrentStage()->stageKind);
+        }
+        case 4:
+        case 10:
+            return PickRandomStage();
+        case 6: {
+            const int32_t v = GetMode6StepEntry(k)->stageCode;
+            if (v == kMode6RandomStage) return PickRandomStage();
+            return v == 0 ? static_cast<int32_t>(flow::CurrentStage()->stageKind) : v;
+        }
+        case 9:
+        case 15:
+            return CallRegistered<&flow::GetCharacterSceneMusicId>(
+                static_cast<int32_t>(GuestPtr<FighterRecord>(game.controllingPlayer)->characterId));
+        default:
+            if (requested == -1) return PickRandomStage();
+            tables.pickTable[1] = static_cast<int16_t>(requestedId);
+            return requested;
     }
 }
 GUEST_ROUTINE_AT(0x821DB218, ChooseMatchStage);
@@ -1011,7 +1058,8 @@ int32_t PickRandomStage() {
         const int32_t r = DrawStage(framework::RandomFloatA, kStageDrawRangeAddress);
         // A drawn id outside the stage tables is refused before any table is read.
         if (!IsStageId(r)) continue;
-        if (CallRegistered<&progress::GetThreeColumnEntry>(r, column, skip) == 0 || IsStageAllowedForMode(r) == 0) continue;
+        if (CallRegistered<&progress::GetThreeColumnEntry>(r, column, skip) == 0 || IsStageAllowedForMode(r) == 0)
+            continue;
         if (tables.cooldown[r] <= DrawStage(framework::RandomFloat15, kStageCooldownDrawRangeAddress)) s = r;
     }
     if (s < 0) {
@@ -1042,15 +1090,15 @@ int32_t IsStageAllowedForMode(int32_t code) {
     const flow::GameState& game = *flow::GetGameState();
     const int32_t id = code & kStageIdMask;
     switch (game.gameMode) {
-    case 3:
-    case 5:
-        return id == 15 ? 0 : 1;
-    case 6:
-        if (game.modeSetB == 0) return 1;
-        if (id == 4 || id == 6 || id == 15) return 0;
-        return code == 0x110 || code == 0x20E || code == 0x810 ? 0 : 1;
-    default:
-        return 1;
+        case 3:
+        case 5:
+            return id == 15 ? 0 : 1;
+        case 6:
+            if (game.modeSetB == 0) return 1;
+            if (id == 4 || id == 6 || id == 15) return 0;
+            return code == 0x110 || code == 0x20E || code == 0x810 ? 0 : 1;
+        default:
+            return 1;
     }
 }
 GUEST_ROUTINE_AT(0x821D77E0, IsStageAllowedForMode);
@@ -1094,14 +1142,15 @@ int32_t UpdateUserPresenceContexts(int32_t activeOnly, int32_t othersShown) {
     const int32_t v = f0->padNumber;
     const int32_t w = f1->padNumber;
     const bool sideModes = mode == 3 || mode == 5 || mode == 7 || mode == 12;
-    const bool sideTest = !a && sideModes &&
-                          ((active != v && f0->humanControlled == 1) || (active != w && f1->humanControlled == 1));
-    const int32_t session = static_cast<int32_t>(
-        CallRegistered<&online::GetOnlineUserIndex>(CallRegistered<&online::GetOnlineManager>()));
+    const bool sideTest =
+        !a && sideModes && ((active != v && f0->humanControlled == 1) || (active != w && f1->humanControlled == 1));
+    const int32_t session =
+        static_cast<int32_t>(CallRegistered<&online::GetOnlineUserIndex>(CallRegistered<&online::GetOnlineManager>()));
     const GuestPtr<FighterRecord> player(game.controllingPlayer);
     const int32_t p = player ? static_cast<int32_t>(player->padNumber) : (active & 0xFF);
     for (int32_t i = 0; i < kUserSlots; ++i) {
-        if (Load32(progress::kUserSigninStatesAddress + 4u * static_cast<uint32_t>(i)) != kTakesPartInPresence) continue;
+        if (Load32(progress::kUserSigninStatesAddress + 4u * static_cast<uint32_t>(i)) != kTakesPartInPresence)
+            continue;
         int32_t u = b ? 1 : 0;
         int32_t slot = i;
         if (mode == 17 && session != active) {
@@ -1123,13 +1172,13 @@ int32_t UpdateUserPresenceContexts(int32_t activeOnly, int32_t othersShown) {
         if (slot < 0 || slot >= kUserSlots) continue;
         const GuestAddress last = kPresenceValuesAddress + 4u * static_cast<uint32_t>(slot);
         if (static_cast<int32_t>(Load32(last)) == u) continue;
-        CallRegistered<&xapi::XUserSetContext>(static_cast<uint32_t>(slot), kPresenceContextId, static_cast<uint32_t>(u));
+        CallRegistered<&xapi::XUserSetContext>(static_cast<uint32_t>(slot), kPresenceContextId,
+                                               static_cast<uint32_t>(u));
         Store32(last, static_cast<uint32_t>(u));
     }
     return active;
 }
 GUEST_ROUTINE_AT(0x821D9620, UpdateUserPresenceContexts);
-
 
 // ---- game-mode start and mode rules ------------------------------------------------------
 
@@ -1210,9 +1259,7 @@ void FillShorts(GuestAddress first, int count, int16_t value) {
     for (int i = 0; i < count; ++i) Store16(first + 2u * static_cast<uint32_t>(i), static_cast<uint16_t>(value));
 }
 
-GuestAddress FighterAt(int index) {
-    return index == 0 ? kFighterRecord0Address : kFighterRecord1Address;
-}
+GuestAddress FighterAt(int index) { return index == 0 ? kFighterRecord0Address : kFighterRecord1Address; }
 
 // Mode 14's alternative parameters: the default stays while either player
 // has one of the blocking options, else the alternative applies when either
@@ -1245,18 +1292,29 @@ void WriteModeText(GuestAddress buffer, uint32_t id) {
 uint32_t ModeSubNameId(int16_t mode, int32_t course) {
     if (mode == 2) {
         switch (course) {
-        case 1: case 4: return 0x01000005;
-        case 2: case 5: return 0x01000006;
-        case 3: case 6: return 0x01000007;
-        default: return 0;
+            case 1:
+            case 4:
+                return 0x01000005;
+            case 2:
+            case 5:
+                return 0x01000006;
+            case 3:
+            case 6:
+                return 0x01000007;
+            default:
+                return 0;
         }
     }
     if (mode == 6) {
         switch (course) {
-        case 8: return 0x01000014;
-        case 9: return 0x01000015;
-        case 10: return 0x01000016;
-        default: return 0;
+            case 8:
+                return 0x01000014;
+            case 9:
+                return 0x01000015;
+            case 10:
+                return 0x01000016;
+            default:
+                return 0;
         }
     }
     return 0;
@@ -1264,15 +1322,24 @@ uint32_t ModeSubNameId(int16_t mode, int32_t course) {
 
 uint32_t ModeNameId(int16_t mode, bool flag) {
     switch (mode) {
-    case 1: return flag ? 0x0100000D : 0x01000002;
-    case 2: return flag ? 0x0100000F : 0x01000004;
-    case 4: return flag ? 0x0100001B : 0x01000009;
-    case 6: return flag ? 0x01000013 : 0x01000008;
-    case 7: return flag ? 0x0100001D : 0x0100000B;
-    case 10: return 0x01000026;
-    case 14: return 0x0100001E;
-    case 17: return 0x010000F7;
-    default: return 0;
+        case 1:
+            return flag ? 0x0100000D : 0x01000002;
+        case 2:
+            return flag ? 0x0100000F : 0x01000004;
+        case 4:
+            return flag ? 0x0100001B : 0x01000009;
+        case 6:
+            return flag ? 0x01000013 : 0x01000008;
+        case 7:
+            return flag ? 0x0100001D : 0x0100000B;
+        case 10:
+            return 0x01000026;
+        case 14:
+            return 0x0100001E;
+        case 17:
+            return 0x010000F7;
+        default:
+            return 0;
     }
 }
 
@@ -1280,30 +1347,42 @@ uint32_t ModeNameId(int16_t mode, bool flag) {
 
 float GetModeFloatParamA() {
     switch (GameMode()) {
-    case 1: return ModeFlag() ? LoadFloat(0x8200094C) : 1.0f;
-    case 4: return LoadFloat(0x82006D34);
-    case 14: return Mode14Alternative() ? LoadFloat(0x82003FD0) : 1.0f;
-    default: return 1.0f;
+        case 1:
+            return ModeFlag() ? LoadFloat(0x8200094C) : 1.0f;
+        case 4:
+            return LoadFloat(0x82006D34);
+        case 14:
+            return Mode14Alternative() ? LoadFloat(0x82003FD0) : 1.0f;
+        default:
+            return 1.0f;
     }
 }
 GUEST_ROUTINE_AT(0x821D92A0, GetModeFloatParamA);
 
 float GetModeFloatParamB() {
     switch (GameMode()) {
-    case 4: return LoadFloat(0x820136EC);
-    case 6: return ModeFlag() ? 1.0f : LoadFloat(0x820007D0);
-    case 14: return Mode14Alternative() ? LoadFloat(0x820136EC) : LoadFloat(0x820007D0);
-    default: return LoadFloat(0x820007D0);
+        case 4:
+            return LoadFloat(0x820136EC);
+        case 6:
+            return ModeFlag() ? 1.0f : LoadFloat(0x820007D0);
+        case 14:
+            return Mode14Alternative() ? LoadFloat(0x820136EC) : LoadFloat(0x820007D0);
+        default:
+            return LoadFloat(0x820007D0);
     }
 }
 GUEST_ROUTINE_AT(0x821D9370, GetModeFloatParamB);
 
 int32_t GetModeShortParam() {
     switch (GameMode()) {
-    case 4: return 0;
-    case 6: return ModeFlag() ? 0 : 2;
-    case 14: return Mode14Alternative() ? 0 : 2;
-    default: return 2;
+        case 4:
+            return 0;
+        case 6:
+            return ModeFlag() ? 0 : 2;
+        case 14:
+            return Mode14Alternative() ? 0 : 2;
+        default:
+            return 2;
     }
 }
 GUEST_ROUTINE_AT(0x821D9440, GetModeShortParam);
@@ -1315,34 +1394,36 @@ void SetModeLimitWords() {
         return;
     }
     switch (GameMode()) {
-    case 1: {
-        const int32_t limit = Load8(kShortLimitSwitch) != 0 ? 3 : 8;
-        SetWord(kLimitA, limit);
-        SetWord(kLimitB, limit);
-        break;
-    }
-    case 2: {
-        const int32_t limit = CourseByte(0, Word(kLimitA));
-        SetWord(kLimitA, limit);
-        SetWord(kLimitB, limit);
-        break;
-    }
-    case 4:
-        SetWord(kLimitA, 5);
-        SetWord(kLimitB, 5);
-        break;
-    case 6:
-        SetWord(kLimitB, 11);
-        SetWord(kLimitA, 50);
-        SetWord(kMatchCounterCopy, Word(kMatchCounter));
-        Store16(kSubModeWord, static_cast<uint16_t>(Load32(kMatchCounter)));
-        break;
-    case 3: case 5: case 12:
-        SetWord(kLimitA, 9999);
-        SetWord(kLimitB, 9999);
-        break;
-    default:
-        break;
+        case 1: {
+            const int32_t limit = Load8(kShortLimitSwitch) != 0 ? 3 : 8;
+            SetWord(kLimitA, limit);
+            SetWord(kLimitB, limit);
+            break;
+        }
+        case 2: {
+            const int32_t limit = CourseByte(0, Word(kLimitA));
+            SetWord(kLimitA, limit);
+            SetWord(kLimitB, limit);
+            break;
+        }
+        case 4:
+            SetWord(kLimitA, 5);
+            SetWord(kLimitB, 5);
+            break;
+        case 6:
+            SetWord(kLimitB, 11);
+            SetWord(kLimitA, 50);
+            SetWord(kMatchCounterCopy, Word(kMatchCounter));
+            Store16(kSubModeWord, static_cast<uint16_t>(Load32(kMatchCounter)));
+            break;
+        case 3:
+        case 5:
+        case 12:
+            SetWord(kLimitA, 9999);
+            SetWord(kLimitB, 9999);
+            break;
+        default:
+            break;
     }
 }
 GUEST_ROUTINE_AT(0x821D98A0, SetModeLimitWords);
@@ -1354,53 +1435,55 @@ void BuildModeTable() {
     const int16_t mode = GameMode();
     bool character19Rule = false;
     switch (mode) {
-    case 1: case 4:
-        l1 = Word(kSettingsCC0);
-        l3 = Word(kSettingsCC8);
-        l5 = Word(kSettingsCD0);
-        u = LoadFloat(kSettingsScale);
-        character19Rule = mode == 1;
-        break;
-    case 2:
-        n = CallRegistered<&flow::IsCharacter19Active>() != 0 ? 1 : CourseByte(1, n);
-        character19Rule = true;
-        break;
-    case 3: case 12:
-        n = Word(kSettingsCB8);
-        l2 = Word(kSettingsCCC);
-        l5 = Word(kSettingsCD0);
-        l1 = Word(kSettingsCC4);
-        break;
-    case 5:
-        l2 = Word(kSettingsCCC);
-        l5 = Word(kSettingsCD0);
-        l1 = Word(kSettingsCC4);
-        break;
-    case 6:
-        if (CourseWord() == 9) u = LoadFloat(0x82000954);
-        n = 1;
-        break;
-    case 7:
-        l2 = 1;
-        l1 = -1;
-        n = 1;
-        break;
-    case 10:
-        l2 = Word(kSettingsCCC);
-        n = Word(kSettingsCB8);
-        l1 = Word(kSettingsCC4);
-        break;
-    case 14:
-        l5 = Word(kSettingsCD0);
-        break;
-    case 17:
-        l5 = Word(kSettingsCD0);
-        n = Word(kSettingsC98);
-        l1 = Word(kSettingsC9C);
-        break;
-    default:
-        character19Rule = true;
-        break;
+        case 1:
+        case 4:
+            l1 = Word(kSettingsCC0);
+            l3 = Word(kSettingsCC8);
+            l5 = Word(kSettingsCD0);
+            u = LoadFloat(kSettingsScale);
+            character19Rule = mode == 1;
+            break;
+        case 2:
+            n = CallRegistered<&flow::IsCharacter19Active>() != 0 ? 1 : CourseByte(1, n);
+            character19Rule = true;
+            break;
+        case 3:
+        case 12:
+            n = Word(kSettingsCB8);
+            l2 = Word(kSettingsCCC);
+            l5 = Word(kSettingsCD0);
+            l1 = Word(kSettingsCC4);
+            break;
+        case 5:
+            l2 = Word(kSettingsCCC);
+            l5 = Word(kSettingsCD0);
+            l1 = Word(kSettingsCC4);
+            break;
+        case 6:
+            if (CourseWord() == 9) u = LoadFloat(0x82000954);
+            n = 1;
+            break;
+        case 7:
+            l2 = 1;
+            l1 = -1;
+            n = 1;
+            break;
+        case 10:
+            l2 = Word(kSettingsCCC);
+            n = Word(kSettingsCB8);
+            l1 = Word(kSettingsCC4);
+            break;
+        case 14:
+            l5 = Word(kSettingsCD0);
+            break;
+        case 17:
+            l5 = Word(kSettingsCD0);
+            n = Word(kSettingsC98);
+            l1 = Word(kSettingsC9C);
+            break;
+        default:
+            character19Rule = true;
+            break;
     }
     if (character19Rule && CallRegistered<&flow::IsCharacter19Active>() != 0) {
         l1 = ConvertToS32Saturating(static_cast<double>(static_cast<float>(l1) * LoadFloat(0x82003F4C)));
@@ -1526,7 +1609,6 @@ void BeginGameMode(int32_t mode, int32_t flag) {
 }
 GUEST_ROUTINE_AT(0x821DC148, BeginGameMode);
 
-
 // ---- per-frame game-mode rules -----------------------------------------------------------
 
 namespace {
@@ -1619,8 +1701,7 @@ void ShowOptionHits() {
     PrintStyle(0x82013700, level.colour);
     CallGuest<void>(kPrintAt, x, y, RuleText(0x0700007D));
     PrintStyle(0x82013724, 0xFFFFFFFFu);
-    CallGuest<void>(kPrintAt, x + LoadFloat(0x82003F38), y,
-                    GuestAddress{0x820136F8}, h, int32_t{20});
+    CallGuest<void>(kPrintAt, x + LoadFloat(0x82003F38), y, GuestAddress{0x820136F8}, h, int32_t{20});
     PrintStyle(0x82013700, level.colour);
     CallGuest<void>(kPrintAt, x, y + LoadFloat(0x8200A1F0) * scale,
                     level.text != 0 ? RuleText(level.text) : GuestAddress{0x82003E5C});
@@ -1635,24 +1716,32 @@ void StepOptionCountdown() {
         const int32_t n = S16(kSecondsLeft) - 1;
         SetS16(kSecondsLeft, n);
         switch (n) {
-        case 4: SetS16(kCountdownPhase, 0); break;
-        case 3:
-            CallRegistered<&camera::StartShake>(camera::ControllerPtr(ActiveCamera()), LoadFloat(0x82003F84), 1.0f);
-            SetS16(kCountdownPhase, 1);
-            SetS16(kFramesSinceCue, -1);
-            StartCueMarkerTask(3);
-            break;
-        case 2: StartCueMarkerTask(2); break;
-        case 1: StartCueMarkerTask(1); break;
-        case 0:
-            CallRegistered<&camera::StartShake>(camera::ControllerPtr(ActiveCamera()), LoadFloat(0x82003FB4),
-                                                LoadFloat(0x82000920));
-            SetS16(kCountdownPhase, 2);
-            SetS16(kSecondsLeft, 6);
-            SetS16(kFramesSinceCue, -1);
-            CallRegistered<&sound::PlayPositionalSound>(kFighterRecord0Address, int32_t{111}, int32_t{0}, int32_t{0}, 1.0f);
-            break;
-        default: break;
+            case 4:
+                SetS16(kCountdownPhase, 0);
+                break;
+            case 3:
+                CallRegistered<&camera::StartShake>(camera::ControllerPtr(ActiveCamera()), LoadFloat(0x82003F84), 1.0f);
+                SetS16(kCountdownPhase, 1);
+                SetS16(kFramesSinceCue, -1);
+                StartCueMarkerTask(3);
+                break;
+            case 2:
+                StartCueMarkerTask(2);
+                break;
+            case 1:
+                StartCueMarkerTask(1);
+                break;
+            case 0:
+                CallRegistered<&camera::StartShake>(camera::ControllerPtr(ActiveCamera()), LoadFloat(0x82003FB4),
+                                                    LoadFloat(0x82000920));
+                SetS16(kCountdownPhase, 2);
+                SetS16(kSecondsLeft, 6);
+                SetS16(kFramesSinceCue, -1);
+                CallRegistered<&sound::PlayPositionalSound>(kFighterRecord0Address, int32_t{111}, int32_t{0},
+                                                            int32_t{0}, 1.0f);
+                break;
+            default:
+                break;
         }
     }
     SetS16(kFramesSinceCue, S16(kFramesSinceCue) + 1);
@@ -1664,10 +1753,9 @@ void StepOptionCountdown() {
 
 void StartCueMarkerTask(int32_t n) {
     CallRegistered<&sound::PlayCategory3Sound>(n + 1, int32_t{0});
-    GuestPtr<framework::TaskNode> node =
-        CallRegistered<&framework::SpawnTask>(GuestPtr<framework::TaskNode>(Load32(kRunningTaskWord)), uint32_t{0},
-                                              int32_t{0}, kCueTaskName, uint32_t{0},
-                                              GUEST_ADDRESS_OF(UpdateTimedNoticeTask), uint32_t{0});
+    GuestPtr<framework::TaskNode> node = CallRegistered<&framework::SpawnTask>(
+        GuestPtr<framework::TaskNode>(Load32(kRunningTaskWord)), uint32_t{0}, int32_t{0}, kCueTaskName, uint32_t{0},
+        GUEST_ADDRESS_OF(UpdateTimedNoticeTask), uint32_t{0});
     if (!node) return;
     node->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
     Store32(node.Address() + framework::kTaskWorkOffset, static_cast<uint32_t>(n));
@@ -1693,7 +1781,6 @@ void UpdateGameModeRules() {
 }
 GUEST_ROUTINE_AT(0x821D9A00, UpdateGameModeRules);
 
-
 // ---- scene data and mode set-up ----------------------------------------------------------
 
 namespace {
@@ -1704,9 +1791,7 @@ constexpr int32_t kSceneDataKindIntro = 1;
 
 GuestPtr<platform::ReadCompletion> SceneDataLoad() { return GuestPtr<platform::ReadCompletion>(kSceneDataLoadAddress); }
 
-GuestAddress SceneDataBlock() {
-    return flow::GetNamedArena(kSceneDataArena)->base + kSceneDataOffset;
-}
+GuestAddress SceneDataBlock() { return flow::GetNamedArena(kSceneDataArena)->base + kSceneDataOffset; }
 
 // The bytes behind the block's place in arena 10.
 uint32_t SceneDataRoom() {
@@ -1732,7 +1817,8 @@ struct SceneEntries {
             ++refused;
         }
         if (refused != 0)
-            ZUK_LOG_WARN("io", "scene data: {} of its {} entries lie outside the {} bytes of its place; they are not used",
+            ZUK_LOG_WARN("io",
+                         "scene data: {} of its {} entries lie outside the {} bytes of its place; they are not used",
                          refused, kSceneDataEntries, room);
     }
     bool Has(int32_t i) const { return entries[i].address != 0; }
@@ -1747,23 +1833,23 @@ bool IsPlayerOnlyCharacter(int32_t c) { return c == 30 || c == 31 || c == 32; }
 void ApplyModeStartRules() {
     const flow::GameState& game = *flow::GetGameState();
     switch (game.gameMode) {
-    case 7:
-        CallRegistered<&SetPracticeFighter>(kPracticeModeStateAddress, GuestAddress(game.controllingPlayer));
-        break;
-    case 10:
-        GetFighterRecord(0)->controlMode = 3;
-        GetFighterRecord(1)->controlMode = 3;
-        break;
-    default:
-        break;
+        case 7:
+            CallRegistered<&SetPracticeFighter>(kPracticeModeStateAddress, GuestAddress(game.controllingPlayer));
+            break;
+        case 10:
+            GetFighterRecord(0)->controlMode = 3;
+            GetFighterRecord(1)->controlMode = 3;
+            break;
+        default:
+            break;
     }
 }
 GUEST_ROUTINE_AT(0x821D6FA0, ApplyModeStartRules);
 
 void SetUpMode14Opponent(GuestAddress fighter) {
     const GuestPtr<FighterRecord> f(fighter);
-    const GuestAddress record =
-        opponent::kCpuOpponentRecordsAddress + opponent::kCpuOpponentRecordSize * static_cast<uint32_t>(f->fighterIndex & 1);
+    const GuestAddress record = opponent::kCpuOpponentRecordsAddress +
+                                opponent::kCpuOpponentRecordSize * static_cast<uint32_t>(f->fighterIndex & 1);
     CallRegistered<&opponent::ResetCpuControlForRound>(record);
     CallRegistered<&opponent::ClearCpuDecisionWords>(record);
     const flow::GameState& game = *flow::GetGameState();
@@ -1800,25 +1886,25 @@ int32_t LoadModeResources(int32_t kind) {
     if (kind == kSceneDataKindNone && game.gameMode == 1 && game.word204 == 7) kind = kSceneDataKindIntro;
     int32_t file = -1;
     switch (kind) {
-    case kSceneDataKindIntro: {
-        const GuestPtr<FighterRecord> opp(game.opponentFighter);
-        const GuestPtr<FighterRecord> player(game.controllingPlayer);
-        int32_t cls = ClassifyCharacterId(opp ? static_cast<int32_t>(opp->characterId) : 0,
-                                          player ? static_cast<int32_t>(player->characterId) : 0);
-        if (game.word15C == 1) cls += 16;
-        file = cls + 7;
-        break;
-    }
-    case 2:
-    case 3:
-    case 4: {
-        const GuestPtr<FighterRecord> f = GetFighterRecord(game.soloFighter & 1);
-        CallRegistered<&sound::LoadSoundBank>(f.Address(), int32_t{2}, framework::GetAlternatingSceneBuffer(1));
-        if (kind != 4) file = kind == 2 ? 40 : 41;
-        break;
-    }
-    default:
-        break;
+        case kSceneDataKindIntro: {
+            const GuestPtr<FighterRecord> opp(game.opponentFighter);
+            const GuestPtr<FighterRecord> player(game.controllingPlayer);
+            int32_t cls = ClassifyCharacterId(opp ? static_cast<int32_t>(opp->characterId) : 0,
+                                              player ? static_cast<int32_t>(player->characterId) : 0);
+            if (game.word15C == 1) cls += 16;
+            file = cls + 7;
+            break;
+        }
+        case 2:
+        case 3:
+        case 4: {
+            const GuestPtr<FighterRecord> f = GetFighterRecord(game.soloFighter & 1);
+            CallRegistered<&sound::LoadSoundBank>(f.Address(), int32_t{2}, framework::GetAlternatingSceneBuffer(1));
+            if (kind != 4) file = kind == 2 ? 40 : 41;
+            break;
+        }
+        default:
+            break;
     }
     if (file >= 0) {
         const uint32_t size = CallRegistered<&platform::GetArchiveMemberSize>(kSceneDataArchive, file);

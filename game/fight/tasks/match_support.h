@@ -18,13 +18,13 @@ struct FighterRecord;
 struct FighterListBlock;
 
 // Also called ResetFighterMatchData.
-void ResetFighterFloatSlots(GuestAddress fighter);                                              // guest 0x821C92D0
+void ResetFighterFloatSlots(GuestAddress fighter);  // guest 0x821C92D0
 // The pause control of every frame: the players' pause states, the
 // controller-disconnect notices, the fighters' held bytes and the hold word,
 // from the PauseBlock at `block`. Also called StepSceneKind.
 void UpdatePauseControl(GuestAddress block);  // guest 0x821D6C38
 // Zeroes the stage cooldowns. Also called ResetSessionTables.
-void ClearStageCooldowns();                      // guest 0x821D7860
+void ClearStageCooldowns();  // guest 0x821D7860
 // Places the fighter at a point: root, reference point and collision centre,
 // motion floats cleared, attached objects and stage cells refreshed.
 void SetFighterPosition(GuestAddress fighter, float x, float y, float z);  // guest 0x821CA490
@@ -73,7 +73,7 @@ void SetFighterOptionWords(GuestAddress fighter, int32_t first, int32_t second, 
 void SetFighterLook(GuestAddress fighter, int32_t character, int32_t entry, int32_t item);  // guest 0x821CB730
 // For the borrowing characters 19 and 24: the borrowed character and its
 // reload. Also called ReloadFighterData.
-void CommitFighterLook(GuestAddress fighter);                                          // guest 0x821C5868
+void CommitFighterLook(GuestAddress fighter);  // guest 0x821C5868
 // Also called SetFighterLookAndReload.
 void SetFighterLookAndCommit(GuestAddress fighter, int32_t character, int32_t entry);  // guest 0x821CCF00
 void RunFighterSelectStep(GuestAddress fighter);                                       // guest 0x821CD388
@@ -103,8 +103,8 @@ void SetFighterControlKind(GuestAddress fighter, int32_t kind);  // guest 0x821C
 // a list and shows the list.
 void PushOpponentToFighterList(GuestAddress fighter, GuestPtr<FighterListBlock> list);  // guest 0x821CAC98
 // Also called RecordFighterStatsA and RecordFighterStatsB.
-void PushOpponentToListA(GuestAddress fighter);                                         // guest 0x821CAD00
-void PushOpponentToListB(GuestAddress fighter);                                         // guest 0x821CAD08
+void PushOpponentToListA(GuestAddress fighter);  // guest 0x821CAD00
+void PushOpponentToListB(GuestAddress fighter);  // guest 0x821CAD08
 
 // ---- neighbours of the fighter and match tasks not built yet ---------------------------
 
@@ -118,14 +118,14 @@ void UpdateMatchProgressVariable(GuestAddress fighter);  // guest 0x821C8460
 // The two terms of the progress value, each already times the weight.
 float ComputeModeProgress(GuestPtr<FighterRecord> fighter, float weight);    // guest 0x821C8158
 float ComputeGapAndTimeTerm(GuestPtr<FighterRecord> fighter, float weight);  // guest 0x821C83B8
-void UpdateFighterFacing(GuestAddress fighter);          // guest 0x821CD410
-void UpdateRunMovement(GuestAddress fighter);            // guest 0x821C7C90
-void IntegrateFighterMotion(GuestAddress fighter);       // guest 0x821C5ED8
-void UpdateTimedStatusEffect(GuestAddress fighter);      // guest 0x821CB288
-void UpdatePartLevelChannel(GuestAddress fighter);       // guest 0x821C8DF0
-void UpdateFighterPose(GuestAddress fighter);            // guest 0x821C98B0
-void UpdateStyleSwapScale(GuestAddress fighter);         // guest 0x821CE0B8
-int32_t IsForcedLookSceneState();                        // guest 0x821D81E8
+void UpdateFighterFacing(GuestAddress fighter);                              // guest 0x821CD410
+void UpdateRunMovement(GuestAddress fighter);                                // guest 0x821C7C90
+void IntegrateFighterMotion(GuestAddress fighter);                           // guest 0x821C5ED8
+void UpdateTimedStatusEffect(GuestAddress fighter);                          // guest 0x821CB288
+void UpdatePartLevelChannel(GuestAddress fighter);                           // guest 0x821C8DF0
+void UpdateFighterPose(GuestAddress fighter);                                // guest 0x821C98B0
+void UpdateStyleSwapScale(GuestAddress fighter);                             // guest 0x821CE0B8
+int32_t IsForcedLookSceneState();                                            // guest 0x821D81E8
 
 // ---- opponent selection ----------------------------------------------------------------
 
@@ -157,30 +157,30 @@ inline constexpr GuestAddress kMode6StepTableAddress = 0x8252D590;
 inline constexpr GuestAddress kMode6StepTableCourse8Address = 0x8252D728;
 inline constexpr GuestAddress kMode6StepTableCourse9Address = 0x8252DEB8;
 inline constexpr GuestAddress kMode6StepTableCourse10Address = 0x8252DAF0;
-inline constexpr GuestAddress kCharacterDrawRangeAddress = 0x82006E84;  // float
-inline constexpr GuestAddress kCooldownDrawRangeAddress = 0x82003F88;   // float
-inline constexpr GuestAddress kForcedEntryChanceAddress = 0x820040F4;   // float
+inline constexpr GuestAddress kCharacterDrawRangeAddress = 0x82006E84;      // float
+inline constexpr GuestAddress kCooldownDrawRangeAddress = 0x82003F88;       // float
+inline constexpr GuestAddress kForcedEntryChanceAddress = 0x820040F4;       // float
 inline constexpr GuestAddress kKeepAvoidedEntryChanceAddress = 0x82000934;  // float
 
 // A course of modes 2 and 6: its step count and step list.
 struct CourseRecord {
     uint8_t pad_00[4];
-    uint8_t stepCount;       // +0x04
+    uint8_t stepCount;  // +0x04
     uint8_t pad_05[3];
-    be<uint32_t> stepList;   // +0x08  CourseStep[stepCount]
+    be<uint32_t> stepList;  // +0x08  CourseStep[stepCount]
 };
 static_assert(sizeof(CourseRecord) == 12);
 struct CourseStep {
-    uint8_t opponent;        // +0x00
-    uint8_t item;            // +0x01
-    be<int16_t> stageCode;   // +0x02
+    uint8_t opponent;       // +0x00
+    uint8_t item;           // +0x01
+    be<int16_t> stageCode;  // +0x02
 };
 static_assert(sizeof(CourseStep) == 4);
 struct Mode6StepEntry {
-    be<int16_t> opponent;    // +0x00  -2: drawn at random
+    be<int16_t> opponent;  // +0x00  -2: drawn at random
     uint8_t pad_02[2];
-    be<int16_t> stageCode;   // +0x04
-    be<int16_t> lifeBonus;   // +0x06
+    be<int16_t> stageCode;  // +0x04
+    be<int16_t> lifeBonus;  // +0x06
 };
 static_assert(sizeof(Mode6StepEntry) == 8);
 
@@ -197,7 +197,8 @@ int32_t IsCharacterInFilter(int32_t character, int32_t filter);  // guest 0x821D
 // A random entry of `character` that is unlocked and follows the avoid and
 // preset rules. After kMaxSelectionDraws refused draws it answers the first
 // entry below the drawn range that is unlocked and not `avoid`, else 0.
-int32_t PickRandomAllowedEntry(int32_t playerCharacter, int32_t avoid, int32_t character, int32_t preset);  // guest 0x821D7268
+int32_t PickRandomAllowedEntry(int32_t playerCharacter, int32_t avoid, int32_t character,
+                               int32_t preset);  // guest 0x821D7268
 // The mode 6 step entry of step `step` for the current course.
 GuestPtr<Mode6StepEntry> GetMode6StepEntry(int32_t step);  // guest 0x821D8370
 
@@ -241,8 +242,8 @@ void ClearBorrowCooldowns(GuestAddress fighterIndexByte);  // guest 0x821D76F0
 // The record drawn for each step of game mode 4 (steps 0..5), -1 none.
 inline constexpr GuestAddress kTeamPickTableAddress = 0x825A0F20;
 inline constexpr int kTeamPickSteps = 6;
-inline constexpr GuestAddress kTeamTableAddress = 0x8252E3E8;               // basic sets
-inline constexpr GuestAddress kTeamTableExtendedAddress = 0x8252E460;       // extended sets
+inline constexpr GuestAddress kTeamTableAddress = 0x8252E3E8;          // basic sets
+inline constexpr GuestAddress kTeamTableExtendedAddress = 0x8252E460;  // extended sets
 inline constexpr GuestAddress kTeamTableStepFiveAddress = 0x8252E4B8;
 inline constexpr GuestAddress kTeamTableStepFiveExtendedAddress = 0x8252E4D8;
 // A team of the image's team tables; a record whose first member is -1 ends a table.
@@ -261,10 +262,11 @@ inline constexpr int kMaxTeamRecords = 64;
 void ChooseTeamForMode4(GuestAddress fighter);  // guest 0x821DC6A8
 // Redraws the entries of members that look like a member of the other team.
 void ResolveTeamDuplicates(GuestAddress fighter);  // guest 0x821DBF00
-void ClearTeam(GuestAddress fighter);               // guest 0x821D9038
+void ClearTeam(GuestAddress fighter);              // guest 0x821D9038
 // Resets the team members' flags of a fighter. Also called RefreshFighterProgress.
 void ResetTeamMemberFlags(GuestAddress fighter);  // guest 0x821D9068
-void SetTeamMember(GuestAddress fighter, int32_t member, int32_t character, int32_t entry, int32_t item);  // guest 0x821D90D8
+void SetTeamMember(GuestAddress fighter, int32_t member, int32_t character, int32_t entry,
+                   int32_t item);  // guest 0x821D90D8
 // Copies team member `member` (-1: the other fighter's progress index) into
 // the fighter's character, entry and item.
 void ApplyTeamMember(GuestAddress fighter, int32_t member);  // guest 0x821D9110
@@ -321,7 +323,7 @@ int32_t UpdateNameEntry(GuestAddress fighter);  // guest 0x821DB660
 void ApplySavedSelection(GuestAddress fighter, GuestAddress source);  // guest 0x821D86D8
 // Stores the fighter's timer as the run time of step `step` (-1: the sub-mode).
 void CopyRecordBytesToTable(GuestAddress fighter, int32_t step);  // guest 0x821D8EB8
-GuestAddress GetRunTimeSlot(int32_t step);                          // guest 0x821D8E90
+GuestAddress GetRunTimeSlot(int32_t step);                        // guest 0x821D8E90
 // The best time of step `step` (-1: the sub-mode) of course `course` (-1: the course word).
 GuestAddress GetCourseRecordSlot(int32_t step, int32_t course);  // guest 0x821D8E30
 // Keeps the run's times as the course's best when the current step beat it.
@@ -340,11 +342,11 @@ inline constexpr int kStagePickSteps = 99;
 // The game state's stage tables (beside flow::GameState).
 inline constexpr GuestAddress kStageTablesAddress = 0x825A0F88;
 struct StageTables {
-    uint8_t cooldown[kStageIds];               // 0x825A0F88  8 on a random pick, down by 1 per pick
-    uint8_t pad_011[7];                        // 0x825A0F99
-    be<int16_t> pickTable[kStagePickSteps];    // 0x825A0FA0  the code chosen for each step, -1 none
-    uint8_t pad_0DE[2];                        // 0x825A1066
-    be<int16_t> useCount[kStageIds];           // 0x825A1068  mode 1's picks of each stage
+    uint8_t cooldown[kStageIds];             // 0x825A0F88  8 on a random pick, down by 1 per pick
+    uint8_t pad_011[7];                      // 0x825A0F99
+    be<int16_t> pickTable[kStagePickSteps];  // 0x825A0FA0  the code chosen for each step, -1 none
+    uint8_t pad_0DE[2];                      // 0x825A1066
+    be<int16_t> useCount[kStageIds];         // 0x825A1068  mode 1's picks of each stage
 };
 static_assert(offsetof(StageTables, pickTable) == 0x825A0FA0 - kStageTablesAddress);
 static_assert(offsetof(StageTables, useCount) == 0x825A1068 - kStageTablesAddress);
@@ -441,7 +443,7 @@ int32_t GetModeShortParam();   // guest 0x821D9440
 // The two limit words by game mode; 9999 while the unlimited byte is set.
 void SetModeLimitWords();  // guest 0x821D98A0
 // The match-rule words L1..L5 and both fighters' counts and count scales.
-void BuildModeTable();  // guest 0x821DA948
+void BuildModeTable();           // guest 0x821DA948
 void ResetModeProgressTables();  // guest 0x821DACA0
 // Sets the six counter shorts to -1 and clears the counters of the 8-byte
 // entries of `table` up to the one before an id of -1.

@@ -132,11 +132,16 @@ void DrawSecondLine(GuestPtr<FighterRecord> f) {
 
 uint32_t ModeNameText(int32_t gameMode) {
     switch (gameMode) {
-        case 1: return 0x01000002;
-        case 2: return 0x01000004;
-        case 4: return 0x01000009;
-        case 6: return 0x01000008;
-        default: return 0;
+        case 1:
+            return 0x01000002;
+        case 2:
+            return 0x01000004;
+        case 4:
+            return 0x01000009;
+        case 6:
+            return 0x01000008;
+        default:
+            return 0;
     }
 }
 
@@ -257,33 +262,46 @@ void StepEntering(GuestAddress fighter, GuestPtr<NameEntryBlock> n) {
         return;
     }
     const uint32_t colour = (Load32(kNameEntryFlagWord) & 2u) != 0 ? 0xFFFFFFFFu : 0xFF0000FFu;
-    CallGuest<void>(PrintAtAddress(), float(f->sideAnchorX), float(f->hintY), kNameEntryLineFormat, uint32_t{0x00FF00FF},
-                    Text(kNameEntryRankTexts + uint32_t(n->shownRank)), int32_t{-1}, name, colour,
+    CallGuest<void>(PrintAtAddress(), float(f->sideAnchorX), float(f->hintY), kNameEntryLineFormat,
+                    uint32_t{0x00FF00FF}, Text(kNameEntryRankTexts + uint32_t(n->shownRank)), int32_t{-1}, name, colour,
                     PositionString(n->selector), BlanksFor(n->length), int32_t{-1}, int32_t(n->secondsLeft));
     DrawSecondLine(f);
 }
 
 int32_t TableFor(int32_t mode, int32_t course, bool flag) {
     switch (mode) {
-        case 1: return flag ? 6 : 0;
+        case 1:
+            return flag ? 6 : 0;
         case 2:
             switch (course) {
-                case 2: return 2;
-                case 3: return 3;
-                case 4: return 7;
-                case 5: return 8;
-                case 6: return 9;
-                default: return 1;
+                case 2:
+                    return 2;
+                case 3:
+                    return 3;
+                case 4:
+                    return 7;
+                case 5:
+                    return 8;
+                case 6:
+                    return 9;
+                default:
+                    return 1;
             }
-        case 4: return flag ? 13 : 5;
+        case 4:
+            return flag ? 13 : 5;
         case 6:
             switch (course) {
-                case 8: return 10;
-                case 9: return 11;
-                case 10: return 12;
-                default: return 4;
+                case 8:
+                    return 10;
+                case 9:
+                    return 11;
+                case 10:
+                    return 12;
+                default:
+                    return 4;
             }
-        default: return -1;
+        default:
+            return -1;
     }
 }
 
@@ -332,12 +350,12 @@ int32_t SubmitRankingResult(GuestAddress fighter, int32_t fill) {
             Store8(codes + j, uint8_t(int32_t(f->teamMembers[j].character)));
             Store8(bytes + j, uint8_t(int32_t(f->teamMembers[j].entry)));
         }
-        return CallRegistered<&frontend::SubmitTimeRecord>(block, rankOnly, table, int32_t(f->progressTotal), codes, bytes,
-                                                           name, r->minutes.get(), r->seconds.get(),
+        return CallRegistered<&frontend::SubmitTimeRecord>(block, rankOnly, table, int32_t(f->progressTotal), codes,
+                                                           bytes, name, r->minutes.get(), r->seconds.get(),
                                                            r->hundredths.get());
     }
-    return CallRegistered<&frontend::InsertRecordEntry>(block, rankOnly, table, r->characterId.get(), r->variant.get(), name,
-                                                        r->minutes.get(), r->seconds.get(), r->hundredths.get(),
+    return CallRegistered<&frontend::InsertRecordEntry>(block, rankOnly, table, r->characterId.get(), r->variant.get(),
+                                                        name, r->minutes.get(), r->seconds.get(), r->hundredths.get(),
                                                         r->score.get());
 }
 GUEST_ROUTINE_AT(0x821D8830, SubmitRankingResult);

@@ -51,11 +51,16 @@ ViewerStartPlace StartPlace(int32_t key) {
     const ViewerSceneImageData& k = g_viewerSceneImageData;
     switch (key) {
         case 5:
-        case 15: return k.places[0];
-        case 6: return k.places[1];
-        case 18: return k.places[2];
-        case 20: return k.places[3];
-        default: return ViewerStartPlace{};
+        case 15:
+            return k.places[0];
+        case 6:
+            return k.places[1];
+        case 18:
+            return k.places[2];
+        case 20:
+            return k.places[3];
+        default:
+            return ViewerStartPlace{};
     }
 }
 
@@ -244,11 +249,21 @@ int32_t RunCharacterViewer() {
     const int32_t state = w->state;
     switch (state) {
         case kViewerCharacterPage:
-        case kViewerStagePage: RunViewerTextPage(c); break;
-        case kViewerVoiceList: RunViewerVoiceList(c); break;
-        case kViewerFreeLook: RunViewerFreeLook(c); break;
-        case kViewerReturning: RunReturningState(c); break;
-        default: RunMenuState(c); break;
+        case kViewerStagePage:
+            RunViewerTextPage(c);
+            break;
+        case kViewerVoiceList:
+            RunViewerVoiceList(c);
+            break;
+        case kViewerFreeLook:
+            RunViewerFreeLook(c);
+            break;
+        case kViewerReturning:
+            RunReturningState(c);
+            break;
+        default:
+            RunMenuState(c);
+            break;
     }
     if (w->state != state) w->entered = 0;
     return 0;

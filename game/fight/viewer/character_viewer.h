@@ -37,23 +37,23 @@ enum ViewerWindowStatus : int32_t {
 // frame. The fighter's voice banks follow from the first 2048-byte boundary
 // after it.
 struct ViewerWork {
-    be<int32_t> state;             // +0
-    be<uint32_t> window;           // +4   the page's TextWindow, 0 none
-    be<int32_t> windowStatus;      // +8
-    be<int32_t> menuScreen;        // +12
-    be<int32_t> entered;           // +16
-    be<int32_t> selection;         // +20  first visible line / selected item
-    be<float> turnFrom;            // +24
-    be<float> turnTo;              // +28
-    be<float> turnProgress;        // +32
+    be<int32_t> state;                        // +0
+    be<uint32_t> window;                      // +4   the page's TextWindow, 0 none
+    be<int32_t> windowStatus;                 // +8
+    be<int32_t> menuScreen;                   // +12
+    be<int32_t> entered;                      // +16
+    be<int32_t> selection;                    // +20  first visible line / selected item
+    be<float> turnFrom;                       // +24
+    be<float> turnTo;                         // +28
+    be<float> turnProgress;                   // +32
     framework::Float4 startPosition;          // +36
-    be<float> startFacing;         // +52
-    be<uint32_t> presets;          // +56  ViewerCameraPresets
-    be<uint32_t> voiceEntries;     // +60
-    be<uint32_t> voiceItems;       // +64
-    be<float> legendX;             // +68
-    be<uint32_t> itemCount;        // +72
-    be<int32_t> lineCount;         // +76
+    be<float> startFacing;                    // +52
+    be<uint32_t> presets;                     // +56  ViewerCameraPresets
+    be<uint32_t> voiceEntries;                // +60
+    be<uint32_t> voiceItems;                  // +64
+    be<float> legendX;                        // +68
+    be<uint32_t> itemCount;                   // +72
+    be<int32_t> lineCount;                    // +76
     be<uint32_t> lines[kViewerLineCapacity];  // +80
     uint8_t text[kViewerTextSize];            // +1104
     uint8_t reserved[40];                     // +17488  the rest of the record's 17,528 bytes
@@ -119,11 +119,11 @@ struct ViewerStartPlace {
 struct ViewerSceneImageData {
     // By the fighter's short +90: 5 or 15, 6, 18, 20 (any other stands at the
     // origin facing 0).
-    ViewerStartPlace places[4] = {{1.5f, -2.5f, 0.125f}, {3.5f, -4.5f, 0.25f}, {5.5f, -6.5f, 0.375f},
-                                  {7.5f, -8.5f, -0.125f}};
-    float turnStep = 0.0625f;         // the angle one turn adds or takes away
-    float turnRate = 0.03125f;        // turn progress lost per unit of the frame's time step
-    float turnStartValue = 11.0f;     // handed to SetFighterFloat10584 when a turn starts
+    ViewerStartPlace places[4] = {
+        {1.5f, -2.5f, 0.125f}, {3.5f, -4.5f, 0.25f}, {5.5f, -6.5f, 0.375f}, {7.5f, -8.5f, -0.125f}};
+    float turnStep = 0.0625f;      // the angle one turn adds or takes away
+    float turnRate = 0.03125f;     // turn progress lost per unit of the frame's time step
+    float turnStartValue = 11.0f;  // handed to SetFighterFloat10584 when a turn starts
 };
 inline ViewerSceneImageData g_viewerSceneImageData;
 
@@ -179,13 +179,13 @@ struct ViewerWindowValues {
 struct ViewerPagesImageData {
     GuestAddress characterTexts = 0;  // TextId table by character id
     uint32_t characterTextCount = 0;
-    GuestAddress stageTexts = 0;      // TextId table by stage kind
+    GuestAddress stageTexts = 0;  // TextId table by stage kind
     uint32_t stageTextCount = 0;
     ViewerWindowValues pageWindow;
     ViewerWindowValues voiceWindow;
     float pageX = 0, pageY = 0, lineHeight = 0;
     double textScale = 0;
-    GuestAddress linePrefix = 0;      // the 16-character style prefix of PrintTextLines
+    GuestAddress linePrefix = 0;       // the 16-character style prefix of PrintTextLines
     GuestAddress lineStyleFormat = 0;  // the style format of PrintTextLinesAt
     GuestAddress upArrowFormat = 0, downArrowFormat = 0;
     float upArrowX = 0, upArrowY = 0, downArrowX = 0, downArrowY = 0;
@@ -214,8 +214,8 @@ struct ViewerFreeLookImageData {
     float legendY = 0, legendZ = 0, legendHeight = 0, legendOpenFrames = 0, legendCloseFrames = 0;
     float rowY[4] = {};
     GuestAddress legendStyleFormat = 0;
-    GuestAddress numberRowFormat = 0, plainRowFormat = 0;              // printing
-    GuestAddress numberMeasureFormat = 0, plainMeasureFormat = 0;      // measuring
+    GuestAddress numberRowFormat = 0, plainRowFormat = 0;          // printing
+    GuestAddress numberMeasureFormat = 0, plainMeasureFormat = 0;  // measuring
 };
 inline ViewerFreeLookImageData g_viewerFreeLookImageData;
 

@@ -120,10 +120,8 @@ void RunViewerFreeLook(const ViewerContext& c) {
         CameraAddTargetPitch(c.camera, v * k.pitchRate);
         CameraAddTargetYaw(c.camera, h * k.yawRate);
         const float pitch = CameraGetTargetPitch(c.camera);
-        if (pitch > k.upperPitch)
-            CameraSetTargetPitch(c.camera, k.upperPitch);
-        else if (pitch < k.lowerPitch)
-            CameraSetTargetPitch(c.camera, k.lowerPitch);
+        if (pitch > k.upperPitch) CameraSetTargetPitch(c.camera, k.upperPitch);
+        else if (pitch < k.lowerPitch) CameraSetTargetPitch(c.camera, k.lowerPitch);
     }
     if (pressed & kBackBits) {
         CallRegistered<&frontend::RequestObjectClose>(GuestAddress(w->window));

@@ -39,8 +39,14 @@ struct Slots {
     GuestStackFrame frame{8 * 8};
     GuestAddress at = frame.Take(8 * 8, 8);
     uint32_t count = 0;
-    Slots& Double(double v) { Store64(at + 8 * count++, DoubleBits(v)); return *this; }
-    Slots& Int(int32_t v) { Store64(at + 8 * count++, IntSlot(v)); return *this; }
+    Slots& Double(double v) {
+        Store64(at + 8 * count++, DoubleBits(v));
+        return *this;
+    }
+    Slots& Int(int32_t v) {
+        Store64(at + 8 * count++, IntSlot(v));
+        return *this;
+    }
 };
 
 int32_t Bob() { return static_cast<int32_t>((input::PadTime()->frameCounter >> 3) & 3u); }
@@ -59,8 +65,8 @@ GuestAddress StatusAddress(GuestPtr<ViewerWork> w) { return w.Address() + offset
 
 void SpawnWindow(GuestPtr<ViewerWork> w, const ViewerWindowValues& v) {
     w->window = CallRegistered<&frontend::SpawnScreenElementTask>(framework::Scheduler()->current, v.x, v.y, v.z,
-                                                                   v.width, v.height, v.openFrames, v.closeFrames, 0u,
-                                                                   0u, StatusAddress(w), 1u);
+                                                                  v.width, v.height, v.openFrames, v.closeFrames, 0u,
+                                                                  0u, StatusAddress(w), 1u);
 }
 
 // The entry camera of a page placed by a preset: the preset's point turned
@@ -94,9 +100,9 @@ void LoadPage(const ViewerContext& c, bool stage) {
     const ViewerPagesImageData& k = g_viewerPagesImageData;
     GuestPtr<ViewerWork> w = c.work;
     if (w->window) CallRegistered<&frontend::RequestObjectClose>(GuestAddress(w->window));
-    const uint32_t id = stage ? TextIdAt(k.stageTexts, k.stageTextCount, flow::CurrentStage()->stageKind)
-                              : TextIdAt(k.characterTexts, k.characterTextCount,
-                                         GuestPtr<FighterRecord>(c.fighter)->characterId);
+    const uint32_t id =
+        stage ? TextIdAt(k.stageTexts, k.stageTextCount, flow::CurrentStage()->stageKind)
+              : TextIdAt(k.characterTexts, k.characterTextCount, GuestPtr<FighterRecord>(c.fighter)->characterId);
     const GuestAddress text = CallRegistered<&text::LookupText>(id, int32_t(flow::GetGameState()->textLanguage));
     w->lineCount = LoadViewerText(w, text);
     w->selection = 0;
@@ -191,8 +197,7 @@ void RunStagePage(const ViewerContext& c) {
     native::AngleSinCos(yaw + k.phaseOffset, sn, cs);
     CameraSetTargetLookAtX(c.camera, cs * k.orbitRadius);
     SetObjectFloat76(c.camera.Address(), sn * k.orbitRadius);
-    CameraSetTargetPitch(c.camera,
-                         native::AngleSin(2.0f * float(c.frame) * k.bobRate) * k.bobAmplitude - k.bobOffset);
+    CameraSetTargetPitch(c.camera, native::AngleSin(2.0f * float(c.frame) * k.bobRate) * k.bobAmplitude - k.bobOffset);
     CameraSetTargetDistance(c.camera, k.stageViewAngle);
 }
 
@@ -255,10 +260,8 @@ void PrintTextLinesAt(GuestAddress lines, int32_t n, float x, float y) {
 GUEST_ROUTINE(PrintTextLinesAt);
 
 void RunViewerTextPage(const ViewerContext& c) {
-    if (c.work->state == kViewerStagePage)
-        RunStagePage(c);
-    else
-        RunCharacterPage(c);
+    if (c.work->state == kViewerStagePage) RunStagePage(c);
+    else RunCharacterPage(c);
 }
 
 void RunViewerVoiceList(const ViewerContext& c) {
@@ -301,8 +304,7 @@ void RunViewerVoiceList(const ViewerContext& c) {
             const uint32_t parameter = Load16(entry + offsetof(VoiceEntry, parameter));
             if (id & 0x8000u)
                 CallRegistered<&sound::PlayFighterVoiceLine>(c.fighter, int32_t(id & 0x7FFFu), int32_t(parameter));
-            else
-                CallRegistered<&sound::PlayFighterSound>(c.fighter, int32_t(id), int32_t(parameter), 0);
+            else CallRegistered<&sound::PlayFighterSound>(c.fighter, int32_t(id), int32_t(parameter), 0);
         }
     } else if (pressed & kBackBits) {
         CallRegistered<&sound::StopPlayerSounds>(player, 9, 0);
@@ -314,10 +316,8 @@ void RunViewerVoiceList(const ViewerContext& c) {
         const GuestAddress name = CallRegistered<&sound::GetVoiceLineText>(c.fighter, e);
         const int32_t n = LoadViewerText(w, name);
         const GuestAddress lines = w.Address() + offsetof(ViewerWork, lines);
-        if (n == 1)
-            PrintTextLinesAt(lines, 1, k.nameX, k.nameOneLineY);
-        else
-            PrintTextLinesAt(lines, 2, k.nameX, k.nameTwoLineY);
+        if (n == 1) PrintTextLinesAt(lines, 1, k.nameX, k.nameOneLineY);
+        else PrintTextLinesAt(lines, 2, k.nameX, k.nameTwoLineY);
     }
     PrintArrow(k.nameX, k.voiceUpArrowY - float(Bob()), k.upArrowFormat);
     PrintArrow(k.nameX, k.voiceDownArrowY + float(Bob()), k.downArrowFormat);

@@ -203,9 +203,10 @@ void Browse(GuestAddress browser) {
             const GuestAddress padRecord = 0x825B3348 + kPadRecordBytes * (static_cast<uint32_t>(int32_t(b->pad)) & 3);
             GuestAddress dialog = 0;
             if (node) {
-                dialog = b->openedByHub != 0 && held == 13
-                             ? CallRegistered<&InitMessageDialogText>(node.Address(), padRecord, kHubLostText, int32_t{0})
-                             : CallRegistered<&InitMessageDialog>(node.Address(), padRecord, held, int32_t{0});
+                dialog =
+                    b->openedByHub != 0 && held == 13
+                        ? CallRegistered<&InitMessageDialogText>(node.Address(), padRecord, kHubLostText, int32_t{0})
+                        : CallRegistered<&InitMessageDialog>(node.Address(), padRecord, held, int32_t{0});
             }
             b->dialog = dialog;
             b->noticeState = 2;
@@ -236,7 +237,8 @@ void Browse(GuestAddress browser) {
             if (b->leaveAfterDialog != 0) b->state = kLeaving;
             return;
         }
-        default: return;
+        default:
+            return;
     }
 }
 
@@ -287,10 +289,15 @@ void UpdateLeaderboardBrowser(GuestAddress browser) {
     GuestPtr<LeaderboardBrowser> b = Browser(browser);
     SetCursorVisible(b, 0);
     switch (static_cast<uint32_t>(b->state)) {
-        case kBrowsing: Browse(browser); return;
-        case kSliding: Slide(browser); return;
+        case kBrowsing:
+            Browse(browser);
+            return;
+        case kSliding:
+            Slide(browser);
+            return;
         case kWaitingForBoard: {
-            const int32_t child = b->board != 0u ? CallRegistered<&GetLeaderboardChildState>(GuestAddress(b->board)) : -1;
+            const int32_t child =
+                b->board != 0u ? CallRegistered<&GetLeaderboardChildState>(GuestAddress(b->board)) : -1;
             if (child != 2 && child != 4) b->state = b->afterWait;
             return;
         }
@@ -301,7 +308,8 @@ void UpdateLeaderboardBrowser(GuestAddress browser) {
             CallRegistered<&framework::SetSceneKind0>();
             framework::Scheduler()->current->command = uint16_t{framework::kTaskCommandEnd};
             return;
-        default: return;
+        default:
+            return;
     }
 }
 GUEST_ROUTINE_AT(0x821945B8, UpdateLeaderboardBrowser);

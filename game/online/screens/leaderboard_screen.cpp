@@ -102,8 +102,7 @@ GuestPtr<TextSprite> CellSprite(GuestAddress node, uint32_t index) {
 // Renders `text` into the cell's sprite and places it: `kind` 0 rank (right
 // edge after the inset), 1 name (centred), 2 number (right-aligned in the column).
 void PlaceCell(GuestAddress node, int32_t column, int32_t row, GuestAddress text, uint32_t kind) {
-    if (column < 0 || column >= static_cast<int32_t>(kLeaderboardColumnsMost) || row < 0 ||
-        row >= kLeaderboardPageRows)
+    if (column < 0 || column >= static_cast<int32_t>(kLeaderboardColumnsMost) || row < 0 || row >= kLeaderboardPageRows)
         return;
     GuestPtr<TextSprite> sprite = CellSprite(node, static_cast<uint32_t>(3 * row) + kind);
     if (!sprite) return;
@@ -116,9 +115,15 @@ void PlaceCell(GuestAddress node, int32_t column, int32_t row, GuestAddress text
     const float top = (a != 0 ? LoadFloat(a + 4) : 0.0f) + float(s->firstRowY) + ((H - h) * K(kHalf) + (e - 1.0f));
     float left = 0.0f;
     switch (kind) {
-        case 0: left = K(kSpriteInset) + X + K(kRankInset) - w; break;
-        case 1: left = K(kNameCentre) + X - w * K(kHalf); break;
-        default: left = K(kSpriteInset) + X + W - w; break;
+        case 0:
+            left = K(kSpriteInset) + X + K(kRankInset) - w;
+            break;
+        case 1:
+            left = K(kNameCentre) + X - w * K(kHalf);
+            break;
+        default:
+            left = K(kSpriteInset) + X + W - w;
+            break;
     }
     CallRegistered<&text::SetTextSpritePosition>(sprite, left, top);
 }
@@ -189,8 +194,8 @@ void DrawTitleBlock(GuestAddress node) {
     }
     if (s->state == kBoardRequest) return;
     CallRegistered<&framework::ResetDebugText>(0);
-    Print(kColumnStyle, {DoubleSlot(LoadDouble(kTitleScale)), DoubleSlot(LoadDouble(kTitleScale + 8)),
-                         kColumnTitleColour});
+    Print(kColumnStyle,
+          {DoubleSlot(LoadDouble(kTitleScale)), DoubleSlot(LoadDouble(kTitleScale + 8)), kColumnTitleColour});
     const GuestAddress a = s->anchor;
     const float ax = a != 0 ? LoadFloat(a) : 0.0f, ay = a != 0 ? LoadFloat(a + 4) : 0.0f;
     const int32_t n = std::clamp<int32_t>(s->columnCount, 0, kLeaderboardColumnsMost);
@@ -262,8 +267,7 @@ void LayoutLeaderboardColumns(GuestAddress node, GuestAddress titles, GuestAddre
     s->columnX[n - 1] = float(s->columnsWidth) - float(s->columnWidth[n - 1]);
     if (n < 2) return;
     const float gap = (float(s->columnsWidth) - sum) / float(n - 1);
-    for (uint32_t i = 1; i + 1 < n; ++i)
-        s->columnX[i] = float(s->columnX[i - 1]) + float(s->columnWidth[i - 1]) + gap;
+    for (uint32_t i = 1; i + 1 < n; ++i) s->columnX[i] = float(s->columnX[i - 1]) + float(s->columnWidth[i - 1]) + gap;
 }
 GUEST_ROUTINE_AT(0x82196930, LayoutLeaderboardColumns);
 
@@ -313,10 +317,9 @@ void UpdateLeaderboardScreen(GuestAddress node) {
             }
             s->state = kBoardLoading;
             s->loadFrames = 0;
-            CallRegistered<&RequestManagerLeaderboardRows>(manager, int32_t(s->board), int32_t(s->filter),
-                                                           int32_t(s->rankStart), int32_t(s->ringPosition),
-                                                           uint32_t{s->firstLoad}, uint32_t{s->direction},
-                                                           int32_t(s->rowCount));
+            CallRegistered<&RequestManagerLeaderboardRows>(
+                manager, int32_t(s->board), int32_t(s->filter), int32_t(s->rankStart), int32_t(s->ringPosition),
+                uint32_t{s->firstLoad}, uint32_t{s->direction}, int32_t(s->rowCount));
             return;
         }
         case kBoardLoading:
@@ -365,8 +368,10 @@ void UpdateLeaderboardScreen(GuestAddress node) {
             s->firstLoad = 0;
             return;
         }
-        case kBoardBrowsing: break;
-        default: return;
+        case kBoardBrowsing:
+            break;
+        default:
+            return;
     }
 
     // Browsing.

@@ -26,45 +26,45 @@ inline constexpr uint32_t kBoardRequest = 0, kBoardLoading = 1, kBoardLoadingOwn
                           kBoardBrowsing = 4;
 
 struct LeaderboardScreen {
-    uint8_t node[0x50];             // +0    the TaskNode header
-    be<uint32_t> listener;          // +80   the listener's class table
-    be<uint32_t> anchor;            // +84   two floats: x, y
-    be<int32_t> pad;                // +88   -1 none
-    be<uint32_t> child;             // +92
-    be<uint32_t> active;            // +96
-    be<int32_t> board;              // +100
-    be<int32_t> filter;             // +104
-    be<uint32_t> loadFrames;        // +108
-    uint8_t firstLoad;              // +112
-    uint8_t direction;              // +113  1 rows after the shown ones, 0 before
-    uint8_t pad_72[2];              // +114
-    be<int32_t> rankStart;          // +116
-    be<int32_t> ringPosition;       // +120
-    be<int32_t> rowCount;           // +124
-    be<uint32_t> state;             // +128
-    be<float> margin;               // +132
-    be<float> lineGap;              // +136
-    be<float> tableWidth;           // +140
-    be<float> probeHeight;          // +144
-    be<float> float148;             // +148
-    be<float> firstRowY;            // +152
-    be<float> columnsWidth;         // +156
-    be<float> tableHeight;          // +160
-    be<uint32_t> columns;           // +164  the board's column descriptor
-    be<int32_t> columnCount;        // +168
-    be<float> columnX[6];           // +172
-    be<float> columnWidth[6];       // +196
-    be<float> columnHeight[6];      // +220
-    uint8_t titleBlock;             // +244
-    uint8_t pad_F5[3];              // +245
-    be<float> rowHeight;            // +248
-    be<int32_t> top;                // +252  the list index of the first shown row
-    be<int32_t> maxTop;             // +256
-    be<int32_t> pageRows;           // +260
-    be<int32_t> cursor;             // +264
-    be<int32_t> shown;              // +268
-    be<uint32_t> texts[30];         // +272  row i, column j at +272 + 12 i + 4 j
-    uint8_t pad_188[0x1A0 - 0x188]; // +392
+    uint8_t node[0x50];              // +0    the TaskNode header
+    be<uint32_t> listener;           // +80   the listener's class table
+    be<uint32_t> anchor;             // +84   two floats: x, y
+    be<int32_t> pad;                 // +88   -1 none
+    be<uint32_t> child;              // +92
+    be<uint32_t> active;             // +96
+    be<int32_t> board;               // +100
+    be<int32_t> filter;              // +104
+    be<uint32_t> loadFrames;         // +108
+    uint8_t firstLoad;               // +112
+    uint8_t direction;               // +113  1 rows after the shown ones, 0 before
+    uint8_t pad_72[2];               // +114
+    be<int32_t> rankStart;           // +116
+    be<int32_t> ringPosition;        // +120
+    be<int32_t> rowCount;            // +124
+    be<uint32_t> state;              // +128
+    be<float> margin;                // +132
+    be<float> lineGap;               // +136
+    be<float> tableWidth;            // +140
+    be<float> probeHeight;           // +144
+    be<float> float148;              // +148
+    be<float> firstRowY;             // +152
+    be<float> columnsWidth;          // +156
+    be<float> tableHeight;           // +160
+    be<uint32_t> columns;            // +164  the board's column descriptor
+    be<int32_t> columnCount;         // +168
+    be<float> columnX[6];            // +172
+    be<float> columnWidth[6];        // +196
+    be<float> columnHeight[6];       // +220
+    uint8_t titleBlock;              // +244
+    uint8_t pad_F5[3];               // +245
+    be<float> rowHeight;             // +248
+    be<int32_t> top;                 // +252  the list index of the first shown row
+    be<int32_t> maxTop;              // +256
+    be<int32_t> pageRows;            // +260
+    be<int32_t> cursor;              // +264
+    be<int32_t> shown;               // +268
+    be<uint32_t> texts[30];          // +272  row i, column j at +272 + 12 i + 4 j
+    uint8_t pad_188[0x1A0 - 0x188];  // +392
 };
 static_assert(offsetof(LeaderboardScreen, listener) == 80 && offsetof(LeaderboardScreen, anchor) == 84);
 static_assert(offsetof(LeaderboardScreen, board) == 100 && offsetof(LeaderboardScreen, filter) == 104);
@@ -79,11 +79,11 @@ static_assert(sizeof(LeaderboardScreen) == sizeof(framework::TaskNode));
 
 // ---- the ring cursor and the columns ----
 // (a + b) reduced into 0..299; `slot` is not read.
-int32_t WrapRingIndex(GuestAddress slot, int32_t a, int32_t b);  // guest 0x82196748
-void AdvanceRingEnd(GuestAddress slot, int32_t count);           // guest 0x82196780
-void AdvanceRingStart(GuestAddress slot, int32_t count);         // guest 0x821967E8
-void RetreatRingEnd(GuestAddress slot, int32_t count);           // guest 0x82196850
-void RetreatRingStart(GuestAddress slot, int32_t count);         // guest 0x821968C0
+int32_t WrapRingIndex(GuestAddress slot, int32_t a, int32_t b);                               // guest 0x82196748
+void AdvanceRingEnd(GuestAddress slot, int32_t count);                                        // guest 0x82196780
+void AdvanceRingStart(GuestAddress slot, int32_t count);                                      // guest 0x821967E8
+void RetreatRingEnd(GuestAddress slot, int32_t count);                                        // guest 0x82196850
+void RetreatRingStart(GuestAddress slot, int32_t count);                                      // guest 0x821968C0
 void LayoutLeaderboardColumns(GuestAddress node, GuestAddress titles, GuestAddress samples);  // guest 0x82196930
 void UpdateLeaderboardScreen(GuestAddress node);                                              // guest 0x82196AF8
 
@@ -92,17 +92,17 @@ void DrawRankCell(GuestAddress node, int32_t column, int32_t row, int32_t value)
 // `name` holds at most 16 bytes, not always terminated.
 void DrawNameCell(GuestAddress node, int32_t column, int32_t row, GuestAddress name);  // guest 0x821979E8
 void DrawClampedNumberCell(GuestAddress node, int32_t column, int32_t row, int32_t value, int32_t low,
-                           int32_t high);                                      // guest 0x82197B78
-void EndLeaderboardScreen(GuestAddress node);                                  // guest 0x82197CE0
+                           int32_t high);                                                 // guest 0x82197B78
+void EndLeaderboardScreen(GuestAddress node);                                             // guest 0x82197CE0
 GuestAddress MatchLeaderboardRead(GuestAddress listener, int32_t board, int32_t filter);  // guest 0x82197D50
-int32_t GetLeaderboardChildState(GuestAddress node);                           // guest 0x82197D78
-void CloseLeaderboardChild(GuestAddress node);                                 // guest 0x82197D98
-uint32_t IsLeaderboardLoading(GuestAddress node);                              // guest 0x82197DB8
-void ShowLeaderboardGamerCard(GuestAddress node);                              // guest 0x82197DE0
-void DrawLeaderboardRow(GuestAddress node, GuestAddress summary, int32_t row); // guest 0x82197E98
+int32_t GetLeaderboardChildState(GuestAddress node);                                      // guest 0x82197D78
+void CloseLeaderboardChild(GuestAddress node);                                            // guest 0x82197D98
+uint32_t IsLeaderboardLoading(GuestAddress node);                                         // guest 0x82197DB8
+void ShowLeaderboardGamerCard(GuestAddress node);                                         // guest 0x82197DE0
+void DrawLeaderboardRow(GuestAddress node, GuestAddress summary, int32_t row);            // guest 0x82197E98
 GuestAddress ConstructLeaderboardScreen(GuestAddress node, int32_t board, int32_t filter, GuestAddress anchor,
                                         GuestAddress titles, GuestAddress samples);  // guest 0x82197F00
-void DeleteLeaderboardListener(GuestAddress listener, uint32_t flags);              // guest 0x821982E0
+void DeleteLeaderboardListener(GuestAddress listener, uint32_t flags);               // guest 0x821982E0
 GuestAddress CreateLeaderboardScreen(GuestAddress node, GuestAddress anchor, int32_t ignored, int32_t board,
                                      int32_t filter);  // guest 0x82198320
 

@@ -121,7 +121,7 @@ static_assert(sizeof(OutcomeWaitTask) == sizeof(framework::TaskNode));
 // console's: the byte count of the texture data at `wordAt80`, handed on to
 // the screens that load it.
 void InitOutcomeWaitTask(GuestAddress node, GuestAddress outcome, int32_t wordAt92, GuestAddress wordAt80,
-                         uint32_t textureBytes);  // guest 0x82191D00
+                         uint32_t textureBytes);             // guest 0x82191D00
 void UpdateOutcomeWaitTask(GuestPtr<OutcomeWaitTask> task);  // guest 0x82191D20
 
 }  // namespace game::online

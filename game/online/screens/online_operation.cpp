@@ -62,9 +62,9 @@ constexpr uint32_t kUnlockCharacters[8] = {15, 24, 20, 6, 2, 31, 30, 32};
 
 struct Kind {
     int32_t kind;
-    uint32_t title;        // a text id, or for kind 23 the address of a fixed string
-    GuestAddress name;     // the spawn name word
-    GuestAddress table;    // the kind table; 0 for the leaderboard browser
+    uint32_t title;      // a text id, or for kind 23 the address of a fixed string
+    GuestAddress name;   // the spawn name word
+    GuestAddress table;  // the kind table; 0 for the leaderboard browser
     int32_t screen;
 };
 constexpr Kind kKinds[] = {
@@ -155,9 +155,12 @@ void TakePeerCard(GuestAddress manager, int32_t side, GuestPtr<MatchCardMessage>
     PlayerCardInfo& card = fighter->card;
     std::memcpy(&card, message->card, sizeof(PlayerCardInfo));
     card.name = CallRegistered<&GetSessionPeerName>(manager, side);
-    card.figureA = std::min<uint32_t>(static_cast<uint32_t>(std::max<int32_t>(int32_t(card.figureA), 0)), kPeerRatingMost);
-    card.figureB = std::min<uint32_t>(static_cast<uint32_t>(std::max<int32_t>(int32_t(card.figureB), 0)), kPeerCounterMost);
-    card.figureC = std::min<uint32_t>(static_cast<uint32_t>(std::max<int32_t>(int32_t(card.figureC), 0)), kPeerCounterMost);
+    card.figureA =
+        std::min<uint32_t>(static_cast<uint32_t>(std::max<int32_t>(int32_t(card.figureA), 0)), kPeerRatingMost);
+    card.figureB =
+        std::min<uint32_t>(static_cast<uint32_t>(std::max<int32_t>(int32_t(card.figureB), 0)), kPeerCounterMost);
+    card.figureC =
+        std::min<uint32_t>(static_cast<uint32_t>(std::max<int32_t>(int32_t(card.figureC), 0)), kPeerCounterMost);
     card.specialUnlockMask = card.specialUnlockMask & 0xFFu;
     card.voice = card.voice != 0 ? 1 : 0;
     // The pad map: button numbers the local assignments use (below 8), else the defaults.
@@ -244,7 +247,8 @@ void RunOperation(GuestAddress task, GuestAddress manager) {
             framework::SeedRandomGenerators(static_cast<uint32_t>(MatchState()->seed));
             CallVirtual<void>(task, kOperationCompleteSlot, manager);
             return;
-        default: return;
+        default:
+            return;
     }
 }
 
@@ -270,7 +274,8 @@ void RunPrompt(GuestAddress task) {
             t->phase = 0;
             SetStep(5);
             return;
-        default: return;
+        default:
+            return;
     }
 }
 
@@ -280,11 +285,11 @@ void RunResultList(GuestAddress task) {
         case 0: {
             if (GuestAddress old = t->resultList) GuestPtr<TaskNode>(old)->state = framework::kTaskStateFinish;
             GuestAddress node = SpawnChild();
-            t->resultList = node != 0 ? CallRegistered<&CreateSearchResultList>(
-                                            node, static_cast<int32_t>(t->pad), GuestAddress(t->textureData),
-                                            task + offsetof(OnlineOperationTask, resultsBegin),
-                                            uint32_t(t->textureBytes))
-                                      : 0;
+            t->resultList = node != 0
+                                ? CallRegistered<&CreateSearchResultList>(
+                                      node, static_cast<int32_t>(t->pad), GuestAddress(t->textureData),
+                                      task + offsetof(OnlineOperationTask, resultsBegin), uint32_t(t->textureBytes))
+                                : 0;
             t->phase = 2;
             return;
         }
@@ -308,7 +313,8 @@ void RunResultList(GuestAddress task) {
         case 5:
             if (t->resultList != 0) t->resultList = 0;
             return;
-        default: return;
+        default:
+            return;
     }
 }
 
@@ -355,7 +361,8 @@ void RunNotices(GuestAddress task) {
             }
             return;
         }
-        default: return;
+        default:
+            return;
     }
 }
 
@@ -395,9 +402,9 @@ void LaunchOnlineOperation(GuestPtr<TaskNode> launcher) {
     const Kind* k = std::find_if(std::begin(kKinds), std::end(kKinds), [&](const Kind& e) { return e.kind == kind; });
     if (k == std::end(kKinds)) return;
     GuestPtr<OutcomeWaitTask> wait(launcher.Address());
-    wait->text = kind == kFixedTitleKind ? k->title
-                                         : CallRegistered<&text::LookupText>(k->title,
-                                                                             int32_t(flow::GetGameState()->textLanguage));
+    wait->text = kind == kFixedTitleKind
+                     ? k->title
+                     : CallRegistered<&text::LookupText>(k->title, int32_t(flow::GetGameState()->textLanguage));
     const GuestAddress node = SpawnChild(k->name);
     if (node == 0) return;
     const int32_t pad = static_cast<int32_t>(wait->pad);
@@ -437,13 +444,23 @@ GUEST_ROUTINE_AT(0x82192ED8, ResetOnlineOperation);
 void UpdateOnlineOperation(GuestAddress task) {
     GuestPtr<OnlineOperationTask> t = Task(task);
     switch (const int16_t code = *OperationStepResult(); code) {
-        case 0: break;
+        case 0:
+            break;
         case 4:
             CallRegistered<&flow::StartFightersForMatch>(2, static_cast<int32_t>(t->pad));
             return;
-        case 1: t->outcome = 0; SetStep(0); return;
-        case 2: t->outcome = 1; SetStep(0); return;
-        case 3: t->outcome = 3; SetStep(0); return;
+        case 1:
+            t->outcome = 0;
+            SetStep(0);
+            return;
+        case 2:
+            t->outcome = 1;
+            SetStep(0);
+            return;
+        case 3:
+            t->outcome = 3;
+            SetStep(0);
+            return;
         case 5:
             SetOperationResult1();
             SetStep(0);
@@ -454,7 +471,9 @@ void UpdateOnlineOperation(GuestAddress task) {
             SetStep(0);
             EndTask();
             return;
-        default: SetStep(0); return;
+        default:
+            SetStep(0);
+            return;
     }
     if (CallRegistered<&frontend::FindScreenById>(int32_t(t->screen)) != 0) {
         if (t->outcome == 2) CallRegistered<&frontend::CloseScreenByIdB>(int32_t(t->screen));
@@ -462,11 +481,21 @@ void UpdateOnlineOperation(GuestAddress task) {
     }
     const GuestAddress manager = GetOnlineManager();
     switch (static_cast<uint32_t>(t->outcome)) {
-        case 0: RunOperation(task, manager); return;
-        case 1: RunPrompt(task); return;
-        case 2: RunNotices(task); return;
-        case 3: RunResultList(task); return;
-        default: SetStep(5); return;
+        case 0:
+            RunOperation(task, manager);
+            return;
+        case 1:
+            RunPrompt(task);
+            return;
+        case 2:
+            RunNotices(task);
+            return;
+        case 3:
+            RunResultList(task);
+            return;
+        default:
+            SetStep(5);
+            return;
     }
 }
 GUEST_ROUTINE_AT(0x82192F98, UpdateOnlineOperation);
@@ -509,7 +538,8 @@ void PollCancelKeepOperation(GuestAddress task, GuestAddress manager) {
 GUEST_ROUTINE_AT(0x82193738, PollCancelKeepOperation);
 
 void EndOperationTask(GuestAddress task) {
-    CallRegistered<&RemoveValueFromList>(GetOnlineManager(), task != 0 ? task + offsetof(OnlineOperationTask, listener) : 0);
+    CallRegistered<&RemoveValueFromList>(GetOnlineManager(),
+                                         task != 0 ? task + offsetof(OnlineOperationTask, listener) : 0);
 }
 GUEST_ROUTINE_AT(0x821937D8, EndOperationTask);
 
@@ -544,7 +574,8 @@ void BeginMatchSetup(GuestAddress listener) {
     CallRegistered<&GetSessionSummary>(manager, fighter.Address() + offsetof(fight::FighterRecord, card));
     uint32_t bits = 0;
     for (uint32_t i = 0; i < 8; ++i)
-        bits |= static_cast<uint32_t>(CallRegistered<&progress::GetCharacterUnlockStatus>(int32_t(kUnlockCharacters[i])) & 1)
+        bits |= static_cast<uint32_t>(
+                    CallRegistered<&progress::GetCharacterUnlockStatus>(int32_t(kUnlockCharacters[i])) & 1)
                 << i;
     fighter->card.specialUnlockMask = bits;
     const uint32_t seed = CallRegistered<&framework::RandomNextA>();
@@ -665,7 +696,7 @@ GUEST_ROUTINE_AT(0x82193F40, PollInviteFriends);
 void BeginInviteJoin(GuestAddress task, GuestAddress manager) {
     ShowWaitCaption(task, true);
     StartOrReport(manager, CallRegistered<&RequestJoinInvitedSession>(manager, Load8(progress::kInvitationUserAddress),
-                                                     progress::kInvitationRecordAddress));
+                                                                      progress::kInvitationRecordAddress));
 }
 GUEST_ROUTINE_AT(0x82194040, BeginInviteJoin);
 

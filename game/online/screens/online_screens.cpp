@@ -3,8 +3,6 @@
 
 namespace game::online {
 
-
-
 // ---- reached by the menu hub (not built yet) ----
 GUEST_PENDING_AT(0x8218BF28, StartSceneSubScreen,
                  (GuestAddress parent, int32_t a, int32_t b, GuestAddress scratch, uint32_t scratchSize,

@@ -108,8 +108,8 @@ GuestAddress InitNamePlate(GuestAddress node, GuestAddress textureData, GuestAdd
     plate->name = GuestPtr<TextSprite>(name);
     if (name != 0) {
         const float w = GuestPtr<TextSprite>(name)->size[0];  // the sprite's width
-        const float px = left ? x - LoadFloat(kPlateIconSize) - w - LoadFloat(kPlateGap)
-                              : x + LoadFloat(kPlateRightOffset);
+        const float px =
+            left ? x - LoadFloat(kPlateIconSize) - w - LoadFloat(kPlateGap) : x + LoadFloat(kPlateRightOffset);
         const float py = y + LoadFloat(kPlateIconOffset) - LoadFloat(kPlateTextRaise);
         CallRegistered<&text::SetTextSpritePosition>(GuestPtr<TextSprite>(name), std::trunc(px), std::trunc(py));
     }
@@ -320,8 +320,8 @@ void DrawPlayerStatsCardLabels(GuestAddress node) {
     Store64(args + 8, Load64(kCardTextDoubleA));
     Store64(args + 16, Load64(kCardTextDoubleB));
     Store64(args + 24, CallRegistered<&text::LookupText>(kCardHeadingText, language));
-    CallRegistered<&framework::DebugPrintAtCounted>(x + K(kLabelsInset), y + K(kHeadingDrop), kCardHeadingFormat,
-                                                     args, 4u);
+    CallRegistered<&framework::DebugPrintAtCounted>(x + K(kLabelsInset), y + K(kHeadingDrop), kCardHeadingFormat, args,
+                                                    4u);
     const float labelY = y + K(kCardHeight) - K(kLineGap) - K(kLabelRaise);
     const float labelX[2] = {x + K(kLeftInset) - K(kLabelGap), x + K(kCardWidth) - K(kSecondLabelInset)};
     const uint32_t labels[2] = {kFirstLabelText, kSecondLabelText};
@@ -424,8 +424,9 @@ GuestAddress InitResultCard(GuestAddress node, GuestAddress textureData, GuestAd
     CardText(node, slots + 4, number, x, y, z, w, kWhite, [&](float tw) {
         return Point{x + K(kLeftInset) - tw - K(kRatingInset) - K(kRatingInset2), numbersY};
     });
-    CardText(node, slots + 8, changeText, x, y, z, w, kChangeColour,
-             [&](float) { return Point{x + K(kChangeInset), numbersY}; });
+    CardText(node, slots + 8, changeText, x, y, z, w, kChangeColour, [&](float) {
+        return Point{x + K(kChangeInset), numbersY};
+    });
     return node;
 }
 GUEST_ROUTINE_AT(0x82196170, InitResultCard);
@@ -450,8 +451,8 @@ void DrawResultCard(GuestPtr<ResultCard> card) {
     Store64(args + 16, Load64(kHeadingDoubleC));
     Store64(args + 24, heading);
     CallRegistered<&framework::DebugPrintAtCounted>(
-        x + K(kLeftInset), y + K(kResultHeight) - K(kLineGap) - h1 * K(kHalf) + K(kHeadingRaise), kHeadingFormat,
-        args, 4u);
+        x + K(kLeftInset), y + K(kResultHeight) - K(kLineGap) - h1 * K(kHalf) + K(kHeadingRaise), kHeadingFormat, args,
+        4u);
     if (card->hideLabel != 0) return;
     const GuestAddress label = node + offsetof(ResultCard, labelText);
     Store64(args, label);
@@ -459,7 +460,8 @@ void DrawResultCard(GuestPtr<ResultCard> card) {
     Store32(h, 0);
     CallRegistered<&framework::DebugTextExtentCounted>(w, h, kLabelMeasureFormat, args, 1u);
     const float lw = LoadFloat(w), lh = LoadFloat(h);
-    float lx = card->side == 0 ? x + K(kCardWidth) - K(kLabelInset) - lw * K(kHalf) : x + lw * K(kHalf) + K(kLabelInset);
+    float lx =
+        card->side == 0 ? x + K(kCardWidth) - K(kLabelInset) - lw * K(kHalf) : x + lw * K(kHalf) + K(kLabelInset);
     lx = std::trunc(lx);
     const float ly = y - lh * K(kHalf) - K(kPlateGap);
     Store64(args, uint32_t(card->labelStyle));

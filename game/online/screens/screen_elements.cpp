@@ -159,12 +159,24 @@ void DrawScreenHeaderAndPrompts(uint32_t title, int32_t layout, uint32_t a, uint
     uint32_t ids[4] = {};
     uint32_t n = 0;
     switch (kind) {
-    case 1: ids[n++] = b; break;
-    case 2: ids[n++] = b, ids[n++] = a; break;
-    case 3: ids[n++] = b, ids[n++] = c, ids[n++] = a; break;
-    case 4: ids[n++] = b, ids[n++] = kBackPromptText, ids[n++] = a; break;
-    case 5: ids[n++] = b, ids[n++] = c, ids[n++] = d, ids[n++] = a; break;
-    default: ids[n++] = b, ids[n++] = d; break;
+        case 1:
+            ids[n++] = b;
+            break;
+        case 2:
+            ids[n++] = b, ids[n++] = a;
+            break;
+        case 3:
+            ids[n++] = b, ids[n++] = c, ids[n++] = a;
+            break;
+        case 4:
+            ids[n++] = b, ids[n++] = kBackPromptText, ids[n++] = a;
+            break;
+        case 5:
+            ids[n++] = b, ids[n++] = c, ids[n++] = d, ids[n++] = a;
+            break;
+        default:
+            ids[n++] = b, ids[n++] = d;
+            break;
     }
     GuestAddress texts[4] = {};
     for (uint32_t i = 0; i < n; ++i) texts[i] = lookup(ids[i]);

@@ -63,9 +63,15 @@ void PlaceText(GuestAddress row, uint32_t i) {
     const float x = r->x, y = r->y, w = sprite->size[0], h = sprite->size[1];
     float left = 0.0f;
     switch (i) {
-        case 0: left = x - HalfWidth(r) + K(kGaugeInset); break;
-        case 1: left = x - HalfWidth(r) + K(kNameInset); break;
-        default: left = x + HalfWidth(r) - K(kGaugeInset) - w - K(kRatingGap); break;
+        case 0:
+            left = x - HalfWidth(r) + K(kGaugeInset);
+            break;
+        case 1:
+            left = x - HalfWidth(r) + K(kNameInset);
+            break;
+        default:
+            left = x + HalfWidth(r) - K(kGaugeInset) - w - K(kRatingGap);
+            break;
     }
     CallRegistered<&text::SetTextSpritePosition>(sprite, left, y - h * K(kHalf));
 }
@@ -244,8 +250,8 @@ void StartSearchResultList(GuestAddress list) {
     for (uint32_t i = 0; i < n; ++i) l->rows[i] = SpawnSearchResultRow(list, EntryAt(l, i));
     LayoutSearchResultRows(list);
     if (EntryCount(l) >= 1) SetRowHighlight(l->rows[std::clamp<int32_t>(l->cursor, 0, 4)], 1);
-    Element(l->textures, kBackgroundSprite, K(kBackgroundX), K(kBackgroundY), K(kBackgroundDepth),
-            K(kBackgroundWidth), K(kBackgroundHeight));
+    Element(l->textures, kBackgroundSprite, K(kBackgroundX), K(kBackgroundY), K(kBackgroundDepth), K(kBackgroundWidth),
+            K(kBackgroundHeight));
     l->upArrow = SpawnArrow(list, kUpArrowY, 0);
     l->downArrow = SpawnArrow(list, kDownArrowY, 2);
 }
@@ -306,8 +312,8 @@ GuestAddress CreatePipGauge(GuestAddress node, GuestAddress textures, GuestAddre
     g->elements[0] = Element(textures, kGaugeSprite, x, y, depth, K(kGaugeBaseWidth), K(kGaugeBaseHeight));
     for (int32_t i = 0; i < 3; ++i) {
         const float xi = x - K(kPipOffsetA) + K(kPipOffsetB) + float(26 * i);
-        g->elements[1 + i] = Element(textures, count > i ? kFullPip : kEmptyPip, xi, y, LayerDepth(100), K(kPipWidth),
-                                     K(kPipHeight));
+        g->elements[1 + i] =
+            Element(textures, count > i ? kFullPip : kEmptyPip, xi, y, LayerDepth(100), K(kPipWidth), K(kPipHeight));
     }
     return node;
 }
@@ -448,7 +454,5 @@ void SetRowHighlight(GuestAddress row, uint32_t value) {
     if (row != 0) Row(row)->highlight = static_cast<uint8_t>(value);
 }
 GUEST_ROUTINE_AT(0x82199590, SetRowHighlight);
-
-
 
 }  // namespace game::online

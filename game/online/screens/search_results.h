@@ -41,33 +41,33 @@ static_assert(offsetof(SearchResultList, result) == 148);
 static_assert(sizeof(SearchResultList) == sizeof(framework::TaskNode));
 
 struct SearchResultRow {
-    uint8_t node[0x50];            // +0
-    be<float> x;                   // +80
-    be<float> y;                   // +84
-    be<float> depth;               // +88
-    be<uint32_t> placeWord;        // +92
-    be<int32_t> width;             // +96
-    be<int32_t> height;            // +100
-    be<uint32_t> textures;         // +104  the list's TextureSetHolder
-    be<uint32_t> frame;            // +108  sprite 20
-    be<uint32_t> highlightElement; // +112  sprite 21
-    be<uint32_t> bars;             // +116  sprite 22 + bars
-    be<uint32_t> gauge;            // +120  the pip gauge
-    be<uint32_t> icon;             // +124
-    be<uint32_t> texts[3];         // +128  context text, name, rating
-    uint8_t pad_8C[4];             // +140
-    be<uint32_t> barCount;         // +144  0..5
-    be<uint32_t> contextValue;     // +148
-    be<int32_t> pips;              // +152
-    be<uint32_t> property3;        // +156
-    be<uint32_t> name;             // +160  the host's name, 0 without a host entry
-    be<int32_t> rating;            // +164
-    be<int32_t> iconCode;          // +168
-    uint8_t byteAC;                // +172  1
-    uint8_t pad_AD[3];             // +173
-    uint8_t highlight;             // +176
-    uint8_t close;                 // +177
-    uint8_t pad_B2[0x1A0 - 0xB2];  // +178
+    uint8_t node[0x50];             // +0
+    be<float> x;                    // +80
+    be<float> y;                    // +84
+    be<float> depth;                // +88
+    be<uint32_t> placeWord;         // +92
+    be<int32_t> width;              // +96
+    be<int32_t> height;             // +100
+    be<uint32_t> textures;          // +104  the list's TextureSetHolder
+    be<uint32_t> frame;             // +108  sprite 20
+    be<uint32_t> highlightElement;  // +112  sprite 21
+    be<uint32_t> bars;              // +116  sprite 22 + bars
+    be<uint32_t> gauge;             // +120  the pip gauge
+    be<uint32_t> icon;              // +124
+    be<uint32_t> texts[3];          // +128  context text, name, rating
+    uint8_t pad_8C[4];              // +140
+    be<uint32_t> barCount;          // +144  0..5
+    be<uint32_t> contextValue;      // +148
+    be<int32_t> pips;               // +152
+    be<uint32_t> property3;         // +156
+    be<uint32_t> name;              // +160  the host's name, 0 without a host entry
+    be<int32_t> rating;             // +164
+    be<int32_t> iconCode;           // +168
+    uint8_t byteAC;                 // +172  1
+    uint8_t pad_AD[3];              // +173
+    uint8_t highlight;              // +176
+    uint8_t close;                  // +177
+    uint8_t pad_B2[0x1A0 - 0xB2];   // +178
 };
 static_assert(offsetof(SearchResultRow, width) == 96 && offsetof(SearchResultRow, textures) == 104);
 static_assert(offsetof(SearchResultRow, gauge) == 120 && offsetof(SearchResultRow, texts) == 128);
@@ -93,20 +93,20 @@ GuestAddress SpawnSearchResultRow(GuestAddress list, GuestAddress record);  // g
 inline constexpr GuestAddress kSearchResultListDescriptor = 0x82011128;
 
 // The rows of the window at y = 190 + 85 i.
-void LayoutSearchResultRows(GuestAddress list);       // guest 0x82198410
-void UpdateSearchResultList(GuestAddress list);       // guest 0x82198470
-void EndSearchResultList(GuestAddress list);          // guest 0x821987A8
-void StartSearchResultList(GuestAddress list);        // guest 0x82198800
+void LayoutSearchResultRows(GuestAddress list);  // guest 0x82198410
+void UpdateSearchResultList(GuestAddress list);  // guest 0x82198470
+void EndSearchResultList(GuestAddress list);     // guest 0x821987A8
+void StartSearchResultList(GuestAddress list);   // guest 0x82198800
 // Makes `node` the list of pad `pad` over a copy of the result vector at
 // `results` (begin, end, capacity); the node. Takes one argument more than
 // the console's: the texture data's byte count, which bounds its loading.
 GuestAddress CreateSearchResultList(GuestAddress node, int32_t pad, GuestAddress textureData, GuestAddress results,
-                                    uint32_t textureBytes);  // guest 0x82198A10
+                                    uint32_t textureBytes);      // guest 0x82198A10
 void DestroySearchResultList(GuestAddress list);                 // guest 0x82198A68
 void DeleteSearchResultList(GuestAddress list, uint32_t flags);  // guest 0x82198AC0
 GuestAddress CreatePipGauge(GuestAddress node, GuestAddress textures, GuestAddress place,
-                            int32_t count);                 // guest 0x82198B18
-void SetPipGaugeY(GuestAddress gauge, int32_t y);           // guest 0x82198C70
+                            int32_t count);        // guest 0x82198B18
+void SetPipGaugeY(GuestAddress gauge, int32_t y);  // guest 0x82198C70
 GuestAddress InitSearchResultRow(GuestAddress node, GuestAddress record, GuestAddress textures, int32_t x, int32_t y,
                                  int32_t width, int32_t height);  // guest 0x82198CB0
 void StartSearchResultRow(GuestAddress row);                      // guest 0x82198DD8

@@ -28,9 +28,9 @@ inline constexpr uint32_t kOnlineNetMatchRate = 60;
 inline constexpr uint32_t kListenerSlots = 10;
 
 struct GameDataEndpoint {
-    ReceiveQueue queue;           // +0x0000  its class word is the endpoint's
-    be<uint32_t> listenerClass;   // +0x42B8  the listener sub-object
-    ReceivedMessage staging;      // +0x42BC  the datagram being queued
+    ReceiveQueue queue;          // +0x0000  its class word is the endpoint's
+    be<uint32_t> listenerClass;  // +0x42B8  the listener sub-object
+    ReceivedMessage staging;     // +0x42BC  the datagram being queued
 };
 static_assert(offsetof(GameDataEndpoint, listenerClass) == 17080);
 static_assert(offsetof(GameDataEndpoint, staging) == 17084);
@@ -44,7 +44,7 @@ GuestAddress OnlineListenerBaseClass();
 void IgnoreListenerCall(GuestAddress listener);
 
 GuestAddress ConstructGameDataEndpoint(GuestPtr<GameDataEndpoint> endpoint);  // guest 0x82188D28
-void DestroyGameDataEndpoint(GuestPtr<GameDataEndpoint> endpoint);           // guest 0x82188D98
+void DestroyGameDataEndpoint(GuestPtr<GameDataEndpoint> endpoint);            // guest 0x82188D98
 // Sends a packet of `length` bytes behind the tag to every other console of
 // the session. A packet over 512 bytes is not sent: the receiver would refuse it.
 void SendGameData(GuestPtr<GameDataEndpoint> endpoint, GuestAddress data, uint32_t length);  // guest 0x82188E08
@@ -54,13 +54,13 @@ void ReceiveGameData(GuestAddress listener, GuestAddress peer, GuestAddress data
 // Builds the online net match in an 80-byte block for the local slot (0 or 1),
 // with its endpoint and the remote slot's link started.
 // Also called ConstructOnlineMatchObject.
-GuestAddress CreateOnlineNetMatch(GuestAddress block, int32_t localSide);  // guest 0x82188EF0
+GuestAddress CreateOnlineNetMatch(GuestAddress block, int32_t localSide);                  // guest 0x82188EF0
 GuestAddress DeleteGameDataEndpoint(GuestPtr<GameDataEndpoint> endpoint, uint32_t flags);  // guest 0x82188F90
-GuestAddress DeleteOnlineNetMatch(GuestPtr<NetMatch> match, uint32_t flags);              // guest 0x82188FE0
+GuestAddress DeleteOnlineNetMatch(GuestPtr<NetMatch> match, uint32_t flags);               // guest 0x82188FE0
 // Tells the manager's listeners that the peer entry numbered `linkIndex` of
 // the current session is lost; an index past the entries (a peer already
 // dropped) tells nothing.
-void ReportLinkPeerLost(int32_t linkIndex);                                                 // guest 0x82189038
+void ReportLinkPeerLost(int32_t linkIndex);                                                        // guest 0x82189038
 void OnNetMatchLinkEvent(GuestPtr<NetMatch> match, GuestPtr<LinkEvent> event, int32_t linkIndex);  // 0x82189080
 
 }  // namespace game::online

@@ -81,10 +81,14 @@ GUEST_ROUTINE_AT(0x82184268, IsEntryTalking);
 
 uint32_t SessionMessageSize(uint32_t kind) {
     switch (kind) {
-        case kMessageJoinRequest: return 50;
-        case kMessageJoinReply: return 82;
-        case kMessageVoice: return 22;
-        default: return kind >= 1 && kind <= 8 ? 10 : 0;
+        case kMessageJoinRequest:
+            return 50;
+        case kMessageJoinReply:
+            return 82;
+        case kMessageVoice:
+            return 22;
+        default:
+            return kind >= 1 && kind <= 8 ? 10 : 0;
     }
 }
 
@@ -121,7 +125,7 @@ void HandleJoinReply(GuestAddress context, GuestAddress message, uint32_t source
     Store64(members, Load64(message + 48));
     Store32(flags, 1);
     bool ok = CallRegistered<&xapi::XSessionJoinRemote>(static_cast<int32_t>(c->handle), uint32_t{1}, members, flags,
-                                                         GuestAddress{0}) == 0;
+                                                        GuestAddress{0}) == 0;
     if (ok) {
         if (record->host == 0) {
             record->host =
@@ -139,7 +143,7 @@ void HandleJoinReply(GuestAddress context, GuestAddress message, uint32_t source
         Store32(members, user);
         Store32(flags, c->privateFlag);
         ok = CallRegistered<&xapi::XSessionJoinLocal>(static_cast<int32_t>(c->handle), uint32_t{1}, members, flags,
-                                                       GuestAddress{0}) == 0;
+                                                      GuestAddress{0}) == 0;
         if (ok) {
             AddLocalPeerEntry(record, c->machineId, user);
             c->joined = 1;
@@ -220,8 +224,7 @@ GuestAddress OnlineStateTable() {
          GUEST_ADDRESS_OF(RunHostLobbyState), GUEST_ADDRESS_OF(RunJoinWaitState),
          GUEST_ADDRESS_OF(RunSessionStartState), GUEST_ADDRESS_OF(RunHostHandshakeState),
          GUEST_ADDRESS_OF(RunRegistrationState), GUEST_ADDRESS_OF(RunRegisteredState), GUEST_ADDRESS_OF(RunMatchState),
-         GUEST_ADDRESS_OF(LeaveSession), GUEST_ADDRESS_OF(RunDeleteState),
-         GUEST_ADDRESS_OF(RunJoinInvitedState)});
+         GUEST_ADDRESS_OF(LeaveSession), GUEST_ADDRESS_OF(RunDeleteState), GUEST_ADDRESS_OF(RunJoinInvitedState)});
 }
 
 uint32_t DispatchOnlineState(GuestAddress context) {
@@ -358,7 +361,8 @@ uint32_t LeaveSession(GuestAddress context) {
     GuestStackFrame frame(8);
     GuestAddress users = frame.Take(4);
     if (c->phase == 0) {
-        if (c->asyncStatus == kPending) CallRegistered<&xapi::XGetOverlappedResult>(block, GuestAddress{0}, uint32_t{1});
+        if (c->asyncStatus == kPending)
+            CallRegistered<&xapi::XGetOverlappedResult>(block, GuestAddress{0}, uint32_t{1});
         if (c->registration != 0) platform::OperatorDelete(c->registration);
         c->registration = 0;
         if (c->voice != 0 && CallRegistered<&IsVoiceActive>(c->voice) != 0)
@@ -379,8 +383,8 @@ uint32_t LeaveSession(GuestAddress context) {
     }
     if (c->joined == 1) {
         Store32(users, GetOnlineUserIndex(c->manager));
-        uint32_t result =
-            CallRegistered<&xapi::XSessionLeaveLocal>(static_cast<int32_t>(c->handle), uint32_t{1}, users, GuestAddress{0});
+        uint32_t result = CallRegistered<&xapi::XSessionLeaveLocal>(static_cast<int32_t>(c->handle), uint32_t{1}, users,
+                                                                    GuestAddress{0});
         c->joined = 0;
         if (result != 0) CallRegistered<&xapi::GetLastError>();
     }
@@ -457,7 +461,7 @@ uint32_t SendSessionMessage(GuestAddress context, GuestAddress message, GuestAdd
     int32_t sent = -1;
     if (fits && c->messageSocket != 0)
         sent = CallRegistered<&platform::SendToNetSocket>(GuestPtr<platform::NetSocket>(c->messageSocket), message,
-                                         static_cast<int32_t>(length), destination, 16);
+                                                          static_cast<int32_t>(length), destination, 16);
     if (sent == static_cast<int32_t>(length)) return 1;
     if (dropOnFailure == 1) DropPeer(context, addressWord);
     return 0;

@@ -14,62 +14,62 @@ inline constexpr GuestAddress kOnlineStateTable = 0x8200EFEC;
 inline constexpr uint32_t kOnlineStateCount = 15;
 
 struct OnlineContext {
-    be<uint32_t> manager;          // +0x000
-    be<uint32_t> state;            // +0x004
-    be<uint32_t> kind;             // +0x008  1 quick match, 2 host, 3 list, 4 join, 5 stop
-    be<uint32_t> hostRanked;       // +0x00C
-    be<int32_t> hostRating;        // +0x010
-    uint8_t totalSlots;            // +0x014
-    uint8_t privateSlots;          // +0x015
-    uint8_t voiceProperty;         // +0x016
-    uint8_t pad_017;               // +0x017
-    be<int32_t> context0;          // +0x018
-    be<int32_t> property2;         // +0x01C
-    be<int32_t> property3;         // +0x020
-    be<uint32_t> searchRanked;     // +0x024
-    be<int32_t> searchRating;      // +0x028
-    be<int32_t> searchRule;        // +0x02C
-    uint8_t searchFlag;            // +0x030
-    uint8_t pad_031[3];            // +0x031
-    be<uint32_t> chosenRecord;     // +0x034
-    be<int32_t> scratch;           // +0x038
-    be<uint32_t> recordsBegin;     // +0x03C
-    be<uint32_t> recordsEnd;       // +0x040
-    be<uint32_t> recordsCapacity;  // +0x044
-    be<uint32_t> strangerAnswerTick; // +0x048  tick of the last answer to a non-entry
-    be<uint32_t> current;          // +0x04C  current SessionRecord
-    be<uint32_t> messageSocket;    // +0x050  port 1000
-    be<uint32_t> dataSocket;       // +0x054  port 1001
-    be<uint64_t> machineId;        // +0x058
-    be<int32_t> handle;            // +0x060  -1 none
-    uint8_t started;               // +0x064
-    uint8_t joined;                // +0x065
-    uint8_t sessionId[8];          // +0x066
-    uint8_t hostAddress[36];       // +0x06E
-    uint8_t keyExchangeKey[16];    // +0x092
-    be<uint16_t> strangerAnswered; // +0x0A2  1 once a join request from a non-entry was answered
-    be<uint32_t> hostAddressWord;  // +0x0A4  the translated host address (a joiner's only accepted sender)
-    be<uint64_t> nonce;            // +0x0A8
-    be<uint32_t> registration;     // +0x0B0
-    be<uint32_t> searchBuffer;     // +0x0B4
-    uint8_t properties[192];       // +0x0B8
-    be<uint32_t> propertyCount;    // +0x178
-    uint8_t contexts[24];          // +0x17C
-    be<uint32_t> asyncStatus;      // +0x194  997 while pending
-    uint8_t async_198[8];          // +0x198
-    be<uint32_t> asyncEvent;       // +0x1A0
-    uint8_t async_1A4[12];         // +0x1A4
-    be<uint32_t> event;            // +0x1B0
-    uint8_t phase;                 // +0x1B4
-    uint8_t privateFlag;           // +0x1B5
-    uint8_t qosListening;          // +0x1B6
-    uint8_t qosZero[33];           // +0x1B7
-    be<uint32_t> qosResult;        // +0x1D8
-    be<uint32_t> joinSent;         // +0x1DC
-    be<uint32_t> lastResend;       // +0x1E0  (while searching: the start of the QoS wait)
-    be<uint32_t> lastKeepAlive;    // +0x1E4
-    be<uint32_t> handshakeStart;   // +0x1E8
-    be<uint32_t> voice;            // +0x1EC
+    be<uint32_t> manager;             // +0x000
+    be<uint32_t> state;               // +0x004
+    be<uint32_t> kind;                // +0x008  1 quick match, 2 host, 3 list, 4 join, 5 stop
+    be<uint32_t> hostRanked;          // +0x00C
+    be<int32_t> hostRating;           // +0x010
+    uint8_t totalSlots;               // +0x014
+    uint8_t privateSlots;             // +0x015
+    uint8_t voiceProperty;            // +0x016
+    uint8_t pad_017;                  // +0x017
+    be<int32_t> context0;             // +0x018
+    be<int32_t> property2;            // +0x01C
+    be<int32_t> property3;            // +0x020
+    be<uint32_t> searchRanked;        // +0x024
+    be<int32_t> searchRating;         // +0x028
+    be<int32_t> searchRule;           // +0x02C
+    uint8_t searchFlag;               // +0x030
+    uint8_t pad_031[3];               // +0x031
+    be<uint32_t> chosenRecord;        // +0x034
+    be<int32_t> scratch;              // +0x038
+    be<uint32_t> recordsBegin;        // +0x03C
+    be<uint32_t> recordsEnd;          // +0x040
+    be<uint32_t> recordsCapacity;     // +0x044
+    be<uint32_t> strangerAnswerTick;  // +0x048  tick of the last answer to a non-entry
+    be<uint32_t> current;             // +0x04C  current SessionRecord
+    be<uint32_t> messageSocket;       // +0x050  port 1000
+    be<uint32_t> dataSocket;          // +0x054  port 1001
+    be<uint64_t> machineId;           // +0x058
+    be<int32_t> handle;               // +0x060  -1 none
+    uint8_t started;                  // +0x064
+    uint8_t joined;                   // +0x065
+    uint8_t sessionId[8];             // +0x066
+    uint8_t hostAddress[36];          // +0x06E
+    uint8_t keyExchangeKey[16];       // +0x092
+    be<uint16_t> strangerAnswered;    // +0x0A2  1 once a join request from a non-entry was answered
+    be<uint32_t> hostAddressWord;     // +0x0A4  the translated host address (a joiner's only accepted sender)
+    be<uint64_t> nonce;               // +0x0A8
+    be<uint32_t> registration;        // +0x0B0
+    be<uint32_t> searchBuffer;        // +0x0B4
+    uint8_t properties[192];          // +0x0B8
+    be<uint32_t> propertyCount;       // +0x178
+    uint8_t contexts[24];             // +0x17C
+    be<uint32_t> asyncStatus;         // +0x194  997 while pending
+    uint8_t async_198[8];             // +0x198
+    be<uint32_t> asyncEvent;          // +0x1A0
+    uint8_t async_1A4[12];            // +0x1A4
+    be<uint32_t> event;               // +0x1B0
+    uint8_t phase;                    // +0x1B4
+    uint8_t privateFlag;              // +0x1B5
+    uint8_t qosListening;             // +0x1B6
+    uint8_t qosZero[33];              // +0x1B7
+    be<uint32_t> qosResult;           // +0x1D8
+    be<uint32_t> joinSent;            // +0x1DC
+    be<uint32_t> lastResend;          // +0x1E0  (while searching: the start of the QoS wait)
+    be<uint32_t> lastKeepAlive;       // +0x1E4
+    be<uint32_t> handshakeStart;      // +0x1E8
+    be<uint32_t> voice;               // +0x1EC
 };
 static_assert(offsetof(OnlineContext, hostRanked) == 12 && offsetof(OnlineContext, totalSlots) == 20);
 static_assert(offsetof(OnlineContext, context0) == 24 && offsetof(OnlineContext, searchRanked) == 36);
@@ -131,22 +131,22 @@ uint32_t EnterLeaving(GuestAddress context);                               // gu
 GuestAddress OnlineStateTable();
 
 // Also called QueryPeerState.
-uint32_t IsEntryTalking(GuestAddress entry);                    // guest 0x82184268
-void InitMessageHeader(GuestAddress message, uint32_t kind);    // guest 0x82184A00
-uint32_t OpenSessionSockets(GuestAddress context);              // guest 0x82184A50
+uint32_t IsEntryTalking(GuestAddress entry);                                        // guest 0x82184268
+void InitMessageHeader(GuestAddress message, uint32_t kind);                        // guest 0x82184A00
+uint32_t OpenSessionSockets(GuestAddress context);                                  // guest 0x82184A50
 void HandleJoinReply(GuestAddress context, GuestAddress message, uint32_t source);  // guest 0x82184B38
 void HandleHandshake(GuestAddress context, GuestAddress message, uint32_t source);  // guest 0x82184D18
 void HandleKeepAlive(GuestAddress context, GuestAddress message, uint32_t source);  // guest 0x82184D78
 void HandleVoice(GuestAddress context, GuestAddress message, uint32_t source);      // guest 0x82184DF0
 // At most kDatagramsPerFrame datagrams per call.
-void PollGameDataSocket(GuestAddress context);                  // guest 0x82184E70
-void DropPeer(GuestAddress context, GuestAddress addressWord);  // guest 0x82184F28
-uint32_t LeaveSession(GuestAddress context);                    // guest 0x82185370
-uint32_t IsHeadsetPresent(GuestAddress context, uint32_t user);                   // guest 0x821854B8
-uint32_t IsPeerTalking(GuestAddress context, GuestAddress entry);                 // guest 0x821854C0
-GuestAddress UpdateVoiceIfSession(GuestAddress context);                          // guest 0x82185518
+void PollGameDataSocket(GuestAddress context);                     // guest 0x82184E70
+void DropPeer(GuestAddress context, GuestAddress addressWord);     // guest 0x82184F28
+uint32_t LeaveSession(GuestAddress context);                       // guest 0x82185370
+uint32_t IsHeadsetPresent(GuestAddress context, uint32_t user);    // guest 0x821854B8
+uint32_t IsPeerTalking(GuestAddress context, GuestAddress entry);  // guest 0x821854C0
+GuestAddress UpdateVoiceIfSession(GuestAddress context);           // guest 0x82185518
 // 1 when the voice object initialised; 0 also when the title address never came.
-uint32_t StartNetwork(GuestAddress context);                                      // guest 0x82185530
+uint32_t StartNetwork(GuestAddress context);  // guest 0x82185530
 uint32_t SendSessionMessage(GuestAddress context, GuestAddress message, GuestAddress addressWord,
                             uint32_t dropOnFailure);  // guest 0x821855A0
 
@@ -155,12 +155,12 @@ uint32_t SendSessionMessage(GuestAddress context, GuestAddress message, GuestAdd
 uint32_t SendSessionKind(GuestAddress context, uint32_t kind, uint32_t address, uint32_t dropOnFailure);
 // Sends the kind-1 join request of the acting user to the address word `address`.
 uint32_t SendJoinRequest(GuestAddress context, uint32_t address);
-uint32_t SendVoiceToPeers(GuestAddress context);                                    // guest 0x821856A8
+uint32_t SendVoiceToPeers(GuestAddress context);                                      // guest 0x821856A8
 void HandleJoinRequest(GuestAddress context, GuestAddress message, uint32_t source);  // guest 0x821857A0
 void HandleStart(GuestAddress context, GuestAddress message, uint32_t source);        // guest 0x82185990
 void HandleReady(GuestAddress context, GuestAddress message, uint32_t source);        // guest 0x82185A18
 // At most kDatagramsPerFrame datagrams per call.
-void ReceiveSessionMessages(GuestAddress context);                                  // guest 0x82185C60
+void ReceiveSessionMessages(GuestAddress context);  // guest 0x82185C60
 // Checks one received datagram (buffer of kMessageReceiveBytes, `length`
 // bytes received from `sourcePort`/`source`): its kind when it may be
 // handled, else 0 (a malformed one is logged once). For kind 8 the voice
@@ -177,24 +177,24 @@ inline GuestAddress OnlineAsyncBlock(GuestAddress context) { return context + of
 void ResetOnlineAsyncBlock(GuestAddress context);
 uint32_t OnlineAsyncResult(GuestAddress context);
 // Sends a keep-alive; 0 when the peer stayed silent too long and was dropped.
-uint32_t PingPeer(GuestAddress context, GuestAddress entry);                       // guest 0x82185B10
-void KeepAlive(GuestAddress context);                                              // guest 0x82185E30
-uint32_t RunJoinListedState(GuestAddress context);                                 // guest 0x821869C0
-uint32_t RunSearchState(GuestAddress context);                                     // guest 0x82186E58
-uint32_t RunHostCreateState(GuestAddress context);                                 // guest 0x821874D8
-uint32_t RunJoinInvitedState(GuestAddress context);                                // guest 0x821878B0
-uint32_t RunHostLobbyState(GuestAddress context);                                  // guest 0x82185EF8
-uint32_t RunJoinWaitState(GuestAddress context);                                   // guest 0x82186070
-uint32_t RunSessionStartState(GuestAddress context);                               // guest 0x82186150
-uint32_t RunHostHandshakeState(GuestAddress context);                              // guest 0x82186240
-uint32_t RunRegistrationState(GuestAddress context);                               // guest 0x82186338
-uint32_t RunRegisteredState(GuestAddress context);                                 // guest 0x821865F0
-uint32_t RunMatchState(GuestAddress context);                                      // guest 0x82186718
-GuestAddress FindSessionRecord(GuestAddress context, GuestAddress sessionId);      // guest 0x82186828
-GuestAddress ConstructOnlineContext(GuestAddress context, GuestAddress manager);   // guest 0x82186880
-void RemoveSessionRecord(GuestAddress context, GuestAddress record);               // guest 0x82186C50
-uint32_t RunDeleteState(GuestAddress context);                                     // guest 0x82186CE0
-void ClearSessionRecords(GuestAddress context);                                    // guest 0x82186DE8
+uint32_t PingPeer(GuestAddress context, GuestAddress entry);                      // guest 0x82185B10
+void KeepAlive(GuestAddress context);                                             // guest 0x82185E30
+uint32_t RunJoinListedState(GuestAddress context);                                // guest 0x821869C0
+uint32_t RunSearchState(GuestAddress context);                                    // guest 0x82186E58
+uint32_t RunHostCreateState(GuestAddress context);                                // guest 0x821874D8
+uint32_t RunJoinInvitedState(GuestAddress context);                               // guest 0x821878B0
+uint32_t RunHostLobbyState(GuestAddress context);                                 // guest 0x82185EF8
+uint32_t RunJoinWaitState(GuestAddress context);                                  // guest 0x82186070
+uint32_t RunSessionStartState(GuestAddress context);                              // guest 0x82186150
+uint32_t RunHostHandshakeState(GuestAddress context);                             // guest 0x82186240
+uint32_t RunRegistrationState(GuestAddress context);                              // guest 0x82186338
+uint32_t RunRegisteredState(GuestAddress context);                                // guest 0x821865F0
+uint32_t RunMatchState(GuestAddress context);                                     // guest 0x82186718
+GuestAddress FindSessionRecord(GuestAddress context, GuestAddress sessionId);     // guest 0x82186828
+GuestAddress ConstructOnlineContext(GuestAddress context, GuestAddress manager);  // guest 0x82186880
+void RemoveSessionRecord(GuestAddress context, GuestAddress record);              // guest 0x82186C50
+uint32_t RunDeleteState(GuestAddress context);                                    // guest 0x82186CE0
+void ClearSessionRecords(GuestAddress context);                                   // guest 0x82186DE8
 
 inline constexpr uint32_t kResendIntervalMs = 1000;
 inline constexpr uint32_t kKeepAliveIntervalMs = 1000;

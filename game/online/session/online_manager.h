@@ -23,16 +23,16 @@ inline constexpr uint32_t kOnlineManagerBytes = 136;
 
 // The 32-byte card data of one player (GetSessionSummary, the match cards).
 struct PlayerCardInfo {
-    be<uint32_t> name;     // +0x00  address of the player's name
-    be<uint32_t> word04;   // +0x04
-    be<uint32_t> figureA;  // +0x08
-    be<uint32_t> figureB;  // +0x0C
-    be<uint32_t> figureC;  // +0x10
-    be<int32_t> locale;    // +0x14
+    be<uint32_t> name;               // +0x00  address of the player's name
+    be<uint32_t> word04;             // +0x04
+    be<uint32_t> figureA;            // +0x08
+    be<uint32_t> figureB;            // +0x0C
+    be<uint32_t> figureC;            // +0x10
+    be<int32_t> locale;              // +0x14
     be<uint32_t> specialUnlockMask;  // +0x18  0 from the card openers; in a fighter's record, the eight
                                      //        special characters unlocked for its player
-    uint8_t voice;         // +0x1C  the player's headset is present
-    uint8_t pad_1D[3];     // +0x1D
+    uint8_t voice;                   // +0x1C  the player's headset is present
+    uint8_t pad_1D[3];               // +0x1D
 };
 static_assert(offsetof(PlayerCardInfo, locale) == 20 && offsetof(PlayerCardInfo, voice) == 28);
 static_assert(offsetof(PlayerCardInfo, specialUnlockMask) == 24);
@@ -128,37 +128,37 @@ void UpdateOnlineManager(GuestAddress manager);  // guest 0x82188990
 // ---- creation and sign-in ----
 // Creates the manager once (published at kOnlineManagerWord); 1 when it exists.
 // Also called StartOnlineManagerA.
-uint32_t CreateOnlineManager();                                // guest 0x82187B68
-GuestAddress ConstructOnlineManager(GuestAddress manager);     // guest 0x82188C48
+uint32_t CreateOnlineManager();                             // guest 0x82187B68
+GuestAddress ConstructOnlineManager(GuestAddress manager);  // guest 0x82188C48
 // Starts the online services and the notification listeners; reads the locale.
 // Also called StartOnlineManagerB.
-uint32_t InitOnlineManager(GuestAddress manager);              // guest 0x821880F8
+uint32_t InitOnlineManager(GuestAddress manager);  // guest 0x821880F8
 // Signs `user` in to the online layer and starts the network; 1 or 0.
 // Also called StartOnlineSignIn.
-uint32_t SignInOnline(GuestAddress manager, int32_t user);     // guest 0x821883A0
+uint32_t SignInOnline(GuestAddress manager, int32_t user);  // guest 0x821883A0
 // Fills the 32-byte PlayerCardInfo at `out`; returns 1.
 // Also called QueryOnlineLinkWord76.
 uint32_t GetSessionSummary(GuestAddress manager, GuestAddress out);  // guest 0x82188818
 
 // ---- requests: 1 accepted (the manager turns busy), 0 refused ----
 // Also called UpdateOnlineLinkEntry.
-uint32_t RequestQuickMatch(GuestAddress manager, uint32_t user, GuestAddress settings);          // guest 0x82188448
-uint32_t RequestHostSession(GuestAddress manager, uint32_t user, GuestAddress settings);         // guest 0x821884C8
-uint32_t RequestSessionList(GuestAddress manager, uint32_t user, GuestAddress settings);         // guest 0x82188548
-uint32_t RequestJoinListedSession(GuestAddress manager, uint32_t user, GuestAddress block);      // guest 0x821885C8
-uint32_t RequestJoinInvitedSession(GuestAddress manager, uint32_t user, GuestAddress invite);    // guest 0x821886E0
+uint32_t RequestQuickMatch(GuestAddress manager, uint32_t user, GuestAddress settings);        // guest 0x82188448
+uint32_t RequestHostSession(GuestAddress manager, uint32_t user, GuestAddress settings);       // guest 0x821884C8
+uint32_t RequestSessionList(GuestAddress manager, uint32_t user, GuestAddress settings);       // guest 0x82188548
+uint32_t RequestJoinListedSession(GuestAddress manager, uint32_t user, GuestAddress block);    // guest 0x821885C8
+uint32_t RequestJoinInvitedSession(GuestAddress manager, uint32_t user, GuestAddress invite);  // guest 0x821886E0
 
 // ---- the statistics entries: each forwards to the manager's OnlineStats (+28); nothing for manager 0 ----
 void RequestManagerLeaderboardRows(GuestAddress manager, int32_t board, int32_t filter, int32_t rankStart,
                                    int32_t ringPosition, uint32_t flag, uint32_t direction,
-                                   int32_t rowCount);                                           // guest 0x821887E8
+                                   int32_t rowCount);                                            // guest 0x821887E8
 void RequestManagerLeaderboardFromOwnRank(GuestAddress manager, int32_t board, int32_t filter);  // guest 0x821887F0
 // 1 when there is no statistics object.
 uint32_t PollManagerLeaderboardRows(GuestAddress manager, int32_t board, int32_t filter, int32_t first,
-                                    int32_t most);                                               // guest 0x821887F8
-void ResetManagerStats(GuestAddress manager);                                                    // guest 0x82188800
+                                    int32_t most);  // guest 0x821887F8
+void ResetManagerStats(GuestAddress manager);       // guest 0x82188800
 // The manager's entry to GetLeaderboardSlot.
 GuestAddress ForwardLinkField28(GuestAddress manager, int32_t board, int32_t filter, GuestAddress count);  // 0x82188808
-void WriteManagerMatchStats(GuestAddress manager, uint64_t first, uint64_t second, uint64_t third);  // 0x82188810
+void WriteManagerMatchStats(GuestAddress manager, uint64_t first, uint64_t second, uint64_t third);        // 0x82188810
 
 }  // namespace game::online

@@ -71,10 +71,8 @@ void ReadFriendsRows(GuestAddress stats, int32_t board) {
 
 void ReadOwnRows(GuestAddress stats, int32_t board, int32_t rankStart, int32_t rowCount, uint32_t flag) {
     PutActingXuid(stats);
-    if (flag != 0)
-        StartStatsRead(stats, board, 2, stats + offsetof(OnlineStats, xuids), 1, 0, kStatsRowsPerRead);
-    else
-        StartStatsRead(stats, board, 2, 0, 0, rankStart, rowCount);
+    if (flag != 0) StartStatsRead(stats, board, 2, stats + offsetof(OnlineStats, xuids), 1, 0, kStatsRowsPerRead);
+    else StartStatsRead(stats, board, 2, 0, 0, rankStart, rowCount);
 }
 
 }  // namespace
@@ -150,7 +148,8 @@ uint32_t PollLeaderboardRows(GuestAddress stats, int32_t board, int32_t filter, 
     }
     // At most one ring's worth, from `first` reduced into the ring, wrapping.
     const uint32_t returned = Load32(view + 8);
-    const uint32_t take = std::min<uint32_t>(returned, static_cast<uint32_t>(std::clamp(most, 0, kLeaderboardRingRows)));
+    const uint32_t take =
+        std::min<uint32_t>(returned, static_cast<uint32_t>(std::clamp(most, 0, kLeaderboardRingRows)));
     const GuestAddress rows = Load32(view + 12);
     int32_t position = RingIndex(first);
     for (uint32_t i = 0; i < take; ++i) {
@@ -204,8 +203,9 @@ void WriteMatchStats(GuestAddress stats, uint64_t first, uint64_t second, uint64
     PutActingXuid(stats);
     const GuestAddress context = st->context;
     const int32_t session = context != 0 ? static_cast<int32_t>(GuestPtr<OnlineContext>(context)->handle) : -1;
-    const uint32_t status = CallRegistered<&xapi::WriteSessionStats>(
-        session, static_cast<uint64_t>(st->xuids[0]), uint32_t{3}, stats + offsetof(OnlineStats, views), GuestAddress{0});
+    const uint32_t status =
+        CallRegistered<&xapi::WriteSessionStats>(session, static_cast<uint64_t>(st->xuids[0]), uint32_t{3},
+                                                 stats + offsetof(OnlineStats, views), GuestAddress{0});
     if (status != 0) ZUK_LOG_INFO("online", "the match's statistics were not written: {:08X}", status);
 }
 GUEST_ROUTINE_AT(0x82189398, WriteMatchStats);
@@ -264,22 +264,22 @@ void StartStatsRead(GuestAddress stats, int32_t board, int32_t filter, GuestAddr
     };
     uint32_t status = 0;
     if (xuids == 0) {
-        status = CallRegistered<&xapi::XamUserCreateStatsEnumerator>(
-            kCurrentTitle, static_cast<uint32_t>(rankStart), static_cast<uint32_t>(rowCount), uint32_t{1}, viewRequest, size,
-            handle);
+        status = CallRegistered<&xapi::XamUserCreateStatsEnumerator>(kCurrentTitle, static_cast<uint32_t>(rankStart),
+                                                                     static_cast<uint32_t>(rowCount), uint32_t{1},
+                                                                     viewRequest, size, handle);
         if (status == 0 && !take(Load32(size))) status = 0x8007000E;
         if (status == 0)
-            status = CallRegistered<&xapi::EnumerateItems>(Load32(handle), static_cast<GuestAddress>(slot->result),
-                                                           static_cast<uint32_t>(slot->resultBytes), GuestAddress{0},
-                                                           block);
+            status =
+                CallRegistered<&xapi::EnumerateItems>(Load32(handle), static_cast<GuestAddress>(slot->result),
+                                                      static_cast<uint32_t>(slot->resultBytes), GuestAddress{0}, block);
     } else if (count != 0) {
         status = CallRegistered<&xapi::ReadStatsByXuids>(kCurrentTitle, count, xuids, uint32_t{1}, viewRequest, size,
                                                          GuestAddress{0}, GuestAddress{0});
         if (status == kBufferTooSmall) {
             status = take(Load32(size)) ? 0 : 0x8007000E;
             if (status == 0)
-                status = CallRegistered<&xapi::ReadStatsByXuids>(kCurrentTitle, count, xuids, uint32_t{1}, viewRequest, size,
-                                                                 slot->result, block);
+                status = CallRegistered<&xapi::ReadStatsByXuids>(kCurrentTitle, count, xuids, uint32_t{1}, viewRequest,
+                                                                 size, slot->result, block);
         }
     } else {
         if (!take(4)) status = 0x8007000E;
@@ -326,10 +326,17 @@ void RequestLeaderboardRows(GuestAddress stats, int32_t board, int32_t filter, i
                             uint32_t flag, uint32_t, int32_t rowCount) {
     if (stats == 0) return;
     switch (filter) {
-        case 0: StartStatsRead(stats, board, 0, 0, 0, rankStart, rowCount); break;
-        case 1: ReadFriendsRows(stats, board); break;
-        case 2: ReadOwnRows(stats, board, rankStart, rowCount, flag); break;
-        default: break;
+        case 0:
+            StartStatsRead(stats, board, 0, 0, 0, rankStart, rowCount);
+            break;
+        case 1:
+            ReadFriendsRows(stats, board);
+            break;
+        case 2:
+            ReadOwnRows(stats, board, rankStart, rowCount, flag);
+            break;
+        default:
+            break;
     }
 }
 GUEST_ROUTINE_AT(0x821899A0, RequestLeaderboardRows);

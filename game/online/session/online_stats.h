@@ -39,12 +39,12 @@ static_assert(sizeof(StatsRow) == 48);
 // The fetched rows of one board and filter. The ring positions +0/+4/+12
 // belong to the screens.
 struct LeaderboardSlot {
-    be<int32_t> first;        // +0   ring position of the first fetched row
-    be<int32_t> end;          // +4   ring position after the last fetched row
-    be<int32_t> word08;       // +8
-    be<int32_t> top;          // +12  ring position shown at the top of the list
-    be<uint32_t> resultBytes; // +16  the byte count of the result buffer (bounds every read of it)
-    be<uint32_t> result;      // +20  platform result buffer of the last read, 0 none
+    be<int32_t> first;                    // +0   ring position of the first fetched row
+    be<int32_t> end;                      // +4   ring position after the last fetched row
+    be<int32_t> word08;                   // +8
+    be<int32_t> top;                      // +12  ring position shown at the top of the list
+    be<uint32_t> resultBytes;             // +16  the byte count of the result buffer (bounds every read of it)
+    be<uint32_t> result;                  // +20  platform result buffer of the last read, 0 none
     StatsRow rows[kLeaderboardRingRows];  // +24
 };
 static_assert(offsetof(LeaderboardSlot, top) == 12 && offsetof(LeaderboardSlot, result) == 20);
@@ -53,11 +53,11 @@ static_assert(sizeof(LeaderboardSlot) == 14424);
 
 // A property and a view of a statistics write.
 struct StatsProperty {
-    be<uint32_t> id;        // +0
-    be<uint32_t> pad_04;    // +4
-    uint8_t type;           // +8   2: a 64-bit integer
-    uint8_t pad_09[7];      // +9
-    be<int64_t> value;      // +16
+    be<uint32_t> id;      // +0
+    be<uint32_t> pad_04;  // +4
+    uint8_t type;         // +8   2: a 64-bit integer
+    uint8_t pad_09[7];    // +9
+    be<int64_t> value;    // +16
 };
 static_assert(offsetof(StatsProperty, type) == 8 && offsetof(StatsProperty, value) == 16);
 static_assert(sizeof(StatsProperty) == 24);
@@ -78,20 +78,20 @@ struct StatsAsyncBlock {
 static_assert(sizeof(StatsAsyncBlock) == 28);
 
 struct OnlineStats {
-    be<uint32_t> manager;                         // +0
-    be<uint32_t> context;                         // +4
-    be<uint64_t> xuids[1 + kStatsFriendsMost];    // +8   the acting user, then up to 100 friends
-    uint8_t pad_330[844 - 816];                   // +816
-    be<uint32_t> friendsBuffer;                   // +844
-    be<uint32_t> friendsCount;                    // +848
-    StatsView views[3];                           // +852  views 2, 6 and 5 of a write
-    StatsProperty properties[3];                  // +888
-    LeaderboardSlot slots[kLeaderboardSlots];     // +960  board * 3 + filter
-    StatsAsyncBlock blocks[kLeaderboardSlots];    // +130776
-    be<uint32_t> requestViewId;                      // +131028
-    be<uint32_t> requestColumnCount;                 // +131032
-    be<uint16_t> requestColumnIds[64];               // +131036
-    uint8_t pad_2005C[4];                         // +131164
+    be<uint32_t> manager;                       // +0
+    be<uint32_t> context;                       // +4
+    be<uint64_t> xuids[1 + kStatsFriendsMost];  // +8   the acting user, then up to 100 friends
+    uint8_t pad_330[844 - 816];                 // +816
+    be<uint32_t> friendsBuffer;                 // +844
+    be<uint32_t> friendsCount;                  // +848
+    StatsView views[3];                         // +852  views 2, 6 and 5 of a write
+    StatsProperty properties[3];                // +888
+    LeaderboardSlot slots[kLeaderboardSlots];   // +960  board * 3 + filter
+    StatsAsyncBlock blocks[kLeaderboardSlots];  // +130776
+    be<uint32_t> requestViewId;                 // +131028
+    be<uint32_t> requestColumnCount;            // +131032
+    be<uint16_t> requestColumnIds[64];          // +131036
+    uint8_t pad_2005C[4];                       // +131164
 };
 static_assert(offsetof(OnlineStats, xuids) == 8 && offsetof(OnlineStats, friendsBuffer) == 844);
 static_assert(offsetof(OnlineStats, friendsCount) == 848 && offsetof(OnlineStats, views) == 852);
@@ -125,9 +125,9 @@ GuestAddress CheckedStatsView(GuestAddress result, uint32_t bytes);
 
 // Reads row (index mod 300) of `slot`; a negative index counts back from the end of the ring.
 void ReadRing300Entry(GuestAddress out, GuestAddress slot, int32_t index);  // guest 0x821890E8
-void ClearRingCursor(GuestAddress cursor);                                 // guest 0x82189128
+void ClearRingCursor(GuestAddress cursor);                                  // guest 0x82189128
 // end - first, 300 when they are equal, end - first + 300 when the ring wrapped.
-int32_t RingRowCount(GuestAddress cursor);                                 // guest 0x82189140
+int32_t RingRowCount(GuestAddress cursor);  // guest 0x82189140
 // Also entered at guest 0x821891F8.
 void ResetOnlineStats(GuestAddress stats);  // guest 0x82189170
 // 1 once the slot's read is over (rows copied from ring position `first`,
@@ -147,12 +147,12 @@ void StartStatsRead(GuestAddress stats, int32_t board, int32_t filter, GuestAddr
                     int32_t rankStart, int32_t rowCount);  // guest 0x821894F0
 // Builds the statistics object for the manager and its context.
 GuestAddress ConstructOnlineStats(GuestAddress stats, GuestAddress manager, GuestAddress context);  // guest 0x821896D8
-void RequestLeaderboardFromOwnRank(GuestAddress stats, int32_t board, int32_t filter);  // guest 0x82189710
+void RequestLeaderboardFromOwnRank(GuestAddress stats, int32_t board, int32_t filter);              // guest 0x82189710
 // Filter 0 by rank, 1 the friends' rows, 2 the player's own row (`flag` set)
 // or by rank. The screens pass their ring position and direction too; the
 // read uses the rank start, the row count and the flag.
-void RequestLeaderboardRows(GuestAddress stats, int32_t board, int32_t filter, int32_t rankStart,
-                            int32_t ringPosition, uint32_t flag, uint32_t direction,
+void RequestLeaderboardRows(GuestAddress stats, int32_t board, int32_t filter, int32_t rankStart, int32_t ringPosition,
+                            uint32_t flag, uint32_t direction,
                             int32_t rowCount);  // guest 0x821899A0
 
 }  // namespace game::online

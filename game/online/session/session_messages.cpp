@@ -36,8 +36,7 @@ void RefuseSender(uint32_t kind) {
 }
 
 bool OnlyFromHost(uint32_t kind) {
-    return kind == kMessageJoinReply || kind == kMessageStart || kind == kMessageHandshake ||
-           kind == kMessageKeepAlive;
+    return kind == kMessageJoinReply || kind == kMessageStart || kind == kMessageHandshake || kind == kMessageKeepAlive;
 }
 
 }  // namespace
@@ -135,7 +134,7 @@ void HandleJoinRequest(GuestAddress context, GuestAddress request, uint32_t sour
     Store64(members, Load64(request + 40));
     Store32(flags, Load8(request + 48));
     if (CallRegistered<&xapi::XSessionJoinRemote>(static_cast<int32_t>(c->handle), uint32_t{1}, members, flags,
-                                                   GuestAddress{0}) != 0) {
+                                                  GuestAddress{0}) != 0) {
         CallRegistered<&xapi::GetLastError>();
         c->state = 1;
         PostOnlineEvent(c->manager, kEventSessionFailed);
@@ -186,10 +185,9 @@ uint32_t CheckSessionMessage(GuestAddress context, GuestAddress buffer, int32_t 
     uint32_t size = SessionMessageSize(kind);
     if (size == 0) return 0;
     // Every kind has its one length; voice carries 0..1240 bytes after its fixed part.
-    bool whole = Load16(buffer) == size &&
-                 (kind == kMessageVoice
-                      ? length >= static_cast<int32_t>(kVoiceMessageMin) && length <= static_cast<int32_t>(kVoiceMessageMax)
-                      : length == static_cast<int32_t>(size + 2));
+    bool whole = Load16(buffer) == size && (kind == kMessageVoice ? length >= static_cast<int32_t>(kVoiceMessageMin) &&
+                                                                        length <= static_cast<int32_t>(kVoiceMessageMax)
+                                                                  : length == static_cast<int32_t>(size + 2));
     if (!whole) {
         RefuseMalformed(kind, length);
         return 0;
@@ -207,9 +205,15 @@ uint32_t CheckSessionMessage(GuestAddress context, GuestAddress buffer, int32_t 
 
 void HandleSessionMessage(GuestAddress context, GuestAddress buffer, uint32_t kind, uint32_t source) {
     switch (kind) {
-        case kMessageJoinRequest: HandleJoinRequest(context, buffer, source); break;
-        case kMessageJoinReply: HandleJoinReply(context, buffer, source); break;
-        case kMessageStart: HandleStart(context, buffer, source); break;
+        case kMessageJoinRequest:
+            HandleJoinRequest(context, buffer, source);
+            break;
+        case kMessageJoinReply:
+            HandleJoinReply(context, buffer, source);
+            break;
+        case kMessageStart:
+            HandleStart(context, buffer, source);
+            break;
         case kMessageStartAck: {
             GuestPtr<SessionRecord> record = Current(Ctx(context));
             if (!record) break;
@@ -217,11 +221,20 @@ void HandleSessionMessage(GuestAddress context, GuestAddress buffer, uint32_t ki
             if (entry && entry->local == 0) entry->startAcknowledged = 1;
             break;
         }
-        case kMessageHandshake: HandleHandshake(context, buffer, source); break;
-        case kMessageReady: HandleReady(context, buffer, source); break;
-        case kMessageKeepAlive: HandleKeepAlive(context, buffer, source); break;
-        case kMessageVoice: HandleVoice(context, buffer, source); break;
-        default: break;
+        case kMessageHandshake:
+            HandleHandshake(context, buffer, source);
+            break;
+        case kMessageReady:
+            HandleReady(context, buffer, source);
+            break;
+        case kMessageKeepAlive:
+            HandleKeepAlive(context, buffer, source);
+            break;
+        case kMessageVoice:
+            HandleVoice(context, buffer, source);
+            break;
+        default:
+            break;
     }
 }
 

@@ -17,18 +17,18 @@ inline constexpr uint32_t kSessionInfoBytes = 60;
 
 // One console or user of a session.
 struct PeerEntry {
-    be<uint32_t> record;        // +0x00  owning SessionRecord
-    uint8_t local;              // +0x04  1: a user of this console
-    uint8_t pad_05[3];          // +0x05
-    be<uint64_t> machineId;     // +0x08
-    be<uint64_t> xuid;          // +0x10
-    char name[kPeerNameBytes];  // +0x18  zero-terminated within its 16 bytes
-    be<uint32_t> address;       // +0x28  the IPv4 address word its messages come from
-    uint8_t startAcknowledged;  // +0x2C  kind 4 received
-    uint8_t confirmed;          // +0x2D  handshake or registration confirmed
-    uint8_t joinAnswered;       // +0x2E  a join request of this peer was answered
-    uint8_t pad_2F;             // +0x2F
-    be<uint32_t> lastHeard;     // +0x30  millisecond tick
+    be<uint32_t> record;          // +0x00  owning SessionRecord
+    uint8_t local;                // +0x04  1: a user of this console
+    uint8_t pad_05[3];            // +0x05
+    be<uint64_t> machineId;       // +0x08
+    be<uint64_t> xuid;            // +0x10
+    char name[kPeerNameBytes];    // +0x18  zero-terminated within its 16 bytes
+    be<uint32_t> address;         // +0x28  the IPv4 address word its messages come from
+    uint8_t startAcknowledged;    // +0x2C  kind 4 received
+    uint8_t confirmed;            // +0x2D  handshake or registration confirmed
+    uint8_t joinAnswered;         // +0x2E  a join request of this peer was answered
+    uint8_t pad_2F;               // +0x2F
+    be<uint32_t> lastHeard;       // +0x30  millisecond tick
     be<uint32_t> joinAnswerTick;  // +0x34  tick of that answer
 };
 static_assert(offsetof(PeerEntry, local) == 4 && offsetof(PeerEntry, machineId) == 8);

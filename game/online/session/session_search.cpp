@@ -82,8 +82,7 @@ void SetContext(GuestPtr<OnlineContext> c, uint32_t id, uint32_t value) {
 
 void SetProperty(GuestPtr<OnlineContext> c, uint32_t id, uint32_t value) {
     c->scratch = static_cast<int32_t>(value);
-    CallRegistered<&xapi::XUserSetProperty>(User(c), id, uint32_t{4},
-                                            c.Address() + offsetof(OnlineContext, scratch));
+    CallRegistered<&xapi::XUserSetProperty>(User(c), id, uint32_t{4}, c.Address() + offsetof(OnlineContext, scratch));
 }
 
 void AddSearchProperty(GuestPtr<OnlineContext> c, uint32_t id, uint32_t value) {
@@ -226,13 +225,14 @@ uint32_t RunSearchState(GuestAddress context) {
     GuestPtr<OnlineContext> c = Ctx(context);
     if (c->phase == 0) {
         bool ranked = c->searchRanked == 1;
-        uint32_t procedure = ranked && (c->searchRule == 1 || c->searchRule == 2) ? static_cast<uint32_t>(c->searchRule) : 0u;
+        uint32_t procedure =
+            ranked && (c->searchRule == 1 || c->searchRule == 2) ? static_cast<uint32_t>(c->searchRule) : 0u;
         GuestStackFrame frame(8);
         GuestAddress sizeWord = frame.Take(4);
         Store32(sizeWord, 0);
         uint32_t answer = CallRegistered<&xapi::XSessionSearch>(procedure, User(c), kSearchResultsMax, uint32_t{0},
-                                                                uint32_t{0}, GuestAddress{0}, GuestAddress{0},
-                                                                sizeWord, GuestAddress{0}, GuestAddress{0});
+                                                                uint32_t{0}, GuestAddress{0}, GuestAddress{0}, sizeWord,
+                                                                GuestAddress{0}, GuestAddress{0});
         uint32_t bytes = Load32(sizeWord);
         if (answer != kBufferTooSmall || bytes == 0 || bytes > kSearchBufferMaxBytes) return Fail(c);
         FreeSearchBuffer(c);
@@ -251,8 +251,8 @@ uint32_t RunSearchState(GuestAddress context) {
             int32_t rating = c->searchRating;
             if (c->searchRule == 1) AddSearchProperty(c, kPropertyRating, static_cast<uint32_t>(rating));
             if (c->searchRule == 2) {
-                AddSearchProperty(c, kPropertyRatingLow, static_cast<uint32_t>(std::max<int64_t>(
-                                                             int64_t{rating} - kRatingWindow, 0)));
+                AddSearchProperty(c, kPropertyRatingLow,
+                                  static_cast<uint32_t>(std::max<int64_t>(int64_t{rating} - kRatingWindow, 0)));
                 AddSearchProperty(c, kPropertyRatingHigh, static_cast<uint32_t>(rating + int32_t{kRatingWindow}));
             }
         } else {
@@ -288,8 +288,8 @@ uint32_t RunSearchState(GuestAddress context) {
             if (FindSessionRecord(context, entry) != 0) continue;
             GuestAddress record = platform::OperatorNew(sizeof(SessionRecord));
             if (record == 0) continue;
-            InitSearchSessionRecordWithin(GuestPtr<SessionRecord>(record), context,
-                                          GuestPtr<SearchResultEntry>(entry), results, resultsEnd);
+            InitSearchSessionRecordWithin(GuestPtr<SessionRecord>(record), context, GuestPtr<SearchResultEntry>(entry),
+                                          results, resultsEnd);
             AppendRecord(context, record);
         }
         if (c->kind == 3 && count != 0) {

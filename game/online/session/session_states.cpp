@@ -200,8 +200,8 @@ uint32_t RunSessionStartState(GuestAddress context) {
     if (c->phase == 0) {
         c->started = 0;
         ClearBlock(c);
-        uint32_t answer = CallRegistered<&xapi::XSessionStart>(static_cast<int32_t>(c->handle), uint32_t{0},
-                                                                Block(context));
+        uint32_t answer =
+            CallRegistered<&xapi::XSessionStart>(static_cast<int32_t>(c->handle), uint32_t{0}, Block(context));
         if (answer != kPending && answer != 0) {
             FallBackToIdle(c, 0);
             return 0;
@@ -264,9 +264,8 @@ uint32_t RunRegistrationState(GuestAddress context) {
         std::memset(HostPtr(buffer), 0, bytes + kRegistrationResultOffset);
         Store32(buffer, bytes);
         answer = CallRegistered<&xapi::XSessionArbitrationRegister>(handle, uint32_t{0},
-                                                                     static_cast<uint64_t>(c->nonce), sizeWord,
-                                                                     buffer + kRegistrationResultOffset,
-                                                                     Block(context));
+                                                                    static_cast<uint64_t>(c->nonce), sizeWord,
+                                                                    buffer + kRegistrationResultOffset, Block(context));
         if (answer != kPending) {
             FinalResult(context);
             FallBackToIdle(c, 0);
@@ -352,7 +351,8 @@ GuestAddress FindSessionRecord(GuestAddress context, GuestAddress sessionId) {
     GuestPtr<OnlineContext> c = Ctx(context);
     for (GuestAddress slot = c->recordsBegin; slot < c->recordsEnd; slot += 4) {
         GuestAddress record = Load32(slot);
-        if (record != 0 && std::memcmp(HostPtr(record + offsetof(SessionRecord, sessionId)), HostPtr(sessionId), 8) == 0)
+        if (record != 0 &&
+            std::memcmp(HostPtr(record + offsetof(SessionRecord, sessionId)), HostPtr(sessionId), 8) == 0)
             return record;
     }
     return 0;
@@ -431,8 +431,7 @@ uint32_t RunDeleteState(GuestAddress context) {
             c->qosListening = 0;
         }
         ClearBlock(c);
-        if (c->handle != -1)
-            CallRegistered<&xapi::XSessionDelete>(static_cast<int32_t>(c->handle), Block(context));
+        if (c->handle != -1) CallRegistered<&xapi::XSessionDelete>(static_cast<int32_t>(c->handle), Block(context));
         c->phase = 1;
         return 1;
     }

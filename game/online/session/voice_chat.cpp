@@ -32,9 +32,7 @@ constexpr uint32_t kUnregistered = 3;
 
 GuestPtr<VoiceChat> Voice(GuestAddress voice) { return GuestPtr<VoiceChat>(voice); }
 uint32_t Now() { return CallRegistered<&xapi::GetTickCount>(); }
-uint32_t ActingUser(GuestPtr<VoiceChat> v) {
-    return GetOnlineUserIndex(GuestPtr<OnlineContext>(v->context)->manager);
-}
+uint32_t ActingUser(GuestPtr<VoiceChat> v) { return GetOnlineUserIndex(GuestPtr<OnlineContext>(v->context)->manager); }
 
 // A privilege answer: 1 granted, 0 refused, -1 when the call failed.
 int32_t Privilege(uint32_t user, uint32_t privilege) {
@@ -82,10 +80,9 @@ GuestAddress ConstructVoiceChat(GuestAddress voice, GuestAddress context) {
     v->lastTake = 0;
     v->allowed = 1;
     v->muted = 0;
-    platform::WriteClassTable(kVoiceStateTable,
-                              {GUEST_ADDRESS_OF(EmptyVoiceState), GUEST_ADDRESS_OF(EmptyVoiceState),
-                               GUEST_ADDRESS_OF(EmptyVoiceState), GUEST_ADDRESS_OF(EmptyVoiceState),
-                               GUEST_ADDRESS_OF(ActiveVoiceState)});
+    platform::WriteClassTable(kVoiceStateTable, {GUEST_ADDRESS_OF(EmptyVoiceState), GUEST_ADDRESS_OF(EmptyVoiceState),
+                                                 GUEST_ADDRESS_OF(EmptyVoiceState), GUEST_ADDRESS_OF(EmptyVoiceState),
+                                                 GUEST_ADDRESS_OF(ActiveVoiceState)});
     return voice;
 }
 GUEST_ROUTINE_AT(0x82189A18, ConstructVoiceChat);

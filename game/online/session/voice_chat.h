@@ -34,31 +34,31 @@ static_assert(offsetof(VoiceChat, allowed) == 868 && sizeof(VoiceChat) == 872);
 inline constexpr GuestAddress kVoiceStateTable = 0x8200F15C;  // routines of voice states 0..4
 inline constexpr uint32_t kVoiceStateCount = 5;
 inline constexpr GuestAddress kVoiceProcessingMode = 0x8201E5CC;  // 32-bit mode of every talker
-inline constexpr uint32_t kVoiceWaitingUsed = 420;   // bytes of the buffer in use
-inline constexpr uint32_t kVoiceFreeForTake = 42;    // less room than this: send now
-inline constexpr uint32_t kVoiceSendAbove = 294;     // more waiting than this: send now
-inline constexpr uint32_t kVoiceSendAfterMs = 200;   // waiting data goes out this long after the last take
-inline constexpr uint32_t kVoiceChunkHeader = 3;     // chunk: user index, 16-bit length, the bytes
+inline constexpr uint32_t kVoiceWaitingUsed = 420;                // bytes of the buffer in use
+inline constexpr uint32_t kVoiceFreeForTake = 42;                 // less room than this: send now
+inline constexpr uint32_t kVoiceSendAbove = 294;                  // more waiting than this: send now
+inline constexpr uint32_t kVoiceSendAfterMs = 200;                // waiting data goes out this long after the last take
+inline constexpr uint32_t kVoiceChunkHeader = 3;                  // chunk: user index, 16-bit length, the bytes
 
-GuestAddress ConstructVoiceChat(GuestAddress voice, GuestAddress context);                      // guest 0x82189A18
+GuestAddress ConstructVoiceChat(GuestAddress voice, GuestAddress context);  // guest 0x82189A18
 // 1 when the engine exists or was created.
-uint32_t InitVoiceChat(GuestAddress voice);                                                     // guest 0x82189A88
+uint32_t InitVoiceChat(GuestAddress voice);  // guest 0x82189A88
 // Runs the routine of the voice state; 1 when it answered non-zero.
-uint32_t RunVoiceState(GuestAddress voice);                                                     // guest 0x82189B60
-GuestAddress EmptyVoiceState(GuestAddress voice);                                               // guest 0x82189B58
+uint32_t RunVoiceState(GuestAddress voice);        // guest 0x82189B60
+GuestAddress EmptyVoiceState(GuestAddress voice);  // guest 0x82189B58
 // Every frame of a match: privileges, local data taken, the send flag.
-GuestAddress ActiveVoiceState(GuestAddress voice);                                              // guest 0x82189FA8
-void UnregisterRemoteTalker(GuestAddress voice, uint64_t xuid);                                 // guest 0x82189B38
+GuestAddress ActiveVoiceState(GuestAddress voice);               // guest 0x82189FA8
+void UnregisterRemoteTalker(GuestAddress voice, uint64_t xuid);  // guest 0x82189B38
 // Writes one chunk of the waiting data at `out`; the bytes written, 0 when nothing fits.
-uint32_t TakeVoiceData(GuestAddress voice, GuestAddress out, uint32_t room);                    // guest 0x82189BA8
+uint32_t TakeVoiceData(GuestAddress voice, GuestAddress out, uint32_t room);  // guest 0x82189BA8
 // Hands received chunks to the engine for the peer; never reads past `length` bytes.
 void SubmitVoiceData(GuestAddress voice, GuestAddress data, uint32_t length, GuestAddress from);  // guest 0x82189C38
-uint32_t IsVoiceActive(GuestAddress voice);                                                     // guest 0x82189CD0
-uint32_t QueryVoiceUser(GuestAddress voice, uint32_t user);                                     // guest 0x82189CE8
-uint32_t QueryLocalTalker(GuestAddress voice, uint32_t user);                                   // guest 0x82189D20
-uint32_t QueryRemoteTalker(GuestAddress voice, uint64_t xuid);                                  // guest 0x82189D78
-void UpdateVoiceMute(GuestAddress voice, GuestAddress record);                                  // guest 0x82189DD0
-void UnregisterSessionTalkers(GuestAddress voice);                                              // guest 0x82189E88
-void RegisterSessionTalkers(GuestAddress voice, GuestAddress record);                           // guest 0x8218A198
+uint32_t IsVoiceActive(GuestAddress voice);                                                       // guest 0x82189CD0
+uint32_t QueryVoiceUser(GuestAddress voice, uint32_t user);                                       // guest 0x82189CE8
+uint32_t QueryLocalTalker(GuestAddress voice, uint32_t user);                                     // guest 0x82189D20
+uint32_t QueryRemoteTalker(GuestAddress voice, uint64_t xuid);                                    // guest 0x82189D78
+void UpdateVoiceMute(GuestAddress voice, GuestAddress record);                                    // guest 0x82189DD0
+void UnregisterSessionTalkers(GuestAddress voice);                                                // guest 0x82189E88
+void RegisterSessionTalkers(GuestAddress voice, GuestAddress record);                             // guest 0x8218A198
 
 }  // namespace game::online

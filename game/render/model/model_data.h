@@ -77,8 +77,7 @@ GuestAddress FindModelSection(GuestAddress position, GuestAddress outSection, Gu
 struct ModelSectionView {
     GuestAddress section = 0, tableA = 0, tableB = 0, data = 0;
 };
-GuestAddress FindModelSectionView(GuestAddress position, const char* tag, int32_t minimumMajor,
-                                  ModelSectionView& view);
+GuestAddress FindModelSectionView(GuestAddress position, const char* tag, int32_t minimumMajor, ModelSectionView& view);
 // 1 when the version triple at header +4 is at least (a, b, c), compared as
 // signed bytes (guest 0x822B8668).
 uint32_t CompareThreeByteKey(GuestAddress header, int32_t a, int32_t b, int32_t c);

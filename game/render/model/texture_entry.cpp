@@ -596,8 +596,8 @@ void CopyTextureEntry(GuestPtr<TextureEntry> destination, GuestPtr<TextureEntry>
         return;
     }
     if (!platform::CanAllocate(FrameArrayBytes(count))) {
-        ZUK_LOG_WARN("io", "Texture {}: no room for a copy of its {} frames", GuestText(source.Address() +
-                     offsetof(TextureEntry, fileName), kFileNameLength), count);
+        ZUK_LOG_WARN("io", "Texture {}: no room for a copy of its {} frames",
+                     GuestText(source.Address() + offsetof(TextureEntry, fileName), kFileNameLength), count);
         d.frames = 0;
         return;
     }

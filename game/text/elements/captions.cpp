@@ -197,7 +197,8 @@ void StartNameCaption(GuestPtr<TaskNode> node) {
     GuestAddress name = frame.Take(4);
     Store8(name, 0);
     if (character >= 0 && character < static_cast<int32_t>(kCharacterNameCount)) {
-        if (const GuestAddress entry = TableEntry(g_debugLabelImageData.characterNames, static_cast<uint32_t>(character)))
+        if (const GuestAddress entry =
+                TableEntry(g_debugLabelImageData.characterNames, static_cast<uint32_t>(character)))
             name = entry;
     }
     FormatText(text, sizeof(NameCaption::text), k.nameFormat, name);
@@ -227,9 +228,9 @@ GUEST_ROUTINE(UpdateNameCaption);
 // ---- the scene caption ----
 
 void SpawnSceneCaption() {
-    GuestPtr<TaskNode> node = framework::SpawnTask(framework::Scheduler()->current, 0, 0, 0,
-                                                   GUEST_ADDRESS_OF(SceneCaptionStart),
-                                                   GUEST_ADDRESS_OF(SceneCaptionUpdate), 0);
+    GuestPtr<TaskNode> node =
+        framework::SpawnTask(framework::Scheduler()->current, 0, 0, 0, GUEST_ADDRESS_OF(SceneCaptionStart),
+                             GUEST_ADDRESS_OF(SceneCaptionUpdate), 0);
     if (node) node->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
 }
 GUEST_ROUTINE_AT(0x82117648, SpawnSceneCaption);
@@ -299,7 +300,8 @@ void WordRevealUpdate(GuestPtr<TaskNode> node) {
             SpawnTextPopup(node, 0, 15, TableEntry(k.revealWords, i), WorkField(node, offsetof(WordReveal, watched)),
                            r.x, k.revealY, 0.0f, 0.0f, 0.0f, 0.0f);
             // widths[8] is the spare 0.
-            const float after = i + 1 < kRevealWordCount ? static_cast<float>(r.widths[i + 1]) : static_cast<float>(r.spare);
+            const float after =
+                i + 1 < kRevealWordCount ? static_cast<float>(r.widths[i + 1]) : static_cast<float>(r.spare);
             r.x = r.x + (r.widths[i] + after) * 0.5f;
             r.next = i + 1;
             r.delay = k.revealInterval;

@@ -32,8 +32,8 @@ void SpawnDepthRangeTask(uint32_t, GuestPtr<TaskNode> parent) {
     d.update = GUEST_ADDRESS_OF(DepthRangeUpdate);
     d.end = 0u;
     d.hook = 0u;
-    node->descriptor = GuestPtr<framework::TaskDescriptor>(kHudElementGlobalsAddress +
-                                                           static_cast<GuestAddress>(offsetof(HudElementGlobals, depthRange)));
+    node->descriptor = GuestPtr<framework::TaskDescriptor>(
+        kHudElementGlobalsAddress + static_cast<GuestAddress>(offsetof(HudElementGlobals, depthRange)));
 }
 GUEST_ROUTINE(SpawnDepthRangeTask);
 
@@ -53,7 +53,8 @@ void DepthRangeUpdate(GuestPtr<TaskNode> node) {
     // Without an active camera (or its blend set) the camera stands at the
     // origin; the console read the set unchecked.
     GuestPtr<camera::CameraController> controller = camera::ActiveCameraController();
-    if (controller && controller->blendSet) CallRegistered<&camera::BlendCameraChildPositions>(controller->blendSet, cam);
+    if (controller && controller->blendSet)
+        CallRegistered<&camera::BlendCameraChildPositions>(controller->blendSet, cam);
     float m = 0.0f;
     for (int32_t i = 0; i < 2; ++i) {
         GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(i);

@@ -43,10 +43,10 @@ struct FightLayerImageData {
 };
 inline FightLayerImageData g_fightLayerImageData;
 
-void StartFightLayerElement(GuestPtr<framework::TaskNode> node);   // start
-void UpdateFightLayerElement(GuestPtr<framework::TaskNode> node);  // update
-void EndFightLayerElement(GuestPtr<framework::TaskNode> node);     // end
-void UpdateLayerFadeCompanion(GuestPtr<framework::TaskNode> node); // update
+void StartFightLayerElement(GuestPtr<framework::TaskNode> node);    // start
+void UpdateFightLayerElement(GuestPtr<framework::TaskNode> node);   // update
+void EndFightLayerElement(GuestPtr<framework::TaskNode> node);      // end
+void UpdateLayerFadeCompanion(GuestPtr<framework::TaskNode> node);  // update
 // Writes the element's descriptor and points the node at it.
 void InstallFightLayerDescriptor(GuestPtr<framework::TaskNode> node);
 

@@ -16,8 +16,8 @@ constexpr int kVertexCount = 16;
 constexpr int kTriangleCount = 16;
 // The band's triangles, in drawing order.
 constexpr uint8_t kTriangles[kTriangleCount][3] = {
-    {0, 2, 3},  {0, 1, 3},   {4, 2, 3},  {4, 5, 3},  {0, 6, 8},   {8, 10, 6},  {8, 10, 2}, {4, 7, 9},
-    {9, 11, 7}, {9, 11, 2},  {0, 8, 14}, {12, 14, 0}, {8, 14, 2}, {4, 9, 15}, {15, 13, 4}, {9, 15, 2},
+    {0, 2, 3},  {0, 1, 3},  {4, 2, 3},  {4, 5, 3},   {0, 6, 8},  {8, 10, 6}, {8, 10, 2},  {4, 7, 9},
+    {9, 11, 7}, {9, 11, 2}, {0, 8, 14}, {12, 14, 0}, {8, 14, 2}, {4, 9, 15}, {15, 13, 4}, {9, 15, 2},
 };
 // The alpha of each triangle's three vertices (all black).
 constexpr uint8_t kAlphas[kTriangleCount][3] = {
@@ -86,9 +86,9 @@ void UpdatePausedOverlay(GuestPtr<TaskNode> node) {
 GUEST_ROUTINE(UpdatePausedOverlay);
 
 void SpawnPausedOverlay(GuestPtr<TaskNode> parent, int32_t captionOnly) {
-    GuestPtr<TaskNode> node = framework::SpawnTask(parent, kPausedOverlayFlags, 0, 0, 0,
-                                                   GUEST_ADDRESS_OF(UpdatePausedOverlay),
-                                                   GUEST_ADDRESS_OF(framework::TaskEmptyRoutine0));
+    GuestPtr<TaskNode> node =
+        framework::SpawnTask(parent, kPausedOverlayFlags, 0, 0, 0, GUEST_ADDRESS_OF(UpdatePausedOverlay),
+                             GUEST_ADDRESS_OF(framework::TaskEmptyRoutine0));
     if (node) node->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
     if (captionOnly != 0) {
         if (node) node->counter = kCaptionOnlyCounter;

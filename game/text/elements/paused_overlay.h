@@ -22,12 +22,12 @@ struct PausedOverlayImageData {
     float y[8] = {250.0f, 300.0f, 360.0f, 420.0f, 240.0f, 260.0f, 470.0f, 480.0f};  // Y1..Y8
     float z = 0.0f;
     float quadY1 = 300.0f, quadY2 = 420.0f, quadZ = 0.0f;  // QY1, QY2, QZ
-    float barHeight = 120.0f, barZ = 0.0f;                  // RH, RZ
+    float barHeight = 120.0f, barZ = 0.0f;                 // RH, RZ
     float captionX = 640.0f, captionY = 360.0f;
     GuestAddress captionFormat = 0;  // the caption colour's address as its one argument
     float pulseStep = 0.02f;
-    float pulseScale = 0.25f;        // K
-    float pulseBase = 0.75f;         // L
+    float pulseScale = 0.25f;              // K
+    float pulseBase = 0.75f;               // L
     GuestAddress companionDescriptor = 0;  // the pause companion's descriptor (0: a task without routines)
 };
 inline PausedOverlayImageData g_pausedOverlayImageData;

@@ -147,8 +147,7 @@ void EmitSparks1(GuestPtr<TaskNode> parent, GuestPtr<framework::Float4> position
         SetUpSpark1(node, GuestPtr<fight::TextureSetHolder>(slot), position, 0, index, v * k.sizeFactor);
     }
     if (framework::RandomFloatLehmer() < k.secondChance) {
-        GuestPtr<TaskNode> second =
-            framework::SpawnTask(parent, kSecondSparkFlags, kSecondSparkPriority, 0, 0, 0, 0);
+        GuestPtr<TaskNode> second = framework::SpawnTask(parent, kSecondSparkFlags, kSecondSparkPriority, 0, 0, 0, 0);
         if (second)
             SetUpSpark1(second, GuestPtr<fight::TextureSetHolder>(slot), position, 1, kSecondSparkIndex,
                         v * k.secondSizeFactor);

@@ -20,34 +20,34 @@ inline constexpr uint32_t kSparkFlags = 0x303;        // family 1's first spark 
 inline constexpr uint32_t kSecondSparkFlags = 0x305;  // family 1's second spark
 inline constexpr int32_t kSparkPriority = 1000;
 inline constexpr int32_t kSecondSparkPriority = 1001;
-inline constexpr uint32_t kSparkStyle = 7;            // family 1's colour: DebugStyleTable entry 7
-inline constexpr int32_t kSecondSparkIndex = 2;       // its texture
+inline constexpr uint32_t kSparkStyle = 7;       // family 1's colour: DebugStyleTable entry 7
+inline constexpr int32_t kSecondSparkIndex = 2;  // its texture
 
 // The whole task node. The quad header overlays the node like a
 // render::SpriteList (its +92 names the entry), so the node owns its entry.
 struct SparkSprite {
-    uint8_t node[0x50];                           // +0x00  TaskNode fields up to its work area; float +0x48: progress
-    be<uint32_t> firstWord;                       // +0x50  0
-    be<uint32_t> commandWord;                     // +0x54  2 (family 1) or 1 (family 2)
-    be<uint16_t> quadCount;                       // +0x58  1
-    uint8_t flagByte;                             // +0x5A  1
-    uint8_t pad_5B;                               // +0x5B
-    GuestPtr<render::SpriteEntry> entries;        // +0x5C  the entry below
-    be<GuestAddress> vertexBlock;                 // +0x60  shared by every spark
-    be<uint32_t> texture;                         // +0x64  AssignSetEntry's
-    uint8_t flagBytes[4];                         // +0x68  0
-    uint8_t assigned;                             // +0x6C  AssignSetEntry's
-    uint8_t pad_6D[3];                            // +0x6D
-    render::SpriteEntry entry;                    // +0x70
-    framework::Float4 origin;                     // +0xC0  the emit position
-    framework::Float4 start;                      // +0xD0  the emit position with w 1.0
-    GuestPtr<fight::TextureSetHolder> textures;   // +0xE0  the family's set at emission
-    be<int32_t> kind;                             // +0xE4  family 1: 0 or 1; family 2: the texture index
-    be<uint32_t> indexOrSize;                     // +0xE8  family 1: the texture index; family 2: the size (a float)
-    be<float> sizeOrLife;                         // +0xEC  family 1: the size; family 2: the life count
-    be<float> life;                               // +0xF0  family 1: the life count
-    be<float> spin;                               // +0xF4  family 1, kind 1: added to the entry's angle
-    be<float> swing;                              // +0xF8  family 1, kind 1: amplitude of the offset's y
+    uint8_t node[0x50];                          // +0x00  TaskNode fields up to its work area; float +0x48: progress
+    be<uint32_t> firstWord;                      // +0x50  0
+    be<uint32_t> commandWord;                    // +0x54  2 (family 1) or 1 (family 2)
+    be<uint16_t> quadCount;                      // +0x58  1
+    uint8_t flagByte;                            // +0x5A  1
+    uint8_t pad_5B;                              // +0x5B
+    GuestPtr<render::SpriteEntry> entries;       // +0x5C  the entry below
+    be<GuestAddress> vertexBlock;                // +0x60  shared by every spark
+    be<uint32_t> texture;                        // +0x64  AssignSetEntry's
+    uint8_t flagBytes[4];                        // +0x68  0
+    uint8_t assigned;                            // +0x6C  AssignSetEntry's
+    uint8_t pad_6D[3];                           // +0x6D
+    render::SpriteEntry entry;                   // +0x70
+    framework::Float4 origin;                    // +0xC0  the emit position
+    framework::Float4 start;                     // +0xD0  the emit position with w 1.0
+    GuestPtr<fight::TextureSetHolder> textures;  // +0xE0  the family's set at emission
+    be<int32_t> kind;                            // +0xE4  family 1: 0 or 1; family 2: the texture index
+    be<uint32_t> indexOrSize;                    // +0xE8  family 1: the texture index; family 2: the size (a float)
+    be<float> sizeOrLife;                        // +0xEC  family 1: the size; family 2: the life count
+    be<float> life;                              // +0xF0  family 1: the life count
+    be<float> spin;                              // +0xF4  family 1, kind 1: added to the entry's angle
+    be<float> swing;                             // +0xF8  family 1, kind 1: amplitude of the offset's y
 };
 static_assert(offsetof(SparkSprite, firstWord) == framework::kTaskWorkOffset);
 static_assert(offsetof(SparkSprite, commandWord) == offsetof(render::SpriteList, commandWord));
@@ -67,32 +67,32 @@ static_assert(sizeof(SparkSprite) <= sizeof(framework::TaskNode));
 
 // ---- game-image data named by its role (host memory) -----------------------
 struct SparkFamilyImageData {
-    float sizeBase = 0.0f;           // the random size range
+    float sizeBase = 0.0f;  // the random size range
     float sizeSpan = 0.0f;
-    float sizeFactor = 0.0f;         // of the (first) spark's size
-    float secondChance = 0.0f;       // family 1: a draw below it emits a second spark
-    float secondSizeFactor = 0.0f;   // family 1
-    float divisorBound = 1.0f;       // upper bound of the size divisor (the lower is 1.0)
-    float spread = 0.0f;             // of the drift
+    float sizeFactor = 0.0f;        // of the (first) spark's size
+    float secondChance = 0.0f;      // family 1: a draw below it emits a second spark
+    float secondSizeFactor = 0.0f;  // family 1
+    float divisorBound = 1.0f;      // upper bound of the size divisor (the lower is 1.0)
+    float spread = 0.0f;            // of the drift
     float lifeCount = 0.0f;
-    float halfWidthFactor = 1.0f;    // family 2 (family 1's half width is its size)
-    float fifthFloat = 0.0f;         // the entry's depth factor
-    GuestAddress colour = 0;         // family 2: a colour record of four floats
-    float riseStep = 0.0f;           // family 1, kind 0: the fall of position y; family 2: step A
-    float riseStepB = 0.0f;          // family 2: once progress is past the switch value
-    float switchValue = 0.0f;        // family 2
-    float spinConstant = 0.0f;       // family 1, kind 1
-    float swingRate = 0.0f;          // family 1, kind 1
-    float fadeStep = 0.0f;           // family 1, kind 1
+    float halfWidthFactor = 1.0f;  // family 2 (family 1's half width is its size)
+    float fifthFloat = 0.0f;       // the entry's depth factor
+    GuestAddress colour = 0;       // family 2: a colour record of four floats
+    float riseStep = 0.0f;         // family 1, kind 0: the fall of position y; family 2: step A
+    float riseStepB = 0.0f;        // family 2: once progress is past the switch value
+    float switchValue = 0.0f;      // family 2
+    float spinConstant = 0.0f;     // family 1, kind 1
+    float swingRate = 0.0f;        // family 1, kind 1
+    float fadeStep = 0.0f;         // family 1, kind 1
 };
 struct SparkImageData {
     SparkFamilyImageData family[2];
-    GuestAddress vertexBlock = 0;    // the shared vertex block
-    float progressStep = 0.0f;       // W
-    float angle = 0.0f;              // Q
-    float flickerThreshold = 0.0f;   // P
-    float alphaEnd = 0.0f;           // E
-    float flickerScale = 0.0f;       // of the random flicker above 1.0
+    GuestAddress vertexBlock = 0;   // the shared vertex block
+    float progressStep = 0.0f;      // W
+    float angle = 0.0f;             // Q
+    float flickerThreshold = 0.0f;  // P
+    float alphaEnd = 0.0f;          // E
+    float flickerScale = 0.0f;      // of the random flicker above 1.0
 };
 inline SparkImageData g_sparkImageData;
 
@@ -117,6 +117,8 @@ void SetUpSpark2(GuestPtr<framework::TaskNode> node, GuestPtr<fight::TextureSetH
 void UpdateSpark1(GuestPtr<framework::TaskNode> node);  // update
 void UpdateSpark2(GuestPtr<framework::TaskNode> node);  // update
 
-inline GuestPtr<SparkSprite> SparkOf(GuestPtr<framework::TaskNode> node) { return GuestPtr<SparkSprite>(node.Address()); }
+inline GuestPtr<SparkSprite> SparkOf(GuestPtr<framework::TaskNode> node) {
+    return GuestPtr<SparkSprite>(node.Address());
+}
 
 }  // namespace game::text

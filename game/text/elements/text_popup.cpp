@@ -71,12 +71,9 @@ void SetUpTextPopup(GuestPtr<TaskNode> node, int32_t style, GuestAddress text, G
     // Cut to the field (the console's sprintf had no bound).
     const GuestAddress field = p.Address() + offsetof(TextPopup, text);
     const GuestAddress format = g_textPopupImageData.setUpFormat;
-    if (text == 0)
-        Store8(field, 0);
-    else if (format != 0)
-        crt::sprintf(field, kPopupTextSize, format, text);
-    else
-        crt::sprintf(field, kPopupTextSize, "%s", text);
+    if (text == 0) Store8(field, 0);
+    else if (format != 0) crt::sprintf(field, kPopupTextSize, format, text);
+    else crt::sprintf(field, kPopupTextSize, "%s", text);
     InstallMatchTextDescriptor(node, offsetof(MatchTextGlobals, textPopup), 0, GUEST_ADDRESS_OF(UpdateTextPopup), 0,
                                GUEST_ADDRESS_OF(DrawTextPopup));
     node->hookEnabled = 1;
@@ -169,8 +166,8 @@ GUEST_ROUTINE_AT(0x821165A8, ShowMatchMessage);
 void StartResultMessage(GuestPtr<TaskNode> node) {
     const MatchMessageImageData& k = g_matchMessageImageData;
     const int32_t code = MatchMessageOf(node)->code;
-    const GuestAddress format = code == -1   ? k.formats[0]
-                                : code == -2 ? k.formats[1]
+    const GuestAddress format = code == -1                            ? k.formats[0]
+                                : code == -2                          ? k.formats[1]
                                 : flow::GetGameState()->gameMode == 7 ? k.formats[2]
                                                                       : k.formats[3];
     // Bounded by the pop-up's field, which is all of it that shows.

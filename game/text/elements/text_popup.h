@@ -22,17 +22,17 @@ inline constexpr uint32_t kPopupTextSize = 128;
 
 // The pop-up's work area.
 struct TextPopup {
-    char text[kPopupTextSize];       // +0x00  NUL-terminated
-    be<GuestAddress> watched;        // +0x80  the owner's int: 0 or negative stay, positive close
-    be<int32_t> style;               // +0x84  handed to the opening control print
-    be<float> x, y;                  // +0x88
-    be<float> growX, growY;          // +0x90  movement per unit of growth
-    be<float> popHeight;             // +0x98  extra zoom of the first scale at the start
-    be<float> appear;                // +0x9C  0 -> 1
-    be<float> settle;                // +0xA0  0 -> 1 once appear is 1
-    be<float> drift;                 // +0xA4  0 -> the drift limit while staying
-    be<float> close;                 // +0xA8  0 -> 1 once the int is positive
-    be<float> driftSpeed;            // +0xAC  added to drift every frame
+    char text[kPopupTextSize];  // +0x00  NUL-terminated
+    be<GuestAddress> watched;   // +0x80  the owner's int: 0 or negative stay, positive close
+    be<int32_t> style;          // +0x84  handed to the opening control print
+    be<float> x, y;             // +0x88
+    be<float> growX, growY;     // +0x90  movement per unit of growth
+    be<float> popHeight;        // +0x98  extra zoom of the first scale at the start
+    be<float> appear;           // +0x9C  0 -> 1
+    be<float> settle;           // +0xA0  0 -> 1 once appear is 1
+    be<float> drift;            // +0xA4  0 -> the drift limit while staying
+    be<float> close;            // +0xA8  0 -> 1 once the int is positive
+    be<float> driftSpeed;       // +0xAC  added to drift every frame
 };
 static_assert(offsetof(TextPopup, watched) == 0x80 && offsetof(TextPopup, x) == 0x88);
 static_assert(offsetof(TextPopup, popHeight) == 0x98 && offsetof(TextPopup, close) == 0xA8);
@@ -100,7 +100,7 @@ struct MatchMessageImageData {
     float x = 640.0f, y = 300.0f;  // the message's position
     float growY = 0.0f;
     float driftSpeed = 0.002f;
-    GuestAddress noticeText = 0;    // the timed notice's fixed text
+    GuestAddress noticeText = 0;  // the timed notice's fixed text
     float noticeX = 640.0f, noticeY = 560.0f;
     float noticeGrowY = 0.0f;
     float noticeDriftSpeed = 0.002f;
@@ -135,7 +135,7 @@ void SpawnTextPopup(GuestPtr<framework::TaskNode> parent, int32_t priority, int3
 // Announces the round: the message task with -1 (the game-state flag word
 // set), -2 (the final match) or the match number, and its sounds. Also called
 // StartRoundHud.
-void ShowMatchMessage();                                    // guest 0x821165A8
+void ShowMatchMessage();                                      // guest 0x821165A8
 void StartResultMessage(GuestPtr<framework::TaskNode> node);  // start
 // The notice line shown after a first delay and closed after a second; it
 // raises the notice frame flag every frame.

@@ -178,7 +178,8 @@ void PictureGalleryLoadPhase(GuestPtr<TaskNode> node) {
     const int32_t setFile = kPictureGalleryThumbnailFile + g.group;
     const uint32_t setSize = PresentationFileSize(setFile);
     if (setSize != 0 && setSize <= largest) {
-        QueuePresentationFile(kPictureLocationPair, setFile, g.thumbnails, work + offsetof(PictureGallery, slotLoaded) + 4,
+        QueuePresentationFile(kPictureLocationPair, setFile, g.thumbnails,
+                              work + offsetof(PictureGallery, slotLoaded) + 4,
                               work + offsetof(PictureGallery, slotLoad) + 8);
     } else {
         // Unlike the console, a set larger than its region (or a member with
@@ -260,10 +261,10 @@ void PictureGalleryTransitionPhase(GuestPtr<TaskNode> node) {
     scale->width = g.viewScale.x;
     scale->height = g.viewScale.y;
     const uint32_t bytes = entry ? PresentationFileSize(entry->pictureFile) : 0u;
-    g.picture = CallRegistered<&SpawnPictureSprite>(g.slotBuffer[slot], bytes, 0u,
-                                                    GuestPtr<framework::Float4>(WorkAddress(node) +
-                                                                                offsetof(PictureGallery, viewPosition)),
-                                                    size, scale, kPictureNoFrame)
+    g.picture = CallRegistered<&SpawnPictureSprite>(
+                    g.slotBuffer[slot], bytes, 0u,
+                    GuestPtr<framework::Float4>(WorkAddress(node) + offsetof(PictureGallery, viewPosition)), size,
+                    scale, kPictureNoFrame)
                     .Address();
 }
 GUEST_ROUTINE(PictureGalleryTransitionPhase);
@@ -292,7 +293,8 @@ void RequestPictureLoads(GuestPtr<TaskNode> node, uint32_t mask) {
         if (!PictureFits(entry->pictureFile)) {
             // Logged once per gallery: the cursor passes such a cell often.
             if (g.oversizeLogged == 0)
-                ZUK_LOG_WARN("io", "picture gallery: picture file {} ({} bytes) does not fit a {}-byte slot; not loaded",
+                ZUK_LOG_WARN("io",
+                             "picture gallery: picture file {} ({} bytes) does not fit a {}-byte slot; not loaded",
                              int32_t{entry->pictureFile}, PresentationFileSize(entry->pictureFile), kPictureSlotBytes);
             g.oversizeLogged = 1;
             continue;
@@ -345,11 +347,20 @@ void UpdatePictureGallery(GuestPtr<TaskNode> node) {
         }
     }
     switch (g.phase) {
-        case kPictureGalleryLoad: PictureGalleryLoadPhase(node); break;
-        case kPictureGalleryTransition: PictureGalleryTransitionPhase(node); break;
-        case kPictureGalleryGrid: PictureGalleryGridPhase(node); break;
-        case kPictureGalleryView: CallRegistered<&PictureGalleryViewPhase>(node); break;
-        default: break;
+        case kPictureGalleryLoad:
+            PictureGalleryLoadPhase(node);
+            break;
+        case kPictureGalleryTransition:
+            PictureGalleryTransitionPhase(node);
+            break;
+        case kPictureGalleryGrid:
+            PictureGalleryGridPhase(node);
+            break;
+        case kPictureGalleryView:
+            CallRegistered<&PictureGalleryViewPhase>(node);
+            break;
+        default:
+            break;
     }
 }
 GUEST_ROUTINE_AT(0x8210FB10, UpdatePictureGallery);
@@ -382,8 +393,9 @@ void BuildThumbnailGrid(GuestPtr<TaskNode> node, GuestAddress thumbnails, int32_
         const int32_t row = c / columns, column = c % columns;
         *position = framework::Float4{static_cast<float>(column * p) + originX, static_cast<float>(row * p) + originY,
                                       1.0f, 1.0f};
-        const GuestPtr<PictureSprite> sprite = CallRegistered<&SpawnPictureSprite>(
-            thumbnails, setSize, static_cast<uint32_t>(int32_t{entry->thumbnail}), position, size, scale, kPictureNoPan);
+        const GuestPtr<PictureSprite> sprite =
+            CallRegistered<&SpawnPictureSprite>(thumbnails, setSize, static_cast<uint32_t>(int32_t{entry->thumbnail}),
+                                                position, size, scale, kPictureNoPan);
         nodes[c] = sprite.Address();
         if (sprite) ApplyHighlight(sprite.Address(), c == 0);
     }
@@ -416,20 +428,26 @@ int32_t MoveGridCursorWithPad(GuestPtr<TaskNode> node, int32_t index, int32_t ce
     const int32_t rowsCount = (cells + columns - 1) / columns;
     if (repeat & kLeft) search([&](int32_t j) { return j % columns == 0 ? j + columns - 1 : j - 1; }, columns);
     if (repeat & kRight)
-        search([&](int32_t j) {
-            j = j + 1;
-            return j % columns == 0 ? j - columns : j;
-        }, columns);
+        search(
+            [&](int32_t j) {
+                j = j + 1;
+                return j % columns == 0 ? j - columns : j;
+            },
+            columns);
     if (repeat & kUp)
-        search([&](int32_t j) {
-            j = j - columns;
-            return j < 0 ? j + cells : j;
-        }, rowsCount);
+        search(
+            [&](int32_t j) {
+                j = j - columns;
+                return j < 0 ? j + cells : j;
+            },
+            rowsCount);
     if (repeat & kDown)
-        search([&](int32_t j) {
-            j = j + columns;
-            return j >= cells ? j - cells : j;
-        }, rowsCount);
+        search(
+            [&](int32_t j) {
+                j = j + columns;
+                return j >= cells ? j - cells : j;
+            },
+            rowsCount);
     return i;
 }
 GUEST_ROUTINE(MoveGridCursorWithPad);
@@ -588,7 +606,8 @@ void PictureGalleryViewPhase(GuestPtr<TaskNode> node) {
         } else {
             StoreFloat(alphaAt, 1.0f);
             incoming->entry.base[2] = k.pictureDepth;
-            if (g.picture != 0u) GuestPtr<TaskNode>(GuestAddress{g.picture})->state = uint8_t{framework::kTaskStateFinish};
+            if (g.picture != 0u)
+                GuestPtr<TaskNode>(GuestAddress{g.picture})->state = uint8_t{framework::kTaskStateFinish};
             g.picture = g.incoming;
             g.incoming = 0u;
         }

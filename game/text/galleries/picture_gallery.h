@@ -30,7 +30,7 @@ static_assert(sizeof(PictureTable) == 3 * 360);
 
 inline constexpr int32_t kPictureGalleryArchive = 3;
 inline constexpr int32_t kPictureGalleryBackgroundFile = 18;
-inline constexpr int32_t kPictureGalleryThumbnailFile = 394;   // + group
+inline constexpr int32_t kPictureGalleryThumbnailFile = 394;  // + group
 inline constexpr int32_t kPictureGalleryLargestThumbnailFile = 395;
 inline constexpr uint32_t kPictureSlotBytes = 0x40000;
 inline constexpr uint32_t kPictureGalleryFadeFrames = 30;
@@ -46,32 +46,32 @@ enum PictureGalleryPhase : uint8_t {
 // The gallery task's work area (from the node's +0x50). The transition timer
 // is the node's spare word +0x44, counted by the gallery itself.
 struct PictureGallery {
-    be<GuestAddress> base;                  // +0x00  background set
-    be<GuestAddress> thumbnails;            // +0x04  the group's thumbnail set
-    be<GuestAddress> slotBuffer[3];         // +0x08
-    be<GuestAddress> background;            // +0x14  PictureSprite
-    be<GuestAddress> picture;               // +0x18  full-screen PictureSprite; 0 in the grid
-    be<GuestAddress> incoming;              // +0x1C  fading in over picture; 0 when no change runs
-    be<GuestAddress> cursor;                // +0x20  PulseRect task
-    be<GuestAddress> thumbnailNodes;        // +0x24  45 node words
-    uint8_t group;                          // +0x28
-    uint8_t phase;                          // +0x29
-    uint8_t nextPhase;                      // +0x2A
-    int8_t current;                         // +0x2B
-    int8_t cells;                           // +0x2C
-    int8_t rows;                            // +0x2D
-    int8_t columns;                         // +0x2E
-    int8_t slot;                            // +0x2F
-    be<float> gridOriginX;                  // +0x30
-    be<float> gridOriginY;                  // +0x34
-    framework::Float4 viewScale;            // +0x38
-    framework::Float4 viewPosition;         // +0x48
-    be<uint32_t> slotLoaded[3];             // +0x58
-    uint8_t oversizeLogged;                 // +0x64  a picture too large for its slot was logged
-    uint8_t pad_65[3];                      // +0x65
-    be<uint64_t> slotLoad[3];               // +0x68
-    be<uint16_t> pending;                   // +0x80  0 none, 1 enter the transition, 2 release the target
-    be<uint16_t> viewFlags;                 // +0x82
+    be<GuestAddress> base;            // +0x00  background set
+    be<GuestAddress> thumbnails;      // +0x04  the group's thumbnail set
+    be<GuestAddress> slotBuffer[3];   // +0x08
+    be<GuestAddress> background;      // +0x14  PictureSprite
+    be<GuestAddress> picture;         // +0x18  full-screen PictureSprite; 0 in the grid
+    be<GuestAddress> incoming;        // +0x1C  fading in over picture; 0 when no change runs
+    be<GuestAddress> cursor;          // +0x20  PulseRect task
+    be<GuestAddress> thumbnailNodes;  // +0x24  45 node words
+    uint8_t group;                    // +0x28
+    uint8_t phase;                    // +0x29
+    uint8_t nextPhase;                // +0x2A
+    int8_t current;                   // +0x2B
+    int8_t cells;                     // +0x2C
+    int8_t rows;                      // +0x2D
+    int8_t columns;                   // +0x2E
+    int8_t slot;                      // +0x2F
+    be<float> gridOriginX;            // +0x30
+    be<float> gridOriginY;            // +0x34
+    framework::Float4 viewScale;      // +0x38
+    framework::Float4 viewPosition;   // +0x48
+    be<uint32_t> slotLoaded[3];       // +0x58
+    uint8_t oversizeLogged;           // +0x64  a picture too large for its slot was logged
+    uint8_t pad_65[3];                // +0x65
+    be<uint64_t> slotLoad[3];         // +0x68
+    be<uint16_t> pending;             // +0x80  0 none, 1 enter the transition, 2 release the target
+    be<uint16_t> viewFlags;           // +0x82
 };
 static_assert(offsetof(PictureGallery, background) == 0x14 && offsetof(PictureGallery, thumbnailNodes) == 0x24);
 static_assert(offsetof(PictureGallery, group) == 0x28 && offsetof(PictureGallery, slot) == 0x2F);
@@ -91,17 +91,17 @@ inline constexpr uint16_t kViewChangeWaiting = 8;
 struct PictureGalleryImageData {
     GuestAddress pictureTable = 0;  // PictureTable
     float screenCentreX = 0.0f, screenCentreY = 0.0f;
-    float pictureDepth = 0.0f, startScale = 0.0f;  // startScale is also the title band's alpha
+    float pictureDepth = 0.0f, startScale = 0.0f;                           // startScale is also the title band's alpha
     float backgroundDepth = 0.0f, screenWidth = 0.0f, screenHeight = 0.0f;  // height: full-screen picture size too
-    float fadeColour = 0.0f;                        // the three fade colour values
-    float speedStart = 0.0f, speedEnd = 0.0f;       // the pad repeat delay set at start and at end
+    float fadeColour = 0.0f;                                                // the three fade colour values
+    float speedStart = 0.0f, speedEnd = 0.0f;            // the pad repeat delay set at start and at end
     float highlightLarge = 0.0f, highlightSmall = 0.0f;  // cursor frame size: up to 4 rows, taller
     float cursorFirst = 0.0f, cursorSecond = 0.0f, cursorFrames = 0.0f;
     float cursorColour[2] = {0.0f, 0.0f};
     // The grid.
-    float thumbLarge = 0.0f, thumbSmall = 0.0f;   // thumbnail sizes (up to 4 rows, taller)
-    float pitchLarge = 0.0f, pitchSmall = 0.0f;   // cursor pitches
-    float highlightScale = 0.0f;                  // K
+    float thumbLarge = 0.0f, thumbSmall = 0.0f;  // thumbnail sizes (up to 4 rows, taller)
+    float pitchLarge = 0.0f, pitchSmall = 0.0f;  // cursor pitches
+    float highlightScale = 0.0f;                 // K
     float gap = 0.0f, gridCentreX = 0.0f, gridCentreY = 0.0f;
     // The title band and title.
     float bandX1 = 0.0f, bandX2 = 0.0f, bandY1 = 0.0f, bandY2 = 0.0f, bandDepth = 0.0f;

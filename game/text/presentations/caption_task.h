@@ -18,16 +18,16 @@ inline constexpr uint32_t kCaptionCopySize = 308;
 // The caption's work area (from the node's +0x50). The alpha step is the
 // node's float field (+0x48), the elapsed frames its frame counter word (+0x44).
 struct CaptionTask {
-    be<GuestAddress> text;         // +0x00  the line given at set-up, 0 = none
-    be<float> x;                   // +0x04
-    be<float> y;                   // +0x08
-    be<float> alpha;               // +0x0C  0.0..1.0
-    be<int32_t> fadeFrames;        // +0x10  length of the fade-in and the fade-out; 0 = no fades
-    uint8_t modeByte;              // +0x14  passed to the plain print's format
-    uint8_t styleByte;             // +0x15  0: plain print, else the positioned print
-    uint8_t pad_16[2];             // +0x16
-    be<int32_t> shownFrames;       // +0x18  frames left to show
-    char copy[kCaptionCopySize];   // +0x1C
+    be<GuestAddress> text;        // +0x00  the line given at set-up, 0 = none
+    be<float> x;                  // +0x04
+    be<float> y;                  // +0x08
+    be<float> alpha;              // +0x0C  0.0..1.0
+    be<int32_t> fadeFrames;       // +0x10  length of the fade-in and the fade-out; 0 = no fades
+    uint8_t modeByte;             // +0x14  passed to the plain print's format
+    uint8_t styleByte;            // +0x15  0: plain print, else the positioned print
+    uint8_t pad_16[2];            // +0x16
+    be<int32_t> shownFrames;      // +0x18  frames left to show
+    char copy[kCaptionCopySize];  // +0x1C
 };
 static_assert(offsetof(CaptionTask, fadeFrames) == 0x10 && offsetof(CaptionTask, modeByte) == 0x14);
 static_assert(offsetof(CaptionTask, shownFrames) == 0x18 && offsetof(CaptionTask, copy) == 0x1C);

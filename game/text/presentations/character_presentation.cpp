@@ -77,7 +77,8 @@ void LoadCharacterPresentation(GuestPtr<TaskNode> node) {
     // Unlike the console, which laid the regions out whatever their sizes, a
     // layout past arena 0 loads nothing and the presentation is finished.
     if (pictureFile < 0 || !PresentationLayoutFits(linesAt + RoundUp2048(kLineAreaBytes), "character presentation")) {
-        if (pictureFile < 0) ZUK_LOG_WARN("io", "character presentation: no entry for character {}", int32_t{p.character});
+        if (pictureFile < 0)
+            ZUK_LOG_WARN("io", "character presentation: no entry for character {}", int32_t{p.character});
         Finish(p);
         return;
     }
@@ -89,7 +90,8 @@ void LoadCharacterPresentation(GuestPtr<TaskNode> node) {
     p.loaded1 = 0;
     p.loaded2 = 0;
     const GuestAddress work = node.Address() + framework::kTaskWorkOffset;
-    QueuePresentationFile(kPictureLocationPair, pictureFile, p.fileBase, work + offsetof(CharacterPresentation, loaded1),
+    QueuePresentationFile(kPictureLocationPair, pictureFile, p.fileBase,
+                          work + offsetof(CharacterPresentation, loaded1),
                           work + offsetof(CharacterPresentation, handle1));
     QueuePresentationFile(kTextLocationPair, textFile, p.textFile, work + offsetof(CharacterPresentation, loaded2),
                           work + offsetof(CharacterPresentation, handle2));
@@ -111,11 +113,12 @@ void StartCharacterPresentation(GuestPtr<TaskNode> node) {
     if (PresentationTextFileUsable(p.textFile, textFile)) {
         const int32_t language = flow::GetGameState()->textLanguage;
         for (uint32_t k = 0; k < kCharacterPresentationTexts; ++k) {
-            const GuestAddress text = GetTableText(int32_t{entry->firstText} + static_cast<int32_t>(k), p.textFile, language);
+            const GuestAddress text =
+                GetTableText(int32_t{entry->firstText} + static_cast<int32_t>(k), p.textFile, language);
             // Three slots a text: a fourth line would land in the next text's
             // first slot (or past the area), so it is dropped.
-            StoreTextLinePointers(GuestPtr<be<GuestAddress>>(p.lineArea + 4 * kCharacterPresentationLinesPerText * k), text,
-                                  kCharacterPresentationLinesPerText);
+            StoreTextLinePointers(GuestPtr<be<GuestAddress>>(p.lineArea + 4 * kCharacterPresentationLinesPerText * k),
+                                  text, kCharacterPresentationLinesPerText);
         }
     }
     CallRegistered<&sound::PlayMusicTrack>(int32_t{entry->musicTrack}, 0, 0, 0);

@@ -38,23 +38,24 @@ static_assert(sizeof(CharacterPresentationEntry) == 8);
 // The task's work area (from the node's +0x50, zeroed at spawn); the frames
 // of the presentation are the node's frame counter word (+0x44).
 struct CharacterPresentation {
-    be<GuestAddress> fileBase;      // +0x00  base of named arena 0: the picture file
-    be<GuestAddress> pictureSet;    // +0x04  entry 0 of the picture file's offset table
-    be<GuestAddress> textFile;      // +0x08  the presentation text file
-    be<GuestAddress> lineArea;      // +0x0C  12 line pointers: text k's lines at 3k .. 3k + 2
+    be<GuestAddress> fileBase;    // +0x00  base of named arena 0: the picture file
+    be<GuestAddress> pictureSet;  // +0x04  entry 0 of the picture file's offset table
+    be<GuestAddress> textFile;    // +0x08  the presentation text file
+    be<GuestAddress> lineArea;    // +0x0C  12 line pointers: text k's lines at 3k .. 3k + 2
     be<GuestAddress> objectSlots[kCharacterPresentationObjectSlots];  // +0x10  the timeline's object table
-    be<GuestAddress> timeline;      // +0x20  the PresentationTimeline node, or 0
-    be<int32_t> character;          // +0x24
-    be<int32_t> player;             // +0x28  the controlling fighter's index byte; the skip pad
-    be<uint32_t> state;             // +0x2C  CharacterPresentationState
-    be<int32_t> loaded1;            // +0x30  the picture's result word; the timeline's load counter 0
-    be<int32_t> loaded2;            // +0x34  the text file's result word
-    be<uint64_t> handle1;           // +0x38  the picture's file-load task
-    be<uint64_t> handle2;           // +0x40  the text file's file-load task
+    be<GuestAddress> timeline;                                        // +0x20  the PresentationTimeline node, or 0
+    be<int32_t> character;                                            // +0x24
+    be<int32_t> player;    // +0x28  the controlling fighter's index byte; the skip pad
+    be<uint32_t> state;    // +0x2C  CharacterPresentationState
+    be<int32_t> loaded1;   // +0x30  the picture's result word; the timeline's load counter 0
+    be<int32_t> loaded2;   // +0x34  the text file's result word
+    be<uint64_t> handle1;  // +0x38  the picture's file-load task
+    be<uint64_t> handle2;  // +0x40  the text file's file-load task
     be<GuestAddress> holders[kCharacterPresentationHolders];  // +0x48  the picture's TextureSetHolder, then 0s
-    uint8_t pad_5C[4];              // +0x5C  (the handles align the area to 8)
+    uint8_t pad_5C[4];                                        // +0x5C  (the handles align the area to 8)
 };
-static_assert(offsetof(CharacterPresentation, objectSlots) == 0x10 && offsetof(CharacterPresentation, timeline) == 0x20);
+static_assert(offsetof(CharacterPresentation, objectSlots) == 0x10 &&
+              offsetof(CharacterPresentation, timeline) == 0x20);
 static_assert(offsetof(CharacterPresentation, state) == 0x2C && offsetof(CharacterPresentation, loaded1) == 0x30);
 static_assert(offsetof(CharacterPresentation, handle1) == 0x38 && offsetof(CharacterPresentation, holders) == 0x48);
 static_assert(sizeof(CharacterPresentation) == 0x60 && sizeof(CharacterPresentation) <= framework::kTaskWorkSize);

@@ -166,18 +166,17 @@ void BeginPresentationTwo() {
     SetFinished(0);
     CallRegistered<&ResetPresentationView>();
     c.state = kPresentationLoad;
-    CallRegistered<&input::GetPackedDateTime>(progress::kPresentationGlobalsAddress +
-                                              static_cast<GuestAddress>(offsetof(progress::PresentationGlobals, dateStamp)));
+    CallRegistered<&input::GetPackedDateTime>(
+        progress::kPresentationGlobalsAddress +
+        static_cast<GuestAddress>(offsetof(progress::PresentationGlobals, dateStamp)));
     // Record 69's word 2, when the list has a record 69 before its end.
     GuestPtr<TimelineRecord> record(g_presentationSequenceImageData.scriptTwo);
     for (uint32_t i = 0; record && i < kPatchedRecord; ++i) {
         if (record->kind == kTimelineEndKind) record = GuestPtr<TimelineRecord>(nullptr);
         else record = record + 1;
     }
-    if (record && record->kind != kTimelineEndKind)
-        record->word2 = input::PadTime()->region == 3 ? 20 : 0;
-    else
-        ZUK_LOG_WARN("game", "presentation two: its record list has no record {}", kPatchedRecord);
+    if (record && record->kind != kTimelineEndKind) record->word2 = input::PadTime()->region == 3 ? 20 : 0;
+    else ZUK_LOG_WARN("game", "presentation two: its record list has no record {}", kPatchedRecord);
 }
 GUEST_ROUTINE_AT(0x82113530, BeginPresentationTwo);
 

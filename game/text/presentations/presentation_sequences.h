@@ -34,17 +34,17 @@ enum PresentationState : uint16_t {
 // The fields an owner keeps for a presentation, from its node's +144 (its
 // own fields before them; the front-end task's +68..+112 do not reach here).
 struct PresentationControl {
-    be<GuestAddress> textureSets[3];    // +0x00  node +144: entry 0 of each loaded picture file
-    be<GuestAddress> fileBuffers[3];    // +0x0C  node +156
-    be<GuestAddress> textFileBuffer;    // +0x18  node +168
-    be<GuestAddress> scratch;           // +0x1C  node +172: the timeline's object table
-    be<GuestAddress> timeline;          // +0x20  node +176: the PresentationTimeline node, or 0
-    uint8_t restart;                    // +0x24  node +180: the restart request
-    uint8_t pad_25;                     // +0x25
-    be<uint16_t> state;                 // +0x26  node +182: PresentationState
-    be<int32_t> loadCounters[3];        // +0x28  node +184..+192
-    be<GuestAddress> textArea;          // +0x34  node +196: 100 line pointers, 12 a caption text
-    be<GuestAddress> holders[5];        // +0x38  node +200..+216: TextureSetHolders, 0 when empty
+    be<GuestAddress> textureSets[3];  // +0x00  node +144: entry 0 of each loaded picture file
+    be<GuestAddress> fileBuffers[3];  // +0x0C  node +156
+    be<GuestAddress> textFileBuffer;  // +0x18  node +168
+    be<GuestAddress> scratch;         // +0x1C  node +172: the timeline's object table
+    be<GuestAddress> timeline;        // +0x20  node +176: the PresentationTimeline node, or 0
+    uint8_t restart;                  // +0x24  node +180: the restart request
+    uint8_t pad_25;                   // +0x25
+    be<uint16_t> state;               // +0x26  node +182: PresentationState
+    be<int32_t> loadCounters[3];      // +0x28  node +184..+192
+    be<GuestAddress> textArea;        // +0x34  node +196: 100 line pointers, 12 a caption text
+    be<GuestAddress> holders[5];      // +0x38  node +200..+216: TextureSetHolders, 0 when empty
 };
 static_assert(offsetof(PresentationControl, fileBuffers) == 156 - 144);
 static_assert(offsetof(PresentationControl, textFileBuffer) == 168 - 144);
@@ -77,7 +77,7 @@ struct PresentationSequenceImageData {
     float twoTd = 0.0f;          // start of the reveal
     float twoD = 0.0f;           // length of the reveal
     float revealLeft = 0.0f, revealRight = 0.0f, revealTop = 0.0f, revealBottom = 0.0f;  // L0, R0, T0, B0
-    float revealH = 0.0f, revealV = 0.0f;  // the widening rates
+    float revealH = 0.0f, revealV = 0.0f;                                                // the widening rates
 };
 inline PresentationSequenceImageData g_presentationSequenceImageData;
 

@@ -20,10 +20,10 @@ inline constexpr uint16_t kSpriteFlagsPlain = 3;
 
 // One corner of the quad: its texture coordinates and the constant 1.0.
 struct SpriteVertex {
-    be<float> u;         // +0x00
-    be<float> v;         // +0x04
-    be<float> one;       // +0x08  1.0
-    be<uint32_t> word0C; // +0x0C  not written
+    be<float> u;          // +0x00
+    be<float> v;          // +0x04
+    be<float> one;        // +0x08  1.0
+    be<uint32_t> word0C;  // +0x0C  not written
 };
 static_assert(sizeof(SpriteVertex) == 16);
 
@@ -31,39 +31,39 @@ enum SpriteCorner : uint32_t { kTopLeft = 0, kTopRight = 1, kBottomLeft = 2, kBo
 
 // The whole task node.
 struct PresentationSprite {
-    uint8_t node[0x50];                         // +0x00  TaskNode fields up to its work area
-    be<uint32_t> elementWord0;                  // +0x50  0
-    be<uint32_t> elementWord1;                  // +0x54  7 (the list's command word)
-    be<uint16_t> quadCount;                     // +0x58  1
-    uint8_t flagByte;                           // +0x5A  1
-    uint8_t pad_5B;                             // +0x5B
-    GuestPtr<render::SpriteEntry> entries;      // +0x5C  the entry below
-    GuestPtr<SpriteVertex> vertices;            // +0x60  the four vertex records below
-    GuestPtr<fight::TextureSetHolder> textures; // +0x64  only when a holder is given
-    uint8_t textureElement;                     // +0x68  the frame of the set that is shown
-    uint8_t fixedBytes[3];                      // +0x69  1, 2, 0
-    uint8_t byte6C;                             // +0x6C  stays 0
-    uint8_t fixedByte5;                         // +0x6D  0
-    uint8_t pad_6E[2];                          // +0x6E
-    render::SpriteEntry entry;                  // +0x70
-    be<int32_t> textureWidth;                   // +0xC0
-    be<int32_t> textureHeight;                  // +0xC4
-    be<float> x;                                // +0xC8  left edge (plain: centre x)
-    be<float> width;                            // +0xCC  (plain: half width)
-    be<float> y;                                // +0xD0  top edge (plain: centre y)
-    be<float> height;                           // +0xD4  (plain: half height)
-    be<float> clipLeft;                         // +0xD8
-    be<float> clipRight;                        // +0xDC
-    be<float> clipTop;                          // +0xE0
-    be<float> clipBottom;                       // +0xE4
-    be<float> velocityX;                        // +0xE8  per frame
-    be<float> velocityY;                        // +0xEC
-    be<float> depthVelocity;                    // +0xF0
-    be<int32_t> alphaFramesLeft;                // +0xF4  0: no ramp; the step is the node's float field
-    be<int32_t> lifetimeFrames;                 // +0xF8
-    uint8_t lifetimeFlag;                       // +0xFC  1 when a lifetime was given
-    uint8_t pad_FD[3];                          // +0xFD
-    SpriteVertex corners[4];                    // +0x100  top-left, top-right, bottom-left, bottom-right
+    uint8_t node[0x50];                          // +0x00  TaskNode fields up to its work area
+    be<uint32_t> elementWord0;                   // +0x50  0
+    be<uint32_t> elementWord1;                   // +0x54  7 (the list's command word)
+    be<uint16_t> quadCount;                      // +0x58  1
+    uint8_t flagByte;                            // +0x5A  1
+    uint8_t pad_5B;                              // +0x5B
+    GuestPtr<render::SpriteEntry> entries;       // +0x5C  the entry below
+    GuestPtr<SpriteVertex> vertices;             // +0x60  the four vertex records below
+    GuestPtr<fight::TextureSetHolder> textures;  // +0x64  only when a holder is given
+    uint8_t textureElement;                      // +0x68  the frame of the set that is shown
+    uint8_t fixedBytes[3];                       // +0x69  1, 2, 0
+    uint8_t byte6C;                              // +0x6C  stays 0
+    uint8_t fixedByte5;                          // +0x6D  0
+    uint8_t pad_6E[2];                           // +0x6E
+    render::SpriteEntry entry;                   // +0x70
+    be<int32_t> textureWidth;                    // +0xC0
+    be<int32_t> textureHeight;                   // +0xC4
+    be<float> x;                                 // +0xC8  left edge (plain: centre x)
+    be<float> width;                             // +0xCC  (plain: half width)
+    be<float> y;                                 // +0xD0  top edge (plain: centre y)
+    be<float> height;                            // +0xD4  (plain: half height)
+    be<float> clipLeft;                          // +0xD8
+    be<float> clipRight;                         // +0xDC
+    be<float> clipTop;                           // +0xE0
+    be<float> clipBottom;                        // +0xE4
+    be<float> velocityX;                         // +0xE8  per frame
+    be<float> velocityY;                         // +0xEC
+    be<float> depthVelocity;                     // +0xF0
+    be<int32_t> alphaFramesLeft;                 // +0xF4  0: no ramp; the step is the node's float field
+    be<int32_t> lifetimeFrames;                  // +0xF8
+    uint8_t lifetimeFlag;                        // +0xFC  1 when a lifetime was given
+    uint8_t pad_FD[3];                           // +0xFD
+    SpriteVertex corners[4];                     // +0x100  top-left, top-right, bottom-left, bottom-right
 };
 static_assert(offsetof(PresentationSprite, elementWord0) == framework::kTaskWorkOffset);
 static_assert(offsetof(PresentationSprite, elementWord1) == offsetof(render::SpriteList, commandWord));
@@ -77,7 +77,8 @@ static_assert(offsetof(PresentationSprite, byte6C) == offsetof(render::SpriteLis
 static_assert(offsetof(PresentationSprite, entry) == sizeof(render::SpriteList));
 static_assert(offsetof(PresentationSprite, textureWidth) == 0xC0 && offsetof(PresentationSprite, x) == 0xC8);
 static_assert(offsetof(PresentationSprite, clipLeft) == 0xD8 && offsetof(PresentationSprite, velocityX) == 0xE8);
-static_assert(offsetof(PresentationSprite, alphaFramesLeft) == 0xF4 && offsetof(PresentationSprite, lifetimeFlag) == 0xFC);
+static_assert(offsetof(PresentationSprite, alphaFramesLeft) == 0xF4 &&
+              offsetof(PresentationSprite, lifetimeFlag) == 0xFC);
 static_assert(offsetof(PresentationSprite, corners) == 0x100);
 static_assert(sizeof(PresentationSprite) == 0x140);
 static_assert(sizeof(PresentationSprite) <= sizeof(framework::TaskNode));
@@ -132,8 +133,8 @@ void ClipPresentationSprite(GuestPtr<PresentationSprite> node, float x, float y,
 
 // The entry's alpha (the fourth of its inline colour floats).
 inline GuestAddress SpriteAlphaAddress(GuestPtr<PresentationSprite> node) {
-    return node.Address() + static_cast<GuestAddress>(offsetof(PresentationSprite, entry) +
-                                                      offsetof(render::SpriteEntry, colour) + 12);
+    return node.Address() +
+           static_cast<GuestAddress>(offsetof(PresentationSprite, entry) + offsetof(render::SpriteEntry, colour) + 12);
 }
 
 }  // namespace game::text

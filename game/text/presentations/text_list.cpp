@@ -20,10 +20,10 @@ namespace {
 // One entry as read within the script's bytes (left unset by a read that
 // finds the end).
 struct Entry {
-    uint32_t kind;          // the first field minus 1
-    uint32_t length;        // payload bytes
+    uint32_t kind;    // the first field minus 1
+    uint32_t length;  // payload bytes
     GuestAddress payload;
-    uint32_t next;          // offset of the entry after it
+    uint32_t next;  // offset of the entry after it
 };
 
 // The entry at `offset`; false at the end of the list: a kind field of 0, or
@@ -51,9 +51,7 @@ bool ReadEntry(GuestAddress script, uint32_t size, uint32_t offset, Entry& e) {
 }
 
 // Kinds 3 and 4: a payload shorter than the value reads as 0.
-int32_t ValueOf(const Entry& e) {
-    return e.length >= 4 ? static_cast<int32_t>(Load32(e.payload)) : 0;
-}
+int32_t ValueOf(const Entry& e) { return e.length >= 4 ? static_cast<int32_t>(Load32(e.payload)) : 0; }
 
 // A payload text as a NUL-terminated guest text: the payload itself when its
 // NUL lies inside it, else a copy in `buffer` cut at its length.
@@ -75,16 +73,29 @@ bool IsPair(uint32_t kind) { return kind == 11 || kind == 12; }
 float HeightOf(const Entry& e) {
     const TextListImageData& k = g_textListImageData;
     switch (e.kind) {
-        case 0: case 1: case 2: case 10: case 11: case 12: return k.lineHeight;
+        case 0:
+        case 1:
+        case 2:
+        case 10:
+        case 11:
+        case 12:
+            return k.lineHeight;
         case 4: {
             const int32_t v = ValueOf(e);
             return v >= 0 ? static_cast<float>(v) : k.lineHeight;
         }
-        case 6: return k.labelHeight;
-        case 13: case 14: return k.height13;
-        case 15: return k.height15;
-        case 16: case 17: return k.height16;
-        default: return 0.0f;  // 3, 5 (counted apart), 7..9 and every kind above 17
+        case 6:
+            return k.labelHeight;
+        case 13:
+        case 14:
+            return k.height13;
+        case 15:
+            return k.height15;
+        case 16:
+        case 17:
+            return k.height16;
+        default:
+            return 0.0f;  // 3, 5 (counted apart), 7..9 and every kind above 17
     }
 }
 
@@ -106,15 +117,15 @@ struct Printers {
     }
 };
 
-float Extent(const Printers& r, GuestAddress format, GuestAddress width, GuestAddress height, uint32_t a,
-             uint32_t b) {
+float Extent(const Printers& r, GuestAddress format, GuestAddress width, GuestAddress height, uint32_t a, uint32_t b) {
     StoreFloat(width, 0.0f);
     StoreFloat(height, 0.0f);
     if (format != 0) r.Call(r.extent, width, height, format, a, b);
     return LoadFloat(width);
 }
 
-inline __attribute__((always_inline)) void PrintAt(const Printers& r, float x, float y, GuestAddress format, uint32_t colour, GuestAddress text) {
+inline __attribute__((always_inline)) void PrintAt(const Printers& r, float x, float y, GuestAddress format,
+                                                   uint32_t colour, GuestAddress text) {
     if (format != 0) r.Call(r.printAt, x, y, format, colour, text);
 }
 
@@ -208,8 +219,8 @@ int32_t MeasureTextList(GuestAddress script, uint32_t size) {
         }
     }
     if (gaps == 0) return 0;
-    return ConvertToS32Saturating(static_cast<double>((g_textListImageData.pageHeight - total) /
-                                                      static_cast<float>(gaps)));
+    return ConvertToS32Saturating(
+        static_cast<double>((g_textListImageData.pageHeight - total) / static_cast<float>(gaps)));
 }
 GUEST_ROUTINE(MeasureTextList);
 
@@ -259,8 +270,8 @@ void DrawTextList(GuestPtr<TaskNode> node) {
                         r.Call(r.printAt, centreX, y + 0.0f, k.style2ValueFormats[0], kTextListFirstColour, value,
                                text);
                     if (k.style2ValueFormats[1] != 0)
-                        r.Call(r.printAt, secondX1, y + k.secondPassDy, k.style2ValueFormats[1],
-                               kTextListSecondColour, value, text);
+                        r.Call(r.printAt, secondX1, y + k.secondPassDy, k.style2ValueFormats[1], kTextListSecondColour,
+                               value, text);
                 }
                 list.currentValue = -1;
                 break;
@@ -270,8 +281,7 @@ void DrawTextList(GuestPtr<TaskNode> node) {
                 break;
             case 6:
                 r.Call(r.label, 1u, k.centreX, y + k.labelYOffset,
-                                fight::kSpriteColourPresetsAddress + 16 * kTextListLabelStyle, 1.0f, 1.0f,
-                                k.labelSize);
+                       fight::kSpriteColourPresetsAddress + 16 * kTextListLabelStyle, 1.0f, 1.0f, k.labelSize);
                 break;
             case 11:
                 if (visible && paired) {
@@ -283,8 +293,7 @@ void DrawTextList(GuestPtr<TaskNode> node) {
                     for (int pass = 0; pass < 2; ++pass)
                         if (k.pairFormats[pass] != 0)
                             r.Call(r.print, k.pairFormats[pass],
-                                            static_cast<double>(centred + (pass ? k.secondPassDy : 0.0f)),
-                                            colours[pass], a, b);
+                                   static_cast<double>(centred + (pass ? k.secondPassDy : 0.0f)), colours[pass], a, b);
                 }
                 break;
             case 12:

@@ -48,35 +48,35 @@ inline GuestPtr<TextList> TextListOf(GuestPtr<framework::TaskNode> node) {
 
 // ---- game-image data named by its role (host memory) -----------------------
 struct TextListImageData {
-    float lineHeight = 0.0f;      // H_line
-    float labelHeight = 0.0f;     // H_label (kind 6)
-    float height13 = 0.0f;        // kinds 13 and 14
-    float height15 = 0.0f;        // kind 15
-    float height16 = 0.0f;        // kinds 16 and 17
-    float pageHeight = 0.0f;      // W, the height the gaps fill
-    float topOffset = 0.0f;       // N: the first entry is at scroll + N
-    float titleOffset = 0.0f;     // P: the title is P above the list top
-    float titleLimit = 0.0f;      // R: the title is shown while its y is above R
-    float centreX = 0.0f;         // Xc
-    float secondX0 = 0.0f;        // the second pass of kind 0
-    float secondX1 = 0.0f;        // the second pass of kinds 1, 2 and 10
-    float columnX[4] = {};        // kind 12: first text, its second pass, second text, its second pass
-    float secondPassDy = 0.0f;    // dY
-    float bottomLimit = 0.0f;     // Y_end: nothing below it is visited
-    float labelYOffset = 0.0f;    // the label line's y offset
-    float labelSize = 0.0f;       // s3 of the label
-    float letterRate = 0.0f;      // K: a letter's progress per frame
-    GuestAddress titleText = 0;   // the title
-    GuestAddress titleFormat = 0;      // colour word, title: the flash and the title's extent
-    GuestAddress letterFormat = 0;     // colour word, progress (double), letter
-    GuestAddress oneLetterFormat = 0;  // letter: one letter's extent
-    GuestAddress styleFormats[2][2] = {};  // kinds 0 and 1, [kind][pass]: colour word, text
-    GuestAddress style2Formats[2] = {};    // kind 2 without a value: colour word, text
+    float lineHeight = 0.0f;                  // H_line
+    float labelHeight = 0.0f;                 // H_label (kind 6)
+    float height13 = 0.0f;                    // kinds 13 and 14
+    float height15 = 0.0f;                    // kind 15
+    float height16 = 0.0f;                    // kinds 16 and 17
+    float pageHeight = 0.0f;                  // W, the height the gaps fill
+    float topOffset = 0.0f;                   // N: the first entry is at scroll + N
+    float titleOffset = 0.0f;                 // P: the title is P above the list top
+    float titleLimit = 0.0f;                  // R: the title is shown while its y is above R
+    float centreX = 0.0f;                     // Xc
+    float secondX0 = 0.0f;                    // the second pass of kind 0
+    float secondX1 = 0.0f;                    // the second pass of kinds 1, 2 and 10
+    float columnX[4] = {};                    // kind 12: first text, its second pass, second text, its second pass
+    float secondPassDy = 0.0f;                // dY
+    float bottomLimit = 0.0f;                 // Y_end: nothing below it is visited
+    float labelYOffset = 0.0f;                // the label line's y offset
+    float labelSize = 0.0f;                   // s3 of the label
+    float letterRate = 0.0f;                  // K: a letter's progress per frame
+    GuestAddress titleText = 0;               // the title
+    GuestAddress titleFormat = 0;             // colour word, title: the flash and the title's extent
+    GuestAddress letterFormat = 0;            // colour word, progress (double), letter
+    GuestAddress oneLetterFormat = 0;         // letter: one letter's extent
+    GuestAddress styleFormats[2][2] = {};     // kinds 0 and 1, [kind][pass]: colour word, text
+    GuestAddress style2Formats[2] = {};       // kind 2 without a value: colour word, text
     GuestAddress style2ValueFormats[2] = {};  // kind 2 with the value: colour word, value, text
-    GuestAddress style10Formats[2] = {};   // kind 10: colour word, text
-    GuestAddress pairExtentFormat = 0;     // kind 11's extent: text, text
-    GuestAddress pairFormats[2] = {};      // kind 11: y (double), colour word, text, text
-    GuestAddress columnFormats[2] = {};    // kind 12, per pass: colour word, text
+    GuestAddress style10Formats[2] = {};      // kind 10: colour word, text
+    GuestAddress pairExtentFormat = 0;        // kind 11's extent: text, text
+    GuestAddress pairFormats[2] = {};         // kind 11: y (double), colour word, text, text
+    GuestAddress columnFormats[2] = {};       // kind 12, per pass: colour word, text
 };
 inline TextListImageData g_textListImageData;
 

@@ -99,7 +99,8 @@ void RunPresentationTimeline(GuestPtr<TaskNode> node) {
                 CreatePicture(t, record, factor);
                 break;
             case 2:
-                if (object) object->textureElement = static_cast<uint8_t>(static_cast<uint32_t>(int32_t{r.word2}) >> 24);
+                if (object)
+                    object->textureElement = static_cast<uint8_t>(static_cast<uint32_t>(int32_t{r.word2}) >> 24);
                 break;
             case 3:
                 if (object) {
@@ -111,8 +112,8 @@ void RunPresentationTimeline(GuestPtr<TaskNode> node) {
                 break;
             case 4:
                 if (r.word2 != 0) {
-                    CallRegistered<&framework::FadeStart>(int32_t{r.word1}, FramesWith(factor, r.word3), float{r.f[0]}, float{r.f[1]},
-                                                         float{r.f[2]});
+                    CallRegistered<&framework::FadeStart>(int32_t{r.word1}, FramesWith(factor, r.word3), float{r.f[0]},
+                                                          float{r.f[1]}, float{r.f[2]});
                 } else if (object) {
                     const int32_t n = FramesWith(factor, r.word3);
                     object->alphaFramesLeft = n;

@@ -24,20 +24,21 @@ inline constexpr int32_t kTimelineTextureHolders = 5;
 // The timeline's work area (from the node's +0x50); its frame counter is the
 // node's frame counter word (+0x44).
 struct PresentationTimeline {
-    GuestPtr<be<GuestAddress>> lineTable;     // +0x00  100 line pointers, 0 = no line
-    GuestPtr<be<int32_t>> loadCounters;       // +0x04  three counters
-    GuestPtr<TimelineRecord> script;          // +0x08  the first record
-    GuestPtr<be<GuestAddress>> objectTable;   // +0x0C  512 object slots, indexed by word 1
-    be<float> clipLeft;                       // +0x10  given to new sprites
-    be<float> clipRight;                      // +0x14
-    be<float> clipTop;                        // +0x18
-    be<float> clipBottom;                     // +0x1C
-    be<int32_t> textureSetIndex;              // +0x20  the current sprite source
-    be<int32_t> spriteKind;                   // +0x24  0: clipped sprites
+    GuestPtr<be<GuestAddress>> lineTable;       // +0x00  100 line pointers, 0 = no line
+    GuestPtr<be<int32_t>> loadCounters;         // +0x04  three counters
+    GuestPtr<TimelineRecord> script;            // +0x08  the first record
+    GuestPtr<be<GuestAddress>> objectTable;     // +0x0C  512 object slots, indexed by word 1
+    be<float> clipLeft;                         // +0x10  given to new sprites
+    be<float> clipRight;                        // +0x14
+    be<float> clipTop;                          // +0x18
+    be<float> clipBottom;                       // +0x1C
+    be<int32_t> textureSetIndex;                // +0x20  the current sprite source
+    be<int32_t> spriteKind;                     // +0x24  0: clipped sprites
     GuestPtr<be<GuestAddress>> textureHolders;  // +0x28  five TextureSetHolder words
 };
 static_assert(offsetof(PresentationTimeline, objectTable) == 0x0C && offsetof(PresentationTimeline, clipLeft) == 0x10);
-static_assert(offsetof(PresentationTimeline, textureSetIndex) == 0x20 && offsetof(PresentationTimeline, textureHolders) == 0x28);
+static_assert(offsetof(PresentationTimeline, textureSetIndex) == 0x20 &&
+              offsetof(PresentationTimeline, textureHolders) == 0x28);
 static_assert(sizeof(PresentationTimeline) == 0x2C);
 
 inline GuestPtr<PresentationTimeline> TimelineOf(GuestPtr<framework::TaskNode> node) {

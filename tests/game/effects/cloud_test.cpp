@@ -42,19 +42,19 @@ TEST_F(CloudTest, CountsFollowTheModeAndTheAttributeAndStayInsideTheBlocks) {
     struct Case {
         int16_t mode;
         bool object;
-        int8_t level;         // the attribute is level / 10, clamped to 0..1
+        int8_t level;  // the attribute is level / 10, clamped to 0..1
         float thinning, share;
         int32_t count, first, second;
     } cases[] = {
-        {1, true, 5, 8.0f, 0.5f, 60, 30, 30},     // not the map mode: sixty
-        {14, false, 5, 8.0f, 0.5f, 60, 30, 30},   // no front-end object: sixty
-        {14, true, 0, 8.0f, 0.5f, 10, 5, 5},      // attribute 0
-        {14, true, 10, 8.0f, 0.5f, 2, 1, 1},      // attribute 1: 10 - 8
-        {14, true, 5, 8.0f, 0.5f, 8, 4, 4},       // 0.25 x 8 = 2
-        {14, true, 30, 8.0f, 0.5f, 2, 1, 1},      // attribute 3 clamps to 1
+        {1, true, 5, 8.0f, 0.5f, 60, 30, 30},       // not the map mode: sixty
+        {14, false, 5, 8.0f, 0.5f, 60, 30, 30},     // no front-end object: sixty
+        {14, true, 0, 8.0f, 0.5f, 10, 5, 5},        // attribute 0
+        {14, true, 10, 8.0f, 0.5f, 2, 1, 1},        // attribute 1: 10 - 8
+        {14, true, 5, 8.0f, 0.5f, 8, 4, 4},         // 0.25 x 8 = 2
+        {14, true, 30, 8.0f, 0.5f, 2, 1, 1},        // attribute 3 clamps to 1
         {14, true, 10, -100.0f, 0.5f, 60, 30, 30},  // 110 would run past the blocks
-        {1, true, 0, 8.0f, 2.0f, 60, 0, 60},      // a share above 1 stays within the count
-        {1, true, 0, 8.0f, -0.5f, 60, 60, 0},     // a negative share gives no second population
+        {1, true, 0, 8.0f, 2.0f, 60, 0, 60},        // a share above 1 stays within the count
+        {1, true, 0, 8.0f, -0.5f, 60, 60, 0},       // a negative share gives no second population
     };
     for (const auto& c : cases) {
         StoreFloat(0x8200EDE8, c.thinning);
@@ -140,10 +140,18 @@ TEST_F(CloudTest, RegionCodesAtEachLimit) {
         float x, z;
         uint32_t region;
     } cases[] = {
-        {-6, -11, 0}, {-5, -11, 4}, {5, -11, 4}, {6, -11, 1},  // below the near limit
-        {-6, -10, 6}, {6, 10, 6},  {0, 0, 6},                  // the middle band, limits included
-        {-6, 11, 2},  {-5, 11, 5}, {5, 11, 5}, {6, 11, 3},
-        {-100, std::nanf(""), 6},                               // a NaN z is in the middle band
+        {-6, -11, 0},
+        {-5, -11, 4},
+        {5, -11, 4},
+        {6, -11, 1},  // below the near limit
+        {-6, -10, 6},
+        {6, 10, 6},
+        {0, 0, 6},  // the middle band, limits included
+        {-6, 11, 2},
+        {-5, 11, 5},
+        {5, 11, 5},
+        {6, 11, 3},
+        {-100, std::nanf(""), 6},  // a NaN z is in the middle band
     };
     GuestPtr<Float4> p(Alloc(16));
     for (const auto& c : cases) {
@@ -203,8 +211,11 @@ TEST_F(CloudTest, BoxTestsAreStrictOnEachFace) {
     struct Case {
         float x, y, z;
         int32_t inside, ringInside;
-    } cases[] = {{0.9f, 0.9f, -0.9f, 1, 1}, {1.0f, 0.0f, 0.0f, 0, 1}, {0.0f, -1.0f, 0.0f, 0, 0},
-                 {1.5f, 0.0f, 0.0f, 0, 1}, {2.0f, 0.0f, 0.0f, 0, 0}};
+    } cases[] = {{0.9f, 0.9f, -0.9f, 1, 1},
+                 {1.0f, 0.0f, 0.0f, 0, 1},
+                 {0.0f, -1.0f, 0.0f, 0, 0},
+                 {1.5f, 0.0f, 0.0f, 0, 1},
+                 {2.0f, 0.0f, 0.0f, 0, 0}};
     for (const auto& c : cases) {
         p->x = c.x, p->y = c.y, p->z = c.z, p->w = 9.0f;
         EXPECT_EQ(IsInsideHostBox(host, p), c.inside) << c.x << c.y << c.z;
@@ -291,12 +302,12 @@ TEST_F(CloudFlightTest, TheEnvelopeIsZeroOutsideTheBandAndFollowsAgeAndLifeInsid
     struct Case {
         float y, life, lifeAtBirth, envelope, lifeAfter;
     } cases[] = {
-        {1.0f, 10.0f, 12.0f, 2.0f, 9.0f},     // inside: the time lived
-        {1.0f, 1.5f, 12.0f, 1.5f, 0.5f},      // inside: the life left
-        {-2.0f, 10.0f, 12.0f, 0.0f, 8.0f},    // below the low limit: always zero, life runs twice
-        {3.5f, 10.0f, 12.0f, 0.5f, 8.0f},     // above the high limit: the ceiling's distance
-        {4.5f, 10.0f, 12.0f, 0.0f, 8.0f},     // above the ceiling too
-        {1.0f, -0.5f, 12.0f, 0.0f, -1.5f},    // life out while visible: keeps flying at zero
+        {1.0f, 10.0f, 12.0f, 2.0f, 9.0f},   // inside: the time lived
+        {1.0f, 1.5f, 12.0f, 1.5f, 0.5f},    // inside: the life left
+        {-2.0f, 10.0f, 12.0f, 0.0f, 8.0f},  // below the low limit: always zero, life runs twice
+        {3.5f, 10.0f, 12.0f, 0.5f, 8.0f},   // above the high limit: the ceiling's distance
+        {4.5f, 10.0f, 12.0f, 0.0f, 8.0f},   // above the ceiling too
+        {1.0f, -0.5f, 12.0f, 0.0f, -1.5f},  // life out while visible: keeps flying at zero
     };
     for (const auto& c : cases) {
         Flyer p = Particle(0, 0.0f, c.y, 0.0f);
@@ -377,10 +388,10 @@ TEST_F(CloudTest, TheCameraPushStopsAtTheRadiusAndCapsAndHides) {
         float drawnBrightness, drawnAlpha;
         uint8_t visible;
     } cases[] = {
-        {1.0f, 0.0f, 0.8f, 0.5f, true, 0.4f, 0.5f, 1},    // inside: dimmed and steered away
-        {2.0f, 0.0f, 0.8f, 0.5f, false, 0.8f, 0.5f, 1},   // exactly on the radius: not pushed
-        {1.0f, 0.5f, 0.8f, 0.5f, false, 0.8f, 0.5f, 1},   // +28 at the limit: not pushed
-        {5.0f, 0.0f, 1.5f, 2.0f, false, 1.0f, 1.0f, 1},   // capped at 1
+        {1.0f, 0.0f, 0.8f, 0.5f, true, 0.4f, 0.5f, 1},       // inside: dimmed and steered away
+        {2.0f, 0.0f, 0.8f, 0.5f, false, 0.8f, 0.5f, 1},      // exactly on the radius: not pushed
+        {1.0f, 0.5f, 0.8f, 0.5f, false, 0.8f, 0.5f, 1},      // +28 at the limit: not pushed
+        {5.0f, 0.0f, 1.5f, 2.0f, false, 1.0f, 1.0f, 1},      // capped at 1
         {5.0f, 0.0f, 0.005f, 0.5f, false, 0.005f, 0.5f, 0},  // faded: hidden, colours still written
     };
     c->count = 1;
@@ -452,8 +463,7 @@ TEST_F(CloudTest, LifetimeUnderTheFrameReturnsTheThreeBlocks) {
 }
 
 TEST_F(CloudTest, AMissingBlockEndsTheCloudInTheNextFrame) {
-    while (fight::PoolAlloc(GuestPtr<fight::BlockPool>(pool_), kPoolUnit, GuestPtr<be<uint32_t>>(Alloc(4))) != 0u) {
-    }
+    while (fight::PoolAlloc(GuestPtr<fight::BlockPool>(pool_), kPoolUnit, GuestPtr<be<uint32_t>>(Alloc(4))) != 0u) {}
     SpawnSwarmHost(set_, GuestPtr<TaskNode>(0u));
     Frame();  // the frame starts and spawns the cloud
     Frame();  // the cloud starts and gets no memory

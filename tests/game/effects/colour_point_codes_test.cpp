@@ -109,13 +109,13 @@ TEST_F(ColourPointTest, CodesBelow256ChangeTheBase) {
         Float4 expected;
     } cases[] = {
         {0, false, false, {0.0f, 1.0f, 1.0f, 1.0f}},
-        {96, true, false, {0.5f, 0.5f, 0.6f, 0.7f}},  // 96 hue steps of 1/192
+        {96, true, false, {0.5f, 0.5f, 0.6f, 0.7f}},    // 96 hue steps of 1/192
         {192, false, false, {0.0f, 0.0f, 1.0f, 1.0f}},  // white
         {193, true, false, {0.3f, 0.0f, 0.6f, 0.7f}},
         {255, false, false, {0.0f, 1.0f, 1.0f, 1.0f}},  // no owner: the base hue
         {255, true, false, {0.3f, 0.5f, 0.6f, 0.7f}},
         {255, false, true, {0.3f, 1.0f, 1.0f, 1.0f}},  // the owner's character hue
-        {200, true, true, {0.3f, 0.5f, 0.6f, 0.7f}},  // unchanged
+        {200, true, true, {0.3f, 0.5f, 0.6f, 0.7f}},   // unchanged
     };
     for (const Case& c : cases) {
         Fill(out_, -9.0f);

@@ -28,31 +28,31 @@ using guest::testing::FakeRoutine;
 constexpr float kLow = -2.0f, kHigh = 3.0f;
 
 constexpr effects_testing::ImageConstant kCompanionConstants[] = {
-    {0x82007E18, kLow},     // follow below
-    {0x82006E84, kHigh},    // follow above
-    {0x820007D8, 0.9375f},  // follow draw value, brightness ceiling
-    {0x82004124, 1.5f},     // start height of the follow matrix
-    {0x82003F4C, 0.4f},     // shade value
-    {0x82006F24, 0.3f},     // shade ceiling
-    {0x820042A8, 0.75f},    // K1
-    {0x820007DC, 0.25f},    // K2
-    {0x82007DFC, 2.0f},     // brightness limit
-    {0x82007DF8, 2.5f},     // brightness base
-    {0x82007DF0, 0.375f},   // turn step
-    {0x82007DF4, -0.0625f}, // intensity decay
-    {0x8200DED4, 0.8125f},  // intensity ceiling
-    {0x82004140, 0.625f},   // follow y
-    {0x8200094C, 0.4375f},  // fade draw value
-    {0x82003F88, 4.0f},     // fade duration
-    {0x82000950, 1.0f},     // fade starting alpha
-    {0x82006F84, 5.0f},     // fade gate bound
-    {0x82007E40, 0.5f},     // sprite size factor
-    {0x82003F84, 0.0f},     // scroll a scale
-    {0x820040D8, 0.0f},     // scroll a bias
-    {0x82000958, 0.0f},     // scroll b scale
-    {0x82007E3C, 0.0f},     // scroll b bias
-    {0x82003F60, 0.25f},    // sprite end level
-    {0x82003F8C, 0.875f},   // sprite shrink
+    {0x82007E18, kLow},      // follow below
+    {0x82006E84, kHigh},     // follow above
+    {0x820007D8, 0.9375f},   // follow draw value, brightness ceiling
+    {0x82004124, 1.5f},      // start height of the follow matrix
+    {0x82003F4C, 0.4f},      // shade value
+    {0x82006F24, 0.3f},      // shade ceiling
+    {0x820042A8, 0.75f},     // K1
+    {0x820007DC, 0.25f},     // K2
+    {0x82007DFC, 2.0f},      // brightness limit
+    {0x82007DF8, 2.5f},      // brightness base
+    {0x82007DF0, 0.375f},    // turn step
+    {0x82007DF4, -0.0625f},  // intensity decay
+    {0x8200DED4, 0.8125f},   // intensity ceiling
+    {0x82004140, 0.625f},    // follow y
+    {0x8200094C, 0.4375f},   // fade draw value
+    {0x82003F88, 4.0f},      // fade duration
+    {0x82000950, 1.0f},      // fade starting alpha
+    {0x82006F84, 5.0f},      // fade gate bound
+    {0x82007E40, 0.5f},      // sprite size factor
+    {0x82003F84, 0.0f},      // scroll a scale
+    {0x820040D8, 0.0f},      // scroll a bias
+    {0x82000958, 0.0f},      // scroll b scale
+    {0x82007E3C, 0.0f},      // scroll b bias
+    {0x82003F60, 0.25f},     // sprite end level
+    {0x82003F8C, 0.875f},    // sprite shrink
 };
 
 class CompanionEffectsTest : public effects_testing::EffectsTest {

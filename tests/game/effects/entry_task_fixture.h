@@ -65,7 +65,8 @@ protected:
         d.listTable = Alloc(16);
         for (int i = 0; i < 6; ++i) d.formats[i] = PlaceString("<format " + std::to_string(i + 1) + ">");
         d.characterFormat = PlaceString("%c");
-        d.backspaceFormat = PlaceString("<bs>"), d.spaceFormat = PlaceString("<sp>"), d.endFormat = PlaceString("<end>");
+        d.backspaceFormat = PlaceString("<bs>"), d.spaceFormat = PlaceString("<sp>"),
+        d.endFormat = PlaceString("<end>");
         d.stringFormat = PlaceString("%s");
     }
 

@@ -161,7 +161,7 @@ TEST_F(FightFrameTest, StartSpawnsTheCloudWithTheSetSizeOrTheDefault) {
         bool set, header;
         float headerSize, expected;
     } cases[] = {
-        {true, true, 1.25f, 1.25f}, {true, true, 0.0f, 0.75f}, {true, true, -2.0f, 0.75f},
+        {true, true, 1.25f, 1.25f}, {true, true, 0.0f, 0.75f},   {true, true, -2.0f, 0.75f},
         {true, false, 0.0f, 0.75f}, {false, false, 0.0f, 0.75f},
     };
     for (const auto& c : cases) {
@@ -189,8 +189,7 @@ TEST_F(FightFrameTest, WithoutANodeNoCloudIsMadeAndTheFrameKeepsRunning) {
     Place(0, -1.0f, 0.0f, 0.0f);
     Place(1, 1.0f, 0.0f, 0.0f);
     SpawnSwarmHost(BuildPointSet(2), GuestPtr<TaskNode>(0u));
-    while (framework::SpawnTask(GuestPtr<TaskNode>(0u), 0, 0, 0, 0, 0, 0)) {
-    }
+    while (framework::SpawnTask(GuestPtr<TaskNode>(0u), 0, 0, 0, 0, 0, 0)) {}
     Frame();
     EXPECT_TRUE(WithDescriptor(kCloudDescriptor).empty());
     const auto frames = WithDescriptor(kFightFrameDescriptor);

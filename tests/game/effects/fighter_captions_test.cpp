@@ -44,8 +44,8 @@ constexpr effects_testing::ImageConstant kCaptionConstants[] = {
     {0x82000950, 0.1f},      // band red and green
     {0x82003FB4, 0.2f},      // band blue
     {0x820040E8, kBandAlphaFactor},
-    {0x820042F0, 0.875f},    // text blue
-    {0x82008A18, 3.0f},      // text drop
+    {0x820042F0, 0.875f},  // text blue
+    {0x82008A18, 3.0f},    // text drop
 };
 
 class FighterCaptionTest : public effects_testing::EffectsTest {
@@ -189,10 +189,11 @@ TEST_F(FighterCaptionTest, ShortCaptionsHoldOnceAndFadeOutAtOnce) {
         std::vector<float> alphas;
     };
     const Case cases[] = {
-        {12, {0, 1 * kFadeIn, 2 * kFadeIn, 3 * kFadeIn, 4 * kFadeIn, 5 * kFadeIn, 6 * kFadeIn, 7 * kFadeIn,
-              8 * kFadeIn, 1.0f, 2 * kFadeOut, 1 * kFadeOut}},
-        {9, {0, 1 * kFadeIn, 2 * kFadeIn, 3 * kFadeIn, 4 * kFadeIn, 5 * kFadeIn, 6 * kFadeIn, 7 * kFadeIn,
-             8 * kFadeIn}},
+        {12,
+         {0, 1 * kFadeIn, 2 * kFadeIn, 3 * kFadeIn, 4 * kFadeIn, 5 * kFadeIn, 6 * kFadeIn, 7 * kFadeIn, 8 * kFadeIn,
+          1.0f, 2 * kFadeOut, 1 * kFadeOut}},
+        {9,
+         {0, 1 * kFadeIn, 2 * kFadeIn, 3 * kFadeIn, 4 * kFadeIn, 5 * kFadeIn, 6 * kFadeIn, 7 * kFadeIn, 8 * kFadeIn}},
         {3, {0, 1 * kFadeIn, 2 * kFadeIn}},
         {0, {}},
     };

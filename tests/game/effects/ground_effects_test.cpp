@@ -341,8 +341,8 @@ TEST_F(TipContactTest, TipComesFromTheSelectorsOffsetAndIsAlwaysRemembered) {
         uint32_t entry;
         uint8_t flag;
     };
-    for (const Case c : {Case{3, 3, 0}, Case{31, 31, 0}, Case{32, 32, 0}, Case{200, 32, 0}, Case{-1, 32, 0},
-                         Case{-32768, 32, 1}}) {
+    for (const Case c :
+         {Case{3, 3, 0}, Case{31, 31, 0}, Case{32, 32, 0}, Case{200, 32, 0}, Case{-1, 32, 0}, Case{-32768, 32, 1}}) {
         fighter_->colourA = c.selector;
         fighter_->byteVariables[27] = c.flag;
         EmitFighterGroundEffect(fighter_.Address());
@@ -384,8 +384,8 @@ TEST_F(TipContactTest, FacesThatDoNotCount) {
         size_t sounds;
     };
     const Case cases[] = {
-        {"kind 12", 11, 1, 12, 0}, {"kind 14", 12, 1, 14, 0}, {"kind 15", 17, 1, 15, 0},
-        {"face 0", 18, 0, 3, 0},   {"face count", 11, 4, 3, 0}, {"selector 13 is not tested", 13, 1, 3, 0},
+        {"kind 12", 11, 1, 12, 0},      {"kind 14", 12, 1, 14, 0},   {"kind 15", 17, 1, 15, 0},
+        {"face 0", 18, 0, 3, 0},        {"face count", 11, 4, 3, 0}, {"selector 13 is not tested", 13, 1, 3, 0},
         {"kind 4 counts", 18, 3, 4, 1},
     };
     for (const Case& c : cases) {

@@ -193,8 +193,9 @@ TEST_F(KeyboardPanelTest, TheKeyUnderTheCursorIsEnlargedAndTintedAndLetGoWhenThe
         int sprite;
         float sx, sy;
     };
-    for (const HighlightCase& c : {HighlightCase{13, 0, 15, 1.25f, 1.25f}, HighlightCase{13, 2, 15, 1.0f, 1.0f},
-                                   HighlightCase{44, 0, 45, 1.125f, 1.25f}, HighlightCase{46, 0, 47, 1.125f, 1.0625f}}) {
+    for (const HighlightCase& c :
+         {HighlightCase{13, 0, 15, 1.25f, 1.25f}, HighlightCase{13, 2, 15, 1.0f, 1.0f},
+          HighlightCase{44, 0, 45, 1.125f, 1.25f}, HighlightCase{46, 0, 47, 1.125f, 1.0625f}}) {
         Run(p, c.key, c.key, c.press, 0);
         GuestPtr<ScreenSprite> s = S(p, c.sprite);
         EXPECT_FLOAT_EQ(s->entry.scaleX, c.sx) << c.key;
@@ -241,10 +242,10 @@ TEST_F(KeyboardPanelTest, CursorBlinksOverSixtyFourFramesAndSixteenDuringAPress)
     struct BlinkCase {
         float press, timer, alpha;
     };
-    for (const BlinkCase& c : {BlinkCase{0, 0, 0}, BlinkCase{0, 8, 0.25f}, BlinkCase{0, 16, 0.5f},
-                               BlinkCase{0, 24, 0.75f}, BlinkCase{0, 32, 1.0f}, BlinkCase{0, 48, 0.5f},
-                               BlinkCase{0, 64 + 8, 0.25f}, BlinkCase{0, 8.9f, 0.25f}, BlinkCase{3, 4, 0.5f},
-                               BlinkCase{3, 8, 1.0f}, BlinkCase{3, 12, 0.5f}, BlinkCase{0, 1e10f, 1.0f / 32 * 1}}) {
+    for (const BlinkCase& c :
+         {BlinkCase{0, 0, 0}, BlinkCase{0, 8, 0.25f}, BlinkCase{0, 16, 0.5f}, BlinkCase{0, 24, 0.75f},
+          BlinkCase{0, 32, 1.0f}, BlinkCase{0, 48, 0.5f}, BlinkCase{0, 64 + 8, 0.25f}, BlinkCase{0, 8.9f, 0.25f},
+          BlinkCase{3, 4, 0.5f}, BlinkCase{3, 8, 1.0f}, BlinkCase{3, 12, 0.5f}, BlinkCase{0, 1e10f, 1.0f / 32 * 1}}) {
         Run(p, 5, 5, c.press, c.timer);
         EXPECT_FLOAT_EQ(S(p, 49)->entry.colour.w, c.alpha) << c.press << " " << c.timer;
     }

@@ -846,8 +846,7 @@ TEST_F(RibbonTest, LiveParticlesDrawRibbonsFromTheNextFrameOn) {
     SpawnedView v = Object(12, 4);
     ASSERT_EQ(GuestPtr<TaskNode>(v.node + 0)->wordB, GUEST_ADDRESS_OF(UpdateParticleSystem));
     GuestPtr<MatrixRenderer> r(v.renderer);
-    EXPECT_EQ(GuestPtr<TaskNode>(r.Address() - framework::kTaskWorkOffset)->wordB,
-              GUEST_ADDRESS_OF(RunRendererType12));
+    EXPECT_EQ(GuestPtr<TaskNode>(r.Address() - framework::kTaskWorkOffset)->wordB, GUEST_ADDRESS_OF(RunRendererType12));
     std::vector<GuestPtr<Particle>> ps;
     for (int i = 0; i < 3; ++i) {
         GuestPtr<Particle> p = Take(v, Float4{0, 0, 0, 1});

@@ -105,7 +105,9 @@ protected:
     }
 
     static framework::native::Vec4 Vec(float x, float y, float z, float w = 1.0f) { return {x, y, z, w}; }
-    static framework::native::Vec4 Get(GuestAddress a) { return framework::native::Load(*GuestPtr<framework::Float4>(a)); }
+    static framework::native::Vec4 Get(GuestAddress a) {
+        return framework::native::Load(*GuestPtr<framework::Float4>(a));
+    }
     static void Put(GuestAddress a, const framework::native::Vec4& v) {
         framework::native::Store(*GuestPtr<framework::Float4>(a), v);
     }
@@ -124,7 +126,8 @@ protected:
         const GuestAddress h = Load32(set);
         StoreFloat(h + 4, e0), StoreFloat(h + 8, e1);
         StoreFloat(h + 16, sx), StoreFloat(h + 16 + 20, sy), StoreFloat(h + 16 + 40, sz), StoreFloat(h + 16 + 60, 1.0f);
-        StoreFloat(h + kSetTranslationX, tx), StoreFloat(h + kSetTranslationY, ty), StoreFloat(h + kSetTranslationZ, tz);
+        StoreFloat(h + kSetTranslationX, tx), StoreFloat(h + kSetTranslationY, ty),
+            StoreFloat(h + kSetTranslationZ, tz);
         return set;
     }
     // Entry i's two vectors.

@@ -93,8 +93,10 @@ protected:
                         // The state without its two gaps, which nothing reads.
                         const GuestAddress st = e->puffStates + sizeof(PuffState) * k;
                         add(st, offsetof(PuffState, pad_06));
-                        add(st + offsetof(PuffState, puffMirror), offsetof(PuffState, pad_14) - offsetof(PuffState, puffMirror));
-                        add(st + offsetof(PuffState, puffVelocity), sizeof(PuffState) - offsetof(PuffState, puffVelocity));
+                        add(st + offsetof(PuffState, puffMirror),
+                            offsetof(PuffState, pad_14) - offsetof(PuffState, puffMirror));
+                        add(st + offsetof(PuffState, puffVelocity),
+                            sizeof(PuffState) - offsetof(PuffState, puffVelocity));
                     }
             } else if (d == kSprayEmitterDescriptor) {
                 GuestPtr<SprayEmitterNode> s(n.Address());

@@ -116,7 +116,8 @@ TEST_F(ParticleArrayTaskTest, TheZoneLiesBetweenTheFightersAndItsBoundaryIsOutsi
     for (float side : {1.0f, -1.0f}) {
         PlaceFighters(Vec(-4 * side, 0, 10), Vec(4 * side, 0, 10));
         UpdateAttractorZone(master);
-        const framework::native::Mat44 m = framework::native::Load(GuestPtr<ParticleMasterNode>(master.Address())->zone);
+        const framework::native::Mat44 m =
+            framework::native::Load(GuestPtr<ParticleMasterNode>(master.Address())->zone);
         EXPECT_NEAR(m.m[0][2] * 4.0f, side, 1e-5f) << "x maps onto z: a quarter turn";
         EXPECT_NEAR(m.m[0][0], 0.0f, 1e-6f);
         EXPECT_EQ(inside(3.0f * side, 10.0f), 1);
@@ -247,11 +248,11 @@ TEST_F(ParticleMotionTest, TheBandedModePicksBandsAndABandValueOfZeroKills) {
         float x, z;
         bool dies;
     } cases[] = {
-        {5.0f, -20.0f, false},   // band 0, right of the path: the plane's distance is positive
-        {-5.0f, -20.0f, true},   // band 0, left: negative, the particle dies
-        {5.0f, -2.0f, false},    // band 1
-        {5.0f, 2.0f, false},     // band 2
-        {40.0f, 40.0f, false},   // band 3
+        {5.0f, -20.0f, false},  // band 0, right of the path: the plane's distance is positive
+        {-5.0f, -20.0f, true},  // band 0, left: negative, the particle dies
+        {5.0f, -2.0f, false},   // band 1
+        {5.0f, 2.0f, false},    // band 2
+        {40.0f, 40.0f, false},  // band 3
     };
     for (const Case& c : cases) {
         GuestPtr<ParticleMotion> m = Revive(array_, Vec(c.x, 0, c.z));

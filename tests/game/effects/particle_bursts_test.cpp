@@ -119,7 +119,6 @@ protected:
         return GuestPtr<ParticleVelocity>(t->velocities + 16 * i);
     }
     void Freeze(bool on) { Store32(0x825A0224, on ? 1u : 0u); }
-
 };
 
 // ---- the spawner ---------------------------------------------------------------------------
@@ -170,8 +169,8 @@ TEST_F(ParticleBurstTest, ABurstWithOnlyOneArrayStaysUnreadyAndEndsOnItsFirstUpd
     // Leave room for the particle array (8 units) but not the velocities.
     const uint32_t total = GuestPtr<fight::BlockPool>(pool_)->groupCount * 32;
     std::vector<GuestAddress> hold(total);
-    for (uint32_t i = 0; i + 8 < total; ++i) fight::PoolAlloc(GuestPtr<fight::BlockPool>(pool_), kPoolUnit,
-                                                                GuestPtr<be<uint32_t>>(Alloc(4)));
+    for (uint32_t i = 0; i + 8 < total; ++i)
+        fight::PoolAlloc(GuestPtr<fight::BlockPool>(pool_), kPoolUnit, GuestPtr<be<uint32_t>>(Alloc(4)));
     SpawnParticleBurst(Point(0, 0, 0), 2, 25, 1.0f, 6, 1.0f);
     auto b = Bursts();
     ASSERT_EQ(b.size(), 1u);
@@ -266,8 +265,8 @@ TEST_F(ParticleBurstTest, UpdateEdgeCases) {
 // range and at both ends of the integer range).
 TEST_F(ParticleBurstTest, PlainBurstsStepAlikeThroughHostViewsAndAddressByAddress) {
     constexpr uint32_t kCount = 12;
-    const float clocks[kCount] = {0.0f,           3.5f,          -3.0f,  -0.5f,  std::nanf(""), 3.0e9f,
-                                  -3.0e9f,        -2147483648.0f, 2147483520.0f, 7.0f, 1e-40f, -1.0f};
+    const float clocks[kCount] = {0.0f,    3.5f,           -3.0f,         -0.5f, std::nanf(""), 3.0e9f,
+                                  -3.0e9f, -2147483648.0f, 2147483520.0f, 7.0f,  1e-40f,        -1.0f};
     auto bytes = [](GuestAddress a, uint32_t n) {
         std::vector<uint8_t> out(n);
         for (uint32_t i = 0; i < n; ++i) out[i] = Load8(a + i);

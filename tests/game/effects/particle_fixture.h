@@ -97,7 +97,8 @@ protected:
 
     // A top-level task with the descriptor (0: the empty one).
     GuestPtr<framework::TaskNode> SpawnTaskWith(GuestAddress descriptor) {
-        GuestPtr<framework::TaskNode> node = framework::SpawnTask(GuestPtr<framework::TaskNode>(0u), 0x0300, 0, 0, 0, 0, 0);
+        GuestPtr<framework::TaskNode> node =
+            framework::SpawnTask(GuestPtr<framework::TaskNode>(0u), 0x0300, 0, 0, 0, 0, 0);
         node->descriptor = GuestPtr<framework::TaskDescriptor>(descriptor != 0 ? descriptor : emptyDescriptor_);
         return node;
     }

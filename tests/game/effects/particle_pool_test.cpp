@@ -157,8 +157,8 @@ TEST_F(ParticlePoolTest, TheCharacterGateSkipsItsRows) {
         int16_t character, variant;
         bool emits;
     } cases[] = {
-        {5, 1, false},  {5, 0, true},   {5, -1, true},  {15, 1, false}, {15, 0, true}, {17, 0, false},
-        {17, 1, true},  {18, 1, true},  {18, 0, false}, {18, 2, false}, {25, 1, false}, {25, 2, true},
+        {5, 1, false},  {5, 0, true},   {5, -1, true},  {15, 1, false},  {15, 0, true},  {17, 0, false},
+        {17, 1, true},  {18, 1, true},  {18, 0, false}, {18, 2, false},  {25, 1, false}, {25, 2, true},
         {19, 0, false}, {20, 5, false}, {24, 1, false}, {32, -3, false}, {1, 1, true},
     };
     for (const Case& c : cases) {

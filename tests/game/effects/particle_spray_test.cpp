@@ -90,8 +90,8 @@ protected:
         return out;
     }
     GuestPtr<TaskNode> OneSpray(int32_t count, uint32_t preset = 0, int32_t style = 0) {
-        SpawnParticleSpray(GuestPtr<Float4>(Vec(1.0f, 2.0f, 3.0f, 1.0f)), {}, GuestPtr<Float4>(Vec(1, 1, 1, 1)),
-                           count, static_cast<int32_t>(preset), style);
+        SpawnParticleSpray(GuestPtr<Float4>(Vec(1.0f, 2.0f, 3.0f, 1.0f)), {}, GuestPtr<Float4>(Vec(1, 1, 1, 1)), count,
+                           static_cast<int32_t>(preset), style);
         std::vector<GuestPtr<TaskNode>> s = Sprays();
         return s.empty() ? GuestPtr<TaskNode>() : s.back();
     }
@@ -101,7 +101,7 @@ protected:
     GuestAddress templ_ = 0, modifier_ = 0, block_ = 0, presets_ = 0, styles_ = 0, aim_ = 0;
 };
 
-using FactoryCall = std::tuple<int32_t, int32_t, int32_t>;               // type, count, colour
+using FactoryCall = std::tuple<int32_t, int32_t, int32_t>;                // type, count, colour
 using SprayCall = std::tuple<bool, uint32_t, int32_t, int32_t, int32_t>;  // aimed, colour entry, count, preset, style
 
 TEST_F(SprayTest, EachKindRunsItsRecipe) {
@@ -118,8 +118,9 @@ TEST_F(SprayTest, EachKindRunsItsRecipe) {
         {3, {{10, 3, -1}, {4, 12, -1}}, {}},
         {4, {{1, 4, -1}}, {{true, 0, 16, 1, 2}}},
         {5, {}, {{false, 1, 8, 4, 8}}},
-        {6, {}, {{false, 0, 1, 5, 5}, {true, 0, 16, 3, 2}, {true, 2, 16, 7, 10}, {true, 2, 16, 7, 11},
-                 {true, 2, 16, 7, 12}}},
+        {6,
+         {},
+         {{false, 0, 1, 5, 5}, {true, 0, 16, 3, 2}, {true, 2, 16, 7, 10}, {true, 2, 16, 7, 11}, {true, 2, 16, 7, 12}}},
         {7, {}, {{false, 0, 1, 8, 5}, {true, 0, 24, 3, 2}}},
         {8, {}, {{false, 0, 1, 9, 14}}},
         {9, {{21, 1, -1}, {19, 1, 21}, {2, 6, -1}}, {}},
@@ -161,7 +162,9 @@ TEST_F(SprayTest, TheSprayTakesItsPresetAndStyle) {
         int32_t style;
         uint32_t record;
     };
-    const Case cases[] = {{true, true, 5, 5}, {false, false, 7, 7}, {true, false, static_cast<int32_t>(0xF0000009), 9},
+    const Case cases[] = {{true, true, 5, 5},
+                          {false, false, 7, 7},
+                          {true, false, static_cast<int32_t>(0xF0000009), 9},
                           {false, true, 0x30000003, 3}};
     for (const Case& c : cases) {
         const GuestAddress o = Vec(1, 2, 3, 4), a = Vec(5, 6, 7, 8);
@@ -292,8 +295,8 @@ TEST_F(SprayTest, DecayFollowsTheTimeStepAndADampingOfZeroTakesItsLimit) {
     struct Case {
         float damping, t, decay;
     };
-    const Case cases[] = {{0.8f, 1.0f, 0.8f},         {0.8f, 2.0f, 0.8f * 0.8f}, {0.8f, 1.5f, 0.5f * (0.8f + 0.64f)},
-                          {0.0f, 0.25f, 0.75f},       {0.0f, 1.0f, 0.0f},       {0.0f, 2.5f, 0.0f}};
+    const Case cases[] = {{0.8f, 1.0f, 0.8f},   {0.8f, 2.0f, 0.8f * 0.8f}, {0.8f, 1.5f, 0.5f * (0.8f + 0.64f)},
+                          {0.0f, 0.25f, 0.75f}, {0.0f, 1.0f, 0.0f},        {0.0f, 2.5f, 0.0f}};
     for (const Case& c : cases) {
         StoreFloat(modifier_ + 12, c.damping);
         fight::ObjectControl()->timeScale = c.t;

@@ -28,10 +28,10 @@ TEST_F(SpriteAnimTest, InitFloorsTheRateAndStoresAPeriodOfAtLeastOne) {
         float rate;
         uint16_t period;
     } cases[] = {
-        {2.0f, 60},         // 120 / 2
-        {0.1f, 240},        // below the floor 0.5: 120 / 0.5
-        {1.0e9f, 1},        // the quotient truncates to 0
-        {NAN, 1},           // NaN: low half of 0x80000000
+        {2.0f, 60},   // 120 / 2
+        {0.1f, 240},  // below the floor 0.5: 120 / 0.5
+        {1.0e9f, 1},  // the quotient truncates to 0
+        {NAN, 1},     // NaN: low half of 0x80000000
     };
     for (const Case& c : cases) {
         GuestPtr<SpriteAnim> a(Alloc(8));
@@ -285,8 +285,7 @@ TEST_F(FlakeGlowTest, AGlowEndsInRunRampEndTimesFps) {
     GuestPtr<TaskNode> node = framework::SpawnTask(GuestPtr<TaskNode>(0u), 0x0303, 0, 0, 0, 0, 0);
     GuestAddress level = Alloc(4);
     StoreFloat(level, 0.5f);
-    InitTimedSpriteTask(node, GuestPtr<RenderSet>(set_), GuestPtr<Float4>(PlaceFloat4(1, 2, 3, 1)), 4.0f, 6.0f,
-                        level);
+    InitTimedSpriteTask(node, GuestPtr<RenderSet>(set_), GuestPtr<Float4>(PlaceFloat4(1, 2, 3, 1)), 4.0f, 6.0f, level);
     GuestPtr<GlowNode> g(node.Address());
     EXPECT_EQ(node->hookEnabled, 1);
     EXPECT_EQ(g->sprite.sizes[0], 2.0f);

@@ -47,8 +47,8 @@ protected:
                          GUEST_ADDRESS_OF(EndStripManagerTask), 0);
         PlaceDescriptor4(kQuadStripDescriptor, GUEST_ADDRESS_OF(StartQuadStripTask),
                          GUEST_ADDRESS_OF(UpdateFlashEmitterTask), GUEST_ADDRESS_OF(EndFreeEntryBlock), 0);
-        PlaceDescriptor4(kStripHostDescriptor, 0, GUEST_ADDRESS_OF(UpdatePulseTimer), GUEST_ADDRESS_OF(EndStripHostTask),
-                         0);
+        PlaceDescriptor4(kStripHostDescriptor, 0, GUEST_ADDRESS_OF(UpdatePulseTimer),
+                         GUEST_ADDRESS_OF(EndStripHostTask), 0);
         PlaceDescriptor4(kBoltDescriptor, GUEST_ADDRESS_OF(StartBoltTask), GUEST_ADDRESS_OF(UpdateBoltTask),
                          GUEST_ADDRESS_OF(EndFreeSizedBlock), GUEST_ADDRESS_OF(UpdateArcFade));
         PlaceDescriptor4(d.billboardQuadDescriptor, GUEST_ADDRESS_OF(StartStripQuadTask),
@@ -60,7 +60,9 @@ protected:
         root_ = SpawnTaskWith(0);
     }
 
-    GuestPtr<StripManagerTaskNode> Manager() { return GuestPtr<StripManagerTaskNode>(Load32(kStripManagerNodeAddress)); }
+    GuestPtr<StripManagerTaskNode> Manager() {
+        return GuestPtr<StripManagerTaskNode>(Load32(kStripManagerNodeAddress));
+    }
 
     // A strip spawned and started directly.
     GuestPtr<QuadStripNode> StartedStrip(GuestAddress set) {
@@ -269,11 +271,11 @@ TEST_F(BoltTest, SetUpDefaultsAndBlockSizing) {
         uint32_t capacity;
         bool block;
     } cases[] = {
-        {10.0f, 1.0f, 10, true},       // d / spacing x 1.0
-        {2.5f, 1.0f, 2, false},        // below three points
-        {10.0f, 1.0e-30f, 0, false},   // huge count: size past 32 bits
-        {10.0f, -1.0f, 0, false},      // negative spacing: a wrapped count
-        {10.0f, 0.02f, 500, false},    // 72,000 bytes: more than the pool hands out at once
+        {10.0f, 1.0f, 10, true},      // d / spacing x 1.0
+        {2.5f, 1.0f, 2, false},       // below three points
+        {10.0f, 1.0e-30f, 0, false},  // huge count: size past 32 bits
+        {10.0f, -1.0f, 0, false},     // negative spacing: a wrapped count
+        {10.0f, 0.02f, 500, false},   // 72,000 bytes: more than the pool hands out at once
     };
     for (const Case& c : cases) {
         GuestPtr<BoltNode> b = Bolt(strip, P(0, 0, -5), P(c.length, 0, -5), c.spacing);
@@ -512,7 +514,7 @@ TEST_F(StripTest, TheManagersCounterAndTargetsWrapInThirtyTwoBits) {
         int32_t state, counter, target;
         int32_t nextTarget, nextCounter;
     } cases[] = {
-        {10, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MIN},       // the counter wraps
+        {10, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MIN},               // the counter wraps
         {7, INT32_MAX, INT32_MIN + 5, INT32_MIN + 59 - 30, INT32_MIN},  // target - counter, counter + r wrap
         {5, INT32_MIN, 0, INT32_MIN + 60, INT32_MIN + 1},               // 4r - counter wraps
     };
@@ -529,8 +531,8 @@ TEST_F(StripTest, TheManagersCounterAndTargetsWrapInThirtyTwoBits) {
 
 TEST_F(StripTest, AFlashCycleEndsTheStripsChildrenAndReturnsEveryBoltBlock) {
     GuestAddress set = BuildPointSet(4);
-    StoreFloat(Load32(set) + 4, 1.0f);   // bolt spacing
-    StoreFloat(Load32(set) + 8, 0.5f);   // budget and density
+    StoreFloat(Load32(set) + 4, 1.0f);                 // bolt spacing
+    StoreFloat(Load32(set) + 8, 0.5f);                 // budget and density
     StoreFloat(Load32(set) + kSetTranslationX, 1.0f);  // mode 1: glow and fans
     for (int i = 0; i < 4; ++i) StoreFloat(Load32(set + 8) + 32 * i + 8, -20.0f);
     SpawnQuadStripEffect(GuestPtr<RenderSet>(set), root_);
@@ -580,7 +582,6 @@ GUEST_ROUTINE(CountSceneGuestAllocation);
 namespace {
 
 using namespace strip_scene_testing;
-
 
 // Eight strips that the manager fires at random (mode 1: glows and fans) and
 // twenty drip emitters whose drops land as splashes.

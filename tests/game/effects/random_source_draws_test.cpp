@@ -15,7 +15,7 @@ using namespace guest;
 using namespace game::effects;
 using game::framework::Float4;
 
-constexpr GuestAddress kRawSlot = 0x82300100;    // a source's slot 3
+constexpr GuestAddress kRawSlot = 0x82300100;     // a source's slot 3
 constexpr GuestAddress kScaledSlot = 0x82300110;  // slot 4
 constexpr GuestAddress kUnitSlot = 0x82300120;    // slot 5
 
@@ -34,8 +34,8 @@ TEST_F(RandomSourceDrawTest, ScaledDrawRoundsTheRawValueThenScales) {
     } cases[] = {{0, 3.0f}, {0x80000000u, 2.0f}, {0xFFFFFFFFu, 1.0f}, {0x12345678u, -0.5f}};
     for (const auto& c : cases) {
         raw.Returns(c.raw);
-        float unit = static_cast<float>(static_cast<double>(static_cast<float>(static_cast<double>(c.raw))) /
-                                        4294967296.0);
+        float unit =
+            static_cast<float>(static_cast<double>(static_cast<float>(static_cast<double>(c.raw))) / 4294967296.0);
         EXPECT_EQ(RandomSourceFloatScaled(source, c.scale), unit * c.scale) << c.raw;
     }
     // 0xFFFFFFFF rounds up to 2^32: a full-scale draw gives the scale itself.
@@ -50,11 +50,9 @@ TEST_F(RandomSourceDrawTest, IntInRangeExcludesHighAndWorksOnTheUnsignedRange) {
         uint32_t raw;
         int32_t low, high, expected;
     } cases[] = {
-        {9, 0, 10, 9},
-        {10, 0, 10, 0},  // high is never drawn
-        {7, 5, 2, 12},   // (5, 2): the range is 0xFFFFFFFD
-        {0xFFFFFFFEu, 5, 2, 6},
-        {3, -10, 10, -7},
+        {9, 0, 10, 9},          {10, 0, 10, 0},  // high is never drawn
+        {7, 5, 2, 12},                           // (5, 2): the range is 0xFFFFFFFD
+        {0xFFFFFFFEu, 5, 2, 6}, {3, -10, 10, -7},
     };
     for (const auto& c : cases) {
         raw.Returns(c.raw);
@@ -107,7 +105,8 @@ TEST_F(RandomSourceDrawTest, SlotsFourAndFiveThroughBothClassTables) {
     }
     // The derived table's words 6..9 are empty.
     GuestAddress derived = NetRandomSourceClass();
-    for (uint32_t slot = 6; slot < kNetRandomSourceClassWords; ++slot) EXPECT_EQ(Load32(derived + 4 * slot), 0u) << slot;
+    for (uint32_t slot = 6; slot < kNetRandomSourceClassWords; ++slot)
+        EXPECT_EQ(Load32(derived + 4 * slot), 0u) << slot;
 }
 
 }  // namespace

@@ -157,8 +157,8 @@ protected:
         StoreFloat(sizes_, 3.0f), StoreFloat(sizes_ + 4, 4.0f);
         Put(position_, Vec(740, 360, 0));  // right of the centre
         node_ = SpawnTaskWith(0);
-        InitOrbitSpriteTask(node_, GuestPtr<RenderSet>(set_), GuestPtr<Float4>(position_),
-                            GuestPtr<be<float>>(sizes_), level_);
+        InitOrbitSpriteTask(node_, GuestPtr<RenderSet>(set_), GuestPtr<Float4>(position_), GuestPtr<be<float>>(sizes_),
+                            level_);
         o_ = GuestPtr<OrbitSpriteNode>(node_.Address());
     }
     void Update() { UpdateOrbitSpriteTask(node_); }

@@ -68,11 +68,11 @@ TEST_F(ScreenProbeTest, ScreenBoundsIncludeZeroAndExcludeTheUpperBounds) {
         uint32_t visible;
     };
     const Case cases[] = {
-        {kOffset, kOffset, 1},                         // 0, 0
-        {kOffset - 0.01f, 100, 0},                     // x below 0
+        {kOffset, kOffset, 1},      // 0, 0
+        {kOffset - 0.01f, 100, 0},  // x below 0
         {kOffset + kWidth - 0.5f, kOffset + kHeight - 0.5f, 1},
-        {kOffset + kWidth, 100, 0},                    // x at the width
-        {100, kOffset + kHeight, 0},                   // y at the height
+        {kOffset + kWidth, 100, 0},   // x at the width
+        {100, kOffset + kHeight, 0},  // y at the height
     };
     for (const Case& c : cases) {
         ScreenProbe()->visible = 0;

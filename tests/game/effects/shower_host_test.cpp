@@ -82,11 +82,10 @@ TEST_F(ShowerHostTest, WentLowLastsOneFrameAndAFighterThatStopsQualifyingKeepsIt
         uint8_t bar0;  // fighter 0's byte +209
         uint8_t low0, low1, went0, went1;
     } steps[] = {
-        {1.0f, 1.0f, 0, 0, 0, 0, 0},
-        {0.05f, 0.1f, 0, 1, 0, 1, 0},   // fighter 1 exactly at the height is not low
-        {0.05f, 0.05f, 0, 1, 1, 0, 1},  // fighter 0 stays low: no new went-low
-        {0.05f, 0.05f, 1, 0, 1, 0, 0},  // fighter 0 stops qualifying: low 0 at once
-        {0.05f, 0.05f, 0, 1, 1, 1, 0},  // qualifies again, still low: a new fall
+        {1.0f, 1.0f, 0, 0, 0, 0, 0},   {0.05f, 0.1f, 0, 1, 0, 1, 0},  // fighter 1 exactly at the height is not low
+        {0.05f, 0.05f, 0, 1, 1, 0, 1},                                // fighter 0 stays low: no new went-low
+        {0.05f, 0.05f, 1, 0, 1, 0, 0},                                // fighter 0 stops qualifying: low 0 at once
+        {0.05f, 0.05f, 0, 1, 1, 1, 0},                                // qualifies again, still low: a new fall
     };
     for (const Step& s : steps) {
         SetPointHeight(0, s.y0);
@@ -192,8 +191,7 @@ TEST_F(ShowerHostTest, StateBytesAreClearedWithoutChildrenAndASetOfZeroDoesNothi
     // No set: nothing at all.
     GuestPtr<ShowerHostTask> none = NewHost(0);
     for (auto host : {h, bare, none}) std::memset(HostPtr(host.Address() + 144), 1, 6);
-    while (framework::SpawnTask(GuestPtr<TaskNode>(0u), 0, 0, 0, 0, 0, 0)) {
-    }
+    while (framework::SpawnTask(GuestPtr<TaskNode>(0u), 0, 0, 0, 0, 0, 0)) {}
     for (auto host : {h, bare, none}) {
         StartSpriteTrio(GuestPtr<TaskNode>(host.Address()));
         EXPECT_TRUE(Children(GuestPtr<TaskNode>(host.Address())).empty());

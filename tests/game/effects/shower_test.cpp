@@ -17,14 +17,14 @@ constexpr uint32_t kGuardBytes = 256;
 class ShowerTest : public CloudTest {
 protected:
     ShowerTest() {
-        StoreFloat(0x8200EE68, 8.0f);   // thinning factor
-        StoreFloat(0x82000934, 0.5f);   // first population's share
-        StoreFloat(0x8200EE64, 3.0f);   // anchor radius
-        StoreFloat(0x8200DED4, 4.0f);   // second population's square
-        StoreFloat(0x82003FD0, 0.5f);   // its size factor
-        StoreFloat(0x82003F2C, 2.0f);   // life spread
-        StoreFloat(0x82000950, 0.5f);   // life base
-        StoreFloat(0x820007D8, 2.0f);   // brightness cap
+        StoreFloat(0x8200EE68, 8.0f);  // thinning factor
+        StoreFloat(0x82000934, 0.5f);  // first population's share
+        StoreFloat(0x8200EE64, 3.0f);  // anchor radius
+        StoreFloat(0x8200DED4, 4.0f);  // second population's square
+        StoreFloat(0x82003FD0, 0.5f);  // its size factor
+        StoreFloat(0x82003F2C, 2.0f);  // life spread
+        StoreFloat(0x82000950, 0.5f);  // life base
+        StoreFloat(0x820007D8, 2.0f);  // brightness cap
         PlaceDescriptor4(kShowerDescriptor, GUEST_ADDRESS_OF(StartShowerTask), GUEST_ADDRESS_OF(UpdateShowerTask),
                          GUEST_ADDRESS_OF(EndShowerTask), GUEST_ADDRESS_OF(FinishShowerColours));
         host_ = framework::SpawnTask(GuestPtr<TaskNode>(0u), 0, 0, 0, 0, 0, 0);
@@ -60,14 +60,14 @@ TEST_F(ShowerTest, CountsAndSplitsFollowTheModesAndStayInsideTheBlocks) {
         int32_t count, first, second, third;
         uint8_t split[3];
     } cases[] = {
-        {1, 0, 0, 0, 8.0f, 0.5f, 12, 0, 0, 12, {4, 4, 4}},        // default: all in the third
-        {15, 0, 0, 0, 8.0f, 0.5f, 48, 33, 15, 0, {0, 0, 0}},      // front-end mode 15
-        {1, 15, 5, 0, 8.0f, 0.5f, 48, 18, 18, 12, {4, 4, 4}},     // stage 15/5: 48
+        {1, 0, 0, 0, 8.0f, 0.5f, 12, 0, 0, 12, {4, 4, 4}},     // default: all in the third
+        {15, 0, 0, 0, 8.0f, 0.5f, 48, 33, 15, 0, {0, 0, 0}},   // front-end mode 15
+        {1, 15, 5, 0, 8.0f, 0.5f, 48, 18, 18, 12, {4, 4, 4}},  // stage 15/5: 48
         {1, 15, 5, 0, 8.0f, 0.125f, 48, 32, 4, 12, {4, 4, 4}},
-        {14, 0, 0, 10, -1.0f, 0.5f, 13, 1, 0, 12, {4, 4, 4}},     // attribute 1: 12 - trunc(-1) = 13
-        {14, 0, 0, 10, -100.0f, 0.5f, 48, 18, 18, 12, {4, 4, 4}}, // 112 would run past the blocks
-        {1, 15, 5, 0, 8.0f, -2.0f, 48, 48, 0, 0, {0, 0, 0}},      // first population of 108: cut to 48
-        {1, 15, 5, 0, 8.0f, 2.0f, 48, 0, 48, 0, {0, 0, 0}},       // a negative first, a second of 72
+        {14, 0, 0, 10, -1.0f, 0.5f, 13, 1, 0, 12, {4, 4, 4}},      // attribute 1: 12 - trunc(-1) = 13
+        {14, 0, 0, 10, -100.0f, 0.5f, 48, 18, 18, 12, {4, 4, 4}},  // 112 would run past the blocks
+        {1, 15, 5, 0, 8.0f, -2.0f, 48, 48, 0, 0, {0, 0, 0}},       // first population of 108: cut to 48
+        {1, 15, 5, 0, 8.0f, 2.0f, 48, 0, 48, 0, {0, 0, 0}},        // a negative first, a second of 72
     };
     for (const auto& c : cases) {
         flow::GetGameState()->gameMode = c.mode;
@@ -159,8 +159,10 @@ TEST_F(ShowerTest, TheUpdateStepsThePopulationsAndTheColoursCapAndHide) {
         float drawnAlpha, drawn;
         uint8_t visible;
     } cases[] = {
-        {0.5f, 0.5f, 1.5f, 0.5f, 1.5f, 1}, {1.5f, 0.5f, 3.0f, 1.0f, 2.0f, 1},
-        {0.005f, 0.5f, 1.0f, 0.005f, 1.0f, 0}, {0.5f, 0.005f, 1.0f, 0.5f, 1.0f, 0},
+        {0.5f, 0.5f, 1.5f, 0.5f, 1.5f, 1},
+        {1.5f, 0.5f, 3.0f, 1.0f, 2.0f, 1},
+        {0.005f, 0.5f, 1.0f, 0.005f, 1.0f, 0},
+        {0.5f, 0.005f, 1.0f, 0.5f, 1.0f, 0},
     };
     for (const auto& cs : cases) {
         GuestPtr<ParticleRecord> p = Sprite(s, 0);
@@ -175,8 +177,7 @@ TEST_F(ShowerTest, TheUpdateStepsThePopulationsAndTheColoursCapAndHide) {
 }
 
 TEST_F(ShowerTest, AMissingBlockEndsTheShowerAndTheEndReturnsWhatWasTaken) {
-    while (fight::PoolAlloc(GuestPtr<fight::BlockPool>(pool_), kPoolUnit, GuestPtr<be<uint32_t>>(Alloc(4))) != 0u) {
-    }
+    while (fight::PoolAlloc(GuestPtr<fight::BlockPool>(pool_), kPoolUnit, GuestPtr<be<uint32_t>>(Alloc(4))) != 0u) {}
     const uint32_t full = UsedUnits();
     GuestPtr<ShowerTask> s = Started();
     EXPECT_EQ(s->records, 0u);
@@ -203,23 +204,24 @@ TEST_F(ShowerTest, TheShowersBlocksStayInsideTheirGuardBands) {
     // The blocks are followed by guard bytes; a full mode-15 start writes none.
     flow::GetGameState()->gameMode = 15;
     GuestPtr<ShowerTask> s = NewShower();
-    const GuestAddress records = Alloc(kShowerBlockBytes + kGuardBytes), states = Alloc(kShowerBlockBytes + kGuardBytes);
+    const GuestAddress records = Alloc(kShowerBlockBytes + kGuardBytes),
+                       states = Alloc(kShowerBlockBytes + kGuardBytes);
     const GuestAddress anchors = Alloc(256 + kGuardBytes);
-    for (auto [at, bytes] : {std::pair{records, kShowerBlockBytes}, std::pair{states, kShowerBlockBytes},
-                             std::pair{anchors, 256u}})
+    for (auto [at, bytes] :
+         {std::pair{records, kShowerBlockBytes}, std::pair{states, kShowerBlockBytes}, std::pair{anchors, 256u}})
         std::memset(HostPtr(at + bytes), 0xA5, kGuardBytes);
     s->records = records, s->states = states, s->anchors = anchors;
     StartShowerTask(GuestPtr<TaskNode>(s.Address()));
-    for (auto [at, bytes] : {std::pair{records, kShowerBlockBytes}, std::pair{states, kShowerBlockBytes},
-                             std::pair{anchors, 256u}})
+    for (auto [at, bytes] :
+         {std::pair{records, kShowerBlockBytes}, std::pair{states, kShowerBlockBytes}, std::pair{anchors, 256u}})
         for (uint32_t i = 0; i < kGuardBytes; ++i) ASSERT_EQ(Load8(at + bytes + i), 0xA5) << i;
 }
 
 class ShowerEmitterTest : public ShowerTest {
 protected:
     ShowerEmitterTest() {
-        StoreFloat(0x82006F1C, 0.5f);   // visible from this dot product on; also the force damping
-        StoreFloat(0x82000938, 1.0f);   // the velocity takes the target at once
+        StoreFloat(0x82006F1C, 0.5f);  // visible from this dot product on; also the force damping
+        StoreFloat(0x82000938, 1.0f);  // the velocity takes the target at once
         StoreFloat(0x82008914, 0.1f);
         StoreFloat(0x82003F84, 0.1f);
         flow::GetGameState()->gameMode = 15;

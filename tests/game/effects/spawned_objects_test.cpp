@@ -617,12 +617,9 @@ TEST_F(SpawnedTest, SpritesTakeTheirParticlesValues) {
     // (the first frame), a phase past the integers the highest (its low 16
     // bits 0xFFFF wrap the cell to one before the first frame).
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-    const Case cases[] = {{0x1, 0.999f, 23, 1.7f * 0.5f},
-                          {0x1 | 0x02000000, -0.5f, 16, 0.5f},
-                          {0x1, nan, 16, 1.7f * 0.5f},
-                          {0x1, -nan, 16, 1.7f * 0.5f},
-                          {0x1, inf, 15, 1.7f * 0.5f},
-                          {0x1, 1.0e30f, 15, 1.7f * 0.5f}};
+    const Case cases[] = {{0x1, 0.999f, 23, 1.7f * 0.5f}, {0x1 | 0x02000000, -0.5f, 16, 0.5f},
+                          {0x1, nan, 16, 1.7f * 0.5f},    {0x1, -nan, 16, 1.7f * 0.5f},
+                          {0x1, inf, 15, 1.7f * 0.5f},    {0x1, 1.0e30f, 15, 1.7f * 0.5f}};
     for (const Case& c : cases) {
         block->channels[4].start = c.channel4;
         ObjectFactoryB(50, 2, 5.0f, 3, 258, 0, 0, 0, 0, c.flags, 0.5f, 0);

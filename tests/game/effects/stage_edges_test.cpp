@@ -47,9 +47,7 @@ protected:
         }
         s->centre = centre;
     }
-    float Proximity(float x, float z) {
-        return GetOpponentStageEdgeProximity(PlaceFloat4(x, 5.0f, z, 1.0f));
-    }
+    float Proximity(float x, float z) { return GetOpponentStageEdgeProximity(PlaceFloat4(x, 5.0f, z, 1.0f)); }
     GuestPtr<StageEdgeRecord> R() { return OpponentStageEdges(); }
 };
 

@@ -33,7 +33,6 @@ protected:
     GuestPtr<TaskSlotGroup> group_;
     GuestPtr<TextureResource> resource_;
     FakeRoutine<GuestAddress(GuestAddress, uint32_t)> load_{GUEST_ADDRESS_OF(fight::LoadTextureSet)};
-
 };
 
 TEST_F(TextEntryAllocationTest, SixHundredFramesOfInputAllocateNothing) {

@@ -24,9 +24,8 @@ protected:
         // Entry i of ring r: (i, r, 0, 100 r + i); ring 1 sits 10 above ring 0 in z.
         for (uint32_t r = 0; r < 3; ++r)
             for (int32_t i = 0; i < kTrailRingLength; ++i)
-                *TrailRingEntry(rings_, r, i) =
-                    Float4{static_cast<float>(i), static_cast<float>(r), r == 1 ? 10.0f : 0.0f,
-                           static_cast<float>(100 * r + i)};
+                *TrailRingEntry(rings_, r, i) = Float4{static_cast<float>(i), static_cast<float>(r),
+                                                       r == 1 ? 10.0f : 0.0f, static_cast<float>(100 * r + i)};
         out_ = GuestPtr<Float4>(Alloc(16 * 160, 16));
         for (int i = 0; i < 160; ++i) out_[i] = Float4{-9, -9, -9, -9};
     }

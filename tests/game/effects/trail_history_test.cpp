@@ -44,8 +44,7 @@ protected:
         for (GuestPtr<fight::FighterRecord> f : {f0, f1}) {
             f->itemKind = 3;
             f->colourB = 2;
-            std::memset(HostPtr(f.Address() + offsetof(fight::FighterRecord, trailSlots)), 0,
-                        sizeof(f->trailSlots));
+            std::memset(HostPtr(f.Address() + offsetof(fight::FighterRecord, trailSlots)), 0, sizeof(f->trailSlots));
         }
         f0->boneMatrices = 0x20A00000u;
         f0->previousBoneMatrices = 0x20B00000u;
@@ -174,7 +173,7 @@ TEST_F(TrailHistoryTest, AResetSlotIsLeftAloneByTheEnd) {
     ResetScriptVariables();
     EXPECT_EQ(f0->trailSlots[9].history.Address(), 0u);
     Frame();
-    EXPECT_FALSE(Ended(node));  // the reset ends no task
+    EXPECT_FALSE(Ended(node));                // the reset ends no task
     f0->trailSlots[9].history = 0x20C00000u;  // another history took the slot
     trail->command = framework::kTaskCommandEnd;
     for (int i = 0; i < 3; ++i) Frame();

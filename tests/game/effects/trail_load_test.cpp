@@ -48,9 +48,8 @@ void SampleRoutine(GuestContext& context, uint8_t*) {
 }
 
 void MotionFrameRoutine(GuestContext& context, uint8_t*) {
-    CallWithArguments<float, GuestPtr<fight::FighterRecord>>(context, [](GuestPtr<fight::FighterRecord>) {
-        return 20.0f;
-    });
+    CallWithArguments<float, GuestPtr<fight::FighterRecord>>(context,
+                                                             [](GuestPtr<fight::FighterRecord>) { return 20.0f; });
 }
 
 class TrailLoadTest : public fight::testing::ObjectTest {

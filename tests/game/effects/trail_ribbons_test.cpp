@@ -15,10 +15,10 @@
 namespace game::effects {
 namespace {
 
+using fight::ObjectControl;
 using framework::Float4;
 using framework::Matrix44;
 using framework::TaskNode;
-using fight::ObjectControl;
 
 constexpr float kU = 0.5f, kV = 0.25f;
 

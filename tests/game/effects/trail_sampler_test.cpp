@@ -25,9 +25,11 @@ TEST_F(TrailSamplerTest, OneBoneRoutinesFollowTheGivenPoints) {
     struct Case {
         GuestAddress pointA, pointB, sample, random;
     } cases[] = {
-        {a, b, GUEST_ADDRESS_OF(frontend::PointSourceOffsetPair), GUEST_ADDRESS_OF(frontend::PointSourceBetweenOffsets)},
+        {a, b, GUEST_ADDRESS_OF(frontend::PointSourceOffsetPair),
+         GUEST_ADDRESS_OF(frontend::PointSourceBetweenOffsets)},
         {a, 0, GUEST_ADDRESS_OF(frontend::PointSourceOffset), GUEST_ADDRESS_OF(frontend::PointSourceOffsetToOrigin)},
-        {0, b, GUEST_ADDRESS_OF(frontend::PositionSourceOneNode), GUEST_ADDRESS_OF(frontend::PointSourceOriginToOffset)},
+        {0, b, GUEST_ADDRESS_OF(frontend::PositionSourceOneNode),
+         GUEST_ADDRESS_OF(frontend::PointSourceOriginToOffset)},
         {0, 0, GUEST_ADDRESS_OF(frontend::PointSourceOrigin), GUEST_ADDRESS_OF(frontend::PointSourceOrigin)},
     };
     for (const Case& c : cases) {
@@ -55,7 +57,8 @@ TEST_F(TrailSamplerTest, TwoBoneRoutinesFollowTheGivenPoints) {
          GUEST_ADDRESS_OF(frontend::PointSourceOffsetToSecondOrigin)},
         {0, b, GUEST_ADDRESS_OF(frontend::PointSourceOriginAndOffset),
          GUEST_ADDRESS_OF(frontend::PositionSourceRandomTwoNodes)},
-        {0, 0, GUEST_ADDRESS_OF(frontend::PointSourceSecondOrigin), GUEST_ADDRESS_OF(frontend::PointSourceSecondOrigin)},
+        {0, 0, GUEST_ADDRESS_OF(frontend::PointSourceSecondOrigin),
+         GUEST_ADDRESS_OF(frontend::PointSourceSecondOrigin)},
     };
     for (const Case& c : cases) {
         GuestPtr<TrailSampler> s = Fresh();

@@ -52,9 +52,9 @@ TEST_F(TrailStyleTest, StatesChooseStyleAndFactors) {
         {12, kTrailFollowsState | kTrailSecondStyle, 1, 4},
         {4, kTrailFollowsState, 2, 5},
         {7, kTrailFollowsState, 4, 8},
-        {0xFFFF, kTrailFollowsState, 0, 1},                // state 0 without the special bit
-        {0x8000 | 5, kTrailFollowsState, 2, 6},            // special, but short variable 19 is not 4
-        {40, kTrailFollowsState, 0, 1},                    // past 17: state 0
+        {0xFFFF, kTrailFollowsState, 0, 1},      // state 0 without the special bit
+        {0x8000 | 5, kTrailFollowsState, 2, 6},  // special, but short variable 19 is not 4
+        {40, kTrailFollowsState, 0, 1},          // past 17: state 0
     };
     for (const Case& c : cases) {
         RefreshTrailStyle(trail_, f0, c.flags, 0, 0, 0);  // not yet: lastTrailState is 0xFFFF for 0xFFFF

@@ -126,12 +126,13 @@ TEST_F(FighterChangeTest, WithoutARequestTheStateEndsOnItsFirstFrameAndPutsTheFo
 TEST_F(FighterChangeTest, OnlyFighterOneChangesAndFighterZeroIsNeverExamined) {
     GetFighterRecord(1)->lookApplied = 1;
     std::vector<int32_t> fogDuring;
-    EXPECT_EQ(Run(&flow::SceneStateFighterChange, 1000, [&](int n) {
-                  if (n == 30) {
-                      fogDuring.push_back(static_cast<int32_t>(light_->fogEnable));
-                      GetFighterRecord(0)->lookApplied = 1;  // set late: never looked at
-                  }
-              }),
+    EXPECT_EQ(Run(&flow::SceneStateFighterChange, 1000,
+                  [&](int n) {
+                      if (n == 30) {
+                          fogDuring.push_back(static_cast<int32_t>(light_->fogEnable));
+                          GetFighterRecord(0)->lookApplied = 1;  // set late: never looked at
+                      }
+                  }),
               60);
     EXPECT_EQ(fogDuring, (std::vector<int32_t>{0}));
     EXPECT_EQ(light_->fogEnable, 1u);
@@ -161,9 +162,10 @@ TEST_F(FighterChangeTest, ASkipClearsBothRequestsAndEndsTheState) {
     GetFighterRecord(0)->lookApplied = 1;
     GetFighterRecord(1)->lookApplied = 1;
     GetFighterRecord(1)->controlKind = 0;
-    EXPECT_EQ(Run(&flow::SceneStateFighterChange, 1000, [&](int n) {
-                  if (n == 12) PressStart(1);
-              }),
+    EXPECT_EQ(Run(&flow::SceneStateFighterChange, 1000,
+                  [&](int n) {
+                      if (n == 12) PressStart(1);
+                  }),
               12);
     EXPECT_EQ(game().sceneState, 1);
     EXPECT_EQ(GetFighterRecord(0)->lookApplied, 0);
@@ -203,9 +205,9 @@ TEST_F(FighterChangeTest, TheCharacterNineteenSweepEasesTowardItsTargetAndAimsAt
     // Camera child 5 of the camera record, and its aim (slot 17).
     const GuestAddress aimSlot = 0x90FF0000;
     FakeRoutine<void(GuestAddress, float, float, float)> aim(aimSlot);
-    const GuestAddress node = PlaceObject(PlaceVtable(std::initializer_list<GuestAddress>(
-                                              {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, aimSlot})),
-                                          0x200);
+    const GuestAddress node = PlaceObject(
+        PlaceVtable(std::initializer_list<GuestAddress>({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, aimSlot})),
+        0x200);
     const GuestAddress childSlot = 0x90FF0010;
     FakeRoutine<GuestAddress(GuestAddress, int32_t)> child(childSlot);
     child.Returns(node);
@@ -450,9 +452,8 @@ TEST_F(CharacterSceneStateTest, AnEndFrameBelow120NeverReachesTheFadeStart) {
     EXPECT_EQ(fade_.callCount(), 0u) << "the count is past e - 120 from the start: no fade";
     length_ = 100;
     game().sceneState = 10;
-    EXPECT_EQ(Run(&flow::SceneStateCharacterScene, 1000, [&](int n) {
-                  flow::BlockPadRecord(0)->pressed = n == 0 ? 0x4000u : 0u;
-              }),
+    EXPECT_EQ(Run(&flow::SceneStateCharacterScene, 1000,
+                  [&](int n) { flow::BlockPadRecord(0)->pressed = n == 0 ? 0x4000u : 0u; }),
               100);
     EXPECT_EQ(fade_.callCount(), 0u) << "nor on a skip";
 }
@@ -562,7 +563,8 @@ TEST_F(PresetEntranceTest, WhileThePopUpOpensNothingOfTheFirstFrameRuns) {
     EXPECT_EQ(game().outcomeCode, 5);
 }
 
-TEST_F(PresetEntranceTest, TheOtherFightersObjectsAreRenewedInTheFirstThreeFramesOfStepTwoAndModeFourEndsInTheTransition) {
+TEST_F(PresetEntranceTest,
+       TheOtherFightersObjectsAreRenewedInTheFirstThreeFramesOfStepTwoAndModeFourEndsInTheTransition) {
     struct Case {
         int16_t mode;
         int32_t state, argument;

@@ -66,8 +66,8 @@ TEST_F(CountdownTest, TheHurryWorksAtSevenOrLessAndOnlyOnceThePadDelayRanOut) {
         int32_t delay;
         uint32_t bits;
         bool ends;
-    } cases[] = {{10, 0, 1, false}, {8, 0, 2, false}, {7, 0, 4, true}, {3, 0, 1, true},
-                 {7, 5, 1, false}, {7, 0, 8, false}};
+    } cases[] = {{10, 0, 1, false}, {8, 0, 2, false}, {7, 0, 4, true},
+                 {3, 0, 1, true},   {7, 5, 1, false}, {7, 0, 8, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "count " << c.count << " delay " << c.delay << " bits " << c.bits);
         f_->countdownCount = c.count;
@@ -176,11 +176,11 @@ TEST_F(CountdownTest, NoticeBoxTextColourSlideAndSound) {
         bool sound;
         float top;  // the text's top with the base constants at 0
     } cases[] = {
-        {0, 0, 2, 0, 0x102, 0xFFFF00FF, true, 60.0f},  {0, 3, 2, 0, 0x102, 0xFFFF00FF, false, 30.0f},
-        {0, 9, 2, 0, 0x102, 0xFFFF00FF, false, 0.0f},  {1, 0, 4, 0, 0x104, 0xFFFF00FF, false, 0.0f},
-        {2, 6, 1, 4, 0x201, 0x00FF00FF, false, 0.0f},  {2, 6, 1, 0, 0x201, 0xFFFF00FF, false, 0.0f},
-        {3, 6, 1, 4, 0x300, 0xFFFFFFFF, false, 0.0f},  {3, 6, 1, 0, 0x300, 0x00FFFFFF, false, 0.0f},
-        {4, 6, 1, 0, 0x400, 0xFFFF00FF, false, 0.0f},  {0, 6, 40, 0, 0x100, 0xFFFF00FF, false, 0.0f},
+        {0, 0, 2, 0, 0x102, 0xFFFF00FF, true, 60.0f}, {0, 3, 2, 0, 0x102, 0xFFFF00FF, false, 30.0f},
+        {0, 9, 2, 0, 0x102, 0xFFFF00FF, false, 0.0f}, {1, 0, 4, 0, 0x104, 0xFFFF00FF, false, 0.0f},
+        {2, 6, 1, 4, 0x201, 0x00FF00FF, false, 0.0f}, {2, 6, 1, 0, 0x201, 0xFFFF00FF, false, 0.0f},
+        {3, 6, 1, 4, 0x300, 0xFFFFFFFF, false, 0.0f}, {3, 6, 1, 0, 0x300, 0x00FFFFFF, false, 0.0f},
+        {4, 6, 1, 0, 0x400, 0xFFFF00FF, false, 0.0f}, {0, 6, 40, 0, 0x100, 0xFFFF00FF, false, 0.0f},
     };
     uint32_t sounds = 0;
     for (const Case& c : cases) {

@@ -62,11 +62,11 @@ protected:
     FakeRoutine<uint32_t()> flagA_{&text::GetScreenFlagByteA};
     FakeRoutine<uint32_t()> flagB_{&text::GetScreenFlagByteB};
     // The elements' own routines answer at once.
-    FakeRoutine<void(GuestPtr<TaskNode>)> a0_{&text::StartPictureGalleryGroup0},
-        a1_{&text::StartPictureGalleryGroup1}, a2_{&text::StartPictureGalleryGroup2},
-        aUpdate_{&text::UpdatePictureGallery}, aEnd_{&text::EndPictureGallery},
-        b0_{&text::StartItemGallery}, bUpdate_{&text::UpdateItemGallery}, bEnd_{&text::EndItemGallery}, e0_{&text::BeginCharacterPresentation},
-        eUpdate_{&text::RunCharacterPresentation}, eEnd_{&text::EndCharacterPresentation};
+    FakeRoutine<void(GuestPtr<TaskNode>)> a0_{&text::StartPictureGalleryGroup0}, a1_{&text::StartPictureGalleryGroup1},
+        a2_{&text::StartPictureGalleryGroup2}, aUpdate_{&text::UpdatePictureGallery}, aEnd_{&text::EndPictureGallery},
+        b0_{&text::StartItemGallery}, bUpdate_{&text::UpdateItemGallery}, bEnd_{&text::EndItemGallery},
+        e0_{&text::BeginCharacterPresentation}, eUpdate_{&text::RunCharacterPresentation},
+        eEnd_{&text::EndCharacterPresentation};
     FakeRoutine<void()> c0_{&text::BeginPresentationOne}, cUpdate_{&text::RunPresentationOne},
         cEnd_{&text::EndPresentationOne}, d0_{&text::BeginPresentationTwo}, dUpdate_{&text::RunPresentationTwo},
         dEnd_{&text::EndPresentationTwo};
@@ -87,8 +87,7 @@ TEST_F(ElementScreenTest, EachStartSpawnsItsElementWithItsMusicAndSceneKind) {
         {GUEST_ADDRESS_OF(flow::StartElementScreenA), 13, GUEST_ADDRESS_OF(text::StartPictureGalleryGroup2), true,
          true},
         {GUEST_ADDRESS_OF(flow::StartElementScreenA), 14, 0, true, true},
-        {GUEST_ADDRESS_OF(flow::StartElementScreenB), 0, GUEST_ADDRESS_OF(text::StartItemGallery), true,
-         false},
+        {GUEST_ADDRESS_OF(flow::StartElementScreenB), 0, GUEST_ADDRESS_OF(text::StartItemGallery), true, false},
         {GUEST_ADDRESS_OF(flow::StartElementScreenC), 0, GUEST_ADDRESS_OF(text::BeginPresentationOne), false, true},
         {GUEST_ADDRESS_OF(flow::StartElementScreenD), 0, GUEST_ADDRESS_OF(text::BeginPresentationTwo), false, true},
         {GUEST_ADDRESS_OF(flow::StartElementScreenE), 0, GUEST_ADDRESS_OF(text::BeginCharacterPresentation), false,

@@ -157,16 +157,17 @@ TEST_F(FlowAllocationTest, TheRoundLoopsFramesAllocateNothing) {
     }
     // The neighbours the states hand on to, answered without recording.
     std::vector<std::pair<GuestAddress, guest::GuestRoutine>> swaps;
-    for (GuestAddress at : {GUEST_ADDRESS_OF(flow::ResetRoundState), GUEST_ADDRESS_OF(fight::ClearFighterWordAndReset),
-                            GUEST_ADDRESS_OF(flow::StartComputerOpponents), GUEST_ADDRESS_OF(flow::CountMatchForPlayers),
-                            GUEST_ADDRESS_OF(camera::RunCameraCommand), GUEST_ADDRESS_OF(flow::SetSceneKindForMode),
-                            GUEST_ADDRESS_OF(flow::ClearSceneKindFields), GUEST_ADDRESS_OF(sound::SetMusicVolume),
-                            GUEST_ADDRESS_OF(sound::StopPlayerSounds), GUEST_ADDRESS_OF(fight::SetFighterOptionWords),
-                            GUEST_ADDRESS_OF(fight::ClearSpawnedObjects), GUEST_ADDRESS_OF(flow::BeginReplayRecording),
-                            GUEST_ADDRESS_OF(sound::PlayCategory3Sound), GUEST_ADDRESS_OF(fight::AddFighterCounter),
-                            GUEST_ADDRESS_OF(framework::DimReset), GUEST_ADDRESS_OF(text::ShowMatchMessage),
-                            GUEST_ADDRESS_OF(camera::ClearCameraWorkFlags), GUEST_ADDRESS_OF(sound::LoadSoundBank),
-                            GUEST_ADDRESS_OF(flow::PositionFightersForStage)})
+    for (GuestAddress at :
+         {GUEST_ADDRESS_OF(flow::ResetRoundState), GUEST_ADDRESS_OF(fight::ClearFighterWordAndReset),
+          GUEST_ADDRESS_OF(flow::StartComputerOpponents), GUEST_ADDRESS_OF(flow::CountMatchForPlayers),
+          GUEST_ADDRESS_OF(camera::RunCameraCommand), GUEST_ADDRESS_OF(flow::SetSceneKindForMode),
+          GUEST_ADDRESS_OF(flow::ClearSceneKindFields), GUEST_ADDRESS_OF(sound::SetMusicVolume),
+          GUEST_ADDRESS_OF(sound::StopPlayerSounds), GUEST_ADDRESS_OF(fight::SetFighterOptionWords),
+          GUEST_ADDRESS_OF(fight::ClearSpawnedObjects), GUEST_ADDRESS_OF(flow::BeginReplayRecording),
+          GUEST_ADDRESS_OF(sound::PlayCategory3Sound), GUEST_ADDRESS_OF(fight::AddFighterCounter),
+          GUEST_ADDRESS_OF(framework::DimReset), GUEST_ADDRESS_OF(text::ShowMatchMessage),
+          GUEST_ADDRESS_OF(camera::ClearCameraWorkFlags), GUEST_ADDRESS_OF(sound::LoadSoundBank),
+          GUEST_ADDRESS_OF(flow::PositionFightersForStage)})
         swaps.push_back({at, zuk::runtime::ReplaceRoutine(at, &AnswerZero)});
     int32_t frame = 0;
     auto loop = [&] {
@@ -225,24 +226,38 @@ TEST_F(FlowAllocationTest, SixHundredFramesOfCaptionsLessonNoticesAndTheFighterC
     }
     Store32(framework::kLightEnvironmentPointerAddress, Alloc(sizeof(framework::LightEnvironment)));
     std::vector<std::pair<GuestAddress, guest::GuestRoutine>> swaps;
-    for (GuestAddress at : {GUEST_ADDRESS_OF(text::LookupText), GUEST_ADDRESS_OF(framework::DebugPrint),
-                            GUEST_ADDRESS_OF(framework::DebugPrintAt), GUEST_ADDRESS_OF(flow::DrawNoticeBox),
-                            GUEST_ADDRESS_OF(flow::PollStartPrompt), GUEST_ADDRESS_OF(flow::SetSceneKindForMode),
-                            GUEST_ADDRESS_OF(opponent::LoadCpuPresets), GUEST_ADDRESS_OF(opponent::SetCpuLevel),
-                            GUEST_ADDRESS_OF(opponent::InitCpuController), GUEST_ADDRESS_OF(opponent::ResetCpuWorkAreas),
-                            GUEST_ADDRESS_OF(sound::PlayCategory3Sound), GUEST_ADDRESS_OF(sound::SetMusicVolume),
-                            GUEST_ADDRESS_OF(sound::RestartCategory3Sound51), GUEST_ADDRESS_OF(flow::ResetRoundState),
-                            GUEST_ADDRESS_OF(fight::ClearSpawnedObjects), GUEST_ADDRESS_OF(fight::SpawnModeObjectSet),
-                            GUEST_ADDRESS_OF(fight::SetFighterOptionWords), GUEST_ADDRESS_OF(fight::ResetFighterMotion),
-                            GUEST_ADDRESS_OF(flow::PositionFightersForStage), GUEST_ADDRESS_OF(flow::DrawFighterNameBanner),
-                            GUEST_ADDRESS_OF(camera::RunCameraCommand), GUEST_ADDRESS_OF(flow::IsCharacter19Active),
-                            GUEST_ADDRESS_OF(flow::ResetFighterTally), GUEST_ADDRESS_OF(flow::StepFighterCountdown),
-                            GUEST_ADDRESS_OF(fight::UpdateNameEntry), GUEST_ADDRESS_OF(framework::ResetDebugText)})
+    for (GuestAddress at : {GUEST_ADDRESS_OF(text::LookupText),
+                            GUEST_ADDRESS_OF(framework::DebugPrint),
+                            GUEST_ADDRESS_OF(framework::DebugPrintAt),
+                            GUEST_ADDRESS_OF(flow::DrawNoticeBox),
+                            GUEST_ADDRESS_OF(flow::PollStartPrompt),
+                            GUEST_ADDRESS_OF(flow::SetSceneKindForMode),
+                            GUEST_ADDRESS_OF(opponent::LoadCpuPresets),
+                            GUEST_ADDRESS_OF(opponent::SetCpuLevel),
+                            GUEST_ADDRESS_OF(opponent::InitCpuController),
+                            GUEST_ADDRESS_OF(opponent::ResetCpuWorkAreas),
+                            GUEST_ADDRESS_OF(sound::PlayCategory3Sound),
+                            GUEST_ADDRESS_OF(sound::SetMusicVolume),
+                            GUEST_ADDRESS_OF(sound::RestartCategory3Sound51),
+                            GUEST_ADDRESS_OF(flow::ResetRoundState),
+                            GUEST_ADDRESS_OF(fight::ClearSpawnedObjects),
+                            GUEST_ADDRESS_OF(fight::SpawnModeObjectSet),
+                            GUEST_ADDRESS_OF(fight::SetFighterOptionWords),
+                            GUEST_ADDRESS_OF(fight::ResetFighterMotion),
+                            GUEST_ADDRESS_OF(flow::PositionFightersForStage),
+                            GUEST_ADDRESS_OF(flow::DrawFighterNameBanner),
+                            GUEST_ADDRESS_OF(camera::RunCameraCommand),
+                            GUEST_ADDRESS_OF(flow::IsCharacter19Active),
+                            GUEST_ADDRESS_OF(flow::ResetFighterTally),
+                            GUEST_ADDRESS_OF(flow::StepFighterCountdown),
+                            GUEST_ADDRESS_OF(fight::UpdateNameEntry),
+                            GUEST_ADDRESS_OF(framework::ResetDebugText)})
         swaps.push_back({at, zuk::runtime::ReplaceRoutine(at, &AnswerZero)});
     // Every text is the long one.
-    swaps.push_back({GUEST_ADDRESS_OF(text::LookupText), zuk::runtime::ReplaceRoutine(
-                                                            GUEST_ADDRESS_OF(text::LookupText),
-                                                            [](guest::GuestContext& c, uint8_t*) { c.r3 = Load32(0x20000010); })});
+    swaps.push_back(
+        {GUEST_ADDRESS_OF(text::LookupText),
+         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(text::LookupText),
+                                      [](guest::GuestContext& c, uint8_t*) { c.r3 = Load32(0x20000010); })});
     Store32(0x20000010, text);
     game.sceneState = 12;
     int32_t n = -1;
@@ -277,24 +292,35 @@ TEST_F(FlowAllocationTest, TitleShowcasePictureRunAndMovieFramesAllocateNothing)
         guest::GuestRoutine previous;
     };
     std::vector<Swap> swaps;
-    for (GuestAddress at :
-         {GUEST_ADDRESS_OF(framework::DimUpdate), GUEST_ADDRESS_OF(text::LookupText),
-          GUEST_ADDRESS_OF(framework::DebugPrintAt), GUEST_ADDRESS_OF(fight::LoadTextureSet),
-          GUEST_ADDRESS_OF(progress::SpawnPictureElement), GUEST_ADDRESS_OF(progress::SpawnModeTask),
-          GUEST_ADDRESS_OF(sound::StartVoiceSequence), GUEST_ADDRESS_OF(sound::PlaySoundEffect),
-          GUEST_ADDRESS_OF(sound::PlayRandomCharacterVoice), GUEST_ADDRESS_OF(text::DrawScreenText),
-          GUEST_ADDRESS_OF(frontend::SpawnRecordsScreen), GUEST_ADDRESS_OF(frontend::IsRecordsScreenDone),
-          GUEST_ADDRESS_OF(frontend::SetRecordsBlockFlag), GUEST_ADDRESS_OF(progress::CountUnlockedContentSlots),
-          GUEST_ADDRESS_OF(fight::UpdateUserPresenceContexts), GUEST_ADDRESS_OF(flow::ConfigureMatch),
-          GUEST_ADDRESS_OF(flow::GetCharacterSceneMusicId), GUEST_ADDRESS_OF(online::SetMovieFadeOverlay),
-          GUEST_ADDRESS_OF(online::ClearFadeOverlayMode), GUEST_ADDRESS_OF(online::InitBumpArena),
-          GUEST_ADDRESS_OF(sound::SetEffectLevelClamped)})
+    for (GuestAddress at : {GUEST_ADDRESS_OF(framework::DimUpdate),
+                            GUEST_ADDRESS_OF(text::LookupText),
+                            GUEST_ADDRESS_OF(framework::DebugPrintAt),
+                            GUEST_ADDRESS_OF(fight::LoadTextureSet),
+                            GUEST_ADDRESS_OF(progress::SpawnPictureElement),
+                            GUEST_ADDRESS_OF(progress::SpawnModeTask),
+                            GUEST_ADDRESS_OF(sound::StartVoiceSequence),
+                            GUEST_ADDRESS_OF(sound::PlaySoundEffect),
+                            GUEST_ADDRESS_OF(sound::PlayRandomCharacterVoice),
+                            GUEST_ADDRESS_OF(text::DrawScreenText),
+                            GUEST_ADDRESS_OF(frontend::SpawnRecordsScreen),
+                            GUEST_ADDRESS_OF(frontend::IsRecordsScreenDone),
+                            GUEST_ADDRESS_OF(frontend::SetRecordsBlockFlag),
+                            GUEST_ADDRESS_OF(progress::CountUnlockedContentSlots),
+                            GUEST_ADDRESS_OF(fight::UpdateUserPresenceContexts),
+                            GUEST_ADDRESS_OF(flow::ConfigureMatch),
+                            GUEST_ADDRESS_OF(flow::GetCharacterSceneMusicId),
+                            GUEST_ADDRESS_OF(online::SetMovieFadeOverlay),
+                            GUEST_ADDRESS_OF(online::ClearFadeOverlayMode),
+                            GUEST_ADDRESS_OF(online::InitBumpArena),
+                            GUEST_ADDRESS_OF(sound::SetEffectLevelClamped)})
         swaps.push_back({at, zuk::runtime::ReplaceRoutine(at, &AnswerZero)});
     swaps.push_back({GUEST_ADDRESS_OF(online::SpawnMovieTask),
                      zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(online::SpawnMovieTask), &StartEndlessMovie)});
     for (GuestAddress at : {GUEST_ADDRESS_OF(progress::IsProgressReady), GUEST_ADDRESS_OF(progress::IsStageReady)})
         swaps.push_back({at, zuk::runtime::ReplaceRoutine(at, &AnswerOne)});
-    auto startMode = [&](GuestAddress start, GuestAddress update) { return SpawnModeTaskUnder(managerTask, start, update); };
+    auto startMode = [&](GuestAddress start, GuestAddress update) {
+        return SpawnModeTaskUnder(managerTask, start, update);
+    };
     // The title from its second frame (the first makes the picture) to its
     // demo frame, the showcase up to its demo, then 600 frames of a picture
     // run whose picture never finishes.

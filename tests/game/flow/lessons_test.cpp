@@ -70,10 +70,31 @@ TEST_F(LessonTest, EachLessonCountsItsConditionOncePerFrameUntilItsLimitIsPassed
         int32_t actionCode, level, frames;
     };
     const std::vector<Case> cases = {
-        {0, [&] { P()->byteVariables[34] = 1; P()->actionClass = 1; }, 25, 0, 3},
-        {0, [&] { P()->byteVariables[34] = 1; P()->attackValues[0] = 1; }, 25, 0, 3},
-        {1, [&] { P()->byteVariables[34] = 1; P()->attackValues[1] = 2; }, 8, 0, 2},
-        {2, [&] { P()->byteVariables[34] = 1; P()->actionClass = 3; P()->actionKind = 5; }, 3, 0, 2},
+        {0,
+         [&] {
+             P()->byteVariables[34] = 1;
+             P()->actionClass = 1;
+         },
+         25, 0, 3},
+        {0,
+         [&] {
+             P()->byteVariables[34] = 1;
+             P()->attackValues[0] = 1;
+         },
+         25, 0, 3},
+        {1,
+         [&] {
+             P()->byteVariables[34] = 1;
+             P()->attackValues[1] = 2;
+         },
+         8, 0, 2},
+        {2,
+         [&] {
+             P()->byteVariables[34] = 1;
+             P()->actionClass = 3;
+             P()->actionKind = 5;
+         },
+         3, 0, 2},
         {3, [&] { P()->byteVariables[15] = 1; }, 50, 5, 6},
         {4, [&] { P()->shortVariables[10] = -3; }, 9, 0, 101},
         {5, [&] { P()->byteVariables[28] = 1; }, 7, 0, 101},

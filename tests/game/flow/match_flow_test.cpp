@@ -803,7 +803,7 @@ TEST_F(NextMatchTest, ModeStepsThenTheCommonReset) {
         } else {
             // Both sides hold the stage's items with the position-0 bit.
             EXPECT_EQ(Load32(frontend::kMatchItemMasksAddress), 0x00010001u);
-            const std::vector<int> held = c.pages == 1 ? std::vector<int>{5, 2}
+            const std::vector<int> held = c.pages == 1   ? std::vector<int>{5, 2}
                                           : c.pages == 2 ? std::vector<int>{8}
                                                          : std::vector<int>{9};
             for (int s = 0; s < 2; ++s) {

@@ -46,7 +46,8 @@ protected:
         Store8(kSceneSyncFlagsAddress, 0);
         Store8(kOnlineSessionEndedAddress, 0);
         game::online::ClearRecentIds();
-        send.Invokes([this](GuestAddress, GuestAddress d, uint32_t n) { sent.emplace_back(HostPtr(d), HostPtr(d) + n); });
+        send.Invokes(
+            [this](GuestAddress, GuestAddress d, uint32_t n) { sent.emplace_back(HostPtr(d), HostPtr(d) + n); });
         GetGameState()->gameMode = 17;
     }
     GuestAddress Message(std::vector<uint8_t> bytes) {
@@ -117,13 +118,20 @@ TEST_F(OnlineHooksTest, SyncMessagesByStateTypeLengthAndValue) {
         size_t lost;
     };
     const std::vector<Case> cases = {
-        {0, {0xC2, 1}, 10, {0xC3, 1}, 0, 0},     {1, {0xC2, 0}, 10, {0xC3, 0}, 0, 0},
-        {1, {0xC2, 2}, 10, {}, 0, 0},            {2, {0xC2, 1}, 10, {}, 0, 0},
-        {0, {0xC2, 1}, 9, {}, 0, 0},             {5, {0xC4, 0, 1}, 3, {}, 0, 0},
-        {20, {0xC4, 0, 1}, 3, {0xC5, 0}, 1, 0},  {20, {0xC4, 1, 0}, 3, {0xC5, 1}, 1, 1},
-        {20, {0xC4, 0, 0xFF}, 3, {0xC5, 0}, 1, 1}, {20, {0xC4, 2, 1}, 3, {}, 0, 0},
-        {20, {0xC4, 0, 7}, 3, {}, 0, 0},         {20, {0xC4, 0, 1}, 4, {}, 0, 0},
-        {20, {0xC5, 0}, 2, {}, 2, 0},            {19, {0xC5, 0}, 2, {}, 0, 0},
+        {0, {0xC2, 1}, 10, {0xC3, 1}, 0, 0},
+        {1, {0xC2, 0}, 10, {0xC3, 0}, 0, 0},
+        {1, {0xC2, 2}, 10, {}, 0, 0},
+        {2, {0xC2, 1}, 10, {}, 0, 0},
+        {0, {0xC2, 1}, 9, {}, 0, 0},
+        {5, {0xC4, 0, 1}, 3, {}, 0, 0},
+        {20, {0xC4, 0, 1}, 3, {0xC5, 0}, 1, 0},
+        {20, {0xC4, 1, 0}, 3, {0xC5, 1}, 1, 1},
+        {20, {0xC4, 0, 0xFF}, 3, {0xC5, 0}, 1, 1},
+        {20, {0xC4, 2, 1}, 3, {}, 0, 0},
+        {20, {0xC4, 0, 7}, 3, {}, 0, 0},
+        {20, {0xC4, 0, 1}, 4, {}, 0, 0},
+        {20, {0xC5, 0}, 2, {}, 2, 0},
+        {19, {0xC5, 0}, 2, {}, 0, 0},
     };
     for (const Case& c : cases) {
         sent.clear();

@@ -90,9 +90,8 @@ TEST_F(RestartSequenceTest, FirstFrameCameraAndPlayerMarkByPhaseStateAndMode) {
         int32_t lastMode;
         bool camera, mark;
     } cases[] = {
-        {1, 2, 0, 1, true, true},   {1, 3, 0, 1, true, true},  {1, 16, 0, 1, true, true},
-        {1, 5, 0, 1, false, true},  {1, 2, 1, 1, false, true}, {2, 2, 0, 1, false, true},
-        {1, 2, 0, 3, true, false},  {1, 2, 0, 12, true, false},
+        {1, 2, 0, 1, true, true},  {1, 3, 0, 1, true, true},  {1, 16, 0, 1, true, true}, {1, 5, 0, 1, false, true},
+        {1, 2, 1, 1, false, true}, {2, 2, 0, 1, false, true}, {1, 2, 0, 3, true, false}, {1, 2, 0, 12, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "phase " << c.phase << " state " << c.state << " mode " << c.lastMode);
@@ -213,7 +212,9 @@ TEST_F(ReplayRecorderTest, HoldOtherModesAndAnEmptyRingRecordNothing) {
         int16_t hold;
         uint16_t mode;
         int32_t slots;
-    } cases[] = {{1, flow::kReplayRecording, 3}, {0, flow::kReplayStopped, 3}, {0, flow::kReplayOff, 3},
+    } cases[] = {{1, flow::kReplayRecording, 3},
+                 {0, flow::kReplayStopped, 3},
+                 {0, flow::kReplayOff, 3},
                  {0, flow::kReplayRecording, 0}};
     for (const Case& c : cases) {
         game().sceneHold = c.hold;

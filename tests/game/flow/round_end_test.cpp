@@ -223,8 +223,7 @@ TEST_F(RoundEndTest, EachModesOutcomeWhenTheMatchIsWon) {
             EXPECT_EQ(game().fighterE0, F(1 - c.lost).Address());
             EXPECT_EQ(game().playerSideCopy, 1 - c.lost);
         }
-        const bool achieves = c.outcome == 3 || c.outcome == 5 || c.outcome == 10 || c.outcome == 11 ||
-                              c.outcome == 17;
+        const bool achieves = c.outcome == 3 || c.outcome == 5 || c.outcome == 10 || c.outcome == 11 || c.outcome == 17;
         ASSERT_EQ(tried_.size(), achieves ? 4u : 0u);
         if (achieves) {
             EXPECT_EQ(tried_[0].id, 25);
@@ -308,10 +307,10 @@ TEST_F(RoundEndTest, ModeThirteenBooksStatisticsAndClampsItsLevel) {
         int32_t level, expectLevel;
         int16_t wins, draws, losses;
     } cases[] = {
-        {0, 1, 3, 3, 1, 0, 0},   // the player (fighter 0) won: the level stays at 3
-        {1, 0, 0, 0, 0, 0, 1},   // lost: the level stays at 0
+        {0, 1, 3, 3, 1, 0, 0},  // the player (fighter 0) won: the level stays at 3
+        {1, 0, 0, 0, 0, 0, 1},  // lost: the level stays at 0
         {0, 1, 1, 2, 1, 0, 0},
-        {1, 1, 2, 2, 0, 1, 0},   // a drawn round
+        {1, 1, 2, 2, 0, 1, 0},  // a drawn round
     };
     for (const Case& c : cases) {
         game().roundResult = 0;

@@ -195,9 +195,9 @@ TEST_F(MatchPhaseTest, TheFirstStateByModeAndAttractFlag) {
         int32_t state;
         bool prepared, music;
     } cases[] = {
-        {"mode 7", 7, 0, 0, 1, true, true},     {"mode 9", 9, 0, 0, 22, false, false},
+        {"mode 7", 7, 0, 0, 1, true, true},      {"mode 9", 9, 0, 0, 22, false, false},
         {"mode 15", 15, 4, 0, 23, false, false}, {"mode 1 bout 7", 1, 0, 1, 10, false, false},
-        {"mode 3", 3, 0, 0, 6, false, true},    {"attract 1", 3, 1, 0, 1, true, false},
+        {"mode 3", 3, 0, 0, 6, false, true},     {"attract 1", 3, 1, 0, 1, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -276,7 +276,8 @@ TEST_F(MatchPhaseTest, OnlineWaitsForThePeerAndGivesUpAfterTheLimit) {
     EXPECT_EQ(frames, flow::kPeerReadyWaitLimit);
     EXPECT_EQ(Load32(online::kNetMatchInstance), 0u) << "the scene task's lost-peer path";
     bool logged = false;
-    for (const auto& line : log.CategoryLines()) logged = logged || line.text.find("not ready after 600 frames") != std::string::npos;
+    for (const auto& line : log.CategoryLines())
+        logged = logged || line.text.find("not ready after 600 frames") != std::string::npos;
     EXPECT_TRUE(logged);
 }
 
@@ -316,8 +317,8 @@ TEST_F(RoundStartTest, ByAttractFlag) {
         int leftOn;
         int32_t camera;  // -1 none
         bool hud;
-    } cases[] = {{0, 0, 500, 120, 3, true}, {1, 0, 500, 155, 7, false}, {2, 0, 40, 40, -1, false},
-                 {0, 1, 500, -1, 3, false}};
+    } cases[] = {
+        {0, 0, 500, 120, 3, true}, {1, 0, 500, 155, 7, false}, {2, 0, 40, 40, -1, false}, {0, 1, 500, -1, 3, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "attract " << c.attract << " restart " << c.restart);
         FakeRoutine<void(GuestAddress, int32_t, int32_t, int32_t, GuestAddress)> camera(&camera::RunCameraCommand);

@@ -212,7 +212,8 @@ TEST_F(SceneStateTest, EnteringTheMatchStartStateStartsTheScreenWipe) {
     std::vector<GuestAddress> wipes;
     for (uint32_t i = 0; i < manager_->nodeCount; ++i) {
         GuestPtr<TaskNode> node(manager_->nodes.Address() + i * sizeof(TaskNode));
-        if (!framework::IsFreeTask(node) && node->descriptor.Address() == wipeDescriptor) wipes.push_back(node.Address());
+        if (!framework::IsFreeTask(node) && node->descriptor.Address() == wipeDescriptor)
+            wipes.push_back(node.Address());
     }
     ASSERT_EQ(wipes.size(), 1u);
     GuestPtr<text::HudObject> wipe = text::HudObjectOf(GuestPtr<TaskNode>(wipes[0]));

@@ -169,10 +169,8 @@ TEST_F(SceneSupportTest, TheTransitionHoldCheck) {
         {19, 1, {3, 0, 0}, {3, 0, 0}, 1}, {22, 1, {3, 0, 0}, {3, 0, 0}, 1},  // these arguments hold without asking
         {-1, 1, {3, 0, 0}, {3, 0, 0}, 0}, {20, 1, {3, 0, 0}, {3, 0, 0}, 0},  // neither fighter holds
         {0, 4, {3, 0, 1}, {3, 0, 0}, 1},                                     // the first fighter's 3 counts as 1
-        {0, 1, {24, 0, 0}, {3, 0, 0}, 1},
-        {5, 6, {3, 0, 0}, {3, 1, 0}, 2},  // the second fighter's code is the answer
-        {5, 1, {3, 0, 0}, {19, 0, 0}, 1},
-        {5, 14, {3, 0, 0}, {3, 0, 2}, 3},
+        {0, 1, {24, 0, 0}, {3, 0, 0}, 1}, {5, 6, {3, 0, 0}, {3, 1, 0}, 2},   // the second fighter's code is the answer
+        {5, 1, {3, 0, 0}, {19, 0, 0}, 1}, {5, 14, {3, 0, 0}, {3, 0, 2}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument);

@@ -68,7 +68,7 @@ protected:
         for (int i = 0; i < flow::kSceneStateCount; ++i)
             Store32(flow::kSceneStateHandlerTableAddress + 4 * i, GUEST_ADDRESS_OF(CountingHandler));
         game().restartWord = 0;  // the restart sequence lets the frame through
-        game().matchPhase = 1;  // the match phase runs: the machine may run
+        game().matchPhase = 1;   // the match phase runs: the machine may run
         flow::GetModeControl()->currentMode = 7;
         input::PadTime()->frameStepFactor = 1.0f;
         task_ = framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0);

@@ -80,10 +80,14 @@ protected:
     }
     static int32_t (*Handler(int32_t state))() {
         switch (state) {
-            case 16: return &flow::SceneStateOpponentWait;
-            case 18: return &flow::SceneStateOpponentIntro;
-            case 17: return &flow::SceneStateOpponentSetup;
-            default: return nullptr;
+            case 16:
+                return &flow::SceneStateOpponentWait;
+            case 18:
+                return &flow::SceneStateOpponentIntro;
+            case 17:
+                return &flow::SceneStateOpponentSetup;
+            default:
+                return nullptr;
         }
     }
 
@@ -342,10 +346,11 @@ TEST_F(FinaleTest, APressBeforeFrame10OrAfter635OrDuringAFadeDoesNothing) {
     modes().fade.fadeLevel = 0.8f;
     game().sceneState = 19;
     const size_t fades = fade_.callCount();
-    EXPECT_EQ(Finale(1000, [&](int n) {
-                  flow::BlockPadRecord(0)->pressed = n == 20 ? 0x8000u : 0u;
-                  if (n == 300) modes().fade.fadeLevel = 1.0f;
-              }),
+    EXPECT_EQ(Finale(1000,
+                     [&](int n) {
+                         flow::BlockPadRecord(0)->pressed = n == 20 ? 0x8000u : 0u;
+                         if (n == 300) modes().fade.fadeLevel = 1.0f;
+                     }),
               300);
     EXPECT_EQ(fade_.callCount() - fades, 1u) << "only the first frame's fade in";
 }
@@ -458,9 +463,10 @@ TEST_F(SpotlightTest, GameModeFiveSetsUpOnlyItsScreenAndRestartsTheMatch) {
 TEST_F(SpotlightTest, TheScreenTaskIsEndedAtTheEndAndAFailedSpawnLeavesTheWordZero) {
     game().gameMode = 2;
     GuestAddress task = 0;
-    EXPECT_EQ(Spot(20000, [&](int n) {
-                  if (n == 1) task = ScreenTask();
-              }),
+    EXPECT_EQ(Spot(20000,
+                   [&](int n) {
+                       if (n == 1) task = ScreenTask();
+                   }),
               10800);
     ASSERT_NE(task, 0u);
     EXPECT_EQ(GuestPtr<framework::TaskNode>(task)->command, 1);

@@ -38,18 +38,18 @@ std::vector<Triple> Inputs() {
     const float least = std::numeric_limits<float>::min();
     const float most = std::numeric_limits<float>::max();
     std::vector<Triple> in = {
-        {1.5f, 2.0f, -3.0f},                    // an exact zero: its sign
-        {-1.5f, 2.0f, 3.0f},                    // the other exact zero
-        {0.0f, 5.0f, -0.0f},                    // zero products and zeros
+        {1.5f, 2.0f, -3.0f},  // an exact zero: its sign
+        {-1.5f, 2.0f, 3.0f},  // the other exact zero
+        {0.0f, 5.0f, -0.0f},  // zero products and zeros
         {-0.0f, 5.0f, 0.0f},
-        {1.0f + 0x1p-23f, 1.0f - 0x1p-24f, -1.0f},  // the product's low bits decide
+        {1.0f + 0x1p-23f, 1.0f - 0x1p-24f, -1.0f},     // the product's low bits decide
         {1.0f + 0x1p-12f, 1.0f + 0x1p-12f, 0x1p-48f},  // a tie broken by the unrounded product
-        {least, 0.5f, 0.0f},                    // subnormal results
+        {least, 0.5f, 0.0f},                           // subnormal results
         {tiny, 1.0f, tiny},
         {least, -least, tiny},
-        {most, 2.0f, -most},                    // overflow of the product alone
-        {most, 1.0f, most},                     // overflow of the sum
-        {inf, 1.0f, -inf},                      // invalid: a NaN
+        {most, 2.0f, -most},  // overflow of the product alone
+        {most, 1.0f, most},   // overflow of the sum
+        {inf, 1.0f, -inf},    // invalid: a NaN
         {inf, 0.0f, 1.0f},
         {3.0f, inf, 1.0f},
         {std::nanf(""), 1.0f, 2.0f},
@@ -97,7 +97,8 @@ TEST(FusedPaths, LaneWiseOperationGivesTheSameBitsOnBothPaths) {
         const native::Lanes portable = native::FmaddLanesPortable(a, b, c);
         for (int l = 0; l < 4; ++l) {
             ASSERT_EQ(std::bit_cast<uint32_t>(fast[l]), std::bit_cast<uint32_t>(portable[l])) << "inputs " << i + l;
-            ASSERT_EQ(std::bit_cast<uint32_t>(fast[l]), std::bit_cast<uint32_t>(native::FmaddPortable(a[l], b[l], c[l])))
+            ASSERT_EQ(std::bit_cast<uint32_t>(fast[l]),
+                      std::bit_cast<uint32_t>(native::FmaddPortable(a[l], b[l], c[l])))
                 << "inputs " << i + l;
         }
     }

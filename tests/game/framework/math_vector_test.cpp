@@ -101,10 +101,20 @@ TEST_F(VectorTest, NormalizeGivesNormalize3sBitsOnBothFusedPaths) {
     const float most = std::numeric_limits<float>::max();
     const float signalling = std::bit_cast<float>(0x7F800001u);
     std::vector<Vec> inputs = {
-        {0, 3, -4, 42},        {0, 0, 0, 5},          {-0.0f, 0, -0.0f, -0.0f}, {tiny, tiny, 0, 1},
-        {most, most, 1, 2},    {inf, 1, 2, 3},        {1, -inf, 2, 3},          {nan, 1, 2, 3},
-        {1, 2, nan, 3},        {1, 2, 3, signalling}, {1, 2, 3, nan},           {1e-20f, -1e-20f, 1e-20f, 7},
-        {1e19f, 3e19f, -2e19f, 0}, {1.0f + 0x1p-23f, 1.0f - 0x1p-24f, 0x1p-12f, -1},
+        {0, 3, -4, 42},
+        {0, 0, 0, 5},
+        {-0.0f, 0, -0.0f, -0.0f},
+        {tiny, tiny, 0, 1},
+        {most, most, 1, 2},
+        {inf, 1, 2, 3},
+        {1, -inf, 2, 3},
+        {nan, 1, 2, 3},
+        {1, 2, nan, 3},
+        {1, 2, 3, signalling},
+        {1, 2, 3, nan},
+        {1e-20f, -1e-20f, 1e-20f, 7},
+        {1e19f, 3e19f, -2e19f, 0},
+        {1.0f + 0x1p-23f, 1.0f - 0x1p-24f, 0x1p-12f, -1},
     };
     uint32_t seed = 99;
     auto next = [&seed] {

@@ -44,7 +44,8 @@ protected:
         StoreFloat(0x820007D0, 0.5f);
         input::PadTime()->frameStepFactor = 1.0f;
         Store32(kFrontEndWorkAreaWord, 0x20800000);
-        textures_.Invokes([](GuestAddress, uint32_t) { return GuestPtr<fight::TextureSetHolder>(platform::OperatorNew(12)); });
+        textures_.Invokes(
+            [](GuestAddress, uint32_t) { return GuestPtr<fight::TextureSetHolder>(platform::OperatorNew(12)); });
         // Each rectangle is a record of its own whose first float is its x.
         rect_.Invokes([this](GuestPtr<TaskNode>, float x, float, float, float, float, float, float, GuestAddress,
                              GuestAddress, GuestAddress, uint32_t) {

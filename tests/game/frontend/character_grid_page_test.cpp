@@ -47,12 +47,12 @@ TEST_F(CharacterGridPageTest, TheCursorMovesByItsRules) {
         std::set<int32_t> locked;  // characters (cell + 1)
         int32_t to;
     } cases[] = {
-        {2, 0x2000 | 0x1000, {}, 9},       // up in the top row: down is tested next
-        {2, 0x1000 | 0x0400, {10}, 2},     // down onto a locked cell: nothing, no fall-through
-        {10, 0x0800, {10, 9}, 7},          // left past two locked cells
-        {10, 0x0800, {10, 9, 8}, 10},      // none unlocked on the left
-        {13, 0x0400, {}, 13},              // right from the last column
-        {8, 0x2000, {2}, 1},               // up takes the row above without a test
+        {2, 0x2000 | 0x1000, {}, 9},    // up in the top row: down is tested next
+        {2, 0x1000 | 0x0400, {10}, 2},  // down onto a locked cell: nothing, no fall-through
+        {10, 0x0800, {10, 9}, 7},       // left past two locked cells
+        {10, 0x0800, {10, 9, 8}, 10},   // none unlocked on the left
+        {13, 0x0400, {}, 13},           // right from the last column
+        {8, 0x2000, {2}, 1},            // up takes the row above without a test
     };
     for (const Case& c : cases) {
         locked_ = c.locked;

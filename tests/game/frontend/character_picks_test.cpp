@@ -66,7 +66,7 @@ TEST_F(CharacterPicksTest, FixedKinds) {
     EXPECT_LT(five >> 8, kPickVariants);
     EXPECT_EQ(Pick(player_, 7, 0, 5, 0x00800009) & 0xFF, kPlaceholderB);
     EXPECT_EQ(R(), 9) << "the resolved character";
-    EXPECT_EQ(Pick(player_, 7, 0, 5, 0x00C00000 | 0x300) , (2 << 8) | kPlaceholderB) << "24 wins over 19; variant 2";
+    EXPECT_EQ(Pick(player_, 7, 0, 5, 0x00C00000 | 0x300), (2 << 8) | kPlaceholderB) << "24 wins over 19; variant 2";
     // The player's own character.
     State()->settings = kSettingsBlockAddress;
     GuestPtr<FrontEndSettingsBlock>(kSettingsBlockAddress)->characterId = 12;
@@ -95,8 +95,8 @@ TEST_F(CharacterPicksTest, ListRules) {
     } cases[] = {
         {0x40000000, 0, 0, {2, 19, 24, 4, 6}},
         {0x08000000 | 0x04000000 | 0x40000000, 0, 0, {2, 4, 6}},
-        {0x10000000 | 0x0C000000 | 0x40000000, 0, 1, {2, 6}},   // own pick 4
-        {0x02000000 | 0x0C000000 | 0x40000000, 0, 1, {4, 6}},   // the other's pick 2
+        {0x10000000 | 0x0C000000 | 0x40000000, 0, 1, {2, 6}},  // own pick 4
+        {0x02000000 | 0x0C000000 | 0x40000000, 0, 1, {4, 6}},  // the other's pick 2
         {0x01000000 | 0x0C000000 | 0x40000000, 4, 0, {2, 6}},
         {0x10000000 | 0x0C000000 | 0x40000000, 0, 0, {2, 4, 6}},  // i = 0 compares nothing
     };

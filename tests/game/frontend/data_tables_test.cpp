@@ -121,7 +121,8 @@ TEST_F(DataTablesTest, WithoutABlockNothingIsBoundAndTheQueriesGiveDefaults) {
     BindFrontEndDataTables();
     EXPECT_EQ(Bound(), std::vector<bool>(5, false));
     bool found = false;
-    for (const auto& line : log.CategoryLines()) found = found || line.text.find("no resident block") != std::string::npos;
+    for (const auto& line : log.CategoryLines())
+        found = found || line.text.find("no resident block") != std::string::npos;
     EXPECT_TRUE(found);
     EXPECT_EQ(FrontEndStateBlock()->settings, kSettingsBlockAddress);
     EXPECT_EQ(GetCurrentCellShortA(), 0);

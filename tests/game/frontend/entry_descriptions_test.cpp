@@ -234,7 +234,7 @@ TEST_F(PriceDescriptionTest, EntriesByTheirUnlockKind) {
         int32_t item;
         uint32_t format;  // 0: none
     };
-    const Case cases[] = {{2, 10, 0x05000046}, {4, 20, 0x05000045}, {7, 74, 0x05000048}, {7, 82, 0x0500004E},
+    const Case cases[] = {{2, 10, 0x05000046}, {4, 20, 0x05000045},  {7, 74, 0x05000048}, {7, 82, 0x0500004E},
                           {7, 78, 0},          {8, 100, 0x05000044}, {9, 287, 0}};
     FrontEndStateBlock()->timer = 10001;  // not idle: the cursor's item
     decode_.Invokes([](int32_t, GuestPtr<be<int32_t>> code, GuestPtr<be<int32_t>>) { *code = 5; });

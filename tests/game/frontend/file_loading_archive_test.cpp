@@ -26,7 +26,9 @@ constexpr GuestAddress kWork = 0x40000000;  // the cache spans 5.3 MB
 constexpr uint32_t kMembers = 220;
 
 // Member m of the front-end archive: a size and pattern of its own.
-std::vector<uint8_t> Member(uint32_t m) { return files_test::FileReadTest::Pattern(0x1800 + 0x100 * (m % 16), uint8_t(m)); }
+std::vector<uint8_t> Member(uint32_t m) {
+    return files_test::FileReadTest::Pattern(0x1800 + 0x100 * (m % 16), uint8_t(m));
+}
 
 class FileLoadingArchiveTest : public files_test::FileReadTest {
 protected:
@@ -114,9 +116,7 @@ protected:
         const std::vector<uint8_t> want = Member(static_cast<uint32_t>(f + kFrontEndFileBase));
         EXPECT_EQ(Bytes(SlotData(j), static_cast<uint32_t>(want.size())), want);
     }
-    uint32_t Children() {
-        return owner_->childCount;
-    }
+    uint32_t Children() { return owner_->childCount; }
 
     GuestPtr<framework::TaskManager> manager_;
     GuestPtr<framework::TaskNode> owner_;
@@ -194,9 +194,9 @@ TEST_F(FileLoadingArchiveTest, AMemberLargerThanItsRoomIsRefused) {
         uint32_t slot;  // the completion record used
         bool refused;
     } cases[] = {
-        {210, SlotData(0), 0, true},            // one byte over a whole slot
-        {211, SlotData(1), 1, false},           // exactly a slot
-        {212, SlotData(2) + 0x1000, 2, true},   // over the room left after 0x1000
+        {210, SlotData(0), 0, true},           // one byte over a whole slot
+        {211, SlotData(1), 1, false},          // exactly a slot
+        {212, SlotData(2) + 0x1000, 2, true},  // over the room left after 0x1000
         {210, SlotData(3), 3, true},
     };
     framework::SchedulerContextSave save;

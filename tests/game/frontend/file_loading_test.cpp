@@ -42,8 +42,8 @@ TEST_F(FileLoadingTest, LoadStartsAnArchiveThreeTask) {
     Store32(completion + 8, 5);
     LoadFrontEndFile(212, work_ + kFileCacheSlotBytes, completion, handle);
     ASSERT_EQ(spawn_.callCount(), 1u);
-    EXPECT_EQ(spawn_.calls()[0], std::make_tuple(0x4C424C31, 3, 212, work_ + kFileCacheSlotBytes, completion, handle,
-                                                 2, 2u, 0, 0, 0x0E0E0E0Eu));
+    EXPECT_EQ(spawn_.calls()[0], std::make_tuple(0x4C424C31, 3, 212, work_ + kFileCacheSlotBytes, completion, handle, 2,
+                                                 2u, 0, 0, 0x0E0E0E0Eu));
     EXPECT_EQ(Load32(completion + 8), 0u);
 }
 
@@ -146,8 +146,8 @@ TEST_F(FileLoadingTest, EntryGroups) {
     GuestPtr<EntryGroupIndex> index(Alloc(sizeof(EntryGroupIndex)));
     const GuestAddress list = Alloc(12 * 40);
     for (uint32_t e = 0; e < 40; ++e) Store16(list + 12 * e, 1);
-    Store16(list, 0xFFFF);            // group 0 is empty
-    Store16(list + 12 * 3, 0xFFFF);   // group 1: entries 1, 2
+    Store16(list, 0xFFFF);           // group 0 is empty
+    Store16(list + 12 * 3, 0xFFFF);  // group 1: entries 1, 2
     for (uint32_t g = 2; g < 16; ++g) Store16(list + 12 * (2 + 2 * g), 0xFFFF);
     IndexEntryGroups(index, list, 40);
     EXPECT_EQ(index->limit, 40u) << "kept for the walks over the groups";

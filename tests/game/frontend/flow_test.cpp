@@ -34,7 +34,8 @@ protected:
         for (uint32_t i = 0; i < kFlowNodes; ++i) {
             GuestPtr<framework::TaskNode> n = GuestPtr<framework::TaskNode>(manager_->nodes) + int32_t(i);
             if (framework::IsFreeTask(n) || n->state == 12) continue;
-            if (uint32_t(n->wordB) == GUEST_ADDRESS_OF(UpdateMenuInfoTask)) out.push_back(GuestPtr<MenuInfoTask>(n.Address()));
+            if (uint32_t(n->wordB) == GUEST_ADDRESS_OF(UpdateMenuInfoTask))
+                out.push_back(GuestPtr<MenuInfoTask>(n.Address()));
         }
         return out;
     }
@@ -228,7 +229,8 @@ TEST_F(ShortTextFileTest, AFileWithOneTableInstallsItAndLeavesTheOtherEmpty) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(HostPtr(text::LookupText(kIntroTextBase, 0)))), "only");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(HostPtr(text::LookupText(0x0C000001, 0)))), "");
     bool logged = false;
-    for (const auto& line : log.CategoryLines()) logged = logged || line.text.find("has no table 1") != std::string::npos;
+    for (const auto& line : log.CategoryLines())
+        logged = logged || line.text.find("has no table 1") != std::string::npos;
     EXPECT_TRUE(logged);
 }
 

@@ -37,8 +37,6 @@
 
 namespace game::frontend::testing {
 
-
-
 inline constexpr GuestAddress kFlowWork = 0x40000000;
 inline constexpr uint32_t kFlowNodes = 64;
 inline constexpr int32_t kTextFileMember = 500;
@@ -164,7 +162,8 @@ protected:
     // does, and waits for them.
     void LoadMenuFiles() {
         RunAsFlow([&] {
-            LoadFrontEndFile(kTextFileMember, kFlowWork + kWorkTextFile, Node() + offsetof(FrontEndFlowTask, request), 0);
+            LoadFrontEndFile(kTextFileMember, kFlowWork + kWorkTextFile, Node() + offsetof(FrontEndFlowTask, request),
+                             0);
             LoadFrontEndFile(205, kFlowWork + 0x4A2000, kFlowWork + kWorkMenuFileRecords[0], 0);
             LoadFrontEndFile(207, kFlowWork + kWorkMenuTextureFile, kFlowWork + kWorkMenuFileRecords[1], 0);
             LoadFrontEndFile(203, kFlowWork, kFlowWork + kWorkMenuFileRecords[2], 0);
@@ -235,7 +234,8 @@ protected:
         uint32_t size;
     };
     std::vector<Loaded> loadedSets_;
-    guest::testing::FakeRoutine<GuestPtr<fight::TextureSetHolder>(GuestAddress, uint32_t)> textures_{&fight::LoadTextureSet};
+    guest::testing::FakeRoutine<GuestPtr<fight::TextureSetHolder>(GuestAddress, uint32_t)> textures_{
+        &fight::LoadTextureSet};
     guest::testing::FakeRoutine<void(GuestPtr<fight::TextureSetHolder>)> releases_{&fight::ReleaseTextureSet};
 };
 

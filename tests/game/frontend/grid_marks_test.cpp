@@ -79,13 +79,11 @@ TEST_F(GridMarksTest, TheEntryStatesOfAClearOrAReset) {
         int32_t category, entry, book, mode;
         uint8_t before, after;
     } cases[] = {
-        {8, 0, 0, 1, 0, 1},  // a first clear makes a hidden category new
-        {8, 2, 0, 1, 2, 4},  // category 8 ends at entry 2 whatever its count
-        {2, 1, 0, 1, 2, 4},  // the last entry by the table
-        {2, 0, 0, 1, 2, 2},
-        {2, 1, 1, 0, 4, 3},  // a reset of the last entry
-        {2, 0, 0, 0, 4, 4},
-        {2, 1, 0, 7, 4, 4},  // other modes change nothing
+        {8, 0, 0, 1, 0, 1},                      // a first clear makes a hidden category new
+        {8, 2, 0, 1, 2, 4},                      // category 8 ends at entry 2 whatever its count
+        {2, 1, 0, 1, 2, 4},                      // the last entry by the table
+        {2, 0, 0, 1, 2, 2}, {2, 1, 1, 0, 4, 3},  // a reset of the last entry
+        {2, 0, 0, 0, 4, 4}, {2, 1, 0, 7, 4, 4},  // other modes change nothing
     };
     for (const Case& c : cases) {
         Store8(categoryStates_ + uint32_t(c.category), c.before);

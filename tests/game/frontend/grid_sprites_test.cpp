@@ -44,7 +44,8 @@ protected:
         for (uint32_t i = 0; i < kFlowNodes; ++i) {
             GuestPtr<framework::TaskNode> n = GuestPtr<framework::TaskNode>(manager_->nodes) + int32_t(i);
             if (framework::IsFreeTask(n) || n->state == 12) continue;
-            if (uint32_t(n->wordB) == GUEST_ADDRESS_OF(UpdateMenuSprite)) out.push_back(GuestPtr<MenuSpriteRecord>(n.Address()));
+            if (uint32_t(n->wordB) == GUEST_ADDRESS_OF(UpdateMenuSprite))
+                out.push_back(GuestPtr<MenuSpriteRecord>(n.Address()));
         }
         return out;
     }

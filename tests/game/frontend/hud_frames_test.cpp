@@ -110,7 +110,8 @@ TEST_F(HudTest, SixHundredFramesOfAFullHudAllocateNothing) {
             if (m.state == 3 && m.staticOverlay != 0u && m.fadeOverlay != 0u && m.pulseOverlay != 0u) ++overlays;
         }
     for (uint32_t i = 0; i < kNodes; ++i)
-        if (!framework::IsFreeTask(GuestPtr<framework::TaskNode>(manager_->nodes.Address() + i * sizeof(framework::TaskNode))))
+        if (!framework::IsFreeTask(
+                GuestPtr<framework::TaskNode>(manager_->nodes.Address() + i * sizeof(framework::TaskNode))))
             ++live;
     ASSERT_EQ(overlays, 16u) << "every marker lights with its three overlays";
     // The root, the HUD, its layer, timer, 2 x 4 panel nodes, two portraits,

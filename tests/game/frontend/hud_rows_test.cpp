@@ -384,9 +384,14 @@ TEST_F(HudRowsTest, TheCountLabelPrintsFromEightWithTwoOrThreeDigits) {
         int32_t shown;
         GuestAddress format;
     };
-    const Case cases[] = {{-1, false, 0, 0},         {7, false, 0, 0},           {8, true, 8, 0x82013F18},
-                          {99, true, 99, 0x82013F18}, {100, true, 100, 0x82013EFC}, {998, true, 998, 0x82013EFC},
-                          {999, true, 999, 0x82013EFC}, {1006, true, 999, 0x82013EFC}};
+    const Case cases[] = {{-1, false, 0, 0},
+                          {7, false, 0, 0},
+                          {8, true, 8, 0x82013F18},
+                          {99, true, 99, 0x82013F18},
+                          {100, true, 100, 0x82013EFC},
+                          {998, true, 998, 0x82013EFC},
+                          {999, true, 999, 0x82013EFC},
+                          {1006, true, 999, 0x82013EFC}};
     for (uint32_t side : {0u, 1u}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::to_string(c.count) + " side " + std::to_string(side));
@@ -542,8 +547,8 @@ TEST_F(HudRowsTest, AFreshHudIsHiddenWithTwoUnlitSlotsAndFullBars) {
         GuestPtr<SpriteTask> bar = hud->sidePanels[side]->bar;
         EXPECT_EQ(bar->bar.start, 0.0f);
         EXPECT_EQ(bar->bar.end, 1.0f);
-        EXPECT_EQ(hud->cornerSprites[side]->entry.widthB, I::kPieceScale + (I::kLayoutValue + I::kPopLarge) *
-                                                                                I::kPieceScaleStep);
+        EXPECT_EQ(hud->cornerSprites[side]->entry.widthB,
+                  I::kPieceScale + (I::kLayoutValue + I::kPopLarge) * I::kPieceScaleStep);
     }
     EXPECT_EQ(hud->layerSprite->taskFlags, 0x030D);
     EXPECT_EQ(GuestPtr<TaskNode>(hud->cornerSprites[0].Address())->priority, 1000);
@@ -666,9 +671,8 @@ TEST_F(HudRowsTest, RandomEntryPointCallsWriteOnlyTheHudsNodesAndGlobals) {
     std::vector<GuestAddress> holders;
     for (int i = 0; i < 64; ++i) holders.push_back(Alloc(sizeof(fight::TextureSetHolder)));
     size_t next = 0;
-    load_.Invokes([&](GuestAddress, uint32_t) {
-        return GuestPtr<fight::TextureSetHolder>(holders[next++ % holders.size()]);
-    });
+    load_.Invokes(
+        [&](GuestAddress, uint32_t) { return GuestPtr<fight::TextureSetHolder>(holders[next++ % holders.size()]); });
     GuestPtr<HudTask> hud = NewHud(0);
     hud->shown = 1;
     const GuestAddress codes = Alloc(32), variants = Alloc(32), position = Alloc(16);
@@ -705,32 +709,52 @@ TEST_F(HudRowsTest, RandomEntryPointCallsWriteOnlyTheHudsNodesAndGlobals) {
         const int32_t side = static_cast<int32_t>(random() % 4) - 1;  // -1..2
         const int32_t inSide = static_cast<int32_t>(random() % 2);
         switch (random() % 14) {
-            case 0: SetMarkerSlots(hud.Address(), side, count()); break;
-            case 1: SetHudWinCount(hud.Address(), side, count()); break;
-            case 2: AddHudWin(hud.Address(), side); break;
-            case 3: SetHudRoster(hud.Address(), side, count(), codes, variants); break;
+            case 0:
+                SetMarkerSlots(hud.Address(), side, count());
+                break;
+            case 1:
+                SetHudWinCount(hud.Address(), side, count());
+                break;
+            case 2:
+                AddHudWin(hud.Address(), side);
+                break;
+            case 3:
+                SetHudRoster(hud.Address(), side, count(), codes, variants);
+                break;
             case 4:
                 SetSideCharacter(hud.Address(), side, static_cast<int32_t>(random() % 40) - 4,
                                  static_cast<int32_t>(random() % 10) - 2);
                 break;
             case 5:
-                ShowHealthChange(hud->sidePanels[inSide].Address(), 0, static_cast<int32_t>(random() % 8) - 2, 0, 0,
-                                 0, fraction());
+                ShowHealthChange(hud->sidePanels[inSide].Address(), 0, static_cast<int32_t>(random() % 8) - 2, 0, 0, 0,
+                                 fraction());
                 break;
-            case 6: PushHistoryIcon(hud->historyRow.Address(), static_cast<int32_t>(random() % 256) - 128); break;
-            case 7: SetHistoryRowSide(hud->historyRow.Address(), side); break;
-            case 8: ClearHistoryRow(hud->historyRow.Address()); break;
+            case 6:
+                PushHistoryIcon(hud->historyRow.Address(), static_cast<int32_t>(random() % 256) - 128);
+                break;
+            case 7:
+                SetHistoryRowSide(hud->historyRow.Address(), side);
+                break;
+            case 8:
+                ClearHistoryRow(hud->historyRow.Address());
+                break;
             case 9:
                 hud->historyRow->count = static_cast<int32_t>(random() % 2000) - 10;
                 hud->rosterFlag = random() % 2;
                 break;
-            case 10: LayoutHud(hud, fraction() * 600.0f, fraction() * 300.0f, fraction(), fraction(), fraction()); break;
+            case 10:
+                LayoutHud(hud, fraction() * 600.0f, fraction() * 300.0f, fraction(), fraction(), fraction());
+                break;
             case 11:
                 if (random() % 4 == 0)
                     SpawnRosterPreviewRow(hud.Address(), 2, position, side, count(), codes, variants);
                 break;
-            case 12: SetBarSpan(hud->sidePanels[inSide]->bar.Address(), fraction(), fraction()); break;
-            default: RunFrame(); break;
+            case 12:
+                SetBarSpan(hud->sidePanels[inSide]->bar.Address(), fraction(), fraction());
+                break;
+            default:
+                RunFrame();
+                break;
         }
     }
     for (int frame = 0; frame < 4; ++frame) RunFrame();

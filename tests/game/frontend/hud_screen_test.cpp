@@ -35,13 +35,14 @@ protected:
         elements_.Invokes([this](GuestPtr<TaskNode>, float, float, float, float, float, float, float, GuestAddress,
                                  GuestAddress, GuestAddress, uint32_t) { return Alloc(64); });
         lookup_.Invokes([](uint32_t id, int32_t) { return 0x30000000u + (id & 0xFFFF); });
-        measure_.Invokes([this](GuestAddress w, GuestAddress h, GuestAddress format, GuestAddress, GuestAddress,
-                                GuestAddress) {
-            const bool three = format == 0x82013F4C;
-            StoreFloat(w, three ? width3_ : width1_);
-            StoreFloat(h, three ? 40.0f : 20.0f);
-        });
-        draw_.Invokes([](float, float y, GuestAddress, GuestAddress, GuestAddress, GuestAddress) { return y + 100.0f; });
+        measure_.Invokes(
+            [this](GuestAddress w, GuestAddress h, GuestAddress format, GuestAddress, GuestAddress, GuestAddress) {
+                const bool three = format == 0x82013F4C;
+                StoreFloat(w, three ? width3_ : width1_);
+                StoreFloat(h, three ? 40.0f : 20.0f);
+            });
+        draw_.Invokes(
+            [](float, float y, GuestAddress, GuestAddress, GuestAddress, GuestAddress) { return y + 100.0f; });
         canMove_.Returns(1);
         for (int i = 0; i < 25; ++i) Store16(flow::kCharacterCodeTableAddress + 2 * i, static_cast<uint16_t>(i + 3));
         for (int code = 0; code < kCharacterCodeCount; ++code)

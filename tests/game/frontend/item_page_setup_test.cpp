@@ -17,7 +17,7 @@ class ItemPageSetUpTest : public MenuWorld {
 protected:
     ItemPageSetUpTest() {
         StartFlow(0);
-        StoreFloat(0x820007D8, 1.0f);   // the pixel scale
+        StoreFloat(0x820007D8, 1.0f);  // the pixel scale
         StoreFloat(0x82003F38, 0.0f);
         StoreFloat(0x8200A07C, 50.0f);  // the list's first y
         StoreFloat(0x8200680C, 20.0f);  // its spacing
@@ -55,7 +55,8 @@ TEST_F(ItemPageSetUpTest, PlacesItsHiddenIconsAndResetsThePagesWords) {
     EXPECT_EQ(GuestPtr<MenuSpriteRecord>(Slot(16))->scaleForm, 2);
     // The list icons' full heights are kept for the page's edge icons.
     for (uint32_t k = 0; k < 8; ++k)
-        EXPECT_FLOAT_EQ(LoadFloat(kItemPageIconHeightsAddress + 4 * k), GuestPtr<MenuSpriteRecord>(Slot(9 + k))->extentY);
+        EXPECT_FLOAT_EQ(LoadFloat(kItemPageIconHeightsAddress + 4 * k),
+                        GuestPtr<MenuSpriteRecord>(Slot(9 + k))->extentY);
     EXPECT_NE(TextureSetWords()->setD1, 0u);
     EXPECT_NE(TextureSetWords()->setD2, 0u);
     EXPECT_NE(state()->dialogElement, 0u);

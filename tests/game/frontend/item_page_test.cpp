@@ -61,11 +61,11 @@ protected:
         StoreFloat(0x8200A224, kWindowHeight);
         StoreFloat(0x8200DED4, kIconOffset);
         StoreFloat(0x82006E68, kUpperIconOffset);
-        StoreFloat(0x82003FE8, 10.0f);  // the preview's start speed
-        StoreFloat(0x8200A1E4, 3.0f);   // its deceleration
-        StoreFloat(0x820040EC, 2.0f);   // its least speed
-        StoreFloat(0x82003F2C, 100.0f); // the angle it stops at
-        StoreFloat(0x8200A1E8, 0.0f);   // and rests at
+        StoreFloat(0x82003FE8, 10.0f);   // the preview's start speed
+        StoreFloat(0x8200A1E4, 3.0f);    // its deceleration
+        StoreFloat(0x820040EC, 2.0f);    // its least speed
+        StoreFloat(0x82003F2C, 100.0f);  // the angle it stops at
+        StoreFloat(0x8200A1E8, 0.0f);    // and rests at
         PlaceString(0x8200A1F4, "locked");
         profile_ = state()->settings;
         Store8(profile_ + 525, kCharacter);
@@ -80,12 +80,13 @@ protected:
         state()->frameCounter = 8;
         state()->timer = uint32_t(kConfirmFrames);
         state()->inputLock = 0;
-        for (auto* w : {&state()->answer, &state()->pageTurn, &state()->word7C[0], &state()->word7C[1],
-                        &state()->bufferSlot})
+        for (auto* w :
+             {&state()->answer, &state()->pageTurn, &state()->word7C[0], &state()->word7C[1], &state()->bufferSlot})
             *w = 0;
         state()->dialogElementB = 0x1234;
         status_.Invokes([this](int32_t, int32_t item) { return locked_.count(item) ? 0 : 1; });
-        masks_.Invokes([this](int32_t, int32_t item) { return masks_by_item_.count(item) ? masks_by_item_[item] : 0u; });
+        masks_.Invokes(
+            [this](int32_t, int32_t item) { return masks_by_item_.count(item) ? masks_by_item_[item] : 0u; });
         names_.Invokes([this](int32_t, int32_t, int32_t item, GuestPtr<be<uint32_t>> out) {
             *out = Name("item " + std::to_string(item));
             return 1;
@@ -109,7 +110,9 @@ protected:
                               GuestAddress, GuestAddress, GuestAddress, uint32_t) { return frames_ = Alloc(256, 16); });
         preview_.Invokes([this](GuestAddress, int32_t, int32_t, int32_t) { return Alloc(256, 16); });
     }
-    void Run() { RunAsFlow([] { RunCharacterItemPage(); }); }
+    void Run() {
+        RunAsFlow([] { RunCharacterItemPage(); });
+    }
     void Step(uint32_t command, uint32_t movement = 0) {
         rows_.clear();
         texts_.clear();
@@ -163,8 +166,8 @@ protected:
     FakeRoutine<void(int32_t, int32_t, int32_t)> info_{&DrawPageInfoTexts};
     FakeRoutine<void(int32_t, int32_t, int32_t, int32_t)> description_{&DrawEntryDescription};
     FakeRoutine<void(GuestAddress)> close_{&RequestObjectClose};
-    FakeRoutine<GuestAddress(GuestPtr<framework::TaskNode>, float, float, float, float, float, float, float, GuestAddress,
-                             GuestAddress, GuestAddress, uint32_t)>
+    FakeRoutine<GuestAddress(GuestPtr<framework::TaskNode>, float, float, float, float, float, float, float,
+                             GuestAddress, GuestAddress, GuestAddress, uint32_t)>
         spawn_{&SpawnScreenElementTask};
     FakeRoutine<GuestAddress(GuestAddress, int32_t, int32_t, int32_t)> preview_{&fight::UpdateBufferSlotOwners};
     FakeRoutine<void(GuestAddress)> release_{&fight::ReleaseBufferSlot};
@@ -176,12 +179,11 @@ TEST_F(ItemPageTest, TheCursorStopsAtItsEndsAndDragsTheFirstRow) {
         uint32_t cursor, first, movement;
         uint32_t toCursor, toFirst;
     } cases[] = {
-        {0, 0, 0x2000, 0, 0},    // stops at 0
-        {10, 4, 0x1000, 10, 4},  // stops at 10
-        {6, 0, 0x1000, 7, 1},    // the eighth row brings the first row down
-        {1, 1, 0x2000, 0, 0},    // above the first row brings it up
-        {3, 0, 0x1000, 4, 0},
-        {3, 0, 0x3000, 2, 0},    // up wins
+        {0, 0, 0x2000, 0, 0},                          // stops at 0
+        {10, 4, 0x1000, 10, 4},                        // stops at 10
+        {6, 0, 0x1000, 7, 1},                          // the eighth row brings the first row down
+        {1, 1, 0x2000, 0, 0},                          // above the first row brings it up
+        {3, 0, 0x1000, 4, 0},   {3, 0, 0x3000, 2, 0},  // up wins
     };
     for (const Case& c : cases) {
         state()->pageTurn = c.cursor;
@@ -221,8 +223,8 @@ TEST_F(ItemPageTest, RowsArrowsAndTheChosenItemsMarker) {
         int32_t from, to;
         std::vector<int32_t> arrows;
     } cases[] = {
-        {0, 1, 7, {1}},     // no up arrow
-        {4, 5, 11, {0}},    // items 5..11, no down arrow
+        {0, 1, 7, {1}},   // no up arrow
+        {4, 5, 11, {0}},  // items 5..11, no down arrow
         {2, 3, 9, {0, 1}},
     };
     locked_ = {6};
@@ -306,12 +308,12 @@ TEST_F(ItemPageTest, ChoosingAndBacking) {
         uint32_t command;
         int32_t sound;
         uint32_t lock;
-        int32_t chosen;     // the character's item afterwards
-        int32_t timer;      // after the frame's own count
+        int32_t chosen;  // the character's item afterwards
+        int32_t timer;   // after the frame's own count
     } cases[] = {
-        {{1}, 0x8000, 22, 0, 0, kConfirmFrames},       // locked: nothing
-        {{}, 0x0040, 26, 1, 1, kConfirmFrames - 1},    // chosen: the timer runs down
-        {{}, 0x4000, 27, 1, 0, -1},                    // back: at once
+        {{1}, 0x8000, 22, 0, 0, kConfirmFrames},     // locked: nothing
+        {{}, 0x0040, 26, 1, 1, kConfirmFrames - 1},  // chosen: the timer runs down
+        {{}, 0x4000, 27, 1, 0, -1},                  // back: at once
         {{}, 0x0020, 27, 1, 0, -1},
     };
     for (const Case& c : cases) {
@@ -390,12 +392,11 @@ TEST_F(ItemPageTest, ThePropertyListScrollsOnlyWhenTallerThanItsWindow) {
         int32_t toScroll;
         std::vector<int32_t> arrows;
     } cases[] = {
-        {0x1F, 0, 0x1000, 0, {}},          // 5 texts: 180, not taller
-        {0x3F, 0, 0x1000, -36, {0, 1}},    // 6 texts: 220
-        {0x3F, -36, 0x1000, -72, {0}},     // 220 - 36 = 184 > 180; then 148
-        {0x3F, -72, 0x1000, -72, {0}},     // no further
-        {0x3F, -72, 0x2000, -36, {0, 1}},
-        {0x3F, 0, 0x2000, 0, {1}},
+        {0x1F, 0, 0x1000, 0, {}},        // 5 texts: 180, not taller
+        {0x3F, 0, 0x1000, -36, {0, 1}},  // 6 texts: 220
+        {0x3F, -36, 0x1000, -72, {0}},   // 220 - 36 = 184 > 180; then 148
+        {0x3F, -72, 0x1000, -72, {0}},   // no further
+        {0x3F, -72, 0x2000, -36, {0, 1}}, {0x3F, 0, 0x2000, 0, {1}},
     };
     for (const Case& c : cases) {
         masks_by_item_[1] = c.mask;

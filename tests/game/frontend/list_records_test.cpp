@@ -59,9 +59,9 @@ TEST_F(ListRecordsTest, MovesWrapOrClampWithoutModularArithmetic) {
         bool wrap;
         int32_t expected;
     } cases[] = {
-        {4, 4, 1, true, 0},   {4, 4, 1, false, 4},  {4, 0, -1, true, 4}, {4, 0, -1, false, 0},
-        {4, 3, 3, true, 0},   {4, 3, 3, false, 4},  {4, 1, -3, true, 4}, {4, 1, -3, false, 0},
-        {4, 2, 0, true, 2},   {4, 2, 1, false, 3},  {0, 0, 1, true, 0},  {4, 2, INT32_MAX, false, 4},
+        {4, 4, 1, true, 0}, {4, 4, 1, false, 4}, {4, 0, -1, true, 4}, {4, 0, -1, false, 0},
+        {4, 3, 3, true, 0}, {4, 3, 3, false, 4}, {4, 1, -3, true, 4}, {4, 1, -3, false, 0},
+        {4, 2, 0, true, 2}, {4, 2, 1, false, 3}, {0, 0, 1, true, 0},  {4, 2, INT32_MAX, false, 4},
     };
     for (const Case& c : cases) {
         GuestPtr<ListRecord> r = Record(c.last, c.index, c.wrap ? kListWraps : 0u);
@@ -246,8 +246,8 @@ TEST_F(ListRecordsTest, TheOptionsChangedWord) {
 TEST_F(ListRecordsTest, AnIndexOutsideTheListIsBroughtToTheNearerEnd) {
     guest::testing::LogCapture log("game");
     const GuestAddress values = Words({10, 11, 12, 13, 14});
-    const GuestAddress texts = Words({PlaceString("a"), PlaceString("b"), PlaceString("c"), PlaceString("d"),
-                                      PlaceString("e")});
+    const GuestAddress texts =
+        Words({PlaceString("a"), PlaceString("b"), PlaceString("c"), PlaceString("d"), PlaceString("e")});
     for (const auto& [index, expected] : {std::pair{5, 4}, {-1, 0}, {-200, 0}, {1000, 4}}) {
         GuestPtr<ListRecord> r = Record(4, index);
         r->valueSource = values;

@@ -55,14 +55,18 @@ TEST_F(MapCursorTest, LinkMasks) {
         uint32_t mask;
     } cases[] = {
         {3, 4, kLinkNextColumn | kLinkNextRow},
-        {3, 5, kLinkNextRow | kLinkPreviousColumn},  // column 5: no next column whatever +19 holds
+        {3, 5, kLinkNextRow | kLinkPreviousColumn},                     // column 5: no next column whatever +19 holds
         {4, 5, kLinkNextRow | kLinkPreviousColumn | kLinkPreviousRow},  // the link, not the cell beyond, counts
         {4, 4, kLinkNextColumn | kLinkNextRow | kLinkPreviousRow},
         {5, 4, kLinkPreviousRow},
         {0, 0, kLinkNextColumn | kLinkNextRow},
-        {-1, 0, 0}, {10, 0, 0}, {0, 6, 0}, {0, -1, 0},
+        {-1, 0, 0},
+        {10, 0, 0},
+        {0, 6, 0},
+        {0, -1, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(GetCellLinkMask(MapRecord(0), c.row, c.column), c.mask) << c.row << "," << c.column;
+    for (const Case& c : cases)
+        EXPECT_EQ(GetCellLinkMask(MapRecord(0), c.row, c.column), c.mask) << c.row << "," << c.column;
 }
 
 TEST_F(MapCursorTest, StepsInOrderIntoOpenCells) {

@@ -105,8 +105,7 @@ TEST_F(MapLinksTest, ArrowsForTheOpenLinksOnly) {
 
 TEST_F(MapLinksTest, AnExhaustedPoolLeavesTheArrowOut) {
     Open(0xF0000000);
-    while (framework::SpawnTask(root_, 0, 1, 0, 0, 0, 0)) {
-    }
+    while (framework::SpawnTask(root_, 0, 1, 0, 0, 0, 0)) {}
     const GuestAddress arrows = Alloc(16);
     SpawnLinkArrows(4, 1, arrows);
     for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(Load32(arrows + 4 * k), 0u);

@@ -35,12 +35,13 @@ protected:
         framework::Scheduler()->current = root_;
         Store32(kFrontEndWorkAreaWord, kWork);
         for (uint32_t k = 0; k < kFileCacheSlots; ++k) Store32(kWork + kFileCacheFiles + 4 * k, 0xFFFFFFFFu);
-        const std::pair<GuestAddress, float> floats[] = {{0x820007C8, 1.0f}, {0x820007D0, 0.5f}, {0x820007EC, 255.0f},
-                                                         {0x82003E60, 5.0f}, {0x82003F2C, 2.0f}, {0x820042A8, 0.5f},
-                                                         {0x82003D10, 640.0f}, {0x82003D0C, 360.0f},
-                                                         {kPathDotsPerUnitAddress, 0.05f}};
+        const std::pair<GuestAddress, float> floats[] = {
+            {0x820007C8, 1.0f},   {0x820007D0, 0.5f},   {0x820007EC, 255.0f},
+            {0x82003E60, 5.0f},   {0x82003F2C, 2.0f},   {0x820042A8, 0.5f},
+            {0x82003D10, 640.0f}, {0x82003D0C, 360.0f}, {kPathDotsPerUnitAddress, 0.05f}};
         for (auto [at, v] : floats) StoreFloat(at, v);
-        textures_.Invokes([](GuestAddress, uint32_t) { return GuestPtr<fight::TextureSetHolder>(platform::OperatorNew(12)); });
+        textures_.Invokes(
+            [](GuestAddress, uint32_t) { return GuestPtr<fight::TextureSetHolder>(platform::OperatorNew(12)); });
         SpawnMenuGroupTask(0.0f, SpriteIdSetAt(0).Address(), 0, 0, 0, root_.Address());
         // Category 1: two entries at (100, 100) and (300, 100), linked right and left.
         entries_ = GuestPtr<CategoryEntryRecord>(Alloc(8 * sizeof(CategoryEntryRecord)));
@@ -79,7 +80,8 @@ protected:
         for (uint32_t i = 0; i < kNodes; ++i) {
             GuestPtr<TaskNode> n = GuestPtr<TaskNode>(manager_->nodes) + int32_t(i);
             if (framework::IsFreeTask(n) || uint32_t(n->wordB) != GUEST_ADDRESS_OF(UpdateMenuSprite)) continue;
-            if (GuestPtr<MenuSpriteRecord>(n.Address())->element == element) found.push_back({uint32_t(n->serial), n.Address()});
+            if (GuestPtr<MenuSpriteRecord>(n.Address())->element == element)
+                found.push_back({uint32_t(n->serial), n.Address()});
         }
         std::sort(found.begin(), found.end());
         std::vector<GuestPtr<MenuSpriteRecord>> out;
@@ -117,13 +119,13 @@ TEST_F(MapPageTest, EntryIconsByTheirClearedStateAndTheirShadows) {
 TEST_F(MapPageTest, OpenLinksDrawPathsAndNonNeighboursNone) {
     SpawnEntryLinkPaths(1, 0, root_.Address(), 0.0f, 0.0f);
     EXPECT_TRUE(Sprites(kPathDotElement).empty());  // closed
-    Store32(words_ + 4 * 4, 0x10000000);  // entry (1, 0) direction 3 open
+    Store32(words_ + 4 * 4, 0x10000000);            // entry (1, 0) direction 3 open
     SpawnEntryLinkPaths(1, 0, root_.Address(), 10.0f, 0.0f);
     std::vector<GuestPtr<MenuSpriteRecord>> dots = Sprites(kPathDotElement);
     ASSERT_FALSE(dots.empty());
     EXPECT_EQ(float(dots.front()->x), 190.0f);  // the right edge of (100, 100) plus the origin
     EXPECT_EQ(float(dots.front()->y), 140.0f);
-    EXPECT_EQ(float(dots.back()->x), 310.0f);  // the left edge of (300, 100)
+    EXPECT_EQ(float(dots.back()->x), 310.0f);        // the left edge of (300, 100)
     EXPECT_TRUE(Sprites(kPathGlowElement).empty());  // open, not new
     // A link into a category that is no neighbour draws nothing.
     const size_t before = Sprites(kPathDotElement).size();

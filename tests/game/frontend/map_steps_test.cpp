@@ -45,7 +45,8 @@ protected:
         StoreFloat(0x82005004, 30.0f);
         input::PadTime()->frameStepFactor = 1.0f;
         input::PadTime()->frameCounter = 500;
-        textures_.Invokes([](GuestAddress, uint32_t) { return GuestPtr<fight::TextureSetHolder>(platform::OperatorNew(12)); });
+        textures_.Invokes(
+            [](GuestAddress, uint32_t) { return GuestPtr<fight::TextureSetHolder>(platform::OperatorNew(12)); });
         player_ = Alloc(16);
         flow::GetGameState()->controllingPlayer = player_;
     }

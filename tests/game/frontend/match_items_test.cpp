@@ -81,17 +81,62 @@ TEST_F(MatchItemsTest, TheCurrentCellFillsTheBlock) {
     const CellCase cases[] = {
         {"flags 0 give nothing", {4, 5, 6}, {0, 0, 0}, 0, 1, {0, 0, 0}, {0, 0, 0}, 0, 0, {}, {}},
         // Side p1 only, yet slot word 0 of p1 too: p2's item word there is 0.
-        {"flag 1 sets p1 and slot 0", {7, 0, 0}, {1, 0, 0}, 0, 1, {7, 0, 0}, {0, 0, 0}, 1, 0,
-         {{0, 7, 1}, {0, 0, 1}}, {{0, 1, 1.5f}}},
-        {"positions 0 and 2 give mask 5", {7, 0, 9}, {1, 0, 1}, 0, 1, {7, 0, 9}, {0, 0, 0}, 5, 0,
-         {{0, 7, 1}, {0, 9, 4}, {0, 0, 4}}, {{0, 1, 1.5f}, {0, 4, 3.5f}}},
-        {"flag 2 with p2 on side 0", {3, 0, 0}, {2, 0, 0}, 1, 0, {3, 0, 0}, {0, 0, 0}, 1, 0,
-         {{0, 3, 1}, {0, 0, 1}}, {{0, 1, 1.5f}}},
-        {"both sides", {12, 0, 0}, {3, 0, 0}, 0, 1, {12, 0, 0}, {12, 0, 0}, 1, 1,
-         {{0, 12, 1}, {1, 12, 1}}, {{0, 1, 1.5f}, {1, 1, 1.5f}}},
+        {"flag 1 sets p1 and slot 0",
+         {7, 0, 0},
+         {1, 0, 0},
+         0,
+         1,
+         {7, 0, 0},
+         {0, 0, 0},
+         1,
+         0,
+         {{0, 7, 1}, {0, 0, 1}},
+         {{0, 1, 1.5f}}},
+        {"positions 0 and 2 give mask 5",
+         {7, 0, 9},
+         {1, 0, 1},
+         0,
+         1,
+         {7, 0, 9},
+         {0, 0, 0},
+         5,
+         0,
+         {{0, 7, 1}, {0, 9, 4}, {0, 0, 4}},
+         {{0, 1, 1.5f}, {0, 4, 3.5f}}},
+        {"flag 2 with p2 on side 0",
+         {3, 0, 0},
+         {2, 0, 0},
+         1,
+         0,
+         {3, 0, 0},
+         {0, 0, 0},
+         1,
+         0,
+         {{0, 3, 1}, {0, 0, 1}},
+         {{0, 1, 1.5f}}},
+        {"both sides",
+         {12, 0, 0},
+         {3, 0, 0},
+         0,
+         1,
+         {12, 0, 0},
+         {12, 0, 0},
+         1,
+         1,
+         {{0, 12, 1}, {1, 12, 1}},
+         {{0, 1, 1.5f}, {1, 1, 1.5f}}},
         // Shared: the slot words of both sides, the item word of neither.
-        {"shared only", {12, 0, 0}, {0x41, 0, 0}, 0, 1, {12, 0, 0}, {0, 0, 0}, 1, 0,
-         {{0, 12, 1}, {1, 12, 1}, {0, 0, 1}, {1, 0, 1}}, {{0, 1, 1.5f}, {1, 1, 1.5f}}},
+        {"shared only",
+         {12, 0, 0},
+         {0x41, 0, 0},
+         0,
+         1,
+         {12, 0, 0},
+         {0, 0, 0},
+         1,
+         0,
+         {{0, 12, 1}, {1, 12, 1}, {0, 0, 1}, {1, 0, 1}},
+         {{0, 1, 1.5f}, {1, 1, 1.5f}}},
     };
     for (const CellCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,8 +210,7 @@ TEST_F(MatchItemsTest, FixedItemsForBothSides) {
     }
     SetTwoMatchItems(5, 2, 0.0f);
     for (int s = 0; s < 2; ++s)
-        for (int v = 0; v < kMatchItemCount; ++v)
-            EXPECT_EQ(Block().slotWords[s][v], v == 5 || v == 2 ? 1u : 0u);
+        for (int v = 0; v < kMatchItemCount; ++v) EXPECT_EQ(Block().slotWords[s][v], v == 5 || v == 2 ? 1u : 0u);
     EXPECT_TRUE(flow::IsOptionPageOpen(5));
     EXPECT_FALSE(flow::IsOptionPageOpen(8));
 }

@@ -39,10 +39,11 @@ protected:
 };
 
 TEST_F(DialogTest, TheNineSettersStoreTheirNumbers) {
-    const GuestAddress setters[9] = {
-        GUEST_ADDRESS_OF(SetFrontEndChoice0), GUEST_ADDRESS_OF(SetFrontEndChoice1), GUEST_ADDRESS_OF(SetFrontEndChoice2),
-        GUEST_ADDRESS_OF(SetFrontEndChoice3), GUEST_ADDRESS_OF(SetFrontEndChoice4), GUEST_ADDRESS_OF(SetFrontEndChoice5),
-        GUEST_ADDRESS_OF(SetFrontEndChoice6), GUEST_ADDRESS_OF(SetFrontEndChoice7), GUEST_ADDRESS_OF(SetFrontEndChoice8)};
+    const GuestAddress setters[9] = {GUEST_ADDRESS_OF(SetFrontEndChoice0), GUEST_ADDRESS_OF(SetFrontEndChoice1),
+                                     GUEST_ADDRESS_OF(SetFrontEndChoice2), GUEST_ADDRESS_OF(SetFrontEndChoice3),
+                                     GUEST_ADDRESS_OF(SetFrontEndChoice4), GUEST_ADDRESS_OF(SetFrontEndChoice5),
+                                     GUEST_ADDRESS_OF(SetFrontEndChoice6), GUEST_ADDRESS_OF(SetFrontEndChoice7),
+                                     GUEST_ADDRESS_OF(SetFrontEndChoice8)};
     EXPECT_EQ(setters[0], 0x82149238u);
     EXPECT_EQ(setters[8], 0x821492F8u);
     for (uint32_t n = 0; n < 9; ++n) {

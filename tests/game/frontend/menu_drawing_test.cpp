@@ -20,8 +20,8 @@ protected:
     MenuDrawingTest() {
         // Distinct image floats for the panel colours.
         const std::pair<GuestAddress, float> floats[] = {
-            {0x82006938, 7.0f},  {0x82000950, 0.1f},  {0x82003FB4, 0.2f}, {0x82004130, 0.3f}, {0x82009DE0, 0.4f},
-            {0x82009DEC, 0.5f},  {0x82009DE8, 0.6f},  {0x82009DE4, 0.7f}, {0x82003F68, 0.8f},
+            {0x82006938, 7.0f}, {0x82000950, 0.1f}, {0x82003FB4, 0.2f}, {0x82004130, 0.3f}, {0x82009DE0, 0.4f},
+            {0x82009DEC, 0.5f}, {0x82009DE8, 0.6f}, {0x82009DE4, 0.7f}, {0x82003F68, 0.8f},
         };
         for (const auto& [a, v] : floats) StoreFloat(a, v);
         object_ = Alloc(320);
@@ -74,8 +74,8 @@ TEST_F(MenuDrawingTest, RectOutlineDrawsFourLines) {
         ends.push_back({LoadFloat(a), LoadFloat(a + 4), LoadFloat(b), LoadFloat(b + 4), LoadFloat(a + 8)});
     });
     DrawRectOutline(1.0f, 2.0f, 3.0f, 10.0f, 20.0f, 0x11223344u);
-    EXPECT_EQ(ends, (std::vector<std::vector<float>>{{1, 2, 11, 2, 3}, {1, 22, 11, 22, 3}, {1, 2, 1, 22, 3},
-                                                     {11, 2, 11, 22, 3}}));
+    EXPECT_EQ(ends, (std::vector<std::vector<float>>{
+                        {1, 2, 11, 2, 3}, {1, 22, 11, 22, 3}, {1, 2, 1, 22, 3}, {11, 2, 11, 22, 3}}));
 }
 
 TEST_F(MenuDrawingTest, SettersAndFades) {
@@ -142,13 +142,13 @@ TEST_F(MenuDrawingTest, ArrowMarkerDirections) {
         w->direction = c.direction;
         w->phase = 4.5f;
         const size_t before = triangle.callCount();
-        triangle.Invokes([&](GuestAddress a, GuestAddress, GuestAddress, uint32_t c1, uint32_t c2, uint32_t, uint32_t,
-                             float) {
-            EXPECT_EQ(c1, 0x00FFFFFFu);
-            EXPECT_EQ(c2, 0x00FFFFFFu);
-            EXPECT_FLOAT_EQ(LoadFloat(a), c.cx + 2.0f) << "corner 0 at angle 0, radius 2";
-            EXPECT_FLOAT_EQ(LoadFloat(a + 4), c.cy);
-        });
+        triangle.Invokes(
+            [&](GuestAddress a, GuestAddress, GuestAddress, uint32_t c1, uint32_t c2, uint32_t, uint32_t, float) {
+                EXPECT_EQ(c1, 0x00FFFFFFu);
+                EXPECT_EQ(c2, 0x00FFFFFFu);
+                EXPECT_FLOAT_EQ(LoadFloat(a), c.cx + 2.0f) << "corner 0 at angle 0, radius 2";
+                EXPECT_FLOAT_EQ(LoadFloat(a + 4), c.cy);
+            });
         UpdateArrowMarkerTask();
         EXPECT_EQ(w->phase, 5.0f);
         EXPECT_EQ(triangle.callCount(), before + 1);

@@ -28,11 +28,10 @@ protected:
         manager_ = framework::Scheduler()->manager;
         framework::Scheduler()->current = root_;
         const std::pair<GuestAddress, float> floats[] = {
-            {0x820068E8, 0.5f},   {0x8200091C, 6.0f},   {0x8200A0A0, 11.0f},  {0x82005000, 12.0f},
-            {0x82007404, 13.0f},  {0x8200A094, 14.0f},  {0x82005080, 15.0f},  {0x8200DED0, 16.0f},
-            {0x82007034, 17.0f},  {0x82006808, 18.0f},  {0x820068A8, 19.0f},  {0x820068D8, 20.0f},
-            {0x820070E4, 21.0f},  {0x8200A0F4, 22.0f},  {0x8200A0F8, 23.0f},  {0x8200A11C, 24.0f},
-            {0x8200A120, 25.0f},  {0x82003D04, 26.0f},  {0x820072DC, 27.0f},  {0x8200A108, 28.0f},
+            {0x820068E8, 0.5f},  {0x8200091C, 6.0f},  {0x8200A0A0, 11.0f}, {0x82005000, 12.0f}, {0x82007404, 13.0f},
+            {0x8200A094, 14.0f}, {0x82005080, 15.0f}, {0x8200DED0, 16.0f}, {0x82007034, 17.0f}, {0x82006808, 18.0f},
+            {0x820068A8, 19.0f}, {0x820068D8, 20.0f}, {0x820070E4, 21.0f}, {0x8200A0F4, 22.0f}, {0x8200A0F8, 23.0f},
+            {0x8200A11C, 24.0f}, {0x8200A120, 25.0f}, {0x82003D04, 26.0f}, {0x820072DC, 27.0f}, {0x8200A108, 28.0f},
             {0x8200A10C, 29.0f}};
         for (auto [at, v] : floats) StoreFloat(at, v);
         rect_.Invokes([this](GuestPtr<TaskNode>, float x, float y, float z, float w, float h, float open, float close,
@@ -108,8 +107,7 @@ TEST_F(InfoPanelTest, NoticePanelsGrowByTheirNoticesAndNeedOne) {
 }
 
 TEST_F(InfoPanelTest, APoolWithoutRoomLeavesTheSlotZeroAndTheRectangleStillSpawns) {
-    while (framework::SpawnTask(root_, 0, 1, 0, 0, 0, 0)) {
-    }
+    while (framework::SpawnTask(root_, 0, 1, 0, 0, 0, 0)) {}
     Store32(kNoticeWriteIndexAddress, 2);
     StateBanks()->infoKind7 = 0x1234;
     EXPECT_NE(SpawnNoticeInfoPanel(), 0u);

@@ -109,7 +109,8 @@ TEST_F(RestartTest, TheSharedCharactersRecordsFollowTheProfilesCharacter) {
         Store8(GuestPtr<FrontEndSettingsBlock>(state()->settings).Address() + 525, character);
         Restart(kFlowRestartToReturn, kFlowEntryMenu);
         for (GuestAddress w : {0x82515FDCu, 0x825160BCu, 0x8251619Cu}) EXPECT_EQ(Load32(w), character == 24 ? 0u : 1u);
-        ASSERT_GE(FramesUntil([&] { return flow_->enable != 0 && MenuFilesIn() && platform::IsArchiveReadBusy() == 0; }), 0);
+        ASSERT_GE(
+            FramesUntil([&] { return flow_->enable != 0 && MenuFilesIn() && platform::IsArchiveReadBusy() == 0; }), 0);
     }
 }
 

@@ -47,8 +47,8 @@ protected:
         idSet_ = SpriteIdSetAt(0);
         SpawnMenuGroupTask(0.0f, idSet_.Address(), 0, 0, 0, root_.Address());
     }
-    GuestPtr<MenuSpriteRecord> Spawn(uint32_t element = 0, int32_t delay = 0, float scale = 1.0f,
-                                     GuestAddress move = 0, uint32_t fullSize = 0) {
+    GuestPtr<MenuSpriteRecord> Spawn(uint32_t element = 0, int32_t delay = 0, float scale = 1.0f, GuestAddress move = 0,
+                                     uint32_t fullSize = 0) {
         return GuestPtr<MenuSpriteRecord>(SpawnMenuSprite(10.0f, 20.0f, 0, element, 3, 7, scale, delay,
                                                           idSet_.Address(), 0x82009F7C, move, 0, 0, fullSize, 0.5f));
     }
@@ -128,8 +128,8 @@ TEST_F(MenuSpriteTest, MarksOnlyElementsOfTheSetInsideItsBitWords) {
         std::vector<uint8_t> before(HostPtr(from), HostPtr(to));
         EXPECT_TRUE(Spawn(c.element)) << c.element;
         for (GuestAddress a = from; a < to; ++a) {
-            const bool inWord = c.word < 4 && a >= kSpriteIdBitsAddress + 4 * c.word &&
-                                a < kSpriteIdBitsAddress + 4 * c.word + 4;
+            const bool inWord =
+                c.word < 4 && a >= kSpriteIdBitsAddress + 4 * c.word && a < kSpriteIdBitsAddress + 4 * c.word + 4;
             if (!inWord) {
                 EXPECT_EQ(Load8(a), before[a - from]) << c.element << " at " << std::hex << a;
             }
@@ -269,8 +269,7 @@ TEST_F(MenuSpriteTest, TheGroupTaskAndAnExhaustedPool) {
     EXPECT_EQ(g->flag6A, 1);
     EXPECT_EQ(SpriteIdSetAt(2)->bits, kSpriteIdBitsAddress);
     EXPECT_EQ(SpriteIdSetAt(2)->tag, kSpriteIdSetTag);
-    while (Spawn(3)) {
-    }
+    while (Spawn(3)) {}
     EXPECT_EQ(Load32(kSpriteIdBitsAddress), 1u << 3);
     // No node left: the set is still reset.
     GuestPtr<SpriteIdSet> other = SpriteIdSetAt(1);

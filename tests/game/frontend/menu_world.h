@@ -20,9 +20,9 @@
 
 namespace game::frontend::testing {
 
-inline constexpr int32_t kMenuFadeFrames = 2;    // F1
-inline constexpr int32_t kConfirmFrames = 6;     // F2
-inline constexpr int32_t kFastPulseFrames = 4;   // F3
+inline constexpr int32_t kMenuFadeFrames = 2;   // F1
+inline constexpr int32_t kConfirmFrames = 6;    // F2
+inline constexpr int32_t kFastPulseFrames = 4;  // F3
 
 class MenuTablesWorld : public FlowWorld {
 protected:
@@ -37,8 +37,8 @@ protected:
         StoreFloat(0x820042A8, 0.75f);  // the shadow's alpha
         StoreFloat(0x820007BC, 0.0f);   // the pulse: sin(0) = 0, so its alpha is the scale
         StoreFloat(0x820007DC, 0.5f);
-        StoreFloat(0x82003E60, 8.0f);   // the cursor's offset from an entry
-        StoreFloat(0x820007E8, 0.9f);   // the music's start volume
+        StoreFloat(0x82003E60, 8.0f);  // the cursor's offset from an entry
+        StoreFloat(0x820007E8, 0.9f);  // the music's start volume
         for (int k = 0; k < 16; ++k) {
             GuestPtr<CategoryInfoRecord> info = CategoryInfo(k);
             info->entryCount = 0;
@@ -86,13 +86,16 @@ protected:
         const std::vector<uint8_t> bytes = plan.Build(false);
         const GuestAddress at = Alloc(uint32_t(bytes.size()), 16);
         std::memcpy(HostPtr(at), bytes.data(), bytes.size());
-        ASSERT_EQ(SetUpListLayout(GuestPtr<ListLayoutRecord>(kListLayoutRecordsAddress) + book, at, uint32_t(bytes.size())), 1u);
+        ASSERT_EQ(
+            SetUpListLayout(GuestPtr<ListLayoutRecord>(kListLayoutRecordsAddress) + book, at, uint32_t(bytes.size())),
+            1u);
     }
     void BindPage(int book, const layout_test::LayoutPlan& plan) {
         const std::vector<uint8_t> bytes = plan.Build(false);
         const GuestAddress at = Alloc(uint32_t(bytes.size()), 16);
         std::memcpy(HostPtr(at), bytes.data(), bytes.size());
-        ASSERT_EQ(SetUpMapLayout(GuestPtr<MapPageRecord>(kMapPageRecordsAddress) + book, at, uint32_t(bytes.size())), 1u);
+        ASSERT_EQ(SetUpMapLayout(GuestPtr<MapPageRecord>(kMapPageRecordsAddress) + book, at, uint32_t(bytes.size())),
+                  1u);
     }
 
     // One flow task for the whole test: a second start puts the running one

@@ -37,13 +37,12 @@ TEST_F(ModeChoiceTest, EveryHandlerWritesItsModeEntryAndDelay) {
         GuestAddress address;
         int32_t entry, mode;
     } cases[] = {
-        {0x82107068, 0, 5},   {0x821070C0, 1, 7},   {0x82107118, 2, 9},   {0x82107170, 3, 11},
-        {0x821071C8, 4, 6},   {0x82107220, 5, 8},   {0x82107278, 6, 10},  {0x821072D0, 7, 12},
-        {0x82107328, 8, 13},  {0x82107380, 9, 14},  {0x821073D8, 10, 26}, {0x82107430, 11, 27},
-        {0x82107488, 12, 28}, {0x821074E0, 13, 21}, {0x82107538, 14, 22}, {0x82107590, 15, 23},
-        {0x821075E8, 16, 24}, {0x82107640, 17, 25}, {0x82107698, 18, 31}, {0x821076F0, 19, 32},
-        {0x82107748, 20, 33}, {0x821077A0, 22, 34}, {0x821077F8, 25, 37}, {0x82107850, 26, 38},
-        {0x821078A8, 27, 1},  {0x82107938, 28, 1},  {0x821079C8, 29, 1},  {0x82107A58, 30, 1},
+        {0x82107068, 0, 5},   {0x821070C0, 1, 7},   {0x82107118, 2, 9},   {0x82107170, 3, 11},  {0x821071C8, 4, 6},
+        {0x82107220, 5, 8},   {0x82107278, 6, 10},  {0x821072D0, 7, 12},  {0x82107328, 8, 13},  {0x82107380, 9, 14},
+        {0x821073D8, 10, 26}, {0x82107430, 11, 27}, {0x82107488, 12, 28}, {0x821074E0, 13, 21}, {0x82107538, 14, 22},
+        {0x82107590, 15, 23}, {0x821075E8, 16, 24}, {0x82107640, 17, 25}, {0x82107698, 18, 31}, {0x821076F0, 19, 32},
+        {0x82107748, 20, 33}, {0x821077A0, 22, 34}, {0x821077F8, 25, 37}, {0x82107850, 26, 38}, {0x821078A8, 27, 1},
+        {0x82107938, 28, 1},  {0x821079C8, 29, 1},  {0x82107A58, 30, 1},
     };
     GuestPtr<fight::PracticeModeState> block = fight::GetPracticeModeState();
     GuestPtr<fight::FighterRecord> other = fight::GetFighterRecord(1);
@@ -124,10 +123,10 @@ protected:
         row_ = Alloc(96);
         Store32(node_.Address() + 92, row_);
         StoreFloat(node_.Address() + 260, 1.0f);
-        StoreFloat(0x82004D54, 10.0f);   // end
-        StoreFloat(0x82003E60, 5.0f);    // fade start
-        StoreFloat(0x82000950, 0.25f);   // alpha step
-        StoreFloat(0x82003F84, 0.5f);    // scale step
+        StoreFloat(0x82004D54, 10.0f);  // end
+        StoreFloat(0x82003E60, 5.0f);   // fade start
+        StoreFloat(0x82000950, 0.25f);  // alpha step
+        StoreFloat(0x82003F84, 0.5f);   // scale step
     }
     GuestPtr<framework::TaskNode> node_;
     GuestAddress row_ = 0;
@@ -168,7 +167,6 @@ TEST_F(NoticeTest, OnlyEntriesZeroToThirtyOneAreNamed) {
         EXPECT_EQ(print.callCount() - before, c.lookups) << c.entry;
     }
 }
-
 
 }  // namespace
 }  // namespace game::frontend

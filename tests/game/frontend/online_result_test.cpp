@@ -51,8 +51,8 @@ protected:
     static constexpr uint32_t kNodes = 96;
 
     OnlineResultTest() {
-        manager_ = framework::InitTaskManager(Alloc(15 + sizeof(framework::TaskManager) + kNodes * sizeof(TaskNode)),
-                                              0, kNodes);
+        manager_ = framework::InitTaskManager(Alloc(15 + sizeof(framework::TaskManager) + kNodes * sizeof(TaskNode)), 0,
+                                              kNodes);
         framework::Scheduler()->manager = manager_;
         framework::Scheduler()->currentLevel = 0xFF;
         framework::InstallGenericTaskDescriptor();
@@ -321,8 +321,7 @@ TEST_F(OnlineResultTest, TheCardsCarryBothSidesChanges) {
 TEST_F(OnlineResultTest, CardsAreSkippedWithoutANodeOrAResourceBlock) {
     SetRecord(0, 0, 100, 1);
     GuestPtr<OnlineResultTask> task = NewTask();
-    while (framework::SpawnTask(root_, 0, 0, 0, 0, 0, 0)) {
-    }
+    while (framework::SpawnTask(root_, 0, 0, 0, 0, 0, 0)) {}
     StartOnlineResultTask(task);
     EXPECT_TRUE(cardsSeen_.empty());
     EXPECT_EQ(int32_t(task->wins), 1) << "the record is settled all the same";
@@ -402,7 +401,8 @@ TEST_F(OnlineResultTest, TheMessagePanelIsShownAnsweredAndClosed) {
     const GuestAddress panel = task->panel;
     ASSERT_NE(panel, 0u);
     EXPECT_EQ(GuestPtr<TaskNode>(panel)->parent.Address(), root_.Address());
-    EXPECT_EQ(panel_.calls()[0], std::make_tuple(panel, input::kPadTimeStateAddress + 2 * 136, int32_t{20}, int32_t{0}));
+    EXPECT_EQ(panel_.calls()[0],
+              std::make_tuple(panel, input::kPadTimeStateAddress + 2 * 136, int32_t{20}, int32_t{0}));
     EXPECT_EQ(int32_t(task->state), kOnlineResultPanelShown);
 
     GuestPtr<input::PadInputRecord> pad(input::kPadTimeStateAddress + 2 * 136);
@@ -460,10 +460,9 @@ TEST_F(OnlineResultTest, EventsTable) {
         bool panel;
         std::vector<int32_t> queued;
     } cases[] = {
-        {8, true, false, {8, 20}},  {9, true, false, {9, 20}},   {13, true, false, {13, 20}},
-        {14, true, false, {14, 20}}, {20, false, true, {20}},    {11, false, false, {}},
-        {7, false, false, {}},      {10, false, false, {}},      {12, false, false, {}},
-        {15, false, false, {}},     {19, false, false, {}},      {21, false, false, {}},
+        {8, true, false, {8, 20}}, {9, true, false, {9, 20}}, {13, true, false, {13, 20}}, {14, true, false, {14, 20}},
+        {20, false, true, {20}},   {11, false, false, {}},    {7, false, false, {}},       {10, false, false, {}},
+        {12, false, false, {}},    {15, false, false, {}},    {19, false, false, {}},      {21, false, false, {}},
         {-1, false, false, {}},
     };
     for (const auto& c : cases) {

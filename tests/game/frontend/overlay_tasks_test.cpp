@@ -100,8 +100,7 @@ TEST_F(OverlayTest, ButtonModeNeverTimesOutAndOnlyBackPlaysTheCloseSound) {
 }
 
 TEST_F(OverlayTest, BothSpawnersSpawnNothingOnAnExhaustedPool) {
-    while (framework::SpawnTask(GuestPtr<framework::TaskNode>(), 0, 0, 0, 0, 0, 0)) {
-    }
+    while (framework::SpawnTask(GuestPtr<framework::TaskNode>(), 0, 0, 0, 0, 0, 0)) {}
     const GuestAddress word = Alloc(4);
     Store32(word, 7);
     EXPECT_EQ(SpawnTextNoticeTask(root_), 0u);

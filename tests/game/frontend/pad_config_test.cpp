@@ -13,8 +13,8 @@
 namespace game::frontend {
 namespace {
 
-using testing::SettingScreensTest;
 using guest::testing::FakeRoutine;
+using testing::SettingScreensTest;
 
 class PadConfigTest : public SettingScreensTest {
 protected:

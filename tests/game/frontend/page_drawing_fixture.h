@@ -15,7 +15,6 @@
 
 namespace game::frontend::testing {
 
-
 inline double AsDouble(uint64_t bits) {
     double d;
     std::memcpy(&d, &bits, sizeof d);
@@ -82,12 +81,14 @@ protected:
 
     std::vector<PageEvent> events_;
     std::vector<std::string> measured_;
-    guest::testing::FakeRoutine<void(GuestAddress, uint64_t, uint64_t, uint64_t)> print_{GUEST_ADDRESS_OF(framework::DebugPrint)};
+    guest::testing::FakeRoutine<void(GuestAddress, uint64_t, uint64_t, uint64_t)> print_{
+        GUEST_ADDRESS_OF(framework::DebugPrint)};
     guest::testing::FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress, GuestAddress)> extent_{
         GUEST_ADDRESS_OF(framework::DebugTextExtent)};
     guest::testing::FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress)> extentText_{
         GUEST_ADDRESS_OF(framework::DebugTextExtentText)};
-    guest::testing::FakeRoutine<float(float, float, GuestAddress, GuestAddress)> draw_{GUEST_ADDRESS_OF(text::DrawTextLines)};
+    guest::testing::FakeRoutine<float(float, float, GuestAddress, GuestAddress)> draw_{
+        GUEST_ADDRESS_OF(text::DrawTextLines)};
     guest::testing::FakeRoutine<float()> lineHeight_{GUEST_ADDRESS_OF(text::GetTextLineHeight)};
     guest::testing::FakeRoutine<void(int32_t)> reset_{GUEST_ADDRESS_OF(framework::ResetDebugText)};
 };

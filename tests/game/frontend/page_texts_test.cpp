@@ -47,8 +47,8 @@ protected:
 };
 
 TEST_F(PageTextsTest, TheSingleTextKinds) {
-    const std::pair<int32_t, uint32_t> cases[] = {{0, 0x08000022}, {1, 0x08000023}, {2, 0x08000024}, {4, 0x08000025},
-                                                  {6, 0x08000029}, {0x103, 0x0600000D}};
+    const std::pair<int32_t, uint32_t> cases[] = {{0, 0x08000022}, {1, 0x08000023}, {2, 0x08000024},
+                                                  {4, 0x08000025}, {6, 0x08000029}, {0x103, 0x0600000D}};
     for (auto [kind, id] : cases) {
         draws_.clear();
         DrawPageInfoTexts(kind, 3, 0);
@@ -78,7 +78,7 @@ TEST_F(PageTextsTest, CategoryHeadingsNameTheGroupTheNumberAndTheCategory) {
         uint32_t group;
         int32_t number;
     };
-    const Case cases[] = {{3, 0, 0x08000002, 1}, {3, 9, 0x08000002, 10}, {0x104, 10, 0x08000003, 1},
+    const Case cases[] = {{3, 0, 0x08000002, 1},  {3, 9, 0x08000002, 10}, {0x104, 10, 0x08000003, 1},
                           {3, 13, 0x08000003, 4}, {3, 14, 0x08000004, 1}, {0x104, 15, 0x08000004, 2}};
     for (const Case& c : cases) {
         draws_.clear();

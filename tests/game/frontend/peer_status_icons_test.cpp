@@ -59,12 +59,9 @@ TEST_F(PeerStatusIconsTest, TheIconsByState) {
         std::pair<int, int> visible;
         GuestAddress peerAfter;
     } cases[] = {
-        {"talking", 1, 1, 1, 1, 0, {1, 0}, kPeer},
-        {"silent", 1, 1, 1, 0, 1, {0, 1}, kPeer},
-        {"switched off", 0, 1, 1, 1, 0, {0, 0}, kPeer},
-        {"switched off, any state", 0, 1, 1, 0, 0, {0, 0}, kPeer},
-        {"not active", 1, 0, 1, 0, 0, {0, 0}, kPeer},
-        {"peer gone", 1, 1, 0, 1, 0, {1, 1}, 0},
+        {"talking", 1, 1, 1, 1, 0, {1, 0}, kPeer},      {"silent", 1, 1, 1, 0, 1, {0, 1}, kPeer},
+        {"switched off", 0, 1, 1, 1, 0, {0, 0}, kPeer}, {"switched off, any state", 0, 1, 1, 0, 0, {0, 0}, kPeer},
+        {"not active", 1, 0, 1, 0, 0, {0, 0}, kPeer},   {"peer gone", 1, 1, 0, 1, 0, {1, 1}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -67,7 +67,8 @@ TEST_F(PicturePanelTest, ThePicturePanelStacksThreeSpritesAndMarksInsideTheIdBit
     EXPECT_EQ(float(info->x), 32.0f);
     ASSERT_EQ(loaded_.size(), 1u);
     EXPECT_EQ(loaded_[0], 0x20900000u);
-    EXPECT_EQ(uint32_t(TextureSetWords()->setA), uint32_t(GuestPtr<MenuSpriteRecord>(Load32(kWork + kWorkObjectWords + 4))->textureSet));
+    EXPECT_EQ(uint32_t(TextureSetWords()->setA),
+              uint32_t(GuestPtr<MenuSpriteRecord>(Load32(kWork + kWorkObjectWords + 4))->textureSet));
     EXPECT_NE(Load32(kPictureGroupWordAddress), 0u);
     // Reset to the second bit array, then pointed at the first by the group spawn.
     EXPECT_EQ(SpriteIdSetAt(2)->bits, kSpriteIdBitsAddress);

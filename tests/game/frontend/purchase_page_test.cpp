@@ -29,13 +29,16 @@ protected:
         StoreFloat(state()->dialogElementB, 130.0f);
         profile_ = GuestPtr<FrontEndSettingsBlock>(state()->settings);
         profile_->funds = 500;
-        buy_.Invokes([this](GuestPtr<UnlockItemList>, int32_t, int32_t, GuestPtr<be<int32_t>> id, GuestPtr<be<int32_t>> price) {
-            *id = slot_;
-            *price = price_;
-            return canBuy_;
-        });
+        buy_.Invokes(
+            [this](GuestPtr<UnlockItemList>, int32_t, int32_t, GuestPtr<be<int32_t>> id, GuestPtr<be<int32_t>> price) {
+                *id = slot_;
+                *price = price_;
+                return canBuy_;
+            });
     }
-    void Run() { RunAsFlow([] { RunItemPurchasePage(); }); }
+    void Run() {
+        RunAsFlow([] { RunItemPurchasePage(); });
+    }
     int32_t idle_ = 0, slot_ = 40, price_ = 500, canBuy_ = 1;
     GuestPtr<FrontEndSettingsBlock> profile_;
     FakeRoutine<int32_t(GuestPtr<UnlockItemList>, int32_t, int32_t, GuestPtr<be<int32_t>>, GuestPtr<be<int32_t>>)> buy_{

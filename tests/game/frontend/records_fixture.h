@@ -20,8 +20,8 @@
 namespace game::frontend::testing {
 
 // Character codes of roster slots 0..24.
-inline constexpr int16_t kTestCodes[25] = {1,  3,  4,  5, 11, 12, 13, 17, 18, 21, 22, 23, 25,
-                                           26, 28, 2,  6, 7,  8,  9,  10, 14, 15, 16, 19};
+inline constexpr int16_t kTestCodes[25] = {1,  3,  4, 5, 11, 12, 13, 17, 18, 21, 22, 23, 25,
+                                           26, 28, 2, 6, 7,  8,  9,  10, 14, 15, 16, 19};
 // The default order: the roster backwards.
 inline constexpr int16_t kDefaultOrder[21] = {19, 16, 15, 14, 10, 9,  8,  7,  6,  2, 28,
                                               26, 25, 23, 22, 21, 18, 17, 13, 12, 11};

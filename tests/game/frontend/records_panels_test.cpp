@@ -74,10 +74,10 @@ TEST_F(RecordsPanelTest, ColumnLayout) {
         std::vector<std::string> captions, samples;  // "" = a zero pointer
         std::vector<float> x;
     } cases[] = {
-        {{"AB"}, {"ABCDE"}, {180.0f}},                                  // one column: at the right edge
-        {{"AB", "ABCD"}, {"A", "A"}, {0.0f, 184.0f}},                  // widths 8 and 16
+        {{"AB"}, {"ABCDE"}, {180.0f}},                 // one column: at the right edge
+        {{"AB", "ABCD"}, {"A", "A"}, {0.0f, 184.0f}},  // widths 8 and 16
         {{"AB", "AB", "AB"}, {"AAAAA", "AAAAA", "AAAAA"}, {0.0f, 90.0f, 180.0f}},
-        {{"AB", "AB", "AB"}, {"AAAAA", "", "AAAAA"}, {180.0f}},        // a zero sample ends the row
+        {{"AB", "AB", "AB"}, {"AAAAA", "", "AAAAA"}, {180.0f}},  // a zero sample ends the row
         {{"AB", "", "AB"}, {"AAAAA", "AAAAA", "AAAAA"}, {180.0f}},
     };
     for (const Case& c : cases) {
@@ -183,8 +183,10 @@ TEST_F(RecordsPanelTest, NumberCells) {
         uint64_t shown;
         float x;
     } cases[] = {
-        {123456, 2, 99999, 10 + 5 + 100 + 40 - 16}, {-5, 2, 0, 10 + 5 + 100 + 40 - 16},
-        {7, 0, 7, 10 + 5 + 100},                   {7, 3, 7, 10 + 5 + 100},
+        {123456, 2, 99999, 10 + 5 + 100 + 40 - 16},
+        {-5, 2, 0, 10 + 5 + 100 + 40 - 16},
+        {7, 0, 7, 10 + 5 + 100},
+        {7, 3, 7, 10 + 5 + 100},
     };
     for (const Case& c : cases) {
         prints_.clear();
@@ -322,8 +324,8 @@ TEST_F(PanelUpdateTest, Scrolling) {
         int32_t after;
         uint32_t sounds;
     } cases[] = {
-        {11, 3, 0x2000, 2, 1}, {11, 3, 0x1000, 4, 1},  {11, 0, 0x2000, 0, 0},  {11, 11, 0x1000, 11, 0},
-        {-4, 0, 0x1000, 0, 0}, {-4, 0, 0x2000, 0, 0},  {11, 3, 0x3000, 3, 2},  {11, 0, 0x3000, 1, 1},
+        {11, 3, 0x2000, 2, 1}, {11, 3, 0x1000, 4, 1}, {11, 0, 0x2000, 0, 0}, {11, 11, 0x1000, 11, 0},
+        {-4, 0, 0x1000, 0, 0}, {-4, 0, 0x2000, 0, 0}, {11, 3, 0x3000, 3, 2}, {11, 0, 0x3000, 1, 1},
     };
     for (const Case& c : cases) {
         const size_t before = sound_.callCount();

@@ -82,11 +82,8 @@ TEST_F(CaptionWindowTest, ColoursFromTheAlpha) {
         float product;
         uint32_t text, shadow;
     } cases[] = {
-        {false, 0.0f, 0xFFFFFFFFu, 0xC0u},
-        {true, 127.5f, 0xFFFFFF7Fu, 63u},
-        {true, 255.0f, 0xFFFFFFFFu, 127u},
-        {true, 256.0f, 0xFFFFFF00u, 128u},
-        {true, std::nanf(""), 0xFFFFFF00u, 0u},
+        {false, 0.0f, 0xFFFFFFFFu, 0xC0u}, {true, 127.5f, 0xFFFFFF7Fu, 63u},       {true, 255.0f, 0xFFFFFFFFu, 127u},
+        {true, 256.0f, 0xFFFFFF00u, 128u}, {true, std::nanf(""), 0xFFFFFF00u, 0u},
     };
     for (const Case& c : cases) {
         prints_.clear();
@@ -173,7 +170,7 @@ protected:
         header_ = GuestPtr<ScreenHeader>(Alloc(sizeof(ScreenHeader)));
         request_ = Alloc(4);
         header_->request = request_;
-        StoreFloat(0x820040F4, 4.0f);  // the slide length
+        StoreFloat(0x820040F4, 4.0f);   // the slide length
         StoreFloat(0x820007DC, 0.25f);  // a quarter turn
         StoreFloat(0x8200CE20, 40.0f);
         StoreFloat(0x8200E8AC, 50.0f);
@@ -227,7 +224,7 @@ TEST_F(ScreenHeaderTest, TitlesAndHelpTexts) {
     struct Case {
         uint32_t title;
         uint32_t help;  // 0: none
-    } cases[] = {{1, 0x01000010}, {7, 0x01000010}, {2, 0x01000011}, {4, 0}, {5, 0}, {6, 0},
+    } cases[] = {{1, 0x01000010}, {7, 0x01000010},  {2, 0x01000011},  {4, 0},  {5, 0}, {6, 0},
                  {0, 0},          {10, 0x01000014}, {12, 0x01000016}, {13, 0}, {40, 0}};
     for (const Case& c : cases) {
         prints_.clear();
@@ -283,8 +280,7 @@ TEST_F(ScreenHeaderTest, SetUpSpawnsTheBarAndWritesTheTitles) {
 
 TEST_F(RecordsScreensTest, SpawnWithoutAFreeNodeGivesZero) {
     Records()->status = 0x85;
-    while (framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0)) {
-    }
+    while (framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0)) {}
     EXPECT_EQ(SpawnRecordsScreen(Records(), 0, 0, nullptr, 5), 0u);
     EXPECT_EQ(Records()->status, 0u);
     EXPECT_EQ(IsRecordsScreenDone(Records()), 0);
@@ -386,9 +382,8 @@ protected:
         d.fadeOutLength = 1.0f;
         input::PadTime()->frameStep = 1.0f;
         // The row panels occupy their slot as they are spawned.
-        panels_.Invokes([](GuestPtr<RecordsRoll>, int32_t, GuestAddress, GuestAddress flag) {
-            Store8(flag, Load8(flag) | 0x02);
-        });
+        panels_.Invokes(
+            [](GuestPtr<RecordsRoll>, int32_t, GuestAddress, GuestAddress flag) { Store8(flag, Load8(flag) | 0x02); });
     }
     void TearDown() override {
         g_recordsRollImageData = RecordsRollImageData{};
@@ -492,8 +487,8 @@ TEST_F(RecordsScreensTest, PageGate) {
     });
     struct Case {
         int32_t page, open;
-    } cases[] = {{0, 1},  {1, 1},  {3, 1},  {5, 1},  {6, 1},  {7, 1},  {11, 1}, {15, 1}, {-4, 1},
-                 {17, 1}, {2, 1},  {10, 1}, {16, 0}, {4, 0},  {14, 0}, {8, 0}};
+    } cases[] = {{0, 1},  {1, 1},  {3, 1}, {5, 1},  {6, 1},  {7, 1}, {11, 1}, {15, 1},
+                 {-4, 1}, {17, 1}, {2, 1}, {10, 1}, {16, 0}, {4, 0}, {14, 0}, {8, 0}};
     for (const Case& c : cases) EXPECT_EQ(IsRecordPageUnlocked(0, c.page), c.open) << c.page;
 }
 
@@ -640,7 +635,8 @@ TEST_F(RecordsBrowserTest, NextAndPreviousSkipLockedCategories) {
 }
 
 TEST_F(RecordsBrowserTest, ASlideReplacesThePanel) {
-    GuestPtr<RecordTablePanel> old(framework::SpawnTask(GuestPtr<TaskNode>(screen_.Address()), 0, 0, 0, 0, 0, 0).Address());
+    GuestPtr<RecordTablePanel> old(
+        framework::SpawnTask(GuestPtr<TaskNode>(screen_.Address()), 0, 0, 0, 0, 0, 0).Address());
     screen_->currentPanel = old.Address();
     old->padRecord = pad_.Address();
     old->lastScroll = 5;
@@ -835,8 +831,13 @@ TEST_F(RecordRowPanelTest, ClassesByKind) {
     struct Case {
         int32_t kind;
         GuestAddress classWord;
-    } cases[] = {{0, kTimeRowDescriptorAddress}, {9, kTimeRowDescriptorAddress}, {4, kNumberedTimeRowDescriptorAddress},
-                 {10, kNumberedTimeRowDescriptorAddress}, {5, 0x8200F110}, {14, 0x8200F120}, {16, 0x8200F130}};
+    } cases[] = {{0, kTimeRowDescriptorAddress},
+                 {9, kTimeRowDescriptorAddress},
+                 {4, kNumberedTimeRowDescriptorAddress},
+                 {10, kNumberedTimeRowDescriptorAddress},
+                 {5, 0x8200F110},
+                 {14, 0x8200F120},
+                 {16, 0x8200F130}};
     for (const Case& c : cases) {
         owner_->kind = static_cast<uint8_t>(c.kind);
         Store8(flag_, 0);
@@ -966,7 +967,8 @@ protected:
     void SetUp() override {
         RecordsScreensTest::SetUp();
         ResetRecordsBlock(Records());
-        for (int32_t i = 3; i < 21; ++i) GuestPtr<RecordEntry>(GetRecordTable(Records(), 5) + 28 * i)->members[0] = 0xFF;
+        for (int32_t i = 3; i < 21; ++i)
+            GuestPtr<RecordEntry>(GetRecordTable(Records(), 5) + 28 * i)->members[0] = 0xFF;
         // The descriptors of the screen and of its header.
         Store32(kRecordsScreenDescriptorAddress + 4, GUEST_ADDRESS_OF(UpdateRecordsRoll));
         Store32(kScreenHeaderDescriptorAddress + 4, GUEST_ADDRESS_OF(UpdateScreenHeaderSlide));
@@ -1017,7 +1019,7 @@ TEST_F(RecordsRollLifetimeTest, FromTheSpawnToItsDoneBit) {
         framework::RunTaskList(manager_);
         ++frames;
         if (roll->state >= 2) opened = true;  // the header opened and cleared the start bit
-        if (roll->state == 8) held = true;     // the hold ended: the header slides out
+        if (roll->state == 8) held = true;    // the hold ended: the header slides out
     }
     EXPECT_TRUE(opened);
     EXPECT_TRUE(held);
@@ -1055,9 +1057,8 @@ protected:
         StoreFloat(panelElement_ + 20, 200.0f);
         // The screen's element first, then each panel's.
         elements_.Invokes([this](GuestPtr<TaskNode>, float, float, float, float, float, float, float, GuestAddress,
-                                 GuestAddress, GuestAddress, uint32_t) {
-            return spawnedElements_++ == 0 ? element_ : panelElement_;
-        });
+                                 GuestAddress, GuestAddress,
+                                 uint32_t) { return spawnedElements_++ == 0 ? element_ : panelElement_; });
         descriptor_ = Alloc(16);
         Store32(descriptor_ + 0, GUEST_ADDRESS_OF(StartRecordsBrowser));
         Store32(descriptor_ + 4, GUEST_ADDRESS_OF(UpdateRecordsScreen));
@@ -1083,8 +1084,8 @@ protected:
     int LiveTasks() {
         int n = 0;
         for (uint32_t i = 0; i < nodes_; ++i)
-            if (!framework::IsFreeTask(GuestPtr<TaskNode>(manager_.Address() + sizeof(framework::TaskManager) +
-                                                           i * sizeof(TaskNode))))
+            if (!framework::IsFreeTask(
+                    GuestPtr<TaskNode>(manager_.Address() + sizeof(framework::TaskManager) + i * sizeof(TaskNode))))
                 ++n;
         return n;
     }

@@ -53,8 +53,8 @@ TEST_F(RecordsTest, CompareTimes) {
         uint8_t a[3], b[3];
         int32_t earlierOrEqual;
     } cases[] = {
-        {{1, 2, 50}, {1, 2, 50}, 1}, {{1, 2, 49}, {1, 2, 50}, 1}, {{1, 2, 51}, {1, 2, 50}, 0},
-        {{0, 59, 99}, {1, 0, 0}, 1}, {{2, 0, 0}, {1, 59, 99}, 0}, {{1, 3, 0}, {1, 2, 99}, 0},
+        {{1, 2, 50}, {1, 2, 50}, 1},   {{1, 2, 49}, {1, 2, 50}, 1}, {{1, 2, 51}, {1, 2, 50}, 0},
+        {{0, 59, 99}, {1, 0, 0}, 1},   {{2, 0, 0}, {1, 59, 99}, 0}, {{1, 3, 0}, {1, 2, 99}, 0},
         {{200, 0, 0}, {100, 0, 0}, 0},  // unsigned bytes
     };
     for (const Case& c : cases)
@@ -138,8 +138,7 @@ TEST_F(InsertRecordTest, TimeRanking) {
         Records()->changed = 0;
         const int32_t code = CodeAtRank(1, c.fromRank);
         const auto before = TableBytes(1);
-        EXPECT_EQ(InsertRecordEntry(Records(), 0, 1, code, 4, PlaceString("NEW"), c.m, c.s, c.h, 0), c.rank)
-            << c.what;
+        EXPECT_EQ(InsertRecordEntry(Records(), 0, 1, code, 4, PlaceString("NEW"), c.m, c.s, c.h, 0), c.rank) << c.what;
         if (c.rank < 0) {
             EXPECT_EQ(TableBytes(1), before) << c.what;
             continue;
@@ -335,7 +334,8 @@ TEST_F(SubmitTimeRecordTest, CopyRecordEntry) {
     EXPECT_EQ(std::memcmp(HostPtr(to), &Entry(13, 4), 28), 0);
     EXPECT_EQ(Load8(to + 28), 0xAB);
     std::memset(HostPtr(to), 0xAB, 32);
-    for (auto [kind, index] : {std::pair{14, 0}, {-1, 0}, {0, 21}, {0, -1}}) CopyRecordEntry(Records(), to, kind, index);
+    for (auto [kind, index] : {std::pair{14, 0}, {-1, 0}, {0, 21}, {0, -1}})
+        CopyRecordEntry(Records(), to, kind, index);
     EXPECT_EQ(Load8(to), 0xAB);
 }
 

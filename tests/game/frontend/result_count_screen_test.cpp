@@ -43,12 +43,12 @@ protected:
         std::memset(HostPtr(kCountScreenIdsAddress), 0, 25 * 4);
         std::memset(HostPtr(kCountScreenSoundsAddress), 0, 25 * 4);
         std::memset(HostPtr(kCountScreenIconsAddress), 0, 32 * 4);
-        scale_.Invokes([](uint32_t, GuestPtr<framework::Float4> out, float x, float y, float z,
-                          framework::FloatPtr width) {
-            *out = framework::Float4{x + 1.0f, y, z, 1.0f};  // a recognisable adjustment
-            *width = static_cast<float>(*width) * 2.0f;
-            return out;
-        });
+        scale_.Invokes(
+            [](uint32_t, GuestPtr<framework::Float4> out, float x, float y, float z, framework::FloatPtr width) {
+                *out = framework::Float4{x + 1.0f, y, z, 1.0f};  // a recognisable adjustment
+                *width = static_cast<float>(*width) * 2.0f;
+                return out;
+            });
         print_.Invokes([this](float x, float y, GuestAddress format, GuestAddress args, uint32_t n) {
             printed_.push_back({x, y, format, n >= 2 ? Load64(args + 8) : ~0ull});
         });
@@ -221,19 +221,21 @@ protected:
         Store32(kControllingFighterWordAddress, fighter_);
         Store32(progress::kLanguageWordAddress, 1);
         const std::pair<GuestAddress, float> floats[] = {
-            {kCountSubCaptionXAddress, 11.0f},   {kCountSubCaptionYAddress, 12.0f},
-            {kCountNameBoxXAddress, 13.0f},      {kCountNameBoxYAddress, 14.0f},
-            {kCountTotalXAddress, 640.0f},       {kCountTotalYAddress, 500.0f},
-            {kCountTotalScaleAddress, 2.0f},     {kCountTotalMaxWidthAddress, 100.0f},
-            {kCountBackingCapAddress, 300.0f},   {kCountBackingSlantAddress, 8.0f},
-            {kCountBackingInsetAAddress, 3.0f},  {kCountBackingInsetBAddress, 4.0f},
+            {kCountSubCaptionXAddress, 11.0f},      {kCountSubCaptionYAddress, 12.0f},
+            {kCountNameBoxXAddress, 13.0f},         {kCountNameBoxYAddress, 14.0f},
+            {kCountTotalXAddress, 640.0f},          {kCountTotalYAddress, 500.0f},
+            {kCountTotalScaleAddress, 2.0f},        {kCountTotalMaxWidthAddress, 100.0f},
+            {kCountBackingCapAddress, 300.0f},      {kCountBackingSlantAddress, 8.0f},
+            {kCountBackingInsetAAddress, 3.0f},     {kCountBackingInsetBAddress, 4.0f},
             {kCountBackingExtraWidthAddress, 6.0f}, {kCountBackingDepthAddress, 0.125f},
-            {kCountBackingHeightAddress, 20.0f}, {kCountRatioYAddress, 540.0f},
+            {kCountBackingHeightAddress, 20.0f},    {kCountRatioYAddress, 540.0f},
             {kCountCellDepthAddress, 0.25f},
         };
         for (const auto& [a, v] : floats) StoreFloat(a, v);
-        for (const auto& [a, v] : {std::pair{kCountSubCaptionScaleAddress, 1.5}, {kCountTotalHeightScaleAddress, 0.5},
-                                   {kCountBackingBaseYAddress, 480.0}, {kCountBackingOffsetYAddress, 2.0},
+        for (const auto& [a, v] : {std::pair{kCountSubCaptionScaleAddress, 1.5},
+                                   {kCountTotalHeightScaleAddress, 0.5},
+                                   {kCountBackingBaseYAddress, 480.0},
+                                   {kCountBackingOffsetYAddress, 2.0},
                                    {kCountRatioScaleAddress, 0.75}})
             Store64(a, std::bit_cast<uint64_t>(v));
         std::memcpy(HostPtr(kCountTotalTextFormatAddress), "%s %d", 6);
@@ -338,8 +340,8 @@ TEST_F(CountFrameTest, SubModesChooseTitleSubCaptionAndTheNameBoxLines) {
         uint32_t title;
         int32_t subCaption;  // -1 none
         int32_t vertical;
-    } cases[] = {{7, 0x7000088, -1, 0}, {8, 0x7000089, 0x1000014, 1}, {9, 0x7000089, 0x1000015, 1},
-                 {10, 0x7000089, 0x1000016, 1}, {6, 0x7000089, -1, 1}, {11, 0x7000089, -1, 1}};
+    } cases[] = {{7, 0x7000088, -1, 0},         {8, 0x7000089, 0x1000014, 1}, {9, 0x7000089, 0x1000015, 1},
+                 {10, 0x7000089, 0x1000016, 1}, {6, 0x7000089, -1, 1},        {11, 0x7000089, -1, 1}};
     for (const auto& c : cases) {
         Store32(kModeSubModeWordAddress, static_cast<uint32_t>(c.subMode));
         printed_.clear();

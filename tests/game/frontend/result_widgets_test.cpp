@@ -183,8 +183,8 @@ protected:
 TEST_F(ScreenIconTest, FillsTheSpriteGroupOfANewChild) {
     for (int32_t blend : {1, 7, -1}) {
         spawn_.Returns(GuestPtr<framework::TaskNode>(node_));
-        const GuestAddress got = SpawnScreenIconTask(GuestPtr<framework::Float4>(position_), 0xAAAA, 0xBBBB,
-                                                     0x30001000, 0x1F05, 0x102, 0x300, blend, 12.0f, 13.0f, 0.75f);
+        const GuestAddress got = SpawnScreenIconTask(GuestPtr<framework::Float4>(position_), 0xAAAA, 0xBBBB, 0x30001000,
+                                                     0x1F05, 0x102, 0x300, blend, 12.0f, 13.0f, 0.75f);
         ASSERT_EQ(got, node_);
         const auto call = spawn_.calls().back();
         EXPECT_EQ(std::get<0>(call).Address(), current_);
@@ -219,15 +219,15 @@ TEST_F(ScreenIconTest, FillsTheSpriteGroupOfANewChild) {
         EXPECT_EQ(LoadFloat(node_ + 112 + 68), 0.75f);
         EXPECT_EQ(Load8(node_ + 112 + 74), 0x40);
         EXPECT_EQ(Load8(node_ + 188), 0x00);  // hidden until its owner shows it
-        EXPECT_EQ(Load32(node_ + 20), 0u);     // no routine words
+        EXPECT_EQ(Load32(node_ + 20), 0u);    // no routine words
     }
 }
 
 TEST_F(ScreenIconTest, AnEmptyPoolGivesZeroAndWritesNothing) {
     spawn_.Returns(GuestPtr<framework::TaskNode>());
-    EXPECT_EQ(SpawnScreenIconTask(GuestPtr<framework::Float4>(position_), 0, 0, 0x30001000, 1, 2, 0, 1, 1.0f,
-                                  1.0f, 1.0f),
-              0u);
+    EXPECT_EQ(
+        SpawnScreenIconTask(GuestPtr<framework::Float4>(position_), 0, 0, 0x30001000, 1, 2, 0, 1, 1.0f, 1.0f, 1.0f),
+        0u);
     for (uint32_t i = 0; i < 512; i += 4) EXPECT_EQ(Load32(node_ + i), 0u);
     EXPECT_EQ(GUEST_ADDRESS_OF(SpawnScreenIconTask), 0x821AB148u);
 }

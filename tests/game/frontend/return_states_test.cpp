@@ -44,12 +44,12 @@ TEST_F(ReturnStateTest, TheSpecialResultsInTheirOrder) {
         uint32_t state;
         int32_t categoryAfter;
     } cases[] = {
-        {2, 9, 2, 0x7001, 0, kFlowClosing, 9},        // cleared once: the closing sequence
-        {2, 9, 2, 0x0002, 0, kFlowReturn, 9},         // more than once: the normal return
-        {2, 12, 2, 0, 0, kFlowReturn, 12},            // no second book yet
-        {2, 12, 2, 0, 1, kFlowBoot, 13},              // the second book: category 13 through the boot states
+        {2, 9, 2, 0x7001, 0, kFlowClosing, 9},  // cleared once: the closing sequence
+        {2, 9, 2, 0x0002, 0, kFlowReturn, 9},   // more than once: the normal return
+        {2, 12, 2, 0, 0, kFlowReturn, 12},      // no second book yet
+        {2, 12, 2, 0, 1, kFlowBoot, 13},        // the second book: category 13 through the boot states
         {0, 12, 2, 0, 1, kFlowBoot, 13},
-        {7, 12, 2, 0, 1, kFlowReturn, 12},            // another result skips the special cases
+        {7, 12, 2, 0, 1, kFlowReturn, 12},  // another result skips the special cases
         {7, 9, 2, 0x0001, 0, kFlowReturn, 9},
     };
     for (const Case& c : cases) {

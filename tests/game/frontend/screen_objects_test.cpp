@@ -40,8 +40,8 @@ protected:
     }
     GuestPtr<ScreenObject> Spawn(GuestAddress holder, GuestAddress vector = 0, GuestAddress alpha = 0,
                                  GuestAddress parameters = 0) {
-        return GuestPtr<ScreenObject>(SpawnScreenObject(root_.Address(), 0x82AB0000, 5, holder, 0x103, position_,
-                                                        size_, vector, alpha, parameters));
+        return GuestPtr<ScreenObject>(SpawnScreenObject(root_.Address(), 0x82AB0000, 5, holder, 0x103, position_, size_,
+                                                        vector, alpha, parameters));
     }
     GuestPtr<TaskNode> root_;
     GuestAddress position_ = 0, size_ = 0;
@@ -95,7 +95,8 @@ TEST_F(ScreenObjectTest, NoSetLeavesTheSetWordsAndADefaultParameterRecord) {
 
 TEST_F(ScreenObjectTest, AnExhaustedPoolGivesZero) {
     std::vector<GuestAddress> nodes;
-    while (GuestAddress n = SpawnScreenObject(root_.Address(), 0, 0, 0, 0, position_, size_, 0, 0, 0)) nodes.push_back(n);
+    while (GuestAddress n = SpawnScreenObject(root_.Address(), 0, 0, 0, 0, position_, size_, 0, 0, 0))
+        nodes.push_back(n);
     EXPECT_EQ(nodes.size(), kNodes - 1);  // the root holds one
     EXPECT_EQ(SpawnScreenObject(root_.Address(), 0, 0, 0, 0, position_, size_, 0, 0, 0), 0u);
 }

@@ -68,7 +68,10 @@ protected:
     }
     GuestPtr<DriftElement> Portrait(GuestPtr<GridCell> c) { return GuestPtr<DriftElement>(c->portrait); }
 
-    struct Spawned { int32_t number, priority; GuestAddress anchor, node; };
+    struct Spawned {
+        int32_t number, priority;
+        GuestAddress anchor, node;
+    };
     std::vector<Spawned> spawned_;
     bool refuse_ = false;
     std::map<int, int> refused_;
@@ -135,18 +138,20 @@ TEST_F(SelectionCellsTest, StartSpawnsFourSpritesOverTheCell) {
 }
 
 TEST_F(SelectionCellsTest, StartByRowKindAndStatus) {
-    struct Case { int16_t id; int16_t mode; int32_t status; bool refuse; size_t sprites; int portrait;
-                  uint8_t locked, unavailable, lockBits, newBits; } cases[] = {
-        {-3, 1, 3, false, 0, -1, 0, 0, 0, 0},
-        {-1, 1, 3, false, 0, -1, 0, 0, 0, 0},
-        {-2, 1, 3, false, 4, 73, 0, 0, 0, 0},
-        {8, 1, 3, true, 4, 74, 1, 1, 0, 0},
-        {8, 1, 0, false, 4, 0, 1, 0, 3, 0},
-        {8, 1, 1, false, 4, 0, 1, 0, 3, 0},     // 1 reads as locked
-        {8, 1, 2, false, 4, 0, 0, 0, 0, 1},
-        {8, 9, 2, false, 4, 0, 0, 0, 0, 1},
-        {8, 15, 0, false, 4, 0, 1, 0, 3, 0},
-        {8, 16, 3, false, 4, 0, 0, 0, 0, 0},
+    struct Case {
+        int16_t id;
+        int16_t mode;
+        int32_t status;
+        bool refuse;
+        size_t sprites;
+        int portrait;
+        uint8_t locked, unavailable, lockBits, newBits;
+    } cases[] = {
+        {-3, 1, 3, false, 0, -1, 0, 0, 0, 0}, {-1, 1, 3, false, 0, -1, 0, 0, 0, 0},
+        {-2, 1, 3, false, 4, 73, 0, 0, 0, 0}, {8, 1, 3, true, 4, 74, 1, 1, 0, 0},
+        {8, 1, 0, false, 4, 0, 1, 0, 3, 0},   {8, 1, 1, false, 4, 0, 1, 0, 3, 0},  // 1 reads as locked
+        {8, 1, 2, false, 4, 0, 0, 0, 0, 1},   {8, 9, 2, false, 4, 0, 0, 0, 0, 1},
+        {8, 15, 0, false, 4, 0, 1, 0, 3, 0},  {8, 16, 3, false, 4, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         spawned_.clear();
@@ -156,8 +161,10 @@ TEST_F(SelectionCellsTest, StartByRowKindAndStatus) {
         if (c.refuse) refused_[0] = 1;
         flow::GetGameState()->gameMode = c.mode;
         for (auto* f : {&unlock_, &entryA_, &entryB_, &code_}) f->Returns(-7);
-        FakeRoutine<int32_t(int32_t)>& used =
-            c.mode == 9 ? entryA_ : c.mode == 15 ? entryB_ : c.mode == 16 ? code_ : unlock_;
+        FakeRoutine<int32_t(int32_t)>& used = c.mode == 9    ? entryA_
+                                              : c.mode == 15 ? entryB_
+                                              : c.mode == 16 ? code_
+                                                             : unlock_;
         used.Returns(c.status);
         GuestPtr<GridCell> cell = NewCell(3);
         StartGridCell(cell);
@@ -264,8 +271,10 @@ TEST_F(SelectionCellsTest, PortraitFollowsTheMarks) {
     cell->shownVariant[0] = 1;
     cell->shownVariant[1] = 2;
     const IdListRow& row = table_->rows[5];
-    struct Case { uint8_t marks; int want; } cases[] = {{0, row.firstImages[0]}, {1, row.firstImages[1]},
-                                                        {2, row.firstImages[2]}};
+    struct Case {
+        uint8_t marks;
+        int want;
+    } cases[] = {{0, row.firstImages[0]}, {1, row.firstImages[1]}, {2, row.firstImages[2]}};
     for (const Case& c : cases) {
         cell->markBits = c.marks;
         UpdateGridCell(cell);
@@ -338,12 +347,16 @@ TEST_F(SelectionCellsTest, BadgeFlag) {
     StartGridCell(cell);
     Portrait(cell)->scaleY = 2.0f;
     cell->alpha = 0.25f;
-    struct Case { int32_t state; uint8_t bits, marks, shown0, shown1; int flag; } cases[] = {
-        {3, 0, 1, 0, 0, -1},          // nothing new
-        {0, 1, 1, 0, 0, -1}, {5, 1, 1, 0, 0, -1}, {6, 1, 1, 0, 0, -1},
-        {3, 1, 0, 0, 0, 0}, {3, 1, 2, 0, 0, 0},   // a new character: bright whoever marks it
-        {3, 8, 1, 3, 0, 0}, {3, 8, 1, 1, 3, 1},   // variant 3 new
-        {3, 8, 2, 1, 3, 0}, {3, 8, 3, 1, 3, 0}, {3, 8, 3, 1, 2, 1}, {3, 8, 0, 3, 3, 1},
+    struct Case {
+        int32_t state;
+        uint8_t bits, marks, shown0, shown1;
+        int flag;
+    } cases[] = {
+        {3, 0, 1, 0, 0, -1},  // nothing new
+        {0, 1, 1, 0, 0, -1}, {5, 1, 1, 0, 0, -1}, {6, 1, 1, 0, 0, -1}, {3, 1, 0, 0, 0, 0},
+        {3, 1, 2, 0, 0, 0},                       // a new character: bright whoever marks it
+        {3, 8, 1, 3, 0, 0},  {3, 8, 1, 1, 3, 1},  // variant 3 new
+        {3, 8, 2, 1, 3, 0},  {3, 8, 3, 1, 3, 0},  {3, 8, 3, 1, 2, 1},  {3, 8, 0, 3, 3, 1},
     };
     size_t expected = 0;
     for (const Case& c : cases) {

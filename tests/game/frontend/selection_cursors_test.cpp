@@ -51,7 +51,11 @@ TEST_F(SelectionCursorsTest, SpawnCursorSprite) {
         spawn(&fight::SpawnDriftTask);
     // The panel's shown flag becomes the sprite's visible byte; a refused
     // spawn leaves 0 at the panel.
-    struct Case { uint8_t shown; bool refused; uint8_t visible; } cases[] = {
+    struct Case {
+        uint8_t shown;
+        bool refused;
+        uint8_t visible;
+    } cases[] = {
         {1, false, 1},
         {0, false, 0},
         {1, true, 0},
@@ -97,11 +101,14 @@ TEST_F(SelectionCursorsTest, SpawnCursorSprite) {
 }
 
 TEST_F(SelectionCursorsTest, LabelPlacement) {
-    struct Case { int a, b; float factorA, offsetA, factorB, offsetB; } cases[] = {
-        {7, 2, 2.0f, -5.0f, -1.0f, -5.0f},    // A directly below B
-        {12, 3, 1.0f, 11.0f, -1.0f, -5.0f},   // B in the top row
-        {1, 3, 2.0f, -5.0f, -1.0f, -5.0f},    // both in the top row
-        {14, 9, 1.0f, 22.0f, 1.0f, 11.0f},    // both below the top row
+    struct Case {
+        int a, b;
+        float factorA, offsetA, factorB, offsetB;
+    } cases[] = {
+        {7, 2, 2.0f, -5.0f, -1.0f, -5.0f},   // A directly below B
+        {12, 3, 1.0f, 11.0f, -1.0f, -5.0f},  // B in the top row
+        {1, 3, 2.0f, -5.0f, -1.0f, -5.0f},   // both in the top row
+        {14, 9, 1.0f, 22.0f, 1.0f, 11.0f},   // both below the top row
     };
     for (const Case& c : cases) {
         for (int k = 0; k < 2; ++k) {
@@ -122,7 +129,12 @@ TEST_F(SelectionCursorsTest, LabelPlacement) {
 
 TEST_F(SelectionCursorsTest, PanelWithoutSpriteIsSkipped) {
     // Which sprite is missing, the cells, and what the other sprite gets.
-    struct Case { int missing; int a, b; float factor, offset; uint32_t cellsAsked; } cases[] = {
+    struct Case {
+        int missing;
+        int a, b;
+        float factor, offset;
+        uint32_t cellsAsked;
+    } cases[] = {
         {0, 12, 3, -1.0f, -5.0f, 1},  // no sprite on A: only B changes, A's cell not asked for
         {1, 12, 3, 1.0f, 11.0f, 2},   // no sprite on B: A still placed
         {0, 14, 9, 1.0f, 11.0f, 1},   // below the top row, no A: B takes offset 1

@@ -59,10 +59,10 @@ protected:
     FakeRoutine<uint32_t(int32_t)> find_{&FindScreenById};
     FakeRoutine<void()> modeCounter_{&flow::ResetModeCounter};
     std::unique_ptr<Handler> handlers_[9] = {
-        std::make_unique<Handler>(&RunSelectionSetUpState),   std::make_unique<Handler>(&RunGridReadyState),
-        std::make_unique<Handler>(&RunSideSelectionState),    std::make_unique<Handler>(&RunSelectionConfirmState),
-        std::make_unique<Handler>(&RunStageListEntryState),   std::make_unique<Handler>(&RunStageSelectState),
-        std::make_unique<Handler>(&RunStageListReturnState),  std::make_unique<Handler>(&RunOnlineExchangeState),
+        std::make_unique<Handler>(&RunSelectionSetUpState),  std::make_unique<Handler>(&RunGridReadyState),
+        std::make_unique<Handler>(&RunSideSelectionState),   std::make_unique<Handler>(&RunSelectionConfirmState),
+        std::make_unique<Handler>(&RunStageListEntryState),  std::make_unique<Handler>(&RunStageSelectState),
+        std::make_unique<Handler>(&RunStageListReturnState), std::make_unique<Handler>(&RunOnlineExchangeState),
         std::make_unique<Handler>(&RunSelectionExitState)};
 };
 
@@ -111,7 +111,7 @@ TEST_F(SelectionFrameTest, States7And8KeepLastMainState) {
     }
     EXPECT_EQ(task_->framesInMainState, 5);
     EXPECT_EQ(modeCounter_.callCount(), 1u);  // state 8
-    task_->state = 9;  // outside the states: nothing runs, the counters move
+    task_->state = 9;                         // outside the states: nothing runs, the counters move
     const size_t before = HandlerCalls();
     RunSelectionScreen(task_);
     EXPECT_EQ(HandlerCalls(), before);
@@ -234,8 +234,8 @@ protected:
         GuestPtr<render::ViewRecord> view(Alloc(sizeof(render::ViewRecord), 16));
         Store32(render::kCurrentViewAddress, view.Address());
         Store32(view.Address() + render::kViewNumberOffset, 1);
-        auto node = framework::SpawnTask(GuestPtr<framework::TaskNode>(), 0, 0, 0, 0,
-                                         GUEST_ADDRESS_OF(RunSelectionScreen), 0);
+        auto node =
+            framework::SpawnTask(GuestPtr<framework::TaskNode>(), 0, 0, 0, 0, GUEST_ADDRESS_OF(RunSelectionScreen), 0);
         ASSERT_TRUE(node);
         node->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
         task_ = GuestPtr<SelectionScreenTask>(node.Address());
@@ -310,7 +310,12 @@ TEST_F(SelectionTaskListTest, States7And8AndCountersAtMinusOne) {
 }
 
 TEST_F(SelectionTaskListTest, TimeUpAt3600InMode17Only) {
-    struct Case { int16_t mode; int16_t start; uint8_t after1; uint8_t after2; } cases[] = {
+    struct Case {
+        int16_t mode;
+        int16_t start;
+        uint8_t after1;
+        uint8_t after2;
+    } cases[] = {
         {17, 3598, 0, 1},
         {1, 3598, 0, 0},
         {4, 3599, 0, 0},

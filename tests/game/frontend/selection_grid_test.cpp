@@ -30,13 +30,18 @@ protected:
 };
 
 TEST_F(SelectionGridTest, CursorCases) {
-    struct Case { int from; uint32_t bits; int unusable; int want; } cases[] = {
-        {2, 0x2000, -1, 17},   // 2 - 5 + 19 + 1
+    struct Case {
+        int from;
+        uint32_t bits;
+        int unusable;
+        int want;
+    } cases[] = {
+        {2, 0x2000, -1, 17},  // 2 - 5 + 19 + 1
         {17, 0x1000, -1, 2},
-        {9, 0x400, -1, 5},     // column 4 -> column 0 of the row
+        {9, 0x400, -1, 5},  // column 4 -> column 0 of the row
         {5, 0x800, -1, 9},
-        {9, 0x400, 5, 6},      // 5 passed over
-        {7, 0x2000, 2, 17},    // an empty row passed over upwards too
+        {9, 0x400, 5, 6},             // 5 passed over
+        {7, 0x2000, 2, 17},           // an empty row passed over upwards too
         {7, 0x1000 | 0x400, -1, 13},  // diagonal: vertical first
         {7, 0, -1, 7},
     };
@@ -99,10 +104,19 @@ TEST_F(SelectionGridTest, HiddenCursorOnlyTakesItsMark) {
 
 TEST_F(SelectionGridTest, CursorSpritePlacedAndPulsing) {
     SelectionImageData& d = g_selectionImageData;
-    d.gridStepX = 10.0f; d.gridOffsetX = 3.0f; d.gridStepY = 20.0f; d.gridOffsetY = 5.0f; d.gridZ = 0.5f;
+    d.gridStepX = 10.0f;
+    d.gridOffsetX = 3.0f;
+    d.gridStepY = 20.0f;
+    d.gridOffsetY = 5.0f;
+    d.gridZ = 0.5f;
     d.cursorOffsetY = 2.0f;
-    d.cursorPulseRate = 0.25f; d.cursorPulseScale = 0.5f; d.cursorPulseOffset = 0.25f;
-    d.cursorPhaseRate = 0.5f; d.cursorPhaseAngle = 1.0f; d.cursorPhaseScale = 0.125f; d.cursorPhaseOffset = 0.75f;
+    d.cursorPulseRate = 0.25f;
+    d.cursorPulseScale = 0.5f;
+    d.cursorPulseOffset = 0.25f;
+    d.cursorPhaseRate = 0.5f;
+    d.cursorPhaseAngle = 1.0f;
+    d.cursorPhaseScale = 0.125f;
+    d.cursorPhaseOffset = 0.75f;
     input::PadTime()->frameStep = 1.0f;
     input::PadTime()->frameCounter = 1;  // sin of a quarter turn: 1
     GuestPtr<fight::DriftElement> sprite(Alloc(sizeof(fight::DriftElement)));
@@ -122,12 +136,18 @@ TEST_F(SelectionGridTest, CursorSpritePlacedAndPulsing) {
 }
 
 TEST_F(SelectionGridTest, VariantStepCases) {
-    struct Case { int current; int skip; std::initializer_list<int> locked; int cell; int want; int result; } cases[] = {
-        {3, -1, {}, 4, 0, 1},     // wraps
-        {1, 2, {}, 4, 3, 1},
-        {0, -1, {1}, 4, 0, 0},    // candidate 0 = current: nothing written
-        {2, 0, {1, 3}, 4, 2, 0},  // skip 0 with variant 1 locked: the console never ended
-        {1, -1, {}, 22, 1, 0},    // cell 22 stays
+    struct Case {
+        int current;
+        int skip;
+        std::initializer_list<int> locked;
+        int cell;
+        int want;
+        int result;
+    } cases[] = {
+        {3, -1, {}, 4, 0, 1},                            // wraps
+        {1, 2, {}, 4, 3, 1},     {0, -1, {1}, 4, 0, 0},  // candidate 0 = current: nothing written
+        {2, 0, {1, 3}, 4, 2, 0},                         // skip 0 with variant 1 locked: the console never ended
+        {1, -1, {}, 22, 1, 0},                           // cell 22 stays
     };
     for (const Case& c : cases) {
         locked_.clear();
@@ -143,8 +163,14 @@ TEST_F(SelectionGridTest, VariantStepCases) {
 
 TEST_F(SelectionGridTest, LowerAndClampedVariantCases) {
     panel_->current = 4;
-    struct Lower { int kept, skip; std::initializer_list<int> locked; int want; } lower[] = {
-        {3, 2, {}, 1}, {0, 2, {}, 1}, {3, 2, {1}, 0},
+    struct Lower {
+        int kept, skip;
+        std::initializer_list<int> locked;
+        int want;
+    } lower[] = {
+        {3, 2, {}, 1},
+        {0, 2, {}, 1},
+        {3, 2, {1}, 0},
     };
     for (const Lower& c : lower) {
         locked_.clear();
@@ -154,8 +180,15 @@ TEST_F(SelectionGridTest, LowerAndClampedVariantCases) {
         EXPECT_EQ(panel_->currentVariant, c.want);
         EXPECT_EQ(panel_->keptVariant, c.kept);
     }
-    struct Clamp { int kept, count; std::initializer_list<int> locked; int want; } clamp[] = {
-        {7, 5, {}, 4}, {7, 5, {4}, 3}, {2, 0, {}, 1}, {2, 5, {0, 1, 2}, 1},
+    struct Clamp {
+        int kept, count;
+        std::initializer_list<int> locked;
+        int want;
+    } clamp[] = {
+        {7, 5, {}, 4},
+        {7, 5, {4}, 3},
+        {2, 0, {}, 1},
+        {2, 5, {0, 1, 2}, 1},
     };
     for (const Clamp& c : clamp) {
         locked_.clear();

@@ -173,8 +173,11 @@ TEST_F(SelectionItemsTest, MemberSlotAppearsAndLeavesFrameByFrame) {
 TEST_F(SelectionItemsTest, MemberSlotStates) {
     GuestPtr<MemberSlot> slot = NewSlot();
     slot->member = 0x1F3;
-    struct Case { int32_t state; uint8_t highlight, image; int32_t counter; } cases[] = {
-        {0, 0, 0, 0}, {1, 1, 0, 4}, {2, 1, 1, 4}, {3, 1, 1, 4}};
+    struct Case {
+        int32_t state;
+        uint8_t highlight, image;
+        int32_t counter;
+    } cases[] = {{0, 0, 0, 0}, {1, 1, 0, 4}, {2, 1, 1, 4}, {3, 1, 1, 4}};
     for (const Case& c : cases) {
         slot->state = c.state;
         slot->counter = 2;
@@ -255,8 +258,8 @@ TEST_F(SelectionItemsTest, DrawMemberSlotNumberOnlyInState1) {
     slot->state = kMemberEmpty;
     DrawMemberSlotNumber(slot);
     ASSERT_EQ(prints.size(), 1u);
-    EXPECT_EQ(prints[0], std::make_tuple(1120.0f, 303.0f, GuestAddress{0x8200D300}, int64_t(-1), int64_t(5),
-                                         int64_t(4)));
+    EXPECT_EQ(prints[0],
+              std::make_tuple(1120.0f, 303.0f, GuestAddress{0x8200D300}, int64_t(-1), int64_t(5), int64_t(4)));
     EXPECT_EQ(reset.callCount(), 1u);
 }
 

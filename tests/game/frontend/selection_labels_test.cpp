@@ -61,7 +61,11 @@ TEST_F(SelectionLabelsTest, Start) {
 }
 
 TEST_F(SelectionLabelsTest, SetFitsAndPlacesBySide) {
-    struct Case { int32_t side; float width; float scale, x, y; } cases[] = {
+    struct Case {
+        int32_t side;
+        float width;
+        float scale, x, y;
+    } cases[] = {
         {0, 100.0f, 0.8f, -100.0f, -5.0f},
         {1, 100.0f, 0.8f, 106.0f, 7.0f},
         {0, 400.0f, 0.4f, -200.0f, -5.0f},  // twice as wide: half the base scale
@@ -122,7 +126,11 @@ TEST_F(SelectionLabelsTest, PulsingTextRepeatsEvery60Frames) {
         d.pulseOffsets[k][1] = -float(k);
     }
     FakeRoutine<void(int32_t)> reset(&framework::ResetDebugText);
-    struct Print { float x, y; GuestAddress format; float r, g, b, a; };
+    struct Print {
+        float x, y;
+        GuestAddress format;
+        float r, g, b, a;
+    };
     std::vector<Print> prints;
     FakeRoutine<void(float, float, GuestAddress, GuestAddress, uint32_t)> print(&framework::DebugPrintAtCounted);
     print.Invokes([&](float x, float y, GuestAddress format, GuestAddress args, uint32_t count) {
@@ -162,8 +170,17 @@ TEST_F(SelectionLabelsTest, PulsingTextRepeatsEvery60Frames) {
 // The label's draw: two text passes and the backing, from recorded calls.
 class ValueLabelDrawTest : public SelectionLabelsTest {
 protected:
-    struct Pass { std::string text; double x, y; int64_t number; float r, g, b, a; double scale, value; uint64_t last; };
-    struct Triangle { float x[3], y[3], alpha[3]; };
+    struct Pass {
+        std::string text;
+        double x, y;
+        int64_t number;
+        float r, g, b, a;
+        double scale, value;
+        uint64_t last;
+    };
+    struct Triangle {
+        float x[3], y[3], alpha[3];
+    };
     void SetUp() override {
         SelectionLabelsTest::SetUp();
         SelectionImageData& d = g_selectionImageData;
@@ -201,9 +218,9 @@ protected:
             }
             ASSERT_EQ(count, 7u);
             const GuestAddress c = GuestAddress(Load64(args + 24));
-            passes_.push_back({text, LoadDouble(args), LoadDouble(args + 8), int64_t(Load64(args + 16)),
-                               LoadFloat(c), LoadFloat(c + 4), LoadFloat(c + 8), LoadFloat(c + 12),
-                               LoadDouble(args + 32), LoadDouble(args + 40), Load64(args + 48)});
+            passes_.push_back({text, LoadDouble(args), LoadDouble(args + 8), int64_t(Load64(args + 16)), LoadFloat(c),
+                               LoadFloat(c + 4), LoadFloat(c + 8), LoadFloat(c + 12), LoadDouble(args + 32),
+                               LoadDouble(args + 40), Load64(args + 48)});
         });
         measure_.Invokes([this](GuestAddress w, GuestAddress h, GuestAddress text) {
             measured_.push_back(reinterpret_cast<const char*>(HostPtr(text)));
@@ -260,7 +277,10 @@ TEST_F(ValueLabelDrawTest, ZeroValueDrawsNothing) {
 }
 
 TEST_F(ValueLabelDrawTest, PositionEasesFromStartToEnd) {
-    struct Case { float fade; double x, y; } cases[] = {
+    struct Case {
+        float fade;
+        double x, y;
+    } cases[] = {
         {0.0f, 10.0, 20.0},   // the start position
         {0.5f, 60.0, 40.0},   // half way: the ease's middle
         {1.0f, 110.0, 60.0},  // the end position

@@ -32,14 +32,20 @@ protected:
 TEST_F(SelectionListTest, IdListEntryCases) {
     table_->rows[19].variantCount = 2;
     table_->rows[5].variantCount = 3;
-    struct Case { int id, variant, want; } cases[] = {
-        {0, -5, 73}, {19, 7, 33}, {19, -1, -1}, {33, 0, -1}, {-1, 0, -1},
-        {5, 3, -1},                // the count
-        {5, 2, 100 + 5 * 8 + 2},   // count - 1: the last image of the list
-        {5, -1, -1}, {5, 0, 140},
+    struct Case {
+        int id, variant, want;
+    } cases[] = {
+        {0, -5, 73},
+        {19, 7, 33},
+        {19, -1, -1},
+        {33, 0, -1},
+        {-1, 0, -1},
+        {5, 3, -1},               // the count
+        {5, 2, 100 + 5 * 8 + 2},  // count - 1: the last image of the list
+        {5, -1, -1},
+        {5, 0, 140},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(GetIdListEntry(c.id, c.variant), c.want) << c.id << "," << c.variant;
+    for (const Case& c : cases) EXPECT_EQ(GetIdListEntry(c.id, c.variant), c.want) << c.id << "," << c.variant;
 }
 
 TEST_F(SelectionListTest, IdListEntryStaysInsideTheRow) {
@@ -52,9 +58,11 @@ TEST_F(SelectionListTest, IdListEntryStaysInsideTheRow) {
 TEST_F(SelectionListTest, StepAvailableEntryCases) {
     Usable({1, 0, 0, 1});
     list_->highest = 3;
-    struct Case { int current, steps, want; } cases[] = {
-        {0, 1, 3}, {0, 2, 0}, {0, -1, 3}, {0, 0, 0}, {3, 1, 0}, {3, -1, 0}, {0, 1000001, 3},
-        {0, INT32_MIN, 0}, {0, INT32_MAX, 3},
+    struct Case {
+        int current, steps, want;
+    } cases[] = {
+        {0, 1, 3},  {0, 2, 0},       {0, -1, 3},        {0, 0, 0},         {3, 1, 0},
+        {3, -1, 0}, {0, 1000001, 3}, {0, INT32_MIN, 0}, {0, INT32_MAX, 3},
     };
     for (const Case& c : cases) {
         list_->current = int16_t(c.current);
@@ -65,7 +73,9 @@ TEST_F(SelectionListTest, StepAvailableEntryCases) {
 
 // The console searched without end here and read past the 20 entries.
 TEST_F(SelectionListTest, StepAvailableEntryEndsWhenNothingIsUsable) {
-    struct Case { int highest, current; } cases[] = {{3, 2}, {-1, 0}, {40, 5}};
+    struct Case {
+        int highest, current;
+    } cases[] = {{3, 2}, {-1, 0}, {40, 5}};
     for (const Case& c : cases) {
         std::memset(list_->selectable, 0, sizeof list_->selectable);
         list_->highest = int16_t(c.highest);
@@ -87,13 +97,16 @@ TEST_F(SelectionListTest, MoveStageListCursorCases) {
     Usable({1, 1, 1, 1, 1, 1});
     list_->first = 2;
     list_->highest = 5;
-    struct Case { int current, variant; uint32_t bits; int wantCurrent, wantVariant; } cases[] = {
-        {5, 0, 0x1000, 2, 0},           // wraps to the first entry
-        {2, 0, 0x2000, 5, 0},
-        {3, 1, 0x1000 | 0x400, 4, 0},   // the cursor only
-        {3, 2, 0x400, 3, 0},            // a count of 3: 2 -> 0
-        {3, 0, 0x800, 3, 2},            // 0 -> 2
-        {3, 1, 0, 3, 1},                // no bit: the value as it stands
+    struct Case {
+        int current, variant;
+        uint32_t bits;
+        int wantCurrent, wantVariant;
+    } cases[] = {
+        {5, 0, 0x1000, 2, 0},                                // wraps to the first entry
+        {2, 0, 0x2000, 5, 0}, {3, 1, 0x1000 | 0x400, 4, 0},  // the cursor only
+        {3, 2, 0x400, 3, 0},                                 // a count of 3: 2 -> 0
+        {3, 0, 0x800, 3, 2},                                 // 0 -> 2
+        {3, 1, 0, 3, 1},                                     // no bit: the value as it stands
     };
     for (const Case& c : cases) {
         list_->current = int16_t(c.current);
@@ -125,12 +138,15 @@ TEST_F(SelectionListTest, MoveStageListCursorKeepsTheEntryWhenNoneIsUsable) {
 
 TEST_F(SelectionListTest, StepScreenPageIndexCases) {
     GuestPtr<InfoPanelTask> panel(Alloc(sizeof(InfoPanelTask)));
-    struct Case { std::initializer_list<int> usable; int page; uint32_t bits; int want; } cases[] = {
-        {{3}, 3, 0x800, 3}, {{3}, 3, 0x400, 3},
-        {{0, 3, 10}, 3, 0x800, 0}, {{0, 3, 10}, 3, 0x400, 10}, {{0, 3, 10}, 10, 0x400, 0},
-        {{0, 3, 10}, 3, 0xC00, 0},  // 0x800 first
-        {{0, 3, 10}, 3, 0, 3},
-        {{}, 50, 0x400, 50},        // no page: the walk ends
+    struct Case {
+        std::initializer_list<int> usable;
+        int page;
+        uint32_t bits;
+        int want;
+    } cases[] = {
+        {{3}, 3, 0x800, 3},         {{3}, 3, 0x400, 3},         {{0, 3, 10}, 3, 0x800, 0},
+        {{0, 3, 10}, 3, 0x400, 10}, {{0, 3, 10}, 10, 0x400, 0}, {{0, 3, 10}, 3, 0xC00, 0},  // 0x800 first
+        {{0, 3, 10}, 3, 0, 3},      {{}, 50, 0x400, 50},                                    // no page: the walk ends
     };
     for (const Case& c : cases) {
         std::memset(panel->pageUsable, 0, sizeof panel->pageUsable);

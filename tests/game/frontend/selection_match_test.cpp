@@ -48,9 +48,9 @@
 using namespace guest;
 using namespace game;
 using namespace game::frontend;
+using framework::TaskNode;
 using game::frontend::testing::SelectionTest;
 using guest::testing::FakeRoutine;
-using framework::TaskNode;
 
 namespace {
 
@@ -74,9 +74,9 @@ protected:
         // The image's descriptors: the session, the screen, and grid cells
         // that come up on their first frame.
         SelectionImageData& d = g_selectionImageData;
-        d.selectionScreenDescriptor = PlaceVtable({GUEST_ADDRESS_OF(StartSelectionScreen),
-                                                   GUEST_ADDRESS_OF(RunSelectionScreen),
-                                                   GUEST_ADDRESS_OF(EndSelectionScreen), 0});
+        d.selectionScreenDescriptor =
+            PlaceVtable({GUEST_ADDRESS_OF(StartSelectionScreen), GUEST_ADDRESS_OF(RunSelectionScreen),
+                         GUEST_ADDRESS_OF(EndSelectionScreen), 0});
         d.gridCellDescriptor = PlaceVtable({0, kCellUpdate, 0, 0});
         d.stageChoiceWord = Alloc(4);
         Store32(d.stageChoiceWord, 1);
@@ -249,9 +249,8 @@ protected:
 TEST_F(SelectionMatchTest, FromTheSetUpToTheFight) {
     GuestPtr<MatchSessionTask> session = StartSession();
     // The switch replaces the scene: the session's tree ends with it.
-    switch_.Invokes([session](int32_t, int32_t) {
-        GuestPtr<TaskNode>(session.Address())->command = framework::kTaskCommandEnd;
-    });
+    switch_.Invokes(
+        [session](int32_t, int32_t) { GuestPtr<TaskNode>(session.Address())->command = framework::kTaskCommandEnd; });
     Frame();  // the session starts the screen
     GuestPtr<SelectionScreenTask> screen = Screen();
     ASSERT_TRUE(screen);

@@ -63,8 +63,8 @@ protected:
                                        int16_t stageVariant) {
         auto hi = [](int16_t v) { return uint8_t(uint16_t(v) >> 8); };
         auto lo = [](int16_t v) { return uint8_t(uint16_t(v) & 0xFF); };
-        return {kMessageChoice, side,       hi(character),  lo(character),  hi(variant),
-                lo(variant),    hi(stage),  lo(stage),      hi(stageVariant), lo(stageVariant)};
+        return {kMessageChoice, side,      hi(character), lo(character),    hi(variant),
+                lo(variant),    hi(stage), lo(stage),     hi(stageVariant), lo(stageVariant)};
     }
 
     GuestPtr<MatchSessionTask> parent_;
@@ -262,15 +262,15 @@ TEST_F(OnlineExchangeTest, AgainstAScriptedPeer) {
         int frame = 0;
         for (; frame < 300 && task_->state == 7; ++frame) {
             // The peer: its own choice, delayed and sometimes lost.
-            if (int(random() % 10) >= loss)
-                toUs.push_back({frame + int(random() % 6), Choice(1, 7, 2, 6, 1)});
+            if (int(random() % 10) >= loss) toUs.push_back({frame + int(random() % 6), Choice(1, 7, 2, 6, 1)});
             RunOnlineExchangeState(task_);
             for (const std::vector<uint8_t>& m : sent_) {
                 if (m.size() == kChoiceBytes && m[0] == kMessageChoice && int(random() % 10) >= loss)
                     toUs.push_back({frame + int(random() % 6), {kMessageChoiceAnswer, m[1]}});
             }
             sent_.clear();
-            std::stable_sort(toUs.begin(), toUs.end(), [](const Pending& a, const Pending& b) { return a.frame < b.frame; });
+            std::stable_sort(toUs.begin(), toUs.end(),
+                             [](const Pending& a, const Pending& b) { return a.frame < b.frame; });
             while (!toUs.empty() && toUs.front().frame <= frame) {
                 Deliver(toUs.front().bytes);
                 toUs.pop_front();

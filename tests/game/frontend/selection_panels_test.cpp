@@ -54,9 +54,8 @@ protected:
             StoreFloat(w, 40.0f);
             StoreFloat(h, 10.0f);
         });
-        measure_.Invokes([](GuestAddress w, GuestAddress, GuestAddress, GuestAddress, uint32_t) {
-            StoreFloat(w, 50.0f);
-        });
+        measure_.Invokes(
+            [](GuestAddress w, GuestAddress, GuestAddress, GuestAddress, uint32_t) { StoreFloat(w, 50.0f); });
         lookup_.Returns(0x8200A900);
     }
     std::vector<Print> prints_;
@@ -125,8 +124,11 @@ TEST_F(SelectionPanelsTest, CountPanelGlyphs) {
     GuestPtr<CountPanel> panel(Alloc(416));
     panel->shown = 1;
     panel->x = 300.0f;
-    struct Case { int32_t number, maximum; uint32_t frame; int64_t left, right; } cases[] = {
-        {1, 1, 0, 32, 32}, {1, 8, 0, 32, 150}, {8, 8, 0, 148, 32}, {4, 8, 0, 148, 150}, {4, 8, 0x10, 32, 32}};
+    struct Case {
+        int32_t number, maximum;
+        uint32_t frame;
+        int64_t left, right;
+    } cases[] = {{1, 1, 0, 32, 32}, {1, 8, 0, 32, 150}, {8, 8, 0, 148, 32}, {4, 8, 0, 148, 150}, {4, 8, 0x10, 32, 32}};
     for (const Case& c : cases) {
         prints_.clear();
         panel->number = c.number;
@@ -137,8 +139,7 @@ TEST_F(SelectionPanelsTest, CountPanelGlyphs) {
         EXPECT_EQ(prints_[0].format, 0x8200A600u);
         EXPECT_EQ(prints_[0].args, (std::vector<int64_t>{-1, 0x8200A900}));
         EXPECT_FLOAT_EQ(prints_[0].x, 100.0f + 30.0f);  // anchor 300 - 200, centred in 100
-        EXPECT_EQ(prints_[1].args, (std::vector<int64_t>{0xFFFFFF, c.left, 0xFFFF00FF, c.number, 0xFFFFFF,
-                                                         c.right}));
+        EXPECT_EQ(prints_[1].args, (std::vector<int64_t>{0xFFFFFF, c.left, 0xFFFF00FF, c.number, 0xFFFFFF, c.right}));
         EXPECT_FLOAT_EQ(prints_[1].x, 130.0f + 50.0f + 2.0f);
     }
     EXPECT_EQ(std::get<0>(lookup_.calls()[0]), 0x3000008u);
@@ -157,7 +158,13 @@ TEST_F(SelectionPanelsTest, LevelPanelColoursArrowsAndBars) {
     g_selectionImageData.frameSizeFactors[1] = 2.0f;
     g_selectionImageData.frameSizeFactors[2] = 3.0f;
     input::PadTime()->frameCounter = 0x10;
-    struct Case { int32_t level; int64_t colour; GuestAddress label, arrows; size_t rects; uint8_t childShown; } cases[] = {
+    struct Case {
+        int32_t level;
+        int64_t colour;
+        GuestAddress label, arrows;
+        size_t rects;
+        uint8_t childShown;
+    } cases[] = {
         {0, 0x00FFFFFF, 0x8200A790, 0x8200A810, 1, 1},
         {9, 0xFF0000FF, 0x8200A780, 0x8200A820, 14, 1},
         {5, 0xFFFF00FF, 0x8200A740, 0x8200A800, 14, 1},

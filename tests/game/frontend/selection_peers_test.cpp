@@ -95,8 +95,8 @@ protected:
         });
         column_.Returns(1);
         // The stage preview and the banner spawn as tasks of a pool of their own.
-        manager_ = framework::InitTaskManager(Alloc(sizeof(framework::TaskManager) + 32 * sizeof(framework::TaskNode) + 16, 16),
-                                              0, 32);
+        manager_ = framework::InitTaskManager(
+            Alloc(sizeof(framework::TaskManager) + 32 * sizeof(framework::TaskNode) + 16, 16), 0, 32);
         framework::Scheduler()->manager = manager_;
         framework::Scheduler()->currentLevel = 0xFF;
     }
@@ -136,8 +136,8 @@ protected:
         if (fromSideSelection) {
             // The screen in its side selection: this console's side joined and
             // on its character's cell, the peer's side chosen on the peer.
-            fuzz::SetUpDebugTextWorld({Alloc(6 * 4096), Alloc(4096), Alloc(0x3000), Alloc(0x1800),
-                                       Alloc(render::kCommandBufferSize)});
+            fuzz::SetUpDebugTextWorld(
+                {Alloc(6 * 4096), Alloc(4096), Alloc(0x3000), Alloc(0x1800), Alloc(render::kCommandBufferSize)});
             world.emplace([this](uint32_t size) { return Alloc(size); });
             SelectionImageData& d = g_selectionImageData;
             d.confirmDelayStep = 0.5f;
@@ -177,7 +177,8 @@ protected:
         Selection()->gridRowTablePointer = table_;
         // The screen's listener: the peer's data reaches HandleSelectionMessage.
         const GuestAddress vtable = Alloc(4 * 10);
-        for (uint32_t slot = 1; slot < 9; ++slot) Store32(vtable + 4 * slot, GUEST_ADDRESS_OF(online::IgnoreListenerCall));
+        for (uint32_t slot = 1; slot < 9; ++slot)
+            Store32(vtable + 4 * slot, GUEST_ADDRESS_OF(online::IgnoreListenerCall));
         Store32(vtable + 4 * online::kListenerOnPeerData, GUEST_ADDRESS_OF(HandleSelectionMessage));
         task->listener.vtable = vtable;
         online::ToggleValueInList(console.manager(), task.Address() + offsetof(SelectionScreenTask, listener));
@@ -267,7 +268,8 @@ TEST_P(SelectionPeersRoadTest, TwoConsolesExchangeTheirChoicesAndLoadTheHostsSta
             // The host chooses the stage (the confirmation, the stage list
             // and the carousel); the joiner goes from the confirmation
             // straight to the exchange.
-            const uint32_t road = c == 0 ? (1u << 2 | 1u << 3 | 1u << 4 | 1u << 5 | 1u << 7) : (1u << 2 | 1u << 3 | 1u << 7);
+            const uint32_t road =
+                c == 0 ? (1u << 2 | 1u << 3 | 1u << 4 | 1u << 5 | 1u << 7) : (1u << 2 | 1u << 3 | 1u << 7);
             EXPECT_EQ(o[c].statesSeen & ~(1u << 8), road) << std::hex << o[c].statesSeen;
         }
         EXPECT_EQ(o[c].character[0], kHostChoice.character);

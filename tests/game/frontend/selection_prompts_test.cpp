@@ -394,8 +394,8 @@ TEST_F(InfoPanelDrawTest, IconsWhileClosedAndLinesOnceOpen) {
 TEST_F(InfoPanelDrawTest, TheHintBlinksAndWaitsForTheSlide) {
     g_selectionImageData.hintFormat = PlaceString("%x%s");
     panel_->iconCount = 1;
-    for (auto [counter, slide, hold, shown] : {std::tuple{0u, 1, 0, true}, {47u, 0, 0, true}, {48u, 1, 0, false},
-                                              {0u, 2, 0, false}, {0u, 1, 1, false}}) {
+    for (auto [counter, slide, hold, shown] :
+         {std::tuple{0u, 1, 0, true}, {47u, 0, 0, true}, {48u, 1, 0, false}, {0u, 2, 0, false}, {0u, 1, 1, false}}) {
         lines_.clear();
         input::PadTime()->every2Frames = counter;
         panel_->slideState = slide;
@@ -411,7 +411,8 @@ TEST_F(SelectionInfoPanelTest, TheStartBuildsTabsFrameAndIcons) {
     int made = 0;
     spawn.Invokes([&](uint32_t, int32_t, GuestAddress, uint32_t, uint32_t, uint32_t) {
         // The ninth child (an icon) gets no node.
-        return ++made == 13 ? GuestPtr<framework::TaskNode>() : GuestPtr<framework::TaskNode>(Alloc(sizeof(framework::TaskNode)));
+        return ++made == 13 ? GuestPtr<framework::TaskNode>()
+                            : GuestPtr<framework::TaskNode>(Alloc(sizeof(framework::TaskNode)));
     });
     FakeRoutine<GuestPtr<fight::TextureSetHolder>(GuestAddress, uint32_t)> load(&fight::LoadTextureSet);
     load.Returns(GuestPtr<fight::TextureSetHolder>(0x30700000));

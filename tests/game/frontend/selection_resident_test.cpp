@@ -57,8 +57,14 @@ TEST_F(SelectionResidentTest, ConstructsThePanelsAndTheStageList) {
 }
 
 TEST_F(SelectionResidentTest, ResidentFileCases) {
-    struct Case { bool marked; uint16_t requested; uint32_t loads; } cases[] = {
-        {true, 0, 1}, {true, 1, 0}, {false, 0, 0},
+    struct Case {
+        bool marked;
+        uint16_t requested;
+        uint32_t loads;
+    } cases[] = {
+        {true, 0, 1},
+        {true, 1, 0},
+        {false, 0, 0},
     };
     for (const Case& c : cases) {
         std::memset(HostPtr(block_.Address()), 0, kSelectResidentClearedBytes);

@@ -459,8 +459,8 @@ TEST_F(SelectionStartTest, TheOnlineModeCopiesTheSessionAndOpensNamePlates) {
         &framework::SpawnTaskUnderCurrent);
     spawn.ReturnsInOrder({GuestPtr<framework::TaskNode>(notice), GuestPtr<framework::TaskNode>(plate0),
                           GuestPtr<framework::TaskNode>(plate1)});
-    FakeRoutine<GuestAddress(GuestAddress, GuestAddress, GuestAddress, GuestAddress, uint32_t, uint32_t, uint32_t)> card(
-        &online::InitPlayerStatsCard);
+    FakeRoutine<GuestAddress(GuestAddress, GuestAddress, GuestAddress, GuestAddress, uint32_t, uint32_t, uint32_t)>
+        card(&online::InitPlayerStatsCard);
     card.ReturnsInOrder({0x30400000, 0x30400100});
     g_selectionImageData.onlineNoticeDescriptor = 0x8200C000;
     StartSelectionScreen(task_);

@@ -27,16 +27,16 @@
 using namespace guest;
 using namespace game;
 using namespace game::frontend;
+using framework::TaskNode;
 using game::frontend::testing::SelectionTest;
 using guest::testing::FakeRoutine;
-using framework::TaskNode;
 
 namespace {
 
 GuestPtr<fight::FighterRecord> F(int i) { return fight::GetFighterRecord(i); }
 
-using SpawnFake = FakeRoutine<GuestPtr<TaskNode>(GuestPtr<TaskNode>, uint32_t, int32_t, GuestAddress, uint32_t,
-                                                 uint32_t, uint32_t)>;
+using SpawnFake =
+    FakeRoutine<GuestPtr<TaskNode>(GuestPtr<TaskNode>, uint32_t, int32_t, GuestAddress, uint32_t, uint32_t, uint32_t)>;
 
 class SelectionSetUpTest : public SelectionTest {
 protected:
@@ -248,7 +248,7 @@ TEST_F(SelectionSetUpTest, CursorSpritesByLanguageAndMode) {
         uint8_t kind0;
         int32_t first, second;
     };
-    const Case cases[] = {{3, 1, 0, 19, 20}, {5, 1, 0, 7, 21}, {6, 1, 0, 18, 15}, {0, 1, 0, 9, 6},
+    const Case cases[] = {{3, 1, 0, 19, 20},  {5, 1, 0, 7, 21}, {6, 1, 0, 18, 15}, {0, 1, 0, 9, 6},
                           {3, 10, 0, 10, 25}, {5, 7, 0, 7, 25}, {5, 7, 1, 10, 21}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.language << " " << c.mode << " " << int(c.kind0));
@@ -365,7 +365,8 @@ protected:
         block_->gridCells[0] = cell0_.Address();
         Store32(fight::g_pickerImageData.pickerSlotClass + 4 * fight::kSidePanelPlaceCursor, kPlaceSlot);
         for (int s = 0; s < 2; ++s) task_->sidePanel[s]->vtable = fight::g_pickerImageData.pickerSlotClass;
-        place_.Invokes([](GuestAddress panel, int32_t, int32_t row) { GuestPtr<SidePanel>(panel)->current = int16_t(row); });
+        place_.Invokes(
+            [](GuestAddress panel, int32_t, int32_t row) { GuestPtr<SidePanel>(panel)->current = int16_t(row); });
         for (int s = 0; s < 2; ++s) {
             F(s)->controlKind = 0;
             F(s)->gridRowShown = int16_t(7 + s);

@@ -146,9 +146,18 @@ TEST_F(SelectionSideItemTest, FlashOverTheSidesHalf) {
 TEST_F(SelectionSideItemTest, TwinSpritesDrawInOrder) {
     std::vector<std::string> order;
     FakeRoutine<float()> b(&framework::RandomFloatB), taus(&framework::RandomFloatTaus), c(&framework::RandomFloatC);
-    b.Invokes([&] { order.push_back("B"); return 0.25f; });
-    taus.Invokes([&] { order.push_back("T"); return 0.5f; });
-    c.Invokes([&] { order.push_back("C"); return 0.75f; });
+    b.Invokes([&] {
+        order.push_back("B");
+        return 0.25f;
+    });
+    taus.Invokes([&] {
+        order.push_back("T");
+        return 0.5f;
+    });
+    c.Invokes([&] {
+        order.push_back("C");
+        return 0.75f;
+    });
     g_selectionImageData.twinValue[1] = 1.0f;
     g_selectionImageData.twinAlpha = 1.0f;
     flow::GetGameState()->gameMode = 4;

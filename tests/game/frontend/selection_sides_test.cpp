@@ -188,16 +188,21 @@ TEST_F(SelectionSidesTest, Levels) {
     GuestPtr<SideLevelObject> level(Alloc(sizeof(SideLevelObject)));
     level->side = 1;
     auto f = fight::GetFighterRecord(1);
-    struct Set { int32_t in, stored; float factor; } sets[] = {
-        {10, 4, 1.0f}, {99, 4, 1.0f}, {-1, 4, 1.0f}, {0, 0, 9.5f}, {2, 2, 0.5f}, {9, 9, 2.25f}};
+    struct Set {
+        int32_t in, stored;
+        float factor;
+    } sets[] = {{10, 4, 1.0f}, {99, 4, 1.0f}, {-1, 4, 1.0f}, {0, 0, 9.5f}, {2, 2, 0.5f}, {9, 9, 2.25f}};
     for (const Set& c : sets) {
         SetSideLevel(level, c.in);
         EXPECT_EQ(level->level, c.stored) << c.in;
         EXPECT_EQ(f->levelSetting, c.stored);
         EXPECT_FLOAT_EQ(f->levelFactor, c.factor);
     }
-    struct Step { int32_t from; uint32_t bits; int32_t want; } steps[] = {
-        {9, 0x400, 9}, {0, 0x800, 0}, {5, 0xC00, 4}, {5, 0x400, 6}, {5, 0, 5}, {3, 0x1000, 3}};
+    struct Step {
+        int32_t from;
+        uint32_t bits;
+        int32_t want;
+    } steps[] = {{9, 0x400, 9}, {0, 0x800, 0}, {5, 0xC00, 4}, {5, 0x400, 6}, {5, 0, 5}, {3, 0x1000, 3}};
     for (const Step& c : steps) {
         level->level = c.from;
         f->levelSetting = -7;
@@ -246,7 +251,8 @@ protected:
 };
 
 TEST_F(SelectionPresentationTest, TargetEntryByCharacter) {
-    for (auto [id, entry] : {std::pair{int16_t(24), 64.0f}, std::pair{int16_t(3), 192.0f}, std::pair{int16_t(25), 192.0f}}) {
+    for (auto [id, entry] :
+         {std::pair{int16_t(24), 64.0f}, std::pair{int16_t(3), 192.0f}, std::pair{int16_t(25), 192.0f}}) {
         fight::GetFighterRecord(0)->characterId = id;
         UpdateSidePresentation(task_);
         EXPECT_FLOAT_EQ(task_->targetPoint.x, entry) << id;
@@ -256,7 +262,9 @@ TEST_F(SelectionPresentationTest, TargetEntryByCharacter) {
 }
 
 TEST_F(SelectionPresentationTest, NotReadyOrWithoutCameraDataNothingMoves) {
-    struct Case { bool model, ready, data, child; } cases[] = {
+    struct Case {
+        bool model, ready, data, child;
+    } cases[] = {
         {false, true, true, true}, {true, false, true, true}, {true, true, false, true}, {true, true, true, false}};
     for (const Case& c : cases) {
         auto f = fight::GetFighterRecord(0);

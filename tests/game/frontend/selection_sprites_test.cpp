@@ -50,19 +50,23 @@ protected:
     static GuestPtr<ScreenSpriteGroup> Group(GuestAddress node) { return GuestPtr<ScreenSpriteGroup>(node + 80); }
     bool refuse_ = false;
     std::vector<GuestAddress> parents_;
-    FakeRoutine<void(GuestPtr<render::SpriteList>, uint32_t, GuestAddress, float, float, uint32_t, uint32_t,
-                     uint32_t, float, float, float, uint32_t)>
+    FakeRoutine<void(GuestPtr<render::SpriteList>, uint32_t, GuestAddress, float, float, uint32_t, uint32_t, uint32_t,
+                     float, float, float, uint32_t)>
         entry_{&fight::SetSpriteEntry};
     FakeRoutine<GuestPtr<framework::TaskNode>(uint32_t, int32_t, GuestAddress, uint32_t, uint32_t, uint32_t)>
         underCurrent_{&framework::SpawnTaskUnderCurrent};
-    FakeRoutine<GuestPtr<framework::TaskNode>(GuestPtr<framework::TaskNode>, uint32_t, int32_t, GuestAddress,
-                                              uint32_t, uint32_t, uint32_t)>
+    FakeRoutine<GuestPtr<framework::TaskNode>(GuestPtr<framework::TaskNode>, uint32_t, int32_t, GuestAddress, uint32_t,
+                                              uint32_t, uint32_t)>
         spawn_{&framework::SpawnTask};
 };
 
 TEST_F(SelectionSpritesTest, CountPanelBySide) {
-    struct Case { int32_t side; uint8_t cell; GuestAddress tmpl; float x; } cases[] = {
-        {0, 14, 0x8200A400, 100.0f}, {1, 22, 0x8200A440, 1100.0f}};
+    struct Case {
+        int32_t side;
+        uint8_t cell;
+        GuestAddress tmpl;
+        float x;
+    } cases[] = {{0, 14, 0x8200A400, 100.0f}, {1, 22, 0x8200A440, 1100.0f}};
     for (const Case& c : cases) {
         GuestPtr<CountPanel> node(Alloc(416));
         node->side = c.side;
@@ -129,7 +133,7 @@ TEST_F(SelectionSpritesTest, ItemSpriteChildren) {
     StartItemSprite(slot);
     ASSERT_NE(slot->highlight, 0u);
     ASSERT_NE(slot->image, 0u);
-    EXPECT_EQ(underCurrent_.callCount(), 1u);  // the highlight: under the running task
+    EXPECT_EQ(underCurrent_.callCount(), 1u);                // the highlight: under the running task
     EXPECT_EQ(parents_, std::vector<GuestAddress>{parent});  // the image: under the slot's parent
     const GuestAddress h = slot->highlight, i = slot->image;
     EXPECT_EQ(Group(h)->groupWord, 1u);

@@ -18,14 +18,14 @@
 using namespace guest;
 using namespace game;
 using namespace game::frontend;
+using framework::TaskNode;
 using game::frontend::testing::SelectionTest;
 using guest::testing::FakeRoutine;
-using framework::TaskNode;
 
 namespace {
 
-using SpawnFake = FakeRoutine<GuestPtr<TaskNode>(GuestPtr<TaskNode>, uint32_t, int32_t, GuestAddress, uint32_t,
-                                                 uint32_t, uint32_t)>;
+using SpawnFake =
+    FakeRoutine<GuestPtr<TaskNode>(GuestPtr<TaskNode>, uint32_t, int32_t, GuestAddress, uint32_t, uint32_t, uint32_t)>;
 
 class StagePreviewTest : public SelectionTest {
 protected:
@@ -105,7 +105,7 @@ TEST_F(StagePreviewTest, ArrowsByFrameCounter) {
         int16_t arrows, confirm, fadeOut;
         size_t spawns;
     };
-    const Case cases[] = {{0, 0, 0, 0, 1}, {0, 1, 0, 0, 2}, {2, 1, 0, 0, 2}, {16, 0, 0, 0, 1},
+    const Case cases[] = {{0, 0, 0, 0, 1},  {0, 1, 0, 0, 2}, {2, 1, 0, 0, 2}, {16, 0, 0, 0, 1},
                           {18, 1, 0, 0, 2}, {1, 1, 0, 0, 0}, {0, 1, 1, 0, 0}, {0, 1, 0, 1, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame);

@@ -24,9 +24,9 @@
 using namespace guest;
 using namespace game;
 using namespace game::frontend;
+using framework::TaskNode;
 using game::frontend::testing::SelectionTest;
 using guest::testing::FakeRoutine;
-using framework::TaskNode;
 
 namespace {
 

@@ -44,8 +44,8 @@ protected:
         GuestTest::SetUp();
         savedSelection_ = g_selectionImageData;
         savedText_ = game::framework::g_debugTextImageData;
-        fuzz::SetUpDebugTextWorld({Alloc(6 * 4096), Alloc(4096), Alloc(0x3000), Alloc(0x1800),
-                                   Alloc(game::render::kCommandBufferSize)});
+        fuzz::SetUpDebugTextWorld(
+            {Alloc(6 * 4096), Alloc(4096), Alloc(0x3000), Alloc(0x1800), Alloc(game::render::kCommandBufferSize)});
         for (uint32_t k = 0; k < game::render::kCommandKindCount; ++k)
             if (Load32(game::render::kRenderCommandHandlersAddress + 4 * k) == 0)
                 Store32(game::render::kRenderCommandHandlersAddress + 4 * k,

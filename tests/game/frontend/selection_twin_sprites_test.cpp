@@ -99,14 +99,14 @@ TEST_F(SelectionTwinSpritesTest, BandsLiveTwoFramesAndFollowTheSprite) {
         EXPECT_EQ(Load8(b + 104), Cell(int(k)));
     }
     const GuestAddress first = block_ + 3568, second = block_ + 4592;
-    EXPECT_FLOAT_EQ(LoadFloat(first + 20), 220.0f - 30.0f);        // top: Y - S x top
-    EXPECT_FLOAT_EQ(LoadFloat(first + 128 + 20), 220.0f + 6.0f);   // middle
-    EXPECT_FLOAT_EQ(LoadFloat(first + 256 + 20), 700.0f);          // bottom stays
-    EXPECT_FLOAT_EQ(LoadFloat(first + 0), 1.0f);                   // u falls from the left
+    EXPECT_FLOAT_EQ(LoadFloat(first + 20), 220.0f - 30.0f);       // top: Y - S x top
+    EXPECT_FLOAT_EQ(LoadFloat(first + 128 + 20), 220.0f + 6.0f);  // middle
+    EXPECT_FLOAT_EQ(LoadFloat(first + 256 + 20), 700.0f);         // bottom stays
+    EXPECT_FLOAT_EQ(LoadFloat(first + 0), 1.0f);                  // u falls from the left
     EXPECT_FLOAT_EQ(LoadFloat(first + 64 + 16), 900.0f);
     EXPECT_FLOAT_EQ(LoadFloat(second + 16), 300.0f);
     EXPECT_FLOAT_EQ(LoadFloat(second + 64 + 16), 1280.0f);
-    EXPECT_FLOAT_EQ(LoadFloat(first + 128 + 32), 0.5f);            // tinted base
+    EXPECT_FLOAT_EQ(LoadFloat(first + 128 + 32), 0.5f);  // tinted base
     EXPECT_FLOAT_EQ(LoadFloat(first + 44), 0.0f);
     EXPECT_FLOAT_EQ(LoadFloat(second + 64 + 44), 1.0f);
     // The sprite rises: the band's top follows.
@@ -158,7 +158,8 @@ TEST_F(SelectionTwinSpritesTest, BandsLiveTwoFramesInThePool) {
         GuestPtr<framework::TaskManager> manager = framework::InitTaskManager(pool, 0, c.nodes);
         framework::Scheduler()->manager = manager;
         framework::Scheduler()->currentLevel = 0xFF;
-        GuestPtr<framework::TaskNode> screen = framework::SpawnTask(GuestPtr<framework::TaskNode>(0u), 0, 0, 0, 0, 0, 0);
+        GuestPtr<framework::TaskNode> screen =
+            framework::SpawnTask(GuestPtr<framework::TaskNode>(0u), 0, 0, 0, 0, 0, 0);
         Store32(screen.Address() + 116, block_);
         GuestPtr<framework::TaskNode> twinNode = framework::SpawnTask(screen, 0, 0, 0, 0, 0, 0);
         GuestPtr<TwinSpriteTask> twin(twinNode.Address());
@@ -201,7 +202,10 @@ TEST_F(SelectionTwinSpritesTest, DrawBands) {
     d.upperBandSaturation = 0.0f;  // white in the task colour's hue
     d.upperBandScale = 1.0f;
     d.upperBandHeight = 90.0f;
-    struct Tri { float y0, y2; uint32_t c0, c2, mode; };
+    struct Tri {
+        float y0, y2;
+        uint32_t c0, c2, mode;
+    };
     std::vector<Tri> tris;
     FakeRoutine<uint32_t(GuestPtr<framework::Float4>)> pack(&framework::PackColourFloat4);
     pack.Returns(0x11223344u);

@@ -18,8 +18,6 @@
 
 namespace game::frontend::testing {
 
-
-
 class SettingScreensTest : public MenuTest {
 protected:
     SettingScreensTest() {

@@ -30,7 +30,9 @@ protected:
     void SetEntry(GuestPtr<MapPageRecord> r, int group, int row, int column, int16_t id) {
         Store16(r->file + 28 + 2 * uint32_t((group * 10 + row) * 6 + column), uint16_t(id));
     }
-    void SetFlags(GuestPtr<MapPageRecord> r, int id, uint8_t flags) { Store8(r->cells + 32 * uint32_t(id) + 18, flags); }
+    void SetFlags(GuestPtr<MapPageRecord> r, int id, uint8_t flags) {
+        Store8(r->cells + 32 * uint32_t(id) + 18, flags);
+    }
     std::pair<uint32_t, uint32_t> Find(GuestPtr<MapPageRecord> r) {
         Store32(out_, 0xAAAA);
         Store32(out_ + 4, 0xBBBB);
@@ -45,12 +47,12 @@ TEST_F(SharedPageRoutinesTest, TheFirstOpenEntryInRowThenColumnOrder) {
     SetEntry(r, 2, 1, 0, 1);
     SetFlags(r, 1, 0x41);  // closed
     SetEntry(r, 2, 3, 5, 2);
-    SetFlags(r, 2, 0x40);  // open: bit 0x40 is ignored
+    SetFlags(r, 2, 0x40);     // open: bit 0x40 is ignored
     SetEntry(r, 1, 0, 0, 3);  // another group's
     EXPECT_EQ(Find(r), (std::pair{3u, 5u}));
     SetFlags(r, 2, 0x01);
     EXPECT_EQ(Find(r), (std::pair{0xAAAAu, 0xBBBBu}));  // none open: untouched
-    SetEntry(r, 2, 0, 0, 8);  // an id past the cells is no entry
+    SetEntry(r, 2, 0, 0, 8);                            // an id past the cells is no entry
     EXPECT_EQ(Find(r), (std::pair{0xAAAAu, 0xBBBBu}));
     r->group = 10;
     EXPECT_EQ(Find(r), (std::pair{0xAAAAu, 0xBBBBu}));

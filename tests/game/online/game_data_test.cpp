@@ -88,9 +88,9 @@ TEST_F(GameDataEndpointTest, WithoutAManagerTheEndpointStillWorks) {
 TEST_F(GameDataEndpointTest, TaggedDatagramsAreQueuedAndEverythingElseIsDropped) {
     const uint8_t otherTag[4] = {0x0A, 'k', 't', '5'};
     struct Case {
-        uint32_t length;      // of the datagram
+        uint32_t length;  // of the datagram
         bool tagged;
-        int32_t queued;       // the queued message's length, -1 none
+        int32_t queued;  // the queued message's length, -1 none
     };
     for (Case t : {Case{0, true, -1}, Case{1, true, -1}, Case{3, true, -1}, Case{4, true, 0}, Case{5, true, 1},
                    Case{100, false, -1}, Case{516, true, 512}, Case{517, true, -1}, Case{2048, true, -1}}) {
@@ -173,16 +173,17 @@ TEST_F(GameDataEndpointTest, LostLinksAreToldToTheListenersAsTheirPeerEntries) {
         int32_t told;      // the entry told of, -1 none
         bool started;
     };
-    for (Case t : {Case{kEventLost, 1, 2, 1, false}, Case{kEventConnectTimeout, 0, 2, 0, false},
-                   Case{kEventLost, 1, 1, -1, false}, Case{kEventLost, 5, 2, -1, false},
-                   Case{kEventLost, 1, 0, -1, false}, Case{kEventAllConnected, 1, 2, -1, true},
-                   Case{kEventAnswer, 1, 2, -1, false}}) {
+    for (Case t :
+         {Case{kEventLost, 1, 2, 1, false}, Case{kEventConnectTimeout, 0, 2, 0, false},
+          Case{kEventLost, 1, 1, -1, false}, Case{kEventLost, 5, 2, -1, false}, Case{kEventLost, 1, 0, -1, false},
+          Case{kEventAllConnected, 1, 2, -1, true}, Case{kEventAnswer, 1, 2, -1, false}}) {
         SCOPED_TRACE(::testing::Message() << "kind " << t.kind << " link " << t.linkIndex << " entries " << t.entries);
         OnlineWorld w = PlaceOnlineWorld(t.entries, true);
         GuestAddress block = platform::OperatorNew(sizeof(NetMatch));
         CreateOnlineNetMatch(block, 0);
         // A second listener that hears peers lost.
-        GuestAddress vtable = PlaceVtable({0, 0, 0, 0, 0, 0, 0, lost.address(), 0, GUEST_ADDRESS_OF(IgnoreListenerCall)});
+        GuestAddress vtable =
+            PlaceVtable({0, 0, 0, 0, 0, 0, 0, lost.address(), 0, GUEST_ADDRESS_OF(IgnoreListenerCall)});
         GuestAddress listener = PlaceObject(vtable);
         ToggleValueInList(w.manager, listener);
         size_t before = lost.callCount();

@@ -265,8 +265,8 @@ TEST_F(ManagerTest, TheFriendsNotificationPicksTheAlternativeScreen) {
         uint8_t flag;
     };
     constexpr uint64_t kMe = 0x0009000000000101ull;
-    for (const Case& c : {Case{{kMe, 5}, false, 1}, Case{{kMe}, false, 0}, Case{{4, 5}, false, 0},
-                          Case{{kMe, 5}, true, 0}}) {
+    for (const Case& c :
+         {Case{{kMe, 5}, false, 1}, Case{{kMe}, false, 0}, Case{{4, 5}, false, 0}, Case{{kMe, 5}, true, 0}}) {
         OnlineWorld w = PlaceOnlineWorld(0, false);
         ASSERT_EQ(InitOnlineManager(w.manager), 1u);
         GuestPtr<OnlineManager> m(w.manager);
@@ -351,8 +351,8 @@ protected:
             long n = peer_.Receive(buffer, sizeof(buffer), &from, &port);
             const uint8_t* payload;
             size_t length;
-            if (n > 0 && seal_.Unseal(buffer, static_cast<size_t>(n), &payload, &length) ==
-                             zuk::net::SealVerdict::kOpened)
+            if (n > 0 &&
+                seal_.Unseal(buffer, static_cast<size_t>(n), &payload, &length) == zuk::net::SealVerdict::kOpened)
                 out.emplace_back(payload, payload + length);
         }
         return out;

@@ -69,36 +69,38 @@ struct Plan {
     bool ranked = false;
     uint16_t portBase = 0;
     char folder[200] = {};
-    bool forge = false;       // strangers throw datagrams at this console during the match
-    int32_t dieAfter = -1;    // match frames after which this console's process ends without a word
-    uint32_t leaveAt = 0;     // asks to leave on the first frame in this state (0: plays the match)
+    bool forge = false;               // strangers throw datagrams at this console during the match
+    int32_t dieAfter = -1;            // match frames after which this console's process ends without a word
+    uint32_t leaveAt = 0;             // asks to leave on the first frame in this state (0: plays the match)
     bool leaveWhenOtherLeft = false;  // stops trying and leaves once the other console has left
-    uint32_t lossPercent = 0;      // of what this console sends, seeded
+    uint32_t lossPercent = 0;         // of what this console sends, seeded
     uint32_t duplicatePercent = 0;
-    bool outlive = false;     // plays on after the match frames until the peer is dropped
+    bool outlive = false;  // plays on after the match frames until the peer is dropped
 };
 
 struct Outcome {
-    uint32_t reachedMatch = 0;   // 1 once state 11
+    uint32_t reachedMatch = 0;  // 1 once state 11
     uint32_t framesPlayed = 0;
-    uint64_t pairsHash = 0;      // of every frame's two pad words, in order
-    uint64_t dropped = 0;        // datagrams the socket layer dropped
+    uint64_t pairsHash = 0;  // of every frame's two pad words, in order
+    uint64_t dropped = 0;    // datagrams the socket layer dropped
     uint32_t finalState = 0;
-    uint32_t sessionsLeft = 99;  // in the service after leaving
-    uint32_t failedAt = 0;       // the state the console went to state 1 from, 0 none
-    uint32_t statesSeen = 0;     // bit n: state n was seen
-    uint64_t sealRefused = 0;    // of those: datagrams the seal refused
-    uint32_t peersLost = 0;      // lost-peer broadcasts heard
-    uint32_t stallTick = 0;      // the virtual tick of the last frame the lock step advanced
-    uint32_t dropTick = 0;       // the virtual tick at which the peer's entry was dropped
-    uint32_t entriesLeft = 0;    // in the current record once the peer was dropped
-    uint32_t lastHeard = 0;      // the peer entry's last-heard tick before the drop
+    uint32_t sessionsLeft = 99;         // in the service after leaving
+    uint32_t failedAt = 0;              // the state the console went to state 1 from, 0 none
+    uint32_t statesSeen = 0;            // bit n: state n was seen
+    uint64_t sealRefused = 0;           // of those: datagrams the seal refused
+    uint32_t peersLost = 0;             // lost-peer broadcasts heard
+    uint32_t stallTick = 0;             // the virtual tick of the last frame the lock step advanced
+    uint32_t dropTick = 0;              // the virtual tick at which the peer's entry was dropped
+    uint32_t entriesLeft = 0;           // in the current record once the peer was dropped
+    uint32_t lastHeard = 0;             // the peer entry's last-heard tick before the drop
     uint64_t lost = 0, duplicated = 0;  // of what this console sent
-    long matchAllocations = -1;  // by the game from frame 60 to the last one of the match
-    uint32_t leftFrom = 0;       // the state this console asked to leave in
+    long matchAllocations = -1;         // by the game from frame 60 to the last one of the match
+    uint32_t leftFrom = 0;              // the state this console asked to leave in
 };
 
-uint32_t PadWord(int side, int32_t frame) { return static_cast<uint32_t>(side + 1) * 0x01000193u ^ uint32_t(frame) * 2654435761u; }
+uint32_t PadWord(int side, int32_t frame) {
+    return static_cast<uint32_t>(side + 1) * 0x01000193u ^ uint32_t(frame) * 2654435761u;
+}
 
 // One console driven through its session and its match; the session layer's
 // millisecond tick is the console's own: 4 ms a frame while the session is
@@ -129,7 +131,8 @@ public:
         lost.Invokes([this](GuestAddress, GuestAddress) { ++peersLost_; });
         GuestAddress vtable = Block(40);
         Store32(vtable + 4 * kListenerOnPeerLost, lost.address());
-        for (uint32_t slot : {1u, 2u, 3u, 4u, 5u, 6u, 9u}) Store32(vtable + 4 * slot, GUEST_ADDRESS_OF(IgnoreListenerCall));
+        for (uint32_t slot : {1u, 2u, 3u, 4u, 5u, 6u, 9u})
+            Store32(vtable + 4 * slot, GUEST_ADDRESS_OF(IgnoreListenerCall));
         GuestAddress listener = Block(8);
         Store32(listener, vtable);
         ToggleValueInList(console_->manager(), listener);
@@ -310,10 +313,10 @@ class OnlinePeersTest : public guest::testing::GuestTest {
 protected:
     void SetUp() override {
         GuestTest::SetUp();
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("online-peers-" + std::to_string(getpid()) + "-" +
-                   std::to_string(std::hash<std::string>{}(
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name())));
+        folder_ =
+            std::filesystem::temp_directory_path() /
+            ("online-peers-" + std::to_string(getpid()) + "-" +
+             std::to_string(std::hash<std::string>{}(::testing::UnitTest::GetInstance()->current_test_info()->name())));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
     }
@@ -345,8 +348,8 @@ class OnlineRoadTest : public OnlinePeersTest, public ::testing::WithParamInterf
 TEST_P(OnlineRoadTest, AHostAndAJoinerReachTheMatchPlayTheLockStepAndLeave) {
     {
         const Road t = GetParam();
-        SCOPED_TRACE(::testing::Message() << (t.join == Join::kQuickMatch ? "quick match" : "list search")
-                                          << (t.ranked ? ", ranked" : ""));
+        SCOPED_TRACE(::testing::Message()
+                     << (t.join == Join::kQuickMatch ? "quick match" : "list search") << (t.ranked ? ", ranked" : ""));
         Plan host = Make(true, t.join, t.ranked);
         Plan joiner = Make(false, t.join, t.ranked);
         host.forge = true;
@@ -390,7 +393,7 @@ INSTANTIATE_TEST_SUITE_P(Roads, OnlineRoadTest,
 // deletion states (12, 13) to idle; the other console, which gives up after a
 // while and leaves too, ends idle as well, and the service holds no session.
 struct Leaving {
-    bool host;     // the host leaves, else the joiner
+    bool host;  // the host leaves, else the joiner
     bool ranked;
     uint32_t state;
 };

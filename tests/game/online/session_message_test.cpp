@@ -52,10 +52,10 @@ struct LengthCase {
 TEST_F(SessionMessageTest, EveryKindIsTakenOnlyAtItsLength) {
     OnlineWorld w = PlaceOnlineWorld(2, true);  // the host: every sender may speak
     const LengthCase cases[] = {
-        {1, 52, true},  {1, 51, false}, {1, 53, false}, {2, 84, true},   {2, 12, false},  {3, 12, true},
-        {3, 13, false}, {4, 12, true},  {5, 11, false}, {6, 12, true},   {7, 12, true},   {7, 1296, false},
-        {8, 24, true},  {8, 23, false}, {8, 12, false}, {8, 1264, true}, {8, 1265, false}, {8, 1296, false},
-        {0, 12, false}, {9, 12, false},
+        {1, 52, true},   {1, 51, false},   {1, 53, false},   {2, 84, true},  {2, 12, false},
+        {3, 12, true},   {3, 13, false},   {4, 12, true},    {5, 11, false}, {6, 12, true},
+        {7, 12, true},   {7, 1296, false}, {8, 24, true},    {8, 23, false}, {8, 12, false},
+        {8, 1264, true}, {8, 1265, false}, {8, 1296, false}, {0, 12, false}, {9, 12, false},
     };
     for (const LengthCase& k : cases) {
         Build(w, k.kind);

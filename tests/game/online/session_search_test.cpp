@@ -290,8 +290,8 @@ protected:
     void SetUp() override {
         SessionSearchTest::SetUp();
         create_.emplace(&xapi::XSessionCreate);
-        create_->Invokes([](uint32_t, uint32_t, uint32_t, uint32_t, GuestAddress, GuestAddress info,
-                            GuestAddress block, GuestAddress handle) -> uint32_t {
+        create_->Invokes([](uint32_t, uint32_t, uint32_t, uint32_t, GuestAddress, GuestAddress info, GuestAddress block,
+                            GuestAddress handle) -> uint32_t {
             Store64(info, 0x5E5510);
             Store32(handle, 9);
             Store32(block, 997);
@@ -374,7 +374,8 @@ TEST_F(HostingTest, JoiningAListedSessionSendsTheRequestToTheTranslatedHost) {
         GuestAddress record = game::platform::OperatorNew(sizeof(SessionRecord));
         InitSessionRecord(GuestPtr<SessionRecord>(record), w.context, 0);
         Store64(record + offsetof(SessionRecord, sessionId), 0xABCD);
-        GuestPtr<SessionRecord>(record)->host = AddRemotePeerEntry(GuestPtr<SessionRecord>(record), 1, Alloc(8), Alloc(16), 0).Address();
+        GuestPtr<SessionRecord>(record)->host =
+            AddRemotePeerEntry(GuestPtr<SessionRecord>(record), 1, Alloc(8), Alloc(16), 0).Address();
         render::VectorAppendWord(GuestPtr<render::WordVector>(w.context + offsetof(OnlineContext, recordsBegin)),
                                  record);
         c->state = 4;

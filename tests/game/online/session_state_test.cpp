@@ -218,7 +218,7 @@ protected:
         }
         const uint32_t bytes = 8 + 24 * 4;
         register_->Invokes([=](int32_t, uint32_t, uint64_t nonce, GuestAddress size, GuestAddress buffer,
-                              GuestAddress block) -> uint32_t {
+                               GuestAddress block) -> uint32_t {
             EXPECT_EQ(nonce, 0x1122334455667788ull);
             if (buffer == 0) {
                 Store32(size, bytes);

@@ -15,7 +15,6 @@
 
 namespace game::online::session_testing {
 
-
 namespace {
 
 using guest::testing::OnlineWorld;
@@ -80,7 +79,6 @@ TEST_F(SessionTest, TheRingKeepsSevenCodesOnlyWhileOnlinePlayIsOn) {
     BroadcastPeerLost(w.manager, 0);
     EXPECT_EQ(m->ring[0], kEventPeerDroppedUnheard);
 }
-
 
 TEST_F(SessionTest, ABroadcastSurvivesAListenerLeavingMidWalk) {
     OnlineWorld w = PlaceOnlineWorld(0, true);

@@ -282,8 +282,9 @@ TEST_F(StatsTest, AResultThatPointsOutsideItsBufferIsAFailedRead) {
         GuestAddress at;
         uint32_t value;
     };
-    for (Bad b : {Bad{"view before the buffer", result + 4, result - 64}, Bad{"view past it", result + 4, result + 100000},
-                  Bad{"rows claimed", view + 8, 5000}, Bad{"rows elsewhere", view + 12, 0x10}}) {
+    for (Bad b :
+         {Bad{"view before the buffer", result + 4, result - 64}, Bad{"view past it", result + 4, result + 100000},
+          Bad{"rows claimed", view + 8, 5000}, Bad{"rows elsewhere", view + 12, 0x10}}) {
         const uint32_t saved = Load32(b.at);
         Store32(b.at, b.value);
         GuestPtr<OnlineManager>(world.manager)->ringWrite = GuestPtr<OnlineManager>(world.manager)->ringRead;
@@ -360,7 +361,6 @@ TEST_F(StatsTest, TheManagersEntriesForwardAndManagerZeroDoesNothing) {
     ResetManagerStats(0);
     EXPECT_EQ(xapi::GetStatsWrites().size(), 3u);
 }
-
 
 TEST_F(StatsTest, BoardsAreSharedThroughTheServiceFolder) {
     const std::string folder =

@@ -49,9 +49,7 @@ protected:
         ASSERT_EQ(InitVoiceChat(voice_), 1u);
         RegisterSessionTalkers(voice_, w_.record);
     }
-    void Wait(uint32_t bytes) {
-        V()->waitingBytes = static_cast<uint16_t>(bytes);
-    }
+    void Wait(uint32_t bytes) { V()->waitingBytes = static_cast<uint16_t>(bytes); }
 
     uint32_t now_ = 50000;
     OnlineWorld w_;

@@ -98,9 +98,9 @@ TEST_F(StageEnvironmentTest, TheRecordsOwnCueWithANeutralOverride) {
     Apply();
     EXPECT_EQ(env_->fogEnable, 1u);
     EXPECT_EQ(env_->fogNear, 10.0f);
-    EXPECT_EQ(env_->fogFar, 5000.0f);           // lowered to the upper limit
+    EXPECT_EQ(env_->fogFar, 5000.0f);  // lowered to the upper limit
     EXPECT_EQ(env_->fogNearFraction, 0.25f);
-    EXPECT_EQ(env_->fogFarFraction, 1.0f);      // 1.5 is stored as 1.0
+    EXPECT_EQ(env_->fogFarFraction, 1.0f);  // 1.5 is stored as 1.0
     EXPECT_EQ(env_->fogNearScaled, 16.0f);
     EXPECT_EQ(env_->fogFarScaled, 64.0f);
     EXPECT_EQ(env_->fogColour.w, 0.125f);
@@ -156,9 +156,7 @@ TEST_F(StageEnvironmentTest, RangesBelowTheThresholdLoseTheFlagInPlace) {
 }
 
 TEST_F(StageEnvironmentTest, StrengthsAreClamped) {
-    const struct {
-        float in, out;
-    } cases[] = {{1.5f, 1.0f}, {-0.2f, 0.0f}, {0.5f, 0.5f}, {1.0f, 1.0f}};
+    const struct { float in, out; } cases[] = {{1.5f, 1.0f}, {-0.2f, 0.0f}, {0.5f, 0.5f}, {1.0f, 1.0f}};
     for (const auto& c : cases) {
         SetDistanceCueNearStrength(env_.Address(), c.in);
         SetDistanceCueFarStrength(env_.Address(), c.in);
@@ -201,9 +199,9 @@ TEST_F(StageEnvironmentTest, ItemsBecomeLightsLastFirst) {
     a.byteA = 1;
     a.valueE = 0.375f;
     a.pairP[0] = 11u;
-    Item(1, 5, 0x80000001u);   // a second primary kind 5: the first in the record is remembered
+    Item(1, 5, 0x80000001u);  // a second primary kind 5: the first in the record is remembered
     EnvironmentItem& b = Item(2, 2, 0x80000002u);
-    b.orderWord = 0x12345u;    // not remembered; the flag word is the whole order word
+    b.orderWord = 0x12345u;  // not remembered; the flag word is the whole order word
     Item(3, 0);
     Item(4, 10);
     Apply();

@@ -215,8 +215,7 @@ TEST_F(TimedMessageTest, HoldsItsFramesBetweenTheFades) {
         framework::Scheduler()->current = GuestPtr<framework::TaskNode>(nullptr);  // spawn at the top level
         SpawnTimedMessage(record_, c.hold);
         std::vector<int32_t> phases = Phases();
-        EXPECT_EQ(std::count(phases.begin(), phases.end(), kMessageHold), static_cast<long>(c.holdFrames))
-            << c.hold;
+        EXPECT_EQ(std::count(phases.begin(), phases.end(), kMessageHold), static_cast<long>(c.holdFrames)) << c.hold;
         EXPECT_EQ(std::count(phases.begin(), phases.end(), kMessageFadeIn), 3) << c.hold;
         EXPECT_FALSE(Message()) << c.hold;
     }
@@ -320,7 +319,7 @@ TEST_F(MatchBannersTest, ThePictureGuardEndsOnAFadeOrAModeChange) {
     const Case cases[] = {
         {0, false, 9, false}, {0, false, 4, false},  // mode bound 0 survives mode changes
         {0, true, 9, true},                          // but not a fade
-        {1, false, 9, false}, {1, false, 4, true}, {1, true, 9, true},
+        {1, false, 9, false}, {1, false, 4, true},  {1, true, 9, true},
     };
     for (const Case& c : cases) {
         flow::GetModeControl()->currentMode = 9;

@@ -36,11 +36,8 @@ TEST_F(MatchClockTest, CountsUpWithCarries) {
         int32_t wantMinutes, wantSeconds, wantFrames, result;
     };
     const Case cases[] = {
-        {0, 0, 0, 1, 0, 0, 1, 0},
-        {0, 0, 59, 1, 0, 1, 0, 0},
-        {0, 59, 30, 90, 1, 1, 0, 0},
-        {5, 10, 0, 600, 5, 20, 0, 0},
-        {99, 59, 59, 1, 99, 59, 99, 1},  // 100 minutes caps to 99:59 with frames 99
+        {0, 0, 0, 1, 0, 0, 1, 0},     {0, 0, 59, 1, 0, 1, 0, 0},      {0, 59, 30, 90, 1, 1, 0, 0},
+        {5, 10, 0, 600, 5, 20, 0, 0}, {99, 59, 59, 1, 99, 59, 99, 1},  // 100 minutes caps to 99:59 with frames 99
     };
     for (const Case& c : cases) {
         Set(60, 0, c.minutes, c.seconds, c.frames);
@@ -78,11 +75,9 @@ TEST_F(MatchClockTest, CountsDownWithBorrows) {
     };
     const Case cases[] = {
         {0, 0, 10, 10, 70, 0, 0, 8, 60, 0},  // the same total time: frames 60, seconds 8
-        {0, 0, 10, 10, 5, 0, 0, 10, 5, 0},
-        {0, 1, 0, 0, 1, 0, 0, 59, 59, 0},
-        {1, 0, 0, 0, 1, 0, 59, 59, 59, 0},
-        {0, 0, 2, 0, 60, 0, 0, 0, 60, 0},    // a borrow leaves frames in 1..rate
-        {0, 0, 0, 10, 10, 0, 0, 0, 0, 1},    // exactly zero: run out, nothing cleared
+        {0, 0, 10, 10, 5, 0, 0, 10, 5, 0},  {0, 1, 0, 0, 1, 0, 0, 59, 59, 0},
+        {1, 0, 0, 0, 1, 0, 59, 59, 59, 0},  {0, 0, 2, 0, 60, 0, 0, 0, 60, 0},  // a borrow leaves frames in 1..rate
+        {0, 0, 0, 10, 10, 0, 0, 0, 0, 1},                                      // exactly zero: run out, nothing cleared
     };
     for (const Case& c : cases) {
         Set(60, c.hours, c.minutes, c.seconds, c.frames);

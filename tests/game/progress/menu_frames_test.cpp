@@ -105,8 +105,9 @@ protected:
             Store32(record + 8, 4096);   // done, with the status
             Store32(record + 12, 4096);  // the loaded size
         });
-        counted_.Invokes([](int32_t, int32_t, int32_t, A, A counter, A, int32_t, uint32_t, int32_t, int32_t,
-                            uint32_t) { Store32(counter, 4096); });
+        counted_.Invokes([](int32_t, int32_t, int32_t, A, A counter, A, int32_t, uint32_t, int32_t, int32_t, uint32_t) {
+            Store32(counter, 4096);
+        });
         flow::SetupModeMemoryLayout(1);
     }
     ~MenuFramesTest() override { xapi::ResetSystemServices(); }
@@ -311,8 +312,7 @@ TEST_F(MenuFramesTest, AFadeHoldsTheLoadAndTheFinishStates) {
 // A menu whose parent ends it (not through its finish state) still sets its
 // completion byte, through its end routine.
 TEST_F(MenuFramesTest, TheCompletionByteIsSetWhenTheParentEndsTheMenu) {
-    GuestPtr<framework::TaskNode> parent =
-        framework::SpawnTask(GuestPtr<framework::TaskNode>(0u), 0, 0, 0, 0, 0, 0);
+    GuestPtr<framework::TaskNode> parent = framework::SpawnTask(GuestPtr<framework::TaskNode>(0u), 0, 0, 0, 0, 0, 0);
     GuestPtr<framework::TaskNode> node = framework::SpawnTask(parent, 0, 0, 0, 0, 0, 0);
     const A done = Alloc(4);
     CreateStartMenuTask(node, done);

@@ -359,8 +359,7 @@ TEST_F(MenuHubTest, AnExhaustedPoolNeverLeavesAStateWaiting) {
     Entry(kTable, 0, 13, true);
     Current(1, kTable, 0);
     Action(13, -12);
-    while (framework::SpawnTask(framework::Scheduler()->current, 0, 0, 0, 0, 0, 0)) {
-    }
+    while (framework::SpawnTask(framework::Scheduler()->current, 0, 0, 0, 0, 0, 0)) {}
     FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress)> viewer(&frontend::SetUpPageViewer);
     hub_->state = 7;
     hub_->transition = 1.0f;
@@ -563,8 +562,7 @@ TEST_F(MenuHubTest, TheTransitionsSlideOutAndBackFrameByFrame) {
         while (hub_->state == 7 && levels.size() < 10) {
             UpdateMenuHub(hub_);
             levels.push_back(hub_->transition);
-            const float eased =
-                std::min(1.0f, 1.0f + framework::AngleSin(hub_->transition * 0.5f + 0.1f));
+            const float eased = std::min(1.0f, 1.0f + framework::AngleSin(hub_->transition * 0.5f + 0.1f));
             EXPECT_EQ(hub_->rowOffset.x, eased * 100.0f);
             EXPECT_EQ(hub_->panelOffset.x, eased * 200.0f);
             EXPECT_EQ(hub_->titleOffset.y, keepTitle ? -1.0f : eased * 300.0f) << keepTitle;
@@ -773,7 +771,6 @@ TEST_F(MenuHubTest, TheListenerQueuesNoticesAndInterrupts) {
     EXPECT_EQ(listener->classWord, kListenerBaseClass);
 }
 
-
 // The owned listener by the hub's state: only on an online entry below list
 // 0 does an event reach the hub; state 8 only saves its state, states 0 and 9
 // mark a join, state 12 also closes its box, the others go to the notices;
@@ -782,9 +779,9 @@ TEST_F(MenuHubTest, TheListenerActsByTheHubsStateAndEntry) {
     FakeRoutine<void(int32_t)> add(&online::AddRecentId);
     GuestPtr<MenuHubListener> listener(Alloc(8));
     listener->owner = hub_.Address();
-    Entry(kTable, 0, 12, true);   // an online entry
-    Entry(kTable, 1, 20, true);   // one of the online actions
-    Entry(kTable, 2, 14, true);   // not online
+    Entry(kTable, 0, 12, true);  // an online entry
+    Entry(kTable, 1, 20, true);  // one of the online actions
+    Entry(kTable, 2, 14, true);  // not online
     Store32(kActiveUserIndexAddress, 3);
     struct Case {
         const char* what;
@@ -959,34 +956,48 @@ TEST_F(MenuHubTest, StateElevenWaitsForTheSignInWithADialogAfterASecond) {
     }
 }
 
-
 TEST_F(MenuHubTest, EverySubScreenKindGetsTheResultWordAndIsFollowed) {
     Entry(kTable, 0, 13, true);
     Current(1, kTable, 0);
     auto finish = [](GuestAddress result) { Store32(result, 1); };
     using A = GuestAddress;
     FakeRoutine<A(A, A, A, A)> confirm(&frontend::SetUpConfirmDialog);
-    confirm.Invokes([&](A, A r, A, A) { finish(r); return A{0}; });
+    confirm.Invokes([&](A, A r, A, A) {
+        finish(r);
+        return A{0};
+    });
     FakeRoutine<A(A, A, A, A, A)> audio(&frontend::SetUpAudioOptionsScreen);
-    audio.Invokes([&](A, A r, A, A, A) { finish(r); return A{0}; });
+    audio.Invokes([&](A, A r, A, A, A) {
+        finish(r);
+        return A{0};
+    });
     FakeRoutine<void(A, int32_t, A, uint32_t, A, A, A)> gallery(&StartUnlockGallery);
     gallery.Invokes([&](A, int32_t, A, uint32_t, A, A r, A) { finish(r); });
     FakeRoutine<void(A, int32_t, int32_t, A, uint32_t, A, A, A, int32_t, int32_t, int32_t)> scene(
         &online::StartSceneSubScreen);
     scene.Invokes([&](A, int32_t, int32_t, A, uint32_t, A, A r, A, int32_t, int32_t, int32_t) { finish(r); });
     FakeRoutine<A(A, int32_t, A, A, A)> padConfig(&frontend::OpenPadConfigScreen);
-    padConfig.Invokes([&](A, int32_t, A, A r, A) { finish(r); return A{0}; });
+    padConfig.Invokes([&](A, int32_t, A, A r, A) {
+        finish(r);
+        return A{0};
+    });
     FakeRoutine<A(A, A, A, A, uint32_t, A)> single(&frontend::ConstructSingleOptionScreen);
-    single.Invokes([&](A, A, A r, A, uint32_t, A) { finish(r); return A{0}; });
+    single.Invokes([&](A, A, A r, A, uint32_t, A) {
+        finish(r);
+        return A{0};
+    });
     FakeRoutine<A(A, A, A, A)> optionList(&frontend::ConstructOptionListScreen);
-    optionList.Invokes([&](A, A, A r, A) { finish(r); return A{0}; });
+    optionList.Invokes([&](A, A, A r, A) {
+        finish(r);
+        return A{0};
+    });
     FakeRoutine<void(A, A, int32_t, A, uint32_t)> outcome(&online::InitOutcomeWaitTask);
     outcome.Invokes([&](A, A r, int32_t, A, uint32_t) { finish(r); });
     FakeRoutine<uint32_t()> changed(&frontend::GetOptionsChanged);
     const std::pair<int16_t, std::function<size_t()>> cases[] = {
-        {-11, [&] { return confirm.callCount(); }},  {-10, [&] { return audio.callCount(); }},
-        {-8, [&] { return gallery.callCount(); }},   {-7, [&] { return scene.callCount(); }},
-        {-6, [&] { return padConfig.callCount(); }}, {-5, [&] { return single.callCount(); }},
+        {-11, [&] { return confirm.callCount(); }},   {-10, [&] { return audio.callCount(); }},
+        {-8, [&] { return gallery.callCount(); }},    {-7, [&] { return scene.callCount(); }},
+        {-6, [&] { return padConfig.callCount(); }},  {-5, [&] { return single.callCount(); }},
         {-2, [&] { return optionList.callCount(); }}, {17, [&] { return outcome.callCount(); }},
     };
     for (const auto& [kind, count] : cases) {
@@ -1107,8 +1118,8 @@ TEST_F(MenuHubTest, TheDescriptorKindsBuildNoTextureSetFromAFailedRead) {
     block_->menuData = Alloc(64);
     block_->menuLoad[2] = uint32_t(-1);
     block_->menuLoad[3] = 0;
-    for (auto [kind, descriptor, textureAt] : {std::tuple{int16_t(-9), 0x8200CD90u, 88u},
-                                               std::tuple{int16_t(-3), 0x8200CD7Cu, 116u}}) {
+    for (auto [kind, descriptor, textureAt] :
+         {std::tuple{int16_t(-9), 0x8200CD90u, 88u}, std::tuple{int16_t(-3), 0x8200CD7Cu, 116u}}) {
         Action(13, kind);
         hub_->state = 7;
         hub_->transition = 1.0f;
@@ -1147,7 +1158,7 @@ TEST_F(MenuHubTest, StateFifteenOpensTheOnlineDialogAndGoesBackToTheSavedState) 
     StoreFloat(0x8200A3E8, 96.0f);
     block_->menuData = 0x20E00000;
     block_->menuLoad[3] = 0x4321;  // the resident file's loaded size
-    Entry(kTable, 0, 12, true);  // an online entry: the manager's dialog belongs to it
+    Entry(kTable, 0, 12, true);    // an online entry: the manager's dialog belongs to it
     GuestPtr<MenuHubListener> listener(Alloc(8));
     listener->owner = hub_.Address();
     struct Case {
@@ -1155,12 +1166,9 @@ TEST_F(MenuHubTest, StateFifteenOpensTheOnlineDialogAndGoesBackToTheSavedState) 
         int32_t saved;
         bool withManager, open, exhausted, wantCard;
     } cases[] = {
-        {"menu input", 2, true, false, false, true},
-        {"a slide", 3, true, false, false, true},
-        {"a sign-in", 11, true, false, false, true},
-        {"a dialog already open", 2, true, true, false, false},
-        {"no online manager", 9, false, false, false, false},
-        {"no task node", 2, true, false, true, false},
+        {"menu input", 2, true, false, false, true},          {"a slide", 3, true, false, false, true},
+        {"a sign-in", 11, true, false, false, true},          {"a dialog already open", 2, true, true, false, false},
+        {"no online manager", 9, false, false, false, false}, {"no task node", 2, true, false, true, false},
     };
     for (const Case& c : cases) {
         Current(0, kTable, 0);
@@ -1176,7 +1184,8 @@ TEST_F(MenuHubTest, StateFifteenOpensTheOnlineDialogAndGoesBackToTheSavedState) 
         ASSERT_EQ(hub_->savedState, c.saved) << c.what;
         std::vector<GuestAddress> filler;
         if (c.exhausted)
-            while (GuestPtr<framework::TaskNode> n = framework::SpawnTask(GuestPtr<framework::TaskNode>(hub_.Address()), 0, 0, 0, 0, 0, 0))
+            while (GuestPtr<framework::TaskNode> n =
+                       framework::SpawnTask(GuestPtr<framework::TaskNode>(hub_.Address()), 0, 0, 0, 0, 0, 0))
                 filler.push_back(n.Address());
         const size_t before = card.callCount();
         UpdateMenuHub(hub_);
@@ -1299,7 +1308,6 @@ TEST_F(MenuHubTest, AnInvitationWalksTheMenuToItsEntry) {
     EXPECT_EQ(hub_->state, 5);
     input::PadTime()->invitationPending = 0;
 }
-
 
 TEST_F(MenuHubTest, DrawingScalesTheTitleHidesRowsAndGreysStateFoursRow) {
     using A = GuestAddress;

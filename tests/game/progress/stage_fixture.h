@@ -93,9 +93,12 @@ protected:
         k.stageNameFormat = PlaceString("STAGE%02d");
         k.stageMusicVolume = 0.625f;
         block_ = StageBlock::Build({128, 96, opponent::kEnvironmentRecordSize, 28, 0, 0, 0, 256});
-        entry_.Invokes([this](int32_t, int32_t) { return entrySize_ != 0 ? entrySize_ : uint32_t(block_.bytes.size()); });
-        read_.Invokes([this](int32_t, int32_t archive, int32_t file, A buffer, A record, A, int32_t, uint32_t,
-                             int32_t, int32_t, uint32_t) { reads_.push_back({archive, file, buffer, record}); });
+        entry_.Invokes(
+            [this](int32_t, int32_t) { return entrySize_ != 0 ? entrySize_ : uint32_t(block_.bytes.size()); });
+        read_.Invokes([this](int32_t, int32_t archive, int32_t file, A buffer, A record, A, int32_t, uint32_t, int32_t,
+                             int32_t, uint32_t) {
+            reads_.push_back({archive, file, buffer, record});
+        });
         sounds_.Returns(5);
         soundReady_.Returns(1);
         model_.Returns(1);

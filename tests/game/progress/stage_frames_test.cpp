@@ -46,10 +46,9 @@ TEST_F(StageFramesTest, SixHundredMatchFramesAllocateNothing) {
     for (int f = 0; f < 400 && Transition()->transitionState != kTransitionReady; ++f) Frame();
     ASSERT_EQ(Transition()->transitionState, kTransitionReady);
     // Two banners and a timed message, drawn by routines that record nothing.
-    for (GuestAddress routine :
-         {GUEST_ADDRESS_OF(framework::DebugPrint), GUEST_ADDRESS_OF(framework::ResetDebugText),
-          GUEST_ADDRESS_OF(text::SetTextLineHeight), GUEST_ADDRESS_OF(text::LookupText),
-          GUEST_ADDRESS_OF(text::DrawTextLinesAt), GUEST_ADDRESS_OF(text::ResetTextLineHeight)})
+    for (GuestAddress routine : {GUEST_ADDRESS_OF(framework::DebugPrint), GUEST_ADDRESS_OF(framework::ResetDebugText),
+                                 GUEST_ADDRESS_OF(text::SetTextLineHeight), GUEST_ADDRESS_OF(text::LookupText),
+                                 GUEST_ADDRESS_OF(text::DrawTextLinesAt), GUEST_ADDRESS_OF(text::ResetTextLineHeight)})
         zuk::runtime::ReplaceRoutine(routine, &Quiet);
     g_bannerImageData.messageFadeStep = 0.125f;
     g_bannerImageData.messageTextTable = Alloc(64, 4);

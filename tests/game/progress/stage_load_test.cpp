@@ -51,7 +51,7 @@ TEST_F(StageLoadTest, SplitsTheCodeWhateverTheVariantArgument) {
         int32_t number, wantVariant, wantCode;
     };
     const Case cases[] = {
-        {0x305, 9, 5, 3, 0x305}, {5, 3, 5, 3, 0x305}, {0x305, 0, 5, 3, 0x305},
+        {0x305, 9, 5, 3, 0x305}, {5, 3, 5, 3, 0x305},       {0x305, 0, 5, 3, 0x305},
         {16, 15, 16, 15, 0xF10}, {0x1F05, 2, 5, 15, 0xF05}, {0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -71,8 +71,9 @@ TEST_F(StageLoadTest, FileNumbersAndVariants) {
         int32_t code, variant, file, valid;
     };
     const Case cases[] = {
-        {0, 0, 100, 1},   {2, 2, 120 + 14, 1}, {2, 3, 0, 0},  {4, 0, 140, 1}, {4, 1, 0, 0}, {5, 0, 150, 1},
-        {5, 1, 0, 0},     {17, 0, 0, 1},       {0x202, -1, 134, 1},  {0x302, -1, 0, 0}, {0x211, -1, 0, 0}, {0x11, -1, 0, 1},
+        {0, 0, 100, 1},      {2, 2, 120 + 14, 1}, {2, 3, 0, 0},      {4, 0, 140, 1},
+        {4, 1, 0, 0},        {5, 0, 150, 1},      {5, 1, 0, 0},      {17, 0, 0, 1},
+        {0x202, -1, 134, 1}, {0x302, -1, 0, 0},   {0x211, -1, 0, 0}, {0x11, -1, 0, 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GetStageFileId(c.code, c.variant), c.file) << c.code << "/" << c.variant;
@@ -89,8 +90,8 @@ TEST_F(StageLoadTest, TheThreeColumnTableAsksTheUnlocksForColumns1And2) {
         int32_t row, column, raw, unlocked, want;
     };
     const Case cases[] = {
-        {12, 0, 0, 0, 13}, {12, 1, 0, 0, 0}, {12, 1, 0, 1, 1}, {13, 2, 0, 0, 0}, {16, 2, 0, 1, 0},
-        {14, 1, 1, 0, 1},  {0x10C, 1, 0, 1, 1}, {3, 1, 0, 1, 1}, {3, 0, 0, 0, 4},
+        {12, 0, 0, 0, 13}, {12, 1, 0, 0, 0},    {12, 1, 0, 1, 1}, {13, 2, 0, 0, 0}, {16, 2, 0, 1, 0},
+        {14, 1, 1, 0, 1},  {0x10C, 1, 0, 1, 1}, {3, 1, 0, 1, 1},  {3, 0, 0, 0, 4},
     };
     for (const Case& c : cases) {
         status.Returns(c.unlocked);
@@ -164,11 +165,10 @@ TEST_F(StageLoadTest, WhichModesLoadAndWhen) {
         bool arena, loads;
     };
     const Case cases[] = {
-        {4, 0, 0, 0, true, true},   {9, 0, 0, 0, true, true},    {21, 0, 0, 0, true, true},
-        {41, 0, 0, 0, true, true},  {8, 0, 0, 0, true, false},   {7, 10, 0, 0, true, false},
-        {7, 11, 0, 0, true, true},  {7, 12, 0, 0, true, true},   {7, 13, 0, 0, true, true},
-        {7, 15, 0, 0, true, true},  {7, 14, 40, 0, true, false}, {7, 14, 41, 0, true, true},
-        {7, 16, 0, 0, true, false}, {7, 3, 0, 2, true, true},    {7, 3, 0, 2, false, false},
+        {4, 0, 0, 0, true, true},   {9, 0, 0, 0, true, true},   {21, 0, 0, 0, true, true},   {41, 0, 0, 0, true, true},
+        {8, 0, 0, 0, true, false},  {7, 10, 0, 0, true, false}, {7, 11, 0, 0, true, true},   {7, 12, 0, 0, true, true},
+        {7, 13, 0, 0, true, true},  {7, 15, 0, 0, true, true},  {7, 14, 40, 0, true, false}, {7, 14, 41, 0, true, true},
+        {7, 16, 0, 0, true, false}, {7, 3, 0, 2, true, true},   {7, 3, 0, 2, false, false},
     };
     for (const Case& c : cases) {
         Start(c.mode);
@@ -251,7 +251,7 @@ TEST_F(StageLoadTest, ModesWithExtras) {
         StageLoadState after;
     };
     const Case cases[] = {
-        {9, 1, 0, kStageLoadingExtras},  {21, 1, 0, kStageLoadingExtras}, {41, 1, 2, kStageReady},
+        {9, 1, 0, kStageLoadingExtras},   {21, 1, 0, kStageLoadingExtras}, {41, 1, 2, kStageReady},
         {41, 15, 2, kStageLoadingExtras}, {41, 15, 0, kStageReady},
     };
     FakeRoutine camera(&camera::StartStageCameraLoad);

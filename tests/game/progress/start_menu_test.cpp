@@ -149,10 +149,8 @@ TEST_F(StartMenuTest, AFadeHoldsTheIdleAndFinishStates) {
 }
 
 TEST_F(StartMenuTest, AnExhaustedPoolReturnsEveryWaitingStateToTheMenu) {
-    while (framework::SpawnTask(framework::Scheduler()->current, 0, 0, 0, 0, 0, 0)) {
-    }
-    FakeRoutine<GuestAddress(GuestAddress, GuestAddress, int32_t, int32_t)> notice(
-        &online::InitMessageDialog);
+    while (framework::SpawnTask(framework::Scheduler()->current, 0, 0, 0, 0, 0, 0)) {}
+    FakeRoutine<GuestAddress(GuestAddress, GuestAddress, int32_t, int32_t)> notice(&online::InitMessageDialog);
     struct Case {
         int32_t state, action;
         uint32_t signin;
@@ -175,8 +173,7 @@ TEST_F(StartMenuTest, AnExhaustedPoolReturnsEveryWaitingStateToTheMenu) {
 // menu still reaches its idle state and draws without them.
 TEST_F(StartMenuTest, SetUpWithThePoolExhaustedRunsWithoutItsBackground) {
     using A = GuestAddress;
-    while (framework::SpawnTask(framework::Scheduler()->current, 0, 0, 0, 0, 0, 0)) {
-    }
+    while (framework::SpawnTask(framework::Scheduler()->current, 0, 0, 0, 0, 0, 0)) {}
     GuestPtr<frontend::SelectResidentBlock> block(Alloc(sizeof(frontend::SelectResidentBlock)));
     block->arena = Alloc(sizeof(framework::NamedArena));
     block->menuData = Alloc(64);
@@ -264,8 +261,8 @@ TEST_F(StartMenuTest, AFailedReadEndsTheWaitAndSetUpBuildsNothingFromIt) {
     FakeRoutine<void()> options(&frontend::ResetOptionRecords), pads(&frontend::ResetPadConfigRecords);
     FakeRoutine<void(GuestAddress)> records(GUEST_ADDRESS_OF(frontend::ResetRecordsBlock));
     FakeRoutine<void()> recent(&online::ClearRecentIds);
-    FakeRoutine<GuestAddress(GuestAddress, GuestAddress, int32_t, GuestAddress, uint32_t, GuestAddress,
-                             GuestAddress, GuestAddress, GuestAddress, GuestAddress)>
+    FakeRoutine<GuestAddress(GuestAddress, GuestAddress, int32_t, GuestAddress, uint32_t, GuestAddress, GuestAddress,
+                             GuestAddress, GuestAddress, GuestAddress)>
         screenObject(&frontend::SpawnScreenObject);
     StartMenuSetUpState(task_);
     EXPECT_EQ(task_->background, 0u);
@@ -293,9 +290,9 @@ TEST_F(StartMenuTest, AMemberThatDoesNotFitIsRefusedAsAFailedRead) {
         uint32_t resident, package;
         bool residentRead, packageRead;
     } cases[] = {
-        {0x4000, kStartMenuPackageBytes, true, true},           // both exactly fill their room
-        {0x3801, kStartMenuPackageBytes - 0x7FF, true, true},   // whole sectors still fit
-        {0x4001, kStartMenuPackageBytes + 1, false, false},     // one byte over is a sector over
+        {0x4000, kStartMenuPackageBytes, true, true},          // both exactly fill their room
+        {0x3801, kStartMenuPackageBytes - 0x7FF, true, true},  // whole sectors still fit
+        {0x4001, kStartMenuPackageBytes + 1, false, false},    // one byte over is a sector over
         {0x8000, 100, false, true},
     };
     for (const Case& c : cases) {
@@ -407,10 +404,10 @@ TEST_F(StartMenuTest, DrawingPrintsTheEntriesPlacesTheSpritesAndShrinksWideTexts
         EXPECT_EQ(block->highlightVertices[5].w, 1.0f) << c.what;
         if (!c.background) continue;
         const int32_t n = 12345;
-        EXPECT_EQ(bg->swayA.x, LoadFloat(0x8200CE04) *
-                                   (framework::AngleCos(float(n % 10000) * LoadFloat(0x820040EC)) - 1.0f));
-        EXPECT_EQ(bg->swayW.x, LoadFloat(0x82003D04) *
-                                   (framework::AngleSin(float(n % 5000) * LoadFloat(0x82007ADC)) - 1.0f));
+        EXPECT_EQ(bg->swayA.x,
+                  LoadFloat(0x8200CE04) * (framework::AngleCos(float(n % 10000) * LoadFloat(0x820040EC)) - 1.0f));
+        EXPECT_EQ(bg->swayW.x,
+                  LoadFloat(0x82003D04) * (framework::AngleSin(float(n % 5000) * LoadFloat(0x82007ADC)) - 1.0f));
         for (uint32_t i = 0; i < 10; ++i) {
             GuestPtr<fight::DriftElement> sprite(sprites[i]);
             const bool drawn = i < c.entries;

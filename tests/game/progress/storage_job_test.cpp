@@ -376,30 +376,55 @@ TEST_F(StorageJobTest, NoFaultOfTheFolderLosesTheSaveOrHoldsTheGameInABox) {
     std::unique_ptr<guest::testing::OpenWatch> watch;
     std::shared_ptr<int> pipeHolder;
     std::vector<Case> cases = {
-        {"a full disk at start", [] { return std::make_shared<guest::testing::WriteLimit>(0); }, {0, 1223},
-         retriedThenOut, 112, Loaded::Nothing, true, EFBIG},
-        {"read-only user data", [this] { return std::make_shared<guest::testing::LockedTree>(root_, 0555); }, {0, 1},
-         retriedThenOut, 5, Loaded::Nothing, true, EACCES},
+        {"a full disk at start",
+         [] { return std::make_shared<guest::testing::WriteLimit>(0); },
+         {0, 1223},
+         retriedThenOut,
+         112,
+         Loaded::Nothing,
+         true,
+         EFBIG},
+        {"read-only user data",
+         [this] { return std::make_shared<guest::testing::LockedTree>(root_, 0555); },
+         {0, 1},
+         retriedThenOut,
+         5,
+         Loaded::Nothing,
+         true,
+         EACCES},
         {"the save files deleted, the folder kept",
          [&] {
              fs::remove(current);
              fs::remove(folder / "progress.bin.bak");
              return nullptr;
          },
-         {0}, newSave, 0, Loaded::NewSave, false},
+         {0},
+         newSave,
+         0,
+         Loaded::NewSave,
+         false},
         {"the folder's marker missing",
          [&] {
              fs::remove(folder / ".content");
              return nullptr;
          },
-         {}, loads, 0, Loaded::Save, false},
+         {},
+         loads,
+         0,
+         Loaded::Save,
+         false},
         {"the folder's marker missing, the save not readable",
          [&] {
              fs::remove(folder / ".content");
              return std::make_shared<guest::testing::LockedTree>(
                  std::vector<fs::path>{current, folder / "progress.bin.bak"}, 0);
          },
-         {0, 1}, retriedThenOut, 5, Loaded::Nothing, true, EACCES},
+         {0, 1},
+         retriedThenOut,
+         5,
+         Loaded::Nothing,
+         true,
+         EACCES},
         {"a checked but short save",
          [&] {
              std::vector<uint8_t> shorter = zuk::content::SealSave(std::vector<uint8_t>(20, 7));
@@ -407,27 +432,35 @@ TEST_F(StorageJobTest, NoFaultOfTheFolderLosesTheSaveOrHoldsTheGameInABox) {
                  .write(reinterpret_cast<const char*>(shorter.data()), static_cast<std::streamsize>(shorter.size()));
              return nullptr;
          },
-         {}, loads, 0, Loaded::Previous, false},
+         {},
+         loads,
+         0,
+         Loaded::Previous,
+         false},
         {"a pipe in place of the save",
          [&] {
              fs::remove(current);
              EXPECT_EQ(::mkfifo(current.c_str(), 0644), 0);
              // Held open through the whole case, so that an open of it would
              // not block the test.
-             pipeHolder = std::shared_ptr<int>(new int(::open(current.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC)),
-                                               [](int* fd) {
-                                                   ::close(*fd);
-                                                   delete fd;
-                                               });
+             pipeHolder =
+                 std::shared_ptr<int>(new int(::open(current.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC)), [](int* fd) {
+                     ::close(*fd);
+                     delete fd;
+                 });
              watch = std::make_unique<guest::testing::OpenWatch>(current);
              return nullptr;
          },
-         {}, loads, 0, Loaded::Previous, false},
+         {},
+         loads,
+         0,
+         Loaded::Previous,
+         false},
     };
     // Killed during the very first save, at each point that leaves no save.
-    for (zuk::content::Step step : {zuk::content::Step::CreateTemp, zuk::content::Step::WriteTemp,
-                                    zuk::content::Step::FlushTemp, zuk::content::Step::CloseTemp,
-                                    zuk::content::Step::RenameOver}) {
+    for (zuk::content::Step step :
+         {zuk::content::Step::CreateTemp, zuk::content::Step::WriteTemp, zuk::content::Step::FlushTemp,
+          zuk::content::Step::CloseTemp, zuk::content::Step::RenameOver}) {
         cases.push_back({std::string("killed during the first save before it could ") + zuk::content::StepName(step),
                          [this, step] {
                              fs::remove_all(root_);
@@ -437,7 +470,11 @@ TEST_F(StorageJobTest, NoFaultOfTheFolderLosesTheSaveOrHoldsTheGameInABox) {
                              xapi::ContentStoreForTests()->cut_at = zuk::content::Step::Count;
                              return nullptr;
                          },
-                         {0}, newSave, 0, Loaded::NewSave, false});
+                         {0},
+                         newSave,
+                         0,
+                         Loaded::NewSave,
+                         false});
     }
 
     for (const Case& c : cases) {

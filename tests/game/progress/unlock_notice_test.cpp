@@ -89,7 +89,9 @@ protected:
         framework::RunTaskList(manager_);
         framework::Scheduler()->current = nullptr;  // calls between frames come from no task
     }
-    GuestPtr<TaskNode> Node(uint32_t i) const { return GuestPtr<TaskNode>(manager_->nodes.Address() + i * sizeof(TaskNode)); }
+    GuestPtr<TaskNode> Node(uint32_t i) const {
+        return GuestPtr<TaskNode>(manager_->nodes.Address() + i * sizeof(TaskNode));
+    }
     // The live task whose update routine is `update`.
     GuestPtr<TaskNode> Find(GuestAddress update) const {
         for (uint32_t i = 0; i < nodeCount_; ++i)
@@ -275,7 +277,7 @@ TEST_F(UnlockNoticeTest, PopupModesPlaceAndMoveThePicture) {
     UnlockNotices()->popupAnchor[1] = 45.0f;
     struct Case {
         int32_t mode;
-        float x1;         // x after the first update of the picture
+        float x1;  // x after the first update of the picture
         int32_t modeAfter;
         bool caption;
         bool ends;

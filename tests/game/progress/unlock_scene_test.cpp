@@ -65,13 +65,13 @@ protected:
         size_.Invokes([](int32_t archive, int32_t member) -> uint32_t {
             return archive == 3 && (member == kUnlockSceneFile || member >= 296) ? 1000u : 0u;
         });
-        load_.Invokes([this](int32_t, int32_t, int32_t entry, A, A status, A, int32_t, uint32_t, int32_t, int32_t,
-                             uint32_t) {
-            reads_.push_back(entry);
-            // Read at once, whole.
-            Store32(status + 8, 1);
-            Store32(status + 12, 1000);
-        });
+        load_.Invokes(
+            [this](int32_t, int32_t, int32_t entry, A, A status, A, int32_t, uint32_t, int32_t, int32_t, uint32_t) {
+                reads_.push_back(entry);
+                // Read at once, whole.
+                Store32(status + 8, 1);
+                Store32(status + 12, 1000);
+            });
         texture_.Invokes([this](A, uint32_t) { return GuestPtr<fight::TextureSetHolder>(Alloc(16, 16)); });
         pad_ = Alloc(sizeof(input::PadInputRecord), 16);
         Store32(pad_ + offsetof(input::PadInputRecord, pressed), 0x8000u);  // confirm held: each banner leaves
@@ -86,7 +86,8 @@ protected:
         flow::GetGameState()->gameMode = 1;
         // The announcements are the real ones: each plays its jingle right
         // after starting its pop-up, whose slot it records.
-        music_.Invokes([this](int32_t, int32_t, int32_t, int32_t) { announced_.push_back(Progress()->shownMessageSlot); });
+        music_.Invokes(
+            [this](int32_t, int32_t, int32_t, int32_t) { announced_.push_back(Progress()->shownMessageSlot); });
     }
 
     void Spawn() {

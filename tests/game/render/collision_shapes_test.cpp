@@ -114,7 +114,8 @@ protected:
         GuestPtr<CollisionMeshData> m(platform::OperatorNew(sizeof(CollisionMeshData)));
         InitCollisionMesh(m, resource_);
         AllocateCollisionMeshArrays(m, Load32(record + offsetof(PcmRecord, vertexCount)),
-                                    PcmRecordWideFaces(PcmSection(), record), Load32(record + offsetof(PcmRecord, faceCount)));
+                                    PcmRecordWideFaces(PcmSection(), record),
+                                    Load32(record + offsetof(PcmRecord, faceCount)));
         ReadCollisionMeshData(m, PcmSection(), record);
         return m;
     }

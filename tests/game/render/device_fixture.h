@@ -60,10 +60,10 @@ inline void PlaceDeviceImageConstants() {
     for (uint32_t i = 0; i < kByteStateCount; ++i)
         Store32(kRenderStateIdTableAddress + 4 * i, i == kUnmappedState ? 0xFFFFFFFFu : kStateIdBase + i);
     // The shadow record's initial values: distinct numbers per address.
-    const GuestAddress shadow[] = {kShadowFloat010Address,  kShadowFloat01CAddress,      kShadowTexelScaleAddress,
-                                   kShadowDepthBiasAddress, kShadowSlopeScaleBiasAddress,      kShadowElevationLimitAddress,
-                                   kShadowBoxMinXZAddress,  kShadowBoxMinYAddress,       kShadowFloat070XAddress,
-                                   kShadowFloat070YAddress, kShadowFocusFractionAddress, kShadowDepthNearAddress,
+    const GuestAddress shadow[] = {kShadowFloat010Address,  kShadowFloat01CAddress,       kShadowTexelScaleAddress,
+                                   kShadowDepthBiasAddress, kShadowSlopeScaleBiasAddress, kShadowElevationLimitAddress,
+                                   kShadowBoxMinXZAddress,  kShadowBoxMinYAddress,        kShadowFloat070XAddress,
+                                   kShadowFloat070YAddress, kShadowFocusFractionAddress,  kShadowDepthNearAddress,
                                    kShadowDepthFarAddress};
     float value = 101.0f;
     for (GuestAddress a : shadow) StoreFloat(a, value++);

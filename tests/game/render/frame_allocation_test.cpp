@@ -111,7 +111,6 @@ TEST_F(FrameAllocationTest, SixHundredEmptyFramesAllocateNothing) {
     EXPECT_EQ(g_guestAllocations.load(), 1);
 }
 
-
 // Eight placed model instances in the current view's render set-up list, each
 // drawn and casting a shadow, through the view pass task: after the first
 // frames, 600 frames allocate nothing, and two runs from a fresh start end in

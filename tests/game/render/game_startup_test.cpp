@@ -125,7 +125,8 @@ TEST_F(GameStartupTest, TheStartUpBringsTheSystemsUpInOrder) {
     EXPECT_EQ(nodes[2], waitNode);
     EXPECT_EQ(GuestPtr<framework::TaskNode>(nodes[3])->wordB, GUEST_ADDRESS_OF(RenderViewPassRoutine));
     EXPECT_EQ(nodes[4], input::PadTime()->rootTask.Address());
-    for (GuestAddress n : nodes) EXPECT_NE(GuestPtr<framework::TaskNode>(n)->wordA, GUEST_ADDRESS_OF(flow::StartGameFlow));
+    for (GuestAddress n : nodes)
+        EXPECT_NE(GuestPtr<framework::TaskNode>(n)->wordA, GUEST_ADDRESS_OF(flow::StartGameFlow));
     // The start-up logs nothing of its own in "core".
     EXPECT_TRUE(log.CategoryLines().empty());
 }

@@ -32,9 +32,7 @@ using framework::LightOutputBlock;
 class LightSetTest : public DeviceTest {
 protected:
     LightSetTest() { RenderGlobalsBlock()->device = w().Address(); }
-    static std::vector<float> Three(GuestAddress at) {
-        return {LoadFloat(at), LoadFloat(at + 4), LoadFloat(at + 8)};
-    }
+    static std::vector<float> Three(GuestAddress at) { return {LoadFloat(at), LoadFloat(at + 4), LoadFloat(at + 8)}; }
 };
 
 // Directions are unit axes, so the wrapper's normalising keeps them exact:
@@ -59,10 +57,10 @@ TEST_F(LightSetTest, TheBlockFillsBothDirectionalAndBothLocalLightsAndTheAmbient
     for (uint32_t i = 0; i < 4; ++i) {
         const GuestPtr<LightRecord> r = GetSlotRecord(w(), i);
         const Float4 c = set->slotColour[i];
-        EXPECT_EQ(Three(r.Address() + offsetof(LightRecord, colour)),
-                  (std::vector<float>{c.x, c.y, c.z})) << i;
+        EXPECT_EQ(Three(r.Address() + offsetof(LightRecord, colour)), (std::vector<float>{c.x, c.y, c.z})) << i;
         EXPECT_EQ(Three(r.Address() + offsetof(LightRecord, direction)),
-                  (std::vector<float>{axes[i].x, axes[i].y, axes[i].z})) << i;
+                  (std::vector<float>{axes[i].x, axes[i].y, axes[i].z}))
+            << i;
     }
     for (uint32_t k = 0; k < 2; ++k) {
         EXPECT_EQ(GetDirLightEnabled(w(), k), 1u) << k;
@@ -71,8 +69,8 @@ TEST_F(LightSetTest, TheBlockFillsBothDirectionalAndBothLocalLightsAndTheAmbient
         const Float4 d = axes[2 + k];
         EXPECT_EQ(Three(GetLocalLightDirection(w(), k)), (std::vector<float>{d.x, d.y, d.z})) << k;
         // The position is the scaled direction times the distance.
-        EXPECT_EQ(Three(GetLocalLightPosition(w(), k)),
-                  (std::vector<float>{-20.0f * d.x, -20.0f * d.y, -20.0f * d.z})) << k;
+        EXPECT_EQ(Three(GetLocalLightPosition(w(), k)), (std::vector<float>{-20.0f * d.x, -20.0f * d.y, -20.0f * d.z}))
+            << k;
     }
     EXPECT_EQ(static_cast<float>(ts().ambient[0]), 0.25f);
     EXPECT_EQ(static_cast<float>(ts().ambient[1]), 0.5f);
@@ -180,9 +178,7 @@ protected:
         StoreFloat(factors + 4, 0.0f);
         context_->windowBlock = window;
     }
-    static float Alpha(GuestAddress material) {
-        return LoadFloat(material + offsetof(ParamBlockObject, colour0) + 12);
-    }
+    static float Alpha(GuestAddress material) { return LoadFloat(material + offsetof(ParamBlockObject, colour0) + 12); }
 
     GuestPtr<ModelInstance> instance_;
     GuestPtr<VmpBlock> vmp_;

@@ -254,7 +254,7 @@ TEST_F(VertexWriterTest, NewPositionsDecodeAlikeOnBothFusedPaths) {
         const uint16_t ends[] = {0x8000, 0x7FFF, 0, 0xFFFF};
         for (int k = 0; k < 3; ++k) src.U16(v < 4 ? ends[(v + k) % 4] : static_cast<uint16_t>(next()));
     }
-    auto run = [&](bool fused, const float (&scale)[3], const float (&offset)[3], float zero, float one) {
+    auto run = [&](bool fused, const float(&scale)[3], const float(&offset)[3], float zero, float one) {
         StoreFloat(kMeshZeroAddress, zero);
         StoreFloat(kMeshOneAddress, one);
         GuestPtr<ModelMesh> mesh = MeshFor(format, kCount);

@@ -20,7 +20,9 @@ struct BeBlock {
         if (b.size() < end) b.resize(end, 0);
     }
     BeBlock& U8(uint32_t at, uint8_t v) { return Fit(at + 1), b[at] = v, *this; }
-    BeBlock& U16(uint32_t at, uint16_t v) { return Fit(at + 2), b[at] = uint8_t(v >> 8), b[at + 1] = uint8_t(v), *this; }
+    BeBlock& U16(uint32_t at, uint16_t v) {
+        return Fit(at + 2), b[at] = uint8_t(v >> 8), b[at + 1] = uint8_t(v), *this;
+    }
     BeBlock& U32(uint32_t at, uint32_t v) {
         Fit(at + 4);
         for (int k = 0; k < 4; ++k) b[at + k] = uint8_t(v >> (24 - 8 * k));
@@ -177,7 +179,9 @@ protected:
         return PlaceBytes(data_.data(), DataSize());
     }
     uint32_t DataSize() const { return static_cast<uint32_t>(data_.size()); }
-    uint8_t Create(GuestAddress at, uint32_t options = 1) { return CreateModelInstance(instance_, at, options, DataSize()); }
+    uint8_t Create(GuestAddress at, uint32_t options = 1) {
+        return CreateModelInstance(instance_, at, options, DataSize());
+    }
 
     GuestPtr<ModelInstance> instance_;
     std::vector<uint8_t> data_;

@@ -131,15 +131,20 @@ TEST_F(InstanceTest, ADescriptionThatLeavesItsBytesIsRefused) {
         void (*change)(VmpPlan&);
     };
     const Case cases[] = {
-        {"index past the vertices", [](VmpPlan& p) {
+        {"index past the vertices",
+         [](VmpPlan& p) {
              p.meshes[0].flags = kMeshSkinned;
              p.version = 5;
              p.meshes[0].vertices.assign(36, 0.0f);
              p.meshes[0].indices = {0, 1, 3};
          }},
-        {"plain index past the block", [](VmpPlan& p) { p.meshes[0].indices = {0, 1, 100000}; }},
+        {"plain index past the block",
+         [](VmpPlan& p) {
+             p.meshes[0].indices = {0, 1, 100000};
+         }},
         {"link item past the stream", [](VmpPlan& p) { p.links[0].item = 2; }},
-        {"item past the block", [](VmpPlan& p) {
+        {"item past the block",
+         [](VmpPlan& p) {
              p.items[16] = 8;  // 1040 bytes from there
          }},
         {"binding name unterminated", [](VmpPlan& p) { p.bindings[0].materials = {std::string(40, 'x')}; }},
@@ -183,8 +188,7 @@ TEST_F(InstanceTest, ADescriptionThatLeavesItsBytesIsRefused) {
 
 TEST_F(InstanceTest, BindingsBorrowTexturesAndKeepNodePoses) {
     VmpPlan plan;
-    plan.bindings = {VmpBinding{3, {"skin", "none"}, {"arm", "nope"}}, VmpBinding{14, {}, {}},
-                     VmpBinding{5, {}, {}}};
+    plan.bindings = {VmpBinding{3, {"skin", "none"}, {"arm", "nope"}}, VmpBinding{14, {}, {}}, VmpBinding{5, {}, {}}};
     ModelFilePlan model;
     model.nodes[2].translation[0] = 4.0f;
     const GuestAddress at = PlaceData(model, plan);
@@ -204,8 +208,7 @@ TEST_F(InstanceTest, BindingsBorrowTexturesAndKeepNodePoses) {
     EXPECT_FLOAT_EQ(LoadFloat(found + 4), 2.0f);
     EXPECT_FLOAT_EQ(LoadFloat(found + 12), 1.0f);
     EXPECT_FLOAT_EQ(LoadFloat(found + 28), 0.0f);
-    for (uint32_t k = 0; k < 8; ++k)
-        EXPECT_FLOAT_EQ(LoadFloat(missing + 4 * k), k == 3 || k == 7 ? 1.0f : 0.0f) << k;
+    for (uint32_t k = 0; k < 8; ++k) EXPECT_FLOAT_EQ(LoadFloat(missing + 4 * k), k == 3 || k == 7 ? 1.0f : 0.0f) << k;
     EXPECT_FALSE(GetInstanceBinding(instance_, 3));
     EXPECT_EQ(IsInstanceBindingIndexValid(instance_, 3), 0u);
 
@@ -238,9 +241,9 @@ TEST_F(InstanceTest, BlendTypesSetTheirStates) {
         uint32_t type, flags;
         int blending, alphaTest;
     };
-    const Case cases[] = {{0, 0, 0, 0}, {0, 0x100, 0, 1}, {1, 0, 1, 0}, {2, 0x100, 1, 0}, {3, 0, 1, 0},
-                          {4, 0, 1, 0},  {5, 0, 1, 0},     {6, 0, 1, 0}, {7, 0, -1, 0},    {9, 0, -1, 0},
-                          {10, 0, -1, 0}, {11, 0, 1, 0}};
+    const Case cases[] = {{0, 0, 0, 0},  {0, 0x100, 0, 1}, {1, 0, 1, 0},   {2, 0x100, 1, 0},
+                          {3, 0, 1, 0},  {4, 0, 1, 0},     {5, 0, 1, 0},   {6, 0, 1, 0},
+                          {7, 0, -1, 0}, {9, 0, -1, 0},    {10, 0, -1, 0}, {11, 0, 1, 0}};
     GuestPtr<RenderDeviceWrapper> w = GraphicsRootRecord()->wrapper;
     for (const Case& c : cases) {
         GuestPtr<InstanceMaterial> m(Alloc(sizeof(InstanceMaterial), 16));

@@ -86,7 +86,11 @@ TEST_F(NodeScriptTest, AnOpcodeOf14OrMoreBecomesTheEndAndChangesNothing) {
 }
 
 TEST_F(NodeScriptTest, CameraDistanceRange) {
-    struct Case { uint8_t invert; float distance; float vis; };
+    struct Case {
+        uint8_t invert;
+        float distance;
+        float vis;
+    };
     for (const Case c : {Case{0, 7.0f, 1.0f}, Case{0, 12.0f, 0.0f}, Case{1, 7.0f, 0.0f}, Case{1, 12.0f, 1.0f}}) {
         Op(0, kScriptCameraDistance);
         Byte(1, c.invert);
@@ -99,7 +103,12 @@ TEST_F(NodeScriptTest, CameraDistanceRange) {
 }
 
 TEST_F(NodeScriptTest, FacingRange) {
-    struct Case { uint8_t mode; float dot; bool fails; float vis; };
+    struct Case {
+        uint8_t mode;
+        float dot;
+        bool fails;
+        float vis;
+    };
     const Case cases[] = {{0, 0.9f, false, 1.0f}, {0, 0.6f, false, 0.5f}, {0, 0.3f, true, 0.0f},
                           {1, 0.9f, true, 0.0f},  {1, 0.3f, false, 1.0f}, {1, 0.6f, false, 0.5f}};
     context_->cameraAxis = Float4{1.0f, 0.0f, 0.0f, 0.0f};
@@ -137,7 +146,7 @@ TEST_F(NodeScriptTest, WindowLightTakesTheLeastLitFactorAndFailsWithoutLight) {
 
 TEST_F(NodeScriptTest, WindowLightReadsNoIndexPastItsRecordNorFactorPastTheArray) {
     Op(0, kScriptWindowLight);
-    Byte(2, 255);  // a count that would run over the next record
+    Byte(2, 255);                                  // a count that would run over the next record
     for (uint32_t i = 4; i < 16; ++i) Byte(i, 9);  // indexes past the four factors
     Op(16, kScriptEnd);
     Byte(17, 0);  // the next record's bytes, read as indexes they would light the window
@@ -224,8 +233,12 @@ TEST_F(NodeScriptTest, PlaneRegionWithNoPlanesActsAsOneAndTheNextRecordFollowsAt
     Run();
     EXPECT_EQ(Load8(At(2)), 1);
     EXPECT_EQ(*vis_, 0.0f);  // all-plane mode, some y < 0, invert 0: continues into the hide
-    struct Case { uint8_t invert, any; float y; float vis; };
-    const Case cases[] = {{0, 0, -1.0f, 1.0f}, {1, 0, -1.0f, 0.0f}, {0, 0, 1.0f, 0.0f}, {1, 0, 1.0f, 1.0f},
+    struct Case {
+        uint8_t invert, any;
+        float y;
+        float vis;
+    };
+    const Case cases[] = {{0, 0, -1.0f, 1.0f}, {1, 0, -1.0f, 0.0f}, {0, 0, 1.0f, 0.0f},  {1, 0, 1.0f, 1.0f},
                           {0, 1, 1.0f, 1.0f},  {1, 1, 1.0f, 1.0f},  {0, 1, -1.0f, 1.0f}, {1, 1, -1.0f, 0.0f}};
     context_->modelFlags = 0;
     for (const Case& c : cases) {

@@ -80,11 +80,11 @@ TEST_F(RenderSetupListTest, BuildersAppendTheirKindsInCallOrder) {
     Store32(prepared, 0xC00);
     Store32(prepared + 4, 0x02030405);
     EXPECT_EQ(AppendRecordedEntry(list_, prepared), entries_ + 8 * 13 + 4);
-    const std::vector<Entry> expected = {
-        {0x100, 0, 0xFF, 2, 3}, {0x200, 1, 4, 5, 1},  {0x300, 3, 1, 0, 0},     {0x500, 3, 2, 0, 0},
-        {0x400, 0, 7, 8, 9},    {0x600, 4, 6, 0, 0},  {0x700, 7, 0, 0, 0},     {0x800, 10, 0, 0, 0},
-        {0x900, 5, 5, 0, 0},    {0xA00, 6, 5, 0, 0},  {0xB00, 8, 0, 0, 0},     {0x3F800000, 9, 0, 0, 0},
-        {0xC0000000, 11, 0, 0, 0}, {0xC00, 2, 3, 4, 5}};
+    const std::vector<Entry> expected = {{0x100, 0, 0xFF, 2, 3},    {0x200, 1, 4, 5, 1},  {0x300, 3, 1, 0, 0},
+                                         {0x500, 3, 2, 0, 0},       {0x400, 0, 7, 8, 9},  {0x600, 4, 6, 0, 0},
+                                         {0x700, 7, 0, 0, 0},       {0x800, 10, 0, 0, 0}, {0x900, 5, 5, 0, 0},
+                                         {0xA00, 6, 5, 0, 0},       {0xB00, 8, 0, 0, 0},  {0x3F800000, 9, 0, 0, 0},
+                                         {0xC0000000, 11, 0, 0, 0}, {0xC00, 2, 3, 4, 5}};
     ASSERT_EQ(list_->count, static_cast<int32_t>(expected.size()) + 0);
     for (uint32_t i = 0; i < expected.size(); ++i) EXPECT_EQ(At(i), expected[i]) << i;
 }

@@ -92,7 +92,8 @@ TEST_F(ShadowMatricesTest, EveryModeGivesTheTextureMatrixOfItsViewProjection) {
         ComputeShadowMatrices(setup_);
         Mat44 vp = M(setup_->lightViewProjection);
         Mat44 expected = native::ShadowTextureMatrix(vp);
-        for (int i = 0; i < 16; ++i) EXPECT_EQ(M(setup_->shadowTextureMatrix).m[i / 4][i % 4], expected.m[i / 4][i % 4]);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(M(setup_->shadowTextureMatrix).m[i / 4][i % 4], expected.m[i / 4][i % 4]);
         EXPECT_EQ(Light().x, 0.3f);
         EXPECT_EQ(Light().y, -0.9f);
         if (mode >= 5) {

@@ -108,7 +108,8 @@ TEST_F(ShadowPassTest, CreatesADepthMapAndAVolumeJitterTextureOnce) {
     EXPECT_EQ(m.magFilter, 2u);
     GuestPtr<TextureObject> j(setup_->jitterTexture);
     ASSERT_EQ(createTexture_.callCount(), 1u);
-    EXPECT_EQ(createTexture_.calls()[0], std::make_tuple(static_cast<GuestAddress>(setup_->jitterTexture), 2u, 16u, 16u, 2u, 32u));
+    EXPECT_EQ(createTexture_.calls()[0],
+              std::make_tuple(static_cast<GuestAddress>(setup_->jitterTexture), 2u, 16u, 16u, 2u, 32u));
     EXPECT_EQ(j->minFilter, 1u);
     EXPECT_EQ(j->magFilter, 1u);
     EXPECT_EQ(j->addressMode[2], 0u);
@@ -381,7 +382,7 @@ TEST_F(ShadowPassTest, AFailedShadowMapDrawsNoKind1ModelAndReopensTheMainTarget)
     EXPECT_GE(targets, 1u);
     EXPECT_EQ(w()->currentRenderTarget, main.Address());
     EXPECT_EQ(d3d::State().renderTargets[0], main->surface);
-    EXPECT_FALSE(fakes.draws.empty());  // copy mode 3: colour and depth drawn back in
+    EXPECT_FALSE(fakes.draws.empty());      // copy mode 3: colour and depth drawn back in
     EXPECT_EQ(w()->slopeScaleBias, 0.25f);  // no pass end restored a bias no pass saved
     EXPECT_EQ(w()->depthBias, 0.75f);
     EXPECT_EQ(w()->renderMode, 0u);
@@ -462,7 +463,7 @@ TEST_F(ShadowPassTest, OneViewPassFrameDrawsTheShadowMapThenTheModels) {
     for (size_t i = 0; i < draws.size(); ++i) {
         EXPECT_EQ(draws[i].what, order[i]) << i;
         if (i == 0) continue;
-        EXPECT_GT(draws[i].at, back) << i;      // on the main target again
+        EXPECT_GT(draws[i].at, back) << i;       // on the main target again
         EXPECT_EQ(draws[i].ambient, 2.0f) << i;  // under the kind-8 block
     }
     EXPECT_EQ(d3d::State().renderTargets[0], main->surface);

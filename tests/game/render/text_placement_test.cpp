@@ -26,10 +26,19 @@ protected:
 };
 
 TEST_F(TextNumberTest, ParsesTheMarkupsNumbers) {
-    struct Case { const char* text; float value; const char* rest; };
-    const Case cases[] = {{"12.5/7", 12.5f, "7"},           {"-3.25", -3.25f, ""},   {"-0.5", -0.5f, ""},
-                          {"0x1F", 31.0f, ""},              {"  42 x", 42.0f, " x"}, {"7.", 7.0f, "."},
-                          {"1.123456789", 1.1234567f, "89"}, {"3/4", 3.0f, "4"}};
+    struct Case {
+        const char* text;
+        float value;
+        const char* rest;
+    };
+    const Case cases[] = {{"12.5/7", 12.5f, "7"},
+                          {"-3.25", -3.25f, ""},
+                          {"-0.5", -0.5f, ""},
+                          {"0x1F", 31.0f, ""},
+                          {"  42 x", 42.0f, " x"},
+                          {"7.", 7.0f, "."},
+                          {"1.123456789", 1.1234567f, "89"},
+                          {"3/4", 3.0f, "4"}};
     for (const Case& c : cases) {
         std::string rest;
         EXPECT_FLOAT_EQ(Parse(c.text, rest), c.value) << c.text;
@@ -48,7 +57,10 @@ TEST_F(BindingLookupTest, GivesItemsBelowTheRecordsCountOnly) {
     binding->record = record;
     const GuestAddress table = Alloc(3 * kNodePoseSize);
     binding->nodePoses = table;
-    struct Case { int32_t index; GuestAddress expected; };
+    struct Case {
+        int32_t index;
+        GuestAddress expected;
+    };
     for (const Case c : {Case{0, table}, Case{2, table + 64}, Case{3, 0}, Case{-1, 0}})
         EXPECT_EQ(LookupSetEntry32(binding.Address(), c.index), c.expected) << c.index;
     EXPECT_EQ(LookupSetEntry32(0, 0), 0u);

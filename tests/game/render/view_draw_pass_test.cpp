@@ -34,28 +34,32 @@ protected:
 };
 
 TEST_F(EnvironmentModelTest, RaysAgainstTheUnitSquare) {
-    struct Case { Float4 o, t; uint32_t hit; };
+    struct Case {
+        Float4 o, t;
+        uint32_t hit;
+    };
     const Case cases[] = {
         {{0.2f, 1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, 1},
         {{0.7f, 1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, 0},
-        {{0.4f, 0.0f, -0.4f, 0.0f}, {9.0f, 1.0f, 9.0f, 0.0f}, 1},   // y = 0 tests the origin itself
+        {{0.4f, 0.0f, -0.4f, 0.0f}, {9.0f, 1.0f, 9.0f, 0.0f}, 1},  // y = 0 tests the origin itself
         {{0.6f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, 0},
-        {{0.7f, -1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, 0},   // below: the origin must lie inside
-        {{0.2f, -1.0f, 0.0f, 0.0f}, {0.2f, 1.0f, 0.0f, 0.0f}, 1},   // X = O + T x (O.y / T.y) = (0.0, -2, 0)
+        {{0.7f, -1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, 0},  // below: the origin must lie inside
+        {{0.2f, -1.0f, 0.0f, 0.0f}, {0.2f, 1.0f, 0.0f, 0.0f}, 1},  // X = O + T x (O.y / T.y) = (0.0, -2, 0)
     };
     for (const Case& c : cases)
         EXPECT_EQ(RayHitsUnitSquare(V(c.o.x, c.o.y, c.o.z), V(c.t.x, c.t.y, c.t.z)), c.hit) << c.o.x << " " << c.o.y;
 }
 
 TEST_F(EnvironmentModelTest, TextureAnimationsAdvanceByKind) {
-    struct Case { uint16_t kind; float a, b, rateA, dt, wantA; };
+    struct Case {
+        uint16_t kind;
+        float a, b, rateA, dt, wantA;
+    };
     const Case cases[] = {
-        {0x200, 0.9f, 0.0f, 0.5f, 0.4f, 0.1f},
-        {0x300, 0.9f, 1.0f, 0.5f, 0.4f, 1.1f - 1.0f},
-        {0x400, -0.2f, 0.0f, 0.0f, 0.4f, 0.8f},
-        {0x200, -0.2f, 0.0f, 0.0f, 0.4f, -0.2f},
-        {0x300, 0.0f, 1.0f, 2.5f, 1.0f, 1.5f},  // one subtraction only
-        {0x0002, 0.3f, 0.0f, 1.0f, 1.0f, 0.3f}, // not a kind
+        {0x200, 0.9f, 0.0f, 0.5f, 0.4f, 0.1f},  {0x300, 0.9f, 1.0f, 0.5f, 0.4f, 1.1f - 1.0f},
+        {0x400, -0.2f, 0.0f, 0.0f, 0.4f, 0.8f}, {0x200, -0.2f, 0.0f, 0.0f, 0.4f, -0.2f},
+        {0x300, 0.0f, 1.0f, 2.5f, 1.0f, 1.5f},   // one subtraction only
+        {0x0002, 0.3f, 0.0f, 1.0f, 1.0f, 0.3f},  // not a kind
     };
     for (const Case& c : cases) {
         GuestPtr<VmpBlock> vmp(Alloc(sizeof(VmpBlock)));
@@ -105,11 +109,11 @@ protected:
 };
 
 TEST_F(WindowFactorTest, TheCameraBelowSeesThePointThroughTheWindow) {
-    EXPECT_EQ(Run(-0.5f, false), -1.0f);  // no points: threshold A
-    EXPECT_EQ(Run(0.5f, true), -1.0f);    // above the plane
-    EXPECT_EQ(Run(-2.0f, true), 1.0f);             // at or below threshold A: fully lit
-    EXPECT_EQ(Run(-0.5f, true), 0.0f);             // below threshold B
-    EXPECT_EQ(Run(-0.1f, true), -1.0f + 0.05f);    // A - P.y x S
+    EXPECT_EQ(Run(-0.5f, false), -1.0f);         // no points: threshold A
+    EXPECT_EQ(Run(0.5f, true), -1.0f);           // above the plane
+    EXPECT_EQ(Run(-2.0f, true), 1.0f);           // at or below threshold A: fully lit
+    EXPECT_EQ(Run(-0.5f, true), 0.0f);           // below threshold B
+    EXPECT_EQ(Run(-0.1f, true), -1.0f + 0.05f);  // A - P.y x S
     EXPECT_EQ(context_->windowBlock, vmp_.Address() + kWindowBlockOffset);
 }
 
@@ -181,7 +185,10 @@ TEST_F(ViewDrawPassTest, AnEmptyListDrawsOnlyTheDeferredMeshesAndEndsInTheLateSt
     DeferredMeshes()->records[0] = DeferredMesh{LightBlock(4.0f), 0x1000, 0.0f};
     DeferredMeshes()->records[1] = DeferredMesh{0, 0x2000, 0.0f};
     std::vector<float> ambients;
-    draw_.Invokes([&](GuestPtr<InstanceMesh>) { ambients.push_back(w()->transform.ambient[0]); return 1u; });
+    draw_.Invokes([&](GuestPtr<InstanceMesh>) {
+        ambients.push_back(w()->transform.ambient[0]);
+        return 1u;
+    });
     DrawRenderSetupList(list_);
     EXPECT_EQ(Load8(kLateStageFlagAddress), 1);
     ASSERT_EQ(draw_.callCount(), 2u);
@@ -217,7 +224,11 @@ TEST_F(ViewDrawPassTest, Kind5WithoutARecordTurnsState16Off) {
 // ---- texture offsets ------------------------------------------------------------------
 
 TEST_F(ViewDrawPassTest, CellAnimationsPickTheirCellAndAZeroRowReportsATrap) {
-    struct Case { int32_t perRow; float cell; float u, v; };
+    struct Case {
+        int32_t perRow;
+        float cell;
+        float u, v;
+    };
     const Case cases[] = {{4, 9.7f, 0.25f * 1, 1.0f - 0.5f * 2}, {0, 9.7f, 0.25f * 9, 1.0f}};
     for (const Case& c : cases) {
         GuestPtr<ModelResource> object(Alloc(sizeof(ModelResource)));

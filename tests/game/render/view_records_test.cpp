@@ -138,8 +138,8 @@ TEST_F(ViewRecordsTest, EnabledViewFillsTheViewportBlockAndFeedsTheRenderObject)
     GuestPtr<ViewRecord> view = Enabled();
     PrepareViewPass(view);
     // The block's screen scale is the record's, as the camera update left it.
-    const float expected[] = {view->screenScale, 640.0f, 360.0f, 1280.0f, 720.0f, 0.0f, 1.0f, 1280.0f, 720.0f, kNear,
-                              kFar};
+    const float expected[] = {view->screenScale, 640.0f, 360.0f, 1280.0f, 720.0f, 0.0f, 1.0f,
+                              1280.0f,           720.0f, kNear,  kFar};
     for (int i = 0; i < 11; ++i) EXPECT_EQ(F(view.Address() + 4968 + 4 * i), expected[i]) << 4968 + 4 * i;
     std::vector<std::string> order = {"7:" + std::to_string(view.Address() + 256) + ",1",
                                       "10:" + std::to_string(view.Address() + 4960),

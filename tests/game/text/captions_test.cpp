@@ -67,8 +67,8 @@ protected:
         k.scenePopHeight = 0.031f;
         std::vector<GuestAddress> reveal;
         for (int i = 0; i < 9; ++i) reveal.push_back(PlaceString(std::string(static_cast<size_t>(i + 1), 'a' + i)));
-        k.revealWords = PlaceVtable({reveal[0], reveal[1], reveal[2], reveal[3], reveal[4], reveal[5], reveal[6],
-                                     reveal[7], reveal[8]});
+        k.revealWords = PlaceVtable(
+            {reveal[0], reveal[1], reveal[2], reveal[3], reveal[4], reveal[5], reveal[6], reveal[7], reveal[8]});
         k.revealFormat = PlaceString("%s");
         k.revealInterval = 2.5f;
         k.revealY = 361.0f;
@@ -117,8 +117,8 @@ TEST_F(CaptionTest, TheKindAndTheModeByteChooseTheCaption) {
         int16_t kind;
         uint8_t modeByte, selected;
         bool words;
-    } cases[] = {{9, 0, 255, true}, {8, 0, 255, true}, {10, 0, 255, true}, {7, 0, 255, false}, {11, 0, 255, false},
-                 {9, 17, 0, false}, {9, 14, 1, false}, {9, 17, 255, true}};
+    } cases[] = {{9, 0, 255, true},   {8, 0, 255, true}, {10, 0, 255, true}, {7, 0, 255, false},
+                 {11, 0, 255, false}, {9, 17, 0, false}, {9, 14, 1, false},  {9, 17, 255, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.kind << " " << int(c.modeByte) << " " << int(c.selected));
         Store16(g_captionImageData.captionKindField, static_cast<uint16_t>(c.kind));
@@ -215,11 +215,9 @@ TEST_F(CaptionTest, TheNameCaptionsTextsSoundsAndDelays) {
         std::vector<int32_t> sounds;
         int secondAt;
     } cases[] = {
-        {0, 1, true, 0, "OWN", 14, 0.011f, {22}, 0},
-        {0, 1, false, 0, "OTHER", 10, 0.012f, {23}, 0},
-        {1, 1, false, 1, "NAME[N1]", 14, 0.013f, {24}, 2},
-        {1, 1, false, 23, "NAME[]", 14, 0.013f, {24}, 4},
-        {1, 1, false, 2, "NAME[]", 14, 0.013f, {24}, 2},  // a null name
+        {0, 1, true, 0, "OWN", 14, 0.011f, {22}, 0},       {0, 1, false, 0, "OTHER", 10, 0.012f, {23}, 0},
+        {1, 1, false, 1, "NAME[N1]", 14, 0.013f, {24}, 2}, {1, 1, false, 23, "NAME[]", 14, 0.013f, {24}, 4},
+        {1, 1, false, 2, "NAME[]", 14, 0.013f, {24}, 2},   // a null name
         {1, 1, false, 40, "NAME[]", 14, 0.013f, {24}, 2},  // past the table
     };
     for (const Case& c : cases) {
@@ -389,16 +387,16 @@ protected:
         k.textChannel = 0.9375f;
         k.trailingAlpha = 0.4375f;
         counted_.Invokes([this](float x, float, GuestAddress text, GuestAddress slots, uint32_t count) {
-            panelPrints_.push_back({x, Text(text), static_cast<int32_t>(Load64(slots)), AsDouble(Load64(slots + 8)),
-                                    count});
+            panelPrints_.push_back(
+                {x, Text(text), static_cast<int32_t>(Load64(slots)), AsDouble(Load64(slots + 8)), count});
         });
         countedExtent_.Invokes([](GuestAddress w, GuestAddress h, GuestAddress, GuestAddress, uint32_t) {
             StoreFloat(w, 100.0f);
             StoreFloat(h, 20.0f);
         });
-        triangle_.Invokes([this](GuestPtr<framework::Float4> a, GuestPtr<framework::Float4>, GuestPtr<framework::Float4>,
-                                 GuestPtr<framework::Float4> ca, GuestPtr<framework::Float4>,
-                                 GuestPtr<framework::Float4>, uint32_t mode, float) {
+        triangle_.Invokes([this](GuestPtr<framework::Float4> a, GuestPtr<framework::Float4>,
+                                 GuestPtr<framework::Float4>, GuestPtr<framework::Float4> ca,
+                                 GuestPtr<framework::Float4>, GuestPtr<framework::Float4>, uint32_t mode, float) {
             triangles_.push_back({a->x, a->y, ca->w, mode});
         });
     }

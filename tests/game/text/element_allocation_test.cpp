@@ -70,7 +70,8 @@ void SequenceFileLoad(guest::GuestContext& c, uint8_t*) {
     std::memcpy(guest::HostPtr(static_cast<guest::GuestAddress>(SequenceSlot(c, 3))), file.data(), file.size());
     const guest::GuestAddress counter = static_cast<guest::GuestAddress>(SequenceSlot(c, 4));
     guest::Store32(counter, guest::Load32(counter) + 1);
-    if (const guest::GuestAddress handle = static_cast<guest::GuestAddress>(SequenceSlot(c, 5))) guest::Store64(handle, 1);
+    if (const guest::GuestAddress handle = static_cast<guest::GuestAddress>(SequenceSlot(c, 5)))
+        guest::Store64(handle, 1);
 }
 void SequenceTextureSet(guest::GuestContext& c, uint8_t*) { c.r3 = g_sequenceHolder; }
 
@@ -127,9 +128,12 @@ TEST_F(ElementAllocationTest, SixHundredFramesOfWipesSparksAndTheDepthRangeAlloc
         GuestAddress at;
         guest::GuestRoutine previous;
     } swaps[] = {
-        {GUEST_ADDRESS_OF(sound::PlaySoundEffect), nullptr},       {GUEST_ADDRESS_OF(render::SetCommandListMode), nullptr},
-        {GUEST_ADDRESS_OF(render::DrawScreenRectAt), nullptr},     {GUEST_ADDRESS_OF(render::DrawLineTwoColours), nullptr},
-        {GUEST_ADDRESS_OF(render::AssignSetEntry), nullptr},       {GUEST_ADDRESS_OF(camera::BlendCameraChildPositions), nullptr},
+        {GUEST_ADDRESS_OF(sound::PlaySoundEffect), nullptr},
+        {GUEST_ADDRESS_OF(render::SetCommandListMode), nullptr},
+        {GUEST_ADDRESS_OF(render::DrawScreenRectAt), nullptr},
+        {GUEST_ADDRESS_OF(render::DrawLineTwoColours), nullptr},
+        {GUEST_ADDRESS_OF(render::AssignSetEntry), nullptr},
+        {GUEST_ADDRESS_OF(camera::BlendCameraChildPositions), nullptr},
     };
     for (Swap& s : swaps) s.previous = zuk::runtime::ReplaceRoutine(s.at, &AnswerZero);
     Store32(platform::kAllocationHook, GUEST_ADDRESS_OF(element_allocation_testing::CountingElementAllocationHook));
@@ -322,7 +326,8 @@ TEST_F(ElementAllocationTest, SixHundredSteadyFramesOfSequenceTwoAllocateNothing
     flow::GetGameState()->textLanguage = 1;
     g_sequencePicture = game::text::testing::OffsetTableFile(
         {std::vector<uint8_t>(64, 1), {0, 1, 0, 4, 'A', 'B', 'C', 0, 0, 13, 0, 0, 0, 2, 0, 4, 'D', 'E', 'F', 0}});
-    g_sequenceText = game::text::testing::TextTableBytes(1, {"1", "2", "3", "4", "5", "6", "SEVEN\nLINE", "EIGHT", "NINE", "TEN"});
+    g_sequenceText =
+        game::text::testing::TextTableBytes(1, {"1", "2", "3", "4", "5", "6", "SEVEN\nLINE", "EIGHT", "NINE", "TEN"});
     g_sequenceHolder = Alloc(sizeof(fight::TextureSetHolder), 16);
     // A picture in slot 0 at once, a caption, then do-nothing records up to 69.
     const GuestAddress script = Alloc(71 * sizeof(TimelineRecord));
@@ -359,9 +364,9 @@ TEST_F(ElementAllocationTest, SixHundredSteadyFramesOfSequenceTwoAllocateNothing
     };
     for (Swap& s : swaps) s.previous = zuk::runtime::ReplaceRoutine(s.at, s.with);
     Store32(platform::kAllocationHook, GUEST_ADDRESS_OF(element_allocation_testing::CountingElementAllocationHook));
-    GuestPtr<framework::TaskNode> owner = framework::SpawnTask(nullptr, 0, 0, 0, GUEST_ADDRESS_OF(BeginPresentationTwo),
-                                                               GUEST_ADDRESS_OF(RunPresentationTwo),
-                                                               GUEST_ADDRESS_OF(EndPresentationTwo));
+    GuestPtr<framework::TaskNode> owner =
+        framework::SpawnTask(nullptr, 0, 0, 0, GUEST_ADDRESS_OF(BeginPresentationTwo),
+                             GUEST_ADDRESS_OF(RunPresentationTwo), GUEST_ADDRESS_OF(EndPresentationTwo));
     owner->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
     for (int f = 0; f < 3; ++f) Frame();
     ASSERT_EQ(uint16_t{PresentationControlOf(owner)->state}, kPresentationPlaying);

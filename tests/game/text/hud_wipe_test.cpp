@@ -130,7 +130,10 @@ TEST_F(HudWipeTest, CancelAndTheEndingModesEndItInEitherPhase) {
         const char* what;
         int32_t watched, mode;
     } cases[] = {
-        {"-999", kHudCancelValue, 0}, {"mode 4", 0, 4}, {"mode 41", 0, 41}, {"mode 5", 0, 5},
+        {"-999", kHudCancelValue, 0},
+        {"mode 4", 0, 4},
+        {"mode 41", 0, 41},
+        {"mode 5", 0, 5},
     };
     for (const bool covered : {false, true}) {
         for (const Case& c : cases) {
@@ -243,9 +246,8 @@ TEST_F(HudWipeTest, EveryWayAWipeEndsClearsTheActiveWipe) {
         int32_t state;
         End how;
     } cases[] = {
-        {1, End::Kill},    {2, End::Kill},    {3, End::Kill},    {4, End::Kill},
-        {1, End::Release}, {2, End::Release}, {3, End::Release}, {4, End::Release},
-        {2, End::Replace}, {3, End::Replace},
+        {1, End::Kill},    {2, End::Kill},    {3, End::Kill},    {4, End::Kill},    {1, End::Release},
+        {2, End::Release}, {3, End::Release}, {4, End::Release}, {2, End::Replace}, {3, End::Replace},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "state " << c.state << " end " << static_cast<int>(c.how));
@@ -319,7 +321,8 @@ TEST_F(HudWipeTest, TheStyleIsAnIndexBelowTwentyOneElseAnEntry) {
     struct Case {
         uint32_t style;
         float red;
-    } cases[] = {{0, 0.01f * 1}, {20, 0.01f * 21}, {fight::kSpriteColourPresetsAddress + 16 * 6, 0.01f * 7}, {own, 0.125f}};
+    } cases[] = {
+        {0, 0.01f * 1}, {20, 0.01f * 21}, {fight::kSpriteColourPresetsAddress + 16 * 6, 0.01f * 7}, {own, 0.125f}};
     for (const Case& c : cases) {
         GuestPtr<TaskNode> node = LooseNode();
         SetWatched(123);

@@ -31,16 +31,16 @@ protected:
         k.pulseStep = 0.3f;
         k.pulseScale = 0.125f;
         k.pulseBase = 0.625f;
-        caption_.Invokes([this](float, float, GuestAddress, GuestAddress colour) {
-            levels_.push_back(LoadFloat(colour));
-        });
+        caption_.Invokes(
+            [this](float, float, GuestAddress, GuestAddress colour) { levels_.push_back(LoadFloat(colour)); });
         parent_ = framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0);
     }
     ~PausedOverlayTest() override { g_pausedOverlayImageData = PausedOverlayImageData{}; }
 
     GuestPtr<TaskNode> Overlay() {
         for (uint32_t i = 0; i < nodeCount_; ++i)
-            if (!framework::IsFreeTask(Node(i)) && Node(i)->wordB == GUEST_ADDRESS_OF(UpdatePausedOverlay)) return Node(i);
+            if (!framework::IsFreeTask(Node(i)) && Node(i)->wordB == GUEST_ADDRESS_OF(UpdatePausedOverlay))
+                return Node(i);
         return GuestPtr<TaskNode>(nullptr);
     }
     GuestPtr<TaskNode> parent_;

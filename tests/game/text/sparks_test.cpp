@@ -76,9 +76,8 @@ protected:
         return out;
     }
     static GuestAddress SparkDescriptor(int family) {
-        return kHudElementGlobalsAddress +
-               static_cast<GuestAddress>(family == 1 ? offsetof(HudElementGlobals, spark1)
-                                                     : offsetof(HudElementGlobals, spark2));
+        return kHudElementGlobalsAddress + static_cast<GuestAddress>(family == 1 ? offsetof(HudElementGlobals, spark1)
+                                                                                 : offsetof(HudElementGlobals, spark2));
     }
     GuestPtr<TaskNode> Registered(int family, GuestPtr<fight::TextureSetHolder> set) {
         const size_t before = static_cast<size_t>(LiveTasks());
@@ -123,8 +122,10 @@ TEST_F(SparkTest, RegistrationFillsTheSlotWhileItLives) {
     } cases[] = {{1}, {2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.family);
-        auto slot = [&] { return c.family == 1 ? uint32_t(HudElements()->sparkTextureSlot1)
-                                               : uint32_t(HudElements()->sparkTextureSlot2); };
+        auto slot = [&] {
+            return c.family == 1 ? uint32_t(HudElements()->sparkTextureSlot1)
+                                 : uint32_t(HudElements()->sparkTextureSlot2);
+        };
         GuestPtr<TaskNode> a = Registered(c.family, set1_);
         EXPECT_EQ(uint32_t(a->wordC), 1u);
         EXPECT_EQ(slot(), set1_.Address());
@@ -198,7 +199,8 @@ TEST_F(SparkTest, SetUpFillsTheQuadAndItsEntry) {
     struct Case {
         int family;
         float w, divisor;
-    } cases[] = {{1, 2.0f, 2.0f}, {1, 0.25f, 1.0f}, {1, 8.0f, 3.0f}, {2, 2.0f, 1.8f}, {2, 0.5f, 1.0f}, {2, 9.0f, 3.001f}};
+    } cases[] = {{1, 2.0f, 2.0f}, {1, 0.25f, 1.0f}, {1, 8.0f, 3.0f},
+                 {2, 2.0f, 1.8f}, {2, 0.5f, 1.0f},  {2, 9.0f, 3.001f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.family << " " << c.w);
         GuestPtr<TaskNode> node = LooseNode();

@@ -78,8 +78,8 @@ TEST_F(TextPopupTest, TheLooksCrossFadeAndGrowFromOnePoint) {
     GuestPtr<TaskNode> node = Spawn(3.0f, 5.0f);
     const TextPopupImageData& k = g_textPopupImageData;
     struct Case {
-        int frames;     // updates before the draw
-        size_t texts;   // text prints in the draw
+        int frames;    // updates before the draw
+        size_t texts;  // text prints in the draw
     } cases[] = {{1, 1}, {3, 1}, {4, 2}, {5, 1}};
     int run = 0;
     for (const Case& c : cases) {
@@ -92,7 +92,8 @@ TEST_F(TextPopupTest, TheLooksCrossFadeAndGrowFromOnePoint) {
         DrawTextPopup(node);
         ASSERT_EQ(texts_.size(), c.texts);
         const TextPopup& p = *TextPopupOf(node);
-        const float g = k.growth * (0.5f * (1.0f + framework::AngleSin(p.close * k.angleScale + k.angleOffset)) + p.drift);
+        const float g =
+            k.growth * (0.5f * (1.0f + framework::AngleSin(p.close * k.angleScale + k.angleOffset)) + p.drift);
         if (p.settle < 1.0f) {
             EXPECT_EQ(texts_[0].x, 100.0f);
             EXPECT_EQ(controls_[1].format, std::string("LOOK"));
@@ -171,12 +172,9 @@ TEST_F(MatchMessageTest, TheCodeTheFormatAndTheSounds) {
         const char* text;
         std::vector<int32_t> sounds, numbers;
     } cases[] = {
-        {1, 1, 5, 1, "<FIRST-1>", {13000, 14080}, {}},
-        {0, 1, 5, 7, "<SECOND-2>", {12000, 14080}, {}},
-        {0, 0, 5, 1, "<FOURTH5>", {0, 14080}, {5036}},
-        {0, 0, 120, 1, "<FOURTH99>", {0, 14080}, {120036}},
-        {0, 0, 98, 1, "<FOURTH98>", {0, 14080}, {98036}},
-        {0, 0, 6, 7, "<THIRD6>", {0, 14080}, {}},
+        {1, 1, 5, 1, "<FIRST-1>", {13000, 14080}, {}},    {0, 1, 5, 7, "<SECOND-2>", {12000, 14080}, {}},
+        {0, 0, 5, 1, "<FOURTH5>", {0, 14080}, {5036}},    {0, 0, 120, 1, "<FOURTH99>", {0, 14080}, {120036}},
+        {0, 0, 98, 1, "<FOURTH98>", {0, 14080}, {98036}}, {0, 0, 6, 7, "<THIRD6>", {0, 14080}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -215,8 +213,7 @@ TEST_F(MatchMessageTest, TheCodeTheFormatAndTheSounds) {
 
 TEST_F(MatchMessageTest, AnExhaustedPoolStillPlaysTheSounds) {
     framework::Scheduler()->current = nullptr;
-    while (framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0)) {
-    }
+    while (framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0)) {}
     ShowMatchMessage();
     EXPECT_EQ(sounds_, (std::vector<int32_t>{0, 14080}));
 }

@@ -73,7 +73,6 @@ protected:
     static GuestPtr<FighterPoseState> Pose(GuestPtr<FighterRecord> f) {
         return GuestPtr<FighterPoseState>(f.Address() + offsetof(FighterRecord, poseState));
     }
-
 };
 
 TEST_F(ThrowReactionTest, NothingHappensWithoutAPendingThrow) {

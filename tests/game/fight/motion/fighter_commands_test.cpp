@@ -143,7 +143,7 @@ TEST_F(FighterCommandTest, ClearCommandsZeroTheirOwnComponents) {
         int16_t number;
         std::array<bool, 3> motionCleared, launchCleared;
     } cases[] = {
-        {6, {true, true, true}, {false, false, false}},  {7, {true, false, true}, {false, false, false}},
+        {6, {true, true, true}, {false, false, false}},   {7, {true, false, true}, {false, false, false}},
         {8, {false, true, false}, {false, false, false}}, {31, {false, false, false}, {true, true, true}},
         {32, {false, false, false}, {true, false, true}}, {33, {false, false, false}, {false, true, false}},
     };
@@ -886,14 +886,14 @@ TEST_F(FighterCommandTest, DustCommandsByWordCount) {
         for (size_t i = seen[3]; i < impact.callCount(); ++i) {
             const auto k = impact.calls()[i];
             EXPECT_EQ(std::get<0>(k).Address(), f0.Address());
-            std::snprintf(text, sizeof text, "impact(%d, %d, %g, %d)", std::get<1>(k), std::get<2>(k),
-                          std::get<3>(k), std::get<4>(k));
+            std::snprintf(text, sizeof text, "impact(%d, %d, %g, %d)", std::get<1>(k), std::get<2>(k), std::get<3>(k),
+                          std::get<4>(k));
             made.push_back(text);
         }
         seen[0] = atPoint.callCount(), seen[1] = under.callCount();
         seen[2] = body.callCount(), seen[3] = impact.callCount();
-        const std::vector<std::string> want = c.call.empty() ? std::vector<std::string>{}
-                                                             : std::vector<std::string>{c.call};
+        const std::vector<std::string> want =
+            c.call.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.call};
         EXPECT_EQ(made, want);
     }
 }

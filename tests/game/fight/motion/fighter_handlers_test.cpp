@@ -50,8 +50,8 @@ TEST_F(FighterHandlerTest, BoneAxisAngleBySelector) {
 // The float reset clears the run velocities and rates, +10240, and the launch,
 // motion and drift velocities; +5664 between them is kept.
 TEST_F(FighterHandlerTest, FloatFieldsAreClearedExceptTheWordBetweenThem) {
-    const uint32_t cleared[] = {5652,  5656,  5660,  5668,  5672,  5676,  10240, 10564, 10568,
-                                10572, 10580, 10584, 10588, 10596, 10600, 10604};
+    const uint32_t cleared[] = {5652,  5656,  5660,  5668,  5672,  5676,  10240, 10564,
+                                10568, 10572, 10580, 10584, 10588, 10596, 10600, 10604};
     for (uint32_t offset : cleared) StoreFloat(f0.Address() + offset, 3.0f);
     StoreFloat(f0.Address() + 5664, 7.0f);
     StoreFloat(f0.Address() + 10576, 7.0f);  // beside the velocities

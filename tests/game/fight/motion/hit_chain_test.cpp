@@ -147,8 +147,8 @@ TEST_F(HitChainTest, AfterAResetTheScaleIsFinite) {
 TEST_F(HitChainTest, TheLevelFloatStepsOnlyWhileTheFightRuns) {
     const GuestAddress table = Alloc(8 * 8);
     state->levelWindowTable = table;
-    StoreFloat(table + 8 * 3, 0.25f);      // rate of entry 3
-    StoreFloat(table + 8 * 3 + 4, 0.5f);   // factor
+    StoreFloat(table + 8 * 3, 0.25f);     // rate of entry 3
+    StoreFloat(table + 8 * 3 + 4, 0.5f);  // factor
     StoreFloat(table + 8 * 4, -0.75f);
     f0->shortVariables[10] = 3;
     f0->blendAmount = 0.5f;
@@ -168,8 +168,8 @@ TEST_F(HitChainTest, TheLevelFloatStepsOnlyWhileTheFightRuns) {
         uint8_t v14;
         float level;
     };
-    const Case cases[] = {{0.5f, 3, 0, 0.75f}, {0.9f, 3, 0, 1.0f}, {1.0f, 3, 0, 1.0f},
-                          {0.5f, 4, 0, 0.0f},  {0.5f, 3, 1, 0.0f}};
+    const Case cases[] = {
+        {0.5f, 3, 0, 0.75f}, {0.9f, 3, 0, 1.0f}, {1.0f, 3, 0, 1.0f}, {0.5f, 4, 0, 0.0f}, {0.5f, 3, 1, 0.0f}};
     for (const Case& c : cases) {
         f0->blendAmount = c.before;
         f0->shortVariables[10] = c.entry;
@@ -190,7 +190,7 @@ TEST_F(HitChainTest, TheLatchRunsOnceUntilCleared) {
     f0->buttonsA = 8;             // d
     f0->count15B8 = 1;            // ok
     f0->byteVariables[1] = 1;
-    f0->variableBytesB[42] = 1;   // byte +344: no sound
+    f0->variableBytesB[42] = 1;  // byte +344: no sound
     SetLatchedVariable53(f0);
     EXPECT_EQ(f0->byteVariables[60], 1);
     EXPECT_EQ(f0->byteVariables[53], 1);
@@ -348,9 +348,8 @@ TEST_F(MatchStatsTest, ReactionKindsCountByShortVariable10) {
         int16_t kind;
         std::vector<int> slots;
     };
-    const Case cases[] = {{0, {7}},        {3, {7, 8, 9}},  {1, {7, 8, 9}},  {4, {7, 8, 11}},
-                          {5, {7, 8, 12}}, {6, {7, 8, 10}}, {8, {7, 8, 10}}, {9, {7, 8}},
-                          {-1, {7, 8}}};
+    const Case cases[] = {{0, {7}},        {3, {7, 8, 9}},  {1, {7, 8, 9}}, {4, {7, 8, 11}}, {5, {7, 8, 12}},
+                          {6, {7, 8, 10}}, {8, {7, 8, 10}}, {9, {7, 8}},    {-1, {7, 8}}};
     for (const Case& c : cases) {
         f0->shortVariables[10] = c.kind;
         const auto before = Snapshot();

@@ -102,15 +102,14 @@ TEST_F(LayerMotionTest, StartingSetsTheLayersWeightsAndClearingKeepsTheTrack) {
     EXPECT_FLOAT_EQ(Track(f0, 0, 1).loopLength, 50.0f);
 }
 
-
 TEST_F(LayerMotionTest, LayersTracksAndIdsOutsideTheTablesAreRefused) {
     // Motion data hands these words over unchecked: a bad one changes no
     // track, no weight and nothing outside the fighter's layer records.
     ResetFighterLayerMotions(f0);
     for (int k = 0; k < kSideNodeCount; ++k) Side(f0)->holdWeightsA[k] = Side(f0)->holdWeightsB[k] = 0.25f;
     const std::vector<uint8_t> before(HostPtr(f0.Address()), HostPtr(f0.Address()) + sizeof(FighterRecord));
-    const int32_t bad[][3] = {{2, 0, 1}, {-1, 0, 1}, {0x800, 0, 0}, {0, 2, 1},
-                              {0, -1, 1}, {1, 0, 36}, {0, 1, -2}, {0, 0, 0x7FFF}};
+    const int32_t bad[][3] = {{2, 0, 1},  {-1, 0, 1}, {0x800, 0, 0}, {0, 2, 1},
+                              {0, -1, 1}, {1, 0, 36}, {0, 1, -2},    {0, 0, 0x7FFF}};
     for (const auto& b : bad) {
         SetFighterLayerMotion(f0, b[0], b[1], b[2], 0.5f);
         EXPECT_EQ(std::memcmp(HostPtr(f0.Address()), before.data(), before.size()), 0)

@@ -100,10 +100,9 @@ TEST_F(MotionTest, AMotionEndingAtAnUnreadablePageReadsTheSameBits) {
             GuestPtr<BoneTransform> nodesMiddle(Alloc(sizeof(BoneTransform) * 3));
             GuestPtr<BoneTransform> nodesEdge(Alloc(sizeof(BoneTransform) * 3));
             const float time = static_cast<float>(f) + 0.375f;
-            EXPECT_EQ(SampleMotionPose(PlaceReference(middle, 0, time), nodesMiddle, defaults, types, 0, ~0ull, 0.0f,
-                                       0.0f),
-                      SampleMotionPose(PlaceReference(edge, 0, time), nodesEdge, defaults, types, 0, ~0ull, 0.0f,
-                                       0.0f));
+            EXPECT_EQ(
+                SampleMotionPose(PlaceReference(middle, 0, time), nodesMiddle, defaults, types, 0, ~0ull, 0.0f, 0.0f),
+                SampleMotionPose(PlaceReference(edge, 0, time), nodesEdge, defaults, types, 0, ~0ull, 0.0f, 0.0f));
             EXPECT_EQ(std::memcmp(nodesMiddle.Get(), nodesEdge.Get(), sizeof(BoneTransform) * 3), 0)
                 << coding18 << " time " << time;
         }
@@ -392,7 +391,7 @@ TEST_F(SamplerTest, TranslationsInterpolateAndClampToTheMotionsFrames) {
         EXPECT_EQ(written, 1u);
         EXPECT_FLOAT_EQ(nodes[0].t.x, c.wantX) << "time " << c.time << " flags " << c.flags;
         EXPECT_FLOAT_EQ(nodes[0].t.w, 1.0f);
-        EXPECT_FLOAT_EQ(nodes[0].q.w, 7.0f);                           // no rotation written
+        EXPECT_FLOAT_EQ(nodes[0].q.w, 7.0f);  // no rotation written
         if (!std::isnan(c.time)) {
             EXPECT_FLOAT_EQ(ref->frame, c.time);  // the reference is not changed
         }

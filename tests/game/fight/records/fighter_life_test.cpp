@@ -96,7 +96,7 @@ TEST_F(LifeTest, TheStepBySceneStateAndMode) {
         const char* name;
         int32_t scene;
         int16_t mode;
-        bool controlling;     // the fighter is the controlling player's
+        bool controlling;      // the fighter is the controlling player's
         int32_t opponentKind;  // the opponent's +5792
         float life, shown;
         int32_t lifeState;
@@ -196,10 +196,8 @@ TEST_F(LifeTest, Character19DrainsAtItsFloor) {
         int32_t lifeState;
     };
     const Case cases[] = {
-        {"at the floor", 1, 0, 19, 60.0f, 60.0f - kDrain, 7},
-        {"below, locked", 1, 1, 19, 50.0f, 50.0f - kDrain, 0},
-        {"above the floor", 1, 0, 19, 70.0f, 70.0f, 0},
-        {"rule off", 0, 0, 19, 50.0f, 50.0f, 0},
+        {"at the floor", 1, 0, 19, 60.0f, 60.0f - kDrain, 7}, {"below, locked", 1, 1, 19, 50.0f, 50.0f - kDrain, 0},
+        {"above the floor", 1, 0, 19, 70.0f, 70.0f, 0},       {"rule off", 0, 0, 19, 50.0f, 50.0f, 0},
         {"another character", 1, 0, 18, 50.0f, 50.0f, 0},
     };
     for (const Case& c : cases) {

@@ -45,21 +45,35 @@ class PracticeLoadTest : public guest::testing::GuestTest {
 protected:
     PracticeLoadTest() {
         using namespace framework;
-        for (GuestAddress a :
-             {GUEST_ADDRESS_OF(DebugPrint), GUEST_ADDRESS_OF(DebugTextExtent), GUEST_ADDRESS_OF(DebugTextExtentText),
-              GUEST_ADDRESS_OF(SetDebugItemDepth), GUEST_ADDRESS_OF(SetScreenTextDepth), GUEST_ADDRESS_OF(text::LookupText),
-              GUEST_ADDRESS_OF(render::DrawScreenRectColour), GUEST_ADDRESS_OF(render::DrawGradientPanel),
-              GUEST_ADDRESS_OF(render::DrawFramedPanel), GUEST_ADDRESS_OF(frontend::DrawPulsingScreenQuad),
-              GUEST_ADDRESS_OF(frontend::DrawModeChoiceStatus), GUEST_ADDRESS_OF(frontend::SetOpponentControlMode),
-              GUEST_ADDRESS_OF(frontend::RelinkCameraToPlayer), GUEST_ADDRESS_OF(flow::SetSceneKindForMode),
-              GUEST_ADDRESS_OF(flow::PositionFightersForStage), GUEST_ADDRESS_OF(flow::RunModeSevenHook),
-              GUEST_ADDRESS_OF(opponent::IsLeftOfLineFromView), GUEST_ADDRESS_OF(opponent::SetCpuLevel),
-              GUEST_ADDRESS_OF(opponent::SelectCpuBehaviourSet), GUEST_ADDRESS_OF(opponent::LoadCpuPresetsA),
-              GUEST_ADDRESS_OF(opponent::LoadCpuPresetsB), GUEST_ADDRESS_OF(opponent::SelectCpuSetupSequence),
-              GUEST_ADDRESS_OF(opponent::RunCpuSetupSequence), GUEST_ADDRESS_OF(UpdateUserPresenceContexts),
-              GUEST_ADDRESS_OF(ClearGameStateFighterFlag), GUEST_ADDRESS_OF(SetGameStateFighterFlag),
-              GUEST_ADDRESS_OF(sound::PlaySoundEffect), GUEST_ADDRESS_OF(frontend::GetTopScreenControllerState),
-              GUEST_ADDRESS_OF(frontend::ResumeCoveredTopScreen)})
+        for (GuestAddress a : {GUEST_ADDRESS_OF(DebugPrint),
+                               GUEST_ADDRESS_OF(DebugTextExtent),
+                               GUEST_ADDRESS_OF(DebugTextExtentText),
+                               GUEST_ADDRESS_OF(SetDebugItemDepth),
+                               GUEST_ADDRESS_OF(SetScreenTextDepth),
+                               GUEST_ADDRESS_OF(text::LookupText),
+                               GUEST_ADDRESS_OF(render::DrawScreenRectColour),
+                               GUEST_ADDRESS_OF(render::DrawGradientPanel),
+                               GUEST_ADDRESS_OF(render::DrawFramedPanel),
+                               GUEST_ADDRESS_OF(frontend::DrawPulsingScreenQuad),
+                               GUEST_ADDRESS_OF(frontend::DrawModeChoiceStatus),
+                               GUEST_ADDRESS_OF(frontend::SetOpponentControlMode),
+                               GUEST_ADDRESS_OF(frontend::RelinkCameraToPlayer),
+                               GUEST_ADDRESS_OF(flow::SetSceneKindForMode),
+                               GUEST_ADDRESS_OF(flow::PositionFightersForStage),
+                               GUEST_ADDRESS_OF(flow::RunModeSevenHook),
+                               GUEST_ADDRESS_OF(opponent::IsLeftOfLineFromView),
+                               GUEST_ADDRESS_OF(opponent::SetCpuLevel),
+                               GUEST_ADDRESS_OF(opponent::SelectCpuBehaviourSet),
+                               GUEST_ADDRESS_OF(opponent::LoadCpuPresetsA),
+                               GUEST_ADDRESS_OF(opponent::LoadCpuPresetsB),
+                               GUEST_ADDRESS_OF(opponent::SelectCpuSetupSequence),
+                               GUEST_ADDRESS_OF(opponent::RunCpuSetupSequence),
+                               GUEST_ADDRESS_OF(UpdateUserPresenceContexts),
+                               GUEST_ADDRESS_OF(ClearGameStateFighterFlag),
+                               GUEST_ADDRESS_OF(SetGameStateFighterFlag),
+                               GUEST_ADDRESS_OF(sound::PlaySoundEffect),
+                               GUEST_ADDRESS_OF(frontend::GetTopScreenControllerState),
+                               GUEST_ADDRESS_OF(frontend::ResumeCoveredTopScreen)})
             replaced_.push_back({a, zuk::runtime::ReplaceRoutine(a, &AnswerZero)});
         manager_ = InitTaskManager(Alloc(15 + sizeof(TaskManager) + 128 * sizeof(TaskNode)), 0, 128);
         Scheduler()->manager = manager_;

@@ -53,8 +53,15 @@ TEST_F(PickerTest, ActiveValue) {
 TEST_F(PickerTest, DestroyCases) {
     FakeRoutine<void(GuestAddress)> release(&platform::OperatorDelete);
     GuestAddress element = Alloc(64);
-    struct Case { bool withElement; uint32_t flags; uint32_t frees; } cases[] = {
-        {false, 0, 0}, {true, 0, 0}, {true, 1, 1}, {false, 3, 1},
+    struct Case {
+        bool withElement;
+        uint32_t flags;
+        uint32_t frees;
+    } cases[] = {
+        {false, 0, 0},
+        {true, 0, 0},
+        {true, 1, 1},
+        {false, 3, 1},
     };
     for (const Case& c : cases) {
         GuestPtr<PickerSlot> slot(Alloc(sizeof(PickerSlot)));
@@ -90,7 +97,9 @@ TEST_F(PickerTest, SelectNthCases) {
     GuestPtr<IndexedPicker> picker(Alloc(sizeof(IndexedPicker)));
     picker->highest = 4;
     picker->selectable[1] = picker->selectable[3] = 1;
-    struct Case { int n, want; } cases[] = {{0, 1}, {1, 3}, {2, 1}, {-4, 1}, {1000001, 3}};
+    struct Case {
+        int n, want;
+    } cases[] = {{0, 1}, {1, 3}, {2, 1}, {-4, 1}, {1000001, 3}};
     for (const Case& c : cases) {
         SelectNthSelectable(picker, c.n);
         EXPECT_EQ(picker->current, c.want) << c.n;
@@ -100,7 +109,9 @@ TEST_F(PickerTest, SelectNthCases) {
 // The console counted without end when nothing was selectable.
 TEST_F(PickerTest, SelectNthWithoutSelectableEntryKeepsTheIndex) {
     GuestPtr<IndexedPicker> picker(Alloc(sizeof(IndexedPicker) + 8));
-    struct Case { int highest; } cases[] = {{4}, {-1}, {60}};
+    struct Case {
+        int highest;
+    } cases[] = {{4}, {-1}, {60}};
     for (const Case& c : cases) {
         picker->highest = int16_t(c.highest);
         picker->current = 2;
@@ -129,8 +140,15 @@ TEST_F(PickerTest, CurrentEntryValue) {
 TEST_F(PickerTest, EntryOfferedUsesTheModesColumn) {
     FakeRoutine<int32_t(int32_t, int32_t, int32_t)> available(GUEST_ADDRESS_OF(IsVariantAvailable));
     FakeRoutine<int32_t(int32_t, int32_t)> status(GUEST_ADDRESS_OF(progress::GetEntryStatusByIndex));
-    struct Case { int16_t mode; int avail, stat; int column, want; } cases[] = {
-        {9, 1, 1, 3, 1}, {4, 1, 2, 1, 1}, {4, 0, 1, 1, 0}, {9, 1, 0, 3, 0},
+    struct Case {
+        int16_t mode;
+        int avail, stat;
+        int column, want;
+    } cases[] = {
+        {9, 1, 1, 3, 1},
+        {4, 1, 2, 1, 1},
+        {4, 0, 1, 1, 0},
+        {9, 1, 0, 3, 0},
     };
     for (const Case& c : cases) {
         flow::GetGameState()->gameMode = c.mode;

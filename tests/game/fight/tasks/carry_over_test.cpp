@@ -31,7 +31,9 @@ protected:
     }
     static flow::GameState& game() { return *flow::GetGameState(); }
 
-    void Course(int32_t q, uint8_t steps) { GuestPtr<CourseRecord>(kCourseRecordTableAddress + 12 * q)->stepCount = steps; }
+    void Course(int32_t q, uint8_t steps) {
+        GuestPtr<CourseRecord>(kCourseRecordTableAddress + 12 * q)->stepCount = steps;
+    }
     static void Time(GuestAddress slot, uint8_t m, uint8_t s, uint8_t h) {
         Store8(slot, 0);
         Store8(slot + 1, m);

@@ -59,7 +59,7 @@ TEST_F(CharacterSetupTest, AvailabilityByTableColumnAndUnlockGate) {
             Store8(kAlternateAvailabilityTableAddress + 6 * id + c, c == 5 ? 0xF9 : 7);
         }
     }
-    Store8(kAvailabilityTableAddress + 6 * 33, 9);  // the byte after the table's last row
+    Store8(kAvailabilityTableAddress + 6 * 33, 9);        // the byte after the table's last row
     progress::SetCharacterUnlockStatus(kSpecialCode, 1);  // earned, not yet announced: reads as locked
     struct Case {
         uint8_t primary;
@@ -85,7 +85,8 @@ TEST_F(CharacterSetupTest, AvailabilityByTableColumnAndUnlockGate) {
         {1, -200, 3, 1, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.id << "/" << c.column << " skip " << c.skip << " table " << int{c.primary});
+        SCOPED_TRACE(::testing::Message()
+                     << c.id << "/" << c.column << " skip " << c.skip << " table " << int{c.primary});
         Store8(flow::kAvailabilitySwitchAddress, c.primary);
         EXPECT_EQ(IsVariantAvailable(c.id, c.column, c.skip), c.expected);
     }
@@ -102,7 +103,7 @@ TEST_F(CharacterSetupTest, SmallCharacterTests) {
         int32_t value;
         int32_t a, b, atLeast30, sound;
     } cases[] = {
-        {-1, 0, 0, 0, 0}, {0, 0, 0, 0, 4},  {15, 1, 0, 0, 0}, {19, 0, 1, 0, 0}, {20, 1, 0, 0, 0},
+        {-1, 0, 0, 0, 0}, {0, 0, 0, 0, 4},  {15, 1, 0, 0, 0}, {19, 0, 1, 0, 0},  {20, 1, 0, 0, 0},
         {24, 1, 1, 0, 0}, {29, 0, 0, 0, 0}, {30, 0, 0, 1, 0}, {32, 0, 0, 1, -2}, {33, 0, 0, 1, 0},
     };
     for (const Case& c : cases) {
@@ -127,13 +128,12 @@ TEST_F(CharacterSetupTest, NextAvailableCharacterByModeAndTurn) {
         int32_t code, mode, column;
         int32_t expected;
     } cases[] = {
-        {1, 0, 0, 2},  {2, 0, 0, 4},  {4, 0, 0, 9},
-        {9, 0, 0, 2},   // wraps past the ring's end
-        {1, 1, 0, 2},   // class 0
-        {2, 1, 0, 9},   // 4 has class 1
-        {1, 2, 0, 4},   // class 1
-        {4, 2, 0, 4},   // itself, one full turn later
-        {99, 0, 0, 2},  // an unknown code starts at the ring's start
+        {1, 0, 0, 2},  {2, 0, 0, 4}, {4, 0, 0, 9}, {9, 0, 0, 2},  // wraps past the ring's end
+        {1, 1, 0, 2},                                             // class 0
+        {2, 1, 0, 9},                                             // 4 has class 1
+        {1, 2, 0, 4},                                             // class 1
+        {4, 2, 0, 4},                                             // itself, one full turn later
+        {99, 0, 0, 2},                                            // an unknown code starts at the ring's start
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.code << " mode " << c.mode);
@@ -257,8 +257,12 @@ TEST_F(CharacterSetupTest, OptionWordsByBlockAndCharacter) {
         int32_t first, second, third;
         uint32_t a, b, c;
     } cases[] = {
-        {3, false, 1, -1, -1, 1, 1, 1}, {3, false, 1, 2, 3, 1, 2, 3}, {3, true, 1, -1, -1, 1, 1, 0},
-        {19, true, 1, -1, -1, 1, 0, 0}, {24, true, 1, 2, 3, 1, 0, 0},  {19, false, 1, -1, -1, 1, 1, 1},
+        {3, false, 1, -1, -1, 1, 1, 1},
+        {3, false, 1, 2, 3, 1, 2, 3},
+        {3, true, 1, -1, -1, 1, 1, 0},
+        {19, true, 1, -1, -1, 1, 0, 0},
+        {24, true, 1, 2, 3, 1, 0, 0},
+        {19, false, 1, -1, -1, 1, 1, 1},
         {3, false, -1, -1, 5, 0xFFFFFFFFu, 0xFFFFFFFFu, 5},
     };
     for (const Case& c : cases) {
@@ -290,8 +294,8 @@ protected:
         f0->displayEnableMain = 7;
     }
     bool Applied() const {
-        return f0->lookApplied == 1 && f0->loadState1 == 1 && f0->loadState3 == 1 && f0->mainDisplayTask->command == 1 &&
-               f0->displayEnableMain == 0u;
+        return f0->lookApplied == 1 && f0->loadState1 == 1 && f0->loadState3 == 1 &&
+               f0->mainDisplayTask->command == 1 && f0->displayEnableMain == 0u;
     }
 };
 
@@ -300,12 +304,12 @@ TEST_F(FighterLookTest, AppliesOnceAndTakesTheCurrentItemForMinusOne) {
         int32_t character, entry, item;
         bool applies;
     } cases[] = {
-        {5, 1, -1, true},    // applies 5 / 1 / the current item 2
-        {5, 1, -1, false},   // the same triple again: nothing
-        {5, 1, 2, false},    // item 2 is that triple too
-        {5, 1, 3, true},     // another item
-        {5, 2, 3, true},     // another entry
-        {-1, 2, 3, false},   // no character
+        {5, 1, -1, true},   // applies 5 / 1 / the current item 2
+        {5, 1, -1, false},  // the same triple again: nothing
+        {5, 1, 2, false},   // item 2 is that triple too
+        {5, 1, 3, true},    // another item
+        {5, 2, 3, true},    // another entry
+        {-1, 2, 3, false},  // no character
         {-1, 0, 0, false},
     };
     for (const Case& c : cases) {

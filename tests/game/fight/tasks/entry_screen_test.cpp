@@ -78,7 +78,8 @@ protected:
         layout_.Invokes([this](GuestPtr<online::MessageTextLayout>, uint32_t, GuestAddress sources, int32_t,
                                GuestAddress) { laidOut_.push_back(Str(Load32(sources))); });
         parent_ = framework::SpawnTask(GuestPtr<TaskNode>(), 0, 0, 0, 0, 0, 0);
-        if (parent_) parent_->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
+        if (parent_)
+            parent_->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
         pad_ = Alloc(16), result_ = Alloc(4), reference_ = Alloc(4), first_ = Alloc(16), second_ = Alloc(8);
         Store32(result_, 0xEEEE);
     }
@@ -88,7 +89,9 @@ protected:
         g_entryScreenImageData = {};
         Store8(kSceneCancelByteAddress, 0);
     }
-    std::string Str(GuestAddress a) { return a != 0 ? std::string(reinterpret_cast<const char*>(HostPtr(a))) : "(none)"; }
+    std::string Str(GuestAddress a) {
+        return a != 0 ? std::string(reinterpret_cast<const char*>(HostPtr(a))) : "(none)";
+    }
 
     GuestPtr<EntryScreenWork> Open(GuestAddress first, GuestAddress second, int32_t firstLength = 10,
                                    int32_t secondLength = 4) {
@@ -392,8 +395,7 @@ TEST_P(EntryScreenShortOfNodesTest, ElementFailures) {
     // Nodes: the root and the parent, then the screen, its element set (4),
     // the loader, the label, the entry and its two panels (51 + 3).
     const int nodes = GetParam();
-    const GuestAddress w =
-        OpenEntryScreen(parent_, 0, reference_, Alloc(64), pad_, result_, first_, 10, second_, 4);
+    const GuestAddress w = OpenEntryScreen(parent_, 0, reference_, Alloc(64), pad_, result_, first_, 10, second_, 4);
     if (nodes <= 3) {
         EXPECT_EQ(w, 0u);
         EXPECT_EQ(Load32(reference_), 0u) << "the reference word is left untouched";

@@ -186,8 +186,8 @@ TEST_F(FighterSetterTest, LifeGaugeOutByLifeState) {
         int16_t gaugeSwitch;
         bool pulse, shown, emptied;
     } cases[] = {
-        {0, 1, false, false, false}, {1, 1, true, false, false}, {3, 1, true, true, true}, {3, 0, true, false, true},
-        {2, 1, true, false, false},
+        {0, 1, false, false, false}, {1, 1, true, false, false}, {3, 1, true, true, true},
+        {3, 0, true, false, true},   {2, 1, true, false, false},
     };
     PlaceHud();
     for (const Case& c : cases) {
@@ -288,7 +288,8 @@ TEST_F(FighterSetterTest, ListClearsAndShowingAList) {
         list->short02 = 4;
         list->short04 = 5;
         list->entryCount = 3;
-        for (int i = 0; i < kFighterListEntries; ++i) list->entries[i] = static_cast<uint8_t>(i % 2 == 0 ? 9 + i : 0x80 + i);
+        for (int i = 0; i < kFighterListEntries; ++i)
+            list->entries[i] = static_cast<uint8_t>(i % 2 == 0 ? 9 + i : 0x80 + i);
     }
     GuestPtr<frontend::HistoryRow> row(row_);
     const auto shownIcons = [&] {

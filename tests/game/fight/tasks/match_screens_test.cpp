@@ -54,7 +54,9 @@ protected:
     }
     PauseBlock& Block() { return *GamePauseBlock(); }
     GuestAddress BlockAddress() { return kSceneKindRecordAddress; }
-    void Plug(int pad, bool in) { Store8(PausePadRecord(pad) + offsetof(input::PadInputRecord, connected), in ? 1 : 0); }
+    void Plug(int pad, bool in) {
+        Store8(PausePadRecord(pad) + offsetof(input::PadInputRecord, connected), in ? 1 : 0);
+    }
     void Press(int pad, bool down) {
         Store32(PausePadRecord(pad) + offsetof(input::PadInputRecord, pressed), down ? kPauseButton : 0u);
     }
@@ -76,10 +78,10 @@ TEST_F(PauseControlTest, EachLostAndReconnectedTransition) {
         bool unplugged;
         int32_t expected;
     } cases[] = {
-        {0, 0, true, -1},   {0, 1, true, -3},   {0, -1, true, -3},  {0, -2, true, -3}, {0, -3, true, -1},
-        {0, -4, true, -1},  {0, -5, true, 0},   {0, 2, true, 0},    {-3, 0, true, -1}, {-4, 1, true, -3},
-        {1, 0, true, -2},   {-2, 0, true, -2},  {-1, 0, true, -1},  {-1, -3, true, -5}, {-5, 0, false, -1},
-        {-5, -1, false, -5}, {-3, 0, false, 0}, {-4, 0, false, 0},  {-2, 0, false, 1}, {2, 0, true, 2},
+        {0, 0, true, -1},    {0, 1, true, -3},  {0, -1, true, -3}, {0, -2, true, -3},  {0, -3, true, -1},
+        {0, -4, true, -1},   {0, -5, true, 0},  {0, 2, true, 0},   {-3, 0, true, -1},  {-4, 1, true, -3},
+        {1, 0, true, -2},    {-2, 0, true, -2}, {-1, 0, true, -1}, {-1, -3, true, -5}, {-5, 0, false, -1},
+        {-5, -1, false, -5}, {-3, 0, false, 0}, {-4, 0, false, 0}, {-2, 0, false, 1},  {2, 0, true, 2},
         {-6, 0, true, -6},
     };
     for (const Case& c : cases) {
@@ -365,9 +367,8 @@ TEST_F(MatchScreensTest, TheHostTaskEndsWithoutAChildOrAtState256) {
     EXPECT_EQ(std::get<0>(spawn.calls()[0]).Address(), host.Address());
     EXPECT_TRUE(framework::IsFreeTask(host));
     // With a child: runs until the top screen's controller reaches 256.
-    spawn.Invokes([](GuestPtr<framework::TaskNode> parent) {
-        return framework::SpawnTask(parent, 0, 0, 0, 0, 0, 0).Address();
-    });
+    spawn.Invokes(
+        [](GuestPtr<framework::TaskNode> parent) { return framework::SpawnTask(parent, 0, 0, 0, 0, 0, 0).Address(); });
     host = framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0);
     host->descriptor = GuestPtr<framework::TaskDescriptor>(descriptor);
     host->wordC = 1u;  // the end routine runs at release
@@ -486,13 +487,24 @@ TEST_F(MatchCaptionTest, EveryCaptionModeWithAndWithoutTheFlag) {
         uint32_t title, flagTitle;  // 0: no title line
         bool plates, fallback;
     } cases[] = {
-        {0, 0, 0, true, true},           {1, 0x01000002, 0x0100000D, true, false}, {2, 0x01000004, 0x0100000F, true, false},
-        {3, 0x01000003, 0x0100000E, true, false}, {4, 0x01000009, 0x0100001B, true, false},
-        {5, 0x0100000A, 0x0100001C, true, false}, {6, 0x01000008, 0x01000013, true, false},
-        {7, 0x0100000B, 0x0100001D, true, false}, {8, 0, 0, true, true},
-        {9, 0, 0, false, false},         {10, 0x01000026, 0x01000026, true, false}, {11, 0, 0, true, true},
-        {12, 0x07000010, 0x07000010, true, false}, {13, 0, 0, true, true},       {15, 0, 0, false, false},
-        {16, 0, 0, true, true},          {17, 0x010000F7, 0x010000F7, true, false}, {18, 0, 0, true, true},
+        {0, 0, 0, true, true},
+        {1, 0x01000002, 0x0100000D, true, false},
+        {2, 0x01000004, 0x0100000F, true, false},
+        {3, 0x01000003, 0x0100000E, true, false},
+        {4, 0x01000009, 0x0100001B, true, false},
+        {5, 0x0100000A, 0x0100001C, true, false},
+        {6, 0x01000008, 0x01000013, true, false},
+        {7, 0x0100000B, 0x0100001D, true, false},
+        {8, 0, 0, true, true},
+        {9, 0, 0, false, false},
+        {10, 0x01000026, 0x01000026, true, false},
+        {11, 0, 0, true, true},
+        {12, 0x07000010, 0x07000010, true, false},
+        {13, 0, 0, true, true},
+        {15, 0, 0, false, false},
+        {16, 0, 0, true, true},
+        {17, 0x010000F7, 0x010000F7, true, false},
+        {18, 0, 0, true, true},
     };
     for (const Case& c : cases) {
         for (uint32_t flag : {0u, 1u}) {

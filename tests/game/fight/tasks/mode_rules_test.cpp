@@ -165,11 +165,12 @@ TEST_F(ModeRulesTest, SixHundredFramesAllocateNothing) {
     Store32(kScore, 100000);
     Store16(kHits, 40);
     // Routines that answer 0 and keep no record in place of the recording fakes.
-    const GuestAddress quiet[] = {GUEST_ADDRESS_OF(UpdatePracticeMode),       GUEST_ADDRESS_OF(framework::DebugPrint),
-                                  GUEST_ADDRESS_OF(framework::DebugPrintAt), GUEST_ADDRESS_OF(text::LookupText),
-                                  GUEST_ADDRESS_OF(sound::PlaySoundEffect),  GUEST_ADDRESS_OF(sound::PlayPositionalSound),
-                                  GUEST_ADDRESS_OF(sound::PlayCategory3Sound), GUEST_ADDRESS_OF(camera::StartShake),
-                                  GUEST_ADDRESS_OF(framework::SpawnTask)};
+    const GuestAddress quiet[] = {
+        GUEST_ADDRESS_OF(UpdatePracticeMode),        GUEST_ADDRESS_OF(framework::DebugPrint),
+        GUEST_ADDRESS_OF(framework::DebugPrintAt),   GUEST_ADDRESS_OF(text::LookupText),
+        GUEST_ADDRESS_OF(sound::PlaySoundEffect),    GUEST_ADDRESS_OF(sound::PlayPositionalSound),
+        GUEST_ADDRESS_OF(sound::PlayCategory3Sound), GUEST_ADDRESS_OF(camera::StartShake),
+        GUEST_ADDRESS_OF(framework::SpawnTask)};
     guest::GuestRoutine previous[std::size(quiet)];
     for (size_t i = 0; i < std::size(quiet); ++i) previous[i] = zuk::runtime::ReplaceRoutine(quiet[i], &AnswerZero);
     for (int16_t mode : {7, 14}) {

@@ -65,8 +65,8 @@ TEST_F(ModeStartTest, CourseWordAndLimitsByMode) {
         int16_t mode;
         uint32_t course, limitA, limitB;
     };
-    const Case cases[] = {{1, 0, 3, 3}, {2, 3, 7, 7}, {4, 0, 5, 5}, {6, 3, 50, 11}, {3, 0, 9999, 9999},
-                          {5, 0, 9999, 9999}, {12, 0, 9999, 9999}, {7, 0, 1234, 1234}};
+    const Case cases[] = {{1, 0, 3, 3},       {2, 3, 7, 7},       {4, 0, 5, 5},        {6, 3, 50, 11},
+                          {3, 0, 9999, 9999}, {5, 0, 9999, 9999}, {12, 0, 9999, 9999}, {7, 0, 1234, 1234}};
     for (const Case& c : cases) {
         Store32(kCourse, 3);
         Store32(kLimitA, 1234);

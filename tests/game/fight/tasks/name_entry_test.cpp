@@ -50,9 +50,7 @@ protected:
         insert_.Returns(3);
         flow::GetGameState()->gameMode = 1;
     }
-    void PlaceAt(GuestAddress at, const std::string& s) {
-        std::memcpy(HostPtr(at), s.c_str(), s.size() + 1);
-    }
+    void PlaceAt(GuestAddress at, const std::string& s) { std::memcpy(HostPtr(at), s.c_str(), s.size() + 1); }
     // `s` filled out with blanks to ten characters.
     static std::string Filled(const std::string& s) { return s + std::string(s.size() < 10 ? 10 - s.size() : 0, ' '); }
     GuestPtr<NameEntryBlock> N() { return NameEntryOf(f_.Address()); }
@@ -101,9 +99,9 @@ TEST_F(NameEntryTest, SubmissionTakesEachModesTableAndTheRecordsValues) {
         int16_t mode;
         int32_t course, flag, table;
     };
-    const std::vector<ModeCase> cases = {{1, 0, 0, 0},  {1, 0, 1, 6},  {2, 2, 0, 2},  {2, 3, 0, 3},   {2, 4, 0, 7},
-                                         {2, 5, 0, 8},  {2, 6, 0, 9},  {2, 9, 0, 1},  {6, 8, 0, 10},  {6, 9, 0, 11},
-                                         {6, 10, 0, 12}, {6, 1, 0, 4}};
+    const std::vector<ModeCase> cases = {{1, 0, 0, 0},  {1, 0, 1, 6},  {2, 2, 0, 2},   {2, 3, 0, 3},
+                                         {2, 4, 0, 7},  {2, 5, 0, 8},  {2, 6, 0, 9},   {2, 9, 0, 1},
+                                         {6, 8, 0, 10}, {6, 9, 0, 11}, {6, 10, 0, 12}, {6, 1, 0, 4}};
     for (const ModeCase& c : cases) {
         flow::GetGameState()->gameMode = c.mode;
         flow::GetGameState()->word24 = c.course;
@@ -209,9 +207,8 @@ TEST_F(NameEntryTest, KindTwoLineIsFormattedBoundedWithTheModeNameAsAnArgument) 
     // Phase bytes: entry word 1, phases 0..3 all kind 2.
     for (uint32_t i = 0; i < 4; ++i) Store8(kNameEntryMessageKinds + 4 + i, 2);
     PlaceAt(kNameEntryModeLineFormat, "%s / %s");
-    text_.Invokes([this](uint32_t id, int32_t) {
-        return PlaceString(id == 0x01000002 ? "MODE%s%n" : "t" + std::to_string(id));
-    });
+    text_.Invokes(
+        [this](uint32_t id, int32_t) { return PlaceString(id == 0x01000002 ? "MODE%s%n" : "t" + std::to_string(id)); });
     StartNameEntry(f_.Address());
     N()->frames = 16;
     Update();

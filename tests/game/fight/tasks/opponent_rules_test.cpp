@@ -149,7 +149,8 @@ protected:
         for (uint32_t row = 0; row < 6; ++row)
             for (uint32_t i = 0; i < kCourseCandidateRowLength; ++i) {
                 Store8(kCourseCandidateRowsAddress + 9 * row + i, static_cast<uint8_t>(i == 0 ? 20 + row : 0xFF));
-                Store8(kCourseCandidateRowsExtendedAddress + 9 * row + i, static_cast<uint8_t>(i == 0 ? 26 - row : 0xFF));
+                Store8(kCourseCandidateRowsExtendedAddress + 9 * row + i,
+                       static_cast<uint8_t>(i == 0 ? 26 - row : 0xFF));
             }
     }
     GuestPtr<CharacterInfoRecord> info_;
@@ -372,8 +373,8 @@ TEST_F(OpponentRulesTest, EntryRules) {
         {0, 5, 9, 1, 0, {0}},          // another character: the preset stands
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "extended " << c.extended << " player " << c.player << " avoid "
-                                          << c.avoid << " preset " << c.preset);
+        SCOPED_TRACE(::testing::Message() << "extended " << c.extended << " player " << c.player << " avoid " << c.avoid
+                                          << " preset " << c.preset);
         game().modeSetB = c.extended;
         game().gameMode = c.mode;
         std::set<int32_t> seen;
@@ -426,9 +427,9 @@ TEST_F(OpponentRulesTest, ModeSixStepTablesFoldLongCourses) {
         int32_t step;
         GuestAddress expected;
     } cases[] = {
-        {9, 121, kMode6StepTableCourse9Address + 8 * 91},  {9, 150, kMode6StepTableCourse9Address + 8 * 120},
-        {9, 151, kMode6StepTableCourse9Address + 8 * 91},  {9, 120, kMode6StepTableCourse9Address + 8 * 120},
-        {8, 181, kMode6StepTableCourse8Address + 8 * 91},  {10, 5, kMode6StepTableCourse10Address + 8 * 5},
+        {9, 121, kMode6StepTableCourse9Address + 8 * 91}, {9, 150, kMode6StepTableCourse9Address + 8 * 120},
+        {9, 151, kMode6StepTableCourse9Address + 8 * 91}, {9, 120, kMode6StepTableCourse9Address + 8 * 120},
+        {8, 181, kMode6StepTableCourse8Address + 8 * 91}, {10, 5, kMode6StepTableCourse10Address + 8 * 5},
         {3, 150, kMode6StepTableAddress + 8 * 150},
     };
     for (const Case& c : cases) {

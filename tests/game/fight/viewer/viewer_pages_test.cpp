@@ -81,10 +81,8 @@ protected:
     void Frame(uint32_t repeat = 0, uint32_t pressed = 0, uint32_t held = 0) {
         pad_->repeat = repeat, pad_->pressed = pressed, pad_->held = held;
         printed_formats_.clear(), printed_y_.clear(), arrows_seen_.clear(), names_.clear();
-        if (work_->state == kViewerVoiceList)
-            RunViewerVoiceList(context_);
-        else
-            RunViewerTextPage(context_);
+        if (work_->state == kViewerVoiceList) RunViewerVoiceList(context_);
+        else RunViewerTextPage(context_);
     }
     void OpenPage(int32_t state, int lines) {
         lookup_.Returns(PlaceString(Lines(lines)));
@@ -148,7 +146,7 @@ TEST_F(ViewerPagesTest, PrintTextLinesPutsThePrefixAheadAndCutsALongLine) {
     EXPECT_EQ(printed_formats_[1].substr(0, 16), "#p0123456789abcd");
     ASSERT_EQ(printed_y_.size(), 2u);
     EXPECT_EQ(printed_y_[0], 20.0);
-    EXPECT_EQ(printed_y_[1], 30.0);  // the empty line took its height
+    EXPECT_EQ(printed_y_[1], 30.0);                                              // the empty line took its height
     for (const auto& call : printed_.calls()) EXPECT_EQ(std::get<2>(call), 4u);  // only the prefix's values
     printed_formats_.clear();
     PrintTextLines(lines, 0, 0, 0);

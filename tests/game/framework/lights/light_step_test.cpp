@@ -10,8 +10,7 @@ namespace {
 
 class LightStepTest : public LightTest {
 protected:
-    LightStepTest()
-        : brightness_(&render::SetIntensityAndAlpha) {
+    LightStepTest() : brightness_(&render::SetIntensityAndAlpha) {
         opponent::g_environmentImageData.strengthScale = 100.0f;
     }
     ~LightStepTest() override { opponent::g_environmentImageData = {}; }

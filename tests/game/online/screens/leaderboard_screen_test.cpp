@@ -75,9 +75,7 @@ protected:
         GuestPtr<LeaderboardScreen>(node)->pad = 0;
         return node;
     }
-    static void PlaceAt(GuestAddress at, const char* text) {
-        std::memcpy(HostPtr(at), text, std::strlen(text) + 1);
-    }
+    static void PlaceAt(GuestAddress at, const char* text) { std::memcpy(HostPtr(at), text, std::strlen(text) + 1); }
     GuestPtr<LeaderboardScreen> S(GuestAddress node) { return GuestPtr<LeaderboardScreen>(node); }
     // Frames until the screen browses (pumping the service).
     void LoadRows(GuestAddress node) {

@@ -93,14 +93,14 @@ TEST_F(OperationTest, StepResultsSwitchModesOrEndTheTask) {
     FakeRoutine fighters(&flow::StartFightersForMatch);
     struct Case {
         int16_t code;
-        int32_t outcome;    // the outcome word after the frame
-        int16_t after;      // the step result after it
-        int32_t result;     // OperationResult
+        int32_t outcome;  // the outcome word after the frame
+        int16_t after;    // the step result after it
+        int32_t result;   // OperationResult
         bool ended;
     };
-    for (Case c : {Case{-1, -1, 0, 0, false}, Case{1, 0, 0, 0, false}, Case{2, 1, 0, 0, false},
-                   Case{3, 3, 0, 0, false}, Case{5, -1, 0, 1, true}, Case{6, -1, 0, 2, true},
-                   Case{4, -1, 4, 0, false}, Case{9, -1, 0, 0, false}}) {
+    for (Case c :
+         {Case{-1, -1, 0, 0, false}, Case{1, 0, 0, 0, false}, Case{2, 1, 0, 0, false}, Case{3, 3, 0, 0, false},
+          Case{5, -1, 0, 1, true}, Case{6, -1, 0, 2, true}, Case{4, -1, 4, 0, false}, Case{9, -1, 0, 0, false}}) {
         GuestAddress task = NewTask();
         *OperationStepResult() = c.code;
         *OperationResult() = 0;
@@ -551,10 +551,10 @@ protected:
         std::memset(HostPtr(m), 0, 64);
         Store8(m, 0xC0);
         Store8(m + 1, side);
-        Store32(m + 4 + 8, 777);      // rating
-        Store32(m + 4 + 12, 12);      // counters
+        Store32(m + 4 + 8, 777);  // rating
+        Store32(m + 4 + 12, 12);  // counters
         Store32(m + 4 + 16, 34);
-        Store32(m + 4 + 24, 0x5A);    // unlock bits
+        Store32(m + 4 + 24, 0x5A);  // unlock bits
         Store32(m + 36, seed);
         const uint8_t map[12] = {1, 2, 3, 4, 0, 1, 2, 3, 1, 1, 2, 2};
         std::memcpy(HostPtr(m + 40), map, 12);
@@ -607,7 +607,7 @@ TEST_F(CardTest, TheHostPreparesSide0AndSendsItsCardEachFrameWithZeroSpareBytes)
 TEST_F(CardTest, ReceivedCardsByLengthSideAndHost) {
     isHost.Returns(0);
     send.Invokes([&](GuestAddress, GuestAddress d, uint32_t n) { sent.emplace_back(HostPtr(d), HostPtr(d) + n); });
-    BeginMatchSetup(L(task));  // the local player holds side 1
+    BeginMatchSetup(L(task));                         // the local player holds side 1
     const GuestAddress hostEntry = world.entries[0];  // the world's host entry
     const GuestAddress otherEntry = world.entries[1];
     struct Case {

@@ -62,7 +62,7 @@ using guest::testing::FakeRoutine;
 
 constexpr uint32_t kHostAddress = 0x7F000002, kJoinerAddress = 0x7F000003;
 constexpr GuestAddress kPadRecords = 0x825B3348;  // 136 bytes a pad; +4 the first input word
-constexpr int32_t kPad = 0;  // the signed-in profile's pad
+constexpr int32_t kPad = 0;                       // the signed-in profile's pad
 // Frames of a console before it gives up: a guard against a hang only (a
 // slow peer process costs frames, never the result).
 constexpr uint32_t kFrameLimit = 200000;
@@ -80,24 +80,24 @@ struct Plan {
     bool waitForListing = false;  // a joiner starts once the host's session is listed
     bool cancelWhenWaiting = false;
     bool inviteWhenWaiting = false;
-    bool holdAtCards = false;     // stops running the task once the card exchange begins
-    bool wrapUp = false;          // after the fighters start, the wrap-up exchange
-    bool waitForPeer = false;     // runs on after its own end until the peer's mark is there
+    bool holdAtCards = false;  // stops running the task once the card exchange begins
+    bool wrapUp = false;       // after the fighters start, the wrap-up exchange
+    bool waitForPeer = false;  // runs on after its own end until the peer's mark is there
     char folder[200] = {};
 };
 
 struct Outcome {
     uint32_t signedIn = 0;
     uint32_t launched = 0;
-    uint32_t phasesSeen = 0;         // bit n: phase n seen in the operation mode
-    uint32_t fightersStarted = 0;    // StartFightersForMatch calls
+    uint32_t phasesSeen = 0;       // bit n: phase n seen in the operation mode
+    uint32_t fightersStarted = 0;  // StartFightersForMatch calls
     int32_t fightersKind = -1, fightersPad = -1;
-    uint32_t ownSeed = 0;            // the seed this console drew for the match
-    uint32_t matchSeed = 0;          // the seed phase 5 took
-    uint64_t randomHash = 0;         // the fight's random sources once the fighters start
-    uint32_t listsShown = 0;         // result lists the operation opened
-    uint32_t cardsFrom = 0;          // the frame the card exchange began
-    uint32_t noticesFrom = 0;        // the frame the operation turned to its notices
+    uint32_t ownSeed = 0;      // the seed this console drew for the match
+    uint32_t matchSeed = 0;    // the seed phase 5 took
+    uint64_t randomHash = 0;   // the fight's random sources once the fighters start
+    uint32_t listsShown = 0;   // result lists the operation opened
+    uint32_t cardsFrom = 0;    // the frame the card exchange began
+    uint32_t noticesFrom = 0;  // the frame the operation turned to its notices
     uint32_t taskEnded = 0;
     int32_t operationResult = 0;
     uint32_t timedOut = 0;
@@ -128,10 +128,10 @@ uint64_t RandomSourcesHash() {
 class OperationPeersTest : public ScreensTest {
 protected:
     OperationPeersTest() {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("operation-peers-" + std::to_string(getpid()) + "-" +
-                   std::to_string(std::hash<std::string>{}(
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name())));
+        folder_ =
+            std::filesystem::temp_directory_path() /
+            ("operation-peers-" + std::to_string(getpid()) + "-" +
+             std::to_string(std::hash<std::string>{}(::testing::UnitTest::GetInstance()->current_test_info()->name())));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         // Ports of this test process's own (base + 2 and + 3 of its stride), shared by its consoles.
@@ -147,8 +147,8 @@ protected:
         const GuestAddress update = GUEST_ADDRESS_OF(UpdateOperationTask), end = GUEST_ADDRESS_OF(EndOperationTask);
         PlaceKindTable(kHostTable, GUEST_ADDRESS_OF(UpdateWatchingInvite), end, GUEST_ADDRESS_OF(BeginHostSession),
                        GUEST_ADDRESS_OF(PollInviteFriends), GUEST_ADDRESS_OF(CompleteWithResult4), start);
-        PlaceKindTable(kQuickTable, update, end, GUEST_ADDRESS_OF(BeginQuickMatchDefault),
-                       GUEST_ADDRESS_OF(PollCancel), GUEST_ADDRESS_OF(CompleteWithResult4), start);
+        PlaceKindTable(kQuickTable, update, end, GUEST_ADDRESS_OF(BeginQuickMatchDefault), GUEST_ADDRESS_OF(PollCancel),
+                       GUEST_ADDRESS_OF(CompleteWithResult4), start);
         PlaceKindTable(kBrowseTable, update, GUEST_ADDRESS_OF(EndBrowseTask), GUEST_ADDRESS_OF(BeginListOrJoin),
                        GUEST_ADDRESS_OF(PollCancelUnlessListShown), GUEST_ADDRESS_OF(CompleteBrowse), start);
         platform::ConstructGlobalMersenneTwister();
@@ -217,7 +217,9 @@ protected:
         const std::filesystem::path folder(plan.folder);
         const std::filesystem::path myMark = folder / (p.host ? "host-done" : "joiner-done");
         const std::filesystem::path peerMark = folder / (p.host ? "joiner-done" : "host-done");
-        auto pace = [] { std::this_thread::sleep_for(std::chrono::microseconds(200)); };  // pacing: the other process's turn
+        auto pace = [] {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        };  // pacing: the other process's turn
 
         if (plan.waitForListing) {
             for (; out.frames < kFrameLimit && xapi::ListOnlineSessions().empty(); ++out.frames) {
@@ -229,8 +231,9 @@ protected:
         GuestPtr<framework::TaskNode> launcher = framework::SpawnTask(root_, 0, 0, 0, 0, 0, 0);
         launcher->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
         GuestPtr<OutcomeWaitTask>(launcher.Address())->pad = kPad;
-        flow::GetGameState()->word24 =
-            plan.role == Role::kHost ? kHostKind : plan.role == Role::kQuick ? kQuickKind : kBrowseKind;
+        flow::GetGameState()->word24 = plan.role == Role::kHost    ? kHostKind
+                                       : plan.role == Role::kQuick ? kQuickKind
+                                                                   : kBrowseKind;
         framework::Scheduler()->current = launcher;
         LaunchOnlineOperation(launcher);
         framework::Scheduler()->current = root_;
@@ -378,8 +381,8 @@ TEST_P(OperationRoadTest, BothConsolesExchangeCardsTakeTheHostsSeedStartTheFight
     for (int c = 0; c < 2; ++c) {
         SCOPED_TRACE(c == 0 ? "host" : "joiner");
         ASSERT_EQ(o[c].launched, 1u);
-        ASSERT_EQ(o[c].fightersStarted, 1u) << "after " << o[c].frames << " frames, phases seen " << o[c].phasesSeen
-                                             << ", notice " << o[c].lastNotice;
+        ASSERT_EQ(o[c].fightersStarted, 1u)
+            << "after " << o[c].frames << " frames, phases seen " << o[c].phasesSeen << ", notice " << o[c].lastNotice;
         EXPECT_EQ(o[c].fightersKind, 2);
         EXPECT_EQ(o[c].fightersPad, kPad);
         // Through the wait (2), the card exchange (3), the storage (4) and phase 5.
@@ -426,8 +429,8 @@ TEST_F(OperationPeersTest, ACancelAndAnInvitationEachEndTheirOperation) {
 // A host nobody joins: after 3,600 frames of waiting the operation stops
 // the session and ends through the prompt (step 5: result 1).
 TEST_F(OperationPeersTest, AWaitOfThreeThousandSixHundredFramesEndsTheOperation) {
-    const Outcome o = guest::testing::RunInChildProcess<Outcome>(
-        [this] { return RunConsole(Make(Role::kHost, kHostAddress, 5)); });
+    const Outcome o =
+        guest::testing::RunInChildProcess<Outcome>([this] { return RunConsole(Make(Role::kHost, kHostAddress, 5)); });
     ASSERT_EQ(o.launched, 1u);
     EXPECT_EQ(o.timedOut, 1u) << "phases seen " << o.phasesSeen << ", notice " << o.lastNotice;
     EXPECT_EQ(o.taskEnded, 1u);

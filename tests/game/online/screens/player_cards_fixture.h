@@ -38,9 +38,17 @@ class PlayerCardsTest : public ScreensTest {
 protected:
     PlayerCardsTest() {
         // Every constant its own value.
-        PlaceFloats({{0x82000958, 0.25f}, {0x82006938, 4.0f},  {0x820007EC, 255.0f}, {0x820007D0, 0.5f},
-                     {0x8200754C, 24.0f}, {0x82003F48, 3.0f},  {0x82006BF4, 40.0f},  {0x8200B788, 12.0f},
-                     {0x8200092C, 2.5f},  {0x82008660, 1.25f}, {0x820067B8, 0.75f}});
+        PlaceFloats({{0x82000958, 0.25f},
+                     {0x82006938, 4.0f},
+                     {0x820007EC, 255.0f},
+                     {0x820007D0, 0.5f},
+                     {0x8200754C, 24.0f},
+                     {0x82003F48, 3.0f},
+                     {0x82006BF4, 40.0f},
+                     {0x8200B788, 12.0f},
+                     {0x8200092C, 2.5f},
+                     {0x82008660, 1.25f},
+                     {0x820067B8, 0.75f}});
         Store64(0x82001020, std::bit_cast<uint64_t>(0.125));
         flow::GetModeControl()->currentMode = 3;
         Store32(render::kTextureObjectClassAddress + 4 * render::kTextureSlotDelete,

@@ -177,14 +177,19 @@ TEST_F(ScreenElementsTest, ArrowPairsTurnByOrientationAndSwitchPictures) {
     }
 }
 
-
 // The header and prompt row: texts as the layout takes them, the row
 // right-aligned from the measured width, nothing while the text is off.
 class HeaderAndPromptsTest : public ScreenElementsTest {
 protected:
     HeaderAndPromptsTest() {
-        PlaceFloats({{0x820068E4, 10.0f}, {0x820067AC, 0.5f}, {0x82003EA4, 640.0f}, {0x820068E8, 48.0f},
-                     {0x82003F68, 0.75f}, {0x82000928, 32.0f}, {0x820068EC, 20.0f}, {0x820068A8, 600.0f}});
+        PlaceFloats({{0x820068E4, 10.0f},
+                     {0x820067AC, 0.5f},
+                     {0x82003EA4, 640.0f},
+                     {0x820068E8, 48.0f},
+                     {0x82003F68, 0.75f},
+                     {0x82000928, 32.0f},
+                     {0x820068EC, 20.0f},
+                     {0x820068A8, 600.0f}});
         Store64(0x82010CD8, std::bit_cast<uint64_t>(440.0));
         Store32(0x82577CD4, 1);
         lookup_.Invokes([](uint32_t id, int32_t) { return GuestAddress(0x83000000 + (id & 0xFFFF)); });

@@ -84,8 +84,8 @@ TEST_F(ScreenFramesTest, SixHundredFramesOfADialogAWaitCaptionAndTwoNamePlatesAl
     const GuestAddress caption = CreateWaitCaptionC(SpawnTask(root_, 0, 0, 0, 0, 0, 0).Address());
     GuestAddress plates[2];
     for (uint32_t side = 0; side < 2; ++side) {
-        plates[side] = InitNamePlate(SpawnTask(root_, 0, 0, 0, 0, 0, 0).Address(), textureData_, position_, info_,
-                                     side, 0, textureBytes_);
+        plates[side] = InitNamePlate(SpawnTask(root_, 0, 0, 0, 0, 0, 0).Address(), textureData_, position_, info_, side,
+                                     0, textureBytes_);
         SetNamePlateShown(GuestPtr<NamePlate>(plates[side]), 1);
     }
     Store32(dialog + offsetof(MessageDialogTask, windowState), 3);
@@ -196,7 +196,6 @@ TEST_F(ScreenFramesTest, SixHundredFramesOfABrowsingLeaderboardAllocateNothing) 
     EXPECT_EQ(screen->state, kBoardBrowsing);
     EXPECT_GT(deepest, 0) << "it scrolled";
 }
-
 
 TEST_F(ScreenFramesTest, SixHundredFramesOfABrowsingResultListAllocateNothing) {
     guest::testing::PlaceOnlineWorld(2, true);

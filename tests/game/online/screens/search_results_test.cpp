@@ -148,7 +148,6 @@ TEST_F(SearchRowTest, MissingElementsAndAMissingHostAreSkipped) {
     EXPECT_EQ(SpawnSearchResultRow(list, Record(50, 2)), 0u);
 }
 
-
 class SearchListTest : public SearchRowTest {
 protected:
     SearchListTest() {

@@ -145,11 +145,11 @@ TEST(RatingChangeClamp, TheSumStaysWithinTheShownRange) {
         {0, 0, 0},
         {500, 100, 100},
         {999999, 1, 0},
-        {INT_MAX, INT_MAX, 999999 - INT_MAX},      // the 32-bit sum wrapped below 0
-        {INT_MIN + 1, INT_MIN, INT_MAX},           // -rating
-        {-100, INT_MAX, 999999 + 100},             // the 32-bit sum would wrap
-        {INT_MIN, -1, INT_MAX},                    // -INT_MIN is beyond 32 bits: the largest
-        {-2147000000, INT_MAX, INT_MAX},           // 999999 + 2147000000 is beyond 32 bits: the largest
+        {INT_MAX, INT_MAX, 999999 - INT_MAX},  // the 32-bit sum wrapped below 0
+        {INT_MIN + 1, INT_MIN, INT_MAX},       // -rating
+        {-100, INT_MAX, 999999 + 100},         // the 32-bit sum would wrap
+        {INT_MIN, -1, INT_MAX},                // -INT_MIN is beyond 32 bits: the largest
+        {-2147000000, INT_MAX, INT_MAX},       // 999999 + 2147000000 is beyond 32 bits: the largest
     };
     for (const auto& c : cases)
         EXPECT_EQ(ClampRatingChange(c.rating, c.change), c.shown) << c.rating << " + " << c.change;
@@ -191,8 +191,14 @@ TEST_F(ResultCardTest, TheChangeTextUsesTheFormatOfItsSign) {
 
 TEST_F(StatsCardTest, TheLabelsArePrintedBesideTheValuesEachTimeTheyRun) {
     // The offsets the labels are placed by, each its own value.
-    PlaceFloats({{0x82000924, 6.0f}, {0x820068F0, 8.0f}, {0x82009E9C, 100.0f}, {0x8200DED4, 5.0f},
-                 {0x82004194, 7.0f}, {0x82006E98, 50.0f}, {0x82003F48, 3.0f}, {0x82010FA8, 160.0f},
+    PlaceFloats({{0x82000924, 6.0f},
+                 {0x820068F0, 8.0f},
+                 {0x82009E9C, 100.0f},
+                 {0x8200DED4, 5.0f},
+                 {0x82004194, 7.0f},
+                 {0x82006E98, 50.0f},
+                 {0x82003F48, 3.0f},
+                 {0x82010FA8, 160.0f},
                  {0x82006D0C, 40.0f}});
     Store64(0x82010F98, std::bit_cast<uint64_t>(1.5));
     Store64(0x82010FA0, std::bit_cast<uint64_t>(2.5));
@@ -243,8 +249,11 @@ TEST_F(ResultCardTest, TheLabelIsAWhenEitherFlagIsSetAndTheHideFlagKeepsItUndraw
         const char* text;
         uint32_t style;
         size_t prints;
-    } cases[] = {{0, 0, "LOSE", kLabelStyleB, 2}, {1, 0, "WIN", kLabelStyleA, 2}, {0, 1, "WIN", kLabelStyleA, 1},
-                 {1, 1, "WIN", kLabelStyleA, 1}, {0x100, 0, "LOSE", kLabelStyleB, 2}};
+    } cases[] = {{0, 0, "LOSE", kLabelStyleB, 2},
+                 {1, 0, "WIN", kLabelStyleA, 2},
+                 {0, 1, "WIN", kLabelStyleA, 1},
+                 {1, 1, "WIN", kLabelStyleA, 1},
+                 {0x100, 0, "LOSE", kLabelStyleB, 2}};
     for (const auto& c : cases) {
         const GuestPtr<ResultCard> card = Card(100, 5, c.label, c.hide);
         EXPECT_EQ(GuestString(card.Address() + offsetof(ResultCard, labelText)), c.text) << c.label << c.hide;

@@ -62,7 +62,8 @@ protected:
     PictureGalleryTest() {
         table_ = Alloc(sizeof(PictureTable), 8);
         for (uint32_t g = 0; g < kPictureGroups; ++g)
-            for (uint32_t k = 0; k < kPictureGroupCells; ++k) Set(g, k, static_cast<int32_t>(k), 500 + static_cast<int32_t>(k));
+            for (uint32_t k = 0; k < kPictureGroupCells; ++k)
+                Set(g, k, static_cast<int32_t>(k), 500 + static_cast<int32_t>(k));
         PictureGalleryImageData& d = g_pictureGalleryImageData;
         d = PictureGalleryImageData{};
         d.pictureTable = table_;
@@ -500,7 +501,7 @@ TEST_F(PictureGalleryTest, AnEmptyBackgroundMemberShowsNoBackground) {
     OpenToGrid(0);
     EXPECT_EQ(uint32_t{G().background}, 0u);
     for (const Sprite& s : sprites_) EXPECT_NE(s.size, 0u);  // no sprite of the empty member
-    EXPECT_FALSE(sprites_.empty());  // the thumbnails
+    EXPECT_FALSE(sprites_.empty());                          // the thumbnails
 }
 
 TEST_F(PictureGalleryTest, ConfirmAndBackInOneFrameAndInputIgnoredWhilePending) {
@@ -574,10 +575,14 @@ TEST_F(PictureGalleryTest, SixHundredGridFramesOfEachGroupAllocateNothing) {
         ArriveAll();
         FramesUntilIdle();
         const GuestAddress swapped[] = {
-            GUEST_ADDRESS_OF(render::DrawPolygonFloatColours), GUEST_ADDRESS_OF(LookupText),
-            GUEST_ADDRESS_OF(frontend::DrawInfoPanelText),      GUEST_ADDRESS_OF(sound::PlaySoundEffect),
-            GUEST_ADDRESS_OF(framework::DimUpdate),             GUEST_ADDRESS_OF(framework::SpawnCountedFileLoadTask),
-            GUEST_ADDRESS_OF(framework::RequestFileLoadEnd),    GUEST_ADDRESS_OF(platform::GetArchiveMemberSize),
+            GUEST_ADDRESS_OF(render::DrawPolygonFloatColours),
+            GUEST_ADDRESS_OF(LookupText),
+            GUEST_ADDRESS_OF(frontend::DrawInfoPanelText),
+            GUEST_ADDRESS_OF(sound::PlaySoundEffect),
+            GUEST_ADDRESS_OF(framework::DimUpdate),
+            GUEST_ADDRESS_OF(framework::SpawnCountedFileLoadTask),
+            GUEST_ADDRESS_OF(framework::RequestFileLoadEnd),
+            GUEST_ADDRESS_OF(platform::GetArchiveMemberSize),
         };
         guest::GuestRoutine previous[std::size(swapped)];
         for (size_t i = 0; i < std::size(swapped); ++i)

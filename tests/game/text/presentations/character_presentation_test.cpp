@@ -102,8 +102,8 @@ TEST_F(CharacterPresentationTest, LoadsTheCharactersFilesAndShowsThem) {
     EXPECT_EQ(TimelineOf(timeline)->loadCounters.Address(), node_.Address() + framework::kTaskWorkOffset + 0x30);
     // Texts 5..8: two lines, five lines cut to three, one line, one line.
     const Address lines = P().lineArea;
-    const std::vector<std::string> expected{"A", "B", "<null>", "ONE", "TWO", "THREE", "C", "<null>", "<null>",
-                                            "D", "<null>", "<null>"};
+    const std::vector<std::string> expected{"A", "B",      "<null>", "ONE", "TWO",    "THREE",
+                                            "C", "<null>", "<null>", "D",   "<null>", "<null>"};
     for (uint32_t i = 0; i < 12; ++i) EXPECT_EQ(Line(lines, i), expected[i]) << "slot " << i;
 }
 
@@ -207,7 +207,7 @@ TEST_F(CharacterPresentationTest, RefusedFilesInstallNothingButThePresentationRu
         const char* what;
         std::vector<uint8_t> picture;
         std::vector<uint8_t> text;
-        bool refuse;          // no file-load task could be started
+        bool refuse;  // no file-load task could be started
         bool pictureUsable;
         bool textsUsable;
     };

@@ -33,10 +33,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using framework::TaskNode;
-using guest::testing::FakeRoutine;
 using game::text::testing::OffsetTableFile;
 using game::text::testing::TextTableBytes;
-
+using guest::testing::FakeRoutine;
 
 class PresentationArchiveTest : public game::text::testing::ElementTest {
 protected:
@@ -91,7 +90,8 @@ protected:
         std::vector<std::vector<uint8_t>> members(251, std::vector<uint8_t>(16, 0));
         for (int32_t f : {200, 201, 202, 250, 40}) members[f] = OffsetTableFile({std::vector<uint8_t>(64, uint8_t(f))});
         members[64] = OffsetTableFile({std::vector<uint8_t>(32, 64), {0, 1, 0, 4, 'A', 'B', 'C', 0}});
-        members[30] = TextTableBytes(1, {"ONE", "TWO", "THREE", "FOUR", "FIVE", "SIX", "SEVEN", "EIGHT", "NINE", "TEN"});
+        members[30] =
+            TextTableBytes(1, {"ONE", "TWO", "THREE", "FOUR", "FIVE", "SIX", "SEVEN", "EIGHT", "NINE", "TEN"});
         std::vector<std::vector<uint8_t>> inner(5, files_test::BuildArchive({std::vector<uint8_t>(100, 0)}).bytes);
         inner[2] = files_test::BuildArchive(members).bytes;
         files_test::WriteMainArchive(top_, inner);
@@ -138,7 +138,8 @@ TEST_F(PresentationArchiveTest, TheFrontEndTaskPlaysSequenceOneToItsEndAndBySkip
         frontend::FrontEndStateBlock()->menuState = 1;
         Store32(framework::kDimActiveAddress, 0);  // the last round's leaving dim is over
         flow::GetModeControl()->requestedMode = -1;
-        GuestPtr<TaskNode> owner = framework::SpawnTask(nullptr, 0, 0, 0, 0, GUEST_ADDRESS_OF(frontend::FrontEndWaitStep), 0);
+        GuestPtr<TaskNode> owner =
+            framework::SpawnTask(nullptr, 0, 0, 0, 0, GUEST_ADDRESS_OF(frontend::FrontEndWaitStep), 0);
         owner->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
         Store32(owner.Address() + 104, 1);  // the task has started
         int frames = 0;
@@ -163,9 +164,9 @@ TEST_F(PresentationArchiveTest, TheFrontEndTaskPlaysSequenceOneToItsEndAndBySkip
 }
 
 TEST_F(PresentationArchiveTest, AnElementScreenPlaysSequenceTwoToItsEnd) {
-    GuestPtr<TaskNode> screen = SpawnElementScreen(GUEST_ADDRESS_OF(BeginPresentationTwo),
-                                                   GUEST_ADDRESS_OF(RunPresentationTwo),
-                                                   GUEST_ADDRESS_OF(EndPresentationTwo));
+    GuestPtr<TaskNode> screen =
+        SpawnElementScreen(GUEST_ADDRESS_OF(BeginPresentationTwo), GUEST_ADDRESS_OF(RunPresentationTwo),
+                           GUEST_ADDRESS_OF(EndPresentationTwo));
     int frames = 0;
     while (GetScreenFlagByteB() == 0 && frames < 600) {
         ArchiveFrame();
@@ -189,9 +190,9 @@ TEST_F(PresentationArchiveTest, AnElementScreenPlaysTheCharacterPresentationToIt
     e->firstText = 3;
     g_characterPresentationImageData = CharacterPresentationImageData{table, 2, script_, 5.0f, 2.0f, 8.0f};
     flow::GetGameState()->controllingPlayer = 0u;  // character 1
-    GuestPtr<TaskNode> screen = SpawnElementScreen(GUEST_ADDRESS_OF(BeginCharacterPresentation),
-                                                   GUEST_ADDRESS_OF(RunCharacterPresentation),
-                                                   GUEST_ADDRESS_OF(EndCharacterPresentation));
+    GuestPtr<TaskNode> screen =
+        SpawnElementScreen(GUEST_ADDRESS_OF(BeginCharacterPresentation), GUEST_ADDRESS_OF(RunCharacterPresentation),
+                           GUEST_ADDRESS_OF(EndCharacterPresentation));
     int frames = 0;
     bool skippable = false;
     while (IsCharacterPresentationFinished() == 0 && frames < 600) {

@@ -69,8 +69,8 @@ protected:
             auto it = files_.find(member);
             return it == files_.end() ? 0u : static_cast<uint32_t>(it->second.size());
         });
-        spawn_.Invokes([this](int32_t, int32_t archive, int32_t entry, Address buffer, Address counter,
-                              Address handle, int32_t, uint32_t, int32_t, int32_t, uint32_t) {
+        spawn_.Invokes([this](int32_t, int32_t archive, int32_t entry, Address buffer, Address counter, Address handle,
+                              int32_t, uint32_t, int32_t, int32_t, uint32_t) {
             EXPECT_EQ(archive, kPresentationArchive);
             if (refuseSpawns_) return;
             if (handle != 0) Store64(handle, 0x1234000000000000ull + loads_.size() + 1);

@@ -102,8 +102,13 @@ TEST_F(PresentationSpriteTest, Lifetimes) {
 }
 
 TEST_F(PresentationSpriteTest, TheRampStopsAtItsBoundsAndTheSpriteMoves) {
-    struct Case { float start, step; int32_t frames; float after; };
-    const Case cases[] = {{0.0f, 0.25f, 8, 1.0f}, {1.0f, -0.5f, 5, 0.0f}, {0.5f, 0.125f, 2, 0.75f}, {0.5f, 0.25f, 0, 0.5f}};
+    struct Case {
+        float start, step;
+        int32_t frames;
+        float after;
+    };
+    const Case cases[] = {
+        {0.0f, 0.25f, 8, 1.0f}, {1.0f, -0.5f, 5, 0.0f}, {0.5f, 0.125f, 2, 0.75f}, {0.5f, 0.25f, 0, 0.5f}};
     for (const Case& c : cases) {
         GuestPtr<PresentationSprite> s = Create(1, 0, 2.0f, -1.0f);
         StoreFloat(SpriteAlphaAddress(s), c.start);
@@ -122,8 +127,8 @@ struct ClipCase {
     const char* what;
     float x, y, w, h;
     uint8_t visible;
-    float cx, cy, hw, hh;    // the entry's centre form
-    float u0, u1, v0, v1;    // texture coordinates (texture 32 x 32)
+    float cx, cy, hw, hh;  // the entry's centre form
+    float u0, u1, v0, v1;  // texture coordinates (texture 32 x 32)
 };
 
 TEST_F(PresentationSpriteTest, ClipsOnEachEdge) {

@@ -42,7 +42,9 @@ TEST_F(ScreenSupportTest, LinePointersSplitInPlaceWithinTheirCapacity) {
         // Mended: a fourth line landed in the next text's slot; it is dropped,
         // the third line ending where the fourth began.
         {"A\nB\nC\nD\nE", 3, {"A", "B", "C"}},
-        {"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13", 12, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}},
+        {"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13",
+         12,
+         {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}},
         {"\n\n", 2, {"", ""}},
         {"NOTHING", 0, {}},
     };

@@ -210,9 +210,12 @@ TEST_F(TextListTest, OneTextKindsPrintTwoPasses) {
         const char* text;
     };
     const Want want[] = {
-        {320.0f, 100.0f, k.styleFormats[0][0], 0xFFFFFFFF, "zero"}, {321.5f, 102.0f, k.styleFormats[0][1], 0xFFFFFF60, "zero"},
-        {320.0f, 120.0f, k.styleFormats[1][0], 0xFFFFFFFF, "one"},  {322.5f, 122.0f, k.styleFormats[1][1], 0xFFFFFF60, "one"},
-        {320.0f, 140.0f, k.style10Formats[0], 0xFFFFFFFF, "ten"},   {322.5f, 142.0f, k.style10Formats[1], 0xFFFFFF60, "ten"},
+        {320.0f, 100.0f, k.styleFormats[0][0], 0xFFFFFFFF, "zero"},
+        {321.5f, 102.0f, k.styleFormats[0][1], 0xFFFFFF60, "zero"},
+        {320.0f, 120.0f, k.styleFormats[1][0], 0xFFFFFFFF, "one"},
+        {322.5f, 122.0f, k.styleFormats[1][1], 0xFFFFFF60, "one"},
+        {320.0f, 140.0f, k.style10Formats[0], 0xFFFFFFFF, "ten"},
+        {322.5f, 142.0f, k.style10Formats[1], 0xFFFFFF60, "ten"},
     };
     for (size_t i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
@@ -304,8 +307,7 @@ TEST_F(TextListTest, AValueWaitsForTheNextKindTwoWhichResetsIt) {
     const TextListImageData& k = g_textListImageData;
     PrintFake print(GUEST_ADDRESS_OF(framework::DebugPrintAt));
     FakeRoutine label(&DrawDebugLabel);
-    GuestPtr<TaskNode> node =
-        List(Place(Script().Value(3, 42).Empty(6).Text(2, "with").Text(2, "without").End()));
+    GuestPtr<TaskNode> node = List(Place(Script().Value(3, 42).Empty(6).Text(2, "with").Text(2, "without").End()));
     DrawTextList(node);
     ASSERT_EQ(label.callCount(), 1u) << "the label line does not use the value";
     ASSERT_EQ(print.callCount(), 4u);
@@ -410,8 +412,8 @@ TEST_F(TextListTest, PayloadsAreReadWithinTheirLengths) {
     // A cut text lives in the draw's own frame: read it during the call.
     std::vector<std::string> texts;
     print.Invokes([&](float, float, GuestAddress format, uint32_t, GuestAddress a, GuestAddress b) {
-        const bool valued = format == g_textListImageData.style2ValueFormats[0] ||
-                            format == g_textListImageData.style2ValueFormats[1];
+        const bool valued =
+            format == g_textListImageData.style2ValueFormats[0] || format == g_textListImageData.style2ValueFormats[1];
         texts.push_back(Str(valued ? b : a));
     });
     Script s;
@@ -480,7 +482,7 @@ TEST_F(TextListTest, TheTitleIsGoneOnceItPassesItsLimit) {
     LetterFake print(GUEST_ADDRESS_OF(framework::DebugPrintAt));
     ExtentFake extent(GUEST_ADDRESS_OF(framework::DebugTextExtent));
     GuestPtr<TaskNode> node = List(Place(Script().End()), -49.0f);  // ty = 11
-    node->word44 = 310u;  // in the middle of typing
+    node->word44 = 310u;                                            // in the middle of typing
     DrawTextList(node);
     EXPECT_GT(print.callCount(), 0u);
     const size_t shown = print.callCount();
@@ -513,8 +515,7 @@ TEST_F(TextListTest, TheListRisesStrictlyInsideItsWindow) {
 }
 
 TEST_F(TextListTest, AFullPoolSpawnsNothing) {
-    while (framework::SpawnTask(GuestPtr<TaskNode>(nullptr), 0, 0, 0, 0, 0, 0)) {
-    }
+    while (framework::SpawnTask(GuestPtr<TaskNode>(nullptr), 0, 0, 0, 0, 0, 0)) {}
     const Placed p = Place(Script().End());
     EXPECT_FALSE(SpawnTextList(GuestPtr<TaskNode>(nullptr), p.address, p.size));
 }

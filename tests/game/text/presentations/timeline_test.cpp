@@ -115,15 +115,15 @@ TEST_F(TimelineTest, FramesMatchTheSaturatingConversionAtTheRangeEnds) {
         int32_t frames;
     };
     const Case cases[] = {
-        {0.0f, 0, INT32_MIN},                     // infinity x 0: NaN
-        {0.0f, -1, INT32_MIN},                    // -infinity
-        {1.0f, INT32_MIN, INT32_MIN},             // exactly -2^31
-        {1.0f, INT32_MAX, INT32_MAX},             // rounds up to 2^31 in float
-        {1.0f, 2147483520, 2147483520},           // the largest float below 2^31
+        {0.0f, 0, INT32_MIN},            // infinity x 0: NaN
+        {0.0f, -1, INT32_MIN},           // -infinity
+        {1.0f, INT32_MIN, INT32_MIN},    // exactly -2^31
+        {1.0f, INT32_MAX, INT32_MAX},    // rounds up to 2^31 in float
+        {1.0f, 2147483520, 2147483520},  // the largest float below 2^31
         {1.0f, -2147483520, -2147483520},
-        {0.5f, -1073741824, INT32_MIN},           // -2^31 after the scale
-        {0.5f, 1073741824, INT32_MAX},            // 2^31 after the scale
-        {4.0f, -7, -1},                           // -1.75 truncates toward zero
+        {0.5f, -1073741824, INT32_MIN},  // -2^31 after the scale
+        {0.5f, 1073741824, INT32_MAX},   // 2^31 after the scale
+        {4.0f, -7, -1},                  // -1.75 truncates toward zero
         {std::numeric_limits<float>::quiet_NaN(), 5, INT32_MIN},
     };
     for (const Case& c : cases) {
@@ -207,8 +207,7 @@ TEST_F(TimelineTest, TwoRecordsOnOneFrameRunInListOrder) {
     ASSERT_TRUE(Object(4));
     ASSERT_TRUE(Object(5));
     EXPECT_EQ(uint16_t{GuestPtr<TaskNode>(Object(4).Address())->flags} & framework::kTaskKindMask, kSpriteFlagsPlain);
-    EXPECT_EQ(uint16_t{GuestPtr<TaskNode>(Object(5).Address())->flags} & framework::kTaskKindMask,
-              kSpriteFlagsClipped);
+    EXPECT_EQ(uint16_t{GuestPtr<TaskNode>(Object(5).Address())->flags} & framework::kTaskKindMask, kSpriteFlagsClipped);
 }
 
 TEST_F(TimelineTest, AWaitRepeatsItsFramesRecords) {
@@ -247,7 +246,8 @@ TEST_F(TimelineTest, CaptionsTakeTheirLineAndMode) {
     Frames(3);
     std::vector<GuestPtr<TaskNode>> captions;
     for (uint32_t i = 0; i < nodeCount_; ++i)
-        if (!framework::IsFreeTask(Node(i)) && framework::TaskSlotRoutine(*Node(i), 1) == GUEST_ADDRESS_OF(UpdateCaptionTask))
+        if (!framework::IsFreeTask(Node(i)) &&
+            framework::TaskSlotRoutine(*Node(i), 1) == GUEST_ADDRESS_OF(UpdateCaptionTask))
             captions.push_back(Node(i));
     ASSERT_EQ(captions.size(), 2u) << "line 4 is null: no caption";
     const CaptionTask& first = *CaptionTaskOf(captions[0]);
@@ -264,8 +264,16 @@ TEST_F(TimelineTest, CaptionsTakeTheirLineAndMode) {
 TEST_F(TimelineTest, SlotsAndLinesOutsideTheirTablesDoNothing) {
     const GuestAddress guard = objects_ + 4 * kTimelineObjectSlots;
     Store32(lines_ + 4 * kTimelineLineSlots, 0);
-    Start({{0, 0, kTimelineObjectSlots}, {0, 0, -1}, {9, 0, 600, 0, 0, {1.0f, 2.0f}}, {11, 0, -5},
-           {6, 0, kTimelineLineSlots}, {7, 0, -1}, {10, 0, 3}, {10, 0, -1}, {5, 0, 0, 9, 0}, {0, 1, 0}});
+    Start({{0, 0, kTimelineObjectSlots},
+           {0, 0, -1},
+           {9, 0, 600, 0, 0, {1.0f, 2.0f}},
+           {11, 0, -5},
+           {6, 0, kTimelineLineSlots},
+           {7, 0, -1},
+           {10, 0, 3},
+           {10, 0, -1},
+           {5, 0, 0, 9, 0},
+           {0, 1, 0}});
     const uint32_t before = Load32(guard);
     Frames(3);
     EXPECT_EQ(Load32(guard), before);

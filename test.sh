@@ -51,6 +51,9 @@ PY
 }
 
 phase setup tools/setup.sh
+# Every C++ file is kept in the project's format: a file that differs fails the run
+# before anything is built (tools/format.sh formats it).
+phase format tools/format.sh --check
 phase configure cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZUK_SANITIZE=ON -DZUK_WERROR=$werror >/dev/null
 phase test-build build build/test -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}

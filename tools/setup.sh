@@ -18,6 +18,9 @@ packages=(
   libfreetype-dev fonts-dejavu-core
   libxxhash-dev
   libcli11-dev
+  # The formatter the tree is kept in (tools/format.sh): its version is pinned, since another
+  # version formats some constructs differently.
+  clang-format-14
 )
 if [[ ${1:-} == fuzz ]]; then
   packages+=(clang-16 libclang-rt-16-dev)

@@ -32,7 +32,7 @@ NodePtr BlendChildren(BlendSetPtr set) {
         float w = child->weight;
         if (w == 0.0f) continue;
         sum = sum + w;
-        // Deliberate difference from the console: negative weights can bring
+        // Departure: negative weights can bring
         // the running sum to 0.0, where w / sum is not finite and would put
         // NaN angles into the view matrix. Such a child blends only its
         // linear values (t = 0).

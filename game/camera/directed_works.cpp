@@ -255,7 +255,8 @@ void UpdatePresetOrbitCameraWork(GuestPtr<PresetOrbitCameraWork> work) {
     const float ty = endY < k.heightCap ? endY : k.heightCap;
     const int32_t scene = flow::GetGameState()->sceneState;
     float yawOffset = p->endYawOffset;
-    if (scene == 19 || scene == 9 || (f->colourA == 13 && work->presetNumber == 19) || f->fighterIndex != 0)
+    if (scene == flow::kSceneStateModeEnd || scene == flow::kSceneStateGameEnd ||
+        (f->colourA == 13 && work->presetNumber == 19) || f->fighterIndex != 0)
         yawOffset = -yawOffset;
     const float yawRate = p->yawRate;
     const float scaled = k.yawStepScale * yawRate * k.pitchStepLimit;

@@ -43,8 +43,8 @@ float BoneHeight(FighterPtr fighter, uint32_t bone) {
 
 // The side rule at the start of every step.
 void ApplySideRule(FightCameraPtr camera) {
-    if (flow::GetGameState()->sceneState == 2 && Fighter0()->byteVariables[kCameraActionVariable] == 0 &&
-        Fighter1()->byteVariables[kCameraActionVariable] == 0)
+    if (flow::GetGameState()->sceneState == flow::kSceneStateFight &&
+        Fighter0()->byteVariables[kCameraActionVariable] == 0 && Fighter1()->byteVariables[kCameraActionVariable] == 0)
         camera->sideOrder = 0;
     int32_t order = camera->sideOrder;
     if (order == 0) {
@@ -100,7 +100,7 @@ void AssignFightCameraSides(FightCameraPtr camera) {
         return;
     }
     if (camera->node.classId != 0) {
-        // Deliberate difference from the console: a class-6 camera copies the
+        // Departure: a class-6 camera copies the
         // order of child 0 of the active controller without looking at it,
         // and the match set-ups and commands leave that slot empty or give it
         // another class. Only a fight camera there (with its fighters linked)
@@ -444,7 +444,7 @@ void StepFightCamera(FightCameraPtr camera) {
             float f = Max(1.0f - slope * (d * d), k.pitchDeadZone);
             float t = (static_cast<float>(n) * f) * k.followAccel;
             float denominator = k.followAccel + t;
-            // Deliberate difference from the console: a level word that makes
+            // Departure: a level word that makes
             // the denominator 0.0 (a negative level) would put an infinite or
             // NaN level lift into the pitch for good; such a frame takes no
             // level step.

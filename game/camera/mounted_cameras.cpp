@@ -57,9 +57,9 @@ void UpdatePadOrbitCamera(NodePtr node, int32_t dominant, int32_t enable) {
         if (GetCameraStateWords()->cameraPadMode == 3) {
             StepPadOrbitCamera(node, Pad(node)->inputRecord, 0);
         } else if (game.gameMode == flow::kGameModeSparring) {
-            if (game.sceneState == 19) {
+            if (game.sceneState == flow::kSceneStateModeEnd) {
                 StepPadOrbitCamera(node, Pad(node)->inputRecord, 1);
-            } else if (game.sceneState == 9) {
+            } else if (game.sceneState == flow::kSceneStateGameEnd) {
                 node->distanceLimits.speed = 0.0f;
                 node->pitchLimits.speed = 0.0f;
                 node->yawLimits.speed = 0.0f;

@@ -313,7 +313,8 @@ void UpdateDriftingSprite(GuestPtr<DriftingSpriteTask> node) {
         if (node->firstFill != 0) {
             node->firstFillFrames = node->firstFillFrames + 1;
             const int32_t state = flow::GetGameState()->sceneState;
-            if (node->firstFillFrames >= 5 && state != 0 && state != 6 && state != 7) {
+            if (node->firstFillFrames >= 5 && state != flow::kSceneStateIdle && state != flow::kSceneStateBoutOpening &&
+                state != flow::kSceneStateFighterEntrance) {
                 image::EndRunningTask();
                 return;
             }
@@ -373,7 +374,7 @@ void StartAmbientFieldTask(GuestPtr<AmbientFieldTask> node) {
     node->centre.y = node->centre.y + K(0x82003F4C);
     GuestPtr<TaskNode> task(node.Address());
     const GuestAddress request = node.Address() + offsetof(AmbientFieldTask, spawner.spawnRequest);
-    if (flow::GetModeControl()->currentMode == 9) {
+    if (flow::GetModeControl()->currentMode == flow::kFlowModePictures) {
         FillTo(task, request, 100, 0);
     } else {
         FillTo(task, request, 8, -1);
@@ -602,7 +603,7 @@ void StartAmbientEmitter(GuestPtr<AmbientEmitterTask> node) {
     GuestPtr<TaskNode> task(node.Address());
     const GuestAddress request = node.Address() + offsetof(AmbientEmitterTask, spawner.spawnRequest);
     node->spawnPointRoutine = GUEST_ADDRESS_OF(PickStageSpawnPoint);
-    const bool modeNine = flow::GetModeControl()->currentMode == 9;
+    const bool modeNine = flow::GetModeControl()->currentMode == flow::kFlowModePictures;
     const int16_t game = flow::GetGameState()->gameMode;
     if (modeNine || game == flow::kGameModeShowcase || game == flow::kGameModeViewer) {
         FillTo(task, request, modeNine ? 300 : 150, 0);
@@ -756,7 +757,8 @@ void UpdateAmbientParticle(GuestPtr<AmbientParticleTask> node) {
         if (node->warmUp != 0) {
             node->warmUpFrames = node->warmUpFrames + 1;
             const int32_t state = flow::GetGameState()->sceneState;
-            ended = node->warmUpFrames >= 5 && state != 0 && state != 6 && state != 7;
+            ended = node->warmUpFrames >= 5 && state != flow::kSceneStateIdle &&
+                    state != flow::kSceneStateBoutOpening && state != flow::kSceneStateFighterEntrance;
         }
     }
     // 11. The draw code's fade level takes opacity from the others.

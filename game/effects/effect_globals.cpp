@@ -13,13 +13,13 @@ uint32_t CheckGameStateForEffects() {
     if (g->attractFlag != 0) return 0;
     if (mode == flow::kGameModeEight || mode == flow::kGameModeMap) return 0;
     switch (static_cast<int32_t>(g->sceneState)) {
-        case 5:
-        case 7:
-        case 10:
-        case 12:
-        case 14:
-        case 15:
-        case 23:
+        case flow::kSceneStateRoundDecision:
+        case flow::kSceneStateFighterEntrance:
+        case flow::kSceneStateCharacterScene:
+        case flow::kSceneStateFighterChange:
+        case flow::kSceneState14:
+        case flow::kSceneState15:
+        case flow::kSceneStateCharacterViewer:
             return 1;
         default:
             return 0;

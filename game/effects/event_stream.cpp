@@ -101,7 +101,7 @@ int32_t FixedPayloadLength(uint8_t type) {
 
 }  // namespace
 
-// Deliberate differences from the console, which trusts the stream: a type-0
+// Departure: unlike the console, which trusts the stream: a type-0
 // count above 8 or negative, a fighter index above 1 and a record that runs
 // past the buffer's end all end the window, and the walk stops after one
 // buffer's worth of bytes so a stale `to` cannot make it go round for ever.

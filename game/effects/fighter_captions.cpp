@@ -21,7 +21,6 @@ namespace {
 
 constexpr int16_t kCaptionlessBody = 24;
 constexpr uint8_t kAsideMark = '(';  // a text that begins with it is never shown
-constexpr int32_t kSceneStateWithPopups = 12;
 constexpr GuestAddress kCaptionLabel = 0x820089CC;
 // Image constants by role.
 constexpr GuestAddress kCommandTimeFactor = 0x82000954;
@@ -73,7 +72,8 @@ void ShowFighterCaption(GuestPtr<fight::FighterRecord> fighter, int32_t text, in
     (void)spare;
     if (CaptionsBarred(fighter) || text < 1) return;
     GuestPtr<flow::GameState> g = flow::GetGameState();
-    if (g->sceneState == kSceneStateWithPopups && CallRegistered<&text::GetCurrentHudObjectState>() != 0) return;
+    if (g->sceneState == flow::kSceneStateFighterChange && CallRegistered<&text::GetCurrentHudObjectState>() != 0)
+        return;
     const GuestAddress caption = CaptionText(fighter, text);
     if (Load8(caption) == kAsideMark) return;
     GuestPtr<TaskNode> node = framework::SpawnTask(framework::Scheduler()->current, 0, 0, kCaptionLabel, 0, 0, 0);

@@ -108,9 +108,10 @@ float FieldPower(float x, float k) {
     return framework::ExpF(framework::LogAbsF(x) * k);
 }
 
-// Side, up and direction rows around the reference axis, and the centre. A
-// direction of zero length has no basis of its own: it gets the identity
-// rotation (a deliberate difference from the console, which divided by zero).
+// Side, up and direction rows around the reference axis, and the centre.
+// Departure: a direction of zero length has no basis of its own: it gets the
+// identity rotation (a deliberate difference from the console, which divided by
+// zero).
 void BuildConeBasis(Matrix44& basis, const Vec4& direction, const Float4& centre) {
     native::Mat44 m{};
     native::SetIdentityRotation(m);
@@ -192,8 +193,9 @@ bool AllForceRoutinesReach();
 
 // Runs the force-at-point routine of every listed field (all, or all but
 // kinds 0 and 3), sums, scales and limits the length; the zero vector when
-// the field is off. A manager of 0 is an empty list (a deliberate difference
-// from the console, which walked a list at address 0).
+// the field is off.
+// Departure: a manager of 0 is an empty list (a deliberate difference from the
+// console, which walked a list at address 0).
 Vec4 SumFields(GuestPtr<ForceFieldManager> manager, GuestAddress point, GuestAddress fighter, bool filtered) {
     const float zero = K(kZero);
     Vec4 v{zero, zero, zero, zero};

@@ -190,7 +190,7 @@ void SetUpTitleDemo() {
     const int32_t variant2 = DemoVariant(game.demoLapA, second);
     const int32_t stage = info ? static_cast<int32_t>(info->modeSetA[0]) : 0;
     CallRegistered<&ConfigureMatch>(1, 1, kGameModeChallenger, first, variant1, 1, second, variant2, 1, stage);
-    RequestModeChange(7, 30);
+    RequestModeChange(kFlowModeMatch, 30);
     const int32_t old = game.demoCursorA;
     game.demoCursorA = old + 1;
     if (old >= kLastCursor) {
@@ -208,7 +208,7 @@ void SetUpShowcaseDemo() {
     game.modeSetB = 1;
     CallRegistered<&ConfigureMatch>(4, 1, kGameModeShowcase, code, variant, 1, 0, 0, 0,
                                     CallRegistered<&GetCharacterSceneMusicId>(code));
-    SetRequestedMode(7);
+    SetRequestedMode(kFlowModeMatch);
     AdvanceDemoCursorB();
 }
 GUEST_ROUTINE_AT(0x821D1CD8, SetUpShowcaseDemo);
@@ -254,7 +254,7 @@ void UpdateTitle(GuestPtr<framework::TaskNode> node) {
     } else if (GuestPtr<input::PadInputRecord> pad = ControllingPad();
                pad && (static_cast<uint32_t>(pad->pressed) & kTitlePressButton) != 0) {
         CallRegistered<&sound::PlaySoundEffect>(3, 0.0f);
-        RequestModeChange(40, 30);
+        RequestModeChange(kFlowModeFrontEndEntry, 30);
         return;
     }
     node->word44 = node->word44 + 1;

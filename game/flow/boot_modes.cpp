@@ -188,7 +188,7 @@ void UpdateBootLoad(GuestPtr<TaskNode> node) {
             Store32(kCpuDataDirectoryAddress, 1);
             CallRegistered<&opponent::ResolveCpuDataDirectory>(kCpuDataDirectoryAddress);
             SetupTextLanguage(-1);
-            RequestModeChange(1, 0);
+            RequestModeChange(kFlowModeStartupScreen, 0);
             input::PadTime()->frameHoldRequest = 0;
             break;
         }

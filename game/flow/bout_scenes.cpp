@@ -121,9 +121,9 @@ int32_t SceneStateTransition() {
     bool covered = modes.fade.fadeLevel >= 1.0f || CallRegistered<&text::GetCurrentHudObjectState>() == 2;
     if (!covered && sub == 0 && n >= kTransitionCoverLimit && n <= kTransitionCovered) {
         // Neither the fade nor the pop-up ever reports the screen covered
-        // (none is running): the release and the load would never run. After
-        // the limit the screen counts as covered (a deliberate difference
-        // from the console).
+        // (none is running): the release and the load would never run.
+        // Departure: after the limit the screen counts as covered (a deliberate
+        // difference from the console).
         ZUK_LOG_WARN("game", "transition: the screen was not covered after {} frames; going on", n);
         covered = true;
     }
@@ -138,7 +138,7 @@ int32_t SceneStateTransition() {
     if (sub == 0) {
         if (n <= kTransitionRelease) return 0;
         if (CallRegistered<&IsNextMatchLoaded>() == 0) return 0;
-        if (next == 7) {
+        if (next == kSceneStateFighterEntrance) {
             Store32(kTransitionSubStateAddress, 1);
             for (int i = 0; i < 2; ++i)
                 if (Fighter(i)->lookApplied == 1) LoadBankOf(Fighter(i));
@@ -160,7 +160,7 @@ int32_t SceneStateTransition() {
     } else if (sub == 2) {
         const GuestAddress match = Load32(online::kNetMatchInstance);
         if (match != 0 && Load8(match + kPeerReadyByteOffset) == 0) {
-            // A peer that never reports ready would hold the transition for
+            // Departure: a peer that never reports ready would hold the transition for
             // ever: after the limit the match goes on without it, the scene
             // task's way with a lost peer (a deliberate difference).
             const int32_t waited = static_cast<int32_t>(Load32(kPeerWaitFramesAddress)) + 1;
@@ -183,7 +183,7 @@ int32_t SceneStateTransition() {
     } else {
         modes.popupDone = 1;
     }
-    if (game.previousState == 8) {
+    if (game.previousState == kSceneStateCountdown) {
         game.boutNumber = static_cast<int16_t>(game.word204);
         CallRegistered<&PrepareNextMatch>();
     }
@@ -366,7 +366,7 @@ int32_t SceneStateFighterEntrance() {
         }
         CallRegistered<&fight::LoadModeDefaultsFromTable>();
         CallRegistered<&fight::ForwardToParamReset>();
-        SetSceneState(1, -1);
+        SetSceneState(kSceneStateRoundStart, -1);
     }
     return 0;
 }

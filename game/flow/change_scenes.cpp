@@ -216,7 +216,7 @@ void ContinueAfterTheScene(GuestPtr<FighterRecord> r) {
             CallRegistered<&fight::SetFighterLookAndCommit>(r.Address(), character, choice);
             if (character != kNoLookCharacter)
                 r->short8C = static_cast<int16_t>(CallRegistered<&fight::PickRandomByStatus>(r->colourA, 0u, 0u));
-            SetSceneState(11, 22);
+            SetSceneState(kSceneStateTransition, kSceneStateShowcase);
             return;
         }
         case 2:
@@ -256,7 +256,7 @@ int32_t SceneStateCharacterScene() {
         CallRegistered<&fight::StartMatchTasks>();
         if (game.attractFlag == 0) {
             CallRegistered<&SetSceneKindForMode>(kSceneKindWordAddress, 3);
-            if (game.previousState == 22 || game.previousState == 11) {
+            if (game.previousState == kSceneStateShowcase || game.previousState == kSceneStateTransition) {
                 const float c = K(kMusicLevelStart);
                 CallRegistered<&framework::FadeStart>(2, 60, c, c, c);
                 CallRegistered<&PlaceFighterForCharacterScene>(r.Address());
@@ -397,7 +397,7 @@ int32_t SceneStateFighterChange() {
         f1->lookApplied = 0;
     }
     if (game.stateFrames >= game.sceneLength) {
-        SetSceneState(1, -1);
+        SetSceneState(kSceneStateRoundStart, -1);
         if (game.short0A != 0) {
             if (GuestPtr<framework::TaskNode> task{Load32(kSceneMenuTaskAddress)}) {
                 Store32(kSceneMenuTaskAddress, 0);
@@ -618,8 +618,8 @@ int32_t SceneStatePresetEntrance() {
     steps.stepFrames = steps.stepFrames + 1;
     CheckSceneSkip(game.sceneLength);
     if (game.stateFrames >= game.sceneLength) {
-        if (game.gameMode == kGameModeTeam) SetSceneState(11, 19);
-        else SetSceneState(14, -1);
+        if (game.gameMode == kGameModeTeam) SetSceneState(kSceneStateTransition, kSceneStateModeEnd);
+        else SetSceneState(kSceneState14, -1);
     }
     return 0;
 }

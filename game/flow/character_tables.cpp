@@ -22,7 +22,7 @@ GUEST_ROUTINE_AT(0x821B1D80, ClearCharacterChoiceTable);
 
 int32_t GetCharacterChoice(GuestAddress fighter, int32_t character) {
     if (character == -1) character = static_cast<int16_t>(Load16(fighter + kFighterCharacterOffset));
-    // Unlike the console, an id outside the table's 33 entries reads no entry
+    // Departure: unlike the console, an id outside the table's 33 entries reads no entry
     // and counts as "no choice stored".
     int32_t value = -1;
     if (character >= 0 && character < kCharacterIdCount)

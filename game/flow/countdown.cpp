@@ -26,7 +26,6 @@ namespace {
 
 using fight::FighterRecord;
 
-constexpr int32_t kCountdownState = 8;
 constexpr int32_t kHurryLimit = 7;
 constexpr uint32_t kHurryBits = 0x7;
 constexpr uint32_t kStartButton = 0x8000;
@@ -80,7 +79,7 @@ GUEST_ROUTINE_AT(0x821B1B98, IsFighterChangeIndex);
 
 void StepFighterCountdown(GuestAddress fighter) {
     GuestPtr<FighterRecord> f = Record(fighter);
-    const bool inState = GetGameState()->sceneState == kCountdownState;
+    const bool inState = GetGameState()->sceneState == kSceneStateCountdown;
     if (inState) {
         const int32_t delay = static_cast<int32_t>(Load32(kCountdownPadDelayAddress)) - 1;
         Store32(kCountdownPadDelayAddress, static_cast<uint32_t>(delay));
@@ -131,7 +130,7 @@ int32_t SceneStateCountdown() {
                     int32_t{-1}, int32_t{14}, count < 0 ? 0 : count);
     if (count < 0) {
         r->word153C = 0;
-        SetSceneState(9, -1);
+        SetSceneState(kSceneStateGameEnd, -1);
     }
     return 0;
 }

@@ -49,7 +49,7 @@ GuestAddress DeleteMatchLinkObject(GuestAddress object, uint32_t flags) {
 GUEST_ROUTINE_AT(0x821B3E20, DeleteMatchLinkObject);
 
 void JoinBannerLines(GuestAddress text, GuestAddress buffer, GuestAddress lines) {
-    // Unlike the console, which split any number of lines into its four line
+    // Departure: unlike the console, which split any number of lines into its four line
     // pointers and joined them into the 288-byte buffer unchecked, the lines
     // are counted first, at most four are joined, and the text is cut to fit.
     int32_t count = text::SplitTextLines(text, 0, 0);

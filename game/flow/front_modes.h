@@ -80,7 +80,8 @@ inline constexpr int32_t kModeAfterStartupScreen = 38;
 
 GuestPtr<FrontModeWork> FrontWork(GuestPtr<framework::TaskNode> node);
 // Starts the read of member `number` of archive 3 into `destination` with
-// the node's result block. Unlike the console, which read whole files into
+// the node's result block.
+// Departure: unlike the console, which read whole files into
 // their destinations unbounded, a member whose whole sectors do not fit
 // `room` bytes is not requested: logged in "io", and the result block stays
 // unread, so the step that waits for it waits (and uses none of it).

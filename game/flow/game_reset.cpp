@@ -106,7 +106,7 @@ void ResetGameSession() {
     game.gameMode = kGameModeArcade;
     game.word2E0 = 0;
     game.word160 = 0;
-    game.roundResult = 0;
+    game.roundResult = kRoundResultNone;
     game.byte14 = 0;
     game.outcomeCode = 0;
     game.word21C = 0;
@@ -119,7 +119,7 @@ void ResetGameSession() {
     SetTitleReturnFlag(1);
     game.short134 = 0;
 
-    SetSceneState(0, -1);
+    SetSceneState(kSceneStateIdle, -1);
     fight::SetGameSubMode(1);
     progress::ClearModeWord1560();
     game.restartWord = 0;
@@ -204,10 +204,10 @@ uint32_t RunSystemReturn() {
     int32_t subState = control.systemSubState;
     if (subState == 0 || subState == 3) return 0;
     if (subState == 1) {
-        control.requestedMode = 5;
+        control.requestedMode = kFlowModeTitle;
         EndModeTask(30);
     } else if (subState == 2) {
-        control.requestedMode = 4;
+        control.requestedMode = kFlowModeSystemReturn;
         EndModeTask(30);
     }
     sound::ResetSoundChannels();
@@ -251,7 +251,10 @@ uint32_t CheckResetRequests() {
     if (input::PadTime()->invitationPending == 1) {
         int32_t mode = GetModeControl()->currentMode;
         bool fixed = false;
-        for (int32_t m : {0, 2, 3, 4, 5, 6, 7, 10, 11, 12, 29, 39, 40}) fixed |= mode == m;
+        for (int32_t m : {kFlowModeBootLoad, kFlowMode2, kFlowMode3, kFlowModeSystemReturn, kFlowModeTitle,
+                          kFlowModeChallengerEntry, kFlowModeMatch, kFlowModeSelection, kFlowModeDefaultA,
+                          kFlowModeDefaultB, kFlowModeAfterJobB, kFlowModeAfterJobA, kFlowModeFrontEndEntry})
+            fixed |= mode == m;
         if (!fixed) {
             if (GetModeControl()->systemSubState == 3) GetModeControl()->systemSubState = 1;
             events.resetRequest = 1;

@@ -55,7 +55,7 @@ void StartSystemJobModeA(GuestPtr<TaskNode> node) {
 GUEST_ROUTINE_AT(0x821D0B48, StartSystemJobModeA);
 
 void UpdateSystemJobModeA(GuestPtr<TaskNode>) {
-    if (JobDone(&ModeWorkBlock::jobDoneA, 'A')) RequestModeChange(39, 30);
+    if (JobDone(&ModeWorkBlock::jobDoneA, 'A')) RequestModeChange(kFlowModeAfterJobA, 30);
 }
 GUEST_ROUTINE_AT(0x821D2280, UpdateSystemJobModeA);
 
@@ -68,7 +68,7 @@ void StartSystemJobModeB(GuestPtr<TaskNode> node) {
 GUEST_ROUTINE_AT(0x821D0BC8, StartSystemJobModeB);
 
 void UpdateSystemJobModeB(GuestPtr<TaskNode>) {
-    if (JobDone(&ModeWorkBlock::jobDoneB, 'B')) RequestModeChange(29, 30);
+    if (JobDone(&ModeWorkBlock::jobDoneB, 'B')) RequestModeChange(kFlowModeAfterJobB, 30);
 }
 GUEST_ROUTINE_AT(0x821D0C48, UpdateSystemJobModeB);
 
@@ -143,7 +143,7 @@ void UpdateSystemJobModeF(GuestPtr<TaskNode>) {
 }
 GUEST_ROUTINE_AT(0x821D14D8, UpdateSystemJobModeF);
 
-void RequestModeForty(GuestPtr<TaskNode>) { RequestModeChange(40, 0); }
+void RequestModeForty(GuestPtr<TaskNode>) { RequestModeChange(kFlowModeFrontEndEntry, 0); }
 GUEST_ROUTINE_AT(0x821D14F8, RequestModeForty);
 
 }  // namespace game::flow

@@ -242,7 +242,7 @@ int32_t SceneStateFixedStageLoad() {
         f1->holdFlag = 1;
     } else if (frame > kFixedStageFadeFrames && CallRegistered<&progress::IsStageReady>() != 0) {
         CallRegistered<&fight::SpawnModeObjectSet>(GuestAddress{g.controllingPlayer});
-        CallRegistered<&SetSceneState>(int32_t{15}, int32_t{-1});
+        CallRegistered<&SetSceneState>(int32_t{kSceneState15}, int32_t{-1});
         CallRegistered<&camera::ClearCameraFlag>();
         f0->holdFlag = 0;
         f1->holdFlag = 0;

@@ -53,10 +53,10 @@ void StartFrontEndLoad(GuestPtr<TaskNode> node) {
     StartModeFileLoad(node, kFrontEndFileNameWordsAddress, kFrontEndFileMember, base, w->arena ? Room(w->arena) : 0,
                       "front-end file");
     const int32_t previous = GetModeControl()->previousMode;
-    if (previous == 7) {
+    if (previous == kFlowModeMatch) {
         const float white = LoadFloat(kOneFloatAddress);
         framework::FadeStart(2, 60, white, white, white);
-    } else if (previous == 13) {
+    } else if (previous == kFlowModeMenu) {
         framework::FadeStart(2, 60, 0.0f, 0.0f, 0.0f);
     }
     fight::GetFighterRecord(0)->word153C = 0;

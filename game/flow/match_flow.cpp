@@ -224,14 +224,14 @@ GUEST_ROUTINE_AT(0x821B2A70, AssignPlayerSides);
 void SettleMatchKind() {
     GameState& game = *GetGameState();
     switch (game.roundResult) {
-        case 8:
-            game.roundResult = 1;
+        case kRoundResultDrawEndOne:
+            game.roundResult = kRoundResultEndOne;
             break;
-        case 9:
-            game.roundResult = 3;
+        case kRoundResultDrawEndThree:
+            game.roundResult = kRoundResultEndThree;
             break;
-        case 10:
-            game.roundResult = 4;
+        case kRoundResultDrawTimeUp:
+            game.roundResult = kRoundResultTimeUp;
             break;
         default:
             break;
@@ -328,9 +328,9 @@ void ResetRoundState(int32_t startTasks) {
     PrepareFighterForNextMatch(Fighter(1));
     fight::GetFighterRecord(0)->knockOutState = 0;
     fight::GetFighterRecord(1)->knockOutState = 0;
-    game.lastRoundResult = 0;
+    game.lastRoundResult = kRoundResultNone;
     Store32(kForcedResultAddress, 0);
-    game.roundResult = 0;
+    game.roundResult = kRoundResultNone;
     game.byte1A = 0xFF;
     game.outcomeCode = 0;
     progress::ResetModeFileHeader();
@@ -381,9 +381,9 @@ void SetMatchPhase(int32_t phase) {
     int32_t old = game.sceneState;
     game.previousState = old;
     game.stateFrames = -1;
-    game.sceneState = 0;
+    game.sceneState = kSceneStateIdle;
     game.stateArgument = -1;
-    game.stateAtRun = 0;
+    game.stateAtRun = kSceneStateIdle;
     game.short134 = 0;
     PutBackFighterChangeFog();
     fight::ClearSpawnedObjects(0);
@@ -508,7 +508,7 @@ void ShowFighterProgress(GuestAddress fighter) {
     GameState& game = *GetGameState();
     const int32_t phase = game.matchPhase;
     const int32_t mode = game.gameMode;
-    if (!(phase == 1 || phase == 3 || (mode == kGameModePractice && game.sceneState == 1))) return;
+    if (!(phase == 1 || phase == 3 || (mode == kGameModePractice && game.sceneState == kSceneStateRoundStart))) return;
     int32_t n = f->progressCount;
     switch (mode) {
         case kGameModeArcade:
@@ -531,7 +531,8 @@ GUEST_ROUTINE_AT(0x821B2CE0, ShowFighterProgress);
 
 void ClearFighterHistoriesForMode() {
     const int32_t result = GetGameState()->roundResult;
-    const bool ended = result == 4 || result == 8 || result == 9 || result == 10;
+    const bool ended = result == kRoundResultTimeUp || result == kRoundResultDrawEndOne ||
+                       result == kRoundResultDrawEndThree || result == kRoundResultDrawTimeUp;
     for (int32_t side = 0; side < 2; ++side) {
         GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(side);
         if (!ended && f->knockOutState == 0) continue;

@@ -78,7 +78,7 @@ void StartFightersForMatch(int32_t code, int32_t side) {
     ClearSceneKindFields(kSceneKindWordAddress);
     sound::SetMusicVolume(LoadFloat(kMusicFadeLevelAddress), 0.0f, 20, 1);
     camera::InitCameraWorkDefaults();
-    SetSceneState(0, -1);
+    SetSceneState(kSceneStateIdle, -1);
     fight::ClearSpawnedObjects(0);
     fight::ClearSpawnedObjects(f0.Address());
     fight::ClearSpawnedObjects(f1.Address());

@@ -55,7 +55,7 @@ void SeatJoiningPlayer(GuestAddress fighter, bool toSelection, int32_t opponentK
     Store16(fight::kFighterRecord0Address + kFighterSlotShort144, 22);
     Store16(fight::kFighterRecord1Address + kFighterSlotShort146, 1);
     Store16(fight::kFighterRecord1Address + kFighterSlotShort144, 21);
-    if (toSelection) RequestModeChange(6, 30);
+    if (toSelection) RequestModeChange(kFlowModeChallengerEntry, 30);
     if (GuestAddress opponent = f->opponent.Address()) {
         fight::SetFighterControlKind(opponent, opponentKind);
         GuestPtr<fight::FighterRecord>(opponent)->controlMode = opponentMode;
@@ -242,13 +242,12 @@ constexpr GuestAddress kCpuRecordBase = 0x825595F8;
 constexpr uint32_t kCpuRecordSize = 9504;
 constexpr uint32_t kFighterMenuWord = 120;
 constexpr uint32_t kFighterCpuRecordIndex = 136;
-constexpr int32_t kCountdownState = 8;
 
 }  // namespace
 
 void AssignPlayerToFighter(GuestAddress fighter, int32_t pad, int32_t silent) {
     ModeControl& control = *GetModeControl();
-    if (control.currentMode == 5 && static_cast<int32_t>(Load32(kControllingPadAddress)) != pad) return;
+    if (control.currentMode == kFlowModeTitle && static_cast<int32_t>(Load32(kControllingPadAddress)) != pad) return;
     if (silent == 0) sound::PlaySoundEffect(10, 0.0f);
     GuestPtr<fight::FighterRecord> f(fighter);
     if (pad != -1) {
@@ -266,7 +265,7 @@ void AssignPlayerToFighter(GuestAddress fighter, int32_t pad, int32_t silent) {
         Store32(fighter + kFighterWord19420, 3);
         sound::StopPlayerSounds(0, 2, 0);
         sound::StopPlayerSounds(1, 2, 0);
-        if (game.sceneState == kCountdownState) {
+        if (game.sceneState == kSceneStateCountdown) {
             Store32(fighter + kFighterMatchFlags, Load32(fighter + kFighterMatchFlags) + 1);
             if (Load32(kContinueToSelectionAddress) != 0) {
                 Store32(fighter + kFighterWord19420, 2);
@@ -274,14 +273,14 @@ void AssignPlayerToFighter(GuestAddress fighter, int32_t pad, int32_t silent) {
             } else {
                 if (game.gameMode == kGameModeTeam) CallRegistered<&fight::ResetTeamProgress>();
                 Store32(fighter + kFighterWord84, static_cast<uint32_t>(-1));
-                SetSceneState(11, 7);
+                SetSceneState(kSceneStateTransition, kSceneStateFighterEntrance);
             }
             // The byte names the other fighter's side; a value past the two
             // records counts nothing rather than writing into the data after them.
             uint8_t cpu = Load8(fighter + kFighterCpuRecordIndex);
             if (cpu < 2) opponent::CountCpuWin(kCpuRecordBase + kCpuRecordSize * cpu);
         } else {
-            PrepareGameModeTwelve(control.currentMode != 10 ? 1 : 0, 0);
+            PrepareGameModeTwelve(control.currentMode != kFlowModeSelection ? 1 : 0, 0);
             fight::ClearFighterBlock19272(fighter);
             fight::ClearFighterBlock19312(fighter);
             game.word258 = 0;
@@ -299,7 +298,7 @@ void AssignPlayerToFighter(GuestAddress fighter, int32_t pad, int32_t silent) {
         Store32(fighter + kFighterWord5432, 0);
         if (game.playerCount == 2) {
             bool samePads = input::PadTime()->frameCounter == static_cast<uint32_t>(GetModeWorkBlock()->matchWordCopy);
-            int32_t restart = samePads && f->fighterIndex != 0 ? 0 : (control.currentMode == 7 ? 1 : 0);
+            int32_t restart = samePads && f->fighterIndex != 0 ? 0 : (control.currentMode == kFlowModeMatch ? 1 : 0);
             PrepareGameModeTwelve(restart, 0);
             if (pad != -1) {
                 f->humanControlled = 1;

@@ -29,7 +29,7 @@ struct LayoutRow {
 
 // Rows in the order they are laid out.
 //
-// Unlike the console, arena 10 of memory mode 2 has a range of its own past
+// Departure: unlike the console, arena 10 of memory mode 2 has a range of its own past
 // the end of every other layout (the big block is that much larger) instead
 // of lying inside arena 0's range: arena 0 can be used to its end without
 // overwriting it, and memory modes 5 and 6, which keep arena 10 as it is,
@@ -63,7 +63,7 @@ void MarkFree(const int (&descriptors)[N]) {
     for (int d : descriptors) MarkNamedArenaFree(d);
 }
 
-// Unlike the console, an arena that a mode keeps from an earlier layout is
+// Departure: unlike the console, an arena that a mode keeps from an earlier layout is
 // marked free when one of the new layout's arenas covers part of it (arena 0
 // of memory mode 6 lies over the arena 10 of modes 1 and 4): its bytes are no
 // longer its own.
@@ -160,7 +160,7 @@ GUEST_ROUTINE_AT(0x821B0030, SetupModeMemoryLayout);
 uint32_t ArenaConsumeForHeader(GuestPtr<NamedArena> arena, GuestAddress header) {
     if (static_cast<int32_t>(Load32(header + 8)) <= 0) return 0;
     auto bytes = static_cast<int32_t>(Load32(header + 12));
-    // Unlike the console, a size that would round to a negative step (negative,
+    // Departure: unlike the console, a size that would round to a negative step (negative,
     // or above the largest multiple of 16) is refused: the arena would move
     // backwards and report a fit.
     if (bytes < 0 || bytes > kLargestArenaStep) return 0;
@@ -192,7 +192,7 @@ void UpdateArchiveLoadTask(GuestPtr<TaskNode> node) {
             work->state = 1;
             [[fallthrough]];
         case 1: {
-            // Unlike the console, the member's size (whole sectors) is checked
+            // Departure: unlike the console, the member's size (whole sectors) is checked
             // against the arena first: a member that does not fit is not read,
             // the done word says -1 and no completion routine runs.
             uint32_t size = framework::GetLoadEntrySize(work->group, work->number);
@@ -219,7 +219,7 @@ void UpdateArchiveLoadTask(GuestPtr<TaskNode> node) {
         case 3: {
             if (work->completion != 0u) CallGuest<void>(work->completion, node);
             uint32_t fits = ArenaConsumeForHeader(work->arena, request);
-            // Unlike the console, a block the arena could not take is reported
+            // Departure: unlike the console, a block the arena could not take is reported
             // as a failure rather than as done.
             if (work->done != 0u) Store32(work->done, fits ? 1u : 0xFFFFFFFFu);
             task->command = framework::kTaskCommandEnd;
@@ -256,7 +256,7 @@ void StartArchiveLoadTask(int32_t selector, int32_t group, int32_t number, uint3
     work->argument4 = argument4;
     work->arena = arena;
     work->destinationOut = destinationOut;
-    // Unlike the console, the name is cut to the node's 276 bytes.
+    // Departure: unlike the console, the name is cut to the node's 276 bytes.
     crt::sprintf(GuestAddressOf(work->name), sizeof(work->name), nameFormat);
     work->request = request != 0 ? request : GuestAddressOf(work->embeddedRequest);
     work->gate = gate;

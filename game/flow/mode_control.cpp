@@ -124,13 +124,13 @@ int32_t GetModeSlotWord(int32_t slot) { return static_cast<int32_t>(Load32(ModeS
 GUEST_ROUTINE_AT(0x821D1760, GetModeSlotWord);
 
 void ResetSceneToStart() {
-    SetSceneState(0, -1);
+    SetSceneState(kSceneStateIdle, -1);
     SetMatchPhase(0);
 }
 GUEST_ROUTINE_AT(0x821D1778, ResetSceneToStart);
 
 void ResetPhaseInMatchMode() {
-    if (GetModeControl()->currentMode == 7) SetMatchPhase(2);
+    if (GetModeControl()->currentMode == kFlowModeMatch) SetMatchPhase(2);
 }
 GUEST_ROUTINE_AT(0x821D17A8, ResetPhaseInMatchMode);
 
@@ -232,13 +232,13 @@ void ProcessModePadInput() {
     UpdateFighterSideCaption(fight::kFighterRecord1Address);
     if (game.playerCount != 0 && game.attractFlag == 0) return;
     uint32_t pad = Load32(kControllingPadAddress);
-    // Unlike the console, a controlling pad index outside the eight pad
+    // Departure: unlike the console, a controlling pad index outside the eight pad
     // records reads no record.
     if (pad >= input::kPadSlotCount) return;
-    if (GetModeControl()->currentMode != 5 && work.titleReturnFlag != 0 &&
+    if (GetModeControl()->currentMode != kFlowModeTitle && work.titleReturnFlag != 0 &&
         (PadRecord(static_cast<int32_t>(pad)).pressed & kReturnButton) != 0) {
         work.titleReturnPress = 1;
-        RequestModeChange(5, 30);
+        RequestModeChange(kFlowModeTitle, 30);
     }
 }
 GUEST_ROUTINE_AT(0x821D4340, ProcessModePadInput);
@@ -259,7 +259,7 @@ void EndModeTask(int32_t fadeFrames) {
     } else if (running && running->level == control.modeTaskLevel) {
         running->command = framework::kTaskCommandEnd;
     } else if (GuestPtr<TaskNode> mode = control.modeTask) {
-        // Unlike the console, no mode task (a failed spawn) means nothing to end.
+        // Departure: unlike the console, no mode task (a failed spawn) means nothing to end.
         mode->command = framework::kTaskCommandEnd;
     }
 }
@@ -274,7 +274,7 @@ GUEST_ROUTINE_AT(0x821D45B0, RequestModeChange);
 void SwitchMode(int32_t mode, int32_t fadeFrames) {
     ModeControl& control = *GetModeControl();
     int32_t old = control.currentMode;
-    control.requestedMode = -1;
+    control.requestedMode = kFlowModeNone;
     control.currentMode = mode;
     control.previousMode = old;
     if (fadeFrames > 0) framework::DimStart(fadeFrames);
@@ -373,7 +373,7 @@ void ResetModeFlowEvents() {
 GUEST_ROUTINE_AT(0x821D4978, ResetModeFlowEvents);
 
 uint32_t CheckResetHoldCombo(int32_t pad) {
-    // Unlike the console, a pad without a hold counter (outside 0..3) never holds.
+    // Departure: unlike the console, a pad without a hold counter (outside 0..3) never holds.
     if (pad < 0 || pad > 3) return 0;
     ModeFlowEvents& events = *GetModeFlowEvents();
     input::PadInputRecord& record = PadRecord(pad);

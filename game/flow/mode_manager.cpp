@@ -65,7 +65,7 @@ void UpdateModeManager(GuestPtr<TaskNode> node) {
 
     GuestPtr<TaskNode> manager = framework::Scheduler()->current;
     if (manager->childCount == 0 && platform::IsArchiveReadBusy() == 0) {
-        if (control.requestedMode == -1) ChooseDefaultMode();
+        if (control.requestedMode == kFlowModeNone) ChooseDefaultMode();
         // The old mode's task has ended: scene-bound tasks have no parent until
         // the new mode names one.
         Store32(kSceneParentTaskAddress, 0);
@@ -149,7 +149,7 @@ void StartGameFlow(GuestPtr<TaskNode> node) {
 
     text::InitTextTables();
     input::PadTime()->invitationPending = static_cast<uint8_t>(platform::ReturnZero());
-    control.requestedMode = 0;
+    control.requestedMode = kFlowModeBootLoad;
 
     GuestPtr<TaskNode> manager =
         framework::SpawnTask(GuestPtr<TaskNode>(parent), 0, 0, kManagerTaskNameAddress,
@@ -160,7 +160,7 @@ void StartGameFlow(GuestPtr<TaskNode> node) {
         manager->wordD = GUEST_ADDRESS_OF(DrawFighterDebugLabels);
         manager->hookEnabled = 1;
     }
-    // Unlike the console, which stored 0x0100 here (a command the runner
+    // Departure: unlike the console, which stored 0x0100 here (a command the runner
     // ignores, so the flow task never ended), the flow task ends after this frame.
     running->command = framework::kTaskCommandEnd;
 }

@@ -68,7 +68,7 @@ void UpdateMovieMode(GuestPtr<TaskNode> node) {
         CallRegistered<&online::RequestMovieStop>(GuestPtr<online::MovieTask>(static_cast<uint32_t>(w->handle)));
     if (w->handle == 0u) {
         if (FromModeSix()) CallRegistered<&progress::RequestModeSixteen>(kElementScreenFront);
-        else RequestModeChange(5, 30);
+        else RequestModeChange(kFlowModeTitle, 30);
     }
 }
 GUEST_ROUTINE_AT(0x821D2710, UpdateMovieMode);

@@ -34,8 +34,6 @@ constexpr int16_t kStageCharacter = 19;
 constexpr int32_t kStageForCharacter19 = 11;
 // The character info record a fighter's link7C names holds its stage code here.
 constexpr uint32_t kLinkStageCodeOffset = 140;
-constexpr int32_t kNextStateStage = 19;
-constexpr int32_t kNextStateSingleFighter = 22;
 
 bool IsCopiedCharacter(GuestPtr<fight::FighterRecord> f) {
     return f->characterId == kCopyCharacter &&
@@ -141,7 +139,7 @@ GUEST_ROUTINE_AT(0x821B2DD8, PrepareFighterForNextMatch);
 
 void PrepareNextMatchLoad() {
     GameState& game = *GetGameState();
-    if (game.stateArgument == kNextStateStage) {
+    if (game.stateArgument == kSceneStateModeEnd) {
         const GuestAddress player = game.controllingPlayer;
         sound::LoadSoundBank(player, 1, framework::GetAlternatingSceneBuffer(1));
         const GuestAddress link = GuestPtr<fight::FighterRecord>(player)->link7C.Address();
@@ -162,8 +160,8 @@ GUEST_ROUTINE_AT(0x821B19D0, PrepareNextMatchLoad);
 int32_t IsNextMatchLoaded() {
     GameState& game = *GetGameState();
     const int32_t next = game.stateArgument;
-    if (next == kNextStateStage) return CallRegistered<&progress::IsStageReady>() != 0 ? 1 : 0;
-    if (next == kNextStateSingleFighter)
+    if (next == kSceneStateModeEnd) return CallRegistered<&progress::IsStageReady>() != 0 ? 1 : 0;
+    if (next == kSceneStateShowcase)
         return fight::EvaluateFighterRule(GuestPtr<fight::FighterRecord>(game.controllingPlayer), 1) != 0 ? 1 : 0;
     int32_t r = fight::EvaluateFighterRule(fight::GetFighterRecord(0), 1);
     if (r != 0) r = fight::EvaluateFighterRule(fight::GetFighterRecord(1), 1);

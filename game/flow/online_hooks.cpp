@@ -1,5 +1,5 @@
-// The scene flow's online hooks and the online wrap-up state. Departures
-// from the console: a 0xC4 is taken only with a value byte of 0 or 1 and a
+// The scene flow's online hooks and the online wrap-up state.
+// Departure: a 0xC4 is taken only with a value byte of 0 or 1 and a
 // winning side of 0, 1 or -1, so a forged one cannot call the listener's
 // lost-peer slot with any byte; the wrap-up gives up waiting for the peer's
 // answer after 1,801 frames with or without a listener; the pads' array is
@@ -61,7 +61,7 @@ bool ValidSide(uint8_t side) { return side == 0 || side == 1 || side == 0xFF; }
 
 void HandleOnlineSessionEnd(GuestAddress, uint32_t value) {
     GameState& game = *GetGameState();
-    if (game.gameMode != kGameModeOnline || value == static_cast<uint32_t>(kWrapUpSceneState)) return;
+    if (game.gameMode != kGameModeOnline || value == static_cast<uint32_t>(kSceneStateOnlineWrapUp)) return;
     for (GuestAddress word : kPeerDisplayAddress) {
         if (const GuestAddress object = Load32(word)) {
             CallRegistered<&online::DismissNamePlate>(GuestPtr<online::NamePlate>(object));
@@ -77,11 +77,11 @@ GUEST_ROUTINE_AT(0x821B12C8, HandleOnlineSessionEnd);
 void HandleSceneSyncMessage(GuestAddress listener, GuestAddress, GuestAddress message, uint32_t length) {
     if (message == 0 || length == 0) return;
     const uint8_t type = Load8(message);
-    if (GetGameState()->sceneState <= 1 && type == kSyncQuery && length == kSyncQueryBytes) {
+    if (GetGameState()->sceneState <= kSceneStateRoundStart && type == kSyncQuery && length == kSyncQueryBytes) {
         const uint8_t value = Load8(message + 1);
         if (value <= 1) SendAnswer(kSyncQueryAnswer, value);
     }
-    if (GetGameState()->sceneState != kWrapUpSceneState) return;
+    if (GetGameState()->sceneState != kSceneStateOnlineWrapUp) return;
     if (type == kSyncResult && length == kSyncResultBytes) {
         const uint8_t value = Load8(message + 1), side = Load8(message + 2);
         if (value > 1 || !ValidSide(side)) return;  // not a result the game sends

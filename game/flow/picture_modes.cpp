@@ -88,14 +88,14 @@ void UpdateElementScreenE(GuestPtr<TaskNode> node) {
             if (fighter != 0) Store32(fighter + kRestartKindOffset, 2);
             CallRegistered<&StartFightersForMatch>(2, -1);
         } else {
-            RequestModeChange(15, 0);
+            RequestModeChange(kFlowModeAfterScreenE, 0);
         }
     }
     node->word44 = node->word44 + 1;
 }
 GUEST_ROUTINE_AT(0x821D3880, UpdateElementScreenE);
 
-void RequestModeThirtyFour(GuestPtr<TaskNode>) { RequestModeChange(34, 30); }
+void RequestModeThirtyFour(GuestPtr<TaskNode>) { RequestModeChange(kFlowModeAfterPictures, 30); }
 GUEST_ROUTINE_AT(0x821D3688, RequestModeThirtyFour);
 
 void ChooseModeAfterJobD(GuestPtr<TaskNode>) {
@@ -104,7 +104,7 @@ void ChooseModeAfterJobD(GuestPtr<TaskNode>) {
         ChooseDefaultMode();
     } else if (done < 0) {
         input::PadTime()->invitationPending = 0;
-        RequestModeChange(40, 30);
+        RequestModeChange(kFlowModeFrontEndEntry, 30);
     }
 }
 GUEST_ROUTINE_AT(0x821D36B0, ChooseModeAfterJobD);

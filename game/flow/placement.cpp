@@ -142,7 +142,7 @@ void PositionFightersForStage(int32_t selector, int32_t separationKind, int32_t 
     if (IsOptionPageOpen(kOptionPageFour)) midZ -= LoadFloat(kOptionPageZShift);
 
     float separation = LoadFloat(kDefaultSeparation);
-    if (IsCharacter19Active() != 0 && game.sceneState == 7) {
+    if (IsCharacter19Active() != 0 && game.sceneState == kSceneStateFighterEntrance) {
         if (fight::GetFighterRecord(0)->characterId == kFifthCharacter ||
             fight::GetFighterRecord(1)->characterId == kFifthCharacter)
             separation = LoadFloat(kCharacterFiveSeparation);

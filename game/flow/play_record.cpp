@@ -16,7 +16,7 @@ uint32_t FramesPerSecond() { return input::PadTime()->framesPerSecond; }
 // The frame cap: 32-bit, as the game computes it (it wraps).
 uint32_t FrameCap() { return FramesPerSecond() * kFrameCapSeconds; }
 
-// A sum that passes 32 bits counts as past the cap (a deliberate difference:
+// Departure: a sum that passes 32 bits counts as past the cap (a deliberate difference:
 // the console's sum wrapped and restarted the counter near 0).
 uint32_t AddCapped(uint32_t value, uint32_t delta, uint32_t cap) {
     uint32_t sum = value + delta;
@@ -34,9 +34,9 @@ int MatchKindIndex(const PlayRecord& r) { return r.matchKind == 8 ? 0 : 1; }
 
 GuestAddress BlockAt(GuestAddress address) { return (address + 15) & ~15u; }
 
-// Reads a saved block into the record. The counters of a damaged save are
-// held to their caps (a deliberate difference: the console took them as
-// they stood).
+// Reads a saved block into the record.
+// Departure: the counters of a damaged save are held to their caps (a
+// deliberate difference: the console took them as they stood).
 void ReadBlock(PlayRecord& r, GuestAddress block) {
     r.totalSeconds = Capped(Load32(block), kPlayRecordSecondsCap);
     for (int k = 0; k < kPlayRecordCharacters; ++k) {

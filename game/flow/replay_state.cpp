@@ -150,7 +150,7 @@ int32_t SceneStateReplay() {
     CheckSceneSkip(game.sceneLength);
     if (game.stateFrames >= game.sceneLength || more == 0) {
         game.eventStreamMode = 0;
-        SetSceneState(5, -1);
+        SetSceneState(kSceneStateRoundDecision, -1);
     }
     return 0;
 }

@@ -54,7 +54,9 @@ int32_t RunRestartSequence() {
         if (game.lastResetMode != 3 && game.lastResetMode != 12 && game.controllingPlayer != 0)
             GuestPtr<fight::FighterRecord>(game.controllingPlayer)->word1538 = 1;
         const int32_t state = game.sceneState;
-        if (game.matchPhase == 1 && (state == 2 || state == 3 || state == 16) && game.fighterE0 != 0) {
+        if (game.matchPhase == 1 &&
+            (state == kSceneStateFight || state == kSceneStateRoundResult || state == kSceneStateOpponentWait) &&
+            game.fighterE0 != 0) {
             GuestPtr<fight::FighterRecord> shown(game.fighterE0);
             if (shown->byteVariables[kByteVariable50] == 0)
                 CallRegistered<&camera::RunCameraCommand>(game.fighterE0, 8, 0, 0, 0);
@@ -77,7 +79,7 @@ int32_t RunRestartSequence() {
 GUEST_ROUTINE_AT(0x821B4108, RunRestartSequence);
 
 void RunModeSevenHook() {
-    if (GetModeControl()->currentMode != 7) return;
+    if (GetModeControl()->currentMode != kFlowModeMatch) return;
     GameState& game = *GetGameState();
     progress::StepFighterProgressB(fight::kFighterRecord0Address, kModeSevenProgressData);
     camera::NodePtr child = camera::CameraGetChild(camera::MainCameraController(), 0);

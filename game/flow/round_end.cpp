@@ -79,7 +79,7 @@ void CopyPlayerTimes(GuestPtr<FighterRecord> player) {
 
 void CheckRoundEnd() {
     GameState& game = *GetGameState();
-    if (game.roundResult != 0 || game.restartWord != 0) return;
+    if (game.roundResult != kRoundResultNone || game.restartWord != 0) return;
     GuestPtr<FighterRecord> f[2] = {GetFighterRecord(0), GetFighterRecord(1)};
     int32_t e[2] = {f[0]->knockOutState, f[1]->knockOutState};
     const int first = Side(game.computerSide);
@@ -429,7 +429,7 @@ int32_t SceneStateFight() {
     }
     if (game.restartWord == 0) {
         const int32_t amount = game.timerSetting >= 0 ? 1 : 0;
-        const bool counting = game.sceneHold == 0 && game.roundResult == 0;
+        const bool counting = game.sceneHold == 0 && game.roundResult == kRoundResultNone;
         const GuestAddress timer = kGameStateAddress + offsetof(GameState, roundTimer);
         const GuestAddress playerClock =
             game.controllingPlayer != 0 ? game.controllingPlayer + offsetof(FighterRecord, timerFramesPerSecond) : 0;
@@ -458,7 +458,7 @@ int32_t SceneStateFight() {
             case kGameModeMap: {
                 const int32_t held = fight::GetFieldAt32OrFlags(kSceneKindWordAddress);
                 if (IsOptionPageOpen(35)) RunLessonStep();
-                if (held == 0 && game.roundResult == 0 &&
+                if (held == 0 && game.roundResult == kRoundResultNone &&
                     CallRegistered<&progress::CountDownClock>(GuestPtr<progress::MatchClock>(timer), amount) == 1)
                     DecideModeFourteenTimeUp(game);
                 break;

@@ -104,7 +104,7 @@ int32_t SceneStateRoundResult() {
     CallRegistered<&camera::ClearCameraWorkFlags>();
     const int32_t outcome = game.outcomeCode;
     if ((game.gameMode == kGameModePractice || game.gameMode == kGameModeSparring) && outcome != 6) {
-        SetSceneState(11, 1);
+        SetSceneState(kSceneStateTransition, kSceneStateRoundStart);
         return 0;
     }
     const int32_t result = game.roundResult;
@@ -112,11 +112,12 @@ int32_t SceneStateRoundResult() {
         CallRegistered<&EnterMatchStartState>();
         return 0;
     }
-    int32_t next = 5;
-    if (result >= 1 && result <= 3) next = CallRegistered<&StartReplayPlayback>() != 0 ? 4 : 5;
-    else if (game.gameMode == kGameModeSparring && outcome == 6) next = 19;
+    int32_t next = kSceneStateRoundDecision;
+    if (result >= kRoundResultEndOne && result <= kRoundResultEndThree)
+        next = CallRegistered<&StartReplayPlayback>() != 0 ? kSceneStateReplay : kSceneStateRoundDecision;
+    else if (game.gameMode == kGameModeSparring && outcome == 6) next = kSceneStateModeEnd;
     SetSceneState(next, -1);
-    if (next == 4 || next == 5) CallRegistered<&RecordBoutOutcome>();
+    if (next == kSceneStateReplay || next == kSceneStateRoundDecision) CallRegistered<&RecordBoutOutcome>();
     return 0;
 }
 GUEST_ROUTINE_AT(0x821B8680, SceneStateRoundResult);
@@ -268,14 +269,14 @@ int32_t PoseCode(GameState& game, GuestPtr<FighterRecord> f, int32_t& q) {
             break;
     }
     const int32_t r = game.roundResult;
-    if (r == 1 || r == 2) {
+    if (r == kRoundResultEndOne || r == kRoundResultEndOneHealthy) {
         const float h = f->health;
         if (h >= LoadFloat(kHealthHigh)) return 2;
         if (h >= LoadFloat(kHealthMiddle)) return 3;
         if (h < LoadFloat(kHealthLow)) return 5;
         return 4;
     }
-    if (r == 4) return 5;
+    if (r == kRoundResultTimeUp) return 5;
     return 2;
 }
 
@@ -379,7 +380,7 @@ void FirstFrame(GameState& game) {
     } else if (mode == kGameModeSurvival) {
         game.short134 = outcome == 4 ? 0 : 1;
     } else if (mode == kGameModeMap && player && opponent) {
-        const bool forced = game.roundResult >= 8;
+        const bool forced = game.roundResult >= kRoundResultDrawEndOne;
         if (opponent->knockOutState != 0 || forced) {
             const int32_t a = player->progressIndex;
             const int32_t x = CallRegistered<&frontend::GetCurrentCellOption18>(a);
@@ -435,7 +436,7 @@ void FirstFrameMusic(GameState& game) {
             break;
         case 17:
             CallRegistered<&flow::PlayMatchMusic>(winner);
-            SetSceneState(20, -1);
+            SetSceneState(kSceneStateOnlineWrapUp, -1);
             if (GuestAddress match = Load32(online::kNetMatchInstance)) {
                 CallVirtual<GuestAddress>(match, online::kNetMatchDeleteSlot, 1u);
                 Store32(online::kNetMatchInstance, 0);
@@ -468,9 +469,9 @@ void Decide(GameState& game) {
         case 0:
         case 10:
             if (mode < kGameModeTeam) {
-                SetSceneState(11, 1);
+                SetSceneState(kSceneStateTransition, kSceneStateRoundStart);
             } else if (mode == kGameModeTeam || mode == kGameModeTeamVersus || mode == kGameModeMap) {
-                SetSceneState(11, 7);
+                SetSceneState(kSceneStateTransition, kSceneStateFighterEntrance);
             } else if (mode == kGameModeSurvival) {
                 CallRegistered<&fight::SetGameSubMode>(game.word1F0);
                 const int32_t k = CallRegistered<&fight::ChooseMatchStage>(-1);
@@ -478,10 +479,10 @@ void Decide(GameState& game) {
                     CurrentStage()->stageKind = CallRegistered<&fight::ChooseMatchStage>(-1);
                     CallRegistered<&ResetForNextBout>();
                 } else {
-                    SetSceneState(11, 7);
+                    SetSceneState(kSceneStateTransition, kSceneStateFighterEntrance);
                 }
             } else {
-                SetSceneState(11, 1);
+                SetSceneState(kSceneStateTransition, kSceneStateRoundStart);
             }
             break;
         case 1:
@@ -500,16 +501,16 @@ void Decide(GameState& game) {
                         ->wins = 0;
                 if (game.boutNumber == 7) {
                     CallRegistered<&sound::StopAllPlayerSounds>(0);
-                    SetSceneState(12, -1);
+                    SetSceneState(kSceneStateFighterChange, -1);
                     break;
                 }
             }
             CallRegistered<&ResetForNextBout>();
             break;
         case 4:
-            if (mode == kGameModeArcade || mode == kGameModeTeam) SetSceneState(8, -1);
-            else if (mode == kGameModeSurvival) SetSceneState(11, 19);
-            else SetSceneState(9, -1);
+            if (mode == kGameModeArcade || mode == kGameModeTeam) SetSceneState(kSceneStateCountdown, -1);
+            else if (mode == kGameModeSurvival) SetSceneState(kSceneStateTransition, kSceneStateModeEnd);
+            else SetSceneState(kSceneStateGameEnd, -1);
             break;
         case 11:
         case 13:
@@ -526,13 +527,13 @@ void Decide(GameState& game) {
             CallRegistered<&StartFightersForMatch>(2, -1);
             break;
         case 15:
-            SetSceneState(19, -1);
+            SetSceneState(kSceneStateModeEnd, -1);
             break;
         case 16:
             CallRegistered<&StartNextBout>();
             break;
         default:
-            SetSceneState(9, -1);
+            SetSceneState(kSceneStateGameEnd, -1);
             break;
     }
     EndTaskIn(kDecisionTaskWordAddress);
@@ -546,7 +547,7 @@ int32_t SceneStateRoundDecision() {
         FirstFrame(game);
         if (game.restartWord != 0) return 0;
         FirstFrameMusic(game);
-        if (game.sceneState != 5) return 0;  // the online outcome entered state 20
+        if (game.sceneState != kSceneStateRoundDecision) return 0;  // the online outcome entered state 20
     } else if (game.restartWord != 0) {
         return 0;
     }

@@ -161,7 +161,7 @@ int32_t SceneStateRoundStart() {
                 CallRegistered<&camera::StartViewerCameraTask>(GuestAddress(game.controllingPlayer));
                 CallRegistered<&camera::RestartViewerCamera>();
             }
-            SetSceneState(2, -1);
+            SetSceneState(kSceneStateFight, -1);
         }
         ShowTimerSeconds(game.timerSeconds);
     }
@@ -211,7 +211,7 @@ void AllocateLinkObjects() {
 void ChooseFirstState(GameState& game) {
     const int32_t mode = game.gameMode;
     auto roundStart = [&] {
-        SetSceneState(1, -1);
+        SetSceneState(kSceneStateRoundStart, -1);
         game.boutNumber = static_cast<int16_t>(game.word204);
         CallRegistered<&PrepareNextMatch>();
     };
@@ -224,14 +224,14 @@ void ChooseFirstState(GameState& game) {
             roundStart();
             music();
         } else if (mode == kGameModeShowcase) {
-            SetSceneState(22, -1);
+            SetSceneState(kSceneStateShowcase, -1);
         } else if (mode == kGameModeViewer) {
-            SetSceneState(23, -1);
+            SetSceneState(kSceneStateCharacterViewer, -1);
         } else if (CallRegistered<&fight::IsModeOneSubSeven>() == 1) {
-            SetSceneState(10, -1);
+            SetSceneState(kSceneStateCharacterScene, -1);
             CallRegistered<&fight::ApplyModeParameters>(int32_t{1});
         } else {
-            SetSceneState(6, -1);
+            SetSceneState(kSceneStateBoutOpening, -1);
             music();
         }
     } else {
@@ -251,8 +251,8 @@ int32_t PreparePhase(GameState& game) {
         reload = CallRegistered<&IsCharacter19Active>() == 0;
     }
     const bool sounds = game.attractFlag == 0 && game.restartWord == 0;
-    SetSceneState(0, -1);
-    game.stateAtRun = 0;
+    SetSceneState(kSceneStateIdle, -1);
+    game.stateAtRun = kSceneStateIdle;
     if (progress::IsProgressReady() == 0) {
         game.word04 = -1;
         return 0;
@@ -375,7 +375,7 @@ void RunningPhase(GameState& game) {
 void WaitingPhase(GameState& game) {
     const GuestAddress match = Load32(online::kNetMatchInstance);
     if (match != 0 && Load8(match + kPeerReadyByteOffset) == 0) {
-        // A peer that never reports ready would hold the bout for ever: after
+        // Departure: a peer that never reports ready would hold the bout for ever: after
         // the limit the match goes on without it, the scene task's way with a
         // lost peer (a deliberate difference from the console).
         const int32_t waited = static_cast<int32_t>(Load32(kPeerWaitFramesAddress)) + 1;

@@ -28,8 +28,6 @@ constexpr GuestAddress kPromptXAddress = 0x82003D10;
 constexpr GuestAddress kPromptYInState4Address = 0x820126DC;
 constexpr GuestAddress kPromptFormatAddress = 0x820126D0;
 
-constexpr int32_t kOnlineSkipState = 20;
-
 // Kinds of a match the play record books an outcome under.
 constexpr uint32_t kBookedKindArgument = 17;
 constexpr uint32_t kBookedKindPlain = 8;
@@ -42,7 +40,7 @@ bool MaySkip(GuestPtr<fight::FighterRecord> f, int32_t limit) {
     if (text::GetCurrentHudObjectState() != 0) return false;
     const int32_t frame = game.stateFrames;
     if (frame < kFirstSkipFrame || frame >= limit) return false;
-    if (game.gameMode == kGameModeOnline && game.sceneState != kOnlineSkipState) return false;
+    if (game.gameMode == kGameModeOnline && game.sceneState != kSceneStateOnlineWrapUp) return false;
     if (game.restartWord != 0) return false;
     if (game.gameMode == kGameModeChallenger && game.byte12 != 0 && game.outcomeCode != 0 &&
         f->fighterIndex == game.handOverSide)
@@ -75,7 +73,7 @@ void DrawSkipPrompt() {
     const GameState& game = *GetGameState();
     const GuestAddress text = text::LookupText(kPromptTextId, game.textLanguage);
     const float x = LoadFloat(kPromptXAddress);
-    const float y = LoadFloat(game.sceneState == 4 ? kPromptYInState4Address : kPromptXAddress);
+    const float y = LoadFloat(game.sceneState == kSceneStateReplay ? kPromptYInState4Address : kPromptXAddress);
     CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x, y, kPromptFormatAddress, int32_t{-1}, text);
     Store32(kDebugCaptionFlagAddress, 1);
 }
@@ -85,7 +83,7 @@ void CheckSceneSkip(int32_t limit) {
         GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(side);
         if (!MaySkip(f, limit)) continue;
         DrawSkipPrompt();
-        // Only a pad of the block is read: a side whose pad byte names none
+        // Departure: only a pad of the block is read: a side whose pad byte names none
         // (a computer's -1) would read the words before the pad records (a
         // deliberate difference from the console).
         GuestPtr<input::PadInputRecord> record = BlockPadRecord(f->padNumber);
@@ -103,7 +101,7 @@ void RecordBoutOutcome() {
     }
     if (outcome >= 3) return;
     const int32_t side = game.handOverSide;
-    // A side byte naming neither fighter books the outcome and hands nothing
+    // Departure: a side byte naming neither fighter books the outcome and hands nothing
     // over, instead of writing into the memory beside the records (a
     // deliberate difference from the console).
     if (side != 0 && side != 1) {

@@ -28,31 +28,31 @@ void SetSceneState(int32_t state, int32_t argument) {
     game.stateArgument = argument;
     game.sceneState = state;
     game.previousState = old;
-    if (state != 12) PutBackFighterChangeFog();
+    if (state != kSceneStateFighterChange) PutBackFighterChangeFog();
     switch (state) {
-        case 0:
-            game.stateAtRun = 0;
+        case kSceneStateIdle:
+            game.stateAtRun = kSceneStateIdle;
             break;
-        case 1:
+        case kSceneStateRoundStart:
             if (text::GetCurrentHudObjectState() == 0) StartScreenTransition();
             break;
-        case 2:
+        case kSceneStateFight:
             if (game.attractFlag != 0) StartScreenTransition();
             break;
-        case 4:
-        case 5:
-        case 8:
-        case 17:
-        case 18:
-        case 19:
-        case 20:
+        case kSceneStateReplay:
+        case kSceneStateRoundDecision:
+        case kSceneStateCountdown:
+        case kSceneStateOpponentSetup:
+        case kSceneStateOpponentIntro:
+        case kSceneStateModeEnd:
+        case kSceneStateOnlineWrapUp:
             StartScreenTransition();
             break;
-        case 9:
+        case kSceneStateGameEnd:
             Store32(kCountdownFlag0Address, 0);
             Store32(kCountdownFlag1Address, 0);
             break;
-        case 11:
+        case kSceneStateTransition:
             ClearInputReleaseFlag();
             break;
         default:
@@ -89,7 +89,7 @@ void EnterMatchStartState() {
     game.stateFrames = -1;
     game.stateArgument = -1;
     GetModeControl()->popupDone = 0;
-    game.sceneState = 13;
+    game.sceneState = kSceneStateSpecialBout;
     game.previousState = old;
     // The wipe in DebugStyleTable's first colour, watching popupDone.
     text::StartHudObject(fight::kSpriteColourPresetsAddress,

@@ -80,7 +80,7 @@ bool ExchangeInput() {
     Store32(local, pad >= 0 && static_cast<uint32_t>(pad) <= kDebugPadRecord ? uint32_t(PadRecord(pad)->held) : 0u);
     bool arrived = online::SubmitLocalInput(net, side, local, 4) != 0 && online::GetFrameInputs(net, received, 8) != 0;
     if (!arrived) {
-        // A peer that stays in the session but sends nothing would hold the
+        // Departure: a peer that stays in the session but sends nothing would hold the
         // match for ever: after the limit the match goes on as if the peer
         // had left (a deliberate difference from the console).
         int32_t stalled = static_cast<int32_t>(Load32(kStalledPeerFramesAddress)) + 1;
@@ -106,14 +106,15 @@ void DebugPad(GameState& game) {
     uint32_t pressed = PadRecord(kDebugPadRecord)->pressed;
     GuestAddress f0 = fight::GetFighterRecord(0).Address();
     GuestAddress f1 = fight::GetFighterRecord(1).Address();
-    if (game.roundResult == 0) {
+    if (game.roundResult == kRoundResultNone) {
         if ((held & 0x09) == 0x09 && (pressed & 0x09) != 0) {
             Store32(f0 + kFighterWord84, 1);
             Store32(f1 + kFighterWord84, 1);
             SetSceneKindForMode(kSceneKindWordAddress, 6);
             game.stateFrames = -1;
             game.stateArgument = -1;
-            game.sceneState = (held & 0x20) != 0 ? 6 : 7;  // the previous state is kept
+            game.sceneState =
+                (held & 0x20) != 0 ? kSceneStateBoutOpening : kSceneStateFighterEntrance;  // the previous state is kept
             return;
         }
         if (pressed & 0x01) {
@@ -134,16 +135,16 @@ void DebugPad(GameState& game) {
             a.yaw = static_cast<float>(b.yaw);
             b.yaw = yaw;
         }
-    } else if (game.sceneState == 5 && (pressed & 0x01) != 0) {
-        SetSceneState(5, -1);  // re-enters state 5 with its screen transition
+    } else if (game.sceneState == kSceneStateRoundDecision && (pressed & 0x01) != 0) {
+        SetSceneState(kSceneStateRoundDecision, -1);  // re-enters state 5 with its screen transition
     }
 }
 
 void AttractTimeline(GameState& game) {
     int32_t state = game.sceneState;
     int32_t n = game.stateFrames;
-    if (state == 1 && n == 0) Store32(kAttractStageWordAddress, 3);
-    if (state == 2) {
+    if (state == kSceneStateRoundStart && n == 0) Store32(kAttractStageWordAddress, 3);
+    if (state == kSceneStateFight) {
         if (n == 0 || n == FrameOf(kAttractTimeCpuA)) {
             Store32(kAttractStageWordAddress, static_cast<uint32_t>(-1));
             SetCpu(0, 12, 9);
@@ -164,7 +165,7 @@ void AttractTimeline(GameState& game) {
         }
         if (n == FrameOf(kAttractTimeEndFloat)) StoreFloat(kAttractEndFloatAddress, 1.0f);
     }
-    if (state == 5) {
+    if (state == kSceneStateRoundDecision) {
         if (n == 0)
             progress::StepFighterProgressC(fight::GetFighterRecord(0).Address(), FrameOf(kAttractTimeFirstFighter));
         if (n == FrameOf(kAttractTimeJump)) {
@@ -195,7 +196,8 @@ void UpdateSceneTask() {
     }
     if (RunRestartSequence() == 0) return;
     if (RunMatchPhase() == 0) return;
-    if (game.gameMode == kGameModeOnline && Load8(kOnlineEndByteAddress) != 0 && game.sceneState != 20) {
+    if (game.gameMode == kGameModeOnline && Load8(kOnlineEndByteAddress) != 0 &&
+        game.sceneState != kSceneStateOnlineWrapUp) {
         if (Load32(kOnlineEndFlagWordAddress) != 0) progress::SetStateFlag1AA();
         TearDownOnlineMatch();
         return;
@@ -205,7 +207,7 @@ void UpdateSceneTask() {
     fight::SetModeFlagBits(kSceneKindWordAddress, 0);
     RunSceneStateMachine();
     CallRegistered<&fight::UpdateGameModeRules>();
-    if (GetModeControl()->currentMode != 7) return;
+    if (GetModeControl()->currentMode != kFlowModeMatch) return;
 
     RecordReplayFrame();
     const bool fightLive = game.short134 != 0;
@@ -219,15 +221,18 @@ void UpdateSceneTask() {
     if (f1->holdFlag == 0) fight::UpdateFighterActionWindow(f1);
 
     if (GuestAddress hud = frontend::HudTaskPointer()) GuestPtr<frontend::HudTask>(hud)->shown = fightLive ? 1 : 0;
-    if (fightLive && game.gameMode == kGameModeMap && !(game.sceneState == 5 && frontend::GetFrontEndObject() != 0))
+    if (fightLive && game.gameMode == kGameModeMap &&
+        !(game.sceneState == kSceneStateRoundDecision && frontend::GetFrontEndObject() != 0))
         CallRegistered<&frontend::DrawResultInfoPanel>();
 
     int32_t state = game.sceneState;
-    if (game.profileGroupSelect != 0 && state != 10 && state != 22 && state != 23) DebugPad(game);
+    if (game.profileGroupSelect != 0 && state != kSceneStateCharacterScene && state != kSceneStateShowcase &&
+        state != kSceneStateCharacterViewer)
+        DebugPad(game);
 
     if (game.attractFlag == 1) {
         AttractTimeline(game);
-    } else if (game.gameMode == kGameModeWatch && game.sceneHold == 0 && game.sceneState == 2 &&
+    } else if (game.gameMode == kGameModeWatch && game.sceneHold == 0 && game.sceneState == kSceneStateFight &&
                game.controllingPlayer != 0) {
         int8_t pad = static_cast<int8_t>(Load8(game.controllingPlayer + kFighterPadOffset));
         uint32_t pressed =
@@ -324,7 +329,7 @@ void ChooseAttractScreen(int32_t fadeFrames, int32_t cycle) {
     }
     game.attractScreen[0] = first;
     game.attractScreen[1] = second;
-    RequestModeChange(9, fadeFrames);
+    RequestModeChange(kFlowModePictures, fadeFrames);
 }
 GUEST_ROUTINE_AT(0x821D0FC0, ChooseAttractScreen);
 

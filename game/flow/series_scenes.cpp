@@ -163,12 +163,12 @@ int32_t SceneStateFinale() {
     CallRegistered<&SetInputReleaseFlag>();
     CallRegistered<&fight::ForwardToParamReset>();
     if (ClosingMode(game.gameMode)) {
-        SetSceneState(11, 19);
+        SetSceneState(kSceneStateTransition, kSceneStateModeEnd);
         return 0;
     }
     if (p->word1540 == 0) CallRegistered<&fight::StartNameEntry>(p.Address());
     TryStackAchievement(&progress::ConstructAchievementCondition1, kFinaleAchievementClass, 0);
-    CallRegistered<&RequestModeChange>(13, 0);
+    CallRegistered<&RequestModeChange>(kFlowModeMenu, 0);
     return 0;
 }
 GUEST_ROUTINE_AT(0x821B4640, SceneStateFinale);
@@ -200,7 +200,7 @@ int32_t SceneStateOpponentWait() {
     game.short102 = static_cast<int16_t>(game.short102 - 1);
     CallRegistered<&UpdateCharacter19Offset>(o.Address());
     if (o) o->knockOutState = 0;
-    SetSceneState(18, -1);
+    SetSceneState(kSceneStateOpponentIntro, -1);
     return 0;
 }
 GUEST_ROUTINE_AT(0x821B4C38, SceneStateOpponentWait);
@@ -257,7 +257,7 @@ int32_t SceneStateOpponentIntro() {
     if (o->loadState3 != kDataReady) return 0;
     CallRegistered<&StartComputerOpponents>();
     CheckSceneSkip(game.sceneLength);
-    if (game.stateFrames >= game.sceneLength) SetSceneState(17, -1);
+    if (game.stateFrames >= game.sceneLength) SetSceneState(kSceneStateOpponentSetup, -1);
     return 0;
 }
 GUEST_ROUTINE_AT(0x821B4D70, SceneStateOpponentIntro);
@@ -295,7 +295,7 @@ int32_t SceneStateOpponentSetup() {
                 progress);
         }
     } else if (n == kOpponentSetupFrames) {
-        SetSceneState(2, -1);
+        SetSceneState(kSceneStateFight, -1);
     }
     return 0;
 }
@@ -417,13 +417,13 @@ int32_t SceneStatePlayerSpotlight() {
     }
     if (gm == kGameModeTimeAttack) {
         CallRegistered<&fight::UpdateCourseRecord>();
-        SetSceneState(9, -1);
+        SetSceneState(kSceneStateGameEnd, -1);
     } else if (gm == kGameModeTeamVersus) {
         CallRegistered<&StartFightersForMatch>(2, -1);
         GetFighterRecord(0)->word4BDC = 1;
         GetFighterRecord(1)->word4BDC = 1;
     } else {
-        SetSceneState(9, -1);
+        SetSceneState(kSceneStateGameEnd, -1);
     }
     return 0;
 }

@@ -207,47 +207,48 @@ void UpdateFighterSideCaption(GuestAddress fighter) {
     int32_t k = f->controlKind;
     bool joinLock = true, stepGate = true;
     switch (m) {
-        case 0:
-        case 1:
-        case 4:
-        case 6:
-        case 13:
-        case 15:
-        case 16:
-        case 19:
-        case 21:
-        case 29:
-        case 32:
-        case 33:
-        case 34:
-        case 39:
-        case 40:
-        case 41:
+        case kFlowModeBootLoad:
+        case kFlowModeStartupScreen:
+        case kFlowModeSystemReturn:
+        case kFlowModeChallengerEntry:
+        case kFlowModeMenu:
+        case kFlowModeAfterScreenE:
+        case kFlowModeFrontEnd:
+        case kFlowMode19:
+        case kFlowMode21:
+        case kFlowModeAfterJobB:
+        case kFlowMode32:
+        case kFlowMode33:
+        case kFlowModeAfterPictures:
+        case kFlowModeAfterJobA:
+        case kFlowModeFrontEndEntry:
+        case kFlowMode41:
             work.titleReturnFlag = 0;
             return;
-        case 11:
+        case kFlowModeDefaultA:
             return;
-        case 5:
+        case kFlowModeTitle:
             joinLock = false;
             break;
-        case 7:
-        case 10: {
-            bool end = m == 10 && game.sceneKind == 0;
+        case kFlowModeMatch:
+        case kFlowModeSelection: {
+            bool end = m == kFlowModeSelection && game.sceneKind == 0;
             bool endNow = false;
             if (game.attractFlag != 0) {
                 k = 2;
             } else {
                 work.titleReturnFlag = kSideCaption;
                 joinLock = false;
-                const int32_t l = game.sceneState == 11 ? int32_t{game.stateArgument} : int32_t{game.sceneState};
+                const int32_t l =
+                    game.sceneState == kSceneStateTransition ? int32_t{game.stateArgument} : int32_t{game.sceneState};
                 switch (l) {
-                    case 0:
-                        if (m != 10) end = true;
+                    case kSceneStateIdle:
+                        if (m != kFlowModeSelection) end = true;
                         break;
-                    case 3:
-                    case 4:
-                    case 5:
-                    case 16: {
+                    case kSceneStateRoundResult:
+                    case kSceneStateReplay:
+                    case kSceneStateRoundDecision:
+                    case kSceneStateOpponentWait: {
                         const int8_t outcome = static_cast<int8_t>(game.outcomeCode);
                         if ((outcome >= 0 && outcome <= 3) || outcome == 10) break;
                         if (outcome == 4) {
@@ -257,7 +258,7 @@ void UpdateFighterSideCaption(GuestAddress fighter) {
                         }
                         break;
                     }
-                    case 8:
+                    case kSceneStateCountdown:
                         if (x == game.word220) {
                             work.titleReturnFlag = kContinuePrompt;
                             if (game.stateFrames >= 11) k = 2;
@@ -265,11 +266,11 @@ void UpdateFighterSideCaption(GuestAddress fighter) {
                             endNow = true;
                         }
                         break;
-                    case 9:
-                    case 13:
-                    case 14:
-                    case 15:
-                    case 19:
+                    case kSceneStateGameEnd:
+                    case kSceneStateSpecialBout:
+                    case kSceneState14:
+                    case kSceneState15:
+                    case kSceneStateModeEnd:
                         end = true;
                         break;
                     default:
@@ -287,7 +288,7 @@ void UpdateFighterSideCaption(GuestAddress fighter) {
     }
 
     float anchorX = f->sideAnchorX;
-    if (m == 10) anchorX = anchorX + LoadFloat(x == 1 ? kMode10AnchorShift1 : kMode10AnchorShift0);
+    if (m == kFlowModeSelection) anchorX = anchorX + LoadFloat(x == 1 ? kMode10AnchorShift1 : kMode10AnchorShift0);
     label.x = anchorX;
     const GuestAddress block = f.Address() + offsetof(FighterRecord, debugLabel);
     Store32(block + offsetof(fight::FighterDebugLabel, y), f->sideAnchorY);   // copied unchanged
@@ -302,7 +303,7 @@ void UpdateFighterSideCaption(GuestAddress fighter) {
 
     if (game.restartWord == 0) {
         if (k == 0) {
-            if (m != 10) {
+            if (m != kFlowModeSelection) {
                 if (x == 0 || x == 1) work.modeSlotWords[x] = 0;
                 if (game.short134 != 0) {
                     if (const GuestAddress status = StatusLine(f, line, blinkA, blinkB)) caption = status;
@@ -325,11 +326,11 @@ void UpdateFighterSideCaption(GuestAddress fighter) {
                 const int32_t pad = JoiningPad(f);
                 if (pad != -1 && game.sceneHold == 0 && !joinLock)
                     CallRegistered<&AssignPlayerToFighter>(fighter, pad, 0);
-                else if (Load8(progress::kInvitationAcceptedAddress) != 0 && m == 5)
+                else if (Load8(progress::kInvitationAcceptedAddress) != 0 && m == kFlowModeTitle)
                     CallRegistered<&AssignPlayerToFighter>(
                         fighter, static_cast<int32_t>(Load32(progress::kActiveUserIndexAddress)), 0);
             }
-            if (m != 10) caption = ModeStringOverride(caption, gm, blinkA);
+            if (m != kFlowModeSelection) caption = ModeStringOverride(caption, gm, blinkA);
             if (game.matchPhase == 2 || game.restartWord != 0) blinkB = false;
         }
     }
@@ -340,10 +341,10 @@ void UpdateFighterSideCaption(GuestAddress fighter) {
             if (x != 0 || !blinkB) break;
             GuestAddress text = Text(kTitlePromptText);
             if (blinkA && game.attractFlag != 0 && game.attractFlag != 5) text = Text(kTitlePromptAltText);
-            const GuestAddress y = m == 5   ? kTitlePromptYMode5
-                                   : m == 7 ? kTitlePromptYMode7
-                                   : m == 9 ? kTitlePromptYMode9
-                                            : kTitlePromptY;
+            const GuestAddress y = m == kFlowModeTitle      ? kTitlePromptYMode5
+                                   : m == kFlowModeMatch    ? kTitlePromptYMode7
+                                   : m == kFlowModePictures ? kTitlePromptYMode9
+                                                            : kTitlePromptY;
             CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), promptX, LoadFloat(y), kPromptFormat,
                             int32_t{-1}, text);
             break;

@@ -75,7 +75,7 @@ GUEST_ROUTINE_AT(0x821F7908, RequestFileLoadEnd);
 void SpawnCountedFileLoadTask(int32_t label, int32_t archive, int32_t entry, GuestAddress buffer, GuestAddress counter,
                               GuestAddress handleOut, int32_t priority, uint32_t tieMode, int32_t offset, int32_t size,
                               uint32_t unused) {
-    // Unlike the console, which started an uncounted load, a counter of 0 starts nothing.
+    // Departure: unlike the console, which started an uncounted load, a counter of 0 starts nothing.
     if (counter == 0) return;
     StartLoad(label, archive, entry, buffer, 0, counter, handleOut, priority, tieMode, offset, size, unused);
 }

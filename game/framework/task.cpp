@@ -76,7 +76,7 @@ GuestPtr<TaskNode> SpawnTask(GuestPtr<TaskNode> parent, uint32_t flags, int32_t 
             g_taskExitHook(-1);
             return nullptr;
         }
-        // Unlike the console, a spawn deeper than level 8 is refused: nine
+        // Departure: unlike the console, a spawn deeper than level 8 is refused: nine
         // level records serve levels 0..8, and a deeper task would have its
         // level record overlap the manager's later fields.
         if (parent->level < 0 || parent->level + 1 >= kTaskLevelCount) {

@@ -272,7 +272,7 @@ void RunTaskList(GuestPtr<TaskManager> manager) {
 
     uint32_t visited = 0;
     GuestAddress outerAnchor = g_taskWalkAnchor;  // a walk of another manager may be under way
-    // Unlike the console, the walk never stands on a free node (a stale first-active word would
+    // Departure: unlike the console, the walk never stands on a free node (a stale first-active word would
     // otherwise have its free marker rewritten by the flag copy below).
     GuestAddress next = manager->firstActive.Address();
     while (next != 0 && IsFreeTask(TaskAt(next))) next = TaskAt(next).next.Address();

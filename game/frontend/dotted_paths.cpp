@@ -83,7 +83,7 @@ void SpawnDottedPath(GuestAddress startX, GuestAddress startY, GuestAddress endX
         const float length = std::sqrt(std::fmaf(dx, dx, dy2));
         const int32_t n = ConvertToS32Saturating(std::ceil(length * perUnit));
         if (n < 0) continue;
-        // A zero-length segment has no step: one dot at its start (the
+        // Departure: a zero-length segment has no step: one dot at its start (the
         // console divided 0 by 0 and placed it nowhere). Deliberate difference.
         const float stepX = n == 0 ? 0.0f : dx / static_cast<float>(n);
         const float stepY = n == 0 ? 0.0f : dy / static_cast<float>(n);
@@ -95,7 +95,7 @@ void SpawnDottedPath(GuestAddress startX, GuestAddress startY, GuestAddress endX
             if (animated != 0) glow = SpawnPathSprite(parent, kGlowName);
             GuestPtr<MenuSpriteRecord> dot = SpawnPathSprite(parent, kDotName);
             if (!dot) {
-                // The pool is exhausted: the path ends here, and an animated
+                // Departure: the pool is exhausted: the path ends here, and an animated
                 // sprite without its dot is ended (the console spawned on,
                 // up to 2^31 dots for a huge segment). Deliberate difference.
                 if (glow) GuestPtr<framework::TaskNode>(glow.Address())->state = 12;

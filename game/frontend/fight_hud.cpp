@@ -112,7 +112,7 @@ void SpawnStaticOverlay(GuestPtr<SpriteTask> marker) {
 
 void ShowHealthChange(GuestAddress panelAddress, uint32_t /*word2*/, int32_t kind, uint32_t /*word4*/,
                       uint32_t /*word5*/, uint32_t /*word6*/, float fraction) {
-    // Departure from the console, which read the panel's words at address
+    // Departure: unlike the console, which read the panel's words at address
     // 0 when given no panel: no panel, no change.
     if (panelAddress == 0) return;
     GuestPtr<SidePanel> panel(panelAddress);
@@ -229,7 +229,7 @@ void UpdateRoundMarker() {
 GUEST_ROUTINE_AT(0x821E6268, UpdateRoundMarker);
 
 void SetSideCharacter(GuestAddress hudAddress, int32_t side, int32_t character, int32_t variant) {
-    // Departure from the console, which went through address 0 without a
+    // Departure: unlike the console, which went through address 0 without a
     // HUD (the headless fights have none): no HUD, nothing to do.
     if (hudAddress == 0) return;
     GuestPtr<HudTask> hud(hudAddress);
@@ -247,7 +247,7 @@ void SetSideCharacter(GuestAddress hudAddress, int32_t side, int32_t character, 
     }
     if (hud->rosterFlag == 0u) return;
     const int32_t k = hud->winCount[side];
-    // Departure from the console, which wrote past the side's eight slots
+    // Departure: unlike the console, which wrote past the side's eight slots
     // with a full row: a full row stores nothing.
     if (k >= 0 && k < 8) {
         hud->rosterCodes[side][k] = character;
@@ -357,7 +357,7 @@ void InitRoundMarker(GuestPtr<SpriteTask> marker, uint32_t side, uint32_t roster
 GUEST_ROUTINE_AT(0x821E6A50, InitRoundMarker);
 
 void SetMarkerSlots(GuestAddress hudAddress, int32_t side, int32_t slots) {
-    // Departure from the console, which went through address 0 without a
+    // Departure: unlike the console, which went through address 0 without a
     // HUD (the headless fights have none): no HUD, nothing to do.
     if (hudAddress == 0) return;
     GuestPtr<HudTask> hud(hudAddress);
@@ -457,7 +457,7 @@ void BuildHud(GuestAddress hudAddress, int32_t rosterFlag) {
 GUEST_ROUTINE_AT(0x821E6E70, BuildHud);
 
 void SetHudRoster(GuestAddress hudAddress, int32_t side, int32_t count, GuestAddress codes, GuestAddress variants) {
-    // Departure from the console, which went through address 0 without a
+    // Departure: unlike the console, which went through address 0 without a
     // HUD (the headless fights have none): no HUD, nothing to do.
     if (hudAddress == 0) return;
     GuestPtr<HudTask> hud(hudAddress);

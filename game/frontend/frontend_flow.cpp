@@ -92,7 +92,7 @@ void InstallMenuTextTables(GuestAddress work) {
     const GuestAddress file = work + kWorkTextFile;
     const uint32_t kinds[2] = {kMenuTextKindA, kMenuTextKindB};
     for (int32_t k = 0; k < 2; ++k) {
-        // The console ended the program when the file held fewer than two
+        // Departure: the console ended the program when the file held fewer than two
         // tables; a missing one is installed empty here, so its texts read
         // empty. Deliberate difference.
         const GuestAddress table = GetCheckedBlockEntry(file, k);

@@ -93,7 +93,7 @@ int32_t HistoryTexture(int32_t code) {
 // block is loaded.
 GuestAddress LoadHudTextureSet() {
     const GuestAddress block = Load32(flow::kOffsetTableBlockWordAddress);
-    // Departure from the console, which read through address 0 without a
+    // Departure: unlike the console, which read through address 0 without a
     // block: no block, no set.
     if (block == 0) return 0;
     return CallRegistered<&fight::LoadTextureSet>(framework::GetOffsetTableEntry(block, 1),
@@ -116,7 +116,7 @@ GuestPtr<SpriteTask> SpawnPiece(GuestAddress parent, int32_t priority, GuestAddr
 }  // namespace hud
 
 GuestAddress GetRoundMarker(GuestPtr<HudTask> hud, int32_t side, int32_t position) {
-    // Departure from the console, which read any word: sides 0..1 and
+    // Departure: unlike the console, which read any word: sides 0..1 and
     // positions 0..7 only.
     if (side < 0 || side > 1 || position < 0 || position > 7) return 0;
     if (hud->rosterFlag == 0u) return hud->markers[side][position].Address();
@@ -255,7 +255,7 @@ void PushHistoryIcon(GuestAddress rowAddress, int32_t code) {
         icon->entry.enabled = k <= count ? 1 : 0;
     }
     if (GuestPtr<SpriteTask> first = row->icons[0]) {
-        // Departure from the console, which indexed the table with any
+        // Departure: unlike the console, which indexed the table with any
         // byte: a code outside it keeps the texture, as a negative word does.
         const int32_t texture = HistoryTexture(static_cast<int8_t>(code));
         if (texture >= 0) first->textureIndex = static_cast<uint8_t>(texture);
@@ -306,7 +306,7 @@ void InitRosterPreviewIcon(GuestPtr<SpriteTask> icon, GuestAddress position, uin
 }
 GUEST_ROUTINE_AT(0x821E5680, InitRosterPreviewIcon);
 
-// Departure from the console, whose icons kept their sets for good: the end
+// Departure: unlike the console, whose icons kept their sets for good: the end
 // routine the preview icon's descriptor names releases and frees the set.
 void EndRosterPreviewIcon(GuestPtr<TaskNode> node) {
     GuestPtr<SpriteTask> icon(node.Address());
@@ -321,7 +321,7 @@ GUEST_ROUTINE(EndRosterPreviewIcon);
 
 void SpawnRosterPreviewRow(GuestAddress parent, int32_t priority, GuestAddress position, int32_t side, int32_t count,
                            GuestAddress codes, GuestAddress variants) {
-    // Departure from the console, which read any length: 0..8 fighters.
+    // Departure: unlike the console, which read any length: 0..8 fighters.
     const int32_t n = count < 0 ? 0 : (count > 8 ? 8 : count);
     GuestStackFrame frame(32);
     const GuestAddress copy = frame.Take(16);
@@ -416,7 +416,7 @@ void LayoutRosterRow(GuestPtr<HudTask> hud, int32_t side) {
 GUEST_ROUTINE_AT(0x821E5B00, LayoutRosterRow);
 
 void SetHudWinCount(GuestAddress hudAddress, int32_t side, int32_t wins) {
-    // Departure from the console, which went through address 0 without a
+    // Departure: unlike the console, which went through address 0 without a
     // HUD (the headless fights have none): no HUD, nothing to do.
     if (hudAddress == 0) return;
     GuestPtr<HudTask> hud(hudAddress);
@@ -439,7 +439,7 @@ void SetHudWinCount(GuestAddress hudAddress, int32_t side, int32_t wins) {
 GUEST_ROUTINE_AT(0x821E5D80, SetHudWinCount);
 
 void AddHudWin(GuestAddress hudAddress, int32_t side) {
-    // Departure from the console, which went through address 0 without a
+    // Departure: unlike the console, which went through address 0 without a
     // HUD (the headless fights have none): no HUD, nothing to do.
     if (hudAddress == 0) return;
     GuestPtr<HudTask> hud(hudAddress);

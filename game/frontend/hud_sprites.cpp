@@ -243,8 +243,8 @@ void SetHudAlpha(GuestPtr<HudTask> hud, float alpha) {
             SetEntryAlpha(panel->frame, alpha);
             SetEntryAlpha(panel->bar, alpha);
         }
-        // The slot count is read at every step, as the console did; unlike
-        // the console, never past the side's eight markers.
+        // The slot count is read at every step, as the console did;
+        // Departure: unlike the console, never past the side's eight markers.
         for (int32_t i = 0; i < hud->markerSlots[side] && i < 8; ++i) SetEntryAlpha(hud->markers[side][i], alpha);
         SetEntryAlpha(hud->cornerSprites[side], alpha);
     }
@@ -487,7 +487,7 @@ void UpdatePopSprite(GuestPtr<SpriteTask> node) {
     const Vec4 zero{0.0f, 0.0f, 0.0f, 0.0f}, white{1.0f, 1.0f, 1.0f, 1.0f}, red{1.0f, 0.0f, 0.0f, 1.0f};
     Vec4 colour;
     if (f >= n) {
-        // Departure from the console: a period shorter than one frame took
+        // Departure: a period shorter than one frame took
         // the phase modulo 0; the period is at least one frame.
         int32_t m = DurationFrames(kFitLarge);
         if (m < 1) m = 1;
@@ -502,7 +502,7 @@ void UpdatePopSprite(GuestPtr<SpriteTask> node) {
         colour = native::Lerp4(red, white, static_cast<float>(n - f) / static_cast<float>(n));
     }
     native::Store(*EntryColour(e), colour);
-    // Departure from the console: without a size word the small size is
+    // Departure: without a size word the small size is
     // taken instead of reading address 0.
     const GuestAddress sizeWord = node->word104;
     const float base = K(sizeWord != 0 && Load32(sizeWord) != 0 ? kPopSizeLarge : kPopSizeSmall);
@@ -520,7 +520,7 @@ void UpdatePopSprite(GuestPtr<SpriteTask> node) {
 GUEST_ROUTINE_AT(0x821E4110, UpdatePopSprite);
 
 void InitHistoryIcon(GuestPtr<SpriteTask> node, int32_t code, float x, float y, GuestAddress holder) {
-    // Departure from the console, which read the word of any code: a code
+    // Departure: unlike the console, which read the word of any code: a code
     // outside the table keeps the node's texture.
     uint8_t texture = node->textureIndex;
     if (code >= 0 && code < kCharacterCodeCount)

@@ -89,7 +89,7 @@ void SetUp(GuestPtr<TaskNode> node) {
     t->hud = GuestPtr<HudTask>(hudAddress);
     t->rows[0] = GuestPtr<HistoryRow>(spawn(kRowTag));
     t->rows[1] = GuestPtr<HistoryRow>(spawn(kRowTag));
-    // Departure from the console, which used the nodes untested: a child
+    // Departure: unlike the console, which used the nodes untested: a child
     // that was not spawned is skipped.
     if (GuestPtr<HudTask> hud = t->hud) {
         BuildHud(hudAddress, 0);

@@ -1,6 +1,6 @@
 // The set-up of the list and map layout files. The files store every
-// multi-byte field least-significant byte first. Deliberate difference from
-// the console, which converted in place with no size and trusted the file:
+// multi-byte field least-significant byte first.
+// Departure: unlike the console, which converted in place with no size and trusted the file:
 // the whole file is checked against its loaded size first (header offsets,
 // every cell index, every option run and its 0xFF ends), a refused file is
 // left untouched and its record unbound, and a cell or option entry that two

@@ -35,7 +35,7 @@ constexpr uint32_t kMaxTargets = 256;
     ZUK_LOG_WARN("game", "list record {:08X}: target list without its end after {} entries", record, kMaxTargets);
 }
 
-// Departure from the console: an index outside 0..last (a damaged save byte,
+// Departure: an index outside 0..last (a damaged save byte,
 // sign-extended into +8) was used unchecked and read the value and text
 // tables out of range. It is brought to the nearer end and written back.
 // Answers false for a record without any valid index (last index below 0).

@@ -18,7 +18,7 @@ namespace {
 constexpr uint32_t kDirectionBits[4] = {0x2000, 0x1000, 0x0800, 0x0400};
 constexpr float kArrowOffsets[4][2] = {{40.0f, 0.0f}, {40.0f, 80.0f}, {0.0f, 40.0f}, {80.0f, 40.0f}};
 
-// Record `entry` of the category's entry table; 0 for a category outside the
+// Departure: record `entry` of the category's entry table; 0 for a category outside the
 // menu's or an entry outside its table (the console read any record it was
 // given). Deliberate difference.
 GuestPtr<CategoryEntryRecord> EntryRecord(int32_t category, int32_t entry) {

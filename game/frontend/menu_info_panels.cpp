@@ -69,7 +69,7 @@ GuestAddress SpawnNoticeInfoPanel() {
 GUEST_ROUTINE_AT(0x8213A4D0, SpawnNoticeInfoPanel);
 
 GuestAddress SpawnCategoryInfoPanel(int32_t category) {
-    // Only a menu category has a record: another index reads none (the
+    // Departure: only a menu category has a record: another index reads none (the
     // console read the table at any index). Deliberate difference.
     const bool known = category >= 0 && category < kCategoryCount;
     GuestPtr<CategoryInfoRecord> e = CategoryInfo(known ? category : 0);

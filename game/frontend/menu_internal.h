@@ -92,8 +92,8 @@ inline int32_t ListedRows(GuestPtr<ScreenDescriptor> d) {
     return rows;
 }
 // The rows the cursor, the actions and the drawing visit: the stored count,
-// but never past the end row. Departure from the console: a stored count
-// larger than the list read the memory after it as rows.
+// but never past the end row.
+// Departure: a stored count larger than the list read the memory after it as rows.
 inline int32_t VisitedRows(GuestPtr<ScreenDescriptor> d) {
     const int32_t listed = ListedRows(d);
     return d->rowCount < listed ? static_cast<int32_t>(d->rowCount) : listed;

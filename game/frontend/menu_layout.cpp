@@ -108,7 +108,7 @@ void MeasureMenuScreen(GuestPtr<ScreenWork> screen, uint32_t reset) {
 
     int32_t rows = 0;
     for (; d->entries != 0u; ++rows) {  // a page without an entry list has no rows
-        // Departure from the console: the walk ends after 256 rows when no
+        // Departure: the walk ends after 256 rows when no
         // end row came (the console walked on through memory).
         if (rows >= kMaxMenuRows) {
             ZUK_LOG_WARN("game", "menu page {:08X} has no end row within {} rows", d.Address(), kMaxMenuRows);
@@ -164,7 +164,7 @@ void MeasureMenuScreen(GuestPtr<ScreenWork> screen, uint32_t reset) {
                         value = F(kCompactValueWidth);
                         measure = false;
                     } else {
-                        // Departure from the console: at most 256 options are measured.
+                        // Departure: at most 256 options are measured.
                         const int32_t count = std::min<int32_t>(o->count, kMaxMenuRows);
                         for (int32_t n = 0; n < count; ++n) {
                             GuestAddress option = OptionalText(o->optionText + static_cast<uint32_t>(n));

@@ -91,7 +91,7 @@ GuestAddress SpawnScreenElementTask(GuestPtr<TaskNode> parent, float x, float y,
                                     GuestAddress bottomColour, GuestAddress status, uint32_t drawMode) {
     GuestPtr<TaskNode> node =
         framework::SpawnTask(parent, 0, 1, 0x820069E0, 0, GUEST_ADDRESS_OF(UpdateScreenElement), 0);
-    // Departure from the console: with the task pool exhausted there is no
+    // Departure: with the task pool exhausted there is no
     // element (the console filled the work area at page 0).
     if (!node) {
         ZUK_LOG_WARN("game", "no task node for a screen element");
@@ -188,7 +188,7 @@ int32_t OpenScreen(GuestPtr<ScreenDescriptor> page, uint32_t title, uint32_t arg
     GuestStackFrame frame(16);
     GuestAddress name = frame.Take(16);
     crt::sprintf(name, 16, GuestAddress{0x820069E8}, n);
-    // Departure from the console: the task is spawned before the count is
+    // Departure: the task is spawned before the count is
     // raised, and an exhausted task pool opens nothing (the console raised
     // the count and wrote the screen's fields at page 0).
     GuestPtr<TaskNode> node = framework::SpawnTask(stack->end, 0, -n, name, 0, GUEST_ADDRESS_OF(UpdateScreenTask),
@@ -594,7 +594,7 @@ uint32_t UpdateMenuScreen(GuestPtr<ScreenWork> screen) {
     bool runRow = false;
     screen->cursor = screen->cursor + screen->move;
     WrapMenuCursor(screen);
-    // Departure from the console: a page without rows keeps the cursor at 0
+    // Departure: a page without rows keeps the cursor at 0
     // and runs no row, a cursor left outside the page is brought inside, and
     // the search for an available row makes one pass over the rows (the
     // console searched for ever, or read the entry before the list).

@@ -27,9 +27,10 @@ GuestAddress ParentOrRunning(GuestAddress parent) {
     return parent != 0 ? parent : framework::Scheduler()->current.Address();
 }
 
-// Marks element `element` in an id set in use. Only elements 0..127 are
-// marked: the console set any bit it was given, so -1 (an id list's "none")
-// or 128 and up wrote past the set's 16 bytes. Deliberate difference.
+// Marks element `element` in an id set in use.
+// Departure: only elements 0..127 are marked: the console set any bit it was
+// given, so -1 (an id list's "none") or 128 and up wrote past the set's 16
+// bytes. Deliberate difference.
 void MarkSpriteId(GuestAddress idSet, uint32_t element) {
     if (idSet == 0) return;
     GuestPtr<SpriteIdSet> set(idSet);

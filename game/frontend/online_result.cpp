@@ -36,7 +36,8 @@ GuestPtr<fight::FighterRecord> RecordOfSide(int32_t side) {
     return GuestPtr<fight::FighterRecord>(side == 0 ? fight::kFighterRecord0Address : fight::kFighterRecord1Address);
 }
 
-// The winning side byte. Departure from the console, which indexed the
+// The winning side byte.
+// Departure: unlike the console, which indexed the
 // fighter records with any value: a byte other than 0 and 1 counts as no
 // winner (-1).
 int32_t WinningSide() {
@@ -141,7 +142,7 @@ void StartOnlineResultTask(GuestPtr<OnlineResultTask> task) {
 
     const uint32_t draw = b == -1 ? 1 : 0;
     if (uint32_t(s.countsForStats) != 0) {
-        // Departure from the console: without the resource block the cards
+        // Departure: without the resource block the cards
         // are skipped (their texture would be read from the null page).
         if (const GuestAddress block = Load32(flow::kOffsetTableBlockWordAddress)) {
             StartRatingCard(block, kRatingCardLeftXAddress,
@@ -173,7 +174,7 @@ void StartOnlineResultTask(GuestPtr<OnlineResultTask> task) {
     if (wins >= kOnlineWinsLimit) wins = kOnlineWinsLimit;
     if (points >= kOnlinePointsLimit) points = kOnlinePointsLimit;
     if (points <= 0) points = 0;
-    // Departure from the console: the losses count stops at the largest
+    // Departure: the losses count stops at the largest
     // word instead of wrapping to a negative one.
     const int32_t lossesWord = Clamp64(losses, INT32_MIN, INT32_MAX);
     s.wins = static_cast<uint32_t>(static_cast<int32_t>(wins));
@@ -216,7 +217,7 @@ void UpdateOnlineResultTask(GuestPtr<OnlineResultTask> task) {
             Store8(kOnlineResultFinishedAddress, 1);
             break;
         case kOnlineResultPanel: {
-            // Departure from the console: a side word outside the pad records
+            // Departure: a side word outside the pad records
             // shows no panel (the task goes on as when no node was free).
             const uint32_t side = Load32(progress::kActiveUserIndexAddress);
             GuestAddress panel = 0;

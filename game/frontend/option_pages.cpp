@@ -32,8 +32,8 @@ constexpr EntryRule kEntryRules[14] = {{1, 0, 0}, {1, 0, 1}, {3, 0, 0}, {3, 0, 1
                                        {6, 8, 1}, {4, 0, 0}, {4, 0, 1}, {5, 0, 0}, {5, 0, 1}, {7, 0, 0}, {7, 0, 1}};
 constexpr int32_t kEntry15StatusSlot = 76;
 
-// Ends a page whose screen was refused. Departure from the console: the
-// task ends before it ever runs, so its end routine never told the caller,
+// Ends a page whose screen was refused.
+// Departure: the task ends before it ever runs, so its end routine never told the caller,
 // who waited for ever; the result word is written here.
 void EndRefused(GuestAddress node, GuestAddress result) {
     if (result != 0u) Store32(result, 1);
@@ -68,7 +68,7 @@ void DrawHelpPanel(GuestPtr<OptionPage> p) {
     else if (row == 12) mask = 0;
     else if (row == 10) mask = OptionRecord(kOptionPageExtraSlot)->flags;
     else if (row >= 0 && row < kOptionRecordCount) mask = OptionRecord(row)->flags;
-    else mask = 0;  // Departure from the console: no row (-1) read before the table.
+    else mask = 0;  // Departure: no row (-1) read before the table.
     const GuestAddress colours = g_optionPageImageData.helpColours;
     if (colours != 0u) {
         uint8_t* const base = g_memoryBase;  // one base for the sixteen stores (see HostPtrFrom)

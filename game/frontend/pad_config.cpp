@@ -24,7 +24,7 @@ using framework::TaskNode;
 
 bool ValidPad(int32_t pad) { return pad >= 0 && pad < kPadConfigPads; }
 
-// Departure from the console: a pad + group outside the four records (a
+// Departure: a pad + group outside the four records (a
 // context word or a caller's pad out of range) read and wrote past the table.
 bool ValidRecordNumber(int32_t number, const char* what) {
     if (ValidPad(number)) return true;
@@ -33,7 +33,7 @@ bool ValidRecordNumber(int32_t number, const char* what) {
     return false;
 }
 
-// Departure from the console: a preset byte outside 0..3 (a damaged save)
+// Departure: a preset byte outside 0..3 (a damaged save)
 // read past the preset records; it counts as preset 0.
 int32_t CheckedPreset(int32_t preset) {
     if (preset >= 0 && preset <= kCustomPreset) return preset;
@@ -100,7 +100,7 @@ uint32_t ButtonFunctionMask() {
     uint32_t mask = 0;
     for (int32_t row = 0; row < kButtonRows; ++row) {
         const int32_t index = ButtonListRecord(row)->index;
-        // Departure from the console: a negative index shifted by a negative
+        // Departure: a negative index shifted by a negative
         // count; indexes outside 0..31 add nothing.
         if (index >= 0 && index < 32) mask |= 1u << index;
     }
@@ -238,7 +238,7 @@ GUEST_ROUTINE_AT(0x8219A4F8, UpdateControllerPage);
 void ClearPadWatchSlots(GuestAddress context, GuestAddress fighter) {
     GuestPtr<PadConfigContext> c(context);
     const int32_t side = GuestPtr<fight::FighterRecord>(fighter)->fighterIndex;
-    // Departure from the console: a side other than 0 and 1 (a computer
+    // Departure: a side other than 0 and 1 (a computer
     // side's -1) wrote the words before the context.
     if (!c || side < 0 || side > 1) return;
     c->watch[side] = -1;
@@ -251,7 +251,7 @@ uint32_t RefreshPlayerPadEntry(GuestAddress context, GuestAddress fighter) {
     GuestPtr<fight::FighterRecord> f(fighter);
     const int32_t side = f->fighterIndex;
     const int32_t pad = f->padNumber;
-    // Departure from the console: a side outside 0..1 or a pad outside 0..3
+    // Departure: a side outside 0..1 or a pad outside 0..3
     // read the words before the context and past the four records; nothing
     // is applied and the mapped words are 0, as MapPadButtons answers.
     if (!c || side < 0 || side > 1 || !ValidPad(pad)) {
@@ -278,7 +278,7 @@ uint32_t RefreshPlayerPadEntry(GuestAddress context, GuestAddress fighter) {
 GUEST_ROUTINE_AT(0x8219A7D8, RefreshPlayerPadEntry);
 
 int32_t GetPadVibration(GuestAddress /*unused*/, int32_t pad) {
-    // Departure from the console: a pad outside 0..3 read past the records.
+    // Departure: a pad outside 0..3 read past the records.
     if (!ValidPad(pad)) return 0;
     return PadConfig(pad)->vibration;
 }
@@ -309,7 +309,7 @@ GuestAddress OpenPadConfigScreen(GuestAddress node, int32_t pad, GuestAddress pa
     p->notice = 0u;
     p->noticeState = 5u;
     if (id < 0) {
-        // Departure from the console: the task ends before it ever ran, so
+        // Departure: the task ends before it ever ran, so
         // its end routine never told the caller, who waited for ever.
         if (result != 0u) Store32(result, 1);
         n->state = framework::kTaskStateFinish;

@@ -46,7 +46,7 @@ void CopyMenuTextToBuffer(int32_t category, int32_t item) {
                              : 0;
     const GuestAddress text =
         text::LookupText(0x0C000011u + static_cast<uint32_t>(base + item), flow::GetGameState()->textLanguage);
-    // Cut to the buffer and always ended: the console copied the whole name,
+    // Departure: cut to the buffer and always ended: the console copied the whole name,
     // over the notice ring that follows the buffer. Deliberate difference.
     uint32_t i = 0;
     for (; i + 1 < kSharedNameBufferBytes; ++i) {

@@ -36,8 +36,8 @@ void EndRunningTask() {
     if (GuestPtr<TaskNode> n = framework::Scheduler()->current) n->command = framework::kTaskCommandEnd;
 }
 
-// The mode word of a text panel's element. Departure from the console: a
-// screen without its panel (no task node was free) or a panel without its
+// The mode word of a text panel's element.
+// Departure: a screen without its panel (no task node was free) or a panel without its
 // element read the element at address 232 or 24; such a screen does not
 // wait for it: `missing` is what it reads instead.
 uint32_t PanelState(GuestAddress panel, uint32_t missing) {
@@ -81,8 +81,8 @@ void ShowObject(GuestAddress object, uint8_t shown) {
 GuestPtr<HeadingTask> Heading(GuestAddress node) { return GuestPtr<HeadingTask>(node); }
 
 // Copies a text of fewer than 64 characters with its terminator into `field`;
-// the length byte keeps the full length modulo 256. Departure from the
-// console: the copy is decided by the full length, so a text of 256..319
+// the length byte keeps the full length modulo 256.
+// Departure: the copy is decided by the full length, so a text of 256..319
 // characters (whose length byte reads below 64) is not copied either.
 void CopyPanelText(GuestAddress text, GuestAddress field, GuestAddress lengthByte) {
     Store8(lengthByte, 0);
@@ -391,7 +391,7 @@ void SetUpPageViewer(GuestAddress node, GuestAddress result, GuestAddress padRec
     v->fileNumber = PageFileNumber(static_cast<int32_t>(Load32(0x825A0308)), eight);
     GuestPtr<framework::NamedArena> arena = CallRegistered<&flow::SetupModeMemoryLayout>(5);
     if (GuestPtr<TaskNode> running = framework::Scheduler()->current) Store32(running.Address() + 112, arena.Address());
-    // Departure from the console: the file was read into the arena with no
+    // Departure: the file was read into the arena with no
     // size. It is requested only when its whole sectors fit the arena;
     // otherwise (or without an arena) the viewer closes at once.
     const uint32_t bytes = CallRegistered<&framework::GetLoadEntrySize>(3, v->fileNumber);
@@ -414,8 +414,8 @@ void SetUpPageViewer(GuestAddress node, GuestAddress result, GuestAddress padRec
 GUEST_ROUTINE_AT(0x82173140, SetUpPageViewer);
 
 namespace {
-// The pages the loaded set holds. Departure from the console: a selected
-// page the set does not hold was shown anyway.
+// The pages the loaded set holds.
+// Departure: a selected page the set does not hold was shown anyway.
 int32_t PagesInSet(GuestPtr<PageViewer> v) {
     GuestPtr<fight::TextureSetHolder> set(v->textureSet);
     if (!set) return 0;
@@ -594,7 +594,7 @@ void UpdateCalibrationScreen(GuestAddress node) {
             return;
         }
         case kWait: {
-            // Departure from the console: without element A (no task node)
+            // Departure: without element A (no task node)
             // the wait passes at once instead of reading address 24.
             const uint32_t mode = c->elementA != 0u ? Load32(c->elementA + 24) : kElementOpen;
             if (mode != kElementOpening && mode != kElementClosing) c->state = c->nextState.get();
@@ -662,7 +662,7 @@ void UpdateCalibrationScreen(GuestAddress node) {
             if (GuestPtr<render::ScreenEffectState> fade{Load32(framework::kScreenEffectPointerAddress)})
                 fade->clampedA = framework::ClampFloat(value, 0.0f, k.upperLevel);
             // The largest value: the value table's entry at the last index.
-            // Departure from the console: a 0 entry (or no table) gives
+            // Departure: a 0 entry (or no table) gives
             // slider 0.0 instead of a division by zero.
             GuestPtr<ListRecord> r(record);
             float largest = 0.0f;

@@ -68,7 +68,7 @@ void RunTextPageViewer() {
     if (s.pageTurn == 0) {
         text::SetTextLineHeight(LoadFloat(kPageLineHeight));
         DrawViewerPage(text, page, 1.0f);
-        // A change of 0 frames or fewer pages at once (the console divided
+        // Departure: a change of 0 frames or fewer pages at once (the console divided
         // by it, and a negative count never ran out). Deliberate difference.
         const uint32_t change = turn > 0 ? static_cast<uint32_t>(turn) : 0u;
         if ((pad & 0x8040) != 0) {

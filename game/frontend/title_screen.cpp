@@ -104,7 +104,7 @@ void StartTitleDataLoad(GuestPtr<TitleScreenTask> task) {
     task->loadDone = 0;
     task->waitFrames = 0;
     task->loadHandle = 0;
-    // Unlike the console, a member larger than the buffer (read in whole
+    // Departure: unlike the console, a member larger than the buffer (read in whole
     // sectors) is not read past it: the load counts as failed.
     const uint32_t bytes = CallRegistered<&framework::GetLoadEntrySize>(kTitleDataArchive, kTitleDataFile);
     const uint64_t sectors = (uint64_t{bytes} + kArchiveSectorBytes - 1) / kArchiveSectorBytes * kArchiveSectorBytes;
@@ -131,7 +131,7 @@ void WaitTitleDataLoad(GuestPtr<TitleScreenTask> task) {
         task->state = 2;
         return;
     }
-    // Unlike the console, which waited for ever (its 2 MiB kept), a failed
+    // Departure: unlike the console, which waited for ever (its 2 MiB kept), a failed
     // load or one not in after 600 frames is taken back and freed, and the
     // menu comes without the file.
     const int32_t waited = task->waitFrames + 1;

@@ -32,7 +32,7 @@ struct Action {
         : o(object), latch(object + offsetof(CpuActionObject, latch)), own(o->fighter), opp(o->opponent) {}
 
     bool Own(int32_t n) const { return TestCpuCondition(latch, own, n) != 0; }
-    // Deliberate difference from the console: an object bound while its
+    // Departure: an object bound while its
     // fighter had no opponent reads the opponent's tests and variables as 0
     // instead of reading the null page.
     bool Opp(int32_t n) const { return opp != 0 && TestCpuCondition(latch, opp, n) != 0; }
@@ -46,7 +46,7 @@ struct Action {
     be<int32_t>& state() const { return o->state[1]; }
     be<int32_t>& counter() const { return o->state[2]; }
 
-    // Deliberate difference from the console: an object that drives no
+    // Departure: an object that drives no
     // fighter (never bound) does nothing instead of writing into the null page.
     bool Bound() const { return own != 0; }
 
@@ -116,7 +116,7 @@ struct Action {
     GuestAddress opp;
 };
 
-bool InFight() { return flow::GetGameState()->sceneState == 2; }
+bool InFight() { return flow::GetGameState()->sceneState == flow::kSceneStateFight; }
 
 // 0: wait. 1: hold `mask` until test `enter` holds. 2: hold it while test
 // `stay` holds, then back to waiting.

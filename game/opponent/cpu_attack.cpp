@@ -31,7 +31,7 @@ float BaseLevelColumn3(int32_t level) { return g_cpuImageData.levelBaseRows[leve
 
 int32_t RollCpuAttackChance(GuestAddress record) {
     GuestPtr<CpuControlRecord> r = Rec(record);
-    // Deliberate difference from the console: without both fighters there is
+    // Departure: without both fighters there is
     // nothing to roll for, instead of reading the null page.
     if (r->ownFighter == 0 || r->opponentFighter == 0) return 0;
     GuestPtr<FighterRecord> f(r->ownFighter);
@@ -44,7 +44,7 @@ int32_t RollCpuAttackChance(GuestAddress record) {
     const int32_t adjust = CpuStyleAreaAdjust(style, 1);
     r->areaAdjust[0] = adjust;
     int32_t level = r->level;
-    // Deliberate difference from the console: a level outside 0..13 reads the
+    // Departure: a level outside 0..13 reads the
     // nearest row of the level tables.
     if (level < 0) level = 0;
     if (level > kCpuMaxLevel) level = kCpuMaxLevel;

@@ -59,7 +59,7 @@ bool ReadyForSearch(GuestPtr<CpuControlRecord> r) {
 void BuildCpuActionCandidates(GuestAddress record) {
     GuestPtr<CpuControlRecord> r = Rec(record);
     GuestPtr<FighterRecord> f = Fighter(r->ownFighter);
-    // Deliberate difference from the console: the list holds 496 entries
+    // Departure: the list holds 496 entries
     // and never more, whatever the action count says.
     uint32_t actions = r->actionCount;
     if (actions > static_cast<uint32_t>(kCpuMaxCandidates)) actions = kCpuMaxCandidates;

@@ -88,7 +88,7 @@ void StartCpuDataLoad(GuestAddress record, GuestAddress buffer, int32_t dataNumb
     GuestPtr<CpuControlRecord> r = Rec(record);
     for (auto& flag : r->dataReadyFlags) flag = 0;
     GuestPtr<FighterRecord> f = Fighter(r->ownFighter);
-    // Deliberate difference from the console: the file must fit the
+    // Departure: the file must fit the
     // fighter's data arena from the buffer on before it is read there.
     GuestPtr<framework::NamedArena> arena(f->cpuDataArena);
     const uint64_t size = (uint64_t{platform::GetArchiveMemberSize(kCpuDataArchive, dataNumber)} + 2047u) & ~2047ull;
@@ -131,7 +131,7 @@ void RunCpuDataLoadTask() {
     if (work->status != 1) return;
     node->command = 1;
 
-    // Deliberate difference from the console: the file's bytes must be
+    // Departure: the file's bytes must be
     // reserved in the arena and the file must pass the check before anything
     // is bound; a refused file binds nothing and leaves the ready flags at 0.
     const int32_t bytes = work->bytesRead;

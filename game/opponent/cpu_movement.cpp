@@ -42,7 +42,7 @@ constexpr EscapeCandidate kEscapeCandidates[] = {{0x02, 2}, {0x04, 2}, {0x08, 10
 int32_t MoveRow(GuestPtr<CpuControlRecord> r, int32_t adjust) {
     int32_t row = r->level + adjust;
     if (row > kCpuMaxLevel) row = kCpuMaxLevel;
-    // Deliberate difference from the console: a level below 0 reads row 0.
+    // Departure: a level below 0 reads row 0.
     if (row < 0) row = 0;
     return row;
 }
@@ -52,7 +52,7 @@ int32_t MoveRow(GuestPtr<CpuControlRecord> r, int32_t adjust) {
 void ChooseCpuMovement(GuestAddress record) {
     GuestPtr<CpuControlRecord> r = Rec(record);
     if (r->movementHold != 0) return;
-    // Deliberate difference from the console: a record without a fighter
+    // Departure: a record without a fighter
     // chooses nothing instead of reading the null page.
     if (r->ownFighter == 0) return;
     GuestPtr<FighterRecord> f(r->ownFighter);
@@ -149,7 +149,7 @@ void ChooseCpuMovement(GuestAddress record) {
         if (s >= 104 && s <= 106) row = kOpponentRuleWeightRow;
     }
     const int32_t n = RandomIntRoundRobin(100);
-    // Deliberate difference from the console: a band outside the weight
+    // Departure: a band outside the weight
     // table draws nothing instead of reading past it.
     if (row >= 0 && row < kCpuMoveWeightRows) {
         uint32_t sum = 0;

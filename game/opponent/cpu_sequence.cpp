@@ -209,7 +209,7 @@ GUEST_ROUTINE_AT(0x820F9200, CountOpponentMotionKinds);
 
 namespace {
 
-// Deliberate difference from the console: every index the interpreter
+// Departure: every index the interpreter
 // reaches is checked against the sequence; one outside it reads as the word
 // at 0 (and a cursor outside the sequence is moved to 0).
 uint32_t Word(GuestPtr<CpuControlRecord> r, uint32_t index) {
@@ -310,7 +310,7 @@ void ExecuteCpuSequenceWord(GuestAddress record) {
                 Place(r, e + 3);
                 r->sequenceStatus = 2;
             }
-            // Deliberate difference from the console: any other word of
+            // Departure: any other word of
             // operation 4 ends the step.
             return;
         case 5:
@@ -449,7 +449,7 @@ int32_t RunCpuSequence(GuestAddress record) {
     }
     switch (r->sequenceStatus.get()) {
         case 0: {
-            // Deliberate difference from the console: one step runs at most
+            // Departure: one step runs at most
             // kCpuSequenceWordBudget words, so a sequence that loops without
             // an input or a step end cannot hold the frame.
             int32_t words = 0;

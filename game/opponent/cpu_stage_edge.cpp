@@ -30,7 +30,7 @@ constexpr float kFirstProbeAngle = 0.5f;
 // fighter.
 float OwnPositionEdgeValue(GuestAddress record) {
     const GuestAddress fighter = Rec(record)->ownFighter;
-    // Deliberate difference from the console: a record without a fighter
+    // Departure: a record without a fighter
     // counts as clear of the edge instead of querying the null page.
     if (fighter == 0) return 0.0f;
     return CallRegistered<&effects::GetOpponentStageEdgeProximity>(

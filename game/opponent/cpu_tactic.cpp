@@ -251,13 +251,13 @@ void TacticCall::Enter() {
     // 1. The area-2 level adjustment by the style, and L.
     const int32_t adjust = CpuStyleAreaAdjust(f_->controlMode, 2);
     r_->areaAdjust[1] = adjust;
-    // Deliberate difference from the console: a level below 0 reads row 0.
+    // Departure: a level below 0 reads row 0.
     level_ = std::clamp(r_->level + adjust, 0, kCpuMaxLevel);
     // 2. The level parameter row.
     if (flow::GetGameState()->gameMode == flow::kGameModeMap) {
         for (int k = 0; k < kCpuLevelRowFloats; ++k) p_[k] = r_->workArea2[k];
     } else {
-        // Deliberate difference from the console: an opponent outside the
+        // Departure: an opponent outside the
         // level table has every chance 0.
         const GuestAddress row = CpuCharacterLevelRow(o_.Address(), level_);
         if (row != 0)
@@ -455,7 +455,7 @@ bool TacticCall::CharacterRules(int32_t& result) {
 }
 
 int32_t TacticCall::Run() {
-    // Deliberate difference from the console: a record without both fighter
+    // Departure: a record without both fighter
     // references decides nothing instead of reading the null page.
     if (f_.Address() == 0 || o_.Address() == 0) {
         r_->commandButtons = 0;
@@ -583,7 +583,7 @@ bool TacticCall::FamilyTwo(int32_t& result) {
                 result = 2;
                 return true;
             }
-            // Deliberate difference from the console: sequences are numbered
+            // Departure: sequences are numbered
             // from 1 and 0 means "no action", as in every other case here, so
             // a search answer of 0 counts as none (the console launched it),
             // and with no sequence at all the fighter retreats.

@@ -40,7 +40,7 @@ int32_t IsLeftOfLineFromView(GuestAddress a, GuestAddress b) {
     const float bz = fb->position[2];
     const float dx = fa->position[0] - bx;
     const float dz = fa->position[2] - bz;
-    // Deliberate difference from the console: before the camera system has
+    // Departure: before the camera system has
     // an active controller with a blend set there is no view to look from,
     // and the answer is 0 instead of a read through a null reference.
     GuestPtr<camera::CameraController> controller = camera::ActiveCameraController();

@@ -85,7 +85,7 @@ uint32_t QueueArchiveMemberRead(int32_t archive, int32_t member, int32_t offset,
     uint64_t limit = RoundUpToSector(length);
     const uint64_t from = static_cast<uint32_t>(offset);
     uint64_t want = size != 0 ? static_cast<uint32_t>(size) : (length > from ? RoundUpToSector(length - from) : 0);
-    // Deliberate difference from the console, which checks nothing here and
+    // Departure: unlike the console, which checks nothing here and
     // lets the pump add start and length in 32-bit signed arithmetic: the
     // read must end at or before the last file position.
     if (want == 0 || from + want > limit || start + from + want > kLastFilePosition) {
@@ -124,7 +124,7 @@ uint32_t MemberInfoRows(int32_t archive) {
 uint32_t GetArchiveMemberInfo(int32_t archive, int32_t member) {
     GuestPtr<ArchiveContents> t = ContentsOf(archive);
     GuestAddress table = t ? static_cast<uint32_t>(TheArchiveSet()->entries[archive].memberInfoTable) : 0u;
-    // Deliberate difference from the console, which bounds the row only by
+    // Departure: unlike the console, which bounds the row only by
     // the member count the archive file gives: the row must also lie inside
     // the game's table, whose length is game data.
     if (!t || table == 0 || member < 0 || static_cast<uint32_t>(member) >= t->memberCount ||

@@ -121,7 +121,8 @@ void UpdateArchiveMountTask(GuestPtr<TaskNode> task) {
     GuestPtr<ArchiveMountWork> w = MountWork(task);
     if (w->step != 0 || w->childCell != 0u) return;
     GuestAddress next = w->row + sizeof(MountTableRow);
-    // The table ends at a row whose word 1 is 0; unlike the console, never beyond its rows.
+    // The table ends at a row whose word 1 is 0;
+    // Departure: unlike the console, never beyond its rows.
     if (next < kMountTable + kMountTableRows * sizeof(MountTableRow) && Load32(next + 4) != 0) {
         w->row = next;
         RunArchiveMountStep(task, 0);
@@ -163,7 +164,7 @@ void OpenNestedArchive(GuestPtr<ArchiveSet> set, int32_t parentIndex, int32_t me
     GuestPtr<ArchiveContents> t(static_cast<uint32_t>(parent->contents));
     GuestPtr<ArchiveMemberRow> row(t.Address() + sizeof(ArchiveContents) + 16u * static_cast<uint32_t>(memberIndex));
     const uint64_t start = uint64_t{t->dataBase} + row->memberOffset;
-    // Deliberate difference from the console, which hands the open task a
+    // Departure: unlike the console, which hands the open task a
     // start that its reads turn into a negative file position, so the mount
     // waits for ever: an archive whose first sector cannot be read is
     // refused and the mount goes on.

@@ -124,7 +124,7 @@ GUEST_ROUTINE(StartDecompressWorker);
 
 uint32_t PostWorkerJob(GuestPtr<DecompressWorker> worker, GuestAddress destination, GuestAddress header,
                        GuestAddress source, uint32_t context, GuestAddress job) {
-    // Unlike the console, busy and awake are decided under one hold of the lock, against the
+    // Departure: unlike the console, busy and awake are decided under one hold of the lock, against the
     // worker's own decision to sleep: a post either finds the worker awake
     // (it will see the job) or wakes it.
     CriticalSectionEnter(LockOf(worker));
@@ -194,7 +194,7 @@ void RunDecompressLoop(GuestPtr<DecompressWorker> worker) {
             SetWorkerBusy(worker, 0);
             continue;
         }
-        // Unlike the console, the worker sleeps only after seeing no job under the lock, so no post is lost.
+        // Departure: unlike the console, the worker sleeps only after seeing no job under the lock, so no post is lost.
         CriticalSectionEnter(LockOf(worker));
         if (worker->busy || worker->stop == 1) {
             CriticalSectionLeave(LockOf(worker));
@@ -319,7 +319,7 @@ uint32_t DecompressJobFailed(GuestPtr<DecompressJob> job) { return ReadLocked(Lo
 
 uint32_t SubmitDecompressJob(GuestPtr<DecompressJob> job, GuestAddress destination, uint32_t capacity) {
     if (IsDecompressJobBusy(job)) return 0;
-    // Unlike the console, a job without a context never reaches the worker.
+    // Departure: unlike the console, a job without a context never reaches the worker.
     if (!job->open) return 0;
     GuestPtr<DecompressWorker> worker = CurrentDecompressWorker();
     if (!worker || IsWorkerBusy(worker)) return 0;

@@ -74,7 +74,7 @@ void EndServedRequest(GuestPtr<ReadRequest> r) {
     Store32(kSlotInFlight, static_cast<uint32_t>(kNoSlot));
 }
 
-// Deliberate difference from the console, which tries such a request again
+// Departure: unlike the console, which tries such a request again
 // on every call while every request behind it waits for ever: a request the
 // pump can never serve (a file that cannot be opened, a negative position, a
 // read the file refuses) ends as failed, with -1 as its completion size, and
@@ -97,7 +97,7 @@ bool InFlight(GuestPtr<ReadRequest> r) { return PumpStateWord() == kPumpInFlight
 void CutShort(GuestPtr<ReadRequest> r) {
     uint32_t flags = r->flags;
     if (flags & kRequestClosing) {
-        // Unlike the console, the closing mark stays, so the finished close still marks the record not open.
+        // Departure: unlike the console, the closing mark stays, so the finished close still marks the record not open.
         r->flags = kRequestOpen | kRequestClosing | (flags & kRequestCloseAfter);
     } else if (flags & kRequestSeekStep) {
         r->flags = kRequestSeek | (flags & kRequestCloseAfter);

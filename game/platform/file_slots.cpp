@@ -73,7 +73,7 @@ int32_t ReadFileSlot(int32_t slot, int32_t position, GuestAddress buffer, int32_
     // A negative position is refused even when the slot already holds it.
     if (s->position < 0) return -1;
     if (s->file == 0u || size < 0) return -1;
-    // Deliberate difference from the console, which adds the size to the
+    // Departure: unlike the console, which adds the size to the
     // position in 32-bit signed arithmetic: a read that would end past the
     // last file position does not start, so the position never overflows.
     if (int64_t{s->position} + size > kLastFilePosition) return -1;
@@ -106,7 +106,8 @@ uint32_t PollFileSlot(int32_t slot) {
                 s->state = kSlotIdle;
                 return 0;
             }
-            // The expanded data goes back into the read's own buffer; unlike the console, only when it fits.
+            // The expanded data goes back into the read's own buffer;
+            // Departure: unlike the console, only when it fits.
             if (!job) return FailExpansion(s, "no decompression job");
             if (CompressedOutputSize(buffer) > s->capacity) return FailExpansion(s, "output larger than the buffer");
             s->state = kSlotSubmitting;

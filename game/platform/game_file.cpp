@@ -30,7 +30,7 @@ GuestAddress RecordOf(GuestPtr<GameFile> file, bool async) {
     return GuestAddressOf(async ? &file->asyncRecord : &file->syncRecord);
 }
 
-// Every synchronous transfer waits on an event of its own; unlike the console,
+// Departure: every synchronous transfer waits on an event of its own; unlike the console,
 // which never closed it, it is closed as soon as the transfer is over so long
 // sessions do not pile up handles.
 void DropSyncEvent(GuestPtr<GameFile> file) {

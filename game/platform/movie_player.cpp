@@ -69,7 +69,7 @@ uint32_t InitMoviePlayer(GuestPtr<MoviePlayer> movie, GuestPtr<MovieParams> para
         movie->musicWatcher = GetMusicPlayerWatcher();
         borrowed = movie->audioEngine != 0u;
     }
-    // An engine made here by an earlier call whose voice failed is used again
+    // Departure: an engine made here by an earlier call whose voice failed is used again
     // and given its voice now: the console took it for a borrowed one, never
     // made its voice (the movie was silent) and never released it (a
     // deliberate difference).
@@ -92,7 +92,7 @@ uint32_t InitMoviePlayer(GuestPtr<MoviePlayer> movie, GuestPtr<MovieParams> para
 GUEST_ROUTINE_AT(0x822CAE68, InitMoviePlayer);
 
 uint32_t GetMovieStatusCode(GuestPtr<MoviePlayer> movie) {
-    // The console indexed its eight-entry table with any state word; the
+    // Departure: the console indexed its eight-entry table with any state word; the
     // states it sets are 0..7, so a word past them answers 0 (a deliberate difference).
     uint32_t state = movie->state;
     return state < 8 ? Load32(kMovieStatusTable + 4 * state) : 0;

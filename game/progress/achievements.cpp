@@ -432,9 +432,9 @@ void AwardStepWrite(GuestPtr<framework::TaskNode> node) {
     uint32_t started = xapi::WriteAchievements(
         count, node.Address() + framework::kTaskWorkOffset + offsetof(AwardTaskWork, records), RequestOf(node));
     if (started != xapi::kErrorIoPending) {
-        // The console went on to wait and then marked a write that never
-        // started as written. It goes back to not awarded here, so a later
-        // award writes it again. Deliberate difference from the console.
+        // Departure: the console went on to wait and then marked a write that
+        // never started as written. It goes back to not awarded here, so a
+        // later award writes it again.
         AwardStateOf(work->achievementId) = kNotAwarded;
         xapi::CloseHandle(work->event);
         work->state = 5;

@@ -310,7 +310,7 @@ void SetUpMenuHub(GuestPtr<MenuHubTask> hub) {
     const uint32_t previousMode = Load32(kPreviousModeAddress);
     if (blockAddress != 0) {
         GuestPtr<SelectResidentBlock> block(blockAddress);
-        if (block->marker != frontend::kSelectResidentMarker || previousMode != 10) {
+        if (block->marker != frontend::kSelectResidentMarker || previousMode != flow::kFlowModeSelection) {
             std::memset(HostPtr(blockAddress), 0, frontend::kSelectResidentClearedBytes);
             block->marker = frontend::kSelectResidentMarker;
             block->arena = arena.Address();
@@ -332,9 +332,9 @@ void SetUpMenuHub(GuestPtr<MenuHubTask> hub) {
     // Entered from another mode before any list was set up, the states would
     // read a list that is not there: start from list 0 as after the title.
     const bool noList = Hub()->currentList == 0u;
-    if (noList && previousMode != 5 && previousMode != 34 && !invited)
+    if (noList && previousMode != flow::kFlowModeTitle && previousMode != flow::kFlowModeAfterPictures && !invited)
         ZUK_LOG_WARN("game", "menu hub: entered from mode {} with no current list; list 0 set up", previousMode);
-    if (previousMode == 5 || previousMode == 34 || invited || noList) {
+    if (previousMode == flow::kFlowModeTitle || previousMode == flow::kFlowModeAfterPictures || invited || noList) {
         hub->highlight = 0.0f;
         hub->lastCursor = -1;
         GuestPtr<MenuHubList> list0 = MenuHubListAt(0);
@@ -500,7 +500,7 @@ bool HandleInput(GuestPtr<MenuHubTask> hub, int32_t old) {
         } else if ((pressed & 0x4020u) != 0u) {
             ResetSpeed();
             hub->state = 6;
-            flow::RequestModeChange(5, 30);
+            flow::RequestModeChange(flow::kFlowModeTitle, 30);
             flow::PlayMenuSoundB(1);
         }
     }
@@ -508,7 +508,7 @@ bool HandleInput(GuestPtr<MenuHubTask> hub, int32_t old) {
         hub->idleTimer = hub->idleTimer + FrameTime() * F(kRate);
         if (hub->idleTimer > F(kIdleLimit)) {
             ResetSpeed();
-            flow::RequestModeChange(5, 30);
+            flow::RequestModeChange(flow::kFlowModeTitle, 30);
         }
     } else {
         hub->idleTimer = 0.0f;
@@ -691,7 +691,7 @@ bool WaitForResult(GuestPtr<MenuHubTask> hub) {
     } else if (result == 3) {
         hub->command = 1;
         CallRegistered<&fight::BeginGameMode>(int32_t{flow::kGameModeMap}, int32_t{1});
-        flow::RequestModeChange(24, 0);
+        flow::RequestModeChange(flow::kFlowModeSystemHub, 0);
         return true;
     }
     return false;

@@ -98,8 +98,8 @@ int32_t MenuItemSlot(int32_t item) {
     return n >= 12 && n <= 16 ? 83 + (n - 12) : kNoSlot;
 }
 
-// The character slot of a code; an absent code has none (the console fell on
-// slot 287). Deliberate difference from the console.
+// Departure: the character slot of a code; an absent code has none (the console
+// fell on slot 287).
 int32_t CharacterCodeSlot(int32_t code) {
     int32_t index = flow::FindCharacterIndexByCode(code);
     return index < 0 ? kNoSlot : kFirstCharacterSlot + index;

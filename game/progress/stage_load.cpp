@@ -91,8 +91,8 @@ bool FightersReady() {
         GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(i);
         if (f->active == 0u) continue;
         // progressStateA is the fighter's first load state.
-        if (scene == 11 ? f->loadState1 != fight::kLoadStateReady
-                        : CallRegistered<&fight::EvaluateFighterRule>(f, int32_t{1}) == 0)
+        if (scene == flow::kSceneStateTransition ? f->loadState1 != fight::kLoadStateReady
+                                                 : CallRegistered<&fight::EvaluateFighterRule>(f, int32_t{1}) == 0)
             return false;
     }
     return true;
@@ -104,8 +104,10 @@ bool LoadsThisFrame() {
     if (mode != 7) return false;
     const flow::GameState& g = *flow::GetGameState();
     const int32_t scene = g.sceneState;
-    if (scene == 11 || scene == 12 || scene == 13 || scene == 15) return true;
-    if (scene == 14 && g.stateFrames >= 41) return true;
+    if (scene == flow::kSceneStateTransition || scene == flow::kSceneStateFighterChange ||
+        scene == flow::kSceneStateSpecialBout || scene == flow::kSceneState15)
+        return true;
+    if (scene == flow::kSceneState14 && g.stateFrames >= 41) return true;
     return Stage()->presentationKind == 2 && StageArena()->state != framework::kArenaUnused;
 }
 

@@ -128,9 +128,9 @@ GUEST_ROUTINE_AT(0x821A9BA8, UploadOnlineRecord);
 uint32_t DownloadTitleStorageBlock() {
     uint32_t r = BuildTitleStoragePath();
     if (r != 0) return r;
-    // The console took the results record on its stack and returned while
-    // the request still ran, so the platform wrote into a frame long gone.
-    // The record is a fixed one here. Deliberate difference from the console.
+    // Departure: the console took the results record on its stack and returned
+    // while the request still ran, so the platform wrote into a frame long
+    // gone. The record is a fixed one here.
     std::memset(HostPtr(kTitleStorageOverlappedAddress), 0, 28);
     return xapi::DownloadTitleStorage(Load32(kActiveUserIndexAddress), kTitleStoragePathAddress, 52,
                                       kOnlineRecordAddress, 20, kTitleStorageResultsAddress,
@@ -212,9 +212,9 @@ int32_t MoveSaveFile(GuestPtr<SaveContent> content, bool writing) {
         return moveResult;
     };
     if (result == 0) result = transfer();
-    // The console had only the one file: a save shorter than the game's was
-    // damage. Here the previous save is read before damage is reported.
-    // Deliberate difference from the console.
+    // Departure: the console had only the one file: a save shorter than the
+    // game's was damage. Here the previous save is read before damage is
+    // reported.
     if (!writing && result == kShortTransfer) {
         uint32_t backup = xapi::OpenContentBackup(root);
         if (backup == 0) {
@@ -229,9 +229,9 @@ int32_t MoveSaveFile(GuestPtr<SaveContent> content, bool writing) {
     Store32(overlapped + 12, event);
     uint32_t closed = xapi::CloseContent(root, overlapped);
     if (closed == xapi::kErrorIoPending) closed = WaitOverlapped(overlapped);
-    // The console ignored the close's result, so a save whose commit failed
-    // was reported as written. A failed close is the transfer's error here.
-    // Deliberate difference from the console.
+    // Departure: the console ignored the close's result, so a save whose commit
+    // failed was reported as written. A failed close is the transfer's error
+    // here.
     if (result == 0 && closed != 0) {
         ZUK_LOG_ERROR("io", "save: closing the content failed with {}", closed);
         result = static_cast<int32_t>(closed);
@@ -395,9 +395,9 @@ void Report(GuestPtr<StorageJob> job) {
 void EndStorageJob(GuestPtr<StorageJob> job) {
     ReleaseStorageJob(job);
     if (job->state != 20 && job->state != 21) {
-        // Ended by its parent before it finished: the console reported
-        // success and left the system sub-state pushed. It is a failure here,
-        // and the sub-state is restored. Deliberate difference from the console.
+        // Departure: ended by its parent before it finished: the console
+        // reported success and left the system sub-state pushed. It is a
+        // failure here, and the sub-state is restored.
         job->failed = 1;
         flow::PopSystemSubState();
         job->state = 21;
@@ -505,9 +505,9 @@ void StorageJobSelectDevice(GuestPtr<StorageJob> job) {
         SetState(job, 4);
         return;
     }
-    // The console dropped the search's error, read it as "no save" and went
-    // on to write a new save over the real one. A failed search is a load
-    // error here. Deliberate difference from the console.
+    // Departure: the console dropped the search's error, read it as "no save"
+    // and went on to write a new save over the real one. A failed search is a
+    // load error here.
     if (found != 0 && found != xapi::kErrorNoMoreFiles) {
         job->lastError = static_cast<int32_t>(found);
         SetState(job, 10);
@@ -702,12 +702,11 @@ void StorageJobWaitCreateErrorBox(GuestPtr<StorageJob> job) {
 }
 GUEST_ROUTINE_AT(0x821A9628, StorageJobWaitCreateErrorBox);
 
-// The console's load-error box had one button, and it (or a cancel) sent the
-// player back to the device selector after any error but damage, so an error
-// that stays (a full or read-only disk) held the game in the box for ever. Such
-// an error also offers to go on without saving, as the no-device box does, and
-// a cancel takes that way; the save on the device is left as it is.
-// Deliberate difference from the console.
+// Departure: the console's load-error box had one button, and it (or a cancel)
+// sent the player back to the device selector after any error but damage, so an
+// error that stays (a full or read-only disk) held the game in the box for
+// ever. Such an error also offers to go on without saving, as the no-device box
+// does, and a cancel takes that way; the save on the device is left as it is.
 void StorageJobLoadErrorBox(GuestPtr<StorageJob> job) {
     uint32_t text = StorageErrorText(10, job->lastError);
     if (IsDamage(job->lastError)) ShowBox(job, {0x10000026, text, {0x100000B9, 0}, 1, 1}, 17);

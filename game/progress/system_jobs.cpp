@@ -71,9 +71,9 @@ void SigninJobWatch(GuestPtr<SigninJob> job) {
                 RefreshSigninState(job);
                 break;
             case kInvitationAccepted: {
-                // The console kept the parameter's low byte as the user slot,
-                // which later indexes the pad records: only slots 0..3 are
-                // taken here. Deliberate difference from the console.
+                // Departure: the console kept the parameter's low byte as the
+                // user slot, which later indexes the pad records: only slots
+                // 0..3 are taken here.
                 uint32_t user = value & 0xFF;
                 if (user > 3) {
                     ZUK_LOG_WARN("game", "invitation accepted by user slot {}: ignored", user);

@@ -82,7 +82,7 @@ void StartUnlockGallery(GuestAddress parent, int32_t priority, GuestAddress /*re
             ZUK_LOG_WARN("io", "unlock gallery: texture data at {:08X} lies outside arena 5; no arrows", textureData);
         }
     } else if (doneFlag != 0) {
-        // Unlike the console, a gallery that could not start reports itself
+        // Departure: unlike the console, a gallery that could not start reports itself
         // closed, so the hub does not wait for it for ever.
         Store32(doneFlag, 1);
     }
@@ -190,7 +190,7 @@ void UnlockGalleryEnd(GuestPtr<TaskNode> node) {
     UnlockGallery& g = *UnlockGalleryOf(node);
     CallRegistered<&sound::SetMusicVolume>(k.musicFadeFrom, k.musicFadeTo, kMusicFadeFrames, 0);
     if (g.galleryTextures == 0u) return;
-    // Unlike the console, which freed the holder alone, the textures are
+    // Departure: unlike the console, which freed the holder alone, the textures are
     // released first, as the other end routines do.
     CallRegistered<&fight::ReleaseTextureSet>(GuestPtr<fight::TextureSetHolder>(GuestAddress{g.galleryTextures}));
     CallRegistered<&platform::OperatorDelete>(GuestAddress{g.galleryTextures});

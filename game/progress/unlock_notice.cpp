@@ -182,7 +182,7 @@ void MessagePopupUpdate(GuestPtr<TaskNode> node) {
         const int32_t file = kPopupPictureFileBase + int32_t{p.popupSlot};
         const uint32_t size = CallRegistered<&platform::GetArchiveMemberSize>(kPopupArchive, file);
         const GuestPtr<framework::NamedArena> arena = flow::GetNamedArena(kPopupArena);
-        // Unlike the console, which read the file wherever it was told, a
+        // Departure: unlike the console, which read the file wherever it was told, a
         // picture that does not fit arena 14 from the destination is not read:
         // the pop-up shows nothing (and counts as started).
         const uint64_t room = arena->base != 0u && arena->capacity > 0 && p.popupDestination >= arena->base
@@ -310,8 +310,8 @@ void ItemPopupUpdate(GuestPtr<TaskNode> node) {
             break;
         }
         case 1: {
-            // No model task (no usable buffer slot): nothing shows. Unlike the
-            // console, whose banner then never moved on, the pop-up counts as
+            // No model task (no usable buffer slot): nothing shows.
+            // Departure: unlike the console, whose banner then never moved on, the pop-up counts as
             // started.
             const GuestAddress model = p.modelTask;
             if (model == 0) {

@@ -70,7 +70,7 @@ void UnlockSceneStart(GuestPtr<TaskNode> node) {
     if (work) {
         s.sceneState = kUnlockScenePrepare;
         const uint32_t size = CallRegistered<&platform::GetArchiveMemberSize>(kUnlockSceneArchive, kUnlockSceneFile);
-        // Unlike the console, which read the file whatever its size, a file
+        // Departure: unlike the console, which read the file whatever its size, a file
         // larger than the arena's room is not read: the scene goes on without
         // its background.
         const int32_t room = arena ? int32_t{arena->remaining} : 0;

@@ -12,10 +12,10 @@ namespace game::progress {
 
 namespace {
 
-// A slot the table holds. The console indexed the table with whatever it was
-// given; an id that maps outside 0..308 (an unknown character lands on 287 or
-// below 0) is no slot here: reads answer as for no slot and writes do nothing.
-// Deliberate difference from the console.
+// A slot the table holds.
+// Departure: the console indexed the table with whatever it was given; an id
+// that maps outside 0..308 (an unknown character lands on 287 or below 0) is no
+// slot here: reads answer as for no slot and writes do nothing.
 bool IsStatusSlot(int32_t slot) { return slot >= 0 && slot < kStatusSlotCount; }
 
 int8_t& SlotByte(int32_t slot) { return StatusTable()->slots[slot]; }
@@ -94,10 +94,9 @@ void PackStatusTable() {
 GUEST_ROUTINE(PackStatusTable);
 
 int32_t FindNextUnlockedEntrySlot(int32_t slot, int32_t step) {
-    // The console searched until it found one; with nothing unlocked (or a
-    // step of 0) it never ended. One full turn is the most a search takes
-    // here; finding nothing answers the starting slot. Deliberate difference
-    // from the console.
+    // Departure: the console searched until it found one; with nothing unlocked
+    // (or a step of 0) it never ended. One full turn is the most a search takes
+    // here; finding nothing answers the starting slot.
     int32_t position = slot;
     for (int32_t n = 0; n < kEntrySlotCount; ++n) {
         position += step;
@@ -159,10 +158,9 @@ void SaveProgressIfChanged() {
         progress->progressChanged = 0;
         return;
     }
-    // With no task node the console left the result at 0, so whoever waited
-    // for the save waited for ever, and dropped the change. The save is
+    // Departure: with no task node the console left the result at 0, so whoever
+    // waited for the save waited for ever, and dropped the change. The save is
     // reported as not running and the change is kept for the next try.
-    // Deliberate difference from the console.
     ZUK_LOG_WARN("game", "progress save: no task node; the change is kept for the next save");
     Store8(kProgressSaveResultAddress, 1);
 }

@@ -46,7 +46,7 @@ void Textured(GuestAddress at, float x, float y, float z, float w, uint32_t colo
 
 // Element `index` of the texture set's object array; none without a set.
 GuestAddress TextureOf(GuestAddress set, uint32_t index) {
-    // Deliberate difference from the console: a command without a texture
+    // Departure: a command without a texture
     // set draws untextured instead of reading the null page.
     if (set == 0 || Load32(set) == 0) return 0;
     return Load32(set) + kTextureObjectSize * index;
@@ -274,7 +274,7 @@ void DrawDepthSpriteCommand(GuestAddress payload) {
     const float z = ComputeDepthScaleFactor(c->depth);
     const float x = c->x, y = c->y, hw = c->extents[0], hh = c->extents[1];
     const float xs[4] = {x - hw, x + hw, x + hw, x - hw}, ys[4] = {y - hh, y - hh, y + hh, y + hh};
-    // Deliberate difference from the console, which left w unwritten (the
+    // Departure: unlike the console, which left w unwritten (the
     // batch memory's old value): w is 1.0 as for every other sprite.
     for (uint32_t i = 0; i < 4; ++i)
         Textured(v + kTexturedStride * i, xs[i], ys[i], z, 1.0f, c->colour, c->uv[2 * i], c->uv[2 * i + 1]);
@@ -300,7 +300,7 @@ GUEST_ROUTINE_AT(0x821EEB00, DrawExtentSpriteCommand);
 
 void DrawStripListCommand(GuestAddress payload) {
     SetInstanceMatrixSlot1(G(), NoMatrix());
-    // The console ignored the matrix the recorder puts at +4; it is used
+    // Departure: the console ignored the matrix the recorder puts at +4; it is used
     // when set (a deliberate difference), else the view's pixel-to-clip.
     const GuestAddress second = Load32(payload + offsetof(StripCommand, secondMatrix));
     SetInstanceMatrixSlot2(G(), second != 0 ? GuestPtr<Matrix44>(second) : CurrentViewRecord()->pixelToClip);

@@ -38,7 +38,7 @@ void FileCommand(GuestPtr<RenderCommandList> list, int32_t bucket, GuestAddress 
     // A bucket outside the list is never written; the console did not check.
     if (bucket < 0 || bucket >= static_cast<int32_t>(kBucketCount)) return;
     GuestAddress header = list->writePointer;
-    // Deliberate differences from the console, which compared nothing here:
+    // Departure: unlike the console, which compared nothing here:
     // nothing is filed once the write pointer is past the limit, a command is
     // filed only when the next header still fits before the buffer's end, and
     // an end in front of the payload (which would chain the header to itself)

@@ -240,7 +240,7 @@ void SetDepthBias(GuestPtr<RenderDeviceWrapper> wrapper, float slopeScale, float
 }
 GUEST_ROUTINE(SetDepthBias);
 
-// Deliberately unlike the console, which cached the pair unscaled and in
+// Departure: deliberately unlike the console, which cached the pair unscaled and in
 // argument order, so that a depth-bias toggle re-sent it unscaled and
 // swapped and a save and restore left the scene's bias scaled and swapped:
 // here the cache keeps the scaled values the device was sent, in the

@@ -111,7 +111,7 @@ void ExecuteCommandList(GuestPtr<RenderCommandList> list) {
     for (uint32_t g = 0; g < kGroupCount; ++g) {
         if (list->groupFlags[g] == 0) continue;
         for (uint32_t b = 64 * g; b < 64 * g + 64; ++b) {
-            // Deliberate difference from the console: a chain is walked at
+            // Departure: a chain is walked at
             // most as many steps as the buffer holds headers, so a header that
             // names itself (a corrupted list) cannot hold the frame for ever.
             uint32_t budget = kCommandBufferSize / kCommandHeaderSize;
@@ -189,7 +189,7 @@ void NoOpRenderCallback() {}
 GUEST_ROUTINE(NoOpRenderCallback);
 
 void ResetDrawLayerFrameState(GuestPtr<framework::LightEnvironment> env) {
-    // The console wrote 128 and 0x803F here, the byte-sized halves of the
+    // Departure: the console wrote 128 and 0x803F here, the byte-sized halves of the
     // light environment's empty selector and 1.0: this build writes the
     // whole words the environment's readers expect (a deliberate difference).
     env->requestedSets = framework::kLightSetMaskForm;
@@ -226,7 +226,7 @@ void EvaluateFrameTimings(GuestAddress log, uint8_t options) {
     }
     const GuestAddress list = l->stampList;
     if (list != 0 && Load32(list + 8) != 0) {
-        // Deliberate difference from the console: the walk stays inside the
+        // Departure: the walk stays inside the
         // history block the list starts in.
         GuestAddress entry = list;
         for (uint32_t i = 0; i + 1 < kTimingMarkerCount && Load32(entry + 16 + 8) != 0; ++i) entry += 16;

@@ -424,7 +424,7 @@ uint8_t CreateModelInstance(GuestPtr<ModelInstance> instance, GuestAddress data,
         instance->vmp = nullptr;
         return 0;
     }
-    // Deliberate difference from the console: the description is checked
+    // Departure: the description is checked
     // against its bytes, and a block an instance was created on (its binding
     // names are pointers now, its scripts hold that instance's state) is not
     // used again. Either is handled like a wrong tag.

@@ -69,7 +69,7 @@ void WriteElement(GuestAddress record, uint16_t stream, uint16_t offset, uint32_
 // locked; 0 (and nothing locked) for a vertex at or past the capacity or a
 // format without that element.
 GuestAddress LockElement(GuestPtr<PrimitiveObject> object, uint32_t index, uint32_t element, bool present) {
-    // Deliberate difference from the console: a vertex at or past the
+    // Departure: a vertex at or past the
     // capacity, or an element the format does not have (whose offset byte is
     // 0 and whose floats would run past a short vertex), is not written.
     if (index >= object->capacity || !present) return 0;
@@ -156,7 +156,7 @@ uint32_t SetupPrimitiveVertices(GuestPtr<PrimitiveObject> object, uint32_t verte
     if (declaration != 0) d3d::D3DCreateVertexDeclarationInPlace(list, declaration);
     platform::OperatorDelete(list);
 
-    // Deliberate difference from the console: a vertex memory size past 32
+    // Departure: a vertex memory size past 32
     // bits (which wrapped to a small block the setters then wrote past) or a
     // GPU allocation that failed leaves the object without vertices, so
     // nothing is written through a missing block or drawn from it.
@@ -457,7 +457,7 @@ uint32_t PrimitiveMaterialBindShaders(GuestPtr<PrimitiveMaterial> material, Gues
     GuestPtr<ShaderParamState> shaders = ShaderParams();
     block->shaderA = SetShaderByKey(shaders, material->vertexShader.Address() + offsetof(ShaderConstantTable, key),
                                     mesh, material.Address());
-    // Deliberate difference from the console, which answered by the pixel
+    // Departure: unlike the console, which answered by the pixel
     // shader word even when the vertex shader was not bound (so a stale word
     // from an earlier pass let the draw go ahead): no vertex shader, no draw.
     if (block->shaderA == 0u) return 0;

@@ -56,7 +56,7 @@ GUEST_ROUTINE(SetInstanceMatrixSlot2);
 GuestAddress BeginPrimitiveBatch(GuestPtr<RenderGlobals> globals, int32_t index, int32_t count) {
     globals->batchIndex = index;
     globals->batchCount = count;
-    // Deliberate difference from the console, which checked nothing while the
+    // Departure: unlike the console, which checked nothing while the
     // handlers take their counts from payloads: a batch on an object outside
     // the set, or one that would reach past the object's capacity from its
     // first free vertex, is refused (0, nothing pending) and the caller draws

@@ -94,7 +94,7 @@ uint32_t SetupRenderDevice(GuestPtr<RenderGlobals> globals) {
     GuestPtr<RenderDeviceWrapper> device(platform::OperatorNew(sizeof(RenderDeviceWrapper)));
     ConstructDeviceWrapper(device);
     globals->device = device.Address();
-    // Deliberate difference from the console, which went on with a device
+    // Departure: unlike the console, which went on with a device
     // that failed: the start-up stops here and reports it.
     if (SetupGraphicsDevice(device, 0, 3, 1, 0x300000) == 0) {
         ZUK_LOG_ERROR("gpu", "The graphics device could not be set up; the game does not start");
@@ -227,7 +227,7 @@ void InitAttachedObject(GuestAddress owner) {
         ZUK_LOG_WARN("gpu", "InitAttachedObject: the attached object's layout is not given; nothing written");
         return;
     }
-    // Unlike the console, which would write into the null page, a null owner
+    // Departure: unlike the console, which would write into the null page, a null owner
     // gets nothing.
     if (owner == 0) return;
     Store8(owner + layout.flagOffset, 0);

@@ -22,7 +22,7 @@ GuestPtr<ScreenEffectWork> Work(GuestPtr<TaskNode> task) {
 void StartScreenEffectTask(GuestAddress value, float duration) {
     GuestPtr<ScreenEffectState> effect = ScreenEffect();
     if (!effect) return;
-    // Deliberate differences from the console: a task that runs refuses
+    // Departure: a task that runs refuses
     // another (the console let a second one race it for the capture), and a
     // value of 0, which never captures and would freeze drawing, spawns
     // nothing.
@@ -72,7 +72,7 @@ void ScreenEffectWaitCapture(GuestPtr<TaskNode> task) {
     GuestPtr<ScreenEffectWork> work = Work(task);
     input::PadTimeState& state = *input::PadTime();
     if (effect->captureState != kCaptureDone) {
-        // Deliberate difference from the console, which waited for ever with
+        // Departure: unlike the console, which waited for ever with
         // drawing frozen: a capture not done within kCaptureWaitFrames ends
         // the task and lets the frames be drawn again.
         work->waitFrames = work->waitFrames + 1u;

@@ -375,7 +375,7 @@ GUEST_ROUTINE_AT(0x822A0800, SetShaderByKey);
 
 uint32_t LoadShaderSets(GuestPtr<ShaderParamState> state, GuestAddress vertexData, GuestAddress pixelData,
                         uint32_t vertexMask, uint32_t pixelMask, uint32_t vertexSize, uint32_t pixelSize) {
-    // Deliberate difference from the console, which loads a second time over
+    // Departure: unlike the console, which loads a second time over
     // the first, losing the id tables and registering every key twice.
     if (state->vertexIds || state->pixelIds) return 0;
     GuestStackFrame frame(64);
@@ -452,7 +452,7 @@ uint32_t ReleaseShaderByKey(GuestPtr<ShaderParamState> state, GuestAddress key) 
             state->currentPixel = Node();
         }
         RemoveWord(nodes, node.Address());
-        // Deliberate difference from the console, which leaves a node bound
+        // Departure: unlike the console, which leaves a node bound
         // this frame in that list: the frame's end would then write into
         // the freed node.
         RemoveWord(BoundVector(state), node.Address());

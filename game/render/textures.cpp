@@ -341,7 +341,7 @@ void QueueHeaderRelease(GuestAddress manager, GuestAddress header) {
     GuestPtr<TextureResourceManager> m = Manager(manager);
     GuestAddress sentinel = SentinelOf(manager);
     if (m->freeHead == sentinel) {
-        // Deliberate difference from the console, which takes the sentinel
+        // Departure: unlike the console, which takes the sentinel
         // as a node once all 1,000 are pending and corrupts the list: make
         // room by freeing what the device no longer holds; when every
         // pending header is still held, the new one stays allocated rather
@@ -437,7 +437,7 @@ GUEST_ROUTINE(TextureResourceConstruct);
 void ReleaseTextureResourceData(GuestPtr<TextureResource> resource) {
     if (resource->header != 0u) {
         QueueHeaderRelease(Load32(kTextureResourceManagerWordAddress), resource->header);
-        // Deliberate difference from the console, which keeps the queued
+        // Departure: unlike the console, which keeps the queued
         // header's word: a refill that then failed, and the destruction
         // after it, would queue (and free) the same header twice.
         resource->header = 0;
@@ -605,7 +605,7 @@ uint32_t AttachTextureByName(GuestAddress object, uint64_t keyHigh, uint64_t key
     if (static_cast<int32_t>(static_cast<uint32_t>(found->levelField)) > 0) o->minFilter = 3;
     found->refCount = found->refCount + 1;
     o->valid = 1;
-    // Deliberate difference from the console, which drops the reference the
+    // Departure: unlike the console, which drops the reference the
     // object held before without giving it back.
     GiveBackPrevious(object, previous);
     return 1;
@@ -747,7 +747,7 @@ uint32_t LoadTextureFromImage(GuestAddress object, GuestAddress block, GuestAddr
     if (static_cast<int32_t>(static_cast<uint32_t>(resource->levelField)) > 0) o->minFilter = 6;
     resource->refCount = resource->refCount + 1;
     o->valid = 1;
-    // Deliberate difference from the console, which overwrites the object's
+    // Departure: unlike the console, which overwrites the object's
     // resource word without giving the old reference back.
     GiveBackPrevious(object, previous);
     return 1;
@@ -766,7 +766,7 @@ void CreateTexture(GuestAddress object, uint32_t kind, uint32_t width, uint32_t 
     uint32_t created = CreateTextureResource(resource, kind, width & 0xFFFFu, height & 0xFFFFu, formatCode, depth);
     RegisterTextureResource(TextureManagerRecord().Address(), resource);
     resource->refCount = resource->refCount + 1;
-    // Deliberate difference from the console, which marks the object valid
+    // Departure: unlike the console, which marks the object valid
     // even when the texture could not be created.
     o->valid = created != 0u ? 1 : 0;
 }

@@ -143,7 +143,7 @@ void Projection(GuestPtr<framework::Matrix44> out, float focal, float scaleX, fl
 void UpdateViewCamera(GuestPtr<ViewRecord> view) {
     using framework::Matrix44;
     const ViewImageData& image = g_viewImageData;
-    // The matrix block is the record's own first 768 bytes; a record whose
+    // Departure: the matrix block is the record's own first 768 bytes; a record whose
     // block word was never set up uses them too rather than the null page
     // (a deliberate difference from the console).
     const GuestAddress base = view->base != 0u ? static_cast<GuestAddress>(view->base) : view.Address();

@@ -129,7 +129,7 @@ int32_t PlayFighterSound(GuestAddress fighter, int32_t id, int32_t selection, in
         if (state->setKey[n] != key || !pack || SoundPackSignature(pack) != state->packSignature[n]) return -1;
     }
     GuestPtr<RecordedSoundChoices> replay = RecordedSounds();
-    if (game->sceneState == 4) {
+    if (game->sceneState == flow::kSceneStateReplay) {
         int32_t b = replay->selector[n], s = replay->variant[n];
         float r = replay->level[n];
         if (b < 0 || s < 0 || s >= GetBankSoundCount(static_cast<int32_t>(n) + 1, b)) return -1;
@@ -138,7 +138,7 @@ int32_t PlayFighterSound(GuestAddress fighter, int32_t id, int32_t selection, in
         return result;
     }
     if (d.overrideShort && static_cast<int16_t>(Load16(d.overrideShort)) == 1 &&
-        (game->sceneState == 2 || game->sceneState == 3)) {
+        (game->sceneState == flow::kSceneStateFight || game->sceneState == flow::kSceneStateRoundResult)) {
         int32_t override = f->soundOverride;
         if (override == 1 || override == 2) {
             id = 0x100A;

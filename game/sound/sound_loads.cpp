@@ -427,7 +427,7 @@ int32_t PlayVoiceSequenceStep() {
             index = 0;
             break;
         case 5:
-            if (flow::GetModeControl()->currentMode != 5) return 0;
+            if (flow::GetModeControl()->currentMode != flow::kFlowModeTitle) return 0;
             pool = 2;
             index = 0;
             sound = 2;

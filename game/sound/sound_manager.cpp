@@ -304,8 +304,9 @@ void PlayBankSound(GuestPtr<SoundManager> manager, int32_t pool, int32_t index, 
             return;
         }
     }
-    // Every voice plays: the first reference is replaced. Its voice is stopped first, so no
-    // untracked voice (a loop, say) plays on for good (a deliberate difference from the console).
+    // Every voice plays: the first reference is replaced.
+    // Departure: its voice is stopped first, so no untracked voice (a loop, say) plays on for
+    // good (a deliberate difference from the console).
     GuestPtr<VoiceRef> first = ChannelVoice(manager, static_cast<uint32_t>(voiceChannel), 0);
     if (GuestPtr<SoundEngine> device = first->owner) platform::engine::SoundServiceCall2(device, first, 0.0f);
     AssignVoiceRef(first, ref);

@@ -249,7 +249,7 @@ GUEST_ROUTINE(RegisterSpecialSoundsB);
 int32_t RegisterModeSoundSet(GuestAddress pack, uint32_t bytes) {
     if (!ValidPack(pack, bytes)) return -1;
     int32_t pool = 0, index = 5;
-    if (flow::GetGameState()->sceneState == 13) {
+    if (flow::GetGameState()->sceneState == flow::kSceneStateSpecialBout) {
         StopChannel31();
         pool = 3;
         index = 0;

@@ -134,7 +134,7 @@ int32_t PlayStageTableSound(int32_t code, int32_t) {
 GUEST_ROUTINE(PlayStageTableSound);
 
 int32_t PlayModeSetSound(int32_t sound, int32_t, int32_t player, int32_t flag) {
-    bool scene13 = flow::GetGameState()->sceneState == 13;
+    bool scene13 = flow::GetGameState()->sceneState == flow::kSceneStateSpecialBout;
     GuestPtr<VoiceRef> ref = flag ? PlayerRef(static_cast<uint32_t>(player)) : GuestPtr<VoiceRef>();
     return PlaySoundRequestAlt(TheSoundManager(), scene13 ? 3 : 0, scene13 ? 0 : 5, sound & 63, 0, ref);
 }
@@ -269,7 +269,7 @@ GUEST_ROUTINE(PlayGroundContactSound);
 int32_t PlayScreenPannedSound(int32_t code, int32_t, int32_t playerBit) {
     if (Silent()) return 0;
     if (code != 181) return -1;
-    bool mode10 = flow::GetModeControl()->currentMode == 10;
+    bool mode10 = flow::GetModeControl()->currentMode == flow::kFlowModeSelection;
     for (uint32_t i = 0; i < 2; ++i) {
         GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(i);
         if (f->bodyNumber != 24 || (f->sideFlag & 1) != (playerBit & 1)) continue;
@@ -353,7 +353,8 @@ void UpdateStageAmbienceVolumes() {
                 g = 0.0f;
                 break;
         }
-        if (scene == 5 || scene == 8 || scene == 9 || scene == 19) {
+        if (scene == flow::kSceneStateRoundDecision || scene == flow::kSceneStateCountdown ||
+            scene == flow::kSceneStateGameEnd || scene == flow::kSceneStateModeEnd) {
             g = g * d.sceneScale;
             g = g < 0.0f ? 0.0f : g > d.sceneLimit ? d.sceneLimit : g;
         }

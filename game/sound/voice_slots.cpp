@@ -189,7 +189,7 @@ void PlayFighterVoiceLine(GuestAddress fighter, int32_t line, int32_t selection)
     const VoiceSlotImageData& d = g_voiceSlotImageData;
     int32_t word = d.subtitleTimingWord ? static_cast<int32_t>(Load32(d.subtitleTimingWord)) : 0;
     int32_t time = word - (d.subtitleTimeByte ? static_cast<int32_t>(Load8(d.subtitleTimeByte)) : 0);
-    if (flow::GetGameState()->sceneState == 7) time /= 2;
+    if (flow::GetGameState()->sceneState == flow::kSceneStateFighterEntrance) time /= 2;
     // The voice caption (also called ShowVoiceSubtitle): nothing for a text index below 1.
     CallRegistered<&effects::ShowFighterCaption>(GuestPtr<fight::FighterRecord>(fighter), text, time, int32_t{-1},
                                                  int32_t{-1});

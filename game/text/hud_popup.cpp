@@ -32,7 +32,7 @@ void WriteWatched(const HudObject& wipe, int32_t value) {
 // The scene-flow modes in which no wipe may run.
 bool ModeEndsWipe() {
     const int32_t mode = flow::GetModeControl()->currentMode;
-    return mode == 4 || mode == 41 || mode == 5;
+    return mode == flow::kFlowModeSystemReturn || mode == flow::kFlowMode41 || mode == flow::kFlowModeTitle;
 }
 
 void EndWipeTask(GuestPtr<TaskNode> node) { node->command = uint16_t{framework::kTaskCommandEnd}; }
@@ -220,7 +220,7 @@ void HudObjectMainStep(GuestPtr<TaskNode> node) {
     const HudObjectImageData& k = g_hudObjectImageData;
     HudObject& wipe = *HudObjectOf(node);
     const int32_t scene = flow::GetGameState()->sceneState;
-    const bool counts = scene == 1 || scene == 2;
+    const bool counts = scene == flow::kSceneStateRoundStart || scene == flow::kSceneStateFight;
     const int32_t v = ReadWatched(wipe);
     if (v == kHudCancelValue || ModeEndsWipe() || (wipe.countedFrames >= kHudIdleEndFrames && wipe.mode == 0)) {
         EndWipeTask(node);

@@ -86,7 +86,7 @@ void ResetTextLineHeight() { TextState()->lineHeight = g_textImageData.defaultLi
 GUEST_ROUTINE_AT(0x820E6980, ResetTextLineHeight);
 
 int32_t SplitTextLines(GuestAddress text, GuestAddress lines, uint32_t capacity) {
-    // Unlike the console, which stored as many line starts as the text had,
+    // Departure: unlike the console, which stored as many line starts as the text had,
     // a table takes at most `capacity`: the text ends after the last one.
     if (lines != 0 && capacity == 0) return 0;
     int32_t count = 0;

@@ -122,14 +122,14 @@ GuestAddress RenderTextToTexture(GuestPtr<TextRenderer> renderer, GuestAddress t
     if (!renderer || renderer->ready == 0 || text == 0) return 0;
     GuestStackFrame frame(2 * kRenderedTextUnits + 8 + 24 + 16);
     GuestAddress wide = frame.Take(2 * kRenderedTextUnits);
-    // Unlike the console, whose conversion could run past its 32 units for
+    // Departure: unlike the console, whose conversion could run past its 32 units for
     // a longer text (online names among them), the first 31 characters are
     // converted and the text is cut there.
     xapi::MultiByteToWideChar(0, 0, text, -1, wide, kRenderedTextUnits);
     GuestAddress size = frame.Take(8);
     MeasureWideText(renderer, wide, GuestPtr<be<int32_t>>(size), GuestPtr<be<int32_t>>(size + 4));
     int32_t w = static_cast<int32_t>(Load32(size)), h = static_cast<int32_t>(Load32(size + 4));
-    // Unlike the console, a text that measures nothing asks for no 0 x 0
+    // Departure: unlike the console, a text that measures nothing asks for no 0 x 0
     // target: there is nothing to show.
     if (w <= 0 || h <= 0) return 0;
 

@@ -13,7 +13,7 @@ namespace game::text {
 int32_t GetTextureSize(GuestPtr<be<uint32_t>> widthOut, GuestPtr<be<uint32_t>> heightOut, GuestAddress holder,
                        uint32_t index) {
     GuestPtr<fight::TextureSetHolder> h(holder);
-    // Unlike the console, an element past the holder's count is treated as
+    // Departure: unlike the console, an element past the holder's count is treated as
     // no texture rather than read beyond the array (element 0 is always the
     // holder's one texture).
     uint32_t count = h ? static_cast<uint32_t>(h->count) : 0u;

@@ -91,7 +91,7 @@ uint32_t GetPackedTableWord(uint32_t category, int32_t language) {
     else if (category <= 8) row = 1;
     else if (category == 12) row = 11;
     else row = category;
-    // Unlike the console, a row past the image's table or a language past
+    // Departure: unlike the console, a row past the image's table or a language past
     // its nine columns reads no word outside the table: the answer is 0.
     if (row >= g_textImageData.fileIdRows || language < 0 || language > 8) return 0;
     return Load32(g_textImageData.fileIdTable + 4 * (row * 9 + static_cast<uint32_t>(language)));
@@ -151,7 +151,7 @@ GuestAddress LookupText(uint32_t id, int32_t language) {
         return Load32(kSpecialTextAddress);
     uint32_t kind = id >> 24;
     int32_t index = static_cast<int32_t>(id & 0xFFFF);
-    // Unlike the console, a kind past 17 or a language past the grid's rows
+    // Departure: unlike the console, a kind past 17 or a language past the grid's rows
     // reads no slot outside the grid: the empty text.
     if (kind >= kTextKindCount || language < 0 || static_cast<uint32_t>(language) >= kTextRowCount) return EmptyText();
     const GuestPtr<TextGlobals> t = TextState();
@@ -172,7 +172,7 @@ GuestAddress GetTextKind13(GuestAddress fighterIndex, uint32_t index, int32_t la
 GUEST_ROUTINE_AT(0x820E6930, GetTextKind13);
 
 int32_t MatchTextTag(GuestAddress list) {
-    // Unlike the console, which looked 64 KiB past the list whatever it was
+    // Departure: unlike the console, which looked 64 KiB past the list whatever it was
     // and counted the NULs before every position afresh, the scan stops at
     // the end of the table the list lies in and keeps a running count.
     GuestAddress end = ListScanEnd(list);
@@ -202,7 +202,7 @@ GuestAddress SkipPackedStrings(GuestAddress list, int32_t n) {
 GUEST_ROUTINE_AT(0x820E6AA8, SkipPackedStrings);
 
 void SetTextTable(uint32_t kind, GuestAddress table, uint32_t row, uint32_t size) {
-    // Unlike the console, a slot outside the grid stores nothing, and a
+    // Departure: unlike the console, a slot outside the grid stores nothing, and a
     // table of a loaded block is checked against the block first.
     if (!InGrid(row, kind)) return;
     if (size != 0 && table != 0) {
@@ -227,7 +227,7 @@ GUEST_ROUTINE_AT(0x820E6B70, InitTextTables);
 
 void InstallMainTextTables(GuestAddress block, uint32_t size) {
     static constexpr uint32_t kKinds[10] = {1, 2, 3, 4, 5, 6, 7, 8, 15, 16};
-    // Unlike the console, which trusted the file's offsets, each entry must
+    // Departure: unlike the console, which trusted the file's offsets, each entry must
     // lie inside the loaded block and hold a whole table; one that does not
     // is logged and its slot left empty.
     for (uint32_t i = 0; i < 10; ++i) {

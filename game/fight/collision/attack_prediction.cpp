@@ -221,7 +221,7 @@ float PredictIncomingAttack(GuestPtr<FighterRecord> defender) {
                 prevBase = Translation(aPrevious, 23);
                 prevTip = Translation(aPrevious, tipBone);
             } else if (source == 1) {
-                // Deliberate difference from the console: a part no shape
+                // Departure: a part no shape
                 // carries is skipped (the console tested stale stack values).
                 if (!HasShape(a.partBlock, i)) continue;
                 GuestStackFrame frame(64);

@@ -25,7 +25,7 @@ constexpr GuestAddress kLengthSqEpsilonAddress = 0x820007D4;  // eps of the tria
 constexpr GuestAddress kAreaEpsilonAddress = 0x820007E4;      // tiny: area and edge crossings
 constexpr GuestAddress kTranslationFactorAddress = 0x820007E8;
 
-// Bones past a fighter's bone set are not read: a shape naming one stays where
+// Departure: bones past a fighter's bone set are not read: a shape naming one stays where
 // it was (a deliberate difference from the console, which reads past the set).
 constexpr uint32_t kShapeBoneLimit = 256;
 
@@ -72,8 +72,8 @@ struct LocalTriangle {
 
 LocalTriangle Locals(const PreparedTriangle& t) { return {t.a.x, t.a.y, t.b.x, t.b.y}; }
 
-// A point on an edge counts as inside. Deliberate difference from the
-// console: a point is also outside when c0 and c2 have strictly opposite
+// A point on an edge counts as inside.
+// Departure: a point is also outside when c0 and c2 have strictly opposite
 // signs, which the console never compares (with c1 = 0 it took points beyond
 // the first and third points' line, such as (0, -1) against (0,0), (2,0),
 // (0,2), for inside).
@@ -396,7 +396,7 @@ GuestAddress BuildCollisionShapesBounded(GuestAddress partBlock, GuestAddress re
     GuestAddress previous = 0;
     uint32_t read = 0;  // bytes of records consumed
     const char* why = nullptr;
-    // Deliberate difference from the console: the builder stops at a kind it
+    // Departure: the builder stops at a kind it
     // does not know (the console neither built nor advanced there, for ever),
     // and at the end of the records or of the room.
     if (recordBytes < 2) {

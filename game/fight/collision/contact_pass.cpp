@@ -111,8 +111,8 @@ void PlaceContactList(GuestPtr<CollisionShape> first, GuestPtr<Matrix44> bones, 
     }
 }
 
-// A shape takes part in the tests while enabled. Deliberate difference from
-// the console: a part id of 64 or more has no mask word (the console
+// A shape takes part in the tests while enabled.
+// Departure: a part id of 64 or more has no mask word (the console
 // addressed words past the mask area, over the list headers), so such a shape
 // is never tested or recorded.
 bool Testable(const CollisionShape& s) { return s.enabled != 0 && s.partId < kContactMaskCount; }
@@ -170,7 +170,7 @@ int32_t TestFighterPartPair(GuestPtr<PartListOwner> blockA, GuestPtr<Matrix44> b
         Range(blockA, bonesA, topA, bottomA);
         Range(blockB, bonesB, topB, bottomB);
         const float sum = shareA + shareB;
-        // Deliberate difference from the console: shares that sum to 0.0 would
+        // Departure: shares that sum to 0.0 would
         // divide by zero and put NaN into both fighters' bones; the step then
         // moves nothing.
         if (bottomB < topA && bottomA < topB && sum != 0.0f) {

@@ -24,7 +24,6 @@ constexpr GuestAddress kCountdownFramesAddress = 0x8257DAEE;
 constexpr uint32_t kCueOptionMask = 204;
 constexpr uint32_t kHurtOptionMask = 104;
 constexpr uint32_t kGaugeOptionMask = 40;
-constexpr int32_t kOptionSceneState = 2;
 constexpr int32_t kIdleGroundState = 10;
 constexpr int32_t kReactionResult = 15;
 
@@ -55,7 +54,7 @@ int32_t RunOptionReactions(GuestPtr<FighterRecord> fighter) {
     FighterRecord& f = *fighter;
     const FighterRecord& o = *f.opponent;
     const int32_t scene = flow::GetGameState()->sceneState;
-    if (scene != kOptionSceneState || f.knockOutState != 0 || o.knockOutState != 0) return 0;
+    if (scene != flow::kSceneStateFight || f.knockOutState != 0 || o.knockOutState != 0) return 0;
     const uint8_t* v = f.byteVariables;
     int32_t result = 0;
 
@@ -74,7 +73,7 @@ int32_t RunOptionReactions(GuestPtr<FighterRecord> fighter) {
 
     if (!OptionTest(f, kGaugeOptionMask)) return result;
     const bool idle = f.shortVariables[10] == 0 && v[32] == 0 && v[4] == 0 && v[3] == 0 && v[28] == 0 &&
-                      o.byteVariables[28] == 0 && !(v[14] != 0 && v[15] == 0) && scene == kOptionSceneState &&
+                      o.byteVariables[28] == 0 && !(v[14] != 0 && v[15] == 0) && scene == flow::kSceneStateFight &&
                       effects::GetPlayerGroundState(GroundContacts(), fighter) == kIdleGroundState;
     if (idle) {
         f.optionReactionGauge = f.optionReactionGauge + K(kGaugeFill);

@@ -22,7 +22,6 @@ constexpr int kReactionStateShort = 9;
 constexpr int16_t kReactionState = 13;
 constexpr int kAfterThrowSubFloats = 8;
 constexpr int16_t kLimitedCharacter = 19;
-constexpr int32_t kSceneStateNoDamage = 16;
 constexpr int kDownVariableA = 32;
 constexpr int kDownVariableB = 4;
 
@@ -95,7 +94,7 @@ GUEST_ROUTINE_AT(0x821C2B60, GetPlayerSetupScale);
 float LimitCharacter19Value(GuestPtr<FighterRecord> f, float value) {
     GuestPtr<flow::GameState> state = flow::GetGameState();
     if (state->short100 == 0 || f->characterId != kLimitedCharacter) return value;
-    if (state->sceneState == kSceneStateNoDamage || !(value > 0.0f)) return 0.0f;
+    if (state->sceneState == flow::kSceneStateOpponentWait || !(value > 0.0f)) return 0.0f;
     const float limit = f->health - f->character19Offset;
     float limited = value < limit ? value : limit;
     if (limited < 1.0f) limited = 1.0f;

@@ -16,8 +16,6 @@ namespace {
 
 float K(GuestAddress address) { return LoadFloat(address); }
 
-constexpr int32_t kFightSceneState = 2;
-
 // Hit chain.
 constexpr int kChainVariable = 19;
 constexpr int kChainFloatPair = 8;
@@ -67,7 +65,7 @@ void CountStat(FighterRecord& f, int k) {
     f.matchStatsB[k] = static_cast<int32_t>(static_cast<uint32_t>(f.matchStatsB[k].get()) + 1u);
 }
 
-bool FightRuns() { return flow::GetGameState()->sceneState == kFightSceneState; }
+bool FightRuns() { return flow::GetGameState()->sceneState == flow::kSceneStateFight; }
 
 // The bone a contact effect shows at, by the hit's contact flags.
 int32_t ContactBone(uint32_t m) {

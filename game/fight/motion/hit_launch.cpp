@@ -68,7 +68,7 @@ void SetHitLaunchVelocity(GuestPtr<FighterRecord> fighter, GuestAddress reaction
         const float other = Weight(o);
         const float a = other + K(kHalfAddress) * other;
         const float sum = a + own;
-        // Departure from the console, which divided by the sum unchecked: two
+        // Departure: unlike the console, which divided by the sum unchecked: two
         // weightless fighters push nothing (both keep their velocities).
         if (sum != 0.0f) {
             framework::DirectionFromAngles(LaunchVelocity(fighter), speed * (a / sum), yaw, pitch);

@@ -32,7 +32,7 @@ GuestAddress LayerWeights(GuestPtr<FighterRecord> f, int32_t layer) {
 
 }  // namespace
 
-// Deliberate differences from the console, which trusts the motion data's
+// Departure: unlike the console, which trusts the motion data's
 // command words: a layer or track other than 0 and 1, or a motion id outside
 // the table's 36 (other than -1), is refused and changes nothing (the console
 // indexed the fighter record and the motion table with them); a track whose

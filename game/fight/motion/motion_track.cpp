@@ -14,7 +14,6 @@ namespace game::fight {
 namespace {
 
 constexpr int kWeightRowFloats = 23;
-constexpr int kSceneStateFight = 2;
 
 float Fused(float a, float b, float c) { return std::fmaf(a, b, c); }
 
@@ -38,7 +37,7 @@ float GetSetupSpeedFactor(GuestPtr<FighterRecord> f) {
 GUEST_ROUTINE_AT(0x821BDF28, GetSetupSpeedFactor);
 
 float GetCharacterSpeedFactor(GuestPtr<FighterRecord> f) {
-    if (flow::GetGameState()->sceneState != kSceneStateFight || f->byteVariables[28] != 0 ||
+    if (flow::GetGameState()->sceneState != flow::kSceneStateFight || f->byteVariables[28] != 0 ||
         f->opponent->byteVariables[28] != 0)
         return 1.0f;
     GuestPtr<FighterParamRecord> d = f->params;
@@ -182,7 +181,7 @@ int32_t SetUpMotionTrack(GuestPtr<FighterRecord> f, GuestPtr<MotionTrack> p, int
     int32_t k = p->index;
     p->clipId = static_cast<int16_t>(clip);
     if (clip == -1) return 0;
-    // Unlike the console, a clip of a bank the fighter has not loaded (its
+    // Departure: unlike the console, a clip of a bank the fighter has not loaded (its
     // bank word is 0: motion data naming a bank the character lacks) stops
     // the track instead of being bound and read through the null bank.
     if (f->clipBanks[(clip >> 12) & 15] == 0u) {

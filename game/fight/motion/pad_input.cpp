@@ -23,7 +23,7 @@ void ReadPadWords(GuestPtr<FighterRecord> f) {
     const GuestAddress first = Load32(online::kNetPadArray);
     if (first != 0) {
         const int32_t e = game->gameMode == flow::kGameModeOnline ? f->fighterIndex : f->padNumber;
-        // Deliberate difference from the console: the record number is
+        // Departure: the record number is
         // checked against the pads' element count (kept 8 bytes before the
         // first pad); outside it nothing is read and the words stay.
         const uint32_t count = Load32(first - 8);

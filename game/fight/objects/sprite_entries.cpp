@@ -21,7 +21,7 @@ uint32_t ControllingHeldButtons() {
     GuestAddress fighter = flow::GetGameState()->controllingPlayer;
     if (fighter == 0) return 0;
     uint32_t pad = Load8(fighter + flow::kFighterPadOffset);
-    // Unlike the console, a pad number past the eight pad records reads no
+    // Departure: unlike the console, a pad number past the eight pad records reads no
     // word beyond them: no button counts as held.
     if (pad >= input::kPadSlotCount) return 0;
     return input::PadTime()->input.slots[pad].held;

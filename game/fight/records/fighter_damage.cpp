@@ -30,7 +30,6 @@ constexpr GuestAddress kPadRumbleServiceWord = 0x8251D8C4;
 
 constexpr int32_t kFixedDamageMode = 9;  // the game state's word +0x24
 constexpr int32_t kFixedDamageUnits = -480;
-constexpr int32_t kStatisticsSceneState = 2;
 constexpr uint32_t kDamageOptionMaskOffset = 76;  // of the fighter's option entry
 
 // The option test with mask word `offset` of the fighter's entry.
@@ -85,7 +84,7 @@ void ApplyPendingDamage(GuestPtr<FighterRecord> fighter, int32_t percent, int32_
     const float share = f.hitDamage * frac;
     const float pending = f.pendingDamage;
     float amount = pending < share ? pending : share;
-    if (state->roundResult != 0 || amount == 0.0f) return;  // the damage lock
+    if (state->roundResult != flow::kRoundResultNone || amount == 0.0f) return;  // the damage lock
     if (state->word24 == kFixedDamageMode) amount = K(kFixedDamage);
     f.damageApplied = f.damageApplied + amount;
     f.pendingDamage = f.pendingDamage - amount;
@@ -128,7 +127,7 @@ void AddFighterHealth(GuestPtr<FighterRecord> fighter, int32_t units) {
 GUEST_ROUTINE_AT(0x821CABA8, AddFighterHealth);
 
 void AddDamageToMatchStats(GuestPtr<FighterRecord> fighter, float amount) {
-    if (flow::GetGameState()->sceneState != kStatisticsSceneState) return;
+    if (flow::GetGameState()->sceneState != flow::kSceneStateFight) return;
     fighter->statDamageB = fighter->statDamageB + amount;
     fighter->statDamageA = fighter->statDamageA + amount;
 }

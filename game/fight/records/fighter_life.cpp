@@ -60,7 +60,7 @@ void SpawnOptionEffect(const flow::GameState& state, GuestPtr<FighterRecord> fig
     if (state.short0A == 0) return;
     const int32_t i = fighter->fighterIndex;
     if ((PlayerSetupMask(i) & GetPlayerSetupTable()->entries[i == 0 ? 0 : 1].lifeEffect) == 0) return;
-    // Deliberate difference from the console, which tested the vertical-blank
+    // Departure: unlike the console, which tested the vertical-blank
     // count here: the display clock raises it on its own thread, so the spawns
     // followed the display's timing. The frame step's counter gives the same
     // rhythm on every machine and in every replay.
@@ -74,15 +74,15 @@ void UpdateFighterLife(GuestPtr<FighterRecord> fighter) {
     const flow::GameState& state = *flow::GetGameState();
     FighterRecord& f = *fighter;
     const int32_t scene = state.sceneState;
-    if (scene == 2) {
+    if (scene == flow::kSceneStateFight) {
         if (f.knockOutState == kLifeInPlay) {
             f.health = native::Fmadd(f.params->lifeRegeneration, f.damageUnit, f.health);
             if (state.short0A != 0) f.health = f.health + GetSetupOptionDelta(fighter);
         }
         SpawnOptionEffect(state, fighter);
-    } else if (scene == 1) {
+    } else if (scene == flow::kSceneStateRoundStart) {
         SpawnOptionEffect(state, fighter);
-    } else if (scene != 5 || !SceneFiveShowsLife(state, fighter)) {
+    } else if (scene != flow::kSceneStateRoundDecision || !SceneFiveShowsLife(state, fighter)) {
         return;
     }
 
@@ -97,7 +97,7 @@ void UpdateFighterLife(GuestPtr<FighterRecord> fighter) {
             trend = f.opponent->actionClass == kOpponentThrowClass ? kFallingTrendAgainstThrow : kFallingTrend;
         } else if (v > e) {
             float step;
-            if (scene == 1) step = K(kShownStepSceneOne);
+            if (scene == flow::kSceneStateRoundStart) step = K(kShownStepSceneOne);
             else if (state.gameMode == flow::kGameModePractice && v >= max) step = K(kShownStepFullLife);
             else step = f.knockOutState == kLifeInPlay ? K(kOneAddress) : K(kZeroAddress);
             shown = e + step;
@@ -107,7 +107,7 @@ void UpdateFighterLife(GuestPtr<FighterRecord> fighter) {
         if (shown < K(kZeroAddress)) shown = K(kZeroAddress);
         if (shown > max) shown = max;
         f.shownLife = shown;
-        const bool lockFree = state.roundResult == 0 && f.knockOutState == kLifeInPlay;
+        const bool lockFree = state.roundResult == flow::kRoundResultNone && f.knockOutState == kLifeInPlay;
         if (life > K(kZeroAddress)) {
             if (state.short100 != 0 && f.characterId == kDrainedCharacter && !(life > f.character19Offset)) {
                 life = life - K(kCharacter19Drain);
@@ -121,7 +121,7 @@ void UpdateFighterLife(GuestPtr<FighterRecord> fighter) {
     }
 
     if (state.short134 == 0) return;
-    // Departure from the console, which read the gauge element through the
+    // Departure: unlike the console, which read the gauge element through the
     // HUD word unchecked: a fight without a HUD (or a panel) skips the gauge.
     const GuestAddress hud = frontend::HudTaskPointer();
     if (hud == 0) return;
@@ -135,9 +135,9 @@ GUEST_ROUTINE_AT(0x821CA6F8, UpdateFighterLife);
 
 uint32_t IsPartUpdateBlocked(GuestPtr<FighterRecord> fighter) {
     const flow::GameState& state = *flow::GetGameState();
-    if (flow::GetModeControl()->currentMode == 10) return 1;
+    if (flow::GetModeControl()->currentMode == flow::kFlowModeSelection) return 1;
     if (state.matchPhase == 2) return 1;
-    if (state.sceneState == 18) return 1;
+    if (state.sceneState == flow::kSceneStateOpponentIntro) return 1;
     return fighter->secondDisplayTask ? 0u : 1u;
 }
 GUEST_ROUTINE_AT(0x821C7878, IsPartUpdateBlocked);
@@ -147,7 +147,8 @@ void UpdateFighterPartFade(GuestPtr<FighterRecord> fighter) {
     const flow::GameState& state = *flow::GetGameState();
     FighterRecord& f = *fighter;
     const int32_t scene = state.sceneState;
-    if (scene >= 13 && scene <= 15 && state.opponentFighter == fighter.Address()) {
+    if (scene >= flow::kSceneStateSpecialBout && scene <= flow::kSceneState15 &&
+        state.opponentFighter == fighter.Address()) {
         f.poseBlock.attachmentSwitch = 0;
         f.poseBlock.attachmentBlend = K(kZeroAddress);
         return;

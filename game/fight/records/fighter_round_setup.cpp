@@ -241,14 +241,14 @@ void ResetFighterAll(GuestAddress fighter) {
     if (game->matchPhase == 1) {
         SetFighterFloatPair(f, 7, StrengthShare(f), 15, rate);
         ResetFighterAux(FighterAux(f));
-        SetFighterAuxMode(f, flow::GetModeControl()->currentMode == 7 ? 0 : 1, 1);
+        SetFighterAuxMode(f, flow::GetModeControl()->currentMode == flow::kFlowModeMatch ? 0 : 1, 1);
     }
 
     ResetFighterLayerMotions(f);
     CallRegistered<&frontend::ClearPadWatchSlots>(Load32(kPanelObjectWordAddress), fighter);
 
     if (static_cast<int16_t>(Load16(kModeObjectSetAddress)) != -1 &&
-        !(f->characterId == 19 && game->sceneState == 18)) {
+        !(f->characterId == 19 && game->sceneState == flow::kSceneStateOpponentIntro)) {
         ClearSpawnedObjects(fighter);
         SpawnModeObjectSet(fighter);
     }

@@ -172,20 +172,20 @@ void UpdateMatchProgressVariable(GuestAddress address) {
     if (state->attractFlag == 0 && state->matchPhase == 1) {
         float w;
         switch (state->sceneState) {
-            case 5:
-            case 7:
-            case 8:
-            case 9:
-            case 10:
-            case 12:
-            case 13:
-            case 14:
+            case flow::kSceneStateRoundDecision:
+            case flow::kSceneStateFighterEntrance:
+            case flow::kSceneStateCountdown:
+            case flow::kSceneStateGameEnd:
+            case flow::kSceneStateCharacterScene:
+            case flow::kSceneStateFighterChange:
+            case flow::kSceneStateSpecialBout:
+            case flow::kSceneState14:
                 w = K(kPartialWeight);
                 break;
-            case 2:
-            case 3:
-            case 11:
-            case 16:
+            case flow::kSceneStateFight:
+            case flow::kSceneStateRoundResult:
+            case flow::kSceneStateTransition:
+            case flow::kSceneStateOpponentWait:
                 w = 1.0f;
                 break;
             default:

@@ -96,7 +96,7 @@ GUEST_ROUTINE_AT(0x821D8790, TestRecordFlags120);
 int32_t IsPlayerRanked() {
     GuestPtr<flow::GameState> game = flow::GetGameState();
     GuestPtr<FighterRecord> player(game->controllingPlayer.get());
-    // Deliberate difference from the console: with no controlling player the
+    // Departure: with no controlling player the
     // console reads the rank from low memory; here nobody is ranked.
     if (!player) return 0;
     const int32_t rank = player->shownRank;

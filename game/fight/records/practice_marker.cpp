@@ -148,7 +148,7 @@ GUEST_ROUTINE_AT(0x82108CC0, InitHitMarkerTask);
 void EndHitMarkerHolder() { GetPracticeModeState()->markerResources = 0; }
 GUEST_ROUTINE_AT(0x821067E0, EndHitMarkerHolder);
 
-// Departure from the console, whose markers each loaded a texture set that
+// Departure: unlike the console, whose markers each loaded a texture set that
 // nothing released: the marker's end releases its own.
 void EndHitMarker(GuestPtr<TaskNode> node) {
     const GuestAddress n = node.Address();

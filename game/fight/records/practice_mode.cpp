@@ -503,7 +503,6 @@ constexpr GuestAddress kPanelColours = 0x82565990;
 constexpr GuestAddress kPanelGrey = 0x82003FB4, kPanelAlpha = 0x820040F4;
 constexpr GuestAddress kPanelBox[4] = {0x820068D0, 0x82006800, 0x82006DA8, 0x82006DAC};
 constexpr GuestAddress kPanelScale = 0x82006B98;
-constexpr int32_t kPanelSceneState = 2;
 
 struct PanelLine {
     GuestAddress format, x, y;
@@ -558,7 +557,7 @@ GUEST_ROUTINE_AT(0x821098E8, DrawDamagePanel);
 void DrawPracticePanels(GuestAddress practiceState) {
     GuestPtr<PracticeModeState> s = State(practiceState);
     if (Load32(frontend::kOpenScreenCountAddress) != 0u) return;
-    if (flow::GetGameState()->sceneState != kPanelSceneState || s->displayMode != 2) return;
+    if (flow::GetGameState()->sceneState != flow::kSceneStateFight || s->displayMode != 2) return;
     CallRegistered<&DrawDamagePanel>(practiceState);
     CallRegistered<&frontend::DrawModeChoiceStatus>(practiceState);
 }

@@ -28,7 +28,7 @@ void SpawnSparkle(GuestPtr<FighterRecord> f) {
 float GetSetupOptionDelta(GuestPtr<FighterRecord> f) {
     const int32_t i = f->fighterIndex;
     const PlayerSetupEntry& e = GetPlayerSetupTable()->entries[i == 0 ? 0 : 1];
-    // Deliberate difference from the console, which counted the vertical
+    // Departure: unlike the console, which counted the vertical
     // blanks here: the display clock moves that counter on its own thread, so
     // the spawns (and their draws of rand()) followed the display's timing.
     // The frame step's own counter gives the same rhythm at the full frame

@@ -82,11 +82,11 @@ int32_t IsPrimaryLookAllowed(GuestPtr<FighterRecord> fighter) {
     const auto state = flow::GetGameState();
     if (state->matchPhase == 2) return 0;
     switch (state->sceneState) {
-        case 6:
-        case 7:
-        case 18:
-        case 22:
-        case 23:
+        case flow::kSceneStateBoutOpening:
+        case flow::kSceneStateFighterEntrance:
+        case flow::kSceneStateOpponentIntro:
+        case flow::kSceneStateShowcase:
+        case flow::kSceneStateCharacterViewer:
             return 0;
         default:
             break;
@@ -112,7 +112,8 @@ GUEST_ROUTINE_AT(0x821C6A30, IsPrimaryLookAllowed);
 int32_t IsSecondaryLookAllowed(GuestPtr<FighterRecord> fighter) {
     const FighterRecord& f = *fighter;
     const int32_t scene = flow::GetGameState()->sceneState;
-    if (ModeBlocksLook() || scene == 6 || scene == 7) return 0;
+    if (ModeBlocksLook() || scene == flow::kSceneStateBoutOpening || scene == flow::kSceneStateFighterEntrance)
+        return 0;
     if (IsForcedLookSceneState() == 1) return 1;
     if (f.byteVariables[3] != 0) return 1;
     if (f.byteVariables[18] != 0 || f.byteVariables[32] != 0 || f.byteVariables[4] != 0) return 0;
@@ -126,7 +127,7 @@ void UpdateFighterLookAt(GuestPtr<FighterRecord> fighter) {
     FighterPoseState& pose = *GuestPtr<FighterPoseState>(address + kFighterPoseStateOffset);
     const GuestPtr<LookObject> object1(f.poseBlock.blend.lookTargetB.get());
     const GuestPtr<LookObject> object2(f.poseBlock.blend.lookTargetA.get());
-    // Deliberate difference from the console: a look object word of 0 (a
+    // Departure: a look object word of 0 (a
     // fighter whose pose block has no linked look objects) was written through
     // address 0; here such an object is left out.
     auto setActive = [&](uint32_t v) {
@@ -214,15 +215,15 @@ void UpdateFighterLookAt(GuestPtr<FighterRecord> fighter) {
 }
 GUEST_ROUTINE_AT(0x821C6C00, UpdateFighterLookAt);
 
-int32_t IsSceneState15() { return flow::GetGameState()->sceneState == 15 ? 1 : 0; }
+int32_t IsSceneState15() { return flow::GetGameState()->sceneState == flow::kSceneState15 ? 1 : 0; }
 GUEST_ROUTINE_AT(0x821D81C8, IsSceneState15);
 
 int32_t IsForcedLookSceneState() {
     switch (flow::GetGameState()->sceneState) {
-        case 10:
-        case 12:
-        case 13:
-        case 15:
+        case flow::kSceneStateCharacterScene:
+        case flow::kSceneStateFighterChange:
+        case flow::kSceneStateSpecialBout:
+        case flow::kSceneState15:
             return 1;
         default:
             return 0;

@@ -663,7 +663,7 @@ GuestAddress PlaceChainRoots(GuestPtr<BoneControllerEntry> map, int32_t g0, int3
     return (lastKept + 76 + 15) & ~15u;
 }
 
-// Deliberate difference from the console: a collider whose parent bone
+// Departure: a collider whose parent bone
 // number lies past the node table (the constructor reads that node's parent
 // byte) records 255 instead of a byte from past the table.
 void KeepParentRefInTable(GuestAddress collider, const ModelNode& n, int32_t count) {
@@ -685,7 +685,7 @@ GuestAddress BuildNodeControllers(GuestPtr<FighterPoseBlock> owner, GuestPtr<Mod
                                   GuestPtr<be<int32_t>> attachmentCount) {
     const SetFields f = FieldsOf(owner.Address(), modelNumber);
     Refusal refusal;
-    // Deliberate difference from the console: the table is checked before
+    // Departure: the table is checked before
     // anything is written, and a table the build would read or write past
     // its records builds nothing.
     if (CheckTable(nodes, nodeCount, modelNumber, *nextBone, 0, refusal) < 0) {
@@ -919,7 +919,7 @@ GUEST_ROUTINE(BuildModelChains);
 GuestAddress BuildModelNodeControllers(GuestPtr<ModelControllerBlock> block, GuestPtr<ModelNode> nodes,
                                        int32_t nodeCount, GuestAddress area, int32_t base) {
     Refusal refusal;
-    // Deliberate difference from the console: the table is checked first
+    // Departure: the table is checked first
     // (see BuildNodeControllers).
     if (CheckTable(nodes, nodeCount, -1, base, 1, refusal) < 0) {
         LogRefusal(nodes.Address(), nodeCount, refusal);

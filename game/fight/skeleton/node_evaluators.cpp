@@ -263,7 +263,7 @@ void EvaluateAimBetweenPoints(GuestAddress record, GuestPtr<Matrix44> bones) {
     const Vec4 pB = native::Transform4(Bone(bones, static_cast<int32_t>(r.boneB.get())), b);
     const Mat44 reference = Then(QuatMat(r.up), Rot(base));
     Vec4 dir = pose::Sub4(pB, pA);
-    // Deliberate difference from the console: two coincident points (or an
+    // Departure: two coincident points (or an
     // aim along the up reference) keep the reference frame's axes instead of
     // normalising a zero vector into the bone.
     if (native::LengthSq3(dir) < minSq) dir = native::MatRow(reference, 0);
@@ -346,7 +346,7 @@ void EvaluateConeLookAt(GuestAddress record, GuestPtr<Matrix44> bones) {
     const Vec4 pos{m.m[3][0], m.m[3][1], m.m[3][2], 1.0f};
     Vec4 d;
     const int32_t scene = state.sceneState;
-    // Deliberate difference from the console: an aim point on the bone (or a
+    // Departure: an aim point on the bone (or a
     // missing fighter or view record) leaves the bone unturned instead of
     // normalising a zero vector.
     auto toward = [&](GuestAddress at) {
@@ -356,7 +356,9 @@ void EvaluateConeLookAt(GuestAddress record, GuestPtr<Matrix44> bones) {
         d = native::Normalize3(v);
         return true;
     };
-    if (scene == 1 || scene == 2 || scene == 3 || scene == 4 || scene == 16 || scene == 17) {
+    if (scene == flow::kSceneStateRoundStart || scene == flow::kSceneStateFight ||
+        scene == flow::kSceneStateRoundResult || scene == flow::kSceneStateReplay ||
+        scene == flow::kSceneStateOpponentWait || scene == flow::kSceneStateOpponentSetup) {
         const GuestAddress f0 = kFighterRecord0Address;
         const GuestAddress own =
             bones.Address() == Load32(f0 + kFighterCurrentBoneSetOffset) + 128 ? f0 : kFighterRecord1Address;

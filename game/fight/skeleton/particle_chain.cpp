@@ -138,7 +138,7 @@ void IntegrateParticle(GuestPtr<ChainParticle> particle, GuestPtr<Matrix44> bone
         const Vec4 axis = native::Load(root.axis);
         const Vec4 r = Sub3(previous, native::Load(root.pivot));
         const Vec4 away = native::Cross3(native::Cross3(axis, r), axis);
-        // Deliberate difference from the console: a point on the rotation
+        // Departure: a point on the rotation
         // axis is not pushed (the console normalises a zero vector).
         if (!(native::LengthSq3(away) < c.minAimLengthSq)) {
             const Vec4 u = native::Normalize3(away);
@@ -205,7 +205,7 @@ void PlaceFollowerParticle(GuestPtr<ChainParticle> particle, GuestPtr<Matrix44> 
     const ChainParticle& leader = P(p.links[0].partner);
     const Vec4 a = AnchorOf(leader, bones);
     const Vec4 o = AnchorOf(p, bones);
-    // Deliberate difference from the console: a leader on its anchor gives
+    // Departure: a leader on its anchor gives
     // the follower its rest direction instead of a normalised zero vector.
     const Vec4 rest = Row(AnchorFrame(p, bones), 0);
     native::Store(p.position, AtLength(o, Sub3(native::Load(leader.position), a), p.restLength, rest));
@@ -235,7 +235,7 @@ void IntegrateAttachmentParticle(GuestPtr<ChainParticle> particle, GuestPtr<Matr
     Vec4 v = pose::Scale4(native::Load(p.velocity), p.damping);
     if (p.forceFlag != 0) {
         const Vec4 moved = Sub3(native::Load(p.position), previous);
-        // Deliberate difference from the console: an unmoved particle takes
+        // Departure: an unmoved particle takes
         // the whole force instead of normalising a zero vector.
         const Vec4 w = native::LengthSq3(moved) < g_poseImageData.minAimLengthSq ? Vec4{0.0f, 0.0f, 0.0f, 1.0f}
                                                                                  : native::Normalize3(moved);
@@ -572,7 +572,7 @@ struct ChainStep {
         WorkParticle& r = w[i];
         const Vec4 a = Anchor(i);
         const Vec4 d = Sub3(r.position, a);
-        // Deliberate difference from the console: a particle on its anchor
+        // Departure: a particle on its anchor
         // takes its rest direction instead of a normalised zero vector.
         if (native::LengthSq3(d) < g_poseImageData.minAimLengthSq) {
             r.position = AtLength(a, Row(AnchorFrame(P(r.particle), bones), 0), r.rest, Vec4{1, 0, 0, 0});
@@ -730,7 +730,7 @@ void Load(WorkParticle& r, GuestAddress address, int loadedSoFar, GuestPtr<Matri
     for (int k = 0; k < r.colliders; ++k) {
         r.collider[k] = e.colliders[k].collider;
         const int s = r.collider[k] != 0 ? static_cast<int>(Load32(r.collider[k] + 196) & 0xFF) : -1;
-        // Deliberate difference from the console: a cache number past the
+        // Departure: a cache number past the
         // 64-entry cache is skipped rather than written past the cache.
         r.cache[k] = s < kColliderCacheSize ? s : -1;
     }
@@ -752,7 +752,7 @@ GUEST_ROUTINE(GetParticleAnchor);
 void SimulateParticleChain(GuestPtr<ChainRootNode> root, GuestPtr<Matrix44> bones) {
     if (Globals().simulationHold != 0) return;
     const int count = root->count;
-    // Deliberate difference from the console: a chain longer than the work
+    // Departure: a chain longer than the work
     // array is not stepped (the console writes past it).
     if (count <= 0 || count > kMaxChainParticles) return;
     WorkParticle work[kMaxChainParticles];
@@ -1021,7 +1021,7 @@ void BlendNodePoses(GuestPtr<FighterPoseBlock> block, GuestPtr<Matrix44> bones, 
     g.groundHeight = GetGroundPlane(root.m[3][0], root.m[3][2], GuestPtr<Float4>(GuestAddress{0}), 0, 0);
     const int32_t base = b.workBoneBase;
     g.workBoneBase = base;
-    // Deliberate difference from the console: at most the nine slots the
+    // Departure: at most the nine slots the
     // scale table holds, and work bones only inside the set.
     auto slots = [&] {
         const int32_t count = b.attachmentCount;

@@ -168,7 +168,8 @@ void UpdateFighterPose(GuestAddress address) {
     const Layout layout = AttachmentLayout(s, f.byteVariables[64] != 0);
     for (int k = 0; k < layout.count; ++k) pose.defaultHolders[k] = layout.slots[k];
     const int32_t scene = state->sceneState;
-    if ((scene == 13 || scene == 14 || scene == 15) && Load32(kCloseUpFighterWordAddress) == address) {
+    if ((scene == flow::kSceneStateSpecialBout || scene == flow::kSceneState14 || scene == flow::kSceneState15) &&
+        Load32(kCloseUpFighterWordAddress) == address) {
         pose.defaultHolders[0] = 9;
         pose.defaultHolders[1] = 13;
     }
@@ -242,7 +243,7 @@ void UpdateStyleSwapScale(GuestAddress address) {
     const float step = K(kSwapStep);
     float v;
     GuestAddress buffer;
-    if (flow::GetGameState()->stateAtRun == 4) {
+    if (flow::GetGameState()->stateAtRun == flow::kSceneStateReplay) {
         v = x;
         buffer = f.previousBoneMatrices;
     } else {

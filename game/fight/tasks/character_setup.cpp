@@ -115,7 +115,7 @@ int32_t ClassifyFighterForSelect(GuestAddress fighter) {
     const flow::GameState& game = *flow::GetGameState();
     const int32_t mode = game.gameMode;
     if ((mode == flow::kGameModeTeam || mode == flow::kGameModeTeamVersus || mode == flow::kGameModeMap) &&
-        (f->knockOutState != 0 || game.previousState == 8))
+        (f->knockOutState != 0 || game.previousState == flow::kSceneStateCountdown))
         return 3;
     if (mode == flow::kGameModeSurvival && f->controlKind != 0) return 2;
     return IsBorrowing(f->characterId) ? 1 : 0;

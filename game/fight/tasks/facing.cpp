@@ -149,7 +149,7 @@ void UpdateFighterFacing(GuestAddress address) {
         if (flow::GetGameState()->gameMode == flow::kGameModePractice && CallRegistered<&AnyMoveListFlag>() == 1)
             table = kSectorTableB;
         f.sectorTable = f.link7C.Address() + table;
-        // Deliberate difference from the console: a fighter without character
+        // Departure: a fighter without character
         // data (data word 0) read its sector byte near address 0; here the
         // byte keeps its previous value.
         if (f.link7C.Address() != 0) {

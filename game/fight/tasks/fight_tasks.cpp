@@ -142,7 +142,9 @@ GUEST_ROUTINE_AT(0x821D0770, StartFighterTasks);
 void StartMatchTasks() {
     GuestPtr<flow::GameState> game = flow::GetGameState();
     GuestPtr<FighterRecord> f0 = GetFighterRecord(0), f1 = GetFighterRecord(1);
-    if (game->sceneState == 10 && ClassifyCharacterId(f0->characterId, f1->characterId) != 7) return;
+    if (game->sceneState == flow::kSceneStateCharacterScene &&
+        ClassifyCharacterId(f0->characterId, f1->characterId) != 7)
+        return;
     if (game->matchRunning == 0) {
         game->matchRunning = 1;
         GuestPtr<TaskNode> parent = RunningTask();
@@ -194,7 +196,7 @@ GUEST_ROUTINE_AT(0x821C9368, EndFighterTask);
 // ---- per-frame flags and factors ------------------------------------------------------------
 
 void RefillLifeForGameMode7(GuestPtr<FighterRecord> f) {
-    if (flow::GetGameState()->sceneState != 2) {
+    if (flow::GetGameState()->sceneState != flow::kSceneStateFight) {
         f->word4098 = 0;
         return;
     }
@@ -213,7 +215,9 @@ GUEST_ROUTINE_AT(0x821C5B90, UpdateBearingSideFlags);
 void UpdateDistanceFactor(GuestPtr<FighterRecord> f) {
     const float one = LoadFloat(kOneAddress);
     const int32_t scene = flow::GetGameState()->sceneState;
-    if (CurrentMode() == kSharedDataMemoryMode || (scene != 2 && scene != 3 && scene != 16)) {
+    if (CurrentMode() == kSharedDataMemoryMode ||
+        (scene != flow::kSceneStateFight && scene != flow::kSceneStateRoundResult &&
+         scene != flow::kSceneStateOpponentWait)) {
         f->rootScale = one;
         return;
     }
@@ -279,16 +283,17 @@ int32_t InputPermission(GuestPtr<FighterRecord> f) {
     switch (game->matchPhase.get()) {
         case 1: {
             const int32_t s = game->sceneState;
-            if (s == 2 || s == 3 || s == 16) {
+            if (s == flow::kSceneStateFight || s == flow::kSceneStateRoundResult ||
+                s == flow::kSceneStateOpponentWait) {
                 int32_t t = (f->knockOutState == 0 && f->byteVariables[50] == 0 && f->health > 0.0f) ? 1 : 0;
                 const int16_t round = game->roundResult;
-                if (round == 10 || round == 4) t = 0;
+                if (round == flow::kRoundResultDrawTimeUp || round == flow::kRoundResultTimeUp) t = 0;
                 if (game->sceneKind == 4 && Load32(frontend::kOpenScreenCountAddress) != 0 && f->controlKind == 0)
                     t = 0;
                 return t;
             }
-            if (s == 5) return f->fighterIndex == game->byte1A ? 1 : 0;
-            if (s == 7) return flow::IsFighterChangeIndex(f.Address());
+            if (s == flow::kSceneStateRoundDecision) return f->fighterIndex == game->byte1A ? 1 : 0;
+            if (s == flow::kSceneStateFighterEntrance) return flow::IsFighterChangeIndex(f.Address());
             return 0;
         }
         case 2:
@@ -351,7 +356,7 @@ void UpdateFighter(GuestPtr<TaskNode>) {
     if (f->active == 0) return;
     GuestPtr<flow::GameState> game = flow::GetGameState();
 
-    if (game->stateAtRun == 4) {
+    if (game->stateAtRun == flow::kSceneStateReplay) {
         ReducedUpdate(f);
         return;
     }
@@ -375,7 +380,7 @@ void UpdateFighter(GuestPtr<TaskNode>) {
     SetFighterByteVariable(f, 30, permission, 4);
 
     if (f->holdFlag != 0) return;
-    if (game->sceneState == 4) return;
+    if (game->sceneState == flow::kSceneStateReplay) return;
 
     const int32_t controlMode = f->controlMode;
     if (controlMode == 0 || controlMode == 1 || permission == 0) ClearInputWords(f);

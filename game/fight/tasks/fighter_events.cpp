@@ -335,7 +335,7 @@ void RunFighterPostStep() {
         CallVirtual<void>(object, kViewPositionSlot, position);
     };
     const int32_t scene = gs->sceneState;
-    if (scene == 22 || scene == 23) {
+    if (scene == flow::kSceneStateShowcase || scene == flow::kSceneStateCharacterViewer) {
         const GuestPtr<FighterRecord> p(gs->controllingPlayer);
         handToView(p.Address() + offsetof(FighterRecord, position));
         TrackFighterPointsOnGround(GroundContacts(), p);
@@ -343,7 +343,7 @@ void RunFighterPostStep() {
         UpdateStageForFighters(f0, f1);
         return;
     }
-    if (scene != 6 && scene != 7) {
+    if (scene != flow::kSceneStateBoutOpening && scene != flow::kSceneStateFighterEntrance) {
         for (GuestPtr<FighterRecord> f : {f0, f1}) {
             if (f->byteVariables[50] == 0)
                 for (int i = 0; i < 4; ++i) f->savedPosition[i] = f->position[i];
@@ -359,7 +359,7 @@ void RunFighterPostStep() {
         else if (d0) gs->resultByte = 1;
         else if (d1) gs->resultByte = 0;
     }
-    if (scene == 4) return;
+    if (scene == flow::kSceneStateReplay) return;
     const int32_t counter = static_cast<int32_t>(static_cast<uint32_t>(node->word44));
     if (counter >= 3 && EvaluateFighterRule(f0, 1) != 0 && EvaluateFighterRule(f1, 1) != 0) {
         TrackFighterPointsOnGround(GroundContacts(), f0);
@@ -440,7 +440,6 @@ constexpr int32_t kMaxCode6Count = 10;
 constexpr int32_t kChainHits = 4;  // from the fourth hit of a chain on
 constexpr int32_t kHeldMotion = 8192;
 constexpr int16_t kRowZeroValue = -32768;
-constexpr int32_t kFightSceneState = 2;
 constexpr int32_t kReactionTableEntry = 3;  // of the shared fight data
 constexpr uint32_t kLaunchMaskOffset = offsetof(PlayerSetupEntry, launch);
 constexpr uint32_t kHitCountMaskOffset = offsetof(PlayerSetupEntry, hitCount);
@@ -581,7 +580,7 @@ bool DeriveHitResult(GuestPtr<FighterRecord> fighter, HitResolution& r) {
     FighterRecord& o = *f.opponent;
     GuestPtr<flow::GameState> gs = flow::GetGameState();
     const uint8_t* bv = f.byteVariables;
-    if (bv[51] != 0 && gs->roundResult == 0 && f.knockOutState == 0) f.hitResultCode = 3;
+    if (bv[51] != 0 && gs->roundResult == flow::kRoundResultNone && f.knockOutState == 0) f.hitResultCode = 3;
     if (bv[39] != 0 && f.shortVariables[17] >= 2) f.hitResultCode = 14;
     if (f.hitResultCode == 0 && bv[41] == 0 && bv[50] != 0 && (bv[20] != 0 || bv[18] != 0 || bv[4] != 0)) {
         const float clock = FighterSlot(fighter, bv[14] != 0 ? 1 : 0)->clock;
@@ -955,7 +954,7 @@ void ApplyHitReaction(GuestPtr<FighterRecord> fighter, int32_t taskIndex, HitRes
     }
     if (gs->short0A != 0) {
         CallRegistered<&frontend::MoveSharedMatchItems>(taskIndex);
-        if (PlayerOptionOn(o.fighterIndex, kHitCountMaskOffset) && gs->sceneState == kFightSceneState &&
+        if (PlayerOptionOn(o.fighterIndex, kHitCountMaskOffset) && gs->sceneState == flow::kSceneStateFight &&
             f.hitDamage > 0.0f)
             FighterShared()->optionHitCount = static_cast<int16_t>(FighterShared()->optionHitCount + 1);
     }
@@ -1029,10 +1028,10 @@ void UpdateFighterEvents(GuestPtr<framework::TaskNode>) {
     FighterRecord& f = *fighter;
     GuestPtr<flow::GameState> gs = flow::GetGameState();
     if (f.active == 0) return;
-    if (gs->stateAtRun == 4) return;
+    if (gs->stateAtRun == flow::kSceneStateReplay) return;
     if (EvaluateFighterRule(fighter, 1) == 0) return;
     if (FighterShared()->trackBound[index & 1] == 0) return;
-    if (gs->sceneState == 4) return;
+    if (gs->sceneState == flow::kSceneStateReplay) return;
 
     if (gs->matchRunning != 0 && f.holdFlag == 0) {
         HitResolution r;

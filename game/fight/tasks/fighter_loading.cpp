@@ -90,7 +90,7 @@ void CopyName(GuestPtr<NamedArena> arena, GuestAddress name) {
     Store8(to + kSecondDataNameSize - 1, 0);
 }
 
-// Deliberate difference from the console: a file whose read (whole sectors)
+// Departure: a file whose read (whole sectors)
 // would pass the room behind its destination is not requested. The console
 // read it into whatever followed.
 bool FileFits(int32_t fileId, uint32_t room, const char* what) {
@@ -195,7 +195,7 @@ void SetUpCharacter(GuestPtr<FighterRecord> f, const CharacterEntries& c) {
     const GuestAddress store = Load32(kDefaultPartStoreWordAddress) + i * kDefaultPartStoreBytes;
     input::CopyIfPositive(store, c.e[kDefaultPartEntry].address, s13);
 
-    // Deliberate difference from the console: the body's shapes are built
+    // Departure: the body's shapes are built
     // within the shape entry and the arena's room (the console built them
     // without either bound).
     const GuestAddress p = arena->current;
@@ -210,7 +210,7 @@ void SetUpCharacter(GuestPtr<FighterRecord> f, const CharacterEntries& c) {
 
     GuestPtr<ModelNode> nodes(CallRegistered<&render::GetInstancePartRecords>(body));
     const int32_t nodeCount = static_cast<int32_t>(CallRegistered<&render::GetInstancePartCount>(body));
-    // Deliberate difference from the console: a node table whose build would
+    // Departure: a node table whose build would
     // pass the arena's end fails the load.
     const int32_t need = ValidateNodeTable(nodes, nodeCount, -1, 0, 0);
     if (need > 0 && static_cast<uint32_t>(need) > RoomFrom(arena, e1)) {
@@ -222,7 +222,7 @@ void SetUpCharacter(GuestPtr<FighterRecord> f, const CharacterEntries& c) {
         GuestPtr<FighterPoseBlock>(fighter + offsetof(FighterRecord, poseBlock)), nodes, nodeCount, e1);
     // Rounded up to 2048 on signed values, the division truncating toward zero.
     const GuestAddress a = static_cast<GuestAddress>(static_cast<int32_t>(e2 + 2047u) / 2048 * 2048);
-    // Deliberate difference from the console: the default part's copy behind
+    // Departure: the default part's copy behind
     // the data must lie within the arena (ArenaAlloc does not refuse).
     if (a < arena->base || a > ArenaEnd(arena) || static_cast<uint32_t>(s13) > RoomFrom(arena, a)) {
         CallRegistered<&render::DestroyModelInstance>(body);
@@ -343,7 +343,7 @@ int32_t PickRandomFighterEntry(GuestPtr<FighterRecord> f) {
     auto taken = [&](int32_t v) {
         return opponent && opponent->characterId == character && opponent->appearanceSelector == v;
     };
-    // Deliberate difference from the console: a count of 0 answers entry 0
+    // Departure: a count of 0 answers entry 0
     // without a draw (the console divided by zero), and the draws are bounded
     // (the console drew for ever when the only acceptable entry was the
     // opponent's); after the bound the first acceptable entry is taken, or 0.
@@ -391,7 +391,7 @@ void LoadFighterPartData(GuestPtr<FighterRecord> f, GuestAddress data, int32_t s
         CallRegistered<&render::DestroyModelInstance>(instance);
     }
 
-    // Deliberate difference from the console: a block whose table or entries
+    // Departure: a block whose table or entries
     // leave its `size` bytes is refused (logged) and nothing of it is used.
     framework::OffsetTableEntry model, sound, shape;
     if (!Entry(data, size, modelEntry, model) || !Entry(data, size, soundEntry, sound) ||
@@ -433,7 +433,7 @@ void LoadFighterPartData(GuestPtr<FighterRecord> f, GuestAddress data, int32_t s
 
     GuestPtr<NamedArena> arena = f->characterArena;
     GuestAddress end = (data + static_cast<uint32_t>(size) + 127u) & ~127u;
-    // Deliberate difference from the console: the part's shapes are built
+    // Departure: the part's shapes are built
     // within the shape entry and the fighter arena's room behind the block.
     if (shape.size > 0)
         end = BuildCollisionShapesBounded(
@@ -449,7 +449,7 @@ void LoadFighterPartData(GuestPtr<FighterRecord> f, GuestAddress data, int32_t s
     guest::GuestStackFrame frame(16);
     GuestPtr<be<int32_t>> nextBone = frame.Alloc<be<int32_t>>();
     *nextBone = f->poseBlock.workBoneBase - 2;
-    // Deliberate difference from the console: a node build that would pass
+    // Departure: a node build that would pass
     // the arena's end behind the block is skipped (logged).
     const int32_t need = ValidateNodeTable(nodes, nodeCount, f->colourB, *nextBone, 0);
     if (memory == 0 && need > 0 && static_cast<uint32_t>(need) > RoomFrom(arena, area)) {
@@ -490,7 +490,7 @@ void UpdateFighterPartLoad(GuestPtr<FighterRecord> f) {
         case kLoadWaiting: {
             shared->partWaitCounters[i] = shared->partWaitCounters[i] + 1;
             if (shared->partWaitCounters[i] < 5) return;
-            // Deliberate difference from the console: no part is read while
+            // Departure: no part is read while
             // the character data has given it no place (the console read it
             // to address 0 when the character load had failed), nor one
             // that would pass the arena's end.
@@ -559,7 +559,7 @@ void UpdateFighterCharacterLoad(GuestPtr<FighterRecord> f, GuestPtr<framework::T
             CopyName(arena, FormatSlotName(static_cast<int32_t>(i), f->bodyNumber, f->appearanceSelector));
             shared->characterWaitCounters[i] = 0;
             shared->partFileIds[i] = -1;
-            // Deliberate difference from the console: the part's place
+            // Departure: the part's place
             // belonged to the data just dropped.
             f->partData = 0;
             break;
@@ -596,7 +596,7 @@ void UpdateFighterCharacterLoad(GuestPtr<FighterRecord> f, GuestPtr<framework::T
                 FailCharacterLoad(f, why);
                 break;
             }
-            // Deliberate difference from the console: entry 13 must fit the
+            // Departure: entry 13 must fit the
             // default-part store and, at the least, the arena behind the
             // data (the console copied it whatever its size).
             if (c.e[kDefaultPartEntry].size > kDefaultPartStoreBytes ||
@@ -672,7 +672,8 @@ void UpdateFighterDataLoad(GuestPtr<FighterRecord> f) {
                 a->base = FighterShared()->sharedMotionBlock;
                 return;
             }
-            if ((scene == 12 || scene == 13) && f->characterId == 19) {
+            if ((scene == flow::kSceneStateFighterChange || scene == flow::kSceneStateSpecialBout) &&
+                f->characterId == 19) {
                 f->loadState3 = kLoadTaking;
                 return;
             }
@@ -724,7 +725,7 @@ void UpdateFighterDataLoad(GuestPtr<FighterRecord> f) {
             const int32_t id = GetCharacterFileNumber(f->colourA);
             CopyName(a, FormatFighterDataName(static_cast<int32_t>(i), id));
             bool copies = true;
-            if (scene == 12 && f->characterId == 19) {
+            if (scene == flow::kSceneStateFighterChange && f->characterId == 19) {
                 ResetFighterForReload(f.Address());
                 copies = false;
             } else if (mode == kSharedDataMemoryMode) {
@@ -733,7 +734,7 @@ void UpdateFighterDataLoad(GuestPtr<FighterRecord> f) {
                 const GuestAddress t = a->base;
                 const int32_t size = f->secondLoad.size;
                 framework::OffsetTableEntry e0, e1, e2;
-                // Deliberate difference from the console: the entries must lie
+                // Departure: the entries must lie
                 // in the bytes read and the motion data must pass its
                 // conversion's checks; otherwise the load has failed and the
                 // data is never used.
@@ -761,7 +762,7 @@ void UpdateFighterDataLoad(GuestPtr<FighterRecord> f) {
             const GuestAddress k = (u + 127u) & ~127u;
             f->secondDataEnd = k;
             framework::ArenaAlloc(a, static_cast<int32_t>(k - u));
-            if (!(mode == kSharedDataMemoryMode || game->matchPhase == 2 || scene == 18)) {
+            if (!(mode == kSharedDataMemoryMode || game->matchPhase == 2 || scene == flow::kSceneStateOpponentIntro)) {
                 ResetFighterForRound(f, GuestPtr<FighterRecord>());
                 SetFighterOptionWords(f.Address(), 1, -1, -1);
             }

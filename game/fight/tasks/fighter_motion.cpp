@@ -240,7 +240,8 @@ void IntegrateFighterMotion(GuestAddress address) {
     const uint32_t w = PlayerSetupMask(i);
     const int32_t scene = state.sceneState;
     const bool optionsOn = state.short0A != 0;
-    if (optionsOn && (scene == 1 || scene == 2 || scene == 3)) {
+    if (optionsOn && (scene == flow::kSceneStateRoundStart || scene == flow::kSceneStateFight ||
+                      scene == flow::kSceneStateRoundResult)) {
         const uint32_t m20 = OptionMask(i, kOffsetOptionMask);
         if ((w & m20) != 0 && v[28] == 0 && v[20] == 0)
             oz = (v[32] != 0 || v[4] != 0) ? K(kHeldOptionOffset) : PlayerOptionValue(i, m20);

@@ -71,7 +71,9 @@ int32_t EvaluateFighterRule(GuestPtr<FighterRecord> f, int32_t kind) {
     int32_t l1 = f->loadState1, l2 = f->loadState2, l3 = f->loadState3;
     int32_t scene = state->sceneState;
     int32_t id = f->characterId;
-    bool special = kind == 1 && (state->matchPhase == 2 || ((scene == 18 || scene == 12) && id == 19));
+    bool special = kind == 1 &&
+                   (state->matchPhase == 2 ||
+                    ((scene == flow::kSceneStateOpponentIntro || scene == flow::kSceneStateFighterChange) && id == 19));
     if (special) {
         if (l1 != kLoadStateReady) return 0;
         if (id != 3 && id != 15) return 1;
@@ -82,7 +84,8 @@ int32_t EvaluateFighterRule(GuestPtr<FighterRecord> f, int32_t kind) {
         if (display && display->word44 >= 4u) return l2 == kLoadStateReady ? 1 : 0;
         return 0;
     }
-    return (l1 == kLoadStateReady && (l2 == kLoadStateReady || MemoryMode() == kSharedDataMemoryMode || scene == 4) &&
+    return (l1 == kLoadStateReady &&
+            (l2 == kLoadStateReady || MemoryMode() == kSharedDataMemoryMode || scene == flow::kSceneStateReplay) &&
             l3 == kLoadStateReady)
                ? 1
                : 0;

@@ -64,7 +64,7 @@ int32_t PickFighterAuxMode(GuestPtr<FighterRecord> fighter) {
             if (ch == 13 || ch == 22) return 4;
             if (ch == 23) return 14;
         }
-        if (game.sceneState == 9 && IsPlayerFighter(fighter)) return 5;
+        if (game.sceneState == flow::kSceneStateGameEnd && IsPlayerFighter(fighter)) return 5;
         if (f.byteVariables[kVariable27] != 0) return 6;
         if (f.byteVariables[kVariable15] != 0) return 4;
         if (f.byteVariables[kVariable14] != 0) return 5;

@@ -216,7 +216,8 @@ void UpdateSinglePlayerPause(GuestAddress block, GuestPtr<FighterRecord> player)
     if (!player) return;
     const uint32_t bit = PauseBit(player->padNumber);
     if (Load32(frontend::kOpenScreenCountAddress) != 0) {
-        if (bit != 0 || flow::GetGameState()->sceneState != 2) CallRegistered<&frontend::CloseTopScreenAlt>();
+        if (bit != 0 || flow::GetGameState()->sceneState != flow::kSceneStateFight)
+            CallRegistered<&frontend::CloseTopScreenAlt>();
     } else if (bit != 0) {
         OpenPauseScreen(player->padNumber);
     }

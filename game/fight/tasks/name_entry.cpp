@@ -147,7 +147,8 @@ uint32_t ModeNameText(int32_t gameMode) {
 
 void DrawPrompt(GuestPtr<FighterRecord> f, GuestPtr<NameEntryBlock> n) {
     const int32_t mode = flow::GetModeControl()->currentMode;
-    const int32_t blink = mode == 11 || mode == 19 ? 8 : 16, step = mode == 11 || mode == 19 ? 4 : 5;
+    const int32_t blink = mode == flow::kFlowModeDefaultA || mode == flow::kFlowMode19 ? 8 : 16,
+                  step = mode == flow::kFlowModeDefaultA || mode == flow::kFlowMode19 ? 4 : 5;
     const int32_t frames = n->frames;
     if ((frames & blink) == 0) return;
     CallGuest<void>(PrintAddress(), kNameEntryColourFormat,

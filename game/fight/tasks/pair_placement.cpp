@@ -76,7 +76,8 @@ void LimitPairSeparation(GuestPtr<FighterRecord> fighter) {
     FighterRecord& o = *f.opponent;
     const float dist = LengthXZ(f.bodyX - o.bodyX, f.bodyZ - o.bodyZ);
     float limit = K(kPairDistanceLimit);
-    if (flow::IsCharacter19Active() != 0 && flow::GetGameState()->sceneState == 2) limit = K(kCharacter19PairLimit);
+    if (flow::IsCharacter19Active() != 0 && flow::GetGameState()->sceneState == flow::kSceneStateFight)
+        limit = K(kCharacter19PairLimit);
     if (f.byteVariables[50] != 0 || o.byteVariables[50] != 0 || !(dist > limit)) return;
     const float least = K(kLeastRootMotion);
     float a = LengthXZ(f.rootDelta[0], f.rootDelta[2]);

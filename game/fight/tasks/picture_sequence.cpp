@@ -106,7 +106,7 @@ GUEST_ROUTINE(RunPictureSequenceState);
 void PictureSequenceLoadFile(GuestPtr<TaskNode> node) {
     GuestPtr<PictureSequenceWork> w = Work(node);
     w->loadCount = 0;
-    // Unlike the console, which read the file into its 3 MB unbounded, a
+    // Departure: unlike the console, which read the file into its 3 MB unbounded, a
     // file whose whole sectors pass the buffer is not read: the task ends.
     const uint64_t sectors = (uint64_t{PictureFileBytes()} + kSectorSize - 1) & ~uint64_t{kSectorSize - 1};
     if (w->buffer == 0u || sectors == 0 || sectors > kPictureBufferSize) {

@@ -34,7 +34,7 @@ void BuildGlyphTable(GuestPtr<DebugFontSlot> slot, GuestAddress table, uint32_t 
         for (uint32_t k = 0; k < 256; ++k) store(k);
     }
     uint32_t row = slot->cellsPerRow;
-    // Deliberate difference from the console: a slot whose image gives no
+    // Departure: a slot whose image gives no
     // layout string has no cells (instead of reading the null page).
     for (GuestAddress at = slot->layout; at != 0; ++at) {
         uint8_t k = Load8(at);

@@ -26,7 +26,7 @@ void ClearInputRecord(InputRecord& record) {
 int32_t HeldInputs(const InputDelayBuffer& b) { return static_cast<int32_t>(Index(b, WrapSub(b.tail, b.head))); }
 
 void InitInputRecord(GuestPtr<InputRecord> record, int32_t tag, GuestAddress source, uint32_t size, uint32_t index) {
-    // The console copied size bytes to size x index unchecked; here the copy
+    // Departure: the console copied size bytes to size x index unchecked; here the copy
     // and the size stay inside the 18 data bytes (a deliberate difference).
     if (size > kInputDataBytes) size = kInputDataBytes;
     record->tag = tag;
@@ -79,10 +79,11 @@ int32_t FillInputsTo(GuestPtr<InputDelayBuffer> buffer, int32_t tag) {
     int32_t target = WrapAdd(buffer->delay, tag);
     if (next > target) return -1;
     // The console kept pushing fillers after the ring was full, up to ~2^31
-    // times for a tag the peer chose. A record whose fillers alone would not
-    // fit is refused before any is pushed (a deliberate difference); when the
-    // fillers fit but the record does not, the full ring refuses the record
-    // itself, whose tag is still kept as the last pushed one.
+    // times for a tag the peer chose.
+    // Departure: a record whose fillers alone would not fit is refused before
+    // any is pushed (a deliberate difference); when the fillers fit but the
+    // record does not, the full ring refuses the record itself, whose tag is
+    // still kept as the last pushed one.
     int32_t room = static_cast<int32_t>(kDelayRingEntries - 1) - HeldInputs(*buffer);
     if (int64_t{target} - next > room) return -1;
     GuestStackFrame frame(sizeof(InputRecord));

@@ -130,7 +130,7 @@ void AdvanceNetFrame(GuestPtr<NetMatch> match) { match->currentFrame = WrapAdd(m
 GUEST_ROUTINE_AT(0x82181A20, AdvanceNetFrame);
 
 void RaiseLatency(GuestPtr<NetMatch> match, float seconds) {
-    // Latencies come from the peer's hello and from echoed times: what is not
+    // Departure: latencies come from the peer's hello and from echoed times: what is not
     // a finite, non-negative number is ignored, and the estimate never passes
     // the bound (a deliberate difference).
     if (!std::isfinite(seconds) || seconds < 0.0f) return;
@@ -207,7 +207,7 @@ void DispatchLinkEvent(GuestPtr<NetMatch> match, GuestPtr<LinkEvent> event, int3
             if (match->slots[s].closed != 0) break;
             GuestPtr<InputRecord> record(event.Address() + 4);
             EnqueueInput(match->buffers[s], record);
-            // A record the buffer refused does not move the slot's latest
+            // Departure: a record the buffer refused does not move the slot's latest
             // frame back to -1 (a deliberate difference: the match would stall).
             if (record->tag != -1) match->slots[s].latestFrame = record->tag;
             break;

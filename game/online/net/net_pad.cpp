@@ -107,7 +107,7 @@ void ApplyNetPadInput(GuestPtr<NetPad> pad, uint32_t word) {
     const input::PadDeviceManager& timing = *GuestPtr<input::PadDeviceManager>(manager);
     const double frequency = platform::GetTimerFrequency();
     uint64_t now = timing.stamp;
-    // Deliberate difference from the console, which timed the repeat of every
+    // Departure: unlike the console, which timed the repeat of every
     // pad by the poll's clock stamp: a pad of a net match is timed by the
     // match's frame count, so both machines derive the same repeat words from
     // the same pad words however their clocks run (the fighters read them).

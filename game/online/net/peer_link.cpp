@@ -188,7 +188,7 @@ uint32_t HandlePong(GuestPtr<PeerLink> link, GuestAddress packet, uint32_t lengt
     if (length < sizeof(PongPacket)) return 0;
     GuestPtr<PongPacket> pong(packet);
     double roundTrip = Seconds(LinkNow()) - static_cast<double>(pong->sendTime.get());
-    // The echoed time is the peer's word: a round trip that is not a finite,
+    // Departure: the echoed time is the peer's word: a round trip that is not a finite,
     // non-negative number is ignored and one above the bound is cut to it (a
     // deliberate difference; the console took it as it came).
     if (std::isfinite(roundTrip) && roundTrip >= 0.0)
@@ -297,10 +297,10 @@ uint32_t HandleDataPacket(GuestPtr<PeerLink> link, GuestAddress packet, uint32_t
     if (link->state != kLinkConnected) return 0;
     // The console's handler had no length and trusted the packet: it read
     // stale bytes past a short packet, wrote data bits up to index 255 past
-    // the 18 data bytes and followed change chains past the stream. A packet
-    // shorter than its stream, with a size byte above 18, or whose stream
-    // does not parse within its bits is refused before anything is delivered
-    // (a deliberate difference).
+    // the 18 data bytes and followed change chains past the stream.
+    // Departure: a packet shorter than its stream, with a size byte above 18,
+    // or whose stream does not parse within its bits is refused before anything
+    // is delivered (a deliberate difference).
     if (length < kDataPacketHeadBytes) return 0;
     GuestPtr<DataPacket> p(packet);
     int32_t bits = p->bits;
@@ -323,7 +323,7 @@ uint32_t HandleDataPacket(GuestPtr<PeerLink> link, GuestAddress packet, uint32_t
         event->kind = kEventRecord;
         while (cursor < bits) {
             bool present = ReadBit(stream, cursor);
-            // A record is taken only while the event ring has room for it; one
+            // Departure: a record is taken only while the event ring has room for it; one
             // the full ring would have dropped stays undelivered, and the
             // peer's resend brings it again (a deliberate difference).
             bool inOrder = j == WrapAdd(received.tag, 1) && EventRoom(l);
@@ -398,8 +398,9 @@ void SendDataPacket(GuestPtr<PeerLink> link) {
             WriteBitZero(stream, cursor);
             // The console repeated every unacknowledged record however long
             // the packet grew, past the 512 bytes a received message holds,
-            // and the link stalled. The records that do not fit wait for a
-            // later packet (a deliberate difference).
+            // and the link stalled.
+            // Departure: the records that do not fit wait for a later packet (a
+            // deliberate difference).
             if (kDataPacketHeadBytes + (static_cast<uint32_t>(cursor->get()) + 7) / 8 > kDataPacketLimit) {
                 *cursor = mark;
                 break;

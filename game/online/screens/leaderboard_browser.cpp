@@ -1,5 +1,5 @@
-// The leaderboard browser. Departures from the console: one board change a
-// frame (the console ran the next-board and previous-board tests both, and
+// The leaderboard browser.
+// Departure: one board change a frame (the console ran the next-board and previous-board tests both, and
 // a frame with both keys spawned two incoming boards); a board, dialog,
 // arrow or sprite the pool could not give is skipped (a missing dialog
 // counts as closed); the texture set is bounded by the data's byte count.

@@ -1,5 +1,5 @@
-// The leaderboard screen. Departures from the console: a screen whose board
-// has no statistics slot (no manager or statistics object) draws its titles
+// The leaderboard screen.
+// Departure: a screen whose board has no statistics slot (no manager or statistics object) draws its titles
 // and stays; the name cell takes at most the row's 16 name bytes; a negative
 // ring index is reduced into 0..299; the end frees the text sprite records
 // it made (the console kept them).

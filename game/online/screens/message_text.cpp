@@ -141,7 +141,7 @@ void LayoutMessageText(GuestPtr<MessageTextLayout> layout, uint32_t flags, Guest
     LineWriter out(base + kMessageTextFirst);
     uint32_t count = 0;
     bool full = false;
-    // Departure from the console, which had no bound: at most 15 lines and
+    // Departure: unlike the console, which had no bound: at most 15 lines and
     // the record's 2,048 bytes; what does not fit is cut off.
     for (GuestAddress entry = sources; !full && count < kMessageMaxLines; entry += 4) {
         GuestAddress s = Load32(entry);

@@ -107,7 +107,7 @@ void EndMovieTask(GuestPtr<MovieTask> task) {
             finisher->wordC = 1;
             Store32(finisher.Address(), kMovieFinisherDescriptorAddress);
         } else {
-            // Departure from the console: with no node for the finisher a
+            // Departure: with no node for the finisher a
             // running player was left running and current until shutdown; it
             // is stopped and deleted here, as a finished one is.
             const GuestAddress holder = task.Address() + offsetof(MovieTask, player);
@@ -174,7 +174,7 @@ GuestAddress StartMovieTask(GuestAddress node, GuestAddress name, int32_t index,
     }
     *ActiveMoviePlayer() = player;
     if (player) {
-        // Departure from the console, which read past the three names: an
+        // Departure: unlike the console, which read past the three names: an
         // index outside them opens nothing, and the player reports finished.
         if (name == 0 && index >= 0 && index < static_cast<int32_t>(std::size(kMovieNames))) name = kMovieNames[index];
         if (name != 0) CallRegistered<&platform::PlayMovie>(player, name);

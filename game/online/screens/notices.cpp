@@ -191,7 +191,7 @@ void StartMessageDialog(GuestPtr<MessageDialogTask> dialog) {
         GuestPtr<TaskNode>(base), float(dialog->windowLeft), float(dialog->windowTop), float(dialog->windowDepth),
         float(width), float(height), frames, frames, GuestAddress{0}, GuestAddress{0},
         base + offsetof(MessageDialogTask, windowState), uint32_t{0});
-    // Departure from the console, which wrote through the missing element
+    // Departure: unlike the console, which wrote through the missing element
     // and waited for a state it never got: a window that could not be
     // spawned counts as closed, so the dialog and its owner move on.
     if (dialog->window == 0u) dialog->windowState = kWindowClosed;

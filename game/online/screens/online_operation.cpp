@@ -1,5 +1,5 @@
 // The online operation tasks, their launcher and their base frame routine.
-// Departures from the console: a wait panel, prompt, dialog or result list
+// Departure: a wait panel, prompt, dialog or result list
 // the pool could not give counts as closed; the peer's card is bounded before
 // it reaches a fighter record (rating, counters, unlock bits, the pad map and
 // the game-state word); the card's two spare bytes go out as zero; a chosen

@@ -70,7 +70,7 @@ GuestAddress MakeCardTextSprite(GuestAddress owner, GuestAddress text, float x, 
     if (block == 0) return 0;
     GuestPtr<TextSprite> sprite(block);
     CallRegistered<&text::InitTextSpriteParams>(sprite, owner, uint32_t{1});
-    // Departure from the console, which read the text at a name pointer of 0
+    // Departure: unlike the console, which read the text at a name pointer of 0
     // (a card never filled in): no text, as an empty one.
     if (text != 0) CallRegistered<&text::CreateTextSprite>(sprite, text, x, y, z, w, colour);
     return block;
@@ -82,7 +82,7 @@ void FreeCardTextSprite(GuestAddress slot) {
     const GuestAddress sprite = Load32(slot);
     if (sprite == 0) return;
     CallRegistered<&text::DestroyTextSprite>(GuestPtr<TextSprite>(sprite));
-    // Departure from the console, which destroyed the sprite's texture and
+    // Departure: unlike the console, which destroyed the sprite's texture and
     // display task but kept the record it had allocated for ever: the record
     // is freed too and the slot cleared, so a second end frees nothing.
     platform::OperatorDelete(sprite);
@@ -277,7 +277,7 @@ void ClosePlayerStatsCard(GuestAddress node) {
     GuestPtr<PlayerStatsCard> card(node);
     SetSpriteElementVisible(card->picture, 0);
     SetSpriteElementVisible(card->codeIcon, 0);
-    // Departure from the console, which followed the icon word even when no
+    // Departure: unlike the console, which followed the icon word even when no
     // node had been free for it: an absent icon is skipped.
     if (card->iconRequested != 0 && card->icon != 0u) {
         CallRegistered<&SetIconPairVisible>(GuestAddress(card->icon), uint32_t{0});
@@ -367,7 +367,7 @@ constexpr uint32_t kCardTextBytes = 64;
 }  // namespace
 
 int32_t ClampRatingChange(int32_t rating, int32_t change) {
-    // Departure from the console, whose 32-bit sum and negation wrapped on
+    // Departure: unlike the console, whose 32-bit sum and negation wrapped on
     // the ratings a peer supplies: both are taken in 64 bits.
     const int64_t r = rating, sum = r + change;
     int64_t out = change;

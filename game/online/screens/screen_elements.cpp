@@ -98,7 +98,7 @@ GuestAddress SpawnCodeIconElement(GuestAddress holder, int32_t code, GuestAddres
 GUEST_ROUTINE_AT(0x821919E8, SpawnCodeIconElement);
 
 void SetSpriteElementVisible(GuestAddress element, uint32_t visible) {
-    // Departure from the console, which followed the word even when the
+    // Departure: unlike the console, which followed the word even when the
     // spawn had found no node: an absent element is skipped.
     if (element == 0) return;
     GuestPtr<SpriteElement>(element)->draw.visible = static_cast<uint8_t>(visible);

@@ -1,5 +1,5 @@
-// The search-result list and its rows. Departures from the console: an
-// element, gauge, row, arrow or text record the pool or heap could not give
+// The search-result list and its rows.
+// Departure: an element, gauge, row, arrow or text record the pool or heap could not give
 // is skipped; a session record without a host entry gives the row no name
 // and the list no gamer card; an empty result vector moves nothing and opens
 // no gamer card; the list's texture set is bounded by the data's byte count.

@@ -41,7 +41,7 @@ int32_t Language() { return flow::GetGameState()->textLanguage; }
 bool SyncAndCheck(GuestPtr<WaitPanel> panel) {
     SyncWaitPanelFrame(panel);
     const uint32_t state = panel->frameState;
-    // Departure from the console, which wrote through a frame it never had
+    // Departure: unlike the console, which wrote through a frame it never had
     // and waited for a state that never came: no frame counts as closed.
     if (state == kWindowClosed || panel->frame == 0u) {
         framework::Scheduler()->current->command = uint16_t{framework::kTaskCommandEnd};

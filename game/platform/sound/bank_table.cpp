@@ -63,8 +63,9 @@ uint32_t DataBytes(GuestPtr<sound::SharedBuffer> data) {
 bool Inside(uint64_t offset, uint64_t size, uint64_t bytes) { return offset <= bytes && size <= bytes - offset; }
 
 // Whether every entry of the bank lies inside its bytes: the header and the
-// entries, then each sound's format and samples. The console read them
-// unchecked; a bank that fails is refused whole (a deliberate difference).
+// entries, then each sound's format and samples.
+// Departure: the console read them unchecked; a bank that fails is refused
+// whole (a deliberate difference).
 bool BankFits(GuestAddress data, uint32_t bytes, uint32_t count) {
     if (!Inside(kBankHeaderBytes, uint64_t{count} * kBankEntryBytes, bytes)) return false;
     for (uint32_t j = 0; j < count; ++j) {
@@ -173,9 +174,10 @@ uint32_t LoadBankSlot(GuestPtr<BankSlot> bankSlot, GuestPtr<sound::SharedBuffer>
                 }
             }
             if (result) bankSlot->waveCount = count;
-            // A bank without sounds is accepted and leaves the slot unloaded. The
-            // console kept its empty array, and the slot then refused every later
-            // bank until the table was reset; here the array goes (a deliberate difference).
+            // A bank without sounds is accepted and leaves the slot unloaded.
+            // Departure: the console kept its empty array, and the slot then refused every
+            // later bank until the table was reset; here the array goes (a deliberate
+            // difference).
             if (result && count == 0) FreeBankSlot(bankSlot);
         }
     }
@@ -249,8 +251,8 @@ GuestAddress GetStreamSlot(GuestPtr<SoundBankTable> table, uint32_t index) {
 GUEST_ROUTINE(GetStreamSlot);
 
 // The two ring words are ring indexes (0..3), each advanced by one thread
-// alone (pushes on the game's thread, pops on the engine thread). Unlike the
-// console, the names waiting are counted in the byte after them (padding on
+// alone (pushes on the game's thread, pops on the engine thread).
+// Departure: unlike the console, the names waiting are counted in the byte after them (padding on
 // the console), so a full ring is told from an empty one: a fifth name while
 // four wait is refused with 0 (the console overwrote the oldest, and the
 // wrong music played).

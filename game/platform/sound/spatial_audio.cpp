@@ -129,7 +129,7 @@ GuestAddress CalculateEmitter3D(GuestPtr<SpatialAudio> spatial, uint32_t listene
     if (emitterIndex >= spatial->emitterCount) return 0;
     if (listenerIndex >= spatial->listenerCount) return 0;
     uint16_t channels = static_cast<uint16_t>(channelCount);
-    // Deliberate difference from the console: the matrix holds 8 source
+    // Departure: the matrix holds 8 source
     // channels per output channel; a voice with more would be written past it.
     if (channels > kMaxEmitterChannels) return 0;
     EnterLock(LockOf(spatial));

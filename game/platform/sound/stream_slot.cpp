@@ -219,7 +219,7 @@ void ParseStreamHeader(GuestPtr<StreamSlot> stream) {
     stream->dataStart = header.dataStart.get();
     uint32_t formatOffset = header.formatOffset, loopOffset = header.loopOffset;
     uint32_t formatSize = header.formatBlockSize;
-    // Checks the console did not make, each a deliberate difference: the
+    // Departure: checks the console did not make, each a deliberate difference: the
     // blocks must lie inside the header sector that was read, the format
     // must be one that plays, and the sample data must start on a sector
     // (reads elsewhere fail for ever). Any of them marks the file bad.

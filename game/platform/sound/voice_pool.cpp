@@ -18,9 +18,10 @@ GuestPtr<SourceVoiceRecord> RecordAt(GuestPtr<VoicePool> pool, uint32_t kind, ui
 }
 
 // Both kinds share one cursor, so it may lie past the shorter kind's end
-// (after sound slot 40, the stream search starts at 41 of 16). The console
-// then walked 0 .. cursor - 1, past the end of that kind's array; here such a
-// search runs over the kind's own slots from 0. A deliberate difference.
+// (after sound slot 40, the stream search starts at 41 of 16).
+// Departure: the console then walked 0 .. cursor - 1, past the end of that
+// kind's array; here such a search runs over the kind's own slots from 0. A
+// deliberate difference.
 uint32_t SearchStart(uint32_t cursor, uint32_t count) { return cursor < count ? cursor : 0; }
 
 }  // namespace

@@ -29,7 +29,7 @@ GuestAddress LockOf(GuestPtr<SoundEngineThread> thread) { return thread.Address(
 uint8_t CueByte(GuestPtr<SoundEngineThread> thread, int16_t cue, uint32_t offset) {
     EnterLock(LockOf(thread));
     uint32_t table = thread->cueTable;
-    // The console read any cue number, past the table's end too; a number
+    // Departure: the console read any cue number, past the table's end too; a number
     // outside the table gives 255 here (a deliberate difference).
     uint8_t value = 255;
     if (table != 0 && cue >= 0 && static_cast<uint32_t>(cue) < thread->cueCount)
@@ -38,9 +38,9 @@ uint8_t CueByte(GuestPtr<SoundEngineThread> thread, int16_t cue, uint32_t offset
     return value;
 }
 
-// A start request that cannot be served gives its reserved slot back. The
-// console left it reserved for ever, reported as playing, until every slot
-// was taken and the game fell silent (a deliberate difference).
+// A start request that cannot be served gives its reserved slot back.
+// Departure: the console left it reserved for ever, reported as playing, until
+// every slot was taken and the game fell silent (a deliberate difference).
 void GiveUpSlot(GuestPtr<VoiceSlot> slot) {
     if (slot) SetVoiceSlotIndex(slot, kVoiceSlotFree);
 }
@@ -86,9 +86,10 @@ void StartSound(GuestPtr<SoundEngineThread> thread, GuestPtr<SoundRequest> reque
     GuestStackFrame frame(16);
     GuestAddress position = frame.Take(16);
     if (positioned) {
-        // The record behind a positioned request is its position. It is taken
-        // on every path: the console took it only when the sound could start,
-        // and otherwise ran the position as a request (a deliberate difference).
+        // The record behind a positioned request is its position.
+        // Departure: it is taken on every path: the console took it only when
+        // the sound could start, and otherwise ran the position as a request (a
+        // deliberate difference).
         std::memcpy(HostPtr(position), HostPtr(PopSoundRequest(thread->requests)), 16);
     }
     if (!IsBankLoaded(table, bank)) {
@@ -157,7 +158,7 @@ GUEST_ROUTINE(HandlePlayCue);
 void HandlePrepareStream(GuestPtr<SoundEngineThread> thread, GuestPtr<SoundRequest> request) {
     GuestPtr<VoicePool> pool = thread->voicePool;
     GuestPtr<SoundBankTable> table = thread->bankTable;
-    // Every stream request takes its name, whatever happens next: the console
+    // Departure: every stream request takes its name, whatever happens next: the console
     // left it in the ring when it returned early, and the next request then
     // played this older file (a deliberate difference).
     GuestAddress name = PopStreamName(table);
@@ -172,7 +173,7 @@ void HandlePrepareStream(GuestPtr<SoundEngineThread> thread, GuestPtr<SoundReque
     uint8_t flags = request->arg;
     uint32_t opened = OpenStreamSlot(stream, name, flags & 1, (flags >> 1) & 1);
     if (opened != 1 || GetStreamState(stream) == kStreamBadFile) {
-        // The console kept a damaged stream open in its slot for ever, and its
+        // Departure: the console kept a damaged stream open in its slot for ever, and its
         // voice slot reserved (a deliberate difference).
         ZUK_LOG_WARN("sound", "The music stream {} is not played", GuestText(name));
         ReleaseStreamSlot(stream);
@@ -181,7 +182,7 @@ void HandlePrepareStream(GuestPtr<SoundEngineThread> thread, GuestPtr<SoundReque
     }
     uint32_t voiceFlags = flags & 4 ? kMusicVoiceFlag : 0;
     if (CreateSourceVoice(thread, record, GetStreamFormat(stream), voiceFlags) != 0) {
-        // The console kept the stream open without a voice (a deliberate difference).
+        // Departure: the console kept the stream open without a voice (a deliberate difference).
         record->sourceVoice = 0;
         ReleaseStreamSlot(stream);
         GiveUpSlot(slot);
@@ -198,7 +199,7 @@ void HandlePrepareStream(GuestPtr<SoundEngineThread> thread, GuestPtr<SoundReque
 GUEST_ROUTINE(HandlePrepareStream);
 
 void HandlePlayBankSound(GuestPtr<SoundEngineThread> thread, GuestPtr<SoundRequest> request) {
-    // The whole 16-bit sound index: the console kept only its low 8 bits, and
+    // Departure: the whole 16-bit sound index: the console kept only its low 8 bits, and
     // sound 256 of a bank played sound 0 (a deliberate difference).
     StartSound(thread, request, request->arg, request->sound, request->valueA, false);
 }

@@ -75,7 +75,7 @@ uint32_t CastSegment(GuestPtr<CollisionShape> shape, GuestPtr<Float4> p0, GuestP
         q0 = ToFrame(q0, w);
         q1 = ToFrame(q1, w);
     }
-    // Deliberate difference from the console: faces are read by the mesh's
+    // Departure: faces are read by the mesh's
     // width flag (the console read the narrow form whatever it said), as the
     // ray cast reads them.
     const MeshCrossing c = CrossMesh(shape->meshData, q0, q1);
@@ -194,7 +194,7 @@ GuestPtr<Float4> ClosestPointOnMeshShape(GuestPtr<Float4> out, GuestPtr<MeshShap
     GuestPtr<CollisionShape> self(mesh.Address());
     StoreVec(out.Address(), {0.0f, 0.0f, 0.0f, 0.0f});
     if (!Passes(self) || !self->meshData) return out;
-    // Deliberate difference from the console: faces are read by the mesh's
+    // Departure: faces are read by the mesh's
     // width flag.
     const MeshView view(self->meshData);
     const Vec4 p = LoadVec(point.Address());
@@ -296,7 +296,7 @@ uint32_t SweepShapeAgainst(GuestPtr<CollisionShape> shape, GuestPtr<CollisionSha
     GuestPtr<Matrix44> self = frame.Alloc<Matrix44>();
     const Mat44 placing = PlacingMatrix(other, otherMatrix);
     const Vec4 p = Row(placing, 3);
-    // Deliberate difference from the console: without a matrix of the other
+    // Departure: without a matrix of the other
     // shape the pair test gets the one the position came from (the console
     // passed the null on to pair routines that read it).
     if (!otherMatrix) {

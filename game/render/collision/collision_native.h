@@ -96,7 +96,7 @@ public:
         const uint8_t* f = faces_ + size_t{face} * (wide_ ? 32 : 24) + 16;
         for (int k = 0; k < 3; ++k) {
             const uint32_t index = wide_ ? BigWord(f + 4 * k) : BigHalf(f + 2 * k);
-            // Deliberate difference from the console: a face naming a vertex
+            // Departure: a face naming a vertex
             // past the array is skipped instead of read from beyond it.
             if (index >= vertexCount_) return false;
             const uint8_t* v = vertices_ + size_t{12} * index;
@@ -117,7 +117,7 @@ private:
 // locked for reading here unless the shape holds it locked (slot 11), in
 // which case the shape's locked pointers (slots 12 and 13) are read and the
 // lock is left as it was; what was locked here is unlocked at the end.
-// Deliberate differences from the console, which read 16-bit indices
+// Departure: unlike the console, which read 16-bit indices
 // whatever the storage's format and trusted the groups' ranges and the
 // indices: indices are 16- or 32-bit by the storage's index format, a strip
 // restarts at the value the draw sets for that format (0x7FFF, or

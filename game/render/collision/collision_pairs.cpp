@@ -77,7 +77,7 @@ bool NearestMeshPoint(const RenderMeshView& mesh, const Vec4& p, Vec4& nearest) 
 uint32_t DispatchPairTest(GuestPtr<CollisionShape> a, GuestPtr<CollisionShape> b, GuestPtr<Float4> push,
                           GuestPtr<Matrix44> ma, GuestPtr<Matrix44> mb) {
     const uint32_t kind = b->kind;
-    // Deliberate difference from the console: a type code past the table
+    // Departure: a type code past the table
     // answers 0 instead of calling the word after it.
     if (kind > 7) return 0;
     const GuestAddress routine = GuestPtr<PairShape>(a.Address())->pairTable[kind];
@@ -101,7 +101,7 @@ uint32_t CollideSphereMesh(GuestPtr<CollisionShape> sphere, GuestPtr<MeshShape> 
     if (!data && meshBase->renderMesh == 0) return 0;
     const Mat44 m = LoadMat(mm.Address());
     StoreVec(push.Address(), {0.0f, 0.0f, 0.0f, 1.0f});
-    // Deliberate difference from the console, which compared the centre in
+    // Departure: unlike the console, which compared the centre in
     // the mesh's unrotated frame with vertices (the render mesh's placed by
     // the whole mesh matrix) and answered a push in the mesh's frame (right
     // only for an identity mesh matrix): the centre goes through the inverse
@@ -226,7 +226,7 @@ uint32_t CollideCapsuleMesh(GuestPtr<CollisionShape> capsule, GuestPtr<MeshShape
     if (!Passes(capsule) || !Passes(meshBase)) return 0;
     GuestPtr<CollisionMeshData> data = meshBase->meshData;
     if (!data && meshBase->renderMesh == 0) return 0;
-    // Deliberate difference from the console (right only for an identity
+    // Departure: deliberate difference from the console (right only for an identity
     // mesh matrix and a capsule at the mesh's origin, the render mesh's
     // vertices being placed by the whole mesh matrix): the capsule's centre
     // and axis (row 1 of its matrix) go into the mesh's frame through the
@@ -253,7 +253,7 @@ uint32_t CollideCapsuleMesh(GuestPtr<CollisionShape> capsule, GuestPtr<MeshShape
     if (!(gap < Image().e2)) return 0;
     if (std::fabs(dist) < Image().e1) dist = 1.0f;
     if (std::fabs(gap) < Image().e1) gap = 1.0f;
-    // Deliberate difference from the console, whose push pointed from the
+    // Departure: unlike the console, whose push pointed from the
     // mesh towards the capsule, against every other pair: it points from the
     // capsule's axis towards the mesh point, as long as the overlap.
     Vec4 out = TransformDirection(Scale3(d, -gap / dist), m);
@@ -328,7 +328,7 @@ uint32_t CollideBoxShape(GuestPtr<CollisionShape> box, GuestPtr<CollisionShape> 
     }
     GuestPtr<CollisionMeshData> data = other->meshData;
     if (!data && other->renderMesh == 0) return 0;
-    // Deliberate difference from the console, which tested the triangles in
+    // Departure: unlike the console, which tested the triangles in
     // the mesh's frame against an unrotated box (the render mesh's in world
     // space) and, for collision mesh data, formed the push from a point it
     // never set: the triangles go into the box's own frame (mesh matrix
@@ -385,7 +385,7 @@ uint32_t CollideMeshShape(GuestPtr<MeshShape> a, GuestPtr<CollisionShape> b, Gue
         ReversePush(push);
         return hit;
     }
-    // Deliberate differences from the console: a mesh without collision mesh
+    // Departure: a mesh without collision mesh
     // data answers 0 instead of being read, and A's corners go into B's frame
     // through MA x inverse(MB) (the console used MA x MB, right only while B
     // stands unrotated at the origin).

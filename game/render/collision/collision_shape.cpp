@@ -60,7 +60,7 @@ void ReadShapeRecord(GuestPtr<CollisionShape> shape, GuestAddress header, GuestP
     const int32_t index = static_cast<int32_t>(Load32(r + offsetof(ShapeRecord, meshIndex)));
     if (index < 0) return;
     GuestPtr<ModelResource> owner = s.owner;
-    // Deliberate difference from the console: a mesh index past its list
+    // Departure: a mesh index past its list
     // links nothing (the console read the word past the list's end).
     if (CompareThreeByteKey(header, 2, 1, 1)) {
         if (static_cast<uint32_t>(index) < ListCount(owner, kPcmList))
@@ -183,7 +183,7 @@ void CopyCollisionShape(GuestPtr<CollisionShape> destination, GuestPtr<Collision
     }
     const int32_t index = FindMeshDataIndex(s.meshData);
     GuestPtr<ModelResource> owner = d.owner;
-    // Deliberate difference from the console: a record not found in its
+    // Departure: a record not found in its
     // owner's list, or a destination list without that position, links
     // nothing (the console read entry -1 or past the list).
     if (index < 0 || static_cast<uint32_t>(index) >= ListCount(owner, kPcmList)) {
@@ -264,7 +264,7 @@ void ComputeShapeBounds(GuestPtr<CollisionShape> shape) {
         return;
     }
     if (s.renderMesh == 0) return;
-    // The bounding radius over the render mesh's vertices, at least 1.0; the
+    // Departure: the bounding radius over the render mesh's vertices, at least 1.0; the
     // half extents and corners stay. Deliberate difference from the console,
     // which read the index data at the positions of each group's vertex range
     // (past the group's indices and past the data): each group's own indices

@@ -55,7 +55,7 @@ void ReadCollisionMeshData(GuestPtr<CollisionMeshData> mesh, GuestAddress header
     CollisionMeshData& m = *mesh;
     CopyName31(m.name, reinterpret_cast<const char*>(HostPtr(record + offsetof(PcmRecord, name))));
     const uint32_t wide = PcmRecordWideFaces(header, record);
-    // Deliberate difference from the console: it copied the record's counts
+    // Departure: it copied the record's counts
     // worth of bytes into arrays sized by whatever the loader passed, and read
     // the face width by its own rule. Here a record whose counts or face width
     // differ from the element's sizing copies no array, so nothing is written
@@ -79,7 +79,7 @@ void CopyCollisionMesh(GuestPtr<CollisionMeshData> destination, GuestPtr<Collisi
     CollisionMeshData& d = *destination;
     const CollisionMeshData& s = *source;
     CopyName31(d.name, s.name);
-    // Deliberate difference from the console: a 31-character name is kept
+    // Departure: a 31-character name is kept
     // terminated (the console left +35 as it was).
     d.name[31] = 0;
     d.vertexCount = s.vertexCount;

@@ -120,7 +120,8 @@ void UpdateIntroCaption(GuestPtr<TaskNode> node) {
     node->float48 = node->float48 + FrameTime();
     const flow::GameState& game = *flow::GetGameState();
     // The mute word is the restart word.
-    if (!(game.restartWord == 0 && game.sceneState == 5)) node->command = uint16_t{framework::kTaskCommandEnd};
+    if (!(game.restartWord == 0 && game.sceneState == flow::kSceneStateRoundDecision))
+        node->command = uint16_t{framework::kTaskCommandEnd};
 }
 GUEST_ROUTINE_AT(0x82116D58, UpdateIntroCaption);
 
@@ -264,7 +265,7 @@ void SceneCaptionUpdate(GuestPtr<TaskNode> node) {
         SpawnTextPopup(node, 0, 14, WorkField(node, offsetof(SceneCaption, text)),
                        WorkField(node, offsetof(SceneCaption, watched)), k.centreX, y, 0.0f, 0.0f, k.sceneDriftSpeed,
                        k.scenePopHeight);
-    if (flow::GetGameState()->sceneState != 3) {
+    if (flow::GetGameState()->sceneState != flow::kSceneStateRoundResult) {
         if (node->word44 >= 2u) node->command = uint16_t{framework::kTaskCommandEnd};
         node->word44 = node->word44 + 1u;
     }

@@ -143,7 +143,7 @@ void GalleryLoadPhase(GuestPtr<TaskNode> node) {
     // Without a text file the region still holds the empty table's 8 bytes,
     // so the rows' blocks after it never overlay them.
     const uint64_t freeAt = textAt + RoundUp2048(textSize != 0 ? textSize : 8u);
-    // Unlike the console, which laid the regions out whatever the arena's
+    // Departure: unlike the console, which laid the regions out whatever the arena's
     // size, a layout past arena 0 loads nothing: the gallery asks to leave.
     if (!PresentationLayoutFits(freeAt + kGalleryRows * kGalleryRowBlockBytes, "item gallery")) {
         Store8(kGalleryExitFlagAddress, 1);
@@ -160,7 +160,7 @@ void GalleryLoadPhase(GuestPtr<TaskNode> node) {
         QueuePresentationFile(kPictureLocationPair, kItemGalleryBackgroundFile, base,
                               work + offsetof(GalleryWork, fileReady1), work + offsetof(GalleryWork, loadHandle1));
     } else {
-        // Unlike the console, a background larger than its region is not
+        // Departure: unlike the console, a background larger than its region is not
         // read: the gallery opens without one.
         ZUK_LOG_WARN("io", "item gallery: file {} ({} bytes) exceeds its region ({} bytes); no background",
                      kItemGalleryBackgroundFile, PresentationFileSize(kItemGalleryBackgroundFile), displayAt);
@@ -240,7 +240,7 @@ void RebuildGalleryRows(GuestPtr<TaskNode> node) {
     for (uint32_t row = 0; row < kGalleryRows; ++row) {
         EndTask(g.rows[row]);
         g.rows[row] = 0u;
-        // Unlike the console, which showed a row of character 0 for each
+        // Departure: unlike the console, which showed a row of character 0 for each
         // place past the list's end, such a place stays empty.
         const int32_t entry = int32_t{g.top} + static_cast<int32_t>(row);
         if (entry < 0 || entry >= g.count) continue;

@@ -156,7 +156,7 @@ void PictureGalleryLoadPhase(GuestPtr<TaskNode> node) {
     const uint32_t largest = PresentationFileSize(kPictureGalleryLargestThumbnailFile);
     const uint64_t slotsAt = thumbnailsAt + RoundUp2048(largest);
     const uint64_t tableAt = slotsAt + 3ull * kPictureSlotBytes;
-    // Unlike the console, which laid the regions out whatever the arena's
+    // Departure: unlike the console, which laid the regions out whatever the arena's
     // size, a layout past arena 0 loads nothing: the gallery asks to leave.
     if (!PresentationLayoutFits(tableAt + kThumbnailTableBytes, "picture gallery")) {
         Store8(kPictureGalleryExitFlagAddress, 1);
@@ -182,7 +182,7 @@ void PictureGalleryLoadPhase(GuestPtr<TaskNode> node) {
                               work + offsetof(PictureGallery, slotLoaded) + 4,
                               work + offsetof(PictureGallery, slotLoad) + 8);
     } else {
-        // Unlike the console, a set larger than its region (or a member with
+        // Departure: unlike the console, a set larger than its region (or a member with
         // no bytes) is not read: the gallery opens without a grid.
         ZUK_LOG_WARN("io", "picture gallery: thumbnail file {} ({} bytes) does not fit its region ({} bytes); no grid",
                      setFile, setSize, largest);

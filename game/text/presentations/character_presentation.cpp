@@ -74,7 +74,7 @@ void LoadCharacterPresentation(GuestPtr<TaskNode> node) {
     const int32_t textFile = PresentationTextFile();
     const uint64_t textAt = RoundUp2048(PresentationFileSize(pictureFile));
     const uint64_t linesAt = textAt + RoundUp2048(PresentationFileSize(textFile));
-    // Unlike the console, which laid the regions out whatever their sizes, a
+    // Departure: unlike the console, which laid the regions out whatever their sizes, a
     // layout past arena 0 loads nothing and the presentation is finished.
     if (pictureFile < 0 || !PresentationLayoutFits(linesAt + RoundUp2048(kLineAreaBytes), "character presentation")) {
         if (pictureFile < 0)

@@ -56,7 +56,7 @@ void QueuePresentationFile(int32_t pair, int32_t file, GuestAddress buffer, Gues
         started = Load64(handle) != 0;
     }
     if (!started) {
-        // Unlike the console, whose counter then stayed 0 for ever, the file
+        // Departure: unlike the console, whose counter then stayed 0 for ever, the file
         // counts as arrived; its checks then refuse it.
         ZUK_LOG_WARN("io", "presentation file {} of archive 3 ({} bytes) could not be loaded", file, size);
         Store32(counter, Load32(counter) + 1);

@@ -16,7 +16,7 @@ uint32_t MapButtonBits(GuestPtr<ButtonAssignment> record, uint32_t mask) {
     for (uint32_t k = 0; k < 8; ++k) {
         if ((mask & Load32(g_buttonImageData.inputMasks + 4 * k)) == 0) continue;
         uint32_t button = record->buttons[k];
-        // Unlike the console, a button number past the output table adds no
+        // Departure: unlike the console, a button number past the output table adds no
         // bits rather than a word read beyond it.
         if (button < g_buttonImageData.outputCount) result |= Load32(g_buttonImageData.outputBits + 4 * button);
     }

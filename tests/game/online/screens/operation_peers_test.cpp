@@ -307,7 +307,7 @@ protected:
         Store32(table + 36, GUEST_ADDRESS_OF(flow::HandleSceneSyncMessage));
         flow::GameState& game = *flow::GetGameState();
         game.gameMode = flow::kGameModeOnline;
-        game.sceneState = flow::kWrapUpSceneState;
+        game.sceneState = flow::kSceneStateOnlineWrapUp;
         game.soloFighter = side;
         game.byte1A = 0;  // both consoles saw side 0 win
         game.stateFrames = 0;

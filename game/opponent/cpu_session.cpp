@@ -126,7 +126,7 @@ void BindCpuPresetBlock(GuestAddress block, GuestAddress fighter) {
     GuestPtr<CpuPresetBlock> b(block);
     b->fighter = fighter;
     GuestPtr<CpuActionObject> object(b->currentAction);
-    // Deliberate difference from the console: a block without an action
+    // Departure: a block without an action
     // object binds nothing instead of writing through a null reference.
     if (object.Address() == 0) return;
     object->fighter = fighter;
@@ -219,7 +219,7 @@ void ChooseCpuLevelForMode(GuestAddress record) {
     const int32_t d = words.difficulty, f = words.altTableFlag, v = words.modeVariant;
     const GuestAddress block5 = framework::GetOffsetTableEntry(CpuData()->game.commonDataBlock, 5);
 
-    // Deliberate difference from the console: every table index is checked
+    // Departure: every table index is checked
     // against its table (16 bytes for the tables of entries 0..3, 32 for
     // entries 24..27, the entry's own size for entries 4..23), and a
     // difficulty outside 0..5 picks no table; an index outside changes nothing.
@@ -296,36 +296,8 @@ void ResetCpuControlForRound(GuestAddress record) {
     r->word2470 = 0;
     const CpuGameWords& words = CpuData()->game;
     CallRegistered<&effects::BuildOpponentStageEdges>(static_cast<int32_t>(words.stageVariant * 256 + words.stageKind));
-    r->tapAge = 0;
-    r->tapState = 0;
-    r->tapChoice = 0;
-    r->commandButtons = 0;
-    r->holdCounter = 0;
-    r->decisionResult = 0;
-    r->actionButtonsEnabled = 0;
-    r->moveUrge = 0.0f;
+    ClearCpuDecisionFields(*r);
     r->movementHold = 0;
-    r->reactionCounter = 0;
-    r->reactionPhase = 0;
-    r->distanceBand = 0;
-    r->opponentStateFlags = 0;
-    r->ownStateFlags = 0;
-    r->opponentMotionChanged = 0;
-    r->sidestepPending = 0;
-    r->escapeDirection = 0;
-    r->escapeMode = 0;
-    r->escapeCounter = 0;
-    r->moveTimer = 0;
-    r->tacticTimer = 0;
-    r->redecideFlag = 0;
-    for (auto& w : r->tacticScratch) w = 0;
-    r->responseMark = 0;
-    r->tacticAge = 0;
-    r->callCounter = 0;
-    r->waitCounter = 0;
-    r->chosenDirection = 0;
-    r->opponentRecoveryFrames = 0;
-    r->opponentLeadFrames = 0;
     // The action-data reset.
     ClearCpuSequenceState(record);
     ClearCpuSequenceInterrupt(record);
@@ -347,7 +319,7 @@ GUEST_ROUTINE(FillCpuWorkArea1);
 
 void FillCpuWorkArea2(GuestAddress record, GuestAddress area) {
     const GuestAddress opponent = Rec(record)->opponentFighter;
-    // Deliberate difference from the console: an opponent whose base
+    // Departure: an opponent whose base
     // character id lies outside the table leaves the area as it is.
     if (CpuCharacterLevelRow(opponent, 0) == 0) return;
     FillArea(record, area, 2, kCpuLevelRowFloats, [opponent](int32_t row, int32_t j) {
@@ -464,37 +436,44 @@ void ResetCpuControlRecord(GuestAddress record, GuestAddress fighter) {
 }
 GUEST_ROUTINE(ResetCpuControlRecord);
 
+void ClearCpuFrameDecision(CpuControlRecord& r) {
+    r.distanceBand = 0;
+    r.commandButtons = 0;
+    r.opponentStateFlags = 0;
+    r.ownStateFlags = 0;
+    r.decisionResult = 0;
+    r.actionButtonsEnabled = 0;
+    r.opponentMotionChanged = 0;
+}
+
+void ClearCpuDecisionFields(CpuControlRecord& r) {
+    ClearCpuFrameDecision(r);
+    r.sidestepPending = 0;
+    r.escapeDirection = 0;
+    r.escapeMode = 0;
+    r.escapeCounter = 0;
+    r.moveTimer = 0;
+    r.tapAge = 0;
+    r.tapState = 0;
+    r.tapChoice = 0;
+    r.holdCounter = 0;
+    r.reactionCounter = 0;
+    r.reactionPhase = 0;
+    r.tacticTimer = 0;
+    r.redecideFlag = 0;
+    for (auto& w : r.tacticScratch) w = 0;
+    r.responseMark = 0;
+    r.tacticAge = 0;
+    r.callCounter = 0;
+    r.waitCounter = 0;
+    r.chosenDirection = 0;
+    r.opponentRecoveryFrames = 0;
+    r.opponentLeadFrames = 0;
+    r.moveUrge = 0.0f;
+}
+
 void ClearCpuDecisionWords(GuestAddress record) {
-    GuestPtr<CpuControlRecord> r = Rec(record);
-    r->distanceBand = 0;
-    r->commandButtons = 0;
-    r->opponentStateFlags = 0;
-    r->ownStateFlags = 0;
-    r->decisionResult = 0;
-    r->actionButtonsEnabled = 0;
-    r->opponentMotionChanged = 0;
-    r->sidestepPending = 0;
-    r->escapeDirection = 0;
-    r->escapeMode = 0;
-    r->escapeCounter = 0;
-    r->moveTimer = 0;
-    r->tapAge = 0;
-    r->tapState = 0;
-    r->tapChoice = 0;
-    r->holdCounter = 0;
-    r->reactionCounter = 0;
-    r->reactionPhase = 0;
-    r->tacticTimer = 0;
-    r->redecideFlag = 0;
-    for (auto& w : r->tacticScratch) w = 0;
-    r->responseMark = 0;
-    r->tacticAge = 0;
-    r->callCounter = 0;
-    r->waitCounter = 0;
-    r->chosenDirection = 0;
-    r->opponentRecoveryFrames = 0;
-    r->opponentLeadFrames = 0;
-    r->moveUrge = 0.0f;
+    ClearCpuDecisionFields(*Rec(record));
     ClearCpuSequenceState(record);
     ClearCpuSequenceInterrupt(record);
 }
@@ -525,7 +504,7 @@ GUEST_ROUTINE(LinkCpuRecord);
 
 void SelectCpuAction(GuestAddress record, int32_t n) {
     GuestPtr<CpuControlRecord> r = Rec(record);
-    // Deliberate difference from the console: an action number outside the
+    // Departure: an action number outside the
     // action table selects nothing and marks the sequence ended.
     if (n < 0 || static_cast<uint32_t>(n) >= r->actionCount || r->actionTable == 0) {
         r->sequenceEnded = 1;

@@ -9,6 +9,8 @@
 
 namespace game::opponent {
 
+struct CpuControlRecord;
+
 // ---- set-up and work areas -------------------------------------------------------------
 
 // Binds the fighter to its control record and preset block. Also called
@@ -51,6 +53,14 @@ float RandomRoundRobin();
 void ResetCpuControlRecord(GuestAddress record, GuestAddress fighter);
 // Also called ResetCpuStateB.
 void ClearCpuDecisionWords(GuestAddress record);  // guest 0x820F45B8
+// The decision fields a think step starts from: the distance band, the
+// buttons, both state-flag words, the decision result, the action-button
+// switch and the opponent's motion-change flag, cleared.
+void ClearCpuFrameDecision(CpuControlRecord& r);
+// Those and the rest of the decision state (the sidestep, escape, tap, hold,
+// reaction and tactic fields, the timers and counters, the move urge),
+// cleared; the sequence state is left alone.
+void ClearCpuDecisionFields(CpuControlRecord& r);
 
 // ---- the step --------------------------------------------------------------------------
 

@@ -66,7 +66,7 @@ GUEST_ROUTINE_AT(0x820FC750, RunCpuStep);
 void CopyOpponentInput(GuestAddress fighter) {
     GuestPtr<FighterRecord> f = Fighter(fighter);
     GuestPtr<FighterRecord> o = f->opponent;
-    // Deliberate difference from the console: a fighter without an opponent
+    // Departure: a fighter without an opponent
     // copies nothing instead of reading the null page.
     if (o.Address() == 0) return;
     PadHeld(f) = PadHeld(o).get();
@@ -80,13 +80,7 @@ void RunCpuThink(GuestAddress fighter) {
     GuestPtr<FighterRecord> f = Fighter(fighter);
     const GuestAddress record = CpuRecordOf(f->fighterIndex).Address();
     GuestPtr<CpuControlRecord> r = Rec(record);
-    r->distanceBand = 0;
-    r->commandButtons = 0;
-    r->opponentStateFlags = 0;
-    r->ownStateFlags = 0;
-    r->decisionResult = 0;
-    r->actionButtonsEnabled = 0;
-    r->opponentMotionChanged = 0;
+    ClearCpuFrameDecision(*r);
     r->edgeProbeDone = 0;
     r->edgeResult[0] = 0;
     r->edgeResult[1] = 0;
@@ -131,10 +125,10 @@ int32_t RunCpuThinkDispatcher(GuestAddress record) {
     const int32_t style = f->controlMode;
     int32_t thinkLevel = r->level + CpuStyleAreaAdjust(style, 3);
     if (thinkLevel > kCpuMaxLevel) thinkLevel = kCpuMaxLevel;
-    // Deliberate difference from the console: a level below 0 reads row 0.
+    // Departure: a level below 0 reads row 0.
     if (thinkLevel < 0) thinkLevel = 0;
     // 3. Fight gate.
-    if (flow::GetGameState()->sceneState != 2 || CpuData()->game.muteWord != 0) {
+    if (flow::GetGameState()->sceneState != flow::kSceneStateFight || CpuData()->game.muteWord != 0) {
         r->commandButtons = 0;
         r->moveDirection = 0;
         r->actionButtonsEnabled = 0;
@@ -177,7 +171,7 @@ int32_t RunCpuThinkDispatcher(GuestAddress record) {
             } else {
                 int32_t row = r->level + adjust;
                 if (row > kCpuMaxLevel) row = kCpuMaxLevel;
-                // Deliberate difference from the console: an opponent outside
+                // Departure: an opponent outside
                 // the table (or none) gives the chance 0.
                 if (const GuestAddress levels = CpuCharacterLevelRow(o.Address(), row)) p = LoadFloat(levels + 4u * 6);
             }

@@ -333,17 +333,25 @@ GuestPtr<WideTransition> WideEntryOf(GuestPtr<FighterRecord> fighter) {
 // A duration not above 0.0 (NaN included) counts as one frame.
 float ClampDuration(float d) { return d > 0.0f ? d : 1.0f; }
 
+// Starts a transition's first leg: towards `target` over `duration` frames
+// from the entry's current value, in leg mode `mode` and phase `phase` (0 a
+// single leg, 3 a pulse).
+template <class Entry>
+void StartFirstLeg(Entry& e, uint32_t mode, uint32_t phase, float duration, float target) {
+    const float current = e.current;
+    e.mode = mode;
+    e.phase = phase;
+    e.firstTarget = target;
+    e.firstDuration = duration;
+    e.rate = static_cast<float>(target - current) / duration;
+}
+
 }  // namespace
 
 void StartWideTransition(GuestPtr<FighterRecord> fighter, float duration, float target, float extra) {
     WideTransition& e = *WideEntryOf(fighter);
-    const float current = e.current;
-    e.mode = 1;
-    e.phase = 0;
-    e.firstTarget = target;
-    e.firstDuration = duration;
     e.extra = extra;
-    e.rate = static_cast<float>(target - current) / duration;
+    StartFirstLeg(e, 1, 0, duration, target);
 }
 GUEST_ROUTINE(StartWideTransition);
 
@@ -361,28 +369,17 @@ GUEST_ROUTINE(StartWideReturn);
 void StartWidePulse(GuestPtr<FighterRecord> fighter, float firstDuration, float hold, float secondDuration,
                     float firstTarget, float secondTarget, float extra) {
     WideTransition& e = *WideEntryOf(fighter);
-    const float current = e.current;
-    e.mode = 1;
-    e.phase = 3;
-    e.firstTarget = firstTarget;
     e.secondTarget = secondTarget;
-    e.firstDuration = firstDuration;
     e.holdDuration = hold;
     e.secondDuration = secondDuration;
     e.extra = extra;
-    e.rate = static_cast<float>(firstTarget - current) / firstDuration;
+    StartFirstLeg(e, 1, 3, firstDuration, firstTarget);
 }
 GUEST_ROUTINE(StartWidePulse);
 
 void StartFighterTransition(GuestPtr<FighterTransition> entry, float duration, float target) {
     duration = ClampDuration(duration);
-    FighterTransition& e = *entry;
-    const float current = e.current;
-    e.mode = 2;
-    e.phase = 0;
-    e.firstTarget = target;
-    e.firstDuration = duration;
-    e.rate = static_cast<float>(target - current) / duration;
+    StartFirstLeg(*entry, 2, 0, duration, target);
 }
 GUEST_ROUTINE(StartFighterTransition);
 
@@ -402,15 +399,10 @@ void StartFighterPulse(GuestPtr<FighterTransition> entry, float firstDuration, f
     firstDuration = ClampDuration(firstDuration);
     secondDuration = ClampDuration(secondDuration);
     FighterTransition& e = *entry;
-    const float current = e.current;
-    e.mode = 2;
-    e.phase = 3;
-    e.firstTarget = firstTarget;
     e.secondTarget = secondTarget;
-    e.firstDuration = firstDuration;
     e.holdDuration = hold;
     e.secondDuration = secondDuration;
-    e.rate = static_cast<float>(firstTarget - current) / firstDuration;
+    StartFirstLeg(e, 2, 3, firstDuration, firstTarget);
 }
 GUEST_ROUTINE(StartFighterPulse);
 

@@ -369,7 +369,7 @@ void ClearPlacementAndPlay(GuestPtr<TrackCameraWork> work) {
 }  // namespace
 
 void UpdateStageTrackWorkOutsideMenu(GuestPtr<TrackCameraWork> work) {
-    if (flow::GetGameState()->gameMode == 14 && frontend::GetFrontEndObject() != 0) return;
+    if (flow::GetGameState()->gameMode == flow::kGameModeMap && frontend::GetFrontEndObject() != 0) return;
     if (IsCameraWorkDataReady() == 0) return;
     if (work->work.enabled == 0) return;
     ClearPlacementAndPlay(work);

@@ -42,8 +42,8 @@ bool MatchRule(bool wide) {
     auto state = GuestPtr<flow::GameState>(flow::kGameStateAddress);
     int16_t mode = state->gameMode;
     if (Progress()->matchKind != 2) return false;
-    if (mode == 8 || mode == 9) return false;
-    return !(wide && mode == 7);
+    if (mode == flow::kGameModeEight || mode == flow::kGameModeShowcase) return false;
+    return !(wide && mode == flow::kGameModePractice);
 }
 
 bool OwnersFighter(GuestPtr<FighterRecord> f) { return f->controlKind == 0 && f->padNumber == ActiveUser(); }

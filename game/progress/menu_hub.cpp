@@ -690,7 +690,7 @@ bool WaitForResult(GuestPtr<MenuHubTask> hub) {
         if (result == 2) MakeCurrent(0);
     } else if (result == 3) {
         hub->command = 1;
-        CallRegistered<&fight::BeginGameMode>(int32_t{14}, int32_t{1});
+        CallRegistered<&fight::BeginGameMode>(int32_t{flow::kGameModeMap}, int32_t{1});
         flow::RequestModeChange(24, 0);
         return true;
     }

@@ -233,7 +233,7 @@ void StepPreparingModel() {
         SetLoadState(kStageLoadingExtras);
     } else if (g.presentationKind != 2) {
         SetLoadState(kStageReady);
-    } else if (GameMode() == 15) {
+    } else if (GameMode() == flow::kGameModeViewer) {
         g.stageLoadRecord.loaded = 0;
         CallRegistered<&framework::SpawnFileLoadTask>(
             static_cast<int32_t>(LoadWord(kLoadWordPairText, 0)), kModeTextArchive,
@@ -254,7 +254,7 @@ void StepLoadingExtras() {
             CallRegistered<&camera::FinishStageCamera>();
             SetLoadState(kStageReady);
         }
-    } else if (GameMode() == 15) {
+    } else if (GameMode() == flow::kGameModeViewer) {
         if (g.stageLoadRecord.loaded != 0) {
             SetLoadState(kStageReady);
             // The text block's table is read within the bytes the load gave.
@@ -414,7 +414,7 @@ GUEST_ROUTINE(StageLoadStep);
 void StageSetup() {
     // The ground and the environment were handed on with their checked sizes
     // by the loader (StepPreparingModel); this is the rest of the set-up.
-    if (!(flow::CurrentStage()->stageKind == 3 && GameMode() == 9)) {
+    if (!(flow::CurrentStage()->stageKind == 3 && GameMode() == flow::kGameModeShowcase)) {
         if (GuestAddress word = g_stageImageData.sceneSettingsPointerWord) {
             if (GuestAddress block = Load32(word)) Store32(block + 4, 0);
         }

@@ -30,12 +30,10 @@ using framework::TaskNode;
 
 namespace {
 
-constexpr int32_t kOnlineGameMode = 17;
-constexpr int32_t kAttractMode = 9;
 constexpr int32_t kSceneFade = 30;
 constexpr int32_t kPendingStatus = 1;
 
-bool Online() { return flow::GetGameState()->gameMode == kOnlineGameMode; }
+bool Online() { return flow::GetGameState()->gameMode == flow::kGameModeOnline; }
 
 // The first slot 0..287 whose raw status is 1, or -1.
 int32_t FirstPendingSlot() {
@@ -47,7 +45,7 @@ int32_t FirstPendingSlot() {
 
 void Leave(int32_t fadeFrames) {
     const int32_t next = static_cast<int32_t>(Load32(kSceneNextModeAddress));
-    if (next == kAttractMode) CallRegistered<&flow::ChooseAttractScreen>(fadeFrames, 0);
+    if (next == flow::kFlowModePictures) CallRegistered<&flow::ChooseAttractScreen>(fadeFrames, 0);
     else CallRegistered<&flow::RequestModeChange>(next, fadeFrames);
 }
 

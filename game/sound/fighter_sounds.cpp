@@ -116,7 +116,7 @@ int32_t PlayFighterSound(GuestAddress fighter, int32_t id, int32_t selection, in
     }
     if (Muted()) return 0;
     GuestPtr<flow::GameState> game = flow::GetGameState();
-    if (game->gameMode == 15) return PlayFighterSoundMode15(fighter, id, selection, extra);
+    if (game->gameMode == flow::kGameModeViewer) return PlayFighterSoundMode15(fighter, id, selection, extra);
     GuestPtr<SoundFrontEndState> state = SoundState();
     if (id < 0x100B) {
         if (state->registeredCharacter[n][1] != ch) {

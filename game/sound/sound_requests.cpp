@@ -135,7 +135,7 @@ void SetSoundChannelParams(int32_t stage) {
     }
     GuestPtr<SoundFrontEndState> state = SoundState();
     state->channelOneLevel = level;
-    if (flow::GetGameState()->gameMode == 14 && (kind == 15 || kind == 16)) {
+    if (flow::GetGameState()->gameMode == flow::kGameModeMap && (kind == 15 || kind == 16)) {
         level = std::fmaf(frontend::ReadGridEntryAttribute(), d.gridLevelFactor, state->channelOneLevel);
         state->channelOneLevel = level;
     }

@@ -273,7 +273,7 @@ void StartShowerTask(GuestPtr<TaskNode> node) {
     int32_t count = 12;
     if (flow::CurrentStage()->stageKind == 15 && flow::CurrentStage()->stageVariant == 5) {
         count = static_cast<int32_t>(kShowerMaxParticles);
-    } else if (mode == 14 && frontend::GetFrontEndObject() != 0u) {
+    } else if (mode == flow::kGameModeMap && frontend::GetFrontEndObject() != 0u) {
         const float a = framework::ClampFloat(frontend::ReadGridEntryAttribute(), 0.0f, 1.0f);
         count = static_cast<int32_t>(12u - static_cast<uint32_t>(TruncateToInt32(K(kShowerThinning) * a)));
     }
@@ -282,7 +282,7 @@ void StartShowerTask(GuestPtr<TaskNode> node) {
     s->count = count;
     if (count <= 0) return;
     int32_t first, second, third;
-    if (mode == 15) {
+    if (mode == flow::kGameModeViewer) {
         s->count = count = static_cast<int32_t>(kShowerMaxParticles);
         first = 33, second = 15, third = 0;
     } else {

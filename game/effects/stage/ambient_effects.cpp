@@ -604,7 +604,7 @@ void StartAmbientEmitter(GuestPtr<AmbientEmitterTask> node) {
     node->spawnPointRoutine = GUEST_ADDRESS_OF(PickStageSpawnPoint);
     const bool modeNine = flow::GetModeControl()->currentMode == 9;
     const int16_t game = flow::GetGameState()->gameMode;
-    if (modeNine || game == 9 || game == 15) {
+    if (modeNine || game == flow::kGameModeShowcase || game == flow::kGameModeViewer) {
         FillTo(task, request, modeNine ? 300 : 150, 0);
     } else {
         FillTo(task, request, 150, -1);

@@ -401,7 +401,7 @@ GUEST_ROUTINE_AT(0x8217e778, InitCloudTask);
 void StartCloudTask(GuestPtr<TaskNode> node) {
     GuestPtr<CloudTask> c = As<CloudTask>(node);
     int32_t count = static_cast<int32_t>(kCloudMaxParticles);
-    if (flow::GetGameState()->gameMode == 14 && frontend::GetFrontEndObject() != 0u) {
+    if (flow::GetGameState()->gameMode == flow::kGameModeMap && frontend::GetFrontEndObject() != 0u) {
         const float a = framework::ClampFloat(frontend::ReadGridEntryAttribute(), 0.0f, 1.0f);
         const int32_t n = TruncateToInt32(a * a * K(kThinningFactor));
         count = static_cast<int32_t>(10u - static_cast<uint32_t>(n));

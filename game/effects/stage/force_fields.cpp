@@ -1177,8 +1177,8 @@ void StartStageWind(GuestAddress object, GuestPtr<TaskNode> parent) {
         s = K(0x82000924);
     }
     const int16_t stage = flow::GetGameState()->gameMode;
-    if (stage == 15 || stage == 9) {
-        const float cap = stage == 15 ? K(0x82003F2C) : K(0x82003F88);
+    if (stage == flow::kGameModeViewer || stage == flow::kGameModeShowcase) {
+        const float cap = stage == flow::kGameModeViewer ? K(0x82003F2C) : K(0x82003F88);
         if (cap < s) s = cap + (s - cap) * K(0x820007DC);
     }
     wind.w = s;
@@ -1189,7 +1189,7 @@ void StartStageWind(GuestAddress object, GuestPtr<TaskNode> parent) {
     if (GuestPtr<TaskNode> shade = framework::SpawnTask(parent, 0, 0, kLowHeightShadeLabel, 0,
                                                         GUEST_ADDRESS_OF(UpdateFighterLowHeightShade), 0))
         shade->descriptor = framework::kGenericTaskDescriptorAddress;
-    if (stage == 9 || stage == 15) {
+    if (stage == flow::kGameModeShowcase || stage == flow::kGameModeViewer) {
         if (GuestPtr<TaskNode> extra = framework::SpawnTask(parent, 0, 0, kStageExtraTaskLabel, 0, 0, 0))
             extra->descriptor = kStageExtraTaskDescriptor;
     }

@@ -475,7 +475,7 @@ void DrawMoveListFrame(GuestAddress record) {
     if (noPageFour) Print(GuestAddress{0x82006EBC}, Slot(RowX(4) + F(0x82004D50)), Slot(RowY(4) - F(0x82003F2C)), kRed);
     for (int32_t row = 4; row < 8; ++row) centred(row, 1.0f, row == 4 && noPageFour ? kGrey : kWhite, false);
     centred(8, 1.0f, kWhite, true);
-    if (flow::GetGameState()->gameMode == 7 && r->extraPage == 0) {
+    if (flow::GetGameState()->gameMode == flow::kGameModePractice && r->extraPage == 0) {
         const float width = Measure(GuestAddress{0x8200684C}, Text(0x04000004), Text(0x04000001));
         Print(GuestAddress{0x82006838}, Slot(F(0x82006EB8) - width), D(0x82006EB0), kWhite, Text(0x04000004),
               Text(0x04000001));

@@ -31,7 +31,6 @@ constexpr GuestAddress kGameStateBlock = 0x825A0204;
 constexpr GuestAddress kControllingRecordWord = 0x825A028C;
 constexpr GuestAddress kOverlayX = 0x820068D0, kOverlayY = 0x82004238, kOverlayDepth = 0x82006EE8;
 constexpr uint32_t kScreenListClosing = 256;
-constexpr int32_t kPracticeGameMode = 7;
 constexpr int32_t kDemonstrationGate = 30;  // frames the controller must have run
 constexpr int32_t kPauseFrames = 30, kRestFrames = 30, kLongRestFrames = 61;
 constexpr int32_t kDemonstrationStyle = 40, kRestStyle = 43, kPlayerStyle = 1;
@@ -347,7 +346,7 @@ void RunMenu(GuestPtr<MoveListRecord> r, GuestPtr<FighterRecord> p) {
             first = std::min(f, lastFirst);
         }
     }
-    if (flow::GetGameState()->gameMode == kPracticeGameMode && (Pressed(p) & kMoveListDemonstrate) != 0 &&
+    if (flow::GetGameState()->gameMode == flow::kGameModePractice && (Pressed(p) & kMoveListDemonstrate) != 0 &&
         r->frameCounter > kDemonstrationGate) {
         p->controlMode = kDemonstrationStyle;
         r->state = kDemonstrationSetUp;

@@ -66,7 +66,8 @@ void WriteWork(GuestPtr<TaskNode> node, int32_t index, GuestPtr<FighterRecord> f
 void StartFighterTasks(int32_t index, int32_t character, int32_t entry, int32_t basePriority, int32_t item) {
     GuestPtr<flow::GameState> game = flow::GetGameState();
     const int16_t gameMode = game->gameMode;
-    if ((gameMode == 9 || gameMode == 15) && index != game->soloFighter) return;
+    if ((gameMode == flow::kGameModeShowcase || gameMode == flow::kGameModeViewer) && index != game->soloFighter)
+        return;
 
     GuestPtr<FighterRecord> f = GetFighterRecord(index);
     f->fighterIndex = static_cast<int8_t>(index);
@@ -95,7 +96,8 @@ void StartFighterTasks(int32_t index, int32_t character, int32_t entry, int32_t 
     SetFighterCharacterEx(f.Address(), character, entry, item);
 
     f->characterArena = flow::GetNamedArena(1 + index);
-    f->characterData = GuestPtr<CharacterDataRecord>(flow::GetNamedArena(gameMode == 9 ? 4 : 3 + index).Address());
+    f->characterData = GuestPtr<CharacterDataRecord>(
+        flow::GetNamedArena(gameMode == flow::kGameModeShowcase ? 4 : 3 + index).Address());
     f->sharedArena = flow::GetNamedArena(6);
     f->fighterBlock = kFighterBlockTableAddress + 56u * static_cast<uint32_t>(index);
 
@@ -290,7 +292,7 @@ int32_t InputPermission(GuestPtr<FighterRecord> f) {
             return 0;
         }
         case 2:
-            if (game->gameMode == 17) return 0;
+            if (game->gameMode == flow::kGameModeOnline) return 0;
             return EvaluateFighterRule(GetFighterRecord(0), 1) != 0 && EvaluateFighterRule(GetFighterRecord(1), 1) != 0;
         default:
             return 0;
@@ -354,7 +356,7 @@ void UpdateFighter(GuestPtr<TaskNode>) {
         return;
     }
 
-    if (game->gameMode == 7) RefillLifeForGameMode7(f);
+    if (game->gameMode == flow::kGameModePractice) RefillLifeForGameMode7(f);
     FighterShared()->trackBound[i & 1] = 0;  // the pose step sets it again
     UpdateFacingFlags(f.Address());
     UpdateBearingSideFlags(f);

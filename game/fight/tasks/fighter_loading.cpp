@@ -613,7 +613,7 @@ void UpdateFighterCharacterLoad(GuestPtr<FighterRecord> f, GuestPtr<framework::T
                     f->soundHandle = sound::RegisterPlayerSoundData(fighter, extra.address, 12, extra.size);
                 } else {
                     sound::RegisterPlayerSoundData(fighter, extra.address, 12, extra.size);
-                    if (flow::GetGameState()->gameMode == 9) {
+                    if (flow::GetGameState()->gameMode == flow::kGameModeShowcase) {
                         f->colourB = 24;
                         f->soundHandle = sound::ClearThenForwardA(fighter, extra.address, extra.size);
                     } else {
@@ -711,7 +711,7 @@ void UpdateFighterDataLoad(GuestPtr<FighterRecord> f) {
             if (static_cast<int32_t>(f->secondLoad.finished) <= 0) return;
             f->loadState3 = kLoadTaking;
             if (BorrowsCharacter(f->characterId)) {
-                if (game->gameMode == 9) {
+                if (game->gameMode == flow::kGameModeShowcase) {
                     f->loadState2 = kLoadStateReady;
                 } else {
                     RequestFighterPartReload(f, f->short8C, 1);
@@ -747,7 +747,7 @@ void UpdateFighterDataLoad(GuestPtr<FighterRecord> f) {
                 }
                 f->clipBanks[0] = e1.address;
                 flow::ArenaConsumeForHeader(a, f.Address() + offsetof(FighterRecord, secondLoad));
-                if (game->gameMode == 9) camera::AttachFighterCameraDataAlt(f, e2.address);
+                if (game->gameMode == flow::kGameModeShowcase) camera::AttachFighterCameraDataAlt(f, e2.address);
                 else camera::AttachFighterCameraData(f, e2.address);
             }
             if (copies && opponent) {

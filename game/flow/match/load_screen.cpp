@@ -53,10 +53,10 @@ int32_t ComputeModeReward() {
     const bool won = g.outcomeCode == kRewardOutcome;
     int32_t o = 0;
     switch (static_cast<int32_t>(g.gameMode)) {
-        case 1:
+        case kGameModeArcade:
             o = !won ? 100 : 1000 + (g.modeSetB != 0 ? 1000 : 0);
             break;
-        case 2:
+        case kGameModeTimeAttack:
             if (!won) {
                 o = 100;
             } else {
@@ -65,10 +65,10 @@ int32_t ComputeModeReward() {
                 o = course >= 1 && course <= 6 ? kCourse[course - 1] : 0;
             }
             break;
-        case 4:
+        case kGameModeTeam:
             o = !won ? 100 : 1200 + (g.modeSetB != 0 ? 1400 : 0);
             break;
-        case 6: {
+        case kGameModeSurvival: {
             const int32_t k = g.short22 - 1 > 0 ? g.short22 - 1 : 0;
             switch (static_cast<int32_t>(g.word24)) {
                 case 7:
@@ -130,7 +130,7 @@ GUEST_ROUTINE_AT(0x821B2300, GetLoadScreenLength);
 
 void StartLoadScreenShow() {
     const GameState& g = *GetGameState();
-    const bool longForm = g.outcomeCode == kRewardOutcome || g.gameMode == 6;
+    const bool longForm = g.outcomeCode == kRewardOutcome || g.gameMode == kGameModeSurvival;
     Store32(kLoadScreenLengthAddress, static_cast<uint32_t>(longForm ? kLongLoadScreenFrames : kShortLoadScreenFrames));
     CallRegistered<&sound::PlayMusicTrack>(int32_t{longForm ? 68 : 8}, int32_t{0}, int32_t{0}, int32_t{0});
     CallRegistered<&frontend::AddFunds>(ComputeModeReward());

@@ -61,14 +61,17 @@ void AddWord(GuestAddress address, int32_t amount) {
     Store32(address, static_cast<uint32_t>(static_cast<int32_t>(Load32(address)) + amount));
 }
 
-bool IsModeWithoutSides(int32_t mode) { return mode == 3 || mode == 5 || mode == 10 || mode == 12; }
+bool IsModeWithoutSides(int32_t mode) {
+    return mode == kGameModeVersus || mode == kGameModeTeamVersus || mode == kGameModeWatch ||
+           mode == kGameModeChallenger;
+}
 
 int32_t PreMatchKind(int32_t mode) {
     if (IsCharacter19Active() != 0) return 1;
-    if (mode < 4) return 0;
-    if (mode == 9 || mode == 15) return 2;
-    if (mode == 17) return 3;
-    if (mode == 14) {
+    if (mode < kGameModeTeam) return 0;
+    if (mode == kGameModeShowcase || mode == kGameModeViewer) return 2;
+    if (mode == kGameModeOnline) return 3;
+    if (mode == kGameModeMap) {
         if (frontend::GetFrontEndObject() == 0) return GetInputGateState() == 2 ? 2 : 0;
         return frontend::IsCursorEntryFlagged() == 0 ? 1 : 0;
     }
@@ -171,7 +174,7 @@ GUEST_ROUTINE_AT(0x821B1C88, ClearFighterMatchCount);
 void CountMatchForPlayers() {
     GameState& game = *GetGameState();
     int32_t mode = game.gameMode;
-    if (mode == 4 || mode == 5 || mode == 14) {
+    if (mode == kGameModeTeam || mode == kGameModeTeamVersus || mode == kGameModeMap) {
         AddWord(Fighter(0) + kFighterMatchCount, 1);
         AddWord(Fighter(1) + kFighterMatchCount, 1);
         return;
@@ -211,7 +214,7 @@ void AssignPlayerSides() {
     game.byte12 = 1;
     game.soloFighter = -1;
     game.computerSide = 0xFF;
-    if (mode != 10) {
+    if (mode != kGameModeWatch) {
         game.controllingPlayer = 0;
         game.opponentFighter = 0;
     }
@@ -359,8 +362,9 @@ void ResetRoundState(int32_t startTasks) {
         CallRegistered<&frontend::SetHudWinCount>(hud, 0, 0);
         CallRegistered<&frontend::SetHudWinCount>(hud, 1, 0);
     }
-    if (mode == 1 || mode == 3 || mode == 10 || mode == 12) fight::SendFighterListB(game.fighterE0);
-    else if (mode == 6) fight::SendFighterListA(game.controllingPlayer);
+    if (mode == kGameModeArcade || mode == kGameModeVersus || mode == kGameModeWatch || mode == kGameModeChallenger)
+        fight::SendFighterListB(game.fighterE0);
+    else if (mode == kGameModeSurvival) fight::SendFighterListA(game.controllingPlayer);
 }
 GUEST_ROUTINE_AT(0x821B78B0, ResetRoundState);
 
@@ -396,11 +400,11 @@ void SetMatchPhase(int32_t phase) {
         fight::ResetFighterMotionSlots(fight::FighterSlot(f, 0));
         fight::ResetFighterMotionSlots(fight::FighterSlot(f, 1));
         CallRegistered<&fight::ChooseBorrowedCharacter>(f.Address());
-        if ((mode == 9 || mode == 15) && f->controlKind != 0) f->active = 0;
+        if ((mode == kGameModeShowcase || mode == kGameModeViewer) && f->controlKind != 0) f->active = 0;
     }
     bool character19 = IsCharacter19Active() != 0;
     progress::StartPreMatchTask(PreMatchKind(mode), -1);
-    if (!character19 && (mode == 4 || mode == 5)) {
+    if (!character19 && (mode == kGameModeTeam || mode == kGameModeTeamVersus)) {
         if (GuestAddress task = progress::StartPreMatchTask(0, -1)) {
             GuestStackFrame frame(16);
             GuestPtr<be<float>> position = frame.Alloc<be<float>>(4);
@@ -429,21 +433,21 @@ void PrepareNextMatch() {
     const int32_t mode = game.gameMode;
     bool skipRound = false;
     switch (mode) {
-        case 4:
-        case 5:
+        case kGameModeTeam:
+        case kGameModeTeamVersus:
             if (frontend::HudTaskPointer() != 0) SendFighterPairListsToScreenModule();
             Store32(Fighter(0) + kFighterMatchCount, 0);
             StoreFloat(Fighter(0) + kFighterStartHealth, LoadFloat(kDefaultStartHealthAddress));
             StoreFloat(Fighter(1) + kFighterStartHealth, LoadFloat(kDefaultStartHealthAddress));
             Store32(Fighter(1) + kFighterMatchCount, 0);
             break;
-        case 6:
+        case kGameModeSurvival:
             if (game.word204 > 1) {
                 fight::SetGameSubMode(game.word1F0);
                 skipRound = true;
             }
             break;
-        case 14:
+        case kGameModeMap:
             if (frontend::HudTaskPointer() != 0) SendFighterPairListsToScreenModule();
             Store32(Fighter(0) + kFighterMatchCount, 0);
             Store32(Fighter(1) + kFighterMatchCount, 0);
@@ -454,7 +458,7 @@ void PrepareNextMatch() {
     }
     if (!skipRound) {
         fight::SetGameStateShort1D2(1);
-        if ((mode == 3 || mode == 5) && game.modeSetB != 0) {
+        if ((mode == kGameModeVersus || mode == kGameModeTeamVersus) && game.modeSetB != 0) {
             frontend::ResetFrontEndState();
             switch (CurrentStage()->stageId) {
                 case 0x60F:
@@ -504,18 +508,18 @@ void ShowFighterProgress(GuestAddress fighter) {
     GameState& game = *GetGameState();
     const int32_t phase = game.matchPhase;
     const int32_t mode = game.gameMode;
-    if (!(phase == 1 || phase == 3 || (mode == 7 && game.sceneState == 1))) return;
+    if (!(phase == 1 || phase == 3 || (mode == kGameModePractice && game.sceneState == 1))) return;
     int32_t n = f->progressCount;
     switch (mode) {
-        case 1:
-        case 3:
-        case 10:
-        case 12:
+        case kGameModeArcade:
+        case kGameModeVersus:
+        case kGameModeWatch:
+        case kGameModeChallenger:
             if (n > 8) n = 1;
             break;
-        case 4:
-        case 5:
-        case 14:
+        case kGameModeTeam:
+        case kGameModeTeamVersus:
+        case kGameModeMap:
             n = static_cast<int32_t>(Load32(fighter + kFighterRosterSlots));
             break;
         default:

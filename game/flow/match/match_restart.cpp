@@ -20,8 +20,6 @@ namespace game::flow {
 
 namespace {
 
-constexpr int32_t kOnlineMode = 17;
-constexpr int32_t kSelectionMode = 10;
 constexpr int32_t kModeFadeFrames = 30;
 constexpr int32_t kChooseAgain = 2;
 
@@ -41,7 +39,7 @@ void StartFightersForMatch(int32_t code, int32_t side) {
     GuestPtr<fight::FighterRecord> f1 = fight::GetFighterRecord(1);
 
     GuestPtr<fight::FighterRecord> local;
-    if (mode == kOnlineMode) {
+    if (mode == kGameModeOnline) {
         const int8_t other = side == 0 ? 1 : 0;
         if (online::IsLocalSessionHost(online::GetOnlineManager()) == 1) {
             f0->padNumber = static_cast<int8_t>(side);
@@ -61,12 +59,12 @@ void StartFightersForMatch(int32_t code, int32_t side) {
         game.playerCount = 0;
         fight::SetFighterControlKind(f0.Address(), 1);
         fight::SetFighterControlKind(f1.Address(), 1);
-        if (mode == kOnlineMode) PrepareFighterPairForMatch(local.Address());
+        if (mode == kGameModeOnline) PrepareFighterPairForMatch(local.Address());
         else AssignPlayerToFighter(local.Address(), -1, 0);
         CallRegistered<&fight::BeginGameMode>(int32_t{mode}, int32_t{game.modeSetB});
-        if (mode != kOnlineMode) fight::SetFighterControlKind(opponent, 1);
+        if (mode != kGameModeOnline) fight::SetFighterControlKind(opponent, 1);
         AssignPlayerSides();
-        if (mode == 3 || mode == 5) {
+        if (mode == kGameModeVersus || mode == kGameModeTeamVersus) {
             GuestPtr<fight::FighterRecord>(opponent)->humanControlled = 0;
             AssignPlayerToFighter(opponent, -1, 1);
             AssignPlayerSides();
@@ -84,9 +82,9 @@ void StartFightersForMatch(int32_t code, int32_t side) {
     fight::ClearSpawnedObjects(0);
     fight::ClearSpawnedObjects(f0.Address());
     fight::ClearSpawnedObjects(f1.Address());
-    if (mode != kOnlineMode && static_cast<int32_t>(Load32(kMemoryModeAddress)) == 2)
-        SwitchMode(kSelectionMode, kModeFadeFrames);
-    else RequestModeChange(kSelectionMode, kModeFadeFrames);
+    if (mode != kGameModeOnline && static_cast<int32_t>(Load32(kMemoryModeAddress)) == 2)
+        SwitchMode(kFlowModeSelection, kModeFadeFrames);
+    else RequestModeChange(kFlowModeSelection, kModeFadeFrames);
 }
 GUEST_ROUTINE_AT(0x821D3060, StartFightersForMatch);
 

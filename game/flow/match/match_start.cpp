@@ -77,11 +77,11 @@ void BookCharacters(int32_t mode) {
             progress::BookSpecialCharacter(character, -1);
             progress::BookLook(character, f->appearanceSelector, -1);
         }
-        if (mode == 9) progress::BookModeEntryA(character, -1);
-        if (mode == 15) progress::BookModeEntryB(character, -1);
+        if (mode == kGameModeShowcase) progress::BookModeEntryA(character, -1);
+        if (mode == kGameModeViewer) progress::BookModeEntryB(character, -1);
         switch (mode) {
-            case 4:
-            case 5: {
+            case kGameModeTeam:
+            case kGameModeTeamVersus: {
                 int32_t n = FighterHistoryEntries(f.Address());
                 for (int32_t j = 0; j < n; ++j) {
                     int16_t id = static_cast<int16_t>(Load16(f.Address() + kFighterHistory + 8 * j));
@@ -89,12 +89,12 @@ void BookCharacters(int32_t mode) {
                 }
                 break;
             }
-            case 14:
+            case kGameModeMap:
                 CountCharacterSelection(kPlayRecordAddress, side, CallRegistered<&frontend::GetSettingsCodeByte>());
                 break;
-            case 9:
-            case 10:
-            case 15:
+            case kGameModeShowcase:
+            case kGameModeWatch:
+            case kGameModeViewer:
                 break;
             default:
                 CountCharacterSelection(kPlayRecordAddress, side, character);
@@ -158,7 +158,7 @@ void StartMatchMode() {
     if (hud) hud->descriptor = framework::kGenericTaskDescriptorAddress;
     Store32(frontend::kHudTaskPointerAddress, hud.Address());
     if (hud) {
-        if (mode == 4 || mode == 5 || mode == 14) {
+        if (mode == kGameModeTeam || mode == kGameModeTeamVersus || mode == kGameModeMap) {
             CallRegistered<&frontend::BuildHud>(hud.Address(), 1);
             SendFighterPairListsToScreenModule();
         } else {
@@ -170,12 +170,12 @@ void StartMatchMode() {
     if (game.attractFlag != 0) {
         StartMatch();
     } else {
-        if (mode == 14) StartMatch();
+        if (mode == kGameModeMap) StartMatch();
         progress::SetStateFlag1AA();
         progress::SetPlayFlag();
         BookCharacters(mode);
     }
-    if (mode == 17) StartPeerDisplays(task);
+    if (mode == kGameModeOnline) StartPeerDisplays(task);
 }
 GUEST_ROUTINE_AT(0x821BA010, StartMatchMode);
 
@@ -190,7 +190,7 @@ void PrepareGameModeTwelve(int32_t restart, int32_t keepMode) {
         return;
     }
     int32_t mode = game.gameMode;
-    if (mode != 3 && mode != 5 && mode != 12) {
+    if (mode != kGameModeVersus && mode != kGameModeTeamVersus && mode != kGameModeChallenger) {
         GuestAddress first = game.opponentFighter;
         GuestAddress second = game.controllingPlayer;
         // Without both records of the match there is nothing to copy between them.
@@ -200,7 +200,7 @@ void PrepareGameModeTwelve(int32_t restart, int32_t keepMode) {
                 Store32(first + kFighterMatchSettings + i, Load32(second + kFighterMatchSettings + i));
         }
         fight::SaveMatchSelections();
-        game.gameMode = 12;
+        game.gameMode = kGameModeChallenger;
         CallRegistered<&fight::BuildModeTable>();
     }
     Store32(fight::kFighterRecord0Address + kFighterWord84, 1);
@@ -272,7 +272,7 @@ void AssignPlayerToFighter(GuestAddress fighter, int32_t pad, int32_t silent) {
                 Store32(fighter + kFighterWord19420, 2);
                 StartFightersForMatch(2, -1);
             } else {
-                if (game.gameMode == 4) CallRegistered<&fight::ResetTeamProgress>();
+                if (game.gameMode == kGameModeTeam) CallRegistered<&fight::ResetTeamProgress>();
                 Store32(fighter + kFighterWord84, static_cast<uint32_t>(-1));
                 SetSceneState(11, 7);
             }

@@ -83,26 +83,26 @@ void PrepareFighterForNextMatch(GuestAddress fighter) {
     float a = h;
     float g = 0.0f;
     switch (game.gameMode) {
-        case 3:
+        case kGameModeVersus:
             a = AtLeastDefault(carried, h);
             break;
-        case 4:
-        case 5:
+        case kGameModeTeam:
+        case kGameModeTeamVersus:
             g = counted ? carried : 0.0f;
             a = AtLeastDefault(carried, h);
             break;
-        case 6:
+        case kGameModeSurvival:
             r->progressIndex = 0;
             if (!computer && static_cast<int16_t>(Load16(fighter + kFighterCarryGate)) > 0) {
                 g = carried;
                 a = AtLeastDefault(carried, h);
             }
             break;
-        case 7:
+        case kGameModePractice:
             g = h;
             rounds = 0;
             break;
-        case 14:
+        case kGameModeMap:
             if (!counted) {
                 const int32_t opponentRounds = o->progressIndex;
                 const int32_t v = computer ? frontend::GetCurrentOptionShort12(opponentRounds)

@@ -61,7 +61,7 @@ bool ValidSide(uint8_t side) { return side == 0 || side == 1 || side == 0xFF; }
 
 void HandleOnlineSessionEnd(GuestAddress, uint32_t value) {
     GameState& game = *GetGameState();
-    if (game.gameMode != kOnlineGameMode || value == static_cast<uint32_t>(kWrapUpSceneState)) return;
+    if (game.gameMode != kGameModeOnline || value == static_cast<uint32_t>(kWrapUpSceneState)) return;
     for (GuestAddress word : kPeerDisplayAddress) {
         if (const GuestAddress object = Load32(word)) {
             CallRegistered<&online::DismissNamePlate>(GuestPtr<online::NamePlate>(object));
@@ -111,7 +111,7 @@ void ReleaseOnlineSceneObjects() {
     DropListener(manager);
     Store32(frontend::kHudTaskPointerAddress, 0);
     CallRegistered<&camera::ResetCameraWorkBlocks>();
-    if (GetGameState()->gameMode == kOnlineGameMode) CallRegistered<&online::RequestOnlineStop>(manager);
+    if (GetGameState()->gameMode == kGameModeOnline) CallRegistered<&online::RequestOnlineStop>(manager);
     if (const GuestAddress match = Load32(online::kNetMatchInstance)) {
         CallVirtual<void>(match, online::kNetMatchDeleteSlot, 1u);
         Store32(online::kNetMatchInstance, 0);

@@ -20,7 +20,6 @@ inline constexpr GuestAddress kWrapUpScreenWord = 0x8257D9A4;
 inline constexpr uint8_t kSyncQuery = 0xC2, kSyncQueryAnswer = 0xC3, kSyncResult = 0xC4, kSyncResultAnswer = 0xC5;
 inline constexpr int32_t kWrapUpEndFrames = 10800;
 inline constexpr int32_t kWrapUpAnswerFrames = 1801;
-inline constexpr int16_t kOnlineGameMode = 17;
 inline constexpr int32_t kWrapUpSceneState = 20;
 
 // Registers a fresh listener in place of the one registered before.

@@ -139,9 +139,9 @@ GUEST_ROUTINE_AT(0x821B31D8, LayoutReplayBuffers);
 uint32_t IsReplayRecordingMode() {
     const GameState& game = *GetGameState();
     int32_t mode = game.gameMode;
-    if (game.attractFlag != 0 || mode <= 0) return 0;
-    if (mode == 1 || mode == 2) return IsCharacter19Active() == 0 ? 1u : 0u;
-    return mode == 3 || mode == 12 ? 1u : 0u;
+    if (game.attractFlag != 0 || mode <= kGameModeNone) return 0;
+    if (mode == kGameModeArcade || mode == kGameModeTimeAttack) return IsCharacter19Active() == 0 ? 1u : 0u;
+    return mode == kGameModeVersus || mode == kGameModeChallenger ? 1u : 0u;
 }
 GUEST_ROUTINE_AT(0x821B3168, IsReplayRecordingMode);
 

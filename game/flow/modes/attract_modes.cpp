@@ -189,7 +189,7 @@ void SetUpTitleDemo() {
     game.modeSetB = 1;
     const int32_t variant2 = DemoVariant(game.demoLapA, second);
     const int32_t stage = info ? static_cast<int32_t>(info->modeSetA[0]) : 0;
-    CallRegistered<&ConfigureMatch>(1, 1, 12, first, variant1, 1, second, variant2, 1, stage);
+    CallRegistered<&ConfigureMatch>(1, 1, kGameModeChallenger, first, variant1, 1, second, variant2, 1, stage);
     RequestModeChange(7, 30);
     const int32_t old = game.demoCursorA;
     game.demoCursorA = old + 1;
@@ -206,7 +206,7 @@ void SetUpShowcaseDemo() {
     const int32_t code = GetCharacterCode(game.demoCursorB);
     const int32_t variant = DemoVariant(game.demoLapB, code);
     game.modeSetB = 1;
-    CallRegistered<&ConfigureMatch>(4, 1, 9, code, variant, 1, 0, 0, 0,
+    CallRegistered<&ConfigureMatch>(4, 1, kGameModeShowcase, code, variant, 1, 0, 0, 0,
                                     CallRegistered<&GetCharacterSceneMusicId>(code));
     SetRequestedMode(7);
     AdvanceDemoCursorB();

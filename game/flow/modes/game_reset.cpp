@@ -103,7 +103,7 @@ void ResetGameSession() {
     game.attractFlag = 0;
     game.word168 = 1;
     game.word24 = 0;
-    game.gameMode = 1;
+    game.gameMode = kGameModeArcade;
     game.word2E0 = 0;
     game.word160 = 0;
     game.roundResult = 0;

@@ -27,7 +27,6 @@ const GuestPtr<frontend::RecordsBlock> kPicturePanel{kPicturePanelAddress};
 
 constexpr uint32_t kPictureFramesOffset = 116;  // node +116: frames of the current picture
 constexpr uint32_t kRestartKindOffset = 19420;  // of the controlling player's fighter record
-constexpr int16_t kRestartGameMode = 16;
 
 GuestAddress PictureFrames(GuestPtr<TaskNode> node) { return node.Address() + kPictureFramesOffset; }
 
@@ -83,7 +82,7 @@ void UpdateElementScreenE(GuestPtr<TaskNode> node) {
         CallRegistered<&text::IsCharacterPresentationSkippable>() != 0 &&
         (CallRegistered<&text::IsCharacterPresentationFinished>() != 0 || PressedConfirm() == 1)) {
         GameState& game = *GetGameState();
-        if (game.gameMode == kRestartGameMode) {
+        if (game.gameMode == kGameModeCharacterCode) {
             const GuestAddress fighter = game.controllingPlayer;
             // No controlling fighter: nothing is written through 0.
             if (fighter != 0) Store32(fighter + kRestartKindOffset, 2);

@@ -103,7 +103,7 @@ int32_t SceneStateTransition() {
             }
         } else {
             modes.popupDone = -1;
-            if (game.gameMode == 17) {
+            if (game.gameMode == kGameModeOnline) {
                 CallRegistered<&CreateOnlineMatchObjects>();
                 Store32(kTransitionSubStateAddress, 2);
             } else {
@@ -144,7 +144,7 @@ int32_t SceneStateTransition() {
                 if (Fighter(i)->lookApplied == 1) LoadBankOf(Fighter(i));
             return 0;
         }
-        if (game.gameMode == 17) {
+        if (game.gameMode == kGameModeOnline) {
             CallRegistered<&CreateOnlineMatchObjects>();
             Store32(kTransitionSubStateAddress, 2);
             Store32(kPeerWaitFramesAddress, 0);
@@ -249,14 +249,15 @@ int32_t SceneStateBoutOpening() {
     const int32_t n = game.stateFrames;
     const int32_t mode = game.gameMode;
     int32_t nextState = 7;
-    const bool boutSeven = mode == 1 && game.boutNumber == 7;
+    const bool boutSeven = mode == kGameModeArcade && game.boutNumber == 7;
     if (boutSeven) {
         nextState = 10;
         Fighter(0)->lookApplied = 0;
         Fighter(1)->lookApplied = 0;
     }
     if (n == 0 &&
-        ((mode == 1 && !boutSeven) || mode == 2 || mode == 3 || mode == 10 || mode == 12 || mode == 14 || mode == 17)) {
+        ((mode == kGameModeArcade && !boutSeven) || mode == kGameModeTimeAttack || mode == kGameModeVersus ||
+         mode == kGameModeWatch || mode == kGameModeChallenger || mode == kGameModeMap || mode == kGameModeOnline)) {
         Fighter(0)->lookApplied = 1;
         Fighter(1)->lookApplied = 1;
     }
@@ -274,7 +275,7 @@ int32_t SceneStateBoutOpening() {
         game.short134 = 0;
         CallRegistered<&fight::SetFighterOptionWords>(Fighter(0).Address(), 0, -1, -1);
         CallRegistered<&fight::SetFighterOptionWords>(Fighter(1).Address(), 0, -1, -1);
-        if (mode == 14) {
+        if (mode == kGameModeMap) {
             GuestPtr<FighterRecord> opponent(game.opponentFighter);
             if (frontend::GetFrontEndObject() == 0) {
                 Store32(kSceneMenuTaskAddress,

@@ -70,7 +70,6 @@ constexpr GuestAddress kSweepKindFiveHeight = 0x82003F4C;
 
 constexpr int32_t kChangeState = 12;
 constexpr int32_t kCloseCameraChild = 5;
-constexpr int32_t kInfoPanelMode = 14;
 constexpr int16_t kLowAimKind = 5;
 constexpr int kCameraVariantVariable = 62;  // byte +0xDE: the close camera's variant
 constexpr uint32_t kCameraObjectWordOffset = 0x68;
@@ -365,7 +364,7 @@ int32_t SceneStateFighterChange() {
         f->groundBlend = 0.0f;
     }
     if (steps.step == 1) {
-        if (game.gameMode == kInfoPanelMode) {
+        if (game.gameMode == kGameModeMap) {
             if (f.Address() == game.controllingPlayer) CallRegistered<&frontend::DrawOwnInfoPanel>();
             else CallRegistered<&frontend::DrawOpponentInfoPanel>();
         } else if (game.modeSetB != 0) {
@@ -619,7 +618,7 @@ int32_t SceneStatePresetEntrance() {
     steps.stepFrames = steps.stepFrames + 1;
     CheckSceneSkip(game.sceneLength);
     if (game.stateFrames >= game.sceneLength) {
-        if (game.gameMode == 4) SetSceneState(11, 19);
+        if (game.gameMode == kGameModeTeam) SetSceneState(11, 19);
         else SetSceneState(14, -1);
     }
     return 0;

@@ -56,7 +56,7 @@ int32_t GetCharacterSceneMusicId(int32_t character) {
     if (value == -1) {
         GameState& game = *GetGameState();
         int16_t mode = game.gameMode;
-        game.gameMode = 9;
+        game.gameMode = kGameModeShowcase;
         value = fight::GetCharacterModeValue(character, 0);
         game.gameMode = mode;
     }
@@ -66,7 +66,7 @@ GUEST_ROUTINE_AT(0x821B0A58, GetCharacterSceneMusicId);
 
 void StartCharacterSceneMusic(int32_t character) {
     GuestPtr<CharacterSceneEntry> entry = GetCharacterSceneEntry(character);
-    if (GetGameState()->gameMode == 15) {
+    if (GetGameState()->gameMode == kGameModeViewer) {
         sound::PlayMusicForMode(static_cast<int32_t>(Load32(kStageKindAddress)), 0, 0);
         sound::SetEffectLevelClamped(LoadFloat(kFixedStageLevel));
         return;
@@ -88,7 +88,7 @@ void PlaceFighterForCharacterScene(GuestAddress fighter) {
     GuestPtr<CharacterSceneEntry> entry = GetCharacterSceneEntry(CharacterOf(fighter));
     GetGameState()->stateFrames = 0;
     framework::ClearSceneVoiceState();
-    if (GetGameState()->gameMode == 9) {
+    if (GetGameState()->gameMode == kGameModeShowcase) {
         if (entry->soundBank == 1) sound::LoadSoundBank(fighter, 1, framework::GetAlternatingSceneBuffer(-1));
         else if (entry->soundBank == 2) sound::LoadSoundBank(fighter, 0, framework::GetAlternatingSceneBuffer(-1));
         camera::RunCameraCommand(fighter, 16, 0, 0, 0);

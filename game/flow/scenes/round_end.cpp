@@ -156,7 +156,7 @@ void CheckRoundEnd() {
         const int s = Side(f[i]->fighterIndex);
         if (e[o] != 0) {
             won[i] = true;
-            if (mode == 4 || mode == 5) {
+            if (mode == kGameModeTeam || mode == kGameModeTeamVersus) {
                 // The history holds eight entries: a round count past them
                 // writes nothing (the console wrote past the list).
                 const int32_t r = before[s];
@@ -171,16 +171,16 @@ void CheckRoundEnd() {
             }
             CallRegistered<&fight::AddFighterCounter>(f[i].Address(), 1);
         }
-        if ((mode != 13 && mode != 14) || (mode == 14 && result != 5 && result != 6))
+        if ((mode != kGameModeSparring && mode != kGameModeMap) || (mode == kGameModeMap && result != 5 && result != 6))
             match[i] = f[i]->progressCount <= f[i]->progressIndex;
-        if (mode == 14 && (result == 5 || result == 6) && player && opponentRecord) {
+        if (mode == kGameModeMap && (result == 5 || result == 6) && player && opponentRecord) {
             const bool firstWins = result == 5;
             match[second] = !firstWins;
             match[first] = firstWins;
             if (firstWins) CallRegistered<&fight::AddFighterCounter>(player.Address(), opponentRecord->progressCount);
             else CallRegistered<&fight::AddFighterCounter>(opponentRecord.Address(), player->progressCount);
         }
-        if (mode == 13 && i == 1) {
+        if (mode == kGameModeSparring && i == 1) {
             if (result == 4) {
                 match[first] = true;
                 match[second] = false;
@@ -234,26 +234,29 @@ void CheckRoundEnd() {
     bool staysDrawn = false;
     bool book = match[0] || match[1];
     if (match[0] && match[1]) {
-        const bool extraRoundMode = ((mode == 1 || mode == 2) && IsCharacter19Active() == 0) || mode == 12;
+        const bool extraRoundMode =
+            ((mode == kGameModeArcade || mode == kGameModeTimeAttack) && IsCharacter19Active() == 0) ||
+            mode == kGameModeChallenger;
         if (extraRoundMode && game.word21C == 0) {
             game.word21C = 1;
             game.byte1A = kNoSide;
             game.handOverSide = static_cast<int8_t>(kNoSide);
             book = false;
-        } else if (mode == 3 || mode == 5 || mode == 10 || mode == 17) {
+        } else if (mode == kGameModeVersus || mode == kGameModeTeamVersus || mode == kGameModeWatch ||
+                   mode == kGameModeOnline) {
             staysDrawn = true;
         } else {
             int w, loser;
-            if (mode == 12) {
+            if (mode == kGameModeChallenger) {
                 loser = Side(game.playerSideCopy);
                 w = 1 - loser;
-            } else if (mode == 14) {
+            } else if (mode == kGameModeMap) {
                 w = first;
                 loser = second;
             } else if (IsCharacter19Active() != 0 || (player && static_cast<float>(player->damageUnit) == 0.0f)) {
                 w = first;
                 loser = second;
-            } else if (mode == 6 && (game.word24 == 9 || game.word24 == 10) && result != 10) {
+            } else if (mode == kGameModeSurvival && (game.word24 == 9 || game.word24 == 10) && result != 10) {
                 w = first;
                 loser = second;
             } else {
@@ -275,9 +278,9 @@ void CheckRoundEnd() {
         const bool playerWon = wr && wr.Address() == player.Address();
         int32_t outcome = -1;
         switch (mode) {
-            case 1:
-            case 2:
-            case 4:
+            case kGameModeArcade:
+            case kGameModeTimeAttack:
+            case kGameModeTeam:
                 CopyPlayerTimes(player);
                 CallRegistered<&SettleMatchKind>();
                 if (playerWon) {
@@ -287,7 +290,7 @@ void CheckRoundEnd() {
                     game.word220 = game.handOverSide;
                 }
                 break;
-            case 6:
+            case kGameModeSurvival:
                 CopyPlayerTimes(player);
                 CallRegistered<&SettleMatchKind>();
                 if (playerWon) {
@@ -304,11 +307,11 @@ void CheckRoundEnd() {
                     outcome = 4;
                 }
                 break;
-            case 3:
-            case 5:
-            case 10:
-            case 12:
-                if (mode == 12) CallRegistered<&SettleMatchKind>();
+            case kGameModeVersus:
+            case kGameModeTeamVersus:
+            case kGameModeWatch:
+            case kGameModeChallenger:
+                if (mode == kGameModeChallenger) CallRegistered<&SettleMatchKind>();
                 if (!staysDrawn) {
                     if (wr) {
                         CallRegistered<&fight::PushOpponentToListB>(wr.Address());
@@ -324,13 +327,16 @@ void CheckRoundEnd() {
                     for (int i = 0; i < 2; ++i) f[i]->listB.short02 = static_cast<int16_t>(f[i]->listB.short02 + 1);
                     game.word258 = game.word258 + 1;
                 }
-                outcome = mode == 3 ? 14 : mode == 5 ? 15 : mode == 10 ? 16 : 1;
+                outcome = mode == kGameModeVersus       ? 14
+                          : mode == kGameModeTeamVersus ? 15
+                          : mode == kGameModeWatch      ? 16
+                                                        : 1;
                 break;
-            case 14:
+            case kGameModeMap:
                 CallRegistered<&SettleMatchKind>();
                 outcome = result == 5 ? 11 : result == 6 ? 13 : (playerWon ? 11 : 13);
                 break;
-            case 17:
+            case kGameModeOnline:
                 outcome = 17;
                 break;
             default:
@@ -341,7 +347,7 @@ void CheckRoundEnd() {
         if (o == 3 || o == 5 || o == 10 || o == 11 || o == 12 || o == 17) {
             TryConditionForBoth(&progress::ConstructAchievementCondition25, kAchievementConditionVtableD);
             TryConditionForBoth(&progress::ConstructAchievementCondition26, kAchievementConditionVtableE);
-            if (game.word21C != 0 && (mode == 1 || mode == 2))
+            if (game.word21C != 0 && (mode == kGameModeArcade || mode == kGameModeTimeAttack))
                 TryConditionForBoth(&progress::ConstructAchievementCondition8, kAchievementConditionVtableB);
         }
         if (o == 3) game.word204 = game.word204 + 1;
@@ -411,7 +417,7 @@ int32_t SceneStateFight() {
         if (game.attractFlag == 1) {
             CallRegistered<&camera::RunCameraCommand>(fight::kFighterRecord0Address, 7, 0, 0, 0);
             CallRegistered<&StartComputerOpponents>();
-        } else if (game.gameMode == 10) {
+        } else if (game.gameMode == kGameModeWatch) {
             CallRegistered<&camera::RestartViewerCamera>();
         } else {
             CallRegistered<&camera::RunCameraCommand>(fight::kFighterRecord0Address, 4, 0, 0, 0);
@@ -428,7 +434,7 @@ int32_t SceneStateFight() {
         const GuestAddress playerClock =
             game.controllingPlayer != 0 ? game.controllingPlayer + offsetof(FighterRecord, timerFramesPerSecond) : 0;
         switch (game.gameMode) {
-            case 6:
+            case kGameModeSurvival:
                 if (counting) {
                     if (playerClock != 0)
                         CallRegistered<&progress::AddClockFrames>(GuestPtr<progress::MatchClock>(playerClock),
@@ -437,10 +443,10 @@ int32_t SceneStateFight() {
                         BothTimeUpIfUndecided();
                 }
                 break;
-            case 7:
+            case kGameModePractice:
                 if (counting) CallRegistered<&progress::CountDownClock>(GuestPtr<progress::MatchClock>(timer), amount);
                 break;
-            case 13:
+            case kGameModeSparring:
                 if (counting &&
                     CallRegistered<&progress::CountDownClock>(GuestPtr<progress::MatchClock>(timer), amount) == 1) {
                     GetFighterRecord(0)->knockOutState = kEndCodeTimeUp;
@@ -449,7 +455,7 @@ int32_t SceneStateFight() {
                 game.mode13Seconds = game.timerSeconds;
                 game.timerSetting = game.timerSeconds;
                 break;
-            case 14: {
+            case kGameModeMap: {
                 const int32_t held = fight::GetFieldAt32OrFlags(kSceneKindWordAddress);
                 if (IsOptionPageOpen(35)) RunLessonStep();
                 if (held == 0 && game.roundResult == 0 &&

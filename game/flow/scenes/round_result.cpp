@@ -69,7 +69,7 @@ int32_t SceneStateRoundResult() {
         CallRegistered<&frontend::CloseTopScreenAlt>();
         GuestAddress record = fight::kFighterRecord0Address;
         int32_t variant = 1;
-        if (game.gameMode == 13) {
+        if (game.gameMode == kGameModeSparring) {
             if (game.controllingPlayer != 0) record = game.controllingPlayer;
         } else if (game.byte1A <= 1) {
             record = GetFighterRecord(game.byte1A).Address();
@@ -103,7 +103,7 @@ int32_t SceneStateRoundResult() {
     CallRegistered<&sound::StopPlayerSounds>(1, 2, 0);
     CallRegistered<&camera::ClearCameraWorkFlags>();
     const int32_t outcome = game.outcomeCode;
-    if ((game.gameMode == 7 || game.gameMode == 13) && outcome != 6) {
+    if ((game.gameMode == kGameModePractice || game.gameMode == kGameModeSparring) && outcome != 6) {
         SetSceneState(11, 1);
         return 0;
     }
@@ -114,7 +114,7 @@ int32_t SceneStateRoundResult() {
     }
     int32_t next = 5;
     if (result >= 1 && result <= 3) next = CallRegistered<&StartReplayPlayback>() != 0 ? 4 : 5;
-    else if (game.gameMode == 13 && outcome == 6) next = 19;
+    else if (game.gameMode == kGameModeSparring && outcome == 6) next = 19;
     SetSceneState(next, -1);
     if (next == 4 || next == 5) CallRegistered<&RecordBoutOutcome>();
     return 0;
@@ -128,7 +128,7 @@ void ResetForNextBout() {
     CallRegistered<&sound::StopAllPlayerSounds>(0);
     CallRegistered<&fight::ClearSpawnedObjects>(0);
     CallRegistered<&ResetRoundState>(0);
-    if (game.gameMode != 10) {
+    if (game.gameMode != kGameModeWatch) {
         GuestStackFrame frame(8);
         const GuestAddress look = frame.Alloc<be<int16_t>>().Address();
         const int32_t character = CallRegistered<&fight::ResolveRandomSelections>(look);
@@ -139,7 +139,7 @@ void ResetForNextBout() {
             opponent->short8C = static_cast<int16_t>(CallRegistered<&fight::SelectEntriesForMode>(-1));
         }
         GuestPtr<FighterRecord> player(game.controllingPlayer);
-        if (game.gameMode == 4 && opponent && player && opponent->progressIndex > 0) {
+        if (game.gameMode == kGameModeTeam && opponent && player && opponent->progressIndex > 0) {
             const fight::TeamMember& first = player->teamMembers[0];
             CallRegistered<&fight::SetFighterLook>(player.Address(), first.character, first.entry, first.item);
         }
@@ -324,7 +324,7 @@ void PoseWinner(GameState& game) {
         game.sceneLength = ScaledFrames(LoadFloat(kWinPoseLength));
     }
     const int32_t o = game.outcomeCode;
-    const bool byIndex = (game.gameMode == 17 && o == 17) || (game.gameMode == 14 && o != 0);
+    const bool byIndex = (game.gameMode == kGameModeOnline && o == 17) || (game.gameMode == kGameModeMap && o != 0);
     for (int i = 0; i < 2; ++i) {
         GuestPtr<FighterRecord> f = GetFighterRecord(i);
         const bool posed = byIndex ? i == static_cast<int>(game.soloFighter) : f->fighterIndex == w;
@@ -349,17 +349,17 @@ void FirstFrame(GameState& game) {
     const int32_t outcome = game.outcomeCode;
     GuestPtr<FighterRecord> player(game.controllingPlayer), opponent(game.opponentFighter);
     if (game.attractFlag == 0 && game.restartWord == 0) {
-        if (mode == 1 && game.boutNumber == 7 && outcome == 3) {
+        if (mode == kGameModeArcade && game.boutNumber == 7 && outcome == 3) {
             CallRegistered<&text::SpawnIntroCaption>(1);
             if (game.restartWord == 0) CallRegistered<&sound::SetMusicVolume>(LoadFloat(kMusicLevelStart), 0.0f, 60, 1);
-        } else if (mode == 2) {
+        } else if (mode == kGameModeTimeAttack) {
             CallRegistered<&text::SpawnIntroCaption>(1);
             SoftMusic();
             if (outcome == 3 && player) {
                 CallRegistered<&fight::CopyRecordBytesToTable>(player.Address(), game.boutNumber);
                 Store32(kDecisionTaskWordAddress, SpawnAuxTask(kModeTwoTaskStart, kModeTwoTaskUpdate));
             }
-        } else if (mode == 14) {
+        } else if (mode == kGameModeMap) {
             if (!IsOptionPageOpen(11)) {
                 if (outcome == 0) CallRegistered<&text::SpawnIntroCaption>(1);
             } else if (game.byte1A == static_cast<uint8_t>(game.soloFighter)) {
@@ -373,12 +373,12 @@ void FirstFrame(GameState& game) {
             if (game.restartWord == 0) SoftMusic();
         }
     }
-    if (mode == 4 || mode == 5) {
+    if (mode == kGameModeTeam || mode == kGameModeTeamVersus) {
         game.short134 = 1;
         CallRegistered<&fight::CarryOverBothFightersLife>();
-    } else if (mode == 6) {
+    } else if (mode == kGameModeSurvival) {
         game.short134 = outcome == 4 ? 0 : 1;
-    } else if (mode == 14 && player && opponent) {
+    } else if (mode == kGameModeMap && player && opponent) {
         const bool forced = game.roundResult >= 8;
         if (opponent->knockOutState != 0 || forced) {
             const int32_t a = player->progressIndex;
@@ -452,7 +452,8 @@ void FirstFrameMusic(GameState& game) {
         case 1:
         case 2:
         case 3:
-            if (!(game.gameMode == 1 && game.boutNumber == 7 && o == 3)) CallRegistered<&flow::PlayMatchMusic>(winner);
+            if (!(game.gameMode == kGameModeArcade && game.boutNumber == 7 && o == 3))
+                CallRegistered<&flow::PlayMatchMusic>(winner);
             break;
         default:
             break;
@@ -466,11 +467,11 @@ void Decide(GameState& game) {
     switch (o) {
         case 0:
         case 10:
-            if (mode < 4) {
+            if (mode < kGameModeTeam) {
                 SetSceneState(11, 1);
-            } else if (mode == 4 || mode == 5 || mode == 14) {
+            } else if (mode == kGameModeTeam || mode == kGameModeTeamVersus || mode == kGameModeMap) {
                 SetSceneState(11, 7);
-            } else if (mode == 6) {
+            } else if (mode == kGameModeSurvival) {
                 CallRegistered<&fight::SetGameSubMode>(game.word1F0);
                 const int32_t k = CallRegistered<&fight::ChooseMatchStage>(-1);
                 if (k != CurrentStage()->stageKind) {
@@ -491,7 +492,7 @@ void Decide(GameState& game) {
         case 3:
             f0->lookApplied = 1;
             f1->lookApplied = 1;
-            if (mode == 1) {
+            if (mode == kGameModeArcade) {
                 const uint8_t side = game.computerSide;
                 if (side <= 1)
                     GuestPtr<opponent::CpuControlRecord>(opponent::kCpuOpponentRecordsAddress +
@@ -506,8 +507,8 @@ void Decide(GameState& game) {
             CallRegistered<&ResetForNextBout>();
             break;
         case 4:
-            if (mode == 1 || mode == 4) SetSceneState(8, -1);
-            else if (mode == 6) SetSceneState(11, 19);
+            if (mode == kGameModeArcade || mode == kGameModeTeam) SetSceneState(8, -1);
+            else if (mode == kGameModeSurvival) SetSceneState(11, 19);
             else SetSceneState(9, -1);
             break;
         case 11:
@@ -565,11 +566,11 @@ int32_t SceneStateRoundDecision() {
             return 0;
         }
     }
-    if (game.gameMode == 3 && game.outcomeCode != 0) {
+    if (game.gameMode == kGameModeVersus && game.outcomeCode != 0) {
         if (game.stateFrames < 60) return 0;
         game.sceneLength = kLongWait;
         CallRegistered<&StartModeMusicAtFrame240>();
-    } else if (game.gameMode == 14) {
+    } else if (game.gameMode == kGameModeMap) {
         if (game.stateFrames % 3 == 0) {
             if (GuestAddress hud = frontend::HudTaskPointer()) {
                 if (GuestPtr<frontend::SpriteTask> timer = GuestPtr<frontend::HudTask>(hud)->timer) {

@@ -156,7 +156,7 @@ int32_t SceneStateRoundStart() {
     if (n == 3) SetInputReleaseFlag();
     if (game.restartWord == 0) {
         if (game.stateFrames >= game.sceneLength) {
-            if (game.gameMode == 10) {
+            if (game.gameMode == kGameModeWatch) {
                 CallRegistered<&camera::RunCameraCommand>(f0.Address(), 17, 0, 0, 0);
                 CallRegistered<&camera::StartViewerCameraTask>(GuestAddress(game.controllingPlayer));
                 CallRegistered<&camera::RestartViewerCamera>();
@@ -220,12 +220,12 @@ void ChooseFirstState(GameState& game) {
         progress::ClearModeWord1560();
     };
     if (game.attractFlag == 0 || game.attractFlag == 4) {
-        if (mode == 7) {
+        if (mode == kGameModePractice) {
             roundStart();
             music();
-        } else if (mode == 9) {
+        } else if (mode == kGameModeShowcase) {
             SetSceneState(22, -1);
-        } else if (mode == 15) {
+        } else if (mode == kGameModeViewer) {
             SetSceneState(23, -1);
         } else if (CallRegistered<&fight::IsModeOneSubSeven>() == 1) {
             SetSceneState(10, -1);
@@ -242,11 +242,11 @@ void ChooseFirstState(GameState& game) {
 int32_t PreparePhase(GameState& game) {
     const int32_t mode = game.gameMode;
     bool reload = false, announce = false;
-    if (mode == 14) {
+    if (mode == kGameModeMap) {
         const int32_t gate = CallRegistered<&GetInputGateState>();
         reload = gate == 0 || CallRegistered<&GetInputGateState>() == 1;
         announce = reload && frontend::GetPlayerProgressSlot() == 0;
-    } else if (mode != 9 && mode != 15) {
+    } else if (mode != kGameModeShowcase && mode != kGameModeViewer) {
         announce = true;
         reload = CallRegistered<&IsCharacter19Active>() == 0;
     }
@@ -340,7 +340,7 @@ int32_t PreparePhase(GameState& game) {
     sound::StartCharacterSceneSound();
     ChooseFirstState(game);
     const int16_t old = game.matchPhase;
-    if (mode == 17 && Load8(kOnlineEndByteAddress) == 0) {
+    if (mode == kGameModeOnline && Load8(kOnlineEndByteAddress) == 0) {
         ReleaseMatchObjects(true);
         CallRegistered<&CreateOnlineMatchObjects>();
         game.word04 = -1;

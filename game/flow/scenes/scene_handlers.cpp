@@ -28,9 +28,7 @@ constexpr GuestAddress kPromptXAddress = 0x82003D10;
 constexpr GuestAddress kPromptYInState4Address = 0x820126DC;
 constexpr GuestAddress kPromptFormatAddress = 0x820126D0;
 
-constexpr int32_t kOnlineMode = 17;
 constexpr int32_t kOnlineSkipState = 20;
-constexpr int32_t kChallengeMode = 12;
 
 // Kinds of a match the play record books an outcome under.
 constexpr uint32_t kBookedKindArgument = 17;
@@ -44,9 +42,9 @@ bool MaySkip(GuestPtr<fight::FighterRecord> f, int32_t limit) {
     if (text::GetCurrentHudObjectState() != 0) return false;
     const int32_t frame = game.stateFrames;
     if (frame < kFirstSkipFrame || frame >= limit) return false;
-    if (game.gameMode == kOnlineMode && game.sceneState != kOnlineSkipState) return false;
+    if (game.gameMode == kGameModeOnline && game.sceneState != kOnlineSkipState) return false;
     if (game.restartWord != 0) return false;
-    if (game.gameMode == kChallengeMode && game.byte12 != 0 && game.outcomeCode != 0 &&
+    if (game.gameMode == kGameModeChallenger && game.byte12 != 0 && game.outcomeCode != 0 &&
         f->fighterIndex == game.handOverSide)
         return false;
     return true;
@@ -125,7 +123,7 @@ void RecordBoutOutcome() {
     }
     game.fighterE0 = h;
     game.playerSideCopy = Load8(h + kFighterSideOffset);
-    game.gameMode = 1;
+    game.gameMode = kGameModeArcade;
     AssignPlayerSides();
     CallRegistered<&fight::UpdateUserPresenceContexts>(int32_t{0}, int32_t{0});
 }

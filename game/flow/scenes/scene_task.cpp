@@ -195,7 +195,7 @@ void UpdateSceneTask() {
     }
     if (RunRestartSequence() == 0) return;
     if (RunMatchPhase() == 0) return;
-    if (game.gameMode == 17 && Load8(kOnlineEndByteAddress) != 0 && game.sceneState != 20) {
+    if (game.gameMode == kGameModeOnline && Load8(kOnlineEndByteAddress) != 0 && game.sceneState != 20) {
         if (Load32(kOnlineEndFlagWordAddress) != 0) progress::SetStateFlag1AA();
         TearDownOnlineMatch();
         return;
@@ -219,7 +219,7 @@ void UpdateSceneTask() {
     if (f1->holdFlag == 0) fight::UpdateFighterActionWindow(f1);
 
     if (GuestAddress hud = frontend::HudTaskPointer()) GuestPtr<frontend::HudTask>(hud)->shown = fightLive ? 1 : 0;
-    if (fightLive && game.gameMode == 14 && !(game.sceneState == 5 && frontend::GetFrontEndObject() != 0))
+    if (fightLive && game.gameMode == kGameModeMap && !(game.sceneState == 5 && frontend::GetFrontEndObject() != 0))
         CallRegistered<&frontend::DrawResultInfoPanel>();
 
     int32_t state = game.sceneState;
@@ -227,7 +227,8 @@ void UpdateSceneTask() {
 
     if (game.attractFlag == 1) {
         AttractTimeline(game);
-    } else if (game.gameMode == 10 && game.sceneHold == 0 && game.sceneState == 2 && game.controllingPlayer != 0) {
+    } else if (game.gameMode == kGameModeWatch && game.sceneHold == 0 && game.sceneState == 2 &&
+               game.controllingPlayer != 0) {
         int8_t pad = static_cast<int8_t>(Load8(game.controllingPlayer + kFighterPadOffset));
         uint32_t pressed =
             pad >= 0 && static_cast<uint32_t>(pad) <= kDebugPadRecord ? uint32_t(PadRecord(pad)->pressed) : 0u;
@@ -247,7 +248,7 @@ GUEST_ROUTINE_AT(0x821BD6F0, UpdateSceneTask);
 void TearDownOnlineMatch() {
     progress::ProgressStepA();
     int32_t code = 9;
-    if (GetGameState()->gameMode == 17) {
+    if (GetGameState()->gameMode == kGameModeOnline) {
         online::RequestOnlineStop(online::GetOnlineManager());
         code = 6;
     }
@@ -283,16 +284,16 @@ void ChooseAttractScreen(int32_t fadeFrames, int32_t cycle) {
         int32_t k;
         if (game.modeSetB != 0) {
             switch (mode) {
-                case 1:
+                case kGameModeArcade:
                     k = 6;
                     break;
-                case 2:
+                case kGameModeTimeAttack:
                     k = result == 5 ? 8 : result == 6 ? 9 : 7;
                     break;
-                case 4:
+                case kGameModeTeam:
                     k = 13;
                     break;
-                case 6:
+                case kGameModeSurvival:
                     k = result == 9 ? 11 : result == 10 ? 12 : 10;
                     break;
                 default:
@@ -301,16 +302,16 @@ void ChooseAttractScreen(int32_t fadeFrames, int32_t cycle) {
             }
         } else {
             switch (mode) {
-                case 1:
+                case kGameModeArcade:
                     k = 0;
                     break;
-                case 2:
+                case kGameModeTimeAttack:
                     k = result == 2 ? 2 : result == 3 ? 3 : 1;
                     break;
-                case 4:
+                case kGameModeTeam:
                     k = 5;
                     break;
-                case 6:
+                case kGameModeSurvival:
                     k = 4;
                     break;
                 default:

@@ -91,7 +91,7 @@ constexpr int32_t kSpotlightTaskPriority = 10;
 
 ModeControl& Modes() { return *GetModeControl(); }
 
-bool ClosingMode(int32_t gm) { return gm == 2 || gm == 4 || gm == 6; }
+bool ClosingMode(int32_t gm) { return gm == kGameModeTimeAttack || gm == kGameModeTeam || gm == kGameModeSurvival; }
 
 void FinaleScreenEffect() { render::StartScreenEffectTask(GetNamedArena(14)->base, LoadFloat(kFinaleEffectArgument)); }
 
@@ -313,13 +313,13 @@ struct SpotlightScreen {
 // The mode screen the spotlight shows in game modes 2, 4, 5 and 6.
 const SpotlightScreen* SpotlightScreenOf(int32_t gm) {
     static const SpotlightScreen kScreens[] = {
-        {2, 0x82012734, GUEST_ADDRESS_OF(frontend::SingleIconScreenStartEntry),
+        {kGameModeTimeAttack, 0x82012734, GUEST_ADDRESS_OF(frontend::SingleIconScreenStartEntry),
          GUEST_ADDRESS_OF(frontend::SingleIconScreenUpdateEntry), true},
-        {4, 0x82012740, GUEST_ADDRESS_OF(frontend::ItemListScreenStartEntry),
+        {kGameModeTeam, 0x82012740, GUEST_ADDRESS_OF(frontend::ItemListScreenStartEntry),
          GUEST_ADDRESS_OF(frontend::ItemListScreenUpdateEntry), true},
-        {5, 0x8201274C, GUEST_ADDRESS_OF(frontend::TwoListScreenStartEntry),
+        {kGameModeTeamVersus, 0x8201274C, GUEST_ADDRESS_OF(frontend::TwoListScreenStartEntry),
          GUEST_ADDRESS_OF(frontend::TwoListScreenUpdateEntry), false},
-        {6, 0x82012758, GUEST_ADDRESS_OF(frontend::CharacterCountScreenStartEntry),
+        {kGameModeSurvival, 0x82012758, GUEST_ADDRESS_OF(frontend::CharacterCountScreenStartEntry),
          GUEST_ADDRESS_OF(frontend::CharacterCountScreenUpdateEntry), true},
     };
     for (const SpotlightScreen& s : kScreens)
@@ -383,11 +383,11 @@ int32_t SceneStatePlayerSpotlight() {
     if (n == 1 && CallRegistered<&fight::TestRecordFlags120>(GuestAddress{0}) != 0) game.stateFrames = 0;
     if (n == 0) {
         CallRegistered<&SetSceneKindForMode>(kSceneKindWordAddress, 6);
-        if (gm != 5) PoseThePlayerAlone(p, q);
+        if (gm != kGameModeTeamVersus) PoseThePlayerAlone(p, q);
         game.sceneLength = kSpotlightEndFrame;
         Store32(kDecisionTaskWordAddress, 0);
         if (const SpotlightScreen* screen = SpotlightScreenOf(gm)) {
-            if (gm == 2) CallRegistered<&fight::CopyRecordBytesToTable>(p.Address(), game.boutNumber);
+            if (gm == kGameModeTimeAttack) CallRegistered<&fight::CopyRecordBytesToTable>(p.Address(), game.boutNumber);
             if (screen->nameEntry) CallRegistered<&fight::StartNameEntry>(p.Address());
             GuestPtr<framework::TaskNode> task =
                 framework::SpawnTask(framework::Scheduler()->current, 0, kSpotlightTaskPriority, screen->name,
@@ -396,16 +396,16 @@ int32_t SceneStatePlayerSpotlight() {
                 task->descriptor = framework::kGenericTaskDescriptorAddress;
                 Store32(kDecisionTaskWordAddress, task.Address());
             }
-            if (gm == 2 || gm == 5) game.short134 = 0;
+            if (gm == kGameModeTimeAttack || gm == kGameModeTeamVersus) game.short134 = 0;
         }
     }
     bool ready;
-    if (gm == 4) {
+    if (gm == kGameModeTeam) {
         ready = (CallRegistered<&frontend::IsListResultDone>() & 0xFF) != 0;
-    } else if (gm == 6) {
+    } else if (gm == kGameModeSurvival) {
         ready = (CallRegistered<&frontend::IsCharacterCountScreenFinished>() & 0xFF) != 0;
     } else {
-        if (gm == 5) CallRegistered<&StartModeMusicAtFrame240>();
+        if (gm == kGameModeTeamVersus) CallRegistered<&StartModeMusicAtFrame240>();
         ready = game.stateFrames >= kSpotlightReadyFrame;
     }
     if (!ready) return 0;
@@ -415,10 +415,10 @@ int32_t SceneStatePlayerSpotlight() {
         task->command = 1;
         Store32(kDecisionTaskWordAddress, 0);
     }
-    if (gm == 2) {
+    if (gm == kGameModeTimeAttack) {
         CallRegistered<&fight::UpdateCourseRecord>();
         SetSceneState(9, -1);
-    } else if (gm == 5) {
+    } else if (gm == kGameModeTeamVersus) {
         CallRegistered<&StartFightersForMatch>(2, -1);
         GetFighterRecord(0)->word4BDC = 1;
         GetFighterRecord(1)->word4BDC = 1;

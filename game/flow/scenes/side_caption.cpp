@@ -131,30 +131,30 @@ GuestAddress StatusLine(GuestPtr<FighterRecord> f, GuestAddress line, bool blink
             GuestPtr<progress::MatchClock>(f.Address() + offsetof(FighterRecord, timerFramesPerSecond)));
     };
     switch (gm) {
-        case 1:
-        case 2:
-        case 4:
+        case kGameModeArcade:
+        case kGameModeTimeAttack:
+        case kGameModeTeam:
             crt::sprintf(line, kLocalTextBytes, kClockLineFormat, Text(0x700001F), int32_t{game.boutNumber},
                          clockText());
             return line;
-        case 3:
+        case kGameModeVersus:
             if (!second) return 0;
             crt::sprintf(line, kLocalTextBytes, kTextLineFormat, Text(game.modeSetB == 0 ? 0x1000003 : 0x100000E));
             return line;
-        case 5:
+        case kGameModeTeamVersus:
             if (!second) return 0;
             crt::sprintf(line, kLocalTextBytes, kTextLineFormat, Text(game.modeSetB == 0 ? 0x100000A : 0x100001C));
             return line;
-        case 6:
+        case kGameModeSurvival:
             if (game.word24 == 7)
                 crt::sprintf(line, kLocalTextBytes, kClockLineFormat, Text(0x7000020), int32_t{game.short22},
                              clockText());
             else crt::sprintf(line, kLocalTextBytes, kCountLineFormat, Text(0x7000020), int32_t{game.short22});
             return line;
-        case 10:
+        case kGameModeWatch:
             crt::sprintf(line, kLocalTextBytes, kNumberLineFormat, Text(0x700001F), int32_t{game.boutNumber});
             return line;
-        case 12: {
+        case kGameModeChallenger: {
             const int32_t n = f->listB.pushCount;
             if (n != 0) {
                 crt::sprintf(line, kLocalTextBytes, kNumberLineFormat, Text(0x7000022), std::min(n, 999));
@@ -164,7 +164,7 @@ GuestAddress StatusLine(GuestPtr<FighterRecord> f, GuestAddress line, bool blink
                 return blinkA ? Text(0x7000023) : fight::kModeNameTextAddress;
             return 0;
         }
-        case 14: {
+        case kGameModeMap: {
             if (!blinkB) return 0;
             if (blinkA) {
                 const int32_t c = static_cast<int32_t>(Load32(kMode14CountA));
@@ -251,7 +251,7 @@ void UpdateFighterSideCaption(GuestAddress fighter) {
                         const int8_t outcome = static_cast<int8_t>(game.outcomeCode);
                         if ((outcome >= 0 && outcome <= 3) || outcome == 10) break;
                         if (outcome == 4) {
-                            if (gm != 12) end = true;
+                            if (gm != kGameModeChallenger) end = true;
                         } else {
                             endNow = true;
                         }
@@ -309,13 +309,13 @@ void UpdateFighterSideCaption(GuestAddress fighter) {
                 }
             }
         } else {
-            const bool join =
-                gm == 1 || gm == 12 || (gm == 4 && work.titleReturnFlag == kContinuePrompt && x == game.word220);
+            const bool join = gm == kGameModeArcade || gm == kGameModeChallenger ||
+                              (gm == kGameModeTeam && work.titleReturnFlag == kContinuePrompt && x == game.word220);
             if (!join) {
                 CallRegistered<&ResetFighterTally>(fighter);
                 caption = Text(phase == 0 || phase == 2 ? kComputerTextA : kComputerTextB);
-                if (gm == 7 || gm == 10) caption = kDefaultCaption;
-                if (gm == 15 || gm == 16 || gm == 17) blinkB = false;
+                if (gm == kGameModePractice || gm == kGameModeWatch) caption = kDefaultCaption;
+                if (gm == kGameModeViewer || gm == kGameModeCharacterCode || gm == kGameModeOnline) blinkB = false;
             } else if (!stepGate) {
                 caption = Text(kComputerTextA);
             } else if (hudCaptions) {

@@ -98,7 +98,7 @@ void GiveBoth(MatchItemBlock& b, int32_t item) {
 
 void ResetFrontEndState() {
     MatchItemBlock& b = *MatchItems();
-    if (flow::GetGameState()->gameMode != kMapGameMode) {
+    if (flow::GetGameState()->gameMode != flow::kGameModeMap) {
         Store32(kMatchItemMasksAddress, 0);
         return;
     }

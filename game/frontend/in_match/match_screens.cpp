@@ -144,7 +144,7 @@ void UpdateFighterPauseState(GuestAddress blockAddress, GuestPtr<FighterRecord> 
         S = 0;
         t = -1;
     }
-    if (t != 0 && (GameMode() == 3 || GameMode() == 5)) {
+    if (t != 0 && (GameMode() == flow::kGameModeVersus || GameMode() == flow::kGameModeTeamVersus)) {
         for (const be<int32_t>& p : block.padStates)
             if (p != 0) t = 0;
     }
@@ -234,7 +234,7 @@ void UpdatePauseControl(GuestAddress blockAddress) {
     switch (kind) {
         case 2:
             if (hold != 0) break;
-            if (mode != 3 && mode != 5) {
+            if (mode != flow::kGameModeVersus && mode != flow::kGameModeTeamVersus) {
                 UpdateFighterPauseState(blockAddress, f0);
                 UpdateFighterPauseState(blockAddress, f1);
                 break;
@@ -257,9 +257,9 @@ void UpdatePauseControl(GuestAddress blockAddress) {
             UpdateFighterPauseState(blockAddress, f1);
             break;
         case 4:
-            if (mode == 2 || mode == 6)
+            if (mode == flow::kGameModeTimeAttack || mode == flow::kGameModeSurvival)
                 UpdateSinglePlayerPause(blockAddress, GuestPtr<FighterRecord>(flow::GetGameState()->controllingPlayer));
-            if (mode == 17) break;
+            if (mode == flow::kGameModeOnline) break;
             for (GuestPtr<FighterRecord> f : {f0, f1})
                 if (f->controlKind == 0 && !Connected(f->padNumber) && f->humanControlled != 0)
                     CallRegistered<&DrawControllerNotice>(int32_t{2}, int32_t{f->padNumber}, int32_t{f->fighterIndex});
@@ -269,7 +269,7 @@ void UpdatePauseControl(GuestAddress blockAddress) {
             break;
         case 6:
         case 7:
-            if (mode == 17) break;
+            if (mode == flow::kGameModeOnline) break;
             DrawFighterDisconnectNotice(blockAddress, f0, 1);
             DrawFighterDisconnectNotice(blockAddress, f1, 1);
             break;
@@ -407,7 +407,7 @@ bool DrawCaptionLines() {
             if (character19) {
                 SubTitle(Text(0x0700000F), true);
             } else {
-                if (GameMode() == 1 && subMode == 7)
+                if (GameMode() == flow::kGameModeArcade && subMode == 7)
                     PrintLine(F(0x82003D10), F(0x8201376C), kLineFormat, Text(0x07000077));
                 numbered(0x82009F10);
             }
@@ -514,7 +514,7 @@ void DrawMatchCaption() {
         }
         CallRegistered<&SetFighterShortVariable>(f, int32_t{8}, f->rootMotionEnable >= 2 ? int32_t{4} : int32_t{0},
                                                  int32_t{4});
-        if (GameMode() == 1 && static_cast<int16_t>(Load16(kSubModeAddress)) == 7)
+        if (GameMode() == flow::kGameModeArcade && static_cast<int16_t>(Load16(kSubModeAddress)) == 7)
             CallRegistered<&SetFighterAuxMode>(f, int32_t{0}, int32_t{1});
         // The values come from the translation row of bone 5 of the
         // opponent's current buffer (a buffer index outside 0..2 reads none).

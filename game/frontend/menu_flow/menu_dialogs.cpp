@@ -57,7 +57,6 @@ constexpr GuestAddress kLeaveBoxX = 0x82009E88, kLeaveBoxY = 0x82009E8C, kLeaveB
                        kLeaveBoxWidth = 0x82009E90, kLeaveBoxHeight = 0x82007034, kLeaveBoxFrames = 0x8200091C;
 constexpr uint32_t kReturnToMenu = 0x105;
 constexpr int32_t kGridFileA = 248, kGridFileB = 249;
-constexpr int32_t kMatchMode = 7, kMenuGameMode = 14;
 constexpr int32_t kSharedCharacter = 24, kSharedCharacterSlot = 22;
 constexpr int32_t kProfileCharacters = 32;
 // The profile's chosen items: one byte per character n at +528 + n.
@@ -323,9 +322,9 @@ void StartChosenEntry(FrontEndState& s) {
     // The menu names no stage: the current selection is passed on, so that
     // the menu's game mode keeps the stage word as it is.
     const int32_t stage = flow::CurrentStage()->stageKind;
-    CallRegistered<&flow::ConfigureMatch>(int32_t{0}, int32_t{2}, kMenuGameMode, characters[0], variants[0], values[0],
-                                          characters[1], variants[1], values[1], stage);
-    CallRegistered<&flow::SwitchMode>(kMatchMode, fade);
+    CallRegistered<&flow::ConfigureMatch>(int32_t{0}, int32_t{2}, flow::kGameModeMap, characters[0], variants[0],
+                                          values[0], characters[1], variants[1], values[1], stage);
+    CallRegistered<&flow::SwitchMode>(flow::kFlowModeMatch, fade);
     CallRegistered<&sound::SetMusicVolume>(F(kMusicStartVolume), 0.0f, fade, int32_t{1});
     ClearNewEntryFlags();
     CopyMenuTextToBuffer(s.category, s.entry);

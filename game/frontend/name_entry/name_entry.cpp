@@ -132,13 +132,13 @@ void DrawSecondLine(GuestPtr<FighterRecord> f) {
 
 uint32_t ModeNameText(int32_t gameMode) {
     switch (gameMode) {
-        case 1:
+        case flow::kGameModeArcade:
             return 0x01000002;
-        case 2:
+        case flow::kGameModeTimeAttack:
             return 0x01000004;
-        case 4:
+        case flow::kGameModeTeam:
             return 0x01000009;
-        case 6:
+        case flow::kGameModeSurvival:
             return 0x01000008;
         default:
             return 0;
@@ -270,9 +270,9 @@ void StepEntering(GuestAddress fighter, GuestPtr<NameEntryBlock> n) {
 
 int32_t TableFor(int32_t mode, int32_t course, bool flag) {
     switch (mode) {
-        case 1:
+        case flow::kGameModeArcade:
             return flag ? 6 : 0;
-        case 2:
+        case flow::kGameModeTimeAttack:
             switch (course) {
                 case 2:
                     return 2;
@@ -287,9 +287,9 @@ int32_t TableFor(int32_t mode, int32_t course, bool flag) {
                 default:
                     return 1;
             }
-        case 4:
+        case flow::kGameModeTeam:
             return flag ? 13 : 5;
-        case 6:
+        case flow::kGameModeSurvival:
             switch (course) {
                 case 8:
                     return 10;
@@ -340,7 +340,7 @@ int32_t SubmitRankingResult(GuestAddress fighter, int32_t fill) {
     // time alone, so placing the result twice would list it twice.) Times are
     // the record's minutes, seconds and hundredths, the score its +28.
     const int32_t rankOnly = fill != 0 ? 1 : 0;
-    if (r->gameMode == 4) {
+    if (r->gameMode == flow::kGameModeTeam) {
         // The team: one code and one byte per member, from each member's
         // character id and entry number (their low bytes), as many members as
         // the fighter's team count.

@@ -81,7 +81,7 @@ GUEST_ROUTINE_AT(0x82135998, GetFrontEndObject);
 GUEST_ROUTINE_AT(0x821359A8, ReadGridEntryAttribute);
 
 int32_t GetCurrentCellLevel() {
-    if (flow::GetGameState()->gameMode != kMapGameMode) return 0;
+    if (flow::GetGameState()->gameMode != flow::kGameModeMap) return 0;
     const MapLayoutCell* cell = MapCursorCell();
     if (!cell) return 0;
     const int32_t level = cell->level;

@@ -29,9 +29,6 @@ namespace game::frontend {
 // level every frame: these are inline, reading the state block and records
 // from the one host base (their registrations stay in cell_queries.cpp).
 
-// The game mode of the map (the map cell's level attribute counts only there).
-inline constexpr int32_t kMapGameMode = 14;
-
 // The map cell at the map cursor of page `page`'s map record; null without
 // one (an unbound record, a group or cursor outside the grid, a grid entry of
 // -1 or past the cell array). With the page a constant every word of the
@@ -78,7 +75,7 @@ inline GuestAddress GetFrontEndObject() { return FrontEndStateBlock()->gridSourc
 // A float in 0..1: in game mode 14 the current map cell's level times the
 // image's factor, else one draw of RandomFloatA.
 inline float ReadGridEntryAttribute() {  // guest 0x821359A8
-    if (flow::GetGameState()->gameMode != kMapGameMode) return ClampUnit(framework::RandomFloatA());
+    if (flow::GetGameState()->gameMode != flow::kGameModeMap) return ClampUnit(framework::RandomFloatA());
     const MapLayoutCell* cell = MapCursorCell();
     const int32_t level = cell ? cell->level : 0;
     return ClampUnit(static_cast<float>(level) * g_frontEndImageData.gridLevelScale);

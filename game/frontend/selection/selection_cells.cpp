@@ -13,11 +13,6 @@ namespace {
 
 using fight::DriftElement;
 
-// The game modes whose characters have statuses of their own.
-constexpr int16_t kModeEntryA = 9;
-constexpr int16_t kModeEntryB = 15;
-constexpr int16_t kModeCode = 16;
-
 constexpr int32_t kStatusLocked = 0;
 constexpr int32_t kStatusNew = 2;
 
@@ -31,13 +26,13 @@ uint8_t VariantImage(GuestPtr<IdListRow> row, int32_t v) {
 int32_t CharacterStatus(int16_t mode, int32_t id) {
     int32_t status;
     switch (mode) {
-        case kModeEntryA:
+        case flow::kGameModeShowcase:
             status = CallRegistered<&progress::GetCharacterEntryStatusA>(id);
             break;
-        case kModeEntryB:
+        case flow::kGameModeViewer:
             status = CallRegistered<&progress::GetCharacterEntryStatusB>(id);
             break;
-        case kModeCode:
+        case flow::kGameModeCharacterCode:
             status = CallRegistered<&progress::GetCharacterCodeStatus>(id);
             break;
         default:
@@ -121,7 +116,7 @@ void StartGridCell(GuestPtr<GridCell> cell) {
             cell->newBits = 1;
         }
         // Bit n of the byte stands for variant n: variants 8 and up have none.
-        if (mode != kModeEntryA && mode != kModeEntryB && mode != kModeCode) {
+        if (mode != flow::kGameModeShowcase && mode != flow::kGameModeViewer && mode != flow::kGameModeCharacterCode) {
             const int32_t count = std::min<int32_t>(row->variantCount, 8);
             for (int32_t n = 2; n < count; ++n)
                 if (CallRegistered<&progress::GetEntryStatusByIndex>(int32_t(id), n) == kStatusNew)

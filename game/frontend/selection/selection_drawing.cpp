@@ -76,12 +76,12 @@ uint32_t DescriptionText() {
     const SelectionDrawData& d = D();
     GuestPtr<flow::GameState> game = flow::GetGameState();
     const int32_t m = game->gameMode, sub = game->word24, row = game->modeSetB;
-    if (m == 2) {
+    if (m == flow::kGameModeTimeAttack) {
         const int32_t column = (sub == 2 || sub == 5) ? 1 : (sub == 3 || sub == 6) ? 2 : 0;
         return (row >= 0 && row < 4) ? d.thirdTable[row][column] : 0u;
     }
-    if (m == 6 && row != 0) return d.thirdTable[2][sub == 9 ? 1 : sub == 10 ? 2 : 0];
-    if (m < 0 || m >= 18) return 0;
+    if (m == flow::kGameModeSurvival && row != 0) return d.thirdTable[2][sub == 9 ? 1 : sub == 10 ? 2 : 0];
+    if (m < flow::kGameModeNone || m > flow::kGameModeOnline) return 0;
     return row != 0 ? d.secondTable[m] : d.firstTable[m];
 }
 
@@ -113,7 +113,7 @@ void Description(GuestPtr<SelectionScreenTask> task) {
             y += d.lineSpacing;
         }
     }
-    if (flow::GetGameState()->gameMode == 6) {
+    if (flow::GetGameState()->gameMode == flow::kGameModeSurvival) {
         GuestPtr<SidePanel> panel = task->sidePanel[task->sideJoined[0] != 0 ? 0 : 1];
         GuestPtr<IdListTable> table = Selection()->gridRowTablePointer;
         const int32_t cell = panel ? int32_t(panel->current) : -1;
@@ -134,7 +134,7 @@ void Description(GuestPtr<SelectionScreenTask> task) {
 void GridBranch(GuestPtr<SelectionScreenTask> task, float base) {
     const SelectionDrawData& d = D();
     const int16_t mode = flow::GetGameState()->gameMode;
-    if (mode != 3 && mode != 5) {
+    if (mode != flow::kGameModeVersus && mode != flow::kGameModeTeamVersus) {
         Title(kTitleText, base);
     } else {
         const int32_t n = int32_t(float(task->frameCounterA + 8) * Step());

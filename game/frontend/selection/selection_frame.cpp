@@ -18,7 +18,6 @@ namespace game::frontend {
 
 namespace {
 
-constexpr int16_t kOnlineGameMode = 17;
 constexpr int32_t kOverlayCloseCode = 35;
 constexpr uint32_t kOverlayAllowedBit = 0x400;
 constexpr int32_t kSceneKindOverlay = 0;
@@ -126,7 +125,7 @@ void RunSelectionScreen(GuestPtr<SelectionScreenTask> task) {
     task->frameCounterA = StepCounter(task->frameCounterA);
     task->frameCounterB = StepCounter(task->frameCounterB);
     task->limitCounter = StepCounter16(task->limitCounter);
-    if (game->gameMode == kOnlineGameMode && task->limitCounter >= task->limitFrames) task->timeUp = 1;
+    if (game->gameMode == flow::kGameModeOnline && task->limitCounter >= task->limitFrames) task->timeUp = 1;
     if (task->state == kSelectionExitState) CallRegistered<&flow::ResetModeCounter>();
 }
 GUEST_ROUTINE(RunSelectionScreen);

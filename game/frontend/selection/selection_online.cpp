@@ -21,7 +21,6 @@ namespace {
 constexpr int32_t kExchangeState = 7;
 constexpr int32_t kStagePriority = 550;
 constexpr uint8_t kExchangeDone = 3;
-constexpr int16_t kOnlineMode = 17;
 constexpr int32_t kLinkLostEvent = 19, kSessionEndedEvent = 1;
 
 GuestPtr<SelectionScreenTask> TaskOf(GuestAddress listener) {
@@ -176,7 +175,7 @@ GUEST_ROUTINE(NotifySessionEnded);
 
 void AbortOnlineSelection(GuestAddress listener, int32_t player) {
     GuestPtr<flow::GameState> game = flow::GetGameState();
-    if (game->gameMode != kOnlineMode) return;
+    if (game->gameMode != flow::kGameModeOnline) return;
     GuestPtr<SelectionScreenTask> task = TaskOf(listener);
     GuestPtr<SelectionGlobals> g = Selection();
     for (be<uint32_t>* plate : {&g->onlineNamePlateA, &g->onlineNamePlateB}) {

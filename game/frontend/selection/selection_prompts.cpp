@@ -249,7 +249,7 @@ void Slide(GuestPtr<InfoPanelTask> panel) {
 
 void Preview(GuestPtr<InfoPanelTask> panel) {
     const int16_t mode = flow::GetGameState()->gameMode;
-    if (mode == 4 || mode == 5) return;
+    if (mode == flow::kGameModeTeam || mode == flow::kGameModeTeamVersus) return;
     if (panel->shown == 0) {
         ReleasePreview(panel);
         return;

@@ -12,7 +12,7 @@ GuestAddress CheckSelectionPeer(GuestAddress object, GuestAddress peer) {
     // The console asked the online manager's stop request here, which ends the
     // session it means to query; the question is whether the session still
     // lists the peer.
-    if (flow::GetGameState()->gameMode == 17)
+    if (flow::GetGameState()->gameMode == flow::kGameModeOnline)
         return CallRegistered<&online::IsSessionPeerEntry>(CallRegistered<&online::GetOnlineManager>(), peer);
     return object;
 }

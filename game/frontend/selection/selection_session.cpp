@@ -48,9 +48,6 @@ namespace game::frontend {
 
 namespace {
 
-constexpr int16_t kOnlineGameMode = 17;
-constexpr int32_t kFightMode = 7;
-constexpr int32_t kMenuMode = 13;
 constexpr int32_t kBorrowingCharacter = 24;
 constexpr int32_t kFighterPriorityBase = 100;
 constexpr int32_t kRenderHelperPriority = 400;
@@ -69,7 +66,8 @@ int16_t GameMode() { return flow::GetGameState()->gameMode; }
 // The look value each fighter's tasks start with.
 int32_t StartLook(int32_t side) {
     GuestPtr<flow::GameState> game = flow::GetGameState();
-    if (game->modeSetB == 0 || game->gameMode == 4 || game->gameMode == 5) return 1;
+    if (game->modeSetB == 0 || game->gameMode == flow::kGameModeTeam || game->gameMode == flow::kGameModeTeamVersus)
+        return 1;
     GuestPtr<fight::FighterRecord> f = Fighter(side);
     if (f->gridRowShown == kBorrowingCharacter) return 1;
     return f->short8C;
@@ -123,13 +121,13 @@ void RunSelectionExitState(GuestPtr<SelectionScreenTask> task) {
     if (task->parent != 0) GuestPtr<MatchSessionTask>(task->parent)->matchOutcome = 1;
     GuestPtr<flow::GameState> game = flow::GetGameState();
     const int16_t gameMode = game->gameMode;
-    if (gameMode == 16 && game->controllingPlayer != 0) {
+    if (gameMode == flow::kGameModeCharacterCode && game->controllingPlayer != 0) {
         GuestPtr<fight::FighterRecord> player(game->controllingPlayer);
         CallRegistered<&progress::SetCharacterCodeStatus>(int32_t(player->characterId), int32_t{-1});
     }
-    if (gameMode == 3 || gameMode == 5) {
+    if (gameMode == flow::kGameModeVersus || gameMode == flow::kGameModeTeamVersus) {
         CallRegistered<&fight::UpdateUserPresenceContexts>(int32_t{0}, int32_t{0});
-    } else if (gameMode != 9 && gameMode != 15) {
+    } else if (gameMode != flow::kGameModeShowcase && gameMode != flow::kGameModeViewer) {
         if (game->opponentFighter != 0) GuestPtr<fight::FighterRecord>(game->opponentFighter)->active = 1;
     }
     CallRegistered<&framework::EndCurrentTaskDescendants>();
@@ -154,7 +152,7 @@ void EndSelectionScreen(GuestPtr<SelectionScreenTask> task) {
     }
     if (const GuestAddress manager = CallRegistered<&online::GetOnlineManager>())
         CallRegistered<&online::RemoveValueFromList>(manager, task.Address() + offsetof(SelectionScreenTask, listener));
-    if (GameMode() == kOnlineGameMode && task->parent != 0 &&
+    if (GameMode() == flow::kGameModeOnline && task->parent != 0 &&
         GuestPtr<MatchSessionTask>(task->parent)->matchOutcome > 0)
         CallRegistered<&flow::ReplaceSceneSyncListener>();
 }
@@ -215,8 +213,8 @@ void UpdateMatchSession(GuestPtr<MatchSessionTask> task) {
     if (Load8(progress::kInvitationAcceptedAddress) == 1) Selection()->selectionAbortFlag = 1;
     const int32_t outcome = task->matchOutcome;
     if (outcome > 0) {
-        if (GameMode() == 16) {
-            CallRegistered<&flow::RequestModeChange>(kMenuMode, int32_t{0});
+        if (GameMode() == flow::kGameModeCharacterCode) {
+            CallRegistered<&flow::RequestModeChange>(flow::kFlowModeMenu, int32_t{0});
             CallRegistered<&text::SetHudObjectFlag>();
             return;
         }
@@ -226,14 +224,14 @@ void UpdateMatchSession(GuestPtr<MatchSessionTask> task) {
         }
         CallRegistered<&fight::SetFighterOptionWords>(Fighter(0).Address(), int32_t{1}, int32_t{-1}, int32_t{-1});
         CallRegistered<&fight::SetFighterOptionWords>(Fighter(1).Address(), int32_t{1}, int32_t{-1}, int32_t{-1});
-        CallRegistered<&flow::SwitchMode>(kFightMode, int32_t{0});
+        CallRegistered<&flow::SwitchMode>(flow::kFlowModeMatch, int32_t{0});
         CallRegistered<&flow::ResetPhaseInMatchMode>();
         return;
     }
     if (outcome == 0) return;
     // The flag the online manager raises while the session is online
     // (OnlineActiveWord), a byte.
-    if (GameMode() == kOnlineGameMode && Load8(progress::kOnlineFlagAddress) != 0)
+    if (GameMode() == flow::kGameModeOnline && Load8(progress::kOnlineFlagAddress) != 0)
         CallRegistered<&progress::SetStateFlag1AA>();
     CallRegistered<&sound::SetMusicVolume>(0.0f, d.leaveMusicFade, kLeaveMusicFrames, int32_t{1});
     // The task ends with its children in this frame: its descendants now,
@@ -254,7 +252,6 @@ GUEST_ROUTINE_AT(0x82157E68, UpdateMatchSession);
 namespace {
 
 constexpr int32_t kNoBaseOutcome = -1;
-constexpr int32_t kReturnMode = 6;
 constexpr int32_t kRecordRows = 21;
 constexpr int32_t kRecordScoreCap = 999;
 constexpr int32_t kSideLastCell = 29;
@@ -264,7 +261,7 @@ constexpr int16_t kOnlineLimitFrames = 3600;
 constexpr uint32_t kOnlineNoticeText = 0x0F000035;
 constexpr int32_t kRecordRowBytes = 48, kRecordScoreOffset = 16;
 
-int16_t MaxTeam(int16_t gameMode) { return gameMode == 4 ? 3 : kMemberSlots; }
+int16_t MaxTeam(int16_t gameMode) { return gameMode == flow::kGameModeTeam ? 3 : kMemberSlots; }
 
 void StartSide(GuestPtr<SelectionScreenTask> task, GuestPtr<SelectResidentBlock> block, int32_t s) {
     GuestPtr<flow::GameState> game = flow::GetGameState();
@@ -273,11 +270,11 @@ void StartSide(GuestPtr<SelectionScreenTask> task, GuestPtr<SelectResidentBlock>
     if (f->controlKind == 0) {
         task->sideJoined[s] = 1;
         task->sideLookExtra[s] = f->short8C;
-        if (mode == 4 || mode == 5) {
+        if (mode == flow::kGameModeTeam || mode == flow::kGameModeTeamVersus) {
             if (f->word4BDC == 1) {
                 task->sideStep[s] = 0;
                 task->memberCountSet[s] = 0;
-                task->memberCount[s] = mode == 4 ? 3 : 4;
+                task->memberCount[s] = mode == flow::kGameModeTeam ? 3 : 4;
             } else {
                 task->sideStep[s] = 1;
                 task->memberCountSet[s] = 1;
@@ -298,7 +295,7 @@ void StartSide(GuestPtr<SelectionScreenTask> task, GuestPtr<SelectResidentBlock>
     } else {
         task->sideJoined[s] = 0;
         task->sideStep[s] = 6;
-        const bool ownLook = mode == 10 || (mode == 7 && game->modeSetB != 0);
+        const bool ownLook = mode == flow::kGameModeWatch || (mode == flow::kGameModePractice && game->modeSetB != 0);
         task->sideLookExtra[s] = ownLook ? int16_t(f->short8C) : int16_t(1);
     }
     GuestPtr<SidePanel> panel(block.Address() + offsetof(SelectResidentBlock, sidePanels) + sizeof(SidePanel) * s);
@@ -415,12 +412,15 @@ void StartSelectionScreen(GuestPtr<SelectionScreenTask> task) {
         return;
     }
     GuestPtr<SelectResidentBlock> block(base);
-    if (flow::GetModeControl()->previousMode != kReturnMode) {
+    if (flow::GetModeControl()->previousMode != flow::kFlowModeChallengerEntry) {
         std::memset(HostPtr(base), 0, kSelectResidentClearedBytes);
         block->marker = kSelectResidentMarker;
         block->arena = arena.Address();
         CallRegistered<&framework::ArenaAlloc>(arena, int32_t(kSelectResidentBlockSize));
-        task->residentLoad = (mode == 9 || mode == 10 || mode == 15 || mode == 16) ? 0 : 1;
+        task->residentLoad = (mode == flow::kGameModeShowcase || mode == flow::kGameModeWatch ||
+                              mode == flow::kGameModeViewer || mode == flow::kGameModeCharacterCode)
+                                 ? 0
+                                 : 1;
     } else {
         task->residentLoad = 0;
     }
@@ -439,15 +439,15 @@ void StartSelectionScreen(GuestPtr<SelectionScreenTask> task) {
     task->memberIndex[1] = 0;
     task->sidePrompt[0] = 0;
     task->sidePrompt[1] = 0;
-    if (mode == 6) FillRecordScores(task);
+    if (mode == flow::kGameModeSurvival) FillRecordScores(task);
     task->exitStarted = 0;
-    task->teamSelect = (mode == 4 || mode == 5) ? 1 : 0;
+    task->teamSelect = (mode == flow::kGameModeTeam || mode == flow::kGameModeTeamVersus) ? 1 : 0;
     task->screenTextures = 0;
     LayOutViews();
     CallRegistered<&input::SetInputRepeatTiming>(d.screenRepeatDelay, d.screenRepeatInterval);
     if (const GuestAddress manager = CallRegistered<&online::GetOnlineManager>())
         CallRegistered<&online::ToggleValueInList>(manager, task.Address() + offsetof(SelectionScreenTask, listener));
-    if (mode == kOnlineGameMode) StartOnlineParts(task, block);
+    if (mode == flow::kGameModeOnline) StartOnlineParts(task, block);
     task->limitCounter = 0;
     task->timeUp = 0;
     task->limitFrames = kOnlineLimitFrames;

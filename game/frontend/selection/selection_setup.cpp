@@ -179,10 +179,10 @@ void SpawnCursorSprites(GuestPtr<SelectionScreenTask> task) {
         default:
             break;
     }
-    if (game->gameMode == 7) {
+    if (game->gameMode == flow::kGameModePractice) {
         if (Fighter(0)->controlKind == 0) second = 25;
         else first = 10;
-    } else if (game->gameMode == 10) {
+    } else if (game->gameMode == flow::kGameModeWatch) {
         first = 10;
         second = 25;
     }
@@ -266,7 +266,7 @@ void SpawnMemberSlots(GuestPtr<SelectionScreenTask> task) {
         return;
     }
     for (int32_t s = 0; s < 2; ++s) {
-        const int32_t n = mode == 4 ? 3 : kMemberSlots;
+        const int32_t n = mode == flow::kGameModeTeam ? 3 : kMemberSlots;
         task->maxMembers = int16_t(n);
         for (int32_t k = 0; k < kMemberSlots; ++k) task->memberSlot[s][k] = 0;
         if (task->sideJoined[s] == 0) continue;
@@ -320,7 +320,7 @@ void SpawnPanels(GuestPtr<SelectionScreenTask> task, GuestAddress textureData) {
     }
     for (int32_t s = 0; s < 2; ++s) {
         task->sideLevelSelector[s] = 0;
-        if (game->gameMode != 3) continue;
+        if (game->gameMode != flow::kGameModeVersus) continue;
         GuestPtr<TaskNode> node = Spawn(task, kSpriteFlags, 24, d.levelSelectorDescriptor);
         if (node) {
             GuestPtr<SideLevelObject> level(node.Address());

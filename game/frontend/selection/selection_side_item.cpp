@@ -118,7 +118,11 @@ void StartTwinSpriteTask(GuestPtr<TwinSpriteTask> node) {
     node->runMask = 1;
     node->drawEnabled = 1;
     const int16_t mode = flow::GetGameState()->gameMode;
-    const int32_t group = mode == 2 ? 0 : (mode == 4 || mode == 5) ? 1 : mode == 6 ? 2 : mode == 7 ? 3 : 4;
+    const int32_t group = mode == flow::kGameModeTimeAttack                                    ? 0
+                          : (mode == flow::kGameModeTeam || mode == flow::kGameModeTeamVersus) ? 1
+                          : mode == flow::kGameModeSurvival                                    ? 2
+                          : mode == flow::kGameModePractice                                    ? 3
+                                                                                               : 4;
     GuestPtr<framework::Float4> colour(node.Address() + offsetof(TwinSpriteTask, colour));
     framework::HsvToRgba(colour, d.twinHue[group], d.twinSaturation, d.twinValue[group], d.twinAlpha);
     GuestStackFrame frame(32);

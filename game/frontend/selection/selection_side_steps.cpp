@@ -27,7 +27,6 @@ constexpr uint32_t kConfirm = 0x40, kBack = 0x4020, kNextVariant = 0x200;
 constexpr uint32_t kLess = 0x800, kMore = 0x400, kAnyKey = 0x7E60;
 constexpr uint16_t kPromptCharacter = 0x1, kPromptPage = 0x2, kPromptTeam = 0x4, kPromptLevel = 0x8;
 constexpr int32_t kNoPad = -1;
-constexpr int32_t kOnlineMode = 17;
 constexpr int32_t kVariantSound = 13;
 constexpr int32_t kPages = kInfoPanelPages;
 
@@ -95,18 +94,28 @@ void ShowPrompt(GuestPtr<SelectionScreenTask> task, int32_t s, int32_t step, uin
             text = 0x03000009;
             break;
         case 1:
-            text = (mode == 10 || mode == 9 || mode == 15 || mode == 16) ? 0x03000006 : 0x03000001;
+            text = (mode == flow::kGameModeWatch || mode == flow::kGameModeShowcase || mode == flow::kGameModeViewer ||
+                    mode == flow::kGameModeCharacterCode)
+                       ? 0x03000006
+                       : 0x03000001;
             break;
         case 3:
-            text = (mode == 10 || mode == 9 || mode == 15 || mode == 16) ? 0x03000006 : 0x03000004;
-            other = mode == 7 || mode == 10;
+            text = (mode == flow::kGameModeWatch || mode == flow::kGameModeShowcase || mode == flow::kGameModeViewer ||
+                    mode == flow::kGameModeCharacterCode)
+                       ? 0x03000006
+                       : 0x03000004;
+            other = mode == flow::kGameModePractice || mode == flow::kGameModeWatch;
             break;
         case 2:
-            text = (mode == 10 || mode == 9 || mode == 15) ? 0x03000007 : 0x03000002;
+            text = (mode == flow::kGameModeWatch || mode == flow::kGameModeShowcase || mode == flow::kGameModeViewer)
+                       ? 0x03000007
+                       : 0x03000002;
             break;
         case 4:
-            text = (mode == 10 || mode == 9 || mode == 15) ? 0x03000007 : 0x03000005;
-            other = mode == 7 || mode == 10;
+            text = (mode == flow::kGameModeWatch || mode == flow::kGameModeShowcase || mode == flow::kGameModeViewer)
+                       ? 0x03000007
+                       : 0x03000005;
+            other = mode == flow::kGameModePractice || mode == flow::kGameModeWatch;
             break;
         default:
             text = 0x03000003;
@@ -304,7 +313,7 @@ void ChooseComputerLook(int32_t s) {
     int32_t variant = CallRegistered<&fight::PickRandomAllowedEntry>(
         int32_t(self->characterId), int32_t(self->appearanceSelector), code, int32_t{-1});
     int32_t page = CallRegistered<&fight::SelectEntriesForMode>(int32_t{-1});
-    if (GameMode() == 4) {
+    if (GameMode() == flow::kGameModeTeam) {
         variant = other->teamMembers[0].entry;
         page = other->teamMembers[0].item;
     }
@@ -362,23 +371,26 @@ void ConfirmCharacter(Screen& sc, int32_t s, int32_t step, int32_t r, const Side
         if (index == 0) sc.frame.changedA |= 1u << s;
     }
     const int16_t mode = GameMode();
-    if ((mode == 1 || mode == 2 || mode == 4 || mode == 6) && task->sideJoined[o] == 0) ChooseComputerLook(s);
+    if ((mode == flow::kGameModeArcade || mode == flow::kGameModeTimeAttack || mode == flow::kGameModeTeam ||
+         mode == flow::kGameModeSurvival) &&
+        task->sideJoined[o] == 0)
+        ChooseComputerLook(s);
     if (flow::GetGameState()->modeSetB != 0) {
         task->sideStep[s] = int16_t(step == 3 ? 4 : 2);
         if (sc.Team()) sc.frame.changedB |= 1u << s;
         return;
     }
-    if (mode == 3) {
+    if (mode == flow::kGameModeVersus) {
         task->sideStep[s] = 5;
         SetLabel(task, s, g_selectionImageData.nameLabelBlank);
-    } else if (mode == 4 || mode == 5) {
+    } else if (mode == flow::kGameModeTeam || mode == flow::kGameModeTeamVersus) {
         TakeMemberCell(sc, s, cell, variant);
         task->memberIndex[s] = int16_t(index + 1);
         if (index + 1 >= task->memberCount[s]) {
             task->sideStep[s] = 6;
             Finish(task, s);
         }
-    } else if (mode == 7) {
+    } else if (mode == flow::kGameModePractice) {
         if (step == 3) {
             task->sideStep[s] = 6;
         } else {
@@ -388,7 +400,7 @@ void ConfirmCharacter(Screen& sc, int32_t s, int32_t step, int32_t r, const Side
         Finish(task, s);
         CallRegistered<&StartSidePresentation>(task, s);
     } else {
-        task->sideStep[s] = int16_t(mode == kOnlineMode ? 7 : 6);
+        task->sideStep[s] = int16_t(mode == flow::kGameModeOnline ? 7 : 6);
         CallRegistered<&StartSidePresentation>(task, s);
         Finish(task, s);
     }
@@ -406,7 +418,7 @@ void BackFromCharacter(Screen& sc, int32_t s, int32_t step, const SideInput& in)
             sc.frame.changedA |= 1u << o;
             sc.frame.changedB |= 1u << o;
             task->sideStep[o] = 8;
-        } else if (GameMode() != kOnlineMode) {
+        } else if (GameMode() != flow::kGameModeOnline) {
             AskForOverlay(task, s, in);
         }
         return;
@@ -498,9 +510,9 @@ void ConfirmPage(Screen& sc, int32_t s, int32_t step, GuestPtr<InfoPanelTask> in
     if (info) info->slideState = 2;
     const int16_t mode = GameMode();
     const int32_t code = sc.Code(cell);
-    if (mode == 3) {
+    if (mode == flow::kGameModeVersus) {
         task->sideStep[s] = 5;
-    } else if (mode == 7 || mode == 10) {
+    } else if (mode == flow::kGameModePractice || mode == flow::kGameModeWatch) {
         CallRegistered<&StartSidePresentation>(task, s);
         if (step == 4) {
             task->sideStep[s] = 6;

@@ -221,7 +221,7 @@ void DrawStageItem(GuestPtr<StageItem> item) {
         }
     }
     const int16_t mode = flow::GetGameState()->gameMode;
-    if (mode == 7 || mode == 10) return;
+    if (mode == flow::kGameModePractice || mode == flow::kGameModeWatch) return;
     uint32_t id = 0;
     switch (item->group.cellByte) {
         case 146:

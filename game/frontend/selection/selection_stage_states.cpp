@@ -26,7 +26,6 @@ namespace game::frontend {
 namespace {
 
 constexpr int32_t kStagePriority = 550;
-constexpr int16_t kOnlineMode = 17;
 constexpr int32_t kListEntryFrames = 24;
 constexpr int32_t kCarouselStartFrame = 17;
 constexpr int32_t kGridBackFrame = 24;
@@ -86,25 +85,25 @@ void LoadStage(GuestPtr<SelectionScreenTask> task, int32_t code, int32_t variant
 int32_t NextAfterConfirm(GuestPtr<SelectionScreenTask> task) {
     const int16_t mode = GameMode();
     switch (mode) {
-        case 3:
-        case 5:
-        case 8:
-        case 10:
-        case 12:
+        case flow::kGameModeVersus:
+        case flow::kGameModeTeamVersus:
+        case flow::kGameModeEight:
+        case flow::kGameModeWatch:
+        case flow::kGameModeChallenger:
             if (StageChoice() != 0) return 4;
             LoadStage(task, CallRegistered<&fight::ChooseMatchStage>(int32_t{-1}), 0);
             return 8;
-        case 7:
-        case 13:
+        case flow::kGameModePractice:
+        case flow::kGameModeSparring:
             return 4;
-        case 1:
-        case 2:
-        case 4:
-        case 6:
-        case 9:
+        case flow::kGameModeArcade:
+        case flow::kGameModeTimeAttack:
+        case flow::kGameModeTeam:
+        case flow::kGameModeSurvival:
+        case flow::kGameModeShowcase:
             LoadStage(task, CallRegistered<&fight::ChooseMatchStage>(int32_t{-1}), 0);
             return 8;
-        case 15: {
+        case flow::kGameModeViewer: {
             GuestPtr<fight::FighterRecord> f = Fighter(task->sideJoined[0] != 0 ? 0 : 1);
             GuestPtr<IdListTable> table = Selection()->gridRowTablePointer;
             const int32_t id = f->characterId;
@@ -117,7 +116,7 @@ int32_t NextAfterConfirm(GuestPtr<SelectionScreenTask> task) {
             LoadStage(task, int32_t(code & 0xFFFu), int32_t(code >> 12));
             return 8;
         }
-        case kOnlineMode: {
+        case flow::kGameModeOnline: {
             Selection()->exchangeFlags = 0;
             const GuestAddress manager = CallRegistered<&online::GetOnlineManager>();
             if (CallRegistered<&online::IsLocalSessionHost>(manager) != 0) return 4;
@@ -185,7 +184,7 @@ void RunStageListEntryState(GuestPtr<SelectionScreenTask> task) {
     if (list) CallVirtual<void>(list.Address(), fight::kPickerSlotSetSecond, int32_t{15});
     GuestPtr<flow::GameState> game = flow::GetGameState();
     const int16_t mode = game->gameMode;
-    if (mode == 7 || mode == 10 || mode == kOnlineMode)
+    if (mode == flow::kGameModePractice || mode == flow::kGameModeWatch || mode == flow::kGameModeOnline)
         task->stageChooserSide = int16_t(game->soloFighter);  // the byte +0x16
     else task->stageChooserSide = int16_t(int8_t(game->playerSideCopy ^ 1));
     task->stageStep = 0;
@@ -232,7 +231,7 @@ void CommitStage(GuestPtr<SelectionScreenTask> task) {
         // for a larger k).
         variant = (k >= 0 && k < kStageVariants) ? row->stageVariant[k] : row->stageVariant[0];
     }
-    if (GameMode() == kOnlineMode) {
+    if (GameMode() == flow::kGameModeOnline) {
         task->limitCounter = 0;
         task->timeUp = 0;
         task->onlineStage[0] = int16_t(stage);
@@ -404,13 +403,13 @@ void RunStageSelectState(GuestPtr<SelectionScreenTask> task) {
         if (const GuestAddress preview = task->stagePreview) GuestPtr<StagePreview>(preview)->confirmMode = 1;
         CallRegistered<&flow::PlayMenuSoundA>(chooser);
         CallRegistered<&flow::SetSceneKindForMode>(flow::kSceneKindWordAddress, int32_t{0});
-    } else if (task->inputBlocked == 0 && GameMode() != kOnlineMode) {
+    } else if (task->inputBlocked == 0 && GameMode() != flow::kGameModeOnline) {
         const int32_t other = chooser ^ 1;
         const bool mine = (press & kBack) != 0;
         const bool theirs = (uint32_t(Fighter(other)->buttonsB) & kBack) != 0;
         const int16_t mode = GameMode();
         uint32_t mask = 0;
-        if (mode == 7 || mode == 10) {
+        if (mode == flow::kGameModePractice || mode == flow::kGameModeWatch) {
             if (mine) mask = 1u << other;
         } else {
             if (mine) mask |= 1u << chooser;
@@ -468,7 +467,7 @@ void RunStageListReturnState(GuestPtr<SelectionScreenTask> task) {
                     GuestPtr<ValueLabel>(label),
                     id > 0 ? CallRegistered<&text::GetCharacterTableWord>(uint32_t(id)) : 0u);
             const int16_t mode = GameMode();
-            task->sideStep[s] = int16_t(mode == 7 || mode == 10 ? 3 : 1);
+            task->sideStep[s] = int16_t(mode == flow::kGameModePractice || mode == flow::kGameModeWatch ? 3 : 1);
         }
     }
     // The stage entries fade out, walked once from the current entry.

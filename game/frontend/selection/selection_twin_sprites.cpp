@@ -116,7 +116,7 @@ void UpdateTwinSpriteTask(GuestPtr<TwinSpriteTask> node) {
     node->counter = counter;
     const int32_t h = counter / 2;
     const int16_t mode = flow::GetGameState()->gameMode;
-    const bool bands = mode != 4 && mode != 5;
+    const bool bands = mode != flow::kGameModeTeam && mode != flow::kGameModeTeamVersus;
     int32_t j = (h + node->offset) % kTwinCells;
     if (j < 0) j += kTwinCells;
     const int32_t steps[2] = {h, j};

@@ -490,7 +490,7 @@ TEST_F(StageLoadTest, TheFrontEndObjectScalesTheRememberedLights) {
     g_stageImageData.gridScaleK2 = 0.25f;
     Stage()->frontEndHalf = 1;
     frontend::FrontEndStateBlock()->gridSource = 0x20000040u;
-    flow::GetGameState()->gameMode = frontend::kMapGameMode;
+    flow::GetGameState()->gameMode = flow::kGameModeMap;
     GuestPtr<framework::LightRecord> lights(Alloc(3 * sizeof(framework::LightRecord), 16));
     opponent::EnvironmentRemembered& m = opponent::StageEnvironment()->remembered;
     m.kind5Primary = lights.Address();

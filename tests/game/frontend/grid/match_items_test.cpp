@@ -16,7 +16,7 @@ uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
 class MatchItemsTest : public PageLayerTest {
 protected:
     MatchItemsTest() {
-        SetGameMode(kMapGameMode);
+        SetGameMode(flow::kGameModeMap);
         SetSides(0, 1);
         // Sentinels everywhere in the block.
         MatchItemBlock& b = Block();

@@ -306,7 +306,7 @@ protected:
         Store32(table + 28, GUEST_ADDRESS_OF(flow::OnSceneSyncPeerLost));
         Store32(table + 36, GUEST_ADDRESS_OF(flow::HandleSceneSyncMessage));
         flow::GameState& game = *flow::GetGameState();
-        game.gameMode = flow::kOnlineGameMode;
+        game.gameMode = flow::kGameModeOnline;
         game.sceneState = flow::kWrapUpSceneState;
         game.soloFighter = side;
         game.byte1A = 0;  // both consoles saw side 0 win

@@ -18,7 +18,7 @@
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
-#include "game/frontend/screens.h"
+#include "game/frontend/menus/screens.h"
 #include "game/platform/empty_routines.h"
 #include "game/platform/mersenne_twister.h"
 #include "zuk/log.h"

@@ -4,7 +4,7 @@
 // the round-robin draws.
 #include "game/opponent/cpu_session.h"
 
-#include "game/effects/stage_edges.h"
+#include "game/effects/stage/stage_edges.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/records/game_state_fields.h"
 #include "game/flow/scene_records.h"

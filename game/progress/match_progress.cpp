@@ -1,7 +1,7 @@
 // Counting a finished match towards the unlocks: per game mode a play counter
 // and a result counter, each earning a menu-option slot at its threshold.
 #include "game/fight/records/fighter_records.h"
-#include "game/flow/character_tables.h"
+#include "game/flow/match/character_tables.h"
 #include "game/flow/scene_records.h"
 #include "game/progress/unlock_table.h"
 

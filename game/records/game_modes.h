@@ -25,10 +25,10 @@ enum GameMode : int16_t {
     kGameModeTeamVersus = 5,      // team battles of two players, closed by the team result charts
     kGameModeSurvival = 6,        // a course counting the opponents beaten, closed by the character count screen
     kGameModePractice = 7,        // the practice mode: no time-up, the move list and the hit markers
-    kGameModeEight = 8,           // named by no description; may go to the stage list, has no achievements
+    kGameModeEight = 8,           // its role is not known; may go to the stage list, has no achievements
     kGameModeShowcase = 9,        // the title's showcase: one fighter, the character scene (scene state 22)
     kGameModeWatch = 10,          // two computer fighters under the viewer camera; a press skips the bout
-    kGameModeEleven = 11,         // named by no description; its captions play without a pop-up
+    kGameModeEleven = 11,         // its role is not known; its captions play without a pop-up
     kGameModeChallenger = 12,     // a match against a player who joined; also the title's demo match
     kGameModeSparring = 13,       // a level of 0..3 moved by each round; won only when the time is up
     kGameModeMap = 14,            // the map: fights on the cells of the front end's pages

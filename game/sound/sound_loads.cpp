@@ -8,7 +8,7 @@
 #include "game/framework/file_load_task.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
-#include "game/frontend/task_spawning.h"
+#include "game/frontend/menus/task_spawning.h"
 #include "game/sound/sound_dispatch.h"
 #include "game/sound/sound_packs.h"
 #include "game/sound/sound_requests.h"

@@ -1,6 +1,6 @@
 #include "game/fight/motion/motion_conditions.h"
 
-#include "game/effects/character_effects.h"
+#include "game/effects/fighters/character_effects.h"
 #include "game/fight/records/cycle_counters.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/records/game_state_fields.h"

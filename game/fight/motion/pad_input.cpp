@@ -3,7 +3,7 @@
 
 #include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
-#include "game/frontend/screens.h"
+#include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
 #include "game/online/net/net_match.h"
 #include "game/online/net/net_pad.h"

@@ -9,14 +9,14 @@
 #include "game/framework/math_routines.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
-#include "game/frontend/task_spawning.h"
-#include "game/platform/archive.h"
+#include "game/frontend/menus/task_spawning.h"
+#include "game/platform/files/archive.h"
 #include "game/platform/empty_routines.h"
 #include "game/progress/chain_matrices.h"
 #include "game/progress/session.h"
-#include "game/render/render_tasks.h"
+#include "game/render/frame/render_tasks.h"
 #include "game/render/view_records.h"
-#include "game/render/view_setup.h"
+#include "game/render/frame/view_setup.h"
 #include "zuk/log.h"
 
 namespace game::fight {

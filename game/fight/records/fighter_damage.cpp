@@ -2,9 +2,9 @@
 // commands.
 #include "game/fight/records/fighter_damage.h"
 
-#include "game/fight/records/practice_marker.h"
+#include "game/fight/practice/practice_marker.h"
 #include "game/flow/scene_records.h"
-#include "game/frontend/screens.h"
+#include "game/frontend/menus/screens.h"
 #include "game/input/rumble.h"
 
 namespace game::fight {

@@ -7,7 +7,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/task.h"
-#include "game/frontend/fight_hud.h"
+#include "game/frontend/hud/fight_hud.h"
 #include "game/input/pad_state.h"
 
 namespace game::fight {

@@ -6,7 +6,7 @@
 
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/scene_records.h"
-#include "game/frontend/selection_records.h"
+#include "game/frontend/selection/selection_records.h"
 #include "game/platform/memory.h"
 #include "game/progress/unlock_table.h"
 

@@ -5,7 +5,7 @@
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/flow/character_tables.h"
+#include "game/flow/match/character_tables.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/progress/unlock_table.h"

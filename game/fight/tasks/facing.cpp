@@ -7,7 +7,7 @@
 #include "game/fight/tasks/fighter_motion.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/records/practice_marker.h"
+#include "game/fight/practice/practice_marker.h"
 #include "game/fight/records/slot_values.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"

@@ -4,7 +4,7 @@
 #include "game/effects/effect_globals.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
-#include "game/flow/scene_support.h"
+#include "game/flow/scenes/scene_support.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/input/pad_state.h"
 #include "game/sound/fighter_sounds.h"

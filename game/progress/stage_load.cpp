@@ -100,8 +100,10 @@ bool FightersReady() {
 
 bool LoadsThisFrame() {
     const int32_t mode = CurrentMode();
-    if (mode == 4 || mode == 9 || mode == 21 || mode == 41) return true;
-    if (mode != 7) return false;
+    if (mode == flow::kFlowModeSystemReturn || mode == flow::kFlowModePictures || mode == flow::kFlowMode21 ||
+        mode == flow::kFlowMode41)
+        return true;
+    if (mode != flow::kFlowModeMatch) return false;
     const flow::GameState& g = *flow::GetGameState();
     const int32_t scene = g.sceneState;
     if (scene == flow::kSceneStateTransition || scene == flow::kSceneStateFighterChange ||
@@ -162,7 +164,7 @@ void StepFileLoaded() {
     flow::ArenaConsumeForHeader(arena, kStageGlobalsAddress + offsetof(StageGlobals, stageLoadRecord));
     NameStageArena(arena, flow::CurrentStage()->stageKind);
     SetLoadState(kStagePreparingModel);
-    if (!(CurrentMode() == 7 && g.presentationKind == 2))
+    if (!(CurrentMode() == flow::kFlowModeMatch && g.presentationKind == 2))
         CallRegistered<&sound::SetSoundChannelParams>(int32_t{flow::CurrentStage()->stageKind});
     g.stageSoundHandle =
         CallRegistered<&sound::RegisterStageSounds>(flow::kStageSelectionAddress, sound.address, sound.size);
@@ -197,7 +199,7 @@ void CreateStageModel(const framework::OffsetTableEntry& model) {
 
 void StepPreparingModel() {
     StageGlobals& g = *Stage();
-    if (CurrentMode() == 7) {
+    if (CurrentMode() == flow::kFlowModeMatch) {
         if (Transition()->transitionState == kTransitionRunning) return;
         CallRegistered<&flow::ResetModeCounter>();
     }
@@ -229,7 +231,7 @@ void StepPreparingModel() {
     const int32_t mode = CurrentMode();
     GuestPtr<framework::TaskNode> modeTask = flow::GetModeControl()->modeTask;
     const GuestAddress extras = flow::GetNamedArena(kStageBufferArenaIndex)->base + kStageExtrasOffset;
-    if (mode == 9 || mode == 21) {
+    if (mode == flow::kFlowModePictures || mode == flow::kFlowMode21) {
         CallRegistered<&camera::StartStageCameraLoad>(modeTask,
                                                       GuestAddress{flow::GetNamedArena(kStageCameraArenaIndex)->base});
         SetLoadState(kStageLoadingExtras);
@@ -251,7 +253,7 @@ void StepPreparingModel() {
 
 void StepLoadingExtras() {
     StageGlobals& g = *Stage();
-    if (CurrentMode() == 9) {
+    if (CurrentMode() == flow::kFlowModePictures) {
         if (CallRegistered<&camera::IsCameraWorkDataLoaded>() != 0) {
             CallRegistered<&camera::FinishStageCamera>();
             SetLoadState(kStageReady);

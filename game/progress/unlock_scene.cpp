@@ -53,7 +53,7 @@ void Leave(int32_t fadeFrames) {
 
 void RequestModeSixteen(int32_t code) {
     CallRegistered<&flow::SetSceneKindForMode>(flow::kSceneKindWordAddress, 0);
-    CallRegistered<&flow::RequestModeChange>(kUnlockSceneMode, kSceneFade);
+    CallRegistered<&flow::RequestModeChange>(flow::kFlowModeFrontEnd, kSceneFade);
     Store32(kSceneNextModeAddress, static_cast<uint32_t>(code));
 }
 GUEST_ROUTINE_AT(0x821DD7A0, RequestModeSixteen);

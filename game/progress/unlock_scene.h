@@ -15,7 +15,6 @@ namespace game::progress {
 
 // The mode the scene leaves for (`sceneNextMode`).
 inline constexpr GuestAddress kSceneNextModeAddress = 0x8252D9AC;
-inline constexpr int32_t kUnlockSceneMode = 16;
 inline constexpr int32_t kUnlockSceneArchive = 3;
 inline constexpr int32_t kUnlockSceneFile = 19;
 inline constexpr int32_t kUnlockSceneSearchEnd = 288;  // slots 0..287; character slots are not shown

@@ -39,7 +39,8 @@ enum GameMode : int16_t {
 
 // ModeControl::currentMode, requestedMode and previousMode (32 bits): the id
 // of a mode task of the mode table. Ids with no role of their own in the
-// code are named by who asks for them.
+// code are named by who asks for them; those whose role is not known keep
+// their number in the name.
 enum FlowMode : int32_t {
     kFlowModeNone = -1,  // no request pending
     kFlowModeBootLoad = 0,
@@ -75,7 +76,8 @@ enum FlowMode : int32_t {
 };
 
 // GameState::sceneState (32 bits): the scene state machine's states, each
-// run by its handler of the handler table.
+// run by its handler of the handler table. The states whose handler is not
+// known keep their number in the name.
 enum SceneState : int32_t {
     kSceneStateIdle = 0,  // the resting state while a bout is prepared
     kSceneStateRoundStart = 1,

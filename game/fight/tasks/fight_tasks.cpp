@@ -277,7 +277,7 @@ void ClearInputWords(GuestPtr<FighterRecord> f) {
 
 // Byte variable 30: whether the fighter reads its input this frame.
 int32_t InputPermission(GuestPtr<FighterRecord> f) {
-    if (CurrentMode() != 7) return 1;
+    if (CurrentMode() != flow::kFlowModeMatch) return 1;
     GuestPtr<flow::GameState> game = flow::GetGameState();
     if (game->restartWord != 0) return 0;
     switch (game->matchPhase.get()) {

@@ -190,7 +190,7 @@ void UpdateFighterDisplayTask(GuestPtr<framework::TaskNode>) {
         }
         visible = (e != 0 && f->byteVariables[43] == 0) ? 1 : 0;
         int32_t mode = MemoryMode();
-        if (mode == 7 || mode == 8) {
+        if (mode == flow::kFlowModeMatch || mode == flow::kFlowMode8) {
             n->runMask = 255;
             result = phase != 2 ? 1 : 0;
         } else if (mode == kSharedDataMemoryMode) {

@@ -285,7 +285,7 @@ void UpdateStartupScreen(GuestPtr<TaskNode> node) {
     if (static_cast<int32_t>(static_cast<uint32_t>(node->word44)) >= kStartupScreenMinimumFrames && w->step >= 11) {
         ResetModeFlowEvents();
         GetModeControl()->short60 = 1;
-        RequestModeChange(kModeAfterStartupScreen, 30);
+        RequestModeChange(kFlowModeAfterStartup, 30);
         EndModeTask(60);
     }
 }

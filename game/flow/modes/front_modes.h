@@ -72,9 +72,9 @@ inline constexpr GuestAddress kOneFloatAddress = 0x820007C8;
 // framework::kScreenEffectPointerAddress): the preset colour and alpha.
 inline constexpr uint32_t kFadePresetColour = 0x6C;
 inline constexpr uint32_t kFadePresetAlpha = 0x78;
-// The mode the start-up screen hands over to, and its frames.
+// The start-up screen lasts this many frames at the least, then hands over to
+// kFlowModeAfterStartup.
 inline constexpr int32_t kStartupScreenMinimumFrames = 120;
-inline constexpr int32_t kModeAfterStartupScreen = 38;
 
 // ---- shared by the front modes ---------------------------------------------------
 

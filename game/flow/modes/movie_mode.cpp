@@ -17,14 +17,13 @@ using framework::TaskNode;
 
 namespace {
 
-constexpr int32_t kModeBeforeMovie = 6;  // the mode whose movie can be skipped
 constexpr int32_t kMovieMemoryMode = 6;
 constexpr int32_t kSceneKindElement = 6;
 
 GuestPtr<MovieModeWork> MovieWork(GuestPtr<TaskNode> node) {
     return GuestPtr<MovieModeWork>(node.Address() + framework::kTaskWorkOffset);
 }
-bool FromModeSix() { return GetModeControl()->previousMode == kModeBeforeMovie; }
+bool FromModeSix() { return GetModeControl()->previousMode == kFlowModeChallengerEntry; }
 
 }  // namespace
 

@@ -155,7 +155,6 @@ constexpr GuestAddress kCharacterDrawScale = 0x82006E84;
 constexpr int32_t kSceneFadeFrames = 120;
 constexpr uint32_t kSceneSkipButtons = 0x4020;
 constexpr int16_t kDemoShowcase = 4;
-constexpr int32_t kTitleMode = 5;
 constexpr int32_t kNoLookCharacter = 24;
 
 // The translation row of bone matrix 2 of the fighter's current bone set; a
@@ -302,7 +301,7 @@ int32_t SceneStateCharacterScene() {
         }
     }
     if (game.stateFrames >= e) {
-        if (game.attractFlag == kDemoShowcase) CallRegistered<&RequestModeChange>(kTitleMode, 0);
+        if (game.attractFlag == kDemoShowcase) CallRegistered<&RequestModeChange>(kFlowModeTitle, 0);
         else ContinueAfterTheScene(r);
     }
     return 0;

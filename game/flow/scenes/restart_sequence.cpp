@@ -51,7 +51,8 @@ int32_t RunRestartSequence() {
         CallRegistered<&sound::SetEffectLevelClamped>(LoadFloat(kRestartEffectLevel));
         CallRegistered<&sound::SoundServiceStepA>(1, 0, 0);
         text::ResetCaptionsForRestart();
-        if (game.lastResetMode != 3 && game.lastResetMode != 12 && game.controllingPlayer != 0)
+        if (game.lastResetMode != kGameModeVersus && game.lastResetMode != kGameModeChallenger &&
+            game.controllingPlayer != 0)
             GuestPtr<fight::FighterRecord>(game.controllingPlayer)->word1538 = 1;
         const int32_t state = game.sceneState;
         if (game.matchPhase == 1 &&

@@ -33,8 +33,6 @@ constexpr GuestAddress kFrameLength = 0x825B3A78;  // float, of the pad and time
 constexpr GuestAddress kWaitSeconds = 0x820072DC;
 constexpr GuestAddress kLeaveFadeSeconds = 0x82005004;
 constexpr uint32_t kLeaveButton = 0x8000;
-constexpr int32_t kLeaveMode = 25;
-constexpr int32_t kSettingsMode = 28;
 constexpr int32_t kSettingsFadeFrames = 60;
 constexpr int32_t kTitleFile = 20;
 constexpr int32_t kSceneKindFrontEnd = 6;
@@ -73,7 +71,7 @@ void FrontEndWaitStep() {
         CallRegistered<&text::GetScreenFlagByteB>() != 0) {
         CallRegistered<&text::EndPresentationOne>();
         sound::StopMusic();
-        flow::RequestModeChange(kLeaveMode, FramesOf(kLeaveFadeSeconds));
+        flow::RequestModeChange(flow::kFlowModeLeave, FramesOf(kLeaveFadeSeconds));
     } else {
         CallRegistered<&text::RunPresentationOne>();
     }
@@ -120,7 +118,7 @@ void StepSettingsSetUp() {
         holder->flags = kSettingsBlockAddress + offsetof(FrontEndSettingsBlock, markFlags);
         holder->words = kSettingsBlockAddress + offsetof(FrontEndSettingsBlock, markWords);
         framework::EndCurrentTaskDescendants();
-        flow::SwitchMode(kSettingsMode, kSettingsFadeFrames);
+        flow::SwitchMode(flow::kFlowModeSettings, kSettingsFadeFrames);
         FrontEndState& s = *FrontEndStateBlock();
         s.introFlag = 0;
         s.returnState = 0x103;

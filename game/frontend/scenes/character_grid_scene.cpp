@@ -26,7 +26,6 @@ constexpr int32_t kGridTextureFile = 207, kGridPictureFile = 203;
 constexpr uint32_t kTextureRecord = 0x55208C, kPictureRecord = 0x55209C;  // their done words at +8
 constexpr int32_t kLeaveCountdown = 60;
 constexpr int32_t kMenuMusic = 21;
-constexpr int32_t kNameMode = 28;
 constexpr uint32_t kStateAfterCharacterGrid = 0x108;
 constexpr GuestAddress kNameMarker = 0x82009DD8;
 
@@ -78,7 +77,7 @@ void RunCharacterGridScene() {
             MapSelectionCodeToCharacter(GuestPtr<be<uint32_t>>(kFrontEndStateAddress));
             s.returnState = kStateAfterCharacterGrid;
             ReleaseFrontEndObject();
-            CallRegistered<&flow::SwitchMode>(kNameMode, FadeFrames());
+            CallRegistered<&flow::SwitchMode>(flow::kFlowModeSettings, FadeFrames());
             CallRegistered<&progress::SetStateFlag1AA>();
             CallRegistered<&sound::SetMusicVolume>(LoadFloat(0x820007E8), 0.0f, FadeFrames(), int32_t{1});
             break;

@@ -22,7 +22,7 @@ namespace {
 
 constexpr uint32_t kViewerPagesRunning = 0x3456;
 constexpr uint32_t kViewerText = 0x08000015;
-constexpr int32_t kLeaveMode = 26, kLeaveFadeFrames = 60;
+constexpr int32_t kLeaveFadeFrames = 60;
 constexpr GuestAddress kLeaveLineHeight = 0x82003E60, kPageLineHeight = 0x82006934;
 constexpr GuestAddress kPageX = 0x820068D0, kPageY = 0x8200A294;
 constexpr GuestAddress kCounterX = 0x8200A290, kCounterY = 0x820079C0;
@@ -49,7 +49,7 @@ void RunTextPageViewer() {
         s.menuState = 2;
     }
     if (s.inputLock != 0) {  // the leave flag
-        CallRegistered<&flow::RequestModeChange>(kLeaveMode, kLeaveFadeFrames);
+        CallRegistered<&flow::RequestModeChange>(flow::kFlowModeMenuFlow, kLeaveFadeFrames);
         text::SetTextLineHeight(LoadFloat(kLeaveLineHeight));
         return;
     }

@@ -38,7 +38,6 @@ constexpr GuestAddress kWaitCloseFormat = 0x8200A070;
 constexpr GuestAddress kWaitScale = 0x82006828;
 constexpr GuestAddress kWaitFitWidth = 0x82006DAC;
 constexpr GuestAddress kWaitTextY = 0x8200B768;
-constexpr int32_t kNoOutcomeMode = 10;
 constexpr int32_t kNoOutcomeFade = 30;
 
 constexpr uint32_t kNoticeTexts[] = {
@@ -131,7 +130,7 @@ void UpdateOutcomeWaitTask(GuestPtr<OutcomeWaitTask> task) {
     }
     const int32_t result = *OperationResult();
     if (result == 0) {
-        CallRegistered<&flow::RequestModeChange>(kNoOutcomeMode, kNoOutcomeFade);
+        CallRegistered<&flow::RequestModeChange>(flow::kFlowModeSelection, kNoOutcomeFade);
     } else if (result == 1 || result == 2) {
         if (task->outcome != 0) Store32(task->outcome, static_cast<uint32_t>(result));
         EndRunningTask();

@@ -286,7 +286,7 @@ TEST_F(BootModeTest, TheStartupScreenWaitsForEachServiceAndShowsAtLeast120Frames
         // The load count goes to 0 after a few frames of step 3.
         if (Step(mode) == 3 && frame > 8) Store32(framework::kSharedCounterAddress, 0);
         Frame();
-        if (endFrame < 0 && flow::GetModeControl()->requestedMode == flow::kModeAfterStartupScreen) endFrame = frame;
+        if (endFrame < 0 && flow::GetModeControl()->requestedMode == flow::kFlowModeAfterStartup) endFrame = frame;
     }
     EXPECT_EQ(steps, (std::vector<int32_t>{0, 1, 2, 3, 4, 8, 9, 10, 11}));
     // A fast start-up still shows the screen for 120 frames.

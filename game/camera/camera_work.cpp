@@ -30,12 +30,11 @@ using fight::FighterRecord;
 using framework::TaskNode;
 
 constexpr int kCameraActionVariable = 28;
-constexpr int16_t kFrontEndCameraMode = 14;
 
 GuestPtr<FighterRecord> Fighter(int32_t index) { return fight::GetFighterRecord(index); }
 using fight::GameHoldWord;
 bool FrontEndSceneWithObject() {
-    return flow::GetGameState()->gameMode == kFrontEndCameraMode && frontend::GetFrontEndObject() != 0;
+    return flow::GetGameState()->gameMode == flow::kGameModeMap && frontend::GetFrontEndObject() != 0;
 }
 
 // The slot-one test of the interlude family: child 1 of the main controller

@@ -19,8 +19,6 @@ namespace {
 GuestPtr<CpuControlRecord> Rec(GuestAddress record) { return GuestPtr<CpuControlRecord>(record); }
 int32_t Truncate(float v) { return guest::ConvertToS32Saturating(static_cast<double>(v)); }
 
-// The game mode whose parameters come from work area 1.
-constexpr int32_t kProgressMode = 14;
 // The character-15 rule's motion time.
 constexpr int32_t kLateMotionTime = 70;
 
@@ -50,7 +48,8 @@ int32_t RollCpuAttackChance(GuestAddress record) {
     if (level > kCpuMaxLevel) level = kCpuMaxLevel;
     int32_t row = level + adjust;
     if (row > kCpuMaxLevel) row = kCpuMaxLevel;
-    const bool progressMode = flow::GetGameState()->gameMode == kProgressMode;
+    // The map's parameters come from work area 1.
+    const bool progressMode = flow::GetGameState()->gameMode == flow::kGameModeMap;
     float p[kCpuAttackRowFloats];
     for (int32_t j = 0; j < kCpuAttackRowFloats; ++j)
         p[j] = progressMode ? r->workArea1[j].get() : image.attackParams[row][j];

@@ -9,9 +9,6 @@ namespace game::fight {
 
 namespace {
 
-// Scene states in which no throw is set up.
-constexpr int32_t kNoThrowStateA = 18;
-constexpr int32_t kNoThrowStateB = 11;
 constexpr int kThrowingVariable = 28;
 constexpr int kHeldVariable = 21;
 constexpr int kHeldLinkedVariable = 18;
@@ -24,7 +21,8 @@ constexpr int kThrowTurnClipSource = 2;
 
 void SetUpThrow(GuestPtr<FighterRecord> f, int32_t motion, int32_t clip) {
     GuestPtr<flow::GameState> state = flow::GetGameState();
-    if (state->sceneState == kNoThrowStateA || state->sceneState == kNoThrowStateB) return;
+    // No throw is set up while the next opponent is presented or a transition runs.
+    if (state->sceneState == flow::kSceneStateOpponentIntro || state->sceneState == flow::kSceneStateTransition) return;
     GuestPtr<FighterRecord> o = f->opponent;
     if (!o || o->loadState3 != kLoadStateReady) return;
 

@@ -720,7 +720,6 @@ GUEST_ROUTINE_AT(0x821DC038, ResetTeamProgress);
 namespace {
 
 constexpr int32_t kOverflowHundredths = 99;
-constexpr int16_t kFixedBonusSetting = 4;
 constexpr GuestAddress kCourseWordAddress = flow::kGameStateAddress + offsetof(flow::GameState, word24);
 
 float MaxLife() { return LoadFloat(kMaxLifeAddress); }
@@ -800,7 +799,7 @@ void RecoverPlayerLifeForStep() {
     float bonus = 0.0f;
     if (game.word24 == 7 || game.word24 == 8) {
         const float factor =
-            game.roundResult == kFixedBonusSetting
+            game.roundResult == flow::kRoundResultTimeUp
                 ? LoadFloat(kModeSixBonusFixedAddress)
                 : InterpolateByModeProgress(LoadFloat(kOneAddress), LoadFloat(kModeSixBonusBaseAddress));
         bonus = static_cast<float>(GetMode6StepEntry(game.boutNumber)->lifeBonus) * factor;

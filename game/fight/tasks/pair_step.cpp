@@ -30,7 +30,6 @@ constexpr GuestAddress kSmallestTurnStep = 0x8200D5F8;
 constexpr GuestAddress kHolderVelocityFactor = 0x82003FA0;
 constexpr GuestAddress kHeldVelocityFactor = 0x82013080;
 
-constexpr int32_t kFrozenSceneState = 4;
 constexpr int32_t kPartDataReady = 5;
 constexpr int32_t kHoldStopFrame = 16;
 constexpr uint32_t kHoldMoverOffset = 58;  // s16 of the holder's motion record: 0 the holder moves
@@ -153,7 +152,7 @@ void UpdateFighterPair(GuestPtr<framework::TaskNode>) {
         return;
     }
     GuestPtr<FighterRecord> f0 = F0(), f1 = F1();
-    if (f0->holdFlag != 0 || f1->holdFlag != 0 || state->sceneState == kFrozenSceneState) return;
+    if (f0->holdFlag != 0 || f1->holdFlag != 0 || state->sceneState == flow::kSceneStateReplay) return;
     ApplyPendingByteVariables(f0);
     ApplyPendingByteVariables(f1);
     StartPendingThrowReaction();

@@ -26,7 +26,7 @@ void InitArenaNamed(GuestPtr<NamedArena> arena, GuestAddress name, GuestAddress 
     int32_t adjusted = static_cast<int32_t>(static_cast<uint32_t>(size) - (aligned - start));
     if (arena->base == aligned && arena->capacity == adjusted) return;  // keeps what it holds
     arena->state = kArenaInUse;
-    // The console copied the whole name; the field holds 31 characters and
+    // Departure: the console copied the whole name; the field holds 31 characters and
     // the terminator, and a longer name is cut there rather than written over
     // the allocation words.
     size_t length = GuestStrLen(name, kArenaNameSize - 1);

@@ -15,7 +15,7 @@ GuestPtr<FileLoadWork> WorkOf(GuestPtr<TaskNode> node) {
 GuestPtr<TaskNode> NodeOfHandle(uint64_t handle) {
     GuestPtr<TaskNode> node(static_cast<uint32_t>(handle));
     if (!node || (node.Address() & 15) != 0) return nullptr;
-    // The console read any aligned address a handle named; only a node of the task pool is read here.
+    // Departure: the console read any aligned address a handle named; only a node of the task pool is read here.
     GuestPtr<TaskManager> manager = Scheduler()->manager;
     if (!manager) return nullptr;
     GuestAddress first = manager->nodes.Address();

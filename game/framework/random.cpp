@@ -147,7 +147,7 @@ uint32_t Tt800Next() {
     RandomState& s = Randoms();
     auto twist = [&](uint32_t from, uint32_t x) { return from ^ (x >> 1) ^ s.tt800TwistTable[x & 1]; };
     int32_t index = s.tt800Index;
-    // The console regenerated at exactly 25 and read outside the table for other indices past 0..24.
+    // Departure: the console regenerated at exactly 25 and read outside the table for other indices past 0..24.
     if (index >= kTt800Size || index < 0) {
         for (int k = 0; k < kTt800Size - 7; ++k) s.tt800State[k] = twist(s.tt800State[k + 7], s.tt800State[k]);
         for (int k = kTt800Size - 7; k < kTt800Size; ++k)

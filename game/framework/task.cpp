@@ -68,7 +68,7 @@ GuestPtr<TaskNode> SpawnTask(GuestPtr<TaskNode> parent, uint32_t flags, int32_t 
     int8_t level = 0;
     if (parent) {
         uint8_t parentState = parent->state;
-        // The console ended the program without a word; the reason is logged
+        // Departure: the console ended the program without a word; the reason is logged
         // first, and the exit is a hook that tests replace.
         if (parentState == kTaskStateFree || parentState == kTaskStateEnding) {
             ZUK_LOG_ERROR("task", "Spawn under task {:08X}, which is {} (state {}); the program ends", parent.Address(),
@@ -242,7 +242,7 @@ GuestPtr<LevelEntry> FindLevelEntry() {
     TaskLevelRecord& record = context->manager->levels[level - 1];
     int32_t count = record.count;
     if (count <= 0) return nullptr;
-    // The console trusted the count; at most the four entries are examined here.
+    // Departure: the console trusted the count; at most the four entries are examined here.
     if (count > 4) count = 4;
     uint32_t serial = current->serial;
     int16_t priority = current->priority;

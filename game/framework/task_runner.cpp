@@ -40,7 +40,7 @@ public:
     // routines calls nothing more.
     bool MayRun(const TaskNode& task) const {
         uint16_t flags = task.flags;
-        // The console went on calling through a node its own routine had freed.
+        // Departure: the console went on calling through a node its own routine had freed.
         if (flags == kTaskFreeFlags) return false;
         return InView(task) || !(flags & kTaskViewBound);
     }
@@ -319,7 +319,7 @@ void RunTaskList(GuestPtr<TaskManager> manager) {
                         walk.CallIfMayRun(node, task, 1);
                     else walk.DispatchState(node, task, state, true);
                 }
-                // The console went on to the command and hook phases of a node its own routine freed.
+                // Departure: the console went on to the command and hook phases of a node its own routine freed.
                 if (IsFreeTask(task) || task.serial != serial) [[unlikely]] {
                     next = NextAfterEndedTask(task);
                     continue;

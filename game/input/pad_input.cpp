@@ -32,7 +32,7 @@ void SampleSlot(GuestPtr<PadInputRecord> record, uint32_t slot, GuestPtr<PadDevi
     GuestPtr<PadDevice> state;
     if (n != 0) {
         r.padIndex = static_cast<uint8_t>(n - 1);
-        // The console read past the device list: a controller number beyond
+        // Departure: the console read past the device list: a controller number beyond
         // the devices that exist (or before any exist) reads as absent here.
         uint32_t count = system ? (system->devices.end - system->devices.begin) / 4 : 0;
         if (n - 1 < count) state = GetPadDevice(system, static_cast<int32_t>(n - 1));
@@ -165,7 +165,7 @@ void UpdatePadInputRecords(int32_t destinationSlot, int32_t sourceSlot, uint32_t
         // Before the devices exist there is nothing to poll (the console polled through a null manager).
         if (system) PollPadDevices(system);
         for (uint32_t k = 0; k < kPadSlotCount; ++k) SampleSlot(ToGuest(&block.slots[k]), k, system);
-        // The console moved whatever slots it was given; only slot numbers 0..7 take part in a move here.
+        // Departure: the console moved whatever slots it was given; only slot numbers 0..7 take part in a move here.
         bool validSlots = destinationSlot >= 0 && destinationSlot < static_cast<int32_t>(kPadSlotCount) &&
                           sourceSlot >= 0 && sourceSlot < static_cast<int32_t>(kPadSlotCount);
         if (destinationSlot != sourceSlot && validSlots)
@@ -191,7 +191,8 @@ uint32_t StickToDirectionBits(float x, float y, float deadZone, GuestPtr<be<floa
     }
     float acc = widths[0];
     uint32_t i = 0;
-    // The console walked on past the table while the sum stayed below the angle; here the walk stops at its last entry.
+    // Departure: the console walked on past the table while the sum stayed below the angle;
+    // here the walk stops at its last entry.
     while (acc < a && i + 1 < kStickSectorCount) {
         ++i;
         acc = acc + widths[i];

@@ -83,7 +83,7 @@ void PadRumblePulse(uint32_t pad, GuestPtr<RumbleParams> params) {
     if (pad >= 4) return;
     uint32_t frame = PadTime()->frameCounter;
     if (Load32(kRumbleLastFrame + 4 * pad) == frame) return;
-    // The console spawned with three zero words, so the end routine never ran
+    // Departure: the console spawned with three zero words, so the end routine never ran
     // at release and the motors kept running. The third routine word marks the
     // task for an end call: the end routine is what stops the motors and frees
     // the pad.

@@ -63,7 +63,7 @@ GuestPtr<LightRecord> TakeDescriptor() {
     StageEnvironmentPage& p = Page();
     GuestPtr<LightRecord> d = p.freeHead;
     if (!d) {
-        // The console wrote through address 0 once the pool was empty.
+        // Departure: the console wrote through address 0 once the pool was empty.
         if (p.poolExhaustedLogged == 0u) {
             ZUK_LOG_WARN("io", "Stage environment needs more than its {} light records; the rest are not built",
                          kEnvironmentPoolSize);

@@ -69,7 +69,7 @@ uint32_t StartThreadObject(GuestPtr<ThreadObject> object) {
     SetThreadObjectDebugName(object, object.Address() + offsetof(ThreadObject, name));
     xapi::SetThreadPriority(handle, -2);
     if (xapi::SetThreadProcessor(handle, 5) == 0xFFFFFFFF) {
-        // The console left such a thread suspended, and its owner's shutdown
+        // Departure: the console left such a thread suspended, and its owner's shutdown
         // then waited for ever; it is resumed all the same here (a deliberate
         // difference). The result still reports the failed placement.
         ZUK_LOG_WARN("core", "Thread \"{}\" could not be placed on its hardware thread; it runs anywhere",

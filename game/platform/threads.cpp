@@ -111,7 +111,7 @@ uint32_t WaitForGameThread(GuestPtr<GameThread> thread) {
     uint32_t handle = thread->threadHandle;
     if (handle != 0) {
         xapi::WaitForSingleObject(handle, xapi::kInfinite);
-        // The console dropped the handle without closing it; it is closed here.
+        // Departure: the console dropped the handle without closing it; it is closed here.
         xapi::CloseHandle(handle);
     }
     thread->threadHandle = 0;

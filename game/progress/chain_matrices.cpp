@@ -17,7 +17,7 @@ void BuildChainMatrices(GuestPtr<fight::ModelControllerBlock> block, int32_t cha
         framework::Mat44FromEulerXYZ(m, link->angles[0], link->angles[1], link->angles[2]);
         for (int axis = 0; axis < 3; ++axis) m->m[3][axis] = float(link->translation[axis]);
         int32_t parent = link->parent;
-        // The console read any parent index; one outside the chain's elements
+        // Departure: the console read any parent index; one outside the chain's elements
         // (0..count) would read past the array, so it is placed on the root.
         if (parent < 0 || parent > count) {
             ZUK_LOG_WARN("game", "chain {} link {}: parent {} is outside the chain; placed on the root", chain, k,

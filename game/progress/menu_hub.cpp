@@ -177,7 +177,7 @@ void QueueMenuResidentFile(GuestPtr<SelectResidentBlock> block) {
     GuestPtr<framework::NamedArena> arena(block->arena);
     const uint32_t bytes = CallRegistered<&framework::GetLoadEntrySize>(kStartMenuArchive, kStartMenuResidentEntry);
     const uint32_t sectors = (bytes + kArchiveSectorBytes - 1) / kArchiveSectorBytes * kArchiveSectorBytes;
-    // The console read the member whole over whatever followed the arena.
+    // Departure: the console read the member whole over whatever followed the arena.
     if (!arena || int64_t(sectors) > int64_t(arena->capacity) - int64_t(arena->used)) {
         ZUK_LOG_WARN("game", "menu: the resident file ({} bytes) does not fit its arena; not read", sectors);
         block->menuLoad[2] = uint32_t(-1);

@@ -209,7 +209,7 @@ void ResetGameProgress(GuestPtr<StartMenuTask>) {
     std::memset(HostPtr(0x825A15E8), 0, 52);
     std::memset(HostPtr(0x825A0EF4), 0, 31);
     Store8(kSavingDisabledAddress, 0);
-    // The console left the save's creator mark of the previous player set.
+    // Departure: the console left the save's creator mark of the previous player set.
     Progress()->saveCreatedByUser = 0;
 }
 GUEST_ROUTINE_AT(0x8216C730, ResetGameProgress);

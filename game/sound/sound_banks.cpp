@@ -30,7 +30,7 @@ int32_t RegisterSoundBank(GuestPtr<SoundManager> manager, int32_t pool, int32_t 
     if (n < 0 || n >= static_cast<int32_t>(kSoundBankCount)) return -1;
     GuestPtr<platform::SoundEngine> device = manager->device;
     if (!device) return -1;
-    // The console dropped the old bank and registered an empty one when no physical block was
+    // Departure: the console dropped the old bank and registered an empty one when no physical block was
     // to be had; the block is taken first here and, failing that, the old bank stays.
     if (waveBytes < 0) return -1;
     GuestAddress block =

@@ -74,7 +74,7 @@ int32_t QueueClassRequest(GuestPtr<SoundManager> manager, GuestPtr<SoundEffectRe
         int32_t slot = GetBankClassSlot(manager, pool, index);
         if (slot < 0 || slot >= manager->classOneLimit) return -1;
     } else if (MakeBankId(manager, pool, index) < 0) {
-        // The console looked the header up unchecked here; a bank outside the pools is refused.
+        // Departure: the console looked the header up unchecked here; a bank outside the pools is refused.
         return -1;
     }
     if (sound < 0 || sound >= SoundCountOf(manager, pool, index)) return -1;

@@ -84,7 +84,7 @@ GUEST_ROUTINE_AT(0x82120D10, PlayPositionalSound23);
 void GetAttachmentPointPosition(GuestPtr<fight::FighterRecord> fighter, GuestPtr<Float4> out, int32_t which) {
     const uint32_t w = static_cast<uint32_t>(which) & 1u;
     const int32_t s = fighter->colourB;
-    // The console clamped the selector only from above, so a negative one
+    // Departure: the console clamped the selector only from above, so a negative one
     // read before the table; here it is kept within 0..32.
     const uint32_t column = static_cast<uint32_t>(s < 0 ? 0 : s < kAttachmentColumns - 1 ? s : kAttachmentColumns - 1);
     const Vec4 offset = Load(*AttachmentPointFor(w, column));

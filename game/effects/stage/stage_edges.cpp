@@ -112,7 +112,7 @@ GUEST_ROUTINE_AT(0x8211AA20, GetStageEdgeAngle);
 GuestAddress FindStageEdge(GuestPtr<StageEdgeRecord> record, float angle) {
     const int32_t n = record->count;
     const float a = framework::WrapFloat(angle, K(kOne));
-    // The console searched without a bound, trusting the shapes to cover the
+    // Departure: the console searched without a bound, trusting the shapes to cover the
     // whole turn; here the search stays within the record's n entries.
     int32_t i;
     if (angle < 0.0f) {

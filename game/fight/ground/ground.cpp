@@ -656,7 +656,7 @@ int32_t CheckGroundData(GuestAddress data, uint32_t size) {
 }
 
 int32_t ConvertGroundData(GuestPtr<GroundGrid> grid, GuestAddress data, uint32_t size) {
-    // The console trusted the counts, row ranges and face lists while it
+    // Departure: the console trusted the counts, row ranges and face lists while it
     // swapped them; here they are checked first and bad data is left alone.
     if (!CheckGroundData(data, size)) return 0;
     grid->header = data;

@@ -77,7 +77,7 @@ void RequestSlotModel(GuestAddress node, BufferSlotTaskWork& w, BufferSlot& s) {
     const uint32_t size = CallRegistered<&platform::GetArchiveMemberSize>(kFighterFileArchive, id);
     const uint64_t sectors = (uint64_t{size} + 2047u) & ~uint64_t{2047};
     if (sectors > kDataAreaSize) {
-        // The console read it past the slot into the next one.
+        // Departure: the console read it past the slot into the next one.
         ZUK_LOG_WARN("io", "buffer slot {}: part file {} of {} bytes does not fit its {} bytes; nothing is shown",
                      static_cast<int32_t>(w.slot), id, size, kDataAreaSize);
         w.drawTask = 0;

@@ -45,7 +45,7 @@ GUEST_ROUTINE_AT(0x821C4FD0, GetCharacterInfoRecord);
 
 int16_t GetCharacterModeValue(int32_t id, int32_t index) {
     GuestPtr<CharacterInfoRecord> r = GetCharacterInfoRecord(id);
-    // The console read through the missing record; no record answers 0.
+    // Departure: the console read through the missing record; no record answers 0.
     if (!r) return 0;
     int32_t mode = GameMode();
     if (mode == flow::kGameModeShowcase || mode == flow::kGameModeViewer) return r->modeValue9;

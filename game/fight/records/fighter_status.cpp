@@ -70,7 +70,7 @@ void UpdateTimedStatusEffect(GuestAddress address) {
             UpdateFighterMotionValue(fighter);
         }
     }
-    // The console stored time left over the whole time even after a reset
+    // Departure: the console stored time left over the whole time even after a reset
     // left the whole time at 0.0 (an infinity or a NaN that the readers of the
     // fraction took in); a whole time that is not above 0.0 gives 0.0.
     const float total = f.chainTimeTotal;

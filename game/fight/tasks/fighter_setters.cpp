@@ -107,7 +107,7 @@ GUEST_ROUTINE_AT(0x821C6800, PickFighterAuxMode);
 
 void MarkFighterLifeGaugeOut(GuestAddress fighter) {
     GuestPtr<FighterRecord> f = Fighter(fighter);
-    // The console went through the HUD word and the gauge element unchecked;
+    // Departure: the console went through the HUD word and the gauge element unchecked;
     // without a HUD (the headless fights) only the HUD's part is skipped.
     const GuestAddress hud = frontend::HudTaskPointer();
     const GuestAddress gauge =
@@ -153,7 +153,7 @@ GUEST_ROUTINE_AT(0x821C7178, ClearFighterList19312Entries);
 void SendFighterListToHud(GuestAddress fighter, GuestPtr<FighterListBlock> list) {
     const GuestAddress hud = frontend::HudTaskPointer();
     if (fighter == 0 || hud == 0) return;
-    // The console used the row word unchecked; without a row there is nothing to show.
+    // Departure: the console used the row word unchecked; without a row there is nothing to show.
     const GuestAddress row = GuestPtr<frontend::HudTask>(hud)->historyRow.Address();
     if (row == 0) return;
     const int32_t side = Fighter(fighter)->fighterIndex;

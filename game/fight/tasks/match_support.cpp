@@ -1912,7 +1912,7 @@ int32_t LoadModeResources(int32_t kind) {
         const uint32_t size = CallRegistered<&platform::GetArchiveMemberSize>(kSceneDataArchive, file);
         const uint64_t sectors = (uint64_t{size} + 2047u) & ~uint64_t{2047};
         if (sectors > SceneDataRoom()) {
-            // The console read it past arena 10's end.
+            // Departure: the console read it past arena 10's end.
             ZUK_LOG_WARN("io", "scene data file {} of {} bytes does not fit the {} bytes of its place; not loaded",
                          file, size, SceneDataRoom());
         } else {

@@ -295,7 +295,7 @@ bool ReadViewerPreset(GuestPtr<ViewerWork> w, uint32_t index, ViewerPresetValues
 
 bool ReadViewerDataBlock(GuestPtr<ViewerWork> w, GuestAddress block, uint32_t blockSize, int32_t presetKey,
                          int32_t characterId, int32_t voiceSet) {
-    // The console took the entries and the voice table's counts as they
+    // Departure: the console took the entries and the voice table's counts as they
     // stood; here each must lie inside what was loaded.
     using framework::LocateOffsetTableEntry;
     using framework::OffsetTableEntry;

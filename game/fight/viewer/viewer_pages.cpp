@@ -204,7 +204,7 @@ void RunStagePage(const ViewerContext& c) {
 }  // namespace
 
 int32_t LoadViewerText(GuestPtr<ViewerWork> w, GuestAddress text) {
-    // The console copied the whole text and split it without a bound; a text
+    // Departure: the console copied the whole text and split it without a bound; a text
     // past the buffer or past 256 lines ran over the record.
     const GuestAddress buffer = w.Address() + offsetof(ViewerWork, text);
     uint32_t n = 0;

@@ -168,7 +168,7 @@ void SetUpTitleDemo() {
     const int32_t first = GetCharacterCode(game.demoCursorA);
     GuestPtr<fight::CharacterInfoRecord> info = CallRegistered<&fight::GetCharacterInfoRecord>(first);
     const int32_t partner = info ? static_cast<int32_t>(info->courseStep7Character) : -1;
-    // The console drew until an opponent fitted, for ever when none does:
+    // Departure: the console drew until an opponent fitted, for ever when none does:
     // here at most 64 draws, then the first fitting character in order.
     int32_t second = -1;
     const float scale = LoadFloat(kDemoDrawScaleAddress);

@@ -215,7 +215,7 @@ void UpdateStartupScreen(GuestPtr<TaskNode> node) {
             input::PadTime()->frameHoldRequest = 0;
             framework::FadeStart(2, 60, black, black, black);
             const GuestAddress soundArena = GetNamedArena(kSoundArena)->base;
-            // The console handed the sound set-up arena 11's base even when no
+            // Departure: the console handed the sound set-up arena 11's base even when no
             // memory layout gives arena 11 one (0); the set-up is skipped then.
             if (soundArena != 0u) {
                 const GuestAddress main = w->arena ? static_cast<uint32_t>(w->arena->base) : 0u;

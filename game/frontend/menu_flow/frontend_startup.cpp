@@ -35,7 +35,7 @@ void FillCharacterPanelFloats() {
     for (int32_t i = 0; i < kCharacterPanelFloatCount; ++i) {
         CallRegistered<&FillRecordRow>(Records(), record, kPanelKind, i);
         const uint32_t b = Load8(record);
-        // The console stored at 0x82574FE8 + 4 * b with b unchecked: a byte
+        // Departure: the console stored at 0x82574FE8 + 4 * b with b unchecked: a byte
         // of 25 or more wrote past the 25 floats. Such a panel is skipped.
         if (b >= static_cast<uint32_t>(kCharacterPanelFloatCount)) continue;
         StoreFloat(kCharacterPanelFloatsAddress + 4 * b,

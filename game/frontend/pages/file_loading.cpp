@@ -92,7 +92,7 @@ void LoadFrontEndFile(int32_t file, GuestAddress destination, GuestAddress compl
 GUEST_ROUTINE_AT(0x82130818, LoadFrontEndFile);
 
 GuestAddress GetCheckedBlockEntryWithin(GuestAddress table, int32_t index, uint32_t size) {
-    // The console ended the process for an index at or past the count and
+    // Departure: the console ended the process for an index at or past the count and
     // did not catch a negative one: both answer 0 here.
     if (table == 0 || size < 4) {
         ZUK_LOG_WARN("io", "Offset table at {:08X} of {} bytes has no count", table, size);

@@ -124,7 +124,7 @@ GUEST_ROUTINE_AT(0x8212FDB0, GetCharacterInfoText);
 
 float GetMenuLayoutConstant(int32_t row, int32_t column) {
     if (column > 4) column = 4;
-    // The console had no lower bound on the column and none on the row: an
+    // Departure: the console had no lower bound on the column and none on the row: an
     // index outside the table reads the nearest entry instead of the stack.
     if (column < 0) column = 0;
     row = row <= 0 ? 0 : 1;

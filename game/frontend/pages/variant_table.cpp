@@ -17,7 +17,7 @@ constexpr GuestAddress kNoVariantText = 0x82009EF8;
 
 // The record of a request, or null when the request is invalid: a character
 // outside 1..32, no slot, a variant outside 0..11, or a table not bound yet.
-// The console took any slot byte but -1; a slot above 20 named a record past
+// Departure: the console took any slot byte but -1; a slot above 20 named a record past
 // the 252 of the variant file, so it makes the request invalid here.
 GuestPtr<CharacterVariantRecord> VariantRecord(GuestPtr<CharacterVariantTable> table, int32_t character,
                                                int32_t variant, int32_t* slotOut = nullptr) {
@@ -106,7 +106,7 @@ int32_t GetVariantInfoText(int32_t character, int32_t side, int32_t variant, Gue
 }
 GUEST_ROUTINE_AT(0x82135830, GetVariantInfoText);
 
-// The console read the record with no test at all; an invalid request gives
+// Departure: the console read the record with no test at all; an invalid request gives
 // 0 here instead of reading past the table.
 uint32_t GetVariantWord60(int32_t character, int32_t variant) {
     GuestPtr<CharacterVariantRecord> record = VariantRecord(Table(), character, variant);

@@ -130,7 +130,7 @@ int32_t StepVariantForward(GuestPtr<SidePanel> panel, int32_t skip) {
     auto candidate = [&](int32_t n) { return n < count && IsVariantUsable(row, n) ? n : 0; };
     int32_t current = panel->currentVariant;
     int32_t n = candidate(current + 1);
-    // The console stepped on while the candidate was the skipped value; with
+    // Departure: the console stepped on while the candidate was the skipped value; with
     // a skip of 0 and variant 1 unusable that never ended. The walk stops after
     // every variant was tried, and the variant is kept.
     for (int32_t k = 0; n == skip; ++k) {

@@ -9,7 +9,7 @@
 namespace game::frontend {
 
 GuestAddress CheckSelectionPeer(GuestAddress object, GuestAddress peer) {
-    // The console asked the online manager's stop request here, which ends the
+    // Departure: the console asked the online manager's stop request here, which ends the
     // session it means to query; the question is whether the session still
     // lists the peer.
     if (flow::GetGameState()->gameMode == flow::kGameModeOnline)

@@ -78,7 +78,7 @@ int32_t FillInputsTo(GuestPtr<InputDelayBuffer> buffer, int32_t tag) {
     int32_t next = newest ? WrapAdd(newest->tag, 1) : 0;
     int32_t target = WrapAdd(buffer->delay, tag);
     if (next > target) return -1;
-    // The console kept pushing fillers after the ring was full, up to ~2^31
+    // Departure: the console kept pushing fillers after the ring was full, up to ~2^31
     // times for a tag the peer chose.
     // Departure: a record whose fillers alone would not fit is refused before
     // any is pushed (a deliberate difference); when the fillers fit but the

@@ -396,7 +396,7 @@ void SendDataPacket(GuestPtr<PeerLink> link) {
                 }
             }
             WriteBitZero(stream, cursor);
-            // The console repeated every unacknowledged record however long
+            // Departure: the console repeated every unacknowledged record however long
             // the packet grew, past the 512 bytes a received message holds,
             // and the link stalled.
             // Departure: the records that do not fit wait for a later packet (a

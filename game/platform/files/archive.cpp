@@ -14,13 +14,13 @@ constexpr uint64_t RoundUpToSector(uint64_t n) { return (n + kArchiveSector - 1)
 // The committed table of contents of `archive`, or 0.
 GuestPtr<ArchiveContents> ContentsOf(int32_t archive) {
     GuestPtr<ArchiveSet> set = TheArchiveSet();
-    // The console checked no archive index; one outside the committed set names nothing here.
+    // Departure: the console checked no archive index; one outside the committed set names nothing here.
     if (archive < 0 || static_cast<uint32_t>(archive) >= set->count || static_cast<uint32_t>(archive) >= kMaxArchives)
         return nullptr;
     return GuestPtr<ArchiveContents>(static_cast<uint32_t>(set->entries[archive].contents));
 }
 
-// The console checked no member index; only -1 (the whole data) or one below the count is valid here.
+// Departure: the console checked no member index; only -1 (the whole data) or one below the count is valid here.
 bool ValidMember(GuestPtr<ArchiveContents> t, int32_t member) {
     return member == -1 || (member >= 0 && static_cast<uint32_t>(member) < t->memberCount);
 }
@@ -39,7 +39,8 @@ uint32_t ArchiveContentsBytes(uint64_t rows) {
     return bytes > kArchiveArenaSize ? 0 : static_cast<uint32_t>(bytes);
 }
 
-// The console checked the magic alone; a short read or a member count whose table overruns the arena is refused.
+// Departure: the console checked the magic alone;
+// a short read or a member count whose table overruns the arena is refused.
 uint32_t CheckArchiveHeader(GuestAddress header, uint32_t delivered) {
     if (delivered < sizeof(ArchiveContents)) return 0;
     GuestPtr<ArchiveContents> h(header);
@@ -69,7 +70,8 @@ uint32_t QueueArchiveMemberRead(int32_t archive, int32_t member, int32_t offset,
                                 GuestAddress completion, int32_t priority, uint32_t tieMode, uint32_t ignored,
                                 GuestAddress handleOut) {
     GuestPtr<ArchiveContents> t = ContentsOf(archive);
-    // The console checked none of these; a missing archive or member, or a negative offset or size, is refused.
+    // Departure: the console checked none of these;
+    // a missing archive or member, or a negative offset or size, is refused.
     if (!t || !ValidMember(t, member) || offset < 0 || size < 0) {
         ZUK_LOG_WARN("io", "Read of archive {} member {} refused: no such member", archive, member);
         if (handleOut != 0) Store64(handleOut, 0);

@@ -47,7 +47,7 @@ struct ArenaWords {
 // A new archive entry for the next index, or 0 when the set is full.
 GuestPtr<ArchiveEntry> NextEntry(GuestPtr<ArchiveSet> set) {
     uint32_t index = set->count;
-    // The console handed out an entry past the 32 of the set; a further archive is refused here.
+    // Departure: the console handed out an entry past the 32 of the set; a further archive is refused here.
     if (index >= kMaxArchives) {
         ZUK_LOG_ERROR("io", "Archive not mounted: the set already holds {} archives", kMaxArchives);
         return nullptr;
@@ -143,7 +143,7 @@ void OpenArchive(GuestPtr<ArchiveSet> set, GuestAddress part1, GuestAddress part
     entry->parentIndex = -1;
     entry->memberIndex = -1;
     GuestAddress record = MakeFileRecord(part1, part2, name, 0);
-    // The console went on without a record, and its open task waited for ever; the archive is skipped.
+    // Departure: the console went on without a record, and its open task waited for ever; the archive is skipped.
     if (record == 0) {
         ZUK_LOG_ERROR("io", "Archive {} not mounted: no file record left", index);
         return;
@@ -154,7 +154,7 @@ GUEST_ROUTINE(OpenArchive);
 
 void OpenNestedArchive(GuestPtr<ArchiveSet> set, int32_t parentIndex, int32_t memberIndex, GuestAddress memberInfoTable,
                        GuestAddress childCell) {
-    // The console trusted both indices; a parent or member that does not exist is refused here.
+    // Departure: the console trusted both indices; a parent or member that does not exist is refused here.
     if (parentIndex < 0 || static_cast<uint32_t>(parentIndex) >= set->count ||
         GetArchiveMemberSize(parentIndex, memberIndex) == 0 || memberIndex < 0) {
         ZUK_LOG_ERROR("io", "Nested archive not mounted: archive {} has no member {}", parentIndex, memberIndex);
@@ -234,7 +234,7 @@ void UpdateArchiveOpenTask(GuestPtr<TaskNode> task) {
         uint32_t delivered = static_cast<uint32_t>(std::max<int32_t>(w->completion.size, 0));
         SwapWordsInPlace(w->headerBuffer, kArchiveHeaderBufferSize);
         uint32_t rows = CheckArchiveHeader(w->headerBuffer, delivered);
-        // The console tested the magic again on every frame and never ended; a bad header skips the archive.
+        // Departure: the console tested the magic again on every frame and never ended; a bad header skips the archive.
         if (rows == 0) {
             ZUK_LOG_ERROR("io", "Archive at {:08X} not mounted: not an archive, or too many members",
                           static_cast<uint32_t>(w->baseOffset));
@@ -263,7 +263,7 @@ void UpdateArchiveOpenTask(GuestPtr<TaskNode> task) {
     }
     if (w->step == 1) {
         uint32_t size = ArchiveContentsBytes(w->rows);
-        // The console used the table unchecked; a short or damaged table is refused below.
+        // Departure: the console used the table unchecked; a short or damaged table is refused below.
         uint32_t delivered = static_cast<uint32_t>(std::max<int32_t>(w->completion.size, 0));
         SwapWordsInPlace(w->contents, size);
         GuestPtr<ArchiveContents> t(static_cast<uint32_t>(w->contents));

@@ -150,7 +150,8 @@ uint32_t DecompressAllBlocks(GuestAddress destination, GuestAddress header, Gues
     if (total64 == 0) return 1;
     const uint32_t dataSize = job->dataSize;
     const uint32_t blockSize = Load32(source + 40);
-    // The console trusted the header: output past the buffer, a block size of 0 or blocks past the data fail here.
+    // Departure:
+    // the console trusted the header: output past the buffer, a block size of 0 or blocks past the data fail here.
     if (total64 > job->capacity || blockSize == 0 || dataSize < kCompressedHeaderSize) return 0;
     uint32_t total = static_cast<uint32_t>(total64);
     uint32_t offset = kCompressedHeaderSize;  // the first block's compressed size
@@ -281,7 +282,7 @@ void ResetDecompressJob(GuestPtr<DecompressJob> job) {
         xmem::XMemDestroyDecompressionContext(job->context);
         job->ownsContext = 0;
     }
-    // The console left the destroyed context in the word; it is cleared so that it is never used again.
+    // Departure: the console left the destroyed context in the word; it is cleared so that it is never used again.
     job->context = 0;
     job->open = 0;
 }

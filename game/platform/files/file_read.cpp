@@ -52,7 +52,7 @@ void ReleaseNode(GuestPtr<OrderedPool> pool, GuestAddress node) {
 // its slot is not lost.
 void ReleaseRecordIfTemporary(GuestPtr<FileRecord> f) {
     if (!f || (f->recordFlags & kTemporaryRecord) == 0u) return;
-    // The console released the record with its file still open, and the slot was lost.
+    // Departure: the console released the record with its file still open, and the slot was lost.
     if (f->slot != kNoSlot) {
         CloseFileSlot(f->slot);
         f->slot = kNoSlot;
@@ -102,7 +102,7 @@ void CutShort(GuestPtr<ReadRequest> r) {
     } else if (flags & kRequestSeekStep) {
         r->flags = kRequestSeek | (flags & kRequestCloseAfter);
     } else if (Kind(flags) == kRequestRead || Kind(flags) == kRequestWrite) {
-        // The console copied the no-limit chunk too when no transfer was in flight, enlarging the read.
+        // Departure: the console copied the no-limit chunk too when no transfer was in flight, enlarging the read.
         if (r->chunk != kNoChunkLimit) r->remaining = r->chunk;
     }
 }
@@ -159,7 +159,7 @@ GuestAddress BuildFilePath(GuestPtr<FileRecord> record) {
             for (uint32_t i = 0; i < length; ++i)
                 if (path[i] >= 'a' && path[i] <= 'z') path[i] = static_cast<char>(path[i] - 'a' + 'A');
     }
-    // The console wrote the 256-byte path buffer without a length check; a longer path is refused here.
+    // Departure: the console wrote the 256-byte path buffer without a length check; a longer path is refused here.
     if (length == UINT32_MAX) {
         ZUK_LOG_WARN("io", "File path longer than {} bytes refused", kPathBufferSize - 1);
         return 0;
@@ -193,11 +193,11 @@ uint32_t QueueRequest(GuestPtr<FileRecord> record, uint32_t kindFlags, int32_t o
     *queued = false;
     if (!record) return 0;
     const uint32_t kind = Kind(kindFlags);
-    // The console queued a negative size; such a transfer is refused here.
+    // Departure: the console queued a negative size; such a transfer is refused here.
     if ((kind == kRequestRead || kind == kRequestWrite) && size < 0) return 0;
     bool ownBuffer = false;
     if (kind == kRequestRead && buffer == 0) {
-        // The console allocated this size unchecked (0 or less for "the whole file").
+        // Departure: the console allocated this size unchecked (0 or less for "the whole file").
         // A block must have a size: a read of "the whole file" needs the
         // caller's buffer, sized by a size query first.
         if (size <= 0) {
@@ -304,7 +304,7 @@ void CancelFileRequest(uint64_t handle) {
     GuestAddress node = static_cast<uint32_t>(handle);
     if (node == 0 || (node & 7) != 0) return;
     GuestAddress first = kRequestPool + kOrderedPoolHeaderSize;
-    // The console read whatever address the handle named; a node outside the request pool is ignored.
+    // Departure: the console read whatever address the handle named; a node outside the request pool is ignored.
     if (node < first || node >= first + kRequestPoolNodes * kReadRequestSize || (node - first) % kReadRequestSize)
         return;
     GuestPtr<ReadRequest> r(node);
@@ -446,7 +446,7 @@ void SettleFinishedStep() {
         // The request ends as a close, which keeps the size reported so far;
         // only a transfer that delivered nothing (a failed read, data that
         // could not be expanded) says so.
-        // The console kept the requested size even then, reporting a failed read as complete.
+        // Departure: the console kept the requested size even then, reporting a failed read as complete.
         if (SlotInFlight() != kNoSlot && FileSlotAt(SlotInFlight())->result == 0) SetCompletionSize(r, 0);
         r->flags = kRequestClose;
         return;
@@ -582,13 +582,13 @@ void PumpArchiveRequests() {
             r->chunk = n;
         } else if (kind == kRequestClose) {
             SetPhase(r, kPhaseClosing);
-            // The console left a file named without a first path part open here; every file is closed.
+            // Departure: the console left a file named without a first path part open here; every file is closed.
             CloseFileSlot(s);
             f->slot = kNoSlot;
             EndServedRequest(r);
             return;
         } else {
-            // The console returned here and tried the same request again on every call.
+            // Departure: the console returned here and tried the same request again on every call.
             // An open of a file that is already open, or a request of no
             // known kind: nothing to do, and waiting would hold every request
             // behind it for ever.

@@ -13,7 +13,7 @@ namespace game::platform {
 
 namespace {
 
-// The console indexed the table with any slot number; one outside 0..7 is refused here.
+// Departure: the console indexed the table with any slot number; one outside 0..7 is refused here.
 bool ValidSlot(int32_t slot) { return slot >= 0 && slot < static_cast<int32_t>(kFileSlotCount); }
 
 // Ends a compressed read that cannot be expanded: nothing is delivered.
@@ -38,7 +38,7 @@ int32_t OpenFileSlot(GuestAddress path, uint32_t mode) {
     for (int32_t i = 0; i < static_cast<int32_t>(kFileSlotCount); ++i) {
         GuestPtr<FileSlot> s = FileSlotAt(i);
         if (s->inUse) continue;
-        // The console opened through a file object whose allocation had failed; the open fails here instead.
+        // Departure: the console opened through a file object whose allocation had failed; the open fails here instead.
         if (s->file == 0u) return kNoSlot;
         if (!OpenGameFile(GuestPtr<GameFile>(s->file), path, mode)) return kNoSlot;
         s->inUse = 1;
@@ -111,19 +111,19 @@ uint32_t PollFileSlot(int32_t slot) {
             if (!job) return FailExpansion(s, "no decompression job");
             if (CompressedOutputSize(buffer) > s->capacity) return FailExpansion(s, "output larger than the buffer");
             s->state = kSlotSubmitting;
-            // The console let a failed allocation throw out of the poll; the read fails instead.
+            // Departure: the console let a failed allocation throw out of the poll; the read fails instead.
             try {
                 s->compressedCopy = OperatorNewAligned(n, 16);
             } catch (const std::bad_alloc&) {
                 return FailExpansion(s, "no memory for the compressed bytes");
             }
             std::memcpy(HostPtr(s->compressedCopy), HostPtr(buffer), n);
-            // The console went on to submit a job that did not begin; such data is reported as not expanded.
+            // Departure: the console went on to submit a job that did not begin; such data is reported as not expanded.
             if (!BeginDecompressJob(job, s->compressedCopy, n)) return FailExpansion(s, "bad header or no context");
             return 1;
         }
         case kSlotSubmitting:
-            // The console submitted a job without a context; it never reaches the worker here.
+            // Departure: the console submitted a job without a context; it never reaches the worker here.
             if (!job || !job->open) return FailExpansion(s, "no decompression context");
             if (SubmitDecompressJob(job, s->buffer, s->capacity)) s->state = kSlotDecompressing;
             return 1;

@@ -43,7 +43,8 @@ uint32_t IsBigEndianHost() { return 1; }
 GUEST_ROUTINE_AT(0x822C9130, IsBigEndianHost);
 
 uint32_t ValidateParHeader(GuestAddress file, uint32_t size) {
-    // The console read the header without a size; a null file or one shorter than the header is refused here.
+    // Departure: the console read the header without a size;
+    // a null file or one shorter than the header is refused here.
     if (file == 0 || size < kParHeaderSize) return 0;
     const uint8_t* p = HostPtr(file);
     if (p[0] != 'P') return 0;
@@ -65,7 +66,7 @@ uint32_t LoadParFile(GuestPtr<ResourceTable> table, GuestAddress file, uint32_t 
     const uint32_t count = ReadFileWord(file + 8, swap);
     const bool hasExtra = (p[12] & 1) != 0;
 
-    // The console trusted the count and the offsets. Here every table must lie
+    // Departure: the console trusted the count and the offsets. Here every table must lie
     // inside the loaded bytes, and every resource must start inside them,
     // before a single byte is converted.
     const ParLayout layout = LayoutOf(version, count, hasExtra);

@@ -174,7 +174,7 @@ void RunSoundEngineThread(GuestPtr<SoundEngineThread> thread) {
         SetVoiceTimeStep(pool, dt);
         UpdateSourceVoices(pool, stop, thread->spatial);
         if (thread->musicWatcher) PollMusicPlayerWatcher(thread->musicWatcher);
-        // The console yielded (Sleep 0) and spun on its own hardware thread; a
+        // Departure: the console yielded (Sleep 0) and spun on its own hardware thread; a
         // PC core is not spent that way. While a voice is in use (or a stop
         // waits for the voices) the step waits for a request at most
         // kEngineStepWaitMs, so fades, streams and 3D keep their rate. With

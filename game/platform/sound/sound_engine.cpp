@@ -332,7 +332,7 @@ GUEST_ROUTINE(LoadBankIntoSlot);
 
 uint32_t UnloadBankSlot(GuestPtr<SoundEngine> engine, uint32_t slot) {
     if (slot >= kEngineBankSlots) return 0;
-    // The console destroyed the bank's voices here, on the game's thread,
+    // Departure: the console destroyed the bank's voices here, on the game's thread,
     // while the engine thread could be using them, and then freed their data.
     // The engine thread releases them now and the unload waits for it; only
     // while no engine loop runs are they released here (a deliberate

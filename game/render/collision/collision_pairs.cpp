@@ -191,7 +191,7 @@ uint32_t CollideSphereBox(GuestPtr<CollisionShape> sphere, GuestPtr<CollisionSha
     if (bestS < 0.0f) {
         const float depth = -bestS;
         out = Scale3(Row(b, bestAxis), bestR >= 0.0f ? -depth : depth);
-        // The console left a scratch word in w; 0.0 here.
+        // Departure: the console left a scratch word in w; 0.0 here.
         out.w = 0.0f;
     }
     StoreVec(push.Address(), out);

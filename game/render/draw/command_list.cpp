@@ -150,7 +150,7 @@ void CommitRenderCommandEx(GuestPtr<RenderCommandList> list, GuestAddress end, f
         RunCommand(list->writePointer);
         return;
     }
-    // The console read past its five depth maps for a larger mode; such a
+    // Departure: the console read past its five depth maps for a larger mode; such a
     // command is discarded.
     if (mode > 4) return;
     float nearLimit = NearDepthLimit();

@@ -226,7 +226,7 @@ uint64_t ConstantGroupMask(uint32_t first, uint32_t count) {
 
 bool ConstantRunFits(uint32_t first, uint32_t count) {
     if (first < kShaderConstantRegisters && count <= kShaderConstantRegisters - first) return true;
-    // The console stored such a run into the other file or past the device
+    // Departure: the console stored such a run into the other file or past the device
     // record, without a dirty bit; nothing is stored here, and it is said
     // once.
     static std::atomic<bool> told{false};

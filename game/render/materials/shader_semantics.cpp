@@ -176,7 +176,7 @@ GUEST_ROUTINE_AT(0x822C5D90, SetFromDeviceVec464);
 
 void SetFromLinkLayerFactors(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress material) {
     const GuestAddress set = GetLinkLayerSet(GuestPtr<ParamBlockObject>(material));
-    // The console read the factors through the layer set without a test; a
+    // Departure: the console read the factors through the layer set without a test; a
     // material without one sets nothing here.
     if (set == 0) return;
     SendCopy(param, kParamSlotSetVec4, set + kLayerFactors, 4);
@@ -273,7 +273,7 @@ void SetLightArray(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, Guest
     GuestStackFrame frame(256);
     const GuestAddress buffer = frame.Take(256, 16);  // zeroed: four lights of four registers
     uint32_t n = 0;
-    // The console read the light list of the drawn binding without a test;
+    // Departure: the console read the light list of the drawn binding without a test;
     // a mesh without one sends no lights here.
     const GuestAddress list = mesh != 0 ? GetMeshBindingBlock80(GuestPtr<ModelMesh>(mesh)) : 0u;
     if (list != 0) {

@@ -92,7 +92,7 @@ void SetTextureEntryWrap(GuestPtr<TextureEntry> entry, uint32_t wrapU, uint32_t 
         return;
     }
     if (e.frames == 0u || e.lastFrame < e.firstFrame) return;
-    // The console walked the whole frame range; an array holds at most its
+    // Departure: the console walked the whole frame range; an array holds at most its
     // count, so the walk stops there as well.
     const int64_t range = int64_t{e.lastFrame} - int64_t{e.firstFrame} + 1;
     const uint32_t count = HeaderOf(e.frames).count;

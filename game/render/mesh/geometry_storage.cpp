@@ -230,7 +230,7 @@ GUEST_ROUTINE_AT(0x822C4DA0, UnlockVertexStorage);
 
 void UploadVertexStorage(GuestPtr<GeometryStorage> storage, uint32_t first, uint32_t count, GuestAddress source) {
     GeometryStorage& s = *storage;
-    // The console copied wherever first and count pointed; the copy is kept
+    // Departure: the console copied wherever first and count pointed; the copy is kept
     // inside the vertex data.
     const uint64_t size = s.vertexDataSize;
     const uint64_t offset = uint64_t{first} * s.stride;
@@ -265,7 +265,7 @@ GUEST_ROUTINE_AT(0x822C4F4C, NoOpGeometryRoutine);
 
 void WriteGeometryIndices(GuestPtr<GeometryStorage> storage, uint32_t first, uint32_t count, GuestAddress source) {
     GeometryStorage& s = *storage;
-    // The console wrote wherever first and count pointed; the copy is kept
+    // Departure: the console wrote wherever first and count pointed; the copy is kept
     // inside the index data.
     const uint32_t total = s.indexCount;
     if (first >= total) return;
@@ -314,7 +314,7 @@ uint32_t DrawGeometryStorage(GuestPtr<GeometryStorage> storage, uint32_t mode, u
         if (indexCount == 0) d3d::D3DDrawVertices(device, type, start, count);
         else d3d::D3DDrawIndexedVertices(device, type, 0, start, indices);
     } else if (s.kind == kGeometryHeap) {
-        // The console copied the span from minVertex and the indices from
+        // Departure: the console copied the span from minVertex and the indices from
         // start without looking at the arrays' ends; both copies are clamped
         // to the arrays.
         span = minVertex < vertexCount ? std::min(span, vertexCount - minVertex) : 0;

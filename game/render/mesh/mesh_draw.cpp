@@ -192,7 +192,7 @@ GuestAddress BindingMorphSet(GuestPtr<ModelMesh> mesh, GuestPtr<MeshNodeBinding>
 uint32_t DrawPaletteBlocks(GuestPtr<ModelMesh> mesh, GuestPtr<MeshDrawGroup> group) {
     const uint32_t written = Load32(kBonePaletteCountAddress);
     const uint32_t bones = VectorWordCount(mesh->bones.items);
-    // The console divided by the bone count without a test; a mesh with the
+    // Departure: the console divided by the bone count without a test; a mesh with the
     // palette flag and no bones draws nothing here.
     if (written == 0 || bones == 0) return 0;
     return DrawGeometryStorage(mesh->storage, group->mode, group->firstIndex, (group->indexCount / bones) * written,

@@ -228,7 +228,7 @@ void BuildPikElement(GuestPtr<PikElement> element, GuestAddress record) {
     GuestPtr<ModelResource> owner = element->owner;
     GuestPtr<SceneNode> end = ResolveNodeIndex(owner, Load32(record + 48));
     if (!end) {
-        // The console marked the missing end node (a write near guest 0); the
+        // Departure: the console marked the missing end node (a write near guest 0); the
         // record is refused instead.
         ZUK_LOG_WARN("io", "Model chain element refused: end node {} is not in the node list", Load32(record + 48));
         return;

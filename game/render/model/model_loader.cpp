@@ -254,7 +254,7 @@ uint32_t LoadModelResource(GuestPtr<ModelResource> resource, GuestAddress modelD
                            uint32_t modelDataSize, uint32_t packageSize) {
     if (modelData == 0) return 0;
     CallVirtual<void>(resource.Address(), 1, modelData);
-    // The console prepared the block unchecked; it is outside input, so it is
+    // Departure: the console prepared the block unchecked; it is outside input, so it is
     // validated against its real size first (a refused block stays as it was).
     if (!PrepareModelDataChecked(modelData, modelDataSize)) return 0;
     if (Load8(modelData) != 'P' || Load8(modelData + 1) != 'M' || Load8(modelData + 2) != 'D') return 0;

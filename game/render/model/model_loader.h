@@ -70,7 +70,7 @@ GuestPtr<ModelResource> DeleteModelResource(GuestPtr<ModelResource> resource, ui
 
 // Loads a model-data block and its texture package (a data file beginning
 // with the letters PAR, or 0) into a constructed resource; 1 when loaded.
-// The console trusted both blocks; here they are outside input and come with
+// Departure: the console trusted both blocks; here they are outside input and come with
 // their byte sizes, as the last two arguments (r10 and the first stack word):
 // the model data must pass the validator with its real size and the package is
 // bound only when it fits its size. A refused block leaves the resource empty

@@ -119,7 +119,7 @@ void WalkNodeTree(GuestPtr<ModelResource> resource) {
     resource->treeChanged = 0;
     GuestPtr<SceneNode> node = resource->root;
     if (!node) return;
-    // The console kept the pending siblings on a stack of 44 words in its
+    // Departure: the console kept the pending siblings on a stack of 44 words in its
     // frame and followed links for ever; this walk climbs back through the
     // parent links instead (no stack to overflow) and stops after as many
     // nodes as the resource has, so a cyclic tree ends.

@@ -126,7 +126,7 @@ void RefreshPblElement(GuestPtr<PblElement> element) {
     PblElement& e = *element;
     const uint32_t n = VectorWordCount(e.targets);
     if (e.weightSource != 0 && n > 0) {
-        // The console trusted the source to have as many targets; a shorter
+        // Departure: the console trusted the source to have as many targets; a shorter
         // one lends only the weights it has.
         const WordVector& from = GuestPtr<PblElement>(e.weightSource)->targets;
         const uint32_t m = VectorWordCount(from) < n ? VectorWordCount(from) : n;

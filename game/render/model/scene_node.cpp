@@ -68,7 +68,7 @@ GuestPtr<Float4> VectorOf(GuestPtr<SceneNode> node, size_t offset) { return Gues
 }  // namespace
 
 void CopyModelName(char* destination, GuestAddress source) {
-    // The console copied 31 characters into uncleared memory, leaving a
+    // Departure: the console copied 31 characters into uncleared memory, leaving a
     // 31-character name without its terminator; the terminator is written
     // here on purpose.
     const char* text = reinterpret_cast<const char*>(HostPtr(source));
@@ -113,7 +113,7 @@ void DetachNodeFromParent(GuestPtr<SceneNode> node) {
         if (parent->firstChild == node) {
             parent->firstChild = node->nextSibling;
         } else {
-            // The console walked until it met the node, running off a chain
+            // Departure: the console walked until it met the node, running off a chain
             // that lacks it; the walk now ends at a null link or after as many
             // steps as there are nodes, and then changes nothing.
             const uint32_t limit = LinkLimit(parent);

@@ -104,7 +104,7 @@ GuestAddress CommandPresetTable(GuestAddress table) {
     const bool inImage = table >= 0x82000000u && end <= 0x82670000u;
     const bool inHeap = table >= 0x00100000u && end <= 0x08000000u;
     if (inImage || inHeap) return table;
-    // A table address from outside the game's data is not read: the built-in
+    // Departure: a table address from outside the game's data is not read: the built-in
     // table stands in (the console read wherever the caller pointed).
     ZUK_LOG_WARN("cpu", "camera preset table at {:08X} refused; the built-in table is used", table);
     return kOrbitPresetTableAddress;
@@ -296,7 +296,7 @@ void CommandFighterTrack(GuestAddress subject) {
     GuestPtr<TrackCameraWork> w = InstallAs<TrackCameraWork>(3, 16);
     w->subject = subject;
     GuestPtr<FighterRecord> s(subject);
-    // Without a subject there is no keyed block to play nor a place to start
+    // Departure: without a subject there is no keyed block to play nor a place to start
     // from (the console read the null record).
     if (s) {
         StartFighterTrackWork(w);

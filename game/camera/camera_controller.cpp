@@ -25,7 +25,7 @@ GUEST_ROUTINE_AT(0x82202560, SetCameraChildWeight);
 
 namespace {
 
-// Without a controller (no camera active yet, before the camera's start-up)
+// Departure: without a controller (no camera active yet, before the camera's start-up)
 // there is nothing to shake: the start is refused (the console wrote the
 // shake fields at the null page).
 void StartAxisShake(ControllerPtr controller, int axis, float amplitude, float factor) {
@@ -85,7 +85,7 @@ int32_t BuildCameraChild(ControllerPtr controller, int32_t slot, int32_t cls, Gu
     if (Load32(render::kCurrentViewAddress) == 0) return 1;
     if (static_cast<uint32_t>(slot) >= kBlendSetChildCount || static_cast<uint32_t>(cls) >= 8u) return 1;
     NodePtr node = controller->childNodes[slot];
-    // A controller whose child block was never allocated has no storage to
+    // Departure: a controller whose child block was never allocated has no storage to
     // build in, and one not bound to its blend set no table to put the child
     // in (the console wrote through the null set).
     if (!node || !controller->blendSet) return 1;

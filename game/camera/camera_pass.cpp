@@ -61,7 +61,7 @@ GUEST_ROUTINE(StartCameraSystem);
 
 void RunCameraWorkPass() {
     uint32_t v = input::PadTime()->passIndex;
-    // A pass index past the five view records keeps the active controller
+    // Departure: a pass index past the five view records keeps the active controller
     // (the console indexed past the controllers).
     if (v >= kCameraControllerCount) return;
     ControllerPtr controller = CameraControllerAt(v);

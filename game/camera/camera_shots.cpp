@@ -89,7 +89,7 @@ void PickWorkCameraShot(GuestPtr<ShotCameraWork> work) {
     GuestPtr<FighterRecord> f = work->track.subject;
     work->track.trackMirror = 0;
     work->shotGroup = static_cast<int32_t>(g);
-    // Without a fight camera in child 0 there is no link to choose a side by,
+    // Departure: without a fight camera in child 0 there is no link to choose a side by,
     // and no subject means no shots: no shot is armed (the console read
     // child 0's fighter field whatever the slot held).
     if (!c0 || !f) {
@@ -120,7 +120,7 @@ void PickWorkCameraShot(GuestPtr<ShotCameraWork> work) {
     const bool linked = c0->fighterA.Address() == f.Address();
     uint32_t s = kNoShotNumber;
     bool fits = false;
-    // A group of no choices draws nothing (the console divided by zero and
+    // Departure: a group of no choices draws nothing (the console divided by zero and
     // took the draw unreduced); a shot whose record, choice or keys lie
     // outside the block counts as no shot.
     for (uint32_t draw = 0; n != 0 && draw < kPickDraws; ++draw) {
@@ -214,7 +214,7 @@ void SetupOrbitShot(GuestPtr<ShotCameraWork> work) {
     }
     FightCameraPtr fight = MainFightCameraChild(0);
     GuestPtr<FighterRecord> subject = work->track.subject;
-    // Without a fight camera in child 0 (or without a subject) there is
+    // Departure: without a fight camera in child 0 (or without a subject) there is
     // nothing to take the shot from: no shot is armed (the console read
     // child 0's fighter field whatever the slot held).
     if (!fight || !subject) {

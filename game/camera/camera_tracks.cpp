@@ -115,7 +115,7 @@ void SpawnStageTrackRead(GuestPtr<TaskNode> parent, GuestAddress buffer, int32_t
     int32_t id = CallRegistered<&progress::StageFileIdPlus>(stageKind, stageVariant, extra, fileKind);
     PermanentCameraWorkBody()->trackLoaded = 0;
     const CameraStateWords& words = *GetCameraStateWords();
-    // Without a task node there is no completion record to read into: the
+    // Departure: without a task node there is no completion record to read into: the
     // read is skipped and the track stays unloaded (the console wrote the
     // completion word through the missing node).
     if (node) {
@@ -223,7 +223,7 @@ GUEST_ROUTINE(LocateCameraTrackSegment);
 
 void AdvanceCameraTrackTime(GuestPtr<TrackCameraWork> work) {
     ShotCameraPtr node3(CameraGetChild(MainCameraController(), 3).Address());
-    // Without a child 3 the clock stands still (the console read and wrote
+    // Departure: without a child 3 the clock stands still (the console read and wrote
     // through the missing node).
     if (!node3) return;
     const int32_t counter = static_cast<int32_t>(input::PadTime()->frameCounter);
@@ -311,7 +311,7 @@ GUEST_ROUTINE(StepCameraTrack);
 
 void PlayCameraTrackSegments(GuestPtr<TrackCameraWork> work) {
     ShotCameraPtr child = TrackChild(work);
-    // A track whose child slot is empty plays nothing (the console wrote
+    // Departure: a track whose child slot is empty plays nothing (the console wrote
     // through the missing node).
     if (!child) return;
     const float time = work->work.time;

@@ -105,7 +105,7 @@ GuestAddress CameraWorkClassTable(int32_t kind) {
 
 void InstallCameraWork(GuestPtr<CameraWorkTable> table, int32_t slot, int32_t kind) {
     if (kind < 1 || kind > kCameraWorkKindCount) return;
-    // A slot past the table installs nothing (the console wrote past it).
+    // Departure: a slot past the table installs nothing (the console wrote past it).
     if (static_cast<uint32_t>(slot) >= kCameraWorkSlotCount) return;
     GuestPtr<CameraWork> body(table.Address() + offsetof(CameraWorkTable, bodies) +
                               static_cast<uint32_t>(slot) * kCameraWorkBodySize);
@@ -331,7 +331,7 @@ void UpdateChildWeightRamp() {
     const float start = w->startWeight;
     const float end = w->endWeight;
     const int32_t count = w->frameCount;
-    // A ramp of no frames writes its end weight and ends (the console divided
+    // Departure: a ramp of no frames writes its end weight and ends (the console divided
     // by zero and wrote a NaN weight).
     if (count <= 0) {
         SetCameraChildWeight(main, w->child, end);
@@ -434,7 +434,7 @@ void UpdateChildBlendWork(GuestPtr<PermanentCameraWork> work) {
         const float sum = work->weightSum;
         for (int i = 0; i < 8; ++i) {
             if (i == target) continue;
-            // A zero sum gives the others 0.0 (the console divided by zero and
+            // Departure: a zero sum gives the others 0.0 (the console divided by zero and
             // wrote NaN weights).
             float share = sum != 0.0f ? static_cast<float>(work->weightSnapshot[i]) / sum : 0.0f;
             SetCameraChildWeight(active, i, share * work->outgoingWeight);

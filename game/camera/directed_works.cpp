@@ -65,7 +65,7 @@ void UpdateApproachCameraWork(GuestPtr<ApproachCameraWork> work) {
         if (c1) SetChildSideWords(c1, 0);
     }
     if (step == 60) {
-        // The hand back links child 0 to fighter 0 only while child 0 is a
+        // Departure: the hand back links child 0 to fighter 0 only while child 0 is a
         // fight camera (the console wrote the link into whatever class the
         // slot held).
         if (c0) {
@@ -133,7 +133,7 @@ void SideOffset(GuestPtr<SideDollyCameraWork> work, float& dx, float& dz) {
 void SetupSideDollyCameraWork(GuestPtr<SideDollyCameraWork> work) {
     const SideDollyImageData& k = g_sideDollyImageData;
     work->sideFlag = 0;
-    // A shot of no fighter does nothing (the console read the null record).
+    // Departure: a shot of no fighter does nothing (the console read the null record).
     if (!work->trackedFighter) return;
     if (work->trackedFighter->byteVariables[51] != 0) work->trackedFighter = work->trackedFighter->opponent;
     GuestPtr<FighterRecord> f = work->trackedFighter;
@@ -222,7 +222,7 @@ void SetupPresetOrbitCameraWork(GuestPtr<PresetOrbitCameraWork> work) {
     NodePtr node = ClassOneNode(5);
     GuestPtr<OrbitPreset> p = work->preset;
     GuestPtr<FighterRecord> f = work->fighter;
-    // A framing of no fighter moves nothing (the console read the null record).
+    // Departure: a framing of no fighter moves nothing (the console read the null record).
     if (node && f) {
         const int32_t bone = static_cast<int32_t>(static_cast<uint32_t>(p->bone));
         CameraSetTargetDistance(node, p->startDistance);

@@ -179,7 +179,7 @@ namespace {
 // The viewer's shot on the nodes its task looked up this frame.
 void ViewerShot(GuestPtr<ViewerCameraWork> w, NodePtr fight, NodePtr node) {
     const ViewerCameraImageData& k = K();
-    // Without the child-5 node there is no shot to compose (the console used
+    // Departure: without the child-5 node there is no shot to compose (the console used
     // the node untested).
     if (!node) return;
     CameraNode& n = NodeView(node);

@@ -16,7 +16,7 @@ namespace game::effects {
 GuestAddress PrepareRenderEntry(GuestPtr<RenderSet> set, int32_t index, GuestPtr<framework::Float4> first,
                                 GuestPtr<framework::Float4> second) {
     const GuestAddress entry = render::LookupSetEntry32(set.Address(), index);
-    // A missing entry leaves both outputs as they were (the console copied
+    // Departure: a missing entry leaves both outputs as they were (the console copied
     // from the null address).
     if (entry == 0) return 0;
     for (uint32_t i = 0; i < 4; ++i) Store32(first.Address() + 4 * i, Load32(entry + 4 * i));

@@ -52,7 +52,7 @@ uint32_t Cube(uint32_t v) { return v * v * v; }
 
 // ---- rand of the console runtime --------------------------------------------------
 
-// The seed is simulation state: it lives in guest memory, not in a host
+// Departure: the seed is simulation state: it lives in guest memory, not in a host
 // variable (the console kept one per thread; the game draws on its main
 // thread only), so a replay or a second fight in one process starts where
 // the game's own memory says.

@@ -187,7 +187,7 @@ GUEST_ROUTINE(SpawnTaskUnderCurrent);
 
 void RestartTask(GuestPtr<TaskNode> node, GuestAddress name, uint32_t wordA, uint32_t wordB, uint32_t wordC) {
     if (!node) node = Scheduler()->current;
-    // With no current task there is nothing to restart (the console wrote at address 0).
+    // Departure: with no current task there is nothing to restart (the console wrote at address 0).
     if (!node) return;
     node->wordA = wordA;
     node->wordB = wordB;

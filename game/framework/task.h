@@ -342,7 +342,7 @@ inline void CallTaskSlot(GuestPtr<TaskNode> node, uint32_t slot) {
 // task in `context` and empties its level's message record.
 inline void MakeTaskCurrent(SchedulerContext& context, GuestAddress address, const TaskNode& task) {
     int8_t level = task.level;
-    // Only a level that has a record is touched (the console indexed the records unchecked).
+    // Departure: only a level that has a record is touched (the console indexed the records unchecked).
     if (level >= 0 && level < kTaskLevelCount) context.manager->levels[level].count = 0;
     context.currentLevel = static_cast<uint8_t>(level);
     context.current = address;

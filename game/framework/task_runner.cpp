@@ -14,7 +14,7 @@ namespace {
 // Bit v-1 for view v; 0 for a view number of 0 or of 32 and above.
 uint32_t CurrentViewMask() {
     GuestAddress view = Load32(render::kCurrentViewAddress);
-    // Without a view record there is no view (the console read one at address 0).
+    // Departure: without a view record there is no view (the console read one at address 0).
     if (view == 0) return 0;
     uint32_t number = Load32(view + render::kViewNumberOffset);
     if (number == 0 || number >= 32) return 0;
@@ -140,7 +140,7 @@ public:
     // another manager, which names its own).
     void MakeCurrent(SchedulerContext& context, GuestAddress node, const TaskNode& task) {
         int8_t level = task.level;
-        // Only a level that has a record is touched (the console indexed the records unchecked).
+        // Departure: only a level that has a record is touched (the console indexed the records unchecked).
         if (level >= 0 && level < kTaskLevelCount) {
             if (GuestAddress manager = context.manager.Address(); manager != managerAddress_) [[unlikely]] {
                 managerAddress_ = manager;

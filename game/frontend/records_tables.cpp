@@ -113,7 +113,7 @@ GuestAddress GetRecordTable(GuestPtr<RecordsBlock> block, int32_t kind) {
 GUEST_ROUTINE_AT(0x82173A58, GetRecordTable);
 
 void MoveRecordEntry(GuestAddress, GuestAddress table, GuestAddress entry, int32_t j, int32_t k) {
-    // Ranks outside the table move nothing (the console trusted them).
+    // Departure: ranks outside the table move nothing (the console trusted them).
     if (j < 0 || k < 0 || j >= kRecordEntryCount || k >= kRecordEntryCount) return;
     if (j < k) {
         for (int32_t i = k - 1; i >= j; --i) *EntryAt(table, i + 1) = *EntryAt(table, i);
@@ -180,7 +180,7 @@ GUEST_ROUTINE_AT(0x82173C18, InsertRecordEntry);
 
 void CopyRecordEntry(GuestPtr<RecordsBlock> block, GuestAddress destination, int32_t kind, int32_t index) {
     const GuestAddress table = GetRecordTable(block, kind);
-    // An index outside the table reads nothing (the console read past it).
+    // Departure: an index outside the table reads nothing (the console read past it).
     if (table == 0 || index < 0 || index >= kRecordEntryCount) return;
     *GuestPtr<RecordEntry>(destination) = *EntryAt(table, index);
 }
@@ -314,7 +314,7 @@ void FillRecordRow(GuestPtr<RecordsBlock> block, GuestAddress rowAddress, int32_
     const GuestAddress table = GetRecordTable(block, kind);
     if (table != 0) {
         if (index < 0 || index >= kRecordEntryCount) {
-            // A row past the table is an empty row (the console read past it).
+            // Departure: a row past the table is an empty row (the console read past it).
             clearRow();
             row.character = kNoMember;
             row.members[0] = row.members[1] = row.members[2] = kNoMember;

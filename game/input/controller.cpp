@@ -191,10 +191,10 @@ void PollPadDevice(GuestPtr<PadDevice> device) {
         zuk::input::XamInputGetState(static_cast<uint32_t>(static_cast<int32_t>(d.userIndex)), 1, state.Address());
 
     if (result != 0 || d.connected == 0) {
-        // A failed read disconnects; the first good read only connects. Either
-        // way every value is cleared (the console cleared values 0..3 only), so
-        // an unplugged controller keeps no stale trigger or stick reading and
-        // everything it held is released.
+        // A failed read disconnects; the first good read only connects.
+        // Departure: either way every value is cleared (the console cleared
+        // values 0..3 only), so an unplugged controller keeps no stale trigger
+        // or stick reading and everything it held is released.
         d.connected = result == 0 ? 1 : 0;
         for (auto& v : d.values) v = 0.0f;
     } else {

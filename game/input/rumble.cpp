@@ -115,7 +115,7 @@ GUEST_ROUTINE(StopPadVibration);
 
 void RumblePulseStart(TaskNodePtr node) {
     uint32_t pad = Pulse(node)->pad;
-    // The pad word is kept to the four pads in every pulse routine (the console indexed by it unchecked).
+    // Departure: the pad word is kept to the four pads in every pulse routine (the console indexed by it unchecked).
     Store32(OwnerEntry(pad & 3), node->serial);
 }
 GUEST_ROUTINE(RumblePulseStart);

@@ -217,7 +217,7 @@ void BuildEnvironmentItems() {
     framework::ResetLightEnvironment(LayerSet());
     ResetEnvironmentDescriptorPool();
     GuestPtr<EnvironmentRecord> record = p.state.current;
-    // The count is a byte, but the record has room for 32 items before its
+    // Departure: the count is a byte, but the record has room for 32 items before its
     // colour values: more are not taken (the console read into the colours).
     uint32_t count = record->itemCount;
     if (count > kEnvironmentItemCapacity) {

@@ -35,7 +35,8 @@ GUEST_ROUTINE(ConstructThreadObject);
 
 void CloseThreadObject(GuestAddress object) {
     GuestPtr<ThreadObject> self(object);
-    // The handle word is cleared after the id (the console cleared it first), so an owner seeing 0 may free the object.
+    // Departure: the handle word is cleared after the id
+    // (the console cleared it first), so an owner seeing 0 may free the object.
     uint32_t handle = self->handle;
     if (handle == 0) return;
     self->threadId = kNoThreadId;

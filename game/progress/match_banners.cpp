@@ -23,7 +23,7 @@ uint64_t VariadicFloat(float value) {
     return out;
 }
 
-// The banner slot of the signed byte at `indexByte`, or -1 for any index but
+// Departure: the banner slot of the signed byte at `indexByte`, or -1 for any index but
 // 0 and 1: the state has two slots (the console indexed past them).
 int32_t BannerSlot(GuestAddress indexByte) {
     int32_t i = static_cast<int8_t>(Load8(indexByte));
@@ -42,7 +42,7 @@ void ShowPlayerNameBanner(GuestAddress indexByte, GuestAddress name) {
     int32_t i = BannerSlot(indexByte);
     if (i < 0) return;
     NameBannerState& s = *NameBanners();
-    // At most 31 characters and the terminating zero (the console copied the
+    // Departure: at most 31 characters and the terminating zero (the console copied the
     // whole name into the 32-character slot).
     uint32_t n = 0;
     for (; n + 1 < kNameBannerNameSize; ++n) {

@@ -101,7 +101,7 @@ void CountMatchProgress() {
                                                                                                             : id)))
                                   : kNoSlot;
         AddProgressAndUnlock(entrySlot, counter, 1, 0, -1);
-        // An absent code has no character slot (the console fell on slot 287).
+        // Departure: an absent code has no character slot (the console fell on slot 287).
         int32_t index = flow::FindCharacterIndexByCode(id);
         AddProgressAndUnlock(index < 0 ? kNoSlot : kFirstCharacterSlot + index, counter, 1, 0, 2);
     }

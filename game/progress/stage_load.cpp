@@ -113,7 +113,7 @@ bool LoadsThisFrame() {
     return Stage()->presentationKind == 2 && StageArena()->state != framework::kArenaUnused;
 }
 
-// A stage file that cannot be taken installs nothing: the load ends Ready so
+// Departure: a stage file that cannot be taken installs nothing: the load ends Ready so
 // that no match waits for ever (the console read and used it unchecked).
 void RefuseStageFile(const char* why, int32_t file, uint32_t bytes) {
     ZUK_LOG_WARN("io", "Stage file {} (stage {}, variant {}, {} bytes) refused: {}; the stage stays empty", file,
@@ -470,7 +470,7 @@ GUEST_ROUTINE_AT(0x821E00D8, GetThreeColumnEntry);
 
 void LoadOffsetTableFloats(int32_t index, float a, float b) {
     const GuestAddress block = Load32(flow::kCommonDataBlockWordAddress);
-    // No common block laid out: nothing to hand on (the console read the null page).
+    // Departure: no common block laid out: nothing to hand on (the console read the null page).
     if (block == 0) {
         ZUK_LOG_WARN("io", "No common data block for its entry {}; no stage environment applied", index);
         return;

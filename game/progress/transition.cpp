@@ -132,7 +132,7 @@ void ModeFileTaskStart(GuestPtr<framework::TaskNode>) {
     t.modeFileRecord.loaded = 0;
     GuestPtr<framework::NamedArena> arena = ModeFileArena();
     const uint32_t bytes = CallRegistered<&framework::GetLoadEntrySize>(kModeFileArchive, int32_t{t.requestedModeFile});
-    // A file larger than the arena's room is not read (the console read it whole).
+    // Departure: a file larger than the arena's room is not read (the console read it whole).
     if (!flow::ArchiveMemberFitsArena(arena, bytes)) {
         ZUK_LOG_WARN("io", "Mode file {} of {} bytes does not fit its arena; not read", int32_t{t.requestedModeFile},
                      bytes);

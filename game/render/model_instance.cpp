@@ -230,7 +230,7 @@ void BuildMaterials(GuestPtr<ModelInstance> instance, GuestPtr<VmpBlock> vmp, Gu
         m->base.classWord = kInstanceMaterialClassAddress;
         m->entry = entries + j;
         Store32(instance->materials + 4 * j, m.Address());
-        // A material number past the model's list copies and replaces nothing
+        // Departure: a material number past the model's list copies and replaces nothing
         // (the console read the word after the list).
         const GuestAddress source = ElementListEntry(model, kMaterialList, static_cast<int32_t>(j));
         if (source == 0) continue;

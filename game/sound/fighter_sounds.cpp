@@ -90,7 +90,7 @@ GUEST_ROUTINE(GetFighterScreenPan);
 
 int32_t GetBankSoundCount(int32_t pool, int32_t bank) {
     GuestPtr<SoundManager> m = TheSoundManager();
-    // A pair outside the pools has no header: no sounds (the console read whatever lay there).
+    // Departure: a pair outside the pools has no header: no sounds (the console read whatever lay there).
     if (MakeBankId(m, pool, bank) < 0) return 0;
     return BankHeaderOf(m, GetGlobalBankNumber(m, pool, bank))->count;
 }
@@ -174,7 +174,7 @@ int32_t PlayFighterSound(GuestAddress fighter, int32_t id, int32_t selection, in
     int32_t sound;
     if (selection % 48 >= count) return -1;
     if (selection < 48) {
-        // An offset past the slot's 48 numbers reads nothing (the console read the next slot).
+        // Departure: an offset past the slot's 48 numbers reads nothing (the console read the next slot).
         if (id >= 0x100B) sound = selection;
         else if (offset + selection >= 48) return -1;
         else sound = static_cast<int8_t>(Load8(slot + static_cast<uint32_t>(offset + selection)));

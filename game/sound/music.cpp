@@ -128,7 +128,7 @@ void PlayMusicForMode(int32_t code, int32_t, int32_t) {
         if (m <= 10) track = 26 + m;
         else if (m <= 14) track = 40 + (m - 11);
         else {
-            // A variant past a list takes its last entry (the console read past the four of list 16).
+            // Departure: a variant past a list takes its last entry (the console read past the four of list 16).
             int32_t v = PickMusicVariant(code);
             v = v < 0 ? 0 : v > 4 ? 4 : v;
             track = m == 15 ? kList15[v] : kList16[v];

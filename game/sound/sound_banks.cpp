@@ -57,7 +57,7 @@ int32_t RegisterSoundBank(GuestPtr<SoundManager> manager, int32_t pool, int32_t 
     const int32_t limit = MaxSoundsInHeader(static_cast<uint32_t>(manager->headerStride.get()));
     if (headerBytes == 0) {
         int32_t count = static_cast<int32_t>(platform::engine::GetBankSoundCount(device, static_cast<uint32_t>(n)));
-        // The header place holds at most (stride - 16) / 32 entries (the console wrote on past it).
+        // Departure: the header place holds at most (stride - 16) / 32 entries (the console wrote on past it).
         if (count > limit) count = limit;
         place->count = count;
         for (int32_t i = 0; i < count; ++i) {
@@ -71,7 +71,7 @@ int32_t RegisterSoundBank(GuestPtr<SoundManager> manager, int32_t pool, int32_t 
         }
     } else {
         std::memmove(place.Get(), HostPtr(header), static_cast<size_t>(headerBytes));
-        // A count the header's bytes do not hold is cut to what they hold (the console trusted it).
+        // Departure: a count the header's bytes do not hold is cut to what they hold (the console trusted it).
         int32_t held = MaxSoundsInHeader(static_cast<uint32_t>(headerBytes));
         if (headerBytes < static_cast<int32_t>(kSoundEntriesOffset)) place->count = 0;
         else if (place->count > held) place->count = held;
@@ -174,7 +174,7 @@ void ReadVoiceLineMouthShape(GuestPtr<VoiceLineRecord> record, GuestAddress figh
     GuestAddress entry = record->entryTable + kLineEntryBytes * static_cast<uint32_t>(entryNumber);
     int32_t frameNumber = static_cast<int16_t>(Load16(entry)) + i;
     int16_t frameCount = static_cast<int16_t>(Load16(entry + 2));
-    // A frame outside the data the parse checked reads as a closed mouth (the console read it unchecked).
+    // Departure: a frame outside the data the parse checked reads as a closed mouth (the console read it unchecked).
     if (record->fileBytes != 0u && (frameNumber < 0 || static_cast<uint32_t>(frameNumber) >= record->frameCount)) {
         Store32(shapeOut, 0);
         StoreFloat(levelOut, 0.0f);

@@ -163,7 +163,7 @@ void LoadSoundBank(GuestAddress fighter, int32_t set, GuestAddress buffer) {
     state->packAddress[p] = buffer;
     GuestAddress task = SpawnSoundLoadTask(r);
     SoundLoads()->lastCharacterLoad = task;
-    // A load that could not start leaves nothing pending (the console kept the word set for good).
+    // Departure: a load that could not start leaves nothing pending (the console kept the word set for good).
     if (!task) *PendingLoadWord(p) = 0;
 }
 GUEST_ROUTINE_AT(0x8212E440, LoadSoundBank);
@@ -204,7 +204,7 @@ void LoadCharacterSoundSets(GuestAddress fighter, GuestAddress buffer) {
         r->fileWord[i] = g_soundLoadImageData.loadFileWord[p];
         r->kind[i] = 5;
         r->fileId[i] = fight::GetCharacterSoundBase(k, 30 + static_cast<int32_t>(i));
-        // Each part is read whole into its 665,600 bytes: a larger entry would overwrite the next part
+        // Departure: each part is read whole into its 665,600 bytes: a larger entry would overwrite the next part
         // (the console read it anyway), so the load is refused.
         uint32_t entry = framework::GetLoadEntrySize(r->archive[i], r->fileId[i]);
         if (entry > kCharacterSetSpacing) {
@@ -261,7 +261,7 @@ int32_t OnInitialSoundDataLoaded(GuestPtr<SoundLoadRequest> r) {
                                        static_cast<int32_t>(b->waveBytes.get()));
         }
     } else {
-        // The game runs silent rather than wait for ever (the console never became ready).
+        // Departure: the game runs silent rather than wait for ever (the console never became ready).
         ZUK_LOG_WARN("io", "The initial sound data is not a whole sound pack ({} bytes): the game runs without it",
                      bytes);
     }
@@ -282,7 +282,7 @@ void StartInitialSoundLoad(uint32_t size) {
     r->partCount = 1;
     r->destination[0] = 0;
     if (size == 0) {
-        // Nothing to load: the system becomes ready without data (the console never became ready).
+        // Departure: nothing to load: the system becomes ready without data (the console never became ready).
         ZUK_LOG_WARN("io", "No initial sound data: the game runs without sound effects");
         if (GuestAddress ready = SoundState()->soundReadyPointer) Store32(ready, 1);
         return;
@@ -305,7 +305,7 @@ GUEST_ROUTINE(StartInitialSoundLoad);
 
 int32_t LoadVoiceSet(int32_t kind, GuestAddress buffer, int32_t character) {
     GuestPtr<SoundLoadState> loads = SoundLoads();
-    // A missing buffer is refused before anything is marked busy (the console set the busy word
+    // Departure: a missing buffer is refused before anything is marked busy (the console set the busy word
     // first and so refused every later voice set).
     if (Muted() || loads->voiceBusy != 0 || kind < 0 || kind > 7 || buffer == 0) return -1;
     loads->voiceBusy = 1;

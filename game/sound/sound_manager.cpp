@@ -208,7 +208,7 @@ void SetChannel1Float(float level) { SetChannelFloat(1, level); }
 GUEST_ROUTINE(SetChannel1Float);
 
 void StopChannelVoices(GuestPtr<SoundManager> manager, uint32_t channel) {
-    // A channel past the 32 names no list: nothing to stop (the console read past the channels).
+    // Departure: a channel past the 32 names no list: nothing to stop (the console read past the channels).
     if (channel >= kSoundChannelCount) return;
     for (uint32_t i = 0; i < kVoicesPerChannel; ++i) {
         GuestPtr<VoiceRef> ref = ChannelVoice(manager, channel, i);
@@ -280,7 +280,7 @@ void PlayBankSound(GuestPtr<SoundManager> manager, int32_t pool, int32_t index, 
     GuestPtr<SoundEntry> entry = SoundEntryOf(BankHeaderOf(manager, bank), sound);
     int32_t levelChannel = entry->levelChannel;
     float v = g_soundManagerImageData.entryVolumeScale * static_cast<float>(entry->volume.get()) * volume;
-    // A level channel outside the 32 counts as level 1.0 (the console read past the levels).
+    // Departure: a level channel outside the 32 counts as level 1.0 (the console read past the levels).
     if (levelChannel != 29 && levelChannel != 30 && levelChannel != 31 && levelChannel >= 0 && levelChannel < 32)
         v = v * SoundGlobals()->channelLevels[levelChannel];
 
@@ -294,7 +294,7 @@ void PlayBankSound(GuestPtr<SoundManager> manager, int32_t pool, int32_t index, 
     if (GuestPtr<SoundEngine> device = ref->owner) platform::engine::SoundServiceCall4(device, ref, v);
 
     int32_t voiceChannel = entry->voiceChannel;
-    // A voice channel outside the 32 records nothing (the console wrote past the manager).
+    // Departure: a voice channel outside the 32 records nothing (the console wrote past the manager).
     if (voiceChannel < 0 || voiceChannel >= static_cast<int32_t>(kSoundChannelCount)) return;
     for (uint32_t i = 0; i < kVoicesPerChannel; ++i) {
         GuestPtr<VoiceRef> slot = ChannelVoice(manager, static_cast<uint32_t>(voiceChannel), i);

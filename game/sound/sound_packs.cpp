@@ -68,7 +68,7 @@ GUEST_ROUTINE(SoundPackSignature);
 int32_t RegisterSoundBlocks(GuestAddress entries, int32_t n, GuestAddress pack, int32_t pool, int32_t first, int32_t,
                             uint32_t bytes) {
     if (n < 1 || n > static_cast<int32_t>(kSoundPackMaxBlocks)) return -1;
-    // Every block is held to the pack's bytes before anything is registered (the console trusted them).
+    // Departure: every block is held to the pack's bytes before anything is registered (the console trusted them).
     if (entries < pack || entries - pack > bytes) return -1;
     uint32_t tableBytes = bytes - (entries - pack);
     if (static_cast<uint32_t>(n) * sizeof(SoundPackBlock) > tableBytes) return -1;

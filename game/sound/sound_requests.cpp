@@ -129,7 +129,7 @@ void SetSoundChannelParams(int32_t stage) {
     float level = d.defaultStageLevel;
     if (kind < 17) {
         int32_t x = CallRegistered<&effects::GetStageTableIndex>();
-        // An index past the level table keeps the default level (the console read past the table).
+        // Departure: an index past the level table keeps the default level (the console read past the table).
         if (d.stageLevels && x >= 0 && static_cast<uint32_t>(x) < d.stageLevelCount)
             level = LoadFloat(d.stageLevels + 4u * static_cast<uint32_t>(x));
     }

@@ -183,8 +183,8 @@ uint32_t PlayPositionalSound(GuestAddress object, int32_t code, int32_t a, int32
         return 0;
     } else if (n == 43 || n == 75) {
         GuestPtr<fight::FighterRecord> owner = OwnerOf(o);
-        // An owner without a current motion has no row in the code tables: nothing is played (the console read
-        // through the missing motion).
+        // Departure: an owner without a current motion has no row in the code tables: nothing is played
+        // (the console read through the missing motion).
         if (!CurrentMotionWords(owner, m)) return kRefused;
         if (n == 43) {
             s = CodeEntry(d.codeTables[1], d.ownerRows, 6, m.category, m.variant);

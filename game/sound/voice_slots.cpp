@@ -134,13 +134,13 @@ int32_t QueueVoiceLine(GuestPtr<VoiceSlot> slot, GuestAddress owner, int32_t lin
         v = static_cast<int32_t>(framework::RandomNextA() % static_cast<uint32_t>(count));
     } else if (selection == -1) {
         v = static_cast<int16_t>(Load16(entry + 2));
-        // A counter outside the variants starts over (the console used it as it stood).
+        // Departure: a counter outside the variants starts over (the console used it as it stood).
         if (v < 0 || v >= count) v = 0;
         Store16(entry + 2, static_cast<uint16_t>((v + 1) % count));
     } else {
         v = selection;
     }
-    // A variant outside the line is refused (the console read whatever cue entry it named).
+    // Departure: a variant outside the line is refused (the console read whatever cue entry it named).
     if (v < 0 || v >= count) return -1;
     uint32_t cueIndex = static_cast<uint32_t>(static_cast<int16_t>(Load16(entry)) + v);
     if (cueIndex >= CueCount(slot)) return -1;
@@ -212,7 +212,7 @@ GUEST_ROUTINE(FindVoiceLineText);
 
 GuestAddress GetVoiceLineText(GuestAddress fighter, int32_t entry) {
     GuestAddress list = VoiceTextList(fighter);
-    // An entry past the list's end names no text (the console read past the list).
+    // Departure: an entry past the list's end names no text (the console read past the list).
     if (!list || entry < 0 || static_cast<uint32_t>(entry) >= kVoiceTextListLimit) return 0;
     for (uint32_t i = 0; i <= static_cast<uint32_t>(entry); ++i)
         if (Load8(list + 4 * i) == kVoiceTextListEnd) return 0;

@@ -18,13 +18,13 @@ namespace {
 
 GuestPtr<TaskNode> ActiveWipe() { return HudElements()->activeHudObject; }
 
-// The watched int; a wipe set up without one reads 0 (the console read
+// Departure: the watched int; a wipe set up without one reads 0 (the console read
 // address 0 every frame).
 int32_t ReadWatched(const HudObject& wipe) {
     const GuestAddress at = wipe.watched;
     return at == 0 ? 0 : static_cast<int32_t>(Load32(at));
 }
-// Written only when there is an int to write (the console wrote address 0).
+// Departure: written only when there is an int to write (the console wrote address 0).
 void WriteWatched(const HudObject& wipe, int32_t value) {
     if (const GuestAddress at = wipe.watched) Store32(at, static_cast<uint32_t>(value));
 }

@@ -91,7 +91,7 @@ using particles::RandomCentred3;
 using particles::Scale3;
 using particles::VelocityAt;
 
-// The surface-kind tables hold sixteen kinds; the motion data can name any
+// Departure: the surface-kind tables hold sixteen kinds; the motion data can name any
 // byte (the console read past the tables).
 bool SurfaceKindKnown(uint32_t k, const char* what) {
     if (k < static_cast<uint32_t>(kSurfaceKinds)) return true;

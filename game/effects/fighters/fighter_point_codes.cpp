@@ -17,7 +17,7 @@ using framework::Matrix44;
 
 namespace {
 
-// The fighter's bone matrix `bone`; null while the fighter has no bone array
+// Departure: the fighter's bone matrix `bone`; null while the fighter has no bone array
 // (the console read the null page then).
 GuestPtr<Matrix44> BoneOf(GuestPtr<fight::FighterRecord> fighter, uint32_t bone) {
     if (!fighter || fighter->boneMatrices == 0u) return {};

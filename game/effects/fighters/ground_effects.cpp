@@ -153,7 +153,7 @@ void EmitFighterGroundEffect(GuestAddress fighterAddress) {
     GuestPtr<fight::FighterRecord> fighter(fighterAddress);
     const int32_t n = fighter->fighterIndex == 0 ? 0 : 1;
     const int16_t v = fighter->colourA;
-    // A selector outside 0..31 takes entry 32 (the console compared signed
+    // Departure: a selector outside 0..31 takes entry 32 (the console compared signed
     // and read before both tables for a negative one).
     const uint32_t i = v >= 0 && v < kTipSelectors - 1 ? static_cast<uint32_t>(v) : kTipSelectors - 1;
     GuestStackFrame frame(64);
@@ -270,7 +270,7 @@ void StartImpactRing(GuestPtr<ImpactRingTask> node) {
     fight::PoolAlloc(EffectBlockPool(), RingVertexBytes(node), GuestPtr<be<uint32_t>>(node.Address() + 92));
     const GuestAddress vertices = node->draw.elements;
     if (vertices == 0) {
-        // No vertex array: end without writing any (the console went on and
+        // Departure: no vertex array: end without writing any (the console went on and
         // wrote the header and the mesh through address 0).
         node->hasVertices = 0;
         node->command = framework::kTaskCommandEnd;

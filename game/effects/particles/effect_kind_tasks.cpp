@@ -430,7 +430,7 @@ void UpdateParticleBurst(GuestPtr<EffectKindTask> node) {
             ParticleVelocity& v = *VelocityAt(node, i);
             const int32_t f = TruncateToInt32(v.clock);
             if (mode == kBurstDelayedStart && f < 0) {
-                // A particle that has not started yet has not lived out its
+                // Departure: a particle that has not started yet has not lived out its
                 // lifetime either (the console left it out of the test, so a
                 // burst whose particles all wait ended before showing any).
                 p->alive = 0;
@@ -477,8 +477,9 @@ void UpdateParticleBurst(GuestPtr<EffectKindTask> node) {
     }
     if (allExpired) node->command = framework::kTaskCommandEnd;
     // The kind's draw stamp: the first burst of a kind in a frame raises the
-    // slot. A stamp index outside the thirteen kinds' stamps raises nothing
-    // (the console wrote past the table).
+    // slot.
+    // Departure: a stamp index outside the thirteen kinds' stamps raises
+    // nothing (the console wrote past the table).
     const int32_t l = node->stampIndex;
     if (l < 0 || l >= static_cast<int32_t>(kEffectKindCount)) return;
     const GuestAddress stamp = kEffectKindStampsAddress + 4u * static_cast<uint32_t>(l);

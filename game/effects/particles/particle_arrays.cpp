@@ -533,7 +533,7 @@ GuestPtr<TaskNode> SetUpSetEffectPair(GuestPtr<TaskNode> node, GuestPtr<RenderSe
     GuestPtr<ParticleMasterNode> pair = As<ParticleMasterNode>(node);
     pair->set = set;
     node->descriptor = GuestPtr<framework::TaskDescriptor>(kParticleMasterDescriptor);
-    // A set without a header gives 0 for every header value, so that the
+    // Departure: a set without a header gives 0 for every header value, so that the
     // defaults apply (the console read them at guest page 0).
     GuestPtr<EffectSetHeader> h = HeaderOf(set);
     float sx = 0.0f, sy = 0.0f, sz = 0.0f, tx = 0.0f, ty = 0.0f, tz = 0.0f, e0 = 0.0f, e1 = 0.0f;

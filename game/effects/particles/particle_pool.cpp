@@ -32,7 +32,7 @@ GuestPtr<PuffEmitterNode> Emitter(GuestPtr<TaskNode> node) { return particle_tas
 using particle_tasks::FrameStep;
 float Fps() { return static_cast<float>(particle_tasks::FramesPerSecond()); }
 
-// The ambient field the puffs drift toward; zero without a force-field
+// Departure: the ambient field the puffs drift toward; zero without a force-field
 // manager (the console read it at guest address 184).
 Vec4 AmbientField() {
     GuestPtr<ForceFieldManager> m = CurrentForceFieldManager();
@@ -87,7 +87,7 @@ void StartParticlePoolTask(GuestPtr<TaskNode> node) {
     if (fight::PoolAlloc(EffectBlockPool(), kPuffStateBytes,
                          GuestPtr<be<uint32_t>>(a + offsetof(PuffEmitterNode, puffStates))) == 0)
         return;
-    // A set without a header reads its header values as 0 (the console read
+    // Departure: a set without a header reads its header values as 0 (the console read
     // them at guest page 0).
     GuestPtr<RenderSet> set = e->puffOwnerWord;
     GuestPtr<EffectSetHeader> h = particle_tasks::HeaderOf(set);
@@ -144,7 +144,7 @@ void EndParticlePoolTask(GuestPtr<TaskNode> node) {
 GUEST_ROUTINE_AT(0x8217a540, EndParticlePoolTask);
 
 void AddPuffBurst(GuestPtr<TaskNode> node, int32_t fighter) {
-    // Only the two fighters have a record (the console added to a halfword
+    // Departure: only the two fighters have a record (the console added to a halfword
     // at node + 196 + 6k for any k).
     if (fighter != 0 && fighter != 1) return;
     PuffRecord& r = Emitter(node)->puffRecord[fighter];

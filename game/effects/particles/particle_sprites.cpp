@@ -77,7 +77,7 @@ void UpdateSpriteFadeOut(GuestPtr<TaskNode> node) {
     s->fadeCounter = n;
     const int32_t m = s->fadeLimit;
     if (m < n) image::EndRunningTask();
-    // A limit of 0 writes alpha 0.0 (the console wrote the quotient's infinity or NaN).
+    // Departure: a limit of 0 writes alpha 0.0 (the console wrote the quotient's infinity or NaN).
     const float f = m == 0 ? 0.0f : 1.0f - static_cast<float>(n) / static_cast<float>(m);
     s->fade = f;
     Entries(node)->colour.w = f;
@@ -322,7 +322,7 @@ void UpdateDripEmitter(GuestPtr<TaskNode> node) {
         SetupPointSparkLife(node);
         return;
     }
-    // An interval of 0 (never released) shows alpha 0.0 (the console wrote the quotient's infinity or NaN).
+    // Departure: an interval of 0 (never released) shows alpha 0.0 (the console wrote the quotient's infinity or NaN).
     const int32_t interval = d->releaseInterval;
     Entries(node)->colour.w = interval == 0 ? 0.0f : static_cast<float>(counter) / static_cast<float>(interval);
 }

@@ -26,7 +26,7 @@ GuestPtr<T> As(GuestPtr<framework::TaskNode> node) {
 inline float FrameStep() { return input::PadTime()->frameStep; }
 inline uint32_t FramesPerSecond() { return input::PadTime()->framesPerSecond; }
 
-// A set's header; 0 when the set or its header word is 0 (the console read
+// Departure: a set's header; 0 when the set or its header word is 0 (the console read
 // those at guest page 0, so the callers take every header value as 0).
 inline GuestPtr<EffectSetHeader> HeaderOf(GuestPtr<RenderSet> set) {
     return GuestPtr<EffectSetHeader>(set ? static_cast<GuestAddress>(set->header) : 0u);

@@ -254,7 +254,7 @@ void InitSpinSpriteTask(GuestPtr<TaskNode> node, GuestPtr<Float4> position, Gues
     GuestPtr<SpinSpriteNode> s = As<SpinSpriteNode>(node);
     node->descriptor = GuestPtr<framework::TaskDescriptor>(kSpinSpriteDescriptor);
     render::AssignSetEntry(node.Address(), set.Address(), 3);
-    // A set without a header gives size 1.0 (the console read the header
+    // Departure: a set without a header gives size 1.0 (the console read the header
     // float at guest address 72).
     GuestPtr<EffectSetHeader> h = HeaderOf(set);
     float size = h ? K(0x820007D8) * LoadFloat(h.Address() + kSetTranslationZ) : 0.0f;

@@ -163,9 +163,10 @@ void UpdateDrivenParticleSystem(GuestPtr<TaskNode> node) {
             const int32_t lane = p->lane;
             // Lanes below 23 read the driven point table (the bone is the lane);
             // a particle without a lane, an owner or a pose stays where it is.
-            // The table begins two entries before the attachment point table,
-            // so lanes 0 and 1 have no point of their own: their particles
-            // stay too (the console took the two words before it for records).
+            // Departure: the table begins two entries before the attachment
+            // point table, so lanes 0 and 1 have no point of their own: their
+            // particles stay too (the console took the two words before it for
+            // records).
             if (owner && owner->boneMatrices != 0 && lane >= 0) {
                 if (lane < kDrivenFirstPointLane) {
                     record = 0;

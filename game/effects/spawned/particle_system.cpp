@@ -288,7 +288,7 @@ GUEST_ROUTINE(UpdateParticleSystem);
 void EndParticleSystem(GuestPtr<TaskNode> node) {
     GuestPtr<ParticleSystem> ps(node.Address() + framework::kTaskWorkOffset);
     if (GuestPtr<ObjectEmitter> emitter{static_cast<uint32_t>(ps->emitter)}) {
-        // The emitter's end routine runs after this block may be reused: cut
+        // Departure: the emitter's end routine runs after this block may be reused: cut
         // its link back first, so it writes nothing here (the console left the
         // link and cleared this work area's emitter word late).
         emitter->particleSystem = 0;

@@ -102,7 +102,7 @@ float CodeHue(int32_t code, GuestAddress owner, float hue) {
     if (code < 192) return static_cast<float>(code) * d.hueStep;
     if (code == 255 && owner != 0) {
         const int32_t character = GuestPtr<fight::FighterRecord>(owner)->characterId;
-        // A character id past the hue table keeps the hue (the console read past it).
+        // Departure: a character id past the hue table keeps the hue (the console read past it).
         if (static_cast<uint32_t>(character) < d.characterHueCount && d.characterHueTable != 0)
             return LoadFloat(d.characterHueTable + 4u * static_cast<uint32_t>(character));
     }
@@ -410,7 +410,7 @@ int32_t ColourCodeToHsva(GuestPtr<Float4> out, int32_t code, GuestPtr<Float4> ba
                          GuestPtr<fight::FighterRecord> owner) {
     auto tableColour = [&](int32_t index) {
         if (!out) return;
-        // A code past the colour table takes entry 0's colour, as negative
+        // Departure: a code past the colour table takes entry 0's colour, as negative
         // codes do (the console read past the table); a missing table leaves
         // `out` as it is.
         if (!ColourIndexFits(index)) {

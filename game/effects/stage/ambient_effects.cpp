@@ -82,7 +82,8 @@ void SampleCameraPoint(GuestAddress outAddress) {
 
 // Runs the node's own update routine (word 1 of its descriptor) until the
 // child count reaches `target`, with `request` as the spawn request of each
-// run. An update that adds no child (a short pool, a held scene) ends the
+// run.
+// Departure: an update that adds no child (a short pool, a held scene) ends the
 // loop (the console ran on for ever).
 void FillTo(GuestPtr<TaskNode> node, GuestAddress spawnRequest, uint32_t target, int32_t request) {
     const GuestAddress update = Load32(node->descriptor.Address() + 4);
@@ -101,7 +102,7 @@ void WriteSharedAlpha(GuestAddress elements, float level, float alpha) {
     if (level <= 0.0f) value = K(kZero);
     else if (level > 1.0f) value = alpha;
     else value = level * alpha;
-    // No element table: nothing to write (the console wrote near address 0).
+    // Departure: no element table: nothing to write (the console wrote near address 0).
     if (elements != 0) StoreFloat(elements + 2 * sizeof(EffectElement) + offsetof(EffectElement, colour) + 12, value);
 }
 
@@ -338,7 +339,7 @@ void SetDriftingSpriteAlpha(GuestPtr<DriftingSpriteTask> node) {
     else if (v > 1.0f) value = node->alpha;
     else value = v * node->alpha;
     const GuestAddress elements = node->draw.elements;
-    // No element table: nothing to write (the console wrote near address 0).
+    // Departure: no element table: nothing to write (the console wrote near address 0).
     if (elements != 0) StoreFloat(elements + 2 * sizeof(EffectElement) + offsetof(EffectElement, colour) + 12, value);
 }
 GUEST_ROUTINE_AT(0x82119F40, SetDriftingSpriteAlpha);
@@ -349,7 +350,7 @@ void StartAmbientFieldTask(GuestPtr<AmbientFieldTask> node) {
     const GuestAddress header = node->spawner.set ? static_cast<uint32_t>(node->spawner.set->header) : 0u;
     node->spawner.wordCount = header != 0 ? Load8(header + 1) : 0u;
     node->spawner.entryCount = header != 0 ? Load8(header + 2) : 0u;
-    // At most the entries the node holds (the console copied up to 255 past
+    // Departure: at most the entries the node holds (the console copied up to 255 past
     // its end).
     const uint32_t entries = node->spawner.entryCount;
     const uint32_t count = entries < kAmbientFieldEntryLimit ? entries : kAmbientFieldEntryLimit;
@@ -394,7 +395,7 @@ void UpdateAmbientFieldTask(GuestPtr<AmbientFieldTask> node) {
         GuestPtr<ForceFieldNode> gust = SpawnLinkedEffectTask(CurrentForceFieldManager(), 2);
         const float a = native::Fmsub(framework::RandomFloatA(), K(0x82000950), K(0x82003FB4));
         const float b = native::Fmadd(framework::RandomFloatLehmer(), K(0x82003F64), K(0x8200092C));
-        // An unspawned gust is not set up (the console wrote through 0).
+        // Departure: an unspawned gust is not set up (the console wrote through 0).
         if (gust)
             StartGustForceA(gust.Address(), b, K(kZero), a, node.Address() + offsetof(AmbientFieldTask, centre),
                             K(0x82007034), K(kZero), K(0x820007E0));
@@ -518,7 +519,7 @@ void UpdateParticleShadow(GuestPtr<ParticleShadowTask> node) {
     if (node->fadeIn < one) node->fadeIn = framework::ClampFloat(node->fadeIn + K(0x820079F4), K(kZero), one);
     GuestPtr<AmbientEmitterTask> emitter(node->emitter);
     const Vec4 l = emitter ? Get(emitter->spawner.layerLight) : Vec4{0.0f, 1.0f, 0.0f, 0.0f};
-    // A light without height casts along nothing: the shadow lies under the
+    // Departure: a light without height casts along nothing: the shadow lies under the
     // particle (the console divided by zero).
     const float a = l.y != 0.0f ? K(0x820007E8) / l.y : 0.0f;
     node->projection.m[1][0] = a * l.x;
@@ -545,7 +546,7 @@ void SetShadowDrawVertices(GuestPtr<ParticleShadowTask> node) {
               (emitter ? static_cast<float>(emitter->spawner.layerStrength) : 0.0f);
     if (node->fadeLevel < 1.0f) o = node->fadeLevel * o;
     const GuestAddress elements = node->draw.elements;
-    // No element table: nothing to write (the console wrote near address 0).
+    // Departure: no element table: nothing to write (the console wrote near address 0).
     if (elements == 0) return;
     for (uint32_t i = 0; i < 3; ++i) {
         GuestPtr<EffectElement> e(elements + sizeof(EffectElement) * i);
@@ -700,7 +701,7 @@ void UpdateAmbientParticle(GuestPtr<AmbientParticleTask> node) {
     if (p.x > edgeP.x && p.z < K(0x820042A8)) {
         const Vec4 dp{p.x - edgeP.x, 0.0f, p.z - edgeP.z, 0.0f};
         const Vec4 e = native::Cross3(dp, edgeQ);
-        // An edge without depth moves nothing (the console divided by zero).
+        // Departure: an edge without depth moves nothing (the console divided by zero).
         if (e.y < 0.0f && edgeQ.z != 0.0f) p.x = native::Fmadd(dp.z / edgeQ.z, edgeQ.x, edgeP.x);
     }
     Put(node->position, p);

@@ -216,7 +216,7 @@ Vec4 SumFields(GuestPtr<ForceFieldManager> manager, GuestAddress point, GuestAdd
             const GuestAddress r = CallGuest<GuestAddress>(routine, n, point, fighter, 0u);
             // The routine may have changed what the table reaches.
             allReach = AllForceRoutinesReach();
-            // A routine that answers no vector adds nothing (the console read
+            // Departure: a routine that answers no vector adds nothing (the console read
             // through the null address).
             if (r == 0) continue;
             add = native::ToLanes(Get(*GuestPtr<Float4>(r)));
@@ -732,7 +732,7 @@ void StartBurstForce(GuestPtr<BurstForceNode> node) {
     }
     if (crowded) node->strength = K(kZero);
     node->radius = K(kZero);
-    // A frame rate of 0 gives the sphere no growth (the console divided by it).
+    // Departure: a frame rate of 0 gives the sphere no growth (the console divided by it).
     const uint8_t rate = input::PadTime()->framesPerSecond;
     node->growth = rate != 0 ? node->expansion / static_cast<float>(rate) : K(kZero);
     node->centre.w = K(kOne);
@@ -752,7 +752,7 @@ void UpdateBurstForce(GuestPtr<BurstForceNode> node) {
     framework::SetLightDirection(GuestPtr<Float4>(node.Address() + offsetof(BurstForceNode, direction)), 0, 0, 0,
                                  node->elevationPhase * K(0x82000950), node->azimuthPhase);
     node->growth = node->growth * K(0x8200891C);
-    // A burst of no initial strength, or a frame rate of 0, pushes nothing
+    // Departure: a burst of no initial strength, or a frame rate of 0, pushes nothing
     // (the console divided by them).
     const uint8_t rate = input::PadTime()->framesPerSecond;
     const float initial = node->initialStrength;
@@ -978,7 +978,7 @@ GUEST_ROUTINE_AT(0x8211EBA8, SpawnLinkedEffectTask);
 
 void DeferredEffectStartCallback(GuestPtr<ForceFieldManager> manager) {
     if (manager->head) {
-        // A re-registration the full list drops clears the pending flag, so
+        // Departure: a re-registration the full list drops clears the pending flag, so
         // a later request can start the wind again (the console left the
         // flag set and the wind off for good).
         if (!QueueDeferredRoutine(manager, GUEST_ADDRESS_OF(DeferredEffectStartCallback))) manager->restartPending = 0;
@@ -990,7 +990,7 @@ void DeferredEffectStartCallback(GuestPtr<ForceFieldManager> manager) {
     bool positioned = false;
     if (manager->restartMode <= 0) {
         GuestPtr<ForceFieldNode> n = SpawnLinkedEffectTask(live, 0);
-        // An unspawned field is not set up (the console wrote through 0).
+        // Departure: an unspawned field is not set up (the console wrote through 0).
         if (n) {
             GuestPtr<SwayWindNode> wind(n.Address());
             const Float4 at = manager->restartPosition;
@@ -1017,7 +1017,7 @@ namespace {
 // The common part of the two restart requests; `position` (or 0) is copied
 // before the pending flag is tested.
 void RequestRestart(GuestPtr<ForceFieldManager> manager, int32_t mode, GuestPtr<Float4> position) {
-    // No manager: nothing to restart (the console wrote into low memory).
+    // Departure: no manager: nothing to restart (the console wrote into low memory).
     if (!manager) {
         LogNoManager("A force-field restart");
         return;
@@ -1047,7 +1047,7 @@ void UpdateFighterLowHeightShade(GuestPtr<TaskNode>) {
         const float t = Clamp01((K(kOne) - y) * K(0x82000950));
         const float value = K(kOne) - t;
         const uint32_t mask = fighter->fighterIndex == 0 ? 0x80000002u : 0x80000004u;
-        // No environment to shade: nothing is written (the console wrote
+        // Departure: no environment to shade: nothing is written (the console wrote
         // through the null address).
         const GuestAddress environment = Load32(framework::kLightEnvironmentPointerAddress);
         if (environment != 0)
@@ -1132,7 +1132,7 @@ void UpdateFocusFighterGusts(GuestPtr<TaskNode> node) {
         const float pitch = framework::AngleAtan2(d.y, std::sqrt(native::Fmadd(d.z, d.z, d.x * d.x)));
         const float strength = v * pair.weight;
         GuestPtr<ForceFieldNode> gust = SpawnLinkedEffectTask(CurrentForceFieldManager(), 2);
-        // An unspawned gust is not set up (the console wrote through 0).
+        // Departure: an unspawned gust is not set up (the console wrote through 0).
         if (!gust) continue;
         Put(*at, pair.a);
         if (pitchLimit < std::fabs(pitch))
@@ -1153,7 +1153,7 @@ void RequestForceFieldRestartAt(GuestPtr<ForceFieldManager> manager, GuestPtr<Fl
 GUEST_ROUTINE_AT(0x8211F508, RequestForceFieldRestartAt);
 
 void StartStageWind(GuestAddress object, GuestPtr<TaskNode> parent) {
-    // A missing stage object takes the flagged path (the console read through
+    // Departure: a missing stage object takes the flagged path (the console read through
     // the null address).
     const GuestAddress e = object != 0 ? Load32(object) : 0;
     bool flagged = e == 0;

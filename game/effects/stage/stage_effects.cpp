@@ -94,7 +94,7 @@ GUEST_ROUTINE_AT(0x8211FCB8, StageSlotDiffers);
 
 void ApplyStageEffectWords() {
     const int32_t s = GetStageTableIndex();
-    // A stage index outside the tables writes nothing (the console took
+    // Departure: a stage index outside the tables writes nothing (the console took
     // words from past the tables).
     if (!InStageTables(s)) return;
     for (uint32_t j = 0; j < 4; ++j) {

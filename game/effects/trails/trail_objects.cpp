@@ -210,7 +210,7 @@ void ArmTrail(GuestPtr<TaskNode> objectNode, int32_t life, int32_t target, int32
     const int32_t n = life & 0x7FFF;
     float frames = static_cast<float>(n);
     uint32_t trailFlags = static_cast<uint32_t>(flags);
-    // A fighter without a current motion has no end frame to measure to: such
+    // Departure: a fighter without a current motion has no end frame to measure to: such
     // a life lasts one frame (the console read through the null slot).
     const bool hasMotion = f && f->currentSlot;
     if ((life & 0x8000) == 0) {

@@ -63,7 +63,7 @@ void RefreshTrailStyle(GuestPtr<TrailObject> t, GuestPtr<fight::FighterRecord> f
             t->alphaScale = t->spawnScale;
             if (v > 8) v -= 9;
             if (v > 8) {
-                // A state past 17 would index past the factor tables: state 0
+                // Departure: a state past 17 would index past the factor tables: state 0
                 // (the console read past them).
                 static bool warned = false;
                 if (!warned) {
@@ -103,7 +103,7 @@ void ComputeTrailColours(GuestPtr<TrailObject> t, GuestPtr<fight::FighterRecord>
     float hue = d.noHueMarker;
     if (hueCode == 255) {
         const int32_t character = fighter->characterId;
-        // A character id past the hue table takes no hue (the console read past it).
+        // Departure: a character id past the hue table takes no hue (the console read past it).
         hue = static_cast<uint32_t>(character) < sd.characterHueCount && sd.characterHueTable != 0
                   ? LoadFloat(sd.characterHueTable + 4u * static_cast<uint32_t>(character))
                   : d.noHueMarker;

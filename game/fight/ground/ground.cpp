@@ -287,7 +287,7 @@ MATH_HOT_ROUTINE float LookUp(GuestPtr<GroundGrid> grid, float x, float z, int32
 // (and its t in `best`), or -1.
 MATH_HOT_ROUTINE int32_t CastAcrossCells(const GridView& g, const Vec4& a, const Vec4& b, float& best,
                                          int32_t bothSets = 1, int32_t skipKind = 15) {
-    // An end beyond the grid's maximum x takes the last cell, so the walk
+    // Departure: an end beyond the grid's maximum x takes the last cell, so the walk
     // runs toward the end (the console gave it -1 and walked away from it,
     // missing the cells in between). Indices are kept within [-1, cell
     // count] so that a NaN coordinate cannot make the walk endless.

@@ -176,7 +176,7 @@ int32_t UpdateFighterStageContacts(GuestPtr<FighterRecord> fighter, int32_t link
         const GuestPtr<Float4> front(Stage().Address() + offsetof(StageRecord, fighterFrontDirection) + 16u * i);
         for (int32_t kk = 0; kk < n; ++kk) {
             const uint32_t p = st.trackedPointIds[kk];
-            // Point ids past 48 have no slot in the record (the console wrote
+            // Departure: point ids past 48 have no slot in the record (the console wrote
             // into the fields behind it).
             if (p > 48) continue;
             const Vec4 v = PointOf(fighter, static_cast<int32_t>(p));
@@ -832,7 +832,7 @@ GUEST_ROUTINE(UpdateFighterGroundHeight);
 int32_t IsPointSurroundedByKind12(GuestPtr<Float4> point, GuestPtr<Float4> direction, float distance) {
     Vec4 d = Load(*direction);
     d.y = 0.0f;
-    // A direction without a horizontal part is left as it was and no probe
+    // Departure: a direction without a horizontal part is left as it was and no probe
     // passes (the console wrote NaN into it, and it stayed there).
     if (!NormalizeGuarded(d)) return 0;
     d = Scale4(d, distance);

@@ -122,7 +122,7 @@ void SpawnContactEffect(GuestPtr<FighterRecord> fighter, GuestAddress record) {
 
     GuestPtr<effects::ForceFieldNode> node =
         effects::SpawnLinkedEffectTask(effects::CurrentForceFieldManager(), kGustEffectKind);
-    // No node was free: nothing is placed (the console wrote through 0).
+    // Departure: no node was free: nothing is placed (the console wrote through 0).
     if (!node) return;
     const GuestAddress row = kEffectAngleTable + 8u * (static_cast<uint16_t>(h.flags.get()) & 15u);
     const float a = K(row);

@@ -284,7 +284,7 @@ void ScrollBarFrame() {
     DrawFramedPanel(kColourA, kColourB, kColourD, 0, F(0x82006E60), F(0x82006E64), F(0x82006E24), F(0x82006E68),
                     F(0x82006E6C), F(0x82003F64), F(0x82003F64));
 }
-// No thumb without rows (the console divided by the count of 0).
+// Departure: no thumb without rows (the console divided by the count of 0).
 void Thumb(float first, int32_t count, float visible) {
     if (count <= 0) return;
     const float unit = F(0x82006E5C) / float(count);

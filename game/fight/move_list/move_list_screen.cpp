@@ -178,7 +178,7 @@ void ExchangeFacing(GuestPtr<FighterRecord> p, GuestPtr<FighterRecord> q) {
 
 void SetUpDemonstration(GuestPtr<MoveListRecord> r, GuestPtr<FighterRecord> p, GuestPtr<FighterRecord> q) {
     const PageItem item = SelectedItem(r);
-    // The kind of a move outside the table: as kind 0 (the console read the
+    // Departure: the kind of a move outside the table: as kind 0 (the console read the
     // table at any index the page gave).
     const GuestAddress kinds = r->dataRefs[kMoveListPlacementKindRef];
     const uint32_t kind = kinds != 0 && item.move >= 0 ? Load16(kinds + 2u * uint32_t(item.move)) : 0u;
@@ -323,7 +323,7 @@ void RunMenu(GuestPtr<MoveListRecord> r, GuestPtr<FighterRecord> p) {
     }
     const int32_t page = std::clamp<int32_t>(r->page, 0, kMoveListPages - 1);
     be<int32_t>& first = r->firstItem[page];
-    // A page of fewer than four items has no rows to scroll to: its first
+    // Departure: a page of fewer than four items has no rows to scroll to: its first
     // item stays 0 (the console let it go negative).
     const int32_t lastFirst = std::max(PageCount(r->pageTables[page]) - kVisibleRows, 0);
     if ((repeat & kMoveListUp) != 0 && !pageHeld) {
@@ -362,7 +362,7 @@ void UpdateMoveListScreen(GuestPtr<MoveListRecord> r) {
     GuestPtr<FighterRecord> p(r->fighter);
     if (!p) return;
     GuestPtr<FighterRecord> q = p->opponent;
-    // Without the other fighter there is no demonstration to run: the screen
+    // Departure: without the other fighter there is no demonstration to run: the screen
     // stops as for byte variable 51 (the console read the missing record).
     if (!q || p->byteVariables[51] != 0 || q->byteVariables[51] != 0) {
         r->state = kMoveListMenu;
@@ -394,7 +394,7 @@ GUEST_ROUTINE_AT(0x8210BD18, UpdateMoveListScreen);
 
 void RunMoveListTask() {
     const int32_t n = int32_t(Load32(kMoveListFighterWord));
-    // Only fighters 0 and 1 have a record (the console indexed them with any
+    // Departure: only fighters 0 and 1 have a record (the console indexed them with any
     // number that was not negative).
     if (n != 0 && n != 1) {
         EndRunningTask();

@@ -138,7 +138,7 @@ uint32_t GlowLayerMask(int32_t kind, GuestPtr<FighterRecord> fighter) {
 
 namespace {
 
-// Only kinds 0..5 and the decay table's entries exist: anything else makes
+// Departure: only kinds 0..5 and the decay table's entries exist: anything else makes
 // no glow (the console indexed both tables unchecked).
 bool GlowArgumentsValid(int32_t kind, int32_t duration) {
     if (kind < 0 || kind >= kGlowKindCount) {

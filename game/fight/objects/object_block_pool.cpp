@@ -54,7 +54,7 @@ uint32_t RunMask(uint32_t start, uint32_t count) { return count >= 32 ? 0xFFFFFF
 }  // namespace
 
 GuestPtr<BlockPool> PoolCreate(GuestAddress memory, uint32_t size, uint32_t unitSize, uint32_t flags) {
-    // A unit of 0 would pass the size test and give every block one address,
+    // Departure: a unit of 0 would pass the size test and give every block one address,
     // and both PoolAlloc and PoolFree would divide by it: refused here
     // (the console accepted it).
     if (unitSize == 0) {

@@ -66,7 +66,7 @@ void RunObjectCommand(GuestPtr<FighterRecord> f, int32_t wordCount, GuestPtr<Com
             if (w.wc == 1) {
                 effects::DetachAllTrails(f);
             } else if (w.wc == 2) {
-                // Only the fighter's 15 trail slots exist (the console indexed
+                // Departure: only the fighter's 15 trail slots exist (the console indexed
                 // past them).
                 const int32_t slot = static_cast<int16_t>(w.u(1));
                 if (slot < 0 || slot >= kTrailSlotCount) ZUK_LOG_WARN("game", "trail slot {} does not exist", slot);

@@ -47,7 +47,7 @@ GuestPtr<BlendLayer> FaceBlock(GuestPtr<FighterRecord> fighter, int32_t block) {
 }
 
 void SetFighterAuxMode(GuestPtr<FighterRecord> fighter, int32_t mode, int32_t force) {
-    // Only modes with a table entry are applied (the console indexed the
+    // Departure: only modes with a table entry are applied (the console indexed the
     // mode and blink tables unchecked).
     if (!ModeValid(mode)) {
         ZUK_LOG_WARN("game", "face mode {} does not exist", mode);

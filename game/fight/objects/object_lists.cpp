@@ -12,8 +12,9 @@ constexpr uint32_t kNextItem = 160, kItemState = 200;
 constexpr GuestAddress kCharacterWidth = 0x82006F84;
 
 // Writes each item's state word, following the chain for as many items as
-// the count says (read again before each item). The walk stops at an item
-// of 0 too (the console took a non-zero count to promise a first item).
+// the count says (read again before each item).
+// Departure: the walk stops at an item of 0 too (the console took a non-zero
+// count to promise a first item).
 template <typename Write>
 void WalkItems(Write write) {
     GuestAddress item = Load32(kObjectListFirstWord);

@@ -39,7 +39,7 @@ GUEST_ROUTINE(UpdateObjectMotion);
 
 GuestAddress CreateScatterVectors(GuestPtr<PointList> list, GuestAddress array, int32_t count) {
     if (array == 0) {
-        // Deliberately kept (the console took a new block on every pool reset
+        // Departure: deliberately kept (the console took a new block on every pool reset
         // and never gave the old one back): a table that already holds a block
         // of `count` points is rebuilt in that block.
         if (list->points && list->count == count) {

@@ -295,7 +295,7 @@ void SpawnSelectedObjectB(GuestPtr<FighterRecord> f, int32_t maskSelector, int32
 GUEST_ROUTINE(SpawnSelectedObjectB);
 
 void SpawnObjectAtFighterPoint(GuestPtr<FighterRecord> f, int32_t objectIndex, int32_t pointId) {
-    // Only the three point-object types exist (the console indexed the table unchecked).
+    // Departure: only the three point-object types exist (the console indexed the table unchecked).
     if (objectIndex < 0 || objectIndex >= 3) {
         ZUK_LOG_WARN("game", "point object {} does not exist", objectIndex);
         return;
@@ -335,7 +335,7 @@ GUEST_ROUTINE(EndFighterObjectsAndReturn);
 
 GuestAddress SpawnTimedObject(GuestPtr<FighterRecord> f, int32_t maskSelector, int32_t time, int32_t kind,
                               int32_t secondIndex, float size, uint32_t extraFlags) {
-    // Only the 16 timed-object kinds have table entries (the console read
+    // Departure: only the 16 timed-object kinds have table entries (the console read
     // past the tables).
     if (kind < 0 || kind >= kTimedKindCount) {
         ZUK_LOG_WARN("game", "timed object kind {} does not exist", kind);

@@ -63,7 +63,7 @@ uint64_t Slot(double value) {
 GuestPtr<PracticeModeState> State(GuestAddress s) { return GuestPtr<PracticeModeState>(s); }
 GuestPtr<FighterRecord> Fighter(GuestAddress a) { return GuestPtr<FighterRecord>(a); }
 
-// The move list record of fighter index `index`, or null for an index other
+// Departure: the move list record of fighter index `index`, or null for an index other
 // than 0 and 1 (the console indexed the records with whatever it found).
 GuestPtr<MoveListRecord> MoveListOf(GuestPtr<PracticeModeState> s, int32_t index) {
     if (index != 0 && index != 1) return {};
@@ -187,7 +187,7 @@ GUEST_ROUTINE_AT(0x82108C38, ResetPracticeModeSettings);
 
 void ResetMoveListStates() {
     const int32_t index = int32_t(CallRegistered<&framework::GetWordAt24>(kSceneKindWord));
-    // Only fighters 0 and 1 have records (the console used any number it found).
+    // Departure: only fighters 0 and 1 have records (the console used any number it found).
     if (index != 0 && index != 1) return;
     GuestPtr<PracticeModeState> s = GetPracticeModeState();
     s->perFighterWord[index] = 0;

@@ -20,7 +20,7 @@ bool IsCombinedFlagCause(int32_t slot) { return (slot >= 15 && slot <= 20) || sl
 int32_t SetShortVariableCommand(GuestPtr<FighterRecord> f, int32_t wordCount, GuestPtr<be<int16_t>> p) {
     (void)wordCount;
     int32_t slot = p[0];
-    // Motion data names the slot: one outside the short variables is refused
+    // Departure: motion data names the slot: one outside the short variables is refused
     // instead of writing past them (the console trusted it).
     if (slot < 0 || slot >= kShortVariableCount) return 0;
     return static_cast<int16_t>(SetFighterShortVariable(f, slot, p[1], static_cast<int32_t>(f->currentSlotBit)));

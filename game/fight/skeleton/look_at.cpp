@@ -209,7 +209,7 @@ void UpdateFighterLookAt(GuestPtr<FighterRecord> fighter) {
     SetFighterByteVariable(fighter, kSecondaryLookByte, v, 4);
     const float rate2 = f.rootMotionEnable <= 7 ? 1.0f : LoadFloat(kSecondaryLookRate);
     Ease(f.secondaryLook, f.secondaryLookTarget, rate2);
-    // Both objects receive the four words (the console copied object 1's).
+    // Departure: both objects receive the four words (the console copied object 1's).
     for (const GuestPtr<LookObject>& object : {object1, object2})
         if (object) std::memcpy(&object->point, &f.secondaryLook, sizeof(Float4));
 }

@@ -40,7 +40,7 @@ void BuildSplineBasisTables() {
 GUEST_ROUTINE(BuildSplineBasisTables);
 
 int32_t SampleSplineCurve(GuestAddress out, GuestAddress points, int32_t n, int32_t k, GuestAddress table) {
-    // Only the sixteen built tables exist (the console read past the pointer array).
+    // Departure: only the sixteen built tables exist (the console read past the pointer array).
     if (table == 0 && (k < 0 || k >= 16)) {
         ZUK_LOG_WARN("game", "spline table {} does not exist", k);
         return 0;

@@ -190,7 +190,7 @@ void SwapMotionBankBlock(GuestAddress block) {
 GUEST_ROUTINE_AT(0x821C0FC8, SwapMotionBankBlock);
 
 GuestAddress ConvertMotionBankBlock(GuestAddress record, int32_t size, GuestAddress destination) {
-    // The counts and offsets come from the file: every table must lie inside
+    // Departure: the counts and offsets come from the file: every table must lie inside
     // the block before anything is converted (the console trusted them).
     uint64_t n = size > 0 ? static_cast<uint64_t>(size) : 0;
     if (n < sizeof(MotionBankBlock)) return Refuse("Motion-bank block", record, size);

@@ -207,7 +207,7 @@ int32_t RunCharacterViewer() {
     ViewerContext c;
     c.camera = CameraGetChild(MainCameraController(), kViewerCameraChild);
     c.fighter = game.controllingPlayer;
-    // Without a player's fighter there is nothing to show (the console read
+    // Departure: without a player's fighter there is nothing to show (the console read
     // through address 0).
     if (!c.fighter) return 0;
     GuestPtr<FighterRecord> f(c.fighter);

@@ -118,7 +118,7 @@ void GetWinRateRankEntry(GuestPtr<PlayRecord> record, GuestPtr<RankEntryRecord> 
     }
     out->character = static_cast<uint8_t>(sel);
     out->byte02 = 0;
-    // A rank no character holds names index 25, which has no entry: its
+    // Departure: a rank no character holds names index 25, which has no entry: its
     // counters and percentage are 0 (the console read past the 25 entries).
     const bool held = sel < kN;
     out->wins = held ? wins[sel] : 0u;

@@ -114,7 +114,7 @@ void LayoutReplayBuffers() {
     game.eventStreamMode = kReplayOff;
     GuestAddress a = GetNamedArena(10)->base;
     GuestAddress b = GetNamedArena(14)->base;
-    // A layout without room for one slot before the reserve records nothing:
+    // Departure: a layout without room for one slot before the reserve records nothing:
     // its slot count stays 0 (the console went on into a modulo by 0).
     if (b < a || b - a < kReplayReserve + sizeof(ReplaySlot)) {
         game.replaySlots = a;
@@ -169,7 +169,7 @@ GUEST_ROUTINE_AT(0x821B3420, BeginReplayRecording);
 uint32_t RecordReplayFrame() {
     GameState& game = *GetGameState();
     if (game.sceneHold != 0 || game.eventStreamMode != kReplayRecording) return 0;
-    // The ring is laid out before recording starts; one without a slot
+    // Departure: the ring is laid out before recording starts; one without a slot
     // records nothing (the console divided by the count unchecked).
     if (game.replaySlotCount <= 0) return 0;
     GuestPtr<ReplaySlot> slot(SlotAt(game.replaySlots, game.replayNextSlot));

@@ -127,7 +127,7 @@ GUEST_ROUTINE_AT(0x821D2E58, UpdateElementScreenCD);
 
 uint32_t PressedConfirm() {
     GuestPtr<input::PadInputRecord> record(framework::GetPlayerRecordSlot());
-    // No pad record: no press (the console read the null page).
+    // Departure: no pad record: no press (the console read the null page).
     if (!record || (static_cast<uint32_t>(record->pressed) & kConfirmButtons) == 0) return 0;
     CallRegistered<&sound::PlaySoundEffect>(3, LoadFloat(kZeroFloatAddress));
     return 1;

@@ -36,7 +36,7 @@ GuestPtr<TaskNode> SpawnJob(GuestPtr<TaskNode> node, GuestAddress name) {
     return framework::SpawnTask(node, 0, 0, name, 0, 0, 0);
 }
 
-// A done byte that is negative names a job that failed; the next step is the
+// Departure: a done byte that is negative names a job that failed; the next step is the
 // same either way (the console did not tell them apart here), but it is said.
 bool JobDone(int8_t ModeWorkBlock::*field, char mode) {
     const int8_t done = GetModeWorkBlock().Get()->*field;

@@ -46,7 +46,7 @@ void UpdatePictureSequence(GuestPtr<TaskNode> node) {
         node->word44 = node->word44 + 1;
     }
     if (Load32(PictureFrames(node)) == 0u) {
-        // An arena without a base names no file: its pictures stay unmade
+        // Departure: an arena without a base names no file: its pictures stay unmade
         // (the console read the sections from the null page).
         const GuestAddress base = w->arena ? static_cast<uint32_t>(w->arena->base) : 0u;
         if (base != 0) {

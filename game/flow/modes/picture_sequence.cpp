@@ -95,7 +95,7 @@ GUEST_ROUTINE_AT(0x820E4FE0, StartPictureSequence);
 void RunPictureSequenceState(GuestPtr<TaskNode> node) {
     GuestPtr<PictureSequenceWork> w = Work(node);
     const uint32_t state = static_cast<uint32_t>(static_cast<int32_t>(w->state));
-    // A state outside the table ends the task (the console called whatever
+    // Departure: a state outside the table ends the task (the console called whatever
     // word lay past it).
     const GuestAddress routine = state < kPictureSequenceStates ? static_cast<uint32_t>(w->stateRoutines[state])
                                                                 : GUEST_ADDRESS_OF(progress::EndCurrentTaskState);

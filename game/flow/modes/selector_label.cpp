@@ -70,7 +70,7 @@ GUEST_ROUTINE_AT(0x8216EAF8, UpdateSelectorLabelTask);
 
 int32_t ApplyFadeOption() {
     const GuestAddress fade = Load32(framework::kScreenEffectPointerAddress);
-    // No fade object: nothing to set (the console wrote through the null page).
+    // Departure: no fade object: nothing to set (the console wrote through the null page).
     if (fade != 0)
         StoreFloat(fade + kFadeOptionField,
                    framework::ClampFloat(LoadFloat(kFadeOptionValueAddress), 0.0f, LoadFloat(kFadeOptionLimitAddress)));

@@ -157,7 +157,7 @@ constexpr uint32_t kSceneSkipButtons = 0x4020;
 constexpr int16_t kDemoShowcase = 4;
 constexpr int32_t kNoLookCharacter = 24;
 
-// The translation row of bone matrix 2 of the fighter's current bone set; a
+// Departure: the translation row of bone matrix 2 of the fighter's current bone set; a
 // set index outside the ring reads set 0 (the console read past the ring).
 void ScenePosition(GuestPtr<FighterRecord> f, float out[3]) {
     int32_t k = f->boneSetIndex;
@@ -189,7 +189,7 @@ int32_t DrawSelectableCharacter(int32_t current) {
     int32_t selectable = 0;
     for (int32_t id = 0; id < kCharacterIdCount; ++id)
         if (CallRegistered<&progress::GetCharacterEntryStatusA>(id) > 1) ++selectable;
-    // With none selectable the draw would never end (the console drew for
+    // Departure: with none selectable the draw would never end (the console drew for
     // ever): no character.
     if (selectable == 0) return -1;
     for (;;) {
@@ -246,7 +246,7 @@ int32_t SceneStateCharacterScene() {
     const camera::NodePtr t(CallVirtual<GuestAddress>(main.Address(), 5, kCloseCameraChild));
     GuestPtr<FighterRecord> r =
         game.attractFlag == kDemoShowcase ? GetFighterRecord(0) : GuestPtr<FighterRecord>(game.controllingPlayer);
-    // Without a fighter to show there is no scene (the console read through address 0).
+    // Departure: without a fighter to show there is no scene (the console read through address 0).
     if (!r) return 0;
     if (game.stateFrames == 0) {
         if (GuestPtr<framework::LightEnvironment> light = framework::LightEnvironmentPointer())
@@ -279,7 +279,7 @@ int32_t SceneStateCharacterScene() {
             }
         }
         const int32_t character = r->characterId;
-        // A character outside the table keeps no choice (the console wrote past it).
+        // Departure: a character outside the table keeps no choice (the console wrote past it).
         if (character >= 0 && character < kCharacterIdCount) {
             be<int16_t>& entry = GetCharacterChoiceTable()->choices[character];
             const int32_t value = entry == -1 ? int32_t{r->appearanceSelector} : int32_t{entry};

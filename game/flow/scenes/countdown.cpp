@@ -152,7 +152,7 @@ GUEST_ROUTINE_AT(0x821D5810, PollStartPrompt);
 void DrawNoticeBox() {
     const NoticeState& notice = *GetNoticeState();
     const int32_t kind = notice.kind;
-    // A lesson index outside the table reads its first row (the console read
+    // Departure: a lesson index outside the table reads its first row (the console read
     // past it).
     const int32_t lesson = notice.lesson >= 0 && notice.lesson < kNoticeLessons ? int32_t{notice.lesson} : 0;
     const bool blink = (BlinkCounter() & 0x4) != 0;

@@ -86,7 +86,7 @@ void RunLessonStep() {
     if (!p || !p->opponent) return;
     GuestPtr<FighterRecord> o = p->opponent;
     const int32_t side = o->fighterIndex;
-    // Only sides 0 and 1 have a computer-opponent record (the console trusted
+    // Departure: only sides 0 and 1 have a computer-opponent record (the console trusted
     // the side byte).
     const GuestAddress cpu = side == 0 || side == 1 ? opponent::kCpuOpponentRecordsAddress +
                                                           opponent::kCpuOpponentRecordSize * static_cast<uint32_t>(side)

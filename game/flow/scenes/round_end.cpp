@@ -157,7 +157,7 @@ void CheckRoundEnd() {
         if (e[o] != 0) {
             won[i] = true;
             if (mode == kGameModeTeam || mode == kGameModeTeamVersus) {
-                // The history holds eight entries: a round count past them
+                // Departure: the history holds eight entries: a round count past them
                 // writes nothing (the console wrote past the list).
                 const int32_t r = before[s];
                 if (r >= 0 && r < kHistoryRounds && f[i]->opponent) {

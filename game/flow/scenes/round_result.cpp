@@ -86,7 +86,7 @@ int32_t SceneStateRoundResult() {
         CallRegistered<&fight::MarkFighterLifeGaugeOut>(fight::kFighterRecord1Address);
     }
     if (n == 2 && game.attractFlag == 0) {
-        // A last result outside the table plays no call (the console read past it).
+        // Departure: a last result outside the table plays no call (the console read past it).
         const int32_t r = game.lastRoundResult;
         if (r >= 0 && r < kAnnouncerEntries)
             CallRegistered<&sound::PlayCategory3Sound>(Load16(kAnnouncerTableAddress + 2 * static_cast<uint32_t>(r)),
@@ -315,7 +315,7 @@ void PoseWinner(GameState& game) {
     GuestPtr<FighterRecord> winner = GetFighterRecord(w);
     if (CallRegistered<&fight::IsModeOneSubSeven>() != 0) {
         const int32_t c = winner->characterId;
-        // A character outside the table takes the floor (the console read past it).
+        // Departure: a character outside the table takes the floor (the console read past it).
         int32_t frames =
             c >= 0 && c < kWinPoseEntries ? Load16(kWinPoseLengthTableAddress + 2 * static_cast<uint32_t>(c)) : 0;
         if (frames < 355) frames = 355;

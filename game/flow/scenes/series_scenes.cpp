@@ -97,8 +97,9 @@ void FinaleScreenEffect() { render::StartScreenEffectTask(GetNamedArena(14)->bas
 
 GuestPtr<FighterRecord> Player() { return GuestPtr<FighterRecord>(GetGameState()->controllingPlayer); }
 
-// The translation row of bone matrix 2 of the fighter's current bone set. A
-// set index outside the ring reads set 0 (the console read past the ring).
+// The translation row of bone matrix 2 of the fighter's current bone set.
+// Departure: a set index outside the ring reads set 0 (the console read past
+// the ring).
 void BoneTwoPosition(GuestPtr<FighterRecord> f, float out[3]) {
     int32_t k = f->boneSetIndex;
     if (k < 0 || k >= fight::kBoneSetRingSize) k = 0;
@@ -118,7 +119,7 @@ int32_t SceneStateFinale() {
     GameState& game = *GetGameState();
     ModeControl& modes = Modes();
     GuestPtr<FighterRecord> p = Player();
-    // Without a player there is nothing to close (the console read through address 0).
+    // Departure: without a player there is nothing to close (the console read through address 0).
     if (!p) return 0;
     GuestPtr<FighterRecord> q(game.opponentFighter);
     if (p->opponent) CallRegistered<&fight::SetFighterByteVariable>(p->opponent, 8, 1, 15);
@@ -178,7 +179,7 @@ int32_t SceneStateOpponentWait() {
     if (game.restartWord != 0) return 0;
     CallRegistered<&fight::DrawLetterboxBars>();
     GuestPtr<FighterRecord> p = Player();
-    // Without a player there is no opponent to take off (the console read
+    // Departure: without a player there is no opponent to take off (the console read
     // through address 0).
     if (!p) return 0;
     GuestPtr<FighterRecord> o = p->opponent;

@@ -357,7 +357,7 @@ void UpdateFighterSideCaption(GuestAddress fighter) {
             break;
         }
         case kSideCaption:
-            // The caption may be a 64-byte mode string or a text of any
+            // Departure: the caption may be a 64-byte mode string or a text of any
             // length: at most 31 characters go into the 32-byte caption, which
             // stands in front of its position (the console copied it whole).
             if (blinkB && !(game.sceneHold != 0 && k != 0)) CopyText(block, kCaptionBytes, caption);

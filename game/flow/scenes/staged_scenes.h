@@ -43,12 +43,12 @@ static_assert(sizeof(SceneStepWords) == 0x14);
 inline constexpr GuestAddress kSceneStepWordsAddress = 0x825A051C;
 inline GuestPtr<SceneStepWords> GetSceneStepWords() { return GuestPtr<SceneStepWords>(kSceneStepWordsAddress); }
 
-// Puts back the light environment's fog switch that the fighter change turned
+// Departure: puts back the light environment's fog switch that the fighter change turned
 // off, once, on whichever way state 12 is left: its own end, a state change or
 // the match phase's reset (the console put it back only at the state's end).
 void PutBackFighterChangeFog();
 
-// The frames the special bout and the preset entrance wait in one step for the
+// Departure: the frames the special bout and the preset entrance wait in one step for the
 // pop-up, the mode sounds or the other fighter before they log which wait held
 // and go on (the console waited for ever).
 inline constexpr int32_t kSceneStepWaitLimit = 600;

@@ -205,7 +205,7 @@ struct Escape {
     GuestPtr<DebugTextRun> run;
     GuestPtr<DebugTextSettings> s;
 
-    // A field longer than the run buffer is cut at its end (the console wrote
+    // Departure: a field longer than the run buffer is cut at its end (the console wrote
     // past its 1,024 bytes).
     void Put(char c) {
         if (out < end) Store8(out++, static_cast<uint8_t>(c));
@@ -278,7 +278,7 @@ struct Escape {
         run->includeToggle = toggle ^ 1u;
         GuestAddress into = kDebugIncludeBuffersAddress + kDebugIncludeBufferSize * toggle;
         uint32_t n = 0;
-        // A null string includes nothing (the console read guest address 0).
+        // Departure: a null string includes nothing (the console read guest address 0).
         for (uint8_t c; text != 0 && n < kDebugIncludeBufferSize - 1 && (c = Load8(text)) != 0; ++text)
             Store8(into + n++, c);
         for (uint8_t c; n < kDebugIncludeBufferSize - 1 && (c = Load8(pos)) != 0; ++pos) Store8(into + n++, c);

@@ -44,7 +44,7 @@ GUEST_ROUTINE(BuildTextOutline);
 void RecordTextQuadCommand(GuestPtr<ScreenGlyph> glyphs, int32_t n, uint32_t modeIndex) {
     if (n < 1) return;
     const DebugTextImageData& image = g_debugTextImageData;
-    // A mode index past the table takes its last entry; without a table
+    // Departure: a mode index past the table takes its last entry; without a table
     // nothing is recorded (the console read past it).
     if (image.textQuadModeTable == 0 || image.textQuadModeCount == 0) return;
     const uint32_t count = static_cast<uint32_t>(n);

@@ -41,7 +41,7 @@ void DrawPrint(PrintKind kind, float x, float y, GuestAddress format, GuestAddre
     int32_t n = render::RecordTextCommand(LayoutOf(state), glyphs, kScreenGlyphCapacity, format, args);
     if (n < 0) n = 0;
     state->glyphCounter = state->glyphCounter + static_cast<uint32_t>(n);
-    // A text without glyphs has no last glyph: the end position stays and
+    // Departure: a text without glyphs has no last glyph: the end position stays and
     // nothing is centred (the console read the element before the array).
     bool moved = false;
     float dx = 0.0f, dy = 0.0f;

@@ -121,7 +121,7 @@ GUEST_ROUTINE(MarkLightSets);
 
 void RequestLightSetUpdate(GuestPtr<LightEnvironment> env, GuestPtr<Float4> position, uint32_t selector) {
     GuestAddress p = position ? position.Address() : kDefaultLightReferenceAddress;
-    // Sets 16 and up have no reference position or request bit: an index of
+    // Departure: sets 16 and up have no reference position or request bit: an index of
     // 16 or more changes nothing (the console wrote past the sixteen
     // references into the fields behind them).
     uint32_t m = SelectorSets(selector);
@@ -141,7 +141,7 @@ void RequestLightSetUpdate(GuestPtr<LightEnvironment> env, GuestPtr<Float4> posi
 GUEST_ROUTINE(RequestLightSetUpdate);
 
 void AddToLightSetGlare(GuestPtr<LightEnvironment> env, uint32_t selector, float value) {
-    // The empty mask counts as set 0; an index of 16 or more changes nothing
+    // Departure: the empty mask counts as set 0; an index of 16 or more changes nothing
     // (the console added to whatever lay 4 x index bytes behind the glare
     // values).
     uint32_t m = selector == kLightSetMaskForm ? 1u : SelectorSets(selector);

@@ -157,7 +157,7 @@ float AttenuatePointLight(GuestPtr<Float4> position, GuestPtr<Float4> reference,
         Put(*directionOut, n);
     }
     const LightImageData& k = g_lightImageData;
-    // A curve number outside the table gives no light (the console read
+    // Departure: a curve number outside the table gives no light (the console read
     // past the table).
     if (k.distanceCurves == nullptr || curve >= k.distanceCurveCount) return 0.0f;
     const float* c = k.distanceCurves[curve];
@@ -172,7 +172,7 @@ float AttenuateSectorLight(FloatPtr parameters, GuestPtr<Float4> position, Guest
     float radiusX = parameters[1];
     float radiusZ = parameters[2];
     float halfWidth = parameters[3];
-    // A sector without extent lights nothing (the console divided by the
+    // Departure: a sector without extent lights nothing (the console divided by the
     // zero radius and carried infinities and NaNs on).
     if (radiusX == 0.0f || radiusZ == 0.0f || std::isnan(radiusX) || std::isnan(radiusZ)) return 0.0f;
     GuestStackFrame frame(5 * 64);

@@ -76,7 +76,7 @@ void UpdateCharacterGridPage(int32_t inScreen) {
         direction = GetActiveMovementWord();
     }
     int32_t q = static_cast<int32_t>(s.word64.get());
-    // A cursor outside the grid is brought onto cell 0 (the console indexed
+    // Departure: a cursor outside the grid is brought onto cell 0 (the console indexed
     // the tables with it).
     if (q < 0 || q >= kCells) q = 0;
     if (const int32_t d = Move(direction, q)) {
@@ -148,7 +148,7 @@ void UpdateCharacterGridPage(int32_t inScreen) {
         s.timer = s.timer - 1;
         period = Frames(0x82003F48);
     }
-    // A period of 0 frames has no pulse this frame (the console divided by it).
+    // Departure: a period of 0 frames has no pulse this frame (the console divided by it).
     if (period == 0) return;
     const uint32_t f = input::PadTime()->frameCounter.get() % static_cast<uint32_t>(period);
     const float sine =

@@ -28,7 +28,7 @@ GuestPtr<MapLayoutCell> Cell(GuestPtr<MapPageRecord> record, int32_t row, int32_
     return MapCellAt(record, record->group, row, column);
 }
 
-// The chosen item of the profile's character; 0 for a character outside
+// Departure: the chosen item of the profile's character; 0 for a character outside
 // the 32 (the console read past the block's items).
 int32_t ProfileChosenItem() {
     GuestPtr<FrontEndSettingsBlock> profile(FrontEndStateBlock()->settings);
@@ -127,7 +127,7 @@ int32_t GetGridEntryMark(GuestPtr<MapPageRecord> record, int32_t row, int32_t co
     GuestPtr<MapLayoutCell> cell = Cell(record, row, column);
     if (!cell) return 0;
     const uint32_t kind = cell->flags & ~0x40u;
-    // Kinds past the table's 15 have no class (the console read beyond it).
+    // Departure: kinds past the table's 15 have no class (the console read beyond it).
     return kind < 15 ? kMarkClasses[kind] : 0;
 }
 GUEST_ROUTINE_AT(0x8213E790, GetGridEntryMark);

@@ -86,7 +86,7 @@ int32_t PropertyBits(int32_t character, int32_t item, int32_t (&bits)[kItemPageI
     return n;
 }
 
-// The chosen item of a character; characters outside the block's 32 have
+// Departure: the chosen item of a character; characters outside the block's 32 have
 // none (the console read and wrote the record after the block for 32).
 GuestAddress ChosenItemByte(const FrontEndState& s, int32_t character) {
     if (s.settings == 0 || character < 0 || character >= kChosenItemCount) return 0;

@@ -85,7 +85,7 @@ void SpawnPriceListIcons(GuestAddress listAddress, int32_t group, int32_t delay)
     GuestPtr<UnlockItemList> list(listAddress);
     BuildUnlockItemList(list, group);
     const GuestAddress block = Load32(flow::kOffsetTableBlockWordAddress);
-    // The previous page's set is released first (the console kept none of
+    // Departure: the previous page's set is released first (the console kept none of
     // them and never freed one).
     be<uint32_t>& setWord = *GuestPtr<be<uint32_t>>(kPriceIconSetWordAddress);
     flow_detail::FreeTextureSetWord(setWord);

@@ -69,7 +69,7 @@ void SetUpCharacterItemPage() {
     GuestPtr<FrontEndSettingsBlock> profile(s.settings);
     const int32_t character = profile ? Load8(profile.Address() + 525) : 0;
     const GuestAddress pictures = Load32(kCharacterIconTableWord);
-    // A character outside the table gets no marker (the console read past it).
+    // Departure: a character outside the table gets no marker (the console read past it).
     GuestAddress marker = 0;
     if (pictures != 0 && character < kCharacterPictures)
         marker = Icon(0.0f, 0.0f, TextureSetWords()->setD1, Load32(pictures + 4 * static_cast<uint32_t>(character)),

@@ -36,7 +36,7 @@ GuestPtr<MapPageRecord> CurrentMapRecord() {
 }  // namespace
 
 uint32_t GetCellLinkMask(GuestPtr<MapPageRecord> record, int32_t row, int32_t column) {
-    // A cursor word outside the grid has no links (the console read beside it).
+    // Departure: a cursor word outside the grid has no links (the console read beside it).
     if (!record || !InGrid(row, column)) return 0;
     uint32_t mask = 0;
     GuestPtr<MapLayoutCell> cell = CellAt(record, row, column);

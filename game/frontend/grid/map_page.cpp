@@ -88,7 +88,7 @@ void SpawnEntryLinkPaths(int32_t category, int32_t entry, GuestAddress parent, f
         const int32_t state =
             TestItemMarks(GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress)->words, category, entry, k);
         if (pageExit ? toCategory == category : state == 0) continue;
-        // A target outside its category's table, or one with no link back,
+        // Departure: a target outside its category's table, or one with no link back,
         // draws no path (the console read the record and its offsets unchecked).
         GuestPtr<CategoryEntryRecord> target = Record(toCategory, toEntry);
         if (!target) continue;
@@ -126,7 +126,7 @@ GUEST_ROUTINE_AT(0x82141600, SpawnEntryLinkPaths);
 
 void SpawnCategoryEntrySprites(int32_t category, int32_t slot, GuestAddress parent, float x, float y) {
     GuestPtr<CategoryInfoRecord> info = CategoryInfo(category >= 0 && category < kCategoryCount ? category : 0);
-    // At most the grid's eight entries (the console took any count).
+    // Departure: at most the grid's eight entries (the console took any count).
     int32_t count = category >= 0 && category < kCategoryCount ? int32_t(info->entryCount) : 0;
     if (count > kGridColumns) count = kGridColumns;
     GuestPtr<ListLayoutRecord> list(kListLayoutRecordsAddress);

@@ -102,7 +102,7 @@ int32_t RunCategoryNoticeStep() {
     const int32_t queued = static_cast<int32_t>(Load32(kNoticeWriteIndexAddress));
     GuestPtr<NoticeRing> ring(kNoticeRingAddress);
     int32_t kind = kNoticeEntryOpened;
-    // The ring holds 16 notices: no more are scanned (the console took the index as it stood).
+    // Departure: the ring holds 16 notices: no more are scanned (the console took the index as it stood).
     for (int32_t i = 0; i < queued && i < kNoticeRingSize; ++i) {
         const int32_t k = static_cast<int32_t>((uint32_t(ring->notices[i]) >> 8) & 0xFF);
         if (k != kNoticeEntryOpened) {

@@ -72,7 +72,7 @@ int32_t PlayerSide(GuestAddress record) { return record == 0 ? -1 : static_cast<
 
 bool ValidSide(int32_t side) { return side == 0 || side == 1; }
 
-// Item numbers are bytes of a loaded layout file but index 71 slot words,
+// Departure: item numbers are bytes of a loaded layout file but index 71 slot words,
 // and a side byte may be neither 0 nor 1: such an item or side is skipped
 // (the console wrote past the slot words).
 bool ItemFits(int32_t item) {

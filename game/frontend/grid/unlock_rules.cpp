@@ -161,7 +161,7 @@ void QueueNotice(GuestAddress words, const Notice& n) {
     const GuestAddress a = WordA(words, n.category, n.entry);
     if (a == 0 || (Load32(a) & kAnnouncedBit) != 0) return;
     int32_t index = static_cast<int32_t>(Load32(kNoticeWriteIndexAddress));
-    // An index outside the ring writes at its start (the console wrote
+    // Departure: an index outside the ring writes at its start (the console wrote
     // wherever the index pointed).
     if (index < 0 || index >= kNoticeSlots) index = 0;
     const GuestAddress at = kNoticeRingAddress + 4 * static_cast<uint32_t>(index);

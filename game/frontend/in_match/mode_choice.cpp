@@ -132,7 +132,7 @@ void EnablePadEntries() {
     for (uint32_t k = 0; k < 4; ++k) Store32(kPadEntryEnableAddress + 32 * k, PadPresent(int32_t(k)) ? 1u : 0u);
     GuestAddress record = fight::GetPracticeModeState()->watchedFighter;
     if (record == 0) return;
-    // Only a pad 0..3 has an entry (the console wrote any other index's word).
+    // Departure: only a pad 0..3 has an entry (the console wrote any other index's word).
     const int8_t pad = int8_t(Load8(record + 2));
     if (pad >= 0 && pad < 4) Store32(kPadEntryEnableAddress + 32 * uint32_t(pad), 0);
 }

@@ -76,7 +76,7 @@ void DrawModeChoiceStatus(GuestAddress status) {
         CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), text::LookupText(0x0400005B, language), colour,
                         Load32(status + line + 4), Load32(status + line + 8));
     }
-    // Only 0..31 name a choice (the console took a negative index as one).
+    // Departure: only 0..31 name a choice (the console took a negative index as one).
     const int32_t entry = fight::GetPracticeModeState()->dummyAction;
     if (entry < 0 || entry >= 32) return;
     GuestAddress name = text::LookupText(Load32(0x82006A08 + 4 * uint32_t(entry)), language);

@@ -47,7 +47,7 @@ int32_t CategoryBase(int32_t category) {
                : 0;
 }
 
-// The picture element of (category, entry) in the book's list record: its
+// Departure: the picture element of (category, entry) in the book's list record: its
 // cell's kind minus 1; -1 without a bound record or a cell (the console read
 // the words unchecked).
 uint32_t PictureElement(int32_t book, int32_t category, int32_t entry) {
@@ -65,7 +65,7 @@ void OpenEntryBookView(int32_t category, int32_t entry, int32_t /*book*/) {
     int32_t book = 0;
     const GuestAddress words = GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress)->words;
     const int32_t n = CategoryBase(category) + entry;
-    // Only an entry word of the 58 is read (the console read any).
+    // Departure: only an entry word of the 58 is read (the console read any).
     if (SecondBookReachable() && words != 0 && n >= 0 && n < 58 && (Load32(words + 4 * uint32_t(n)) & kClearedBit) != 0)
         book = 1;
     s.bookIndex = book;

@@ -62,7 +62,7 @@ int32_t DescribePriceEntry(float t, int32_t kind, int32_t group, Legend& legend)
     GuestPtr<UnlockItemList> list(kUnlockItemListAddress);
     CallRegistered<&BuildUnlockItemList>(list, group);
     const int32_t cursor = list->cursor;
-    // A cursor outside the built list names no entry (the console read past it).
+    // Departure: a cursor outside the built list names no entry (the console read past it).
     int32_t item = cursor >= 0 && cursor <= int32_t(kUnlockListRoom)
                        ? static_cast<int16_t>(uint32_t(list->entries[cursor].word0) >> 16)
                        : -1;

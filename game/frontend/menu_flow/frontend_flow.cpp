@@ -234,7 +234,7 @@ void RunLoadingPages(FrontEndState& s, uint32_t padA) {
             } else {
                 s.inputLock = 1;
                 const GuestAddress states = GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress)->flags;
-                // Only a category of the menu is marked (the console wrote at
+                // Departure: only a category of the menu is marked (the console wrote at
                 // whatever the category word gave).
                 if (states != 0 && s.category >= 0 && s.category < kCategoryCount)
                     Store8(states + static_cast<uint32_t>(s.category), kCategoryOpened);

@@ -92,7 +92,7 @@ bool ReopenDialog(FrontEndState& s, bool withPanel) {
     return true;
 }
 
-// The chosen item of the profile's character, 0 outside the 32 characters
+// Departure: the chosen item of the profile's character, 0 outside the 32 characters
 // (the console read past the block's items).
 int32_t ProfileItem(GuestPtr<FrontEndSettingsBlock> profile) {
     if (!profile) return 0;

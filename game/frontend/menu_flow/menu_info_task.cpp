@@ -137,7 +137,7 @@ void ExtractLinesInRoom(GuestAddress text, int32_t first, int32_t end, GuestAddr
 void DrawCategoryPanel(GuestPtr<MenuInfoTask> t) {
     const float x = t->x, y = t->y;
     CallGuest<void>(kPrint, GuestAddress{0x8200A074}, uint32_t(t->colour));
-    // A panel given no text draws none (the console drew from address 0).
+    // Departure: a panel given no text draws none (the console drew from address 0).
     if (t->blockA[0] != 0) CallGuest<float>(kLinesAt, x + F(0x8200A07C), y + F(0x82006E84), uint32_t(t->blockA[0]));
     CallGuest<void>(kPrint, GuestAddress{0x8200A070}, D(0x82006830), D(0x82006830));
     CallGuest<float>(kLinesAt, x + F(0x8200A07C), y + F(0x82009F24), Text(0x0800002B), uint32_t(t->blockB[0]),
@@ -168,7 +168,7 @@ void DrawBook(GuestPtr<MenuInfoTask> t, int32_t s) {
     if (LineBreaks(name) == 0) v = LineBreaks(caption) < 5 ? 1 : 0;
     const int32_t visible = 5 + v;
 
-    // Only an entry the words hold has counts (the console read any index).
+    // Departure: only an entry the words hold has counts (the console read any index).
     uint32_t a = 0, b = 0;
     const GuestAddress words = Load32(kItemMarkHolderAddress + 4);
     if (words != 0 && n >= 0 && n < kEntries) {
@@ -351,7 +351,7 @@ void DrawInfoListTexts() {
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(HostPtr(p.Address()));
     const int32_t character = bytes[525];
     if (character != kNoCharacter) {
-        // Only characters 0..31 have a chosen item byte inside the profile
+        // Departure: only characters 0..31 have a chosen item byte inside the profile
         // (the console read past the 560 bytes for the others): item 0.
         const int32_t item = character < kChosenItems ? bytes[528 + character] : 0;
         GuestStackFrame frame(16);

@@ -68,7 +68,7 @@ int32_t HasNameBlockChanged(GuestAddress holder) {
 GUEST_ROUTINE_AT(0x821374A0, HasNameBlockChanged);
 
 int32_t FindValueBandEntry(GuestAddress recordWord) {
-    // A holder without a record compares 0 (the console read its word +32 at
+    // Departure: a holder without a record compares 0 (the console read its word +32 at
     // address 32).
     const GuestAddress record = Load32(recordWord);
     const int32_t value = record != 0 ? static_cast<int32_t>(Load32(record + 32)) : 0;

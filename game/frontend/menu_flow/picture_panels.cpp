@@ -106,7 +106,7 @@ GuestAddress SpawnItemInfoPanel(int32_t category, int32_t entry) {
     Store32(block, text);
     StateBanks()->taskC1 = SpawnMenuInfoTask(x, std::fmaf(-lines, F(0x8200DED4), y + F(0x8200A03C)), block, 0, 1,
                                              0x8200A12C, kInfoPanelDelay);
-    // The last call's picture is let go first: its sprite ended, its set
+    // Departure: the last call's picture is let go first: its sprite ended, its set
     // released (the console overwrote the word and kept both). Deliberate
     // difference.
     if (TextureSetWords()->setC != 0) {

@@ -174,7 +174,7 @@ void DrawMenuScreen(GuestPtr<ScreenWork> screen) {
                 printLabel(label != 0 || item == 0 ? label : OptionalText(Load32(item)));
                 break;
             case kRowScreenText:
-                // The label is data: it is formatted through "%s" and printed
+                // Departure: the label is data: it is formatted through "%s" and printed
                 // as text (the console used it as the format).
                 crt::sprintf(buffer, kRowTextBufferSize, framework::LiteralFormat(), label);
                 framework::SetScreenTextDepth(depth);

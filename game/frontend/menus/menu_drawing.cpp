@@ -115,7 +115,7 @@ void StartElementFade(GuestAddress object, float from, float to, int32_t frames)
     const float target = ClampUnit(to);
     StoreFloat(object + kScreenObjectFadeTarget, target);
     if (frames <= 0) {
-        // No frames to fade over: the target at once, no fade left running
+        // Departure: no frames to fade over: the target at once, no fade left running
         // (the console divided by zero, and a 0/0 step never ended).
         StoreFloat(object + kScreenObjectFadeValue, target);
         StoreFloat(object + kScreenObjectFadeStep, 0.0f);

@@ -48,7 +48,7 @@ void SyncOptionItem(GuestPtr<MenuOptionItem> item, GuestPtr<ScreenDescriptor> d,
         }
     }
     const GuestAddress variable = item->variable;
-    // An item without a variable has nothing to synchronise (the console read page 0).
+    // Departure: an item without a variable has nothing to synchronise (the console read page 0).
     if (variable == 0) return;
     const uint32_t type = item->type;
     if (IsIntegerType(type)) {

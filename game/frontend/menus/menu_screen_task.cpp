@@ -359,7 +359,7 @@ void OptionAction(GuestPtr<MenuOptionItem> o, GuestPtr<ScreenDescriptor> d, cons
         MenuSound(kSoundConfirm);
         CallGuest<void>(o->routine);
     }
-    // An item without a variable has none to read or write (the console used page 0).
+    // Departure: an item without a variable has none to read or write (the console used page 0).
     if ((flags & 0x8) != 0u && variable != 0) {
         if (IsIntegerType(type)) {
             int32_t value = ReadVariable(variable, type);
@@ -454,7 +454,7 @@ uint32_t RowAction(GuestPtr<ScreenWork> screen, GuestPtr<ScreenDescriptor> d, Gu
                    const MenuInput& in) {
     const uint32_t kind = entry->kind;
     const GuestAddress item = entry->item;
-    // A row without its item record does nothing (the console read page 0).
+    // Departure: a row without its item record does nothing (the console read page 0).
     if (item == 0) return 0;
     uint32_t result = 0;
     switch (kind) {

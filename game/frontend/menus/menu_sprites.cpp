@@ -42,7 +42,7 @@ void MarkSpriteId(GuestAddress idSet, uint32_t element) {
 
 void StepPulse(GuestAddress node) {
     const int32_t period = ConvertToS32Saturating(F(kMenuSpritePulseLengthAddress) / input::PadTime()->frameStepFactor);
-    // A period that truncates to 0 frames has no remainder: the pulse is
+    // Departure: a period that truncates to 0 frames has no remainder: the pulse is
     // skipped for the frame (the console divided by zero).
     if (period == 0) return;
     GuestPtr<MenuSpriteRecord> s(node);

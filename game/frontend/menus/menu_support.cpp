@@ -59,7 +59,7 @@ void NotifyClose(GuestPtr<ScreenDescriptor> d, int32_t id) {
     if (d->routine2 != 0u) CallGuest<void>(d->routine2, static_cast<uint32_t>(d->argument));
 }
 
-// The controlling player's record; 0 when the game-state word names no
+// Departure: the controlling player's record; 0 when the game-state word names no
 // fighter (the console read past the two records for other values).
 GuestAddress ControllingFighter() {
     int32_t index = flow::GetGameState()->labelFighter;

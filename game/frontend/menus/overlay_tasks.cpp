@@ -101,7 +101,7 @@ int32_t PriceChoiceAmount() {
     if (words != 0 && s.category >= 0 && s.category < 16) {
         const int32_t index =
             static_cast<int8_t>(Load8(kMenuItemBaseIndexTable + static_cast<uint32_t>(s.category.get()))) + s.entry;
-        // Only the 58 entry words are read (the console read at any index).
+        // Departure: only the 58 entry words are read (the console read at any index).
         if (index >= 0 && index < kItemMarkWordCount) w = Load32(words + 4 * static_cast<uint32_t>(index));
     }
     const int32_t v = static_cast<int32_t>((s.bookIndex == 0 ? w : w >> 12) & 0xFFF);

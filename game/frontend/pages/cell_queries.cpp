@@ -1,8 +1,9 @@
 // The current-cell queries. The fight, the camera, the sound front-end and
 // the scene flow ask them every frame: they pick the record and the cursor
-// from the state block and read the bound layout. Before the layouts are
-// bound, or while the page index is neither 0 nor 1, they give their
-// defaults and read nothing (the console read through the unbound record).
+// from the state block and read the bound layout.
+// Departure: before the layouts are bound, or while the page index is neither 0
+// nor 1, they give their defaults and read nothing (the console read through
+// the unbound record).
 #include <cmath>
 
 #include "game/fight/records/fighter_records.h"

@@ -14,7 +14,7 @@ inline constexpr int32_t kPlaceholderA = 19;
 inline constexpr int32_t kPlaceholderB = 24;
 inline constexpr int32_t kNamedEntryCount = 102;
 inline constexpr int32_t kPickVariants = 6;
-// The draws a pick makes before it takes the first acceptable candidate in
+// Departure: the draws a pick makes before it takes the first acceptable candidate in
 // order (the console drew for ever when every candidate was rejected).
 inline constexpr int32_t kPickDrawLimit = 64;
 // The earlier picks a fighter record holds (s16 at +0x4058 + 8 k).

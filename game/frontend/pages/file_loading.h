@@ -62,9 +62,10 @@ void FixUpRecordTableFile(GuestPtr<RecordTableDescriptor> descriptor, GuestAddre
                           uint32_t size);  // guest 0x8212F8C8
 // Indexes the 16 groups of a list of 12-byte entries, each ended by an entry
 // whose first s16 is -1, looking at no more than `limit` entries: a group
-// not ended by then, and every later group, starts at the limit. The limit is
-// kept in word +0 (the console stored the list's address there again, and
-// nothing read it) so that a walk over the groups stops there too.
+// not ended by then, and every later group, starts at the limit.
+// Departure: the limit is kept in word +0 (the console stored the list's
+// address there again, and nothing read it) so that a walk over the groups
+// stops there too.
 void IndexEntryGroups(GuestPtr<EntryGroupIndex> index, GuestAddress list, uint32_t limit);  // guest 0x8212FB98
 // Starts the load of front-end file `file` (a member of archive 3) into
 // `destination`; clears word +8 of the completion record first. A member

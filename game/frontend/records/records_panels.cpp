@@ -46,7 +46,7 @@ float RowOffset(const RecordTablePanel& p, int32_t column, int32_t row) {
     return Fmadd(r, k, 0.5f * (r - p.columnHeight[column]));
 }
 
-// A column outside the six is no cell (the console read past the columns).
+// Departure: a column outside the six is no cell (the console read past the columns).
 bool ColumnOk(int32_t column) { return column >= 0 && column < kRecordColumnLimit; }
 
 // The cells of the statistics views: x0, y0 and the width.
@@ -170,7 +170,7 @@ void DrawListDecimalCell(GuestPtr<RecordTablePanel> panel, int32_t column, int32
     guest::GuestStackFrame frame(kCellTextSize + 16);
     const GuestAddress b = frame.Take(kCellTextSize, 8);
     crt::sprintf(b, kCellTextSize, GuestAddress(0x8200E2A4), double(v));
-    // Without a point in the first ten characters there is no fraction part
+    // Departure: without a point in the first ten characters there is no fraction part
     // (the console left it open).
     GuestAddress fraction = b + kCellTextSize - 1;
     for (uint32_t i = 0; i < 10 && Load8(b + i) != 0; ++i) {

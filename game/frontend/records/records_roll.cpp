@@ -242,7 +242,7 @@ void DrawScreenHeader(GuestPtr<ScreenHeader> header) {
                 pz = 1.0f + h.titleOffset[2];
     Print(0x8200DE8C, 1, 1, style, style, 0xFFFFFFFFu);
     const int32_t title = static_cast<int32_t>(Load32(kRecordsTitleIndexAddress));
-    // A title index outside the table shows no title (the console read past it).
+    // Departure: a title index outside the table shows no title (the console read past it).
     const GuestAddress text = title >= 0 && title < kRecordsTitleCount
                                   ? Load32(kRecordsTitleTableAddress + 8 * static_cast<uint32_t>(title))
                                   : 0;
@@ -332,7 +332,7 @@ GuestAddress InitRecordRowPanel(GuestAddress node, int32_t rank, int32_t charact
         label->alpha = labelAlpha;
         label->line = line;
     }
-    // The name into its 16 bytes and the rank text into its 8, both ended
+    // Departure: the name into its 16 bytes and the rank text into its 8, both ended
     // there (the console copied and formatted them unbounded).
     std::memset(w->caption, 0, sizeof w->caption);
     if (name != 0)
@@ -387,7 +387,7 @@ GuestAddress SetUpScreenHeader(GuestPtr<ScreenHeader> header, int32_t title, Gue
         v[2] = 0.0f;
         v[3] = 1.0f;
     }
-    // A title index outside the table shows element 0 (the console read past it).
+    // Departure: a title index outside the table shows element 0 (the console read past it).
     const uint32_t element = title >= 0 && title < kRecordsTitleCount
                                  ? Load32(kRecordsTitleTableAddress + 8 * static_cast<uint32_t>(title) + 4)
                                  : 0;

@@ -116,7 +116,7 @@ void Draw(GuestPtr<GridResultTask> task) {
     }
 }
 
-// A count's length: the square root of the amount within the image's two
+// Departure: a count's length: the square root of the amount within the image's two
 // bounds, at least 1 (the console divided by a length of 0 when the lower
 // bound was below 1).
 int32_t CountLength(int32_t amount) {

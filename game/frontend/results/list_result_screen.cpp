@@ -117,7 +117,7 @@ int32_t EntryCount(GuestPtr<fight::FighterRecord> fighter) {
     return n < 0 ? 0 : (n > kItemListMaxEntries ? kItemListMaxEntries : n);
 }
 
-// Entry i of the list; the list runs on past the record's eight team members
+// Departure: entry i of the list; the list runs on past the record's eight team members
 // (the console read 8-byte entries from +0x4058 on), inside the record.
 GuestPtr<fight::TeamMember> EntryOf(GuestPtr<fight::FighterRecord> fighter, int32_t i) {
     return GuestPtr<fight::TeamMember>(fighter.Address() + offsetof(fight::FighterRecord, teamMembers) +

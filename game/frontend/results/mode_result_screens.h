@@ -18,7 +18,7 @@ namespace game::frontend {
 inline constexpr GuestAddress kItemListFinishedAddress = 0x8257D3A0;  // byte
 inline constexpr GuestAddress kItemListFlagsAddress = 0x8257D3A8;     // 16 words: 0..14 entry sounds, 15 the line's
 inline constexpr GuestAddress kItemListIconsAddress = 0x8257D3E8;     // 16 icon task nodes
-// Entries shown: the flag block's word 15 is the statistics sound flag, so a
+// Departure: entries shown: the flag block's word 15 is the statistics sound flag, so a
 // list holds at most 15 (the console read as many as the record claimed).
 inline constexpr int32_t kItemListMaxEntries = 15;
 inline constexpr uint32_t kItemListStatisticsFlag = 15;

@@ -123,7 +123,7 @@ GUEST_ROUTINE_AT(0x821AB3B8, ConstructOnlineResultTask);
 
 void StartOnlineResultTask(GuestPtr<OnlineResultTask> task) {
     const GuestAddress manager = online::GetOnlineManager();
-    // Without an online manager there is no list to join (the console read
+    // Departure: without an online manager there is no list to join (the console read
     // the null page's words).
     if (manager != 0) CallRegistered<&online::ToggleValueInList>(manager, task.Address() + kOnlineResultListenerOffset);
     GuestPtr<TaskNode>(task.Address())->wordC = 1;
@@ -233,7 +233,7 @@ void UpdateOnlineResultTask(GuestPtr<OnlineResultTask> task) {
             break;
         }
         case kOnlineResultPanelShown: {
-            // No panel could be shown: nothing to answer, the task goes back
+            // Departure: no panel could be shown: nothing to answer, the task goes back
             // to its finished state (the console read the null node's word).
             if (task->panel == 0u) {
                 task->state = kOnlineResultDone;

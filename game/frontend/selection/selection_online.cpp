@@ -65,7 +65,7 @@ void TakeChoice(GuestPtr<SelectionScreenTask> task, GuestAddress source, GuestAd
     const uint32_t side = Load8(message + 1);
     if (side > 1) return Drop(task, kMessageChoice, length, "no such side");
     const GuestAddress manager = CallRegistered<&online::GetOnlineManager>();
-    // Only the session's peer speaks for a side, and only for the side it
+    // Departure: only the session's peer speaks for a side, and only for the side it
     // chose itself (the console took any source and any side).
     if (CallRegistered<&online::IsSessionPeerEntry>(manager, source) == 0)
         return Drop(task, kMessageChoice, length, "not from the session's peer");
@@ -118,7 +118,7 @@ void RunOnlineExchangeState(GuestPtr<SelectionScreenTask> task) {
         const int32_t stage = task->onlineStage[0];
         CallRegistered<&progress::StartStageLoad>(stage, kStagePriority, int32_t(task->onlineStage[1]),
                                                   GuestPtr<framework::TaskNode>(task->parent));
-        // The stage's menu item is its low byte, as the stage list marks it
+        // Departure: the stage's menu item is its low byte, as the stage list marks it
         // (the console passed the high byte).
         CallRegistered<&progress::SetMenuItemStatus>(stage & 0xFF, int32_t{-1});
         task->state = 8;

@@ -404,7 +404,7 @@ void StartSelectionScreen(GuestPtr<SelectionScreenTask> task) {
     task->limitFrames = kOnlineLimitFrames;
     Selection()->selectionAbortFlag = 0;
     if (base == 0) {
-        // Without the arena's base there is no block to build the screen in:
+        // Departure: without the arena's base there is no block to build the screen in:
         // nothing inside it is touched (the console wrote through address 0)
         // and the selection is left.
         ZUK_LOG_WARN("game", "Selection screen started without its arena's base: the selection is left");

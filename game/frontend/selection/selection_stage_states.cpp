@@ -227,7 +227,7 @@ void CommitStage(GuestPtr<SelectionScreenTask> task) {
     } else {
         stage = row->stageId;
         const int32_t k = int8_t(uint32_t(CallVirtual<int32_t>(list.Address(), fight::kStageListGetValue)) >> 24);
-        // Only the row's four variant bytes (the console read past the row
+        // Departure: only the row's four variant bytes (the console read past the row
         // for a larger k).
         variant = (k >= 0 && k < kStageVariants) ? row->stageVariant[k] : row->stageVariant[0];
     }
@@ -446,7 +446,7 @@ void RunStageListReturnState(GuestPtr<SelectionScreenTask> task) {
                 CallRegistered<&fight::SetFighterLook>(f.Address(), id, int32_t(panel->currentVariant),
                                                        int32_t(task->sideLookExtra[s]));
             } else if (task->memberIndex[s] > 0) {
-                // Index 0 names no member to take back (the console read entry -1).
+                // Departure: index 0 names no member to take back (the console read entry -1).
                 const int32_t index = task->memberIndex[s] - 1;
                 task->memberIndex[s] = int16_t(index);
                 const fight::TeamMember& member = f->teamMembers[index < fight::kTeamMembers ? index : 0];

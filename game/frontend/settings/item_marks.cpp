@@ -31,7 +31,7 @@ GuestAddress DestroyCondition(GuestAddress object, uint32_t flags, int index) {
 // The settings block, or null before the layouts are loaded.
 GuestPtr<FrontEndSettingsBlock> Settings() { return GuestPtr<FrontEndSettingsBlock>(FrontEndStateBlock()->settings); }
 
-// The address of mark word i of the first array; 0 for an index outside the
+// Departure: the address of mark word i of the first array; 0 for an index outside the
 // 58 words (the console read and wrote outside the arrays).
 GuestAddress MarkWord(GuestAddress marks, int32_t item, int32_t option) {
     const int32_t i = static_cast<int8_t>(Load8(kMenuItemBaseIndexTable + static_cast<uint32_t>(item))) + option;
@@ -212,7 +212,7 @@ void GetItemMarkCounters(GuestPtr<be<uint32_t>> out1, GuestPtr<be<uint32_t>> out
 }
 GUEST_ROUTINE_AT(0x82135D28, GetItemMarkCounters);
 
-// The settings readers answer 0 before the block is bound (the console read
+// Departure: the settings readers answer 0 before the block is bound (the console read
 // through the null pointer).
 int32_t GetSettingsCodeByte() {
     GuestPtr<FrontEndSettingsBlock> settings = Settings();

@@ -35,7 +35,7 @@ GuestPtr<ArchiveSet> TheArchiveSet() { return GuestPtr<ArchiveSet>(kArchiveSetAd
 
 uint32_t ArchiveContentsBytes(uint64_t rows) {
     uint64_t bytes = RoundUpToSector(rows * 16);
-    // A table larger than the whole arena is refused (the console went on to read it to address 0).
+    // Departure: a table larger than the whole arena is refused (the console went on to read it to address 0).
     return bytes > kArchiveArenaSize ? 0 : static_cast<uint32_t>(bytes);
 }
 

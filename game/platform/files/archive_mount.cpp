@@ -252,7 +252,8 @@ void UpdateArchiveOpenTask(GuestPtr<TaskNode> task) {
             w->contents = arena->arenaNext + size < arena->arenaEnd ? static_cast<uint32_t>(arena->arenaNext) : 0u;
         }
         if (w->contents == 0u) {
-            // Without room for its table the archive cannot be used (the console read the table to address 0).
+            // Departure: without room for its table the archive cannot be used
+            // (the console read the table to address 0).
             ZUK_LOG_ERROR("io", "Archive at {:08X} not mounted: no room for its {} rows",
                           static_cast<uint32_t>(w->baseOffset), rows);
             FinishOpenTask(task);

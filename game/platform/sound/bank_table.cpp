@@ -122,7 +122,7 @@ uint32_t GetBankSlotSoundCount(GuestPtr<SoundBankTable> table, uint32_t slot) {
 }
 GUEST_ROUTINE(GetBankSlotSoundCount);
 
-// The sound index keeps 16 bits (the console kept 8, so sound 256 played
+// Departure: the sound index keeps 16 bits (the console kept 8, so sound 256 played
 // sound 0 while the play call accepted any index below the count).
 GuestAddress GetBankSound(GuestPtr<SoundBankTable> table, uint32_t slot, uint32_t sound) {
     uint32_t s = slot & 0xFF, n = sound & 0xFFFF;

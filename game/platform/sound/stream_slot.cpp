@@ -342,7 +342,7 @@ uint32_t StepStreamLoop(GuestPtr<StreamSlot> stream, uint32_t chunkBytes) {
         // A loop whose end wraps past 32 bits is no loop (a deliberate check).
         if (loopEnd >= block.loopStart && first < loopEnd &&
             StreamBytesToSamples(stream, stream->position) >= loopEnd) {
-            // The play region runs from PlayBegin: a loop that starts and ends
+            // Departure: the play region runs from PlayBegin: a loop that starts and ends
             // in this chunk stops at its end (the console counted the length
             // from the chunk's first sample and played past the loop end).
             record->PlayLength = loopEnd - first - record->PlayBegin;
@@ -358,7 +358,7 @@ uint32_t StepStreamLoop(GuestPtr<StreamSlot> stream, uint32_t chunkBytes) {
 }
 GUEST_ROUTINE(StepStreamLoop);
 
-// Bytes of a sample are bits / 8 for every width (the console counted 8- and
+// Departure: bytes of a sample are bits / 8 for every width (the console counted 8- and
 // 24-bit samples as 8 and 24 bytes); a format without channels or bits gives 0.
 uint32_t StreamSamplesToBytes(GuestPtr<StreamSlot> stream, uint32_t samples) {
     GuestAddress format = GetStreamFormat(stream);

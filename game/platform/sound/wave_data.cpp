@@ -36,7 +36,7 @@ void SetXmaRegion(const xaudio::XMA2WAVEFORMATEX& format, XAUDIO2_BUFFER& buffer
     uint32_t playEnd = buffer.PlayBegin + buffer.PlayLength;
     uint32_t loopEnd = buffer.LoopBegin + buffer.LoopLength;
     if (buffer.LoopBegin > playEnd) buffer.LoopBegin = buffer.PlayBegin.get();
-    // A loop that ends before the play region starts has nothing to repeat
+    // Departure: a loop that ends before the play region starts has nothing to repeat
     // inside it: it becomes the whole play region (the console left it as it
     // was and the library then refused the buffer).
     if (buffer.PlayBegin > loopEnd) {

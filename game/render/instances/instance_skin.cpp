@@ -281,7 +281,7 @@ float PrepareSortedPart(GuestPtr<InstanceMesh> part) {
         }
         if (dst) s = PlainKeys(dst, 16, part->indices, n, zw, k);
     }
-    // A sorted mesh without indexes gets 0.0 (the console divided 0.0 by 0).
+    // Departure: a sorted mesh without indexes gets 0.0 (the console divided 0.0 by 0).
     return n == 0 ? 0.0f : s / static_cast<float>(n);
 }
 GUEST_ROUTINE(PrepareSortedPart);

@@ -39,7 +39,7 @@ void SelectShaderVariants(GuestPtr<ParamBlockObject> block, GuestPtr<ModelMesh> 
             GuestAddress binding = mesh->drawnBinding;
             if (binding == 0 && VectorWordCount(mesh->bindings.items) != 0)
                 binding = Load32(mesh->bindings.items.begin);
-            // A mesh without bindings has no node to ask (the console read
+            // Departure: a mesh without bindings has no node to ask (the console read
             // past the empty vector).
             GuestPtr<SceneNode> node =
                 binding ? GuestPtr<MeshNodeBinding>(binding)->node : GuestPtr<SceneNode>(nullptr);

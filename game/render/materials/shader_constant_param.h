@@ -97,9 +97,9 @@ void PixelConstantParamDestruct(GuestPtr<ShaderConstantParam> param);           
 // array whose count word precedes it; bit 0 frees. Answer the address freed.
 GuestAddress VertexConstantParamDelete(GuestPtr<ShaderConstantParam> param, uint32_t flags);  // 0x822B89A0
 GuestAddress PixelConstantParamDelete(GuestPtr<ShaderConstantParam> param, uint32_t flags);   // 0x822B8A28
-// Owner, register and name, then binds its semantic (slot 0). A name is kept
-// to 31 characters and always terminated (the console copied 32 and left a
-// 32-character name unterminated) (guest 0x822B9628).
+// Owner, register and name, then binds its semantic (slot 0).
+// Departure: a name is kept to 31 characters and always terminated (the console
+// copied 32 and left a 32-character name unterminated) (guest 0x822B9628).
 void InitShaderConstantParam(GuestPtr<ShaderConstantParam> param, GuestPtr<ShaderConstantTable> table,
                              uint32_t registerIndex, GuestAddress name);
 // The first parameter of the table with the name, or 0 (guest 0x822B9D98).

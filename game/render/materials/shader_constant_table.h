@@ -75,9 +75,9 @@ bool ConstantRunFits(uint32_t first, uint32_t count);
 
 // The shader constant shadow: one register, or `count` registers, of a
 // fixed constant id (nothing for an id the register table maps to none),
-// written into the device's vertex constants with their dirty bits. A run
-// past register 255 is not stored (the console wrote it into the other file
-// or past the device record).
+// written into the device's vertex constants with their dirty bits.
+// Departure: a run past register 255 is not stored (the console wrote it into
+// the other file or past the device record).
 void SetShaderConstantVec4(uint32_t id, GuestAddress source);  // 0x822B94F8
 // Also called "CommitShaderConstants".
 void SetShaderConstantRange(uint32_t id, uint32_t count, GuestAddress source);  // 0x822B9570

@@ -180,7 +180,7 @@ uint32_t BuildIndexTree(const std::vector<GuestAddress>& nodes, uint32_t lo, uin
     return mid;
 }
 
-// The bytes of an entry's microcode: what its word says, or what the
+// Departure: the bytes of an entry's microcode: what its word says, or what the
 // microcode's own header says when the word leaves it open, never past the
 // set file's end (the console took either as it stood).
 uint32_t MicrocodeBytes(GuestAddress file, uint32_t fileSize, GuestAddress data, uint32_t word) {

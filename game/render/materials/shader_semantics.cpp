@@ -204,7 +204,7 @@ GUEST_ROUTINE_AT(0x822C60E8, SetFromSlotRecord0);
 
 void SetFromAuxBlockVec(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
     const GuestAddress aux = Aux();
-    // Without the shadow set-up there is nothing to read (the console read
+    // Departure: without the shadow set-up there is nothing to read (the console read
     // through the null word).
     if (aux == 0) return;
     SendFloats(param, kParamSlotSetVec4, LoadFloat(aux + kAuxVector), LoadFloat(aux + kAuxVector + 4),
@@ -517,7 +517,7 @@ constexpr uint32_t kMaterialVectorE = offsetof(ParamBlockObject, vector0);
 constexpr uint32_t kMaterialVectorF = offsetof(ParamBlockObject, vector1);
 constexpr uint32_t kMaterialPairG = offsetof(ParamBlockObject, scalar3);
 
-// A texture word of the shadow set-up; without the set-up nothing is read
+// Departure: a texture word of the shadow set-up; without the set-up nothing is read
 // or set (the console read through the null word).
 void SendAuxTexture(GuestPtr<ShaderConstantParam> param, uint32_t offset) {
     const GuestAddress aux = Aux();
@@ -565,7 +565,7 @@ GUEST_ROUTINE_AT(0x822C5E20, SemanticLinkedQuad);
 
 void SemanticAuxVector(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
     const GuestAddress aux = Aux();
-    // Without the shadow set-up there is nothing to read (the console read
+    // Departure: without the shadow set-up there is nothing to read (the console read
     // through the null word).
     if (aux == 0) return;
     SendCopy(param, kParamSlotSetVec4, aux + kAuxVector, 4);

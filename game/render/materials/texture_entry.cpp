@@ -629,7 +629,7 @@ void CopyTextureLayerSet(GuestPtr<TextureLayerSet> destination, GuestPtr<Texture
     d.layerCount = s.layerCount;
     for (int i = 0; i < 4; ++i) {
         if (s.entries[i]) {
-            // An entry its resource does not list has no counterpart: the
+            // Departure: an entry its resource does not list has no counterpart: the
             // layer stays empty (the console read the list at -1).
             const int32_t k = GetTextureEntryIndex(s.entries[i]);
             d.entries[i] = ElementListEntry(d.owner, kTextureList, k);

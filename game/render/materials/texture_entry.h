@@ -136,10 +136,10 @@ GuestAddress DeleteTextureFrames(GuestAddress object, uint32_t flags);
 int32_t GetTextureEntryIndex(GuestPtr<TextureEntry> entry);
 // Fills a freshly constructed entry from a PTE record and loads its texture
 // or frame textures from loose files or from the model's texture pack (0 when
-// none); `suffix` is an optional name suffix string or 0. `packSize` is the
-// byte size of the pack's data file (the console passed no size and trusted
-// the images in the pack; here every pack image is bounded by the file's end)
-// (guest 0x822B2908).
+// none); `suffix` is an optional name suffix string or 0.
+// Departure: `packSize` is the byte size of the pack's data file (the console
+// passed no size and trusted the images in the pack; here every pack image is
+// bounded by the file's end) (guest 0x822B2908).
 void BuildTextureEntry(GuestPtr<TextureEntry> entry, GuestAddress sectionHeader, GuestAddress record,
                        GuestPtr<platform::ResourceTable> pack, GuestAddress suffix, uint32_t packSize);
 // Fills a freshly constructed entry from `source`; the copy shares the

@@ -259,7 +259,7 @@ uint32_t BeginMeshCommon(GuestPtr<ModelMesh> mesh, bool mode1) {
     if (!wrapper) return 0;
     const uint32_t k = GetRenderModeClass(wrapper);
     if (m.queuedThisFrame[k] == 0) return 0;
-    // A queue flagged but empty has no binding to draw (the console read the
+    // Departure: a queue flagged but empty has no binding to draw (the console read the
     // vector's stale first word).
     GuestPtr<MeshNodeBinding> binding(FirstQueued(mesh, k));
     if (!binding) return 0;
@@ -408,7 +408,7 @@ void SetDrawGroupOverride(GuestPtr<ModelMesh> mesh, int32_t index, GuestAddress 
     const WordVector& groups = mesh->drawGroups.items;
     const uint32_t n = VectorWordCount(groups);
     if (index >= 0) {
-        // An index past the group list changes nothing (the console wrote
+        // Departure: an index past the group list changes nothing (the console wrote
         // through whatever word lay there).
         if (static_cast<uint32_t>(index) < n) Group(mesh, static_cast<uint32_t>(index))->materialOverride = material;
         return;

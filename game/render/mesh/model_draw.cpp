@@ -38,7 +38,7 @@ GuestPtr<WordVector> IndexList(GuestPtr<ModelResource> resource, bool listB, uin
                                 sizeof(ElementList) * k);
 }
 
-// The depth key of mesh index `i` of the mesh list whose begin and end words
+// Departure: the depth key of mesh index `i` of the mesh list whose begin and end words
 // are at `record` (the sort table word names it); an index past the mesh
 // list sorts as the lowest key (the console read past the list).
 float DepthKey(GuestAddress record, uint32_t i) {
@@ -48,9 +48,10 @@ float DepthKey(GuestAddress record, uint32_t i) {
     return mesh ? LoadFloat(mesh + offsetof(ModelMesh, viewDepth)) : -INFINITY;
 }
 
-// An index with its key. The keys cannot change while a list is sorted, so
-// each is read once (the console read both keys at every comparison); the
-// comparisons and so the order are the same.
+// An index with its key.
+// Departure: the keys cannot change while a list is sorted, so each is read
+// once (the console read both keys at every comparison); the comparisons and so
+// the order are the same.
 struct Keyed {
     uint32_t index;
     float key;
@@ -251,7 +252,7 @@ uint32_t DrawModelIndexList(GuestPtr<ModelResource> resource, GuestAddress list)
     uint32_t sum = 0;
     const GuestAddress begin = Load32(list), end = Load32(list + 4);
     for (GuestAddress at = begin; at < end; at += 4) {
-        // An index past the mesh list draws nothing (the console read past it).
+        // Departure: an index past the mesh list draws nothing (the console read past it).
         GuestPtr<ModelMesh> mesh(ElementListEntry(resource, kMeshList, static_cast<int32_t>(Load32(at))));
         if (!mesh) continue;
         if (!(mode1 ? BeginMeshDrawMode1(mesh) : BeginMeshDraw(mesh))) continue;

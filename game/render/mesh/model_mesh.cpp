@@ -380,7 +380,7 @@ GuestPtr<MeshNodeBinding> AddMeshNodeBinding(GuestPtr<ModelMesh> mesh, GuestPtr<
     GuestPtr<MeshNodeBinding> binding(platform::OperatorNew(sizeof(MeshNodeBinding)));
     MeshNodeBindingConstruct(binding);
     binding->node = node;
-    // A binding without a node is hidden and has no index (the console read
+    // Departure: a binding without a node is hidden and has no index (the console read
     // the null node's flags).
     binding->visible = node && (uint32_t(node->flags) & 7) == 7 ? 1 : 0;
     binding->base.sphereComputed = 1;

@@ -685,7 +685,7 @@ void Plo(A& a, GuestAddress, GuestAddress record) {
     EntryArray(a, record, 48, 52, 56, [&](GuestAddress e) { Words(a, e, 2); });
 }
 
-// The morph sets and detail groups write through the meshes and nodes their
+// Departure: the morph sets and detail groups write through the meshes and nodes their
 // records name (the console trusted the indexes): a base mesh must be one of
 // the file's meshes, a target mesh one of them or negative (none), a pivot
 // and every level node one of the file's nodes.
@@ -745,7 +745,7 @@ void FixedArray(A& a, GuestAddress record, uint32_t countAt, uint32_t offsetAt, 
     for (int32_t i = 0; a.ok() && i < count; ++i, at += stride) entry(at);
 }
 
-// The rules the collision meshes rely on, checked by the rehearsal only
+// Departure: the rules the collision meshes rely on, checked by the rehearsal only
 // (the console trusted them): both arrays lie inside the section's data area
 // and every face names a vertex the record has. The face width is the one
 // rule the conversion uses, +100 from version 0.0.2, else 0.
@@ -816,7 +816,7 @@ void Pbt(A& a, GuestAddress, GuestAddress record) {
     FixedArray(a, record, 68, 72, 4, [&](GuestAddress e) { a.Swap32(e); });
 }
 
-// What the pose-blend builder and its update read (the console trusted the
+// Departure: what the pose-blend builder and its update read (the console trusted the
 // counts): three arrays inside the block, and a pair table of exactly one
 // node per (driven node, target), which the update indexes by both.
 template <class A>

@@ -315,7 +315,7 @@ void CopyModelResource(GuestPtr<ModelResource> source, GuestPtr<ModelResource> d
     const uint32_t nodeCount = useLiveCounts ? uint32_t(source->nodes.count) : uint32_t(source->counts[0]);
     const uint32_t ploCount = useLiveCounts ? ListCount(source, kPloList) : uint32_t(source->counts[1]);
     const uint32_t pcoCount = useLiveCounts ? ListCount(source, kPcoList) : uint32_t(source->counts[2]);
-    // The recorded counts are the source's word; a count past its list copies
+    // Departure: the recorded counts are the source's word; a count past its list copies
     // only the entries the list has (the console read past the list).
     const uint32_t plo = ploCount < ListCount(source, kPloList) ? ploCount : ListCount(source, kPloList);
     const uint32_t pco = pcoCount < ListCount(source, kPcoList) ? pcoCount : ListCount(source, kPcoList);

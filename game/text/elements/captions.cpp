@@ -193,7 +193,7 @@ void StartNameCaption(GuestPtr<TaskNode> node) {
     n.secondSound = 24;
     const int32_t character = f->characterId;
     n.secondSoundDelay = character == 23 ? k.nameSoundDelay23 : k.nameSoundDelay;
-    // A character outside the name table, or one without a name, gives the
+    // Departure: a character outside the name table, or one without a name, gives the
     // empty name (the console passed no argument for ids above 32).
     GuestStackFrame frame(16);
     GuestAddress name = frame.Take(4);

@@ -64,7 +64,7 @@ void StartFightLayerElement(GuestPtr<TaskNode> node) {
     node->wordC = 1u;
     node->command = uint16_t{framework::kTaskCommandDelay};
     node->counter = kFightLayerHoldFrames;
-    // The companion's parent is the element's third ancestor; with fewer
+    // Departure: the companion's parent is the element's third ancestor; with fewer
     // ancestors, the highest there is (the console read through parents of 0).
     GuestPtr<TaskNode> parent = node;
     for (int i = 0; i < 3 && parent->parent; ++i) parent = parent->parent;

@@ -38,7 +38,7 @@ void SetUpCaptionTask(GuestPtr<TaskNode> node, GuestAddress text, int32_t shownF
     c->styleByte = static_cast<uint8_t>(styleByte);
     c->shownFrames = shownFrames;
     if (text != 0) {
-        // Cut to the copy area, NUL included (the console copied without a
+        // Departure: cut to the copy area, NUL included (the console copied without a
         // bound, over whatever followed the work area).
         const size_t n = GuestStrLen(text, kCaptionCopySize - 1);
         std::memmove(c->copy, HostPtr(text), n);

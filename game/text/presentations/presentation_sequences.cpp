@@ -342,7 +342,7 @@ void TimePresentationTwo() {
         const float factor = input::PadTime()->frameStepFactor;
         const float p = (static_cast<float>(n) - k.twoTd / factor) / (k.twoD / factor);
         const GuestPtr<PresentationSprite> picture(c.scratch != 0u ? Load32(c.scratch) : 0u);
-        // Only a picture that still runs under the timeline: the slot keeps
+        // Departure: only a picture that still runs under the timeline: the slot keeps
         // its address after the sprite ended, and the node may serve another
         // task by then (the console wrote into it whatever it had become).
         const GuestPtr<TaskNode> node(picture.Address());

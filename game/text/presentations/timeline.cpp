@@ -27,7 +27,7 @@ int32_t FramesWith(float factor, int32_t time) {
     return static_cast<int32_t>(frames);
 }
 
-// The object a record's word 1 names; null for an empty slot or one outside
+// Departure: the object a record's word 1 names; null for an empty slot or one outside
 // the table (the console indexed the table unchecked).
 GuestPtr<PresentationSprite> ObjectOf(const PresentationTimeline& t, int32_t slot) {
     if (slot < 0 || slot >= kTimelineObjectSlots || !t.objectTable) return GuestPtr<PresentationSprite>(nullptr);
@@ -35,7 +35,7 @@ GuestPtr<PresentationSprite> ObjectOf(const PresentationTimeline& t, int32_t slo
 }
 
 void Caption(const PresentationTimeline& t, const TimelineRecord& r, float factor, uint32_t mode) {
-    // A line outside the table is no line (the console read past it).
+    // Departure: a line outside the table is no line (the console read past it).
     const int32_t line = r.word1;
     if (line < 0 || line >= kTimelineLineSlots || !t.lineTable) return;
     SpawnCaption(t.lineTable[line], FramesWith(factor, r.word3), FramesWith(factor, r.word2), mode, r.f[0], r.f[1]);

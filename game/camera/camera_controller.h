@@ -97,7 +97,7 @@ inline GuestPtr<CameraController> ActiveCameraController() {
 
 using ControllerPtr = GuestPtr<CameraController>;
 
-// The child node of slot `index`; null for an empty slot, a slot of 8 or more,
+// Departure: the child node of slot `index`; null for an empty slot, a slot of 8 or more,
 // or a controller not yet bound to its blend set (before the camera's
 // start-up; the console read through the missing set). Inline, as
 // GetCameraChildClass: the camera works ask for children several times a frame.

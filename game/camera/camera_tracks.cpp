@@ -150,7 +150,7 @@ void UpdateCameraTrackLoadTask(GuestPtr<TaskNode>) {
     node->command = 1;
     GuestPtr<PermanentCameraWork> permanent = PermanentCameraWorkBody();
     GuestAddress buffer = work->buffer;
-    // A load that a later one replaced does not mark the later one's data
+    // Departure: a load that a later one replaced does not mark the later one's data
     // loaded (the console marked the first read's completion as the second's).
     if (permanent->trackHeader != buffer) return;
     int32_t bytes = work->bytesRead;
@@ -329,7 +329,7 @@ void PlayCameraTrackSegments(GuestPtr<TrackCameraWork> work) {
     const GuestAddress segment = work->trackSegments[s];
     const int32_t count = static_cast<int32_t>(KeyCount(segment));
     const int32_t i = *frame;
-    // A frame outside the segment's keys (a time past the track) plays
+    // Departure: a frame outside the segment's keys (a time past the track) plays
     // nothing; the console read keys past the segment.
     if (i < 0 || i >= count) return;
     const int32_t last = count - 1;

@@ -567,7 +567,7 @@ void StartFighterTrackWork(GuestPtr<TrackCameraWork> work) {
     GuestPtr<PermanentCameraWork> p = PermanentCameraWorkBody();
     p->trackHeader = 0;
     GuestAddress block = work->subject->cameraTrackBlock;
-    // A fighter without camera data has no keyed block to play (the console
+    // Departure: a fighter without camera data has no keyed block to play (the console
     // read the offset table at the null page).
     GuestAddress entry = block ? framework::GetOffsetTableEntry(block, 2) : 0;
     // A keyed block whose keys do not fit its entry is not played (the

@@ -97,7 +97,7 @@ void SetCameraFovFromAngle(NodePtr node, float angle) {
     FloatPtr cosine(frame.Alloc<be<float>>().Address());
     framework::AngleSinCos(a * 0.5f, sine, cosine);
     float k = s.lensDivisor * std::fabs(static_cast<float>(*sine) / static_cast<float>(*cosine));
-    // A zero tangent (an angle of 0 from track data) keeps the current lens
+    // Departure: a zero tangent (an angle of 0 from track data) keeps the current lens
     // value; the console divided by zero.
     if (!(k != 0.0f) || !std::isfinite(k)) return;
     CallVirtual<void>(node.Address(), kSlotSetFovScale, s.lensNumerator / k);

@@ -27,7 +27,7 @@ float K(GuestAddress address) { return LoadFloat(address); }
 void SetUpEffectDrawLayers() {
     camera::ResetCameraSetup();
     GuestPtr<LightEnvironment> env = framework::LightEnvironmentPointer();
-    // A second call reuses the pool block the first one attached (the console
+    // Departure: a second call reuses the pool block the first one attached (the console
     // took a new block every time and never gave the old one back).
     GuestAddress pool = env->linkPool.Address();
     if (pool == 0 || env->linkCount < static_cast<int32_t>(kLinkPoolCount))

@@ -40,7 +40,7 @@ GUEST_ROUTINE(DestroyRandomSource);
 int32_t RandomSourceIntInRange(GuestAddress source, int32_t low, int32_t high) {
     uint32_t value = CallVirtual<uint32_t>(source, kRandomSourceNextValueSlot);
     uint32_t range = static_cast<uint32_t>(high) - static_cast<uint32_t>(low);
-    // A range of 0 traps on the console and leaves the value unreduced.
+    // Departure: a range of 0 traps on the console and leaves the value unreduced.
     return static_cast<int32_t>(static_cast<uint32_t>(low) + RemU32(value, range));
 }
 GUEST_ROUTINE_AT(0x82181210, RandomSourceIntInRange);

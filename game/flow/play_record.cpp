@@ -116,7 +116,7 @@ void CountCharacterSelection(GuestAddress record, int32_t side, int32_t characte
     int32_t k = FindCharacterIndexByCode(character);
     // A side other than 0 and 1 has no word of the record.
     if (side == 0 || side == 1) r.sideCharacter[side] = k;
-    // A character outside the roster (-1) has no entry: the console counted
+    // Departure: a character outside the roster (-1) has no entry: the console counted
     // it in the bytes before the record; nothing is counted here.
     if (HasEntry(k)) Bump(r.characters[k].chosen);
     r.flags = r.flags | kPlayRecordChanged;

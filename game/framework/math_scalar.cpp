@@ -24,7 +24,7 @@ float Wrap(float x, float range) {
             remainder = native::Fnmsub(static_cast<float>(n), range, a);
         }
         float result = range - remainder;
-        // A negative whole multiple of range (or a remainder too small to
+        // Departure: a negative whole multiple of range (or a remainder too small to
         // show beside range) would land on range itself, outside the range,
         // as it did on the console; it gives 0 here.
         if (result == range) return 0.0f;

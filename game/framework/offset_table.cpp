@@ -13,7 +13,7 @@ uint32_t Magnitude(int32_t index) {
 }  // namespace
 
 GuestAddress GetOffsetTableEntry(GuestAddress block, int32_t index) {
-    // Unchecked, as on the console: the caller knows the block's layout.
+    // Departure: unchecked, as on the console: the caller knows the block's layout.
     return block + Load32(block + 4 + 4 * Magnitude(index));
 }
 GUEST_ROUTINE_AT(0x821AF9D8, GetOffsetTableEntry);

@@ -235,7 +235,7 @@ GUEST_ROUTINE(TaskEmptyRoutine3);
 GuestPtr<LevelEntry> FindLevelEntry() {
     GuestPtr<SchedulerContext> context = Scheduler();
     uint8_t level = context->currentLevel;
-    // 0: a top-level task has no parent record; 0xFF: between runs, which the console read past the records.
+    // Departure: 0: a top-level task has no parent record; 0xFF: between runs, which the console read past the records.
     if (level == 0 || level >= kTaskLevelCount) return nullptr;
     GuestPtr<TaskNode> current = context->current;
     if (!current) return nullptr;

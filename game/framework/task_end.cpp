@@ -21,7 +21,8 @@ void ReleaseTaskNode(GuestPtr<TaskNode> node) {
 
     GuestPtr<TaskNode> previous = node->prev;
     GuestPtr<TaskNode> following = node->next;
-    // The walk's anchor steps back past a released node, so it never resumes from a freed one (the console's could).
+    // Departure: the walk's anchor steps back past a released node, so it never resumes from a freed one (the
+    // console's could).
     if (node.Address() == g_taskWalkAnchor) g_taskWalkAnchor = previous.Address();
     if (previous) previous->next = following;
     if (following) following->prev = previous;
@@ -37,7 +38,7 @@ void ReleaseTaskNode(GuestPtr<TaskNode> node) {
         if (manager->tail == node) manager->tail = previous;
     }
 
-    // firstActive is left alone, as on the console: FreeTaskTree keeps it right for the top of a tree.
+    // Departure: firstActive is left alone, as on the console: FreeTaskTree keeps it right for the top of a tree.
     node->state = kTaskStateFree;
     node->prev = nullptr;
     node->flags = kTaskFreeFlags;

@@ -81,7 +81,8 @@ public:
                     task.state = kTaskStateRunning;
                     if (task.command != kTaskCommandEnd) CallIfMayRun(node, task, 1);
                 } else if (mayRedispatch && !IsFreeTask(task)) {
-                    // Once only: the console dispatched the start step again while the routine kept changing the state.
+                    // Departure: once only: the console dispatched the start step again while the routine kept
+                    // changing the state.
                     DispatchState(node, task, now, false);
                 }
                 break;

@@ -324,7 +324,7 @@ void FillRecordRow(GuestPtr<RecordsBlock> block, GuestAddress rowAddress, int32_
         const RecordEntry& e = *EntryAt(table, index);
         row.character = e.character;
         row.variant = e.variant;
-        // At most 11 bytes, ended at +12 whatever the entry holds (the console
+        // Departure: at most 11 bytes, ended at +12 whatever the entry holds (the console
         // copied up to the terminator, wherever it was).
         uint32_t n = 0;
         while (n < sizeof row.name && e.name[n] != 0) {

@@ -115,20 +115,20 @@ void PollPadDevices(GuestPtr<PadDeviceManager> manager) {
 GUEST_ROUTINE(PollPadDevices);
 
 GuestPtr<PadDevice> GetPadDevice(GuestPtr<PadDeviceManager> manager, int32_t index) {
-    // Unchecked, as on the console: callers pass an existing device index.
+    // Departure: unchecked, as on the console: callers pass an existing device index.
     return GuestPtr<PadDevice>(Load32(manager->devices.begin + 4 * static_cast<uint32_t>(index)));
 }
 GUEST_ROUTINE(GetPadDevice);
 
 uint32_t IsPadButtonDown(GuestPtr<PadDevice> device, int32_t k) {
-    // As on the console, only the low six bits of k count, and bits 32 to 63 read 0.
+    // Departure: as on the console, only the low six bits of k count, and bits 32 to 63 read 0.
     uint32_t shift = static_cast<uint32_t>(k) & 63;
     if (shift >= 32) return 0;
     return (device->currentMask >> shift) & 1u;
 }
 GUEST_ROUTINE(IsPadButtonDown);
 
-// Unchecked, as on the console: callers pass a value index 0..25.
+// Departure: unchecked, as on the console: callers pass a value index 0..25.
 float GetPadButtonValue(GuestPtr<PadDevice> device, int32_t k) { return device->values[k]; }
 GUEST_ROUTINE(GetPadButtonValue);
 

@@ -162,7 +162,7 @@ void UpdatePadInputRecords(int32_t destinationSlot, int32_t sourceSlot, uint32_t
     if (destinationSlot >= 0 || sourceSlot >= 0) {
         restore = 0;
         GuestPtr<PadDeviceManager> system(Load32(kPadManager));
-        // Before the devices exist there is nothing to poll (the console polled through a null manager).
+        // Departure: before the devices exist there is nothing to poll (the console polled through a null manager).
         if (system) PollPadDevices(system);
         for (uint32_t k = 0; k < kPadSlotCount; ++k) SampleSlot(ToGuest(&block.slots[k]), k, system);
         // Departure: the console moved whatever slots it was given; only slot numbers 0..7 take part in a move here.

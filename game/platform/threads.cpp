@@ -191,7 +191,7 @@ void RunWorkerLoop(GuestPtr<WorkerThread> worker) {
             xapi::SetEvent(pool->wakeEvent);
             break;
         }
-        // A job queued between the last empty pop and the reset above would
+        // Departure: a job queued between the last empty pop and the reset above would
         // otherwise wait for the next signal, as on the console: sleep only on an empty ring.
         if (RingIsEmpty(pool)) xapi::WaitForSingleObject(pool->wakeEvent, xapi::kInfinite);
         while (RunFlag(worker).load() == 1 && PopWorkerJob(pool, job)) {

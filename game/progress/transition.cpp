@@ -108,7 +108,7 @@ GUEST_ROUTINE(ChooseModeFile);
 void SpawnModeTask(int32_t file) {
     if (file == kNoModeFile) file = ChooseModeFile();
     TransitionGlobals& t = *Transition();
-    // No file to read (game mode 14 past gate state 3): nothing is read and
+    // Departure: no file to read (game mode 14 past gate state 3): nothing is read and
     // the mode file in memory stands (the console asked the loader for file -1).
     if (file == kNoModeFile) {
         ZUK_LOG_WARN("io", "No mode file for game mode {}; the one in memory stays", int32_t{GameMode()});

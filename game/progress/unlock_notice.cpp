@@ -121,7 +121,7 @@ void UnlockAnnouncementUpdate(GuestPtr<TaskNode> node) {
         if (pad && (uint32_t{pad->pressed} & kConfirmButton) != 0) a.closeRequest = 1.0f;
     }
     DrawUnlockAnnouncement(a.announcementSlot, a.bannerX, a.bannerY);
-    // The banner advances once its pop-up has started. Unlike the console,
+    // Departure: the banner advances once its pop-up has started. Unlike the console,
     // whose banner never moved again when no pop-up could be created, a
     // missing pop-up counts as started.
     const GuestPtr<TaskNode> popup(GuestAddress{a.messagePopup});

@@ -72,7 +72,7 @@ int16_t ScreenPanOfPoint(GuestPtr<Float4> point) {
     GuestPtr<Float4> screen(frame.Take(sizeof(Float4)));
     const FighterSoundImageData& d = g_fighterSoundImageData;
     float x = d.panCentre;
-    // A point that cannot be projected, or no view to project it in, pans to the centre (the console
+    // Departure: a point that cannot be projected, or no view to project it in, pans to the centre (the console
     // read an unwritten position).
     if (render::CurrentViewRecord() && render::ProjectWorldPointToScreen(screen, point) == 0) x = screen->x;
     x = x < 0.0f ? 0.0f : x > d.panScreenWidth ? d.panScreenWidth : x;

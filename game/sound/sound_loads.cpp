@@ -288,7 +288,7 @@ void StartInitialSoundLoad(uint32_t size) {
         return;
     }
     r->size[0] = (size + 63u) & ~63u;
-    // The read fills whole 2048-byte sectors, so the block holds them all (the console's block had the size
+    // Departure: the read fills whole 2048-byte sectors, so the block holds them all (the console's block had the size
     // rounded to 64 bytes only, and the read ran over the heap block after it).
     // A size the heap cannot hold is the load's failure, not an allocation that stops the game.
     const uint64_t block = (uint64_t{size} + 2047u) & ~uint64_t{2047};
@@ -342,7 +342,7 @@ int32_t LoadVoiceSet(int32_t kind, GuestAddress buffer, int32_t character) {
     loads->voiceSetBuffer = buffer;
     ForgetResidentPack(buffer);
     if (!SpawnSoundLoadTask(r)) {
-        // Not started: nothing waits for it (the console stayed busy for good).
+        // Departure: not started: nothing waits for it (the console stayed busy for good).
         loads->voiceBusy = 0;
         return -1;
     }

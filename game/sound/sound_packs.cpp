@@ -113,7 +113,7 @@ int32_t ParseVoiceLineData(GuestPtr<VoiceLineRecord> record, GuestAddress fighte
     if (file == 0 || bytes < kVoiceLineHeaderBytes) return 0;
     bool foreign = std::memcmp(HostPtr(file), g_soundPackImageData.foreignVoiceMagic, 3) == 0;
     if (!foreign && std::memcmp(HostPtr(file), "pbl", 3) != 0) return 0;
-    // Everything the parse and the mouth-shape reader use is checked before anything is converted
+    // Departure: everything the parse and the mouth-shape reader use is checked before anything is converted
     // (the console converted first and trusted the counts and the offset).
     auto word = [&](uint32_t at) { return foreign ? __builtin_bswap32(Load32(file + at)) : Load32(file + at); };
     if (word(16) != kVoiceLineVersion) return 0;

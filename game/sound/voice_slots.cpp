@@ -57,7 +57,7 @@ int32_t AttachVoiceCueData(GuestPtr<VoiceSlot> slot, GuestAddress file, uint32_t
     slot->active = 0;
     if (file == 0) return -1;
     slot->file = file;
-    // The file is tested before anything is converted (the console converted first, so a second
+    // Departure: the file is tested before anything is converted (the console converted first, so a second
     // attach, or a refused file, was left half converted), and every count is held to its bytes.
     if (bytes < kVoiceCueHeaderBytes) return -1;
     if (std::memcmp(HostPtr(file), g_voiceSlotImageData.cueMagic, 4) != 0) return -1;

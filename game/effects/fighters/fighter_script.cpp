@@ -94,7 +94,7 @@ void ResetScriptVariables() {
 GUEST_ROUTINE_AT(0x821A4078, ResetScriptVariables);
 
 int32_t GetScriptVariable(GuestPtr<fight::FighterRecord> owner, int32_t index) {
-    // The owner's index byte and the variable number come from data: anything
+    // Departure: the owner's index byte and the variable number come from data: anything
     // outside the two rows reads as 0 (the console reads past the table).
     int32_t fighterIndex = owner->fighterIndex;
     if (fighterIndex < 0 || fighterIndex > 1 || index < 0 || index >= kScriptVariableCount) return 0;
@@ -138,7 +138,7 @@ int32_t InterpretScript(GuestPtr<fight::FighterRecord> owner, GuestAddress scrip
 
     for (uint32_t steps = 0;; ++steps) {
         if (steps == kScriptStepBudget) {
-            // Not on the console, which has no budget: a looping script would
+            // Departure: not on the console, which has no budget: a looping script would
             // hang the frame.
             ZUK_LOG_WARN("game", "Script at {:08X} ran {} instructions without ending; ended with 0", script,
                          kScriptStepBudget);
@@ -323,7 +323,7 @@ int32_t InterpretScript(GuestPtr<fight::FighterRecord> owner, GuestAddress scrip
                     if (image.scriptArgs != 0) Store16(image.scriptArgs + 2 * i, static_cast<uint16_t>(v));
                 }
                 st.Save();
-                // A native number past the table calls nothing (the console calls
+                // Departure: a native number past the table calls nothing (the console calls
                 // whatever word follows the table).
                 if (native < image.nativeCount && image.nativeTable != 0) {
                     GuestAddress routine = Load32(image.nativeTable + 4 * native);
@@ -382,7 +382,7 @@ int32_t RunFighterScript(GuestPtr<fight::FighterRecord> owner, GuestAddress scri
     Store32(kScriptStopWordAddress, 0);
     Store16(kScriptStatusHalfAddress, 0);
     Store32(kScriptStatusWordAddress, 0);
-    // An owner index other than 0 or 1 would make the variables land past
+    // Departure: an owner index other than 0 or 1 would make the variables land past
     // the table: such a script is not run (the console runs it).
     int32_t fighterIndex = owner->fighterIndex;
     if (fighterIndex < 0 || fighterIndex > 1) return 0;

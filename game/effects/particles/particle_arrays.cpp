@@ -93,7 +93,7 @@ bool InZone(const Mat44& zone, float lo, const Vec4& point) {
     const Vec4 p = native::TransformPoint(zone, point);
     return lo < p.x && p.x < 1.0f && lo < p.z && p.z < 1.0f;
 }
-// An array that is not under a master lies outside every zone (the console
+// Departure: an array that is not under a master lies outside every zone (the console
 // read the matrix at guest page 0).
 bool InAttractorZone(GuestPtr<TaskNode> master, const Vec4& point) {
     return master && InZone(native::Load(As<ParticleMasterNode>(master)->zone), K(0x820007E8), point);

@@ -30,7 +30,7 @@ inline constexpr int32_t kRepeatedDecaySteps = 256;
 float DecayFactor(float damping, float t) {
     const int32_t m = TruncateToInt32(t);
     const float fr = t - static_cast<float>(m);
-    // A damping of 0 divided by zero on the console; its limit is 1 - fr
+    // Departure: a damping of 0 divided by zero on the console; its limit is 1 - fr
     // below one whole step and 0 from there on.
     if (damping == 0.0f) return m < 1 ? 1.0f - fr : 0.0f;
     float power = damping;
@@ -136,7 +136,7 @@ void StartParticleSpray(GuestPtr<TaskNode> node) {
     node->word44 = 0;
     ParticleSpray& s = *ParticleSprayOf(node);
     s.blockSize = s.totalCount * kSprayParticleBytes;
-    // A count whose block size does not fit in 32 bits took a block of the
+    // Departure: a count whose block size does not fit in 32 bits took a block of the
     // wrapped size on the console and wrote its particles past it: no block.
     if (s.totalCount > UINT32_MAX / kSprayParticleBytes) {
         node->command = framework::kTaskCommandEnd;

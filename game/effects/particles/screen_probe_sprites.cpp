@@ -232,7 +232,7 @@ void UpdateRingChainTask(GuestPtr<TaskNode> node) {
     if (static_cast<float>(n) > life) image::EndRunningTask();
     const float a = n < h ? static_cast<float>(n) / static_cast<float>(h)
                           : 1.0f - static_cast<float>(n - h) / (life - static_cast<float>(h));
-    // A ring without its element table has nothing to fade (the console
+    // Departure: a ring without its element table has nothing to fade (the console
     // wrote at guest address 44).
     if (const GuestAddress elements = r->head.draw.elements)
         for (uint32_t k = 0; k < 4; ++k) GuestPtr<EffectElement>(elements + 64 * k)->colour.w = a;

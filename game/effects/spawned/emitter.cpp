@@ -157,9 +157,9 @@ void EmitParticles(GuestPtr<ObjectEmitter> emitter, int32_t count) {
             const GuestAddress routine = (flags & kSecondPoint) ? static_cast<uint32_t>(e.pointSource.secondRoutine)
                                                                 : static_cast<uint32_t>(e.pointSource.pointRoutine);
             // A source without a routine (no point and no anchor) places at the origin.
-            // A two-point routine (a source laid out without its first point)
-            // gets a scratch second output: the console left that argument
-            // unset and the routine wrote through whatever it held.
+            // Departure: a two-point routine (a source laid out without its first
+            // point) gets a scratch second output: the console left that argument unset
+            // and the routine wrote through whatever it held.
             if (routine != 0)
                 CallGuest<void>(routine, base + offsetof(ObjectEmitter, pointSource), slot.Address(), spare.Address());
             else *slot = Float4{0.0f, 0.0f, 0.0f, static_cast<float>(slot->w)};

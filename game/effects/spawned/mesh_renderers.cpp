@@ -638,7 +638,7 @@ void UpdateRendererType17(GuestPtr<MatrixRenderer> renderer) {
         for (GuestPtr<Particle> p(ps->firstLive); p && n < capacity; p = GuestPtr<Particle>(p->next)) {
             const GuestAddress quad = r.records + kQuadRecord * n;
             if (!StartQuad(p, block, r.style, quad, colourAlpha, atMostOne)) continue;
-            // Without an owner, a lane, a resolvable point, bone matrices or a
+            // Departure: without an owner, a lane, a resolvable point, bone matrices or a
             // width for the owner's character there is nothing to stretch the
             // streak between: the particle draws nothing (objects of the first
             // factory have neither owner nor lanes; the console read through

@@ -112,7 +112,7 @@ GUEST_ROUTINE(SetSpriteEntryRgb);
 GuestAddress ResolveAttachPoint(GuestPtr<fight::FighterRecord> owner, int32_t point, GuestPtr<be<int32_t>> bone) {
     const SpawnedImageData& d = g_spawnedImageData;
     *bone = -1;
-    // A negative point (a particle without a lane) or a point past the tables
+    // Departure: a negative point (a particle without a lane) or a point past the tables
     // resolves to nothing; the console indexed the tables unchecked.
     if (point < 0 || !owner) return 0;
     if (point < kAttachPointTableLength) {
@@ -188,7 +188,7 @@ float ComputeDriftAndDamping(GuestPtr<DriftParams> drift, GuestPtr<Float4> out, 
     const float damping = p.damping;
     float power = 1.0f;
     for (int32_t i = 0; i < (n > 0 ? n : 0) + 1; ++i) power *= damping;
-    // A damping of 0 divided by zero on the console; its limit is 1 - frac
+    // Departure: a damping of 0 divided by zero on the console; its limit is 1 - frac
     // below one whole step and 0 from there on.
     if (damping == 0.0f) return n < 1 ? 1.0f - frac : 0.0f;
     return power * (1.0f + (1.0f / damping - 1.0f) * (1.0f - frac));
@@ -252,7 +252,7 @@ void UpdateParticleSystem(GuestPtr<TaskNode> node) {
         GuestPtr<Float4> slotNew = RingEntry(p, newSlot), slotOld = RingEntry(p, oldSlot);
         GuestPtr<Float4> velocity(p.Address() + offsetof(Particle, velocity));
         GuestAddress record = 0;
-        // An object without an owner, or a particle without a lane, has no
+        // Departure: an object without an owner, or a particle without a lane, has no
         // bone point to follow: it stays where it is (the console resolved it
         // through a null owner and a negative table index).
         if ((flags & kAttached) && ps->owner && p->lane >= 0) record = ResolveAttachPoint(ps->owner, p->lane, bone);

@@ -51,7 +51,7 @@ void SampleLayerLight(Float4& colourOut, be<float>& strengthOut) {
     const bool shown1 = Shown(fight::GetFighterRecord(1)->mainDisplayTask.Address());
     Vec4 colour{K(kZero), K(0x820007E8), K(kZero), K(kOne)};
     float weight = K(kHalf);
-    // Without an environment there is no layer light to sample (the console
+    // Departure: without an environment there is no layer light to sample (the console
     // read through the null address): the fixed colour stands.
     if (env) {
         auto layerColour = [&](int layer) { return Get(env->mainDirections[layer]); };
@@ -261,7 +261,7 @@ void UpdateDriftingSprite(GuestPtr<DriftingSpriteTask> node) {
     v = {v.x * lift, v.y * lift, v.z * lift, v.w * lift};
     if (v.y > 0.0f) v.y = v.y * lift;
     const Vec4 row = native::MatRow(native::Load(node->world), 1);
-    // A push of no length has no direction: it faces nothing (the console
+    // Departure: a push of no length has no direction: it faces nothing (the console
     // normalised a zero vector).
     const float lengthSq = native::LengthSq3(v);
     const float facing = lengthSq > 0.0f ? std::fabs(native::Dot3(row, native::Normalize3(v))) : 0.0f;
@@ -677,8 +677,9 @@ void UpdateAmbientParticle(GuestPtr<AmbientParticleTask> node) {
         f.y = s >= K(0x82000938) ? (node->angles[1] + one) * s : zero;
         response = (one + node->follow) * K(kHalf);
     }
-    // 3. How the particle faces the wind; a wind of no length faces nothing
-    // (the console normalised a zero vector).
+    // 3.
+    // Departure: how the particle faces the wind; a wind of no length faces
+    // nothing (the console normalised a zero vector).
     const Vec4 row = native::MatRow(native::Load(node->world), 1);
     const float d = native::LengthSq3(f) > 0.0f ? native::Dot3(row, native::Normalize3(f)) : 0.0f;
     const float scale = native::Fmadd(std::fabs(d), K(0x820007D8), K(0x82000950));

@@ -490,7 +490,7 @@ namespace {
 // AnchoredGustForceAtPoint's result.
 native::Lanes AnchoredGustForce(GuestPtr<GustForceNode> node, GuestPtr<Float4> point) {
     const ConePoint c = ConeLocalPoint(node, point, kAnchoredGustBasisOffset);
-    // A point at the centre has no direction: no push (the console normalised
+    // Departure: a point at the centre has no direction: no push (the console normalised
     // a zero vector).
     if (!(c.length > 0.0f)) return ScaledBase(node.Address(), K(kZero));
     const float one = K(kOne);
@@ -643,7 +643,7 @@ namespace {
 // TravellingGustForceAtPoint's result.
 [[gnu::always_inline]] inline native::Lanes TravellingGustForce(GuestPtr<GustForceNode> node, GuestPtr<Float4> point) {
     const ConePoint c = ConeLocalPoint(node, point, kTravellingGustBasisOffset);
-    // A point at the centre has no direction: no push (the console normalised
+    // Departure: a point at the centre has no direction: no push (the console normalised
     // a zero vector).
     if (!(c.length > 0.0f)) return ScaledBase(node.Address(), K(kZero));
     const float one = K(kOne);
@@ -771,7 +771,7 @@ namespace {
     const Vec4 c = Get(node->centre);
     Vec4 v{p.x - c.x, p.y - c.y, p.z - c.z, p.w};
     const float d = Length3(v);
-    // A point at the centre has no direction: no push (the console normalised
+    // Departure: a point at the centre has no direction: no push (the console normalised
     // a zero vector).
     if (node->radius > d && d > 0.0f) {
         v = DivideByLength(v, d);
@@ -954,7 +954,7 @@ GUEST_ROUTINE_AT(0x8211EB90, EndForceFieldManagerCallback);
 
 GuestPtr<ForceFieldNode> SpawnLinkedEffectTask(GuestPtr<ForceFieldManager> manager, int32_t kind) {
     if (static_cast<uint32_t>(kind) > 4) return nullptr;
-    // No manager, no field (the console linked the node into a list at 0).
+    // Departure: no manager, no field (the console linked the node into a list at 0).
     if (!manager) {
         LogNoManager("A force-field spawn");
         return nullptr;
@@ -1027,7 +1027,7 @@ void RequestRestart(GuestPtr<ForceFieldManager> manager, int32_t mode, GuestPtr<
     manager->restartMode = mode;
     if (position) manager->restartPosition = *position;
     if (manager->restartPending != 0) return;
-    // The flag is set only when the restart callback was queued (the console
+    // Departure: the flag is set only when the restart callback was queued (the console
     // set it anyway and a dropped callback left the wind off for good).
     if (QueueDeferredRoutine(manager, GUEST_ADDRESS_OF(DeferredEffectStartCallback))) manager->restartPending = 1;
 }

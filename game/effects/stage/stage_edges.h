@@ -57,8 +57,9 @@ inline constexpr GuestAddress kDefaultStageEdgeShapeAddress = 0x82500C28;
 // The image address of the shape of a stage code (stage variant x 256 + stage kind).
 GuestAddress StageEdgeShapeFor(int32_t code);
 
-// Builds the record for a stage code. A shape of more than 32 vertices is
-// refused (the record gets no vertices; the console wrote past it).
+// Builds the record for a stage code.
+// Departure: a shape of more than 32 vertices is refused (the record gets no
+// vertices; the console wrote past it).
 void BuildStageEdgeTable(GuestPtr<StageEdgeRecord> record, int32_t code);  // 0x8211A5F0
 // The angle of the point around the shape's centre (the origin without one), in (-0.5, 0.5].
 float GetStageEdgeAngle(GuestPtr<StageEdgeRecord> record, GuestPtr<framework::Float4> point);  // 0x8211AA20

@@ -41,8 +41,9 @@ uint32_t SlotBone(int32_t colour, int32_t slot) {
 
 // Fills the history's sampler for its slot: the fighter's special points for
 // slots 0, 1 and 6..12, the shared point pairs for 2..5, the end points for
-// 13 and 14. A record the tables do not give leaves both points out (the
-// bone's origin is sampled; the console read whatever the index named).
+// 13 and 14.
+// Departure: a record the tables do not give leaves both points out (the bone's
+// origin is sampled; the console read whatever the index named).
 void SetUpSlotSampler(GuestPtr<TrailHistory> h, GuestPtr<fight::FighterRecord> fighter, int32_t slot) {
     const TrailImageData& d = g_trailImageData;
     const int32_t colour = fighter->colourB;

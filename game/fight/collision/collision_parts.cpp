@@ -62,7 +62,7 @@ void ComputePartCentroid(GuestAddress partBlock, int32_t partId, GuestPtr<Float4
             add(current, native::Load(sp.world));
             if (wantPrevious) add(previous, native::Load(sp.previous));
         } else if (s->kind == kTriangleShapeKind) {
-            // A triangle adds the mean of its three world points (the console
+            // Departure: a triangle adds the mean of its three world points (the console
             // read a local point and a world point there, as if it were a
             // segment).
             const TriangleShape& t = *GuestPtr<TriangleShape>(s.Address());

@@ -157,7 +157,7 @@ void Prepare(PreparedTriangle& out, const Vec4& p0, const Vec4& p1, const Vec4& 
     if (native::LengthSq3(n) < eps) {
         e = fallback;
         n = native::Cross3(u, e);
-        // The fallback is parallel to u when u lies along (1, 1, -1): any
+        // Departure: the fallback is parallel to u when u lies along (1, 1, -1): any
         // direction across u serves then (the console normalised a zero
         // vector there).
         if (native::LengthSq3(n) < eps)
@@ -435,7 +435,7 @@ GuestAddress BuildCollisionShapesBounded(GuestAddress partBlock, GuestAddress re
                 why = "no end marker";
                 break;
             }
-            // The id count takes the ids of the records that follow a shape
+            // Departure: the id count takes the ids of the records that follow a shape
             // (the first record's id never counts, as on the console).
             const int32_t id = Load16(records + read + 2);
             if (id >= count) count = id + 1, *countOut = count;

@@ -70,7 +70,7 @@ void ApplyFighterContacts(GuestPtr<FighterRecord> fighter) {
     SetFighterByteVariable(fighter, 42, v42, 4);
     SetFighterByteVariable(fighter, 36, 0, 4);
     const int32_t count = f.partBlock.contactCount;
-    // The part count comes from the shape data (up to 65,536 ids) but only 60
+    // Departure: the part count comes from the shape data (up to 65,536 ids) but only 60
     // contact bytes lie before the reaction table word and the contact words
     // hold 64 entries; the console cleared and walked the whole count. Only
     // the bytes and entries the record has are touched here.

@@ -227,7 +227,7 @@ void WriteProbe(float x, float z) {
 
 namespace {
 
-// True when the grid has no header (no stage ever set it up: the console read
+// Departure: true when the grid has no header (no stage ever set it up: the console read
 // guest address 0) or x lies outside its x range: no face, nothing more to read.
 inline bool OutsideGrid(GuestPtr<GroundGrid> grid, float x) {
     const GuestAddress header = grid->header.Address();

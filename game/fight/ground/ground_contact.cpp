@@ -35,8 +35,9 @@ inline Vec4 Sub4(const Vec4& a, const Vec4& b) { return {a.x - b.x, a.y - b.y, a
 
 inline uint32_t FrameCounter() { return input::PadTime()->frameCounter; }
 
-// The lift and touch heights of the fighter's body. A body number outside
-// the table (which the console read unchecked) has none.
+// The lift and touch heights of the fighter's body.
+// Departure: a body number outside the table (which the console read unchecked)
+// has none.
 bool ContactThresholds(GuestPtr<FighterRecord> f, float& lift, float& touch) {
     const int32_t body = f->bodyNumber;
     constexpr int32_t entries =

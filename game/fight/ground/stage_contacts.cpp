@@ -417,7 +417,7 @@ GUEST_ROUTINE(RecordWallContact);
 void UpdateFighterFrontDirection(GuestPtr<StageRecord> record, GuestPtr<FighterRecord> fighter) {
     const int32_t i = fighter->fighterIndex;
     Vec4 d = Sub4(PointOf(fighter, 37), PointOf(fighter, 2));
-    // Points 37 and 2 at one place give no direction: the previous one is
+    // Departure: points 37 and 2 at one place give no direction: the previous one is
     // kept (the console normalised the zero vector and kept NaN).
     if (!NormalizeGuarded(d)) return;
     Store(record->fighterFrontDirection[i], d);
@@ -811,7 +811,7 @@ int32_t UpdateFighterGroundHeight(GuestPtr<FighterRecord> fighter) {
         result = 1;
         Vec4 d = Sub4(PointOf(fighter, 37), p2);
         d.y = 0.0f;
-        // Point 37 straight above point 2 gives no direction to probe along
+        // Departure: point 37 straight above point 2 gives no direction to probe along
         // (the console normalised the zero vector): no probe passes.
         if (NormalizeGuarded(d)) {
             d = Vec4{d.x * ProbeDistance(), d.y * ProbeDistance(), d.z * ProbeDistance(), d.w};

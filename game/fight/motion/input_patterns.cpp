@@ -20,7 +20,7 @@ bool MatchesBoth(GuestPtr<FighterRecord> f, GuestPtr<InputHistoryEntry> e, uint3
 int32_t EvaluatePattern(GuestPtr<FighterRecord> f, int32_t p, bool strict) {
     const GuestPtr<InputPattern> patterns(f->patternTable);
     const GuestPtr<InputPatternStep> steps(f->patternSteps);
-    // Tables that were never set up match nothing (the console would read
+    // Departure: tables that were never set up match nothing (the console would read
     // through address 0).
     if (!patterns || !steps) return 0;
     const uint32_t first = patterns[p].firstStep;
@@ -113,7 +113,7 @@ int32_t MatchInputStep(GuestPtr<FighterRecord>, GuestPtr<InputHistoryEntry> e, i
 GUEST_ROUTINE_AT(0x821C3258, MatchInputStep);
 
 int32_t MatchInputPattern(GuestPtr<FighterRecord> f, int32_t p, int32_t strict) {
-    // The pattern index and strictness come from the motion data: outside the
+    // Departure: the pattern index and strictness come from the motion data: outside the
     // cache they answer 0 and write nothing (the console writes the cache
     // byte wherever they point).
     if (p < 0 || p >= kPatternCounterCount || (strict != 0 && strict != 1)) return 0;

@@ -134,7 +134,7 @@ void CameraShake(Command c, void (*start)(camera::ControllerPtr, float, float), 
     else if (c.wc == 3) factor = c.scaledHalf(2);
     GuestPtr<flow::GameState> state = flow::GetGameState();
     const bool blocked = state->short0A != 0 && FighterShared()->cameraHoldShort != 0;
-    // Without an active camera there is nothing to shake (the console would
+    // Departure: without an active camera there is nothing to shake (the console would
     // hand the starter a null camera).
     camera::ControllerPtr camera = camera::ActiveCameraController();
     if (!blocked && camera) start(camera, amplitude, factor);
@@ -142,7 +142,7 @@ void CameraShake(Command c, void (*start)(camera::ControllerPtr, float, float), 
 }
 
 void ClearPatternCounter(GuestPtr<FighterRecord> f, int32_t a) {
-    // The count comes from the fighter's state; an entry past the counters'
+    // Departure: the count comes from the fighter's state; an entry past the counters'
     // array is refused as well (the console writes into the input history).
     if (a >= 0 && a < f->patternCounterCount && a < kPatternCounterCount) f->patternCounters[a] = 0;
 }
@@ -188,7 +188,7 @@ void TurnSpeedCommand(const Command& c) {  // 11
 }
 
 void StartTrackCommand(const Command& c) {  // 12
-    // The track comes from the word at slot +132 + 4 p1; only p1 1 and 2
+    // Departure: the track comes from the word at slot +132 + 4 p1; only p1 1 and 2
     // name the slot's tracks, and an empty track starts nothing (the console
     // takes whatever word lies there).
     const int32_t which = c.s(1);
@@ -435,7 +435,7 @@ void RaiseToSupportCommand(const Command& c) {  // 54
 }
 
 void LowerByTrackOffsetCommand(const Command& c) {  // 55
-    // The channel number comes from the slot's first track; without one the
+    // Departure: the channel number comes from the slot's first track; without one the
     // command does nothing (the console reads through 0).
     GuestPtr<MotionTrack> track = c.slot->tracks[0];
     if (!track) return;
@@ -486,10 +486,11 @@ void RecordWhileRecording(GuestPtr<FighterRecord> fighter, int32_t wordCount, Gu
         effects::RecordCommandEvent(effects::GetDeferredEventStream(), fighter, wordCount, command);
 }
 
-// Wraps one command routine as a table entry. A command that works on the
-// current slot has nothing to act on before a slot ran (a replayed record can
-// come first); the console would read through a null slot.
-// The state commands never read the record's address, only its words.
+// Wraps one command routine as a table entry.
+// Departure: a command that works on the current slot has nothing to act on
+// before a slot ran (a replayed record can come first); the console would read
+// through a null slot. The state commands never read the record's address, only
+// its words.
 template <void (*Run)(const Command&), bool NeedsSlot = false>
 int32_t StateCommand(GuestAddress fighter, const FighterRecord& record, int32_t wordCount, const be<int16_t>* words) {
     const Command c{GuestPtr<FighterRecord>(fighter), &record,   record.currentSlot,
@@ -737,7 +738,7 @@ GUEST_ROUTINE(DeleteMotionAchievementCondition);
 
 namespace {
 
-// The fighter record of an index read from a payload, 0 for one above 1
+// Departure: the fighter record of an index read from a payload, 0 for one above 1
 // (the console would write past the two records).
 GuestPtr<FighterRecord> PayloadFighter(uint32_t index) {
     return index <= 1 ? GetFighterRecord(static_cast<int32_t>(index)) : GuestPtr<FighterRecord>();

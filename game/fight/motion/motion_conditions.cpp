@@ -56,9 +56,9 @@ float BackwardFrameStep() { return LoadFloat(kNoValueFloatAddress); }
 
 int32_t Truth(bool b) { return b ? 1 : 0; }
 
-// One condition record as the table sees it. The opponent and the current
-// slot may be 0: a condition that needs one answers 0 then (the console
-// reads through address 0).
+// One condition record as the table sees it.
+// Departure: the opponent and the current slot may be 0: a condition that needs
+// one answers 0 then (the console reads through address 0).
 struct Condition {
     GuestPtr<FighterRecord> f;
     GuestPtr<FighterRecord> o;
@@ -70,9 +70,9 @@ struct Condition {
     uint32_t u(int i) const { return static_cast<uint16_t>(record->words[i].get()); }
 };
 
-// Byte `index` of the array at `offset` in a fighter record. The index comes
-// from the record and is not bounded, as on the console: the read lands where
-// it points, and nothing is written.
+// Byte `index` of the array at `offset` in a fighter record.
+// Departure: the index comes from the record and is not bounded, as on the
+// console: the read lands where it points, and nothing is written.
 uint32_t ByteAt(GuestPtr<FighterRecord> r, uint32_t offset, int32_t index) {
     return Load8(r.Address() + offset + static_cast<uint32_t>(index));
 }
@@ -85,7 +85,7 @@ int32_t MaskTest(uint32_t word, uint32_t mask) { return Truth((word & mask & 0xF
 // The input history newest entry first.
 struct History {
     explicit History(GuestPtr<FighterRecord> f) : f(f), newest(static_cast<int32_t>(f->historyNewest.get())) {}
-    // The history keeps its position inside the ring; a position outside it
+    // Departure: the history keeps its position inside the ring; a position outside it
     // gives no entries to scan (the console reads past the ring).
     bool valid() const { return newest >= 0 && newest < kHistorySize; }
     // The entry `back` frames older than the newest, wrapping.
@@ -183,7 +183,7 @@ int32_t RecentBits(const Condition& c) {
 // Conditions 36 and 37: every item of the list passes on input set A or B.
 int32_t InputList(const Condition& c, bool setB) {
     if (c.count < 2) return 1;
-    // The record holds seven items at most; a longer count is a corrupt
+    // Departure: the record holds seven items at most; a longer count is a corrupt
     // record (the console reads on past it).
     if (c.count > kRecordWords) return 0;
     const FighterRecord& f = *c.f;
@@ -624,7 +624,7 @@ int32_t EvaluateTableCondition(const Condition& c, uint32_t n) {
             return Truth(g->boutNumber == c.p(1));
         case 89:
         case 90: {
-            // A fighter without the record answers 0 (the console reads
+            // Departure: a fighter without the record answers 0 (the console reads
             // through address 0).
             const GuestPtr<FighterLinkRecord> r = (n == 89 ? f : o)->link7C;
             return r ? Truth(r->short7E == c.u(1)) : 0;
@@ -692,7 +692,7 @@ int32_t EvaluateTableCondition(const Condition& c, uint32_t n) {
         case 120:
             return PlayerOption(c, o);
         case 121: {
-            // A fighter without its parameter record answers 0 (the console
+            // Departure: a fighter without its parameter record answers 0 (the console
             // reads through address 0).
             const GuestPtr<FighterParamRecord> r = f->params;
             return r ? Truth(static_cast<int16_t>(r->byte3A) == static_cast<int16_t>(c.p(1))) : 0;

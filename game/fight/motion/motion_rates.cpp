@@ -10,7 +10,7 @@ namespace game::fight {
 
 namespace {
 
-// Slot and track indices come from command words and track records; one
+// Departure: slot and track indices come from command words and track records; one
 // outside the fighter's slots or tracks is left alone (the console would
 // write into whatever lies there).
 bool IsSlotIndex(int32_t i) { return i >= 0 && i < 2; }
@@ -45,7 +45,7 @@ int32_t SetFloatPairCommand(GuestPtr<FighterRecord> f, int32_t wordCount, GuestP
         if (rate >= 1.0f) rate = 1.0f;
     }
     const int32_t n = words[0];
-    // The slot number comes from the data: one outside the thirteen eased
+    // Departure: the slot number comes from the data: one outside the thirteen eased
     // floats is refused (the console writes past the float arrays).
     if (n < 0 || n >= kFloatPairCount) return 1;
     SetFighterFloatPair(f, n, value, kSourceCommand, rate);

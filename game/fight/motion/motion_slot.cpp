@@ -185,7 +185,7 @@ GUEST_ROUTINE_AT(0x821BE8B0, SlotHasMotion);
 // ---- motion lookup and scripts ----------------------------------------------------------
 
 GuestPtr<MotionEntry> GetMotionEntry(GuestPtr<FighterRecord> f, int32_t motion) {
-    // A block holds four banks: an id whose bank bits name another (the
+    // Departure: a block holds four banks: an id whose bank bits name another (the
     // markers -2 and -3 among them) has no entry, where the console read past
     // the block.
     if (motion == kNoMotion || ((motion >> 12) & 15) >= kMotionBankCount || f->motionBanks == 0u) return nullptr;

@@ -169,7 +169,7 @@ GuestPtr<GlowObject> SpawnGlowObject(GuestAddress position, GuestAddress params,
     GuestPtr<TaskNode> node =
         SpawnObjectTask(root, 2, 0, GUEST_ADDRESS_OF(UpdateGlowObject), GUEST_ADDRESS_OF(EndGlowObject));
     if (!node) {
-        // The count raised on the anchor is taken back: the console left it
+        // Departure: the count raised on the anchor is taken back: the console left it
         // raised, so the anchor never ended until its pool did.
         if (anchor) GuestPtr<AnchorObject>(anchor)->childCount = GuestPtr<AnchorObject>(anchor)->childCount - 1;
         return GuestPtr<GlowObject>();

@@ -114,7 +114,7 @@ GuestAddress PoolAlloc(GuestPtr<BlockPool> pool, uint32_t size, GuestPtr<be<uint
     const uint32_t count = header.groupCount;
     const GuestAddress groups = header.groups.Address(), data = header.data;
     const uint32_t n = UnitsFor(size, unitSize);
-    // A request of 0 bytes (0 units) gets no block: the console handed out a
+    // Departure: a request of 0 bytes (0 units) gets no block: the console handed out a
     // block of no units that shared its address with the next one.
     if (n == 0 || n > kPoolGroupUnits) return fail();
     for (uint32_t g = 0; g < count; ++g) {
@@ -143,7 +143,7 @@ int32_t PoolFree(GuestPtr<BlockPool> pool, uint32_t size, GuestPtr<be<uint32_t>>
     const GuestAddress data = header.data, block = handleWord;
     const uint32_t k = DivideByUnit(block - data, unitSize);
     const uint32_t g = k / kPoolGroupUnits, s = k % kPoolGroupUnits;
-    // A handle that names no unit of this pool, or a run that would leave its
+    // Departure: a handle that names no unit of this pool, or a run that would leave its
     // group, is refused: the console wrote owner words and mask bits wherever
     // the quotient pointed.
     if (g >= header.groupCount || s + n > kPoolGroupUnits || block < data) {

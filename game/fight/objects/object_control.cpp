@@ -124,7 +124,7 @@ GuestAddress SetupEffectWorkMemory() {
         platform::OperatorDelete(holder);
         block.effectTextureSet = 0;
     }
-    // The data file is read whole into the 2 MB in front of the block pool: a
+    // Departure: the data file is read whole into the 2 MB in front of the block pool: a
     // larger file would run into the pool, so it is not loaded (the console
     // read it anyway).
     const uint32_t fileSize = framework::GetLoadEntrySize(kEffectDataArchive, 0);

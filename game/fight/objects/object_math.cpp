@@ -94,7 +94,7 @@ GuestAddress TransformPointList(GuestPtr<PointList> list, GuestAddress out, floa
         GuestPtr<Float4> dst(out);
         const float w = src->w;
         framework::TransformPoint(dst, m, src);
-        // Each output keeps its own point's w: the console gave it the w of
+        // Departure: each output keeps its own point's w: the console gave it the w of
         // the next input point, reading one past the array for the last.
         dst->w = w;
         out += 16;

@@ -73,7 +73,7 @@ GuestPtr<TextureSetHolder> LoadTextureSet(GuestAddress data, uint32_t size) {
         // empty then.
         platform::InitResourceTable(table, data, size);
         uint32_t n = table->count;
-        // Every entry takes an object: a count whose objects the heap cannot
+        // Departure: every entry takes an object: a count whose objects the heap cannot
         // hold is refused, the set loaded empty (the console's allocation
         // failed and stopped the game).
         if (n >= 2u && !platform::CanAllocate(kTextureArrayPrefix + uint64_t{kTextureObjectSize} * n)) {

@@ -68,7 +68,7 @@ int32_t HitMarkerType(uint32_t n) {
 
 void ShowPracticeHitMarker(GuestAddress practiceState, GuestPtr<FighterRecord> fighter, int32_t partId) {
     GuestPtr<PracticeModeState> s(practiceState);
-    // Without a watched fighter there is nothing to compare with (the console
+    // Departure: without a watched fighter there is nothing to compare with (the console
     // read the fighter words at small addresses).
     if (s->watchedFighter == 0u || !fighter) return;
     GuestPtr<FighterRecord> watched(s->watchedFighter);

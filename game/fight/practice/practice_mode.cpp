@@ -216,7 +216,7 @@ GUEST_ROUTINE_AT(0x82108B98, AnyMoveListFlag);
 
 void SpawnDamagePopup(GuestAddress practiceState, float amount, float factor) {
     GuestPtr<PracticeModeState> s = State(practiceState);
-    // Without a watched fighter there is no side to show it on (the console
+    // Departure: without a watched fighter there is no side to show it on (the console
     // read the fighter words at small addresses).
     if (s->watchedFighter == 0u) return;
     GuestPtr<FighterRecord> p = Fighter(s->watchedFighter);

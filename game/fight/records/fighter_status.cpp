@@ -50,7 +50,7 @@ constexpr int kProgressVariable = 6;
 
 int32_t S32(GuestAddress a) { return static_cast<int32_t>(Load32(a)); }
 
-// A quotient over 0 counts as 0.0: the console divided unguarded and a NaN
+// Departure: a quotient over 0 counts as 0.0: the console divided unguarded and a NaN
 // passed the 1.0 cap of the progress value.
 float Quotient(float numerator, float denominator) { return denominator == 0.0f ? 0.0f : numerator / denominator; }
 

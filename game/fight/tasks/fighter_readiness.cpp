@@ -79,7 +79,7 @@ int32_t EvaluateFighterRule(GuestPtr<FighterRecord> f, int32_t kind) {
         if (id != 3 && id != 15) return 1;
         if (GetModeWord2DBD0() == 1) return 1;
         GuestPtr<framework::TaskNode> display = f->mainDisplayTask;
-        // Without a display task the console read through address 0: no task
+        // Departure: without a display task the console read through address 0: no task
         // counts as not 4 frames yet.
         if (display && display->word44 >= 4u) return l2 == kLoadStateReady ? 1 : 0;
         return 0;

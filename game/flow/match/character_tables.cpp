@@ -49,7 +49,7 @@ int32_t FindCharacterIndexByCode(int32_t character) {
 GUEST_ROUTINE_AT(0x821B3110, FindCharacterIndexByCode);
 
 uint32_t GetCharacterInfoWord(int32_t character) {
-    // No bound, as on the console: callers pass valid ids.
+    // Departure: no bound, as on the console: callers pass valid ids.
     return Load32(kCharacterInfoWordAddress + kCharacterInfoRecordSize * static_cast<uint32_t>(character));
 }
 GUEST_ROUTINE_AT(0x821B3150, GetCharacterInfoWord);

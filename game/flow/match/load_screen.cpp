@@ -103,7 +103,7 @@ void DrawModeReward(float y) {
     CallGuest<void>(kPrint, kRewardFormatAddress, colour, Load64(kRewardFormatValueAddress));
     const int32_t r = ComputeModeReward();
     const GuestAddress text = CallRegistered<&text::LookupText>(kRewardTextId, int32_t{GetGameState()->textLanguage});
-    // The text is formatted with r as its only value by the bounded formatter
+    // Departure: the text is formatted with r as its only value by the bounded formatter
     // (the console handed it to the line printer as a format with r), and the
     // result is drawn with its '%' doubled, so nothing in it reads a value.
     GuestStackFrame frame(2 * kRewardTextSize + 16);

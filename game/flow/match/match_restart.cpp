@@ -120,7 +120,7 @@ void ConfigureMatch(int32_t attract, int32_t players, int32_t mode, int32_t char
         case 14: {
             f0->active = 1;
             f1->active = 1;
-            // A side not yet named (0) has no record to set (the console
+            // Departure: a side not yet named (0) has no record to set (the console
             // would write into the null page).
             if (GuestAddress player = game.controllingPlayer) {
                 GuestPtr<fight::FighterRecord>(player)->controlKind = 0;

@@ -127,7 +127,7 @@ void PrepareFighterForNextMatch(GuestAddress fighter) {
     fight::ResetFighterForRound(r, GuestPtr<fight::FighterRecord>());
     const GuestAddress hud = frontend::HudTaskPointer();
     const int32_t side = r->fighterIndex;
-    // Without a HUD, its side panel or the panel's gauge there is no gauge to
+    // Departure: without a HUD, its side panel or the panel's gauge there is no gauge to
     // set (the console would write through 0).
     if (hud != 0 && (side == 0 || side == 1)) {
         if (GuestPtr<frontend::SidePanel> panel = GuestPtr<frontend::HudTask>(hud)->sidePanels[side])

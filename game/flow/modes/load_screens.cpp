@@ -90,7 +90,7 @@ void UpdateLoadScreen(GuestPtr<TaskNode> node) {
     if (CallRegistered<&framework::DimUpdate>() != 0u) return;
     GuestPtr<FrontModeWork> w = FrontWork(node);
     if (w->load.finished == 0u) return;
-    // A read that failed is not shown (the console bound what the arena
+    // Departure: a read that failed is not shown (the console bound what the arena
     // held): said once, and the screen waits as for a file never read.
     if (w->load.size <= 0) {
         ZUK_LOG_ERROR("io", "Load screen: its file could not be read (result {})", int32_t(w->load.size));

@@ -165,7 +165,7 @@ uint32_t ArenaConsumeForHeader(GuestPtr<NamedArena> arena, GuestAddress header) 
     // backwards and report a fit.
     if (bytes < 0 || bytes > kLargestArenaStep) return 0;
     int32_t size = (bytes + 15) & ~15;
-    // The reservation stands even when it does not fit, as on the console:
+    // Departure: the reservation stands even when it does not fit, as on the console:
     // remaining turns negative and the caller must not use the block.
     int32_t remaining = static_cast<int32_t>(static_cast<uint32_t>(arena->remaining) - static_cast<uint32_t>(size));
     arena->remaining = remaining;

@@ -55,7 +55,8 @@ constexpr uint32_t kMarkBlinkMask = 63;
 constexpr uint32_t kMarkBlinkShown = 48;
 
 // How far the labels stand from their fighters' screen positions. In mode 10
-// a fixed value. Otherwise the arithmetic over the HUD layout record is this
+// a fixed value.
+// Departure: otherwise the arithmetic over the HUD layout record is this
 // build's own (the console's is not known): the layout's vertical offset plus
 // the layout value, on its base, in label steps.
 float FighterLabelOffset() {

@@ -217,7 +217,7 @@ GuestAddress CaptionAt(GuestAddress table, int32_t index, int32_t entries) {
 void DrawOpeningCaptions() {
     const StageSelection& stage = *CurrentStage();
     const int32_t kind = stage.stageKind;
-    // A stage kind or track outside its table shows no caption (the console
+    // Departure: a stage kind or track outside its table shows no caption (the console
     // read past the tables).
     const GuestAddress a = CaptionAt(kStageCaptionTableAddress, kind, kStageCaptionEntries);
     if (a == 0) return;

@@ -81,7 +81,7 @@ void RunLessonStep() {
         return;
     }
     GuestPtr<FighterRecord> p(game.controllingPlayer);
-    // Without the player and its opponent there is no lesson (the console
+    // Departure: without the player and its opponent there is no lesson (the console
     // read through address 0).
     if (!p || !p->opponent) return;
     GuestPtr<FighterRecord> o = p->opponent;

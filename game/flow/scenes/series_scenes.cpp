@@ -287,7 +287,7 @@ int32_t SceneStateOpponentSetup() {
         CallRegistered<&fight::SpawnModeObjectSet>(f1);
         const int32_t progress = game.short100 != 0 ? game.short104 - game.short102 : kDefaultProgress;
         GuestPtr<FighterRecord> p = Player();
-        // Only sides 0 and 1 have a computer-opponent record (the console
+        // Departure: only sides 0 and 1 have a computer-opponent record (the console
         // trusted the side byte).
         const int32_t side = p && p->opponent ? int32_t{p->opponent->fighterIndex} : -1;
         if (side == 0 || side == 1) {

@@ -9,7 +9,7 @@ namespace game::framework {
 
 namespace {
 
-// Widths past the run buffer cannot be shown anyway; the console took any
+// Departure: widths past the run buffer cannot be shown anyway; the console took any
 // width. Bounding them keeps a field inside the conversion's scratch.
 constexpr int32_t kMaxFieldWidth = static_cast<int32_t>(kDebugRunBufferSize) - 1;
 constexpr float kPow10[10] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f};
@@ -335,7 +335,7 @@ struct Formatter {
         else EmitDebugTextRun(buffer, run, s);
         length = 0;
     }
-    // A run longer than the buffer is handed on in pieces: the console wrote
+    // Departure: a run longer than the buffer is handed on in pieces: the console wrote
     // past its 1,024 bytes.
     void Put(char c) {
         if (length == kDebugRunBufferSize - 1) Flush();
@@ -387,7 +387,7 @@ int32_t Escape::Run() {
     if (width < 0) width = 0;
     if (width > kMaxFieldWidth) width = kMaxFieldWidth;
     if (precision < 0) precision = 0;
-    // An escape whose argument was never passed is consumed and does
+    // Departure: an escape whose argument was never passed is consumed and does
     // nothing: the console read the slot past the caller's arguments (an
     // address there could be anything).
     if (SlotsTaken(intro, letter) <= slotsLeft) Apply(intro, letter, width, precision, flags);
@@ -446,7 +446,7 @@ void Escape::Apply(uint8_t intro, uint8_t letter, int32_t width, int32_t precisi
             return;
         case 'F':
             if (intro == '$') {
-                // A negative remainder is wrapped into 0..5; the console used it
+                // Departure: a negative remainder is wrapped into 0..5; the console used it
                 // as a slot number.
                 int32_t r = Inline{pos}.Int() % 6;
                 SelectFont(static_cast<uint32_t>(r < 0 ? r + 6 : r));

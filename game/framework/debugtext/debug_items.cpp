@@ -48,7 +48,7 @@ void AddDebugItem(GuestAddress list, uint32_t icon, float x, float y, float widt
     }
     GuestPtr<DebugItemList> items(list);
     uint32_t count = items->count;
-    // A thirteenth icon is dropped: the console wrote it past the list.
+    // Departure: a thirteenth icon is dropped: the console wrote it past the list.
     if (count >= kDebugItemCapacity) return;
     DebugItem& item = items->items[count];
     item.styleHigh = static_cast<uint32_t>(style >> 32);

@@ -154,7 +154,7 @@ void ResetGridCellMarks(GuestPtr<MapPageRecord> record, int32_t value) {
     Store32(out + 4, 0xFFFFFFFFu);
     FindFirstOpenGridEntry(record.Address(), out, out + 4);
     const int32_t row = static_cast<int32_t>(Load32(out)), column = static_cast<int32_t>(Load32(out + 4));
-    // Without an open entry nothing is opened (the console opened the cell
+    // Departure: without an open entry nothing is opened (the console opened the cell
     // its words happened to hold).
     GuestPtr<uint8_t> mark = GridCellMark(record, row, column);
     if (!mark) return;

@@ -72,7 +72,7 @@ struct GridVisitCounters {
 };
 static_assert(sizeof(GridVisitCounters) == 240);
 inline constexpr GuestAddress kGridVisitCountersAddress = 0x1BF60000;
-// The price list icons' texture set, kept beside the counters so that the
+// Departure: the price list icons' texture set, kept beside the counters so that the
 // next purchase page releases it (the console loaded a new set each time and
 // never freed the last).
 inline constexpr GuestAddress kPriceIconSetWordAddress = kGridVisitCountersAddress + sizeof(GridVisitCounters);

@@ -371,7 +371,7 @@ void UpdateTimerDisplay() {
     if (n > 99) x0 = x0 - K(kTimerLeft3);
     const float y = node->entry.base[1] + K(kTimerOffsetY);
     if (v == low) node->timer.blinkPhase = 0.0f;
-    // The blinking range is 0 <= v < low; a NaN value prints steady and
+    // Departure: the blinking range is 0 <= v < low; a NaN value prints steady and
     // leaves the phase alone (the console's phase step would make it NaN
     // for good).
     if (v >= 0.0f && v < low) {

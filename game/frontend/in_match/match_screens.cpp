@@ -96,7 +96,7 @@ void DrawControllerNotice(int32_t kind, int32_t pad, int32_t row) {
     CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x82013574}, Load64(0x82013440), colour);
     const GuestAddress text =
         CallRegistered<&text::LookupText>(kPauseTextId, static_cast<int32_t>(flow::GetGameState()->textLanguage));
-    // Bounded: the console formatted into a stack buffer without a size.
+    // Departure: bounded: the console formatted into a stack buffer without a size.
     GuestStackFrame frame(128);
     const GuestAddress buffer = frame.Take(128);
     crt::sprintf(buffer, 128, GuestAddress{0x8200552C}, text);

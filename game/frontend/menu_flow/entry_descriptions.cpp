@@ -143,7 +143,7 @@ int32_t DescribeEntry(float t, int32_t category, int32_t entry) {
     const bool isCategory = category >= 0 && category < 16;
     const int32_t base = isCategory ? static_cast<int8_t>(Load8(kMenuItemBaseIndexTable + uint32_t(category))) : 0;
     const GuestAddress name = Text(0x0C000011u + static_cast<uint32_t>(base + entry));
-    // The copy keeps what fits its buffer and is always ended (the console
+    // Departure: the copy keeps what fits its buffer and is always ended (the console
     // copied the whole name into its stack frame). Line breaks are left out
     // as the console removed them.
     uint32_t out = 0;

@@ -92,7 +92,7 @@ int32_t OpenFrontEndScreen(int32_t screenSet, int32_t reset) {
 }
 GUEST_ROUTINE_AT(0x82130038, OpenFrontEndScreen);
 
-// The accessors take the slot unchecked on the console; a slot outside the
+// Departure: the accessors take the slot unchecked on the console; a slot outside the
 // 64 of a bank is not written (and reads 0) here, so no caller can reach past
 // the banks.
 int32_t SetStateByte(int32_t slot, int32_t value) {

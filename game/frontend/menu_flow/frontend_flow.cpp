@@ -221,7 +221,7 @@ void RunLoadingPages(FrontEndState& s, uint32_t padA) {
     const int32_t page = static_cast<int32_t>(uint32_t(s.timer));
     if (s.pageTurn == 0) {
         DrawPage(text, page, 1.0f);
-        // A turn length of 0 frames or fewer turns at once (the console
+        // Departure: a turn length of 0 frames or fewer turns at once (the console
         // divided by it, and a negative count never ran out).
         auto turnTo = [&](int32_t next) {
             s.answer = static_cast<uint32_t>(page);

@@ -276,7 +276,7 @@ void StartChosenEntry(FrontEndState& s) {
     const GuestAddress controlling = flow::GetGameState()->controllingPlayer;
     const GuestAddress other = flow::GetGameState()->opponentFighter;
     const int32_t side = controlling != 0 ? static_cast<int8_t>(Load8(controlling)) : -1;
-    // A side byte other than 0 and 1 (or a missing player) has no place in
+    // Departure: a side byte other than 0 and 1 (or a missing player) has no place in
     // the configuration: no match starts and the menu runs on (the console
     // wrote past the two sides).
     if ((side != 0 && side != 1) || other == 0) {

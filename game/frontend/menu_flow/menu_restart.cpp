@@ -53,7 +53,7 @@ void ClearNewEntryFlags() {
     if (words == 0) return;
     for (int32_t k = 0; k < 16; ++k) {
         for (int32_t e = 0; e < 8; ++e) {
-            // Entry slots past a category's count address the next category's
+            // Departure: entry slots past a category's count address the next category's
             // words; one past the 58 words of the first array is skipped
             // (the console reached into the second array and beyond).
             const int32_t index = static_cast<int8_t>(Load8(kMenuItemBaseIndexTable + static_cast<uint32_t>(k))) + e;

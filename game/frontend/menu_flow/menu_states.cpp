@@ -117,7 +117,7 @@ int32_t EntrySlots(int32_t category) {
 }
 
 float PulseAlpha(int32_t period) {
-    // A pulse period of 0 frames or fewer holds the phase at 0 (the console
+    // Departure: a pulse period of 0 frames or fewer holds the phase at 0 (the console
     // divided by it).
     const int32_t t = static_cast<int32_t>(input::PadTime()->frameCounter.get());
     float phase = 0.0f;

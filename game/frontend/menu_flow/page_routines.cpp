@@ -20,7 +20,7 @@ constexpr uint32_t kProfileBytes = 560;
 
 void FindFirstOpenGridEntry(GuestAddress pageRecord, GuestAddress rowOut, GuestAddress columnOut) {
     GuestPtr<MapPageRecord> record(pageRecord);
-    // Only a bound record's grid is read, and only entries its cell array
+    // Departure: only a bound record's grid is read, and only entries its cell array
     // holds (the console followed the file's words and ids unchecked).
     const int32_t group = record->group;
     const GuestAddress file = record->file;

@@ -79,7 +79,7 @@ void DrawPageInfoTexts(int32_t kind, int32_t index, int32_t variant) {
             single(0x0600000D);
             break;
         case 0x105:
-            // Only a menu category has a base entry: the console read the
+            // Departure: only a menu category has a base entry: the console read the
             // table at any index it was given. Another index draws no text.
             if (index >= 0 && index < kCategories) {
                 const int32_t base = static_cast<int8_t>(Load8(kMenuItemBaseIndexTable + static_cast<uint32_t>(index)));

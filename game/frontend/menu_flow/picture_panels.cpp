@@ -83,7 +83,7 @@ GuestAddress SpawnPictureInfoPanel() {
 GUEST_ROUTINE_AT(0x8213A5D8, SpawnPictureInfoPanel);
 
 GuestAddress SpawnItemInfoPanel(int32_t category, int32_t entry) {
-    // The entry's cell of list record 0's grid (whatever the book); only a
+    // Departure: the entry's cell of list record 0's grid (whatever the book); only a
     // bound record, a category row, an entry column and a cell it holds are
     // read (the console followed the words unchecked).
     // Departure: without one the panel sits at the origin with element 0's

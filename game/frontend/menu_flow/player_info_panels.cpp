@@ -121,7 +121,7 @@ void DrawPlayerInfoPanel(GuestPtr<fight::FighterRecord> record, int32_t mode) {
     } else if (const GuestAddress first = SlotText(false)) {
         DrawText(s, 0.0, y1, kDefaultColour, 0x8200A490, 0x8200A474, first);
     }
-    // Mode 0's level title needs a profile (the console looked it up
+    // Departure: mode 0's level title needs a profile (the console looked it up
     // through a null profile).
     const GuestAddress second = mode == 0 ? (profile ? LevelTitle() : 0) : SlotText(true);
     if (second != 0) DrawText(s, 0.0, y2, kDefaultColour, 0x8200A468, 0x8200A450, D(kScalePair), D(kScalePair), second);

@@ -123,7 +123,7 @@ void DrawFrontEndPageText(float x, float y, GuestAddress text, int32_t first, in
     float penY = std::fmaf(-0.5f, block, y);
     GuestAddress line = text;
     for (int32_t counter = first; counter < end; ++counter) {
-        // The line without its escapes, measured as literal text (the console
+        // Departure: the line without its escapes, measured as literal text (the console
         // measured it as a format).
         uint32_t length = 0;
         GuestAddress p = line;

@@ -107,7 +107,7 @@ int32_t PriceChoiceAmount() {
     const int32_t v = static_cast<int32_t>((s.bookIndex == 0 ? w : w >> 12) & 0xFFF);
     const float m = GetMenuLayoutConstant(1, v);
     const int64_t q = ConvertToS32Saturating(static_cast<float>(GetPageGridValue()) * m);
-    // The round-up and the doubling in 64 bits, kept at the cap (the console
+    // Departure: the round-up and the doubling in 64 bits, kept at the cap (the console
     // overflowed near 2^31 and doubled L - 1 times unchecked).
     int64_t price = ((q + 99) / 100) * 100;
     const GuestAddress player = flow::GetGameState()->controllingPlayer;

@@ -36,7 +36,7 @@ int32_t Language() { return flow::GetGameState()->textLanguage; }
 
 GuestAddress Text(uint32_t id) { return CallRegistered<&text::LookupText>(id, Language()); }
 
-// A lead byte of a double-byte character (the console's double-byte encoding).
+// Departure: a lead byte of a double-byte character (the console's double-byte encoding).
 bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF); }
 
 // Bytes of the name before its terminator (at most the field's last byte).

@@ -46,7 +46,7 @@ framework::OffsetTableEntry ResidentEntry(GuestAddress block, uint32_t size, int
 }  // namespace
 
 void BindFrontEndDataTables() {
-    // Each entry is located within the block's loaded size and bound with its
+    // Departure: each entry is located within the block's loaded size and bound with its
     // own size: the console turned the table's offsets into addresses
     // unchecked and the binders read as far as the data said.
     GuestPtr<framework::NamedArena> arena =

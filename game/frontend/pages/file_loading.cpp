@@ -36,7 +36,7 @@ uint64_t FrontEndFileRoomAt(GuestAddress destination) {
 
 void FixUpRecordTableFile(GuestPtr<RecordTableDescriptor> descriptor, GuestAddress file, uint32_t value,
                           uint32_t size) {
-    // Bounded: the console converted 20 + 252 x 64 bytes whatever was loaded.
+    // Departure: bounded: the console converted 20 + 252 x 64 bytes whatever was loaded.
     if (file == 0 || size < kRecordTableBytes) {
         ZUK_LOG_WARN("io", "Record table file of {} bytes refused (needs {})", size, kRecordTableBytes);
         descriptor->file = 0u;
@@ -61,7 +61,7 @@ void IndexEntryGroups(GuestPtr<EntryGroupIndex> index, GuestAddress list, uint32
     index->source = list;
     index->word488 = 0u;
     index->word492 = 0u;
-    // Bounded by the caller's entry limit: the console walked until it found
+    // Departure: bounded by the caller's entry limit: the console walked until it found
     // sixteen terminators.
     uint32_t e = 0;
     bool cut = false;

@@ -268,7 +268,7 @@ void UpdateRecordsScreen(GuestPtr<RecordsScreen> screen) {
                 framework::SpawnTask(GuestPtr<framework::TaskNode>(screen.Address()), 0, 0,
                                      d.categoryTaskNames[c < 0 || c >= kRecordCategoryCount ? 0 : c], 0, 0, 0);
             if (!node) {
-                // No task node for the new panel: nothing slides and the screen
+                // Departure: no task node for the new panel: nothing slides and the screen
                 // stays on its category, its table scrolling again (the console
                 // slid a panel that was not there).
                 ZUK_LOG_WARN("game", "Records screen: no task node for category {}; it stays on category {}", c,

@@ -138,7 +138,7 @@ void DrawListTextCell(GuestPtr<RecordTablePanel> panel, int32_t column, int32_t 
     const RecordTablePanel& p = *panel;
     guest::GuestStackFrame frame(kCellTextSize + 16);
     const GuestAddress b = frame.Take(kCellTextSize, 8);
-    // The copy holds at most 255 bytes of the text (the console's copy had no bound).
+    // Departure: the copy holds at most 255 bytes of the text (the console's copy had no bound).
     CopyBounded(b, text, kCellTextSize);
     for (uint32_t n = static_cast<uint32_t>(std::strlen(reinterpret_cast<const char*>(HostPtr(b))));
          n > 0 && Load8(b + n - 1) == ' '; --n)

@@ -596,7 +596,7 @@ void UpdateRecordsRoll(GuestPtr<RecordsRoll> roll) {
                 break;
             case 2: {
                 if (r.shown >= r.rowCount) {
-                    // No row left to introduce (a table without rows): nothing is
+                    // Departure: no row left to introduce (a table without rows): nothing is
                     // shown and the roll goes on to its hold (the console would
                     // have introduced row -1).
                     setStatus(kRecordsStatusBestRows);

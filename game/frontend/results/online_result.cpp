@@ -47,9 +47,9 @@ int32_t WinningSide() {
 
 int32_t Rating(int32_t side) { return static_cast<int32_t>(RecordOfSide(side)->card.figureA); }
 
-// G - d K as one fused operation, then truncated with saturation. The
-// difference of two ratings a peer supplies is taken in 64 bits (the console
-// subtracted in 32 and wrapped).
+// G - d K as one fused operation, then truncated with saturation.
+// Departure: the difference of two ratings a peer supplies is taken in 64 bits
+// (the console subtracted in 32 and wrapped).
 float RatingTerm(int64_t difference) {
     const float d = static_cast<float>(difference);
     return framework::native::Fnmsub(d, LoadFloat(kRatingSlopeAddress), LoadFloat(kRatingBaseAddress));

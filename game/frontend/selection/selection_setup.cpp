@@ -352,7 +352,7 @@ void RunSelectionSetUpState(GuestPtr<SelectionScreenTask> task) {
     GuestPtr<SelectResidentBlock> block(task->residentBlock);
     const int32_t loaded = int32_t(block->selectLoad[2]);
     if (block->selectLoadQueued == 0 || loaded < 0) {
-        // A load that was never asked for, or one that failed, never brings
+        // Departure: a load that was never asked for, or one that failed, never brings
         // the data: the console waited here for ever.
         if (task->parent != 0 && GuestPtr<MatchSessionTask>(task->parent)->matchOutcome < 0) return;
         LeaveSelection(task, block->selectLoadQueued == 0 ? "its file was never requested" : "its file failed to load");

@@ -331,7 +331,7 @@ void ConfirmCharacter(Screen& sc, int32_t s, int32_t step, int32_t r, const Side
         if (sc.Team() && (c->lockBits & (1u << o)) != 0 && c->takenVariant[o] == panel->currentVariant) return;
     }
     if (r == kRandomCell) {
-        // No cell to pick from: nothing is confirmed this frame (a modulo of
+        // Departure: no cell to pick from: nothing is confirmed this frame (a modulo of
         // 0 on the console).
         if (!RandomCellHasChoice(sc, s)) {
             ZUK_LOG_WARN("game", "Selection side {}: no cell to pick at random", s);

@@ -175,7 +175,7 @@ void InitItemMarkHolder(GuestPtr<ItemMarkHolder> holder, GuestAddress flags, Gue
 GUEST_ROUTINE_AT(0x82132F78, InitItemMarkHolder);
 
 void DrawFundsAmount(float x, float y, int32_t amount) {
-    // Clamped from below too: a negative amount (a damaged save) needed 12
+    // Departure: clamped from below too: a negative amount (a damaged save) needed 12
     // bytes of the 11-byte buffer on the console.
     amount = std::clamp(amount, 0, kFundsCap);
     GuestStackFrame frame(16);

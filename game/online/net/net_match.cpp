@@ -65,7 +65,7 @@ void OnAllLinksConnected(GuestPtr<NetMatch> match) {
     if (match->startPending == 0) return;
     for (int s = 0; s < 2; ++s)
         if (Active(match->links[s]) && match->links[s]->state != kLinkConnected) return;
-    // The latency is clamped where it is raised, so the product cannot wrap
+    // Departure: the latency is clamped where it is raised, so the product cannot wrap
     // the delay negative; the delay still stays in 2..30 (a deliberate
     // difference: the console stalled for good on a peer's NaN latency).
     int32_t n = WrapAdd(ConvertToS32Saturating(match->latency * static_cast<float>(match->framesPerSecond)), 2);

@@ -270,7 +270,7 @@ uint32_t PushPacketQueue(GuestPtr<PeerLink> link, uint64_t time, GuestAddress pa
     if (Index(WrapAdd(l.packetTail, 1), l.packetMask) == Index(l.packetHead, l.packetMask)) return 0;
     QueuedPacket& entry = l.packetQueue[tail];
     entry.time = time;
-    // Only the packet's own bytes: the console copied a whole entry's worth
+    // Departure: only the packet's own bytes: the console copied a whole entry's worth
     // from wherever the packet was built.
     uint32_t bytes = 4 + PeerPacketSize(packet);
     if (bytes > kPacketCapacity) bytes = kPacketCapacity;

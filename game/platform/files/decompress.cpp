@@ -175,7 +175,7 @@ GUEST_ROUTINE(DecompressAllBlocks);
 
 void RunDecompressLoop(GuestPtr<DecompressWorker> worker) {
     SetWorkerAwake(worker, 1);
-    // The stop byte is read under the lock under which StopDecompressWorker
+    // Departure: the stop byte is read under the lock under which StopDecompressWorker
     // writes it (on the console only the worker itself wrote it).
     while (ReadLocked(LockOf(worker), worker->stop) != 1) {
         if (worker->working == 0 && IsWorkerBusy(worker)) {
@@ -184,7 +184,7 @@ void RunDecompressLoop(GuestPtr<DecompressWorker> worker) {
             uint32_t ok = DecompressAllBlocks(worker->running.destination, worker->running.header,
                                               worker->running.source, worker->running.context, job);
             worker->working = 1;
-            // A failed job is reported to its owner and the worker carries on (the console's worker ended).
+            // Departure: a failed job is reported to its owner and the worker carries on (the console's worker ended).
             CriticalSectionEnter(LockOf(job));
             job->failed = ok ? 0 : 1;
             CriticalSectionLeave(LockOf(job));

@@ -253,7 +253,7 @@ uint32_t QueueRequest(GuestPtr<FileRecord> record, uint32_t kindFlags, int32_t o
         c->size = size;
         return buffer;
     }
-    // Synchronous: the pump runs here until the request ends, but never for ever as on the console (below).
+    // Departure: synchronous: the pump runs here until the request ends, but never for ever as on the console (below).
     GuestPtr<ReadCompletion> local = frame.Alloc<ReadCompletion>();
     local->size = size;
     r->completion = local.Address();
@@ -309,7 +309,7 @@ void CancelFileRequest(uint64_t handle) {
         return;
     GuestPtr<ReadRequest> r(node);
     if (r->handle != handle) return;
-    // In flight only with an operation outstanding (the console's slot test could name a settled step).
+    // Departure: in flight only with an operation outstanding (the console's slot test could name a settled step).
     if (!InFlight(r)) {
         ReleaseRequest(r);
         return;
@@ -477,10 +477,10 @@ SizeStep DetermineSize(GuestPtr<ReadRequest> r, GuestPtr<FileRecord> f) {
         int32_t size =
             static_cast<int32_t>(static_cast<uint32_t>(GuestPtr<GameFile>(FileSlotAt(s)->file)->roundedSize));
         if (size >= 0) {
-            // A start beyond the end of the file leaves nothing to read. The
-            // difference is taken in 64 bits (the console's 32-bit one
-            // overflows for a start far below 0; such a read then fails at
-            // its seek step).
+            // A start beyond the end of the file leaves nothing to read.
+            // Departure: the difference is taken in 64 bits (the console's
+            // 32-bit one overflows for a start far below 0; such a read then
+            // fails at its seek step).
             const int64_t rest = int64_t{size} - r->offset;
             r->remaining = static_cast<int32_t>(std::clamp<int64_t>(rest, 0, kLastFilePosition));
         }

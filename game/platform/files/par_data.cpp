@@ -104,7 +104,7 @@ uint32_t LoadParFile(GuestPtr<ResourceTable> table, GuestAddress file, uint32_t 
 GUEST_ROUTINE_AT(0x822C8198, LoadParFile);
 
 GuestAddress GetStrideElement(GuestPtr<ResourceTable> table, uint32_t index) {
-    // No range check, as on the console: callers stay below the count.
+    // Departure: no range check, as on the console: callers stay below the count.
     return table->elements + index * (table->version < 3 ? 32u : 128u);
 }
 GUEST_ROUTINE_AT(0x822C8360, GetStrideElement);
@@ -124,7 +124,7 @@ GuestAddress InitResourceTable(GuestPtr<ResourceTable> table, GuestAddress file,
 GUEST_ROUTINE_AT(0x822C8418, InitResourceTable);
 
 uint32_t GetResourceAttribute(GuestPtr<ResourceTable> table, uint32_t index) {
-    // No range check, as on the console: callers stay below the count.
+    // Departure: no range check, as on the console: callers stay below the count.
     if (table->version < 2) return Load8(table->byteAttributes + index);
     return Load32(table->wordAttributes + 4 * index);
 }

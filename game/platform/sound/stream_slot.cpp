@@ -193,7 +193,7 @@ uint32_t OpenStreamSlot(GuestPtr<StreamSlot> stream, GuestAddress name, uint8_t 
     stream->fileOffset = 0;
     stream->readSize = kStreamHeaderSector;
     stream->chunkIndex = 0;
-    // The read fails only for a null buffer or a closed file, neither of which
+    // Departure: the read fails only for a null buffer or a closed file, neither of which
     // can happen here; the console retried it in a loop.
     if (!ReadSoundFile(stream->file, stream->chunkBuffer, kStreamHeaderSector)) {
         ReleaseStreamSlot(stream);

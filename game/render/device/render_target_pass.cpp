@@ -84,7 +84,7 @@ uint32_t BeginRenderTarget(GuestPtr<RenderTargetObject> target, uint8_t face, ui
     t.passOpen = 1;
 
     GuestPtr<PrimitiveObject> quad(w->screenQuad);
-    // Before the device set-up has made its screen quad there is nothing to
+    // Departure: before the device set-up has made its screen quad there is nothing to
     // copy the saved frame in with (the console would write through a null
     // quad): the target is bound and the copy-in is left out.
     if (!quad) return 1;

@@ -736,7 +736,7 @@ uint32_t LoadTextureFromImage(GuestAddress object, GuestAddress block, GuestAddr
         if (InitTextureResourceFromImage(resource, block, blockSize) == 0u) {
             CallVirtual<void>(resource.Address(), 0, 1u);
             o->resource = 0;
-            // The reference held before is given back as a successful load
+            // Departure: the reference held before is given back as a successful load
             // would (the console loses it with the overwritten word).
             GiveBackPrevious(object, previous);
             return 0;

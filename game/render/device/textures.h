@@ -256,9 +256,9 @@ uint32_t CreateTextureResource(GuestPtr<TextureResource> resource, uint32_t kind
 // Image blocks come in three forms, told apart by their first three bytes:
 // an MCT block ('M', 'C' or 'T' at bytes 0, 1 or 2: one match is enough),
 // an XTX block ('X', 'T' or 'X'), else a bare header block (a 52-byte device
-// texture header followed by the texels of every level). Every reader here
-// takes the block's length and refuses a block whose own sizes reach past
-// it (the console trusts the sizes in the block).
+// texture header followed by the texels of every level).
+// Departure: every reader here takes the block's length and refuses a block
+// whose own sizes reach past it (the console trusts the sizes in the block).
 enum class ImageBlockForm : uint32_t { Mct, Xtx, Header };
 ImageBlockForm ImageBlockFormOf(GuestAddress block);
 

@@ -19,7 +19,7 @@ void InitTimingMarkerLog() {
 GUEST_ROUTINE(InitTimingMarkerLog);
 
 void AppendTimingMarker(GuestAddress log, uint64_t stamp, uint32_t colour, uint8_t kind) {
-    // Markers set before the start-up has made the log have nowhere to go
+    // Departure: markers set before the start-up has made the log have nowhere to go
     // (the console would write through address 0).
     if (log == 0) return;
     // Word by word: a caller's log need not be aligned beyond its words.

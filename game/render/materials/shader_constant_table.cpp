@@ -59,7 +59,7 @@ void ReleaseShaderConstantTable(GuestPtr<ShaderConstantTable> table) {
         d3d::D3DResourceRelease(t.shader);
         t.shader = 0;
     }
-    // The parameters go whether or not a shader was made (the console
+    // Departure: the parameters go whether or not a shader was made (the console
     // released them only with the shader; a table whose shader was refused
     // would keep its block).
     if (t.params != 0) {
@@ -145,7 +145,7 @@ uint32_t BuildShaderConstantParams(GuestPtr<ShaderConstantTable> table) {
             const uint32_t reg = ConstantRegister(object, i, description, count);
             if (!TakesParam(kind, reg)) continue;
             const GuestAddress name = Load32(description);
-            // The name loses its first character; an empty name has none to
+            // Departure: the name loses its first character; an empty name has none to
             // lose (the console stepped past its terminator).
             const GuestAddress rest = Load8(name) != 0 ? name + 1 : name;
             InitShaderConstantParam(GuestPtr<ShaderConstantParam>(t.params + sizeof(ShaderConstantParam) * next), table,

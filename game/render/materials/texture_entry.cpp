@@ -343,9 +343,9 @@ void ApplySampling(const TextureEntry& e, GuestPtr<TextureObject> texture, bool 
 }
 
 // Opens `path`, reads it whole and loads it into the texture under `name`.
-// False when the file could not be opened. A file that cannot be read leaves
-// the texture as an image that failed to decode (the console decoded what the
-// buffer held).
+// False when the file could not be opened.
+// Departure: a file that cannot be read leaves the texture as an image that
+// failed to decode (the console decoded what the buffer held).
 bool LoadLooseImage(GuestAddress texture, const std::string& path, const std::string& name) {
     GuestStackFrame frame(sizeof(platform::GameFile) + 2 * kPathBufferSize);
     GuestPtr<platform::GameFile> file = frame.Alloc<platform::GameFile>();
@@ -356,7 +356,7 @@ bool LoadLooseImage(GuestAddress texture, const std::string& path, const std::st
     platform::InitGameFile(file);
     const bool opened = platform::OpenGameFile(file, pathText, platform::kGameFileRead) != 0u;
     if (opened) {
-        // A file larger than the heap can hold is read as one that cannot be
+        // Departure: a file larger than the heap can hold is read as one that cannot be
         // read (the console's allocation would have failed).
         const uint32_t size = platform::CanAllocate(file->roundedSize) ? uint32_t{file->roundedSize} : 0u;
         const GuestAddress buffer = size != 0u ? platform::OperatorNew(size) : 0u;
@@ -446,7 +446,7 @@ void BuildTextureEntry(GuestPtr<TextureEntry> entry, GuestAddress sectionHeader,
     const std::string directory =
         GuestText(e.owner.Address() + offsetof(ModelResource, directory), kPathBufferSize - 1);
 
-    // A loose file's path, or empty when the name is refused: it would leave
+    // Departure: a loose file's path, or empty when the name is refused: it would leave
     // the model's folder or overflow a name or path buffer (the console
     // formatted such names into its 260-byte buffers unchecked).
     auto loosePath = [&](const std::string& name) -> std::string {
@@ -503,7 +503,7 @@ void BuildTextureEntry(GuestPtr<TextureEntry> entry, GuestAddress sectionHeader,
         e.frames = 0;
         return;
     }
-    // Every frame may need a placeholder: a range whose frames and
+    // Departure: every frame may need a placeholder: a range whose frames and
     // placeholders the heap cannot hold is refused before anything is asked
     // for (the console's allocation failed part of the way through).
     if (!platform::CanAllocate(uint64_t{FrameArrayBytes(count)} + uint64_t{kPlaceholderHeapBytes} * count)) {

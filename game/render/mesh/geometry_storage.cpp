@@ -133,7 +133,7 @@ uint32_t GetIndexDataSize(GuestPtr<GeometryStorage> storage) {
 GUEST_ROUTINE_AT(0x822B85B8, GetIndexDataSize);
 
 void SetGeometryStageSlot(GuestPtr<GeometryStorage> storage, uint32_t stage, uint32_t set) {
-    // The map has four stages; the console wrote a larger stage into the
+    // Departure: the map has four stages; the console wrote a larger stage into the
     // fields after it.
     if (stage < 4) storage->stageMap[stage] = static_cast<uint8_t>(set);
 }
@@ -307,7 +307,7 @@ uint32_t DrawGeometryStorage(GuestPtr<GeometryStorage> storage, uint32_t mode, u
     const uint32_t vertexCount = s.vertexCount, indexCount = s.indexCount, stride = s.stride;
     uint32_t span = std::min(vertexCount, maxVertex - minVertex + 1);
     uint32_t indices = std::min(count, indexCount);
-    // The table has the two draw modes; the console read past it for others.
+    // Departure: the table has the two draw modes; the console read past it for others.
     const uint32_t type = mode < 2 ? g_geometryImageData.primitiveTypes[mode] : 0;
 
     if (s.kind == kGeometryBuffers) {

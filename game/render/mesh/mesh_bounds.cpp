@@ -54,7 +54,7 @@ constexpr uint32_t kBoundsBoneFlags = 0x27;  // bits 0, 1, 2 and 5
 }  // namespace
 
 uint32_t UpdateMeshBounds(GuestPtr<ModelMesh> mesh, uint32_t force) {
-    // Without a device there is no viewer: the spheres are still made and
+    // Departure: without a device there is no viewer: the spheres are still made and
     // the detail levels are left as they are (the console always had one).
     GuestPtr<GraphicsRoot> root = GraphicsRootRecord();
     GuestPtr<RenderDeviceWrapper> wrapper = root ? root->wrapper : GuestPtr<RenderDeviceWrapper>(nullptr);

@@ -330,7 +330,7 @@ void WriteMeshVerticesTyped(GuestPtr<ModelMesh> mesh, GuestAddress, GuestPtr<Pme
             if (!(format & (1u << i))) continue;
             const uint32_t type = record->typeCodes[i];
             const uint32_t count = Load8(kComponentValueCountsAddress + i);
-            // A code past the size table takes no space, as the file format
+            // Departure: a code past the size table takes no space, as the file format
             // says; the console read whatever byte followed the table.
             const uint32_t size = type < kTypeCodeLimit ? Load8(kTypeValueSizesAddress + type) : 0;
             const uint32_t offset = storage->componentOffsets[i];
@@ -491,7 +491,7 @@ void UnpackMeshVertices(GuestPtr<ModelMesh> mesh, GuestAddress section, GuestPtr
     u.colourScale = ImageFloat(isNew ? kColourFieldScaleAddress : kColourByteScaleAddress);
     u.decode = decode;
     u.skipBytes = skipBytes;
-    // The storage holds its own vertex count; the console wrote the record's
+    // Departure: the storage holds its own vertex count; the console wrote the record's
     // count whatever the storage held.
     const uint32_t count = VerticesThatFit(s, r.vertexCount, u.stride);
     if (framework::native::HostHasFusedMultiplyAdd()) UnpackRun<true>(u, source, q, count);

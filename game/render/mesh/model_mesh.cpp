@@ -194,7 +194,7 @@ void CreateMeshStorage(GuestPtr<ModelMesh> mesh, uint32_t kind, uint32_t format,
 }
 GUEST_ROUTINE_AT(0x822B3A98, CreateMeshStorage);
 
-// The forwards answer 0 (or do nothing) for a mesh without a storage, which
+// Departure: the forwards answer 0 (or do nothing) for a mesh without a storage, which
 // a failed allocation or an unshared copy leaves; the console passed the
 // null storage on.
 GuestAddress ForwardToModelDataA(GuestAddress mesh, uint32_t) {
@@ -327,7 +327,7 @@ GuestPtr<MeshDrawGroup> AddDrawGroupFromIndices(GuestPtr<ModelMesh> mesh, GuestA
         highest = 0;
         const uint32_t format = storage->indexFormat;
         const GuestAddress data = LockIndexStorage(storage, 16);
-        // The scan stays inside the storage's indices; the console read past
+        // Departure: the scan stays inside the storage's indices; the console read past
         // them for a range the data did not hold.
         const uint64_t end = std::min<uint64_t>(uint64_t{firstIndex} + indexCount, storage->indexCount);
         for (uint64_t i = firstIndex; data != 0 && i < end; ++i) {
@@ -400,7 +400,7 @@ GuestPtr<MeshNodeBinding> AddMeshNodeBinding(GuestPtr<ModelMesh> mesh, GuestPtr<
 GUEST_ROUTINE_AT(0x822B75A8, AddMeshNodeBinding);
 
 void AddMeshBone(GuestPtr<ModelMesh> mesh, GuestPtr<SceneNode> node) {
-    // A missing node is no bone (the console appended it and then wrote
+    // Departure: a missing node is no bone (the console appended it and then wrote
     // through it).
     if (!node) return;
     PushWord(VectorAt(mesh.Address(), offsetof(ModelMesh, bones)), node.Address());
@@ -689,7 +689,7 @@ void CloneModelMesh(GuestPtr<ModelMesh> target, GuestPtr<ModelMesh> source, uint
             AddDrawGroupFromIndices(target, material, group->mode, group->firstIndex, group->indexCount);
         }
     }
-    // Nodes the copy does not have bind and skin nothing (the console handed
+    // Departure: nodes the copy does not have bind and skin nothing (the console handed
     // a null node on).
     for (uint32_t i = 0; i < WordCount(s.bindings.items); ++i) {
         GuestPtr<MeshNodeBinding> binding(Load32(s.bindings.items.begin + 4 * i));

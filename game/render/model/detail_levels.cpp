@@ -38,7 +38,7 @@ GuestPtr<PloElement> PloElementConstruct(GuestPtr<PloElement> element, GuestPtr<
     e.levels.end = 0;
     e.levels.capacity = 0;
     e.name[0] = 0;
-    // A group without a pivot (a copy whose pivot has no counterpart) sets no
+    // Departure: a group without a pivot (a copy whose pivot has no counterpart) sets no
     // mode; the console wrote through the null node.
     if (pivot) SetNodeTransformMode(pivot, 7);
     VectorReserveWords(LevelsOf(element), 32);
@@ -112,7 +112,7 @@ void RefreshPloElement(GuestPtr<PloElement> element) {
     GuestPtr<GraphicsRoot> root = GraphicsRootRecord();
     if (!root || !root->wrapper) return;
     GuestPtr<RenderDeviceWrapper> wrapper = root->wrapper;
-    // A group whose pivot is missing has no distance; the console read
+    // Departure: a group whose pivot is missing has no distance; the console read
     // through the null node.
     if (!element->pivot) return;
     GuestStackFrame frame(16);

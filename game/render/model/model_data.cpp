@@ -877,7 +877,7 @@ bool CheckAndConvert(A& a, GuestAddress& position, const char* tag, int8_t minim
     ConvertRecords(a, view, convert);
     if (recordCount) *recordCount = static_cast<int32_t>(a.Word(view.section + 16));
     if constexpr (A::kRehearsal) {
-        // The builders read records with word loads: every record starts on
+        // Departure: the builders read records with word loads: every record starts on
         // a word boundary (the console's files are laid out so).
         const int32_t count = static_cast<int32_t>(a.Word(view.section + 16));
         for (int32_t i = 0; a.ok() && i < count && a.Limit(static_cast<uint32_t>(count)); ++i)

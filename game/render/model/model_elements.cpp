@@ -34,8 +34,8 @@ GuestAddress NodeArray(GuestPtr<ModelResource> owner, uint32_t count, GuestAddre
 }
 
 // The parent links from the end node's parent up to and including the root.
-// The walk stops after as many steps as the owner has nodes, so a cycle of
-// parent links ends (the console followed it for ever).
+// Departure: the walk stops after as many steps as the owner has nodes, so a
+// cycle of parent links ends (the console followed it for ever).
 template <class Visit>
 uint32_t WalkChain(GuestPtr<PikElement> element, Visit visit) {
     const uint32_t limit = element->owner ? static_cast<uint32_t>(element->owner->nodes.count) : 0;

@@ -59,8 +59,9 @@ void ComputeShadowMatrices(GuestPtr<ShadowMapSetup> setup);
 // the covered points +432 (and their copy +448) and the clipped faces +464.
 void BuildLightVolumePoints(GuestPtr<ShadowMapSetup> setup);
 // Clips the convex polygon in place by six planes (nx, ny, nz, d); a point
-// is inside when n . p - d <= 0. A polygon of more than ten points is left
-// as it is (the console's local copy holds eleven).
+// is inside when n . p - d <= 0.
+// Departure: a polygon of more than ten points is left as it is (the console's
+// local copy holds eleven).
 void ClipPolygonByPlanes(GuestPtr<ShadowMapSetup> setup, GuestPtr<ShadowPointList> polygon, GuestAddress planes);
 // Appends, for each point, where a ray from it along `direction` leaves the
 // planes' box.

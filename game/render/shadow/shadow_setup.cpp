@@ -285,7 +285,7 @@ GUEST_ROUTINE(CreateShadowMapResources);
 float GetShadowTexelScale(GuestPtr<ShadowMapSetup> setup) {
     GuestAddress map = setup->shadowMap;
     uint16_t width = map != 0 ? GetTextureWidth(map) : 0;
-    // Without a map of some width there is no texel to scale (the console
+    // Departure: without a map of some width there is no texel to scale (the console
     // divided by 0).
     if (width == 0) return ImageFloat(kZeroAddress);
     return setup->texelScale / static_cast<float>(width);
@@ -295,7 +295,7 @@ GUEST_ROUTINE_AT(0x822A5240, GetShadowTexelScale);
 uint32_t BeginShadowPass(GuestPtr<ShadowMapSetup> setup, uint32_t preserveMode) {
     GuestPtr<RenderDeviceWrapper> w = Wrapper();
     if (w->byteStates[kStateShadows] == 0) return 0;
-    // A map that was never made, or whose creation was refused, opens no pass
+    // Departure: a map that was never made, or whose creation was refused, opens no pass
     // (the console bound it anyway).
     GuestPtr<RenderTargetObject> map(setup->shadowMap);
     if (!map || map->base.valid == 0) return 0;

@@ -30,7 +30,7 @@ void DrawCharacterNameLabel(uint32_t character, int32_t value, uint32_t style, u
         GuestAddress extent = frame.Take(8);
         framework::DebugSettings()->scaleX = scaleX;
         framework::DebugSettings()->scaleY = scaleY;
-        // The name is data: measured and printed through the literal "%s"
+        // Departure: the name is data: measured and printed through the literal "%s"
         // (the console handed it to the printer as its format).
         CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4, framework::LiteralFormat(),
                         name);

@@ -50,7 +50,7 @@ void DepthRangeUpdate(GuestPtr<TaskNode> node) {
     GuestPtr<framework::Float4> cam(frame.Take(16, 16));
     GuestPtr<framework::Float4> delta(frame.Take(16, 16));
     *cam = framework::Float4{0.0f, 0.0f, 0.0f, 1.0f};
-    // Without an active camera (or its blend set) the camera stands at the
+    // Departure: without an active camera (or its blend set) the camera stands at the
     // origin; the console read the set unchecked.
     GuestPtr<camera::CameraController> controller = camera::ActiveCameraController();
     if (controller && controller->blendSet)

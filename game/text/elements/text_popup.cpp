@@ -68,7 +68,7 @@ void SetUpTextPopup(GuestPtr<TaskNode> node, int32_t style, GuestAddress text, G
     p->growY = growY;
     p->driftSpeed = driftSpeed;
     p->popHeight = popHeight;
-    // Cut to the field (the console's sprintf had no bound).
+    // Departure: cut to the field (the console's sprintf had no bound).
     const GuestAddress field = p.Address() + offsetof(TextPopup, text);
     const GuestAddress format = g_textPopupImageData.setUpFormat;
     if (text == 0) Store8(field, 0);

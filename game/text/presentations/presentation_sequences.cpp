@@ -121,7 +121,7 @@ void SpawnTimeline(GuestPtr<TaskNode> owner, PresentationControl& c, GuestAddres
 
 void FadeIn() { CallRegistered<&framework::FadeStart>(2, kOpeningFadeFrames, 0.0f, 0.0f, 0.0f); }
 
-// A layout that does not fit: nothing is loaded and the presentation reports
+// Departure: a layout that does not fit: nothing is loaded and the presentation reports
 // finished at once (the console laid the regions out whatever their sizes).
 void FinishAtOnce(PresentationControl& c) {
     c.state = kPresentationFinished;

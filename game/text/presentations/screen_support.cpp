@@ -18,7 +18,7 @@ using framework::TaskNode;
 
 void ResetPresentationView() {
     const camera::ControllerPtr controller = camera::ActiveCameraController();
-    // Without an active camera (none set up yet) there is no view to reset;
+    // Departure: without an active camera (none set up yet) there is no view to reset;
     // the console read through the null controller.
     const camera::NodePtr child = [&] {
         if (!controller) return camera::NodePtr();

@@ -145,6 +145,21 @@ class MatchrunTest(unittest.TestCase):
                 self.assertNotIn(line.split()[-1], " ".join(reached))
         self.assertEqual(matchrun("--log-level", "loud").returncode, 2)
 
+    def test_a_bout_runs_to_its_outcome(self):
+        # Without --frames the bout ends at its outcome, well before the bound.
+        whole = matchrun("--bout")
+        self.assertEqual(whole.returncode, 0, whole.stderr)
+        frames = [line for line in whole.stdout.splitlines() if line.startswith("frame ")]
+        self.assertGreater(len(frames), 600)
+        self.assertLess(len(frames), 10000)
+        self.assertRegex(whole.stdout, r"\noutcome [1-9]\d*\n")
+        # Cut short by --frames: no outcome, and a line that says why and what to pass.
+        short = matchrun("--bout", "--frames", "600")
+        self.assertEqual(short.returncode, 1)
+        self.assertIn("outcome 0", short.stdout)
+        self.assertIn("the bout has no outcome yet after its 600 frames", short.stderr)
+        self.assertIn("pass a larger --frames, or leave --frames out", short.stderr)
+
     def test_the_comparison_reports_progress(self):
         r = matchrun("--compare-fill", "0xA5,0x5A", "--frames", "4", "--progress", "2")
         self.assertEqual(r.returncode, 0, r.stderr)

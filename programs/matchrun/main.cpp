@@ -160,11 +160,13 @@ int main(int argc, char** argv) {
         "one state hash per frame; or compares two runs, a run with a stream printed before, two peers, or two "
         "snapshots.",
         "matchrun"};
-    auto* framesOpt = app.add_option("--frames", options.frames,
-                                     "Frames to run (default 600; with --snapshot-at: "
-                                     "up to that frame)")
-                          ->check(CLI::Range(1u, kMostFrames))
-                          ->type_name("N");
+    auto* framesOpt =
+        app.add_option("--frames", options.frames,
+                       "Frames to run (default 600; with --bout: up to the bout's outcome, at "
+                       "most " +
+                           std::to_string(matchrun::kBoutFrameBound) + "; with --snapshot-at: up to that frame)")
+            ->check(CLI::Range(1u, kMostFrames))
+            ->type_name("N");
     auto* seedOpt =
         app.add_option("--seed", options.seed, "The pad script's seed")->capture_default_str()->type_name("S");
     auto* fillOpt = app.add_option("--fill", fill,
@@ -282,6 +284,9 @@ int main(int argc, char** argv) {
     if (snapshotAtOpt->count()) {
         options.snapshotAt = snapshotAt;
         if (!framesOpt->count()) options.frames = snapshotAt;
+    } else if (bout && !framesOpt->count()) {
+        // A bout runs to its outcome; the bound only ends one that got stuck.
+        options.frames = matchrun::kBoutFrameBound;
     }
     // The game's log lines (routines not built yet, bring-up steps) go to
     // standard error, once each, out of the hash stream's way.

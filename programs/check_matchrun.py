@@ -69,6 +69,90 @@ class MatchrunTest(unittest.TestCase):
         self.assertEqual(help_text.returncode, 0)
         self.assertIn("--compare-fill", help_text.stdout)
 
+    def test_options_that_do_not_go_together(self):
+        # Every pair of options that do not go together is refused before anything runs, each option given
+        # with a value it takes.
+        expect = self.path("pairs.txt", self.stream)
+        snap = self.path("pairs.snap")
+        value = {
+            "--frames": ["--frames", "5"], "--seed": ["--seed", "3"], "--fill": ["--fill", "3"],
+            "--computer": ["--computer"], "--compare-fill": ["--compare-fill", "1,2"],
+            "--progress": ["--progress", "2", "--compare-fill", "1,2"], "--expect": ["--expect", expect],
+            "--snapshot-at": ["--snapshot-at", "3", "--snapshot-file", snap],
+            "--snapshot-file": ["--snapshot-file", snap, "--snapshot-at", "3"],
+            "--diff": ["--diff", expect, expect], "--peers": ["--peers"], "--online": ["--online", "host"],
+            "--online-folder": ["--online-folder", self.tmp.name, "--online", "join"],
+            "--scene-peers": ["--scene-peers"], "--playback": ["--playback", "5", "--scene-peers"],
+            "--bout": ["--bout"], "--series": ["--series", "--bout"],
+        }
+        apart = {
+            "--diff": ["--frames", "--seed", "--fill", "--computer", "--compare-fill", "--progress", "--expect",
+                       "--snapshot-at", "--peers", "--online", "--online-folder", "--scene-peers", "--playback",
+                       "--bout", "--series"],
+            "--peers": ["--fill", "--compare-fill", "--expect", "--snapshot-at", "--online", "--scene-peers",
+                        "--bout"],
+            "--online": ["--fill", "--compare-fill", "--expect", "--snapshot-at", "--scene-peers", "--bout"],
+            "--scene-peers": ["--compare-fill", "--expect", "--snapshot-at", "--bout"],
+            "--bout": ["--expect", "--progress"],
+            "--compare-fill": ["--fill", "--expect", "--snapshot-at"],
+        }
+        for first, others in apart.items():
+            for second in others:
+                with self.subTest(pair=(first, second)):
+                    r = matchrun(*value[first], *value[second])
+                    self.assertEqual(r.returncode, 2, r.stderr)
+                    self.assertRegex(r.stderr, r"excludes|requires")
+                    self.assertNotIn("frame 1 ", r.stdout)
+                    self.assertFalse(os.path.exists(snap))
+        # Pairs that go together still run.
+        for args in (["--bout", "--compare-fill", "1,2", "--frames", "3"], ["--scene-peers", "--fill", "3",
+                     "--frames", "3"], ["--bout", "--snapshot-at", "2", "--frames", "3", "--snapshot-file", snap],
+                     ["--computer", "--expect", expect, "--frames", "6"]):
+            with self.subTest(together=args):
+                r = matchrun(*args)
+                self.assertNotEqual(r.returncode, 2, r.stderr)
+                self.assertNotIn("excludes", r.stderr)
+        if os.path.exists(snap):
+            os.remove(snap)
+
+    def test_an_output_that_cannot_be_written_is_refused_before_the_run(self):
+        folder = self.path("a-folder")
+        os.makedirs(folder, exist_ok=True)
+        cases = [
+            (["--snapshot-at", "50", "--snapshot-file", "/no/such/folder/x.bin"],
+             "cannot write the snapshot to '/no/such/folder/x.bin': the folder '/no/such/folder' does not exist"),
+            (["--snapshot-at", "50", "--snapshot-file", folder], "it is a folder"),
+            (["--bout", "--snapshot-at", "50", "--snapshot-file", "/no/such/folder/x.bin"], "does not exist"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                r = matchrun(*args)
+                self.assertEqual(r.returncode, 2, r.stderr)
+                self.assertIn(message, r.stderr)
+                self.assertEqual(r.stdout, "")
+        # The check leaves no file behind: here the run is refused after it, for its expectation.
+        kept = self.path("kept.snap")
+        r = matchrun("--snapshot-at", "2", "--snapshot-file", kept, "--frames", "3", "--expect",
+                     self.path("not-a-stream.txt", "frames run: 3\n"))
+        self.assertEqual(r.returncode, 2, r.stderr)
+        self.assertIn("holds no frame lines", r.stderr)
+        self.assertFalse(os.path.exists(kept))
+
+    def test_snapshots_of_different_frames_are_told_apart(self):
+        three, four = self.path("three.snap"), self.path("four.snap")
+        for path, frame in ((three, "3"), (four, "4")):
+            r = matchrun("--snapshot-at", frame, "--frames", "5", "--snapshot-file", path)
+            self.assertEqual(r.returncode, 0, r.stderr)
+        r = matchrun("--diff", three, four)
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertIn("the snapshots are of different frames: '%s' after frame 3, '%s' after frame 4" % (three, four),
+                      r.stdout)
+        same = matchrun("--diff", three, three)
+        self.assertEqual(same.returncode, 0, same.stderr)
+        self.assertNotIn("different frames", same.stdout)
+        for p in (three, four):
+            os.remove(p)
+
     def test_an_expectation_must_cover_the_run(self):
         # Shorter than the run: an error that says which frames went unchecked.
         short = matchrun("--frames", "6", "--expect", self.path("short.txt", "\n".join(self.lines[:3]) + "\n"))

@@ -244,6 +244,25 @@ class MatchrunTest(unittest.TestCase):
         self.assertIn("the bout has no outcome yet after its 600 frames", short.stderr)
         self.assertIn("pass a larger --frames, or leave --frames out", short.stderr)
 
+    def test_a_run_that_went_as_designed_prints_no_error(self):
+        # What the headless world cannot provide is no error: a plain run ends with its one summary line.
+        self.assertEqual(len(self.log.splitlines()), 1, self.log)
+        self.assertIn("Routines not built yet reached: ", self.log)
+        for args in (["--computer", "--frames", "6"], ["--bout"], ["--compare-fill", "1,2", "--frames", "4"]):
+            with self.subTest(args=args):
+                r = matchrun(*args)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertNotRegex(r.stderr, r"\[(warning|error|critical)\]")
+        # At debug level each gap is named once, with the reason.
+        debug = matchrun("--frames", "6", "--log-level", "debug").stderr
+        for text in ("Call to unregistered guest address", "[warning]", "[error]"):
+            self.assertNotIn(text, debug)
+        told = [line for line in debug.splitlines() if "the headless world" in line or "the fixture" in line]
+        self.assertGreaterEqual(len(told), 5, debug)
+        self.assertEqual(len(told), len(set(line[line.index("]"):] for line in told)), debug)
+        self.assertIn("A call through a virtual table of the game image answers 0", debug)
+        self.assertIn("Archive at 00000000 not mounted", debug)
+
     def test_the_comparison_reports_progress(self):
         r = matchrun("--compare-fill", "0xA5,0x5A", "--frames", "4", "--progress", "2")
         self.assertEqual(r.returncode, 0, r.stderr)

@@ -10,6 +10,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 import xml.etree.ElementTree as ElementTree
 
@@ -262,6 +263,48 @@ class MatchrunTest(unittest.TestCase):
         self.assertEqual(len(told), len(set(line[line.index("]"):] for line in told)), debug)
         self.assertIn("A call through a virtual table of the game image answers 0", debug)
         self.assertIn("Archive at 00000000 not mounted", debug)
+
+    def test_the_online_pair_waits_for_the_other_side(self):
+        folder = self.path("online")
+        # A lone side says what it waits for and where, waits its --online-wait, then says what to do.
+        for role, waiting, ending in (
+                ("host", "hosting an online session in the service folder %s; waiting up to 1 s" % folder,
+                 "nobody joined the session in %s within 1 s: start matchrun --online join --online-folder %s"),
+                ("join", "looking for an online session in the service folder %s; waiting up to 1 s" % folder,
+                 "no session was hosted in %s within 1 s: start matchrun --online host --online-folder %s")):
+            with self.subTest(role=role):
+                r = matchrun("--online", role, "--online-folder", folder, "--online-wait", "1", "--frames", "5")
+                self.assertEqual(r.returncode, 1, r.stderr)
+                self.assertIn(waiting, r.stderr)
+                self.assertIn(ending % (folder, folder), r.stderr)
+                self.assertIn("--online-wait more seconds", r.stderr)
+                self.assertNotIn("frame 1 ", r.stdout)
+        # A joiner started first searches again until the host is there: the host starts only once the
+        # joiner's first search has found nothing.
+        joiner = subprocess.Popen([MATCHRUN, "--online", "join", "--online-folder", folder, "--online-wait", "600",
+                                   "--frames", "30", "--seed", "5", "--log-level", "debug"],
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=ENV)
+        log = []
+        try:
+            for line in joiner.stderr:
+                log.append(line)
+                if "searching again" in line:
+                    break
+            self.assertIn("searching again", "".join(log))
+            drain = threading.Thread(target=lambda: log.extend(joiner.stderr))
+            drain.start()
+            host = matchrun("--online", "host", "--online-folder", folder, "--frames", "30", "--seed", "5")
+            out, _ = joiner.communicate(timeout=600)
+            drain.join()
+        finally:
+            if joiner.poll() is None:
+                joiner.kill()
+        self.assertEqual(host.returncode, 0, host.stderr)
+        self.assertEqual(joiner.returncode, 0, "".join(log))
+        self.assertIn("the other side is there; the match runs", host.stderr)
+        frames = [line for line in out.splitlines() if line.startswith("frame ")]
+        self.assertEqual(len(frames), 30)
+        self.assertEqual(frames, [line for line in host.stdout.splitlines() if line.startswith("frame ")])
 
     def test_the_comparison_reports_progress(self):
         r = matchrun("--compare-fill", "0xA5,0x5A", "--frames", "4", "--progress", "2")

@@ -10,7 +10,7 @@
 //   matchrun --snapshot-at F --snapshot-file PATH [...]  keep the state after frame F
 //   matchrun --diff PATH PATH [--picture OUT.svg]        every place two snapshots differ
 //   matchrun --peers [--frames N] [--seed S]             two peers of an online session over loopback
-//   matchrun --online host|join [--online-folder DIR] [--frames N] [--seed S]
+//   matchrun --online host|join [--online-folder DIR] [--online-wait S] [--frames N] [--seed S]
 //                                                        one side of an online session, the other in another terminal
 //   matchrun --scene-peers [--playback P] [--frames N] [--seed S] [--fill B]
 //                                                        two peers through the scene task, then the ring
@@ -245,6 +245,13 @@ int main(int argc, char** argv) {
                                            "With --online: the folder both sides share the online service through")
                                 ->capture_default_str()
                                 ->type_name("DIR");
+    uint32_t onlineWait = 60;
+    auto* onlineWaitOpt =
+        app.add_option("--online-wait", onlineWait,
+                       "With --online: how long a side waits for the other to come before it gives up (seconds)")
+            ->capture_default_str()
+            ->check(CLI::Range(1u, 86400u))
+            ->type_name("S");
     auto* scenePeersOpt = app.add_flag("--scene-peers", scenePeers,
                                        "Two peers through the match's scene task over a simulated network, then the "
                                        "replay ring");
@@ -276,6 +283,7 @@ int main(int argc, char** argv) {
     pictureOpt->needs(diffOpt);
     playbackOpt->needs(scenePeersOpt);
     onlineFolderOpt->needs(onlineOpt);
+    onlineWaitOpt->needs(onlineOpt);
     // The options that do not go together: each row's option is refused beside
     // any of the others in its row. The modes (--diff, --peers, --online,
     // --scene-peers, --bout, --compare-fill and the plain run with --expect)
@@ -285,7 +293,7 @@ int main(int argc, char** argv) {
     const std::pair<CLI::Option*, std::vector<CLI::Option*>> apart[] = {
         {diffOpt,
          {framesOpt, seedOpt, fillOpt, computerOpt, compareOpt, progressOpt, expectOpt, snapshotAtOpt, snapshotFileOpt,
-          peersOpt, onlineOpt, onlineFolderOpt, scenePeersOpt, playbackOpt, boutOpt, seriesOpt}},
+          peersOpt, onlineOpt, onlineFolderOpt, onlineWaitOpt, scenePeersOpt, playbackOpt, boutOpt, seriesOpt}},
         {peersOpt, {fillOpt, compareOpt, expectOpt, snapshotAtOpt, snapshotFileOpt, onlineOpt, scenePeersOpt, boutOpt}},
         {onlineOpt, {fillOpt, compareOpt, expectOpt, snapshotAtOpt, snapshotFileOpt, scenePeersOpt, boutOpt}},
         {scenePeersOpt, {compareOpt, expectOpt, snapshotAtOpt, snapshotFileOpt, boutOpt}},
@@ -369,7 +377,9 @@ int main(int argc, char** argv) {
         return Finish(differences.empty() && sameFrame ? 0 : 1);
     }
     if (peers) return Finish(matchrun::RunPeers(options));
-    if (!onlineRole.empty()) return Finish(matchrun::RunOnlineSide(options, onlineRole == "host", onlineFolder));
+    if (!onlineRole.empty())
+        return Finish(
+            matchrun::RunOnlineSide(options, onlineRole == "host", onlineFolder, static_cast<int>(onlineWait)));
     if (bout && compareFill) {
         // The bout with both fills, each in a process of its own, then its
         // trail and outcome from a run with the first fill.

@@ -55,6 +55,8 @@ class MatchrunTest(unittest.TestCase):
             (["--fill", "256"], "not in range"),
             (["--compare-fill", "3,3"], "two different bytes"),
             (["--playback", "5"], "requires --scene-peers"),
+            (["--online-wait", "5"], "requires --online"),
+            (["--online", "join", "--online-wait", "0"], "not in range"),
             (["--picture", self.path("p.svg")], "requires --diff"),
             (["--diff", expect], "2 required"),
             (["--unknown"], "not expected"),
@@ -83,12 +85,13 @@ class MatchrunTest(unittest.TestCase):
             "--snapshot-file": ["--snapshot-file", snap, "--snapshot-at", "3"],
             "--diff": ["--diff", expect, expect], "--peers": ["--peers"], "--online": ["--online", "host"],
             "--online-folder": ["--online-folder", self.tmp.name, "--online", "join"],
+            "--online-wait": ["--online-wait", "5", "--online", "join"],
             "--scene-peers": ["--scene-peers"], "--playback": ["--playback", "5", "--scene-peers"],
             "--bout": ["--bout"], "--series": ["--series", "--bout"],
         }
         apart = {
             "--diff": ["--frames", "--seed", "--fill", "--computer", "--compare-fill", "--progress", "--expect",
-                       "--snapshot-at", "--peers", "--online", "--online-folder", "--scene-peers", "--playback",
+                       "--snapshot-at", "--peers", "--online", "--online-folder", "--online-wait", "--scene-peers", "--playback",
                        "--bout", "--series"],
             "--peers": ["--fill", "--compare-fill", "--expect", "--snapshot-at", "--online", "--scene-peers",
                         "--bout"],

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <chrono>
 #include <cstdlib>
@@ -94,8 +95,10 @@ bool ReachOnlineMatch(guest::testing::OnlineConsole& console, bool host, const s
         if (const uint32_t state = console.state(); state >= kFirstMetState && state <= kMatchState) met = true;
         return !met && std::chrono::steady_clock::now() > deadline;
     });
+    // The console's own guard against a hang stays beyond the wait.
+    const int limitMs = std::max(kReachMatchMs, wait.seconds * 1000);
     for (;;) {
-        if (console.ReachMatch(kReachMatchMs)) break;
+        if (console.ReachMatch(limitMs)) break;
         // A joiner's search that found no session ends idle: it searches again
         // while the wait lasts (the host may start later).
         if (met || host || std::chrono::steady_clock::now() > deadline) {

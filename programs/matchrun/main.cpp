@@ -164,9 +164,8 @@ std::optional<std::string> UnwritableReason(const std::string& path) {
         std::error_code ec;
         if (error == ENOENT && !std::filesystem::is_directory(folder, ec))
             return "the folder '" + folder + "' does not exist";
-        errno = error;
-        if (errno == EACCES || errno == EROFS) return std::string("there is no permission to write there");
-        return std::string(std::strerror(errno));
+        if (error == EACCES || error == EROFS) return std::string("there is no permission to write there");
+        return std::string(std::strerror(error));
     }
     std::fclose(f);
     if (!existed) std::remove(path.c_str());
@@ -190,8 +189,7 @@ int main(int argc, char** argv) {
         "matchrun"};
     auto* framesOpt =
         app.add_option("--frames", options.frames,
-                       "Frames to run (default 600; with --bout: up to the bout's outcome, at "
-                       "most " +
+                       "Frames to run (default 600; with --bout: up to the bout's outcome, at most " +
                            std::to_string(matchrun::kBoutFrameBound) + "; with --snapshot-at: up to that frame)")
             ->check(CLI::Range(1u, kMostFrames))
             ->type_name("N");

@@ -6,6 +6,7 @@ runtime/cvar.cpp, which the program passes over when it reads its flags from
 the environment; every listed one is read by a script and names no flag."""
 import os
 import re
+import tempfile
 import unittest
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -89,16 +90,13 @@ class ScriptVariablesTest(unittest.TestCase):
             ('# -Werror (ZUK_WERROR) in CI', set()),
             ('ZUK_JOBS=2 taskset -c 0,1 tools/build_cost.sh', {"ZUK_JOBS"}),
         ]
-        for line, expected in cases:
-            with self.subTest(line=line):
-                path = os.path.join(os.environ.get("TMPDIR", "/tmp"), "script_variables_case_%d.sh" % os.getpid())
-                with open(path, "w") as f:
-                    f.write(line + "\n")
-                try:
+        with tempfile.TemporaryDirectory() as folder:
+            for number, (line, expected) in enumerate(cases):
+                with self.subTest(line=line):
+                    path = os.path.join(folder, "case_%d.sh" % number)
+                    with open(path, "w") as f:
+                        f.write(line + "\n")
                     self.assertEqual(variables_read(path), expected)
-                finally:
-                    os.remove(path)
-
 
 if __name__ == "__main__":
     unittest.main()

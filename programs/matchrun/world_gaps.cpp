@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <spdlog/sinks/dist_sink.h>
@@ -17,6 +18,14 @@
 namespace matchrun {
 
 namespace {
+
+// A known gap's log line, by its category and the start of its text, and why
+// the headless world has it.
+struct KnownGap {
+    std::string_view category;
+    std::string_view text;
+    std::string_view why;
+};
 
 constexpr std::string_view kNoImage = "the headless world loads no game image";
 constexpr std::string_view kNoTextures =
@@ -102,14 +111,16 @@ void InstallGapSink() {
     outputs->set_sinks({std::make_shared<KnownGapSink>(outputs->sinks())});
 }
 
-// Calls the world cannot answer answer 0 in r3 and f1, as an unregistered
-// call does, each said once a process at debug level.
+// The calls the world cannot answer get 0 in r3 and f1, as an unregistered
+// call does; each kind is said once a process, at debug level.
 std::atomic<bool> g_toldVirtual{false};
 std::atomic<bool> g_toldGround{false};
 
 void CallThroughEmptyTable(guest::GuestContext& context, uint8_t*) {
     if (!g_toldVirtual.exchange(true))
-        ZUK_LOG_DEBUG("cpu", "A call through a virtual table of the game image answers 0 ({}: its tables are empty)",
+        ZUK_LOG_DEBUG("cpu",
+                      "A call to address 0 (through a virtual table of the game image) answers 0 ({}: its tables "
+                      "are empty)",
                       kNoImage);
     context.r3 = 0;
     context.f[1] = 0.0;
@@ -137,8 +148,6 @@ void StandInWhereNone(guest::GuestAddress address, guest::GuestRoutine routine) 
 }
 
 }  // namespace
-
-std::span<const KnownGap> KnownGaps() { return kGaps; }
 
 void QuietenKnownGaps() {
     static std::once_flag sink;

@@ -6,21 +6,7 @@
 // ends with only its one summary line.
 #pragma once
 
-#include <span>
-#include <string_view>
-
 namespace matchrun {
-
-// A known gap's log line, by its category and the start of its text, and why
-// the headless world has it.
-struct KnownGap {
-    std::string_view category;
-    std::string_view text;
-    std::string_view why;
-};
-
-// The lines of the world's known gaps.
-std::span<const KnownGap> KnownGaps();
 
 // Makes the known gaps quiet for this process: their lines go out at debug
 // level with the reason (nothing else of the log changes), and the calls the

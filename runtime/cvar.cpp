@@ -668,6 +668,27 @@ std::vector<std::string> ApplyEnvironment(const std::function<const char*(const 
     return errors;
 }
 
+namespace {
+
+// The scripts' own variables (ScriptVariables); tests/tools/script_variables_test.py checks
+// that this list names every ZUK_ variable a script reads that is not a flag, and no other.
+constexpr std::string_view kScriptVariables[] = {
+    "ZUK_COST_LOG",   // tools/cost_launcher.sh: where each compile's and link's cost goes
+    "ZUK_JOBS",       // every build script: how many files compile at once
+    "ZUK_OPT_DIR",    // tools/determinism_*.sh: the optimised build folder
+    "ZUK_PHASE_LOG",  // test.sh: where the time of each phase goes (tools/build_cost.sh)
+    "ZUK_PROGRESS",   // tools/determinism_long_run.sh: frames between progress lines
+    "ZUK_SAN_DIR",    // tools/determinism_builds.sh: the sanitizer build folder
+};
+
+bool IsScriptVariable(std::string_view variable) {
+    return std::find(std::begin(kScriptVariables), std::end(kScriptVariables), variable) != std::end(kScriptVariables);
+}
+
+}  // namespace
+
+std::span<const std::string_view> ScriptVariables() { return kScriptVariables; }
+
 std::vector<std::string> ApplyEnvironment(const std::vector<std::string>& entries) {
     std::map<std::string, std::string, std::less<>> variables;
     for (const auto& entry : entries) {
@@ -685,6 +706,7 @@ std::vector<std::string> ApplyEnvironment(const std::vector<std::string>& entrie
     std::lock_guard lock(registry.mutex);
     for (const auto& [variable, value] : variables) {
         if (variable.size() <= kPrefix.size() || variable.compare(0, kPrefix.size(), kPrefix) != 0) continue;
+        if (IsScriptVariable(variable)) continue;
         const std::string_view name = std::string_view(variable).substr(kPrefix.size());
         auto it = registry.flags.find(NormalizedName(name));
         if (it != registry.flags.end() && ToUpperAscii(it->first) == name) continue;

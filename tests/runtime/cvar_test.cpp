@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -157,6 +158,27 @@ TEST_F(CvarTest, MisspelledEnvironmentVariablesGetTheNearestName) {
                       }));
     EXPECT_EQ(g_int, 5);
     EXPECT_EQ(g_text, "dflt");
+}
+
+// The scripts' own ZUK_ variables (ZUK_JOBS=4 ./run.sh) are passed over, while a ZUK_ name that
+// is neither theirs nor a flag's is still told, and no flag has a script variable's name.
+TEST_F(CvarTest, TheScriptsVariablesAreNotFlags) {
+    std::vector<std::string> entries;
+    for (std::string_view variable : zuk::cvar::ScriptVariables()) entries.push_back(std::string(variable) + "=4");
+    ASSERT_GE(entries.size(), 3u);
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "ZUK_JOBS=4"), entries.end());
+    EXPECT_TRUE(zuk::cvar::ApplyEnvironment(entries).empty());
+    entries.push_back("ZUK_JOBZ=4");
+    entries.push_back("ZUK_T_INT=6");
+    EXPECT_EQ(zuk::cvar::ApplyEnvironment(entries),
+              (std::vector<std::string>{"Unknown flag in the environment: ZUK_JOBZ (--help lists the flags)"}));
+    EXPECT_EQ(g_int, 6);
+    for (const auto& flag : zuk::cvar::ListFlags())
+        for (std::string_view variable : zuk::cvar::ScriptVariables()) {
+            std::string upper = "ZUK_";
+            for (char c : flag.name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            EXPECT_NE(upper, variable) << flag.name;
+        }
 }
 
 // Values are taken in any letter case (key names and log levels have their own tests); a value

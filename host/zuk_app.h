@@ -36,6 +36,11 @@ struct PathConfig {
     std::filesystem::path config_file;
 };
 
+// The text of a start-up failure's message box: what is wrong, what to do about it, and where
+// the log is (or that no log could be opened).
+std::string StartupFailureText(const std::string& what, const std::string& what_to_do,
+                               const std::filesystem::path& log_file);
+
 class ZuKApp : public ui::WindowedApp, public ui::WindowListener, public ui::WindowInputListener {
 public:
     using ResumeCallback = std::function<void(const PathConfig&)>;

@@ -38,6 +38,7 @@ namespace {
 
 std::mutex g_setup_mutex;
 std::shared_ptr<spdlog::sinks::sink> g_file_sink;
+std::filesystem::path g_file_path;                     // where g_file_sink writes
 std::map<std::string, std::string> g_category_levels;  // explicit levels from the configuration
 uint64_t g_level_callback = 0;
 
@@ -149,6 +150,7 @@ bool InitLogging(const LogConfig& config) {
     if (g_file_sink) {
         RemoveSink(g_file_sink);
         g_file_sink.reset();
+        g_file_path.clear();
     }
     const auto file = config.ResolvedLogFile();
     try {
@@ -167,11 +169,17 @@ bool InitLogging(const LogConfig& config) {
         g_file_sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(file.string(), true);
         g_file_sink->set_level(spdlog::level::trace);
         AddSink(g_file_sink);
+        g_file_path = std::filesystem::absolute(file, ec);
     } catch (const spdlog::spdlog_ex& e) {
         GetLoggerRaw("core")->error("Could not open log file {}: {}", file.string(), e.what());
         return false;
     }
     return true;
+}
+
+std::filesystem::path CurrentLogFile() {
+    std::lock_guard lock(g_setup_mutex);
+    return g_file_path;
 }
 
 void RegisterLogLevelCallback() {

@@ -41,6 +41,9 @@ LogConfig BuildLogConfig(std::optional<std::string> log_file, std::string level,
 // opened; logging then goes on without it.
 bool InitLogging(const LogConfig& config);
 
+// The file the log goes to now; empty when none is open.
+std::filesystem::path CurrentLogFile();
+
 // Where the previous run's log is kept: "name.log" -> "name.previous.log".
 std::filesystem::path PreviousLogFile(const std::filesystem::path& file);
 

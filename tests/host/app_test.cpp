@@ -2,6 +2,9 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <tuple>
+
+#include <fmt/format.h>
 
 #include <SDL.h>
 #include <imgui.h>
@@ -19,6 +22,7 @@
 #include "zuk/log.h"
 #include "zuk/log_capture_sink.h"
 #include "zuk/logging.h"
+#include "zuk/logging_setup.h"
 #include "zuk/runtime_flags.h"
 #include "zuk/ui/key_binds.h"
 
@@ -75,6 +79,24 @@ std::string LineWith(const std::string& log, const std::string& text) {
     return {};
 }
 
+// The texts of the start-up failures: what is wrong, and what the player does about it.
+const std::string kNoGameDataRoot = "--game_data_root was not provided.";
+const std::string kNoGameDataRootToDo =
+    "Start the program with --game_data_root set to the folder of your copy of the game, the folder that holds "
+    "default.xex: --game_data_root /path/to/game";
+const std::string kNotThereToDo =
+    "Check the path given to --game_data_root: it names the folder of your copy of the game, the folder that "
+    "holds default.xex.";
+const std::string kNotAFolderToDo =
+    "Give --game_data_root the folder that holds the game's files and default.xex, not a file in it.";
+const std::string kDamagedImageToDo =
+    "The file is damaged, cut short or not this game's image: copy it again from your copy of the game.";
+
+// A start-up failure's message box as the player sees it, with the log the run writes now.
+std::pair<int, std::string> FailureBox(const std::string& what, const std::string& what_to_do) {
+    return {2, StartupFailureText(what, what_to_do, CurrentLogFile())};
+}
+
 void WriteEntryImage(const std::filesystem::path& path) {
     ImageSpec layout;
     layout.entry = GUEST_ADDRESS_OF(AppTestEntry);
@@ -93,29 +115,51 @@ TEST_F(AppTest, NoGameDataRootFailsInitialiseAndTeardownStillRuns) {
     EXPECT_FALSE(app.OnInitialize());
     EXPECT_TRUE(Logged(capture, "--game_data_root was not provided."));
     ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0], (std::pair<int, std::string>{2, "--game_data_root was not provided."}));
+    EXPECT_EQ(boxes_[0], FailureBox(kNoGameDataRoot, kNoGameDataRootToDo));
     app.OnDestroy();
     EXPECT_TRUE(app.shutdown_called);
     EXPECT_EQ(app.window(), nullptr);
     EXPECT_EQ(app.runtime(), nullptr);
 }
 
+// A start-up failure's box says what is wrong, what to do, and where the log the run writes is.
+TEST_F(AppTest, TheFailureBoxNamesTheLogFile) {
+    const auto log_file = root_ / "logs" / "run.log";
+    SetFlag("log_file", log_file.string());
+    auto& app = MakeApp();
+    EXPECT_FALSE(app.OnInitialize());
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].second, "--game_data_root was not provided.\n\n" + kNoGameDataRootToDo + "\n\nThe log is " +
+                                    log_file.string() + ".");
+    EXPECT_EQ(CurrentLogFile(), log_file);
+    RemoveSink(app.log_capture_sink());
+    // Without a log file the box says so instead; a failure without advice has none.
+    EXPECT_EQ(StartupFailureText("Broken.", "", {}), "Broken.\n\nNo log file could be opened.");
+    EXPECT_EQ(StartupFailureText("Broken.", "Mend it.", "/var/log/x.log"),
+              "Broken.\n\nMend it.\n\nThe log is /var/log/x.log.");
+}
+
 // A start that cannot go on for want of its game data folder says so before any window opens.
 TEST_F(AppTest, TheGameDataFolderIsCheckedBeforeTheWindowOpens) {
     { std::ofstream(root_ / "a-file") << "x"; }
-    const std::pair<std::string, std::string> cases[] = {
-        {"", "--game_data_root was not provided."},
-        {(root_ / "missing").string(), "--game_data_root does not exist: " + (root_ / "missing").string()},
-        {(root_ / "a-file").string(), "--game_data_root is not a folder: " + (root_ / "a-file").string()},
+    const std::tuple<std::string, std::string, std::string> cases[] = {
+        {"", "--game_data_root was not provided.", kNoGameDataRootToDo},
+        {(root_ / "missing").string(), "--game_data_root does not exist: " + (root_ / "missing").string(),
+         kNotThereToDo},
+        {(root_ / "a-file").string(), "--game_data_root is not a folder: " + (root_ / "a-file").string(),
+         kNotAFolderToDo},
     };
-    for (const auto& [root, message] : cases) {
+    for (const auto& [root, message, what_to_do] : cases) {
         SCOPED_TRACE(root);
         SetFlag("game_data_root", root);
         boxes_.clear();
         RecordingApp app(context_);
+        guest::testing::LogCapture capture("core");
         EXPECT_FALSE(app.OnInitialize());
         EXPECT_EQ(app.window(), nullptr);
-        EXPECT_EQ(boxes_, (std::vector<std::pair<int, std::string>>{{2, message}}));
+        EXPECT_EQ(boxes_, (std::vector<std::pair<int, std::string>>{FailureBox(message, what_to_do)}));
+        // The log has what is wrong; the box says what to do about it too.
+        EXPECT_TRUE(Logged(capture, message));
         app.OnDestroy();
         RemoveSink(app.log_capture_sink());
     }
@@ -359,9 +403,12 @@ TEST_F(AppTest, UnknownGpuPluginFailsWithItsMessage) {
     auto& app = MakeApp();
     guest::testing::LogCapture capture("core");
     EXPECT_FALSE(app.SetupPresentation());
-    EXPECT_TRUE(Logged(capture, "Failed to load GPU plugin 'xenos'. See log for details."));
+    EXPECT_TRUE(Logged(capture, "There is no GPU plug-in named 'xenos'."));
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].first, 2);
+    EXPECT_EQ(boxes_[0], FailureBox("There is no GPU plug-in named 'xenos'.",
+                                    "Start the program with --gpu_plugin sdl (the one built in, which opens the window "
+                                    "with its overlays), or without --gpu_plugin for a window without overlays."));
     EXPECT_EQ(app.window(), nullptr);
 }
 
@@ -418,12 +465,15 @@ TEST_F(AppTest, ConstructRuntimeFailures) {
     struct Case {
         std::filesystem::path root;
         std::string message;
+        std::string what_to_do;
     };
     const Case cases[] = {
-        {"", "--game_data_root was not provided."},
-        {root_ / "a-file", "--game_data_root is not a folder: " + (root_ / "a-file").string()},
-        {root_ / "missing", "--game_data_root does not exist: " + (root_ / "missing").string()},
-        {root_ / "empty", "Entrypoint XEX not found: " + (root_ / "empty" / "default.xex").string()},
+        {"", "--game_data_root was not provided.", kNoGameDataRootToDo},
+        {root_ / "a-file", "--game_data_root is not a folder: " + (root_ / "a-file").string(), kNotAFolderToDo},
+        {root_ / "missing", "--game_data_root does not exist: " + (root_ / "missing").string(), kNotThereToDo},
+        {root_ / "empty",
+         "The game image is missing: there is no default.xex (in any letter case) in " + (root_ / "empty").string(),
+         "Give --game_data_root the folder of your copy of the game: the folder that holds default.xex."},
     };
     for (const auto& c : cases) {
         boxes_.clear();
@@ -432,7 +482,7 @@ TEST_F(AppTest, ConstructRuntimeFailures) {
         config.game_data_root = c.root;
         EXPECT_FALSE(app.ConstructRuntime(config));
         ASSERT_EQ(boxes_.size(), 1u);
-        EXPECT_EQ(boxes_[0].second, c.message);
+        EXPECT_EQ(boxes_[0], FailureBox(c.message, c.what_to_do));
         app.OnDestroy();
     }
 }
@@ -440,18 +490,33 @@ TEST_F(AppTest, ConstructRuntimeFailures) {
 TEST_F(AppTest, BrokenImageFailsWithItsStatus) {
     auto truncated = BuildImage(ImageSpec{});
     truncated.resize(100);
+    std::vector<uint8_t> random(4096);
+    uint32_t seed = 12345;
+    for (auto& byte : random) byte = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+    ImageSpec encrypted;
+    encrypted.encryption = 1;
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
         const char* reason;
+        uint32_t status;
+        std::string what_to_do;
     };
     const Case cases[] = {
         {"not an image",
          {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'},
-         "Image game:\\default.xex cannot be loaded: image is too short (12 bytes)"},
+         "image is too short (12 bytes)",
+         0xC000007B,
+         kDamagedImageToDo},
         {"truncated", truncated,
-         "Image game:\\default.xex cannot be loaded: image is truncated: its header declares 256 bytes of image "
-         "data at offset 0x60, but the file holds 100 bytes"},
+         "image is truncated: its header declares 256 bytes of image data at offset 0x60, but the file holds 100 "
+         "bytes",
+         0xC000007B, kDamagedImageToDo},
+        {"empty", {}, "image is too short: the file is empty", 0xC000007B, kDamagedImageToDo},
+        {"random bytes", random, "image does not begin with the XEX2 magic", 0xC000007B, kDamagedImageToDo},
+        {"encrypted", BuildImage(encrypted), "image is encrypted; only plain images can be loaded", 0xC00000BB,
+         "This program loads only plain game images, neither encrypted nor compressed: make a plain copy of the "
+         "image first."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -463,8 +528,12 @@ TEST_F(AppTest, BrokenImageFailsWithItsStatus) {
         config.game_data_root = root_ / "game";
         EXPECT_FALSE(app.ConstructRuntime(config));
         ASSERT_EQ(boxes_.size(), 1u);
-        EXPECT_EQ(boxes_[0].second, "Failed to load XEX (game:\\default.xex): C000007B");
-        EXPECT_TRUE(Logged(capture, c.reason));
+        // The box names the reason the loader found, not only its status.
+        const std::string what = fmt::format("The game image {} cannot be loaded: {} (status {:08X})",
+                                             (root_ / "game" / "default.xex").string(), c.reason, c.status);
+        EXPECT_EQ(boxes_[0], FailureBox(what, c.what_to_do));
+        EXPECT_TRUE(Logged(capture, std::string("Image game:\\default.xex cannot be loaded: ") + c.reason));
+        EXPECT_TRUE(Logged(capture, what));
         app.OnDestroy();
     }
 }

@@ -173,7 +173,8 @@ TEST_F(ProgramTest, WithoutGameDataRootExitsWithOne) {
 TEST_F(ProgramTest, MissingImageExitsWithOne) {
     ProgramRun run(dir_, {"--game_data_root", (dir_ / "game").string()});
     EXPECT_EQ(run.Wait(), 1);
-    EXPECT_NE(run.output().find("Entrypoint XEX not found: " + (dir_ / "game" / "default.xex").string()),
+    EXPECT_NE(run.output().find("The game image is missing: there is no default.xex (in any letter case) in " +
+                                (dir_ / "game").string()),
               std::string::npos)
         << run.output();
 }
@@ -185,7 +186,11 @@ TEST_F(ProgramTest, TruncatedImageExitsWithOne) {
     std::filesystem::resize_file(image, 100);
     ProgramRun run(dir_, {"--game_data_root", (dir_ / "game").string()});
     EXPECT_EQ(run.Wait(), 1);
-    EXPECT_NE(run.output().find("Failed to load XEX (game:\\default.xex): C000007B"), std::string::npos)
+    // What is wrong is said in words, on standard error as in the box.
+    EXPECT_NE(run.output().find("The game image " + image.string() +
+                                " cannot be loaded: image is truncated: its header declares 4096 bytes of image "
+                                "data at offset 0x60, but the file holds 100 bytes (status C000007B)"),
+              std::string::npos)
         << run.output();
     EXPECT_NE(Log().find("Image game:\\default.xex cannot be loaded: image is truncated: its header declares 4096 "
                          "bytes of image data at offset 0x60, but the file holds 100 bytes"),

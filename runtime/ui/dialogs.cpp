@@ -177,8 +177,19 @@ void SettingsDialog::OnDraw(ImGuiIO& io) {
     ImGui::Separator();
     if (ImGui::Button("Save")) Save();
     if (!status_.empty()) {
-        ImGui::SameLine();
+        // The whole message shows, wrapped at the window's edge: a path and a reason do not fit
+        // beside the button.
+        ImGui::PushTextWrapPos(0.0f);
         ImGui::TextUnformatted(status_.c_str());
+        ImGui::PopTextWrapPos();
+        const ImVec2 min = ImGui::GetItemRectMin();
+        const ImVec2 max = ImGui::GetItemRectMax();
+        last_status_rect_ = DialogRect{min.x, min.y, max.x - min.x, max.y - min.y};
+        const float line_height = ImGui::GetTextLineHeight();
+        last_status_rows_ = line_height > 0.0f ? int((max.y - min.y) / line_height + 0.5f) : 0;
+    } else {
+        last_status_rect_ = {};
+        last_status_rows_ = 0;
     }
     ImGui::End();
 }
@@ -200,7 +211,14 @@ void SettingsDialog::Change(const std::string& name, const std::string& value) {
 bool SettingsDialog::Save() {
     std::string error;
     const bool saved = cvar::SaveConfig(config_path_, &error);
-    status_ = saved ? "Saved to " + config_path_.string() : error;
+    // The overlay shows what happened, and the log keeps it.
+    if (saved) {
+        status_ = "Saved to " + config_path_.string();
+        ZUK_LOG_INFO("ui", "Settings saved to {}", config_path_.string());
+    } else {
+        status_ = "Settings not saved: " + error;
+        ZUK_LOG_WARN("ui", "{}", status_);
+    }
     return saved;
 }
 

@@ -846,6 +846,48 @@ TEST_F(OverlayTest, TheConsoleWrapsLongLines) {
 
 // Start-up warnings (flags, the configuration file, folders) open the console once by itself;
 // its key closes it as usual, and a quiet start leaves it closed.
+// A save that fails shows its whole message in the settings overlay, wrapped inside the window,
+// and the log has it; a save that works is logged too.
+TEST_F(OverlayTest, TheSettingsSaveMessageShowsWholeAndIsLogged) {
+    const auto path = root_ / "a folder that is long enough to need a second row" / "apptest.toml";
+    std::filesystem::create_directories(path.parent_path());
+    {
+        std::ofstream out(path);
+        out << "# the player's own\nlog_level = \"info\"\nfullscreen = = true\n";
+    }
+    auto& app = MakeApp();
+    app.config_file_override = path;
+    ASSERT_TRUE(app.SetupEnvironment());
+    ASSERT_TRUE(app.SetupPresentation());
+    ui::KeyEvent f4{SDLK_F4};
+    app.window()->DeliverKeyDown(f4);
+    ui::SettingsDialog* settings = app.settings_dialog();
+    ASSERT_NE(settings, nullptr);
+    SetFlag("window_title", "Changed");
+    guest::testing::LogCapture capture("ui");
+    EXPECT_FALSE(settings->Save());
+    const std::string want =
+        "Settings not saved: The configuration file " + path.string() + " is not valid TOML (line 3, column 14): ";
+    EXPECT_EQ(settings->status().substr(0, want.size()), want) << settings->status();
+    EXPECT_TRUE(Logged(capture, settings->status()));
+    context_.PumpOnce(0);
+    context_.PumpOnce(0);
+    const ui::DialogRect& window = settings->last_rect();
+    const ui::DialogRect& status = settings->last_status_rect();
+    EXPECT_GE(settings->last_status_rows(), 2);
+    EXPECT_GT(status.width, 0.0f);
+    EXPECT_GE(status.x, window.x);
+    EXPECT_LE(status.x + status.width, window.x + window.width);
+    // Mended by hand, the file takes the change; the overlay and the log say where it went.
+    {
+        std::ofstream out(path);
+        out << "# the player's own\nlog_level = \"info\"\n";
+    }
+    EXPECT_TRUE(settings->Save()) << settings->status();
+    EXPECT_EQ(settings->status(), "Saved to " + path.string());
+    EXPECT_TRUE(Logged(capture, "Settings saved to " + path.string()));
+}
+
 TEST_F(OverlayTest, StartupWarningsOpenTheConsoleOnce) {
     for (const bool warned : {true, false}) {
         SCOPED_TRACE(warned);

@@ -281,6 +281,41 @@ TEST_F(CvarTest, SaveWritesChangedFlagsAndKeepsLogLevels) {
     std::filesystem::remove_all(dir);
 }
 
+// A save that fails says which file, where and why, and what to do where the player can.
+TEST_F(CvarTest, SaveFailuresNameTheFileAndTheReason) {
+    const auto dir = std::filesystem::temp_directory_path() / ("cvar_save_fail_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream out(dir / "broken.toml");
+        out << "# mine\nt_int = 1\nt_bool = = 3\n";
+    }
+    zuk::cvar::SetFlag("t_int", "42");
+    struct Case {
+        std::filesystem::path path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {dir / "broken.toml",
+         "The configuration file " + (dir / "broken.toml").string() + " is not valid TOML (line 3, column 10): "},
+        {dir / "missing" / "x.toml",
+         "Could not write " + (dir / "missing" / "x.toml").string() + ".tmp: No such file or directory"},
+        {dir, dir.string() + " is a folder, not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string error;
+        EXPECT_FALSE(zuk::cvar::SaveConfig(c.path, &error));
+        EXPECT_EQ(error.substr(0, c.error.size()), c.error) << error;
+    }
+    std::string error;
+    EXPECT_FALSE(zuk::cvar::SaveConfig(dir / "broken.toml", &error));
+    EXPECT_NE(error.find("; it was left as it is: mend it by hand, or move it away to save a new one"),
+              std::string::npos)
+        << error;
+    std::filesystem::remove_all(dir);
+}
+
 // Every spelling of true and false that a true/false flag takes, from each source, and the
 // texts it refuses with the message other malformed values get.
 TEST_F(CvarTest, BoolSpellings) {

@@ -66,10 +66,15 @@ public:
     // Sets a flag as an edit in the overlay does.
     void Change(const std::string& name, const std::string& value);
     const std::string& status() const { return status_; }
+    // Where the status line was drawn in the last frame, and how many rows it took (tests).
+    const DialogRect& last_status_rect() const { return last_status_rect_; }
+    int last_status_rows() const { return last_status_rows_; }
 
 private:
     std::filesystem::path config_path_;
     std::string status_;
+    DialogRect last_status_rect_;
+    int last_status_rows_ = 0;
     std::map<std::string, std::vector<cvar::FlagInfo>> by_category_;
     int frames_until_refresh_ = 0;
 };

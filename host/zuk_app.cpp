@@ -322,7 +322,8 @@ void ZuKApp::SetupOverlays(ui::Presenter* presenter, ui::ImmediateDrawer* immedi
     ui::RegisterBind(overlay_binds::kSettings.name, overlay_binds::kSettings.default_key,
                      overlay_binds::kSettings.description, [this, toggle] {
                          toggle(settings_dialog_, [this] {
-                             return std::make_unique<ui::SettingsDialog>(imgui_drawer_.get(), config_file_path_);
+                             return std::make_unique<ui::SettingsDialog>(imgui_drawer_.get(), config_file_path_,
+                                                                         FlagsInEffect());
                          });
                      });
     ui::RegisterBind(overlay_binds::kAchievements.name, overlay_binds::kAchievements.default_key,
@@ -335,6 +336,16 @@ void ZuKApp::SetupOverlays(ui::Presenter* presenter, ui::ImmediateDrawer* immedi
         startup_console_shown_ = true;
     }
     OnOverlaysReady(imgui_drawer_.get());
+}
+
+std::map<std::string, std::string> ZuKApp::FlagsInEffect() const {
+    std::map<std::string, std::string> in_effect = {
+        {"user_data_root", path_to_utf8(user_data_root_)},
+        {"cache_root", path_to_utf8(cache_root_)},
+        {"window_title", GetName()},
+    };
+    if (const auto log_file = CurrentLogFile(); !log_file.empty()) in_effect["log_file"] = path_to_utf8(log_file);
+    return in_effect;
 }
 
 void ZuKApp::SetFrameStatsProvider(ui::FrameStatsProvider provider) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -109,6 +110,9 @@ public:
     // device presented since the launch (zuk::ReadFrameStats).
     void SetFrameStatsProvider(ui::FrameStatsProvider provider);
     void SetupOverlays(ui::Presenter* presenter, ui::ImmediateDrawer* immediate_drawer);
+    // What the program uses for flags left empty (the folders it made up, the window's title,
+    // the log file), for the settings overlay to show.
+    std::map<std::string, std::string> FlagsInEffect() const;
     // Whether game input is taken (no overlay, or an overlay that leaves input to the game).
     bool IsGameInputActive();
     // Opens the achievements overlay (on the UI thread) unless it is already open;

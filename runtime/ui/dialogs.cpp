@@ -123,8 +123,21 @@ void ConsoleDialog::OnDraw(ImGuiIO& io) {
 
 // ---- settings -----------------------------------------------------------------
 
-SettingsDialog::SettingsDialog(ImGuiDrawer* drawer, std::filesystem::path config_path)
-    : ImGuiDialog(drawer), config_path_(std::move(config_path)) {}
+SettingsDialog::SettingsDialog(ImGuiDrawer* drawer, std::filesystem::path config_path,
+                               std::map<std::string, std::string> in_effect)
+    : ImGuiDialog(drawer), config_path_(std::move(config_path)), in_effect_(std::move(in_effect)) {}
+
+std::string SettingsDialog::ShownText(const std::string& name) const {
+    for (const auto& [category, flags] : by_category_) {
+        for (const auto& info : flags) {
+            if (info.name != name) continue;
+            if (!info.value.empty()) return info.value;
+            const auto it = in_effect_.find(name);
+            return it == in_effect_.end() ? std::string() : it->second;
+        }
+    }
+    return {};
+}
 
 void SettingsDialog::OnDraw(ImGuiIO& io) {
     ImGui::SetNextWindowPos(ImVec2(kMargin, kMargin), ImGuiCond_FirstUseEver);
@@ -150,10 +163,13 @@ void SettingsDialog::OnDraw(ImGuiIO& io) {
             const size_t n = std::min(info.value.size(), sizeof(buffer) - 1);
             std::copy_n(info.value.data(), n, buffer);
             buffer[n] = '\0';
+            // An empty value shows what the program uses in its place, greyed.
+            const auto in_effect = info.value.empty() ? in_effect_.find(info.name) : in_effect_.end();
+            const char* hint = in_effect == in_effect_.end() ? "" : in_effect->second.c_str();
             if (info.read_before_config) {
                 // The folders in use were fixed at start-up; only the command line or the
                 // environment can change them, so they are shown, not edited or saved.
-                ImGui::InputText(info.name.c_str(), buffer, sizeof(buffer), ImGuiInputTextFlags_ReadOnly);
+                ImGui::InputTextWithHint(info.name.c_str(), hint, buffer, sizeof(buffer), ImGuiInputTextFlags_ReadOnly);
                 if (ImGui::IsItemHovered()) {
                     ImGui::SetTooltip("%s\n(read-only: set it on the command line or in the environment)",
                                       info.description.c_str());
@@ -166,8 +182,8 @@ void SettingsDialog::OnDraw(ImGuiIO& io) {
                 if (ImGui::Checkbox(info.name.c_str(), &value)) {
                     Change(info.name, cvar::FormatBool(value));
                 }
-            } else if (ImGui::InputText(info.name.c_str(), buffer, sizeof(buffer),
-                                        ImGuiInputTextFlags_EnterReturnsTrue)) {
+            } else if (ImGui::InputTextWithHint(info.name.c_str(), hint, buffer, sizeof(buffer),
+                                                ImGuiInputTextFlags_EnterReturnsTrue)) {
                 Change(info.name, buffer);
             }
             if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", info.description.c_str());

@@ -888,6 +888,38 @@ TEST_F(OverlayTest, TheSettingsSaveMessageShowsWholeAndIsLogged) {
     EXPECT_TRUE(Logged(capture, "Settings saved to " + path.string()));
 }
 
+// Flags left empty show in the settings what the program uses in their place; a value given
+// shows as given.
+TEST_F(OverlayTest, TheSettingsShowWhatIsInEffect) {
+    saved_environment_.Set("XDG_DATA_HOME", (root_ / "xdg").string());
+    SetFlag("user_data_root", "");
+    const auto log_file = root_ / "logs" / "apptest.log";
+    SetFlag("log_file", log_file.string());
+    SetFlag("game_data_root", (root_ / "game").string());
+    auto& app = MakeApp();
+    ASSERT_TRUE(app.SetupEnvironment());
+    ASSERT_TRUE(app.SetupPresentation());
+    ui::KeyEvent f4{SDLK_F4};
+    app.window()->DeliverKeyDown(f4);
+    ASSERT_NE(app.settings_dialog(), nullptr);
+    context_.PumpOnce(0);
+    const std::pair<const char*, std::string> cases[] = {
+        {"user_data_root", (root_ / "xdg" / "apptest").string()},
+        {"cache_root", (root_ / "xdg" / "apptest" / "cache").string()},
+        {"window_title", "apptest"},
+        {"game_data_root", (root_ / "game").string()},
+        {"log_file", log_file.string()},
+        {"update_data_root", ""},
+    };
+    for (const auto& [name, shown] : cases) EXPECT_EQ(app.settings_dialog()->ShownText(name), shown) << name;
+    // What is shown for an empty flag is not its value: nothing of it is saved.
+    EXPECT_EQ(*cvar::GetFlagText("window_title"), "");
+    SetFlag("window_title", "Mine");
+    app.settings_dialog()->Change("window_title", "Mine");
+    context_.PumpOnce(0);
+    EXPECT_EQ(app.settings_dialog()->ShownText("window_title"), "Mine");
+}
+
 TEST_F(OverlayTest, StartupWarningsOpenTheConsoleOnce) {
     for (const bool warned : {true, false}) {
         SCOPED_TRACE(warned);

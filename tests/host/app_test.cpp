@@ -15,6 +15,7 @@
 #include "runtime/image_builder.h"
 #include "standins/crt/heap.h"
 #include "standins/graphics/d3d.h"
+#include "standins/graphics/display_clock.h"
 #include "standins/xapi/content.h"
 #include "support/log_capture.h"
 #include "zuk/filesystem.h"
@@ -1099,6 +1100,60 @@ TEST_F(OverlayTest, TheStatisticsShowTheFramesTheGamePresents) {
     std::snprintf(row, sizeof row, "Game: %.1f fps (%.2f ms)", stats.frames_per_second, stats.frame_time_ms);
     EXPECT_EQ(overlay->last_game_row(), row);
     EXPECT_EQ(overlay->last_graphed_frames(), kPresentedFrames - 1);
+}
+
+// The log's count of presented frames at closing is the statistics' count: swaps the device
+// refused are told apart, not counted as frames.
+TEST_F(OverlayTest, TheDisplayClockCountsTheFramesTheStatisticsCount) {
+    SetFlag("game_data_root", (root_ / "game").string());
+    SetFlag("log_file", (root_ / "run.log").string());
+    ImageSpec layout;
+    layout.entry = GUEST_ADDRESS_OF(AppTestPresentFrames);
+    WriteFile(root_ / "game" / "default.xex", BuildImage(layout));
+    d3d::Reset();  // the device an earlier test's title created is gone with its guest memory
+    const uint64_t swaps_before = d3d::PacedPresents();
+    guest::testing::LogCapture capture("core", spdlog::level::info);
+    Vostremalin2App app(context_);
+    ASSERT_TRUE(app.OnInitialize());
+    ASSERT_TRUE(PumpUntil([&] { return context_.HasQuitFromUIThread(); }));
+    ASSERT_EQ(ReadFrameStats().frame_count, kPresentedFrames);
+    try {
+        static_cast<ZuKApp&>(app).OnClosing();
+    } catch (const ExitCalled&) {}
+    std::string line;
+    for (const auto& logged : capture.Lines()) {
+        if (logged.text.rfind("Display clock: ", 0) == 0) line = logged.text;
+    }
+    unsigned long long frames = 0, ticks = 0, refused = 0, swaps = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(),
+                          "Display clock: %llu frames presented over %llu ticks since the first swap; the graphics "
+                          "device refused %llu of the %llu swaps",
+                          &frames, &ticks, &refused, &swaps),
+              4)
+        << line;
+    EXPECT_EQ(frames, kPresentedFrames) << line;
+    EXPECT_EQ(swaps - swaps_before, kPresentedFrames + 2) << line;
+    EXPECT_EQ(frames + refused, swaps) << line;
+    // One swap a display tick.
+    EXPECT_LE(swaps - swaps_before, ticks + 1) << line;
+    app.OnDestroy();
+    RemoveSink(app.log_capture_sink());
+}
+
+TEST(DisplayClockReportTest, SaysWhatWasPresentedAndWhatWasRefused) {
+    const std::tuple<uint64_t, uint64_t, uint64_t, uint64_t, std::string> cases[] = {
+        {0, 0, 0, 300, "Display clock: no frame presented over 300 ticks: the game made no swap"},
+        {120, 120, 121, 130, "Display clock: 120 frames presented over 121 ticks since the first swap"},
+        {0, 698, 702, 710,
+         "Display clock: 0 frames presented over 702 ticks since the first swap; the graphics device refused 698 of "
+         "the 698 swaps (no device or no front buffer), which presented nothing"},
+        {12, 14, 15, 20,
+         "Display clock: 12 frames presented over 15 ticks since the first swap; the graphics device refused 2 of the "
+         "14 swaps (no device or no front buffer), which presented nothing"},
+    };
+    for (const auto& [presented, swaps, since_first, ticks, want] : cases) {
+        EXPECT_EQ(DisplayClockReport(presented, swaps, since_first, ticks), want);
+    }
 }
 
 // Before the game presents anything the row says so (and without a provider, that there is none).

@@ -613,16 +613,30 @@ TEST_F(WindowProgramTest, EntryWithoutRoutineRunsTheGameUntilTheWindowCloses) {
     EXPECT_NE(log.find("Window closing, shutting down..."), std::string::npos) << log;
     // The game's main routine never returns while frames run.
     EXPECT_EQ(log.find("Execution complete"), std::string::npos) << log;
-    // One frame a display tick: never more frames than ticks (how many ticks had
-    // a frame is the machine's speed, which a busy machine lowers).
-    unsigned long long frames = 0, ticks = 0;
+    // One swap a display tick: never more swaps than ticks (how many ticks had
+    // a swap is the machine's speed, which a busy machine lowers). The frames
+    // presented are the swaps the graphics device took, the count the debug
+    // statistics show; the swaps it refused are counted apart.
+    unsigned long long frames = 0, ticks = 0, refused = 0, swaps = 0;
     const auto at = log.find("Display clock: ");
     ASSERT_NE(at, std::string::npos) << log;
-    ASSERT_EQ(std::sscanf(log.c_str() + at, "Display clock: %llu frames presented over %llu ticks", &frames, &ticks), 2)
-        << log.substr(at, 80);
-    EXPECT_GE(ticks, 30u) << log.substr(at, 80);
-    EXPECT_LE(frames, ticks + 1) << log.substr(at, 80);
-    EXPECT_GT(frames, 0u) << log.substr(at, 80);
+    const std::string line = log.substr(at, log.find('\n', at) - at);
+    ASSERT_EQ(std::sscanf(line.c_str(), "Display clock: %llu frames presented over %llu ticks", &frames, &ticks), 2)
+        << line;
+    const auto refusal = line.find("; the graphics device refused ");
+    if (refusal == std::string::npos) {
+        swaps = frames;
+    } else {
+        ASSERT_EQ(std::sscanf(line.c_str() + refusal, "; the graphics device refused %llu of the %llu swaps", &refused,
+                              &swaps),
+                  2)
+            << line;
+    }
+    EXPECT_GE(ticks, 30u) << line;
+    EXPECT_LE(frames, ticks + 1) << line;
+    EXPECT_LE(swaps, ticks + 1) << line;
+    EXPECT_EQ(frames + refused, swaps) << line;
+    EXPECT_GT(swaps, 0u) << line;
     // The routines not built yet that the game reached are counted in one line at the end, not
     // reported one by one as errors.
     unsigned long long not_built = 0;

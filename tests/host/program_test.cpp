@@ -49,14 +49,22 @@ std::string ReadAll(const std::filesystem::path& path) {
 struct RunOptions {
     // Changes to the environment the program gets (none: the variable is removed).
     std::map<std::string, std::optional<std::string>> environment;
-    bool message_boxes = false;  // false: --show_message_boxes=false
+    bool message_boxes = false;         // false: --show_message_boxes=false
+    std::string output = "output.txt";  // the file in the test's folder that takes its output
 };
+
+// Default options with the output in the file `name`.
+RunOptions OutputTo(std::string name) {
+    RunOptions options;
+    options.output = std::move(name);
+    return options;
+}
 
 // One run of the program with its output in a file.
 class ProgramRun {
 public:
     ProgramRun(const std::filesystem::path& dir, std::vector<std::string> args, RunOptions options = {})
-        : output_(dir / "output.txt") {
+        : output_(dir / options.output) {
         std::vector<std::string> argv_text = {ZUK_PROGRAM_PATH, "--log_file=" + (dir / "run.log").string()};
         if (!options.message_boxes) argv_text.push_back("--show_message_boxes=false");
         argv_text.insert(argv_text.end(), args.begin(), args.end());
@@ -316,6 +324,37 @@ TEST_F(ProgramTest, SignalsCloseTheGameLikeItsWindow) {
         EXPECT_NE(log.find("Window closing, shutting down..."), std::string::npos) << log;
         EXPECT_NE(log.find("Title terminated; hard-exiting process."), std::string::npos) << log;
     }
+}
+
+// Two instances of one build at once (the two sides of an online match on one machine) keep a
+// log each: the second leaves the first's open log alone and writes its own beside it.
+TEST_F(ProgramTest, TwoInstancesKeepALogEach) {
+    MakeImage(dir_ / "game" / "default.xex", "zuk::demo::DemoIdle");
+    const std::vector<std::string> args = {"--game_data_root", (dir_ / "game").string()};
+    ProgramRun first(dir_, args, OutputTo("first.txt"));
+    ASSERT_TRUE(first.WaitForOutput("Demonstration title running")) << first.output();
+    ProgramRun second(dir_, args, OutputTo("second.txt"));
+    ASSERT_TRUE(second.WaitForOutput("Demonstration title running")) << second.output();
+    EXPECT_NE(second.output().find("Another instance of the program writes " + (dir_ / "run.log").string() +
+                                   ": this one's log is " + (dir_ / "run.2.log").string()),
+              std::string::npos)
+        << second.output();
+    second.Signal(SIGTERM);
+    EXPECT_EQ(second.Wait(), 0) << second.output();
+    first.Signal(SIGTERM);
+    EXPECT_EQ(first.Wait(), 0) << first.output();
+    // Each log holds its own run whole, from the start to the shutdown; nothing was moved aside.
+    for (const auto& [name, run] : {std::pair{"run.log", &first}, std::pair{"run.2.log", &second}}) {
+        SCOPED_TRACE(name);
+        const std::string log = ReadAll(dir_ / name);
+        const auto running = log.find("Demonstration title running");
+        EXPECT_NE(running, std::string::npos) << log;
+        EXPECT_EQ(log.find("Demonstration title running", running + 1), std::string::npos) << log;
+        EXPECT_NE(log.find("Title terminated; hard-exiting process."), std::string::npos) << log;
+    }
+    EXPECT_EQ(ReadAll(dir_ / "run.log").find("Another instance"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "run.previous.log"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "run.2.previous.log"));
 }
 
 TEST_F(ProgramTest, ThePreviousRunsLogIsKept) {

@@ -740,11 +740,17 @@ ConfigResult LoadConfigFromString(std::string_view text, std::string_view source
             } else if (!value) {
                 message = "Configuration key '" + key + "' in " + source + " has an unsupported value type";
             } else if (it->second.entry.read_before_config) {
-                // The folders are read before the file, so a value here would be silently lost.
-                if (static_cast<uint32_t>(it->second.source) < static_cast<uint32_t>(Source::kEnvironment)) {
+                // The folders are read before the file, so a value here would be silently lost;
+                // also when the command line or the environment gives the folder (./run.sh always
+                // gives the game data folder), the player is told which value is used. A value the
+                // program set itself while running says nothing.
+                const Source given = it->second.source;
+                if (given != Source::kRuntime) {
                     message = "Flag '" + key + "' in " + source +
                               " is ignored: folders come from the command line (--" + key +
                               ") or the environment (ZUK_" + ToUpperAscii(key) + "), not from the configuration file";
+                    if (given == Source::kCommandLine) message += "; the command line's value is used";
+                    if (given == Source::kEnvironment) message += "; the environment's value is used";
                 }
             } else {
                 SetLocked(registry, key, *value, Source::kConfigFile, source, &message, nullptr);

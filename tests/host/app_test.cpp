@@ -262,6 +262,27 @@ TEST_F(AppTest, FoldersInTheConfigurationFileAreIgnoredWithAWarning) {
     EXPECT_EQ(*cvar::GetFlagText("cache_root"), "");
 }
 
+// What ./run.sh does: the game data folder on the command line. The same folder set in the file
+// too is ignored with the warning, which says the command line's value is used.
+TEST_F(AppTest, AFolderInTheFileAndOnTheCommandLineIsWarnedAbout) {
+    const auto path = root_ / "apptest.toml";
+    {
+        std::ofstream out(path);
+        out << "game_data_root = \"/tmp/from-the-file\"\n";
+    }
+    ASSERT_EQ(cvar::SetFlag("game_data_root", (root_ / "game").string(), cvar::Source::kCommandLine),
+              cvar::SetResult::kOk);
+    guest::testing::LogCapture capture("core");
+    auto& app = MakeApp();
+    app.config_file_override = path;
+    ASSERT_TRUE(app.SetupEnvironment());
+    EXPECT_TRUE(Logged(capture, "Flag 'game_data_root' in " + path.string() +
+                                    " is ignored: folders come from the command line (--game_data_root) or the "
+                                    "environment (ZUK_GAME_DATA_ROOT), not from the configuration file; the command "
+                                    "line's value is used"));
+    EXPECT_EQ(app.path_config().game_data_root, root_ / "game");
+}
+
 TEST_F(AppTest, TheSettingsOverlaySavesNoFolders) {
     const auto path = root_ / "saved.toml";
     SetFlag("window_title", "Saved title");

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -471,11 +472,38 @@ TEST_F(CvarTest, FoldersInTheFileAreIgnoredWithAWarning) {
                   "environment (ZUK_T_FOLDER), not from the configuration file");
         EXPECT_EQ(g_folder, "");
     }
-    // Given on the command line as well, the file's value is simply overridden, as for any flag.
-    Parse({"--t_folder=/from/the/command/line"});
-    auto loaded = zuk::cvar::LoadConfigFromString("t_folder = \"/from/the/file\"", "test.toml");
-    EXPECT_TRUE(loaded.errors.empty());
-    EXPECT_EQ(g_folder, "/from/the/command/line");
+    // Given on the command line or in the environment as well (./run.sh always gives the game data
+    // folder), the file's value is ignored all the same, and the warning says which value is used;
+    // a value the program set while running (the settings, tests) keeps it quiet.
+    const struct {
+        const char* name;
+        std::function<void()> give;
+        const char* value;
+        const char* warning;
+    } sources[] = {
+        {"command line", [] { Parse({"--t_folder=/from/the/command/line"}); }, "/from/the/command/line",
+         "; the command line's value is used"},
+        {"environment", [] { zuk::cvar::ApplyEnvironment(std::vector<std::string>{"ZUK_T_FOLDER=/from/the/env"}); },
+         "/from/the/env", "; the environment's value is used"},
+        {"running program", [] { zuk::cvar::SetFlag("t_folder", "/set/running"); }, "/set/running", nullptr},
+    };
+    for (const auto& source : sources) {
+        SCOPED_TRACE(source.name);
+        zuk::cvar::ResetAllToDefaults();
+        source.give();
+        auto loaded = zuk::cvar::LoadConfigFromString("t_folder = \"/from/the/file\"", "test.toml");
+        if (source.warning) {
+            EXPECT_EQ(
+                loaded.errors,
+                (std::vector<std::string>{"Flag 't_folder' in test.toml is ignored: folders come from the command line "
+                                          "(--t_folder) or the environment (ZUK_T_FOLDER), not from the configuration "
+                                          "file" +
+                                          std::string(source.warning)}));
+        } else {
+            EXPECT_TRUE(loaded.errors.empty());
+        }
+        EXPECT_EQ(g_folder, source.value);
+    }
 }
 
 TEST_F(CvarTest, HelpListsEveryFlagByCategory) {

@@ -1057,6 +1057,21 @@ TEST_F(OverlayTest, LaunchWiresAchievementsAndShaderStorage) {
     EXPECT_EQ(app.achievement_registration(), 0u);
 }
 
+// A shader storage folder that cannot be made is named in the warning, with the reason.
+TEST_F(AppTest, AShaderStorageFolderThatCannotBeMadeIsNamed) {
+    { std::ofstream(root_ / "a-file") << "x"; }
+    auto graphics = system::LoadGpuPlugin("sdl", "any");
+    ASSERT_NE(graphics, nullptr);
+    guest::testing::LogCapture capture("gpu");
+    graphics->InitializeShaderStorage(root_ / "a-file" / "cache", 0x4D5307E6, true);
+    EXPECT_TRUE(Logged(capture, "Could not create the shader storage folder " +
+                                    (root_ / "a-file" / "cache" / "shaders" / "4D5307E6").string() +
+                                    ": Not a directory (the cache folder, --cache_root, must be one this user can "
+                                    "write to; nothing is stored there yet, so the game runs the same)"));
+    graphics->InitializeShaderStorage(root_ / "cache", 0x4D5307E6, true);
+    EXPECT_TRUE(std::filesystem::is_directory(root_ / "cache" / "shaders" / "4D5307E6"));
+}
+
 // The overlays open apart: none hides another, the console leaves the statistics box clear.
 TEST_F(OverlayTest, OverlaysOpenApart) {
     auto& app = StartWithRuntime();

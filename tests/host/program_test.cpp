@@ -310,6 +310,27 @@ TEST_F(ProgramTest, ADisplayThatCannotBeOpenedIsNamed) {
     EXPECT_EQ(output.find("set DISPLAY"), std::string::npos) << output;
 }
 
+// A session without a runtime folder (XDG_RUNTIME_DIR unset, or not a path) gets no error from the
+// window system's libraries: the program gives them a private folder. The failure that follows
+// is the program's own message alone.
+TEST_F(ProgramTest, NoWindowSystemNoiseWithoutASessionRuntimeFolder) {
+    MakeImage(dir_ / "game" / "default.xex", "zuk::demo::DemoIdle");
+    for (const auto& folder : {std::optional<std::string>{}, std::optional<std::string>{""},
+                               std::optional<std::string>{"relative/folder"}}) {
+        SCOPED_TRACE(folder.value_or("(unset)"));
+        ProgramRun run(dir_, {"--game_data_root", (dir_ / "game").string()},
+                       RunOptions{{{"DISPLAY", ":97531"},
+                                   {"WAYLAND_DISPLAY", std::nullopt},
+                                   {"SDL_VIDEODRIVER", std::nullopt},
+                                   {"XDG_RUNTIME_DIR", folder}}});
+        EXPECT_EQ(run.Wait(), 1);
+        const std::string output = run.output();
+        EXPECT_NE(output.find("No display to open the window on"), std::string::npos) << output;
+        EXPECT_EQ(output.find("XDG_RUNTIME_DIR"), std::string::npos) << output;
+        EXPECT_EQ(output.find("error: "), std::string::npos) << output;
+    }
+}
+
 // SIGINT, SIGTERM and SIGHUP (the terminal went away) end a running game as closing its window
 // does: with the shutdown in the log and 0.
 TEST_F(ProgramTest, SignalsCloseTheGameLikeItsWindow) {

@@ -287,9 +287,10 @@ void DebugOverlayDialog::OnDraw(ImGuiIO& io) {
 
 // ---- achievements -------------------------------------------------------------
 
-AchievementsOverlayDialog::AchievementsOverlayDialog(ImGuiDrawer* drawer, ImmediateDrawer*, Runtime* runtime,
+// The overlay lists what the manager holds; the runtime it is shown over has nothing to add yet.
+AchievementsOverlayDialog::AchievementsOverlayDialog(ImGuiDrawer* drawer, ImmediateDrawer*, Runtime*,
                                                      system::AchievementManager* manager)
-    : ImGuiDialog(drawer), runtime_(runtime), manager_(manager) {}
+    : ImGuiDialog(drawer), manager_(manager) {}
 
 void AchievementsOverlayDialog::OnDraw(ImGuiIO& io) {
     ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - kMargin, kMargin + kStatisticsHeight), ImGuiCond_FirstUseEver,

@@ -112,7 +112,6 @@ public:
     void OnDraw(ImGuiIO& io) override;
 
 private:
-    Runtime* runtime_;
     system::AchievementManager* manager_;
 };
 

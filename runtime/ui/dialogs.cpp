@@ -149,6 +149,15 @@ void SettingsDialog::OnDraw(ImGuiIO& io) {
         return;
     }
     RecordRect();
+    // The Save button and what it did stay in sight below the list, which scrolls on its own: the
+    // footer keeps the room of the button and of the status, wrapped at the window's width.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    float footer = ImGui::GetFrameHeightWithSpacing() + style.ItemSpacing.y;
+    if (!status_.empty()) {
+        footer += ImGui::CalcTextSize(status_.c_str(), nullptr, false, ImGui::GetContentRegionAvail().x).y +
+                  style.ItemSpacing.y;
+    }
+    ImGui::BeginChild("flags", ImVec2(0.0f, -footer), false);
     // The flag list is read again twice a second (or after an edit), not every frame.
     if (frames_until_refresh_-- <= 0) {
         by_category_.clear();
@@ -190,6 +199,7 @@ void SettingsDialog::OnDraw(ImGuiIO& io) {
             ImGui::PopID();
         }
     }
+    ImGui::EndChild();
     ImGui::Separator();
     if (ImGui::Button("Save")) Save();
     if (!status_.empty()) {

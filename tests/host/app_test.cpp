@@ -881,6 +881,9 @@ TEST_F(OverlayTest, TheSettingsSaveMessageShowsWholeAndIsLogged) {
     app.config_file_override = path;
     ASSERT_TRUE(app.SetupEnvironment());
     ASSERT_TRUE(app.SetupPresentation());
+    // A low window: the list of flags alone is higher than the overlay.
+    SDL_SetWindowSize(SDL_GetWindowFromID(app.window()->sdl_window_id()), 1280, 300);
+    context_.PumpOnce(0);
     ui::KeyEvent f4{SDLK_F4};
     app.window()->DeliverKeyDown(f4);
     ui::SettingsDialog* settings = app.settings_dialog();
@@ -900,6 +903,9 @@ TEST_F(OverlayTest, TheSettingsSaveMessageShowsWholeAndIsLogged) {
     EXPECT_GT(status.width, 0.0f);
     EXPECT_GE(status.x, window.x);
     EXPECT_LE(status.x + status.width, window.x + window.width);
+    // Below the list, in sight without scrolling.
+    EXPECT_GE(status.y, window.y);
+    EXPECT_LE(status.y + status.height, window.y + window.height) << window.height;
     // Mended by hand, the file takes the change; the overlay and the log say where it went.
     {
         std::ofstream out(path);

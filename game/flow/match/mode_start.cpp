@@ -13,6 +13,7 @@
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"
 #include "game/fight/tasks/presence.h"
+#include "game/records/game_modes.h"
 
 namespace game::fight {
 

@@ -276,7 +276,27 @@ int RunBoutCommand(const RunOptions& run, bool printHashes, const std::string& s
     for (int32_t s : r.rounds) std::printf(" %d", s);
     std::printf("\noutcome %d\n", r.outcome);
     for (const std::string& s : r.standIns) std::printf("stand-in: %s\n", s.c_str());
-    return r.outcome != 0 && r.rounds.size() >= 2 ? 0 : 1;
+    if (r.outcome != 0 && r.rounds.size() >= 2) return 0;
+    const int32_t state = r.trail.empty() ? -1 : r.trail.back();
+    if (r.outcome != 0) {
+        std::fprintf(stderr, "matchrun: the bout found outcome %d after %zu round(s), not the two it plays\n",
+                     r.outcome, r.rounds.size());
+    } else if (r.hashes.size() < run.frames) {
+        std::fprintf(stderr, "matchrun: the bout ended after %zu frames without an outcome (scene state %d)\n",
+                     r.hashes.size(), state);
+    } else if (run.frames < kBoutFrameBound) {
+        std::fprintf(stderr,
+                     "matchrun: the bout has no outcome yet after its %u frames (scene state %d, %zu round(s) "
+                     "decided): it needs about %u; pass a larger --frames, or leave --frames out to run it to its "
+                     "outcome\n",
+                     run.frames, state, r.rounds.size(), kBoutFramesNeeded);
+    } else {
+        std::fprintf(stderr,
+                     "matchrun: the bout found no outcome in %u frames (scene state %d, %zu round(s) decided), "
+                     "where it needs about %u: its round loop is stuck\n",
+                     run.frames, state, r.rounds.size(), kBoutFramesNeeded);
+    }
+    return 1;
 }
 
 }  // namespace matchrun

@@ -1,0 +1,20 @@
+// What the game-mode start and the per-frame mode rules share (not an
+// interface of the area): the game mode, language and player option words and
+// the word accessors.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/kit.h"
+
+namespace game::fight {
+
+inline constexpr GuestAddress kGameModeWord = 0x825A01CE;
+inline constexpr GuestAddress kLanguageWord = 0x825A0308;
+inline constexpr GuestAddress kPlayerOptionWord = 0x82575AC8;
+
+inline int16_t GameMode() { return static_cast<int16_t>(Load16(kGameModeWord)); }
+inline int32_t Word(GuestAddress a) { return static_cast<int32_t>(Load32(a)); }
+inline void SetWord(GuestAddress a, int32_t v) { Store32(a, static_cast<uint32_t>(v)); }
+
+}  // namespace game::fight

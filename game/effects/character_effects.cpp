@@ -238,7 +238,7 @@ void EmitSurfaceParticles(GuestPtr<Float4> point, int32_t kind, int32_t variant,
     d = Scale3(d, (K(kOne) + framework::RandomFloatA()) * LoadFloat(kSurfaceSpeedFactorsAddress + 4 * k));
     d.w = static_cast<float>(static_cast<int16_t>(task->clockStart));
     const float size = m * LoadFloat(kSurfaceSizeFactorsAddress + 4 * k);
-    const uint32_t colour = Load32(kSurfaceColourWordsAddress + 4 * k);
+    const uint32_t colour = Load32(fight::kSurfaceColourTableAddress + 4 * k);
     const Vec4 at = native::Load(*point);
     GuestPtr<EffectKindGlobals> e = EffectKinds();
     for (int32_t n = 0; n < v.particles; ++n) {
@@ -284,7 +284,7 @@ void SpawnParticleBurst(GuestPtr<Float4> point, int32_t kind, int32_t count, flo
     // A kind outside the sixteen colour words keeps the template's colour.
     if ((node->mode == 0 || node->mode == 1) && SurfaceKindKnown(k, "particle burst")) {
         node->value232 = K(kColourKindValue);
-        node->colour = Load32(kSurfaceColourWordsAddress + 4 * k);
+        node->colour = Load32(fight::kSurfaceColourTableAddress + 4 * k);
     }
     node->speed = node->speed * intensity;
     node->ringSpeed = node->ringSpeed * spread;

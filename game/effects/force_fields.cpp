@@ -9,6 +9,7 @@
 #include "game/camera/fight_camera.h"
 #include "game/effects/effect_globals.h"
 #include "game/effects/effect_image.h"
+#include "game/fight/ground/ground_contact.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/lights/light_records.h"
@@ -420,7 +421,7 @@ native::Lanes FighterWindForce(GuestPtr<ForceFieldNode> node, GuestPtr<fight::Fi
     float e = K(kZero);
     if (fighter) {
         e = static_cast<float>(camera::GetStageFighterLevel(
-            GuestPtr<fight::GroundContactRecord>(kStageContactRecordAddress), fighter->fighterIndex));
+            GuestPtr<fight::GroundContactRecord>(fight::kGroundContactRecordAddress), fighter->fighterIndex));
     }
     return ScaledBase(node, e * K(0x820007DC));
 }

@@ -191,8 +191,6 @@ inline constexpr GuestAddress kGustReferenceAxisAddress = 0x82530CE4;
 inline constexpr GuestAddress kPlayerSetupMaskWord = 0x82575AC8;
 inline constexpr GuestAddress kPlayerSetupFlagsWord = 0x82575ADC;
 inline constexpr uint32_t kPlayerSetupStride = 284;
-// The record whose per-fighter level word scales a fighter's wind.
-inline constexpr GuestAddress kStageContactRecordAddress = 0x82569400;
 // Labels and descriptors of the stage wind's tasks.
 inline constexpr GuestAddress kLowHeightShadeLabel = 0x82008988;
 inline constexpr GuestAddress kStageExtraTaskLabel = 0x8200897C;

@@ -4,6 +4,7 @@
 
 #include "game/effects/effect_globals.h"
 #include "game/effects/effect_image.h"
+#include "game/fight/ground/ground.h"
 #include "game/fight/objects/object_control.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/math_native.h"
@@ -102,7 +103,7 @@ void ApplyStageEffectWords() {
         const uint32_t word =
             Load32(kStageWordTablesAddress + kStageWordTableStride * j + 4u * static_cast<uint32_t>(s));
         // The word's bytes in reverse order.
-        Store32(kSurfaceColourWordsAddress + 4u * static_cast<uint32_t>(n), __builtin_bswap32(word));
+        Store32(fight::kSurfaceColourTableAddress + 4u * static_cast<uint32_t>(n), __builtin_bswap32(word));
     }
 }
 GUEST_ROUTINE_AT(0x8211FD00, ApplyStageEffectWords);

@@ -1,4 +1,5 @@
 // The title, the attract showcase and their demo cursors.
+#include "game/effects/particle_effects.h"
 #include "game/flow/attract_modes.h"
 
 #include "game/fight/objects/texture_sets.h"
@@ -294,7 +295,7 @@ void UpdateAttractShowcase(GuestPtr<framework::TaskNode> node) {
         if (const GuestAddress bank = VoiceBank("Showcase"))
             CallRegistered<&sound::StartVoiceSequence>(4, bank, int32_t(GetModeControl()->attractEntry));
     }
-    text::DrawScreenText(1, 0, 0, kShowcaseCaptionAddress, LoadFloat(kShowcaseCaptionXAddress),
+    text::DrawScreenText(1, 0, 0, effects::kDefaultSpriteColourAddress, LoadFloat(kShowcaseCaptionXAddress),
                          LoadFloat(kShowcaseCaptionYAddress), 1.0f, 1.0f, LoadFloat(kShowcaseCaptionExtraAddress));
     if (f >= kShowcaseDemoFrame) {
         SetUpShowcaseDemo();

@@ -18,6 +18,7 @@
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/online/session/online_manager.h"
+#include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/platform/memory.h"
 #include "game/progress/storage_job.h"
@@ -185,8 +186,8 @@ void UpdateBootLoad(GuestPtr<TaskNode> node) {
             game.pictureData = e[0].address;
             game.frontEndSpriteSet = CallRegistered<&fight::LoadTextureSet>(e[0].address, e[0].size).Address();
             w->step = 4;
-            Store32(kCpuDataDirectoryAddress, 1);
-            CallRegistered<&opponent::ResolveCpuDataDirectory>(kCpuDataDirectoryAddress);
+            Store32(opponent::kCpuDataDirectoryAddress, 1);
+            CallRegistered<&opponent::ResolveCpuDataDirectory>(opponent::kCpuDataDirectoryAddress);
             SetupTextLanguage(-1);
             RequestModeChange(1, 0);
             input::PadTime()->frameHoldRequest = 0;

@@ -1,6 +1,7 @@
 // The fighter-change index test, the continue countdown with its state, the
 // blinking start prompt and the lesson controller's notice box.
 #include "game/camera/camera_commands.h"
+#include "game/fight/motion/pad_input.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/records/game_state_fields.h"
 #include "game/fight/tasks/match_support.h"
@@ -86,7 +87,7 @@ void StepFighterCountdown(GuestAddress fighter) {
         Store32(kCountdownPadDelayAddress, static_cast<uint32_t>(delay));
         if (delay < 0) {
             f->rawPadWords[1] = PressedOn(f);
-            CallRegistered<&frontend::RefreshPlayerPadEntry>(Load32(kCountdownPadEntryWordAddress), fighter);
+            CallRegistered<&frontend::RefreshPlayerPadEntry>(Load32(fight::kPlayerPadObjectAddress), fighter);
             if (f->countdownCount <= kHurryLimit && (f->buttonsB & kHurryBits) != 0) f->countdownFrames = 0;
             f->buttonsB = 0;
         }

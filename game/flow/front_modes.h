@@ -59,8 +59,6 @@ inline constexpr int32_t kBootArchive = 3;
 inline constexpr int32_t kStartupResourceMember = 591;
 inline constexpr int32_t kResidentDataMember = 5;
 inline constexpr uint32_t kBootBufferSize = 0x2100000;
-// The word the computer opponent's data set-up is handed (set to 1 first).
-inline constexpr GuestAddress kCpuDataDirectoryAddress = 0x825594D8;
 // The two game-state areas the start-up screen copies (272 bytes).
 inline constexpr GuestAddress kGameStateCopySource = 0x825A091C;
 inline constexpr GuestAddress kGameStateCopyDestination = 0x825A0A2C;
@@ -139,8 +137,6 @@ void RequestModeForty(GuestPtr<framework::TaskNode> node);  // guest 0x821D14F8
 
 // ---- picture runs and small mode routines ---------------------------------------------
 
-// The picture panel object and its status word (+8240).
-inline constexpr GuestAddress kPicturePanelAddress = 0x82516DC0;
 inline constexpr GuestAddress kPictureSectionNameAddress = 0x820133AC;
 inline constexpr int32_t kPictureRunFrameLimit = 10800;
 
@@ -170,7 +166,6 @@ inline constexpr uint32_t kTitlePromptTextId = 0x07000095;
 inline constexpr GuestAddress kTitlePromptXAddress = 0x8200DECC;
 inline constexpr GuestAddress kTitlePromptYAddress = 0x8200E440;
 inline constexpr GuestAddress kTitleFadeColourAddress = 0x820007E8;
-inline constexpr GuestAddress kShowcaseCaptionAddress = 0x8252EFF0;
 inline constexpr GuestAddress kShowcaseCaptionXAddress = 0x82003D10;
 inline constexpr GuestAddress kShowcaseCaptionYAddress = 0x82013380;
 inline constexpr GuestAddress kShowcaseCaptionExtraAddress = 0x82007548;

@@ -26,6 +26,7 @@
 #include "game/online/session/game_data.h"
 #include "game/online/session/online_manager.h"
 #include "game/opponent/cpu_data.h"
+#include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/platform/memory.h"
 #include "game/progress/session.h"
@@ -154,7 +155,7 @@ void StartComputerOpponentOnce(GuestAddress fighter) {
     Store32(fighter + kFighterCpuStarted, 1);
     int32_t index = static_cast<int8_t>(Load8(fighter + kFighterSideOffset));
     opponent::SetCpuModeLevelOffset(
-        opponent::kCpuOpponentRecordsAddress + opponent::kCpuOpponentRecordSize * static_cast<uint32_t>(index), 0);
+        opponent::kCpuControlRecordAddress + opponent::kCpuOpponentRecordSize * static_cast<uint32_t>(index), 0);
 }
 GUEST_ROUTINE_AT(0x821B1BC0, StartComputerOpponentOnce);
 

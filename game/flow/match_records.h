@@ -59,7 +59,6 @@ inline constexpr GuestAddress kStageOrientationTableAddress = 0x8252D4E8;
 
 // ---- words of the scene task ----------------------------------------------------------------
 
-inline constexpr GuestAddress kOnlineEndByteAddress = 0x825A0D48;      // byte: set when the online match must end
 inline constexpr GuestAddress kOnlineEndFlagWordAddress = 0x82577CA8;  // non-zero: set the state flag first
 inline constexpr GuestAddress kAttractStageWordAddress = 0x8257D9AC;   // -1, 3, 4 or 5
 inline constexpr GuestAddress kAttractEndFloatAddress = 0x8259082C;    // 1.0 at the timeline's last step

@@ -15,6 +15,7 @@
 #include "game/frontend/fight_hud.h"
 #include "game/frontend/screens.h"
 #include "game/input/pad_state.h"
+#include "game/progress/storage_job.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"
 
@@ -27,8 +28,6 @@ namespace {
 constexpr uint32_t kReturnButton = 0x8000;
 constexpr uint32_t kResetPair = 0xC000;
 constexpr int32_t kResetHoldFrames = 180;
-// The controlling player's pad index.
-constexpr GuestAddress kControllingPadAddress = 0x825A0D54;
 
 // The entry for `mode`, or the -1 entry that ends the table.
 GuestPtr<ModeTableEntry> FindModeEntry(int32_t mode) {
@@ -231,7 +230,7 @@ void ProcessModePadInput() {
     UpdateFighterSideCaption(fight::kFighterRecord0Address);
     UpdateFighterSideCaption(fight::kFighterRecord1Address);
     if (game.playerCount != 0 && game.attractFlag == 0) return;
-    uint32_t pad = Load32(kControllingPadAddress);
+    uint32_t pad = Load32(progress::kActiveUserIndexAddress);
     // Unlike the console, a controlling pad index outside the eight pad
     // records reads no record.
     if (pad >= input::kPadSlotCount) return;

@@ -11,6 +11,7 @@
 #include "game/fight/records/game_state_fields.h"
 #include "game/flow/match_records.h"
 #include "game/flow/mode_control.h"
+#include "game/flow/round_states.h"
 #include "game/flow/scene_handlers.h"
 #include "game/flow/scene_kind.h"
 #include "game/flow/scene_records.h"
@@ -171,7 +172,7 @@ int32_t SceneStateOnlineWrapUp() {
             if (Load8(kOnlineSessionEndedAddress) != 0) {
                 Store32(kWrapUpStepAddress, 3);
             } else {
-                Store32(kWrapUpScreenWord, 0);
+                Store32(kDecisionTaskWordAddress, 0);
                 for (GuestAddress word : kPeerDisplayAddress)
                     if (const GuestAddress object = Load32(word))
                         CallRegistered<&online::SetNamePlateShown>(GuestPtr<online::NamePlate>(object), uint32_t{0});
@@ -179,7 +180,7 @@ int32_t SceneStateOnlineWrapUp() {
                 GuestPtr<framework::TaskNode> t =
                     framework::SpawnTask(framework::Scheduler()->current, 0, 0, kWrapUpScreenName, 0, 0, 0);
                 if (t) CallRegistered<&frontend::ConstructOnlineResultTask>(t.Address());
-                Store32(kWrapUpScreenWord, t.Address());
+                Store32(kDecisionTaskWordAddress, t.Address());
                 game.short134 = 0;
                 Store32(kWrapUpStepAddress, 2);
             }
@@ -192,9 +193,9 @@ int32_t SceneStateOnlineWrapUp() {
     if ((CallRegistered<&frontend::IsOnlineResultFinished>() & 0xFF) == 0) return 0;
     CheckSceneSkip(game.sceneLength);
     if (game.stateFrames >= game.sceneLength) {
-        if (const GuestAddress screen = Load32(kWrapUpScreenWord)) {
+        if (const GuestAddress screen = Load32(kDecisionTaskWordAddress)) {
             GuestPtr<framework::TaskNode>(screen)->command = uint16_t{framework::kTaskCommandEnd};
-            Store32(kWrapUpScreenWord, 0);
+            Store32(kDecisionTaskWordAddress, 0);
         }
         CallRegistered<&SetSystemSubState>(1);
         CallRegistered<&TearDownOnlineMatch>();

@@ -494,7 +494,7 @@ void Decide(GameState& game) {
             if (mode == 1) {
                 const uint8_t side = game.computerSide;
                 if (side <= 1)
-                    GuestPtr<opponent::CpuControlRecord>(opponent::kCpuOpponentRecordsAddress +
+                    GuestPtr<opponent::CpuControlRecord>(opponent::kCpuControlRecordAddress +
                                                          opponent::kCpuOpponentRecordSize * side)
                         ->wins = 0;
                 if (game.boutNumber == 7) {

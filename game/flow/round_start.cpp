@@ -21,6 +21,7 @@
 #include "game/flow/match_flow.h"
 #include "game/flow/match_records.h"
 #include "game/flow/mode_control.h"
+#include "game/flow/online_hooks.h"
 #include "game/flow/replay.h"
 #include "game/flow/round_states.h"
 #include "game/flow/scene_kind.h"
@@ -340,7 +341,7 @@ int32_t PreparePhase(GameState& game) {
     sound::StartCharacterSceneSound();
     ChooseFirstState(game);
     const int16_t old = game.matchPhase;
-    if (mode == 17 && Load8(kOnlineEndByteAddress) == 0) {
+    if (mode == 17 && Load8(kOnlineSessionEndedAddress) == 0) {
         ReleaseMatchObjects(true);
         CallRegistered<&CreateOnlineMatchObjects>();
         game.word04 = -1;

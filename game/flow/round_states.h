@@ -44,8 +44,6 @@ inline constexpr GuestAddress kCountdownPadDelayAddress = 0x8257D950;
 inline constexpr int32_t kCountdownStart = 10;
 inline constexpr int32_t kCountdownCountFrames = 90;
 inline constexpr int32_t kCountdownPadDelay = 10;
-// The pad entry object the countdown refreshes the fighter's pad entry with.
-inline constexpr GuestAddress kCountdownPadEntryWordAddress = 0x8251D8C4;
 
 // The lesson controller's notice: its kind, the frames in that kind, the
 // lesson and the player's successes in it.
@@ -126,8 +124,6 @@ inline constexpr int32_t kTransitionRelease = 9999;
 // The frames the transition waits for the fade or the pop-up to cover the
 // screen before it goes on as if covered.
 inline constexpr int32_t kTransitionCoverLimit = 60;
-// The HUD pop-up object that covers the screen when no fade runs.
-inline constexpr GuestAddress kTransitionPopUpAddress = 0x8252EF80;
 int32_t SceneStateTransition();       // guest 0x821BC128, state 11
 int32_t SceneStateBoutOpening();      // guest 0x821BC4D8, state 6
 int32_t SceneStateFighterEntrance();  // guest 0x821BCC08, state 7

@@ -1,4 +1,5 @@
 // The scene task.
+#include "game/flow/online_hooks.h"
 #include "game/flow/scene_task.h"
 
 #include "game/fight/records/fighter_records.h"
@@ -20,6 +21,7 @@
 #include "game/online/net/net_match.h"
 #include "game/online/net/net_pad.h"
 #include "game/online/session/online_manager.h"
+#include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/platform/memory.h"
 #include "game/progress/session.h"
@@ -45,7 +47,7 @@ GuestPtr<online::NetPad> NetPadAt(GuestAddress first, int index) {
 int32_t FrameOf(GuestAddress timeConstant) { return ScaledFrames(LoadFloat(timeConstant)); }
 
 GuestAddress CpuRecord(int side) {
-    return opponent::kCpuOpponentRecordsAddress + opponent::kCpuOpponentRecordSize * static_cast<uint32_t>(side);
+    return opponent::kCpuControlRecordAddress + opponent::kCpuOpponentRecordSize * static_cast<uint32_t>(side);
 }
 
 void SetCpu(int side, int32_t level, int32_t set) {
@@ -195,7 +197,7 @@ void UpdateSceneTask() {
     }
     if (RunRestartSequence() == 0) return;
     if (RunMatchPhase() == 0) return;
-    if (game.gameMode == 17 && Load8(kOnlineEndByteAddress) != 0 && game.sceneState != 20) {
+    if (game.gameMode == 17 && Load8(kOnlineSessionEndedAddress) != 0 && game.sceneState != 20) {
         if (Load32(kOnlineEndFlagWordAddress) != 0) progress::SetStateFlag1AA();
         TearDownOnlineMatch();
         return;

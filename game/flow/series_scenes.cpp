@@ -16,6 +16,7 @@
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
 #include "game/frontend/mode_screens.h"
+#include "game/opponent/cpu_records.h"
 #include "game/platform/empty_routines.h"
 #include "game/progress/achievements.h"
 #include "game/progress/session.h"
@@ -291,7 +292,7 @@ int32_t SceneStateOpponentSetup() {
         const int32_t side = p && p->opponent ? int32_t{p->opponent->fighterIndex} : -1;
         if (side == 0 || side == 1) {
             CallRegistered<&opponent::SetCpuModeLevelOffset>(
-                opponent::kCpuOpponentRecordsAddress + opponent::kCpuOpponentRecordSize * static_cast<uint32_t>(side),
+                opponent::kCpuControlRecordAddress + opponent::kCpuOpponentRecordSize * static_cast<uint32_t>(side),
                 progress);
         }
     } else if (n == kOpponentSetupFrames) {

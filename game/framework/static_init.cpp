@@ -1,4 +1,5 @@
 // The game's static initialisers and their exit routines.
+#include "game/flow/play_record.h"
 #include "game/framework/static_init.h"
 
 #include <cstring>
@@ -43,10 +44,10 @@ void InitButtonAssignmentTable() { text::ResetButtonAssignments(); }
 GUEST_ROUTINE(InitButtonAssignmentTable);
 
 void InitPlayRecordGlobal() {
-    std::memset(HostPtr(kPlayRecordAddress + 4), 0, 704);
-    Store32(kPlayRecordAddress + 716, 19);
-    Store32(kPlayRecordAddress + 720, 19);
-    Store32(kPlayRecordAddress + 740, 0);
+    std::memset(HostPtr(flow::kPlayRecordAddress + 4), 0, 704);
+    Store32(flow::kPlayRecordAddress + 716, 19);
+    Store32(flow::kPlayRecordAddress + 720, 19);
+    Store32(flow::kPlayRecordAddress + 740, 0);
     crt::AtExit(GUEST_ADDRESS_OF(ExitPlayRecordGlobal));
 }
 GUEST_ROUTINE_AT(0x824D28A0, InitPlayRecordGlobal);
@@ -58,7 +59,7 @@ void InitFighterRecordGlobals() {
 }
 GUEST_ROUTINE_AT(0x824D2990, InitFighterRecordGlobals);
 
-void ExitPlayRecordGlobal() { Store32(kPlayRecordAddress, kPlayRecordBaseClass); }
+void ExitPlayRecordGlobal() { Store32(flow::kPlayRecordAddress, kPlayRecordBaseClass); }
 GUEST_ROUTINE_AT(0x824D3858, ExitPlayRecordGlobal);
 
 void ExitFighterRecordGlobals() {

@@ -11,8 +11,7 @@
 
 namespace game::framework {
 
-// The front-end's PlayRecord and its panel base class word.
-inline constexpr GuestAddress kPlayRecordAddress = 0x825168B0;
+// The panel base class word of the front-end's PlayRecord (flow::kPlayRecordAddress).
 inline constexpr uint32_t kPlayRecordBaseClass = 0x820264AC;
 // The 56-byte model instance that lies in front of the game state.
 inline constexpr GuestAddress kGameStateInstanceAddress = 0x825A0178;

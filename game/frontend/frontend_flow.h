@@ -218,7 +218,7 @@ struct CategoryInfoRecord {
 static_assert(offsetof(CategoryInfoRecord, entries) == 4 && offsetof(CategoryInfoRecord, markerX) == 8);
 static_assert(offsetof(CategoryInfoRecord, neighbours) == 16 && offsetof(CategoryInfoRecord, panelX) == 20);
 static_assert(offsetof(CategoryInfoRecord, panelY) == 22 && sizeof(CategoryInfoRecord) == 24);
-inline constexpr GuestAddress kCategoryInfoTableAddress = kMenuItemTable;  // also kFileSetTable
+inline constexpr GuestAddress kCategoryInfoTableAddress = kMenuItemTable;  // also kMenuItemTable
 inline constexpr int kCategoryCount = 16;
 inline GuestPtr<CategoryInfoRecord> CategoryInfo(int32_t category) {
     return GuestPtr<CategoryInfoRecord>(kCategoryInfoTableAddress) + category;

@@ -23,7 +23,6 @@ float F(GuestAddress a) { return LoadFloat(a); }
 constexpr int32_t kRows = 10, kColumns = 6;
 constexpr int32_t kCellDelay = 8;
 constexpr GuestAddress kPriceIconName = 0x8200A1DC;
-constexpr GuestAddress kCharacterIconTableWord = 0x8252EC6C;
 constexpr int16_t kCharacterItemKind = 8;
 // The character icon table holds one element per character code 0..32.
 constexpr int32_t kCharacterIconCodes = 33;

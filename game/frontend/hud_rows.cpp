@@ -4,6 +4,7 @@
 // side panel containers.
 #include <cmath>
 
+#include "game/fight/objects/sprite_entries.h"
 #include "game/fight/objects/texture_sets.h"
 #include "game/flow/match_records.h"
 #include "game/framework/debugtext/debug_text.h"
@@ -216,7 +217,7 @@ GuestAddress InitMarkerShade(GuestPtr<SpriteTask> node, uint32_t side, GuestAddr
     GuestPtr<be<float>> height(frame.Take(4));
     GetScaledTextureSize(width, height, node->textures.Address(), node->textureIndex);
     WriteSpriteRow(node.Address(), 0, x, y, K(kHudSpriteDepthAddress), *width, *height,
-                   kSpriteColourPresetsAddress + 16 * kShadeColourPreset, 1, 0, 1.0f, 1.0f, K(kShadeValue), 0);
+                   fight::kSpriteColourPresetsAddress + 16 * kShadeColourPreset, 1, 0, 1.0f, 1.0f, K(kShadeValue), 0);
     node->entry.modeBits = static_cast<uint8_t>(node->entry.modeBits | (side == 0u ? 0xE0 : 0xD0));
     return node.Address();
 }
@@ -295,7 +296,7 @@ void InitRosterPreviewIcon(GuestPtr<SpriteTask> icon, GuestAddress position, uin
     icon->byte6D = 0;
     const float size = K(kPreviewSize);
     WriteSpriteRow(icon.Address(), 0, LoadFloat(position), LoadFloat(position + 4), LoadFloat(position + 8), size, size,
-                   kSpriteColourPresetsAddress + 16 * kPreviewColourPreset, 1, 0, 1.0f, 1.0f, 1.0f, 0);
+                   fight::kSpriteColourPresetsAddress + 16 * kPreviewColourPreset, 1, 0, 1.0f, 1.0f, 1.0f, 0);
     icon->entry.sizeOrDivisor = value;
     if (side == 0u) {
         icon->entry.modeBits = static_cast<uint8_t>(icon->entry.modeBits | 0xE0);

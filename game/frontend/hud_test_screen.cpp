@@ -1,6 +1,7 @@
 // The HUD test screen: a full HUD and two history rows outside a match, laid
 // out every frame from the layout record, with a text panel, a backdrop and a
 // third element, and option record 14's cursor on the pad.
+#include "game/fight/objects/sprite_entries.h"
 #include "game/flow/character_tables.h"
 #include "game/framework/accessors.h"
 #include "game/framework/debugtext/debug_text.h"
@@ -34,7 +35,7 @@ constexpr GuestAddress kOpenDebugFormat = 0x8200E32C;
 constexpr GuestAddress kFrameDebugFormat = 0x8200A2F4;
 
 // The elements' colours, status word and draw mode.
-constexpr GuestAddress kElementColour = kSpriteColourPresetsAddress;
+constexpr GuestAddress kElementColour = fight::kSpriteColourPresetsAddress;
 constexpr uint32_t kElementDrawMode = 1;
 
 constexpr GuestAddress kBackdropX = 0x82005080, kBackdropY = 0x82006808, kElementZ = 0x820007D8,

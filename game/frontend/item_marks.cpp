@@ -1,5 +1,6 @@
 // The settings block's routines: item-mark counters and flags, rank points,
 // funds, initialisation, sum and tag, and the condition destructors.
+#include "game/frontend/frontend_flow.h"
 #include "game/frontend/item_marks.h"
 
 #include <algorithm>
@@ -74,7 +75,7 @@ GUEST_ROUTINE_AT(0x8212FD58, DestroyCondition23);
 
 int32_t RankOfPoints(int32_t points) {
     for (int i = 0; i < kRankThresholdCount; ++i)
-        if (static_cast<int32_t>(Load32(kRankThresholds + 8u * static_cast<uint32_t>(i))) > points) return i;
+        if (static_cast<int32_t>(Load32(kBandLimitsAddress + 8u * static_cast<uint32_t>(i))) > points) return i;
     return 1;  // kept from the console: at or above every threshold the search answers 1
 }
 

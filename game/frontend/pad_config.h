@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/fight/motion/pad_input.h"
 #include "game/frontend/list_records.h"
 #include "guest/kit.h"
 
@@ -58,9 +59,8 @@ struct PadConfigContext {
 };
 static_assert(offsetof(PadConfigContext, watch) == 8 && offsetof(PadConfigContext, pending) == 16);
 static_assert(offsetof(PadConfigContext, incomplete) == 24 && sizeof(PadConfigContext) == 28);
-inline constexpr GuestAddress kPadConfigContextWordAddress = 0x8251D8C4;
 inline GuestPtr<PadConfigContext> PadConfigContextRecord() {
-    return GuestPtr<PadConfigContext>(Load32(kPadConfigContextWordAddress));
+    return GuestPtr<PadConfigContext>(Load32(fight::kPlayerPadObjectAddress));
 }
 
 // The configuration screen's task node (also called the controller page).

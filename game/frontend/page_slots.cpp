@@ -4,6 +4,8 @@
 
 #include "game/fight/records/character_info.h"
 #include "game/fight/records/fighter_records.h"
+#include "game/frontend/character_picks.h"
+#include "game/frontend/grid_pages.h"
 #include "game/frontend/layout_files.h"
 #include "game/frontend/page_layer.h"
 #include "game/flow/scene_records.h"
@@ -19,9 +21,7 @@ constexpr GuestAddress kInfoTextLineHeight = 0x82007E18;
 constexpr uint32_t kCharacterInfoTextBase = 0x0B000011;
 constexpr GuestAddress kPageNamePair = 0x82513B64;
 constexpr GuestAddress kPageNamePairB = 0x82513DD4;
-constexpr GuestAddress kCodeTable = 0x82513B6C;  // 21 halfwords
 constexpr int32_t kCodeTableSize = 21;
-constexpr GuestAddress kSlotTableA = 0x82513DE0;
 constexpr GuestAddress kSlotTableB = 0x82513F80;
 constexpr GuestAddress kTagText = 0x82009DD8;  // five characters
 constexpr int32_t kSlotEmpty = -1;
@@ -154,7 +154,7 @@ uint32_t GetCharacterPageNameB(GuestPtr<be<uint32_t>> settingsWord) { return Pai
 GUEST_ROUTINE_AT(0x82130408, GetCharacterPageNameB);
 
 uint32_t PreparePageSlot(GuestPtr<FrontEndState> base, int32_t slot) {
-    return SlotLookup(base, slot, kSlotTableA, GetCharacterPageName);
+    return SlotLookup(base, slot, kNamedEntryNames, GetCharacterPageName);
 }
 GUEST_ROUTINE_AT(0x82130450, PreparePageSlot);
 
@@ -204,7 +204,8 @@ GUEST_ROUTINE_AT(0x82131010, GetPageCellByte);
 
 int32_t FindCodeIndex(int32_t code) {
     for (int32_t i = 0; i < kCodeTableSize; ++i)
-        if ((Load16(kCodeTable + 2 * static_cast<uint32_t>(i)) & 0xFF) == static_cast<uint32_t>(code)) return i;
+        if ((Load16(kCharacterGridTableAddress + 2 * static_cast<uint32_t>(i)) & 0xFF) == static_cast<uint32_t>(code))
+            return i;
     return 0;
 }
 GUEST_ROUTINE_AT(0x82131E08, FindCodeIndex);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "game/flow/scene_records.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "guest/kit.h"
@@ -58,7 +59,8 @@ GuestAddress FindCharacterName(int32_t character, uint32_t records);
 inline constexpr GuestAddress kScreenIconDescriptorAddress = 0x82007C14;
 inline constexpr GuestAddress kScreenIconParameterAddress = 0x8200E758;
 // The game state's icon texture set word the mode screens pass.
-inline constexpr GuestAddress kIconTextureSetWordAddress = 0x825A0370;
+inline constexpr GuestAddress kIconTextureSetWordAddress =
+    flow::kGameStateAddress + offsetof(flow::GameState, frontEndSpriteSet);
 
 // An icon task's work area from the node start: the sprite group header of
 // the screen objects with one 80-byte entry after it.
@@ -118,7 +120,8 @@ inline constexpr GuestAddress kCountScreenIconsAddress = 0x8257D320;     // 32 i
 inline constexpr GuestAddress kCountScreenPlayerIconAddress = 0x8257D39C;
 inline constexpr uint32_t kCountScreenCells = 24;
 // The per-character counts of the game state: 16-bit, indexed by character id.
-inline constexpr GuestAddress kCharacterCountsAddress = 0x825A0410;
+inline constexpr GuestAddress kCharacterCountsAddress =
+    flow::kGameStateAddress + offsetof(flow::GameState, defeatsByCharacter);
 // Layout constants of a cell (floats).
 inline constexpr GuestAddress kCountCellBaseXAddress = 0x82012060;
 inline constexpr GuestAddress kCountCellBaseYAddress = 0x82012064;
@@ -140,8 +143,9 @@ inline constexpr GuestAddress kCountRowRewindAddress = 0x82012044;
 inline constexpr GuestAddress kCountPlayerIconXAddress = 0x82012038;
 inline constexpr GuestAddress kCountPlayerIconYAddress = 0x82012034;
 // Game-state words the screens read.
-inline constexpr GuestAddress kControllingFighterWordAddress = 0x825A028C;
-inline constexpr GuestAddress kModeSubModeWordAddress = 0x825A01D4;
+inline constexpr GuestAddress kControllingFighterWordAddress =
+    flow::kGameStateAddress + offsetof(flow::GameState, controllingPlayer);
+inline constexpr GuestAddress kModeSubModeWordAddress = flow::kGameStateAddress + offsetof(flow::GameState, word24);
 // Fighter record fields the screens read (16-bit).
 inline constexpr uint32_t kFighterCharacterOffset = 88;
 inline constexpr uint32_t kFighterVariantOffset = 100;
@@ -238,8 +242,10 @@ inline constexpr GuestAddress kTwoListLinkSoundsAddress = 0x8257D430;  // one wo
 inline constexpr GuestAddress kTwoListSummarySoundAddress = 0x8257D4AC;
 inline constexpr GuestAddress kTwoListFinishedAddress = 0x8257D428;  // byte
 // Game-state words the versus and two-list screens read.
-inline constexpr GuestAddress kResultTitleWordAddress = 0x825A0200;  // 1: the other title, two-line name boxes
-inline constexpr GuestAddress kWinningSideAddress = 0x825A01CA;      // signed byte: 0, 1 or -1
+inline constexpr GuestAddress kResultTitleWordAddress =
+    flow::kGameStateAddress + offsetof(flow::GameState, modeSetB);  // 1: the other title, two-line name boxes
+inline constexpr GuestAddress kWinningSideAddress =
+    flow::kGameStateAddress + offsetof(flow::GameState, byte1A);  // signed byte: 0, 1 or -1
 inline constexpr GuestAddress kGlobalFrameCounterAddress = 0x825B3A88;
 
 // Layout of the screen (floats unless told).
@@ -331,7 +337,7 @@ void DrawTeamChartRow(int32_t side, int32_t slot, int32_t row, int32_t iconSlot)
 inline constexpr GuestAddress kVersusFinishedAddress = 0x8257D910;  // byte
 // Each fighter record's 16-bit count the screen shows.
 inline constexpr uint32_t kFighterVersusCountOffset = 19312;
-inline constexpr GuestAddress kVersusSharedCountAddress = 0x825A0408;
+inline constexpr GuestAddress kVersusSharedCountAddress = flow::kGameStateAddress + offsetof(flow::GameState, word258);
 // Layout (floats unless told).
 inline constexpr GuestAddress kVersusBandYAddress = 0x82012314;
 inline constexpr GuestAddress kVersusBandHeightAddress = 0x82012318;

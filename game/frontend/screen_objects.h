@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/fight/objects/sprite_entries.h"
 #include "game/framework/task.h"
 #include "game/render/sprite_recorders.h"
 #include "guest/kit.h"
@@ -61,9 +62,8 @@ inline constexpr GuestAddress kFixedElementScreenObjectDescriptorAddress = 0x820
 inline constexpr GuestAddress kDefaultScreenObjectParametersAddress = 0x82518DF8;
 // ScreenColourRows: 16-byte colour rows from 0x8252EF80; a screen object's
 // colour is row 7, the highlighted look row 15.
-inline constexpr GuestAddress kScreenColourRowsAddress = 0x8252EF80;
-inline constexpr GuestAddress kScreenObjectColourAddress = kScreenColourRowsAddress + 16 * 7;
-inline constexpr GuestAddress kScreenObjectHighlightColourAddress = kScreenColourRowsAddress + 16 * 15;
+inline constexpr GuestAddress kScreenObjectColourAddress = fight::kSpriteColourPresetsAddress + 16 * 7;
+inline constexpr GuestAddress kScreenObjectHighlightColourAddress = fight::kSpriteColourPresetsAddress + 16 * 15;
 inline constexpr GuestAddress kScreenObjectHalfAddress = 0x820007D0;  // 0.5
 inline constexpr GuestAddress kScreenObjectDepthScaleAddress = 0x82000958;
 inline constexpr GuestAddress kScreenObjectDepthOffsetAddress = 0x82006938;

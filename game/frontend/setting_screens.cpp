@@ -1,4 +1,5 @@
 // The setting screens and their building blocks.
+#include "game/fight/objects/sprite_entries.h"
 #include "game/frontend/setting_screens.h"
 
 #include <cstring>
@@ -573,7 +574,7 @@ void UpdateCalibrationScreen(GuestAddress node) {
             CallRegistered<&framework::SetSceneKind6>();
             c->elementA = CallRegistered<&SpawnScreenElementTask>(
                 Node(node), k.elementX, k.elementAY, k.elementZ, k.elementW, k.elementAH, k.openFrames, k.closeFrames,
-                kScreenColourRowsAddress, kScreenColourRowsAddress, 0u, 1u);
+                fight::kSpriteColourPresetsAddress, fight::kSpriteColourPresetsAddress, 0u, 1u);
             GuestStackFrame frame(16);
             GuestPtr<be<float>> size(frame.Take(8));
             size[1] = 0.0f;

@@ -1,5 +1,8 @@
 // The menu hub: its lists, its listener, its set-up and end, and the per-frame
 // state machine.
+#include "game/flow/online_hooks.h"
+#include "game/flow/scene_records.h"
+#include "game/frontend/frontend_state.h"
 #include "game/progress/menu_hub.h"
 
 #include <algorithm>
@@ -45,12 +48,11 @@ constexpr GuestAddress kRate = 0x820067A0, kEase = 0x820007DC, kEaseOffset = 0x8
 constexpr GuestAddress kSlideStart = 0x82000930, kIdleLimit = 0x82006CF4;
 constexpr GuestAddress kMenuRepeatDelay = 0x82000924, kMenuRepeatInterval = 0x82003F48;
 constexpr GuestAddress kDefaultRepeatDelay = 0x820068C0, kDefaultRepeatInterval = 0x820040F0;
-constexpr GuestAddress kSceneKindWord = 0x825A0204;
+constexpr GuestAddress kSceneKindWord = flow::kGameStateAddress + offsetof(flow::GameState, sceneKind);
 // Image addresses handed to spawns and descriptors.
 constexpr GuestAddress kBackdropSpawnName = 0x8200CE34, kSaveSpawnName = 0x8200CE10, kNoticeSpawnName = 0x8200CE08;
 constexpr GuestAddress kPadConfigSpawnName = 0x8200CE24, kStatusListSpawnName = 0x8200CE2C;
 constexpr GuestAddress kDescriptorM9 = 0x8200CD90, kDescriptorM4 = 0x8200CC08, kDescriptorM3 = 0x8200CD7C;
-constexpr GuestAddress kSceneRecord = 0x82575310;
 constexpr GuestAddress kDialogRecordTag = 0x82003C1B;
 // The online result words.
 constexpr GuestAddress kOnlineResultWaiting = 0x82577C7C, kOnlineResultReported = 0x82577C7D;
@@ -129,8 +131,8 @@ void DropListener() {
 }
 
 void MarkJoin() {
-    Store8(kJoinPendingAddress, 1);
-    Store8(kJoinPadAddress, uint8_t(Load32(kActiveUserIndexAddress)));
+    Store8(flow::kOnlineSessionEndedAddress, 1);
+    Store8(flow::kOnlineSessionEndPadAddress, uint8_t(Load32(kActiveUserIndexAddress)));
 }
 
 // The side records for the controlling pad: the controlling side's record
@@ -165,7 +167,7 @@ void CloseWaitDialog(GuestPtr<MenuHubTask> hub) {
 void EndNotices(GuestPtr<MenuHubTask> hub) {
     hub->noticeBox = 0;
     MakeCurrent(0);
-    Store8(kJoinPendingAddress, 0);
+    Store8(flow::kOnlineSessionEndedAddress, 0);
     hub->state = hub->savedState == 7 ? 9 : 2;
 }
 
@@ -408,7 +410,7 @@ bool WaitForResidentFile(GuestPtr<MenuHubTask> hub) {
     hub->state = 2;
     framework::FadeStart(2, 30, 0.0f, 0.0f, 0.0f);
     if (Hub()->depth != 0 && IsOnlineEntry(CursorEntry())) OpenHubOnlineDialog(hub);
-    hub->transition = Load8(kJoinPendingAddress) != 0 ? 1.0f : 0.0f;
+    hub->transition = Load8(flow::kOnlineSessionEndedAddress) != 0 ? 1.0f : 0.0f;
     return true;
 }
 
@@ -436,7 +438,7 @@ bool HandleInput(GuestPtr<MenuHubTask> hub, int32_t old) {
     const int32_t pad = ControllingPad();
     const uint32_t pressed = PadSlot(pad).pressed & 0xFFFFu;
     bool invited = false;
-    if (input::PadTime()->invitationPending != 0 || Load8(kJoinPendingAddress) != 0) {
+    if (input::PadTime()->invitationPending != 0 || Load8(flow::kOnlineSessionEndedAddress) != 0) {
         if (Hub()->depth == 0) {
             CallVirtual<void>(MenuHubListAt(0).Address(), 2, 1);
             invited = true;
@@ -542,9 +544,9 @@ bool StartEntry(GuestPtr<MenuHubTask> hub) {
         if (variable != 0) Store32(variable, 22);
         hub->pad = pads.invitationPad;
         pads.invitationPending = 0;
-    } else if (Load8(kJoinPendingAddress) != 0) {
+    } else if (Load8(flow::kOnlineSessionEndedAddress) != 0) {
         if (variable != 0) Store32(variable, 23);
-        hub->pad = int8_t(Load8(kJoinPadAddress));
+        hub->pad = int8_t(Load8(flow::kOnlineSessionEndPadAddress));
     }
     if (action->mode == -1) {
         if (hub->backdrop != 0u) GuestPtr<TaskNode>(hub->backdrop)->state = 12;
@@ -626,7 +628,7 @@ void OpenSubScreen(GuestPtr<MenuHubTask> hub) {
             break;
         case -7:
             online::StartSceneSubScreen(hub.Address(), 0, 0, Scratch(hub), frontend::kSelectResidentScratchSize,
-                                        padRecord, result, kSceneRecord, 10, 0, 4);
+                                        padRecord, result, frontend::kSettingsBlockAddress, 10, 0, 4);
             break;
         case -6:
             if ((t = spawn(kPadConfigSpawnName)))

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/flow/scene_records.h"
 #include "game/framework/math_routines.h"
 #include "game/progress/menu_hub_lists.h"
 #include "guest/kit.h"
@@ -136,11 +137,10 @@ inline constexpr GuestAddress kMenuHubActionTableWord = 0x82516624;   // word: t
 inline constexpr GuestAddress kHubBackdropDescriptorAddress = 0x8200CC38;
 // The previous mode id and the join bytes.
 inline constexpr GuestAddress kPreviousModeAddress = 0x8257E400;
-inline constexpr GuestAddress kJoinPendingAddress = 0x825A0D48;
-inline constexpr GuestAddress kJoinPadAddress = 0x825A0D49;
 // Words of the game state: the sides' fighter records.
-inline constexpr GuestAddress kControllingRecordWord = 0x825A028C;
-inline constexpr GuestAddress kOtherRecordWord = 0x825A0288;
+inline constexpr GuestAddress kControllingRecordWord =
+    flow::kGameStateAddress + offsetof(flow::GameState, controllingPlayer);
+inline constexpr GuestAddress kOtherRecordWord = flow::kGameStateAddress + offsetof(flow::GameState, opponentFighter);
 
 // ---- routines ----------------------------------------------------------------------------
 

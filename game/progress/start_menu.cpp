@@ -1,4 +1,6 @@
 // The start menu task: set-up, the per-frame state routines and the end.
+#include "game/flow/front_modes.h"
+#include "game/flow/scene_records.h"
 #include "game/progress/start_menu.h"
 
 #include "game/fight/objects/texture_sets.h"
@@ -43,7 +45,7 @@ using frontend::SelectResidentBlock;
 constexpr GuestAddress kOne = 0x820007C8;
 constexpr GuestAddress kMenuRepeatDelay = 0x82000924, kMenuRepeatInterval = 0x82003F48;
 constexpr GuestAddress kDefaultRepeatDelay = 0x820068C0, kDefaultRepeatInterval = 0x820040F0;
-constexpr GuestAddress kSceneKindWord = 0x825A0204;
+constexpr GuestAddress kSceneKindWord = flow::kGameStateAddress + offsetof(flow::GameState, sceneKind);
 
 constexpr uint32_t kConfirm = 0x40;
 constexpr uint32_t kNotifySigninChanged = 10;
@@ -124,10 +126,10 @@ void StartMenuLoadState(GuestPtr<StartMenuTask> task) {
                      packageBytes);
         task->packageSize = -1;
     } else {
-        CallRegistered<&framework::SpawnCountedFileLoadTask>(int32_t(Load32(kStartMenuPackageFileWords)),
-                                                             kStartMenuArchive, entry, buffer,
-                                                             task.Address() + offsetof(StartMenuTask, packageSize), 0,
-                                                             2, 2u, 0, 0, Load32(kStartMenuPackageFileWords + 4));
+        CallRegistered<&framework::SpawnCountedFileLoadTask>(
+            int32_t(Load32(flow::kFrontEndFileNameWordsAddress)), kStartMenuArchive, entry, buffer,
+            task.Address() + offsetof(StartMenuTask, packageSize), 0, 2, 2u, 0, 0,
+            Load32(flow::kFrontEndFileNameWordsAddress + 4));
     }
     task->state = 1;
 }

@@ -113,7 +113,6 @@ inline constexpr GuestAddress kStartMenuListIndexAddress = 0x82576030;
 inline constexpr GuestAddress kStartMenuListFlagsAddress = 0x82576050;  // + 16 x index
 // The resident file and the texture package: file-id words of the image.
 inline constexpr GuestAddress kStartMenuResidentFileWords = 0x82557B48;  // and 0x82557B4C
-inline constexpr GuestAddress kStartMenuPackageFileWords = 0x82557B30;   // and 0x82557B34
 inline constexpr int32_t kStartMenuArchive = 3;
 inline constexpr int32_t kStartMenuResidentEntry = 8;
 inline constexpr uint32_t kStartMenuPackageBytes = 409600;

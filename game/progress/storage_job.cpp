@@ -1,4 +1,6 @@
 // The storage job and the save content it owns.
+#include "game/frontend/list_records.h"
+#include "game/online/screens/online_operation.h"
 #include "game/progress/storage_job.h"
 
 #include "game/progress/session.h"
@@ -75,7 +77,8 @@ void WriteSaveImage(GuestAddress image) {
             at += b->elementSize * b->count;
         } else if (b->kind == 0u) {
             for (uint32_t k = 0; k < b->count; ++k)
-                Store8(at++, static_cast<uint8_t>(Load32(kOptionRecordsAddress + kOptionRecordSize * k + 8)));
+                Store8(at++,
+                       static_cast<uint8_t>(Load32(frontend::kOptionRecordTableAddress + kOptionRecordSize * k + 8)));
         } else if (b->kind == 1u) {
             xapi::XMemCpy(at, b->data, b->elementSize * b->count);
             at += b->elementSize * b->count;
@@ -92,7 +95,7 @@ void ReadSaveImage(GuestAddress image) {
             at += b->elementSize * b->count;
         } else if (b->kind == 0u) {
             for (uint32_t k = 0; k < b->count; ++k)
-                Store32(kOptionRecordsAddress + kOptionRecordSize * k + 8,
+                Store32(frontend::kOptionRecordTableAddress + kOptionRecordSize * k + 8,
                         static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(Load8(at++)))));
         } else if (b->kind == 1u) {
             xapi::XMemCpy(b->data, at, b->elementSize * b->count);
@@ -120,8 +123,8 @@ uint32_t UploadOnlineRecord() {
     uint32_t r = BuildTitleStoragePath();
     if (r != 0) return r;
     std::memset(HostPtr(kTitleStorageOverlappedAddress), 0, 28);
-    return xapi::UploadTitleStorage(Load32(kActiveUserIndexAddress), kTitleStoragePathAddress, 52, kOnlineRecordAddress,
-                                    kTitleStorageOverlappedAddress);
+    return xapi::UploadTitleStorage(Load32(kActiveUserIndexAddress), kTitleStoragePathAddress, 52,
+                                    online::kOnlineMatchStateAddress, kTitleStorageOverlappedAddress);
 }
 GUEST_ROUTINE_AT(0x821A9BA8, UploadOnlineRecord);
 
@@ -133,7 +136,7 @@ uint32_t DownloadTitleStorageBlock() {
     // The record is a fixed one here. Deliberate difference from the console.
     std::memset(HostPtr(kTitleStorageOverlappedAddress), 0, 28);
     return xapi::DownloadTitleStorage(Load32(kActiveUserIndexAddress), kTitleStoragePathAddress, 52,
-                                      kOnlineRecordAddress, 20, kTitleStorageResultsAddress,
+                                      online::kOnlineMatchStateAddress, 20, kTitleStorageResultsAddress,
                                       kTitleStorageOverlappedAddress);
 }
 GUEST_ROUTINE_AT(0x821A9C40, DownloadTitleStorageBlock);

@@ -10,7 +10,6 @@ namespace game::fight {
 
 struct FighterRecord;
 
-inline constexpr GuestAddress kCycleCountersB = 0x825776A8;
 inline constexpr GuestAddress kCycleCountersA = 0x825776CC;
 inline constexpr uint32_t kCycleCounterCount = 33;
 // Successive calls answer 1, 2, ..., limit, 1, ...; the limits are the image's

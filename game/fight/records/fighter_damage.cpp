@@ -1,5 +1,6 @@
 // Damage application, the damage rumble and the life units of the motion
 // commands.
+#include "game/fight/motion/pad_input.h"
 #include "game/fight/records/fighter_damage.h"
 
 #include "game/fight/records/practice_marker.h"
@@ -26,7 +27,6 @@ constexpr GuestAddress kRumbleSlopeB = 0x8200703C;
 constexpr GuestAddress kRumbleOffsetB = 0x82003F84;
 constexpr GuestAddress kRumbleSlopeC = 0x82008E08;
 constexpr GuestAddress kRumbleSlopeD = 0x82013020;
-constexpr GuestAddress kPadRumbleServiceWord = 0x8251D8C4;
 
 constexpr int32_t kFixedDamageMode = 9;  // the game state's word +0x24
 constexpr int32_t kFixedDamageUnits = -480;
@@ -64,7 +64,7 @@ void RumbleForDamage(GuestPtr<FighterRecord> fighter, int32_t kind, float amount
         RumbleForDamage(f.opponent, 0, strength);
     }
     if (!(strength > 0.0f) || f.controlKind == 0) return;
-    if (CallRegistered<&frontend::GetPadVibration>(Load32(kPadRumbleServiceWord), f.padNumber) == 0) return;
+    if (CallRegistered<&frontend::GetPadVibration>(Load32(kPlayerPadObjectAddress), f.padNumber) == 0) return;
     auto params = GuestPtr<input::RumbleParams>(kDamageRumbleParamsAddress);
     const float one = K(kOneAddress);
     params->leftAmplitude = one;

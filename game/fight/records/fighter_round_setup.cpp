@@ -2,6 +2,7 @@
 // fighter's position and facing, and the full reset with its entry points.
 #include <cstring>
 
+#include "game/fight/motion/pad_input.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/records/fighter_reset.h"
@@ -107,10 +108,6 @@ namespace {
 
 constexpr GuestAddress kPartScaleAddress = 0x82008914;
 constexpr GuestAddress kStrengthOptionScaleAddress = 0x82000928;
-// The word of the player pad object whose fighter entries the reset clears.
-constexpr GuestAddress kPanelObjectWordAddress = 0x8251D8C4;
-// -1: the mode has no object set to spawn.
-constexpr GuestAddress kModeObjectSetAddress = 0x8257E158;
 
 // The reset's rows of fields without names of their own, by offset.
 constexpr uint32_t kIdentityQuaternions[] = {10612, 5700, 5716, 10548, 10644, 10676};
@@ -245,9 +242,9 @@ void ResetFighterAll(GuestAddress fighter) {
     }
 
     ResetFighterLayerMotions(f);
-    CallRegistered<&frontend::ClearPadWatchSlots>(Load32(kPanelObjectWordAddress), fighter);
+    CallRegistered<&frontend::ClearPadWatchSlots>(Load32(kPlayerPadObjectAddress), fighter);
 
-    if (static_cast<int16_t>(Load16(kModeObjectSetAddress)) != -1 &&
+    if (static_cast<int16_t>(Load16(kEventStreamStateAddress)) != -1 &&
         !(f->characterId == 19 && game->sceneState == 18)) {
         ClearSpawnedObjects(fighter);
         SpawnModeObjectSet(fighter);

@@ -34,10 +34,11 @@ constexpr uint16_t kLevelBits = 0xFFFD;
 constexpr int32_t kPartDataReady = 5;
 
 // Match progress (the game state's words past its declared fields).
-constexpr GuestAddress kCountdownAddress = 0x825A0258;        // s32
-constexpr GuestAddress kCountdownSwitchAddress = 0x825A038C;  // s32
-constexpr GuestAddress kStageCountAddress = 0x825A03B8;       // s32
-constexpr GuestAddress kProgressTotalAddress = 0x825A03BC;    // s32
+constexpr GuestAddress kCountdownAddress = flow::kGameStateAddress + offsetof(flow::GameState, timerSeconds);  // s32
+constexpr GuestAddress kCountdownSwitchAddress =
+    flow::kGameStateAddress + offsetof(flow::GameState, timerSetting);                                       // s32
+constexpr GuestAddress kStageCountAddress = flow::kGameStateAddress + offsetof(flow::GameState, boutCount);  // s32
+constexpr GuestAddress kProgressTotalAddress = 0x825A03BC;                                                   // s32
 constexpr GuestAddress kPartialWeight = 0x82000930;
 constexpr GuestAddress kProgressScale = 0x82003FF4;
 constexpr GuestAddress kStageScale = 0x82013014;

@@ -23,7 +23,7 @@ namespace {
 
 using framework::Float4;
 
-constexpr GuestAddress kLanguageWord = 0x825A0308;
+constexpr GuestAddress kLanguageWord = flow::kGameStateAddress + offsetof(flow::GameState, textLanguage);
 constexpr GuestAddress kFrameCounterWord = 0x825B3A88, kFrameStep = 0x825B3A78;
 constexpr uint32_t kWhite = 0xFFFFFFFF, kGrey = 0x999999FF, kRed = 0xFF0000FF;
 constexpr uint32_t kNoColour = 0xFFFFFFFF;  // the -1 the formats take

@@ -27,8 +27,8 @@ namespace game::fight {
 
 namespace {
 
-constexpr GuestAddress kGameStateBlock = 0x825A0204;
-constexpr GuestAddress kControllingRecordWord = 0x825A028C;
+constexpr GuestAddress kGameStateBlock = flow::kGameStateAddress + offsetof(flow::GameState, sceneKind);
+constexpr GuestAddress kControllingRecordWord = flow::kGameStateAddress + offsetof(flow::GameState, controllingPlayer);
 constexpr GuestAddress kOverlayX = 0x820068D0, kOverlayY = 0x82004238, kOverlayDepth = 0x82006EE8;
 constexpr uint32_t kScreenListClosing = 256;
 constexpr int32_t kPracticeGameMode = 7;

@@ -6,14 +6,16 @@
 #include <cstdint>
 
 #include "game/fight/records/move_list_record.h"
+#include "game/flow/scene_records.h"
 #include "guest/kit.h"
 
 namespace game::fight {
 
 // The game-state word naming the fighter whose move list is shown.
-inline constexpr GuestAddress kMoveListFighterWord = 0x825A021C;
+inline constexpr GuestAddress kMoveListFighterWord = flow::kGameStateAddress + offsetof(flow::GameState, labelFighter);
 // Set to 1 when a demonstration is set up (the fighter placement reads it).
-inline constexpr GuestAddress kDemonstrationPlacementWord = 0x825A03A0;
+inline constexpr GuestAddress kDemonstrationPlacementWord =
+    flow::kGameStateAddress + offsetof(flow::GameState, word1F0);
 
 // The pad bits the screen reads.
 inline constexpr uint32_t kMoveListCloseBits = 0x4020, kMoveListLeaveBit = 0x8000;

@@ -18,6 +18,7 @@
 #include "game/frontend/mode_choice.h"
 #include "game/frontend/screens.h"
 #include "game/input/pad_state.h"
+#include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/opponent/side_test.h"
 #include "game/render/panels.h"
@@ -29,10 +30,11 @@ namespace {
 
 using framework::TaskNode;
 
-constexpr GuestAddress kSceneKindWord = 0x825A0204;
-constexpr GuestAddress kPlayerRecordWord = 0x825A028C, kOtherRecordWord = 0x825A0288;
-constexpr GuestAddress kDamagedSideByte = 0x825A01C6;
-constexpr GuestAddress kLanguageWord = 0x825A0308;
+constexpr GuestAddress kSceneKindWord = flow::kGameStateAddress + offsetof(flow::GameState, sceneKind);
+constexpr GuestAddress kPlayerRecordWord = flow::kGameStateAddress + offsetof(flow::GameState, controllingPlayer),
+                       kOtherRecordWord = flow::kGameStateAddress + offsetof(flow::GameState, opponentFighter);
+constexpr GuestAddress kDamagedSideByte = flow::kGameStateAddress + offsetof(flow::GameState, soloFighter);
+constexpr GuestAddress kLanguageWord = flow::kGameStateAddress + offsetof(flow::GameState, textLanguage);
 constexpr GuestAddress kActionModeWord = 0x824FA09C, kComputerLevelWord = 0x824FA0BC;
 constexpr GuestAddress kLevelTable = 0x824F8A20, kBehaviourTable = 0x824F8A40;
 constexpr GuestAddress kPadHeldWords = 0x825B3348, kPadPressedWords = 0x825B334C, kPadPresentBytes = 0x825B33C1;
@@ -431,7 +433,7 @@ void UpdatePracticeMode(GuestAddress practiceState) {
             s->appliedLevel = int32_t(Load32(kLevelTable + 4u * uint32_t(n)));
             s->appliedBehaviour = int32_t(Load32(kBehaviourTable + 4u * uint32_t(n)));
             if (q) {
-                const GuestAddress control = opponent::kCpuOpponentRecordsAddress +
+                const GuestAddress control = opponent::kCpuControlRecordAddress +
                                              opponent::kCpuOpponentRecordSize * uint32_t(q->fighterIndex & 1);
                 CallRegistered<&opponent::SetCpuLevel>(control, int32_t(s->appliedLevel));
                 CallRegistered<&opponent::SelectCpuBehaviourSet>(control, int32_t(s->appliedBehaviour));

@@ -8,6 +8,7 @@
 #include "game/flow/character_scene.h"
 #include "game/flow/match_flow.h"
 #include "game/frontend/page_layer.h"
+#include "game/opponent/cpu_records.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/online/session/online_manager.h"
 #include "game/progress/session.h"
@@ -1184,50 +1185,42 @@ GUEST_ROUTINE_AT(0x821D9620, UpdateUserPresenceContexts);
 
 namespace {
 
-constexpr GuestAddress kGameModeWord = 0x825A01CE;
-constexpr GuestAddress kSubModeWord = 0x825A01D0;
-constexpr GuestAddress kModeStartedWord = 0x825A01D2;
-constexpr GuestAddress kModeCourseWord = 0x825A01D4;
-constexpr GuestAddress kMode14Word = 0x825A01BA;
-constexpr GuestAddress kUnlimitedByte = 0x825A01C2;
-constexpr GuestAddress kModeFlagWord = 0x825A0200;
-constexpr GuestAddress kRuleL5 = 0x825A02A4;
-constexpr GuestAddress kRuleL1 = 0x825A038C;
-constexpr GuestAddress kRuleL2 = 0x825A0454;
-constexpr GuestAddress kRuleL3 = 0x825A0458;
-constexpr GuestAddress kRuleL4 = 0x825A045C;
-constexpr GuestAddress kParamA = 0x825A02A8;
-constexpr GuestAddress kParamB = 0x825A02AC;
-constexpr GuestAddress kShortParam = 0x825A02B0;
-constexpr GuestAddress kMatchCounter = 0x825A03A0;
-constexpr GuestAddress kMatchCounterCopy = 0x825A03B4;
+constexpr GuestAddress kGameModeWord = flow::kGameStateAddress + offsetof(flow::GameState, gameMode);
+constexpr GuestAddress kSubModeWord = flow::kGameStateAddress + offsetof(flow::GameState, boutNumber);
+constexpr GuestAddress kModeStartedWord = flow::kGameStateAddress + offsetof(flow::GameState, short22);
+constexpr GuestAddress kModeCourseWord = flow::kGameStateAddress + offsetof(flow::GameState, word24);
+constexpr GuestAddress kMode14Word = flow::kGameStateAddress + offsetof(flow::GameState, short0A);
+constexpr GuestAddress kUnlimitedByte = flow::kGameStateAddress + offsetof(flow::GameState, byte12);
+constexpr GuestAddress kModeFlagWord = flow::kGameStateAddress + offsetof(flow::GameState, modeSetB);
+constexpr GuestAddress kRuleL5 = flow::kGameStateAddress + offsetof(flow::GameState, wordF4);
+constexpr GuestAddress kRuleL1 = flow::kGameStateAddress + offsetof(flow::GameState, timerSetting);
+constexpr GuestAddress kRuleL2 = flow::kGameStateAddress + offsetof(flow::GameState, defeatsByCharacter) + 68;
+constexpr GuestAddress kRuleL3 = flow::kGameStateAddress + offsetof(flow::GameState, defeatsByCharacter) + 72;
+constexpr GuestAddress kRuleL4 = flow::kGameStateAddress + offsetof(flow::GameState, defeatsByCharacter) + 76;
+constexpr GuestAddress kParamA = flow::kGameStateAddress + offsetof(flow::GameState, character19Dealt);
+constexpr GuestAddress kParamB = flow::kGameStateAddress + offsetof(flow::GameState, character19Taken);
+constexpr GuestAddress kShortParam = flow::kGameStateAddress + offsetof(flow::GameState, short100);
+constexpr GuestAddress kMatchCounter = flow::kGameStateAddress + offsetof(flow::GameState, word1F0);
+constexpr GuestAddress kMatchCounterCopy = flow::kGameStateAddress + offsetof(flow::GameState, word204);
 constexpr GuestAddress kStartWord3C4 = 0x825A03C4;
-constexpr GuestAddress kLimitA = 0x825A03B8;
+constexpr GuestAddress kLimitA = flow::kGameStateAddress + offsetof(flow::GameState, boutCount);
 constexpr GuestAddress kLimitB = 0x825A03C8;
 constexpr GuestAddress kCountSum = 0x825A03BC;
-constexpr GuestAddress kClearedWord408 = 0x825A0408;
-constexpr GuestAddress kClearedWord490 = 0x825A0490;
-constexpr GuestAddress kMode6Shorts = 0x825A0410;
-constexpr GuestAddress kNameText = 0x825A049C;
-constexpr GuestAddress kSubNameText = 0x825A04DC;
+constexpr GuestAddress kClearedWord408 = flow::kGameStateAddress + offsetof(flow::GameState, word258);
+constexpr GuestAddress kClearedWord490 = flow::kGameStateAddress + offsetof(flow::GameState, word2E0);
+constexpr GuestAddress kMode6Shorts = flow::kGameStateAddress + offsetof(flow::GameState, defeatsByCharacter);
 constexpr uint32_t kNameTextBytes = 64;
 constexpr GuestAddress kModeNameFormat = 0x8200552C;  // one string
-constexpr GuestAddress kLanguageWord = 0x825A0308;
-constexpr GuestAddress kShortLimitSwitch = 0x825A0D4A;
-constexpr GuestAddress kCounterShorts = 0x825A0F20;
+constexpr GuestAddress kLanguageWord = flow::kGameStateAddress + offsetof(flow::GameState, textLanguage);
 constexpr GuestAddress kUnsetShorts99 = 0x825A0FA0;
 constexpr GuestAddress kClearedShorts17 = 0x825A1068;
 constexpr GuestAddress kProgressShorts33 = 0x825A1120;
 constexpr GuestAddress kProgressShorts99 = 0x825A1168;
 constexpr GuestAddress kCourseCounts = 0x8252E394;  // 12-byte entries: +0 limit, +1 count
-constexpr GuestAddress kCounterTableA = 0x8252E3E8;
-constexpr GuestAddress kCounterTableB = 0x8252E460;
-constexpr GuestAddress kCpuRecordA = 0x825595F8;
 constexpr GuestAddress kCpuRecordB = 0x8255BB18;
 constexpr GuestAddress kPlayerOptionWord = 0x82575AC8;
 constexpr GuestAddress kSettingsC98 = 0x82577C98;
 constexpr GuestAddress kSettingsC9C = 0x82577C9C;
-constexpr GuestAddress kSettingsCB0 = 0x82577CB0;
 constexpr GuestAddress kSettingsCB4 = 0x82577CB4;
 constexpr GuestAddress kSettingsCB8 = 0x82577CB8;
 constexpr GuestAddress kSettingsScale = 0x82577CBC;
@@ -1395,7 +1388,7 @@ void SetModeLimitWords() {
     }
     switch (GameMode()) {
         case 1: {
-            const int32_t limit = Load8(kShortLimitSwitch) != 0 ? 3 : 8;
+            const int32_t limit = Load8(flow::kAvailabilitySwitchAddress) != 0 ? 3 : 8;
             SetWord(kLimitA, limit);
             SetWord(kLimitB, limit);
             break;
@@ -1429,7 +1422,7 @@ void SetModeLimitWords() {
 GUEST_ROUTINE_AT(0x821D98A0, SetModeLimitWords);
 
 void BuildModeTable() {
-    int32_t l2 = 0, l1 = 50, l4 = Word(kSettingsCB0), l3 = 0, l5 = 0;
+    int32_t l2 = 0, l1 = 50, l4 = Word(frontend::kHudLayoutAddress), l3 = 0, l5 = 0;
     int32_t n = Word(kSettingsCB4);
     float u = 1.0f;
     const int16_t mode = GameMode();
@@ -1537,7 +1530,7 @@ void BuildModeTable() {
 GUEST_ROUTINE_AT(0x821DA948, BuildModeTable);
 
 void ResetCounterTable(GuestAddress table) {
-    FillShorts(kCounterShorts, 6, -1);
+    FillShorts(kTeamPickTableAddress, 6, -1);
     if (table == 0 || static_cast<int16_t>(Load16(table)) == -1) return;
     // Entry by entry until the next entry's id is -1; bounded by the table's
     // largest plausible length so an unterminated table cannot run away.
@@ -1554,8 +1547,8 @@ GUEST_ROUTINE_AT(0x821D9090, ResetCounterTable);
 void ResetModeProgressTables() {
     FillShorts(kProgressShorts33, 33, 0);
     FillShorts(kProgressShorts99, 99, -1);
-    ResetCounterTable(kCounterTableA);
-    ResetCounterTable(kCounterTableB);
+    ResetCounterTable(kTeamTableAddress);
+    ResetCounterTable(kTeamTableExtendedAddress);
 }
 GUEST_ROUTINE_AT(0x821DACA0, ResetModeProgressTables);
 
@@ -1601,11 +1594,11 @@ void BeginGameMode(int32_t mode, int32_t flag) {
     if (m == 14) Store16(kMode14Word, 1);
     SetModeLimitWords();
     BuildModeTable();
-    opponent::ClearCpuProgressWords(kCpuRecordA);
+    opponent::ClearCpuProgressWords(opponent::kCpuControlRecordAddress);
     opponent::ClearCpuProgressWords(kCpuRecordB);
     const bool flagSet = flag != 0;
-    if (const uint32_t name = ModeNameId(m, flagSet); name != 0) WriteModeText(kNameText, name);
-    if (const uint32_t sub = ModeSubNameId(m, CourseWord()); sub != 0) WriteModeText(kSubNameText, sub);
+    if (const uint32_t name = ModeNameId(m, flagSet); name != 0) WriteModeText(kModeNameTextAddress, name);
+    if (const uint32_t sub = ModeSubNameId(m, CourseWord()); sub != 0) WriteModeText(kModeSubNameTextAddress, sub);
 }
 GUEST_ROUTINE_AT(0x821DC148, BeginGameMode);
 
@@ -1614,8 +1607,8 @@ GUEST_ROUTINE_AT(0x821DC148, BeginGameMode);
 namespace {
 
 constexpr GuestAddress kModeHoldShort = 0x825A01B0;
-constexpr GuestAddress kSceneStateWord = 0x825A01D8;
-constexpr GuestAddress kLifeGaugeSwitch = 0x825A02E4;
+constexpr GuestAddress kSceneStateWord = flow::kGameStateAddress + offsetof(flow::GameState, sceneState);
+constexpr GuestAddress kLifeGaugeSwitch = flow::kGameStateAddress + offsetof(flow::GameState, short134);
 constexpr GuestAddress kCountdownPhase = 0x8257DAEC;
 constexpr GuestAddress kFramesSinceCue = 0x8257DAEE;
 constexpr GuestAddress kSecondFrames = 0x8257DAF0;
@@ -1627,8 +1620,6 @@ constexpr GuestAddress kOptionHitsOver = 0x8257DAFE;
 constexpr GuestAddress kHitLevelScale = 0x8257DB00;
 constexpr GuestAddress kFrameCounter = 0x825B3A88;
 constexpr GuestAddress kFrameWord = 0x825B3A84;
-constexpr GuestAddress kActiveCameraWord = 0x825591B4;
-constexpr GuestAddress kRunningTaskWord = 0x825A8120;
 constexpr GuestAddress kCueTaskName = 0x820136F0;
 constexpr GuestAddress kTextScale = 0x82006828;
 constexpr GuestAddress kOffsetX = 0x82577CDC;
@@ -1707,7 +1698,7 @@ void ShowOptionHits() {
                     level.text != 0 ? RuleText(level.text) : GuestAddress{0x82003E5C});
 }
 
-GuestAddress ActiveCamera() { return Load32(kActiveCameraWord); }
+GuestAddress ActiveCamera() { return Load32(camera::kActiveCameraControllerAddress); }
 
 void StepOptionCountdown() {
     SetS16(kSecondFrames, S16(kSecondFrames) + 1);
@@ -1754,8 +1745,8 @@ void StepOptionCountdown() {
 void StartCueMarkerTask(int32_t n) {
     CallRegistered<&sound::PlayCategory3Sound>(n + 1, int32_t{0});
     GuestPtr<framework::TaskNode> node = CallRegistered<&framework::SpawnTask>(
-        GuestPtr<framework::TaskNode>(Load32(kRunningTaskWord)), uint32_t{0}, int32_t{0}, kCueTaskName, uint32_t{0},
-        GUEST_ADDRESS_OF(UpdateTimedNoticeTask), uint32_t{0});
+        GuestPtr<framework::TaskNode>(Load32(framework::kSchedulerContextAddress)), uint32_t{0}, int32_t{0},
+        kCueTaskName, uint32_t{0}, GUEST_ADDRESS_OF(UpdateTimedNoticeTask), uint32_t{0});
     if (!node) return;
     node->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
     Store32(node.Address() + framework::kTaskWorkOffset, static_cast<uint32_t>(n));
@@ -1848,7 +1839,7 @@ GUEST_ROUTINE_AT(0x821D6FA0, ApplyModeStartRules);
 
 void SetUpMode14Opponent(GuestAddress fighter) {
     const GuestPtr<FighterRecord> f(fighter);
-    const GuestAddress record = opponent::kCpuOpponentRecordsAddress +
+    const GuestAddress record = opponent::kCpuControlRecordAddress +
                                 opponent::kCpuOpponentRecordSize * static_cast<uint32_t>(f->fighterIndex & 1);
     CallRegistered<&opponent::ResetCpuControlForRound>(record);
     CallRegistered<&opponent::ClearCpuDecisionWords>(record);

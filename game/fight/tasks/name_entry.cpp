@@ -17,6 +17,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/records_tables.h"
+#include "game/input/pad_state.h"
 #include "game/progress/session.h"
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"
@@ -208,7 +209,7 @@ void StepEntering(GuestAddress fighter, GuestPtr<NameEntryBlock> n) {
 
     const int32_t pad = f->padNumber;
     const bool padKnown = pad >= 0 && pad < 4;
-    const GuestAddress record = kPadRecordsAddress + 136 * uint32_t(padKnown ? pad : 0);
+    const GuestAddress record = input::kPadTimeStateAddress + 136 * uint32_t(padKnown ? pad : 0);
     const uint32_t held = padKnown ? Load32(record) : 0u, pressed = padKnown ? Load32(record + 4) & 0xFFFFu : 0u;
 
     const int32_t before = n->selector;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/fight/records/fighter_records.h"
+#include "game/flow/scene_records.h"
 #include "guest/kit.h"
 
 namespace game::fight {
@@ -84,7 +85,7 @@ inline constexpr GuestAddress kNameEntrySecondLineFormat = 0x820137B8;
 inline constexpr GuestAddress kNameEntrySecondLineOffset = 0x820007D8;  // float
 inline constexpr GuestAddress kNameEntryConfirmedFormat = 0x820137CC;
 inline constexpr GuestAddress kNameEntryFlagWord = 0x825B3A84;  // bit 1: the other selector colour
-inline constexpr GuestAddress kRankingModeFlagWord = 0x825A0200;
+inline constexpr GuestAddress kRankingModeFlagWord = flow::kGameStateAddress + offsetof(flow::GameState, modeSetB);
 inline constexpr uint32_t kNameEntryRankTexts = 0x0700003D;
 inline constexpr uint32_t kNameEntryModeLineText = 0x07000076, kNameEntryPromptText = 0x07000079;
 inline constexpr uint32_t kNameEntryLineBytes = 256;

@@ -3,6 +3,7 @@
 #include "game/fight/tasks/picture_sequence.h"
 
 #include "game/fight/objects/texture_sets.h"
+#include "game/flow/front_modes.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/math_routines.h"
@@ -116,9 +117,9 @@ void PictureSequenceLoadFile(GuestPtr<TaskNode> node) {
         return;
     }
     CallRegistered<&framework::SpawnCountedFileLoadTask>(
-        static_cast<int32_t>(Load32(kPictureFileNameWordsAddress)), kPictureFileArchive, kPictureFileMember, w->buffer,
-        node.Address() + framework::kTaskWorkOffset + offsetof(PictureSequenceWork, loadCount), 0, 2, 2, 0, 0,
-        Load32(kPictureFileNameWordsAddress + 4));
+        static_cast<int32_t>(Load32(flow::kFrontEndFileNameWordsAddress)), kPictureFileArchive, kPictureFileMember,
+        w->buffer, node.Address() + framework::kTaskWorkOffset + offsetof(PictureSequenceWork, loadCount), 0, 2, 2, 0,
+        0, Load32(flow::kFrontEndFileNameWordsAddress + 4));
     Enter(w, 1);
 }
 GUEST_ROUTINE(PictureSequenceLoadFile);

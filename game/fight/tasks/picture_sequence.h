@@ -57,8 +57,6 @@ inline constexpr GuestAddress kPictureFadeColourAddress = 0x82003D04;
 inline constexpr GuestAddress kPictureElementFloatAAddress = 0x82003D08;
 inline constexpr GuestAddress kPictureElementFloatBAddress = 0x82003D0C;
 inline constexpr GuestAddress kPictureElementFloatCAddress = 0x82003D10;
-// The file's name words (the label and the selector of its file load).
-inline constexpr GuestAddress kPictureFileNameWordsAddress = 0x82557B30;
 inline constexpr int32_t kPictureFileArchive = 3;
 inline constexpr int32_t kPictureFileMember = 24;
 inline constexpr uint32_t kPictureBufferSize = 0x300000;

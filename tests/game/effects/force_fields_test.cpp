@@ -620,7 +620,7 @@ TEST_F(ForceFieldTest, FighterWindIsZeroWithoutAFighterAndScaledByTheStageLevelW
     ExpectV4(Read(out), 0, 0, 0, 0);
     // The stage ground in use, fighter 1's level word 4.
     fight::Stage()->groundActiveFlag = 1;
-    GuestPtr<fight::GroundContactRecord> record(kStageContactRecordAddress);
+    GuestPtr<fight::GroundContactRecord> record(fight::kGroundContactRecordAddress);
     GuestPtr<be<int32_t>>(record.Address() + offsetof(fight::GroundContactRecord, zoneMiddleMarker))[1] = 4;
     fight::GetFighterRecord(1)->fighterIndex = 1;
     GetFighterWindForce(n, nullptr, fight::kFighterRecord1Address, out);

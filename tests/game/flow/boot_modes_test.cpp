@@ -24,6 +24,7 @@
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/online/session/online_manager.h"
+#include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/platform/archive_mount.h"
 #include "game/platform/memory.h"
@@ -199,8 +200,8 @@ TEST_F(BootModeTest, TheBootLoadReadsTheStartupAndResidentFilesAndRequestsModeOn
     ASSERT_EQ(textures_.callCount(), 1u);
     EXPECT_EQ(textures_.calls()[0], std::make_tuple(base + 12, 64u));
     ASSERT_EQ(cpuData_.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(cpuData_.calls()[0]), flow::kCpuDataDirectoryAddress);
-    EXPECT_EQ(Load32(flow::kCpuDataDirectoryAddress), 1u);
+    EXPECT_EQ(std::get<0>(cpuData_.calls()[0]), ::game::opponent::kCpuDataDirectoryAddress);
+    EXPECT_EQ(Load32(::game::opponent::kCpuDataDirectoryAddress), 1u);
     EXPECT_EQ(flow::GetModeControl()->requestedMode, 1);
     EXPECT_EQ(input::PadTime()->frameHoldRequest, 0);
     EXPECT_EQ(flow::GetModeWorkBlock()->bootBuffer, 0u);

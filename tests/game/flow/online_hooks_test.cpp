@@ -11,6 +11,7 @@
 #include "game/fight/records/game_state_fields.h"
 #include "game/flow/match_records.h"
 #include "game/flow/mode_control.h"
+#include "game/flow/round_states.h"
 #include "game/flow/scene_kind.h"
 #include "game/flow/scene_support.h"
 #include "game/flow/scene_task.h"
@@ -221,7 +222,7 @@ TEST_F(WrapUpTest, TheExchangeReleasesTheObjectsSpawnsTheScreenAndEndsTheMatch) 
     EXPECT_EQ(Load32(kWrapUpStepAddress), 2u);
     EXPECT_EQ(plates.callCount(), 1u);
     ASSERT_EQ(screen.callCount(), 1u);
-    const GuestAddress task = Load32(kWrapUpScreenWord);
+    const GuestAddress task = Load32(::game::flow::kDecisionTaskWordAddress);
     EXPECT_NE(task, 0u);
     GuestPtr<game::online::OnlineManager> m(world.manager);
     EXPECT_EQ(m->listenersEnd, m->listenersBegin) << "the listener left the list";
@@ -234,7 +235,7 @@ TEST_F(WrapUpTest, TheExchangeReleasesTheObjectsSpawnsTheScreenAndEndsTheMatch) 
     EXPECT_EQ(tearDown.callCount(), 1u);
     EXPECT_EQ(std::get<0>(subState.calls()[0]), 1);
     EXPECT_EQ(GuestPtr<game::framework::TaskNode>(task)->command, game::framework::kTaskCommandEnd);
-    EXPECT_EQ(Load32(kWrapUpScreenWord), 0u);
+    EXPECT_EQ(Load32(::game::flow::kDecisionTaskWordAddress), 0u);
 }
 
 TEST_F(WrapUpTest, AnEndedSessionReleasesNothingAndSpawnsNoScreen) {
@@ -295,7 +296,7 @@ TEST_F(WrapUpWorldTest, TheSpawnedScreenIsTheOnlineResultTaskAndItsFlagEndsTheWr
     HandleSceneSyncMessage(listener, 0, Message({0xC5, 0}), 2);
     Run(2);
     ASSERT_EQ(Load32(kWrapUpStepAddress), 2u);
-    const GuestAddress task = Load32(kWrapUpScreenWord);
+    const GuestAddress task = Load32(::game::flow::kDecisionTaskWordAddress);
     ASSERT_NE(task, 0u);
     EXPECT_EQ(Load32(task), game::frontend::kOnlineResultDescriptorAddress);
     EXPECT_EQ(Load32(task + 80), game::frontend::kOnlineResultListenerVtable);

@@ -10,6 +10,7 @@
 #include "game/flow/match_flow.h"
 #include "game/flow/match_records.h"
 #include "game/flow/mode_control.h"
+#include "game/flow/online_hooks.h"
 #include "game/flow/scene_kind.h"
 #include "game/flow/scene_state.h"
 #include "game/flow/scene_task.h"
@@ -126,7 +127,7 @@ TEST_F(SceneTaskTest, GatesDecideWhetherTheMachineRuns) {
         game().restartFrames = flow::kRestartSequenceFrames;
         game().matchPhase = static_cast<int16_t>(c.phase);  // 0 idle holds the frame, 1 running lets it through
         game().gameMode = c.mode;
-        Store8(flow::kOnlineEndByteAddress, c.onlineEnd);
+        Store8(::game::flow::kOnlineSessionEndedAddress, c.onlineEnd);
         game().sceneState = c.state;
         flow::GetModeControl()->systemSubState = 0;
         flow::GetModeFlowEvents()->resetRequest = 0;

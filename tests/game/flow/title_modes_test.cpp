@@ -8,6 +8,7 @@
 
 #include "flow_fixture.h"
 #include "mode_task_fixture.h"
+#include "game/effects/particle_effects.h"
 #include "game/fight/objects/texture_sets.h"
 #include "game/fight/records/character_info.h"
 #include "game/fight/tasks/match_support.h"
@@ -204,7 +205,7 @@ TEST_F(TitleTest, TheShowcaseFadesInSpeaksAtThirtyAndSetsUpItsDemoAtTwoForty) {
     ASSERT_EQ(voice_.callCount(), 1u);
     EXPECT_EQ(std::get<0>(voice_.calls()[0]), 4);
     EXPECT_EQ(caption_.callCount(), 240u);
-    EXPECT_EQ(std::get<3>(caption_.calls()[0]), flow::kShowcaseCaptionAddress);
+    EXPECT_EQ(std::get<3>(caption_.calls()[0]), ::game::effects::kDefaultSpriteColourAddress);
     music_.Returns(55);
     Frame();
     ASSERT_EQ(configure_.callCount(), 1u);

@@ -20,6 +20,7 @@
 #include "game/frontend/file_loading.h"
 #include "game/frontend/frontend_flow.h"
 #include "game/frontend/frontend_state.h"
+#include "game/frontend/item_marks.h"
 #include "game/frontend/menu_sprites.h"
 #include "game/frontend/task_spawning.h"
 #include "game/input/pad_state.h"
@@ -112,7 +113,7 @@ protected:
         g_frontEndImageData.introPictureZ = 0.25f;
         // The file sets: no further members.
         for (uint32_t k = 0; k < 16; ++k)
-            for (uint32_t i = 0; i < 4; ++i) Store8(kFileSetTable + kFileSetRecordSize * k + 16 + i, 0xFF);
+            for (uint32_t i = 0; i < 4; ++i) Store8(kMenuItemTable + kFileSetRecordSize * k + 16 + i, 0xFF);
     }
 
     // The front-end archive: member m a pattern of its own, the text file's

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "game/frontend/frontend_flow.h"
 #include "game/frontend/grid_pages.h"
 #include "game/frontend/item_marks.h"
 #include "game/frontend/match_items.h"
@@ -102,7 +103,7 @@ protected:
             base += kEntries[k];
         }
         // Band m's threshold 10 m.
-        for (uint32_t m = 0; m < 101; ++m) Store32(kRankThresholds + 8 * m, 10 * m);
+        for (uint32_t m = 0; m < 101; ++m) Store32(kBandLimitsAddress + 8 * m, 10 * m);
     }
     GuestAddress A(int k, int j) const { return words_ + 4 * uint32_t(base_[k] + j); }
     GuestAddress B(int k, int j) const { return A(k, j) + 232; }

@@ -3,6 +3,7 @@
 // frame by frame.
 #include <gtest/gtest.h>
 
+#include "game/fight/motion/pad_input.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/frontend/pad_config.h"
 #include "game/input/pad_state.h"
@@ -33,7 +34,7 @@ protected:
         ButtonListRecord(kVibrationRow)->lastIndex = 1;
         ButtonListRecord(kVibrationRow)->changeRoutine = GUEST_ADDRESS_OF(OnVibrationChanged);
         context_ = GuestPtr<PadConfigContext>(Alloc(sizeof(PadConfigContext), 8));
-        Store32(kPadConfigContextWordAddress, context_.Address());
+        Store32(fight::kPlayerPadObjectAddress, context_.Address());
         g_padConfigImageData = {};
         g_padConfigImageData.rowEnableWords = Alloc(9 * 32, 8);
         g_padConfigImageData.vibrationPattern = Alloc(64, 8);

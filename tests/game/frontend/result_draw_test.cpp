@@ -9,6 +9,7 @@
 #include "game/fight/tasks/match_screens.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/result_draw.h"
+#include "game/input/pad_state.h"
 #include "game/progress/storage_job.h"
 #include "game/render/immediate_draw.h"
 #include "game/text/text_tables.h"
@@ -107,7 +108,7 @@ protected:
         Store8(fight::kFighterRecord1Address + 2, static_cast<uint8_t>(b));
     }
     static void Word(uint32_t pad, uint32_t offset, uint32_t value) {
-        Store32(fight::kPadRecordsAddress + fight::kPadRecordSize * pad + offset, value);
+        Store32(input::kPadTimeStateAddress + fight::kPadRecordSize * pad + offset, value);
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include "game/frontend/mode_screens.h"
 #include "game/frontend/result_screens.h"
+#include "game/input/pad_state.h"
 #include "game/platform/memory.h"
 #include "result_screen_world.h"
 #include "support/fake_routine.h"
@@ -45,7 +46,9 @@ protected:
         guest::testing::StartCountingHostAllocations();
         for (int frame = 0; frame < 600; ++frame) {
             // The cursor steps now and then.
-            Store32(fight::kPadRecordsAddress + 12, frame % 50 == 0 ? kStepUpBit : frame % 70 == 0 ? kStepDownBit : 0u);
+            Store32(input::kPadTimeStateAddress + 12, frame % 50 == 0   ? kStepUpBit
+                                                      : frame % 70 == 0 ? kStepDownBit
+                                                                        : 0u);
             RunFrame();
         }
         EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 0);

@@ -11,6 +11,7 @@
 #include "game/online/session/session_record.h"
 #include "game/online/session/voice_chat.h"
 #include "game/platform/memory.h"
+#include "game/progress/start_menu.h"
 #include "standins/xapi/online.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
@@ -34,7 +35,7 @@ protected:
         GuestTest::SetUp();
         xapi::ResetOnlineServices();
         OnlineStateTable();
-        Store8(kOnlinePlayByte, 1);
+        Store8(progress::kStartMenuFinishedAddress, 1);
         tick_.emplace(GUEST_ADDRESS_OF(xapi::GetTickCount));
         send_.emplace(&SendSessionMessage);
         tick_->Invokes([this]() { return now_; });

@@ -14,6 +14,7 @@
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/online_stats.h"
+#include "game/progress/start_menu.h"
 #include "standins/xapi/content.h"
 #include "standins/xapi/online.h"
 #include "standins/xapi/stats_service.h"
@@ -46,7 +47,7 @@ protected:
         ConstructOnlineStats(stats, world.manager, world.context);
         GuestPtr<OnlineManager>(world.manager)->stats = stats;
         GuestPtr<OnlineContext>(world.context)->handle = 77;
-        Store8(kOnlinePlayByte, 1);  // events nobody hears are kept in the ring
+        Store8(progress::kStartMenuFinishedAddress, 1);  // events nobody hears are kept in the ring
     }
     ~StatsTest() override { xapi::ResetOnlineServices(); }
 

@@ -14,6 +14,7 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match_flow.h"
 #include "game/flow/mode_control.h"
+#include "game/flow/online_hooks.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
 #include "game/framework/fade.h"
@@ -224,8 +225,8 @@ TEST_F(MenuHubTest, StateFiveStartsTheEntrysAction) {
         Store32(variable, 0xFFFFFFFF);
         input::PadTime()->invitationPending = c.invited;
         input::PadTime()->invitationPad = 2;
-        Store8(kJoinPendingAddress, c.joined);
-        Store8(kJoinPadAddress, 1);
+        Store8(flow::kOnlineSessionEndedAddress, c.joined);
+        Store8(flow::kOnlineSessionEndPadAddress, 1);
         Current(1, kTable, 0);
         for (int32_t side = 0; side < 2; ++side) {
             fight::GetFighterRecord(side)->humanControlled = 0;
@@ -266,7 +267,7 @@ TEST_F(MenuHubTest, StateFiveStartsTheEntrysAction) {
         }
     }
     Store32(framework::kDimActiveAddress, 0);
-    Store8(kJoinPendingAddress, 0);
+    Store8(flow::kOnlineSessionEndedAddress, 0);
 }
 
 // A match started from the hub (mode -1): the backdrop is told to end, the
@@ -612,7 +613,7 @@ TEST_F(MenuHubTest, NoticesShowOneByOneAndTheOnlineResultIsReported) {
     Entry(kTable, 0, 13, true);
     Current(0, kTable, 0);
     Current(1, kTable, 0);
-    Store8(kJoinPendingAddress, 1);
+    Store8(flow::kOnlineSessionEndedAddress, 1);
     hub_->state = 14;
     hub_->noticeState = 0;
     hub_->savedState = 7;
@@ -641,7 +642,7 @@ TEST_F(MenuHubTest, NoticesShowOneByOneAndTheOnlineResultIsReported) {
     EXPECT_EQ(hub_->state, 9) << "after a sub-screen's slide";
     EXPECT_EQ(hub_->noticeBox, 0u);
     EXPECT_EQ(Hub()->depth, 0);
-    EXPECT_EQ(Load8(kJoinPendingAddress), 0u);
+    EXPECT_EQ(Load8(flow::kOnlineSessionEndedAddress), 0u);
     // State 12: the box closes on a confirm, then state 13 has nothing to report.
     hub_->state = 12;
     hub_->noticeBox = Alloc(256);
@@ -746,8 +747,8 @@ TEST_F(MenuHubTest, TheListenerQueuesNoticesAndInterrupts) {
     input::PadTime()->invitationPending = 1;
     NotifyMenuHubListener(listener, 9);
     EXPECT_EQ(add.callCount(), 1u);
-    EXPECT_EQ(Load8(kJoinPendingAddress), 1u);
-    EXPECT_EQ(Load8(kJoinPadAddress), 2u);
+    EXPECT_EQ(Load8(flow::kOnlineSessionEndedAddress), 1u);
+    EXPECT_EQ(Load8(flow::kOnlineSessionEndPadAddress), 2u);
     EXPECT_EQ(input::PadTime()->invitationPending, 1u);  // a detached listener returns first
     // Owned, on an online entry: the state goes to 14 and the invitation is dropped.
     listener->owner = hub_.Address();
@@ -806,8 +807,8 @@ TEST_F(MenuHubTest, TheListenerActsByTheHubsStateAndEntry) {
         hub_->noticeBox = Alloc(256);
         GuestPtr<frontend::ScreenElement> element(Alloc(sizeof(frontend::ScreenElement)));
         Store32(hub_->noticeBox + 140, element.Address());
-        Store8(kJoinPendingAddress, 0);
-        Store8(kJoinPadAddress, 0);
+        Store8(flow::kOnlineSessionEndedAddress, 0);
+        Store8(flow::kOnlineSessionEndPadAddress, 0);
         input::PadTime()->invitationPending = 1;
         const size_t added = add.callCount();
         NotifyMenuHubListener(listener, c.event);
@@ -818,13 +819,13 @@ TEST_F(MenuHubTest, TheListenerActsByTheHubsStateAndEntry) {
         if (c.wantAdded) {
             EXPECT_EQ(std::get<0>(add.calls().back()), c.event) << c.what;
         }
-        EXPECT_EQ(Load8(kJoinPendingAddress), c.wantJoin ? 1u : 0u) << c.what;
-        EXPECT_EQ(Load8(kJoinPadAddress), c.wantJoin ? 3u : 0u) << c.what;
+        EXPECT_EQ(Load8(flow::kOnlineSessionEndedAddress), c.wantJoin ? 1u : 0u) << c.what;
+        EXPECT_EQ(Load8(flow::kOnlineSessionEndPadAddress), c.wantJoin ? 3u : 0u) << c.what;
         EXPECT_EQ(element->state == frontend::kElementClosing, c.wantClose) << c.what << ": the box asked to close";
         EXPECT_EQ(input::PadTime()->invitationPending, c.wantInvitationDropped ? 0u : 1u) << c.what;
     }
     input::PadTime()->invitationPending = 0;
-    Store8(kJoinPendingAddress, 0);
+    Store8(flow::kOnlineSessionEndedAddress, 0);
 }
 
 TEST_F(MenuHubTest, SetUpResetsTheListsAfterTheTitleOrAnInvitation) {

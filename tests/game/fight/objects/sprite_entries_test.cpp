@@ -21,7 +21,8 @@ protected:
     SpriteEntriesTest() {
         for (uint32_t row = 0; row < fight::kSpriteColourPresetCount; ++row)
             for (uint32_t c = 0; c < 4; ++c)
-                StoreFloat(fight::kSpriteColourPresetsAddress + 16 * row + 4 * c, static_cast<float>(row * 10 + c));
+                StoreFloat(::game::fight::kSpriteColourPresetsAddress + 16 * row + 4 * c,
+                           static_cast<float>(row * 10 + c));
         object_ = GuestPtr<SpriteList>(Alloc(256));
         entries_ = Alloc(3 * sizeof(SpriteEntry));
         std::memset(HostPtr(entries_), 0xEE, 3 * sizeof(SpriteEntry));
@@ -78,7 +79,7 @@ TEST_F(SpriteEntriesTest, PresetRowsAndColourAddresses) {
     } cases[] = {
         {0, {0, 1, 2, 3}},
         {7, {70, 71, 72, 73}},
-        {fight::kSpriteColourPresetsAddress + 16 * 7, {70, 71, 72, 73}},  // row 7 by address
+        {::game::fight::kSpriteColourPresetsAddress + 16 * 7, {70, 71, 72, 73}},  // row 7 by address
         {20, {200, 201, 202, 203}},
         {own, {1.0f, 0.5f, 0.25f, 0.125f}},
     };

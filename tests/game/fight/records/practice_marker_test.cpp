@@ -8,6 +8,7 @@
 #include "game/fight/collision/collision_parts.h"
 #include "game/fight/objects/texture_sets.h"
 #include "game/fight/records/fighter_records.h"
+#include "game/flow/match_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_screens.h"
 #include "game/platform/memory.h"
@@ -48,7 +49,7 @@ protected:
         block_ = Alloc(64 + 128);
         Store32(block_, 8);
         for (uint32_t i = 0; i < 9; ++i) Store32(block_ + 4 + 4 * i, 64 + (i >= 7 ? 64u : 0u));
-        Store32(kHitMarkerResourceBlockWord, block_);
+        Store32(flow::kOffsetTableBlockWordAddress, block_);
         centroid_.Invokes([](GuestAddress, int32_t part, GuestPtr<Float4> out, GuestPtr<Float4>) {
             *out = Float4{float(part), 2.0f, 3.0f, 1.0f};
         });

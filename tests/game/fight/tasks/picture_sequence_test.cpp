@@ -12,6 +12,7 @@
 #include "../../render/par_builder.h"
 #include "game/fight/objects/texture_sets.h"
 #include "game/fight/tasks/picture_sequence.h"
+#include "game/flow/front_modes.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/fade.h"
 #include "game/framework/math_routines.h"
@@ -49,7 +50,7 @@ protected:
         StoreFloat(fight::kPictureElementFloatAAddress, 3.0f);
         StoreFloat(fight::kPictureElementFloatBAddress, 2.0f);
         StoreFloat(fight::kPictureElementFloatCAddress, 1.0f);
-        Store32(fight::kPictureFileNameWordsAddress, Str("pictures"));
+        Store32(::game::flow::kFrontEndFileNameWordsAddress, Str("pictures"));
         textures_.Invokes([](GuestAddress, uint32_t) {
             return GuestPtr<fight::TextureSetHolder>(platform::OperatorNew(sizeof(fight::TextureSetHolder)));
         });

@@ -20,6 +20,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/storage_job.h"
 #include "game/render/shader_param_state.h"
@@ -133,7 +134,7 @@ void UpdateBootLoad(GuestPtr<TaskNode> node) {
         case 0: {
             w->arena = SetupModeMemoryLayout(1);
             PresetFadeColour(LoadFloat(kZeroFloatAddress), LoadFloat(kZeroFloatAddress), LoadFloat(kZeroFloatAddress),
-                             LoadFloat(kOneFloatAddress));
+                             LoadFloat(image::kOne));
             input::PadTime()->frameHoldRequest = 1;
             w->load.finished = 0;
             block.bootBuffer = platform::OperatorNewAligned(kBootBufferSize, 16);
@@ -203,7 +204,7 @@ GUEST_ROUTINE_AT(0x821D1FD0, UpdateBootLoad);
 void StartStartupScreen(GuestPtr<TaskNode> node) {
     FrontWork(node)->arena = SetupModeMemoryLayout(1);
     PresetFadeColour(LoadFloat(kZeroFloatAddress), LoadFloat(kZeroFloatAddress), LoadFloat(kZeroFloatAddress),
-                     LoadFloat(kOneFloatAddress));
+                     LoadFloat(image::kOne));
 }
 GUEST_ROUTINE_AT(0x821D0F18, StartStartupScreen);
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::flow {
@@ -65,14 +66,11 @@ inline constexpr GuestAddress kAttractEndFloatAddress = 0x8259082C;    // 1.0 at
 // Byte +0xD3 of the first fighter's record: non-zero ends an attract demo.
 inline constexpr GuestAddress kAttractEndByteAddress = 0x8257E533;
 // Game-image floats: the attract timeline's times (game time).
-inline constexpr GuestAddress kAttractTimeCpuA = 0x82003EA0;
-inline constexpr GuestAddress kAttractTimeCpuB = 0x8200DECC;
-inline constexpr GuestAddress kAttractTimeStage4 = 0x8200A3CC;
-inline constexpr GuestAddress kAttractTimeStage5 = 0x82012804;
-inline constexpr GuestAddress kAttractTimeEndFloat = 0x8200D614;
-inline constexpr GuestAddress kAttractTimeFirstFighter = 0x82010824;
-inline constexpr GuestAddress kAttractTimeJump = 0x82012808;
-inline constexpr GuestAddress kAttractTimeLimit = 0x82012800;
+inline constexpr GuestAddress kAttractTimeCpuA = image::kAt82003EA0;
+inline constexpr GuestAddress kAttractTimeCpuB = image::kAt8200DECC;
+inline constexpr GuestAddress kAttractTimeStage4 = image::kAt8200A3CC;
+inline constexpr GuestAddress kAttractTimeEndFloat = image::kAt8200D614;
+inline constexpr GuestAddress kAttractTimeFirstFighter = image::kAt82010824;
 // The front-end task a scene state keeps (the result menu, the notice, game
 // mode 14's flow task), 0 when none.
 inline constexpr GuestAddress kSceneMenuTaskAddress = 0x8257D9A0;
@@ -98,9 +96,9 @@ inline GuestPtr<input::PadInputRecord> BlockPadRecord(int32_t pad) {
 }
 // Game-image float: the music level a fade-out starts from (the character
 // scene, the transition loads, the match restart).
-inline constexpr GuestAddress kMusicFadeLevelAddress = 0x820007E8;
+inline constexpr GuestAddress kMusicFadeLevelAddress = image::kMinusOne;
 // Game-image float: the default starting health of a fighter.
-inline constexpr GuestAddress kDefaultStartHealthAddress = 0x82007034;
+inline constexpr GuestAddress kDefaultStartHealthAddress = image::kAt82007034;
 
 inline constexpr GuestAddress kForcedResultAddress = 0x8257D9B0;    // pending forced result
 inline constexpr GuestAddress kPhaseResetWordAddress = 0x8257D9A8;  // 1 after a full match reset
@@ -110,6 +108,6 @@ inline constexpr GuestAddress kSessionStatusByteAddress = 0x8257D9C4;
 inline constexpr GuestAddress kOffsetTableBlockWordAddress = 0x8257E0D4;
 // Game-image floats of the peer displays' positions.
 inline constexpr GuestAddress kPeerDisplayX[2] = {0x820068D0, 0x820068A8};
-inline constexpr GuestAddress kPeerDisplayY = 0x82010824;
+inline constexpr GuestAddress kPeerDisplayY = image::kAt82010824;
 
 }  // namespace game::flow

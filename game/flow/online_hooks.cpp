@@ -28,14 +28,14 @@
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/player_services.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 
 namespace game::flow {
 
 namespace {
 
-constexpr GuestAddress kWrapUpFadeLevel = 0x820007E8;
-constexpr GuestAddress kWrapUpScreenName = 0x8201276C;
+constexpr GuestAddress kWrapUpFadeLevel = image::kMinusOne;
 constexpr uint32_t kSyncQueryBytes = 10, kSyncResultBytes = 3, kSyncAnswerBytes = 2;
 constexpr uint32_t kLostConnectionNotice = 13;
 
@@ -102,7 +102,7 @@ void ReplaceSceneSyncListener() {
     Store32(kSceneSyncListenerWord, listener);
     // Without a listener nothing is listed: the list holds no entry the online layer would call.
     if (listener == 0) return;
-    Store32(listener, kSceneSyncListenerTable);
+    Store32(listener, image::kSceneSyncListenerTable);
     CallRegistered<&online::ToggleValueInList>(manager, listener);
 }
 GUEST_ROUTINE_AT(0x821B1470, ReplaceSceneSyncListener);
@@ -178,7 +178,7 @@ int32_t SceneStateOnlineWrapUp() {
                         CallRegistered<&online::SetNamePlateShown>(GuestPtr<online::NamePlate>(object), uint32_t{0});
                 if (listener != 0) CallRegistered<&online::RemoveValueFromList>(online::GetOnlineManager(), listener);
                 GuestPtr<framework::TaskNode> t =
-                    framework::SpawnTask(framework::Scheduler()->current, 0, 0, kWrapUpScreenName, 0, 0, 0);
+                    framework::SpawnTask(framework::Scheduler()->current, 0, 0, image::kWrapUpScreenName, 0, 0, 0);
                 if (t) CallRegistered<&frontend::ConstructOnlineResultTask>(t.Address());
                 Store32(kDecisionTaskWordAddress, t.Address());
                 game.short134 = 0;

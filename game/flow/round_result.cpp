@@ -18,6 +18,7 @@
 #include "game/framework/accessors.h"
 #include "game/framework/fade.h"
 #include "game/frontend/menu_screens.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/session.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
@@ -52,7 +53,7 @@ using fight::GetFighterRecord;
 constexpr uint8_t kNoSide = 0xFF;
 constexpr int kHoldByteVariable = 28;  // +0xBC: the result state is not left while set
 constexpr int32_t kAnnouncerEntries = 11;
-constexpr GuestAddress kNextBoutMusicLevel = 0x820007E8;  // float
+constexpr GuestAddress kNextBoutMusicLevel = image::kMinusOne;  // float
 
 bool EitherCode(int32_t code) {
     return GetFighterRecord(0)->knockOutState == code || GetFighterRecord(1)->knockOutState == code;
@@ -192,13 +193,12 @@ namespace game::flow {
 namespace {
 
 // Game-image data of the decision state.
-constexpr GuestAddress kMusicLevelStart = 0x820007E8;
-constexpr GuestAddress kMusicLevelSoft = 0x82000934;
-constexpr GuestAddress kDrawnPoseLength = 0x82008A28;
-constexpr GuestAddress kWinPoseLength = 0x8200A194;
-constexpr GuestAddress kHealthHigh = 0x82007034;
-constexpr GuestAddress kHealthMiddle = 0x82006CF4;
-constexpr GuestAddress kHealthLow = 0x82005004;
+constexpr GuestAddress kMusicLevelStart = image::kMinusOne;
+constexpr GuestAddress kMusicLevelSoft = image::kAt82000934;
+constexpr GuestAddress kDrawnPoseLength = image::kAt82008A28;
+constexpr GuestAddress kHealthHigh = image::kAt82007034;
+constexpr GuestAddress kHealthMiddle = image::kAt82006CF4;
+constexpr GuestAddress kHealthLow = image::kAt82005004;
 // The routine words of the state's auxiliary tasks (game-image code).
 constexpr GuestAddress kModeTwoTaskStart = 0x821AE2A0;
 constexpr GuestAddress kModeTwoTaskUpdate = 0x821AE2A8;
@@ -321,7 +321,7 @@ void PoseWinner(GameState& game) {
         game.sceneLength =
             ConvertToS32Saturating(static_cast<double>(static_cast<float>(frames) / input::PadTime()->frameStepFactor));
     } else {
-        game.sceneLength = ScaledFrames(LoadFloat(kWinPoseLength));
+        game.sceneLength = ScaledFrames(LoadFloat(image::kWinPoseLength));
     }
     const int32_t o = game.outcomeCode;
     const bool byIndex = (game.gameMode == 17 && o == 17) || (game.gameMode == 14 && o != 0);

@@ -37,6 +37,7 @@
 #include "game/online/net/net_match.h"
 #include "game/online/net/net_pad.h"
 #include "game/online/session/online_manager.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/progress/session.h"
@@ -56,11 +57,11 @@ using fight::FighterRecord;
 using fight::GetFighterRecord;
 
 // Game-image floats.
-constexpr GuestAddress kMusicLevelStart = 0x820007E8;
-constexpr GuestAddress kMusicLevelTarget = 0x82003F68;
-constexpr GuestAddress kEffectStrength = 0x82003FB4;
-constexpr GuestAddress kEntranceCameraWeight = 0x8200DED4;
-constexpr GuestAddress kEntranceViewAngle = 0x82003FD0;
+constexpr GuestAddress kMusicLevelStart = image::kMinusOne;
+constexpr GuestAddress kMusicLevelTarget = image::kAt82003F68;
+constexpr GuestAddress kEffectStrength = image::kAt82003FB4;
+constexpr GuestAddress kEntranceCameraWeight = image::kAt8200DED4;
+constexpr GuestAddress kEntranceViewAngle = image::kAt82003FD0;
 // The character's part block of the common fighter files, and its name.
 constexpr GuestAddress kPartBlockWordAddress = 0x8257DA94;
 constexpr GuestAddress kFrameFlagByteA = 0x825B3A68;

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::flow {
 
@@ -24,7 +25,6 @@ inline constexpr int32_t kEndCodeSpecial = 7;  // enters state 16
 inline constexpr int32_t kNoEndFrame = 9999999;
 
 // Game-image data the round loop reads by role (the loader or a test fills them).
-inline constexpr GuestAddress kRoundResultHealthThreshold = 0x8201277C;  // float: results 1 and 2
 inline constexpr GuestAddress kAnnouncerTableAddress = 0x82528E68;       // u16 per round result 0..10
 inline constexpr GuestAddress kWinPoseLengthTableAddress = 0x82528CD0;   // u16 per character id
 inline constexpr GuestAddress kEntranceDelayTableAddress = 0x82528E28;   // s16 per character id

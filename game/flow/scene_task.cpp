@@ -23,6 +23,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/session.h"
 #include "guest/machine.h"
@@ -159,7 +160,7 @@ void AttractTimeline(GameState& game) {
             Store32(kAttractStageWordAddress, 4);
             progress::StepFighterProgressC(fight::GetFighterRecord(1).Address(), 240);
         }
-        if (n == FrameOf(kAttractTimeStage5)) {
+        if (n == FrameOf(image::kAttractTimeStage5)) {
             Store32(kAttractStageWordAddress, 5);
             SetCpu(0, 13, 9);
             SetCpu(1, 8, 8);
@@ -169,12 +170,12 @@ void AttractTimeline(GameState& game) {
     if (state == 5) {
         if (n == 0)
             progress::StepFighterProgressC(fight::GetFighterRecord(0).Address(), FrameOf(kAttractTimeFirstFighter));
-        if (n == FrameOf(kAttractTimeJump)) {
+        if (n == FrameOf(image::kAttractTimeJump)) {
             n = 2400;
             game.stateFrames = n;
         }
     }
-    if (!(Load8(kAttractEndByteAddress) == 0 && n < FrameOf(kAttractTimeLimit))) ChooseAttractScreen(30, 1);
+    if (!(Load8(kAttractEndByteAddress) == 0 && n < FrameOf(image::kAttractTimeLimit))) ChooseAttractScreen(30, 1);
 }
 
 }  // namespace

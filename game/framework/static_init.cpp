@@ -12,6 +12,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/menu_hub_lists.h"
 #include "game/opponent/cpu_records.h"
 #include "game/render/model_instance.h"
@@ -247,7 +248,7 @@ GUEST_ROUTINE(ExitSoundRequestHandle);
 namespace {
 
 void BuildHubList(GuestPtr<progress::MenuHubList> list) {
-    list->classWord = progress::kMenuHubListClass;
+    list->classWord = image::kMenuHubListClass;
     list->firstIndex = int16_t{0};
     list->lastIndex = int16_t{0};
     list->cursor = int16_t{0};

@@ -16,6 +16,7 @@
 #include "game/frontend/page_layer.h"
 #include "game/frontend/screens.h"
 #include "game/frontend/task_spawning.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/achievements.h"
 #include "game/progress/unlock_table.h"
 
@@ -24,7 +25,7 @@ namespace game::frontend {
 namespace {
 
 constexpr int64_t kValueCap = 99999900;
-constexpr GuestAddress kElementX = 0x82006934, kElementY = 0x8200A548, kElementZ = 0x8200729C,
+constexpr GuestAddress kElementX = image::kAt82006934, kElementY = image::kElementY, kElementZ = image::kAt8200729C,
                        kElementWidth = 0x8200A54C, kElementHeight = 0x8200A07C, kElementFrames = 0x8200091C;
 constexpr int32_t kResultDelay = 8;
 constexpr uint32_t kClearedBit = 0x08000000u;

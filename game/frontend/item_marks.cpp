@@ -10,6 +10,7 @@
 #include "game/frontend/match_items.h"
 #include "game/frontend/menu_internal.h"
 #include "game/frontend/page_layer.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/achievements.h"
 #include "standins/crt/format.h"
@@ -52,12 +53,8 @@ uint32_t KindMask(int32_t kind) {
 constexpr uint32_t kPageFlag = 0x08000000u;
 
 // Image texts and constants of the funds display.
-constexpr GuestAddress kFundsFormat = 0x82009EF0;
-constexpr GuestAddress kZeroFundsFormat = 0x82009EE4;
-constexpr GuestAddress kFundsDigitFormat = 0x82009EBC;
-constexpr GuestAddress kFundsColour = 0x82009ED0;  // doubles
-constexpr GuestAddress kFundsSize = 0x82009ED8;
-constexpr GuestAddress kFundsScale = 0x82009EE0;  // float
+constexpr GuestAddress kFundsColour = image::kAt82009ED0;  // doubles
+constexpr GuestAddress kFundsScale = image::kAt82009EE0;   // float
 constexpr uint32_t kFundsBufferSize = 11;
 
 }  // namespace
@@ -181,15 +178,15 @@ void DrawFundsAmount(float x, float y, int32_t amount) {
     amount = std::clamp(amount, 0, kFundsCap);
     GuestStackFrame frame(16);
     const GuestAddress buffer = frame.Alloc<uint8_t[16]>().Address();
-    crt::sprintf(buffer, kFundsBufferSize, amount == 0 ? kZeroFundsFormat : kFundsFormat, amount);
+    crt::sprintf(buffer, kFundsBufferSize, amount == 0 ? image::kZeroFundsFormat : image::kFundsFormat, amount);
     bool leading = true;
     for (uint32_t i = 0; i < kFundsBufferSize; ++i) {
         const uint8_t c = Load8(buffer + i);
         if (c == 0) break;
         if (leading && c == '0') continue;
         leading = false;
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), kFundsDigitFormat, menu::Bits(x), menu::Bits(y),
-                        Load64(kFundsColour), Load64(kFundsSize), menu::Bits(LoadFloat(kFundsScale)),
+        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kFundsDigitFormat, menu::Bits(x), menu::Bits(y),
+                        Load64(kFundsColour), Load64(image::kFundsSize), menu::Bits(LoadFloat(kFundsScale)),
                         static_cast<uint32_t>(c));
     }
 }

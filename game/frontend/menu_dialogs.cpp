@@ -18,6 +18,7 @@
 #include "game/frontend/menu_screens.h"
 #include "game/frontend/page_layer.h"
 #include "game/frontend/screens.h"
+#include "game/platform/image_constants.h"
 #include "game/sound/sound_requests.h"
 #include "zuk/log.h"
 
@@ -51,9 +52,10 @@ namespace {
 float F(GuestAddress a) { return LoadFloat(a); }
 GuestAddress Work() { return Load32(kFrontEndWorkAreaWord); }
 
-constexpr GuestAddress kMenuFade = 0x82000924, kConfirmTime = 0x82005004, kStandardFade = 0x82004194;
-constexpr GuestAddress kMusicStartVolume = 0x820007E8;
-constexpr GuestAddress kLeaveBoxX = 0x82009E88, kLeaveBoxY = 0x82009E8C, kLeaveBoxZ = 0x820068E8,
+constexpr GuestAddress kMenuFade = image::kAt82000924, kConfirmTime = image::kAt82005004,
+                       kStandardFade = image::kAt82004194;
+constexpr GuestAddress kMusicStartVolume = image::kMinusOne;
+constexpr GuestAddress kLeaveBoxX = image::kLeaveBoxX, kLeaveBoxY = image::kAt82009E8C, kLeaveBoxZ = image::kAt820068E8,
                        kLeaveBoxWidth = 0x82009E90, kLeaveBoxHeight = 0x82007034, kLeaveBoxFrames = 0x8200091C;
 constexpr uint32_t kReturnToMenu = 0x105;
 constexpr int32_t kGridFileA = 248, kGridFileB = 249;

@@ -11,6 +11,7 @@
 
 #include "game/fight/motion/pad_input.h"
 #include "game/frontend/list_records.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
@@ -82,7 +83,6 @@ static_assert(offsetof(PadConfigScreen, noticeState) == 112 && sizeof(PadConfigS
 
 // The descriptor of the screen (update UpdateControllerPage, end
 // CommitPadConfigScreen), its definition record and item table word.
-inline constexpr GuestAddress kPadConfigDescriptorAddress = 0x820117F8;
 inline constexpr GuestAddress kPadConfigDefinitionAddress = 0x8251E078;
 inline constexpr GuestAddress kPadConfigItemTableWordAddress = 0x8251E03C;
 inline constexpr GuestAddress kPadConfigFullItemTable = 0x8251D948;

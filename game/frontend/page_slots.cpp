@@ -9,6 +9,7 @@
 #include "game/frontend/layout_files.h"
 #include "game/frontend/page_layer.h"
 #include "game/flow/scene_records.h"
+#include "game/platform/image_constants.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"
 
@@ -17,13 +18,13 @@ namespace game::frontend {
 namespace {
 
 // Game-image data of the page slots.
-constexpr GuestAddress kInfoTextLineHeight = 0x82007E18;
+constexpr GuestAddress kInfoTextLineHeight = image::kAt82007E18;
 constexpr uint32_t kCharacterInfoTextBase = 0x0B000011;
 constexpr GuestAddress kPageNamePair = 0x82513B64;
 constexpr GuestAddress kPageNamePairB = 0x82513DD4;
 constexpr int32_t kCodeTableSize = 21;
 constexpr GuestAddress kSlotTableB = 0x82513F80;
-constexpr GuestAddress kTagText = 0x82009DD8;  // five characters
+constexpr GuestAddress kTagText = image::kAt82009DD8;  // five characters
 constexpr int32_t kSlotEmpty = -1;
 constexpr int32_t kSlotCharacterDependent = -48;
 

@@ -12,6 +12,7 @@
 #include "game/frontend/menu_drawing.h"
 #include "game/frontend/menu_sprites.h"
 #include "game/frontend/page_layer.h"
+#include "game/platform/image_constants.h"
 #include "game/text/presentations/presentation_sequences.h"
 #include "game/text/hud_popup.h"
 
@@ -21,7 +22,7 @@ using namespace menu_detail;
 
 namespace {
 
-constexpr GuestAddress kMenuFade = 0x82000924, kStandardFade = 0x82004194;
+constexpr GuestAddress kMenuFade = image::kAt82000924, kStandardFade = image::kAt82004194;
 constexpr int32_t kGridFileOdd = 248, kGridFileEven = 249;
 constexpr int32_t kSwitchSettleFrames = 60;
 constexpr int32_t kClosingFadeFrames = 120;

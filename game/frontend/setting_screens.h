@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/frontend/list_records.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
@@ -33,12 +34,10 @@ static_assert(offsetof(HeadingTask, position) == 212 && offsetof(HeadingTask, he
 static_assert(offsetof(HeadingTask, element) == 232 && sizeof(HeadingTask) == 236);
 
 // The text panel's class descriptor (update UpdateHeadingTask).
-inline constexpr GuestAddress kTextPanelDescriptorAddress = 0x8200E2F4;
 // The name the screens give their text panel's task.
-inline constexpr GuestAddress kTextPanelTaskName = 0x8200E560;
 // The durations every setting screen's text panel opens and closes in.
-inline constexpr GuestAddress kPanelOpenFramesAddress = 0x82003F88;
-inline constexpr GuestAddress kPanelCloseFramesAddress = 0x82003F64;
+inline constexpr GuestAddress kPanelOpenFramesAddress = image::kAt82003F88;
+inline constexpr GuestAddress kPanelCloseFramesAddress = image::kAt82003F64;
 
 // Turns a spawned node into a text panel: both texts copied, the element
 // spawned under it. Answers the node. Also called StartCharacterObjectTask.
@@ -100,7 +99,6 @@ static_assert(offsetof(ConfirmDialog, frame) == 104 && offsetof(ConfirmDialog, d
 static_assert(offsetof(ConfirmDialog, buttons) == 116 && offsetof(ConfirmDialog, saved16) == 124);
 static_assert(sizeof(ConfirmDialog) == 128);
 
-inline constexpr GuestAddress kConfirmDialogDescriptorAddress = 0x8200E568;
 inline constexpr uint32_t kConfirmChoiceScreen = 29;
 // Not 0: the first button is highlighted; 0: the second.
 inline constexpr GuestAddress kConfirmHighlightWordAddress = 0x82577CF0;
@@ -143,7 +141,6 @@ static_assert(offsetof(AudioOptionsScreen, shown) == 156 && offsetof(AudioOption
 static_assert(offsetof(AudioOptionsScreen, samplePlayed) == 172 && offsetof(AudioOptionsScreen, saved) == 320);
 static_assert(sizeof(AudioOptionsScreen) == 328);
 
-inline constexpr GuestAddress kAudioOptionsDescriptorAddress = 0x8200E57C;
 inline constexpr uint32_t kAudioOptionsScreen = 30;
 // The option words the screen answers with a sound (+136..+152 in order).
 inline constexpr GuestAddress kAudioOptionWords[5] = {0x82576058, 0x82577D00, 0x82577CFC, 0x82577D04, 0x825A030C};
@@ -199,7 +196,6 @@ static_assert(offsetof(PageViewer, leftArrow) == 224 && offsetof(PageViewer, loa
 static_assert(offsetof(PageViewer, started) == 244 && offsetof(PageViewer, saved16) == 245);
 static_assert(sizeof(PageViewer) == 248);
 
-inline constexpr GuestAddress kPageViewerDescriptorAddress = 0x8200E5A0;
 inline constexpr GuestAddress kPageSetByteAddress = 0x825B3A73;  // 3: the eight-page set
 
 // The page file of a language: (file, count).

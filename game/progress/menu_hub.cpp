@@ -3,6 +3,7 @@
 #include "game/flow/online_hooks.h"
 #include "game/flow/scene_records.h"
 #include "game/frontend/frontend_state.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/menu_hub.h"
 
 #include <algorithm>
@@ -44,16 +45,19 @@ using framework::TaskNode;
 using frontend::SelectResidentBlock;
 
 // Float constants of the game image.
-constexpr GuestAddress kRate = 0x820067A0, kEase = 0x820007DC, kEaseOffset = 0x820042A8;
-constexpr GuestAddress kSlideStart = 0x82000930, kIdleLimit = 0x82006CF4;
-constexpr GuestAddress kMenuRepeatDelay = 0x82000924, kMenuRepeatInterval = 0x82003F48;
-constexpr GuestAddress kDefaultRepeatDelay = 0x820068C0, kDefaultRepeatInterval = 0x820040F0;
+constexpr GuestAddress kRate = image::kAt820067A0, kEase = image::kAt820007DC, kEaseOffset = image::kAt820042A8;
+constexpr GuestAddress kSlideStart = image::kAt82000930, kIdleLimit = image::kAt82006CF4;
+constexpr GuestAddress kMenuRepeatDelay = image::kAt82000924, kMenuRepeatInterval = image::kAt82003F48;
+constexpr GuestAddress kDefaultRepeatDelay = image::kAt820068C0, kDefaultRepeatInterval = image::kAt820040F0;
 constexpr GuestAddress kSceneKindWord = flow::kGameStateAddress + offsetof(flow::GameState, sceneKind);
 // Image addresses handed to spawns and descriptors.
-constexpr GuestAddress kBackdropSpawnName = 0x8200CE34, kSaveSpawnName = 0x8200CE10, kNoticeSpawnName = 0x8200CE08;
-constexpr GuestAddress kPadConfigSpawnName = 0x8200CE24, kStatusListSpawnName = 0x8200CE2C;
-constexpr GuestAddress kDescriptorM9 = 0x8200CD90, kDescriptorM4 = 0x8200CC08, kDescriptorM3 = 0x8200CD7C;
-constexpr GuestAddress kDialogRecordTag = 0x82003C1B;
+constexpr GuestAddress kBackdropSpawnName = image::kBackdropSpawnName, kSaveSpawnName = image::kSaveSpawnName,
+                       kNoticeSpawnName = image::kAt8200CE08;
+constexpr GuestAddress kPadConfigSpawnName = image::kPadConfigSpawnName,
+                       kStatusListSpawnName = image::kStatusListSpawnName;
+constexpr GuestAddress kDescriptorM9 = image::kDescriptorM9, kDescriptorM4 = image::kDescriptorM4,
+                       kDescriptorM3 = image::kDescriptorM3;
+constexpr GuestAddress kDialogRecordTag = image::kAt82003C1B;
 // The online result words.
 constexpr GuestAddress kOnlineResultWaiting = 0x82577C7C, kOnlineResultReported = 0x82577C7D;
 constexpr GuestAddress kOnlineReportCount = 0x82577C88;
@@ -115,7 +119,7 @@ void AddListener(GuestAddress owner) {
         return;
     }
     GuestPtr<MenuHubListener> listener(object);
-    listener->classWord = kMenuHubListenerClass;
+    listener->classWord = image::kMenuHubListenerClass;
     listener->owner = owner;
     Hub()->listener = object;
     GuestAddress manager = online::GetOnlineManager();
@@ -193,7 +197,7 @@ void QueueMenuResidentFile(GuestPtr<SelectResidentBlock> block) {
 // ---- lists -------------------------------------------------------------------------------
 
 void InitMenuHubList(GuestPtr<MenuHubList> list, GuestAddress table) {
-    list->classWord = kMenuHubListClass;
+    list->classWord = image::kMenuHubListClass;
     list->entryTable = table;
     list->firstIndex = 0;
     list->lastIndex = 0;
@@ -340,7 +344,7 @@ void SetUpMenuHub(GuestPtr<MenuHubTask> hub) {
         hub->highlight = 0.0f;
         hub->lastCursor = -1;
         GuestPtr<MenuHubList> list0 = MenuHubListAt(0);
-        list0->entryTable = kMenuHubTopTableAddress;
+        list0->entryTable = image::kMenuHubTopTable;
         list0->firstIndex = 0;
         list0->lastIndex = 5;
         list0->cursor = invited ? 1 : 0;
@@ -394,7 +398,7 @@ bool WaitForResidentFile(GuestPtr<MenuHubTask> hub) {
     }
     GuestPtr<TaskNode> backdrop = read ? SpawnChild(kBackdropSpawnName) : GuestPtr<TaskNode>();
     if (backdrop) {
-        backdrop->descriptor = GuestPtr<framework::TaskDescriptor>(kHubBackdropDescriptorAddress);
+        backdrop->descriptor = GuestPtr<framework::TaskDescriptor>(image::kHubBackdropDescriptor);
         Store32(backdrop.Address() + 188, 0);
         Store32(backdrop.Address() + 184, block->menuData);
     }

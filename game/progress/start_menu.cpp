@@ -1,6 +1,7 @@
 // The start menu task: set-up, the per-frame state routines and the end.
 #include "game/flow/front_modes.h"
 #include "game/flow/scene_records.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/start_menu.h"
 
 #include "game/fight/objects/texture_sets.h"
@@ -42,9 +43,8 @@ namespace {
 using frontend::SelectResidentBlock;
 
 // Float constants of the game image.
-constexpr GuestAddress kOne = 0x820007C8;
-constexpr GuestAddress kMenuRepeatDelay = 0x82000924, kMenuRepeatInterval = 0x82003F48;
-constexpr GuestAddress kDefaultRepeatDelay = 0x820068C0, kDefaultRepeatInterval = 0x820040F0;
+constexpr GuestAddress kMenuRepeatDelay = image::kAt82000924, kMenuRepeatInterval = image::kAt82003F48;
+constexpr GuestAddress kDefaultRepeatDelay = image::kAt820068C0, kDefaultRepeatInterval = image::kAt820040F0;
 constexpr GuestAddress kSceneKindWord = flow::kGameStateAddress + offsetof(flow::GameState, sceneKind);
 
 constexpr uint32_t kConfirm = 0x40;
@@ -99,7 +99,7 @@ void ResetListRange() {
     GuestPtr<MenuHubList> list = List();
     list->firstIndex = 0;
     list->lastIndex = 3;
-    list->entryTable = kStartMenuEntryTableAddress;
+    list->entryTable = image::kStartMenuEntryTable;
 }
 
 }  // namespace
@@ -165,7 +165,7 @@ void StartMenuOnlineState(GuestPtr<StartMenuTask> task) {
 }
 GUEST_ROUTINE_AT(0x8216C218, StartMenuOnlineState);
 
-void StartMenuLaunchState(GuestPtr<StartMenuTask>) { xapi::LaunchTitle(kLeaveTitlePathAddress, 0); }
+void StartMenuLaunchState(GuestPtr<StartMenuTask>) { xapi::LaunchTitle(image::kLeaveTitlePath, 0); }
 GUEST_ROUTINE_AT(0x8216C548, StartMenuLaunchState);
 
 void StartMenuResetListState(GuestPtr<StartMenuTask> task) {
@@ -229,7 +229,7 @@ void StartMenuSetUpState(GuestPtr<StartMenuTask> task) {
     }
     GuestPtr<framework::TaskNode> bg = residentRead ? SpawnChild() : GuestPtr<framework::TaskNode>();
     if (bg) {
-        bg->descriptor = GuestPtr<framework::TaskDescriptor>(kStartMenuBackgroundDescriptorAddress);
+        bg->descriptor = GuestPtr<framework::TaskDescriptor>(image::kStartMenuBackgroundDescriptor);
         GuestPtr<StartMenuBackground> node(bg.Address());
         node->textureSet = 0;
         node->residentData = b->menuData;
@@ -243,7 +243,7 @@ void StartMenuSetUpState(GuestPtr<StartMenuTask> task) {
         GuestPtr<framework::Float4> size = frame.Alloc<framework::Float4>();
         *position = {F(0x82000928), F(0x82004D54), F(0x82000928), 1.0f};
         *size = {F(0x82006CF8), F(0x82007034), 0.0f, 1.0f};
-        task->screenObject = frontend::SpawnScreenObject(task.Address(), kStartMenuScreenObjectDescriptorAddress, 0,
+        task->screenObject = frontend::SpawnScreenObject(task.Address(), image::kStartMenuScreenObjectDescriptor, 0,
                                                          task->textureSet, 0, position.Address(), size.Address(), 0,
                                                          task.Address() + offsetof(StartMenuTask, visibility), 0);
     }
@@ -402,8 +402,8 @@ GUEST_ROUTINE_AT(0x8216DBB8, StartMenuFinishState);
 void CreateStartMenuTask(GuestPtr<framework::TaskNode> node, GuestAddress completionByte) {
     GuestPtr<StartMenuTask> task(node.Address());
     task->completionByte = completionByte;
-    task->descriptor = kStartMenuDescriptorAddress;
-    task->visibility = F(kOne);
+    task->descriptor = image::kStartMenuDescriptor;
+    task->visibility = F(image::kOne);
     const GuestAddress kStates[18] = {GUEST_ADDRESS_OF(StartMenuLoadState),
                                       GUEST_ADDRESS_OF(StartMenuWaitLoadState),
                                       GUEST_ADDRESS_OF(StartMenuSetUpState),

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::framework {
@@ -22,7 +23,7 @@ namespace game::progress {
 
 // The start menu's task node (StartMenuTask).
 struct StartMenuTask {
-    be<uint32_t> descriptor;         // +0x000  kStartMenuDescriptorAddress
+    be<uint32_t> descriptor;         // +0x000  image::kStartMenuDescriptor
     uint8_t pad_004[0x18];           // +0x004
     be<uint32_t> routineWord;        // +0x01C  1 from creation on
     uint8_t pad_020[8];              // +0x020
@@ -99,10 +100,6 @@ static_assert(offsetof(StartMenuEntry, action) == 4 && sizeof(StartMenuEntry) ==
 
 // ---- addresses ---------------------------------------------------------------------------
 
-inline constexpr GuestAddress kStartMenuDescriptorAddress = 0x8200DF4C;
-inline constexpr GuestAddress kStartMenuBackgroundDescriptorAddress = 0x8200DE70;
-inline constexpr GuestAddress kStartMenuScreenObjectDescriptorAddress = 0x8200DEB8;
-inline constexpr GuestAddress kStartMenuEntryTableAddress = 0x8200DD90;
 // The byte the scene flow polls for the start menu's end.
 inline constexpr GuestAddress kStartMenuCompletionByteAddress = 0x8257DD1A;
 // 1 once the start menu finished through its start entry (StartMenuFinished).

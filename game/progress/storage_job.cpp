@@ -1,6 +1,7 @@
 // The storage job and the save content it owns.
 #include "game/frontend/list_records.h"
 #include "game/online/screens/online_operation.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/storage_job.h"
 
 #include "game/progress/session.h"
@@ -113,7 +114,7 @@ uint32_t BuildTitleStoragePath() {
     GuestStackFrame frame(8);
     GuestAddress length = frame.Take(4);
     Store32(length, 128);
-    return xapi::CallSystemMessageB(Load32(kActiveUserIndexAddress), 3, 0, 0, kTitleStorageItemNameAddress,
+    return xapi::CallSystemMessageB(Load32(kActiveUserIndexAddress), 3, 0, 0, image::kTitleStorageItemName,
                                     kTitleStoragePathAddress, length);
 }
 }  // namespace
@@ -188,8 +189,8 @@ int32_t MoveSaveFile(GuestPtr<SaveContent> content, bool writing) {
     int32_t result = static_cast<int32_t>(WaitOverlapped(overlapped));
     if (result != 0)
         ZUK_LOG_ERROR("io", "save: the content could not be {} (error {})", writing ? "created" : "opened", result);
-    std::string path(reinterpret_cast<const char*>(HostPtr(kSaveFilePathAddress)),
-                     GuestStrLen(kSaveFilePathAddress, 260));
+    std::string path(reinterpret_cast<const char*>(HostPtr(image::kSaveFilePath)),
+                     GuestStrLen(image::kSaveFilePath, 260));
     auto transfer = [&]() -> int32_t {
         xapi::Handle file = writing ? xapi::CreateFile(path, xapi::kGenericWrite, 0, 0, xapi::kCreateAlways, 0x80, 0)
                                     : xapi::CreateFile(path, xapi::kGenericRead, 1, 0, xapi::kOpenExisting, 0x80, 0);
@@ -299,7 +300,7 @@ void InitSaveContent(GuestPtr<SaveContent> content) {
     content->readBufferSize = 0;
     content->selectorPending = 0;
     content->selectorCancelled = 0;
-    SetSaveContentName(content, kDefaultDisplayNameAddress);
+    SetSaveContentName(content, image::kDefaultDisplayName);
 }
 GUEST_ROUTINE_AT(0x821AA210, InitSaveContent);
 
@@ -312,8 +313,8 @@ void BindSaveContentData(GuestPtr<SaveContent> content, GuestAddress userIndexWo
     uint32_t device = record->deviceId;
     std::memset(HostPtr(contentData), 0, sizeof(SaveContentData));
     record->deviceId = device;
-    uint32_t n = GuestStrLen(kDefaultFileNameAddress, 42);
-    std::memcpy(record->fileName, HostPtr(kDefaultFileNameAddress), n);
+    uint32_t n = GuestStrLen(image::kDefaultFileName, 42);
+    std::memcpy(record->fileName, HostPtr(image::kDefaultFileName), n);
     std::memcpy(record->displayName, content->displayName, 256);
     record->contentType = 1;
 }
@@ -758,7 +759,7 @@ void InitStorageJob(GuestPtr<framework::TaskNode> node, uint32_t kind, GuestAddr
     GuestPtr<StorageJob> job(node.Address());
     std::memset(HostPtr(node.Address() + offsetof(StorageJob, kind)), 0,
                 offsetof(StorageJob, stateRoutines) - offsetof(StorageJob, kind));
-    job->descriptor = kStorageJobDescriptorAddress;
+    job->descriptor = image::kStorageJobDescriptor;
     job->kind = kind;
     job->doneByte = doneByte;
     job->entered = 1;

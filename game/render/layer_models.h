@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/platform/image_constants.h"
 #include "game/render/view_records.h"
 #include "guest/kit.h"
 
@@ -36,8 +37,8 @@ inline constexpr GuestAddress kDepthFadeScaledAddress = 0x8252FEF4;
 inline constexpr GuestAddress kDepthFadeScaleAddress = 0x825B3A74;
 inline constexpr GuestAddress kOwnFadeScaleAddress = 0x825B3A78;
 // Image constants: the phase factor and one half.
-inline constexpr GuestAddress kLayerPhaseFactorAddress = 0x820007DC;
-inline constexpr GuestAddress kLayerHalfAddress = 0x820007D0;
+inline constexpr GuestAddress kLayerPhaseFactorAddress = image::kAt820007DC;
+inline constexpr GuestAddress kLayerHalfAddress = image::kHalf;
 
 // Slots of the view's render object these draws call.
 inline constexpr uint32_t kRenderObjectDrawSlot = 4;

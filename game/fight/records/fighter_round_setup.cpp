@@ -21,6 +21,7 @@
 #include "game/fight/records/slot_values.h"
 #include "game/frontend/screens.h"
 #include "game/input/rumble.h"
+#include "game/platform/image_constants.h"
 #include "game/sound/fighter_sounds.h"
 
 namespace game::fight {
@@ -28,7 +29,7 @@ namespace game::fight {
 namespace {
 
 // Game-image constants of the placement.
-constexpr GuestAddress kCollisionCentreLiftAddress = 0x82003FD0;
+constexpr GuestAddress kCollisionCentreLiftAddress = image::kAt82003FD0;
 // The stage ground's cell update for a placed fighter. No description of it
 // is known: it is called at its address, and until something is registered
 // there the call is logged once and does nothing.
@@ -106,8 +107,8 @@ GUEST_ROUTINE_AT(0x821CA5A0, ApplyFighterRoundParams);
 
 namespace {
 
-constexpr GuestAddress kPartScaleAddress = 0x82008914;
-constexpr GuestAddress kStrengthOptionScaleAddress = 0x82000928;
+constexpr GuestAddress kPartScaleAddress = image::kAt82008914;
+constexpr GuestAddress kStrengthOptionScaleAddress = image::kAt82000928;
 
 // The reset's rows of fields without names of their own, by offset.
 constexpr uint32_t kIdentityQuaternions[] = {10612, 5700, 5716, 10548, 10644, 10676};

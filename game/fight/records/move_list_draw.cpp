@@ -13,6 +13,7 @@
 #include "game/framework/debugtext/screen_text.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/menu_screens.h"
+#include "game/platform/image_constants.h"
 #include "game/render/immediate_draw.h"
 #include "game/render/panels.h"
 #include "game/text/text_tables.h"
@@ -193,7 +194,7 @@ GUEST_ROUTINE_AT(0x82107D50, GetCommandLetterColour);
 
 uint32_t ConvertMoveDescription(const uint8_t* in, uint32_t n, uint8_t* out, uint32_t capacity) {
     uint8_t escape[14];
-    for (uint32_t i = 0; i < 14; ++i) escape[i] = Load8(kMoveDescriptionEscape + i);
+    for (uint32_t i = 0; i < 14; ++i) escape[i] = Load8(image::kMoveDescriptionEscape + i);
     static constexpr uint8_t kBreak[] = {0x0A, 0x24, 0x44, 0x33};
     static constexpr uint8_t kOpen[] = {0x24, 0x6D, 0x24, 0x50, 0x30};
     static constexpr uint8_t kClose[] = {0x24, 0x73, 0x24, 0x50, 0x31};

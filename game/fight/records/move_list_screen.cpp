@@ -21,6 +21,7 @@
 #include "game/input/pad_state.h"
 #include "game/opponent/cpu_sequence.h"
 #include "game/opponent/cpu_session.h"
+#include "game/platform/image_constants.h"
 #include "game/sound/sound_requests.h"
 
 namespace game::fight {
@@ -29,7 +30,8 @@ namespace {
 
 constexpr GuestAddress kGameStateBlock = flow::kGameStateAddress + offsetof(flow::GameState, sceneKind);
 constexpr GuestAddress kControllingRecordWord = flow::kGameStateAddress + offsetof(flow::GameState, controllingPlayer);
-constexpr GuestAddress kOverlayX = 0x820068D0, kOverlayY = 0x82004238, kOverlayDepth = 0x82006EE8;
+constexpr GuestAddress kOverlayX = image::kAt820068D0, kOverlayY = image::kAt82004238,
+                       kOverlayDepth = image::kOverlayDepth;
 constexpr uint32_t kScreenListClosing = 256;
 constexpr int32_t kPracticeGameMode = 7;
 constexpr int32_t kDemonstrationGate = 30;  // frames the controller must have run

@@ -10,6 +10,7 @@
 #include "game/framework/task.h"
 #include "game/frontend/menu_screens.h"
 #include "game/frontend/mode_choice.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 
 namespace game::fight {
@@ -19,8 +20,7 @@ namespace {
 using framework::Float4;
 using framework::TaskNode;
 
-constexpr GuestAddress kMarkerDepth = 0x82006D34;
-constexpr GuestAddress kMarkerWidth = 0x82000930, kMarkerHeight = 0x82006CC8;
+constexpr GuestAddress kMarkerWidth = image::kAt82000930, kMarkerHeight = image::kAt82006CC8;
 constexpr uint32_t kMarkerFlags = 3, kHolderFlags = 13;
 
 // The markers' texture file: entry 6 of the resource block, with its size.
@@ -36,7 +36,7 @@ GuestPtr<TextureSetHolder> LoadMarkerTextures() {
 // its texture set at its end (the sprite itself is drawn by the runner's
 // hook for its kind).
 void InstallMarkerDescriptor() {
-    GuestPtr<framework::TaskDescriptor> d(kHitMarkerDescriptorAddress);
+    GuestPtr<framework::TaskDescriptor> d(image::kHitMarkerDescriptor);
     d->start = 0;
     d->update = GUEST_ADDRESS_OF(frontend::UpdateNoticeFade);
     d->end = GUEST_ADDRESS_OF(EndHitMarker);
@@ -92,7 +92,7 @@ GUEST_ROUTINE_AT(0x82109778, ShowPracticeHitMarker);
 void SpawnHitMarkerTask(GuestAddress practiceState, GuestPtr<Float4> position, int32_t type) {
     if (GetPracticeModeState()->markerResources == 0u) CallRegistered<&StartHitMarkerResources>();
     GuestPtr<TaskNode> node = framework::SpawnTask(framework::Scheduler()->current, kMarkerFlags, 0, 0, 0, 0, 0);
-    if (node) CallRegistered<&InitHitMarkerTask>(node, position, type, uint32_t{1}, LoadFloat(kMarkerDepth));
+    if (node) CallRegistered<&InitHitMarkerTask>(node, position, type, uint32_t{1}, LoadFloat(image::kMarkerDepth));
 }
 GUEST_ROUTINE_AT(0x821096E8, SpawnHitMarkerTask);
 
@@ -119,7 +119,7 @@ GUEST_ROUTINE_AT(0x82108DD8, StartHitMarkerResources);
 
 void InitHitMarkerTask(GuestPtr<TaskNode> node, GuestPtr<Float4> position, int32_t type, uint32_t option, float depth) {
     InstallMarkerDescriptor();
-    node->descriptor = GuestPtr<framework::TaskDescriptor>(kHitMarkerDescriptorAddress);
+    node->descriptor = GuestPtr<framework::TaskDescriptor>(image::kHitMarkerDescriptor);
     // The end routine gives the set back: the task system is to call it when
     // it releases the node (spawned with no routine words of its own).
     node->wordC = 1;

@@ -7,6 +7,7 @@
 
 #include "game/fight/records/practice_mode.h"
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::framework {
@@ -17,7 +18,6 @@ namespace game::fight {
 
 struct FighterRecord;
 
-inline constexpr GuestAddress kHitMarkerDescriptorAddress = 0x82006CD8;
 // Entry 6 of the offset-table block (flow::kOffsetTableBlockWordAddress) is the markers' texture file.
 inline constexpr int32_t kHitMarkerTextureEntry = 6;
 

@@ -15,6 +15,7 @@
 #include "game/flow/mode_control.h"
 #include "game/frontend/screens.h"
 #include "game/frontend/page_layer.h"
+#include "game/platform/image_constants.h"
 #include "game/text/elements/debug_labels.h"
 #include "game/text/hud_popup.h"
 #include "game/flow/scene_records.h"
@@ -337,7 +338,7 @@ constexpr GuestAddress kSingleTitleAddress = flow::kGameStateAddress + offsetof(
 constexpr GuestAddress kSubModeAddress = flow::kGameStateAddress + offsetof(flow::GameState, boutNumber);
 constexpr GuestAddress kCourseWordAddress = flow::kGameStateAddress + offsetof(flow::GameState, word24);
 constexpr GuestAddress kCounterFighterAddress = flow::kGameStateAddress + offsetof(flow::GameState, fighterE0);
-constexpr GuestAddress kLineFormat = 0x82013770;  // K, K, -1, text
+constexpr GuestAddress kLineFormat = image::kLineFormat_13770;  // K, K, -1, text
 constexpr GuestAddress kFrontEndTextBufferSize = 64;
 
 GuestAddress Text(uint32_t id) {

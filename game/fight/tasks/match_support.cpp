@@ -9,6 +9,7 @@
 #include "game/flow/match_flow.h"
 #include "game/frontend/page_layer.h"
 #include "game/opponent/cpu_records.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/online/session/online_manager.h"
 #include "game/progress/session.h"
@@ -983,7 +984,7 @@ int32_t StageVariant(int32_t s, float x) {
         case 14:
             return Truncate(x, kStageVariantRange14Address);
         case 15:
-            return 6 - Truncate(x, kStageVariantRange15Address);
+            return 6 - Truncate(x, image::kStageVariantRange15);
         case 16: {
             const int32_t w = Truncate(x, kStageVariantRange16Address);
             return w == 0 ? 1 : w + 6;
@@ -1210,7 +1211,7 @@ constexpr GuestAddress kClearedWord408 = flow::kGameStateAddress + offsetof(flow
 constexpr GuestAddress kClearedWord490 = flow::kGameStateAddress + offsetof(flow::GameState, word2E0);
 constexpr GuestAddress kMode6Shorts = flow::kGameStateAddress + offsetof(flow::GameState, defeatsByCharacter);
 constexpr uint32_t kNameTextBytes = 64;
-constexpr GuestAddress kModeNameFormat = 0x8200552C;  // one string
+constexpr GuestAddress kModeNameFormat = image::kAt8200552C;  // one string
 constexpr GuestAddress kLanguageWord = flow::kGameStateAddress + offsetof(flow::GameState, textLanguage);
 constexpr GuestAddress kUnsetShorts99 = 0x825A0FA0;
 constexpr GuestAddress kClearedShorts17 = 0x825A1068;
@@ -1620,8 +1621,7 @@ constexpr GuestAddress kOptionHitsOver = 0x8257DAFE;
 constexpr GuestAddress kHitLevelScale = 0x8257DB00;
 constexpr GuestAddress kFrameCounter = 0x825B3A88;
 constexpr GuestAddress kFrameWord = 0x825B3A84;
-constexpr GuestAddress kCueTaskName = 0x820136F0;
-constexpr GuestAddress kTextScale = 0x82006828;
+constexpr GuestAddress kTextScale = image::kAt82006828;
 constexpr GuestAddress kOffsetX = 0x82577CDC;
 constexpr GuestAddress kOffsetY = 0x82577CE8;
 
@@ -1746,7 +1746,7 @@ void StartCueMarkerTask(int32_t n) {
     CallRegistered<&sound::PlayCategory3Sound>(n + 1, int32_t{0});
     GuestPtr<framework::TaskNode> node = CallRegistered<&framework::SpawnTask>(
         GuestPtr<framework::TaskNode>(Load32(framework::kSchedulerContextAddress)), uint32_t{0}, int32_t{0},
-        kCueTaskName, uint32_t{0}, GUEST_ADDRESS_OF(UpdateTimedNoticeTask), uint32_t{0});
+        image::kCueTaskName, uint32_t{0}, GUEST_ADDRESS_OF(UpdateTimedNoticeTask), uint32_t{0});
     if (!node) return;
     node->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
     Store32(node.Address() + framework::kTaskWorkOffset, static_cast<uint32_t>(n));

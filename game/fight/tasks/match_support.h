@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::framework {
 struct TaskNode;
@@ -157,10 +158,10 @@ inline constexpr GuestAddress kMode6StepTableAddress = 0x8252D590;
 inline constexpr GuestAddress kMode6StepTableCourse8Address = 0x8252D728;
 inline constexpr GuestAddress kMode6StepTableCourse9Address = 0x8252DEB8;
 inline constexpr GuestAddress kMode6StepTableCourse10Address = 0x8252DAF0;
-inline constexpr GuestAddress kCharacterDrawRangeAddress = 0x82006E84;      // float
-inline constexpr GuestAddress kCooldownDrawRangeAddress = 0x82003F88;       // float
-inline constexpr GuestAddress kForcedEntryChanceAddress = 0x820040F4;       // float
-inline constexpr GuestAddress kKeepAvoidedEntryChanceAddress = 0x82000934;  // float
+inline constexpr GuestAddress kCharacterDrawRangeAddress = image::kAt82006E84;      // float
+inline constexpr GuestAddress kCooldownDrawRangeAddress = image::kAt82003F88;       // float
+inline constexpr GuestAddress kForcedEntryChanceAddress = image::kAt820040F4;       // float
+inline constexpr GuestAddress kKeepAvoidedEntryChanceAddress = image::kAt82000934;  // float
 
 // A course of modes 2 and 6: its step count and step list.
 struct CourseRecord {
@@ -206,7 +207,7 @@ GuestPtr<Mode6StepEntry> GetMode6StepEntry(int32_t step);  // guest 0x821D8370
 
 // One row of 33 cooldown bytes per fighter index.
 inline constexpr GuestAddress kBorrowCooldownAddress = 0x825A1090;
-inline constexpr GuestAddress kItemDrawRangeAddress = 0x8200CDA4;  // float
+inline constexpr GuestAddress kItemDrawRangeAddress = image::kAt8200CDA4;  // float
 // The mode 14 option mask pairs (words of the front end's option block).
 inline constexpr GuestAddress kOptionMaskWordAddress = 0x82575AC8;
 // Pairs 1 to 5 by index 0..4.
@@ -276,11 +277,11 @@ void ResetTeamProgress();  // guest 0x821DC038
 // ---- carry-over between matches and course records -------------------------------------
 
 // Image floats of the life carry-over.
-inline constexpr GuestAddress kMaxLifeAddress = 0x82007034;
-inline constexpr GuestAddress kModeFiveBonusBaseAddress = 0x82003F90;
-inline constexpr GuestAddress kModeFiveSideBonusAddress = 0x82004194;
-inline constexpr GuestAddress kModeSixBonusBaseAddress = 0x82000934;
-inline constexpr GuestAddress kModeSixBonusFixedAddress = 0x820040F4;
+inline constexpr GuestAddress kMaxLifeAddress = image::kAt82007034;
+inline constexpr GuestAddress kModeFiveBonusBaseAddress = image::kAt82003F90;
+inline constexpr GuestAddress kModeFiveSideBonusAddress = image::kAt82004194;
+inline constexpr GuestAddress kModeSixBonusBaseAddress = image::kAt82000934;
+inline constexpr GuestAddress kModeSixBonusFixedAddress = image::kAt820040F4;
 inline constexpr GuestAddress kModeFiveLifeBonusAddress = 0x8252E540;  // bytes
 
 // A time of a timed course.
@@ -353,12 +354,11 @@ static_assert(offsetof(StageTables, useCount) == 0x825A1068 - kStageTablesAddres
 inline GuestPtr<StageTables> GetStageTables() { return GuestPtr<StageTables>(kStageTablesAddress); }
 
 // Image floats of the stage draws.
-inline constexpr GuestAddress kStageDrawRangeAddress = 0x82009EE0;
-inline constexpr GuestAddress kStageCooldownDrawRangeAddress = 0x82003F3C;
-inline constexpr GuestAddress kStageVariantRange12Address = 0x820007D8;  // stages 12 and 13
-inline constexpr GuestAddress kStageVariantRange14Address = 0x82003F64;
-inline constexpr GuestAddress kStageVariantRange15Address = 0x82003F44;
-inline constexpr GuestAddress kStageVariantRange16Address = 0x82003F2C;
+inline constexpr GuestAddress kStageDrawRangeAddress = image::kAt82009EE0;
+inline constexpr GuestAddress kStageCooldownDrawRangeAddress = image::kAt82003F3C;
+inline constexpr GuestAddress kStageVariantRange12Address = image::kTwo;  // stages 12 and 13
+inline constexpr GuestAddress kStageVariantRange14Address = image::kAt82003F64;
+inline constexpr GuestAddress kStageVariantRange16Address = image::kAt82003F2C;
 
 // The stage of the next match (-1: chosen by the mode's rules). Also called
 // UpdateModeRecordFields. When mode 1's draw finds no stage left after

@@ -33,6 +33,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/online/session/player_services.h"
 #include "game/online/session/session_record.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/progress/storage_job.h"
@@ -416,7 +417,7 @@ void LaunchOnlineOperation(GuestPtr<TaskNode> launcher) {
     CallRegistered<&InitOnlineOperationTask>(node, pad, k->screen, GuestAddress(wait->textureData),
                                              uint32_t(wait->textureBytes));
     GuestPtr<OnlineOperationTask> t(node);
-    t->listener = kOperationListenerVtable;
+    t->listener = image::kOperationListenerVtable;
     Store32(node, k->table);
 }
 GUEST_ROUTINE_AT(0x821925A8, LaunchOnlineOperation);
@@ -755,8 +756,8 @@ GuestAddress InitOnlineOperationTask(GuestAddress node, int32_t pad, int32_t scr
                                      uint32_t textureBytes) {
     GuestPtr<OnlineOperationTask> t(node);
     t->listener = kBaseListenerVtable;
-    Store32(node, kOperationBaseVtable);
-    t->listener = kOperationListenerVtable;
+    Store32(node, image::kOperationBaseVtable);
+    t->listener = image::kOperationListenerVtable;
     t->resultsBegin = 0;
     t->resultsEnd = 0;
     t->resultsCapacity = 0;

@@ -27,6 +27,7 @@
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/platform/archive_mount.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/storage_job.h"
 #include "game/render/shader_param_state.h"
@@ -81,7 +82,7 @@ protected:
         Store32(view + render::kViewNumberOffset, 1);
         Store32(platform::kRootPathTable, Str("data"));
         StoreFloat(flow::kZeroFloatAddress, 0.0f);
-        StoreFloat(flow::kOneFloatAddress, 1.0f);
+        StoreFloat(::game::image::kOne, 1.0f);
         fade_ = Alloc(0x100, 16);
         Store32(framework::kScreenEffectPointerAddress, fade_);
         for (uint32_t i = 0; i < 4; ++i) StoreFloat(fade_ + flow::kFadePresetColour + 4 * i, 0.5f);

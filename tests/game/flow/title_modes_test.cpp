@@ -25,6 +25,7 @@
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/match_banners.h"
 #include "game/progress/session.h"
 #include "game/progress/storage_job.h"
@@ -234,7 +235,7 @@ TEST_F(TitleTest, TheProgressTaskFollowsTheUnlockedCountAndTheRegion) {
 TEST_F(TitleTest, TheAttractEntryIsGivenOrPickedByUsage) {
     flow::PickAttractEntry(17);
     EXPECT_EQ(flow::GetModeControl()->attractEntry, 17);
-    StoreFloat(flow::kAttractChanceAddress, 0.1f);
+    StoreFloat(::game::image::kAttractChance, 0.1f);
     StoreFloat(flow::kAttractHalfAddress, 0.5f);
     // Nothing unlocked: p is 0, so the entry is 0.
     entrySlots_.Returns(0);

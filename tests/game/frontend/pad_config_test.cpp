@@ -8,6 +8,7 @@
 #include "game/frontend/pad_config.h"
 #include "game/input/pad_state.h"
 #include "game/input/rumble.h"
+#include "game/platform/image_constants.h"
 #include "game/text/screens/button_assignments.h"
 #include "setting_screens_fixture.h"
 
@@ -239,7 +240,7 @@ TEST_F(PadConfigTest, SidesAndPadsOutsideTheRecordsTouchNothing) {
 class PadConfigScreenTest : public PadConfigTest {
 protected:
     PadConfigScreenTest() {
-        PlaceDescriptor(kPadConfigDescriptorAddress, GUEST_ADDRESS_OF(UpdateControllerPage),
+        PlaceDescriptor(image::kPadConfigDescriptor, GUEST_ADDRESS_OF(UpdateControllerPage),
                         GUEST_ADDRESS_OF(CommitPadConfigScreen));
         result_ = Alloc(4);
         fight::GetFighterRecord(0)->fighterIndex = 0;

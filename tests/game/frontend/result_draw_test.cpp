@@ -10,6 +10,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/result_draw.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/storage_job.h"
 #include "game/render/immediate_draw.h"
 #include "game/text/text_tables.h"
@@ -27,11 +28,11 @@ protected:
         StoreFloat(kResultScreenWidthAddress, 1280.0f);
         StoreFloat(kResultScreenHeightAddress, 720.0f);
         StoreFloat(kResultDimmerDepthAddress, 0.75f);
-        StoreFloat(kResultBandTopAddress, 40.0f);
-        StoreFloat(kResultBandHeightAddress, 64.0f);
+        StoreFloat(image::kResultBandTop, 40.0f);
+        StoreFloat(image::kResultBandHeight, 64.0f);
         StoreFloat(kResultLeftMarginAddress, 96.0f);
-        StoreFloat(kResultTitleRowAddress, 52.0f);
-        StoreFloat(kResultCaptionRowAddress, 600.0f);
+        StoreFloat(image::kResultTitleRow, 52.0f);
+        StoreFloat(image::kResultCaptionRow, 600.0f);
         Store64(kResultTitleSizeAddress, std::bit_cast<uint64_t>(1.25));
         Store64(kResultCaptionSizeAddress, std::bit_cast<uint64_t>(0.875));
         Store32(progress::kLanguageWordAddress, 3);
@@ -92,7 +93,7 @@ TEST_F(ResultDrawTest, TheCaptionShowsForSixtyFramesChangingStyleEveryTwo) {
         if (!c.shown) continue;
         EXPECT_EQ(printed_[0].x, 96.0f);
         EXPECT_EQ(printed_[0].y, 600.0f);
-        EXPECT_EQ(printed_[0].format, kResultCaptionFormatAddress);
+        EXPECT_EQ(printed_[0].format, image::kResultCaptionFormat);
         EXPECT_EQ(printed_[0].slots, (std::vector<uint64_t>{D(0.875), D(0.875), ~0ull, c.style, 0x20008000u}))
             << c.frames;
     }

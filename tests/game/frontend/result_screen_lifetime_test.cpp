@@ -6,6 +6,7 @@
 #include "game/frontend/mode_screens.h"
 #include "game/frontend/result_screens.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "result_screen_world.h"
 #include "support/fake_routine.h"
@@ -79,10 +80,10 @@ TEST_F(ResultScreenLifetimeTest, TheCharacterCountScreenRunsToItsFlagAndEndsWith
 TEST_F(ResultScreenLifetimeTest, WithAllTwentyFiveCountedTheLastIconOpensAFourthRowAndStaysHidden) {
     for (uint32_t id = 0; id < kCharacterNameCount; ++id) Store16(kCharacterCountsAddress + 2 * id, 1);
     StoreFloat(kCountFirstIconXAddress, 100.0f);
-    StoreFloat(kCountFirstIconYAddress, 50.0f);
-    StoreFloat(kCountColumnStepAddress, 10.0f);
-    StoreFloat(kCountRowStepAddress, 20.0f);
-    StoreFloat(kCountRowRewindAddress, 80.0f);
+    StoreFloat(image::kCountFirstIconY, 50.0f);
+    StoreFloat(image::kCountColumnStep, 10.0f);
+    StoreFloat(image::kCountRowStep, 20.0f);
+    StoreFloat(image::kCountRowRewind, 80.0f);
     const GuestPtr<framework::TaskNode> task = SpawnScreen(GUEST_ADDRESS_OF(CharacterCountScreenStartEntry),
                                                            GUEST_ADDRESS_OF(CharacterCountScreenUpdateEntry));
     EXPECT_EQ(RunUntilFinished(kCountScreenFinishedAddress, 1000), 7 * 25 + 72);  // the start's frame, then 7 n + 71

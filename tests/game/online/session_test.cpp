@@ -6,6 +6,7 @@
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/session_record.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/start_menu.h"
 #include "game/render/word_vector.h"
 #include "standins/xapi/content.h"
@@ -136,7 +137,7 @@ TEST_F(SessionTest, SelectingAUserNeedsTheOnlineSignIn) {
 }
 
 TEST_F(SessionTest, RecordDefaultsHostSettingsAndEntries) {
-    Store32(kDefaultPeerAddressWord, 0x01020304);
+    Store32(image::kDefaultPeerAddressWord, 0x01020304);
     GuestAddress info = Alloc(60);
     Store8(info, 0xAB);
     GuestPtr<SessionRecord> r(Alloc(sizeof(SessionRecord)));

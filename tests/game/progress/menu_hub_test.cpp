@@ -29,6 +29,7 @@
 #include "game/online/screens/online_screens.h"
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/menu_hub.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/unlock_gallery.h"
@@ -133,7 +134,7 @@ TEST_F(MenuHubTest, ListsFindAvailableEntriesAndSkipTwoPadEntries) {
     InitMenuHubList(list, kTable);
     EXPECT_EQ(list->cursor, 1);
     EXPECT_EQ(list->lastIndex, 3);
-    EXPECT_EQ(list->classWord, kMenuHubListClass);
+    EXPECT_EQ(list->classWord, image::kMenuHubListClass);
     // One pad: the two-pad entry is never landed on.
     list->cursor = 2;
     EXPECT_EQ(MoveMenuHubCursor(list, 0x2000, 1), 2);
@@ -275,7 +276,7 @@ TEST_F(MenuHubTest, StateFiveStartsTheEntrysAction) {
 // pad's side; kinds 4 and 5 mark both fighter records.
 TEST_F(MenuHubTest, AMatchFromTheHubEndsTheBackdropAndTheListener) {
     FakeRoutine<void(int32_t, int32_t)> gameMode(&fight::BeginGameMode);
-    Store32(kMenuHubListenerClass, GUEST_ADDRESS_OF(DeleteMenuHubListener));
+    Store32(image::kMenuHubListenerClass, GUEST_ADDRESS_OF(DeleteMenuHubListener));
     Entry(kTable, 0, 13, true);
     FakeRoutine<void(int32_t, int32_t)> fighters(&flow::StartFightersForMatch);
     for (int16_t kind : {int16_t(3), int16_t(4)}) {
@@ -837,7 +838,7 @@ TEST_F(MenuHubTest, SetUpResetsTheListsAfterTheTitleOrAnInvitation) {
     } cases[] = {
         {5, 0, true, 0}, {34, 0, true, 0}, {5, 1, true, 1}, {10, 1, true, 1}, {10, 0, false, 3}, {3, 0, false, 3},
     };
-    Store32(kMenuHubListenerClass, GUEST_ADDRESS_OF(DeleteMenuHubListener));  // slot 0, from the image
+    Store32(image::kMenuHubListenerClass, GUEST_ADDRESS_OF(DeleteMenuHubListener));  // slot 0, from the image
     for (const Case& c : cases) {
         Current(0, kTable, 3);
         MenuHubListAt(1)->entryTable = kSubTable;
@@ -848,7 +849,7 @@ TEST_F(MenuHubTest, SetUpResetsTheListsAfterTheTitleOrAnInvitation) {
         GuestPtr<MenuHubList> list0 = MenuHubListAt(0);
         EXPECT_EQ(hub_->state, 0) << c.previousMode;
         EXPECT_EQ(list0->cursor, c.cursor) << c.previousMode << " " << int(c.invited);
-        EXPECT_EQ(list0->entryTable, c.reset ? kMenuHubTopTableAddress : kTable) << c.previousMode;
+        EXPECT_EQ(list0->entryTable, c.reset ? image::kMenuHubTopTable : kTable) << c.previousMode;
         EXPECT_EQ(MenuHubListAt(1)->entryTable, c.reset ? 0u : kSubTable) << c.previousMode;
         EXPECT_EQ(hub_->lastCursor, c.reset ? -1 : 7) << c.previousMode;
         EXPECT_EQ(hub_->titleOffset.w, 1.0f);
@@ -861,16 +862,16 @@ TEST_F(MenuHubTest, SetUpResetsTheListsAfterTheTitleOrAnInvitation) {
 // Mended: from a fresh start (no list ever current) a mode other than the
 // title left the current-list word 0 and the states read a missing list.
 TEST_F(MenuHubTest, SetUpWithNoCurrentListStartsFromListZero) {
-    Store32(kMenuHubListenerClass, GUEST_ADDRESS_OF(DeleteMenuHubListener));
-    Entry(kMenuHubTopTableAddress, 0, 13, true);
-    Entry(kMenuHubTopTableAddress, 1, 13, true);
+    Store32(image::kMenuHubListenerClass, GUEST_ADDRESS_OF(DeleteMenuHubListener));
+    Entry(image::kMenuHubTopTable, 0, 13, true);
+    Entry(image::kMenuHubTopTable, 1, 13, true);
     Hub()->currentList = 0;
     Hub()->depth = 0;
     Store32(kPreviousModeAddress, 3);
     input::PadTime()->invitationPending = 0;
     SetUpMenuHub(hub_);
     EXPECT_EQ(Hub()->currentList, MenuHubListAt(0).Address());
-    EXPECT_EQ(MenuHubListAt(0)->entryTable, kMenuHubTopTableAddress);
+    EXPECT_EQ(MenuHubListAt(0)->entryTable, image::kMenuHubTopTable);
     EXPECT_EQ(MenuHubListAt(0)->cursor, 0);
     // State 2 then runs on list 0: a move reaches entry 1.
     hub_->state = 2;
@@ -885,7 +886,7 @@ TEST_F(MenuHubTest, SetUpWithNoCurrentListStartsFromListZero) {
 }
 
 TEST_F(MenuHubTest, SetUpKeepsTheBlockOnlyWhenComingBackFromModeTen) {
-    Store32(kMenuHubListenerClass, GUEST_ADDRESS_OF(DeleteMenuHubListener));
+    Store32(image::kMenuHubListenerClass, GUEST_ADDRESS_OF(DeleteMenuHubListener));
     for (uint32_t previous : {10u, 3u}) {
         Store32(kPreviousModeAddress, 10);
         SetUpMenuHub(hub_);
@@ -925,7 +926,7 @@ TEST_F(MenuHubTest, StateZeroWaitsForTheFileAndBuildsOnlyFromARead) {
         if (c.backdrop) {
             EXPECT_EQ(Load32(hub_->backdrop + 184), 0x20E00000u);
             EXPECT_EQ(GuestPtr<framework::TaskNode>(hub_->backdrop)->descriptor.Address(),
-                      kHubBackdropDescriptorAddress);
+                      image::kHubBackdropDescriptor);
         }
     }
 }
@@ -1327,10 +1328,10 @@ TEST_F(MenuHubTest, DrawingScalesTheTitleHidesRowsAndGreysStateFoursRow) {
         std::memcpy(&d, &bits, sizeof d);
         return d;
     };
-    Entry(kMenuHubTopTableAddress, 0, 13, true);
-    Entry(kMenuHubTopTableAddress, 1, 13, false);  // hidden
-    Entry(kMenuHubTopTableAddress, 2, 13, true);
-    Current(0, kMenuHubTopTableAddress, 0);
+    Entry(image::kMenuHubTopTable, 0, 13, true);
+    Entry(image::kMenuHubTopTable, 1, 13, false);  // hidden
+    Entry(image::kMenuHubTopTable, 2, 13, true);
+    Current(0, image::kMenuHubTopTable, 0);
     hub_->state = 2;
     DrawMenuHub(hub_);
     ASSERT_EQ(title.callCount(), 1u);
@@ -1375,7 +1376,7 @@ TEST_F(MenuHubTest, TheSecondPanelPreviewsOnlyASubListWithRows) {
     const A empty = Alloc(32), filled = Alloc(32 * 3);
     Entry(filled, 0, 14, true);
     Entry(filled, 1, 3, true);
-    Entry(kMenuHubTopTableAddress, 0, 2, true);
+    Entry(image::kMenuHubTopTable, 0, 2, true);
     struct Case {
         const char* what;
         int16_t action;
@@ -1388,9 +1389,9 @@ TEST_F(MenuHubTest, TheSecondPanelPreviewsOnlyASubListWithRows) {
         {"a sub-list with two rows", 2, filled, 2},
     };
     for (const Case& c : cases) {
-        GuestPtr<MenuHubEntry>(kMenuHubTopTableAddress)->action = c.action;
+        GuestPtr<MenuHubEntry>(image::kMenuHubTopTable)->action = c.action;
         Store32(kMenuHubSubTablesAddress + 8, c.table);
-        Current(0, kMenuHubTopTableAddress, 0);
+        Current(0, image::kMenuHubTopTable, 0);
         hub_->state = 2;
         const size_t before = print.callCount();
         DrawMenuHub(hub_);

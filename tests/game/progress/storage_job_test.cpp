@@ -17,6 +17,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/list_records.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/session.h"
 #include "game/progress/unlock_table.h"
@@ -57,8 +58,8 @@ protected:
 
         // The image's words: names, the root name and the file path.
         Store32(kSaveRootNameWordAddress, PlaceString("save"));
-        std::memcpy(HostPtr(kDefaultFileNameAddress), "PROGRESS", 9);
-        std::memcpy(HostPtr(kSaveFilePathAddress), "save:\\progress.bin", 19);
+        std::memcpy(HostPtr(image::kDefaultFileName), "PROGRESS", 9);
+        std::memcpy(HostPtr(image::kSaveFilePath), "save:\\progress.bin", 19);
         Store32(kActiveUserIndexAddress, 0);
         Store32(kUserSigninStatesAddress, 1);
         Store8(kSavingDisabledAddress, 0);

@@ -12,6 +12,7 @@
 #include <map>
 #include <vector>
 
+#include "game/platform/image_constants.h"
 #include "game/render/device_wrapper.h"
 #include "game/render/primitives.h"
 #include "game/render/shader_param_state.h"
@@ -157,7 +158,7 @@ public:
     std::vector<size_t> stateCallsAtCreate;
 
 private:
-    static constexpr GuestAddress kCreateSlot = kTextureObjectClassAddress + 4 * kTextureSlotCreate;
+    static constexpr GuestAddress kCreateSlot = image::kTextureObjectClass + 4 * kTextureSlotCreate;
     Alloc alloc_;
     GuestPtr<RenderDeviceWrapper> wrapper_;
     GuestAddress replacedCreate_;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "game/platform/image_constants.h"
 #include "game/render/device_wrapper.h"
 #include "game/render/model/param_block.h"
 #include "game/render/model/texture_entry.h"
@@ -21,7 +22,7 @@ class MaterialPassRecorder {
 public:
     using P = GuestPtr<PrimitiveObject>;
     static constexpr GuestAddress kPassAddress = 0x82FF0340;
-    static constexpr GuestAddress kSlot = kPrimitiveMaterialClassAddress + 4 * kParamBlockSlotBindShaders;
+    static constexpr GuestAddress kSlot = image::kPrimitiveMaterialClass + 4 * kParamBlockSlotBindShaders;
 
     MaterialPassRecorder() : replaced_(Load32(kSlot)) {
         Store32(kSlot, kPassAddress);

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "game/platform/image_constants.h"
 #include "game/render/model/mesh_draw.h"
 #include "game/render/model/param_block.h"
 #include "game/render/shadow_setup.h"
@@ -70,8 +71,8 @@ TEST_F(ModelDrawTest, TheRefreshBoundsOnlyShownMeshes) {
 
 TEST_F(ModelDrawTest, TheRefreshRunsDetailGroupsMorphSetsAndTextureFrames) {
     // The group's first level (node 3, limit 10) is near: shown, level 2 hidden.
-    StoreFloat(kDetailDistanceOffsetAddress, 0.0f);
-    StoreFloat(kDetailViewAngleAAddress, 1.0f);
+    StoreFloat(image::kDetailDistanceOffset, 0.0f);
+    StoreFloat(image::kDetailViewAngleA, 1.0f);
     StoreFloat(kDetailViewAngleBAddress, 1.0f);
     ts().fov = AngleFromRatio(1.0f, 1.0f);
     for (int k = 0; k < 3; ++k) ts().eye[k] = 0.0f;

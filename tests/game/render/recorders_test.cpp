@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 #include "game/render/depth_params.h"
 #include "game/render/sprite_recorders.h"
 #include "game/render/strip_recorders.h"
@@ -122,8 +123,8 @@ TEST_F(DepthParamsTest, CornerOrders) {
 class SpriteTest : public RenderTest {
 protected:
     SpriteTest() {
-        StoreFloat(kSpriteWeightScaleAddress, 1.0f);
-        StoreFloat(kSpriteWeightBiasAddress, 0.0f);
+        StoreFloat(image::kSpriteWeightScale, 1.0f);
+        StoreFloat(image::kSpriteWeightBias, 0.0f);
         StoreFloat(kSpriteAreaKneeAddress, 10000.0f);
         StoreFloat(kSpriteAreaSlopeAddress, 0.5f);
         StoreFloat(kSpriteFadeExponentAddress, 2.0f);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "device_fixture.h"
+#include "game/platform/image_constants.h"
 #include "game/render/model/shader_constant_table.h"
 #include "game/render/shader_param_state.h"
 #include "game/render/shadow_setup.h"
@@ -89,7 +90,7 @@ TEST_F(ShaderRegistryTest, ConstructionSetsEveryChangeByteAndHandler) {
     EXPECT_EQ(sp()->missingEntry.key[15], 0xFF);
     EXPECT_EQ(sp()->floats440[2], 1.0f);
     EXPECT_EQ(sp()->floats440[3], 0.25f);
-    EXPECT_EQ(sp()->texturesA[4].classWord, kTextureObjectClassAddress);
+    EXPECT_EQ(sp()->texturesA[4].classWord, image::kTextureObjectClass);
     EXPECT_EQ(sp()->texturesB[2].minFilter, 2u);
     EXPECT_EQ(sp()->nodes.capacity - sp()->nodes.begin, 2048u * 4);
     EXPECT_EQ(sp()->boundThisFrame.capacity - sp()->boundThisFrame.begin, 128u * 4);

@@ -7,6 +7,7 @@
 #include "game/fight/objects/sprite_entries.h"
 #include "game/flow/scene_records.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/render/render_fixture.h"
 
 using namespace game;
@@ -102,11 +103,11 @@ TEST_F(SpriteEntriesTest, NoPositionKeepsThePositionAndStillWritesTheRest) {
 class SpritePadTest : public SpriteEntriesTest {
 protected:
     SpritePadTest() {
-        StoreFloat(fight::kSpritePositionStepAddress, 4.0f);
+        StoreFloat(::game::image::kSpritePositionStep, 4.0f);
         StoreFloat(fight::kSpriteLargestXAddress, 100.0f);
         StoreFloat(fight::kSpriteLargestYAddress, 50.0f);
         StoreFloat(fight::kSpriteScaleStepAddress, 0.25f);
-        StoreFloat(fight::kSpriteLargestScaleAddress, 2.0f);
+        StoreFloat(::game::image::kSpriteLargestScale, 2.0f);
         StoreFloat(fight::kSpriteSmallestScaleAddress, 0.5f);
         fighter_ = Alloc(64);
         Store8(fighter_ + flow::kFighterPadOffset, 3);

@@ -11,6 +11,7 @@
 #include "game/flow/match_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_screens.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
@@ -63,7 +64,7 @@ protected:
         std::vector<GuestPtr<TaskNode>> out;
         for (uint32_t i = 0; i < kNodes; ++i) {
             GuestPtr<TaskNode> n = manager_->nodes + i;
-            if (!framework::IsFreeTask(n) && n->descriptor.Address() == kHitMarkerDescriptorAddress) out.push_back(n);
+            if (!framework::IsFreeTask(n) && n->descriptor.Address() == image::kHitMarkerDescriptor) out.push_back(n);
         }
         return out;
     }

@@ -17,6 +17,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/records_tables.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/session.h"
 #include "game/text/text_tables.h"
 #include "runtime/function_table.h"
@@ -45,7 +46,7 @@ protected:
         }
         PlaceAt(kNameEntryFirstString, " ");
         Store32(kNameEntryBlanksWord, PlaceString("          "));  // names are filled out to 10
-        PlaceAt(kNameEntrySharedDefaultName, "SHARED");
+        PlaceAt(image::kNameEntrySharedDefaultName, "SHARED");
         Store32(flow::kCharacterInfoWordAddress + flow::kCharacterInfoRecordSize * 5, PlaceString("HERO"));
         text_.Invokes([this](uint32_t id, int32_t) { return PlaceString("t" + std::to_string(id)); });
         insert_.Returns(3);

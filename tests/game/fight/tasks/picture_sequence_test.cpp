@@ -18,6 +18,7 @@
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/platform/archive_mount.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/system_jobs.h"
 #include "game/render/view_records.h"
@@ -46,7 +47,7 @@ protected:
         Store32(platform::kRootPathTable, Str("data"));
         effect_ = Alloc(0x100, 16);
         Store32(framework::kScreenEffectPointerAddress, effect_);
-        StoreFloat(fight::kPictureFadeColourAddress, kColour);
+        StoreFloat(::game::image::kPictureFadeColour, kColour);
         StoreFloat(fight::kPictureElementFloatAAddress, 3.0f);
         StoreFloat(fight::kPictureElementFloatBAddress, 2.0f);
         StoreFloat(fight::kPictureElementFloatCAddress, 1.0f);
@@ -100,7 +101,7 @@ protected:
 TEST_F(PictureSequenceTest, ShowsThreePicturesWithTheirFadesAndEnds) {
     MountPictures(ThreePictures());
     GuestPtr<TaskNode> node = Start();
-    EXPECT_EQ(node->descriptor.Address(), fight::kPictureSequenceDescriptorAddress);
+    EXPECT_EQ(node->descriptor.Address(), ::game::image::kPictureSequenceDescriptor);
     EXPECT_EQ(node->descriptor->update, GUEST_ADDRESS_OF(fight::RunPictureSequenceState));
     EXPECT_EQ(node->descriptor->end, GUEST_ADDRESS_OF(fight::EndPictureSequence));
     EXPECT_NE(Work(node)->buffer, 0u);

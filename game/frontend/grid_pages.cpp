@@ -49,14 +49,15 @@ constexpr uint32_t kMarkerSlot = 0, kSmallIconSlot = 1, kListIconSlot = 9;
 
 // Layout constants of the image.
 constexpr GuestAddress kLineHeight = image::kAt820068D8, kFirstRowY = image::kFirstRowY, kRowTextX = image::kRowTextX,
-                       kMarkerX = image::kMarkerX, kMarkerOffset = 0x8200092C, kQuadX = 0x8200A190, kQuadZ = 0x82009EB8,
-                       kQuadWidth = 0x82009E88, kArrowX = 0x8200A21C, kUpArrowY = 0x82006E98, kDownArrowY = 0x8200A220,
-                       kListFirstY = 0x8200A218, kListTextX = 0x8200A204, kClipTop = 0x820072DC,
-                       kClipBottom = 0x8200A208, kWindowTop = 0x8200A20C, kWindowBottom = 0x8200A210,
-                       kLowerEdge = 0x8200A220, kWindowHeight = 0x8200A224, kIconOffset = 0x8200DED4,
-                       kUpperIconOffset = 0x82006E68, kStartSpeed = 0x82003FE8, kDeceleration = 0x8200A1E4,
-                       kMinimumSpeed = 0x820040EC, kEndAngle = 0x82003F2C, kRestAngle = 0x8200A1E8,
-                       kModelX = 0x8200A1EC, kModelY = 0x8200A1F0;
+                       kMarkerX = image::kMarkerX, kMarkerOffset = image::kAt8200092C, kQuadX = image::kTwoListIconBX,
+                       kQuadZ = image::kAt82009EB8, kQuadWidth = image::kLeaveBoxX, kArrowX = 0x8200A21C,
+                       kUpArrowY = image::kAt82006E98, kDownArrowY = 0x8200A220, kListFirstY = 0x8200A218,
+                       kListTextX = 0x8200A204, kClipTop = image::kWaitSeconds, kClipBottom = 0x8200A208,
+                       kWindowTop = image::kCountColumnStep, kWindowBottom = 0x8200A210, kLowerEdge = 0x8200A220,
+                       kWindowHeight = 0x8200A224, kIconOffset = image::kAt8200DED4,
+                       kUpperIconOffset = image::kPipHeight, kStartSpeed = image::kAt82003FE8,
+                       kDeceleration = 0x8200A1E4, kMinimumSpeed = image::kAt820040EC, kEndAngle = image::kAt82003F2C,
+                       kRestAngle = 0x8200A1E8, kModelX = 0x8200A1EC, kModelY = 0x8200A1F0;
 constexpr GuestAddress kLockedText = image::kLockedText, kColourFormat = kMarkupColourFormat;
 constexpr GuestAddress kLowerEdgeStyle = 0x82515D38, kUpperEdgeStyle = 0x82515D78;
 // The preview task's spin speed (its node's float +72).

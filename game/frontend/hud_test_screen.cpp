@@ -37,11 +37,11 @@ constexpr GuestAddress kElementColour = fight::kSpriteColourPresetsAddress;
 constexpr uint32_t kElementDrawMode = 1;
 
 constexpr GuestAddress kBackdropX = image::kAt82005080, kBackdropY = image::kAt82006808, kElementZ = image::kTwo,
-                       kBackdropWidth = 0x82013F60, kBackdropHeight = 0x82006E48, kElementOpen = 0x82003F88,
-                       kElementClose = 0x82003F64;
+                       kBackdropWidth = 0x82013F60, kBackdropHeight = image::kRowSecondStartFew,
+                       kElementOpen = image::kAt82003F88, kElementClose = image::kAt82003F64;
 constexpr GuestAddress kPanelGap = image::kAt82006808, kPanelTop = image::kAt8200091C,
-                       kPanelBottom = image::kAt820067B8, kCentreX = image::kAt82003D10, kCentreY = 0x82003D0C,
-                       kHalf = 0x820007D0;
+                       kPanelBottom = image::kAt820067B8, kCentreX = image::kAt82003D10, kCentreY = image::kAt82003D0C,
+                       kHalf = image::kHalf;
 constexpr GuestAddress kThirdX = image::kAt82004200, kThirdY = image::kAt82010824, kThirdWidth = image::kThirdWidth,
                        kThirdHeight = image::kThirdHeight;
 constexpr GuestAddress kTextLift = image::kAt8200092C, kTextGap = image::kAt8200091C;

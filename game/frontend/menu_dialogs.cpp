@@ -56,7 +56,8 @@ constexpr GuestAddress kMenuFade = image::kAt82000924, kConfirmTime = image::kAt
                        kStandardFade = image::kAt82004194;
 constexpr GuestAddress kMusicStartVolume = image::kMinusOne;
 constexpr GuestAddress kLeaveBoxX = image::kLeaveBoxX, kLeaveBoxY = image::kAt82009E8C, kLeaveBoxZ = image::kAt820068E8,
-                       kLeaveBoxWidth = 0x82009E90, kLeaveBoxHeight = 0x82007034, kLeaveBoxFrames = 0x8200091C;
+                       kLeaveBoxWidth = image::kPanelHeight, kLeaveBoxHeight = image::kAt82007034,
+                       kLeaveBoxFrames = image::kAt8200091C;
 constexpr uint32_t kReturnToMenu = 0x105;
 constexpr int32_t kGridFileA = 248, kGridFileB = 249;
 constexpr int32_t kMatchMode = 7, kMenuGameMode = 14;

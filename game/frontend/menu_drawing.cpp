@@ -32,12 +32,12 @@ constexpr GuestAddress kPanelAlpha = image::kAt82003F68;
 // The link arrow.
 constexpr GuestAddress kArrowPhaseLimit = image::kAt82000924, kArrowPhaseStart = image::kAt8200092C;
 constexpr GuestAddress kArrowAngleUp = image::kArrowAngleUp, kArrowAngleDown = image::kArrowAngleDown,
-                       kArrowAngleLeft = image::kArrowAngleLeft, kArrowAngleRight = 0x82009E44;
+                       kArrowAngleLeft = image::kArrowAngleLeft, kArrowAngleRight = image::kArrowCornerStep;
 constexpr GuestAddress kArrowCornerStep = image::kArrowCornerStep, kArrowRadius = image::kAt82003FE0;
 
 // The unlock notice.
 constexpr GuestAddress kNoticeRectX = image::kAt8200092C, kNoticeRectY = image::kNoticeRectY,
-                       kNoticeRectWidth = image::kNoticeRectWidth, kNoticeRectHeight = 0x820007D8;
+                       kNoticeRectWidth = image::kNoticeRectWidth, kNoticeRectHeight = image::kTwo;
 constexpr GuestAddress kNoticeTextShift = image::kAt82006F94, kNoticeTextX = image::kAt82003D10;
 constexpr GuestAddress kNoticeTitleY = image::kAt82009E7C, kNoticeQuestionY = image::kNoticeQuestionY,
                        kNoticeChoiceY[2] = {0x82009E6C, 0x82009E68};

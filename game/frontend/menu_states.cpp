@@ -73,7 +73,7 @@ constexpr GuestAddress kSlotMax = image::kAt820042F0, kSlotStep = image::kSlotSt
 constexpr GuestAddress kDimColour = image::kHalf, kDimAlpha = image::kOne;
 constexpr GuestAddress kPulseAngle = image::kAt820007BC, kPulseScale = image::kAt820007DC;
 constexpr GuestAddress kBackdropY = image::kAt8200A260, kBackdropZ = image::kBackdropZ,
-                       kBackdropWidth = image::kAt82003D10, kBackdropHeight = 0x8200DED0;
+                       kBackdropWidth = image::kAt82003D10, kBackdropHeight = image::kAt8200DED0;
 constexpr int32_t kNewFadeFrames = 90;
 constexpr uint32_t kCategoryMenuMusic = 21;
 constexpr int32_t kNoticeCountdown = 220;

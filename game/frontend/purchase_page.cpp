@@ -35,7 +35,8 @@ constexpr int64_t kFundsCap = 99999900;
 constexpr int kNoticeArena = 14;  // its current pointer is the word 0x8257E2D0
 constexpr int32_t kNoticeArenaBytes = 0x200000;
 constexpr GuestAddress kStep = image::kAt8200DED0, kBoxOpen = image::kAt82006F94, kListRest = image::kAt82006F24,
-                       kBoxRest = image::kBoxRest, kSlideOut = 0x8200A22C, kReturnStart = 0x8200A228;
+                       kBoxRest = image::kBoxRest, kSlideOut = image::kNextSlide,
+                       kReturnStart = image::kCountTotalMaxWidth;
 
 // The x of a panel (its record's first float); 0 without the panel.
 float X(GuestAddress panel) { return panel != 0 ? LoadFloat(panel) : 0.0f; }

@@ -114,8 +114,8 @@ namespace {
 constexpr GuestAddress kTextEnableWord = 0x82577CD4;
 constexpr GuestAddress kHeaderStyleFormat = image::kAt82006900, kHeaderStyleDouble = image::kHeaderStyleDouble;
 constexpr GuestAddress kHeaderBarY = image::kHeaderBarY, kHeaderBarDepth = image::kAt820067AC,
-                       kHeaderBarWidth = image::kAt82003EA4, kHeaderBarHeight = 0x820068E8,
-                       kHeaderBarAlpha = 0x82003F68;
+                       kHeaderBarWidth = image::kAt82003EA4, kHeaderBarHeight = image::kAt820068E8,
+                       kHeaderBarAlpha = image::kAt82003F68;
 constexpr GuestAddress kTitleStyleFormat = image::kTitleStyleFormat, kTitleFormat = image::kAt8200552C;
 constexpr GuestAddress kTitleX = image::kAt82000928, kTitleY = image::kTitleY;
 constexpr GuestAddress kPromptRowRight = image::kAt820068A8, kPromptRowY = image::kPromptRowY;  // the second a double

@@ -11,7 +11,7 @@
 #include "bench/ratio.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/records/game_state_fields.h"
-#include "game/fight/tasks/match_screens.h"
+#include "game/frontend/in_match/match_screens.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/scene_records.h"
 #include "game/input/pad_state.h"

@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "bench/ratio.h"
-#include "game/effects/event_stream.h"
+#include "game/effects/fighters/event_stream.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/skeleton/replay_pose.h"
-#include "game/flow/replay.h"
+#include "game/flow/match/replay.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/math_routines.h"
 #include "guest/kit.h"

@@ -14,7 +14,7 @@
 #include "bench/allocations.h"
 #include "bench/ratio.h"
 #include "game/fight/records/fighter_records.h"
-#include "game/flow/round_states.h"
+#include "game/flow/scenes/round_states.h"
 #include "game/flow/scene_records.h"
 #include "game/platform/image_constants.h"
 #include "guest/kit.h"

@@ -9,8 +9,8 @@
 
 #include "game/framework/debugtext/debug_text.h"
 #include "game/platform/image_constants.h"
-#include "game/render/command_list.h"
-#include "game/render/frame_render_data.h"
+#include "game/render/draw/command_list.h"
+#include "game/render/frame/frame_render_data.h"
 #include "game/render/view_records.h"
 #include "guest/kit.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "fuzz/guest_world.h"
-#include "game/effects/event_stream.h"
+#include "game/effects/fighters/event_stream.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/motion/motion_commands.h"
@@ -16,7 +16,7 @@
 #include "game/framework/lights/light_records.h"
 #include "game/framework/task.h"
 #include "game/render/view_records.h"
-#include "game/render/view_setup.h"
+#include "game/render/frame/view_setup.h"
 #include "game/flow/scene_records.h"
 #include "guest/kit.h"
 

@@ -23,12 +23,12 @@
 #include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/task.h"
-#include "game/frontend/frontend_flow.h"
-#include "game/frontend/frontend_state.h"
-#include "game/frontend/grid_pages.h"
-#include "game/frontend/item_marks.h"
-#include "game/frontend/layout_files.h"
-#include "game/frontend/screens.h"
+#include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/menu_flow/frontend_state.h"
+#include "game/frontend/grid/grid_pages.h"
+#include "game/frontend/settings/item_marks.h"
+#include "game/frontend/pages/layout_files.h"
+#include "game/frontend/menus/screens.h"
 #include "guest/kit.h"
 
 namespace {

@@ -8,10 +8,10 @@
 
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
-#include "game/render/model/geometry_storage.h"
+#include "game/render/mesh/geometry_storage.h"
 #include "game/render/model/model_data.h"
 #include "game/render/model/model_elements.h"
-#include "game/render/model/model_mesh.h"
+#include "game/render/mesh/model_mesh.h"
 #include "game/render/model/model_resource.h"
 #include "guest/kit.h"
 

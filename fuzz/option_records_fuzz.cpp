@@ -14,7 +14,7 @@
 #include "game/fight/records/fighter_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/list_records.h"
-#include "game/frontend/pad_config.h"
+#include "game/frontend/settings/pad_config.h"
 #include "game/progress/storage_job.h"
 #include "game/text/screens/button_assignments.h"
 #include "guest/kit.h"

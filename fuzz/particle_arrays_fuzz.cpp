@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "fuzz/particle_world.h"
-#include "game/effects/particle_effects.h"
-#include "game/effects/screen_probe.h"
+#include "game/effects/particles/particle_effects.h"
+#include "game/effects/particles/screen_probe.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/random.h"
@@ -23,7 +23,7 @@
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/render/frame_globals.h"
-#include "game/render/render_pass.h"
+#include "game/render/frame/render_pass.h"
 #include "game/render/view_records.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"

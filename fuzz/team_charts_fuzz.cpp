@@ -11,7 +11,7 @@
 
 #include "fuzz/guest_world.h"
 #include "game/fight/records/fighter_records.h"
-#include "game/frontend/result_screens.h"
+#include "game/frontend/results/result_screens.h"
 #include "guest/kit.h"
 
 namespace {

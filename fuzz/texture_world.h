@@ -4,7 +4,7 @@
 
 #include "fuzz/guest_world.h"
 #include "game/platform/image_constants.h"
-#include "game/render/textures.h"
+#include "game/render/device/textures.h"
 
 namespace fuzz {
 

@@ -38,6 +38,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     zuk::InitLoggingEarly();
+    // Before SDL starts: without a session runtime folder its libraries print an error on every
+    // start that says nothing to a player.
+    zuk::ui::UsePrivateRuntimeFolderWhenUnset(zuk::kVostremalin2ShortName);
 
     int exit_code = 1;
     {

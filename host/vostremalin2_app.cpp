@@ -5,6 +5,7 @@
 #include "host/host_log.h"
 #include "host/online_setup.h"
 #include "zuk/filesystem.h"
+#include "zuk/frame_stats.h"
 #include "zuk/kernel.h"
 #include "zuk/runtime.h"
 #include "zuk/runtime_flags.h"
@@ -31,6 +32,19 @@ void ShowGameMessageBox(ui::SystemMessageBoxDialog& dialog, const xapi::MessageB
     for (const auto& button : box.buttons) buttons.push_back(string::utf16_to_utf8(button));
     dialog.Show(string::utf16_to_utf8(box.title), string::utf16_to_utf8(box.text), std::move(buttons),
                 [](int button) { xapi::AnswerMessageBox(button); });
+}
+
+std::string DisplayClockReport(uint64_t presented, uint64_t swaps, uint64_t ticks_since_first_swap, uint64_t ticks) {
+    if (swaps == 0) return fmt::format("Display clock: no frame presented over {} ticks: the game made no swap", ticks);
+    std::string report = fmt::format("Display clock: {} frames presented over {} ticks since the first swap", presented,
+                                     ticks_since_first_swap);
+    if (swaps > presented) {
+        report += fmt::format(
+            "; the graphics device refused {} of the {} swaps (no device or no front buffer), which presented "
+            "nothing",
+            swaps - presented, swaps);
+    }
+    return report;
 }
 
 Vostremalin2App::Vostremalin2App(ui::WindowedAppContext& app_context)
@@ -71,8 +85,8 @@ void Vostremalin2App::OnClosing() {
     xapi::SetAchievementsUiHook(nullptr);
     xapi::SetMessageBoxPresenter(nullptr);
     system_message_box_.reset();
-    HOST_LOG_INFO("Display clock: {} frames presented over {} ticks since the first", d3d::PacedPresents(),
-                  d3d::TicksSinceFirstPresent());
+    HOST_LOG_INFO("{}", DisplayClockReport(ReadFrameStats().frame_count, d3d::PacedPresents(),
+                                           d3d::TicksSinceFirstPresent(), d3d::DisplayTicks()));
     ZuKApp::OnClosing();
 }
 

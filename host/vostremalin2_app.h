@@ -1,7 +1,9 @@
 // The title: its name and the layout of its game image.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "host/zuk_app.h"
 #include "zuk/ui/dialogs.h"
@@ -39,6 +41,12 @@ private:
 // Shows one of the game's message boxes in the overlay dialog (its texts converted from UTF-16);
 // the player's answer goes back to the system services.
 void ShowGameMessageBox(ui::SystemMessageBoxDialog& dialog, const xapi::MessageBoxShown& box);
+
+// The line the log gets when the window closes: the frames the graphics device presented (the
+// count the debug statistics show), over the display ticks since the game's first swap, and the
+// swaps it refused, which presented nothing; `ticks` counts from the clock's start, for a game
+// that made no swap.
+std::string DisplayClockReport(uint64_t presented, uint64_t swaps, uint64_t ticks_since_first_swap, uint64_t ticks);
 
 // The image layout of this title.
 PPCImageInfo Vostremalin2ImageInfo();

@@ -28,16 +28,26 @@ namespace {
 std::filesystem::path PathFromFlag(const std::string& text) { return std::filesystem::u8path(text); }
 
 // Logs a start-up failure a player can fix, at the caller's source location, and shows it in
-// a message box.
-void ReportFailure(const std::string& message, std::source_location where = std::source_location::current()) {
+// a message box that also says what to do and where the log is.
+void ReportFailure(const std::string& what, const std::string& what_to_do,
+                   std::source_location where = std::source_location::current()) {
     if (auto* logger = host::CoreLogger(); logger && logger->should_log(spdlog::level::err)) {
         logger->log(spdlog::source_loc{where.file_name(), int(where.line()), where.function_name()}, spdlog::level::err,
-                    "{}", message);
+                    "{}", what);
     }
-    ShowSimpleMessageBox(SimpleMessageBoxType::kError, message);
+    ShowSimpleMessageBox(SimpleMessageBoxType::kError, StartupFailureText(what, what_to_do, CurrentLogFile()));
 }
 
 }  // namespace
+
+std::string StartupFailureText(const std::string& what, const std::string& what_to_do,
+                               const std::filesystem::path& log_file) {
+    std::string text = what;
+    if (!what_to_do.empty()) text += "\n\n" + what_to_do;
+    text += log_file.empty() ? std::string("\n\nNo log file could be opened.")
+                             : "\n\nThe log is " + path_to_utf8(log_file) + ".";
+    return text;
+}
 
 ZuKApp::ZuKApp(ui::WindowedAppContext& app_context, std::string name, const PPCImageInfo& image_info,
                std::string second_name)
@@ -220,7 +230,11 @@ bool ZuKApp::SetupPresentation() {
     if (!graphics_system_ && !gpu_plugin_name_.empty()) {
         graphics_system_ = system::LoadGpuPlugin(gpu_plugin_name_, "any");
         if (!graphics_system_) {
-            ReportFailure(fmt::format("Failed to load GPU plugin '{}'. See log for details.", gpu_plugin_name_));
+            ReportFailure(fmt::format("There is no GPU plug-in named '{}'.", gpu_plugin_name_),
+                          fmt::format("Start the program with --gpu_plugin {} (the one built in, which opens the "
+                                      "window with its overlays), or without --gpu_plugin for a window without "
+                                      "overlays.",
+                                      system::kPresentOnlyGpuPlugin));
             return false;
         }
     }
@@ -308,7 +322,8 @@ void ZuKApp::SetupOverlays(ui::Presenter* presenter, ui::ImmediateDrawer* immedi
     ui::RegisterBind(overlay_binds::kSettings.name, overlay_binds::kSettings.default_key,
                      overlay_binds::kSettings.description, [this, toggle] {
                          toggle(settings_dialog_, [this] {
-                             return std::make_unique<ui::SettingsDialog>(imgui_drawer_.get(), config_file_path_);
+                             return std::make_unique<ui::SettingsDialog>(imgui_drawer_.get(), config_file_path_,
+                                                                         FlagsInEffect());
                          });
                      });
     ui::RegisterBind(overlay_binds::kAchievements.name, overlay_binds::kAchievements.default_key,
@@ -321,6 +336,16 @@ void ZuKApp::SetupOverlays(ui::Presenter* presenter, ui::ImmediateDrawer* immedi
         startup_console_shown_ = true;
     }
     OnOverlaysReady(imgui_drawer_.get());
+}
+
+std::map<std::string, std::string> ZuKApp::FlagsInEffect() const {
+    std::map<std::string, std::string> in_effect = {
+        {"user_data_root", path_to_utf8(user_data_root_)},
+        {"cache_root", path_to_utf8(cache_root_)},
+        {"window_title", GetName()},
+    };
+    if (const auto log_file = CurrentLogFile(); !log_file.empty()) in_effect["log_file"] = path_to_utf8(log_file);
+    return in_effect;
 }
 
 void ZuKApp::SetFrameStatsProvider(ui::FrameStatsProvider provider) {
@@ -355,16 +380,24 @@ bool ZuKApp::IsGameInputActive() {
 
 bool ZuKApp::CheckGameDataRoot(const PathConfig& config) {
     if (config.game_data_root.empty()) {
-        ReportFailure("--game_data_root was not provided.");
+        ReportFailure("--game_data_root was not provided.",
+                      "Start the program with --game_data_root set to the folder of your copy of the game, the "
+                      "folder that holds default.xex: --game_data_root /path/to/game");
         return false;
     }
     std::error_code ec;
     if (!std::filesystem::is_directory(config.game_data_root, ec)) {
         // A file where the folder should be is told apart from a path that is not there.
         const std::string root = path_to_utf8(config.game_data_root);
-        ReportFailure(std::filesystem::exists(config.game_data_root, ec)
-                          ? fmt::format("--game_data_root is not a folder: {}", root)
-                          : fmt::format("--game_data_root does not exist: {}", root));
+        if (std::filesystem::exists(config.game_data_root, ec)) {
+            ReportFailure(fmt::format("--game_data_root is not a folder: {}", root),
+                          "Give --game_data_root the folder that holds the game's files and default.xex, not a "
+                          "file in it.");
+        } else {
+            ReportFailure(fmt::format("--game_data_root does not exist: {}", root),
+                          "Check the path given to --game_data_root: it names the folder of your copy of the "
+                          "game, the folder that holds default.xex.");
+        }
         return false;
     }
     return true;
@@ -440,12 +473,35 @@ bool ZuKApp::ConstructRuntime(const PathConfig& config) {
         }
     }
     if (!found) {
-        ReportFailure(fmt::format("Entrypoint XEX not found: {}", path_to_utf8(candidate)));
+        ReportFailure(fmt::format("The game image is missing: there is no {} (in any letter case) in {}",
+                                  path_to_utf8(candidate.filename()), path_to_utf8(candidate.parent_path())),
+                      fmt::format("Give --game_data_root the folder of your copy of the game: the folder that "
+                                  "holds {}.",
+                                  path_to_utf8(candidate.filename())));
         return false;
     }
-    const uint32_t load_status = runtime_->LoadXexImage(entry_path);
+    std::string reason;
+    const uint32_t load_status = runtime_->LoadXexImage(entry_path, &reason);
     if (system::StatusFailed(load_status)) {
-        ReportFailure(fmt::format("Failed to load XEX ({}): {:08X}", entry_path, load_status));
+        const std::string image = path_to_utf8(runtime_->ResolveGuestPath(entry_path).value_or(candidate));
+        std::string what_to_do;
+        switch (load_status) {
+            case system::kStatusNotSupported:
+                what_to_do =
+                    "This program loads only plain game images, neither encrypted nor compressed: make a "
+                    "plain copy of the image first.";
+                break;
+            case system::kStatusInvalidImageFormat:
+                what_to_do =
+                    "The file is damaged, cut short or not this game's image: copy it again from your copy "
+                    "of the game.";
+                break;
+            default:
+                what_to_do = "Check that the file can be read by the user who starts the program.";
+                break;
+        }
+        ReportFailure(fmt::format("The game image {} cannot be loaded: {} (status {:08X})", image, reason, load_status),
+                      what_to_do);
         return false;
     }
     OnImageLoaded();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,11 @@ struct PathConfig {
     std::filesystem::path metadata_root;
     std::filesystem::path config_file;
 };
+
+// The text of a start-up failure's message box: what is wrong, what to do about it, and where
+// the log is (or that no log could be opened).
+std::string StartupFailureText(const std::string& what, const std::string& what_to_do,
+                               const std::filesystem::path& log_file);
 
 class ZuKApp : public ui::WindowedApp, public ui::WindowListener, public ui::WindowInputListener {
 public:
@@ -104,6 +110,9 @@ public:
     // device presented since the launch (zuk::ReadFrameStats).
     void SetFrameStatsProvider(ui::FrameStatsProvider provider);
     void SetupOverlays(ui::Presenter* presenter, ui::ImmediateDrawer* immediate_drawer);
+    // What the program uses for flags left empty (the folders it made up, the window's title,
+    // the log file), for the settings overlay to show.
+    std::map<std::string, std::string> FlagsInEffect() const;
     // Whether game input is taken (no overlay, or an overlay that leaves input to the game).
     bool IsGameInputActive();
     // Opens the achievements overlay (on the UI thread) unless it is already open;

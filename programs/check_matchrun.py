@@ -10,6 +10,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 import xml.etree.ElementTree as ElementTree
 
@@ -54,6 +55,8 @@ class MatchrunTest(unittest.TestCase):
             (["--fill", "256"], "not in range"),
             (["--compare-fill", "3,3"], "two different bytes"),
             (["--playback", "5"], "requires --scene-peers"),
+            (["--online-wait", "5"], "requires --online"),
+            (["--online", "join", "--online-wait", "0"], "not in range"),
             (["--picture", self.path("p.svg")], "requires --diff"),
             (["--diff", expect], "2 required"),
             (["--unknown"], "not expected"),
@@ -68,6 +71,91 @@ class MatchrunTest(unittest.TestCase):
         help_text = matchrun("--help")
         self.assertEqual(help_text.returncode, 0)
         self.assertIn("--compare-fill", help_text.stdout)
+
+    def test_options_that_do_not_go_together(self):
+        # Every pair of options that do not go together is refused before anything runs, each option given
+        # with a value it takes.
+        expect = self.path("pairs.txt", self.stream)
+        snap = self.path("pairs.snap")
+        value = {
+            "--frames": ["--frames", "5"], "--seed": ["--seed", "3"], "--fill": ["--fill", "3"],
+            "--computer": ["--computer"], "--compare-fill": ["--compare-fill", "1,2"],
+            "--progress": ["--progress", "2", "--compare-fill", "1,2"], "--expect": ["--expect", expect],
+            "--snapshot-at": ["--snapshot-at", "3", "--snapshot-file", snap],
+            "--snapshot-file": ["--snapshot-file", snap, "--snapshot-at", "3"],
+            "--diff": ["--diff", expect, expect], "--peers": ["--peers"], "--online": ["--online", "host"],
+            "--online-folder": ["--online-folder", self.tmp.name, "--online", "join"],
+            "--online-wait": ["--online-wait", "5", "--online", "join"],
+            "--scene-peers": ["--scene-peers"], "--playback": ["--playback", "5", "--scene-peers"],
+            "--bout": ["--bout"], "--series": ["--series", "--bout"],
+        }
+        apart = {
+            "--diff": ["--frames", "--seed", "--fill", "--computer", "--compare-fill", "--progress", "--expect",
+                       "--snapshot-at", "--peers", "--online", "--online-folder", "--online-wait", "--scene-peers", "--playback",
+                       "--bout", "--series"],
+            "--peers": ["--fill", "--compare-fill", "--expect", "--snapshot-at", "--online", "--scene-peers",
+                        "--bout"],
+            "--online": ["--fill", "--compare-fill", "--expect", "--snapshot-at", "--scene-peers", "--bout"],
+            "--scene-peers": ["--compare-fill", "--expect", "--snapshot-at", "--bout"],
+            "--bout": ["--expect", "--progress"],
+            "--compare-fill": ["--fill", "--expect", "--snapshot-at"],
+        }
+        for first, others in apart.items():
+            for second in others:
+                with self.subTest(pair=(first, second)):
+                    r = matchrun(*value[first], *value[second])
+                    self.assertEqual(r.returncode, 2, r.stderr)
+                    self.assertRegex(r.stderr, r"excludes|requires")
+                    self.assertNotIn("frame 1 ", r.stdout)
+                    self.assertFalse(os.path.exists(snap))
+        # Pairs that go together still run.
+        for args in (["--bout", "--compare-fill", "1,2", "--frames", "3"], ["--scene-peers", "--fill", "3",
+                     "--frames", "3"], ["--bout", "--snapshot-at", "2", "--frames", "3", "--snapshot-file", snap],
+                     ["--computer", "--expect", expect, "--frames", "6"]):
+            with self.subTest(together=args):
+                r = matchrun(*args)
+                self.assertNotEqual(r.returncode, 2, r.stderr)
+                self.assertNotIn("excludes", r.stderr)
+        if os.path.exists(snap):
+            os.remove(snap)
+
+    def test_an_output_that_cannot_be_written_is_refused_before_the_run(self):
+        folder = self.path("a-folder")
+        os.makedirs(folder, exist_ok=True)
+        cases = [
+            (["--snapshot-at", "50", "--snapshot-file", "/no/such/folder/x.bin"],
+             "cannot write the snapshot to '/no/such/folder/x.bin': the folder '/no/such/folder' does not exist"),
+            (["--snapshot-at", "50", "--snapshot-file", folder], "it is a folder"),
+            (["--bout", "--snapshot-at", "50", "--snapshot-file", "/no/such/folder/x.bin"], "does not exist"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                r = matchrun(*args)
+                self.assertEqual(r.returncode, 2, r.stderr)
+                self.assertIn(message, r.stderr)
+                self.assertEqual(r.stdout, "")
+        # The check leaves no file behind: here the run is refused after it, for its expectation.
+        kept = self.path("kept.snap")
+        r = matchrun("--snapshot-at", "2", "--snapshot-file", kept, "--frames", "3", "--expect",
+                     self.path("not-a-stream.txt", "frames run: 3\n"))
+        self.assertEqual(r.returncode, 2, r.stderr)
+        self.assertIn("holds no frame lines", r.stderr)
+        self.assertFalse(os.path.exists(kept))
+
+    def test_snapshots_of_different_frames_are_told_apart(self):
+        three, four = self.path("three.snap"), self.path("four.snap")
+        for path, frame in ((three, "3"), (four, "4")):
+            r = matchrun("--snapshot-at", frame, "--frames", "5", "--snapshot-file", path)
+            self.assertEqual(r.returncode, 0, r.stderr)
+        r = matchrun("--diff", three, four)
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertIn("the snapshots are of different frames: '%s' after frame 3, '%s' after frame 4" % (three, four),
+                      r.stdout)
+        same = matchrun("--diff", three, three)
+        self.assertEqual(same.returncode, 0, same.stderr)
+        self.assertNotIn("different frames", same.stdout)
+        for p in (three, four):
+            os.remove(p)
 
     def test_an_expectation_must_cover_the_run(self):
         # Shorter than the run: an error that says which frames went unchecked.
@@ -144,6 +232,82 @@ class MatchrunTest(unittest.TestCase):
             if "Call to unregistered guest address" in line:
                 self.assertNotIn(line.split()[-1], " ".join(reached))
         self.assertEqual(matchrun("--log-level", "loud").returncode, 2)
+
+    def test_a_bout_runs_to_its_outcome(self):
+        # Without --frames the bout ends at its outcome, well before the bound.
+        whole = matchrun("--bout")
+        self.assertEqual(whole.returncode, 0, whole.stderr)
+        frames = [line for line in whole.stdout.splitlines() if line.startswith("frame ")]
+        self.assertGreater(len(frames), 600)
+        self.assertLess(len(frames), 10000)
+        self.assertRegex(whole.stdout, r"\noutcome [1-9]\d*\n")
+        # Cut short by --frames: no outcome, and a line that says why and what to pass.
+        short = matchrun("--bout", "--frames", "600")
+        self.assertEqual(short.returncode, 1)
+        self.assertIn("outcome 0", short.stdout)
+        self.assertIn("the bout has no outcome yet after its 600 frames", short.stderr)
+        self.assertIn("pass a larger --frames, or leave --frames out", short.stderr)
+
+    def test_a_run_that_went_as_designed_prints_no_error(self):
+        # What the headless world cannot provide is no error: a plain run ends with its one summary line.
+        self.assertEqual(len(self.log.splitlines()), 1, self.log)
+        self.assertIn("Routines not built yet reached: ", self.log)
+        for args in (["--computer", "--frames", "6"], ["--bout"], ["--compare-fill", "1,2", "--frames", "4"]):
+            with self.subTest(args=args):
+                r = matchrun(*args)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertNotRegex(r.stderr, r"\[(warning|error|critical)\]")
+        # At debug level each gap is named once, with the reason.
+        debug = matchrun("--frames", "6", "--log-level", "debug").stderr
+        for text in ("Call to unregistered guest address", "[warning]", "[error]"):
+            self.assertNotIn(text, debug)
+        told = [line for line in debug.splitlines() if "the headless world" in line or "the fixture" in line]
+        self.assertGreaterEqual(len(told), 5, debug)
+        self.assertEqual(len(told), len(set(line[line.index("]"):] for line in told)), debug)
+        self.assertIn("A call to address 0 (through a virtual table of the game image) answers 0", debug)
+        self.assertIn("Archive at 00000000 not mounted", debug)
+
+    def test_the_online_pair_waits_for_the_other_side(self):
+        folder = self.path("online")
+        # A lone side says what it waits for and where, waits its --online-wait, then says what to do.
+        for role, waiting, ending in (
+                ("host", "hosting an online session in the service folder %s; waiting up to 1 s" % folder,
+                 "nobody joined the session in %s within 1 s: start matchrun --online join --online-folder %s"),
+                ("join", "looking for an online session in the service folder %s; waiting up to 1 s" % folder,
+                 "no session was hosted in %s within 1 s: start matchrun --online host --online-folder %s")):
+            with self.subTest(role=role):
+                r = matchrun("--online", role, "--online-folder", folder, "--online-wait", "1", "--frames", "5")
+                self.assertEqual(r.returncode, 1, r.stderr)
+                self.assertIn(waiting, r.stderr)
+                self.assertIn(ending % (folder, folder), r.stderr)
+                self.assertIn("--online-wait more seconds", r.stderr)
+                self.assertNotIn("frame 1 ", r.stdout)
+        # A joiner started first searches again until the host is there: the host starts only once the
+        # joiner's first search has found nothing.
+        joiner = subprocess.Popen([MATCHRUN, "--online", "join", "--online-folder", folder, "--online-wait", "600",
+                                   "--frames", "30", "--seed", "5", "--log-level", "debug"],
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=ENV)
+        log = []
+        try:
+            for line in joiner.stderr:
+                log.append(line)
+                if "searching again" in line:
+                    break
+            self.assertIn("searching again", "".join(log))
+            drain = threading.Thread(target=lambda: log.extend(joiner.stderr))
+            drain.start()
+            host = matchrun("--online", "host", "--online-folder", folder, "--frames", "30", "--seed", "5")
+            out, _ = joiner.communicate(timeout=600)
+            drain.join()
+        finally:
+            if joiner.poll() is None:
+                joiner.kill()
+        self.assertEqual(host.returncode, 0, host.stderr)
+        self.assertEqual(joiner.returncode, 0, "".join(log))
+        self.assertIn("the other side is there; the match runs", host.stderr)
+        frames = [line for line in out.splitlines() if line.startswith("frame ")]
+        self.assertEqual(len(frames), 30)
+        self.assertEqual(frames, [line for line in host.stdout.splitlines() if line.startswith("frame ")])
 
     def test_the_comparison_reports_progress(self):
         r = matchrun("--compare-fill", "0xA5,0x5A", "--frames", "4", "--progress", "2")

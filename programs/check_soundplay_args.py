@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Checks soundplay's command line: its help, the combinations it refuses
-before playing anything, and a WAV file that cannot be written.
+before playing anything, a WAV file that cannot be written, and a sound or
+sound effect that the bank or pack does not hold.
 
     check_soundplay_args.py SOUNDPLAY
 """
@@ -9,6 +10,9 @@ import subprocess
 import sys
 import tempfile
 import unittest
+
+import check_engine_mix
+import check_front_end
 
 SOUNDPLAY = None
 ENV = dict(os.environ, SDL_AUDIODRIVER="dummy", ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "detect_leaks=0"))
@@ -61,6 +65,41 @@ class SoundplayArgsTest(unittest.TestCase):
             r = soundplay("--tone", "440", "--seconds", "0.05", "--wav", out)
             self.assertEqual(r.returncode, 0, r.stderr)
             self.assertGreater(os.path.getsize(out), 44)
+
+    def test_a_sound_the_bank_or_pack_does_not_hold(self):
+        # A bank of one sound and a pack of one effect (the files the engine and front-end checks play).
+        with tempfile.TemporaryDirectory() as folder:
+            here = os.getcwd()
+            os.chdir(folder)
+            try:
+                check_engine_mix.write_files()
+                with open("pack.bin", "wb") as f:
+                    f.write(check_front_end.pack([(check_front_end.header(127, 3),
+                                                   check_front_end.bank(check_engine_mix.tone(1000, 0.1, 8000)))]))
+            finally:
+                os.chdir(here)
+            bank, music, pack = (os.path.join(folder, n) for n in ("engine_bank.bin", "engine_music.bin", "pack.bin"))
+            out = os.path.join(folder, "out.wav")
+            cases = [
+                (["--pack", pack, "--effect", "7"], "the pack has no sound effect 7: it holds 1 effect (0)"),
+                (["--pack", pack, "--effect", "40"], "there is no sound effect 40: the game's effects are 0 to 34"),
+                (["--bank", bank, "--sound", "5"], "the bank has no sound 5: it holds 1 sound (0)"),
+                (["--engine", "--bank", bank, "--sound", "5", "--stream", music],
+                 "the bank has no sound 5: it holds 1 sound (0)"),
+            ]
+            for args, message in cases:
+                with self.subTest(args=args):
+                    r = soundplay(*args, "--seconds", "0.1", "--wav", out)
+                    self.assertEqual(r.returncode, 1, r.stderr)
+                    self.assertIn(message, r.stderr)
+                    self.assertFalse(os.path.exists(out), "no silent WAV is written for a sound not played")
+            # What the pack and the bank hold still plays.
+            for args in (["--pack", pack, "--effect", "0"], ["--bank", bank, "--sound", "0"]):
+                with self.subTest(plays=args):
+                    r = soundplay(*args, "--seconds", "0.1", "--wav", out)
+                    self.assertEqual(r.returncode, 0, r.stderr)
+                    self.assertGreater(os.path.getsize(out), 44)
+                    os.remove(out)
 
 
 if __name__ == "__main__":

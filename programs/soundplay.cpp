@@ -16,6 +16,7 @@
 // pack's banks as the initial sound data and plays sound effect N, or plays
 // the music file as track 0 and, after the given time, fades the music out
 // over the fade time (one frame service per 20 ms of sound) and lets it stop.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -35,6 +36,7 @@
 #include "game/platform/sound/source_voice.h"
 #include "game/platform/sound/voice_update.h"
 #include "game/framework/task.h"
+#include "game/sound/fighter_sounds.h"
 #include "game/sound/music.h"
 #include "game/sound/sound_frontend.h"
 #include "game/sound/sound_packs.h"
@@ -63,6 +65,22 @@ GUEST_ROUTINE(DestroyBankStorage);
 namespace {
 
 constexpr uint32_t kStep = 480;  // frames per step: 10 ms
+// The sound effects the game plays through its front-end: 0 to 34.
+constexpr int64_t kLastGameEffect = 34;
+
+// What a bank or pack holds, for a sound asked for that it does not:
+// "none", "1 sound (0)", "3 sounds (0 to 2)".
+std::string Holding(uint32_t count, const char* one, const char* many) {
+    if (count == 0) return std::string("no ") + many;
+    if (count == 1) return std::string("1 ") + one + " (0)";
+    return std::to_string(count) + " " + many + " (0 to " + std::to_string(count - 1) + ")";
+}
+
+void NoSuchSound(const char* holder, const char* what, int64_t asked, uint32_t count, const char* one,
+                 const char* many) {
+    std::fprintf(stderr, "soundplay: the %s has no %s %lld: it holds %s\n", holder, what, static_cast<long long>(asked),
+                 Holding(count, one, many).c_str());
+}
 
 struct Options {
     double tone = 0;
@@ -227,10 +245,16 @@ int RunEngine(const Options& options) {
     }
     GuestPtr<SoundHandle> sound(OperatorNew(sizeof(SoundHandle)));
     GuestPtr<SoundHandle> music(OperatorNew(sizeof(SoundHandle)));
+    if (const uint32_t count = engine::GetBankSoundCount(engine, 0); options.sound >= count) {
+        NoSuchSound("bank", "sound", options.sound, count, "sound", "sounds");
+        DestroySoundEngine(engine);
+        return 1;
+    }
     engine::PlayBankSound(sound, engine, 0, static_cast<uint32_t>(options.sound), 0);
     engine::SoundServiceCall1(music, engine, guestName, 1);
     if (sound->voiceId == kNoVoice)
-        std::fprintf(stderr, "soundplay: the bank has %u sounds\n", engine::GetBankSoundCount(engine, 0));
+        std::fprintf(stderr, "soundplay: sound %lld of the bank was not played\n",
+                     static_cast<long long>(options.sound));
     if (music->voiceId == kNoVoice) std::fprintf(stderr, "soundplay: the stream was not taken\n");
 
     std::vector<float> mix;
@@ -325,8 +349,27 @@ int RunFrontEnd(const Options& options) {
         sound::ResetMusicStream();
         sound::PlayMusicTrack(0, 0, 0, 0);
         if (!sound::MusicStreamRef()->owner) std::fprintf(stderr, "soundplay: the music was not taken\n");
-    } else if (sound::PlaySoundEffect(static_cast<int32_t>(options.effect), 0.0f) != 0) {
-        std::fprintf(stderr, "soundplay: sound effect %lld was not played\n", static_cast<long long>(options.effect));
+    } else {
+        // Effect N is sound N of the pack's first bank (pool 0, bank 0), within the game's effects.
+        const uint32_t count =
+            static_cast<uint32_t>(std::clamp<int64_t>(game::sound::GetBankSoundCount(0, 0), 0, kLastGameEffect + 1));
+        if (options.effect > kLastGameEffect) {
+            std::fprintf(stderr, "soundplay: there is no sound effect %lld: the game's effects are 0 to %lld\n",
+                         static_cast<long long>(options.effect), static_cast<long long>(kLastGameEffect));
+            sound::ShutdownSoundManager();
+            return 1;
+        }
+        if (options.effect >= count) {
+            NoSuchSound("pack", "sound effect", options.effect, count, "effect", "effects");
+            sound::ShutdownSoundManager();
+            return 1;
+        }
+        if (sound::PlaySoundEffect(static_cast<int32_t>(options.effect), 0.0f) != 0) {
+            std::fprintf(stderr, "soundplay: sound effect %lld was not played\n",
+                         static_cast<long long>(options.effect));
+            sound::ShutdownSoundManager();
+            return 1;
+        }
     }
 
     std::vector<float> mix;
@@ -413,7 +456,7 @@ int Run(const Options& options) {
         }
         GuestPtr<WaveData> wave(GetBankSound(table, 0, static_cast<uint32_t>(options.sound)));
         if (!wave) {
-            std::fprintf(stderr, "soundplay: the bank has %u sounds\n", GetBankSlotSoundCount(table, 0));
+            NoSuchSound("bank", "sound", options.sound, GetBankSlotSoundCount(table, 0), "sound", "sounds");
             return 1;
         }
         GuestAddress voice = StartVoice(GetWaveFormat(wave));

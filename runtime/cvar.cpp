@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -668,6 +670,27 @@ std::vector<std::string> ApplyEnvironment(const std::function<const char*(const 
     return errors;
 }
 
+namespace {
+
+// The scripts' own variables (ScriptVariables); tests/tools/script_variables_test.py checks
+// that this list names every ZUK_ variable a script reads that is not a flag, and no other.
+constexpr std::string_view kScriptVariables[] = {
+    "ZUK_COST_LOG",   // tools/cost_launcher.sh: where each compile's and link's cost goes
+    "ZUK_JOBS",       // every build script: how many files compile at once
+    "ZUK_OPT_DIR",    // tools/determinism_*.sh: the optimised build folder
+    "ZUK_PHASE_LOG",  // test.sh: where the time of each phase goes (tools/build_cost.sh)
+    "ZUK_PROGRESS",   // tools/determinism_long_run.sh: frames between progress lines
+    "ZUK_SAN_DIR",    // tools/determinism_builds.sh: the sanitizer build folder
+};
+
+bool IsScriptVariable(std::string_view variable) {
+    return std::find(std::begin(kScriptVariables), std::end(kScriptVariables), variable) != std::end(kScriptVariables);
+}
+
+}  // namespace
+
+std::span<const std::string_view> ScriptVariables() { return kScriptVariables; }
+
 std::vector<std::string> ApplyEnvironment(const std::vector<std::string>& entries) {
     std::map<std::string, std::string, std::less<>> variables;
     for (const auto& entry : entries) {
@@ -685,6 +708,7 @@ std::vector<std::string> ApplyEnvironment(const std::vector<std::string>& entrie
     std::lock_guard lock(registry.mutex);
     for (const auto& [variable, value] : variables) {
         if (variable.size() <= kPrefix.size() || variable.compare(0, kPrefix.size(), kPrefix) != 0) continue;
+        if (IsScriptVariable(variable)) continue;
         const std::string_view name = std::string_view(variable).substr(kPrefix.size());
         auto it = registry.flags.find(NormalizedName(name));
         if (it != registry.flags.end() && ToUpperAscii(it->first) == name) continue;
@@ -738,11 +762,17 @@ ConfigResult LoadConfigFromString(std::string_view text, std::string_view source
             } else if (!value) {
                 message = "Configuration key '" + key + "' in " + source + " has an unsupported value type";
             } else if (it->second.entry.read_before_config) {
-                // The folders are read before the file, so a value here would be silently lost.
-                if (static_cast<uint32_t>(it->second.source) < static_cast<uint32_t>(Source::kEnvironment)) {
+                // The folders are read before the file, so a value here would be silently lost;
+                // also when the command line or the environment gives the folder (./run.sh always
+                // gives the game data folder), the player is told which value is used. A value the
+                // program set itself while running says nothing.
+                const Source given = it->second.source;
+                if (given != Source::kRuntime) {
                     message = "Flag '" + key + "' in " + source +
                               " is ignored: folders come from the command line (--" + key +
                               ") or the environment (ZUK_" + ToUpperAscii(key) + "), not from the configuration file";
+                    if (given == Source::kCommandLine) message += "; the command line's value is used";
+                    if (given == Source::kEnvironment) message += "; the environment's value is used";
                 }
             } else {
                 SetLocked(registry, key, *value, Source::kConfigFile, source, &message, nullptr);
@@ -898,6 +928,9 @@ TextEdit PlaceLines(const toml::table& table, const DocumentText& document, cons
     return {text.size(), text.size(), gap + "[" + TomlKey(category) + "]\n" + lines};
 }
 
+// Why the last system call failed, in words (errno), for a file that could not be read or written.
+std::string SystemReason() { return errno ? std::strerror(errno) : "an input or output error"; }
+
 bool Fail(std::string* error, std::string text) {
     if (error) *error = std::move(text);
     return false;
@@ -912,18 +945,20 @@ bool SaveConfig(const std::filesystem::path& path, std::string* error) {
     std::string text;
     if (exists) {
         if (std::filesystem::is_directory(path, ec)) return Fail(error, where + " is a folder, not a file");
+        errno = 0;
         std::ifstream in(path, std::ios::binary);
         if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (!in && !in.eof()) return Fail(error, "Could not read " + where);
+        if (!in && !in.eof()) return Fail(error, "Could not read " + where + ": " + SystemReason());
     }
     toml::table table;
     try {
         table = toml::parse(text, where);
     } catch (const toml::parse_error& e) {
         // Never overwrite a file the user may still want to fix by hand.
-        return Fail(error, "Existing configuration file is not valid TOML (line " +
-                               std::to_string(e.source().begin.line) + "): " + OneLine(e.description()) +
-                               "; it was left as it is");
+        return Fail(error, "The configuration file " + where + " is not valid TOML (line " +
+                               std::to_string(e.source().begin.line) + ", column " +
+                               std::to_string(e.source().begin.column) + "): " + OneLine(e.description()) +
+                               "; it was left as it is: mend it by hand, or move it away to save a new one");
     }
     const DocumentText document(text);
 
@@ -995,14 +1030,16 @@ bool SaveConfig(const std::filesystem::path& path, std::string* error) {
 
     const auto temp = path.string() + ".tmp";
     {
+        errno = 0;
         std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-        if (!file) return Fail(error, "Could not write " + temp);
+        if (!file) return Fail(error, "Could not write " + temp + ": " + SystemReason());
         file << out;
         file.flush();
         if (!file.good()) {
+            const std::string why = SystemReason();
             file.close();
             std::filesystem::remove(temp, ec);
-            return Fail(error, "Could not write " + temp);
+            return Fail(error, "Could not write " + temp + ": " + why);
         }
     }
     std::filesystem::rename(temp, path, ec);

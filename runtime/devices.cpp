@@ -100,8 +100,14 @@ public:
         // Nothing is translated, so there is nothing to store; the folder is made so the
         // layout matches what a translating plug-in would leave.
         std::error_code ec;
-        std::filesystem::create_directories(cache_root / "shaders" / fmt::format("{:08X}", title_id), ec);
-        if (ec) ZUK_LOG_WARN("gpu", "Could not create the shader storage folder: {}", ec.message());
+        const auto folder = cache_root / "shaders" / fmt::format("{:08X}", title_id);
+        std::filesystem::create_directories(folder, ec);
+        if (ec) {
+            ZUK_LOG_WARN("gpu",
+                         "Could not create the shader storage folder {}: {} (the cache folder, --cache_root, must be "
+                         "one this user can write to; nothing is stored there yet, so the game runs the same)",
+                         path_to_utf8(folder), ec.message());
+        }
     }
     std::string_view name() const override { return kPresentOnlyGpuPlugin; }
 

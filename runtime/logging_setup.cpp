@@ -1,12 +1,20 @@
 #include "zuk/logging_setup.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <set>
 #include <sstream>
 
+#include <fmt/format.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <toml++/toml.h>
 
@@ -38,8 +46,52 @@ namespace {
 
 std::mutex g_setup_mutex;
 std::shared_ptr<spdlog::sinks::sink> g_file_sink;
+std::filesystem::path g_file_path;                     // where g_file_sink writes
 std::map<std::string, std::string> g_category_levels;  // explicit levels from the configuration
 uint64_t g_level_callback = 0;
+
+// Held for as long as the log file is this process's: a lock (flock) on the file, so another
+// instance started beside it knows the log is in use.
+int g_lock_fd = -1;
+
+// Takes `file` for this process, or the first of its instance names (NAME.2.log, ...) that no
+// running instance holds, and keeps the lock in g_lock_fd. The log a finished run left there is
+// kept as its previous log first. None when no file could be opened (`why` says why).
+std::optional<std::filesystem::path> ClaimLogFile(const std::filesystem::path& file, std::string& why) {
+    for (uint32_t instance = 1; instance <= kMaxLogInstances; ++instance) {
+        const std::filesystem::path candidate = InstanceLogFile(file, instance);
+        // A second try after the previous log was moved aside, on the fresh file.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const int fd = open(candidate.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            if (fd < 0) {
+                why = std::strerror(errno);
+                return std::nullopt;
+            }
+            if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                close(fd);  // a running instance writes this one
+                break;
+            }
+            struct stat info {};
+            if (attempt == 0 && fstat(fd, &info) == 0 && info.st_size > 0) {
+                // The last run's log is kept beside the new one (one generation), for a player
+                // who reports a problem after starting the program again.
+                const auto previous = PreviousLogFile(candidate);
+                std::error_code ec;
+                std::filesystem::rename(candidate, previous, ec);
+                close(fd);
+                if (!ec) continue;
+                GetLoggerRaw("core")->warn("Could not keep the previous log as {}: {}", previous.string(),
+                                           ec.message());
+                // The file is truncated in place instead: take it again.
+                continue;
+            }
+            g_lock_fd = fd;
+            return candidate;
+        }
+    }
+    why = fmt::format("{} instances of the program already write their logs there", kMaxLogInstances);
+    return std::nullopt;
+}
 
 void ApplyCategoryLevels(const std::map<std::string, std::string>& levels) {
     for (const auto& [category, text] : levels) {
@@ -120,6 +172,14 @@ std::map<std::string, std::string> ParseCategoryLevelsFromConfig(const std::file
     return ParseCategoryLevelsFromText(buffer.str(), problems);
 }
 
+std::filesystem::path InstanceLogFile(const std::filesystem::path& file, uint32_t instance) {
+    if (instance <= 1) return file;
+    auto name = file.stem();
+    name += "." + std::to_string(instance);
+    name += file.extension();
+    return file.parent_path() / name;
+}
+
 std::filesystem::path PreviousLogFile(const std::filesystem::path& file) {
     auto name = file.stem();
     name += ".previous";
@@ -149,29 +209,42 @@ bool InitLogging(const LogConfig& config) {
     if (g_file_sink) {
         RemoveSink(g_file_sink);
         g_file_sink.reset();
+        g_file_path.clear();
     }
-    const auto file = config.ResolvedLogFile();
-    try {
-        std::error_code ec;
-        if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-        // The last run's log is kept beside the new one (one generation), for a player who
-        // reports a problem after starting the program again.
-        if (std::filesystem::is_regular_file(file, ec)) {
-            const auto previous = PreviousLogFile(file);
-            std::filesystem::rename(file, previous, ec);
-            if (ec) {
-                GetLoggerRaw("core")->warn("Could not keep the previous log as {}: {}", previous.string(),
-                                           ec.message());
-            }
-        }
-        g_file_sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(file.string(), true);
-        g_file_sink->set_level(spdlog::level::trace);
-        AddSink(g_file_sink);
-    } catch (const spdlog::spdlog_ex& e) {
-        GetLoggerRaw("core")->error("Could not open log file {}: {}", file.string(), e.what());
+    if (g_lock_fd >= 0) {
+        close(g_lock_fd);
+        g_lock_fd = -1;
+    }
+    const auto wanted = config.ResolvedLogFile();
+    std::error_code ec;
+    if (wanted.has_parent_path()) std::filesystem::create_directories(wanted.parent_path(), ec);
+    std::string why;
+    const std::optional<std::filesystem::path> file = ClaimLogFile(wanted, why);
+    if (!file) {
+        GetLoggerRaw("core")->error("Could not open log file {}: {}", wanted.string(), why);
         return false;
     }
+    try {
+        g_file_sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(file->string(), true);
+        g_file_sink->set_level(spdlog::level::trace);
+        AddSink(g_file_sink);
+        g_file_path = std::filesystem::absolute(*file, ec);
+    } catch (const spdlog::spdlog_ex& e) {
+        GetLoggerRaw("core")->error("Could not open log file {}: {}", file->string(), e.what());
+        close(g_lock_fd);
+        g_lock_fd = -1;
+        return false;
+    }
+    if (*file != wanted) {
+        GetLoggerRaw("core")->info("Another instance of the program writes {}: this one's log is {}", wanted.string(),
+                                   file->string());
+    }
     return true;
+}
+
+std::filesystem::path CurrentLogFile() {
+    std::lock_guard lock(g_setup_mutex);
+    return g_file_path;
 }
 
 void RegisterLogLevelCallback() {

@@ -1,5 +1,6 @@
 #include "zuk/runtime.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -91,41 +92,49 @@ ZUK_DECLARE_bool(input_keyboard_player1)
         return resolved->path;
     }
 
-    uint32_t Runtime::LoadXexImage(std::string_view guest_path) {
-        if (!setup_done_) return system::kStatusUnsuccessful;
+    uint32_t Runtime::LoadXexImage(std::string_view guest_path, std::string * reason) {
+        // Each failure is logged with its reason, which the caller may also show.
+        auto fail = [&](uint32_t status, std::string why) {
+            ZUK_LOG_ERROR("core", "Image {} cannot be loaded: {}", guest_path, why);
+            if (reason) *reason = std::move(why);
+            return status;
+        };
+        if (!setup_done_) return fail(system::kStatusUnsuccessful, "the runtime is not set up");
         auto host_path = ResolveGuestPath(guest_path);
         std::error_code ec;
         if (!host_path || !std::filesystem::is_regular_file(*host_path, ec)) {
-            ZUK_LOG_ERROR("core", "Image {} not found", guest_path);
-            return system::kStatusObjectNameNotFound;
+            return fail(system::kStatusObjectNameNotFound, "no such file");
         }
         const auto size = std::filesystem::file_size(*host_path, ec);
-        if (ec || size > kMaxImageFileSize) {
-            ZUK_LOG_ERROR("core", "Image {} is too large ({} bytes)", guest_path, ec ? 0 : size);
-            return system::kStatusInvalidImageFormat;
+        if (ec) return fail(system::kStatusUnsuccessful, "its size cannot be read: " + ec.message());
+        if (size > kMaxImageFileSize) {
+            return fail(
+                system::kStatusInvalidImageFormat,
+                fmt::format("the file is too large ({} bytes; an image has at most {})", size, kMaxImageFileSize));
         }
         std::vector<uint8_t> data(size);
         {
+            errno = 0;
             std::ifstream in(*host_path, std::ios::binary);
             if (!in.read(reinterpret_cast<char*>(data.data()), std::streamsize(size))) {
-                ZUK_LOG_ERROR("core", "Image {} could not be read", guest_path);
-                return system::kStatusUnsuccessful;
+                return fail(system::kStatusUnsuccessful,
+                            std::string("the file could not be read: ") + std::strerror(errno ? errno : EIO));
             }
         }
         auto parsed = xex::ParseHeader(data.data(), data.size());
         if (!parsed.header) {
-            ZUK_LOG_ERROR("core", "Image {} cannot be loaded: {}", guest_path, parsed.error);
-            return parsed.failure == xex::ParseResult::Failure::kUnsupported ? system::kStatusNotSupported
-                                                                             : system::kStatusInvalidImageFormat;
+            return fail(parsed.failure == xex::ParseResult::Failure::kUnsupported ? system::kStatusNotSupported
+                                                                                  : system::kStatusInvalidImageFormat,
+                        parsed.error);
         }
         const xex::ImageHeader& header = *parsed.header;
         const uint32_t base = header.image_base.value_or(image_info_.image_base);
         const uint64_t length = header.image_size;  // the reader checked it lies inside the file
         const uint64_t range_end = uint64_t(image_info_.image_base) + image_info_.image_size;
         if (base < image_info_.image_base || base + length > range_end) {
-            ZUK_LOG_ERROR("core", "Image {} does not fit the title's image range {:08X}-{:08X} (base {:08X}, {} bytes)",
-                          guest_path, image_info_.image_base, range_end, base, length);
-            return system::kStatusInvalidImageFormat;
+            return fail(system::kStatusInvalidImageFormat,
+                        fmt::format("it does not fit this game's image range {:08X}-{:08X} (base {:08X}, {} bytes)",
+                                    image_info_.image_base, range_end, base, length));
         }
         if (header.entry_point < base || header.entry_point >= range_end) {
             // Entry points outside the image are allowed only where a routine is registered for

@@ -22,7 +22,8 @@ ParseResult ParseHeader(const uint8_t* data, size_t size) {
         result.failure = failure;
         return result;
     };
-    if (!data || size < kHeaderSize) return fail(fmt::format("image is too short ({} bytes)", size));
+    if (!data || size == 0) return fail("image is too short: the file is empty");
+    if (size < kHeaderSize) return fail(fmt::format("image is too short ({} bytes)", size));
     if (ReadBe32(data) != kMagic) return fail("image does not begin with the XEX2 magic");
     ImageHeader header;
     header.module_flags = ReadBe32(data + 4);

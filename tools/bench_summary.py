@@ -93,10 +93,26 @@ def table(rows):
     return "\n".join(out) + "\n"
 
 
+# The labels' font size, and the most a character of it takes across (sans-serif's
+# wide letters: 0.62 em), so that the margin holds the longest label whole.
+FONT_SIZE = 11
+CHARACTER_WIDTH = 0.62 * FONT_SIZE
+# Longer labels are cut, with the whole label as the bar's tooltip.
+LONGEST_LABEL = 120
+
+
+def label_of(program, candidate, baseline):
+    label = f"{program}: {candidate} / {baseline}"
+    return label if len(label) <= LONGEST_LABEL else label[: LONGEST_LABEL - 3] + "..."
+
+
 def svg(rows):
     """A horizontal bar a pair, on a logarithmic ratio axis, with the goal as a mark."""
     rows = [row[1:] for row in rows if row[0] == "ratio"]
-    left, right, top, row_height, axis_width = 520, 40, 50, 18, 560
+    longest = max((len(label_of(*row[:3])) for row in rows), default=0)
+    right, top, row_height, axis_width = 40, 50, 18, 560
+    # The labels end at the bars: the margin before them is as wide as the longest.
+    left = max(120, math.ceil(12 + CHARACTER_WIDTH * longest))
     values = []
     for _, _, _, goal, ratios in rows:
         values.append(statistics.median(ratios))
@@ -116,7 +132,7 @@ def svg(rows):
     width = left + axis_width + right
     parts = [
         f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" '
-        f'font-family="sans-serif" font-size="11">',
+        f'font-family="sans-serif" font-size="{FONT_SIZE}">',
         f'<rect width="{width}" height="{height}" fill="white"/>',
         f'<text x="{left}" y="20" font-size="14">Median ratio per pair (logarithmic); '
         f"the black mark is the goal</text>",
@@ -131,13 +147,12 @@ def svg(rows):
         median = statistics.median(ratios)
         y = top + i * row_height
         colour = {"within": "#4a9a4a", "above": "#c84040", "no goal": "#999"}[verdict("ratio", median, goal)]
-        label = html.escape(f"{program}: {candidate} / {baseline}")
-        if len(label) > 90:
-            label = label[:87] + "..."
+        whole = f"{program}: {candidate} / {baseline}"
+        label = html.escape(label_of(program, candidate, baseline))
         parts.append(f'<text x="{left - 6}" y="{y + 12}" text-anchor="end">{label}</text>')
         parts.append(
             f'<rect x="{left}" y="{y + 3}" width="{max(x(median) - left, 1):.1f}" height="{row_height - 6}" '
-            f'fill="{colour}"><title>{median:.3g}</title></rect>'
+            f'fill="{colour}"><title>{html.escape(whole)}: {median:.3g}</title></rect>'
         )
         parts.append(f'<text x="{x(median) + 4:.1f}" y="{y + 12}">{number(median)}</text>')
         if goal > 0:

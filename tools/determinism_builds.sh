@@ -12,15 +12,15 @@
 # stream, state trail, rounds and outcome in both builds.
 #
 #   tools/determinism_builds.sh [FRAMES] [SEED]     (defaults: 3000, 40)
-# OPT_DIR and SAN_DIR choose other build folders of the same kinds; JOBS the
-# build's parallelism.
+# ZUK_OPT_DIR and ZUK_SAN_DIR choose other build folders of the same kinds;
+# ZUK_JOBS how many files compile at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 frames=${1:-3000}
 seed=${2:-40}
-opt=${OPT_DIR:-build/bench}
-san=${SAN_DIR:-build/test}
-jobs=${JOBS:-$(nproc)}
+opt=${ZUK_OPT_DIR:-build/bench}
+san=${ZUK_SAN_DIR:-build/test}
+jobs=${ZUK_JOBS:-$(nproc)}
 tools/setup.sh
 cmake -S . -B "$opt" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZUK_TESTS=OFF >/dev/null
 cmake --build "$opt" -j "$jobs" --target matchrun

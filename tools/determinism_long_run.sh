@@ -2,22 +2,23 @@
 # The long determinism run: 100,000 frames of random pad input in the
 # optimised build (build/bench, as ./bench.sh builds it), two runs side by side
 # with different heap and stack fill bytes. While they run it prints a
-# progress line every PROGRESS frames (5000 by default): the frames both runs
+# progress line every ZUK_PROGRESS frames (5000 by default): the frames both runs
 # have done, the desyncs so far, frames per second and the time left; at the
 # end the frames run and the desyncs. On a failure it also prints the first
 # differing frame and place, and the end of matchrun's standard error.
 #
 #   tools/determinism_long_run.sh [FRAMES] [SEED]   (defaults: 100000, 1)
 # Takes about ten seconds for 100,000 frames: each frame also hashes the
-# simulation's state (the pages written since the frame before). OPT_DIR
-# chooses another build folder of the same kind, JOBS the build's parallelism.
+# simulation's state (the pages written since the frame before). ZUK_OPT_DIR
+# chooses another build folder of the same kind, ZUK_JOBS how many files
+# compile at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 frames=${1:-100000}
 seed=${2:-1}
-opt=${OPT_DIR:-build/bench}
-jobs=${JOBS:-$(nproc)}
-every=${PROGRESS:-5000}
+opt=${ZUK_OPT_DIR:-build/bench}
+jobs=${ZUK_JOBS:-$(nproc)}
+every=${ZUK_PROGRESS:-5000}
 tools/setup.sh
 cmake -S . -B "$opt" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZUK_TESTS=OFF >/dev/null
 cmake --build "$opt" -j "$jobs" --target matchrun

@@ -11,7 +11,7 @@
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/records/game_state_fields.h"
 #include "game/flow/scene_records.h"
-#include "game/flow/scene_state.h"
+#include "game/flow/scenes/scene_state.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/opponent/side_test.h"

@@ -9,6 +9,7 @@
 
 #include "game/framework/arena.h"
 #include "game/platform/image_constants.h"
+#include "game/records/game_modes.h"
 #include "guest/kit.h"
 
 namespace game::framework {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "game/effects/fighter_script.h"
+#include "game/effects/fighters/fighter_script.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/random.h"

@@ -13,7 +13,7 @@
 
 #include "game/framework/math_routines.h"
 #include "game/platform/image_constants.h"
-#include "game/render/model/param_block.h"
+#include "game/render/materials/param_block.h"
 #include "game/render/model/scene_node.h"
 #include "game/render/word_vector.h"
 #include "guest/kit.h"

@@ -4,7 +4,7 @@
 
 #include "game/fight/records/fighter_records.h"
 #include "game/framework/task.h"
-#include "game/frontend/task_spawning.h"
+#include "game/frontend/menus/task_spawning.h"
 #include "game/sound/sound_banks.h"
 
 namespace game::sound {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "game/effects/character_effects.h"
-#include "game/effects/fighter_captions.h"
+#include "game/effects/fighters/character_effects.h"
+#include "game/effects/fighters/fighter_captions.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/random.h"

@@ -7,7 +7,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
-#include "game/render/immediate_draw.h"
+#include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
 
 namespace game::text {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,8 +116,14 @@ std::string HelpText(std::string_view program_name, std::string_view config_file
 std::vector<std::string> ApplyEnvironment();
 std::vector<std::string> ApplyEnvironment(const std::function<const char*(const char*)>& getenv_fn);
 // The same over an environment given as NAME=value entries; a ZUK_ variable that names no flag
-// is reported too, with the variable of the nearest flag when one is close.
+// is reported too, with the variable of the nearest flag when one is close, unless it is one of
+// ScriptVariables().
 std::vector<std::string> ApplyEnvironment(const std::vector<std::string>& entries);
+
+// The variables the project's scripts read (run.sh, test.sh, bench.sh, tools/): they share the
+// ZUK_ prefix with the flags but are the scripts' own, so the environment's reading passes over
+// them. No flag takes one of these names.
+std::span<const std::string_view> ScriptVariables();
 
 // Problems found before logging starts (command line, environment, arguments that are not
 // flags) are kept here until the program can log them.

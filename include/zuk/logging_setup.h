@@ -2,6 +2,7 @@
 // configuration file and the log file.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -36,10 +37,21 @@ std::map<std::string, std::string> ParseCategoryLevelsFromText(std::string_view 
 LogConfig BuildLogConfig(std::optional<std::string> log_file, std::string level,
                          std::map<std::string, std::string> category_levels);
 
-// Applies the levels and opens the log file (its folder is created). A log already there is
-// first renamed to PreviousLogFile (replacing the one before). False when the log file cannot be
-// opened; logging then goes on without it.
+// Applies the levels and opens the log file (its folder is created). The file is this process's
+// while it runs (a lock on it): an instance of the program started while another writes the log
+// takes the first instance name no running instance holds (InstanceLogFile: NAME.2.log, ...),
+// and says so in the log. A log a finished run left is first renamed to PreviousLogFile
+// (replacing the one before). False when no log file can be opened; logging then goes on
+// without it.
 bool InitLogging(const LogConfig& config);
+
+// Instances of the program that can each have a log of their own beside one another.
+inline constexpr uint32_t kMaxLogInstances = 16;
+// The log of instance `instance` (from 1): "name.log" for the first, "name.2.log", ... after.
+std::filesystem::path InstanceLogFile(const std::filesystem::path& file, uint32_t instance);
+
+// The file the log goes to now; empty when none is open.
+std::filesystem::path CurrentLogFile();
 
 // Where the previous run's log is kept: "name.log" -> "name.previous.log".
 std::filesystem::path PreviousLogFile(const std::filesystem::path& file);

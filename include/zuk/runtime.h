@@ -44,8 +44,9 @@ public:
     Runtime& operator=(const Runtime&) = delete;
 
     uint32_t Setup(const PPCImageInfo& image_info, RuntimeConfig config);
-    // Loads the image at a guest path ("game:\default.xex").
-    uint32_t LoadXexImage(std::string_view guest_path);
+    // Loads the image at a guest path ("game:\default.xex"). On a failure the status says what
+    // kind it was and `reason`, when given, why, in words ("image is truncated: ...").
+    uint32_t LoadXexImage(std::string_view guest_path, std::string* reason = nullptr);
     // The main guest thread, created suspended at the image's entry point; none when no
     // image is loaded or the entry point has no routine.
     system::object_ref<system::XThread> PrepareModuleLaunch();

@@ -3,18 +3,18 @@
 
 #include "game/fight/records/fighter_life.h"
 #include "game/fight/records/fighter_records.h"
-#include "game/fight/tasks/match_screens.h"
+#include "game/frontend/in_match/match_screens.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/flow/match_flow.h"
-#include "game/flow/next_match.h"
-#include "game/flow/mode_control.h"
-#include "game/flow/replay.h"
-#include "game/flow/scene_support.h"
+#include "game/flow/match/match_flow.h"
+#include "game/flow/match/next_match.h"
+#include "game/flow/modes/mode_control.h"
+#include "game/flow/match/replay.h"
+#include "game/flow/scenes/scene_support.h"
 #include "game/input/pad_state.h"
-#include "game/flow/round_states.h"
+#include "game/flow/scenes/round_states.h"
 #include "game/flow/scene_records.h"
-#include "game/flow/scene_task.h"
-#include "game/flow/staged_scenes.h"
+#include "game/flow/scenes/scene_task.h"
+#include "game/flow/scenes/staged_scenes.h"
 #include "game/progress/session.h"
 #include "guest/kit.h"
 #include <cstdio>
@@ -276,7 +276,27 @@ int RunBoutCommand(const RunOptions& run, bool printHashes, const std::string& s
     for (int32_t s : r.rounds) std::printf(" %d", s);
     std::printf("\noutcome %d\n", r.outcome);
     for (const std::string& s : r.standIns) std::printf("stand-in: %s\n", s.c_str());
-    return r.outcome != 0 && r.rounds.size() >= 2 ? 0 : 1;
+    if (r.outcome != 0 && r.rounds.size() >= 2) return 0;
+    const int32_t state = r.trail.empty() ? -1 : r.trail.back();
+    if (r.outcome != 0) {
+        std::fprintf(stderr, "matchrun: the bout found outcome %d after %zu round(s), not the two it plays\n",
+                     r.outcome, r.rounds.size());
+    } else if (r.hashes.size() < run.frames) {
+        std::fprintf(stderr, "matchrun: the bout ended after %zu frames without an outcome (scene state %d)\n",
+                     r.hashes.size(), state);
+    } else if (run.frames < kBoutFrameBound) {
+        std::fprintf(stderr,
+                     "matchrun: the bout has no outcome yet after its %u frames (scene state %d, %zu round(s) "
+                     "decided): it needs about %u; pass a larger --frames, or leave --frames out to run it to its "
+                     "outcome\n",
+                     run.frames, state, r.rounds.size(), kBoutFramesNeeded);
+    } else {
+        std::fprintf(stderr,
+                     "matchrun: the bout found no outcome in %u frames (scene state %d, %zu round(s) decided), "
+                     "where it needs about %u: its round loop is stuck\n",
+                     run.frames, state, r.rounds.size(), kBoutFramesNeeded);
+    }
+    return 1;
 }
 
 }  // namespace matchrun

@@ -28,6 +28,13 @@ struct BoutResult {
     std::optional<Snapshot> snapshot;
 };
 
+// The frames a bout runs when no count is given: it ends at its outcome long
+// before (a bout of the fixture world takes about 1,400 frames), so a run that
+// reaches this bound is a bout that got stuck.
+inline constexpr uint32_t kBoutFrameBound = 10'000;
+// About how many frames the fixture world's bout takes to its outcome.
+inline constexpr uint32_t kBoutFramesNeeded = 1'400;
+
 // Runs up to `run.frames` frames of a bout (the fill byte of run.world);
 // `onFrame(frame, hash)` is told each frame's hash as it comes, and
 // `aroundStep(frame, after)` is called just before and just after each
@@ -36,7 +43,8 @@ struct BoutResult {
 BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uint64_t)>& onFrame = {},
                    const std::function<void(uint32_t, bool)>& aroundStep = {});
 // Prints a hash per frame, the state trail, the rounds, the outcome and the
-// stand-ins; 0 when the bout reached an outcome after at least two rounds.
+// stand-ins; 0 when the bout reached an outcome after at least two rounds,
+// else 1 with a line on standard error that says why and what to pass.
 // Without `printHashes` only the trail, rounds, outcome and stand-ins; with
 // run.snapshotAt the state after that frame goes to `snapshotPath`.
 int RunBoutCommand(const RunOptions& run, bool printHashes = true, const std::string& snapshotPath = {});

@@ -10,21 +10,26 @@
 //   matchrun --snapshot-at F --snapshot-file PATH [...]  keep the state after frame F
 //   matchrun --diff PATH PATH [--picture OUT.svg]        every place two snapshots differ
 //   matchrun --peers [--frames N] [--seed S]             two peers of an online session over loopback
-//   matchrun --online host|join [--online-folder DIR] [--frames N] [--seed S]
+//   matchrun --online host|join [--online-folder DIR] [--online-wait S] [--frames N] [--seed S]
 //                                                        one side of an online session, the other in another terminal
 //   matchrun --scene-peers [--playback P] [--frames N] [--seed S] [--fill B]
 //                                                        two peers through the scene task, then the ring
 //   matchrun --bout [--series] [--frames N] [--seed S] [--fill B | --compare-fill A,B] [--snapshot-at F --snapshot-file PATH]
 //                                                        a bout through the round loop (with two fills: compared)
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cinttypes>
 #include <functional>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -145,6 +150,28 @@ bool OutputWritten() {
 
 int Finish(int code) { return OutputWritten() ? code : 1; }
 
+// Why `path` cannot be written (a missing folder, no permission, a folder
+// of that name), or nothing; a file made for the check is removed again.
+std::optional<std::string> UnwritableReason(const std::string& path) {
+    struct stat st {};
+    const bool existed = stat(path.c_str(), &st) == 0;
+    if (existed && S_ISDIR(st.st_mode)) return std::string("it is a folder");
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    if (!f) {
+        const int error = errno;
+        std::string folder = std::filesystem::path(path).parent_path().string();
+        if (folder.empty()) folder = ".";
+        std::error_code ec;
+        if (error == ENOENT && !std::filesystem::is_directory(folder, ec))
+            return "the folder '" + folder + "' does not exist";
+        if (error == EACCES || error == EROFS) return std::string("there is no permission to write there");
+        return std::string(std::strerror(error));
+    }
+    std::fclose(f);
+    if (!existed) std::remove(path.c_str());
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,11 +187,12 @@ int main(int argc, char** argv) {
         "one state hash per frame; or compares two runs, a run with a stream printed before, two peers, or two "
         "snapshots.",
         "matchrun"};
-    auto* framesOpt = app.add_option("--frames", options.frames,
-                                     "Frames to run (default 600; with --snapshot-at: "
-                                     "up to that frame)")
-                          ->check(CLI::Range(1u, kMostFrames))
-                          ->type_name("N");
+    auto* framesOpt =
+        app.add_option("--frames", options.frames,
+                       "Frames to run (default 600; with --bout: up to the bout's outcome, at most " +
+                           std::to_string(matchrun::kBoutFrameBound) + "; with --snapshot-at: up to that frame)")
+            ->check(CLI::Range(1u, kMostFrames))
+            ->type_name("N");
     auto* seedOpt =
         app.add_option("--seed", options.seed, "The pad script's seed")->capture_default_str()->type_name("S");
     auto* fillOpt = app.add_option("--fill", fill,
@@ -215,16 +243,24 @@ int main(int argc, char** argv) {
                                            "With --online: the folder both sides share the online service through")
                                 ->capture_default_str()
                                 ->type_name("DIR");
+    uint32_t onlineWait = 60;
+    auto* onlineWaitOpt =
+        app.add_option("--online-wait", onlineWait,
+                       "With --online: how long a side waits for the other to come before it gives up (seconds)")
+            ->capture_default_str()
+            ->check(CLI::Range(1u, 86400u))
+            ->type_name("S");
     auto* scenePeersOpt = app.add_flag("--scene-peers", scenePeers,
                                        "Two peers through the match's scene task over a simulated network, then the "
                                        "replay ring");
     auto* boutOpt = app.add_flag("--bout", bout,
                                  "A bout through the round loop from its preparation to its outcome: a hash per "
                                  "frame, the state trail and the stand-ins");
-    app.add_flag("--series", options.series,
-                 "With --bout: the first round's opponent is beaten with end code 7 and the beaten-opponent series "
-                 "runs before the round goes on")
-        ->needs(boutOpt);
+    auto* seriesOpt =
+        app.add_flag("--series", options.series,
+                     "With --bout: the first round's opponent is beaten with end code 7 and the beaten-opponent series "
+                     "runs before the round goes on")
+            ->needs(boutOpt);
     auto* playbackOpt = app.add_option("--playback", playback,
                                        "With --scene-peers: record the frames both completed and play P of them back "
                                        "twice (0..260)")
@@ -238,23 +274,32 @@ int main(int argc, char** argv) {
         ->transform(CLI::IsMember({"trace", "debug", "info", "warn", "error", "critical", "off"}, CLI::ignore_case))
         ->type_name("LEVEL");
 
+    // What an option needs beside it.
     snapshotAtOpt->needs(snapshotFileOpt);
     snapshotFileOpt->needs(snapshotAtOpt);
     progressOpt->needs(compareOpt);
     pictureOpt->needs(diffOpt);
     playbackOpt->needs(scenePeersOpt);
     onlineFolderOpt->needs(onlineOpt);
-    for (CLI::Option* other : {fillOpt, expectOpt, snapshotAtOpt, snapshotFileOpt, scenePeersOpt, peersOpt, compareOpt})
-        onlineOpt->excludes(other);
-    for (CLI::Option* other : {fillOpt, expectOpt, snapshotAtOpt, snapshotFileOpt, peersOpt, scenePeersOpt})
-        compareOpt->excludes(other);
-    for (CLI::Option* other : {fillOpt, expectOpt, snapshotAtOpt, snapshotFileOpt, scenePeersOpt})
-        peersOpt->excludes(other);
-    for (CLI::Option* other : {expectOpt, snapshotAtOpt, snapshotFileOpt}) scenePeersOpt->excludes(other);
-    for (CLI::Option* other : {expectOpt, peersOpt, scenePeersOpt}) boutOpt->excludes(other);
-    for (CLI::Option* other : {framesOpt, seedOpt, fillOpt, computerOpt, compareOpt, expectOpt, snapshotAtOpt,
-                               snapshotFileOpt, peersOpt, scenePeersOpt})
-        diffOpt->excludes(other);
+    onlineWaitOpt->needs(onlineOpt);
+    // The options that do not go together: each row's option is refused beside
+    // any of the others in its row. The modes (--diff, --peers, --online,
+    // --scene-peers, --bout, --compare-fill and the plain run with --expect)
+    // each take only what they use: a fill is the same on both sides of an
+    // online fight by design, a snapshot or an expectation belongs to one run
+    // of one process, and the bout's comparison keeps no progress line.
+    const std::pair<CLI::Option*, std::vector<CLI::Option*>> apart[] = {
+        {diffOpt,
+         {framesOpt, seedOpt, fillOpt, computerOpt, compareOpt, progressOpt, expectOpt, snapshotAtOpt, snapshotFileOpt,
+          peersOpt, onlineOpt, onlineFolderOpt, onlineWaitOpt, scenePeersOpt, playbackOpt, boutOpt, seriesOpt}},
+        {peersOpt, {fillOpt, compareOpt, expectOpt, snapshotAtOpt, snapshotFileOpt, onlineOpt, scenePeersOpt, boutOpt}},
+        {onlineOpt, {fillOpt, compareOpt, expectOpt, snapshotAtOpt, snapshotFileOpt, scenePeersOpt, boutOpt}},
+        {scenePeersOpt, {compareOpt, expectOpt, snapshotAtOpt, snapshotFileOpt, boutOpt}},
+        {boutOpt, {expectOpt, progressOpt}},
+        {compareOpt, {fillOpt, expectOpt, snapshotAtOpt, snapshotFileOpt}},
+    };
+    for (const auto& [option, others] : apart)
+        for (CLI::Option* other : others) option->excludes(other);
     app.footer(
         "Exit codes: 0 the run ended and all it compared agreed, 1 a difference, a short expectation or a failed "
         "run, 2 wrong arguments or unreadable input.");
@@ -269,6 +314,15 @@ int main(int argc, char** argv) {
         const int code = app.exit(e);
         return code == 0 ? 0 : 2;
     }
+    // The files written at the end are checked before a run that may take minutes.
+    for (const auto& [option, path, what] : {std::tuple{snapshotFileOpt, snapshotPath, "the snapshot"},
+                                             std::tuple{pictureOpt, picturePath, "the picture"}}) {
+        if (!option->count()) continue;
+        if (const std::optional<std::string> why = UnwritableReason(path)) {
+            std::fprintf(stderr, "matchrun: cannot write %s to '%s': %s\n", what, path.c_str(), why->c_str());
+            return 2;
+        }
+    }
     std::optional<std::pair<int, int>> compareFill;
     if (compareOpt->count()) {
         compareFill = ParseFillPair(compareFillText);
@@ -282,6 +336,9 @@ int main(int argc, char** argv) {
     if (snapshotAtOpt->count()) {
         options.snapshotAt = snapshotAt;
         if (!framesOpt->count()) options.frames = snapshotAt;
+    } else if (bout && !framesOpt->count()) {
+        // A bout runs to its outcome; the bound only ends one that got stuck.
+        options.frames = matchrun::kBoutFrameBound;
     }
     // The game's log lines (routines not built yet, bring-up steps) go to
     // standard error, once each, out of the hash stream's way.
@@ -297,6 +354,13 @@ int main(int argc, char** argv) {
                 return 2;
             }
         const std::vector<matchrun::FieldDifference> differences = matchrun::ListDifferences(a, b);
+        // Two frames of one run differ as the fight goes on: what follows is not a difference of two runs.
+        const bool sameFrame = a.frame == b.frame;
+        if (!sameFrame)
+            std::printf(
+                "the snapshots are of different frames: '%s' after frame %u, '%s' after frame %u (the "
+                "places below changed between those frames)\n",
+                diffPaths[0].c_str(), a.frame, diffPaths[1].c_str(), b.frame);
         std::printf("%s\n", matchrun::FormatDifferences(a, differences).c_str());
         if (!picturePath.empty()) {
             // A snapshot without a trail still has its own frame.
@@ -308,10 +372,12 @@ int main(int argc, char** argv) {
                 return 2;
             }
         }
-        return Finish(differences.empty() ? 0 : 1);
+        return Finish(differences.empty() && sameFrame ? 0 : 1);
     }
     if (peers) return Finish(matchrun::RunPeers(options));
-    if (!onlineRole.empty()) return Finish(matchrun::RunOnlineSide(options, onlineRole == "host", onlineFolder));
+    if (!onlineRole.empty())
+        return Finish(
+            matchrun::RunOnlineSide(options, onlineRole == "host", onlineFolder, static_cast<int>(onlineWait)));
     if (bout && compareFill) {
         // The bout with both fills, each in a process of its own, then its
         // trail and outcome from a run with the first fill.

@@ -11,7 +11,7 @@
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/skeleton/pose_state.h"
 #include "game/flow/scene_records.h"
-#include "game/flow/scene_state.h"
+#include "game/flow/scenes/scene_state.h"
 #include "game/framework/arena.h"
 #include "game/framework/game_main.h"
 #include "game/framework/offset_table.h"
@@ -19,7 +19,7 @@
 #include "game/online/net/net_pad.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
-#include "game/platform/decompress.h"
+#include "game/platform/files/decompress.h"
 #include "game/platform/memory.h"
 #include "game/platform/platform_data.h"
 #include "game/platform/threads.h"
@@ -27,6 +27,7 @@
 #include "game/sound/sound_manager.h"
 #include "guest/machine.h"
 #include "guest/routine.h"
+#include "programs/matchrun/world_gaps.h"
 #include "programs/matchrun/written_pages.h"
 #include "runtime/function_table.h"
 #include "runtime/guest_thread.h"
@@ -98,6 +99,8 @@ MatchWorld::MatchWorld(const WorldOptions& options)
     }
     WrittenPages::PrepareMemory(memory_->base(), zuk::GuestMemory::kReservationSize);
     zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
+    // What this world cannot provide (no game image, no data folder) is said at debug level.
+    QuietenKnownGaps();
     // Host time never reaches the simulation: the time base is a count that
     // moves one frame's worth per frame (starting at one second, since a
     // stamp of 0 means "never" to some readers).

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <chrono>
 #include <cstdlib>
@@ -36,6 +37,7 @@
 #include "standins/crt/heap.h"
 #include "support/net_pair.h"
 #include "support/online_console.h"
+#include "zuk/log.h"
 
 namespace matchrun {
 
@@ -56,10 +58,65 @@ std::set<GuestAddress> LiveBlocks() {
     return blocks;
 }
 
+// The session states in which the two sides have met: the joiner joined (6),
+// the handshake (7 to 10), the match (11). Before, the host makes its session
+// and waits for a joiner (3, 5); the joiner searches (2, 4) and, finding
+// nothing, hosts a session of its own for a moment and leaves it again (3,
+// 12, 13, then idle, 1).
+constexpr uint32_t kFirstMetState = 6;
+constexpr uint32_t kMatchState = 11;
+
+// How a side waits for the other before giving up; `told` prints what it
+// waits for, and where, before it does.
+struct SideWait {
+    // Two sides started together (--peers) meet at once; this only guards
+    // against a hang, stretched for a busy machine as the console's limits are.
+    int seconds = 300;
+    bool told = false;
+};
+
+// Runs the session to the match state, the joiner searching again until a
+// host is there, both giving up once `wait` has passed without the other.
+// Answers whether the match was reached; `met` whether the other side came.
+bool ReachOnlineMatch(guest::testing::OnlineConsole& console, bool host, const std::string& folder,
+                      const SideWait& wait, bool& met) {
+    if (wait.told)
+        std::fprintf(stderr,
+                     host ? "matchrun: hosting an online session in the service folder %s; waiting up to %d s for "
+                            "the other side (matchrun --online join, with the same --online-folder, --frames and "
+                            "--seed)\n"
+                          : "matchrun: looking for an online session in the service folder %s; waiting up to %d s "
+                            "for the host (matchrun --online host, with the same --online-folder, --frames and "
+                            "--seed)\n",
+                     folder.c_str(), wait.seconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(wait.seconds);
+    met = false;
+    console.SetGiveUp([&] {
+        if (const uint32_t state = console.state(); state >= kFirstMetState && state <= kMatchState) met = true;
+        return !met && std::chrono::steady_clock::now() > deadline;
+    });
+    // The console's own guard against a hang stays beyond the wait.
+    const int limitMs = std::max(kReachMatchMs, wait.seconds * 1000);
+    for (;;) {
+        if (console.ReachMatch(limitMs)) break;
+        // A joiner's search that found no session ends idle: it searches again
+        // while the wait lasts (the host may start later).
+        if (met || host || std::chrono::steady_clock::now() > deadline) {
+            console.SetGiveUp({});
+            return false;
+        }
+        ZUK_LOG_DEBUG("net", "No session in {} yet: searching again", folder);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    console.SetGiveUp({});
+    met = true;
+    return true;
+}
+
 // One side's run; its hash stream goes to `out` (binary), the state after
 // frame `snapshotAt` to `snapshotPath`. The exit code.
 int RunSide(const RunOptions& options, int side, const std::string& folder, uint16_t portBase, const std::string& out,
-            const std::string& snapshotPath) {
+            const std::string& snapshotPath, const SideWait& wait = {}) {
     MatchWorld world(options.world);
     if (!world.ok()) return 2;
     // The transport's image constants as its tests give them; the clock is the runner's own.
@@ -80,11 +137,30 @@ int RunSide(const RunOptions& options, int side, const std::string& folder, uint
     guest::testing::OnlineConsole console(plan, [&settingUp] {
         if (settingUp) zuk::chrono::Clock::AdvanceVirtualTicks(4 * kTicksPerMillisecond);
     });
-    if (!console.SignIn() || !console.ReachMatch(kReachMatchMs)) {
-        std::fprintf(stderr, "matchrun: side %d did not reach the online match (session state %u)\n", side,
-                     console.state());
+    if (!console.SignIn()) {
+        std::fprintf(stderr, "matchrun: side %d could not sign in to the online service in %s\n", side, folder.c_str());
         return 4;
     }
+    bool met = false;
+    if (!ReachOnlineMatch(console, side == 0, folder, wait, met)) {
+        const uint32_t state = console.state();
+        // Leaving takes the session (a host's, or the one a joiner's search made) off the service.
+        console.Leave(2000);
+        if (!met && wait.told)
+            std::fprintf(stderr,
+                         side == 0 ? "matchrun: nobody joined the session in %s within %d s: start matchrun --online "
+                                     "join --online-folder %s in another terminal while the host waits, or give "
+                                     "--online-wait more seconds\n"
+                                   : "matchrun: no session was hosted in %s within %d s: start matchrun --online host "
+                                     "--online-folder %s in another terminal while the joiner waits, or give "
+                                     "--online-wait more seconds\n",
+                         folder.c_str(), wait.seconds, folder.c_str());
+        else
+            std::fprintf(stderr, "matchrun: side %d did not reach the online match (session state %u)%s\n", side, state,
+                         met ? ": the other side came but the session was not set up; start both again" : "");
+        return 4;
+    }
+    if (wait.told) std::fprintf(stderr, "matchrun: the other side is there; the match runs\n");
     settingUp = false;
     const GuestAddress match = console.CreateMatch();
     GuestPtr<game::online::NetMatch> m(match);
@@ -217,7 +293,7 @@ int RunPeers(const RunOptions& options) {
     return ran && desyncs == 0 && frames == options.frames ? 0 : 1;
 }
 
-int RunOnlineSide(const RunOptions& options, bool host, const std::string& folder) {
+int RunOnlineSide(const RunOptions& options, bool host, const std::string& folder, int waitSeconds) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     char dirTemplate[] = "/tmp/matchrun-online-side.XXXXXX";
@@ -225,7 +301,8 @@ int RunOnlineSide(const RunOptions& options, bool host, const std::string& folde
     if (!made) return 2;
     const std::string dir = made;
     // The same ports on both sides (the --online_port_base default of the program).
-    const int code = RunSide(options, host ? 0 : 1, folder, 41000, dir + "/hashes", dir + "/snap");
+    const int code =
+        RunSide(options, host ? 0 : 1, folder, 41000, dir + "/hashes", dir + "/snap", SideWait{waitSeconds, true});
     const std::vector<uint64_t> hashes = ReadHashes(dir + "/hashes");
     for (size_t i = 0; i < hashes.size(); ++i)
         std::printf("frame %zu %016llx\n", i + 1, static_cast<unsigned long long>(hashes[i]));

@@ -14,7 +14,11 @@ int RunPeers(const RunOptions& options);
 
 // One side of such a fight (the host or the joiner), the other side being
 // another process started by the user with the same folder, frames and seed:
-// prints the side's hash per frame and the frames run. The exit code.
-int RunOnlineSide(const RunOptions& options, bool host, const std::string& folder);
+// says on standard error what it waits for and where, waits up to
+// `waitSeconds` for the other side (a joiner started first searches again
+// until the host is there), then prints the side's hash per frame and the
+// frames run. Without the other side in time it says what to do and fails.
+// The exit code.
+int RunOnlineSide(const RunOptions& options, bool host, const std::string& folder, int waitSeconds);
 
 }  // namespace matchrun

@@ -69,7 +69,7 @@ void NormalTaskBookkeeping(guest::GuestAddress begin, guest::GuestAddress end, u
 std::string RegionName(const HashRange& range);
 
 // A range of guest memory the hash leaves out, with the reason (also written
-// in docs/architecture.md).
+// in docs/areas/determinism.md).
 struct ExcludedRange {
     const char* name;
     guest::GuestAddress begin;

@@ -123,8 +123,21 @@ void ConsoleDialog::OnDraw(ImGuiIO& io) {
 
 // ---- settings -----------------------------------------------------------------
 
-SettingsDialog::SettingsDialog(ImGuiDrawer* drawer, std::filesystem::path config_path)
-    : ImGuiDialog(drawer), config_path_(std::move(config_path)) {}
+SettingsDialog::SettingsDialog(ImGuiDrawer* drawer, std::filesystem::path config_path,
+                               std::map<std::string, std::string> in_effect)
+    : ImGuiDialog(drawer), config_path_(std::move(config_path)), in_effect_(std::move(in_effect)) {}
+
+std::string SettingsDialog::ShownText(const std::string& name) const {
+    for (const auto& [category, flags] : by_category_) {
+        for (const auto& info : flags) {
+            if (info.name != name) continue;
+            if (!info.value.empty()) return info.value;
+            const auto it = in_effect_.find(name);
+            return it == in_effect_.end() ? std::string() : it->second;
+        }
+    }
+    return {};
+}
 
 void SettingsDialog::OnDraw(ImGuiIO& io) {
     ImGui::SetNextWindowPos(ImVec2(kMargin, kMargin), ImGuiCond_FirstUseEver);
@@ -136,6 +149,15 @@ void SettingsDialog::OnDraw(ImGuiIO& io) {
         return;
     }
     RecordRect();
+    // The Save button and what it did stay in sight below the list, which scrolls on its own: the
+    // footer keeps the room of the button and of the status, wrapped at the window's width.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    float footer = ImGui::GetFrameHeightWithSpacing() + style.ItemSpacing.y;
+    if (!status_.empty()) {
+        footer += ImGui::CalcTextSize(status_.c_str(), nullptr, false, ImGui::GetContentRegionAvail().x).y +
+                  style.ItemSpacing.y;
+    }
+    ImGui::BeginChild("flags", ImVec2(0.0f, -footer), false);
     // The flag list is read again twice a second (or after an edit), not every frame.
     if (frames_until_refresh_-- <= 0) {
         by_category_.clear();
@@ -150,10 +172,13 @@ void SettingsDialog::OnDraw(ImGuiIO& io) {
             const size_t n = std::min(info.value.size(), sizeof(buffer) - 1);
             std::copy_n(info.value.data(), n, buffer);
             buffer[n] = '\0';
+            // An empty value shows what the program uses in its place, greyed.
+            const auto in_effect = info.value.empty() ? in_effect_.find(info.name) : in_effect_.end();
+            const char* hint = in_effect == in_effect_.end() ? "" : in_effect->second.c_str();
             if (info.read_before_config) {
                 // The folders in use were fixed at start-up; only the command line or the
                 // environment can change them, so they are shown, not edited or saved.
-                ImGui::InputText(info.name.c_str(), buffer, sizeof(buffer), ImGuiInputTextFlags_ReadOnly);
+                ImGui::InputTextWithHint(info.name.c_str(), hint, buffer, sizeof(buffer), ImGuiInputTextFlags_ReadOnly);
                 if (ImGui::IsItemHovered()) {
                     ImGui::SetTooltip("%s\n(read-only: set it on the command line or in the environment)",
                                       info.description.c_str());
@@ -166,19 +191,31 @@ void SettingsDialog::OnDraw(ImGuiIO& io) {
                 if (ImGui::Checkbox(info.name.c_str(), &value)) {
                     Change(info.name, cvar::FormatBool(value));
                 }
-            } else if (ImGui::InputText(info.name.c_str(), buffer, sizeof(buffer),
-                                        ImGuiInputTextFlags_EnterReturnsTrue)) {
+            } else if (ImGui::InputTextWithHint(info.name.c_str(), hint, buffer, sizeof(buffer),
+                                                ImGuiInputTextFlags_EnterReturnsTrue)) {
                 Change(info.name, buffer);
             }
             if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", info.description.c_str());
             ImGui::PopID();
         }
     }
+    ImGui::EndChild();
     ImGui::Separator();
     if (ImGui::Button("Save")) Save();
     if (!status_.empty()) {
-        ImGui::SameLine();
+        // The whole message shows, wrapped at the window's edge: a path and a reason do not fit
+        // beside the button.
+        ImGui::PushTextWrapPos(0.0f);
         ImGui::TextUnformatted(status_.c_str());
+        ImGui::PopTextWrapPos();
+        const ImVec2 min = ImGui::GetItemRectMin();
+        const ImVec2 max = ImGui::GetItemRectMax();
+        last_status_rect_ = DialogRect{min.x, min.y, max.x - min.x, max.y - min.y};
+        const float line_height = ImGui::GetTextLineHeight();
+        last_status_rows_ = line_height > 0.0f ? int((max.y - min.y) / line_height + 0.5f) : 0;
+    } else {
+        last_status_rect_ = {};
+        last_status_rows_ = 0;
     }
     ImGui::End();
 }
@@ -200,7 +237,14 @@ void SettingsDialog::Change(const std::string& name, const std::string& value) {
 bool SettingsDialog::Save() {
     std::string error;
     const bool saved = cvar::SaveConfig(config_path_, &error);
-    status_ = saved ? "Saved to " + config_path_.string() : error;
+    // The overlay shows what happened, and the log keeps it.
+    if (saved) {
+        status_ = "Saved to " + config_path_.string();
+        ZUK_LOG_INFO("ui", "Settings saved to {}", config_path_.string());
+    } else {
+        status_ = "Settings not saved: " + error;
+        ZUK_LOG_WARN("ui", "{}", status_);
+    }
     return saved;
 }
 
@@ -253,9 +297,10 @@ void DebugOverlayDialog::OnDraw(ImGuiIO& io) {
 
 // ---- achievements -------------------------------------------------------------
 
-AchievementsOverlayDialog::AchievementsOverlayDialog(ImGuiDrawer* drawer, ImmediateDrawer*, Runtime* runtime,
+// The overlay lists what the manager holds; the runtime it is shown over has nothing to add yet.
+AchievementsOverlayDialog::AchievementsOverlayDialog(ImGuiDrawer* drawer, ImmediateDrawer*, Runtime*,
                                                      system::AchievementManager* manager)
-    : ImGuiDialog(drawer), runtime_(runtime), manager_(manager) {}
+    : ImGuiDialog(drawer), manager_(manager) {}
 
 void AchievementsOverlayDialog::OnDraw(ImGuiIO& io) {
     ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - kMargin, kMargin + kStatisticsHeight), ImGuiCond_FirstUseEver,

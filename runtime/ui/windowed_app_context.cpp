@@ -1,10 +1,14 @@
 #include "zuk/ui/windowed_app_context.h"
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -77,6 +81,33 @@ void WindowedAppContext::QuitFromUIThread(int exit_code) {
 bool WindowedAppContext::HasQuitFromUIThread() const {
     std::lock_guard lock(mutex_);
     return has_quit_;
+}
+
+namespace {
+// A folder of this user's alone: a directory (not a link) owned by the user that no one else may
+// enter.
+bool PrivateFolder(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
+           (info.st_mode & 077) == 0;
+}
+}  // namespace
+
+std::string UsePrivateRuntimeFolderWhenUnset(const std::string& program_name) {
+    const char* given = std::getenv("XDG_RUNTIME_DIR");
+    if (given && given[0] == '/') return {};
+    std::string folder = "/run/user/" + std::to_string(getuid());
+    if (!PrivateFolder(folder)) {
+        std::error_code ec;
+        const std::string temp = std::filesystem::temp_directory_path(ec).string();
+        folder =
+            (temp.empty() ? std::string("/tmp") : temp) + "/" + program_name + "-runtime-" + std::to_string(getuid());
+        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+        // A folder of that name that someone else made, or left open, is not used.
+        if (!PrivateFolder(folder)) return {};
+    }
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    return folder;
 }
 
 SDLWindowedAppContext::SDLWindowedAppContext() = default;

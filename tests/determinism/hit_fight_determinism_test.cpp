@@ -22,7 +22,7 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
-#include "game/flow/scene_state.h"
+#include "game/flow/scenes/scene_state.h"
 #include "game/platform/memory.h"
 #include "programs/matchrun/match_world.h"
 #include "programs/matchrun/state_hash.h"

@@ -16,7 +16,7 @@
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/platform/data_pages.h"
-#include "game/platform/decompress.h"
+#include "game/platform/files/decompress.h"
 #include "game/platform/timer.h"
 #include "game/render/frame_globals.h"
 #include "game/sound/sound_dispatch.h"

@@ -2,6 +2,9 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <tuple>
+
+#include <fmt/format.h>
 
 #include <SDL.h>
 #include <imgui.h>
@@ -12,6 +15,7 @@
 #include "runtime/image_builder.h"
 #include "standins/crt/heap.h"
 #include "standins/graphics/d3d.h"
+#include "standins/graphics/display_clock.h"
 #include "standins/xapi/content.h"
 #include "support/log_capture.h"
 #include "zuk/filesystem.h"
@@ -19,6 +23,7 @@
 #include "zuk/log.h"
 #include "zuk/log_capture_sink.h"
 #include "zuk/logging.h"
+#include "zuk/logging_setup.h"
 #include "zuk/runtime_flags.h"
 #include "zuk/ui/key_binds.h"
 
@@ -75,6 +80,24 @@ std::string LineWith(const std::string& log, const std::string& text) {
     return {};
 }
 
+// The texts of the start-up failures: what is wrong, and what the player does about it.
+const std::string kNoGameDataRoot = "--game_data_root was not provided.";
+const std::string kNoGameDataRootToDo =
+    "Start the program with --game_data_root set to the folder of your copy of the game, the folder that holds "
+    "default.xex: --game_data_root /path/to/game";
+const std::string kNotThereToDo =
+    "Check the path given to --game_data_root: it names the folder of your copy of the game, the folder that "
+    "holds default.xex.";
+const std::string kNotAFolderToDo =
+    "Give --game_data_root the folder that holds the game's files and default.xex, not a file in it.";
+const std::string kDamagedImageToDo =
+    "The file is damaged, cut short or not this game's image: copy it again from your copy of the game.";
+
+// A start-up failure's message box as the player sees it, with the log the run writes now.
+std::pair<int, std::string> FailureBox(const std::string& what, const std::string& what_to_do) {
+    return {2, StartupFailureText(what, what_to_do, CurrentLogFile())};
+}
+
 void WriteEntryImage(const std::filesystem::path& path) {
     ImageSpec layout;
     layout.entry = GUEST_ADDRESS_OF(AppTestEntry);
@@ -93,29 +116,51 @@ TEST_F(AppTest, NoGameDataRootFailsInitialiseAndTeardownStillRuns) {
     EXPECT_FALSE(app.OnInitialize());
     EXPECT_TRUE(Logged(capture, "--game_data_root was not provided."));
     ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0], (std::pair<int, std::string>{2, "--game_data_root was not provided."}));
+    EXPECT_EQ(boxes_[0], FailureBox(kNoGameDataRoot, kNoGameDataRootToDo));
     app.OnDestroy();
     EXPECT_TRUE(app.shutdown_called);
     EXPECT_EQ(app.window(), nullptr);
     EXPECT_EQ(app.runtime(), nullptr);
 }
 
+// A start-up failure's box says what is wrong, what to do, and where the log the run writes is.
+TEST_F(AppTest, TheFailureBoxNamesTheLogFile) {
+    const auto log_file = root_ / "logs" / "run.log";
+    SetFlag("log_file", log_file.string());
+    auto& app = MakeApp();
+    EXPECT_FALSE(app.OnInitialize());
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].second, "--game_data_root was not provided.\n\n" + kNoGameDataRootToDo + "\n\nThe log is " +
+                                    log_file.string() + ".");
+    EXPECT_EQ(CurrentLogFile(), log_file);
+    RemoveSink(app.log_capture_sink());
+    // Without a log file the box says so instead; a failure without advice has none.
+    EXPECT_EQ(StartupFailureText("Broken.", "", {}), "Broken.\n\nNo log file could be opened.");
+    EXPECT_EQ(StartupFailureText("Broken.", "Mend it.", "/var/log/x.log"),
+              "Broken.\n\nMend it.\n\nThe log is /var/log/x.log.");
+}
+
 // A start that cannot go on for want of its game data folder says so before any window opens.
 TEST_F(AppTest, TheGameDataFolderIsCheckedBeforeTheWindowOpens) {
     { std::ofstream(root_ / "a-file") << "x"; }
-    const std::pair<std::string, std::string> cases[] = {
-        {"", "--game_data_root was not provided."},
-        {(root_ / "missing").string(), "--game_data_root does not exist: " + (root_ / "missing").string()},
-        {(root_ / "a-file").string(), "--game_data_root is not a folder: " + (root_ / "a-file").string()},
+    const std::tuple<std::string, std::string, std::string> cases[] = {
+        {"", "--game_data_root was not provided.", kNoGameDataRootToDo},
+        {(root_ / "missing").string(), "--game_data_root does not exist: " + (root_ / "missing").string(),
+         kNotThereToDo},
+        {(root_ / "a-file").string(), "--game_data_root is not a folder: " + (root_ / "a-file").string(),
+         kNotAFolderToDo},
     };
-    for (const auto& [root, message] : cases) {
+    for (const auto& [root, message, what_to_do] : cases) {
         SCOPED_TRACE(root);
         SetFlag("game_data_root", root);
         boxes_.clear();
         RecordingApp app(context_);
+        guest::testing::LogCapture capture("core");
         EXPECT_FALSE(app.OnInitialize());
         EXPECT_EQ(app.window(), nullptr);
-        EXPECT_EQ(boxes_, (std::vector<std::pair<int, std::string>>{{2, message}}));
+        EXPECT_EQ(boxes_, (std::vector<std::pair<int, std::string>>{FailureBox(message, what_to_do)}));
+        // The log has what is wrong; the box says what to do about it too.
+        EXPECT_TRUE(Logged(capture, message));
         app.OnDestroy();
         RemoveSink(app.log_capture_sink());
     }
@@ -215,6 +260,27 @@ TEST_F(AppTest, FoldersInTheConfigurationFileAreIgnoredWithAWarning) {
     EXPECT_EQ(app.path_config().cache_root, root_ / "user" / "cache");
     EXPECT_EQ(*cvar::GetFlagText("game_data_root"), "");
     EXPECT_EQ(*cvar::GetFlagText("cache_root"), "");
+}
+
+// What ./run.sh does: the game data folder on the command line. The same folder set in the file
+// too is ignored with the warning, which says the command line's value is used.
+TEST_F(AppTest, AFolderInTheFileAndOnTheCommandLineIsWarnedAbout) {
+    const auto path = root_ / "apptest.toml";
+    {
+        std::ofstream out(path);
+        out << "game_data_root = \"/tmp/from-the-file\"\n";
+    }
+    ASSERT_EQ(cvar::SetFlag("game_data_root", (root_ / "game").string(), cvar::Source::kCommandLine),
+              cvar::SetResult::kOk);
+    guest::testing::LogCapture capture("core");
+    auto& app = MakeApp();
+    app.config_file_override = path;
+    ASSERT_TRUE(app.SetupEnvironment());
+    EXPECT_TRUE(Logged(capture, "Flag 'game_data_root' in " + path.string() +
+                                    " is ignored: folders come from the command line (--game_data_root) or the "
+                                    "environment (ZUK_GAME_DATA_ROOT), not from the configuration file; the command "
+                                    "line's value is used"));
+    EXPECT_EQ(app.path_config().game_data_root, root_ / "game");
 }
 
 TEST_F(AppTest, TheSettingsOverlaySavesNoFolders) {
@@ -359,9 +425,12 @@ TEST_F(AppTest, UnknownGpuPluginFailsWithItsMessage) {
     auto& app = MakeApp();
     guest::testing::LogCapture capture("core");
     EXPECT_FALSE(app.SetupPresentation());
-    EXPECT_TRUE(Logged(capture, "Failed to load GPU plugin 'xenos'. See log for details."));
+    EXPECT_TRUE(Logged(capture, "There is no GPU plug-in named 'xenos'."));
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].first, 2);
+    EXPECT_EQ(boxes_[0], FailureBox("There is no GPU plug-in named 'xenos'.",
+                                    "Start the program with --gpu_plugin sdl (the one built in, which opens the window "
+                                    "with its overlays), or without --gpu_plugin for a window without overlays."));
     EXPECT_EQ(app.window(), nullptr);
 }
 
@@ -418,12 +487,15 @@ TEST_F(AppTest, ConstructRuntimeFailures) {
     struct Case {
         std::filesystem::path root;
         std::string message;
+        std::string what_to_do;
     };
     const Case cases[] = {
-        {"", "--game_data_root was not provided."},
-        {root_ / "a-file", "--game_data_root is not a folder: " + (root_ / "a-file").string()},
-        {root_ / "missing", "--game_data_root does not exist: " + (root_ / "missing").string()},
-        {root_ / "empty", "Entrypoint XEX not found: " + (root_ / "empty" / "default.xex").string()},
+        {"", "--game_data_root was not provided.", kNoGameDataRootToDo},
+        {root_ / "a-file", "--game_data_root is not a folder: " + (root_ / "a-file").string(), kNotAFolderToDo},
+        {root_ / "missing", "--game_data_root does not exist: " + (root_ / "missing").string(), kNotThereToDo},
+        {root_ / "empty",
+         "The game image is missing: there is no default.xex (in any letter case) in " + (root_ / "empty").string(),
+         "Give --game_data_root the folder of your copy of the game: the folder that holds default.xex."},
     };
     for (const auto& c : cases) {
         boxes_.clear();
@@ -432,7 +504,7 @@ TEST_F(AppTest, ConstructRuntimeFailures) {
         config.game_data_root = c.root;
         EXPECT_FALSE(app.ConstructRuntime(config));
         ASSERT_EQ(boxes_.size(), 1u);
-        EXPECT_EQ(boxes_[0].second, c.message);
+        EXPECT_EQ(boxes_[0], FailureBox(c.message, c.what_to_do));
         app.OnDestroy();
     }
 }
@@ -440,18 +512,33 @@ TEST_F(AppTest, ConstructRuntimeFailures) {
 TEST_F(AppTest, BrokenImageFailsWithItsStatus) {
     auto truncated = BuildImage(ImageSpec{});
     truncated.resize(100);
+    std::vector<uint8_t> random(4096);
+    uint32_t seed = 12345;
+    for (auto& byte : random) byte = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+    ImageSpec encrypted;
+    encrypted.encryption = 1;
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
         const char* reason;
+        uint32_t status;
+        std::string what_to_do;
     };
     const Case cases[] = {
         {"not an image",
          {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'},
-         "Image game:\\default.xex cannot be loaded: image is too short (12 bytes)"},
+         "image is too short (12 bytes)",
+         0xC000007B,
+         kDamagedImageToDo},
         {"truncated", truncated,
-         "Image game:\\default.xex cannot be loaded: image is truncated: its header declares 256 bytes of image "
-         "data at offset 0x60, but the file holds 100 bytes"},
+         "image is truncated: its header declares 256 bytes of image data at offset 0x60, but the file holds 100 "
+         "bytes",
+         0xC000007B, kDamagedImageToDo},
+        {"empty", {}, "image is too short: the file is empty", 0xC000007B, kDamagedImageToDo},
+        {"random bytes", random, "image does not begin with the XEX2 magic", 0xC000007B, kDamagedImageToDo},
+        {"encrypted", BuildImage(encrypted), "image is encrypted; only plain images can be loaded", 0xC00000BB,
+         "This program loads only plain game images, neither encrypted nor compressed: make a plain copy of the "
+         "image first."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -463,8 +550,12 @@ TEST_F(AppTest, BrokenImageFailsWithItsStatus) {
         config.game_data_root = root_ / "game";
         EXPECT_FALSE(app.ConstructRuntime(config));
         ASSERT_EQ(boxes_.size(), 1u);
-        EXPECT_EQ(boxes_[0].second, "Failed to load XEX (game:\\default.xex): C000007B");
-        EXPECT_TRUE(Logged(capture, c.reason));
+        // The box names the reason the loader found, not only its status.
+        const std::string what = fmt::format("The game image {} cannot be loaded: {} (status {:08X})",
+                                             (root_ / "game" / "default.xex").string(), c.reason, c.status);
+        EXPECT_EQ(boxes_[0], FailureBox(what, c.what_to_do));
+        EXPECT_TRUE(Logged(capture, std::string("Image game:\\default.xex cannot be loaded: ") + c.reason));
+        EXPECT_TRUE(Logged(capture, what));
         app.OnDestroy();
     }
 }
@@ -777,6 +868,86 @@ TEST_F(OverlayTest, TheConsoleWrapsLongLines) {
 
 // Start-up warnings (flags, the configuration file, folders) open the console once by itself;
 // its key closes it as usual, and a quiet start leaves it closed.
+// A save that fails shows its whole message in the settings overlay, wrapped inside the window,
+// and the log has it; a save that works is logged too.
+TEST_F(OverlayTest, TheSettingsSaveMessageShowsWholeAndIsLogged) {
+    const auto path = root_ / "a folder that is long enough to need a second row" / "apptest.toml";
+    std::filesystem::create_directories(path.parent_path());
+    {
+        std::ofstream out(path);
+        out << "# the player's own\nlog_level = \"info\"\nfullscreen = = true\n";
+    }
+    auto& app = MakeApp();
+    app.config_file_override = path;
+    ASSERT_TRUE(app.SetupEnvironment());
+    ASSERT_TRUE(app.SetupPresentation());
+    // A low window: the list of flags alone is higher than the overlay.
+    SDL_SetWindowSize(SDL_GetWindowFromID(app.window()->sdl_window_id()), 1280, 300);
+    context_.PumpOnce(0);
+    ui::KeyEvent f4{SDLK_F4};
+    app.window()->DeliverKeyDown(f4);
+    ui::SettingsDialog* settings = app.settings_dialog();
+    ASSERT_NE(settings, nullptr);
+    SetFlag("window_title", "Changed");
+    guest::testing::LogCapture capture("ui");
+    EXPECT_FALSE(settings->Save());
+    const std::string want =
+        "Settings not saved: The configuration file " + path.string() + " is not valid TOML (line 3, column 14): ";
+    EXPECT_EQ(settings->status().substr(0, want.size()), want) << settings->status();
+    EXPECT_TRUE(Logged(capture, settings->status()));
+    context_.PumpOnce(0);
+    context_.PumpOnce(0);
+    const ui::DialogRect& window = settings->last_rect();
+    const ui::DialogRect& status = settings->last_status_rect();
+    EXPECT_GE(settings->last_status_rows(), 2);
+    EXPECT_GT(status.width, 0.0f);
+    EXPECT_GE(status.x, window.x);
+    EXPECT_LE(status.x + status.width, window.x + window.width);
+    // Below the list, in sight without scrolling.
+    EXPECT_GE(status.y, window.y);
+    EXPECT_LE(status.y + status.height, window.y + window.height) << window.height;
+    // Mended by hand, the file takes the change; the overlay and the log say where it went.
+    {
+        std::ofstream out(path);
+        out << "# the player's own\nlog_level = \"info\"\n";
+    }
+    EXPECT_TRUE(settings->Save()) << settings->status();
+    EXPECT_EQ(settings->status(), "Saved to " + path.string());
+    EXPECT_TRUE(Logged(capture, "Settings saved to " + path.string()));
+}
+
+// Flags left empty show in the settings what the program uses in their place; a value given
+// shows as given.
+TEST_F(OverlayTest, TheSettingsShowWhatIsInEffect) {
+    saved_environment_.Set("XDG_DATA_HOME", (root_ / "xdg").string());
+    SetFlag("user_data_root", "");
+    const auto log_file = root_ / "logs" / "apptest.log";
+    SetFlag("log_file", log_file.string());
+    SetFlag("game_data_root", (root_ / "game").string());
+    auto& app = MakeApp();
+    ASSERT_TRUE(app.SetupEnvironment());
+    ASSERT_TRUE(app.SetupPresentation());
+    ui::KeyEvent f4{SDLK_F4};
+    app.window()->DeliverKeyDown(f4);
+    ASSERT_NE(app.settings_dialog(), nullptr);
+    context_.PumpOnce(0);
+    const std::pair<const char*, std::string> cases[] = {
+        {"user_data_root", (root_ / "xdg" / "apptest").string()},
+        {"cache_root", (root_ / "xdg" / "apptest" / "cache").string()},
+        {"window_title", "apptest"},
+        {"game_data_root", (root_ / "game").string()},
+        {"log_file", log_file.string()},
+        {"update_data_root", ""},
+    };
+    for (const auto& [name, shown] : cases) EXPECT_EQ(app.settings_dialog()->ShownText(name), shown) << name;
+    // What is shown for an empty flag is not its value: nothing of it is saved.
+    EXPECT_EQ(*cvar::GetFlagText("window_title"), "");
+    SetFlag("window_title", "Mine");
+    app.settings_dialog()->Change("window_title", "Mine");
+    context_.PumpOnce(0);
+    EXPECT_EQ(app.settings_dialog()->ShownText("window_title"), "Mine");
+}
+
 TEST_F(OverlayTest, StartupWarningsOpenTheConsoleOnce) {
     for (const bool warned : {true, false}) {
         SCOPED_TRACE(warned);
@@ -892,6 +1063,21 @@ TEST_F(OverlayTest, LaunchWiresAchievementsAndShaderStorage) {
     EXPECT_EQ(app.achievement_registration(), 0u);
 }
 
+// A shader storage folder that cannot be made is named in the warning, with the reason.
+TEST_F(AppTest, AShaderStorageFolderThatCannotBeMadeIsNamed) {
+    { std::ofstream(root_ / "a-file") << "x"; }
+    auto graphics = system::LoadGpuPlugin("sdl", "any");
+    ASSERT_NE(graphics, nullptr);
+    guest::testing::LogCapture capture("gpu");
+    graphics->InitializeShaderStorage(root_ / "a-file" / "cache", 0x4D5307E6, true);
+    EXPECT_TRUE(Logged(capture, "Could not create the shader storage folder " +
+                                    (root_ / "a-file" / "cache" / "shaders" / "4D5307E6").string() +
+                                    ": Not a directory (the cache folder, --cache_root, must be one this user can "
+                                    "write to; nothing is stored there yet, so the game runs the same)"));
+    graphics->InitializeShaderStorage(root_ / "cache", 0x4D5307E6, true);
+    EXPECT_TRUE(std::filesystem::is_directory(root_ / "cache" / "shaders" / "4D5307E6"));
+}
+
 // The overlays open apart: none hides another, the console leaves the statistics box clear.
 TEST_F(OverlayTest, OverlaysOpenApart) {
     auto& app = StartWithRuntime();
@@ -956,6 +1142,60 @@ TEST_F(OverlayTest, TheStatisticsShowTheFramesTheGamePresents) {
     std::snprintf(row, sizeof row, "Game: %.1f fps (%.2f ms)", stats.frames_per_second, stats.frame_time_ms);
     EXPECT_EQ(overlay->last_game_row(), row);
     EXPECT_EQ(overlay->last_graphed_frames(), kPresentedFrames - 1);
+}
+
+// The log's count of presented frames at closing is the statistics' count: swaps the device
+// refused are told apart, not counted as frames.
+TEST_F(OverlayTest, TheDisplayClockCountsTheFramesTheStatisticsCount) {
+    SetFlag("game_data_root", (root_ / "game").string());
+    SetFlag("log_file", (root_ / "run.log").string());
+    ImageSpec layout;
+    layout.entry = GUEST_ADDRESS_OF(AppTestPresentFrames);
+    WriteFile(root_ / "game" / "default.xex", BuildImage(layout));
+    d3d::Reset();  // the device an earlier test's title created is gone with its guest memory
+    const uint64_t swaps_before = d3d::PacedPresents();
+    guest::testing::LogCapture capture("core", spdlog::level::info);
+    Vostremalin2App app(context_);
+    ASSERT_TRUE(app.OnInitialize());
+    ASSERT_TRUE(PumpUntil([&] { return context_.HasQuitFromUIThread(); }));
+    ASSERT_EQ(ReadFrameStats().frame_count, kPresentedFrames);
+    try {
+        static_cast<ZuKApp&>(app).OnClosing();
+    } catch (const ExitCalled&) {}
+    std::string line;
+    for (const auto& logged : capture.Lines()) {
+        if (logged.text.rfind("Display clock: ", 0) == 0) line = logged.text;
+    }
+    unsigned long long frames = 0, ticks = 0, refused = 0, swaps = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(),
+                          "Display clock: %llu frames presented over %llu ticks since the first swap; the graphics "
+                          "device refused %llu of the %llu swaps",
+                          &frames, &ticks, &refused, &swaps),
+              4)
+        << line;
+    EXPECT_EQ(frames, kPresentedFrames) << line;
+    EXPECT_EQ(swaps - swaps_before, kPresentedFrames + 2) << line;
+    EXPECT_EQ(frames + refused, swaps) << line;
+    // One swap a display tick.
+    EXPECT_LE(swaps - swaps_before, ticks + 1) << line;
+    app.OnDestroy();
+    RemoveSink(app.log_capture_sink());
+}
+
+TEST(DisplayClockReportTest, SaysWhatWasPresentedAndWhatWasRefused) {
+    const std::tuple<uint64_t, uint64_t, uint64_t, uint64_t, std::string> cases[] = {
+        {0, 0, 0, 300, "Display clock: no frame presented over 300 ticks: the game made no swap"},
+        {120, 120, 121, 130, "Display clock: 120 frames presented over 121 ticks since the first swap"},
+        {0, 698, 702, 710,
+         "Display clock: 0 frames presented over 702 ticks since the first swap; the graphics device refused 698 of "
+         "the 698 swaps (no device or no front buffer), which presented nothing"},
+        {12, 14, 15, 20,
+         "Display clock: 12 frames presented over 15 ticks since the first swap; the graphics device refused 2 of the "
+         "14 swaps (no device or no front buffer), which presented nothing"},
+    };
+    for (const auto& [presented, swaps, since_first, ticks, want] : cases) {
+        EXPECT_EQ(DisplayClockReport(presented, swaps, since_first, ticks), want);
+    }
 }
 
 // Before the game presents anything the row says so (and without a provider, that there is none).

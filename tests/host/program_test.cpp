@@ -49,14 +49,22 @@ std::string ReadAll(const std::filesystem::path& path) {
 struct RunOptions {
     // Changes to the environment the program gets (none: the variable is removed).
     std::map<std::string, std::optional<std::string>> environment;
-    bool message_boxes = false;  // false: --show_message_boxes=false
+    bool message_boxes = false;         // false: --show_message_boxes=false
+    std::string output = "output.txt";  // the file in the test's folder that takes its output
 };
+
+// Default options with the output in the file `name`.
+RunOptions OutputTo(std::string name) {
+    RunOptions options;
+    options.output = std::move(name);
+    return options;
+}
 
 // One run of the program with its output in a file.
 class ProgramRun {
 public:
     ProgramRun(const std::filesystem::path& dir, std::vector<std::string> args, RunOptions options = {})
-        : output_(dir / "output.txt") {
+        : output_(dir / options.output) {
         std::vector<std::string> argv_text = {ZUK_PROGRAM_PATH, "--log_file=" + (dir / "run.log").string()};
         if (!options.message_boxes) argv_text.push_back("--show_message_boxes=false");
         argv_text.insert(argv_text.end(), args.begin(), args.end());
@@ -173,7 +181,8 @@ TEST_F(ProgramTest, WithoutGameDataRootExitsWithOne) {
 TEST_F(ProgramTest, MissingImageExitsWithOne) {
     ProgramRun run(dir_, {"--game_data_root", (dir_ / "game").string()});
     EXPECT_EQ(run.Wait(), 1);
-    EXPECT_NE(run.output().find("Entrypoint XEX not found: " + (dir_ / "game" / "default.xex").string()),
+    EXPECT_NE(run.output().find("The game image is missing: there is no default.xex (in any letter case) in " +
+                                (dir_ / "game").string()),
               std::string::npos)
         << run.output();
 }
@@ -185,7 +194,11 @@ TEST_F(ProgramTest, TruncatedImageExitsWithOne) {
     std::filesystem::resize_file(image, 100);
     ProgramRun run(dir_, {"--game_data_root", (dir_ / "game").string()});
     EXPECT_EQ(run.Wait(), 1);
-    EXPECT_NE(run.output().find("Failed to load XEX (game:\\default.xex): C000007B"), std::string::npos)
+    // What is wrong is said in words, on standard error as in the box.
+    EXPECT_NE(run.output().find("The game image " + image.string() +
+                                " cannot be loaded: image is truncated: its header declares 4096 bytes of image "
+                                "data at offset 0x60, but the file holds 100 bytes (status C000007B)"),
+              std::string::npos)
         << run.output();
     EXPECT_NE(Log().find("Image game:\\default.xex cannot be loaded: image is truncated: its header declares 4096 "
                          "bytes of image data at offset 0x60, but the file holds 100 bytes"),
@@ -297,6 +310,27 @@ TEST_F(ProgramTest, ADisplayThatCannotBeOpenedIsNamed) {
     EXPECT_EQ(output.find("set DISPLAY"), std::string::npos) << output;
 }
 
+// A session without a runtime folder (XDG_RUNTIME_DIR unset, or not a path) gets no error from the
+// window system's libraries: the program gives them a private folder. The failure that follows
+// is the program's own message alone.
+TEST_F(ProgramTest, NoWindowSystemNoiseWithoutASessionRuntimeFolder) {
+    MakeImage(dir_ / "game" / "default.xex", "zuk::demo::DemoIdle");
+    for (const auto& folder : {std::optional<std::string>{}, std::optional<std::string>{""},
+                               std::optional<std::string>{"relative/folder"}}) {
+        SCOPED_TRACE(folder.value_or("(unset)"));
+        ProgramRun run(dir_, {"--game_data_root", (dir_ / "game").string()},
+                       RunOptions{{{"DISPLAY", ":97531"},
+                                   {"WAYLAND_DISPLAY", std::nullopt},
+                                   {"SDL_VIDEODRIVER", std::nullopt},
+                                   {"XDG_RUNTIME_DIR", folder}}});
+        EXPECT_EQ(run.Wait(), 1);
+        const std::string output = run.output();
+        EXPECT_NE(output.find("No display to open the window on"), std::string::npos) << output;
+        EXPECT_EQ(output.find("XDG_RUNTIME_DIR"), std::string::npos) << output;
+        EXPECT_EQ(output.find("error: "), std::string::npos) << output;
+    }
+}
+
 // SIGINT, SIGTERM and SIGHUP (the terminal went away) end a running game as closing its window
 // does: with the shutdown in the log and 0.
 TEST_F(ProgramTest, SignalsCloseTheGameLikeItsWindow) {
@@ -311,6 +345,37 @@ TEST_F(ProgramTest, SignalsCloseTheGameLikeItsWindow) {
         EXPECT_NE(log.find("Window closing, shutting down..."), std::string::npos) << log;
         EXPECT_NE(log.find("Title terminated; hard-exiting process."), std::string::npos) << log;
     }
+}
+
+// Two instances of one build at once (the two sides of an online match on one machine) keep a
+// log each: the second leaves the first's open log alone and writes its own beside it.
+TEST_F(ProgramTest, TwoInstancesKeepALogEach) {
+    MakeImage(dir_ / "game" / "default.xex", "zuk::demo::DemoIdle");
+    const std::vector<std::string> args = {"--game_data_root", (dir_ / "game").string()};
+    ProgramRun first(dir_, args, OutputTo("first.txt"));
+    ASSERT_TRUE(first.WaitForOutput("Demonstration title running")) << first.output();
+    ProgramRun second(dir_, args, OutputTo("second.txt"));
+    ASSERT_TRUE(second.WaitForOutput("Demonstration title running")) << second.output();
+    EXPECT_NE(second.output().find("Another instance of the program writes " + (dir_ / "run.log").string() +
+                                   ": this one's log is " + (dir_ / "run.2.log").string()),
+              std::string::npos)
+        << second.output();
+    second.Signal(SIGTERM);
+    EXPECT_EQ(second.Wait(), 0) << second.output();
+    first.Signal(SIGTERM);
+    EXPECT_EQ(first.Wait(), 0) << first.output();
+    // Each log holds its own run whole, from the start to the shutdown; nothing was moved aside.
+    for (const auto& [name, run] : {std::pair{"run.log", &first}, std::pair{"run.2.log", &second}}) {
+        SCOPED_TRACE(name);
+        const std::string log = ReadAll(dir_ / name);
+        const auto running = log.find("Demonstration title running");
+        EXPECT_NE(running, std::string::npos) << log;
+        EXPECT_EQ(log.find("Demonstration title running", running + 1), std::string::npos) << log;
+        EXPECT_NE(log.find("Title terminated; hard-exiting process."), std::string::npos) << log;
+    }
+    EXPECT_EQ(ReadAll(dir_ / "run.log").find("Another instance"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "run.previous.log"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "run.2.previous.log"));
 }
 
 TEST_F(ProgramTest, ThePreviousRunsLogIsKept) {
@@ -608,16 +673,30 @@ TEST_F(WindowProgramTest, EntryWithoutRoutineRunsTheGameUntilTheWindowCloses) {
     EXPECT_NE(log.find("Window closing, shutting down..."), std::string::npos) << log;
     // The game's main routine never returns while frames run.
     EXPECT_EQ(log.find("Execution complete"), std::string::npos) << log;
-    // One frame a display tick: never more frames than ticks (how many ticks had
-    // a frame is the machine's speed, which a busy machine lowers).
-    unsigned long long frames = 0, ticks = 0;
+    // One swap a display tick: never more swaps than ticks (how many ticks had
+    // a swap is the machine's speed, which a busy machine lowers). The frames
+    // presented are the swaps the graphics device took, the count the debug
+    // statistics show; the swaps it refused are counted apart.
+    unsigned long long frames = 0, ticks = 0, refused = 0, swaps = 0;
     const auto at = log.find("Display clock: ");
     ASSERT_NE(at, std::string::npos) << log;
-    ASSERT_EQ(std::sscanf(log.c_str() + at, "Display clock: %llu frames presented over %llu ticks", &frames, &ticks), 2)
-        << log.substr(at, 80);
-    EXPECT_GE(ticks, 30u) << log.substr(at, 80);
-    EXPECT_LE(frames, ticks + 1) << log.substr(at, 80);
-    EXPECT_GT(frames, 0u) << log.substr(at, 80);
+    const std::string line = log.substr(at, log.find('\n', at) - at);
+    ASSERT_EQ(std::sscanf(line.c_str(), "Display clock: %llu frames presented over %llu ticks", &frames, &ticks), 2)
+        << line;
+    const auto refusal = line.find("; the graphics device refused ");
+    if (refusal == std::string::npos) {
+        swaps = frames;
+    } else {
+        ASSERT_EQ(std::sscanf(line.c_str() + refusal, "; the graphics device refused %llu of the %llu swaps", &refused,
+                              &swaps),
+                  2)
+            << line;
+    }
+    EXPECT_GE(ticks, 30u) << line;
+    EXPECT_LE(frames, ticks + 1) << line;
+    EXPECT_LE(swaps, ticks + 1) << line;
+    EXPECT_EQ(frames + refused, swaps) << line;
+    EXPECT_GT(swaps, 0u) << line;
     // The routines not built yet that the game reached are counted in one line at the end, not
     // reported one by one as errors.
     unsigned long long not_built = 0;

@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -159,6 +161,27 @@ TEST_F(CvarTest, MisspelledEnvironmentVariablesGetTheNearestName) {
     EXPECT_EQ(g_text, "dflt");
 }
 
+// The scripts' own ZUK_ variables (ZUK_JOBS=4 ./run.sh) are passed over, while a ZUK_ name that
+// is neither theirs nor a flag's is still told, and no flag has a script variable's name.
+TEST_F(CvarTest, TheScriptsVariablesAreNotFlags) {
+    std::vector<std::string> entries;
+    for (std::string_view variable : zuk::cvar::ScriptVariables()) entries.push_back(std::string(variable) + "=4");
+    ASSERT_GE(entries.size(), 3u);
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "ZUK_JOBS=4"), entries.end());
+    EXPECT_TRUE(zuk::cvar::ApplyEnvironment(entries).empty());
+    entries.push_back("ZUK_JOBZ=4");
+    entries.push_back("ZUK_T_INT=6");
+    EXPECT_EQ(zuk::cvar::ApplyEnvironment(entries),
+              (std::vector<std::string>{"Unknown flag in the environment: ZUK_JOBZ (--help lists the flags)"}));
+    EXPECT_EQ(g_int, 6);
+    for (const auto& flag : zuk::cvar::ListFlags())
+        for (std::string_view variable : zuk::cvar::ScriptVariables()) {
+            std::string upper = "ZUK_";
+            for (char c : flag.name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            EXPECT_NE(upper, variable) << flag.name;
+        }
+}
+
 // Values are taken in any letter case (key names and log levels have their own tests); a value
 // from a list is kept in the list's spelling.
 TEST_F(CvarTest, ValuesFromAListInAnyLetterCase) {
@@ -278,6 +301,41 @@ TEST_F(CvarTest, SaveWritesChangedFlagsAndKeepsLogLevels) {
     std::stringstream kept;
     kept << again.rdbuf();
     EXPECT_EQ(kept.str(), "t_int = = 3\n");
+    std::filesystem::remove_all(dir);
+}
+
+// A save that fails says which file, where and why, and what to do where the player can.
+TEST_F(CvarTest, SaveFailuresNameTheFileAndTheReason) {
+    const auto dir = std::filesystem::temp_directory_path() / ("cvar_save_fail_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream out(dir / "broken.toml");
+        out << "# mine\nt_int = 1\nt_bool = = 3\n";
+    }
+    zuk::cvar::SetFlag("t_int", "42");
+    struct Case {
+        std::filesystem::path path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {dir / "broken.toml",
+         "The configuration file " + (dir / "broken.toml").string() + " is not valid TOML (line 3, column 10): "},
+        {dir / "missing" / "x.toml",
+         "Could not write " + (dir / "missing" / "x.toml").string() + ".tmp: No such file or directory"},
+        {dir, dir.string() + " is a folder, not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string error;
+        EXPECT_FALSE(zuk::cvar::SaveConfig(c.path, &error));
+        EXPECT_EQ(error.substr(0, c.error.size()), c.error) << error;
+    }
+    std::string error;
+    EXPECT_FALSE(zuk::cvar::SaveConfig(dir / "broken.toml", &error));
+    EXPECT_NE(error.find("; it was left as it is: mend it by hand, or move it away to save a new one"),
+              std::string::npos)
+        << error;
     std::filesystem::remove_all(dir);
 }
 
@@ -436,11 +494,38 @@ TEST_F(CvarTest, FoldersInTheFileAreIgnoredWithAWarning) {
                   "environment (ZUK_T_FOLDER), not from the configuration file");
         EXPECT_EQ(g_folder, "");
     }
-    // Given on the command line as well, the file's value is simply overridden, as for any flag.
-    Parse({"--t_folder=/from/the/command/line"});
-    auto loaded = zuk::cvar::LoadConfigFromString("t_folder = \"/from/the/file\"", "test.toml");
-    EXPECT_TRUE(loaded.errors.empty());
-    EXPECT_EQ(g_folder, "/from/the/command/line");
+    // Given on the command line or in the environment as well (./run.sh always gives the game data
+    // folder), the file's value is ignored all the same, and the warning says which value is used;
+    // a value the program set while running (the settings, tests) keeps it quiet.
+    const struct {
+        const char* name;
+        std::function<void()> give;
+        const char* value;
+        const char* warning;
+    } sources[] = {
+        {"command line", [] { Parse({"--t_folder=/from/the/command/line"}); }, "/from/the/command/line",
+         "; the command line's value is used"},
+        {"environment", [] { zuk::cvar::ApplyEnvironment(std::vector<std::string>{"ZUK_T_FOLDER=/from/the/env"}); },
+         "/from/the/env", "; the environment's value is used"},
+        {"running program", [] { zuk::cvar::SetFlag("t_folder", "/set/running"); }, "/set/running", nullptr},
+    };
+    for (const auto& source : sources) {
+        SCOPED_TRACE(source.name);
+        zuk::cvar::ResetAllToDefaults();
+        source.give();
+        auto loaded = zuk::cvar::LoadConfigFromString("t_folder = \"/from/the/file\"", "test.toml");
+        if (source.warning) {
+            EXPECT_EQ(
+                loaded.errors,
+                (std::vector<std::string>{"Flag 't_folder' in test.toml is ignored: folders come from the command line "
+                                          "(--t_folder) or the environment (ZUK_T_FOLDER), not from the configuration "
+                                          "file" +
+                                          std::string(source.warning)}));
+        } else {
+            EXPECT_TRUE(loaded.errors.empty());
+        }
+        EXPECT_EQ(g_folder, source.value);
+    }
 }
 
 TEST_F(CvarTest, HelpListsEveryFlagByCategory) {

@@ -1,3 +1,7 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -109,6 +113,69 @@ TEST(LoggingSetupTest, ThePreviousLogIsKeptBesideTheNewOne) {
     EXPECT_NE(read(dir / "game.previous.log").find("second run"), std::string::npos);
     EXPECT_EQ(read(dir / "game.previous.log").find("first run"), std::string::npos);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 2);
+    std::filesystem::remove_all(dir);
+}
+
+// A log another instance holds (its lock on the file) is never renamed nor written: this process
+// takes the first instance name free, keeps the other's previous log, and says where its log is.
+TEST(LoggingSetupTest, ALogAnotherInstanceHoldsIsLeftToIt) {
+    const auto dir = std::filesystem::temp_directory_path() / ("zuk_logs_instances_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    EXPECT_EQ(zuk::InstanceLogFile(dir / "game.log", 1), dir / "game.log");
+    EXPECT_EQ(zuk::InstanceLogFile(dir / "game.log", 2), dir / "game.2.log");
+    EXPECT_EQ(zuk::InstanceLogFile(dir / "game", 3), dir / "game.3");
+    auto read = [](const std::filesystem::path& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    auto write = [](const std::filesystem::path& path, const char* text) { std::ofstream(path) << text; };
+    write(dir / "game.log", "the other instance's log\n");
+    write(dir / "game.previous.log", "the other instance's previous log\n");
+    write(dir / "game.2.log", "a finished run's log\n");
+    // The other instance: a lock of its own on the file (a lock of another open file
+    // description, which this process's own open cannot share).
+    const int other = open((dir / "game.log").c_str(), O_RDWR);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    auto sink = std::make_shared<zuk::LogCaptureSink>();
+    sink->set_pattern("%v");
+    zuk::AddSink(sink);
+    const auto config = zuk::BuildLogConfig((dir / "game.log").string(), "info", {});
+    ASSERT_TRUE(zuk::InitLogging(config));
+    zuk::GetLoggerRaw("core")->warn("second instance");
+    zuk::FlushLogging();
+    EXPECT_EQ(zuk::CurrentLogFile(), dir / "game.2.log");
+    EXPECT_EQ(read(dir / "game.log"), "the other instance's log\n");
+    EXPECT_EQ(read(dir / "game.previous.log"), "the other instance's previous log\n");
+    EXPECT_EQ(read(dir / "game.2.previous.log"), "a finished run's log\n");
+    EXPECT_NE(read(dir / "game.2.log").find("second instance"), std::string::npos);
+    bool told = false;
+    for (const auto& line : sink->Snapshot()) {
+        told |= line.message == "Another instance of the program writes " + (dir / "game.log").string() +
+                                    ": this one's log is " + (dir / "game.2.log").string();
+    }
+    EXPECT_TRUE(told);
+    zuk::RemoveSink(sink);
+    // Once the other instance has ended, the next start takes the first name again, and keeps
+    // the other's log as the previous one.
+    close(other);
+    ASSERT_TRUE(zuk::InitLogging(config));
+    EXPECT_EQ(zuk::CurrentLogFile(), dir / "game.log");
+    EXPECT_EQ(read(dir / "game.previous.log"), "the other instance's log\n");
+    // Every name held: no log, and a clear failure.
+    std::vector<int> held;
+    for (uint32_t i = 1; i <= zuk::kMaxLogInstances; ++i) {
+        const int fd = open(zuk::InstanceLogFile(dir / "full.log", i).c_str(), O_RDWR | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+        held.push_back(fd);
+    }
+    EXPECT_FALSE(zuk::InitLogging(zuk::BuildLogConfig((dir / "full.log").string(), "info", {})));
+    EXPECT_TRUE(zuk::CurrentLogFile().empty());
+    for (int fd : held) close(fd);
     std::filesystem::remove_all(dir);
 }
 

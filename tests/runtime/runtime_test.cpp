@@ -121,10 +121,13 @@ TEST_F(RuntimeTest, ImagesTheLoaderRefuses) {
         WriteFile(root_ / "game" / "default.xex", BuildImage(layout));
         auto& runtime = MakeRuntime();
         guest::testing::LogCapture capture("core");
-        EXPECT_EQ(runtime.LoadXexImage("game:\\default.xex"), c.status);
+        std::string reason;
+        EXPECT_EQ(runtime.LoadXexImage("game:\\default.xex", &reason), c.status);
         bool logged = false;
         for (const auto& line : capture.CategoryLines()) logged |= line.text.find(c.log) != std::string::npos;
         EXPECT_TRUE(logged);
+        // The caller gets the same reason, to show it to the player.
+        EXPECT_NE(reason.find(c.log), std::string::npos) << reason;
         EXPECT_FALSE(runtime.PrepareModuleLaunch());
     }
 }

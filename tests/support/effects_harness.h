@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "game/effects/effect_globals.h"
-#include "game/effects/force_fields.h"
-#include "game/effects/spawned_records.h"
+#include "game/effects/stage/force_fields.h"
+#include "game/effects/spawned/spawned_records.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/records/fighter_records.h"
@@ -20,7 +20,7 @@
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
-#include "game/render/immediate_draw.h"
+#include "game/render/draw/immediate_draw.h"
 #include "game/render/model_instance.h"
 #include "game/render/view_records.h"
 #include "support/fake_routine.h"

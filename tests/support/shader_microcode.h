@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "game/platform/image_constants.h"
-#include "game/render/model/shader_constant_param.h"
-#include "game/render/model/shader_semantics.h"
+#include "game/render/materials/shader_constant_param.h"
+#include "game/render/materials/shader_semantics.h"
 #include "guest/kit.h"
 #include "standins/graphics/shaders.h"
 

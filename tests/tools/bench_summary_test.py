@@ -45,6 +45,33 @@ class BenchSummaryTest(unittest.TestCase):
             goals = [line for line in svg.iter(ns + "line") if line.get("stroke") == "black"]
             self.assertEqual(len(goals), 2)
 
+    def test_long_labels_are_drawn_whole(self):
+        # The margin before the bars holds each label whole, at the most a character of the labels' font
+        # takes across (0.62 em at 11 px); only a label past 120 characters is cut, whole in the bar's tooltip.
+        long_pair = ("BM_FighterStepsTyped/real_time/threads:1/iterations:100", "BM_FighterStepsNative/real_time")
+        huge = "BM_" + "x" * 200
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "bench_fighter_steps.ratios.tsv"), "w") as f:
+                f.write("ratio\t%s\t%s\t2\t1.5\n" % long_pair)
+                f.write("ratio\tBM_Short\tBM_Base\t2\t1.5\n")
+                f.write("ratio\t%s\tBM_Base\t2\t1.5\n" % huge)
+            result = run(folder)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            svg = ElementTree.parse(os.path.join(folder, "summary.svg")).getroot()
+            ns = "{http://www.w3.org/2000/svg}"
+            labels = [t for t in svg.iter(ns + "text") if t.get("text-anchor") == "end"]
+            self.assertEqual(labels[0].text, "bench_fighter_steps: %s / %s" % long_pair)
+            self.assertEqual(labels[1].text, "bench_fighter_steps: BM_Short / BM_Base")
+            self.assertEqual(len(labels[2].text), 120)
+            self.assertTrue(labels[2].text.endswith("..."))
+            for label in labels:
+                with self.subTest(label=label.text):
+                    self.assertGreaterEqual(float(label.get("x")) - 0.62 * 11 * len(label.text), 0)
+            bars = [r for r in svg.iter(ns + "rect") if r.find(ns + "title") is not None]
+            self.assertEqual(float(bars[0].get("x")), float(labels[0].get("x")) + 6)
+            self.assertIn(huge, bars[2].find(ns + "title").text)
+            self.assertGreaterEqual(float(svg.get("width")), float(bars[0].get("x")) + float(bars[0].get("width")))
+
     def test_a_broken_record_is_refused(self):
         with tempfile.TemporaryDirectory() as folder:
             with open(os.path.join(folder, "bench_a.ratios.tsv"), "w") as f:

@@ -2,7 +2,7 @@
 // pool roots, the mode object sets, the transitions and the motion value.
 #include "game/fight/objects/object_control.h"
 
-#include "game/effects/spawned_objects.h"
+#include "game/effects/spawned/spawned_objects.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/objects/texture_sets.h"
@@ -11,7 +11,7 @@
 #include "game/framework/file_load_task.h"
 #include "game/framework/task.h"
 #include "game/platform/memory.h"
-#include "game/render/view_setup.h"
+#include "game/render/frame/view_setup.h"
 #include "zuk/log.h"
 
 namespace game::fight {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/platform/image_constants.h"
-#include "game/render/sprite_recorders.h"
+#include "game/render/draw/sprite_recorders.h"
 #include "guest/kit.h"
 
 namespace game::fight {

@@ -3,8 +3,8 @@
 
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
-#include "game/platform/par_data.h"
-#include "game/render/textures.h"
+#include "game/platform/files/par_data.h"
+#include "game/render/device/textures.h"
 #include "zuk/log.h"
 
 namespace game::fight {

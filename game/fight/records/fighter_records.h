@@ -11,7 +11,7 @@
 #include "game/fight/skeleton/node_controllers.h"
 #include "game/fight/skeleton/pose_state.h"
 #include "game/online/session/online_manager.h"
-#include "game/platform/file_read.h"
+#include "game/platform/files/file_read.h"
 #include "game/platform/image_constants.h"
 #include "guest/kit.h"
 

@@ -19,7 +19,7 @@
 #include "game/framework/math_routines.h"
 #include "game/framework/offset_table.h"
 #include "game/fight/records/slot_values.h"
-#include "game/frontend/screens.h"
+#include "game/frontend/menus/screens.h"
 #include "game/input/rumble.h"
 #include "game/platform/image_constants.h"
 #include "game/sound/fighter_sounds.h"

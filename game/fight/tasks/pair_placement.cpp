@@ -6,7 +6,7 @@
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/ground/ground_contact.h"
 #include "game/fight/tasks/pair_step.h"
-#include "game/flow/character_scene.h"
+#include "game/flow/scenes/character_scene.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"

@@ -9,7 +9,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
-#include "game/frontend/menu_screens.h"
+#include "game/frontend/menus/menu_screens.h"
 #include "game/text/text_tables.h"
 
 namespace game::fight {

@@ -10,7 +10,7 @@
 #include "game/framework/math_native.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
-#include "game/frontend/menu_screens.h"
+#include "game/frontend/menus/menu_screens.h"
 #include "game/input/pad_state.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/voice_slots.h"

@@ -10,7 +10,7 @@
 
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
-#include "game/frontend/menu_screens.h"
+#include "game/frontend/menus/menu_screens.h"
 #include "game/online/screens/online_operation.h"
 #include "game/online/screens/screen_elements.h"
 #include "game/online/session/listener_list.h"

@@ -10,7 +10,7 @@
 // Mersenne Twister, the framework's generators (seeded from each console's
 // clock at start-up) are seeded from the match seed when the match starts.
 #include "game/fight/motion/pad_input.h"
-#include "game/flow/online_hooks.h"
+#include "game/flow/match/online_hooks.h"
 #include "game/input/pad_state.h"
 #include "game/online/screens/online_operation.h"
 
@@ -18,12 +18,12 @@
 #include <cstring>
 
 #include "game/fight/records/fighter_records.h"
-#include "game/flow/match_flow.h"
-#include "game/flow/mode_control.h"
+#include "game/flow/match/match_flow.h"
+#include "game/flow/modes/mode_control.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/random.h"
-#include "game/frontend/menu_screens.h"
-#include "game/frontend/screens.h"
+#include "game/frontend/menus/menu_screens.h"
+#include "game/frontend/menus/screens.h"
 #include "game/online/screens/notices.h"
 #include "game/online/screens/online_screens.h"
 #include "game/online/screens/screen_elements.h"

@@ -3,7 +3,7 @@
 
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
-#include "game/frontend/menu_screens.h"
+#include "game/frontend/menus/menu_screens.h"
 #include "game/online/screens/notices.h"
 #include "game/online/screens/screen_elements.h"
 #include "game/platform/image_constants.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "game/flow/mode_control.h"
+#include "game/flow/modes/mode_control.h"
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_stats.h"
 #include "game/online/session/session_record.h"

@@ -9,7 +9,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"
-#include "game/render/immediate_draw.h"
+#include "game/render/draw/immediate_draw.h"
 #include "guest/kit.h"
 
 namespace game::text {

@@ -5,10 +5,10 @@
 
 #include "game/fight/records/buffer_slot.h"
 #include "game/framework/debugtext/debug_text.h"
-#include "game/frontend/menu_internal.h"
-#include "game/frontend/menu_screens.h"
+#include "game/frontend/menus/menu_internal.h"
+#include "game/frontend/menus/menu_screens.h"
 #include "game/progress/unlock_table.h"
-#include "game/render/immediate_draw.h"
+#include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/galleries/gallery_shared.h"
 #include "game/text/galleries/text_page.h"

@@ -58,7 +58,11 @@ private:
 
 class SettingsDialog final : public ImGuiDialog {
 public:
-    SettingsDialog(ImGuiDrawer* drawer, std::filesystem::path config_path);
+    // `in_effect` names, for a flag whose value is empty, what the program uses instead (the
+    // user data folder it made up, the title shown): the field shows that, greyed, until the
+    // player types a value.
+    SettingsDialog(ImGuiDrawer* drawer, std::filesystem::path config_path,
+                   std::map<std::string, std::string> in_effect = {});
     void OnDraw(ImGuiIO& io) override;
     // What the Save button does: writes the flags to the configuration file (the folders
     // excepted). False when the file could not be written; status() then says why.
@@ -66,10 +70,19 @@ public:
     // Sets a flag as an edit in the overlay does.
     void Change(const std::string& name, const std::string& value);
     const std::string& status() const { return status_; }
+    // What the field of flag `name` shows: its value, or what is in effect when it is empty
+    // (tests).
+    std::string ShownText(const std::string& name) const;
+    // Where the status line was drawn in the last frame, and how many rows it took (tests).
+    const DialogRect& last_status_rect() const { return last_status_rect_; }
+    int last_status_rows() const { return last_status_rows_; }
 
 private:
     std::filesystem::path config_path_;
+    std::map<std::string, std::string> in_effect_;
     std::string status_;
+    DialogRect last_status_rect_;
+    int last_status_rows_ = 0;
     std::map<std::string, std::vector<cvar::FlagInfo>> by_category_;
     int frames_until_refresh_ = 0;
 };
@@ -99,7 +112,6 @@ public:
     void OnDraw(ImGuiIO& io) override;
 
 private:
-    Runtime* runtime_;
     system::AchievementManager* manager_;
 };
 

@@ -53,6 +53,14 @@ private:
     int exit_code_ = 0;
 };
 
+// The window system's libraries that SDL loads look for the session's runtime folder
+// (XDG_RUNTIME_DIR) and print an error when it is unset or not an absolute path, as in a session
+// started without a login (a container, a virtual display). This sets it for this process, before
+// SDL starts: to the user's own runtime folder (/run/user/UID) when that is there, else to a
+// private folder (mode 0700) of `program_name` under the temporary folder. Returns the folder it
+// set; empty when the environment had one, or none could be made.
+std::string UsePrivateRuntimeFolderWhenUnset(const std::string& program_name);
+
 // The SDL form: SDL's event queue is the message loop.
 class SDLWindowedAppContext final : public WindowedAppContext {
 public:

@@ -14,7 +14,7 @@
 #include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/task.h"
-#include "game/frontend/screens.h"
+#include "game/frontend/menus/screens.h"
 #include "game/opponent/side_test.h"
 #include "game/render/view_records.h"
 

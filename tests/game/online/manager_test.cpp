@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "game/flow/mode_control.h"
+#include "game/flow/modes/mode_control.h"
 #include "game/flow/scene_records.h"
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_manager.h"

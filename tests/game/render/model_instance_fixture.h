@@ -10,7 +10,7 @@
 
 #include "game/platform/image_constants.h"
 #include "game/render/model_instance.h"
-#include "model_loader_fixture.h"
+#include "model/model_loader_fixture.h"
 
 namespace game::render::instance_testing {
 

@@ -2,7 +2,7 @@
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
-#include "game/frontend/screens.h"
+#include "game/frontend/menus/screens.h"
 #include "game/platform/sound/engine_thread.h"
 #include "game/sound/music.h"
 #include "game/sound/sound_requests.h"

@@ -6,15 +6,15 @@
 #include <tuple>
 #include <vector>
 
-#include "game/effects/character_effects.h"
-#include "game/effects/fighter_captions.h"
-#include "game/effects/stage_effects.h"
+#include "game/effects/fighters/character_effects.h"
+#include "game/effects/fighters/fighter_captions.h"
+#include "game/effects/stage/stage_effects.h"
 
 #include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/input/pad_state.h"
 #include "game/sound/fighter_sounds.h"
-#include "game/frontend/screens.h"
+#include "game/frontend/menus/screens.h"
 #include "game/sound/sound_banks.h"
 #include "game/sound/sound_packs.h"
 #include "game/sound/sound_requests.h"

@@ -10,7 +10,7 @@
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
-#include "game/render/immediate_draw.h"
+#include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/hud_popup.h"
 #include "element_fixture.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "game/effects/stage_effects.h"
+#include "game/effects/stage/stage_effects.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "ground_fixture.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../records/fighter_fixture.h"
-#include "game/effects/character_effects.h"
+#include "game/effects/fighters/character_effects.h"
 #include "game/fight/records/cycle_counters.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/records/fighter_reset.h"

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "../records/fighter_fixture.h"
-#include "game/effects/event_stream.h"
-#include "game/effects/fighter_script.h"
+#include "game/effects/fighters/event_stream.h"
+#include "game/effects/fighters/fighter_script.h"
 #include "game/fight/collision/collision_parts.h"
 #include "game/fight/records/fighter_damage.h"
 #include "game/fight/records/fighter_reset.h"
@@ -12,7 +12,7 @@
 #include "game/fight/motion/hit_chain.h"
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/motion/motion_slot.h"
-#include "game/fight/records/practice_marker.h"
+#include "game/fight/practice/practice_marker.h"
 #include "game/flow/scene_records.h"
 #include "game/input/pad_state.h"
 #include "support/fake_routine.h"

@@ -2,8 +2,8 @@
 // transitions, handlers, state objects, work memory and mode object sets.
 #include <gtest/gtest.h>
 
-#include "game/effects/event_stream.h"
-#include "game/effects/trail_records.h"
+#include "game/effects/fighters/event_stream.h"
+#include "game/effects/trails/trail_records.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/skeleton/chain_pool.h"
 #include "game/fight/records/cycle_counters.h"
@@ -12,9 +12,9 @@
 #include "game/fight/objects/object_block_pool.h"
 #include "game/framework/arena.h"
 #include "game/framework/task.h"
-#include "game/render/frame_render_data.h"
-#include "game/frontend/point_sources.h"
-#include "game/platform/archive.h"
+#include "game/render/frame/frame_render_data.h"
+#include "game/frontend/hud/point_sources.h"
+#include "game/platform/files/archive.h"
 #include "object_fixture.h"
 
 namespace game::fight {

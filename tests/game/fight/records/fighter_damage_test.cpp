@@ -5,9 +5,9 @@
 
 #include "fighter_fixture.h"
 #include "game/fight/records/fighter_damage.h"
-#include "game/fight/records/practice_marker.h"
+#include "game/fight/practice/practice_marker.h"
 #include "game/flow/scene_records.h"
-#include "game/frontend/screens.h"
+#include "game/frontend/menus/screens.h"
 #include "game/input/rumble.h"
 #include "support/fake_routine.h"
 

@@ -9,8 +9,8 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/task.h"
-#include "game/frontend/fight_hud.h"
-#include "game/frontend/hud_sprites.h"
+#include "game/frontend/hud/fight_hud.h"
+#include "game/frontend/hud/hud_sprites.h"
 #include "game/input/pad_state.h"
 
 using namespace guest;

@@ -9,7 +9,7 @@
 #include "game/fight/motion/fighter_handlers.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/offset_table.h"
-#include "game/frontend/screens.h"
+#include "game/frontend/menus/screens.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/voice_slots.h"
 #include "support/fake_routine.h"

@@ -6,7 +6,7 @@
 #include "../records/fighter_fixture.h"
 #include "game/fight/tasks/fighter_motion.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/records/practice_marker.h"
+#include "game/fight/practice/practice_marker.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
 #include "game/framework/math_routines.h"

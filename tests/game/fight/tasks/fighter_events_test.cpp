@@ -17,7 +17,7 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/offset_table.h"
-#include "game/frontend/screens.h"
+#include "game/frontend/menus/screens.h"
 #include "game/progress/achievements.h"
 #include "game/render/view_records.h"
 #include "game/platform/memory.h"

@@ -8,8 +8,8 @@
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/scene_records.h"
-#include "game/frontend/fight_hud.h"
-#include "game/frontend/hud_sprites.h"
+#include "game/frontend/hud/fight_hud.h"
+#include "game/frontend/hud/hud_sprites.h"
 #include "support/fight_hud_world.h"
 
 using namespace guest;

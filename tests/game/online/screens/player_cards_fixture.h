@@ -16,10 +16,10 @@
 #include "game/online/screens/player_cards.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
-#include "game/render/textures.h"
+#include "game/render/device/textures.h"
 #include "game/text/text_sprite.h"
 #include "runtime/function_table.h"
-#include "../../render/par_builder.h"
+#include "../../render/model/par_builder.h"
 #include "screens_fixture.h"
 #include "standins/crt/heap.h"
 

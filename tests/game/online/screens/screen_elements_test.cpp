@@ -7,7 +7,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/platform/image_constants.h"
-#include "game/render/immediate_draw.h"
+#include "game/render/draw/immediate_draw.h"
 #include "game/text/text_tables.h"
 #include "game/online/screens/icon_widgets.h"
 #include "game/frontend/list_records.h"

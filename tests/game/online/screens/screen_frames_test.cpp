@@ -5,7 +5,7 @@
 // nothing (a recording fake would allocate).
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
-#include "game/frontend/menu_screens.h"
+#include "game/frontend/menus/menu_screens.h"
 #include "game/online/screens/leaderboard_screen.h"
 #include "game/online/screens/notices.h"
 #include "game/online/screens/online_operation.h"

@@ -5,7 +5,7 @@
 
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
-#include "game/frontend/menu_screens.h"
+#include "game/frontend/menus/menu_screens.h"
 #include "game/platform/image_constants.h"
 #include "game/text/text_tables.h"
 #include "screens_fixture.h"

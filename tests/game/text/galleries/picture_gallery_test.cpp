@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "game/fight/records/fighter_records.h"
-#include "game/frontend/menu_internal.h"
-#include "game/frontend/menu_screens.h"
-#include "game/render/immediate_draw.h"
+#include "game/frontend/menus/menu_internal.h"
+#include "game/frontend/menus/menu_screens.h"
+#include "game/render/draw/immediate_draw.h"
 #include "game/text/galleries/picture_gallery.h"
 #include "game/text/screens/picture_sprite.h"
 #include "game/text/screens/pulse_rect.h"

@@ -16,7 +16,7 @@
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
 #include "game/input/pad_state.h"
-#include "game/platform/archive.h"
+#include "game/platform/files/archive.h"
 #include "game/platform/memory.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/presentations/presentation_files.h"

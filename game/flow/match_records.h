@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/flow/scene_records.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "guest/kit.h"
@@ -102,7 +103,8 @@ inline constexpr GuestAddress kDefaultStartHealthAddress = image::kAt82007034;
 
 inline constexpr GuestAddress kForcedResultAddress = 0x8257D9B0;    // pending forced result
 inline constexpr GuestAddress kPhaseResetWordAddress = 0x8257D9A8;  // 1 after a full match reset
-inline constexpr GuestAddress kPhaseResetWordB = 0x8257E450;        // -1 after a full match reset
+inline constexpr GuestAddress kPhaseResetWordB =
+    kModeControlAddress + offsetof(ModeControl, popupDone);  // -1 after a full match reset
 inline constexpr GuestAddress kPeerDisplayAddress[2] = {0x8257D9BC, 0x8257D9C0};
 inline constexpr GuestAddress kSessionStatusByteAddress = 0x8257D9C4;
 inline constexpr GuestAddress kOffsetTableBlockWordAddress = 0x8257E0D4;

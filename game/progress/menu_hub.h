@@ -134,7 +134,8 @@ inline constexpr GuestAddress kListenerBaseClass = image::kAt8200B3C0;
 inline constexpr GuestAddress kMenuHubSubTablesAddress = 0x8250A5F0;  // word per sub-list id 0..12
 inline constexpr GuestAddress kMenuHubActionTableWord = 0x82516624;   // word: the action table
 // The previous mode id and the join bytes.
-inline constexpr GuestAddress kPreviousModeAddress = 0x8257E400;
+inline constexpr GuestAddress kPreviousModeAddress =
+    flow::kModeControlAddress + offsetof(flow::ModeControl, previousMode);
 // Words of the game state: the sides' fighter records.
 inline constexpr GuestAddress kControllingRecordWord =
     flow::kGameStateAddress + offsetof(flow::GameState, controllingPlayer);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/flow/scene_records.h"
 #include "game/framework/math_routines.h"
 #include "game/platform/image_constants.h"
 #include "guest/kit.h"
@@ -101,7 +102,8 @@ static_assert(offsetof(StartMenuEntry, action) == 4 && sizeof(StartMenuEntry) ==
 // ---- addresses ---------------------------------------------------------------------------
 
 // The byte the scene flow polls for the start menu's end.
-inline constexpr GuestAddress kStartMenuCompletionByteAddress = 0x8257DD1A;
+inline constexpr GuestAddress kStartMenuCompletionByteAddress =
+    flow::kModeWorkBlockAddress + offsetof(flow::ModeWorkBlock, jobDoneC);
 // 1 once the start menu finished through its start entry (StartMenuFinished).
 inline constexpr GuestAddress kStartMenuFinishedAddress = 0x825A0EF1;
 // The list that has the cursor, and an index beside it.

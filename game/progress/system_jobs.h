@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 
 namespace game::framework {
@@ -17,10 +18,12 @@ namespace game::progress {
 
 // One invitation pair: a byte set when an invitation was accepted (also
 // called SceneCancelByte), and the accepting user slot (also InviteState).
-inline constexpr GuestAddress kInvitationAcceptedAddress = 0x825B3AA8;
-inline constexpr GuestAddress kInvitationUserAddress = 0x825B3AA9;
+inline constexpr GuestAddress kInvitationAcceptedAddress =
+    input::kPadTimeStateAddress + offsetof(input::PadTimeState, invitationPending);
+inline constexpr GuestAddress kInvitationUserAddress =
+    input::kPadTimeStateAddress + offsetof(input::PadTimeState, invitationPad);
 inline constexpr GuestAddress kInvitationRecordAddress = 0x825A0E9C;
-inline constexpr GuestAddress kRegionByteAddress = 0x825B3A73;
+inline constexpr GuestAddress kRegionByteAddress = input::kPadTimeStateAddress + offsetof(input::PadTimeState, region);
 inline constexpr uint32_t kInvitationAccepted = 0x02000002;
 
 // The sign-in job's fields in its task node.

@@ -2,6 +2,7 @@
 // scene state 2, at the start of its contact decision.
 #include "game/effects/fighters/fighter_points.h"
 #include "game/fight/records/fighter_damage.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/ground/ground_contact.h"
 #include "game/fight/tasks/pair_step.h"
@@ -17,7 +18,8 @@ constexpr GuestAddress kGaugeFill = image::kAt82000938;
 constexpr GuestAddress kGaugeDrain = image::kAt82000950;
 // The countdown of game mode 14: its phase (2: a reaction is due) and the
 // frames since its last cue.
-constexpr GuestAddress kCountdownPhaseAddress = 0x8257DAEC;
+constexpr GuestAddress kCountdownPhaseAddress =
+    kFighterSharedStateAddress + offsetof(FighterSharedState, cameraHoldShort);
 constexpr GuestAddress kCountdownFramesAddress = 0x8257DAEE;
 
 constexpr uint32_t kCueOptionMask = 204;

@@ -13,6 +13,7 @@
 #include "game/framework/debugtext/screen_text.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/menus/menu_screens.h"
+#include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/draw/panels.h"
@@ -25,7 +26,8 @@ namespace {
 using framework::Float4;
 
 constexpr GuestAddress kLanguageWord = flow::kGameStateAddress + offsetof(flow::GameState, textLanguage);
-constexpr GuestAddress kFrameCounterWord = 0x825B3A88, kFrameStep = 0x825B3A78;
+constexpr GuestAddress kFrameCounterWord = input::kPadTimeStateAddress + offsetof(input::PadTimeState, frameCounter),
+                       kFrameStep = input::kPadTimeStateAddress + offsetof(input::PadTimeState, frameStepFactor);
 constexpr uint32_t kWhite = 0xFFFFFFFF, kGrey = 0x999999FF, kRed = 0xFF0000FF;
 constexpr uint32_t kNoColour = 0xFFFFFFFF;  // the -1 the formats take
 constexpr GuestAddress kColourA = 0x824F8A60, kColourB = 0x824F8A70, kColourC = 0x824F8A80, kColourD = 0x824F8A90;

@@ -38,7 +38,9 @@ constexpr GuestAddress kDamagedSideByte = flow::kGameStateAddress + offsetof(flo
 constexpr GuestAddress kLanguageWord = flow::kGameStateAddress + offsetof(flow::GameState, textLanguage);
 constexpr GuestAddress kActionModeWord = 0x824FA09C, kComputerLevelWord = 0x824FA0BC;
 constexpr GuestAddress kLevelTable = 0x824F8A20, kBehaviourTable = 0x824F8A40;
-constexpr GuestAddress kPadHeldWords = 0x825B3348, kPadPressedWords = 0x825B334C, kPadPresentBytes = 0x825B33C1;
+constexpr GuestAddress kPadHeldWords = input::kPadTimeStateAddress + offsetof(input::PadTimeState, input),
+                       kPadPressedWords = input::kPadTimeStateAddress + offsetof(input::PadTimeState, input) + 4,
+                       kPadPresentBytes = input::kPadTimeStateAddress + offsetof(input::PadTimeState, input) + 121;
 constexpr uint32_t kPadStride = 136;
 constexpr uint32_t kBlinkOnA = 0xFFFF00FF, kBlinkOffA = 0xFF0000FF;
 

@@ -35,8 +35,9 @@ constexpr GuestAddress kHeightCap = image::kAt82003F94;
 constexpr GuestAddress kDamping = image::kAt82000934;
 constexpr GuestAddress kFallStep = image::kAt82000954;
 constexpr GuestAddress kFallLimit = image::kAt82004208;
-constexpr GuestAddress kFrameStep = 0x825B3A78;
-constexpr GuestAddress kFrameCompensation = 0x825B3A6D;
+constexpr GuestAddress kFrameStep = input::kPadTimeStateAddress + offsetof(input::PadTimeState, frameStepFactor);
+constexpr GuestAddress kFrameCompensation =
+    input::kPadTimeStateAddress + offsetof(input::PadTimeState, frameRateCompensation);
 constexpr GuestAddress kLockReset = image::kAt820069F4;
 constexpr GuestAddress kLockDecayBelow = image::kAt8200420C;
 constexpr GuestAddress kLockFloor = image::kMinusOne;

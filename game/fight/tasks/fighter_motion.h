@@ -65,6 +65,7 @@ inline constexpr GuestAddress kCloseUpFighterWordAddress =
     flow::kGameStateAddress + offsetof(flow::GameState, opponentFighter);
 // One word per fighter: 1 when its tracked point was too close to refresh the
 // bearing this frame.
-inline constexpr GuestAddress kTooCloseWordsAddress = 0x8257DAD0;
+inline constexpr GuestAddress kTooCloseWordsAddress =
+    kFighterSharedStateAddress + offsetof(FighterSharedState, sideFixed);
 
 }  // namespace game::fight

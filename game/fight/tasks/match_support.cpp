@@ -8,6 +8,7 @@
 #include "game/flow/match/match_flow.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/input/pad_state.h"
 #include "game/opponent/cpu_records.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/mersenne_twister.h"
@@ -1609,23 +1610,23 @@ GUEST_ROUTINE_AT(0x821DC148, BeginGameMode);
 
 namespace {
 
-constexpr GuestAddress kModeHoldShort = 0x825A01B0;
+constexpr GuestAddress kModeHoldShort = flow::kGameStateAddress + offsetof(flow::GameState, sceneHold);
 constexpr GuestAddress kSceneStateWord = flow::kGameStateAddress + offsetof(flow::GameState, sceneState);
 constexpr GuestAddress kLifeGaugeSwitch = flow::kGameStateAddress + offsetof(flow::GameState, short134);
-constexpr GuestAddress kCountdownPhase = 0x8257DAEC;
+constexpr GuestAddress kCountdownPhase = kFighterSharedStateAddress + offsetof(FighterSharedState, cameraHoldShort);
 constexpr GuestAddress kFramesSinceCue = 0x8257DAEE;
 constexpr GuestAddress kSecondFrames = 0x8257DAF0;
 constexpr GuestAddress kSecondsLeft = 0x8257DAF2;
 constexpr GuestAddress kOptionScore = 0x8257DAF4;
 constexpr GuestAddress kShownScore = 0x8257DAF8;
-constexpr GuestAddress kOptionHits = 0x8257DAFC;
+constexpr GuestAddress kOptionHits = kFighterSharedStateAddress + offsetof(FighterSharedState, optionHitCount);
 constexpr GuestAddress kOptionHitsOver = 0x8257DAFE;
 constexpr GuestAddress kHitLevelScale = 0x8257DB00;
-constexpr GuestAddress kFrameCounter = 0x825B3A88;
-constexpr GuestAddress kFrameWord = 0x825B3A84;
+constexpr GuestAddress kFrameCounter = input::kPadTimeStateAddress + offsetof(input::PadTimeState, frameCounter);
+constexpr GuestAddress kFrameWord = input::kPadTimeStateAddress + offsetof(input::PadTimeState, vblankCounter);
 constexpr GuestAddress kTextScale = image::kAt82006828;
-constexpr GuestAddress kOffsetX = 0x82577CDC;
-constexpr GuestAddress kOffsetY = 0x82577CE8;
+constexpr GuestAddress kOffsetX = frontend::kHudLayoutAddress + offsetof(frontend::HudLayoutRecord, offsetY);
+constexpr GuestAddress kOffsetY = frontend::kHudLayoutAddress + offsetof(frontend::HudLayoutRecord, layoutValue);
 
 // The print routines take their format's arguments as a variadic call; their
 // addresses are found once, not on every frame.

@@ -9,6 +9,7 @@
 #include "game/effects/effect_globals.h"
 #include "game/framework/debug_text.h"
 #include "game/frontend/menus/screens.h"
+#include "game/input/pad_state.h"
 #include "game/online/net/net_pad.h"
 #include "game/online/session/online_manager.h"
 #include "game/platform/image_constants.h"
@@ -21,7 +22,8 @@ namespace game::flow {
 namespace {
 
 // The word InitFighterPairRecords marks before the match tables are set up.
-constexpr GuestAddress kMatchTablesMarkAddress = 0x825B3A30;
+constexpr GuestAddress kMatchTablesMarkAddress =
+    input::kPadTimeStateAddress + offsetof(input::PadTimeState, input) + 1768;
 // Game-image floats.
 constexpr GuestAddress kSecondFloatAddress = image::kAt8200DED8;
 // The banner's game-image data: formats, the header value and float constants.

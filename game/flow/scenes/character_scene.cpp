@@ -24,7 +24,7 @@ namespace game::flow {
 namespace {
 
 // Game-image data.
-constexpr GuestAddress kStageKindAddress = 0x825A0144;
+constexpr GuestAddress kStageKindAddress = kStageSelectionAddress + offsetof(StageSelection, stageKind);
 constexpr GuestAddress kFixedStageLevel = image::kAt82003F68;
 constexpr GuestAddress kSceneEffectLevel = image::kAt820040F4;
 constexpr GuestAddress kCharacter19Step = image::kAt82007034;

@@ -63,9 +63,10 @@ constexpr GuestAddress kEffectStrength = image::kAt82003FB4;
 constexpr GuestAddress kEntranceCameraWeight = image::kAt8200DED4;
 constexpr GuestAddress kEntranceViewAngle = image::kAt82003FD0;
 // The character's part block of the common fighter files, and its name.
-constexpr GuestAddress kPartBlockWordAddress = 0x8257DA94;
-constexpr GuestAddress kFrameFlagByteA = 0x825B3A68;
-constexpr GuestAddress kFrameFlagByteB = 0x825B3A5D;
+constexpr GuestAddress kPartBlockWordAddress =
+    fight::kFighterSharedStateAddress + offsetof(fight::FighterSharedState, sharedMotionBlock);
+constexpr GuestAddress kFrameFlagByteA = input::kPadTimeStateAddress + offsetof(input::PadTimeState, frameHoldRequest);
+constexpr GuestAddress kFrameFlagByteB = input::kPadTimeStateAddress + offsetof(input::PadTimeState, frameFlags) + 2;
 constexpr int32_t kRenderHelperPriority = 400;
 constexpr uint32_t kDebugPadRecord = 8;
 constexpr uint32_t kHalfRateButton = 0x04;

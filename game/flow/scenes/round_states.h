@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/flow/scenes/staged_scenes.h"
 #include "game/platform/image_constants.h"
 
 namespace game::flow {
@@ -37,7 +38,8 @@ inline constexpr GuestAddress kNoticeTextRoundEnded = 0x8252D4E4;        // text
 
 // ---- the countdown, the start prompt and the notice box ----
 // The fighter-change state's fighter index (0 or 1).
-inline constexpr GuestAddress kFighterChangeIndexAddress = 0x825A0524;
+inline constexpr GuestAddress kFighterChangeIndexAddress =
+    kSceneStepWordsAddress + offsetof(SceneStepWords, fighterIndex);
 // Frames before the countdown reads its fighter's pad again; counted down in
 // scene state 8, set to 10 after every count.
 inline constexpr GuestAddress kCountdownPadDelayAddress = 0x8257D950;

@@ -56,7 +56,9 @@ constexpr GuestAddress kCameraTaskHold = image::kAt820070E4;    // float, handed
 constexpr GuestAddress kIntroLength = image::kAt82003D0C;       // float, game time
 constexpr GuestAddress kMusicLevelStart = image::kMinusOne;
 constexpr GuestAddress kMusicLevelTarget = image::kAt82003F68;
-constexpr GuestAddress kIntroMotionBlockWord = 0x8257DA94;  // the intro motions' offset-table block
+constexpr GuestAddress kIntroMotionBlockWord =
+    fight::kFighterSharedStateAddress +
+    offsetof(fight::FighterSharedState, sharedMotionBlock);  // the intro motions' offset-table block
 constexpr GuestAddress kIntroFocusX = image::kAt82006910;
 constexpr GuestAddress kIntroViewAngle = image::kAt820041C4;
 constexpr GuestAddress kIntroAimLift = image::kAt82003FB4;

@@ -10,6 +10,7 @@
 #include "game/flow/scenes/round_states.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
+#include "game/frontend/menu_flow/frontend_state.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/match_clock.h"
@@ -47,8 +48,8 @@ constexpr GuestAddress kCountdownX0 = image::kAt82000924;
 constexpr GuestAddress kMode10AnchorShift0 = image::kAt820069D8;
 constexpr GuestAddress kMode10AnchorShift1 = image::kAt82003F64;
 // Game mode 14's two counts (its score and its hit counter).
-constexpr GuestAddress kMode14CountA = 0x82575D7C;
-constexpr GuestAddress kMode14CountB = 0x82575D80;
+constexpr GuestAddress kMode14CountA = frontend::kFrontEndStateAddress + offsetof(frontend::FrontEndState, category);
+constexpr GuestAddress kMode14CountB = frontend::kFrontEndStateAddress + offsetof(frontend::FrontEndState, entry);
 
 constexpr uint32_t kJoinedText = 0x3000017;
 constexpr uint32_t kComputerTextA = 0x3000019;

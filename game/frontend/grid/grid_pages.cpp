@@ -50,14 +50,16 @@ constexpr uint32_t kMarkerSlot = 0, kSmallIconSlot = 1, kListIconSlot = 9;
 // Layout constants of the image.
 constexpr GuestAddress kLineHeight = image::kAt820068D8, kFirstRowY = image::kFirstRowY, kRowTextX = image::kRowTextX,
                        kMarkerX = image::kMarkerX, kMarkerOffset = image::kAt8200092C, kQuadX = image::kTwoListIconBX,
-                       kQuadZ = image::kAt82009EB8, kQuadWidth = image::kLeaveBoxX, kArrowX = 0x8200A21C,
-                       kUpArrowY = image::kAt82006E98, kDownArrowY = 0x8200A220, kListFirstY = 0x8200A218,
-                       kListTextX = 0x8200A204, kClipTop = image::kWaitSeconds, kClipBottom = 0x8200A208,
-                       kWindowTop = image::kCountColumnStep, kWindowBottom = 0x8200A210, kLowerEdge = 0x8200A220,
-                       kWindowHeight = 0x8200A224, kIconOffset = image::kAt8200DED4,
+                       kQuadZ = image::kAt82009EB8, kQuadWidth = image::kLeaveBoxX, kArrowX = image::kAt8200A21C,
+                       kUpArrowY = image::kAt82006E98, kDownArrowY = image::kAt8200A220,
+                       kListFirstY = image::kListFirstY, kListTextX = image::kListTextX, kClipTop = image::kWaitSeconds,
+                       kClipBottom = image::kClipBottom, kWindowTop = image::kCountColumnStep,
+                       kWindowBottom = image::kWindowBottom, kLowerEdge = image::kAt8200A220,
+                       kWindowHeight = image::kWindowHeight, kIconOffset = image::kAt8200DED4,
                        kUpperIconOffset = image::kPipHeight, kStartSpeed = image::kAt82003FE8,
-                       kDeceleration = 0x8200A1E4, kMinimumSpeed = image::kAt820040EC, kEndAngle = image::kAt82003F2C,
-                       kRestAngle = 0x8200A1E8, kModelX = 0x8200A1EC, kModelY = 0x8200A1F0;
+                       kDeceleration = image::kDeceleration, kMinimumSpeed = image::kAt820040EC,
+                       kEndAngle = image::kAt82003F2C, kRestAngle = image::kRestAngle, kModelX = image::kModelX,
+                       kModelY = image::kModelY;
 constexpr GuestAddress kLockedText = image::kLockedText, kColourFormat = kMarkupColourFormat;
 constexpr GuestAddress kLowerEdgeStyle = 0x82515D38, kUpperEdgeStyle = 0x82515D78;
 // The preview task's spin speed (its node's float +72).

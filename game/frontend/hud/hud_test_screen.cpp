@@ -37,7 +37,7 @@ constexpr GuestAddress kElementColour = fight::kSpriteColourPresetsAddress;
 constexpr uint32_t kElementDrawMode = 1;
 
 constexpr GuestAddress kBackdropX = image::kAt82005080, kBackdropY = image::kAt82006808, kElementZ = image::kTwo,
-                       kBackdropWidth = 0x82013F60, kBackdropHeight = image::kRowSecondStartFew,
+                       kBackdropWidth = image::kBackdropWidth, kBackdropHeight = image::kRowSecondStartFew,
                        kElementOpen = image::kAt82003F88, kElementClose = image::kAt82003F64;
 constexpr GuestAddress kPanelGap = image::kAt82006808, kPanelTop = image::kAt8200091C,
                        kPanelBottom = image::kAt820067B8, kCentreX = image::kAt82003D10, kCentreY = image::kAt82003D0C,

@@ -17,7 +17,7 @@ namespace {
 constexpr uint32_t kPanelKind = 14;
 constexpr GuestAddress kPanelFloatFactor = image::kAt82000958;
 constexpr uint32_t kSettingsBlockSize = sizeof(FrontEndSettingsBlock);
-constexpr GuestAddress kCameraInput = 0x825B34E0;
+constexpr GuestAddress kCameraInput = input::kPadTimeStateAddress + offsetof(input::PadTimeState, input) + 408;
 constexpr GuestAddress kCameraFloatA = image::kAt82006F94;
 constexpr GuestAddress kCameraFloatB = image::kAt82006FF8;
 // Room on the stack for the record row FillRecordRow fills;

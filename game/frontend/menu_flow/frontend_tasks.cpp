@@ -30,7 +30,8 @@ constexpr uint32_t kTaskStep = 120;
 constexpr uint32_t kTaskChildA = 148;
 constexpr uint32_t kTaskChildB = 152;
 
-constexpr GuestAddress kFrameLength = 0x825B3A78;  // float, of the pad and time glue
+constexpr GuestAddress kFrameLength =
+    input::kPadTimeStateAddress + offsetof(input::PadTimeState, frameStepFactor);  // float, of the pad and time glue
 constexpr GuestAddress kLeaveFadeSeconds = image::kAt82005004;
 constexpr uint32_t kLeaveButton = 0x8000;
 constexpr int32_t kLeaveMode = 25;

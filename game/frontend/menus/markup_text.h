@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 
 namespace game::frontend {
@@ -24,7 +25,8 @@ inline constexpr GuestAddress kMarkupAlphaScale = image::kAt820007EC;    // floa
 inline constexpr GuestAddress kHeaderScreenFloat = image::kAt8200729C;
 inline constexpr GuestAddress kMarkerFormats[4] = {0x82009DF0, 0x82009DFC, 0x82009E0C, 0x82009E18};
 inline constexpr GuestAddress kMarkerSideArguments[2] = {0x82009E28, 0x82009E30};  // doubles
-inline constexpr GuestAddress kFrameCounterWord = 0x825B3A88;
+inline constexpr GuestAddress kFrameCounterWord =
+    input::kPadTimeStateAddress + offsetof(input::PadTimeState, frameCounter);
 
 // Resets the debug text and prints the header reset line. Also called
 // ResetMenuTextStyle.

@@ -24,7 +24,7 @@ using menu::F;
 // Panel quads.
 constexpr GuestAddress kPanelDepth = image::kAt82006938;
 constexpr GuestAddress kPanelShade1 = image::kAt82000950, kPanelShade2 = image::kAt82003FB4,
-                       kPanelShade3 = image::kAt82004130, kPanelShade4 = 0x82009DE0;
+                       kPanelShade3 = image::kAt82004130, kPanelShade4 = image::kPanelShade4;
 constexpr GuestAddress kPanelRed = image::kPanelRed, kPanelGreen = image::kPanelGreen_9DE8,
                        kPanelBlue = image::kPanelBlue_9DE4;
 constexpr GuestAddress kPanelAlpha = image::kAt82003F68;

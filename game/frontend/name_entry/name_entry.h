@@ -8,6 +8,7 @@
 
 #include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
+#include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
@@ -78,7 +79,8 @@ inline constexpr GuestAddress kNameEntrySelectorTable = 0x8252E538;        // wo
 inline constexpr GuestAddress kNameEntryFirstString = image::kAt82003E5C;  // position 0
 inline constexpr GuestAddress kNameEntryBlanksWord = 0x8252E3E4;           // points at a run of blanks
 inline constexpr GuestAddress kNameEntrySecondLineOffset = image::kTwo;    // float
-inline constexpr GuestAddress kNameEntryFlagWord = 0x825B3A84;             // bit 1: the other selector colour
+inline constexpr GuestAddress kNameEntryFlagWord =
+    input::kPadTimeStateAddress + offsetof(input::PadTimeState, vblankCounter);  // bit 1: the other selector colour
 inline constexpr GuestAddress kRankingModeFlagWord = flow::kGameStateAddress + offsetof(flow::GameState, modeSetB);
 inline constexpr uint32_t kNameEntryRankTexts = 0x0700003D;
 inline constexpr uint32_t kNameEntryModeLineText = 0x07000076, kNameEntryPromptText = 0x07000079;

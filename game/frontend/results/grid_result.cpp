@@ -26,7 +26,8 @@ namespace {
 
 constexpr int64_t kValueCap = 99999900;
 constexpr GuestAddress kElementX = image::kAt82006934, kElementY = image::kElementY, kElementZ = image::kAt8200729C,
-                       kElementWidth = 0x8200A54C, kElementHeight = 0x8200A07C, kElementFrames = image::kAt8200091C;
+                       kElementWidth = image::kElementWidth, kElementHeight = image::kElementHeight,
+                       kElementFrames = image::kAt8200091C;
 constexpr int32_t kResultDelay = 8;
 constexpr uint32_t kClearedBit = 0x08000000u;
 constexpr int32_t kAllCategoriesSlot = 5;

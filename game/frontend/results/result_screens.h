@@ -7,6 +7,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
+#include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
@@ -219,7 +220,8 @@ inline constexpr GuestAddress kResultTitleWordAddress =
     flow::kGameStateAddress + offsetof(flow::GameState, modeSetB);  // 1: the other title, two-line name boxes
 inline constexpr GuestAddress kWinningSideAddress =
     flow::kGameStateAddress + offsetof(flow::GameState, byte1A);  // signed byte: 0, 1 or -1
-inline constexpr GuestAddress kGlobalFrameCounterAddress = 0x825B3A88;
+inline constexpr GuestAddress kGlobalFrameCounterAddress =
+    input::kPadTimeStateAddress + offsetof(input::PadTimeState, frameCounter);
 
 // Layout of the screen (floats unless told).
 inline constexpr GuestAddress kTwoListHeadingAXAddress = image::kAt82012060;

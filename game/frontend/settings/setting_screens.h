@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/frontend/list_records.h"
+#include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
@@ -146,7 +147,8 @@ inline constexpr uint32_t kAudioOptionsScreen = 30;
 inline constexpr GuestAddress kAudioOptionWords[5] = {0x82576058, 0x82577D00, 0x82577CFC, 0x82577D04, 0x825A030C};
 inline constexpr GuestAddress kAudioReloadByteAddress = 0x82576A90;
 inline constexpr GuestAddress kAudioBusyWordAddress = 0x82576A8C;
-inline constexpr GuestAddress kAudioStepByteAddress = 0x825B3A6B;
+inline constexpr GuestAddress kAudioStepByteAddress =
+    input::kPadTimeStateAddress + offsetof(input::PadTimeState, framesPerSecond);
 inline constexpr GuestAddress kAudioRestoreTableAddress = 0x82516CE0;
 
 // Also called OpenCharacterSubScreenWithLoad.
@@ -196,7 +198,8 @@ static_assert(offsetof(PageViewer, leftArrow) == 224 && offsetof(PageViewer, loa
 static_assert(offsetof(PageViewer, started) == 244 && offsetof(PageViewer, saved16) == 245);
 static_assert(sizeof(PageViewer) == 248);
 
-inline constexpr GuestAddress kPageSetByteAddress = 0x825B3A73;  // 3: the eight-page set
+inline constexpr GuestAddress kPageSetByteAddress =
+    input::kPadTimeStateAddress + offsetof(input::PadTimeState, region);  // 3: the eight-page set
 
 // The page file of a language: (file, count).
 int32_t PageFileNumber(int32_t language, bool eightPages);

@@ -5,6 +5,7 @@
 // counts as closed); the texture set is bounded by the data's byte count.
 // The notice choice gives 8, 13 and 14 the first place, then 9, then the
 // other codes, then 1.
+#include "game/input/pad_state.h"
 #include "game/online/screens/leaderboard_browser.h"
 
 #include <algorithm>
@@ -32,11 +33,14 @@ namespace game::online {
 
 namespace {
 
-constexpr GuestAddress kPadRecords = 0x825B334C;  // the first input word of pad 0, 136 bytes a pad
+constexpr GuestAddress kPadRecords = input::kPadTimeStateAddress + offsetof(input::PadTimeState, input) +
+                                     4;  // the first input word of pad 0, 136 bytes a pad
 constexpr uint32_t kPadRecordBytes = 136;
-constexpr GuestAddress kDialogPadWord = 0x825B378C;  // record 8's first word
-constexpr GuestAddress kInvitationAccepted = 0x825B3AA8;
-constexpr GuestAddress kFrameStep = 0x825B3A78;
+constexpr GuestAddress kDialogPadWord =
+    input::kPadTimeStateAddress + offsetof(input::PadTimeState, input) + 1092;  // record 8's first word
+constexpr GuestAddress kInvitationAccepted =
+    input::kPadTimeStateAddress + offsetof(input::PadTimeState, invitationPending);
+constexpr GuestAddress kFrameStep = input::kPadTimeStateAddress + offsetof(input::PadTimeState, frameStepFactor);
 constexpr GuestAddress kBoardSpawnName = image::kBoardSpawnName, kDialogSpawnName = image::kAt8200CE08;
 constexpr GuestAddress kHomeX = image::kAt82009E8C, kHomeY = image::kHomeY, kCursorX = image::kAt82003D10;
 constexpr GuestAddress kNextSlide = image::kNextSlide, kPreviousSlide = image::kAt82003EA4;

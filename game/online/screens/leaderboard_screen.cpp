@@ -3,6 +3,7 @@
 // and stays; the name cell takes at most the row's 16 name bytes; a negative
 // ring index is reduced into 0..299; the end frees the text sprite records
 // it made (the console kept them).
+#include "game/input/pad_state.h"
 #include "game/online/screens/leaderboard_screen.h"
 
 #include <algorithm>
@@ -55,7 +56,8 @@ constexpr GuestAddress kLoadingX = image::kLoadingX, kLoadingY = image::kLoading
 constexpr GuestAddress kCellStyle = image::kCellStyle, kFixedProbe = image::kAt82003C1B;
 constexpr uint32_t kLoadingText = 0x0F000044, kEmptyText = 0x0F000045;
 constexpr uint32_t kColumnTitleColour = 0xF16131FF;
-constexpr GuestAddress kPadButtons = 0x825B3354;  // the third word of pad record 0, 136 bytes a pad
+constexpr GuestAddress kPadButtons = input::kPadTimeStateAddress + offsetof(input::PadTimeState, input) +
+                                     12;  // the third word of pad record 0, 136 bytes a pad
 constexpr uint32_t kUpKey = 0x2000, kDownKey = 0x1000;
 constexpr int32_t kMoveSound = 17;
 constexpr int32_t kRowsPerFetch = 100;

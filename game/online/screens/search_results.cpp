@@ -3,6 +3,7 @@
 // is skipped; a session record without a host entry gives the row no name
 // and the list no gamer card; an empty result vector moves nothing and opens
 // no gamer card; the list's texture set is bounded by the data's byte count.
+#include "game/input/pad_state.h"
 #include "game/online/screens/search_results.h"
 
 #include <algorithm>
@@ -109,9 +110,11 @@ GUEST_ROUTINE_AT(0x82198388, SpawnSearchResultRow);
 
 namespace {
 
-constexpr GuestAddress kPadRecords = 0x825B334C;  // the first input word of pad 0, 136 bytes a pad
+constexpr GuestAddress kPadRecords = input::kPadTimeStateAddress + offsetof(input::PadTimeState, input) +
+                                     4;  // the first input word of pad 0, 136 bytes a pad
 constexpr uint32_t kPadRecordBytes = 136;
-constexpr GuestAddress kInvitationAccepted = 0x825B3AA8;
+constexpr GuestAddress kInvitationAccepted =
+    input::kPadTimeStateAddress + offsetof(input::PadTimeState, invitationPending);
 constexpr GuestAddress kBackgroundX = image::kAt82003D10, kBackgroundY = image::kAt82003D0C,
                        kBackgroundDepth = image::kAt82003F2C;
 constexpr GuestAddress kBackgroundWidth = image::kAt82003EA4, kBackgroundHeight = image::kAt82003EA0;

@@ -22,6 +22,7 @@
 #include "game/camera/camera_controller.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/flow/match/mode_rules.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_native.h"

@@ -20,6 +20,7 @@
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/fight/tasks/scene_data.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/task.h"

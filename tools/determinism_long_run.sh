@@ -8,7 +8,8 @@
 # differing frame and place, and the end of matchrun's standard error.
 #
 #   tools/determinism_long_run.sh [FRAMES] [SEED]   (defaults: 100000, 1)
-# Takes about ten seconds for 100,000 frames: each frame also hashes the
+# Takes about 12 seconds for 100,000 frames on a 15-core server (measured with
+# other builds running): each frame also hashes the
 # simulation's state (the pages written since the frame before). ZUK_OPT_DIR
 # chooses another build folder of the same kind, ZUK_JOBS how many files
 # compile at once.

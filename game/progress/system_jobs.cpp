@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/fight/tasks/match_support.h"
+#include "game/fight/tasks/presence.h"
 #include "game/framework/task.h"
 #include "game/progress/storage_job.h"
 #include "standins/xapi/content.h"

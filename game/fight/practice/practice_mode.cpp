@@ -10,6 +10,7 @@
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/records/game_state_fields.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/fight/tasks/presence.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"

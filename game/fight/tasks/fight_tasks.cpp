@@ -13,6 +13,7 @@
 #include "game/fight/ground/ground_contact.h"
 #include "game/fight/ground/ground_support.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/fight/tasks/scene_data.h"
 #include "game/fight/motion/motion_slot.h"
 #include "game/fight/motion/pad_input.h"
 #include "game/fight/skeleton/particle_chain.h"

@@ -14,6 +14,7 @@
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/motion/layer_motions.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/fight/tasks/item_rules.h"
 #include "game/fight/skeleton/node_controllers.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_face.h"

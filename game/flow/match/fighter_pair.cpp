@@ -6,6 +6,7 @@
 #include "game/fight/records/character_info.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/fight/tasks/carry_over.h"
 #include "game/effects/effect_globals.h"
 #include "game/framework/debug_text.h"
 #include "game/frontend/menus/screens.h"

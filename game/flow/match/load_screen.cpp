@@ -5,6 +5,7 @@
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/fight/tasks/scene_data.h"
 #include "game/camera/camera_work.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scenes/scene_state.h"

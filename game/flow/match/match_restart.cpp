@@ -5,6 +5,7 @@
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/records/game_state_fields.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/flow/match/mode_start.h"
 #include "game/fight/objects/object_control.h"
 #include "game/flow/match/fighter_fields.h"
 #include "game/flow/match/match_flow.h"

@@ -10,6 +10,7 @@
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/fight/tasks/carry_over.h"
 #include "game/fight/motion/motion_slot.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/match/fighter_fields.h"

@@ -5,6 +5,7 @@
 #include "game/fight/objects/texture_sets.h"
 #include "game/fight/records/character_info.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/fight/tasks/presence.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/modes/front_modes.h"

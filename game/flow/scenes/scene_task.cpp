@@ -5,6 +5,7 @@
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/records/game_state_fields.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/flow/match/mode_rules.h"
 #include "game/fight/motion/motion_slot.h"
 #include "game/flow/match/fighter_fields.h"
 #include "game/flow/match_records.h"

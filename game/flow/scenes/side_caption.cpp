@@ -5,6 +5,8 @@
 
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/flow/match/mode_start.h"
+#include "game/frontend/name_entry/name_entry.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scenes/round_states.h"

@@ -5,6 +5,7 @@
 
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/fight/tasks/team_rules.h"
 #include "game/flow/scene_records.h"
 #include "game/frontend/pages/character_picks.h"
 #include "game/frontend/menu_flow/frontend_flow.h"

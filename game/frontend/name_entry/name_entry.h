@@ -93,4 +93,11 @@ inline constexpr uint32_t kNameEntryLineBytes = 256;
 // fighter's name.
 int32_t SubmitRankingResult(GuestAddress fighter, int32_t fill);  // guest 0x821D8830
 
+// Submits the fighter's result to its mode's ranking table and, when it ranks,
+// arms the fighter's name entry. Also called BookRecordEntry.
+void StartNameEntry(GuestAddress fighter);  // guest 0x821DB5B8
+// One frame of the fighter's name entry; its entry word, non-zero while the
+// entry runs. Also called StepFighterMenu.
+int32_t UpdateNameEntry(GuestAddress fighter);  // guest 0x821DB660
+
 }  // namespace game::fight

@@ -13,6 +13,7 @@
 
 #include "game/fight/objects/texture_sets.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/fight/tasks/presence.h"
 #include "game/framework/accessors.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/menus/menu_screens.h"

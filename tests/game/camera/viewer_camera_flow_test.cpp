@@ -11,6 +11,7 @@
 #include "game/camera/viewer_cameras.h"
 #include "game/fight/records/game_state_fields.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/fight/tasks/scene_data.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scenes/round_states.h"

@@ -3,7 +3,6 @@
 #include "flow_fixture.h"
 #include "game/fight/records/character_info.h"
 #include "game/fight/records/fighter_records.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/skeleton/pose_state.h"
 #include "game/flow/match/fighter_pair.h"
 #include "game/flow/modes/mode_control.h"

@@ -12,6 +12,8 @@
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/skeleton/drift_element.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/fight/tasks/presence.h"
+#include "game/flow/match/mode_start.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match/online_hooks.h"
 #include "game/flow/modes/mode_control.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/fight/tasks/match_support.h"
+#include "game/fight/tasks/presence.h"
 #include "game/framework/task.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"

@@ -13,6 +13,7 @@
 #include "game/fight/move_list/move_list_screen.h"
 #include "game/fight/practice/practice_mode.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/fight/tasks/presence.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scenes/scene_kind.h"

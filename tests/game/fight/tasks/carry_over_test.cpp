@@ -3,6 +3,8 @@
 #include "../records/fighter_fixture.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/fight/tasks/opponent_rules.h"
+#include "game/fight/tasks/carry_over.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/scene_records.h"
 #include "game/progress/session.h"

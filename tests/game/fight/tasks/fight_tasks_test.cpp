@@ -10,6 +10,7 @@
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/fight/tasks/scene_data.h"
 #include "game/fight/motion/pad_input.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/scenes/round_states.h"

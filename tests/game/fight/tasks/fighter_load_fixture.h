@@ -16,6 +16,7 @@
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/motion/layer_motions.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/fight/tasks/item_rules.h"
 #include "game/fight/objects/object_control.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/arena.h"

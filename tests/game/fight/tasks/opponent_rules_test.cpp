@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "../records/fighter_fixture.h"
-#include "game/fight/tasks/match_support.h"
+#include "game/fight/tasks/opponent_rules.h"
+#include "game/fight/tasks/item_rules.h"
+#include "game/fight/tasks/team_rules.h"
+#include "game/fight/tasks/stage_rules.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/random.h"
 #include "game/platform/image_constants.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "../records/fighter_fixture.h"
-#include "game/fight/tasks/match_support.h"
+#include "game/fight/tasks/presence.h"
 #include "game/flow/scene_records.h"
 #include "game/online/session/online_manager.h"
 #include "game/progress/storage_job.h"

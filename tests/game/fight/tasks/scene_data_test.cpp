@@ -12,6 +12,8 @@
 #include "game/fight/practice/practice_marker.h"
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/fight/tasks/item_rules.h"
+#include "game/fight/tasks/scene_data.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"

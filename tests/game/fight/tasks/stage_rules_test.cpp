@@ -7,6 +7,8 @@
 #include "../records/fighter_fixture.h"
 #include "game/fight/records/character_info.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/fight/tasks/opponent_rules.h"
+#include "game/fight/tasks/stage_rules.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/scene_records.h"

@@ -10,6 +10,7 @@
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/fight/tasks/scene_data.h"
 #include "game/flow/match/load_screen.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scenes/scene_state.h"

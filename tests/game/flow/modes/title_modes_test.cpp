@@ -12,6 +12,7 @@
 #include "game/fight/objects/texture_sets.h"
 #include "game/fight/records/character_info.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/fight/tasks/presence.h"
 #include "game/flow/modes/attract_modes.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/match/character_tables.h"

@@ -10,6 +10,8 @@
 #include "game/fight/objects/object_control.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/fight/tasks/item_rules.h"
+#include "game/fight/tasks/scene_data.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/match/fighter_pair.h"
 #include "game/flow/match/match_flow.h"

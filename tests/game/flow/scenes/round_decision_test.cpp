@@ -9,6 +9,8 @@
 #include "game/fight/records/game_state_fields.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/fight/tasks/carry_over.h"
+#include "game/fight/tasks/stage_rules.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match/load_screen.h"

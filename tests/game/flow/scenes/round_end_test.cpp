@@ -5,6 +5,8 @@
 #include "game/camera/camera_commands.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/fight/tasks/carry_over.h"
+#include "game/fight/tasks/scene_data.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/match_records.h"

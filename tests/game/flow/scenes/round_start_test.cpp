@@ -16,6 +16,7 @@
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/frontend/in_match/match_screens.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/fight/tasks/scene_data.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match_records.h"

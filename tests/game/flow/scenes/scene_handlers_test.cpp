@@ -7,6 +7,7 @@
 #include "../flow_fixture.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/fight/tasks/presence.h"
 #include "game/flow/match/fighter_fields.h"
 #include "game/flow/play_record.h"
 #include "game/flow/scenes/scene_handlers.h"

@@ -7,6 +7,7 @@
 #include "../flow_fixture.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/flow/match/mode_rules.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match_records.h"
 #include "game/flow/match/online_hooks.h"

@@ -2,7 +2,7 @@
 // and the roster builders over FE2's option runs.
 #include "../menu_flow/menu_world.h"
 
-#include "game/fight/tasks/match_support.h"
+#include "game/fight/tasks/team_rules.h"
 #include "game/frontend/pages/character_picks.h"
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/settings/item_marks.h"

@@ -2,6 +2,7 @@
 #include "game/frontend/pages/character_picks.h"
 
 #include "game/fight/tasks/match_support.h"
+#include "game/fight/tasks/opponent_rules.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/random.h"
 #include "game/progress/unlock_table.h"

@@ -8,6 +8,7 @@
 
 #include "game/fight/objects/texture_sets.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/fight/tasks/presence.h"
 #include "game/framework/accessors.h"
 #include "game/online/screens/icon_widgets.h"
 #include "game/online/screens/leaderboard_screen.h"

@@ -2,10 +2,10 @@
 // score, hit counter level and reaction countdown.
 #include <vector>
 
-#include "../records/fighter_fixture.h"
+#include "../../fight/records/fighter_fixture.h"
 #include "game/camera/camera_controller.h"
 #include "game/fight/practice/practice_marker.h"
-#include "game/fight/tasks/match_support.h"
+#include "game/flow/match/mode_rules.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/sound/fighter_sounds.h"

@@ -3,9 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "../records/fighter_fixture.h"
+#include "../../fight/records/fighter_fixture.h"
 #include "game/fight/practice/practice_marker.h"
-#include "game/fight/tasks/match_support.h"
+#include "game/fight/tasks/presence.h"
+#include "game/flow/match/mode_start.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"

@@ -1,0 +1,21 @@
+// What the game-mode start and the per-frame mode rules share (not an
+// interface of the area): the game mode, language and player option words and
+// the word accessors.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/kit.h"
+#include "game/flow/scene_records.h"
+
+namespace game::fight {
+
+inline constexpr GuestAddress kGameModeWord = flow::kGameStateAddress + offsetof(flow::GameState, gameMode);
+inline constexpr GuestAddress kLanguageWord = flow::kGameStateAddress + offsetof(flow::GameState, textLanguage);
+inline constexpr GuestAddress kPlayerOptionWord = 0x82575AC8;
+
+inline int16_t GameMode() { return static_cast<int16_t>(Load16(kGameModeWord)); }
+inline int32_t Word(GuestAddress a) { return static_cast<int32_t>(Load32(a)); }
+inline void SetWord(GuestAddress a, int32_t v) { Store32(a, static_cast<uint32_t>(v)); }
+
+}  // namespace game::fight

@@ -1,0 +1,202 @@
+// The per-frame rules of game modes 7 (life gauges) and 14 (option score, hit
+// counter and the reaction countdown), and the cue marker they start.
+#include "game/flow/match/mode_rules.h"
+
+#include "game/flow/match/mode_internal.h"
+#include "game/fight/records/fighter_records.h"
+#include "game/fight/tasks/fighter_readiness.h"
+#include "game/frontend/pages/page_layer.h"
+#include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
+#include "game/progress/storage_job.h"
+#include "standins/xapi/online.h"
+#include "game/flow/scene_records.h"
+#include "guest/machine.h"
+#include "game/camera/camera_controller.h"
+#include "game/frontend/in_match/match_screens.h"
+#include "game/framework/debugtext/debug_text.h"
+#include "game/framework/task.h"
+#include "game/sound/fighter_sounds.h"
+#include "game/sound/sound_requests.h"
+#include "game/fight/practice/practice_marker.h"
+#include "game/text/text_tables.h"
+#include "standins/crt/format.h"
+#include "game/camera/camera_commands.h"
+#include "game/camera/camera_work.h"
+#include "game/effects/stage/ambient_effects.h"
+#include "game/fight/tasks/fight_tasks.h"
+#include "game/fight/tasks/fighter_loading.h"
+#include "game/frontend/hud/fight_hud.h"
+#include "game/fight/tasks/match_support.h"
+
+namespace game::fight {
+
+namespace {
+
+constexpr GuestAddress kModeHoldShort = flow::kGameStateAddress + offsetof(flow::GameState, sceneHold);
+constexpr GuestAddress kSceneStateWord = flow::kGameStateAddress + offsetof(flow::GameState, sceneState);
+constexpr GuestAddress kLifeGaugeSwitch = flow::kGameStateAddress + offsetof(flow::GameState, short134);
+constexpr GuestAddress kCountdownPhase = kFighterSharedStateAddress + offsetof(FighterSharedState, cameraHoldShort);
+constexpr GuestAddress kFramesSinceCue = 0x8257DAEE;
+constexpr GuestAddress kSecondFrames = 0x8257DAF0;
+constexpr GuestAddress kSecondsLeft = 0x8257DAF2;
+constexpr GuestAddress kOptionScore = 0x8257DAF4;
+constexpr GuestAddress kShownScore = 0x8257DAF8;
+constexpr GuestAddress kOptionHits = kFighterSharedStateAddress + offsetof(FighterSharedState, optionHitCount);
+constexpr GuestAddress kOptionHitsOver = 0x8257DAFE;
+constexpr GuestAddress kHitLevelScale = 0x8257DB00;
+constexpr GuestAddress kFrameCounter = input::kPadTimeStateAddress + offsetof(input::PadTimeState, frameCounter);
+constexpr GuestAddress kFrameWord = input::kPadTimeStateAddress + offsetof(input::PadTimeState, vblankCounter);
+constexpr GuestAddress kCueTaskName = image::kCueTaskName;
+constexpr GuestAddress kTextScale = image::kAt82006828;
+constexpr GuestAddress kOffsetX = frontend::kHudLayoutAddress + offsetof(frontend::HudLayoutRecord, offsetY);
+constexpr GuestAddress kOffsetY = frontend::kHudLayoutAddress + offsetof(frontend::HudLayoutRecord, layoutValue);
+
+// The print routines take their format's arguments as a variadic call; their
+// addresses are found once, not on every frame.
+const GuestAddress& kPrint = guest::kRegisteredEntry<&framework::DebugPrint>.address;
+const GuestAddress& kPrintAt = guest::kRegisteredEntry<&framework::DebugPrintAt>.address;
+
+int16_t S16(GuestAddress a) { return static_cast<int16_t>(Load16(a)); }
+void SetS16(GuestAddress a, int32_t v) { Store16(a, static_cast<uint16_t>(static_cast<int16_t>(v))); }
+
+// The player-wide option test with mask offset m: either fighter has the option.
+bool EitherPlayerHasOption(uint32_t m) {
+    const uint32_t w = Load32(kPlayerOptionWord);
+    return (w & Load32(kPlayerOptionWord + m)) != 0 || ((w >> 16) & Load32(kPlayerOptionWord + 284 + m)) != 0;
+}
+
+GuestAddress RuleText(uint32_t id) { return CallRegistered<&text::LookupText>(id, Word(kLanguageWord)); }
+
+void PrintStyle(GuestAddress format, uint32_t colour) {
+    const uint64_t scale = Load64(kTextScale);
+    CallGuest<void>(kPrint, format, colour, scale, scale);
+}
+
+struct HitLevel {
+    uint32_t text;  // 0: the empty text
+    uint32_t colour;
+    GuestAddress scale;  // 0: 1.0
+};
+
+HitLevel HitLevelFor(int32_t d) {
+    if (d < 10) return {0x0700007E, 0xFCFCFFFFu, 0};
+    if (d < 20) return {0x07000080, 0xFCFCFFFFu, 0x82003FD0};
+    if (d < 30) return {0x07000081, 0xFFCE3FFFu, 0x82006FFC};
+    return {0x07000082, 0xFFCE3FFFu, 0x820007D8};
+}
+
+void ShowOptionScore() {
+    const int32_t a = Word(kOptionScore);
+    int32_t s = Word(kShownScore);
+    if (a > s) {
+        const float gap = static_cast<float>(static_cast<int64_t>(a) - s);
+        int32_t step = ConvertToS32Saturating(static_cast<double>(gap * LoadFloat(0x82000950)));
+        if (step < 1) step = 1;
+        const int64_t next = static_cast<int64_t>(s) + step;
+        s = next > INT32_MAX ? INT32_MAX : static_cast<int32_t>(next);
+        SetWord(kShownScore, s);
+        if ((Load8(kFrameCounter + 3) & 7) == 0) CallRegistered<&sound::PlaySoundEffect>(int32_t{29}, 0.0f);
+    }
+    const float x = LoadFloat(0x82006934) + LoadFloat(kOffsetX);
+    const float y = LoadFloat(0x82013720) + LoadFloat(kOffsetY);
+    PrintStyle(0x82013724, 0xFFCE3FFFu);
+    CallGuest<void>(kPrintAt, x, y, RuleText(0x0700008E));
+    CallGuest<void>(kPrintAt, x + LoadFloat(0x8200A16C), y + LoadFloat(0x8200A3DC),
+                    GuestAddress{s > 0 ? 0x82013714u : 0x8201370Cu}, RuleText(0x08000030), s);
+}
+
+void ShowOptionHits() {
+    const int32_t h = S16(kOptionHits);
+    const int32_t d = h - 20;
+    SetS16(kOptionHitsOver, d);
+    HitLevel level = d < 0 ? HitLevel{0, 0xFFC0D0FFu, 0} : HitLevelFor(d);
+    const float scale = d < 0 ? 0.0f : (level.scale != 0 ? LoadFloat(level.scale) : 1.0f);
+    StoreFloat(kHitLevelScale, scale);
+    if (d >= 0 && (Load8(kFrameWord + 3) & 2) != 0) level.colour = 0xFF0000FFu;
+    const float x = LoadFloat(0x82003D10) + LoadFloat(kOffsetX);
+    const float y = LoadFloat(0x8200A034) + LoadFloat(kOffsetY);
+    PrintStyle(0x82013700, level.colour);
+    CallGuest<void>(kPrintAt, x, y, RuleText(0x0700007D));
+    PrintStyle(0x82013724, 0xFFFFFFFFu);
+    CallGuest<void>(kPrintAt, x + LoadFloat(0x82003F38), y, GuestAddress{0x820136F8}, h, int32_t{20});
+    PrintStyle(0x82013700, level.colour);
+    CallGuest<void>(kPrintAt, x, y + LoadFloat(0x8200A1F0) * scale,
+                    level.text != 0 ? RuleText(level.text) : GuestAddress{0x82003E5C});
+}
+
+GuestAddress ActiveCamera() { return Load32(camera::kActiveCameraControllerAddress); }
+
+void StepOptionCountdown() {
+    SetS16(kSecondFrames, S16(kSecondFrames) + 1);
+    if (S16(kSecondFrames) >= 60) {
+        SetS16(kSecondFrames, 0);
+        const int32_t n = S16(kSecondsLeft) - 1;
+        SetS16(kSecondsLeft, n);
+        switch (n) {
+            case 4:
+                SetS16(kCountdownPhase, 0);
+                break;
+            case 3:
+                CallRegistered<&camera::StartShake>(camera::ControllerPtr(ActiveCamera()), LoadFloat(0x82003F84), 1.0f);
+                SetS16(kCountdownPhase, 1);
+                SetS16(kFramesSinceCue, -1);
+                StartCueMarkerTask(3);
+                break;
+            case 2:
+                StartCueMarkerTask(2);
+                break;
+            case 1:
+                StartCueMarkerTask(1);
+                break;
+            case 0:
+                CallRegistered<&camera::StartShake>(camera::ControllerPtr(ActiveCamera()), LoadFloat(0x82003FB4),
+                                                    LoadFloat(0x82000920));
+                SetS16(kCountdownPhase, 2);
+                SetS16(kSecondsLeft, 6);
+                SetS16(kFramesSinceCue, -1);
+                CallRegistered<&sound::PlayPositionalSound>(kFighterRecord0Address, int32_t{111}, int32_t{0},
+                                                            int32_t{0}, 1.0f);
+                break;
+            default:
+                break;
+        }
+    }
+    SetS16(kFramesSinceCue, S16(kFramesSinceCue) + 1);
+    if (S16(kCountdownPhase) == 1 && S16(kFramesSinceCue) % 8 == 0)
+        CallRegistered<&sound::PlayPositionalSound>(kFighterRecord0Address, int32_t{108}, int32_t{0}, int32_t{0}, 1.0f);
+}
+
+}  // namespace
+
+void StartCueMarkerTask(int32_t n) {
+    CallRegistered<&sound::PlayCategory3Sound>(n + 1, int32_t{0});
+    GuestPtr<framework::TaskNode> node = CallRegistered<&framework::SpawnTask>(
+        GuestPtr<framework::TaskNode>(Load32(framework::kSchedulerContextAddress)), uint32_t{0}, int32_t{0},
+        kCueTaskName, uint32_t{0}, GUEST_ADDRESS_OF(UpdateTimedNoticeTask), uint32_t{0});
+    if (!node) return;
+    node->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
+    Store32(node.Address() + framework::kTaskWorkOffset, static_cast<uint32_t>(n));
+}
+GUEST_ROUTINE_AT(0x821D9978, StartCueMarkerTask);
+
+void UpdateGameModeRules() {
+    const int16_t mode = GameMode();
+    const int32_t state = Word(kSceneStateWord);
+    if (mode == flow::kGameModePractice) {
+        CallRegistered<&UpdatePracticeMode>(kPracticeModeStateAddress);
+        const bool shown = Word(kPracticeModeStateAddress + 40) != 2 && Word(kPracticeModeStateAddress + 604) == 0 &&
+                           state >= 1 && state <= 3;
+        SetS16(kLifeGaugeSwitch, shown ? 1 : 0);
+        return;
+    }
+    if (mode != flow::kGameModeMap || S16(kModeHoldShort) != 0) return;
+    if (state == 2 || state == 3) {
+        if (EitherPlayerHasOption(76)) ShowOptionScore();
+        if (EitherPlayerHasOption(116)) ShowOptionHits();
+    }
+    if (state == 2 && EitherPlayerHasOption(204)) StepOptionCountdown();
+}
+GUEST_ROUTINE_AT(0x821D9A00, UpdateGameModeRules);
+
+}  // namespace game::fight

@@ -18,12 +18,9 @@
 #include "game/render/draw/test_font.h"
 #include "game/render/draw/text_layout.h"
 #include "game/render/frame/render_pass.h"
-#include "game/render/material_pass_recorder.h"
 #include "game/render/materials/material_pass_recorder.h"
 #include "game/render/materials/shader_param_state.h"
 #include "game/render/model/par_builder.h"
-#include "game/render/par_builder.h"
-#include "game/render/test_font.h"
 
 namespace game::framework::testing {
 

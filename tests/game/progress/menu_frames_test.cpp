@@ -22,8 +22,6 @@
 #include "game/frontend/selection/select_resident.h"
 #include "game/input/pad_state.h"
 #include "game/online/screens/online_screens.h"
-#include "game/platform/archive_builder.h"
-#include "game/platform/file_read_fixture.h"
 #include "game/platform/files/archive.h"
 #include "game/platform/files/archive_builder.h"
 #include "game/platform/files/archive_mount.h"

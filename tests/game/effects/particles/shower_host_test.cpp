@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "../stage/cloud_fixture.h"
-#include "cloud_fixture.h"
 #include "game/effects/fighters/fighter_points.h"
 #include "game/platform/image_constants.h"
 

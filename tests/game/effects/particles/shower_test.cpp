@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "../stage/cloud_fixture.h"
-#include "cloud_fixture.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/platform/image_constants.h"
 #include "support/layout_builder.h"

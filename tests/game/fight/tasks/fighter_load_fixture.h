@@ -25,8 +25,6 @@
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/frontend/pages/character_tables.h"
-#include "game/platform/archive_builder.h"
-#include "game/platform/file_read_fixture.h"
 #include "game/platform/files/archive.h"
 #include "game/platform/files/archive_builder.h"
 #include "game/platform/files/archive_mount.h"

@@ -12,8 +12,6 @@
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/pages/file_loading.h"
 #include "game/frontend/settings/item_marks.h"
-#include "game/platform/archive_builder.h"
-#include "game/platform/file_read_fixture.h"
 #include "game/platform/files/archive.h"
 #include "game/platform/files/archive_builder.h"
 #include "game/platform/files/archive_mount.h"

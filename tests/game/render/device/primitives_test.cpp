@@ -11,7 +11,6 @@
 #include "game/render/materials/param_block.h"
 #include "game/render/materials/shader_param_state.h"
 #include "game/render/materials/texture_entry.h"
-#include "shader_fakes.h"
 #include "standins/graphics/xgraphics.h"
 #include "support/fake_routine.h"
 

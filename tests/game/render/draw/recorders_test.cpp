@@ -7,7 +7,6 @@
 #include "game/render/device/textures.h"
 #include "game/render/draw/sprite_recorders.h"
 #include "game/render/draw/strip_recorders.h"
-#include "render_fixture.h"
 
 namespace game::render::testing {
 namespace {

@@ -8,13 +8,11 @@
 
 #include "../device/device_fixture.h"
 #include "../model/par_builder.h"
-#include "device_fixture.h"
 #include "game/platform/image_constants.h"
 #include "game/render/device/transform_state.h"
 #include "game/render/materials/shader_constant_table.h"
 #include "game/render/materials/shader_param_state.h"
 #include "game/render/shadow/shadow_setup.h"
-#include "par_builder.h"
 #include "shader_fakes.h"
 #include "standins/crt/heap.h"
 #include "support/fake_routine.h"

@@ -10,7 +10,6 @@
 #include "standins/graphics/xmem_alloc.h"
 #include "../device/texture_fixture.h"
 #include "game/platform/image_constants.h"
-#include "texture_fixture.h"
 
 namespace game::render {
 namespace {

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "../device/device_fixture.h"
-#include "device_fixture.h"
 #include "game/platform/image_constants.h"
 #include "game/render/mesh/geometry_storage.h"
 #include "standins/graphics/xgraphics.h"

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "../device/device_fixture.h"
-#include "device_fixture.h"
 #include "game/platform/image_constants.h"
 #include "game/render/model/collision_mesh.h"
 #include "game/render/model/detail_levels.h"

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "../device/device_fixture.h"
-#include "device_fixture.h"
 #include "game/platform/image_constants.h"
 #include "game/render/render_math_native.h"
 #include "game/render/shadow/shadow_matrices.h"

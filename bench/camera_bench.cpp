@@ -9,6 +9,7 @@
 #include "game/camera/camera_node.h"
 #include "game/framework/accessors.h"
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 #include "runtime/memory.h"
@@ -36,7 +37,7 @@ struct World {
         context.r1 = 0x2FFF0000 - kMinimumFrame;
         context.fpscr = kDefaultFpControl;
         t_currentContext = &context;
-        StoreFloat(game::framework::kRadiansToAngleAddress, 0.159154943f);
+        StoreFloat(::game::image::kRadiansToAngle, 0.159154943f);
         StoreFloat(game::framework::kWrapLowerBoundAddress, -0.5f);
         GuestAddress table = CameraNodeClassTable();
         Store32(set.Address() + sizeof(CameraBlendSet), table);  // the accumulator

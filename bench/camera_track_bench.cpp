@@ -16,6 +16,7 @@
 #include "game/camera/shot_camera.h"
 #include "game/framework/accessors.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/render/view_records.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
@@ -48,7 +49,7 @@ struct World {
         context.r1 = 0x2FFF0000 - kMinimumFrame;
         context.fpscr = kDefaultFpControl;
         t_currentContext = &context;
-        StoreFloat(game::framework::kRadiansToAngleAddress, 0.159154943f);
+        StoreFloat(::game::image::kRadiansToAngle, 0.159154943f);
         StoreFloat(game::framework::kWrapLowerBoundAddress, -0.5f);
         // A stage file of four segments and a keyed block, keys on a circle.
         Store32(kFile + 4, kSegments);

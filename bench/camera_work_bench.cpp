@@ -14,6 +14,7 @@
 #include "game/flow/match_records.h"
 #include "game/framework/accessors.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/render/view_records.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
@@ -36,7 +37,7 @@ struct World {
         context.r1 = 0x2FFF0000 - kMinimumFrame;
         context.fpscr = kDefaultFpControl;
         t_currentContext = &context;
-        StoreFloat(game::framework::kRadiansToAngleAddress, 0.159154943f);
+        StoreFloat(::game::image::kRadiansToAngle, 0.159154943f);
         StoreFloat(game::framework::kWrapLowerBoundAddress, -0.5f);
         // The intro phase the director reads: -1, the intro has ended.
         Store32(game::flow::kAttractStageWordAddress, 0xFFFFFFFFu);

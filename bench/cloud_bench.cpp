@@ -24,6 +24,7 @@
 #include "game/framework/math_native.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/render/view_records.h"
 
 namespace cloud_bench {
@@ -186,7 +187,7 @@ Host MakeHost() {
     for (int i = 0; i < 4; ++i) h.drift[i] = V(c->drift[i]);
     for (int i = 0; i < 7; ++i) h.tangents[i] = V(*GuestPtr<Float4>(kSwarmWallTangents + 16 * i));
     for (int i = 0; i < 4; ++i) h.normals[i] = V(*GuestPtr<Float4>(kSwarmWallNormals + 16 * i));
-    for (int i = 0; i < 4; ++i) h.corners[i] = V(*GuestPtr<Float4>(kSwarmCornerPoints + 16 * i));
+    for (int i = 0; i < 4; ++i) h.corners[i] = V(*GuestPtr<Float4>(::game::image::kSwarmCornerPoints + 16 * i));
     GuestPtr<FightFrameTask> f(kFrame);
     h.camera = V(f->camera), h.facing = V(f->viewAxis), h.flee = V(f->midpoint), h.box = fn::Load(f->box);
     h.f0 = {-1.5f, 0, 0, 1}, h.f1 = {1.5f, 0, 0.5f, 1};

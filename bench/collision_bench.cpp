@@ -12,6 +12,7 @@
 
 #include "bench/allocations.h"
 #include "bench/ratio.h"
+#include "game/platform/image_constants.h"
 #include "game/render/collision/collision_native.h"
 #include "game/render/collision/collision_shape.h"
 #include "game/render/device/device_constants.h"
@@ -114,7 +115,7 @@ struct World {
         CollisionImageData& k = g_collisionImageData;
         for (int i = 0; i < 4; ++i) k.defaultNodeMatrix[i][i] = 1.0f;
         k.k1 = 1e-5f, k.reverse = -1.0f, k.planeEpsilon = 1e-7f, k.e1 = 1e-6f, k.e2 = 1e-6f, k.far = 1e7f;
-        StoreFloat(kNormalizeGuardThresholdAddress, 1e-6f);
+        StoreFloat(::game::image::kNormalizeGuardThreshold, 1e-6f);
 
         GuestPtr<CollisionMeshData> data(kMesh);
         InitCollisionMesh(data, nullptr);
@@ -201,9 +202,10 @@ struct World {
         model->drawGroups.items.begin = groupList;
         model->drawGroups.items.end = groupList + 4;
         // The mesh shape class's lock queries.
-        Store32(kMeshShapeClass + 4 * kShapeSlotLocked, GUEST_ADDRESS_OF(IsMeshGeometryLocked));
-        Store32(kMeshShapeClass + 4 * kShapeSlotLockedVertices, GUEST_ADDRESS_OF(GetLockedVertexData));
-        Store32(kMeshShapeClass + 4 * kShapeSlotLockedIndices, GUEST_ADDRESS_OF(GetMeshShapeLockedIndices));
+        Store32(::game::image::kMeshShapeClass + 4 * kShapeSlotLocked, GUEST_ADDRESS_OF(IsMeshGeometryLocked));
+        Store32(::game::image::kMeshShapeClass + 4 * kShapeSlotLockedVertices, GUEST_ADDRESS_OF(GetLockedVertexData));
+        Store32(::game::image::kMeshShapeClass + 4 * kShapeSlotLockedIndices,
+                GUEST_ADDRESS_OF(GetMeshShapeLockedIndices));
         ConstructMeshShape(GuestPtr<CollisionShape>(renderShape.Address()), nullptr, nullptr);
         renderShape->base.renderMesh = model.Address();
     }

@@ -8,6 +8,7 @@
 
 #include "bench/ratio.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/frame/frame_render_data.h"
@@ -46,7 +47,7 @@ struct World {
         context.fpscr = kDefaultFpControl;
         t_currentContext = &context;
         StoreFloat(kNearDepthLimitAddress, 0.25f);
-        StoreFloat(kMapOneScaleAddress, 8000.0f);
+        StoreFloat(::game::image::kMapOneScale, 8000.0f);
         // The buffer is in place before set-up, so set-up keeps it.
         CommandList()->bufferStart = kBuffer;
         InitCommandList(CommandList());

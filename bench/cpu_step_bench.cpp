@@ -20,6 +20,7 @@
 #include "game/opponent/cpu_candidates.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 #include "runtime/memory.h"
@@ -57,7 +58,7 @@ struct World {
         context.fpscr = kDefaultFpControl;
         using namespace game::opponent;
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::effects::GetOpponentStageEdgeProximity), &AnswerNoEdge);
-        StoreFloat(game::framework::kUnitScale23Address, 1.0f / 8388608.0f);
+        StoreFloat(::game::image::kUnitScale23, 1.0f / 8388608.0f);
         game::framework::ResetRandomState();
         game::framework::SeedRandomGenerators(2024);
         game::flow::GetGameState()->sceneState = 2;

@@ -9,9 +9,10 @@
 #include "bench/ratio.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/command_list.h"
-#include "game/render/frame/frame_render_data.h"
 #include "game/render/draw/text_layout.h"
+#include "game/render/frame/frame_render_data.h"
 #include "game/render/view_records.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
@@ -39,7 +40,7 @@ struct World {
         zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
         StoreFloat(game::render::kNearDepthLimitAddress, 0.25f);
         StoreFloat(game::render::kFarDepthLimitAddress, 1000.0f);
-        StoreFloat(game::render::kMapOneScaleAddress, 4096.0f);
+        StoreFloat(::game::image::kMapOneScale, 4096.0f);
         Store32(game::render::kCurrentViewAddress, kView);
         const GuestAddress identity = kView + 0x1400;
         for (uint32_t i = 0; i < 4; ++i) StoreFloat(identity + 20 * i, 1.0f);

@@ -20,6 +20,7 @@
 #include "game/framework/arena.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 #include "runtime/memory.h"
@@ -53,7 +54,7 @@ struct World {
         }
         StoreFloat(kOneAddress, 1.0f);
         static const char kDataName[] = "m%03d";
-        for (uint32_t k = 0; k < sizeof kDataName; ++k) Store8(kSecondDataNameFormatAddress + k, kDataName[k]);
+        for (uint32_t k = 0; k < sizeof kDataName; ++k) Store8(::game::image::kSecondDataNameFormat + k, kDataName[k]);
         for (int i = 0; i < 2; ++i) {
             GuestPtr<FighterRecord> f = GetFighterRecord(i);
             f->fighterIndex = static_cast<int8_t>(i);

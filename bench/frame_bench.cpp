@@ -22,6 +22,7 @@
 #include "game/framework/game_main.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/threads.h"
 #include "game/render/frame/frame_driver.h"
@@ -126,18 +127,18 @@ struct World {
         zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
         // The class tables and format codes of the image that the set-up
         // reaches.
-        Store32(kTextureObjectClassAddress + 0, GUEST_ADDRESS_OF(BindTexture));
-        Store32(kTextureObjectClassAddress + 4, GUEST_ADDRESS_OF(game::fight::DeleteTextureObject));
-        Store32(kTextureObjectClassAddress + 8, GUEST_ADDRESS_OF(CreateTexture));
-        Store32(kTextureObjectClassAddress + 12, GUEST_ADDRESS_OF(TextureDestructBase));
-        Store32(kTextureResourceClassAddress, GUEST_ADDRESS_OF(TextureResourceDelete));
+        Store32(::game::image::kTextureObjectClass + 0, GUEST_ADDRESS_OF(BindTexture));
+        Store32(::game::image::kTextureObjectClass + 4, GUEST_ADDRESS_OF(game::fight::DeleteTextureObject));
+        Store32(::game::image::kTextureObjectClass + 8, GUEST_ADDRESS_OF(CreateTexture));
+        Store32(::game::image::kTextureObjectClass + 12, GUEST_ADDRESS_OF(TextureDestructBase));
+        Store32(::game::image::kTextureResourceClass, GUEST_ADDRESS_OF(TextureResourceDelete));
         Store32(kListNodeClassAddress, GUEST_ADDRESS_OF(ListNodeDelete));
-        Store32(kRenderTargetClassAddress + 4, GUEST_ADDRESS_OF(DeleteRenderTarget));
-        Store32(kRenderTargetClassAddress + 12, GUEST_ADDRESS_OF(TextureDestructBase));
-        Store32(kFormatCodeTableAddress + 4 * 4, 0x18280186);
-        Store32(kFormatCodeTableAddress + 4 * 17, 0x18280186);
-        Store32(kFormatCodeTableAddress + 4 * kFormatCodeDepth, 0x1A220197);
-        StoreFloat(kTileCountEstimateAddress, 1.0e-7f);
+        Store32(::game::image::kRenderTargetClass + 4, GUEST_ADDRESS_OF(DeleteRenderTarget));
+        Store32(::game::image::kRenderTargetClass + 12, GUEST_ADDRESS_OF(TextureDestructBase));
+        Store32(::game::image::kFormatCodeTable + 4 * 4, 0x18280186);
+        Store32(::game::image::kFormatCodeTable + 4 * 17, 0x18280186);
+        Store32(::game::image::kFormatCodeTable + 4 * kFormatCodeDepth, 0x1A220197);
+        StoreFloat(::game::image::kTileCountEstimate, 1.0e-7f);
         // The start-up's renderer part: device, targets, buffers, the
         // screen-effect record and the marker log.
         GuestPtr<RenderGlobals> globals = RenderGlobalsBlock();

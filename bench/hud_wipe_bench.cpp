@@ -10,6 +10,7 @@
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/frame/frame_render_data.h"
 #include "game/text/hud_popup.h"
@@ -34,10 +35,10 @@ struct World {
         context.fpscr = kDefaultFpControl;
         t_currentContext = &context;
         StoreFloat(game::render::kNearDepthLimitAddress, 0.25f);
-        StoreFloat(game::render::kMapOneScaleAddress, 8000.0f);
+        StoreFloat(::game::image::kMapOneScale, 8000.0f);
         game::render::CommandList()->bufferStart = kBuffer;
         game::render::InitCommandList(game::render::CommandList());
-        StoreFloat(game::framework::kUnitScale23Address, 1.0f / 8388608.0f);
+        StoreFloat(::game::image::kUnitScale23, 1.0f / 8388608.0f);
         game::framework::ResetRandomState();
         game::framework::SeedRandomGenerators(3);
         std::memset(HostPtr(kNode), 0, sizeof(TaskNode));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/ratio.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/device/device_constants.h"
 #include "game/render/device/device_wrapper.h"
@@ -50,7 +51,7 @@ struct World {
         context.r1 = 0x2FFF0000 - kMinimumFrame;
         context.fpscr = kDefaultFpControl;
         zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
-        StoreFloat(kNormalizeGuardThresholdAddress, 1.0e-6f);
+        StoreFloat(::game::image::kNormalizeGuardThreshold, 1.0e-6f);
         Store32(kGraphicsRootWordAddress, kRecords);
         GuestPtr<RenderDeviceWrapper> wrapper(kRecords + 0x1000);
         std::memset(HostPtr(wrapper.Address()), 0, sizeof(RenderDeviceWrapper));

@@ -4,6 +4,7 @@
 
 #include "bench/ratio.h"
 #include "game/framework/lights/light_records.h"
+#include "game/platform/image_constants.h"
 #include "game/render/view_records.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
@@ -45,7 +46,7 @@ struct World {
         d.exposure[0] = 0.8f;
         d.exposure[1] = 1.2f;
         g_lightImageData = d;
-        StoreFloat(kRadiansToAngleAddress, 0.159154943f);
+        StoreFloat(::game::image::kRadiansToAngle, 0.159154943f);
         StoreFloat(kColourFullScaleAddress, 255.0f);
         StoreFloat(kColourUnitAddress, 1.0f / 255.0f);
         for (uint32_t t = 0; t < 11; ++t) Store16(kLightTypeClassTableAddress + 2 * t, t < 6 ? t : (t < 9 ? 4 : 3));

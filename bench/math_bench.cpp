@@ -4,6 +4,7 @@
 #include "bench/ratio.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 #include "runtime/memory.h"
@@ -31,7 +32,7 @@ struct World {
 
     World() {
         zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
-        StoreFloat(kRadiansToAngleAddress, 0.159154943f);
+        StoreFloat(::game::image::kRadiansToAngle, 0.159154943f);
         Mat44Identity(a);
         Mat44FromEulerXYZ(a, 0.1f, 0.2f, 0.3f);
         a->m[3][0] = 4.0f;

@@ -21,6 +21,7 @@
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/selection/select_resident.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/menu_hub.h"
 #include "game/progress/storage_job.h"
 #include "game/render/draw/command_list.h"
@@ -114,12 +115,12 @@ struct World {
         for (uint32_t i = 0; i < kMenuHubListCount; ++i) MenuHubListAt(i)->classWord = listClass;
         subTable = Take(32 * (kSubRows + 1));
         for (int32_t i = 0; i < kRows; ++i) {
-            GuestPtr<MenuHubEntry> e = GuestPtr<MenuHubEntry>(kMenuHubTopTableAddress) + i;
+            GuestPtr<MenuHubEntry> e = GuestPtr<MenuHubEntry>(::game::image::kMenuHubTopTable) + i;
             e->text = 0x01000000u + uint32_t(i);
             e->action = 2;
             e->available = GUEST_ADDRESS_OF(Available);
         }
-        (GuestPtr<MenuHubEntry>(kMenuHubTopTableAddress) + kRows)->text = 0;
+        (GuestPtr<MenuHubEntry>(::game::image::kMenuHubTopTable) + kRows)->text = 0;
         for (int32_t i = 0; i < kSubRows; ++i) {
             GuestPtr<MenuHubEntry> e = GuestPtr<MenuHubEntry>(subTable) + i;
             e->text = 0x01000010u + uint32_t(i);
@@ -128,7 +129,7 @@ struct World {
         }
         Store32(kMenuHubSubTablesAddress + 8, subTable);
         GuestPtr<MenuHubList> list0 = MenuHubListAt(0);
-        list0->entryTable = kMenuHubTopTableAddress;
+        list0->entryTable = ::game::image::kMenuHubTopTable;
         list0->firstIndex = 0;
         list0->lastIndex = kRows - 1;
         list0->cursor = 3;

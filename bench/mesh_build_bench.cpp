@@ -7,6 +7,7 @@
 
 #include "bench/allocations.h"
 #include "bench/ratio.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/mesh/geometry_storage.h"
 #include "game/render/mesh/mesh_vertices.h"
@@ -43,14 +44,14 @@ struct World {
         static constexpr uint8_t kCounts[10] = {4, 4, 2, 2, 2, 2, 4, 4, 4, 4};
         static constexpr uint8_t kSizes[9] = {1, 1, 2, 2, 4, 4, 2, 4, 8};
         static constexpr uint32_t kCodes[10] = {7, 2, 7, 7, 7, 7, 7, 7, 1, 2};
-        for (uint32_t j = 0; j < 10; ++j) Store8(kComponentValueCountsAddress + j, kCounts[j]);
-        for (uint32_t c = 0; c < 9; ++c) Store8(kTypeValueSizesAddress + c, kSizes[c]);
+        for (uint32_t j = 0; j < 10; ++j) Store8(::game::image::kComponentValueCounts + j, kCounts[j]);
+        for (uint32_t c = 0; c < 9; ++c) Store8(::game::image::kTypeValueSizes + c, kSizes[c]);
         std::memcpy(g_geometryImageData.defaultTypeCodes, kCodes, sizeof(kCodes));
         StoreFloat(kMeshOneAddress, 1.0f);
         StoreFloat(kMeshZeroAddress, 0.0f);
         StoreFloat(kWeightScaleAddress, kWeightScale);
-        StoreFloat(kTexCoordByteScaleAddress, kCoordScale);
-        StoreFloat(kColourFieldScaleAddress, kColourScale);
+        StoreFloat(::game::image::kTexCoordByteScale, kCoordScale);
+        StoreFloat(::game::image::kColourFieldScale, kColourScale);
         guest::testing::PmdFile pmd(3, 0, 0);
         pmd.AddRequired();
         auto& pme = pmd.Section("PME");

@@ -3,6 +3,7 @@
 // tree walk has already brought every node up to date, so the refresh is the
 // tree flag's test alone.
 #include "bench/ratio.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/device/device_constants.h"
 #include "game/render/model/model_resource.h"
@@ -30,8 +31,8 @@ struct World {
         StoreFloat(kOneAddress, 1.0f);
         StoreFloat(kZeroAddress, 0.0f);
         StoreFloat(kHalfAddress, 0.5f);
-        StoreFloat(kTwoAddress, 2.0f);
-        StoreFloat(kMinusOneAddress, -1.0f);
+        StoreFloat(::game::image::kTwo, 2.0f);
+        StoreFloat(::game::image::kMinusOne, -1.0f);
         resource = GuestPtr<ModelResource>(game::platform::OperatorNew(sizeof(ModelResource)));
         ModelResourceConstruct(resource);
         GuestPtr<SceneNode> chain[8];

@@ -16,6 +16,7 @@
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/move_list/move_list_screen.h"
 #include "game/framework/debugtext/debug_text.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/draw/panels.h"
@@ -114,7 +115,7 @@ struct World {
         record->fighter = GetFighterRecord(0).Address();
         record->page = 1, record->firstItem[1] = 2, record->cursorRow = 1;
         Store32(0x825A0308, 1);
-        std::memcpy(HostPtr(kMoveDescriptionEscape), "ESCAPESTRING14", 14);
+        std::memcpy(HostPtr(::game::image::kMoveDescriptionEscape), "ESCAPESTRING14", 14);
     }
 };
 

@@ -12,6 +12,7 @@
 #include "game/fight/skeleton/pose_native.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 #include "runtime/memory.h"
@@ -64,7 +65,7 @@ struct World {
     World() {
         zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
         context.r1 = 0x2FFF0000;
-        StoreFloat(game::framework::kRadiansToAngleAddress, kRadiansToAngle);
+        StoreFloat(::game::image::kRadiansToAngle, kRadiansToAngle);
         StoreFloat(kPoseWeightEpsilonAddress, 1.0e-4f);
         PoseImageData& c = g_poseImageData;
         c.particleScales[0] = 1.0f / 256.0f;

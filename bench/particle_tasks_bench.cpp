@@ -19,6 +19,7 @@
 #include "game/framework/math_native.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 
 namespace particle_tasks_bench {
 using namespace guest;
@@ -57,7 +58,7 @@ struct World : particle_fuzz::ParticleWorld {
         StoreFloat(kAnimMinRateAddress, kHalf);
         StoreFloat(kRibbonFloorAddress, kRibbonFloor);
         StoreFloat(kRibbonNarrowAddress, kRibbonNarrow);
-        StoreFloat(game::framework::kUnitScale23Address, kUnitScale);
+        StoreFloat(::game::image::kUnitScale23, kUnitScale);
         game::framework::ResetRandomState();
         game::input::PadTime()->framesPerSecond = 60;
         game::input::PadTime()->frameStep = 1.0f;

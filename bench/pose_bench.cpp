@@ -15,6 +15,7 @@
 #include "game/fight/skeleton/skeleton.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 #include "runtime/memory.h"
@@ -48,7 +49,7 @@ struct World {
     World() {
         zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
         context.r1 = 0x2FFF0000;
-        StoreFloat(game::framework::kRadiansToAngleAddress, 0.159154943f);
+        StoreFloat(::game::image::kRadiansToAngle, 0.159154943f);
         StoreFloat(kPoseWeightEpsilonAddress, 1.0e-4f);
         PoseImageData& c = g_poseImageData;
         c.angleStep = 1.0f / 65536.0f;

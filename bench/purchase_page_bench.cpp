@@ -14,11 +14,12 @@
 #include "bench/text_table.h"
 #include "fuzz/debug_text_world.h"
 #include "game/framework/debugtext/debug_text.h"
+#include "game/frontend/grid/purchase_list.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/menu_screens.h"
-#include "game/frontend/grid/purchase_list.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/unlock_table.h"
 #include "game/render/draw/command_list.h"
@@ -69,16 +70,16 @@ struct World {
         // Formats without conversions the page does not pass: the calls, not
         // the formatting, are measured.
         Strings(kMarkupStringFormat, "%s");
-        Strings(kMarkupPlacedFormat, "%s");
+        Strings(::game::image::kMarkupPlacedFormat, "%s");
         Strings(kMarkupColourFormat, "");
-        Strings(kMarkupOpeningFormat, "");
-        Strings(kMarkupScaleFormat, "");
-        Strings(kHeaderLineFormat, "");
+        Strings(::game::image::kMarkupOpeningFormat, "");
+        Strings(::game::image::kMarkupScaleFormat, "");
+        Strings(::game::image::kHeaderLineFormat, "");
         Strings(kNamedFormat, "%s %s");
         Strings(kPriceFormat, "%s %d");
         for (GuestAddress at : kMarkerFormats) Strings(at, "v");
         StoreFloat(kMarkupAlphaScale, 255.0f);
-        StoreFloat(kMarkerVerticalOffset, 8.0f);
+        StoreFloat(::game::image::kMarkerVerticalOffset, 8.0f);
         FrontEndImageData& image = g_frontEndImageData;
         image.purchaseRowSpacing = 20.0f;
         image.purchasePriceX = 400.0f;
@@ -224,7 +225,7 @@ void BM_NativePurchasePageFrame(benchmark::State& state) {
         PrintDebugHeaderLine();
         for (int i = 0; i < 3; ++i) StoreFloat(world.opening + 4 * uint32_t(i), 1.0f);
         StoreFloat(world.opening + 12, 1.0f);
-        Print(kMarkupOpeningFormat, 1u, 8u, world.opening);
+        Print(::game::image::kMarkupOpeningFormat, 1u, 8u, world.opening);
         const uint64_t scale = Load64(kMarkupScale);
         float penX = 60.0f, penY = 260.0f;
         size_t start = 0;
@@ -233,10 +234,10 @@ void BM_NativePurchasePageFrame(benchmark::State& state) {
             while (end < textBytes && text[end] != '\n' && text[end] != '#') ++end;
             std::memcpy(HostPtr(buffer), text + start, end - start);
             Store8(buffer + uint32_t(end - start), 0);
-            Print(kMarkupScaleFormat, scale, scale);
+            Print(::game::image::kMarkupScaleFormat, scale, scale);
             CallGuest<void>(GUEST_ADDRESS_OF(game::framework::DebugTextExtent), extent, extent + 4, kMarkupStringFormat,
                             buffer);
-            Print(kMarkupPlacedFormat, Bits(penX), Bits(penY), buffer);
+            Print(::game::image::kMarkupPlacedFormat, Bits(penX), Bits(penY), buffer);
             penX += LoadFloat(extent);
             if (end == textBytes) break;
             if (text[end] == '\n') {

@@ -21,6 +21,7 @@
 #include "game/frontend/menus/screen_objects.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
 #include "game/progress/unlock_table.h"
@@ -194,8 +195,8 @@ void BM_RecordsRoll600Frames(benchmark::State& state) {
         state.PauseTiming();
         framework::Scheduler()->manager = framework::InitTaskManager(kTasks, 0, kTaskNodes);
         framework::Scheduler()->currentLevel = 0xFF;
-        Store32(kRecordsScreenDescriptorAddress + 4, GUEST_ADDRESS_OF(UpdateRecordsRoll));
-        Store32(kScreenHeaderDescriptorAddress + 4, GUEST_ADDRESS_OF(UpdateScreenHeaderSlide));
+        Store32(::game::image::kRecordsScreenDescriptor + 4, GUEST_ADDRESS_OF(UpdateRecordsRoll));
+        Store32(::game::image::kScreenHeaderDescriptor + 4, GUEST_ADDRESS_OF(UpdateScreenHeaderSlide));
         input::PadTime()->framesPerSecond = 30;
         input::PadTime()->frameStep = 1.0f;
         StoreFloat(0x820040F4, 0.5f);

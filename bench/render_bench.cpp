@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "bench/ratio.h"
+#include "game/platform/image_constants.h"
 #include "game/render/device/device_constants.h"
 #include "game/render/device/device_wrapper.h"
 #include "game/render/render_math_native.h"
@@ -35,10 +36,10 @@ struct World {
         StoreFloat(kOneAddress, 1.0f);
         StoreFloat(kZeroAddress, 0.0f);
         StoreFloat(kHalfAddress, 0.5f);
-        StoreFloat(kTwoAddress, 2.0f);
-        StoreFloat(kMinusOneAddress, -1.0f);
+        StoreFloat(::game::image::kTwo, 2.0f);
+        StoreFloat(::game::image::kMinusOne, -1.0f);
         StoreFloat(kDegreesToRadiansAddress, 0.0174532925f);
-        StoreFloat(kNormalizeThresholdAddress, 1.0e-6f);
+        StoreFloat(::game::image::kNormalizeThreshold, 1.0e-6f);
         Store32(kShaderParamStateWordAddress, kRecords);
         Store32(kGraphicsRootWordAddress, kRecords + 0x800);
         wrapper = GuestPtr<RenderDeviceWrapper>(kRecords + 0x4000);

@@ -12,6 +12,7 @@
 #include "bench/ratio.h"
 #include "game/framework/lights/light_records.h"
 #include "game/framework/math_native.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/device/device_constants.h"
 #include "game/render/device/device_wrapper.h"
@@ -77,10 +78,10 @@ struct World {
         context.r1 = 0x2FFF0000 - kMinimumFrame;
         context.fpscr = kDefaultFpControl;
         zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
-        StoreFloat(kNormalizeGuardThresholdAddress, 1.0e-6f);
+        StoreFloat(::game::image::kNormalizeGuardThreshold, 1.0e-6f);
         StoreFloat(kLightDirectionScaleAddress, kDirectionScale);
-        StoreFloat(kLocalLightDistanceAddress, kLocalDistance);
-        StoreFloat(kLocalLightRangeAddress, kLocalRange);
+        StoreFloat(::game::image::kLocalLightDistance, kLocalDistance);
+        StoreFloat(::game::image::kLocalLightRange, kLocalRange);
         Store32(kShaderParamStateWordAddress, New(sizeof(ShaderParamState)));
         Store32(kGraphicsRootWordAddress, kRecords);
         wrapper = GuestPtr<RenderDeviceWrapper>(kRecords + 0x1000);

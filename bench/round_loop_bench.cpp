@@ -16,6 +16,7 @@
 #include "game/fight/records/fighter_records.h"
 #include "game/flow/scenes/round_states.h"
 #include "game/flow/scene_records.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 #include "runtime/memory.h"
@@ -43,7 +44,7 @@ struct World {
             game::fight::GetFighterRecord(i)->health = 100.0f;
             game::fight::GetFighterRecord(i)->progressCount = 2;
         }
-        StoreFloat(game::flow::kRoundResultHealthThreshold, 200.0f);
+        StoreFloat(::game::image::kRoundResultHealthThreshold, 200.0f);
         Frame();  // unresolved neighbours are reported on their first call
     }
     void Frame() {
@@ -268,7 +269,7 @@ void BM_NativeFightStateFrame(benchmark::State& state) {
     r.sceneState = 2;
     r.byte12 = 1;
     r.fighters[0].health = r.fighters[1].health = 100.0f;
-    const float threshold = LoadFloat(game::flow::kRoundResultHealthThreshold);
+    const float threshold = LoadFloat(::game::image::kRoundResultHealthThreshold);
     for (auto _ : state) {
         r.stateFrames = 5;
         r.timer.rate = 60;

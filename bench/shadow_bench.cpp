@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "bench/ratio.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/device/device_constants.h"
 #include "game/render/device/device_wrapper.h"
@@ -38,23 +39,23 @@ struct World {
         StoreFloat(kOneAddress, 1.0f);
         StoreFloat(kZeroAddress, 0.0f);
         StoreFloat(kHalfAddress, 0.5f);
-        StoreFloat(kTwoAddress, 2.0f);
-        StoreFloat(kMinusOneAddress, -1.0f);
-        StoreFloat(kOrthoDepthScaleAddress, -2.0f);
-        StoreFloat(kNormalizeThresholdAddress, 1.0e-6f);
-        StoreFloat(kNormalizeGuardThresholdAddress, 1.0e-6f);
-        StoreFloat(kFovToHalfAngleAddress, 0.00872664626f);
-        StoreFloat(kAxisEpsilonAddress, 1.0e-6f);
+        StoreFloat(::game::image::kTwo, 2.0f);
+        StoreFloat(::game::image::kMinusOne, -1.0f);
+        StoreFloat(::game::image::kOrthoDepthScale, -2.0f);
+        StoreFloat(::game::image::kNormalizeThreshold, 1.0e-6f);
+        StoreFloat(::game::image::kNormalizeGuardThreshold, 1.0e-6f);
+        StoreFloat(::game::image::kFovToHalfAngle, 0.00872664626f);
+        StoreFloat(::game::image::kAxisEpsilon, 1.0e-6f);
         StoreFloat(kCornerAverageFactorAddress, 0.25f);
         StoreFloat(kBoxMinSeedAddress, 1.0e30f);
         StoreFloat(kBoxMaxSeedAddress, -1.0e30f);
         StoreFloat(kPointMergeDistanceAddress, 1.0e-3f);
         StoreFloat(kPerspectiveCosUpperAddress, 0.99f);
-        StoreFloat(kPerspectiveCosLowerAddress, -0.99f);
+        StoreFloat(::game::image::kPerspectiveCosLower, -0.99f);
         StoreFloat(kShadowTextureYScaleAddress, -0.5f);
-        StoreFloat(kElevationLimitUnitAddress, 0.0174532925f);
+        StoreFloat(::game::image::kElevationLimitUnit, 0.0174532925f);
         const uint8_t faces[24] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 5, 4, 1, 2, 6, 5, 2, 3, 7, 6, 3, 0, 4, 7};
-        std::memcpy(HostPtr(kShadowFaceTableAddress), faces, 24);
+        std::memcpy(HostPtr(::game::image::kShadowFaceTable), faces, 24);
         Store32(kGraphicsRootWordAddress, kRecords);
         wrapper = GuestPtr<RenderDeviceWrapper>(kRecords + 0x1000);
         std::memset(HostPtr(wrapper.Address()), 0, sizeof(RenderDeviceWrapper));
@@ -116,7 +117,7 @@ void BM_HostShadowMatricesMode1(benchmark::State& state) {
         in.boxMax[k] = s.boxMax[k];
     }
     in.light = fn::Vec4{s.lightDirection[0], s.lightDirection[1], s.lightDirection[2], 0};
-    std::memcpy(in.faceTable, HostPtr(kShadowFaceTableAddress), 24);
+    std::memcpy(in.faceTable, HostPtr(::game::image::kShadowFaceTable), 24);
     native::ProjectionInputs p;
     p.eye = fn::Vec4{s.cameraEye[0], s.cameraEye[1], s.cameraEye[2], 0};
     p.viewDirection = fn::Vec4{s.cameraDirection[0], s.cameraDirection[1], s.cameraDirection[2], 0};

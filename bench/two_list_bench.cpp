@@ -21,6 +21,7 @@
 #include "game/framework/task.h"
 #include "game/frontend/results/result_draw.h"
 #include "game/frontend/results/result_screens.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/storage_job.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
@@ -54,19 +55,31 @@ void AnswerText(GuestContext& context, uint8_t*) {
 }
 
 const std::pair<GuestAddress, float> kImageFloats[] = {
-    {kResultScreenWidthAddress, 1280.0f},   {kResultLeftMarginAddress, 96.0f},
-    {kTwoListHeadingAXAddress, 100.0f},     {kTwoListHeadingBXAddress, 700.0f},
-    {kTwoListHeadingYAddress, 120.0f},      {kTwoListLinkLeftXAddress, 560.0f},
-    {kTwoListLinkRightXAddress, 720.0f},    {kTwoListLinkTopAddress, 150.0f},
-    {kTwoListLinkPitchAddress, 30.0f},      {kTwoListLinkDepthAddress, 0.25f},
-    {kTwoListNameBoxYAddress, 600.0f},      {kTwoListBandDepthAddress, 0.5f},
-    {kTwoListBandHeightAddress, 90.0f},     {kTwoListSummaryAXAddress, 200.0f},
-    {kTwoListSummaryBXAddress, 900.0f},     {kTwoListSummaryHeadingYAddress, 610.0f},
-    {kTwoListSummaryTallyYAddress, 640.0f}, {kTwoListSharedHeadingYAddress, 612.0f},
-    {kTwoListSharedValueYAddress, 650.0f},  {kTwoListUpArrowYAddress, 140.0f},
-    {kResultBandTopAddress, 40.0f},         {kResultBandHeightAddress, 64.0f},
-    {kResultDimmerDepthAddress, 0.75f},     {kResultScreenHeightAddress, 720.0f},
-    {kResultTitleRowAddress, 52.0f},
+    {kResultScreenWidthAddress, 1280.0f},
+    {kResultLeftMarginAddress, 96.0f},
+    {kTwoListHeadingAXAddress, 100.0f},
+    {::game::image::kTwoListHeadingBX, 700.0f},
+    {::game::image::kTwoListHeadingY, 120.0f},
+    {kTwoListLinkLeftXAddress, 560.0f},
+    {::game::image::kTwoListLinkRightX, 720.0f},
+    {::game::image::kTwoListLinkTop, 150.0f},
+    {kTwoListLinkPitchAddress, 30.0f},
+    {kTwoListLinkDepthAddress, 0.25f},
+    {::game::image::kTwoListNameBoxY, 600.0f},
+    {kTwoListBandDepthAddress, 0.5f},
+    {::game::image::kTwoListBandHeight, 90.0f},
+    {kTwoListSummaryAXAddress, 200.0f},
+    {kTwoListSummaryBXAddress, 900.0f},
+    {::game::image::kTwoListSummaryHeadingY, 610.0f},
+    {::game::image::kTwoListSummaryTallyY, 640.0f},
+    {::game::image::kTwoListSharedHeadingY, 612.0f},
+    {::game::image::kTwoListSharedValueY, 650.0f},
+    {::game::image::kTwoListUpArrowY, 140.0f},
+    {::game::image::kResultBandTop, 40.0f},
+    {::game::image::kResultBandHeight, 64.0f},
+    {kResultDimmerDepthAddress, 0.75f},
+    {kResultScreenHeightAddress, 720.0f},
+    {::game::image::kResultTitleRow, 52.0f},
 };
 
 struct World {
@@ -170,15 +183,15 @@ void NativeFrame(int32_t n) {
     };
     rect(0.0f, 0.0f, K(kResultDimmerDepthAddress), width, K(kResultScreenHeightAddress), kResultDimmerColour);
     const GuestAddress title = Text(0x0700008C);
-    rect(0.0f, K(kResultBandTopAddress), g_resultDrawImageData.bandDepth, width, K(kResultBandHeightAddress),
-         kResultBandColour);
+    rect(0.0f, K(::game::image::kResultBandTop), g_resultDrawImageData.bandDepth, width,
+         K(::game::image::kResultBandHeight), kResultBandColour);
     CallGuest<void>(GUEST_ADDRESS_OF(game::framework::ResetDebugText), 0);
     const double ts = LoadDouble(kResultTitleSizeAddress), hs = LoadDouble(kTwoListHeadingScaleAddress);
-    PrintAt(margin, K(kResultTitleRowAddress), kResultTitleFormatAddress, kResultTitleColour, ts, ts, title);
-    PrintAt(K(kTwoListHeadingAXAddress), K(kTwoListHeadingYAddress), kTwoListHeadingFormatAddress, 8, hs, hs,
-            Text(kTwoListSideTextA));
-    PrintAt(K(kTwoListHeadingBXAddress), K(kTwoListHeadingYAddress), kTwoListHeadingFormatAddress, 8, hs, hs,
-            Text(kTwoListSideTextB));
+    PrintAt(margin, K(::game::image::kResultTitleRow), kResultTitleFormatAddress, kResultTitleColour, ts, ts, title);
+    PrintAt(K(kTwoListHeadingAXAddress), K(::game::image::kTwoListHeadingY), ::game::image::kTwoListHeadingFormat, 8,
+            hs, hs, Text(kTwoListSideTextA));
+    PrintAt(K(::game::image::kTwoListHeadingBX), K(::game::image::kTwoListHeadingY),
+            ::game::image::kTwoListHeadingFormat, 8, hs, hs, Text(kTwoListSideTextB));
     const TeamChartImageData& k = g_teamChartImageData;
     const GuestPtr<Float4> v(kScratch);
     const GuestPtr<be<uint32_t>> colours(kScratch + 0x80);
@@ -202,15 +215,15 @@ void NativeFrame(int32_t n) {
         }
         const TwoListEntry& a = GuestPtr<TwoListEntry>(kTwoListAAddress)[row];
         const uint32_t colour = a.linkKind == -1 ? 0x00808080u : a.linkKind == 1 ? 0x80000080u : 0x80800080u;
-        const double top = K(kTwoListLinkTopAddress), pitch = K(kTwoListLinkPitchAddress);
+        const double top = K(::game::image::kTwoListLinkTop), pitch = K(kTwoListLinkPitchAddress);
         v[0] = Float4{K(kTwoListLinkLeftXAddress), static_cast<float>(std::fma(a.memberSlot, pitch, top)),
                       K(kTwoListLinkDepthAddress), 1.0f};
-        v[1] = Float4{K(kTwoListLinkRightXAddress), static_cast<float>(std::fma(a.opponentSlot, pitch, top)),
+        v[1] = Float4{K(::game::image::kTwoListLinkRightX), static_cast<float>(std::fma(a.opponentSlot, pitch, top)),
                       K(kTwoListLinkDepthAddress), 1.0f};
         CallGuest<void>(GUEST_ADDRESS_OF(game::render::DrawLineTwoColours), v, v + 1, colour, colour, 1u);
     }
-    rect(0.0f, K(kTwoListNameBoxYAddress), K(kTwoListBandDepthAddress), width, K(kTwoListBandHeightAddress),
-         0x00008040u);
+    rect(0.0f, K(::game::image::kTwoListNameBoxY), K(kTwoListBandDepthAddress), width,
+         K(::game::image::kTwoListBandHeight), 0x00008040u);
     const uint32_t blink = (n & 2) != 0 ? kTallyBlinkColour : kTallyColour;
     const float xs[2] = {K(kTwoListSummaryAXAddress), K(kTwoListSummaryBXAddress)};
     const uint32_t sides[2] = {kTwoListSideTextA, kTwoListSideTextB};
@@ -219,16 +232,18 @@ void NativeFrame(int32_t n) {
         // The heading text is the format (here "%s") the side's text goes into.
         Text(kTwoListSummaryHeadingText);
         FormatInto(buffer, reinterpret_cast<const char*>(HostPtr(Text(sides[side]))));
-        PrintAt(xs[side], K(kTwoListSummaryHeadingYAddress), kSummaryHeadingFormatAddress, -1, buffer);
-        PrintAt(xs[side], K(kTwoListSummaryTallyYAddress), kTwoListTallyFormatAddress, -1, kTallyColour,
+        PrintAt(xs[side], K(::game::image::kTwoListSummaryHeadingY), ::game::image::kSummaryHeadingFormat, -1, buffer);
+        PrintAt(xs[side], K(::game::image::kTwoListSummaryTallyY), ::game::image::kTwoListTallyFormat, -1, kTallyColour,
                 std::min<uint32_t>(Load32(tallies[side]), 999));
     }
-    PrintAt(margin, K(kTwoListSharedHeadingYAddress), kSummaryHeadingFormatAddress, -1, Text(kSharedTallyText));
+    PrintAt(margin, K(::game::image::kTwoListSharedHeadingY), ::game::image::kSummaryHeadingFormat, -1,
+            Text(kSharedTallyText));
     const double ss = LoadDouble(kTwoListSharedScaleAddress);
-    PrintAt(margin, K(kTwoListSharedValueYAddress), kTwoListSharedFormatAddress, -1, blink, ss, ss,
+    PrintAt(margin, K(::game::image::kTwoListSharedValueY), ::game::image::kTwoListSharedFormat, -1, blink, ss, ss,
             std::min<uint32_t>(Load32(kTwoListSharedTallyAddress), 999));
-    PrintAt(margin, K(kTwoListUpArrowYAddress) + static_cast<float>((Load32(kGlobalFrameCounterAddress) >> 3) & 3),
-            kTwoListUpArrowFormatAddress, -1);
+    PrintAt(margin,
+            K(::game::image::kTwoListUpArrowY) + static_cast<float>((Load32(kGlobalFrameCounterAddress) >> 3) & 3),
+            ::game::image::kTwoListUpArrowFormat, -1);
 }
 
 void BM_NativeTwoListFrame(benchmark::State& state) {

@@ -17,6 +17,7 @@
 #include "game/framework/accessors.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/render/view_records.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
@@ -39,7 +40,7 @@ struct World {
         context.r1 = 0x2FFF0000 - kMinimumFrame;
         context.fpscr = kDefaultFpControl;
         t_currentContext = &context;
-        StoreFloat(game::framework::kRadiansToAngleAddress, 0.159154943f);
+        StoreFloat(::game::image::kRadiansToAngle, 0.159154943f);
         StoreFloat(game::framework::kWrapLowerBoundAddress, -0.5f);
         const GuestAddress view = kArea + 0x10000;
         Store32(game::render::kCurrentViewAddress, view);

@@ -13,10 +13,12 @@
 #include "game/effects/effect_globals.h"
 #include "game/effects/stage/force_fields.h"
 #include "game/effects/stage/stage_effects.h"
+#include "game/fight/ground/ground.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/model_instance.h"
 #include "game/render/view_records.h"
@@ -70,7 +72,7 @@ struct EffectsWorld : fuzz::GuestWorld {
         fuzz::SilenceLogCategory("cpu");
         fuzz::SilenceLogCategory("game");
         using namespace game::effects;
-        PlaceDescriptor(kForceFieldManagerDescriptor, 0, GUEST_ADDRESS_OF(UpdateForceFieldManager),
+        PlaceDescriptor(::game::image::kForceFieldManagerDescriptor, 0, GUEST_ADDRESS_OF(UpdateForceFieldManager),
                         GUEST_ADDRESS_OF(EndForceFieldManager), 0);
         PlaceDescriptor(kForceFieldKinds[0].descriptor, 0, GUEST_ADDRESS_OF(UpdateSwayingWind), 0,
                         GUEST_ADDRESS_OF(GetWindForce));
@@ -78,17 +80,17 @@ struct EffectsWorld : fuzz::GuestWorld {
                         GUEST_ADDRESS_OF(UpdateTravellingGust), 0, GUEST_ADDRESS_OF(TravellingGustForceAtPoint));
         PlaceDescriptor(kForceFieldKinds[3].descriptor, 0, GUEST_ADDRESS_OF(UpdateSwayingWind), 0,
                         GUEST_ADDRESS_OF(GetWindForce));
-        PlaceDescriptor(kAmbientFieldDescriptor, GUEST_ADDRESS_OF(StartAmbientFieldTask),
+        PlaceDescriptor(::game::image::kAmbientFieldDescriptor, GUEST_ADDRESS_OF(StartAmbientFieldTask),
                         GUEST_ADDRESS_OF(UpdateAmbientFieldTask), 0, 0);
-        PlaceDescriptor(kDriftingSpriteDescriptor, GUEST_ADDRESS_OF(StartDriftingSprite),
+        PlaceDescriptor(::game::image::kDriftingSpriteDescriptor, GUEST_ADDRESS_OF(StartDriftingSprite),
                         GUEST_ADDRESS_OF(UpdateDriftingSprite), 0, 0);
-        PlaceDescriptor(kAmbientEmitterDescriptor, GUEST_ADDRESS_OF(StartAmbientEmitter),
+        PlaceDescriptor(::game::image::kAmbientEmitterDescriptor, GUEST_ADDRESS_OF(StartAmbientEmitter),
                         GUEST_ADDRESS_OF(UpdateAmbientEmitter), 0, 0);
-        PlaceDescriptor(kAmbientParticleDescriptor, GUEST_ADDRESS_OF(StartAmbientParticle),
+        PlaceDescriptor(::game::image::kAmbientParticleDescriptor, GUEST_ADDRESS_OF(StartAmbientParticle),
                         GUEST_ADDRESS_OF(UpdateAmbientParticle), 0, 0);
-        PlaceDescriptor(kParticleShadowDescriptor, GUEST_ADDRESS_OF(StartParticleShadow),
+        PlaceDescriptor(::game::image::kParticleShadowDescriptor, GUEST_ADDRESS_OF(StartParticleShadow),
                         GUEST_ADDRESS_OF(UpdateParticleShadow), 0, 0);
-        guest::StoreFloat(framework::kUnitScale23Address, 1.0f / 8388608.0f);
+        guest::StoreFloat(::game::image::kUnitScale23, 1.0f / 8388608.0f);
         guest::StoreFloat(framework::kUnitScale15Address, 1.0f / 32768.0f);
         guest::StoreFloat(0x820007C8, 1.0f);
         guest::StoreFloat(0x820007D0, 0.5f);
@@ -187,8 +189,8 @@ void RunStageTables(const uint8_t* p, const uint8_t* end) {
     const int32_t cell = static_cast<int16_t>(p[14] << 8 | p[15]);
     p += 16;
     // The colour words: 256 slots around their base, with guards outside.
-    const GuestAddress low = effects::kSurfaceColourWordsAddress - 4 * 128;
-    const GuestAddress high = effects::kSurfaceColourWordsAddress + 4 * 128;
+    const GuestAddress low = ::game::fight::kSurfaceColourTableAddress - 4 * 128;
+    const GuestAddress high = ::game::fight::kSurfaceColourTableAddress + 4 * 128;
     FillGuard(low - kGuard);
     FillGuard(high);
     FillGuard(kGrid - kGuard);

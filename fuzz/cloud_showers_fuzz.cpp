@@ -22,6 +22,7 @@
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/render/view_records.h"
 #include "guest/kit.h"
 
@@ -37,12 +38,13 @@ constexpr GuestAddress kViewMatrix = kView + 0x2000;
 struct CloudWorld : ParticleWorld {
     void PlaceDescriptors() {
         using namespace game::effects;
-        Place(kFightFrameDescriptor, GUEST_ADDRESS_OF(StartFightFrameTask), GUEST_ADDRESS_OF(UpdateFightFrameTask), 0);
-        Place(kCloudDescriptor, GUEST_ADDRESS_OF(StartCloudTask), GUEST_ADDRESS_OF(UpdateSwarm),
+        Place(::game::image::kFightFrameDescriptor, GUEST_ADDRESS_OF(StartFightFrameTask),
+              GUEST_ADDRESS_OF(UpdateFightFrameTask), 0);
+        Place(::game::image::kCloudDescriptor, GUEST_ADDRESS_OF(StartCloudTask), GUEST_ADDRESS_OF(UpdateSwarm),
               GUEST_ADDRESS_OF(PushCloudFromCamera), GUEST_ADDRESS_OF(EndCloudTask));
         g_particleImageData.spriteTrioDescriptor = kHost + 0xA00;
         Place(kHost + 0xA00, GUEST_ADDRESS_OF(StartSpriteTrio), GUEST_ADDRESS_OF(UpdateShowerHostTask), 0);
-        Place(kShowerDescriptor, GUEST_ADDRESS_OF(StartShowerTask), GUEST_ADDRESS_OF(UpdateShowerTask),
+        Place(::game::image::kShowerDescriptor, GUEST_ADDRESS_OF(StartShowerTask), GUEST_ADDRESS_OF(UpdateShowerTask),
               GUEST_ADDRESS_OF(FinishShowerColours), GUEST_ADDRESS_OF(EndShowerTask));
         g_particleImageData.trioListTable = kHost + 0xA40;
         std::memset(guest::HostPtr(kView), 0, 0x2100);
@@ -62,7 +64,7 @@ void ScatterConstants(const uint8_t*& p, const uint8_t* end) {
         0x8200ED94, 0x8200ED9C, 0x8200EDB4, 0x8200EDC4, 0x8200EDDC, 0x8200EDE0, 0x8200EDE4, 0x8200EDE8,
         0x8200EDEC, 0x8200EDF0, 0x8200EDF4, 0x8200EE0C, 0x8200EE10, 0x8200EE38, 0x8200EE60};
     for (GuestAddress a : addresses) guest::StoreFloat(a, PickFloat(p, end));
-    for (uint32_t i = 0; i < 16; ++i) guest::StoreFloat(effects::kSwarmCornerPoints + 4 * i, PickFloat(p, end));
+    for (uint32_t i = 0; i < 16; ++i) guest::StoreFloat(::game::image::kSwarmCornerPoints + 4 * i, PickFloat(p, end));
     for (uint32_t i = 0; i < 16; ++i) guest::StoreFloat(kViewMatrix + 4 * i, PickFloat(p, end));
     effects::LoadSharedEmissionConstants();
     effects::ParticleImageData& d = effects::g_particleImageData;

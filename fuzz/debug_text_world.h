@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/framework/debugtext/debug_text.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/frame/frame_render_data.h"
 #include "game/render/view_records.h"
@@ -79,7 +80,7 @@ inline void SetUpDebugTextWorld(const DebugTextPlaces& places) {
 
     guest::StoreFloat(game::render::kNearDepthLimitAddress, 0.25f);
     guest::StoreFloat(game::render::kFarDepthLimitAddress, 1000.0f);
-    guest::StoreFloat(game::render::kMapOneScaleAddress, 4096.0f);
+    guest::StoreFloat(::game::image::kMapOneScale, 4096.0f);
     guest::Store32(game::render::kCurrentViewAddress, kView);
     // Every matrix of the view is the identity.
     const GuestAddress identity = kView + 0x1400;

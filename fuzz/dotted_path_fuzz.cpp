@@ -12,9 +12,10 @@
 
 #include "fuzz/guest_world.h"
 #include "game/framework/task.h"
-#include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/grid/map_page.h"
+#include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/menu_sprites.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace {
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     game::framework::InstallGenericTaskDescriptor();
     GuestPtr<TaskNode> root = game::framework::SpawnTask(GuestPtr<TaskNode>(), 0, 0, 0, 0, 0, 0);
     Expect(bool(root));
-    guest::StoreFloat(kPathDotsPerUnitAddress, 0.3f);
+    guest::StoreFloat(::game::image::kPathDotsPerUnit, 0.3f);
     guest::Store32(kFrontEndWorkAreaWord, 0x20200000);
     const std::vector<uint8_t> arraysBefore(guest::HostPtr(kArrays), guest::HostPtr(kArrays + kArrayBytes));
 

@@ -17,11 +17,12 @@
 #include "game/effects/fighters/character_effects.h"
 #include "game/effects/effect_globals.h"
 #include "game/effects/fighters/fighter_points.h"
-#include "game/effects/stage/force_fields.h"
 #include "game/effects/particles/particle_bursts.h"
 #include "game/effects/spawned/spawned_records.h"
+#include "game/effects/stage/force_fields.h"
 #include "game/effects/stage/stage_edges.h"
 #include "game/effects/stage/stage_effects.h"
+#include "game/fight/ground/ground.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/records/fighter_records.h"
@@ -29,6 +30,7 @@
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/render/view_records.h"
 #include "game/sound/sound_requests.h"
 #include "guest/kit.h"
@@ -99,7 +101,7 @@ struct EffectsWorld : fuzz::GuestWorld {
         fuzz::SilenceLogCategory("cpu");
         fuzz::SilenceLogCategory("game");
         using namespace game::effects;
-        PlaceDescriptor(kForceFieldManagerDescriptor, 0, GUEST_ADDRESS_OF(UpdateForceFieldManager),
+        PlaceDescriptor(::game::image::kForceFieldManagerDescriptor, 0, GUEST_ADDRESS_OF(UpdateForceFieldManager),
                         GUEST_ADDRESS_OF(EndForceFieldManager), 0);
         PlaceDescriptor(kForceFieldKinds[4].descriptor, GUEST_ADDRESS_OF(StartBurstForce),
                         GUEST_ADDRESS_OF(UpdateBurstForce), 0, GUEST_ADDRESS_OF(BurstForceAtPoint));
@@ -113,10 +115,10 @@ struct EffectsWorld : fuzz::GuestWorld {
         for (uint32_t k = 0; k < 16; ++k) {
             guest::StoreFloat(kSurfaceSpeedFactorsAddress + 4 * k, 1.0f + 0.125f * k);
             guest::StoreFloat(kSurfaceSizeFactorsAddress + 4 * k, 2.0f + 0.25f * k);
-            guest::Store32(kSurfaceColourWordsAddress + 4 * k, 0xC0100000u + k);
+            guest::Store32(::game::fight::kSurfaceColourTableAddress + 4 * k, 0xC0100000u + k);
         }
         for (uint32_t i = 0; i < 80; ++i) guest::Store8(kDefaultParticleAddress + i, static_cast<uint8_t>(0xA0 + i));
-        guest::StoreFloat(framework::kUnitScale23Address, 1.0f / 8388608.0f);
+        guest::StoreFloat(::game::image::kUnitScale23, 1.0f / 8388608.0f);
         guest::StoreFloat(framework::kUnitScale15Address, 1.0f / 32768.0f);
         guest::StoreFloat(0x820007C8, 1.0f);
         guest::StoreFloat(0x820007D0, 0.5f);

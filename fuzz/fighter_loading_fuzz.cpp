@@ -20,6 +20,7 @@
 #include "game/framework/arena.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 #include "game/render/model_instance.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
@@ -82,8 +83,8 @@ void SetUp() {
     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::render::CreateModelInstance), &ModelCreated);
     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::render::GetInstancePartRecords), &NodeTable);
     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::render::GetInstancePartCount), &NodeCount);
-    PlaceText(kDataNameFormatAddress, "d%02d_%02d");
-    PlaceText(kSecondDataNameFormatAddress, "s%03d");
+    PlaceText(::game::image::kDataNameFormat, "d%02d_%02d");
+    PlaceText(::game::image::kSecondDataNameFormat, "s%03d");
     PlaceText(kArenaName, "fighter");
     guest::StoreFloat(kOneAddress, 1.0f);
     guest::Store32(kDefaultPartStoreWordAddress, kStore);

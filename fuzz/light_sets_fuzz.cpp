@@ -10,6 +10,7 @@
 
 #include "fuzz/guest_world.h"
 #include "game/framework/lights/light_records.h"
+#include "game/platform/image_constants.h"
 #include "game/render/view_records.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
@@ -97,7 +98,7 @@ void SetUp() {
     std::memcpy(d.rim, rim, sizeof(rim));
     std::memcpy(d.exposure, exposure, sizeof(exposure));
     g_lightImageData = d;
-    StoreFloat(kRadiansToAngleAddress, static_cast<float>(1.0 / (2.0 * 3.14159265358979323846)));
+    StoreFloat(::game::image::kRadiansToAngle, static_cast<float>(1.0 / (2.0 * 3.14159265358979323846)));
     StoreFloat(kColourFullScaleAddress, 255.0f);
     StoreFloat(kColourUnitAddress, 1.0f / 255.0f);
     for (uint32_t t = 0; t < 256; ++t) Store16(kLightTypeClassTableAddress + 2 * t, t % 9);

@@ -22,6 +22,7 @@
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 
@@ -59,13 +60,13 @@ struct World {
             c.r3 = guest::Load8(kPageName + 0x100) != 0 ? kPageName : 0u;
         });
         guest::StoreFloat(kMarkupAlphaScale, 255.0f);
-        std::memcpy(guest::HostPtr(kMarkupFixedText), kFixedText, sizeof kFixedText);
+        std::memcpy(guest::HostPtr(::game::image::kMarkupFixedText), kFixedText, sizeof kFixedText);
         std::memcpy(guest::HostPtr(kPageName), kPageNameText, sizeof kPageNameText);
         fuzz::PageTextRecorder& r = fuzz::PageText();
         r.Allow(kTextRegion, kTextBytes);
         r.Allow(kNameRegion, kNameBytes);
         r.Allow(kPageName, sizeof kPageNameText);
-        r.Allow(kMarkupFixedText, sizeof kFixedText);
+        r.Allow(::game::image::kMarkupFixedText, sizeof kFixedText);
     }
 };
 

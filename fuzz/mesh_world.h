@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/mesh/geometry_storage.h"
 #include "game/render/model/model_data.h"
@@ -23,13 +24,13 @@ inline void PlaceMeshImageTables() {
     static constexpr uint8_t kCounts[10] = {4, 4, 2, 2, 2, 2, 4, 4, 4, 4};
     static constexpr uint8_t kSizes[9] = {1, 1, 2, 2, 4, 4, 2, 4, 8};
     static constexpr uint32_t kCodes[10] = {7, 2, 7, 7, 7, 7, 7, 7, 1, 2};
-    for (uint32_t j = 0; j < 10; ++j) guest::Store8(kComponentValueCountsAddress + j, kCounts[j]);
-    for (uint32_t c = 0; c < 9; ++c) guest::Store8(kTypeValueSizesAddress + c, kSizes[c]);
+    for (uint32_t j = 0; j < 10; ++j) guest::Store8(::game::image::kComponentValueCounts + j, kCounts[j]);
+    for (uint32_t c = 0; c < 9; ++c) guest::Store8(::game::image::kTypeValueSizes + c, kSizes[c]);
     std::memcpy(g_geometryImageData.defaultTypeCodes, kCodes, sizeof(kCodes));
     guest::StoreFloat(kMeshOneAddress, 1.0f);
     guest::StoreFloat(kMeshZeroAddress, 0.0f);
-    guest::Store32(kSceneNodeClassAddress, GUEST_ADDRESS_OF(DeleteSceneNode));
-    guest::Store32(kMeshNodeBindingClassAddress, GUEST_ADDRESS_OF(MeshNodeBindingDelete));
+    guest::Store32(::game::image::kSceneNodeClass, GUEST_ADDRESS_OF(DeleteSceneNode));
+    guest::Store32(::game::image::kMeshNodeBindingClass, GUEST_ADDRESS_OF(MeshNodeBindingDelete));
 }
 
 inline guest::GuestPtr<game::render::ModelResource> NewModelResource(uint32_t nodes) {

@@ -14,6 +14,7 @@
 #include "fuzz/guest_world.h"
 #include "fuzz/mesh_world.h"
 #include "game/fight/objects/texture_sets.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/device/device_wrapper.h"
 #include "game/render/mesh/mesh_bounds.h"
@@ -63,21 +64,22 @@ void CheckGuards(uint32_t fileSize) { CheckGuardsAround(kFile, fileSize); }
 void SetUpLoader() {
     using namespace guest;
     guest::testing::PlaceModelClassTables();
-    Store32(kTextureObjectClassAddress + 4 * kTextureSlotBind, GUEST_ADDRESS_OF(BindTexture));
-    Store32(kTextureObjectClassAddress + 4 * kTextureSlotDelete, GUEST_ADDRESS_OF(game::fight::DeleteTextureObject));
-    Store32(kTextureObjectClassAddress + 4 * kTextureSlotCreate, GUEST_ADDRESS_OF(CreateTexture));
-    Store32(kTextureObjectClassAddress + 4 * kTextureSlotRelease, GUEST_ADDRESS_OF(TextureDestructBase));
-    Store32(kTextureResourceClassAddress, GUEST_ADDRESS_OF(TextureResourceDelete));
+    Store32(::game::image::kTextureObjectClass + 4 * kTextureSlotBind, GUEST_ADDRESS_OF(BindTexture));
+    Store32(::game::image::kTextureObjectClass + 4 * kTextureSlotDelete,
+            GUEST_ADDRESS_OF(game::fight::DeleteTextureObject));
+    Store32(::game::image::kTextureObjectClass + 4 * kTextureSlotCreate, GUEST_ADDRESS_OF(CreateTexture));
+    Store32(::game::image::kTextureObjectClass + 4 * kTextureSlotRelease, GUEST_ADDRESS_OF(TextureDestructBase));
+    Store32(::game::image::kTextureResourceClass, GUEST_ADDRESS_OF(TextureResourceDelete));
     Store32(kListNodeClassAddress, GUEST_ADDRESS_OF(ListNodeDelete));
     GetTextureResourceManager();
-    std::strcpy(reinterpret_cast<char*>(HostPtr(kTextureExtensionAddress)), ".tex");
-    std::strcpy(reinterpret_cast<char*>(HostPtr(kFrameNameTemplateAddress)), "%s%%0%dd");
-    for (uint32_t code = 0; code < 8; ++code) Store32(kFormatCodeTableAddress + 4 * code, 0x18280186);
+    std::strcpy(reinterpret_cast<char*>(HostPtr(::game::image::kTextureExtension)), ".tex");
+    std::strcpy(reinterpret_cast<char*>(HostPtr(::game::image::kFrameNameTemplate)), "%s%%0%dd");
+    for (uint32_t code = 0; code < 8; ++code) Store32(::game::image::kFormatCodeTable + 4 * code, 0x18280186);
     StoreFloat(kBoundsInitialMinimumAddress, 1.0e30f);
     StoreFloat(kBoundsInitialMaximumAddress, -1.0e30f);
     StoreFloat(kHalfAddress, 0.5f);
     StoreFloat(kOneAddress, 1.0f);
-    StoreFloat(kMorphWeightThresholdAddress, 0.1f);
+    StoreFloat(::game::image::kMorphWeightThreshold, 0.1f);
 
     // The graphics root and its device wrapper over the recording device, as
     // the program has them before any model loads.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/device/device_constants.h"
 #include "game/render/model_instance.h"
@@ -46,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::SilenceLogCategory("cpu");
         fuzz::SilenceLogCategory("gpu");
         testing::PlaceModelClassTables();
-        Store32(kInstanceMaterialClassAddress + 0, GUEST_ADDRESS_OF(DeleteInstanceMaterial));
-        Store32(kInstanceMaterialClassAddress + 4 * kParamBlockSlotCopy, GUEST_ADDRESS_OF(CopyParamBlock));
+        Store32(::game::image::kInstanceMaterialClass + 0, GUEST_ADDRESS_OF(DeleteInstanceMaterial));
+        Store32(::game::image::kInstanceMaterialClass + 4 * kParamBlockSlotCopy, GUEST_ADDRESS_OF(CopyParamBlock));
         g_modelInstanceImageData.triangleKeyFactor = 1.0f;
         return true;
     }();

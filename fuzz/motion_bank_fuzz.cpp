@@ -7,6 +7,7 @@
 #include "fuzz/guest_world.h"
 #include "game/fight/motion/motion.h"
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 using namespace guest;
@@ -31,7 +32,7 @@ void FillConstants() {
     c.secondRateLengthOffset = 0.5f;
     c.phaseWrapLow = -0.5f;
     guest::StoreFloat(kPoseWeightEpsilonAddress, 1.0e-4f);
-    guest::StoreFloat(game::framework::kRadiansToAngleAddress, 0.15915494f);
+    guest::StoreFloat(::game::image::kRadiansToAngle, 0.15915494f);
 }
 
 }  // namespace

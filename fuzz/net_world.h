@@ -11,6 +11,7 @@
 #include "game/online/net/net_match.h"
 #include "game/online/net/peer_link.h"
 #include "game/online/net/receive_queue.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/platform_data.h"
 #include "game/platform/timer.h"
@@ -42,9 +43,9 @@ public:
         guest::StoreDouble(kLinkTimeInit, 0.0);
         guest::StoreDouble(kScaledTimeFactor, 1.0);
         guest::StoreFloat(kHelloFirstInterval, 0.5f);
-        guest::StoreFloat(kHelloInterval, 0.1f);
-        guest::StoreFloat(kKeepAliveInterval, 0.1f);
-        guest::StoreFloat(kLossTimeout, 3.0f);
+        guest::StoreFloat(::game::image::kHelloInterval, 0.1f);
+        guest::StoreFloat(::game::image::kKeepAliveInterval, 0.1f);
+        guest::StoreFloat(::game::image::kLossTimeout, 3.0f);
         guest::StoreFloat(kStallSampleFactor, 0.025f);
         guest::StoreFloat(kConnectTimeoutSeconds, 10.0f);
         guest::StoreDouble(game::platform::kTimerFrequencyReal, 1000000.0);

@@ -16,6 +16,7 @@
 #include "game/fight/skeleton/pose_data.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 #include "tests/support/node_image_data.h"
 
@@ -36,7 +37,7 @@ constexpr uint8_t kFill = 0x5A;
 void FillImageData() {
     guest::testing::FillNodeImageData();
     guest::StoreFloat(kPoseWeightEpsilonAddress, 1.0e-4f);
-    guest::StoreFloat(game::framework::kRadiansToAngleAddress, 0.15915494f);
+    guest::StoreFloat(::game::image::kRadiansToAngle, 0.15915494f);
 }
 
 bool Untouched(GuestAddress at, uint32_t bytes) {

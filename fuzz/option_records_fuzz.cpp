@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "fuzz/guest_world.h"
+#include "game/fight/motion/pad_input.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/list_records.h"
@@ -99,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t p = 0; p < 3; ++p)
         for (int32_t b = 0; b < 14; ++b)
             Store8(PadPreset(0, p).Address() + static_cast<uint32_t>(b), static_cast<uint8_t>((b + p) % 6));
-    Store32(kPadConfigContextWordAddress, kContext);
+    Store32(::game::fight::kPlayerPadObjectAddress, kContext);
     std::memset(HostPtr(kContext), 0, sizeof(PadConfigContext));
 
     // The save image: 33 option bytes, then the four pad records.

@@ -21,6 +21,7 @@
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/render/frame_globals.h"
 #include "game/render/frame/render_pass.h"
 #include "game/render/view_records.h"
@@ -45,19 +46,19 @@ struct ArrayWorld : ParticleWorld {
 
     void PlaceDescriptors() {
         using namespace game::effects;
-        Place(kParticleMasterDescriptor, 0, GUEST_ADDRESS_OF(UpdateAttractorZone), 0);
-        Place(kParticleArrayDescriptor, GUEST_ADDRESS_OF(StartParticleArrays),
+        Place(::game::image::kParticleMasterDescriptor, 0, GUEST_ADDRESS_OF(UpdateAttractorZone), 0);
+        Place(::game::image::kParticleArrayDescriptor, GUEST_ADDRESS_OF(StartParticleArrays),
               GUEST_ADDRESS_OF(UpdateParticleArrayTask), GUEST_ADDRESS_OF(ShadeArrayParticles),
               GUEST_ADDRESS_OF(EndFreeParticleArrays));
-        Place(kSprayEmitterDescriptor, GUEST_ADDRESS_OF(StartSprayEmitterTask),
+        Place(::game::image::kSprayEmitterDescriptor, GUEST_ADDRESS_OF(StartSprayEmitterTask),
               GUEST_ADDRESS_OF(UpdateSprayEmitterTask), GUEST_ADDRESS_OF(EmptyTaskRoutineB),
               GUEST_ADDRESS_OF(EndSprayEmitterTask));
-        Place(kParticlePoolDescriptor, GUEST_ADDRESS_OF(StartParticlePoolTask),
+        Place(::game::image::kParticlePoolDescriptor, GUEST_ADDRESS_OF(StartParticlePoolTask),
               GUEST_ADDRESS_OF(UpdateParticlePoolTask), GUEST_ADDRESS_OF(ShadePoolParticles),
               GUEST_ADDRESS_OF(EndParticlePoolTask));
-        Place(kScreenSpriteDescriptor, 0, GUEST_ADDRESS_OF(UpdateFlareElement), 0);
-        Place(kOrbitSpriteDescriptor, 0, GUEST_ADDRESS_OF(UpdateOrbitSpriteTask), 0);
-        Place(kSpinSpriteDescriptor, 0, 0, 0);
+        Place(::game::image::kScreenSpriteDescriptor, 0, GUEST_ADDRESS_OF(UpdateFlareElement), 0);
+        Place(::game::image::kOrbitSpriteDescriptor, 0, GUEST_ADDRESS_OF(UpdateOrbitSpriteTask), 0);
+        Place(::game::image::kSpinSpriteDescriptor, 0, 0, 0);
         g_particleImageData.modelPointDescriptor = kHost + 0x900;
         Place(kHost + 0x900, 0, GUEST_ADDRESS_OF(UpdateScreenProbeFader), 0);
         // The view the probe projects through and the probe's state.

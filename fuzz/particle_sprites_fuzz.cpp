@@ -17,6 +17,7 @@
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/model_instance.h"
 #include "guest/kit.h"
@@ -30,9 +31,10 @@ using guest::GuestAddress;
 
 void ScatterConstants(const uint8_t*& p, const uint8_t* end) {
     using namespace game::effects;
-    const GuestAddress addresses[] = {kAnimMinRateAddress,        kAnimPeriodConstantAddress, kRampEndAddress,
-                                      kEmitSpreadConstantAddress, kEmitBaseConstantAddress,   kSparkAttractScaleAddress,
-                                      kFlakeEndThresholdAddress,  kGlowParam5Address};
+    const GuestAddress addresses[] = {kAnimMinRateAddress,       ::game::image::kAnimPeriodConstant,
+                                      kRampEndAddress,           kEmitSpreadConstantAddress,
+                                      kEmitBaseConstantAddress,  kSparkAttractScaleAddress,
+                                      kFlakeEndThresholdAddress, kGlowParam5Address};
     for (GuestAddress a : addresses) guest::StoreFloat(a, PickFloat(p, end));
     LoadSharedEmissionConstants();
     ParticleImageData& d = g_particleImageData;

@@ -17,6 +17,7 @@
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/model_instance.h"
 #include "guest/kit.h"
@@ -33,14 +34,15 @@ void PlaceStrips() {
     using namespace game::effects;
     ParticleImageData& d = g_particleImageData;
     d.billboardQuadDescriptor = kHost + 0x380;
-    ParticleWorld::Place(kStripManagerDescriptor, 0, GUEST_ADDRESS_OF(UpdateStripManagerTask), 0,
+    ParticleWorld::Place(::game::image::kStripManagerDescriptor, 0, GUEST_ADDRESS_OF(UpdateStripManagerTask), 0,
                          GUEST_ADDRESS_OF(EndStripManagerTask));
-    ParticleWorld::Place(kQuadStripDescriptor, GUEST_ADDRESS_OF(StartQuadStripTask),
+    ParticleWorld::Place(::game::image::kQuadStripDescriptor, GUEST_ADDRESS_OF(StartQuadStripTask),
                          GUEST_ADDRESS_OF(UpdateFlashEmitterTask), 0, GUEST_ADDRESS_OF(EndFreeEntryBlock));
-    ParticleWorld::Place(kStripHostDescriptor, 0, GUEST_ADDRESS_OF(UpdatePulseTimer), 0,
+    ParticleWorld::Place(::game::image::kStripHostDescriptor, 0, GUEST_ADDRESS_OF(UpdatePulseTimer), 0,
                          GUEST_ADDRESS_OF(EndStripHostTask));
-    ParticleWorld::Place(kBoltDescriptor, GUEST_ADDRESS_OF(StartBoltTask), GUEST_ADDRESS_OF(UpdateBoltTask),
-                         GUEST_ADDRESS_OF(UpdateArcFade), GUEST_ADDRESS_OF(EndFreeSizedBlock));
+    ParticleWorld::Place(::game::image::kBoltDescriptor, GUEST_ADDRESS_OF(StartBoltTask),
+                         GUEST_ADDRESS_OF(UpdateBoltTask), GUEST_ADDRESS_OF(UpdateArcFade),
+                         GUEST_ADDRESS_OF(EndFreeSizedBlock));
     ParticleWorld::Place(d.billboardQuadDescriptor, GUEST_ADDRESS_OF(StartStripQuadTask),
                          GUEST_ADDRESS_OF(UpdateStripQuadWait), GUEST_ADDRESS_OF(UpdateStripQuadAlpha), 0);
     guest::Store32(kStripManagerNodeAddress, 0);
@@ -50,7 +52,7 @@ void PlaceStrips() {
 void ScatterConstants(const uint8_t*& p, const uint8_t* end) {
     using namespace game::effects;
     const GuestAddress addresses[] = {
-        kAnimMinRateAddress, kAnimPeriodConstantAddress, kRampEndAddress, kEmitSpreadConstantAddress,
+        kAnimMinRateAddress, ::game::image::kAnimPeriodConstant, kRampEndAddress, kEmitSpreadConstantAddress,
         kEmitBaseConstantAddress, kSparkAttractScaleAddress, kFlakeEndThresholdAddress, kGlowParam5Address,
         // the strips', bolts' and bursts' own
         0x820007D8, 0x820007DC, 0x82003F68, 0x82003F90, 0x82004194, 0x82005080, 0x8200B768, 0x82003E60, 0x82003FB0,

@@ -12,6 +12,7 @@
 #include "game/fight/objects/object_block_pool.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/render/model_instance.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
@@ -89,13 +90,14 @@ struct ParticleWorld : fuzz::GuestWorld {
         d.dropDescriptor = kHost, d.splashDescriptor = kHostEmptyDescriptor;
         d.dropListTable = kHost + 32, d.splashEntryTable = kHost + 64;
         g_particleImageData = d;
-        Place(kDripEmitterDescriptor, 0, GUEST_ADDRESS_OF(UpdateDripEmitter), 0);
-        Place(kPointPairEmitterDescriptor, GUEST_ADDRESS_OF(UpdatePointPairEmitter), 0, 0);
-        Place(kFlakeDescriptor, 0, GUEST_ADDRESS_OF(UpdateFanSparkTask), 0);
-        Place(kGlowDescriptor, 0, GUEST_ADDRESS_OF(UpdateTimedSpriteTask), GUEST_ADDRESS_OF(UpdateAlphaFromSource));
+        Place(::game::image::kDripEmitterDescriptor, 0, GUEST_ADDRESS_OF(UpdateDripEmitter), 0);
+        Place(::game::image::kPointPairEmitterDescriptor, GUEST_ADDRESS_OF(UpdatePointPairEmitter), 0, 0);
+        Place(::game::image::kFlakeDescriptor, 0, GUEST_ADDRESS_OF(UpdateFanSparkTask), 0);
+        Place(::game::image::kGlowDescriptor, 0, GUEST_ADDRESS_OF(UpdateTimedSpriteTask),
+              GUEST_ADDRESS_OF(UpdateAlphaFromSource));
         Place(d.dropDescriptor, 0, GUEST_ADDRESS_OF(UpdateFallingDrop), 0);
         Place(d.splashDescriptor, 0, 0, 0);
-        g_spawnedImageData.wordTaskDescriptor = kPointPairEmitterDescriptor;
+        g_spawnedImageData.wordTaskDescriptor = ::game::image::kPointPairEmitterDescriptor;
         g_spawnedImageData.flipConstant = -1.0f;
         pool_ = fight::PoolCreate(kPool, kPoolBytes, 256, 0).Address();
         guest::Store32(effects::kEffectBlockPoolWordAddress, pool_);

@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < flow::kRosterSize; ++i) Store16(flow::kCharacterCodeTableAddress + 2 * i, 100 + i);
 
     // Guard bytes around the record.
-    const GuestAddress lo = flow::kPlayRecordAddress - kGuard, hi = flow::kPlayRecordAddress + sizeof(flow::PlayRecord);
+    const GuestAddress lo = ::game::flow::kPlayRecordAddress - kGuard,
+                       hi = ::game::flow::kPlayRecordAddress + sizeof(flow::PlayRecord);
     std::memset(HostPtr(lo), 0xA5, kGuard);
     std::memset(HostPtr(hi), 0xA5, kGuard);
 

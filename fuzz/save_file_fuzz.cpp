@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "fuzz/guest_world.h"
+#include "game/frontend/list_records.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/unlock_table.h"
 #include "guest/kit.h"
@@ -37,7 +38,7 @@ struct World {
         blocks[0].kind = 0;
         blocks[0].elementSize = 1;
         blocks[0].count = 2;
-        blocks[0].data = kOptionRecordsAddress;
+        blocks[0].data = ::game::frontend::kOptionRecordTableAddress;
         blocks[1].kind = 1;
         blocks[1].elementSize = 1;
         blocks[1].count = kMemoryBytes;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "fuzz/guest_world.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/device/device_wrapper.h"
 #include "game/render/materials/shader_constant_param.h"
@@ -44,7 +45,7 @@ void SetUp() {
     guest::Store32(kGraphicsRootWordAddress, root);
     d3d::D3DCreateDevice(0, 1, 0, 1, wrapper.Address() + 20, wrapper.Address() + 16);
     // Every fixed constant id to register 0.
-    for (uint32_t id = 0; id < 11; ++id) guest::Store32(kShaderConstantRegisterTableAddress + 4 * id, 0);
+    for (uint32_t id = 0; id < 11; ++id) guest::Store32(::game::image::kShaderConstantRegisterTable + 4 * id, 0);
     fuzz::SilenceLogCategory("gpu");
 }
 

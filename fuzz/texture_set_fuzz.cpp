@@ -7,6 +7,7 @@
 
 #include "fuzz/texture_world.h"
 #include "game/fight/objects/texture_sets.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/device/textures.h"
 #include "guest/kit.h"
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace guest;
     static fuzz::TextureWorld world;
     static bool ready = [] {
-        Store32(kTextureObjectClassAddress + 4 * kTextureSlotDelete,
+        Store32(::game::image::kTextureObjectClass + 4 * kTextureSlotDelete,
                 GUEST_ADDRESS_OF(game::fight::DeleteTextureObject));
         // Raw image data loads without sharing; sharing off keeps PAR entries
         // apart too, since nothing registers resources without the model lists.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "fuzz/guest_world.h"
+#include "game/platform/image_constants.h"
 #include "game/render/device/textures.h"
 
 namespace fuzz {
@@ -12,8 +13,7 @@ struct TextureWorld : GuestWorld {
         SilenceLogCategory("cpu");
         SilenceLogCategory("gpu");
         SilenceLogCategory("io");
-        guest::Store32(game::render::kTextureResourceClassAddress,
-                       GUEST_ADDRESS_OF(game::render::TextureResourceDelete));
+        guest::Store32(::game::image::kTextureResourceClass, GUEST_ADDRESS_OF(game::render::TextureResourceDelete));
         game::render::GetTextureResourceManager();
     }
 };

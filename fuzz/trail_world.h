@@ -17,6 +17,7 @@
 #include "game/fight/skeleton/spline_basis.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/hud/point_sources.h"
+#include "game/platform/image_constants.h"
 #include "runtime/function_table.h"
 
 namespace fuzz {
@@ -99,7 +100,7 @@ struct TrailWorld : FightWorld {
         tablesEnd = next;
         game::effects::SpawnedImageData& d = game::effects::g_spawnedImageData;
         d.polarScaleU = 0.5f, d.polarScaleV = 0.25f, d.sideTurnAngle = 0.25f;
-        guest::StoreFloat(framework::kRadiansToAngleAddress, 0.159154943f);
+        guest::StoreFloat(::game::image::kRadiansToAngle, 0.159154943f);
         fight::BuildSplineBasisTables();
         std::memset(guest::HostPtr(kPoolMemory - kGuard), kGuardByte, kGuard);
         std::memset(guest::HostPtr(kPoolMemory + kPoolBytes), kGuardByte, kGuard);

@@ -18,8 +18,12 @@ names the pending ones for the runtime. A routine registered without an address 
 placeholder address that is a pure function of its qualified name, the same
 whether it is pending or written. The build stops on a registration it cannot
 read, on two registrations of one address or one name (a placeholder collision
-included), on a pending routine its area's headers do not declare, and on an
-alias declaration of a routine (a second name for it).
+included), on a pending routine its area's headers do not declare, on an
+alias declaration of a routine (a second name for it), and, with --data-names,
+in the game's own sources (a `game/` folder), on a second name for a guest data address of the
+image (two `constexpr GuestAddress kName = 0x...` declarations of one address)
+and on such a constant that points inside a record another declaration places
+there (a `GuestPtr<Record>(kName)` accessor with `static_assert(sizeof(Record) == N)`).
 
 The symbol list (default: next to OUTPUT.cpp, ending in _symbols.txt) has one
 line per routine: guest address, qualified name, pending or written, where it
@@ -70,6 +74,16 @@ FUNCTION_DECLARATION = re.compile(
     r"(?:^|[;{}])\s*(?:\[\[[^\]]*\]\]\s*)?(?:(?:inline|static|constexpr|extern)\s+)*"
     r"(?!(?:return|throw|else|new|delete|case|goto|co_return|co_yield|co_await)\b)"
     r"(?:const\s+)?[A-Za-z_][\w:]*(?:\s*<[^;{}()]*>)?[\s*&]+(?P<name>[A-Za-z_]\w*)\s*\(")
+
+
+# Guest data of the game image named by a constant: the read-only constants below
+# the code and the data after it.
+DATA_RANGES = ((0x82000000, 0x820E0000), (0x824E0000, 0x82670000))
+DATA_STATEMENT = re.compile(
+    r"\b(?:constexpr|const)\s+(?:GuestAddress|(?:std::)?uint32_t)\s+(?P<body>k\w+\s*=[^;{}]*);")
+DATA_NAME = re.compile(r"(?:^|,)\s*(?P<name>k\w+)\s*=\s*(?P<value>0[xX][0-9A-Fa-f]{8})[uU]?\s*(?=,|$)")
+RECORD_ACCESSOR = re.compile(r"\bGuestPtr<\s*(?:::)?(?:\w+::)*(?P<record>\w+)\s*>\s*\(\s*(?P<name>k\w+)\s*\)")
+RECORD_SIZE = re.compile(r"\bstatic_assert\s*\(\s*sizeof\s*\(\s*(?P<record>\w+)\s*\)\s*==\s*(?P<size>[0-9a-fA-FxX\s*+u()]+?)\s*[,)]")
 
 
 class BuildStop(Exception):
@@ -376,12 +390,90 @@ def find_aliases(paths, routines):
     return sorted(found)
 
 
-def scan(inputs):
+def is_data_address(value):
+    return any(lo <= value < hi for lo, hi in DATA_RANGES)
+
+
+def game_source(path):
+    return "game" in os.path.normpath(path).split(os.sep)[:-1]
+
+
+def data_declarations(paths):
+    """[(address, name, where)] of the image data addresses the game's sources
+    name with a literal (`constexpr GuestAddress kName = 0x82...;`)."""
+    found = []
+    for path in paths:
+        if not game_source(path):
+            continue
+        text = stripped(path)
+        for statement in DATA_STATEMENT.finditer(text):
+            body = statement.group("body")
+            for m in DATA_NAME.finditer(body):
+                value = int(m.group("value"), 16)
+                if is_data_address(value):
+                    offset = statement.start("body") + m.start("name")
+                    found.append((value, m.group("name"), f"{path}:{line_of(text, offset)}"))
+    return found
+
+
+def record_extents(paths, declarations):
+    """[(start, size, record, name, where)] of the records placed at a named data
+    address by an accessor, with the size their size assertion gives."""
+    sizes, placed = {}, []
+    by_name = {}
+    for address, name, where in declarations:
+        by_name.setdefault(name, set()).add(address)
+    for path in paths:
+        if not game_source(path):
+            continue
+        text = stripped(path)
+        for m in RECORD_SIZE.finditer(text):
+            if re.fullmatch(r"[0-9a-fA-FxX\s*+()]+", m.group("size").replace("u", "")):
+                try:
+                    sizes[m.group("record")] = int(eval(m.group("size").replace("u", ""), {"__builtins__": {}}))
+                except (SyntaxError, ValueError, TypeError):
+                    pass
+        for m in RECORD_ACCESSOR.finditer(text):
+            addresses = by_name.get(m.group("name"), set())
+            if len(addresses) == 1:
+                placed.append((next(iter(addresses)), m.group("record"), m.group("name"),
+                               f"{path}:{line_of(text, m.start())}"))
+    return sorted({(a, sizes[r], r, n, w) for a, r, n, w in placed if r in sizes})
+
+
+def check_data_names(paths):
+    """Stops on a second name for one data address and on a data constant that
+    points inside a declared record."""
+    declarations = data_declarations(paths)
+    faults = []
+    first = {}
+    # A header's declaration is the owner's name; a source's is the second one.
+    for address, name, where in sorted(declarations,
+                                       key=lambda d: (d[0], not d[2].split(":")[0].endswith(HEADER_SUFFIXES), d[2])):
+        other = first.get(address)
+        if other:
+            faults.append(f"  {where}: {name} names {address:08X}, which {other[0]} already names ({other[1]})")
+        else:
+            first[address] = (name, where)
+    records = record_extents(paths, declarations)
+    for address, name, where in declarations:
+        for start, size, record, base, placed in records:
+            if start < address < start + size:
+                faults.append(f"  {where}: {name} = {address:08X} points inside {record} at {base} + "
+                              f"0x{address - start:X} ({placed}); reach it through the record's field")
+    if faults:
+        raise BuildStop("a guest data address has one name, declared in its owner's header, and a place "
+                        "inside a declared record is reached through the record:\n" + "\n".join(faults))
+
+
+def scan(inputs, data_names=False):
     """Reads every registration in `inputs` (files or folders), checks them,
     and finds each pending routine's declaration. Returns (routines, by_address)."""
     paths = sorted(set(sources(inputs)))
     routines = collect(paths)
     by_address = check_addresses(routines)
+    if data_names:
+        check_data_names(paths)
     aliases = find_aliases(paths, routines)
     if aliases:
         listing = "\n".join(f"  {where}: {text}" for where, text in aliases)
@@ -471,11 +563,14 @@ def main(argv=None):
     parser.add_argument("--root", help="paths in the lists are written relative to this folder")
     parser.add_argument("--symbols", help="the symbol list (default: next to OUTPUT, ending in _symbols.txt)")
     parser.add_argument("--pending-list", help="also list the pending routines here and print how many there are")
+    parser.add_argument("--data-names", action="store_true",
+                        help="also stop on a second name for a data address of the image and on a constant "
+                             "that points inside a declared record (the game's own sources)")
     parser.add_argument("output")
     parser.add_argument("inputs", nargs="+")
     args = parser.parse_args(argv)
     try:
-        routines, by_address = scan(args.inputs)
+        routines, by_address = scan(args.inputs, args.data_names)
     except BuildStop as stop:
         sys.exit(str(stop))
 

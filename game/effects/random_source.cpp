@@ -2,6 +2,7 @@
 
 #include "game/framework/math_routines.h"
 #include "game/online/net/net_match.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/platform/platform_data.h"
@@ -11,7 +12,7 @@ namespace game::effects {
 float RandomSourceUnit(GuestAddress source) {
     uint32_t value = CallVirtual<uint32_t>(source, kRandomSourceNextValueSlot);
     double rounded = static_cast<double>(static_cast<float>(static_cast<double>(value)));
-    return static_cast<float>(rounded * LoadDouble(kRandomUnitScale));
+    return static_cast<float>(rounded * LoadDouble(image::kRandomUnitScale));
 }
 GUEST_ROUTINE(RandomSourceUnit);
 
@@ -48,7 +49,7 @@ GUEST_ROUTINE_AT(0x82181210, RandomSourceIntInRange);
 float RandomSourceFloatScaled(GuestAddress source, float scale) {
     uint32_t value = CallVirtual<uint32_t>(source, kRandomSourceNextValueSlot);
     double rounded = static_cast<double>(static_cast<float>(static_cast<double>(value)));
-    float unit = static_cast<float>(rounded * LoadDouble(kRandomUnitScale));
+    float unit = static_cast<float>(rounded * LoadDouble(image::kRandomUnitScale));
     return unit * scale;
 }
 GUEST_ROUTINE_AT(0x821811B0, RandomSourceFloatScaled);
@@ -71,7 +72,7 @@ GUEST_ROUTINE_AT(0x821813E8, RandomSourceVector4Scaled);
 
 GuestAddress NetRandomSourceClass() {
     GuestAddress table = platform::WriteClassTable(
-        kNetRandomSourceClass,
+        image::kNetRandomSourceClass,
         {GUEST_ADDRESS_OF(DestroyRandomSource), GUEST_ADDRESS_OF(platform::MersenneTwisterSeed),
          GUEST_ADDRESS_OF(RandomSourceIntInRange), GUEST_ADDRESS_OF(platform::MersenneTwisterNext),
          GUEST_ADDRESS_OF(RandomSourceFloatScaled), GUEST_ADDRESS_OF(RandomSourceUnit)});

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/platform/image_constants.h"
 #include "game/platform/mersenne_twister.h"
 #include "guest/kit.h"
 
@@ -25,12 +26,10 @@ inline constexpr uint32_t kRandomSourceNextFloatOfSlot = 4;
 inline constexpr uint32_t kRandomSourceNextFloatSlot = 5;
 inline constexpr uint32_t kRandomSourceSize = 2504;
 // Double of the game image that turns a raw 32-bit draw into a unit float.
-inline constexpr GuestAddress kRandomUnitScale = 0x8200EEB8;
 // Class table of the derived random source the net match owns (slot 0
 // DestroyRandomSource, 1 seed, 2 RandomSourceIntInRange, 3 next value,
 // 4 RandomSourceFloatScaled, 5 RandomSourceUnit; its words 6..9, before the
 // net match's table at 0x8200EEE8, stay 0).
-inline constexpr GuestAddress kNetRandomSourceClass = 0x8200EEC0;
 inline constexpr uint32_t kNetRandomSourceClassWords = 10;
 
 // A unit draw: the source's next raw value, taken unsigned, rounded to single
@@ -58,7 +57,7 @@ void RandomSourceVector3(GuestAddress source, GuestPtr<framework::Float4> out);
 // out.x, y, z, w = the scaled draw (slot 4) of scale.x, y, z, w, four calls
 // in that order (guest 0x821813E8; also called RandomSourceScaleFloat4).
 void RandomSourceVector4Scaled(GuestAddress source, GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> scale);
-// Writes the derived class's table (kNetRandomSourceClass) and returns it.
+// Writes the derived class's table (image::kNetRandomSourceClass) and returns it.
 GuestAddress NetRandomSourceClass();
 
 // Constructs the net match's base part (also called InitNetMatchBase; its

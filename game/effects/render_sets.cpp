@@ -6,6 +6,7 @@
 #include "game/fight/tasks/flow_root.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/model_instance.h"
 #include "game/render/frame/timing_markers.h"
@@ -27,7 +28,7 @@ GUEST_ROUTINE_AT(0x821188F0, PrepareRenderEntry);
 
 GuestPtr<framework::TaskNode> SpawnLanguageSetupTask() {
     GuestPtr<framework::TaskNode> node =
-        framework::SpawnTask(framework::Scheduler()->current, 0, 0, kLanguageSetupLabel, 0, 0, 0);
+        framework::SpawnTask(framework::Scheduler()->current, 0, 0, image::kLanguageSetupLabel, 0, 0, 0);
     if (node) CallRegistered<&fight::StartTextLanguageTask>(node, 0u);
     return node;
 }

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/flow/scene_records.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::flow {
@@ -59,21 +61,17 @@ inline constexpr GuestAddress kStageOrientationTableAddress = 0x8252D4E8;
 
 // ---- words of the scene task ----------------------------------------------------------------
 
-inline constexpr GuestAddress kOnlineEndByteAddress = 0x825A0D48;      // byte: set when the online match must end
 inline constexpr GuestAddress kOnlineEndFlagWordAddress = 0x82577CA8;  // non-zero: set the state flag first
 inline constexpr GuestAddress kAttractStageWordAddress = 0x8257D9AC;   // -1, 3, 4 or 5
 inline constexpr GuestAddress kAttractEndFloatAddress = 0x8259082C;    // 1.0 at the timeline's last step
 // Byte +0xD3 of the first fighter's record: non-zero ends an attract demo.
 inline constexpr GuestAddress kAttractEndByteAddress = 0x8257E533;
 // Game-image floats: the attract timeline's times (game time).
-inline constexpr GuestAddress kAttractTimeCpuA = 0x82003EA0;
-inline constexpr GuestAddress kAttractTimeCpuB = 0x8200DECC;
-inline constexpr GuestAddress kAttractTimeStage4 = 0x8200A3CC;
-inline constexpr GuestAddress kAttractTimeStage5 = 0x82012804;
-inline constexpr GuestAddress kAttractTimeEndFloat = 0x8200D614;
-inline constexpr GuestAddress kAttractTimeFirstFighter = 0x82010824;
-inline constexpr GuestAddress kAttractTimeJump = 0x82012808;
-inline constexpr GuestAddress kAttractTimeLimit = 0x82012800;
+inline constexpr GuestAddress kAttractTimeCpuA = image::kAt82003EA0;
+inline constexpr GuestAddress kAttractTimeCpuB = image::kAt8200DECC;
+inline constexpr GuestAddress kAttractTimeStage4 = image::kAt8200A3CC;
+inline constexpr GuestAddress kAttractTimeEndFloat = image::kAt8200D614;
+inline constexpr GuestAddress kAttractTimeFirstFighter = image::kAt82010824;
 // The front-end task a scene state keeps (the result menu, the notice, game
 // mode 14's flow task), 0 when none.
 inline constexpr GuestAddress kSceneMenuTaskAddress = 0x8257D9A0;
@@ -99,18 +97,19 @@ inline GuestPtr<input::PadInputRecord> BlockPadRecord(int32_t pad) {
 }
 // Game-image float: the music level a fade-out starts from (the character
 // scene, the transition loads, the match restart).
-inline constexpr GuestAddress kMusicFadeLevelAddress = 0x820007E8;
+inline constexpr GuestAddress kMusicFadeLevelAddress = image::kMinusOne;
 // Game-image float: the default starting health of a fighter.
-inline constexpr GuestAddress kDefaultStartHealthAddress = 0x82007034;
+inline constexpr GuestAddress kDefaultStartHealthAddress = image::kAt82007034;
 
 inline constexpr GuestAddress kForcedResultAddress = 0x8257D9B0;    // pending forced result
 inline constexpr GuestAddress kPhaseResetWordAddress = 0x8257D9A8;  // 1 after a full match reset
-inline constexpr GuestAddress kPhaseResetWordB = 0x8257E450;        // -1 after a full match reset
+inline constexpr GuestAddress kPhaseResetWordB =
+    kModeControlAddress + offsetof(ModeControl, popupDone);  // -1 after a full match reset
 inline constexpr GuestAddress kPeerDisplayAddress[2] = {0x8257D9BC, 0x8257D9C0};
 inline constexpr GuestAddress kSessionStatusByteAddress = 0x8257D9C4;
 inline constexpr GuestAddress kOffsetTableBlockWordAddress = 0x8257E0D4;
 // Game-image floats of the peer displays' positions.
 inline constexpr GuestAddress kPeerDisplayX[2] = {0x820068D0, 0x820068A8};
-inline constexpr GuestAddress kPeerDisplayY = 0x82010824;
+inline constexpr GuestAddress kPeerDisplayY = image::kAt82010824;
 
 }  // namespace game::flow

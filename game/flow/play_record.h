@@ -7,11 +7,12 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::flow {
 
 inline constexpr GuestAddress kPlayRecordAddress = 0x825168B0;
-inline constexpr GuestAddress kPlayRecordClassWord = 0x820264AC;
+inline constexpr GuestAddress kPlayRecordClassWord = image::kAt820264AC;
 inline constexpr int32_t kPlayRecordCharacters = 25;
 inline constexpr uint32_t kPlayRecordCounterCap = 99999;
 inline constexpr uint32_t kPlayRecordSecondsCap = 348096519;  // 0x14BF8807
@@ -103,8 +104,8 @@ static_assert(sizeof(RankEntryRecord) == 40);
 // character index, the lower first), the value of a character that is not
 // available, the percentage scale.
 inline constexpr GuestAddress kCharacterOrderTableAddress = 0x82516DA4;
-inline constexpr GuestAddress kUnavailableRankValueAddress = 0x820007E8;
-inline constexpr GuestAddress kRankPercentScaleAddress = 0x82000928;
+inline constexpr GuestAddress kUnavailableRankValueAddress = image::kMinusOne;
+inline constexpr GuestAddress kRankPercentScaleAddress = image::kAt82000928;
 inline constexpr uint8_t kNoRankedCharacter = 25;
 
 // The entry of rank `rank` by win rate in match kind `kind` (0 or 1).

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/framework/arena.h"
+#include "game/platform/image_constants.h"
 #include "game/records/game_modes.h"
 #include "guest/kit.h"
 
@@ -363,9 +364,6 @@ struct ModeTableEntry {
 static_assert(offsetof(ModeTableEntry, update) == 8 && offsetof(ModeTableEntry, end) == 0x0C);
 static_assert(sizeof(ModeTableEntry) == 0x10);
 
-inline constexpr GuestAddress kModeTaskNameAddress = 0x820132D4;     // game-image string
-inline constexpr GuestAddress kManagerTaskNameAddress = 0x82013454;  // game-image string
-
 // Globals of the mode tasks.
 inline constexpr GuestAddress kModeWorkBlockAddress = 0x8257DCF8;
 struct ModeWorkBlock {
@@ -422,7 +420,7 @@ inline constexpr int kSceneStateCount = 24;
 // Cleared at the start of every run; a handler that draws its debug caption sets it.
 inline constexpr GuestAddress kDebugCaptionFlagAddress = 0x8257D948;
 // Game-image float: the screen transition's argument.
-inline constexpr GuestAddress kTransitionArgumentAddress = 0x82004194;
+inline constexpr GuestAddress kTransitionArgumentAddress = image::kAt82004194;
 // Both fighters' countdown flags.
 inline constexpr GuestAddress kCountdownFlag0Address = 0x8257F99C;
 inline constexpr GuestAddress kCountdownFlag1Address = 0x8259080C;
@@ -450,7 +448,6 @@ inline constexpr GuestAddress kCommonDataBlockWordAddress = 0x8257D9F0;
 inline constexpr GuestAddress kModeMemoryBaseAddress = 0x8257D91C;
 inline constexpr GuestAddress kMemoryModeAddress = 0x8257DF90;
 // Game-image data: the 8 bytes of a free arena's name.
-inline constexpr GuestAddress kDefaultArenaNameAddress = 0x8201232C;
 
 // The 20 named arena descriptors, one after the other.
 struct NamedArenaTable {

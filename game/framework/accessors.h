@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/framework/framework_data.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::input {
@@ -17,7 +18,7 @@ struct PadInputRecord;
 namespace game::framework {
 
 inline constexpr GuestAddress kSharedCounterAddress = 0x8257D920;
-inline constexpr GuestAddress kWrapLowerBoundAddress = 0x82003E48;  // float of the game image
+inline constexpr GuestAddress kWrapLowerBoundAddress = image::kAt82003E48;  // float of the game image
 
 void ProfileMarker(uint32_t colour, int32_t group);
 float WrapSignedUnit(float x);  // also known as WrapFraction, FoldIntoPeriod, WrapTurnAngle, WrapHalfTurn

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::framework {
 
@@ -53,21 +54,19 @@ using FloatPtr = GuestPtr<be<float>>;
 // ---- constants of the game image ----------------------------------------------
 
 // Read-only data of the game image with known guest addresses.
-inline constexpr GuestAddress kRadiansToAngleAddress = 0x820007C4;   // 1 / (2 pi)
-inline constexpr GuestAddress kColourFullScaleAddress = 0x820007EC;  // channel byte full scale
-inline constexpr GuestAddress kColourUnitAddress = 0x8200CD0C;       // channel byte to 0..1
-inline constexpr GuestAddress kScreenScaleFactorAddress = 0x8200B688;
-inline constexpr GuestAddress kScreenAnchorXAddress = 0x82006FF8;
+inline constexpr GuestAddress kColourFullScaleAddress = image::kAt820007EC;  // channel byte full scale
+inline constexpr GuestAddress kColourUnitAddress = image::kAt8200CD0C;       // channel byte to 0..1
+inline constexpr GuestAddress kScreenAnchorXAddress = image::kAt82006FF8;
 // Word holding the address of the renderer's screen-effect record.
 inline constexpr GuestAddress kScreenEffectPointerAddress = 0x825A1EA0;
 // Offset of the screen-scale flag byte in the screen-effect record.
 inline constexpr uint32_t kScreenScaleFlagOffset = 76;
 
 // RadiansToAngleConstant is this constant.
-inline float RadiansToAngle() { return LoadFloat(kRadiansToAngleAddress); }
+inline float RadiansToAngle() { return LoadFloat(image::kRadiansToAngle); }
 inline float ColourFullScale() { return LoadFloat(kColourFullScaleAddress); }
 inline float ColourUnit() { return LoadFloat(kColourUnitAddress); }
-inline float ScreenScaleFactor() { return LoadFloat(kScreenScaleFactorAddress); }
+inline float ScreenScaleFactor() { return LoadFloat(image::kScreenScaleFactor); }
 inline float ScreenAnchorX() { return LoadFloat(kScreenAnchorXAddress); }
 
 // Constants whose values are fixed: the single-precision floats nearest to

@@ -1,5 +1,6 @@
 // The six random generators and their seeding chain.
 #include "game/framework/random.h"
+#include "game/platform/image_constants.h"
 
 #include <cstring>
 
@@ -19,7 +20,7 @@ GUEST_ROUTINE(ResetRandomState);
 
 namespace {
 
-float Unit23(uint32_t value) { return static_cast<float>(value & 0x7FFFFF) * LoadFloat(kUnitScale23Address); }
+float Unit23(uint32_t value) { return static_cast<float>(value & 0x7FFFFF) * LoadFloat(image::kUnitScale23); }
 
 // 16807 x (x mod 127773) - 2836 x (x div 127773) in 32-bit arithmetic,
 // brought above 0.

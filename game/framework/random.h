@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "game/framework/framework_data.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::framework {
@@ -24,8 +25,7 @@ inline constexpr int kTt800Size = 25;
 inline constexpr GuestAddress kTausStateAddress = 0x825B28D0;  // s1, s2, s3
 inline constexpr GuestAddress kLehmerStateAddress = 0x825B28DC;
 // Scale constants of the game image: a 23-bit and a 15-bit integer to [0, 1).
-inline constexpr GuestAddress kUnitScale23Address = 0x82015240;
-inline constexpr GuestAddress kUnitScale15Address = 0x8201523C;
+inline constexpr GuestAddress kUnitScale15Address = image::kAt8201523C;
 
 // The generators' other state, whose place in the game image is not known:
 // one guest record (as the image holds it) at kRandomStateAddress, in the

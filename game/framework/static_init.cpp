@@ -1,4 +1,5 @@
 // The game's static initialisers and their exit routines.
+#include "game/flow/play_record.h"
 #include "game/framework/static_init.h"
 
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/menu_hub_lists.h"
 #include "game/opponent/cpu_records.h"
 #include "game/render/model_instance.h"
@@ -43,10 +45,10 @@ void InitButtonAssignmentTable() { text::ResetButtonAssignments(); }
 GUEST_ROUTINE(InitButtonAssignmentTable);
 
 void InitPlayRecordGlobal() {
-    std::memset(HostPtr(kPlayRecordAddress + 4), 0, 704);
-    Store32(kPlayRecordAddress + 716, 19);
-    Store32(kPlayRecordAddress + 720, 19);
-    Store32(kPlayRecordAddress + 740, 0);
+    std::memset(HostPtr(flow::kPlayRecordAddress + 4), 0, 704);
+    Store32(flow::kPlayRecordAddress + 716, 19);
+    Store32(flow::kPlayRecordAddress + 720, 19);
+    Store32(flow::kPlayRecordAddress + 740, 0);
     crt::AtExit(GUEST_ADDRESS_OF(ExitPlayRecordGlobal));
 }
 GUEST_ROUTINE_AT(0x824D28A0, InitPlayRecordGlobal);
@@ -58,7 +60,7 @@ void InitFighterRecordGlobals() {
 }
 GUEST_ROUTINE_AT(0x824D2990, InitFighterRecordGlobals);
 
-void ExitPlayRecordGlobal() { Store32(kPlayRecordAddress, kPlayRecordBaseClass); }
+void ExitPlayRecordGlobal() { Store32(flow::kPlayRecordAddress, kPlayRecordBaseClass); }
 GUEST_ROUTINE_AT(0x824D3858, ExitPlayRecordGlobal);
 
 void ExitFighterRecordGlobals() {
@@ -246,7 +248,7 @@ GUEST_ROUTINE(ExitSoundRequestHandle);
 namespace {
 
 void BuildHubList(GuestPtr<progress::MenuHubList> list) {
-    list->classWord = progress::kMenuHubListClass;
+    list->classWord = image::kMenuHubListClass;
     list->firstIndex = int16_t{0};
     list->lastIndex = int16_t{0};
     list->cursor = int16_t{0};

@@ -8,12 +8,12 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::framework {
 
-// The front-end's PlayRecord and its panel base class word.
-inline constexpr GuestAddress kPlayRecordAddress = 0x825168B0;
-inline constexpr uint32_t kPlayRecordBaseClass = 0x820264AC;
+// The panel base class word of the front-end's PlayRecord (flow::kPlayRecordAddress).
+inline constexpr uint32_t kPlayRecordBaseClass = image::kAt820264AC;
 // The 56-byte model instance that lies in front of the game state.
 inline constexpr GuestAddress kGameStateInstanceAddress = 0x825A0178;
 // The table that follows the screen text state, cleared at start.

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::framework {
 
@@ -243,7 +244,7 @@ static_assert(sizeof(TaskParams) == 0x20);
 inline constexpr GuestAddress kSchedulerContextAddress = 0x825A8120;
 // The descriptor (game-image data) whose four slots forward to the node's
 // routine words.
-inline constexpr GuestAddress kGenericTaskDescriptorAddress = 0x82007C14;
+inline constexpr GuestAddress kGenericTaskDescriptorAddress = image::kAt82007C14;
 // 32 hook routine addresses of the game image, indexed by the task kind.
 inline constexpr GuestAddress kTaskHookTableAddress = 0x8252EF18;
 

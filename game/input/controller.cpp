@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/platform_data.h"
 #include "game/platform/timer.h"
@@ -42,7 +43,8 @@ constexpr uint32_t kDigitalValueInputs[] = {kPadX,  kPadY,    kPadA,    kPadB,  
                                             kPadUp, kPadDown, kPadLeft, kPadRight, kPadA2,           kPadB2};
 
 GuestAddress PadDeviceClassTable() {
-    return WriteClassTable(kPadDeviceClassTable, {GUEST_ADDRESS_OF(DeletePadDevice), GUEST_ADDRESS_OF(PollPadDevice)});
+    return WriteClassTable(image::kPadDeviceClassTable,
+                           {GUEST_ADDRESS_OF(DeletePadDevice), GUEST_ADDRESS_OF(PollPadDevice)});
 }
 
 float PositivePart(float v) { return v > 0.0f ? v : 0.0f; }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/platform/image_constants.h"
 #include "game/render/word_vector.h"
 #include "guest/kit.h"
 
@@ -19,7 +20,6 @@ inline constexpr GuestAddress kInputDataPage = 0x1BFF0000;
 // The PadDeviceManager's address; the network pads read its repeat timing
 // through it (also called the pad timing record).
 inline constexpr GuestAddress kPadManager = 0x825D7C30;
-inline constexpr GuestAddress kPadDeviceClassTable = 0x8202656C;  // 2 slots
 
 inline constexpr uint32_t kPadInputCount = 26;
 inline constexpr uint32_t kPadDeviceCount = 4;

@@ -118,7 +118,6 @@ int32_t IsCpuFighterBusy(GuestAddress record);
 int32_t RollCpuAttackChance(GuestAddress record);
 
 // The computer-opponent record of side i: 9504 bytes at 0x825595F8 + 9504 x i.
-inline constexpr GuestAddress kCpuOpponentRecordsAddress = 0x825595F8;
 inline constexpr uint32_t kCpuOpponentRecordSize = 9504;
 
 }  // namespace game::opponent

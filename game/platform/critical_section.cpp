@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/platform_data.h"
 #include "standins/xapi/kernel.h"
@@ -18,8 +19,8 @@ void WriteCriticalSectionClass() {
     const GuestAddress slots[] = {GUEST_ADDRESS_OF(CriticalSectionDelete), GUEST_ADDRESS_OF(CriticalSectionEnter),
                                   GUEST_ADDRESS_OF(CriticalSectionLeave)};
     for (uint32_t i = 0; i < std::size(slots); ++i) {
-        if (Load32(kCriticalSectionClass + 4 * i) != slots[i]) {
-            WriteClassTable(kCriticalSectionClass, {slots[0], slots[1], slots[2]});
+        if (Load32(image::kCriticalSectionClass + 4 * i) != slots[i]) {
+            WriteClassTable(image::kCriticalSectionClass, {slots[0], slots[1], slots[2]});
             return;
         }
     }
@@ -34,7 +35,7 @@ GuestAddress KernelRecord(GuestPtr<CriticalSection> lock) {
 GuestAddress CriticalSectionInit(GuestPtr<CriticalSection> lock) {
     WriteCriticalSectionClass();
     lock->depth = 0;
-    lock->classWord = kCriticalSectionClass;
+    lock->classWord = image::kCriticalSectionClass;
     xapi::RtlInitializeCriticalSection(KernelRecord(lock));
     return lock.Address();
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::platform {
 
@@ -19,7 +20,6 @@ static_assert(offsetof(CriticalSection, depth) == 0x20);
 static_assert(sizeof(CriticalSection) == 0x24);
 
 // The class table of CriticalSection in the game image.
-inline constexpr GuestAddress kCriticalSectionClass = 0x820264B8;
 // Virtual slots.
 inline constexpr uint32_t kCriticalSectionDeleteSlot = 0;
 inline constexpr uint32_t kCriticalSectionEnterSlot = 1;

@@ -1,3 +1,4 @@
+#include "game/platform/image_constants.h"
 #include "game/platform/movie_player.h"
 
 #include <cmath>
@@ -95,7 +96,7 @@ uint32_t GetMovieStatusCode(GuestPtr<MoviePlayer> movie) {
     // Departure: the console indexed its eight-entry table with any state word; the
     // states it sets are 0..7, so a word past them answers 0 (a deliberate difference).
     uint32_t state = movie->state;
-    return state < 8 ? Load32(kMovieStatusTable + 4 * state) : 0;
+    return state < 8 ? Load32(image::kMovieStatusTable + 4 * state) : 0;
 }
 GUEST_ROUTINE_AT(0x822CAF80, GetMovieStatusCode);
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/platform/critical_section.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::platform {
@@ -71,7 +72,6 @@ static_assert(offsetof(MoviePlayer, savedPresentInterval) == 300);
 static_assert(sizeof(MoviePlayer) == 304);
 
 // The status code for each movie state (eight words of the game image).
-inline constexpr GuestAddress kMovieStatusTable = 0x82026538;
 
 GuestAddress ConstructMoviePlayer(GuestPtr<MoviePlayer> movie);  // guest 0x822CAD78
 // Also called SetUpMoviePlayer.

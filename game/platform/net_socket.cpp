@@ -1,3 +1,4 @@
+#include "game/platform/image_constants.h"
 #include "game/platform/net_socket.h"
 
 #include "game/platform/memory.h"
@@ -16,7 +17,7 @@ constexpr int32_t kShutdownBoth = 2;
 
 }  // namespace
 
-GuestAddress NetSocketClass() { return WriteClassTable(kNetSocketClass, {GUEST_ADDRESS_OF(DeleteNetSocket)}); }
+GuestAddress NetSocketClass() { return WriteClassTable(image::kNetSocketClass, {GUEST_ADDRESS_OF(DeleteNetSocket)}); }
 
 void ConstructNetSocket(GuestPtr<NetSocket> socket) {
     socket->classWord = NetSocketClass();

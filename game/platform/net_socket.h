@@ -7,11 +7,11 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::platform {
 
-inline constexpr GuestAddress kNetSocketClass = 0x82026560;  // slot 0 DeleteNetSocket
-inline constexpr GuestAddress kNetStartCount = 0x825D7C2C;   // sockets that started the stack
+inline constexpr GuestAddress kNetStartCount = 0x825D7C2C;  // sockets that started the stack
 inline constexpr int32_t kNetSocketClosed = -1;
 inline constexpr uint32_t kNetCallerTitle = 1;
 
@@ -28,7 +28,7 @@ static_assert(offsetof(NetSocket, streamFlag) == 4);
 static_assert(offsetof(NetSocket, handle) == 8);
 static_assert(sizeof(NetSocket) == 88);
 
-// Writes the class table (kNetSocketClass) and returns it.
+// Writes the class table (image::kNetSocketClass) and returns it.
 GuestAddress NetSocketClass();
 
 // Also called CreateUdpSocket.

@@ -1,4 +1,5 @@
 // Achievement conditions and awarding.
+#include "game/platform/image_constants.h"
 #include "game/progress/achievements.h"
 
 #include <cstring>
@@ -168,7 +169,7 @@ GuestAddress ClassTableAddress(int32_t id) {
         case 11:
             return 0x82012F80;
         case 12:
-            return fight::kMotionAchievementConditionClass;
+            return image::kMotionAchievementConditionClass;
         case 13:
             return 0x82012F88;
         case 15:

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::framework {
 struct TaskNode;
@@ -29,7 +30,7 @@ enum AwardState : uint8_t {
     kWritten = 2,  // the platform accepted the write
 };
 
-inline constexpr GuestAddress kBaseObjectVtable = 0x8200404C;
+inline constexpr GuestAddress kBaseObjectVtable = image::kAt8200404C;
 inline constexpr GuestAddress kAwardStatesAddress = 0x825A0EF4;          // 31 bytes, by achievement number
 inline constexpr GuestAddress kAchievementCountersAddress = 0x825A15E8;  // 13 signed words
 inline constexpr int32_t kAchievementCounterCount = 13;

@@ -1,4 +1,5 @@
 // The chain matrix builder.
+#include "game/platform/image_constants.h"
 #include "game/progress/chain_matrices.h"
 
 #include "game/fight/skeleton/particle_chain.h"
@@ -8,7 +9,7 @@ namespace game::progress {
 
 void BuildChainMatrices(GuestPtr<fight::ModelControllerBlock> block, int32_t chain,
                         GuestPtr<framework::Matrix44> matrices, int32_t hold) {
-    GuestPtr<ChainEntry> entry = GuestPtr<ChainEntry>(kChainTableAddress) + chain;
+    GuestPtr<ChainEntry> entry = GuestPtr<ChainEntry>(image::kChainTable) + chain;
     int32_t count = entry->linkCount;
     GuestPtr<ChainLink> links(entry->links);
     for (int32_t k = 0; k < count; ++k) {

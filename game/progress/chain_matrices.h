@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::fight {
@@ -32,7 +33,6 @@ static_assert(offsetof(ChainLink, translation) == 4 && offsetof(ChainLink, angle
 static_assert(sizeof(ChainLink) == 28);
 
 // The chain table in the game image, indexed by chain number.
-inline constexpr GuestAddress kChainTableAddress = 0x8200DB90;
 
 // Builds elements 1..n of `matrices` from chain `chain` (element 0, the root,
 // is the caller's) and runs the model's node controllers on them. Also called

@@ -1,5 +1,9 @@
 // The menu hub: its lists, its listener, its set-up and end, and the per-frame
 // state machine.
+#include "game/flow/match/online_hooks.h"
+#include "game/flow/scene_records.h"
+#include "game/frontend/menu_flow/frontend_state.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/menu_hub.h"
 
 #include <algorithm>
@@ -43,17 +47,19 @@ using framework::TaskNode;
 using frontend::SelectResidentBlock;
 
 // Float constants of the game image.
-constexpr GuestAddress kRate = 0x820067A0, kEase = 0x820007DC, kEaseOffset = 0x820042A8;
-constexpr GuestAddress kSlideStart = 0x82000930, kIdleLimit = 0x82006CF4;
-constexpr GuestAddress kMenuRepeatDelay = 0x82000924, kMenuRepeatInterval = 0x82003F48;
-constexpr GuestAddress kDefaultRepeatDelay = 0x820068C0, kDefaultRepeatInterval = 0x820040F0;
-constexpr GuestAddress kSceneKindWord = 0x825A0204;
+constexpr GuestAddress kRate = image::kAt820067A0, kEase = image::kAt820007DC, kEaseOffset = image::kAt820042A8;
+constexpr GuestAddress kSlideStart = image::kAt82000930, kIdleLimit = image::kAt82006CF4;
+constexpr GuestAddress kMenuRepeatDelay = image::kAt82000924, kMenuRepeatInterval = image::kAt82003F48;
+constexpr GuestAddress kDefaultRepeatDelay = image::kAt820068C0, kDefaultRepeatInterval = image::kAt820040F0;
+constexpr GuestAddress kSceneKindWord = flow::kGameStateAddress + offsetof(flow::GameState, sceneKind);
 // Image addresses handed to spawns and descriptors.
-constexpr GuestAddress kBackdropSpawnName = 0x8200CE34, kSaveSpawnName = 0x8200CE10, kNoticeSpawnName = 0x8200CE08;
-constexpr GuestAddress kPadConfigSpawnName = 0x8200CE24, kStatusListSpawnName = 0x8200CE2C;
-constexpr GuestAddress kDescriptorM9 = 0x8200CD90, kDescriptorM4 = 0x8200CC08, kDescriptorM3 = 0x8200CD7C;
-constexpr GuestAddress kSceneRecord = 0x82575310;
-constexpr GuestAddress kDialogRecordTag = 0x82003C1B;
+constexpr GuestAddress kBackdropSpawnName = image::kBackdropSpawnName, kSaveSpawnName = image::kSaveSpawnName,
+                       kNoticeSpawnName = image::kAt8200CE08;
+constexpr GuestAddress kPadConfigSpawnName = image::kPadConfigSpawnName,
+                       kStatusListSpawnName = image::kStatusListSpawnName;
+constexpr GuestAddress kDescriptorM9 = image::kDescriptorM9, kDescriptorM4 = image::kDescriptorM4,
+                       kDescriptorM3 = image::kDescriptorM3;
+constexpr GuestAddress kDialogRecordTag = image::kAt82003C1B;
 // The online result words.
 constexpr GuestAddress kOnlineResultWaiting = 0x82577C7C, kOnlineResultReported = 0x82577C7D;
 constexpr GuestAddress kOnlineReportCount = 0x82577C88;
@@ -115,7 +121,7 @@ void AddListener(GuestAddress owner) {
         return;
     }
     GuestPtr<MenuHubListener> listener(object);
-    listener->classWord = kMenuHubListenerClass;
+    listener->classWord = image::kMenuHubListenerClass;
     listener->owner = owner;
     Hub()->listener = object;
     GuestAddress manager = online::GetOnlineManager();
@@ -131,8 +137,8 @@ void DropListener() {
 }
 
 void MarkJoin() {
-    Store8(kJoinPendingAddress, 1);
-    Store8(kJoinPadAddress, uint8_t(Load32(kActiveUserIndexAddress)));
+    Store8(flow::kOnlineSessionEndedAddress, 1);
+    Store8(flow::kOnlineSessionEndPadAddress, uint8_t(Load32(kActiveUserIndexAddress)));
 }
 
 // The side records for the controlling pad: the controlling side's record
@@ -167,7 +173,7 @@ void CloseWaitDialog(GuestPtr<MenuHubTask> hub) {
 void EndNotices(GuestPtr<MenuHubTask> hub) {
     hub->noticeBox = 0;
     MakeCurrent(0);
-    Store8(kJoinPendingAddress, 0);
+    Store8(flow::kOnlineSessionEndedAddress, 0);
     hub->state = hub->savedState == 7 ? 9 : 2;
 }
 
@@ -193,7 +199,7 @@ void QueueMenuResidentFile(GuestPtr<SelectResidentBlock> block) {
 // ---- lists -------------------------------------------------------------------------------
 
 void InitMenuHubList(GuestPtr<MenuHubList> list, GuestAddress table) {
-    list->classWord = kMenuHubListClass;
+    list->classWord = image::kMenuHubListClass;
     list->entryTable = table;
     list->firstIndex = 0;
     list->lastIndex = 0;
@@ -340,7 +346,7 @@ void SetUpMenuHub(GuestPtr<MenuHubTask> hub) {
         hub->highlight = 0.0f;
         hub->lastCursor = -1;
         GuestPtr<MenuHubList> list0 = MenuHubListAt(0);
-        list0->entryTable = kMenuHubTopTableAddress;
+        list0->entryTable = image::kMenuHubTopTable;
         list0->firstIndex = 0;
         list0->lastIndex = 5;
         list0->cursor = invited ? 1 : 0;
@@ -394,7 +400,7 @@ bool WaitForResidentFile(GuestPtr<MenuHubTask> hub) {
     }
     GuestPtr<TaskNode> backdrop = read ? SpawnChild(kBackdropSpawnName) : GuestPtr<TaskNode>();
     if (backdrop) {
-        backdrop->descriptor = GuestPtr<framework::TaskDescriptor>(kHubBackdropDescriptorAddress);
+        backdrop->descriptor = GuestPtr<framework::TaskDescriptor>(image::kHubBackdropDescriptor);
         Store32(backdrop.Address() + 188, 0);
         Store32(backdrop.Address() + 184, block->menuData);
     }
@@ -410,7 +416,7 @@ bool WaitForResidentFile(GuestPtr<MenuHubTask> hub) {
     hub->state = 2;
     framework::FadeStart(2, 30, 0.0f, 0.0f, 0.0f);
     if (Hub()->depth != 0 && IsOnlineEntry(CursorEntry())) OpenHubOnlineDialog(hub);
-    hub->transition = Load8(kJoinPendingAddress) != 0 ? 1.0f : 0.0f;
+    hub->transition = Load8(flow::kOnlineSessionEndedAddress) != 0 ? 1.0f : 0.0f;
     return true;
 }
 
@@ -438,7 +444,7 @@ bool HandleInput(GuestPtr<MenuHubTask> hub, int32_t old) {
     const int32_t pad = ControllingPad();
     const uint32_t pressed = PadSlot(pad).pressed & 0xFFFFu;
     bool invited = false;
-    if (input::PadTime()->invitationPending != 0 || Load8(kJoinPendingAddress) != 0) {
+    if (input::PadTime()->invitationPending != 0 || Load8(flow::kOnlineSessionEndedAddress) != 0) {
         if (Hub()->depth == 0) {
             CallVirtual<void>(MenuHubListAt(0).Address(), 2, 1);
             invited = true;
@@ -544,9 +550,9 @@ bool StartEntry(GuestPtr<MenuHubTask> hub) {
         if (variable != 0) Store32(variable, 22);
         hub->pad = pads.invitationPad;
         pads.invitationPending = 0;
-    } else if (Load8(kJoinPendingAddress) != 0) {
+    } else if (Load8(flow::kOnlineSessionEndedAddress) != 0) {
         if (variable != 0) Store32(variable, 23);
-        hub->pad = int8_t(Load8(kJoinPadAddress));
+        hub->pad = int8_t(Load8(flow::kOnlineSessionEndPadAddress));
     }
     if (action->mode == -1) {
         if (hub->backdrop != 0u) GuestPtr<TaskNode>(hub->backdrop)->state = 12;
@@ -628,7 +634,7 @@ void OpenSubScreen(GuestPtr<MenuHubTask> hub) {
             break;
         case -7:
             online::StartSceneSubScreen(hub.Address(), 0, 0, Scratch(hub), frontend::kSelectResidentScratchSize,
-                                        padRecord, result, kSceneRecord, 10, 0, 4);
+                                        padRecord, result, frontend::kSettingsBlockAddress, 10, 0, 4);
             break;
         case -6:
             if ((t = spawn(kPadConfigSpawnName)))

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/flow/scene_records.h"
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/menu_hub_lists.h"
 #include "guest/kit.h"
 
@@ -105,7 +107,7 @@ static_assert(offsetof(MenuHubAction, unlockSlot) == 14 && sizeof(MenuHubAction)
 
 // The hub's listener on the online manager (MenuHubListener).
 struct MenuHubListener {
-    be<uint32_t> classWord;  // +0x00  kMenuHubListenerClass
+    be<uint32_t> classWord;  // +0x00  image::kMenuHubListenerClass
     be<uint32_t> owner;      // +0x04  the hub's task node, 0 when detached
 };
 static_assert(offsetof(MenuHubListener, owner) == 4 && sizeof(MenuHubListener) == 8);
@@ -128,19 +130,16 @@ inline constexpr GuestAddress kMenuHubSaveDoneAddress = 0x82575F48;
 
 // ---- image addresses ----------------------------------------------------------------------
 
-inline constexpr GuestAddress kMenuHubListenerClass = 0x8200CC4C;
-inline constexpr GuestAddress kListenerBaseClass = 0x8200B3C0;
-inline constexpr GuestAddress kMenuHubTopTableAddress = 0x8200BE18;   // list 0's entries
+inline constexpr GuestAddress kListenerBaseClass = image::kAt8200B3C0;
 inline constexpr GuestAddress kMenuHubSubTablesAddress = 0x8250A5F0;  // word per sub-list id 0..12
 inline constexpr GuestAddress kMenuHubActionTableWord = 0x82516624;   // word: the action table
-inline constexpr GuestAddress kHubBackdropDescriptorAddress = 0x8200CC38;
 // The previous mode id and the join bytes.
-inline constexpr GuestAddress kPreviousModeAddress = 0x8257E400;
-inline constexpr GuestAddress kJoinPendingAddress = 0x825A0D48;
-inline constexpr GuestAddress kJoinPadAddress = 0x825A0D49;
+inline constexpr GuestAddress kPreviousModeAddress =
+    flow::kModeControlAddress + offsetof(flow::ModeControl, previousMode);
 // Words of the game state: the sides' fighter records.
-inline constexpr GuestAddress kControllingRecordWord = 0x825A028C;
-inline constexpr GuestAddress kOtherRecordWord = 0x825A0288;
+inline constexpr GuestAddress kControllingRecordWord =
+    flow::kGameStateAddress + offsetof(flow::GameState, controllingPlayer);
+inline constexpr GuestAddress kOtherRecordWord = flow::kGameStateAddress + offsetof(flow::GameState, opponentFighter);
 
 // ---- routines ----------------------------------------------------------------------------
 

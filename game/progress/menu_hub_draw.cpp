@@ -12,6 +12,7 @@
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/selection/select_resident.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/menu_hub.h"
 #include "game/progress/storage_job.h"
@@ -28,10 +29,12 @@ using frontend::menu::Bits;
 float F(GuestAddress a) { return LoadFloat(a); }
 
 constexpr uint32_t kTitleText = 0x010000E6;
-constexpr GuestAddress kMeasureFormat = 0x82007580;
-constexpr GuestAddress kCursorFormat = 0x8200CD28, kRowFormat = 0x8200CD10, kMarkerFormat = 0x8200CD40;
-constexpr GuestAddress kPathFormat = 0x8200CC8C, kPanelRowFormat = 0x8200CC94, kPanelCursorFormat = 0x8200CCAC;
-constexpr GuestAddress kSuffixSubList = 0x8200CC7C, kSuffixOther = 0x8200CC80;
+constexpr GuestAddress kMeasureFormat = image::kAt82007580;
+constexpr GuestAddress kCursorFormat = image::kCursorFormat, kRowFormat = image::kRowFormat,
+                       kMarkerFormat = image::kMarkerFormat;
+constexpr GuestAddress kPathFormat = image::kPathFormat, kPanelRowFormat = image::kPanelRowFormat,
+                       kPanelCursorFormat = image::kPanelCursorFormat;
+constexpr GuestAddress kSuffixSubList = image::kSuffixSubList, kSuffixOther = image::kSuffixOther;
 constexpr uint32_t kWhite = 0xFFFFFFFFu, kYellow = 0xFFFF00FFu, kGold = 0xFFE38CFFu, kGrey = 0xC0C0C0FFu;
 constexpr int32_t kMaxTopRows = 7;
 constexpr uint32_t kLabelBuffer = 256;
@@ -99,7 +102,7 @@ void DrawMenuHub(GuestPtr<MenuHubTask> hub) {
     const float rowX = F(0x8200CD64) + hub->rowOffset.x;
     int32_t shown = 0;
     for (int32_t i = 0; i < kMaxTopRows; ++i) {
-        GuestPtr<MenuHubEntry> e = EntryAt(kMenuHubTopTableAddress, i);
+        GuestPtr<MenuHubEntry> e = EntryAt(image::kMenuHubTopTable, i);
         if (e->text == 0u) break;
         const int32_t availability = AvailabilityOf(e);
         if (availability == 0) continue;

@@ -8,11 +8,12 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::progress {
 
 struct MenuHubList {
-    be<uint32_t> classWord;   // +0x00  kMenuHubListClass; slot 4 answers the cursor
+    be<uint32_t> classWord;   // +0x00  image::kMenuHubListClass; slot 4 answers the cursor
     be<int16_t> firstIndex;   // +0x04  always 0
     be<int16_t> lastIndex;    // +0x06  entry count - 1
     be<int16_t> cursor;       // +0x08  -1 when no entry is available
@@ -24,7 +25,6 @@ static_assert(offsetof(MenuHubList, cursor) == 0x08 && offsetof(MenuHubList, ent
 static_assert(sizeof(MenuHubList) == 16);
 
 // The list class's virtual table in the game image.
-inline constexpr GuestAddress kMenuHubListClass = 0x8200CC1C;
 
 // The hub's four lists (MenuHubLists), one per depth.
 inline constexpr GuestAddress kMenuHubListsAddress = 0x82575F08;

@@ -1,4 +1,7 @@
 // The start menu task: set-up, the per-frame state routines and the end.
+#include "game/flow/modes/front_modes.h"
+#include "game/flow/scene_records.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/start_menu.h"
 
 #include "game/fight/objects/texture_sets.h"
@@ -41,10 +44,9 @@ namespace {
 using frontend::SelectResidentBlock;
 
 // Float constants of the game image.
-constexpr GuestAddress kOne = 0x820007C8;
-constexpr GuestAddress kMenuRepeatDelay = 0x82000924, kMenuRepeatInterval = 0x82003F48;
-constexpr GuestAddress kDefaultRepeatDelay = 0x820068C0, kDefaultRepeatInterval = 0x820040F0;
-constexpr GuestAddress kSceneKindWord = 0x825A0204;
+constexpr GuestAddress kMenuRepeatDelay = image::kAt82000924, kMenuRepeatInterval = image::kAt82003F48;
+constexpr GuestAddress kDefaultRepeatDelay = image::kAt820068C0, kDefaultRepeatInterval = image::kAt820040F0;
+constexpr GuestAddress kSceneKindWord = flow::kGameStateAddress + offsetof(flow::GameState, sceneKind);
 
 constexpr uint32_t kConfirm = 0x40;
 constexpr uint32_t kNotifySigninChanged = 10;
@@ -98,7 +100,7 @@ void ResetListRange() {
     GuestPtr<MenuHubList> list = List();
     list->firstIndex = 0;
     list->lastIndex = 3;
-    list->entryTable = kStartMenuEntryTableAddress;
+    list->entryTable = image::kStartMenuEntryTable;
 }
 
 }  // namespace
@@ -125,10 +127,10 @@ void StartMenuLoadState(GuestPtr<StartMenuTask> task) {
                      packageBytes);
         task->packageSize = -1;
     } else {
-        CallRegistered<&framework::SpawnCountedFileLoadTask>(int32_t(Load32(kStartMenuPackageFileWords)),
-                                                             kStartMenuArchive, entry, buffer,
-                                                             task.Address() + offsetof(StartMenuTask, packageSize), 0,
-                                                             2, 2u, 0, 0, Load32(kStartMenuPackageFileWords + 4));
+        CallRegistered<&framework::SpawnCountedFileLoadTask>(
+            int32_t(Load32(flow::kFrontEndFileNameWordsAddress)), kStartMenuArchive, entry, buffer,
+            task.Address() + offsetof(StartMenuTask, packageSize), 0, 2, 2u, 0, 0,
+            Load32(flow::kFrontEndFileNameWordsAddress + 4));
     }
     task->state = 1;
 }
@@ -164,7 +166,7 @@ void StartMenuOnlineState(GuestPtr<StartMenuTask> task) {
 }
 GUEST_ROUTINE_AT(0x8216C218, StartMenuOnlineState);
 
-void StartMenuLaunchState(GuestPtr<StartMenuTask>) { xapi::LaunchTitle(kLeaveTitlePathAddress, 0); }
+void StartMenuLaunchState(GuestPtr<StartMenuTask>) { xapi::LaunchTitle(image::kLeaveTitlePath, 0); }
 GUEST_ROUTINE_AT(0x8216C548, StartMenuLaunchState);
 
 void StartMenuResetListState(GuestPtr<StartMenuTask> task) {
@@ -228,7 +230,7 @@ void StartMenuSetUpState(GuestPtr<StartMenuTask> task) {
     }
     GuestPtr<framework::TaskNode> bg = residentRead ? SpawnChild() : GuestPtr<framework::TaskNode>();
     if (bg) {
-        bg->descriptor = GuestPtr<framework::TaskDescriptor>(kStartMenuBackgroundDescriptorAddress);
+        bg->descriptor = GuestPtr<framework::TaskDescriptor>(image::kStartMenuBackgroundDescriptor);
         GuestPtr<StartMenuBackground> node(bg.Address());
         node->textureSet = 0;
         node->residentData = b->menuData;
@@ -242,7 +244,7 @@ void StartMenuSetUpState(GuestPtr<StartMenuTask> task) {
         GuestPtr<framework::Float4> size = frame.Alloc<framework::Float4>();
         *position = {F(0x82000928), F(0x82004D54), F(0x82000928), 1.0f};
         *size = {F(0x82006CF8), F(0x82007034), 0.0f, 1.0f};
-        task->screenObject = frontend::SpawnScreenObject(task.Address(), kStartMenuScreenObjectDescriptorAddress, 0,
+        task->screenObject = frontend::SpawnScreenObject(task.Address(), image::kStartMenuScreenObjectDescriptor, 0,
                                                          task->textureSet, 0, position.Address(), size.Address(), 0,
                                                          task.Address() + offsetof(StartMenuTask, visibility), 0);
     }
@@ -401,8 +403,8 @@ GUEST_ROUTINE_AT(0x8216DBB8, StartMenuFinishState);
 void CreateStartMenuTask(GuestPtr<framework::TaskNode> node, GuestAddress completionByte) {
     GuestPtr<StartMenuTask> task(node.Address());
     task->completionByte = completionByte;
-    task->descriptor = kStartMenuDescriptorAddress;
-    task->visibility = F(kOne);
+    task->descriptor = image::kStartMenuDescriptor;
+    task->visibility = F(image::kOne);
     const GuestAddress kStates[18] = {GUEST_ADDRESS_OF(StartMenuLoadState),
                                       GUEST_ADDRESS_OF(StartMenuWaitLoadState),
                                       GUEST_ADDRESS_OF(StartMenuSetUpState),

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/flow/scene_records.h"
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::framework {
@@ -22,7 +24,7 @@ namespace game::progress {
 
 // The start menu's task node (StartMenuTask).
 struct StartMenuTask {
-    be<uint32_t> descriptor;         // +0x000  kStartMenuDescriptorAddress
+    be<uint32_t> descriptor;         // +0x000  image::kStartMenuDescriptor
     uint8_t pad_004[0x18];           // +0x004
     be<uint32_t> routineWord;        // +0x01C  1 from creation on
     uint8_t pad_020[8];              // +0x020
@@ -99,12 +101,9 @@ static_assert(offsetof(StartMenuEntry, action) == 4 && sizeof(StartMenuEntry) ==
 
 // ---- addresses ---------------------------------------------------------------------------
 
-inline constexpr GuestAddress kStartMenuDescriptorAddress = 0x8200DF4C;
-inline constexpr GuestAddress kStartMenuBackgroundDescriptorAddress = 0x8200DE70;
-inline constexpr GuestAddress kStartMenuScreenObjectDescriptorAddress = 0x8200DEB8;
-inline constexpr GuestAddress kStartMenuEntryTableAddress = 0x8200DD90;
 // The byte the scene flow polls for the start menu's end.
-inline constexpr GuestAddress kStartMenuCompletionByteAddress = 0x8257DD1A;
+inline constexpr GuestAddress kStartMenuCompletionByteAddress =
+    flow::kModeWorkBlockAddress + offsetof(flow::ModeWorkBlock, jobDoneC);
 // 1 once the start menu finished through its start entry (StartMenuFinished).
 inline constexpr GuestAddress kStartMenuFinishedAddress = 0x825A0EF1;
 // The list that has the cursor, and an index beside it.
@@ -113,7 +112,6 @@ inline constexpr GuestAddress kStartMenuListIndexAddress = 0x82576030;
 inline constexpr GuestAddress kStartMenuListFlagsAddress = 0x82576050;  // + 16 x index
 // The resident file and the texture package: file-id words of the image.
 inline constexpr GuestAddress kStartMenuResidentFileWords = 0x82557B48;  // and 0x82557B4C
-inline constexpr GuestAddress kStartMenuPackageFileWords = 0x82557B30;   // and 0x82557B34
 inline constexpr int32_t kStartMenuArchive = 3;
 inline constexpr int32_t kStartMenuResidentEntry = 8;
 inline constexpr uint32_t kStartMenuPackageBytes = 409600;

@@ -10,6 +10,7 @@
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/selection/select_resident.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/menu_hub_lists.h"
 #include "game/progress/start_menu.h"
 #include "game/progress/storage_job.h"
@@ -62,7 +63,7 @@ void DrawStartMenu(GuestPtr<StartMenuTask> task) {
     GuestAddress extent = frame.Alloc<Float4>().Address();
     const uint64_t spacing = Load64(0x82006828);
     for (uint32_t i = 0; i < kMaxEntries; ++i) {
-        GuestPtr<StartMenuEntry> entry = GuestPtr<StartMenuEntry>(kStartMenuEntryTableAddress) + i;
+        GuestPtr<StartMenuEntry> entry = GuestPtr<StartMenuEntry>(image::kStartMenuEntryTable) + i;
         if (entry->text == 0u) {
             if (bg && bg->entrySprites[i] != 0u) Store32(bg->entrySprites[i] + 192, 1);
             break;

@@ -1,4 +1,7 @@
 // The storage job and the save content it owns.
+#include "game/frontend/list_records.h"
+#include "game/online/screens/online_operation.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/storage_job.h"
 
 #include "game/progress/session.h"
@@ -75,7 +78,8 @@ void WriteSaveImage(GuestAddress image) {
             at += b->elementSize * b->count;
         } else if (b->kind == 0u) {
             for (uint32_t k = 0; k < b->count; ++k)
-                Store8(at++, static_cast<uint8_t>(Load32(kOptionRecordsAddress + kOptionRecordSize * k + 8)));
+                Store8(at++,
+                       static_cast<uint8_t>(Load32(frontend::kOptionRecordTableAddress + kOptionRecordSize * k + 8)));
         } else if (b->kind == 1u) {
             xapi::XMemCpy(at, b->data, b->elementSize * b->count);
             at += b->elementSize * b->count;
@@ -92,7 +96,7 @@ void ReadSaveImage(GuestAddress image) {
             at += b->elementSize * b->count;
         } else if (b->kind == 0u) {
             for (uint32_t k = 0; k < b->count; ++k)
-                Store32(kOptionRecordsAddress + kOptionRecordSize * k + 8,
+                Store32(frontend::kOptionRecordTableAddress + kOptionRecordSize * k + 8,
                         static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(Load8(at++)))));
         } else if (b->kind == 1u) {
             xapi::XMemCpy(b->data, at, b->elementSize * b->count);
@@ -110,7 +114,7 @@ uint32_t BuildTitleStoragePath() {
     GuestStackFrame frame(8);
     GuestAddress length = frame.Take(4);
     Store32(length, 128);
-    return xapi::CallSystemMessageB(Load32(kActiveUserIndexAddress), 3, 0, 0, kTitleStorageItemNameAddress,
+    return xapi::CallSystemMessageB(Load32(kActiveUserIndexAddress), 3, 0, 0, image::kTitleStorageItemName,
                                     kTitleStoragePathAddress, length);
 }
 }  // namespace
@@ -120,8 +124,8 @@ uint32_t UploadOnlineRecord() {
     uint32_t r = BuildTitleStoragePath();
     if (r != 0) return r;
     std::memset(HostPtr(kTitleStorageOverlappedAddress), 0, 28);
-    return xapi::UploadTitleStorage(Load32(kActiveUserIndexAddress), kTitleStoragePathAddress, 52, kOnlineRecordAddress,
-                                    kTitleStorageOverlappedAddress);
+    return xapi::UploadTitleStorage(Load32(kActiveUserIndexAddress), kTitleStoragePathAddress, 52,
+                                    online::kOnlineMatchStateAddress, kTitleStorageOverlappedAddress);
 }
 GUEST_ROUTINE_AT(0x821A9BA8, UploadOnlineRecord);
 
@@ -133,7 +137,7 @@ uint32_t DownloadTitleStorageBlock() {
     // gone. The record is a fixed one here.
     std::memset(HostPtr(kTitleStorageOverlappedAddress), 0, 28);
     return xapi::DownloadTitleStorage(Load32(kActiveUserIndexAddress), kTitleStoragePathAddress, 52,
-                                      kOnlineRecordAddress, 20, kTitleStorageResultsAddress,
+                                      online::kOnlineMatchStateAddress, 20, kTitleStorageResultsAddress,
                                       kTitleStorageOverlappedAddress);
 }
 GUEST_ROUTINE_AT(0x821A9C40, DownloadTitleStorageBlock);
@@ -185,8 +189,8 @@ int32_t MoveSaveFile(GuestPtr<SaveContent> content, bool writing) {
     int32_t result = static_cast<int32_t>(WaitOverlapped(overlapped));
     if (result != 0)
         ZUK_LOG_ERROR("io", "save: the content could not be {} (error {})", writing ? "created" : "opened", result);
-    std::string path(reinterpret_cast<const char*>(HostPtr(kSaveFilePathAddress)),
-                     GuestStrLen(kSaveFilePathAddress, 260));
+    std::string path(reinterpret_cast<const char*>(HostPtr(image::kSaveFilePath)),
+                     GuestStrLen(image::kSaveFilePath, 260));
     auto transfer = [&]() -> int32_t {
         xapi::Handle file = writing ? xapi::CreateFile(path, xapi::kGenericWrite, 0, 0, xapi::kCreateAlways, 0x80, 0)
                                     : xapi::CreateFile(path, xapi::kGenericRead, 1, 0, xapi::kOpenExisting, 0x80, 0);
@@ -296,7 +300,7 @@ void InitSaveContent(GuestPtr<SaveContent> content) {
     content->readBufferSize = 0;
     content->selectorPending = 0;
     content->selectorCancelled = 0;
-    SetSaveContentName(content, kDefaultDisplayNameAddress);
+    SetSaveContentName(content, image::kDefaultDisplayName);
 }
 GUEST_ROUTINE_AT(0x821AA210, InitSaveContent);
 
@@ -309,8 +313,8 @@ void BindSaveContentData(GuestPtr<SaveContent> content, GuestAddress userIndexWo
     uint32_t device = record->deviceId;
     std::memset(HostPtr(contentData), 0, sizeof(SaveContentData));
     record->deviceId = device;
-    uint32_t n = GuestStrLen(kDefaultFileNameAddress, 42);
-    std::memcpy(record->fileName, HostPtr(kDefaultFileNameAddress), n);
+    uint32_t n = GuestStrLen(image::kDefaultFileName, 42);
+    std::memcpy(record->fileName, HostPtr(image::kDefaultFileName), n);
     std::memcpy(record->displayName, content->displayName, 256);
     record->contentType = 1;
 }
@@ -754,7 +758,7 @@ void InitStorageJob(GuestPtr<framework::TaskNode> node, uint32_t kind, GuestAddr
     GuestPtr<StorageJob> job(node.Address());
     std::memset(HostPtr(node.Address() + offsetof(StorageJob, kind)), 0,
                 offsetof(StorageJob, stateRoutines) - offsetof(StorageJob, kind));
-    job->descriptor = kStorageJobDescriptorAddress;
+    job->descriptor = image::kStorageJobDescriptor;
     job->kind = kind;
     job->doneByte = doneByte;
     job->entered = 1;

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/flow/scene_records.h"
+#include "game/platform/image_constants.h"
 
 namespace game::framework {
 struct TaskNode;
@@ -35,7 +37,7 @@ inline constexpr GuestAddress kUserSigninStatesAddress = 0x825A0D58;  // four wo
 inline constexpr GuestAddress kSaveContentDataAddress = 0x825A0D68;
 inline constexpr GuestAddress kOnlineFlagAddress = 0x825A0EF0;
 inline constexpr GuestAddress kSavingDisabledAddress = 0x825A0EF2;
-inline constexpr GuestAddress kLanguageWordAddress = 0x825A0308;
+inline constexpr GuestAddress kLanguageWordAddress = flow::kGameStateAddress + offsetof(flow::GameState, textLanguage);
 
 // What a storage job owns: the device selector's state and the two buffers.
 struct SaveContent {
@@ -106,16 +108,11 @@ struct SaveBlock {
 };
 static_assert(sizeof(SaveBlock) == 24 && offsetof(SaveBlock, saveRoutine) == 16);
 
-inline constexpr GuestAddress kStorageJobDescriptorAddress = 0x82011D30;
 inline constexpr GuestAddress kSaveBlockTableAddress = 0x8251D7B8;
-inline constexpr GuestAddress kOptionRecordsAddress = 0x8251CC58;  // 88-byte records, the selected value at +8
 inline constexpr uint32_t kOptionRecordSize = 88;
-inline constexpr GuestAddress kDefaultDisplayNameAddress = 0x82011DA8;
-inline constexpr GuestAddress kDefaultFileNameAddress = 0x82011D78;
 inline constexpr GuestAddress kSaveRootNameWordAddress = 0x825270A8;
-inline constexpr GuestAddress kSaveFilePathAddress = 0x82011EA8;
-inline constexpr GuestAddress kSavingNoticeFormatAddress = 0x82006DC4;
-inline constexpr GuestAddress kSavingNoticeValuesAddress = 0x82011D20;  // two doubles
+inline constexpr GuestAddress kSavingNoticeFormatAddress = image::kAt82006DC4;
+inline constexpr GuestAddress kSavingNoticeValuesAddress = image::kAt82011D20;  // two doubles
 
 // ---- the job ----------------------------------------------------------------------------
 
@@ -168,8 +165,6 @@ uint32_t IsSaveDeviceMissing(GuestPtr<SaveContent> content);                    
 
 inline constexpr GuestAddress kTitleStorageOverlappedAddress = 0x8257D118;
 inline constexpr GuestAddress kTitleStoragePathAddress = 0x8257D138;
-inline constexpr GuestAddress kOnlineRecordAddress = 0x82577C7C;  // 52 bytes
-inline constexpr GuestAddress kTitleStorageItemNameAddress = 0x82011D54;
 // The download's 20-byte results record, in the progress data page.
 inline constexpr GuestAddress kTitleStorageResultsAddress = 0x1BF30300;
 

@@ -1,4 +1,5 @@
 // The sign-in job, the rating check job and the per-user title storage.
+#include "game/platform/image_constants.h"
 #include "game/progress/system_jobs.h"
 
 #include <cstring>
@@ -132,7 +133,7 @@ GUEST_ROUTINE_AT(0x821AAA28, SigninJobStart);
 
 void InitSigninJob(GuestPtr<framework::TaskNode> node, GuestAddress resultByte, uint32_t user) {
     GuestPtr<SigninJob> job(node.Address());
-    job->descriptor = kSigninJobDescriptorAddress;
+    job->descriptor = image::kSigninJobDescriptor;
     job->resultByte = resultByte;
     job->user = user;
     job->state = 0;
@@ -189,7 +190,7 @@ void RatingCheckWait(GuestPtr<RatingCheckJob> job) {
 }
 GUEST_ROUTINE_AT(0x821AA9C0, RatingCheckWait);
 
-void RatingCheckLeave(GuestPtr<RatingCheckJob>) { xapi::LaunchTitle(kLeaveTitlePathAddress, 0); }
+void RatingCheckLeave(GuestPtr<RatingCheckJob>) { xapi::LaunchTitle(image::kLeaveTitlePath, 0); }
 GUEST_ROUTINE_AT(0x821AA9E8, RatingCheckLeave);
 
 void EndRatingCheckJob(GuestPtr<RatingCheckJob> job) {
@@ -202,7 +203,7 @@ GUEST_ROUTINE_AT(0x821AAA70, RatingCheckStart);
 
 void InitRatingCheckJob(GuestPtr<framework::TaskNode> node, GuestAddress resultByte) {
     GuestPtr<RatingCheckJob> job(node.Address());
-    job->descriptor = kRatingCheckDescriptorAddress;
+    job->descriptor = image::kRatingCheckDescriptor;
     job->resultByte = resultByte;
     job->state = 0;
     job->userSystem = 0;

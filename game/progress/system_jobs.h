@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 
 namespace game::framework {
 struct TaskNode;
@@ -14,15 +16,14 @@ namespace game::progress {
 
 // ---- records ---------------------------------------------------------------------------
 
-inline constexpr GuestAddress kSigninJobDescriptorAddress = 0x82011F00;
-inline constexpr GuestAddress kRatingCheckDescriptorAddress = 0x82011F14;
 // One invitation pair: a byte set when an invitation was accepted (also
 // called SceneCancelByte), and the accepting user slot (also InviteState).
-inline constexpr GuestAddress kInvitationAcceptedAddress = 0x825B3AA8;
-inline constexpr GuestAddress kInvitationUserAddress = 0x825B3AA9;
+inline constexpr GuestAddress kInvitationAcceptedAddress =
+    input::kPadTimeStateAddress + offsetof(input::PadTimeState, invitationPending);
+inline constexpr GuestAddress kInvitationUserAddress =
+    input::kPadTimeStateAddress + offsetof(input::PadTimeState, invitationPad);
 inline constexpr GuestAddress kInvitationRecordAddress = 0x825A0E9C;
-inline constexpr GuestAddress kRegionByteAddress = 0x825B3A73;
-inline constexpr GuestAddress kLeaveTitlePathAddress = 0x8200DE98;
+inline constexpr GuestAddress kRegionByteAddress = input::kPadTimeStateAddress + offsetof(input::PadTimeState, region);
 inline constexpr uint32_t kInvitationAccepted = 0x02000002;
 
 // The sign-in job's fields in its task node.

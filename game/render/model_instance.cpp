@@ -1,5 +1,6 @@
 // Model instances: creation from a data file, teardown, bindings and the
 // instance materials.
+#include "game/platform/image_constants.h"
 #include "game/render/model_instance.h"
 
 #include <algorithm>
@@ -227,7 +228,7 @@ void BuildMaterials(GuestPtr<ModelInstance> instance, GuestPtr<VmpBlock> vmp, Gu
     for (uint32_t j = 0; j < count; ++j) {
         GuestPtr<InstanceMaterial> m(NewZeroed(sizeof(InstanceMaterial)));
         MaterialConstruct(GuestPtr<ParamBlockObject>(m.Address()), model);
-        m->base.classWord = kInstanceMaterialClassAddress;
+        m->base.classWord = image::kInstanceMaterialClass;
         m->entry = entries + j;
         Store32(instance->materials + 4 * j, m.Address());
         // Departure: a material number past the model's list copies and replaces nothing

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "game/render/materials/param_block.h"
 #include "game/render/model/scene_node.h"
 #include "game/render/word_vector.h"
@@ -222,7 +223,6 @@ static_assert(sizeof(InstanceMaterial) == 304);
 
 // The class table of instance materials (image data): slot 0 deletes, slot 1
 // copies, slot 6 binds the shaders; the others are the base's.
-inline constexpr GuestAddress kInstanceMaterialClassAddress = 0x82014810;
 // Set while the view pass draws its late stage.
 inline constexpr GuestAddress kLateStageFlagAddress = 0x825B04F8;
 

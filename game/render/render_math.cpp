@@ -1,3 +1,4 @@
+#include "game/platform/image_constants.h"
 #include "game/render/render_math.h"
 
 #include <cmath>
@@ -22,7 +23,7 @@ Vec4 NormalizeGuardedAbove(const Vec4& v, float threshold) {
     return {v.x * s, v.y * s, v.z * s, v.w};
 }
 
-Vec4 NormalizeGuarded(const Vec4& v) { return NormalizeGuardedAbove(v, ImageFloat(kNormalizeThresholdAddress)); }
+Vec4 NormalizeGuarded(const Vec4& v) { return NormalizeGuardedAbove(v, ImageFloat(image::kNormalizeThreshold)); }
 
 Mat44 Inverse(const Mat44& a) {
     const float* m = &a.m[0][0];
@@ -111,28 +112,28 @@ Mat44 PerspectiveFovRH(float fov, float aspect, float nearZ, float farZ) {
     Mat44 m;
     for (auto& row : m.m)
         for (float& e : row) e = zero;
-    float t = static_cast<float>(std::tan(static_cast<double>(fov * ImageFloat(kFovToHalfAngleAddress))));
+    float t = static_cast<float>(std::tan(static_cast<double>(fov * ImageFloat(image::kFovToHalfAngle))));
     float h = t * nearZ;
-    float scaled = nearZ * ImageFloat(kTwoAddress);
+    float scaled = nearZ * ImageFloat(image::kTwo);
     float ha = h * aspect;
     m.m[0][0] = scaled / (ha - (-ha));
     m.m[1][1] = scaled / (h + h);
     float d = farZ / (farZ - nearZ);
     m.m[2][2] = -d;
     m.m[3][2] = -(nearZ * d);
-    m.m[2][3] = ImageFloat(kMinusOneAddress);
+    m.m[2][3] = ImageFloat(image::kMinusOne);
     return m;
 }
 
 Mat44 OrthoOffCenter2D(float left, float right, float bottom, float top) {
     float zero = ImageFloat(kZeroAddress);
-    float k2 = ImageFloat(kTwoAddress);
+    float k2 = ImageFloat(image::kTwo);
     Mat44 m;
     for (auto& row : m.m)
         for (float& e : row) e = zero;
     m.m[0][0] = k2 / (right - left);
     m.m[1][1] = k2 / (top - bottom);
-    m.m[2][2] = ImageFloat(kMinusOneAddress);
+    m.m[2][2] = ImageFloat(image::kMinusOne);
     m.m[3][0] = -(left + right) / (right - left);
     m.m[3][1] = -(top + bottom) / (top - bottom);
     m.m[3][3] = ImageFloat(kOneAddress);
@@ -141,7 +142,7 @@ Mat44 OrthoOffCenter2D(float left, float right, float bottom, float top) {
 
 Mat44 OrthoOffCenter(float left, float right, float bottom, float top, float nearZ, float farZ) {
     Mat44 m = OrthoOffCenter2D(left, right, bottom, top);
-    m.m[2][2] = ImageFloat(kOrthoDepthScaleAddress) / (farZ - nearZ);
+    m.m[2][2] = ImageFloat(image::kOrthoDepthScale) / (farZ - nearZ);
     m.m[3][2] = -(nearZ + farZ) / (farZ - nearZ);
     return m;
 }
@@ -265,7 +266,7 @@ GUEST_ROUTINE_AT(0x821F3F40, Mat44Copy);
 
 void Vec3NormalizeGuarded(GuestPtr<Float4> destination, GuestPtr<Float4> source) {
     native::Store3(destination.Address(), native::NormalizeGuardedAbove(native::Load3(source.Address()),
-                                                                        ImageFloat(kNormalizeGuardThresholdAddress)));
+                                                                        ImageFloat(image::kNormalizeGuardThreshold)));
 }
 GUEST_ROUTINE_AT(0x821F4C50, Vec3NormalizeGuarded);
 
@@ -408,8 +409,8 @@ void BuildSceneBoxShadowMatrices(GuestPtr<ShadowMapSetup> setup, GuestPtr<Matrix
     float one = ImageFloat(kOneAddress);
     Store(*view, native::LookAt(eye, p, Vec4{zero, one, zero, 0.0f}, false));
 
-    float two = ImageFloat(kTwoAddress);
-    float neg = ImageFloat(kMinusOneAddress);
+    float two = ImageFloat(image::kTwo);
+    float neg = ImageFloat(image::kMinusOne);
     float lo[3], hi[3];
     for (int k = 0; k < 3; ++k) {
         lo[k] = setup->boxMin[k];
@@ -439,7 +440,7 @@ void RenderQuatRotateVec3(Vec3Ptr out, Vec3Ptr v, GuestPtr<Float4> q) {
     Vec4 vv = native::Load3(v.Address());
     Vec4 qq = Load(*q);
     Vec4 u{qq.x, qq.y, qq.z, 0.0f};
-    float two = ImageFloat(kTwoAddress);
+    float two = ImageFloat(image::kTwo);
     Vec4 t = framework::native::Cross3(u, vv);
     Vec4 c = framework::native::Cross3(u, t);
     float tw = two * qq.w;
@@ -452,7 +453,7 @@ GUEST_ROUTINE(RenderQuatRotateVec3);
 void RenderQuatFromAxisAngle(GuestPtr<Float4> out, Vec3Ptr axis, float angle) {
     Vec4 a = native::Load3(axis.Address());
     float len = std::sqrt(framework::native::Dot3(a, a));
-    float inv = len > ImageFloat(kAxisEpsilonAddress) ? 1.0f / len : 0.0f;
+    float inv = len > ImageFloat(image::kAxisEpsilon) ? 1.0f / len : 0.0f;
     float h = ImageFloat(kHalfAddress) * angle;
     float s = static_cast<float>(std::sin(static_cast<double>(h)));
     out->x = s * a.x * inv;
@@ -473,7 +474,7 @@ uint32_t SphereTouchesBox(GuestAddress holder, GuestAddress sphere) {
         d2 = k == 0 ? d * d : Fmadd(d, d, d2);
     }
     float dist = std::sqrt(d2);
-    return dist - LoadFloat(sphere + 16) < ImageFloat(kContactToleranceAddress) ? 1 : 0;
+    return dist - LoadFloat(sphere + 16) < ImageFloat(image::kContactTolerance) ? 1 : 0;
 }
 GUEST_ROUTINE(SphereTouchesBox);
 

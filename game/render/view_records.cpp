@@ -46,7 +46,7 @@ void PrepareViewPass(GuestPtr<ViewRecord> view) {
     }
     // The draw-layer step runs for every enabled view, also while drawing is
     // suppressed.
-    framework::ApplyEnvironmentFog(Load32(kLayerViewSetPointerAddress));
+    framework::ApplyEnvironmentFog(Load32(framework::kDrawLightEnvironmentPointerAddress));
 }
 GUEST_ROUTINE(PrepareViewPass);
 

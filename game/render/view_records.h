@@ -19,9 +19,6 @@ inline constexpr GuestAddress kCurrentViewAddress = 0x825A1E70;
 // The five records, one after the other.
 inline constexpr GuestAddress kViewRecordsAddress = 0x825A1EB0;
 inline constexpr uint32_t kViewRecordCount = 5;
-// The word that holds the draw-layer set whose view step runs in every
-// enabled pass.
-inline constexpr GuestAddress kLayerViewSetPointerAddress = 0x825301FC;
 // Fields of a view record other areas reach by offset.
 inline constexpr uint32_t kViewNumberOffset = 0x600;          // 32-bit, the view number 1 to 5
 inline constexpr uint32_t kViewCameraBlendSetOffset = 0x6A4;  // the view's camera blend set

@@ -148,7 +148,7 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
     // Image constants the round loop reads: the most life a fighter has (also
     // the pose's health mark) and the referee's health threshold.
     guest::StoreFloat(0x82007034, 160.0f);
-    guest::StoreFloat(flow::kRoundResultHealthThreshold, 150.0f);
+    guest::StoreFloat(::game::image::kRoundResultHealthThreshold, 150.0f);
 
     flow::GameState& g = *flow::GetGameState();
     g.gameMode = 3;

@@ -172,9 +172,9 @@ void MatchWorld::PlaceFixtureData() {
     guest::Store32(kLandingKindListAddress, 3);
     guest::Store32(kLandingKindListAddress + 4, 0xFFFFFFFFu);
     static const char format[] = "d%02d_%02d";
-    std::memcpy(guest::HostPtr(kDataNameFormatAddress), format, sizeof format);
+    std::memcpy(guest::HostPtr(::game::image::kDataNameFormat), format, sizeof format);
     static const char secondFormat[] = "s%03d";
-    std::memcpy(guest::HostPtr(kSecondDataNameFormatAddress), secondFormat, sizeof secondFormat);
+    std::memcpy(guest::HostPtr(::game::image::kSecondDataNameFormat), secondFormat, sizeof secondFormat);
 }
 
 void MatchWorld::StartFight(const WorldOptions& options) {

@@ -25,6 +25,7 @@
 #include "game/frontend/menu_flow/menu_world.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/timer.h"
 #include "game/progress/menu_hub.h"
 #include "game/progress/start_menu.h"
@@ -182,13 +183,13 @@ public:
         available_.Returns(1);
         cursor_.Invokes([](GuestAddress l) { return int32_t(GuestPtr<progress::MenuHubList>(l)->cursor); });
         setCursor_.Invokes([](GuestAddress l, int32_t c) { GuestPtr<progress::MenuHubList>(l)->cursor = int16_t(c); });
-        for (uint32_t k = 0; k < 5; ++k) Store32(progress::kMenuHubListClass + 4 * k, 0);
-        Store32(progress::kMenuHubListClass + 8, kSetListCursor);
-        Store32(progress::kMenuHubListClass + 16, kListCursor);
+        for (uint32_t k = 0; k < 5; ++k) Store32(image::kMenuHubListClass + 4 * k, 0);
+        Store32(image::kMenuHubListClass + 8, kSetListCursor);
+        Store32(image::kMenuHubListClass + 16, kListCursor);
         for (uint32_t i = 0; i < progress::kMenuHubListCount; ++i)
-            progress::MenuHubListAt(i)->classWord = progress::kMenuHubListClass;
+            progress::MenuHubListAt(i)->classWord = image::kMenuHubListClass;
         // Six entries (the list's count), the second the front end's.
-        GuestPtr<progress::MenuHubEntry> entries(progress::kMenuHubTopTableAddress);
+        GuestPtr<progress::MenuHubEntry> entries(image::kMenuHubTopTable);
         for (int32_t i = 0; i <= 6; ++i) {
             entries[i].text = i < 6 ? 0x0A000001u + uint32_t(i) : 0u;
             entries[i].action = i == 1 ? kFrontEndAction : kTitleAction;
@@ -216,11 +217,11 @@ public:
         const struct {
             GuestAddress at, update, end;
         } classes[] = {
-            {progress::kStartMenuDescriptorAddress, GUEST_ADDRESS_OF(progress::UpdateStartMenuTask),
+            {image::kStartMenuDescriptor, GUEST_ADDRESS_OF(progress::UpdateStartMenuTask),
              GUEST_ADDRESS_OF(progress::EndStartMenuTask)},
-            {progress::kSigninJobDescriptorAddress, GUEST_ADDRESS_OF(progress::UpdateSigninJob),
+            {image::kSigninJobDescriptor, GUEST_ADDRESS_OF(progress::UpdateSigninJob),
              GUEST_ADDRESS_OF(progress::EndSigninJob)},
-            {progress::kRatingCheckDescriptorAddress, GUEST_ADDRESS_OF(progress::UpdateRatingCheckJob),
+            {image::kRatingCheckDescriptor, GUEST_ADDRESS_OF(progress::UpdateRatingCheckJob),
              GUEST_ADDRESS_OF(progress::EndRatingCheckJob)},
         };
         for (const auto& c : classes) {
@@ -231,7 +232,7 @@ public:
             d->hook = 0;
         }
         xapi::SetProfiles({"Player"});
-        GuestPtr<progress::StartMenuEntry> entry(progress::kStartMenuEntryTableAddress);
+        GuestPtr<progress::StartMenuEntry> entry(image::kStartMenuEntryTable);
         entry[0].text = 0x0A000100;
         entry[0].action = 0;
         entry[1].text = 0;

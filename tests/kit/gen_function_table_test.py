@@ -2,7 +2,8 @@
 """Checks that the function-table generator finds every registration, in the
 right namespace, whatever literals, comments and directives surround it; that
 it stops on registrations it cannot read or that conflict, and on alias
-declarations of routines; and that it lists every routine, pending ones with
+declarations of routines, and on a second name for a data address or a
+constant inside a declared record; and that it lists every routine, pending ones with
 where they are declared."""
 import os
 import re
@@ -40,7 +41,7 @@ class Result:
                 self.pending = fh.read()
 
 
-def generate(source, files=None):
+def generate(source, files=None, options=()):
     """Runs the generator over `source` (routines.cpp) and `files` ({name: text},
     headers included) in one folder; returns a Result (exit code, stderr and
     stdout, the table and targets as {routine: address}, the symbol lines split
@@ -53,7 +54,7 @@ def generate(source, files=None):
             os.makedirs(os.path.dirname(os.path.join(tmp, name)), exist_ok=True)
             with open(os.path.join(tmp, name), "w", encoding="utf-8") as fh:
                 fh.write(text)
-        run = subprocess.run([sys.executable, GENERATOR, "--root", tmp, "--pending-list",
+        run = subprocess.run([sys.executable, GENERATOR, *options, "--root", tmp, "--pending-list",
                               os.path.join(tmp, "pending.txt"), os.path.join(tmp, "table.cpp")] +
                              [os.path.join(tmp, name) for name in files], capture_output=True, text=True)
         return Result(run, tmp)
@@ -295,6 +296,76 @@ class AliasTest(unittest.TestCase):
             with self.subTest(label):
                 r = generate(self.ROUTINES, files)
                 self.assertEqual(r.code, 0, r.err)
+
+
+class DataNameTest(unittest.TestCase):
+    ROUTINES = "namespace a { int F(int x) { return x; } GUEST_ROUTINE(F); }\n"
+    OWNER = ("game/input/pad_state.h",
+             "namespace game::input {\n"
+             "inline constexpr GuestAddress kPadTimeStateAddress = 0x825B3348;\n"
+             "struct PadTimeState { be<uint32_t> held; be<uint32_t> pressed; };\n"
+             "static_assert(sizeof(PadTimeState) == 0x8);\n"
+             "inline GuestPtr<PadTimeState> PadTime() { return GuestPtr<PadTimeState>(kPadTimeStateAddress); }\n"
+             "}\n")
+    TABLE = ("game/platform/image_constants.h",
+             "namespace game::image {\ninline constexpr GuestAddress kMinusOne = 0x820007E8;  // -1.0f\n}\n")
+    STOPS = [
+        ("a second name for a record's address in another area",
+         {"game/fight/pad_input.cpp": "namespace game::fight {\nconstexpr GuestAddress kPadRecords = 0x825B3348;\n}\n"},
+         ["game/fight/pad_input.cpp:2: kPadRecords names 825B3348", "kPadTimeStateAddress",
+          "game/input/pad_state.h:2"]),
+        ("a second name for an image constant, in a grouped declaration",
+         {"game/flow/replay.cpp": "namespace game::flow {\nconstexpr GuestAddress kRate = 0x82003F68,\n"
+                                  "    kNegativeRate = 0x820007E8;\n}\n"},
+         ["game/flow/replay.cpp:3: kNegativeRate names 820007E8", "kMinusOne",
+          "game/platform/image_constants.h:2"]),
+        ("a raw constant inside a declared record",
+         {"game/online/browser.cpp": "namespace game::online {\nconstexpr GuestAddress kPressed = 0x825B334C;\n}\n"},
+         ["game/online/browser.cpp:2: kPressed = 825B334C points inside PadTimeState at kPadTimeStateAddress + 0x4",
+          "game/input/pad_state.h:5"]),
+    ]
+    PASSES = [
+        ("one name, used by other areas through the owner",
+         {"game/fight/pad_input.cpp": "namespace game::fight {\n"
+                                      "GuestAddress Held() { return input::kPadTimeStateAddress; }\n}\n"}),
+        ("a role name as an alias of the table's entry",
+         {"game/flow/replay.cpp": "namespace game::flow {\n"
+                                  "constexpr GuestAddress kFallingDirection = image::kMinusOne;\n}\n"}),
+        ("a field's address through the record",
+         {"game/online/browser.cpp": "namespace game::online {\nconstexpr GuestAddress kPressed =\n"
+                                     "    input::kPadTimeStateAddress + offsetof(input::PadTimeState, pressed);\n}\n"}),
+        ("the address just past the record, and addresses outside the image",
+         {"game/input/other.h": "namespace game::input {\ninline constexpr GuestAddress kNext = 0x825B3350;\n"
+                                "inline constexpr GuestAddress kPage = 0x1BFF0000, kAlso = 0x1BFF0000;\n}\n"}),
+        ("the same address twice outside the game's sources (a test's own layout check)",
+         {"tests/pad_test.cpp": "constexpr GuestAddress kRecords = 0x825B3348;\n"}),
+        ("a second name in a comment or a string",
+         {"game/fight/notes.cpp": "// constexpr GuestAddress kPadRecords = 0x825B3348;\n"
+                                  "const char* s = \"constexpr GuestAddress kX = 0x825B3348;\";\n"}),
+    ]
+
+    def files(self, extra):
+        return dict([self.OWNER, self.TABLE], **extra)
+
+    def test_a_second_name_or_a_constant_inside_a_record_stops_the_build(self):
+        for label, extra, expected in self.STOPS:
+            with self.subTest(label):
+                r = generate(self.ROUTINES, self.files(extra), ["--data-names"])
+                self.assertNotEqual(r.code, 0)
+                self.assertIn("a guest data address has one name", r.err)
+                for text in expected:
+                    self.assertIn(text, r.err)
+
+    def test_one_name_per_data_address_builds(self):
+        for label, extra in self.PASSES:
+            with self.subTest(label):
+                r = generate(self.ROUTINES, self.files(extra), ["--data-names"])
+                self.assertEqual(r.code, 0, r.err)
+
+    def test_without_the_option_data_names_are_not_checked(self):
+        label, extra, _ = self.STOPS[0]
+        r = generate(self.ROUTINES, self.files(extra))
+        self.assertEqual(r.code, 0, r.err)
 
 
 if __name__ == "__main__":

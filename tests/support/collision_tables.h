@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "game/platform/empty_routines.h"
+#include "game/platform/image_constants.h"
 #include "game/render/collision/collision_shape.h"
 #include "guest/kit.h"
 
@@ -21,14 +22,16 @@ inline void PlaceCollisionClassTables() {
     const GuestAddress dispatch = GUEST_ADDRESS_OF(DispatchPairTest);
     table(kSphereShapeClass, {zero, dispatch, zero, zero, GUEST_ADDRESS_OF(CastRayOnSphere),
                               GUEST_ADDRESS_OF(SegmentTestByRay), zero, zero});
-    table(kCapsuleShapeClass, {zero, dispatch, zero, zero, zero, GUEST_ADDRESS_OF(CapsuleSegmentTest), zero, zero});
-    table(kBoxShapeClass, {zero, GUEST_ADDRESS_OF(CollideBoxShape), zero, zero, GUEST_ADDRESS_OF(TestBoxRay),
-                           GUEST_ADDRESS_OF(SegmentTestByRay), zero, zero});
-    table(kMeshShapeClass,
+    table(::game::image::kCapsuleShapeClass,
+          {zero, dispatch, zero, zero, zero, GUEST_ADDRESS_OF(CapsuleSegmentTest), zero, zero});
+    table(::game::image::kBoxShapeClass,
+          {zero, GUEST_ADDRESS_OF(CollideBoxShape), zero, zero, GUEST_ADDRESS_OF(TestBoxRay),
+           GUEST_ADDRESS_OF(SegmentTestByRay), zero, zero});
+    table(::game::image::kMeshShapeClass,
           {zero, GUEST_ADDRESS_OF(CollideMeshShape), zero, zero, zero, GUEST_ADDRESS_OF(MeshShapeSegmentTest), zero,
            zero, zero, zero, zero, GUEST_ADDRESS_OF(IsMeshGeometryLocked), GUEST_ADDRESS_OF(GetLockedVertexData),
            GUEST_ADDRESS_OF(GetMeshShapeLockedIndices)});
-    table(kPlainShapeClass, {zero, zero, zero, zero, zero, zero, zero, zero});
+    table(::game::image::kPlainShapeClass, {zero, zero, zero, zero, zero, zero, zero, zero});
 }
 
 }  // namespace guest::testing

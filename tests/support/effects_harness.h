@@ -19,6 +19,7 @@
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/model_instance.h"
 #include "game/render/view_records.h"
@@ -116,7 +117,7 @@ protected:
         input::PadTime()->frameStep = 1.0f;
         input::PadTime()->frameStepFactor = 1.0f;
         PlaceFieldDescriptors();
-        StoreFloat(framework::kUnitScale23Address, 1.0f / 8388608.0f);
+        StoreFloat(::game::image::kUnitScale23, 1.0f / 8388608.0f);
         StoreFloat(framework::kUnitScale15Address, 1.0f / 32768.0f);
         // The set-entry lookup the effects reach before it is written: entry
         // `index` of the set's table when the set, its table and the entry exist.
@@ -162,7 +163,7 @@ protected:
     // them.
     static void PlaceFieldDescriptors() {
         using namespace game::effects;
-        PlaceDescriptor(kForceFieldManagerDescriptor, 0, GUEST_ADDRESS_OF(UpdateForceFieldManager),
+        PlaceDescriptor(::game::image::kForceFieldManagerDescriptor, 0, GUEST_ADDRESS_OF(UpdateForceFieldManager),
                         GUEST_ADDRESS_OF(EndForceFieldManager), 0);
         PlaceDescriptor(kForceFieldKinds[0].descriptor, 0, GUEST_ADDRESS_OF(UpdateSwayingWind), 0,
                         GUEST_ADDRESS_OF(GetWindForce));

@@ -5,6 +5,7 @@
 // slots as PlaceCollisionClassTables places them).
 #pragma once
 
+#include "game/platform/image_constants.h"
 #include "game/render/collision/collision_shape.h"
 #include "game/render/model/model_loader.h"
 #include "game/render/materials/param_block.h"
@@ -15,17 +16,18 @@ namespace guest::testing {
 
 inline void PlaceModelClassTables() {
     using namespace game::render;
-    Store32(kModelResourceClassAddress, GUEST_ADDRESS_OF(DeleteModelResource));
-    Store32(kModelResourceClassAddress + 4, GUEST_ADDRESS_OF(ClearModelResource));
-    Store32(kMaterialBaseClassAddress + 4 * kParamBlockSlotDelete, GUEST_ADDRESS_OF(DeleteParamBlock));
-    Store32(kMaterialBaseClassAddress + 4 * kParamBlockSlotCopy, GUEST_ADDRESS_OF(CopyParamBlock));
+    Store32(::game::image::kModelResourceClass, GUEST_ADDRESS_OF(DeleteModelResource));
+    Store32(::game::image::kModelResourceClass + 4, GUEST_ADDRESS_OF(ClearModelResource));
+    Store32(::game::image::kMaterialBaseClass + 4 * kParamBlockSlotDelete, GUEST_ADDRESS_OF(DeleteParamBlock));
+    Store32(::game::image::kMaterialBaseClass + 4 * kParamBlockSlotCopy, GUEST_ADDRESS_OF(CopyParamBlock));
     PlaceCollisionClassTables();
-    for (GuestAddress table : {kSphereShapeClass, kCapsuleShapeClass, kBoxShapeClass, kPlainShapeClass}) {
+    for (GuestAddress table : {kSphereShapeClass, ::game::image::kCapsuleShapeClass, ::game::image::kBoxShapeClass,
+                               ::game::image::kPlainShapeClass}) {
         Store32(table + 4 * kShapeSlotDestroy, GUEST_ADDRESS_OF(DestroyBaseShape));
         Store32(table + 4 * kShapeSlotSetUp, GUEST_ADDRESS_OF(LoadShapeFromRecord));
     }
-    Store32(kMeshShapeClass + 4 * kShapeSlotDestroy, GUEST_ADDRESS_OF(DestroyMeshShape));
-    Store32(kMeshShapeClass + 4 * kShapeSlotSetUp, GUEST_ADDRESS_OF(LoadShapeFromRecord));
+    Store32(::game::image::kMeshShapeClass + 4 * kShapeSlotDestroy, GUEST_ADDRESS_OF(DestroyMeshShape));
+    Store32(::game::image::kMeshShapeClass + 4 * kShapeSlotSetUp, GUEST_ADDRESS_OF(LoadShapeFromRecord));
 }
 
 }  // namespace guest::testing

@@ -5,6 +5,7 @@
 
 #include "game/effects/random_source.h"
 #include "game/online/net/peer_link.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/platform_data.h"
 #include "game/platform/timer.h"
@@ -97,9 +98,9 @@ void PlaceNetTransportConstants() {
     StoreDouble(kLinkTimeInit, 0.0);
     StoreDouble(kScaledTimeFactor, 1.0);
     StoreFloat(kHelloFirstInterval, 0.5f);
-    StoreFloat(kHelloInterval, 0.1f);
-    StoreFloat(kKeepAliveInterval, 0.1f);
-    StoreFloat(kLossTimeout, 3.0f);
+    StoreFloat(::game::image::kHelloInterval, 0.1f);
+    StoreFloat(::game::image::kKeepAliveInterval, 0.1f);
+    StoreFloat(::game::image::kLossTimeout, 3.0f);
     StoreFloat(kStallSampleFactor, 0.025f);
     StoreFloat(kConnectTimeoutSeconds, 10.0f);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/platform/image_constants.h"
 #include "game/render/materials/shader_constant_param.h"
 #include "game/render/materials/shader_semantics.h"
 #include "guest/kit.h"
@@ -46,8 +47,8 @@ inline std::vector<uint8_t> BuildMicrocode(const std::vector<MicrocodeConstant>&
 // binding in slot 0 and the delegate class's invoke in slot 1.
 inline void PlaceShaderParamClassTables() {
     using namespace game::render;
-    Store32(kSemanticDelegateClass + 4, GUEST_ADDRESS_OF(InvokeSemanticDelegate));
-    const GuestAddress v = kVertexConstantParamClass, p = kPixelConstantParamClass;
+    Store32(::game::image::kSemanticDelegateClass + 4, GUEST_ADDRESS_OF(InvokeSemanticDelegate));
+    const GuestAddress v = ::game::image::kVertexConstantParamClass, p = ::game::image::kPixelConstantParamClass;
     Store32(v + 4 * kParamSlotBindSemantic, GUEST_ADDRESS_OF(BindSemanticByName));
     Store32(v + 4 * kParamSlotUpload, GUEST_ADDRESS_OF(VertexParamUpload));
     Store32(v + 4 * kParamSlotNoValue, GUEST_ADDRESS_OF(NoOpParamOperation));

@@ -24,6 +24,7 @@
 #include "game/framework/random.h"
 #include "game/frontend/menus/task_spawning.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/elements/sparks.h"
 #include "zuk/log.h"
@@ -37,30 +38,25 @@ using framework::native::Vec4;
 namespace {
 
 namespace native = framework::native;
-
-using image::K;
 using image::kHalf;
 using image::kOne;
 using image::kZero;
 
-constexpr GuestAddress kKind10Jitter = 0x820007DC;
-constexpr GuestAddress kColourKindValue = 0x82000948;  // particle +56 of the kind-coloured bursts
-constexpr GuestAddress kOrientedRingSpeed = 0x82003F4C;
+constexpr GuestAddress kKind10Jitter = image::kAt820007DC;
+constexpr GuestAddress kColourKindValue = image::kAt82000948;  // particle +56 of the kind-coloured bursts
+constexpr GuestAddress kOrientedRingSpeed = image::kAt82003F4C;
 constexpr uint32_t kGreyBurstColour = 0x888888F0u;
 constexpr uint32_t kBurstTaskFlags = 0x83;
-constexpr GuestAddress kBurstTaskLabel = 0x820089DC;
 // Percent scales.
-constexpr GuestAddress kPercentUnit = 0x82000958;
-constexpr GuestAddress kPercentAboveHundred = 0x82007D40;
+constexpr GuestAddress kPercentUnit = image::kAt82000958;
+constexpr GuestAddress kPercentAboveHundred = image::kAt82007D40;
 // The two extra bursts of mode 8, the force burst's parameters, the shake.
-constexpr GuestAddress kMode8FirstFactor = 0x820007D8;
-constexpr GuestAddress kMode8SecondFactor = 0x82008918;
-constexpr GuestAddress kForceBurstParam = 0x820007E8;
-constexpr GuestAddress kShakeFactor = 0x82000954;
+constexpr GuestAddress kMode8FirstFactor = image::kTwo;
+constexpr GuestAddress kForceBurstParam = image::kMinusOne;
+constexpr GuestAddress kShakeFactor = image::kAt82000954;
 // The body dust's lift, the impact dust's factor and the tracked point's drop.
-constexpr GuestAddress kBodyDustLift = 0x82003F84;
-constexpr GuestAddress kImpactDustFactor = 0x820007D8;
-constexpr GuestAddress kTrackedPointDrop = 0x82008A2C;
+constexpr GuestAddress kBodyDustLift = image::kAt82003F84;
+constexpr GuestAddress kImpactDustFactor = image::kTwo;
 
 constexpr int32_t kAttachmentPointA = 259;  // 259 and 260: the attachment points
 constexpr uint32_t kForceBurstInterval = 60;
@@ -111,7 +107,7 @@ int32_t GroundStateOf(GuestPtr<fight::FighterRecord> fighter) {
 }
 
 void Shake(float strength) {
-    CallRegistered<&camera::StartShake>(camera::ActiveCameraController(), strength * K(kShakeFactor),
+    CallRegistered<&camera::StartShake>(camera::ActiveCameraController(), strength * LoadFloat(kShakeFactor),
                                         static_cast<float>(flow::GetGameState()->shakeDefaults[1]));
 }
 
@@ -124,16 +120,16 @@ void BodyDust(GuestPtr<fight::FighterRecord> fighter, int32_t kind, float intens
         const GuestAddress m = FighterBankMatrix(fighter, static_cast<uint32_t>(b));
         p->x = LoadFloat(m + 48);
         p->z = LoadFloat(m + 56);
-        p->w = K(kOne);
-        p->y = fight::GetGroundPlane(p->x, p->z, GuestPtr<Float4>(GuestAddress{0}), 0, 0) + K(kBodyDustLift);
+        p->w = LoadFloat(kOne);
+        p->y = fight::GetGroundPlane(p->x, p->z, GuestPtr<Float4>(GuestAddress{0}), 0, 0) + LoadFloat(kBodyDustLift);
         EmitSurfaceParticles(p, kind, 0, intensity);
     }
 }
 
 float PercentScale(int32_t v) {
-    const float unit = K(kPercentUnit);
+    const float unit = LoadFloat(kPercentUnit);
     if (v <= 99) return static_cast<float>(v) * unit;
-    return K(kPercentAboveHundred) + K(kHalf) * (static_cast<float>(v) * unit - K(kOne));
+    return LoadFloat(kPercentAboveHundred) + LoadFloat(kHalf) * (static_cast<float>(v) * unit - LoadFloat(kOne));
 }
 
 // The point groups 256..267; -1 ends a list.
@@ -210,17 +206,17 @@ void EmitSurfaceParticles(GuestPtr<Float4> point, int32_t kind, int32_t variant,
         return;
     }
     if (kind == 11) {
-        if (K(kZero) > static_cast<float>(point->y)) {
+        if (LoadFloat(kZero) > static_cast<float>(point->y)) {
             GuestPtr<Float4> copy = frame.Alloc<Float4>();
             *copy = *point;
-            copy->y = K(kZero);
+            copy->y = LoadFloat(kZero);
             point = copy;
         }
         CallRegistered<&text::EmitSpark2>(sparkParent, point);
     } else if (kind == 10) {
-        point->x = point->x + (framework::RandomFloatA() - K(kHalf)) * K(kKind10Jitter);
-        point->z = point->z + (framework::RandomFloatA() - K(kHalf)) * K(kKind10Jitter);
-        intensity = K(kOne);
+        point->x = point->x + (framework::RandomFloatA() - LoadFloat(kHalf)) * LoadFloat(kKind10Jitter);
+        point->z = point->z + (framework::RandomFloatA() - LoadFloat(kHalf)) * LoadFloat(kKind10Jitter);
+        intensity = LoadFloat(kOne);
     }
     GuestPtr<EffectKindTask> task = KindTask(0);
     if (!task) {
@@ -232,13 +228,13 @@ void EmitSurfaceParticles(GuestPtr<Float4> point, int32_t kind, int32_t variant,
     if (!SurfaceKindKnown(k, "surface particles")) return;
     // Three variants; any other value takes the first one's values.
     const SurfaceVariant& v = kSurfaceVariants[variant == 1 || variant == 2 ? variant : 0];
-    const float m = intensity * K(v.intensity);
+    const float m = intensity * LoadFloat(v.intensity);
     Vec4 d = Add3(RandomCentred3(), native::Load(task->direction));
     d = native::Normalize3(d);
-    d = Scale3(d, (K(kOne) + framework::RandomFloatA()) * LoadFloat(kSurfaceSpeedFactorsAddress + 4 * k));
+    d = Scale3(d, (LoadFloat(kOne) + framework::RandomFloatA()) * LoadFloat(kSurfaceSpeedFactorsAddress + 4 * k));
     d.w = static_cast<float>(static_cast<int16_t>(task->clockStart));
     const float size = m * LoadFloat(kSurfaceSizeFactorsAddress + 4 * k);
-    const uint32_t colour = Load32(kSurfaceColourWordsAddress + 4 * k);
+    const uint32_t colour = Load32(fight::kSurfaceColourTableAddress + 4 * k);
     const Vec4 at = native::Load(*point);
     GuestPtr<EffectKindGlobals> e = EffectKinds();
     for (int32_t n = 0; n < v.particles; ++n) {
@@ -248,13 +244,13 @@ void EmitSurfaceParticles(GuestPtr<Float4> point, int32_t kind, int32_t variant,
         GuestPtr<BurstParticle> p = ParticleAt(task, j);
         p->alive = 1;
         p->variant = static_cast<uint8_t>(framework::RandomNextA() & 3);
-        p->float38 = K(v.value56);
+        p->float38 = LoadFloat(v.value56);
         p->sizes[1] = size;
-        p->sizes[0] = size * K(v.sizeRatio);
+        p->sizes[0] = size * LoadFloat(v.sizeRatio);
         p->float40 = task->value168;
         p->float44 = task->value168;
         p->colour = colour;
-        native::Store(p->position, Vec4{at.x, at.y, at.z, K(kOne)});
+        native::Store(p->position, Vec4{at.x, at.y, at.z, LoadFloat(kOne)});
         PutVelocity(*VelocityAt(task, j), d);
     }
 }
@@ -267,7 +263,7 @@ void SpawnParticleBurst(GuestPtr<Float4> point, int32_t kind, int32_t count, flo
     GuestPtr<EffectKindGlobals> e = EffectKinds();
     if (e->liveEffectTaskCount >= kLiveEffectTaskLimit) return;
     GuestPtr<EffectKindTask> node(framework::SpawnTask(GuestPtr<TaskNode>(fight::ObjectControl()->poolTable[1]),
-                                                       kBurstTaskFlags, 1, kBurstTaskLabel, 0,
+                                                       kBurstTaskFlags, 1, image::kBurstTaskLabel, 0,
                                                        GUEST_ADDRESS_OF(UpdateParticleBurst),
                                                        GUEST_ADDRESS_OF(EndParticleBurst))
                                       .Address());
@@ -283,8 +279,8 @@ void SpawnParticleBurst(GuestPtr<Float4> point, int32_t kind, int32_t count, flo
     node->surfaceKind = k;
     // A kind outside the sixteen colour words keeps the template's colour.
     if ((node->mode == 0 || node->mode == 1) && SurfaceKindKnown(k, "particle burst")) {
-        node->value232 = K(kColourKindValue);
-        node->colour = Load32(kSurfaceColourWordsAddress + 4 * k);
+        node->value232 = LoadFloat(kColourKindValue);
+        node->colour = Load32(fight::kSurfaceColourTableAddress + 4 * k);
     }
     node->speed = node->speed * intensity;
     node->ringSpeed = node->ringSpeed * spread;
@@ -310,9 +306,9 @@ void SpawnParticleBurst(GuestPtr<Float4> point, int32_t kind, int32_t count, flo
         native::Store(node->direction, native::TransformNormal(orientation, native::Load(node->direction)));
         native::Store(node->acceleration, native::TransformNormal(orientation, native::Load(node->acceleration)));
         node->mode = 1;
-        node->ringSpeed = node->ringSpeed * K(kOrientedRingSpeed);
+        node->ringSpeed = node->ringSpeed * LoadFloat(kOrientedRingSpeed);
     }
-    const bool randomSize = !(static_cast<float>(node->sizeRandomness) == K(kOne));
+    const bool randomSize = !(static_cast<float>(node->sizeRandomness) == LoadFloat(kOne));
     for (int32_t i = 0; i < count; ++i) {
         GuestPtr<BurstParticle> p = ParticleAt(node, static_cast<uint32_t>(i));
         ParticleVelocity& v = *VelocityAt(node, static_cast<uint32_t>(i));
@@ -323,7 +319,7 @@ void SpawnParticleBurst(GuestPtr<Float4> point, int32_t kind, int32_t count, flo
         p->position.x = node->point.x;
         p->position.y = node->point.y;
         p->position.z = node->point.z;
-        for (be<float>& x : p->float10) x = K(kZero);
+        for (be<float>& x : p->float10) x = LoadFloat(kZero);
         const float size =
             randomSize ? node->sizeRandomness * framework::RandomFloatA() * node->size : static_cast<float>(node->size);
         p->sizes[0] = size;
@@ -335,12 +331,13 @@ void SpawnParticleBurst(GuestPtr<Float4> point, int32_t kind, int32_t count, flo
         const Vec4 offset = Scale3(native::Normalize3(RandomCentred3()), node->radius);
         native::Store3(p->position, Add3(native::Load(p->position), offset));
         // The ring direction (rnd4).
-        const float a =
-            static_cast<float>(i) * (K(kOne) / static_cast<float>(count)) + (framework::RandomFloatA() - K(kHalf));
+        const float a = static_cast<float>(i) * (LoadFloat(kOne) / static_cast<float>(count)) +
+                        (framework::RandomFloatA() - LoadFloat(kHalf));
         float sinA, cosA;
         native::AngleSinCos(a, sinA, cosA);
         const float ring = node->ringSpeed;
-        native::Store(node->direction, Vec4{cosA * ring, K(kZero) * ring, sinA * ring, K(kZero) * ring});
+        native::Store(node->direction,
+                      Vec4{cosA * ring, LoadFloat(kZero) * ring, sinA * ring, LoadFloat(kZero) * ring});
         // The velocity (rnd5..rnd8).
         Vec4 d = Add3(RandomCentred3(), native::Load(node->direction));
         d = native::Normalize3(d);
@@ -349,7 +346,7 @@ void SpawnParticleBurst(GuestPtr<Float4> point, int32_t kind, int32_t count, flo
         v.x = d.x;
         v.y = d.y;
         v.z = d.z;
-        p->position.w = K(kOne);
+        p->position.w = LoadFloat(kOne);
     }
     node->ready = 1;
 }
@@ -366,7 +363,7 @@ GUEST_ROUTINE_AT(0x82122930, EmitDustAtBodyBones);
 void EmitBodyDustAndShake(GuestPtr<fight::FighterRecord> fighter, int32_t kind, int32_t shake, float intensity,
                           int32_t spare) {
     (void)spare;
-    BodyDust(fighter, kind, intensity * K(kImpactDustFactor));
+    BodyDust(fighter, kind, intensity * LoadFloat(kImpactDustFactor));
     if (shake >= 1) Shake(static_cast<float>(shake));
 }
 GUEST_ROUTINE_AT(0x82122A50, EmitBodyDustAndShake);
@@ -405,12 +402,12 @@ void EmitFreeSlotParticles(GuestPtr<Float4> point, int32_t count) {
         p->position.x = point->x;
         p->position.y = point->y;
         p->position.z = point->z;
-        p->position.w = K(kOne);
+        p->position.w = LoadFloat(kOne);
         ParticleVelocity& v = *VelocityAt(task, static_cast<uint32_t>(j));
-        v.clock = K(kZero);
-        const float z = framework::RandomFloatA() - K(kHalf);
-        const float y = framework::RandomFloatA() - K(kHalf);
-        const float x = framework::RandomFloatA() - K(kHalf);
+        v.clock = LoadFloat(kZero);
+        const float z = framework::RandomFloatA() - LoadFloat(kHalf);
+        const float y = framework::RandomFloatA() - LoadFloat(kHalf);
+        const float x = framework::RandomFloatA() - LoadFloat(kHalf);
         Vec4 d = native::Normalize3(Add3(Vec4{x, y, z, 0.0f}, native::Load(task->direction)));
         d = Scale3(d, task->speed * framework::RandomFloatA());
         v.x = d.x;
@@ -426,7 +423,7 @@ void EmitDustAtPoint(GuestPtr<fight::FighterRecord> fighter, int32_t point, int3
     GuestStackFrame frame(16);
     GuestPtr<Float4> p = frame.Alloc<Float4>();
     GetFighterPointPosition(fighter, point, p);
-    EmitSurfaceParticles(p, kind, 0, K(kOne));
+    EmitSurfaceParticles(p, kind, 0, LoadFloat(kOne));
 }
 GUEST_ROUTINE_AT(0x82122E70, EmitDustAtPoint);
 
@@ -435,7 +432,7 @@ void EmitDustAtPointGround(GuestPtr<fight::FighterRecord> fighter, int32_t point
     GuestStackFrame frame(16);
     GuestPtr<Float4> p = frame.Alloc<Float4>();
     GetFighterPointPosition(fighter, point, p);
-    EmitSurfaceParticles(p, fight::QueryGroundGrid(p), 0, K(kOne));
+    EmitSurfaceParticles(p, fight::QueryGroundGrid(p), 0, LoadFloat(kOne));
 }
 GUEST_ROUTINE_AT(0x82122ED0, EmitDustAtPointGround);
 
@@ -443,8 +440,8 @@ void EmitTrackedPointDust(GuestPtr<fight::FighterRecord> fighter, int32_t point,
     if (kind < 0) kind = GroundStateOf(fighter);
     GuestPtr<Float4> p(fight::kGroundProbePointsAddress);
     GetFighterPointPosition(fighter, point, p);
-    p->y = p->y - K(kTrackedPointDrop);
-    EmitSurfaceParticles(p, kind, 2, K(kOne));
+    p->y = p->y - LoadFloat(image::kTrackedPointDrop);
+    EmitSurfaceParticles(p, kind, 2, LoadFloat(kOne));
 }
 GUEST_ROUTINE_AT(0x82123AC8, EmitTrackedPointDust);
 
@@ -469,7 +466,7 @@ void SpawnScriptEffect(GuestPtr<fight::FighterRecord> fighter, int32_t pointWord
     if (mode == kBurstOriented) {
         GuestPtr<Float4> up = frame.Alloc<Float4>();
         GuestPtr<framework::Quaternion> q = frame.Alloc<framework::Quaternion>();
-        native::Store(*up, Vec4{K(kZero), K(kOne), K(kZero), K(kZero)});
+        native::Store(*up, Vec4{LoadFloat(kZero), LoadFloat(kOne), LoadFloat(kZero), LoadFloat(kZero)});
         const uint32_t n = fighter->fighterIndex == 0 ? 0u : 1u;
         framework::QuatFromTwoVectors(q, up, GuestPtr<Float4>(kFighterTargetDirectionsAddress + 16 * n));
         framework::QuatToMat44(EffectOrientationMatrix(), q);
@@ -497,23 +494,23 @@ void SpawnScriptEffect(GuestPtr<fight::FighterRecord> fighter, int32_t pointWord
             if (now - e->forceBurstFrames[n] > kForceBurstInterval) {
                 GuestPtr<ForceFieldNode> node = SpawnLinkedEffectTask(CurrentForceFieldManager(), 4);
                 if (node) {
-                    const float f = K(kForceBurstParam);
+                    const float f = LoadFloat(kForceBurstParam);
                     SetBurstForceParams(GuestPtr<BurstForceNode>(node.Address()), p, f, f, f);
                     e->forceBurstFrames[n] = now;
                 }
             }
             if (emitMode == 8) {
-                SpawnParticleBurst(p, kind, count, intensity * K(kMode8FirstFactor), 9,
-                                   spreadScale * K(kMode8FirstFactor));
+                SpawnParticleBurst(p, kind, count, intensity * LoadFloat(kMode8FirstFactor), 9,
+                                   spreadScale * LoadFloat(kMode8FirstFactor));
                 if (fighter->colourA != 23)
-                    SpawnParticleBurst(p, kind, count, intensity * K(kMode8SecondFactor), 9,
-                                       spreadScale * K(kMode8SecondFactor));
+                    SpawnParticleBurst(p, kind, count, intensity * LoadFloat(image::kMode8SecondFactor), 9,
+                                       spreadScale * LoadFloat(image::kMode8SecondFactor));
             }
         }
     }
     if (shake > 0) Shake(static_cast<float>(shake));
     if (sound >= 0 && sound < kSoundLimit)
-        CallRegistered<&sound::PlayPositionalSound>(fighter.Address(), sound, int32_t{0}, int32_t{0}, K(kOne));
+        CallRegistered<&sound::PlayPositionalSound>(fighter.Address(), sound, int32_t{0}, int32_t{0}, LoadFloat(kOne));
 }
 GUEST_ROUTINE_AT(0x82123B50, SpawnScriptEffect);
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/fight/ground/ground.h"
 #include "game/framework/math_routines.h"
 #include "guest/kit.h"
 
@@ -51,7 +52,8 @@ float PointPlaneDistance(GuestAddress plane, GuestPtr<framework::Float4> point);
 
 // The fighters' target directions that mode 15 orients its bursts to (the
 // stage block +2080).
-inline constexpr GuestAddress kFighterTargetDirectionsAddress = 0x82569C20;
+inline constexpr GuestAddress kFighterTargetDirectionsAddress =
+    fight::kStageRecordAddress + offsetof(fight::StageRecord, lastContactPlane);
 
 // What was called ShowFighterEffectText is ShowFighterCaption and
 // ShowCaptionCommand (fighter_captions.h).

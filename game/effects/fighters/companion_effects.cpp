@@ -13,37 +13,31 @@
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"
 #include "game/opponent/stage_environment.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 
 namespace game::effects {
 
 using framework::Float4;
 using framework::TaskNode;
-using image::K;
 
 namespace {
 
 // Image data of the character-19 tasks, by role.
-constexpr GuestAddress kFollowLabel = 0x82007E00;
-constexpr GuestAddress kFadeLabel = 0x82007E0C;
-constexpr GuestAddress kFollowLowBound = 0x82007E18;   // the set's first x below it: follow
-constexpr GuestAddress kFollowHighBound = 0x82006E84;  // above it: follow
-constexpr GuestAddress kFollowDrawValue = 0x820007D8;  // also the brightness ceiling
-constexpr GuestAddress kFollowHeight = 0x82004124;
-constexpr GuestAddress kShadeValue = 0x82003F4C;
-constexpr GuestAddress kShadeCeiling = 0x82006F24;
-constexpr GuestAddress kSmoothKeep = 0x820042A8;  // K1
-constexpr GuestAddress kSmoothTake = 0x820007DC;  // K2
-constexpr GuestAddress kBrightLimit = 0x82007DFC;
-constexpr GuestAddress kBrightBase = 0x82007DF8;
-constexpr GuestAddress kTurnStep = 0x82007DF0;
-constexpr GuestAddress kIntensityDecay = 0x82007DF4;
-constexpr GuestAddress kIntensityCeiling = 0x8200DED4;
-constexpr GuestAddress kFollowY = 0x82004140;
-constexpr GuestAddress kFadeDrawValue = 0x8200094C;
-constexpr GuestAddress kFadeDuration = 0x82003F88;
-constexpr GuestAddress kFadeStartAlpha = 0x82000950;
-constexpr GuestAddress kFadeGateBound = 0x82006F84;
+constexpr GuestAddress kFollowLowBound = image::kAt82007E18;   // the set's first x below it: follow
+constexpr GuestAddress kFollowHighBound = image::kAt82006E84;  // above it: follow
+constexpr GuestAddress kFollowDrawValue = image::kTwo;         // also the brightness ceiling
+constexpr GuestAddress kFollowHeight = image::kAt82004124;
+constexpr GuestAddress kShadeValue = image::kAt82003F4C;
+constexpr GuestAddress kShadeCeiling = image::kAt82006F24;
+constexpr GuestAddress kSmoothKeep = image::kAt820042A8;  // K1
+constexpr GuestAddress kSmoothTake = image::kAt820007DC;  // K2
+constexpr GuestAddress kBrightLimit = image::kAt82007DFC;
+constexpr GuestAddress kIntensityCeiling = image::kAt8200DED4;
+constexpr GuestAddress kFollowY = image::kAt82004140;
+constexpr GuestAddress kFadeDuration = image::kAt82003F88;
+constexpr GuestAddress kFadeStartAlpha = image::kAt82000950;
+constexpr GuestAddress kFadeGateBound = image::kAt82006F84;
 constexpr uint16_t kFollowFlags = 0x0009;
 constexpr uint16_t kFadeFlags = 0x0309;
 constexpr uint16_t kRunsWhilePaused = 0x8000;
@@ -52,14 +46,10 @@ constexpr uint8_t kMarkedKind = 0x80;
 constexpr uint32_t kElementAlphaOffset = 44;
 
 // The tracked sprite's image data.
-constexpr GuestAddress kSpriteLabel = 0x82007E30;
-constexpr GuestAddress kSpriteSizeFactor = 0x82007E40;
-constexpr GuestAddress kScrollAScale = 0x82003F84;
-constexpr GuestAddress kScrollABias = 0x820040D8;
-constexpr GuestAddress kScrollBScale = 0x82000958;
-constexpr GuestAddress kScrollBBias = 0x82007E3C;
-constexpr GuestAddress kSpriteEndLevel = 0x82003F60;
-constexpr GuestAddress kSpriteShrink = 0x82003F8C;
+constexpr GuestAddress kScrollAScale = image::kAt82003F84;
+constexpr GuestAddress kScrollABias = image::kAt820040D8;
+constexpr GuestAddress kScrollBScale = image::kAt82000958;
+constexpr GuestAddress kSpriteEndLevel = image::kAt82003F60;
 constexpr uint32_t kSpriteSizeFactorCount = 8;
 
 GuestPtr<framework::LightEnvironment> DrawOwner() {
@@ -95,14 +85,14 @@ GUEST_ROUTINE_AT(0x82118970, EndCharacter19FadeTask);
 
 void StartCharacter19FollowTask(GuestPtr<TaskNode> node) {
     GuestPtr<Character19Work> w = Character19Of(node);
-    SetUpMeshRecord(w, node, kFollowElementCount, kFollowElementsAddress, K(kFollowDrawValue));
+    SetUpMeshRecord(w, node, kFollowElementCount, kFollowElementsAddress, LoadFloat(kFollowDrawValue));
     w->record.shown = 1;
     node->flags = kFollowFlags;
     CallRegistered<&render::AssignSetEntry>(node.Address(), GuestAddress{w->set}, int32_t{0});
     w->record.textureAssigned = 1;
     GuestPtr<framework::Matrix44> m(node.Address() + 128);
     framework::Mat44Identity(m);
-    StoreFloat(node.Address() + 180, K(kFollowHeight));
+    StoreFloat(node.Address() + 180, LoadFloat(kFollowHeight));
     GuestPtr<fight::FighterRecord> f(w->word0);
     w->display = f->mainDisplayTask;
     for (uint32_t k = 0; k < kFollowElementCount; ++k) {
@@ -123,33 +113,35 @@ void UpdateCharacter19FollowTask(GuestPtr<TaskNode> node) {
         return;
     }
     GuestPtr<framework::LightEnvironment> owner = DrawOwner();
-    if (owner) owner->shadeStrength = framework::ClampFloat(K(kShadeValue), 0.0f, K(kShadeCeiling));
+    if (owner) owner->shadeStrength = framework::ClampFloat(LoadFloat(kShadeValue), 0.0f, LoadFloat(kShadeCeiling));
     const GuestAddress tracked = Load32(display.Address() + 92);
     const float px = LoadFloat(tracked + 240), py = LoadFloat(tracked + 244), pz = LoadFloat(tracked + 248);
     const float h = py > 0.0f ? py : 0.0f;
-    const float k1 = K(kSmoothKeep), k2 = K(kSmoothTake);
+    const float k1 = LoadFloat(kSmoothKeep), k2 = LoadFloat(kSmoothTake);
     const float s = std::fmaf(w->float1, k1, h * k2);
     w->float1 = s;
     float v;
-    if (s < K(kBrightLimit)) v = K(kBrightBase) - s;
-    else v = framework::ClampFloat(std::fmaf(-(s - K(kBrightLimit)), k1, 1.0f), 0.0f, K(kFollowDrawValue));
+    if (s < LoadFloat(kBrightLimit)) v = LoadFloat(image::kBrightBase) - s;
+    else
+        v = framework::ClampFloat(std::fmaf(-(s - LoadFloat(kBrightLimit)), k1, 1.0f), 0.0f,
+                                  LoadFloat(kFollowDrawValue));
     GuestPtr<fight::FighterRecord> f(w->word0);
     const float factor = (CallRegistered<&flow::GetCharacter19EffectScale>(f.Address()) + 1.0f) * 0.5f;
     float target;
     if (f->health > 0.0f) {
         target = v * factor;
         if (flow::GetGameState()->sceneHold == 0)
-            node->float48 = framework::WrapFloat(node->float48 + K(kTurnStep), 1.0f);
+            node->float48 = framework::WrapFloat(node->float48 + LoadFloat(image::kTurnStep), 1.0f);
     } else {
-        target = std::fmaf(w->float2, k1, K(kIntensityDecay));
+        target = std::fmaf(w->float2, k1, LoadFloat(image::kIntensityDecay));
     }
-    w->float2 = framework::ClampFloat(target, 0.0f, K(kIntensityCeiling));
+    w->float2 = framework::ClampFloat(target, 0.0f, LoadFloat(kIntensityCeiling));
     {
         GuestStackFrame frame(2 * sizeof(Float4));
         GuestPtr<Float4> a = frame.Alloc<Float4>();
         GuestPtr<Float4> b = frame.Alloc<Float4>();
         *a = Float4{w->world.m[3][0], w->world.m[3][1], w->world.m[3][2], 1.0f};
-        *b = Float4{px, K(kFollowY), pz, 1.0f};
+        *b = Float4{px, LoadFloat(kFollowY), pz, 1.0f};
         framework::Vec4Lerp(a, a, b, k2);
         GuestPtr<framework::Matrix44> m(node.Address() + 128);
         framework::Mat44RotationY(m, node->float48);
@@ -179,11 +171,11 @@ void StartCharacter19FadeTask(GuestPtr<TaskNode> node) {
         CallRegistered<&render::AssignSetEntry>(node.Address(), set, int32_t{0});
         w->record.shown = 1;
     }
-    SetUpMeshRecord(w, node, kFadeElementCount, kFadeElementsAddress, K(kFadeDrawValue));
+    SetUpMeshRecord(w, node, kFadeElementCount, kFadeElementsAddress, LoadFloat(image::kFadeDrawValue));
     framework::Mat44ResetRotation(GuestPtr<framework::Matrix44>(node.Address() + 128));
     GuestPtr<be<float>> duration(node.Address() + 192);
-    if (!(*duration > 0.0f)) *duration = K(kFadeDuration);
-    if (!(w->float1 > 0.0f)) w->float1 = K(kFadeStartAlpha);
+    if (!(*duration > 0.0f)) *duration = LoadFloat(kFadeDuration);
+    if (!(w->float1 > 0.0f)) w->float1 = LoadFloat(kFadeStartAlpha);
     w->float3 = w->float1;
     w->float2 = w->float1 / *duration * input::PadTime()->frameStepFactor;
 }
@@ -193,7 +185,7 @@ void UpdateCharacter19FadeTask(GuestPtr<TaskNode> node) {
     GuestPtr<Character19Work> w = Character19Of(node);
     for (uint32_t k = 0; k < kFadeElementCount; ++k)
         StoreFloat(kFadeElementsAddress + 64 * k + kElementAlphaOffset, w->float3);
-    if (w->fadeGate < 0.0f || w->fadeGate > K(kFadeGateBound)) w->float3 = w->float3 * 0.5f;
+    if (w->fadeGate < 0.0f || w->fadeGate > LoadFloat(kFadeGateBound)) w->float3 = w->float3 * 0.5f;
     w->float3 = w->float3 - w->float2;
     if (w->float3 < 0.0f) node->state = kTaskFinished;
 }
@@ -209,16 +201,16 @@ void SpawnCharacter19Effects(GuestPtr<RenderSet> set, GuestPtr<TaskNode> parent)
         PrepareRenderEntry(set, 0, first, second);
         const float x = first->x;
         GuestPtr<TaskNode> node;
-        if (x < K(kFollowLowBound) || x > K(kFollowHighBound)) {
-            node = framework::SpawnTask(parent, 0, 0, kFollowLabel, 0, 0, 0);
+        if (x < LoadFloat(kFollowLowBound) || x > LoadFloat(kFollowHighBound)) {
+            node = framework::SpawnTask(parent, 0, 0, image::kFollowLabel, 0, 0, 0);
             if (!node) continue;
-            node->descriptor = GuestPtr<framework::TaskDescriptor>(kCharacter19FollowDescriptor);
+            node->descriptor = GuestPtr<framework::TaskDescriptor>(image::kCharacter19FollowDescriptor);
             Character19Of(node)->word0 = f.Address();
             Character19Of(node)->set = set.Address();
         } else {
-            node = framework::SpawnTask(parent, 0, 0, kFadeLabel, 0, 0, 0);
+            node = framework::SpawnTask(parent, 0, 0, image::kFadeLabel, 0, 0, 0);
             if (!node) continue;
-            node->descriptor = GuestPtr<framework::TaskDescriptor>(kCharacter19FadeDescriptor);
+            node->descriptor = GuestPtr<framework::TaskDescriptor>(image::kCharacter19FadeDescriptor);
             node->flags = static_cast<uint16_t>(node->flags | kRunsWhilePaused);
             Store32(kFadeTaskSetAddress, set.Address());
         }
@@ -242,8 +234,8 @@ void UpdateTrackedObjectSprite(GuestPtr<TaskNode> node) {
         std::memmove(HostPtr(node.Address() + 212), HostPtr(w->trackedWork + 132), 16);
         return;
     }
-    if (w->sprite.intensity < K(kSpriteEndLevel)) image::EndRunningTask();
-    else w->sprite.intensityScale = w->sprite.intensityScale * K(kSpriteShrink);
+    if (w->sprite.intensity < LoadFloat(kSpriteEndLevel)) EndRunningTask();
+    else w->sprite.intensityScale = w->sprite.intensityScale * LoadFloat(image::kSpriteShrink);
 }
 GUEST_ROUTINE_AT(0x82118FD0, UpdateTrackedObjectSprite);
 
@@ -252,11 +244,11 @@ void SpawnTrackedObjectSprite(GuestPtr<TaskNode> tracked) {
     if (!(m > 0.5f)) return;
     GuestPtr<TaskNode> current = framework::Scheduler()->current;
     GuestPtr<TaskNode> parent = current ? current->parent : GuestPtr<TaskNode>();
-    GuestPtr<TaskNode> node = framework::SpawnTask(parent, 0, 0, kSpriteLabel, 0, 0, 0);
+    GuestPtr<TaskNode> node = framework::SpawnTask(parent, 0, 0, image::kSpriteLabel, 0, 0, 0);
     if (!node) return;
     GuestPtr<TrackedSpriteWork> w = TrackedSpriteOf(node);
     w->tracked = tracked;
-    node->descriptor = GuestPtr<framework::TaskDescriptor>(kTrackedSpriteDescriptor);
+    node->descriptor = GuestPtr<framework::TaskDescriptor>(image::kTrackedSpriteDescriptor);
     w->size = m;
     w->trackedSerial = tracked->serial;
 }
@@ -266,15 +258,15 @@ void StartTrackedObjectSprite(GuestPtr<TaskNode> node) {
     GuestPtr<TrackedSpriteWork> w = TrackedSpriteOf(node);
     const uint32_t count = Load32(kLiveTrackedSpritesAddress) + 1;
     Store32(kLiveTrackedSpritesAddress, count);
-    w->size = w->size * K(kSpriteSizeFactor);
+    w->size = w->size * LoadFloat(image::kSpriteSizeFactor);
     if (static_cast<int32_t>(count) >= 2) {
         const uint32_t i = count - 2 < kSpriteSizeFactorCount - 1 ? count - 2 : kSpriteSizeFactorCount - 1;
-        w->size = w->size * K(kTrackedSpriteSizeFactorsAddress + 4 * i);
+        w->size = w->size * LoadFloat(kTrackedSpriteSizeFactorsAddress + 4 * i);
     }
     w->trackedWork = w->tracked.Address() + 80;
     // a first, then b: the order of the two draws.
-    const float a = std::fmaf(framework::RandomFloatB(), K(kScrollAScale), -K(kScrollABias));
-    const float b = std::fmaf(framework::RandomFloatB(), K(kScrollBScale), K(kScrollBBias));
+    const float a = std::fmaf(framework::RandomFloatB(), LoadFloat(kScrollAScale), -LoadFloat(kScrollABias));
+    const float b = std::fmaf(framework::RandomFloatB(), LoadFloat(kScrollBScale), LoadFloat(image::kScrollBBias));
     const GuestAddress sprite = node.Address() + 80;
     CallRegistered<&opponent::InitEnvironmentItemKind6>(sprite, uint32_t{0}, uint32_t{0}, uint32_t{0}, b, a,
                                                         float{w->size});

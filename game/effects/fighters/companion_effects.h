@@ -9,6 +9,7 @@
 #include "game/framework/lights/light_records.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::fight {
@@ -49,8 +50,6 @@ inline GuestPtr<Character19Work> Character19Of(GuestPtr<framework::TaskNode> nod
 // The turn angle of a follow task (node +72), in 0..1 of a turn.
 inline float FollowTurn(GuestPtr<framework::TaskNode> node) { return node->float48; }
 
-inline constexpr GuestAddress kCharacter19FollowDescriptor = 0x82007DC8;
-inline constexpr GuestAddress kCharacter19FadeDescriptor = 0x82007DDC;
 inline constexpr int16_t kCharacter19 = 19;
 // The set of the fade task while it lives.
 inline constexpr GuestAddress kFadeTaskSetAddress = 0x82565DE8;
@@ -90,7 +89,6 @@ static_assert(sizeof(TrackedSpriteWork) + 80 <= sizeof(framework::TaskNode));
 inline GuestPtr<TrackedSpriteWork> TrackedSpriteOf(GuestPtr<framework::TaskNode> node) {
     return GuestPtr<TrackedSpriteWork>(node.Address() + 80);
 }
-inline constexpr GuestAddress kTrackedSpriteDescriptor = 0x82007E1C;
 inline constexpr GuestAddress kLiveTrackedSpritesAddress = 0x82565DEC;
 inline constexpr GuestAddress kTrackedSpriteSizeFactorsAddress = 0x82500890;  // eight floats
 inline constexpr uint32_t kTrackedSpriteLayerMask = 0x80000001u;              // layer 0

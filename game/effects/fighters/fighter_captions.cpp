@@ -7,6 +7,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/hud_popup.h"
 #include "game/text/text_tables.h"
@@ -15,33 +16,26 @@ namespace game::effects {
 
 using framework::Float4;
 using framework::TaskNode;
-using image::K;
 
 namespace {
 
 constexpr int16_t kCaptionlessBody = 24;
 constexpr uint8_t kAsideMark = '(';  // a text that begins with it is never shown
-constexpr GuestAddress kCaptionLabel = 0x820089CC;
 // Image constants by role.
-constexpr GuestAddress kCommandTimeFactor = 0x82000954;
-constexpr GuestAddress kDefaultX = 0x82003D10;
-constexpr GuestAddress kDefaultY = 0x820089C8;
-constexpr GuestAddress kPlacedX = 0x82003C10;
-constexpr GuestAddress kHeightFactor = 0x82003F4C;
-constexpr GuestAddress kFadeInStep = 0x82003FF4;
-constexpr GuestAddress kFadeOutStep = 0x820079F4;
-constexpr GuestAddress kBandLineHeight = 0x8200680C;
-constexpr GuestAddress kBandDepth = 0x8200729C;
-constexpr GuestAddress kBandRight = 0x82008A24;
-constexpr GuestAddress kBandLeft = 0x82008A28;
-constexpr GuestAddress kScreenRight = 0x82003EA4;
-constexpr GuestAddress kBandRedGreen = 0x82000950;
-constexpr GuestAddress kBandBlue = 0x82003FB4;
-constexpr GuestAddress kBandAlpha = 0x820040E8;
-constexpr GuestAddress kTextBlue = 0x820042F0;
-constexpr GuestAddress kTextDrop = 0x82008A18;
-constexpr GuestAddress kStyleFormat = 0x82008A1C;
-constexpr GuestAddress kCaptionFormat = 0x82008A10;
+constexpr GuestAddress kCommandTimeFactor = image::kAt82000954;
+constexpr GuestAddress kDefaultX = image::kAt82003D10;
+constexpr GuestAddress kHeightFactor = image::kAt82003F4C;
+constexpr GuestAddress kFadeInStep = image::kAt82003FF4;
+constexpr GuestAddress kFadeOutStep = image::kAt820079F4;
+constexpr GuestAddress kBandLineHeight = image::kAt8200680C;
+constexpr GuestAddress kBandDepth = image::kAt8200729C;
+constexpr GuestAddress kBandLeft = image::kAt82008A28;
+constexpr GuestAddress kScreenRight = image::kAt82003EA4;
+constexpr GuestAddress kBandRedGreen = image::kAt82000950;
+constexpr GuestAddress kBandBlue = image::kAt82003FB4;
+constexpr GuestAddress kTextBlue = image::kAt820042F0;
+constexpr GuestAddress kTextDrop = image::kAt82008A18;
+constexpr GuestAddress kCaptionFormat = image::kCaptionFormat_8A10;
 
 bool CaptionsBarred(GuestPtr<fight::FighterRecord> fighter) {
     return CallRegistered<&CheckGameStateForEffects>() == 0 || fighter->bodyNumber == kCaptionlessBody;
@@ -57,7 +51,7 @@ void DrawBandPiece(float x0, float x1, float top, float bottom, float a0, float 
     GuestStackFrame frame(8 * sizeof(Float4));
     GuestPtr<Float4> p = frame.Alloc<Float4>(4);
     GuestPtr<Float4> c = frame.Alloc<Float4>(4);
-    const float z = K(kBandDepth), r = K(kBandRedGreen), b = K(kBandBlue);
+    const float z = LoadFloat(kBandDepth), r = LoadFloat(kBandRedGreen), b = LoadFloat(kBandBlue);
     p[0] = Float4{x0, top, z, 1.0f}, p[1] = Float4{x0, bottom, z, 1.0f};
     p[2] = Float4{x1, top, z, 1.0f}, p[3] = Float4{x1, bottom, z, 1.0f};
     c[0] = Float4{r, r, b, a0}, c[1] = Float4{r, r, b, a0};
@@ -76,18 +70,19 @@ void ShowFighterCaption(GuestPtr<fight::FighterRecord> fighter, int32_t text, in
         return;
     const GuestAddress caption = CaptionText(fighter, text);
     if (Load8(caption) == kAsideMark) return;
-    GuestPtr<TaskNode> node = framework::SpawnTask(framework::Scheduler()->current, 0, 0, kCaptionLabel, 0, 0, 0);
+    GuestPtr<TaskNode> node =
+        framework::SpawnTask(framework::Scheduler()->current, 0, 0, image::kCaptionLabel, 0, 0, 0);
     if (!node) return;
-    node->descriptor = GuestPtr<framework::TaskDescriptor>(kCaptionTaskDescriptor);
+    node->descriptor = GuestPtr<framework::TaskDescriptor>(image::kCaptionTaskDescriptor);
     node->word44 = 0;
     GuestPtr<CaptionWork> w = CaptionOf(node);
     w->phase = 0;
     if (height == -1) {
-        w->x = K(kDefaultX);
-        w->y = K(kDefaultY);
+        w->x = LoadFloat(kDefaultX);
+        w->y = LoadFloat(image::kDefaultY);
     } else {
-        w->x = K(kPlacedX);
-        w->y = static_cast<float>(ConvertToS32Saturating(static_cast<float>(height) * K(kHeightFactor)));
+        w->x = LoadFloat(image::kPlacedX);
+        w->y = static_cast<float>(ConvertToS32Saturating(static_cast<float>(height) * LoadFloat(kHeightFactor)));
     }
     w->fighter = fighter;
     w->text = caption;
@@ -102,7 +97,7 @@ void ShowCaptionCommand(GuestPtr<fight::FighterRecord> fighter, int32_t textInde
     const int32_t text = textIndex + 1;
     if (text < 1) return;
     if (Load8(CaptionText(fighter, text)) == kAsideMark) return;
-    const float f = static_cast<float>(time) * K(kCommandTimeFactor) / input::PadTime()->frameStep;
+    const float f = static_cast<float>(time) * LoadFloat(kCommandTimeFactor) / input::PadTime()->frameStep;
     CallRegistered<&ShowFighterCaption>(fighter, text, ConvertToS32Saturating(f), spare, height);
 }
 GUEST_ROUTINE_AT(0x82121EB0, ShowCaptionCommand);
@@ -115,14 +110,14 @@ void UpdateFighterCaption(GuestPtr<TaskNode> node) {
         float alpha = 1.0f;
         switch (static_cast<int32_t>(w->phase)) {
             case 0:
-                alpha = static_cast<float>(counter) * K(kFadeInStep);
+                alpha = static_cast<float>(counter) * LoadFloat(kFadeInStep);
                 if (counter >= kCaptionFadeInFrames) w->phase = 1;
                 break;
             case 1:
                 if (counter >= duration - kCaptionFadeOutFrames) w->phase = 2;
                 break;
             case 2:
-                alpha = static_cast<float>(duration - counter) * K(kFadeOutStep);
+                alpha = static_cast<float>(duration - counter) * LoadFloat(kFadeOutStep);
                 break;
             default:
                 break;
@@ -133,23 +128,23 @@ void UpdateFighterCaption(GuestPtr<TaskNode> node) {
         const float y = w->y;
         const float lift = static_cast<float>(lines - 1) * h * 0.5f - y;
         const float top = -lift;
-        const float bottom = static_cast<float>(lines) * K(kBandLineHeight) - lift;
-        const float a = alpha * K(kBandAlpha);
-        DrawBandPiece(K(kBandLeft), K(kBandRight), top, bottom, a, a);
-        DrawBandPiece(0.0f, K(kBandLeft), top, bottom, 0.0f, a);
-        DrawBandPiece(K(kBandRight), K(kScreenRight), top, bottom, a, 0.0f);
+        const float bottom = static_cast<float>(lines) * LoadFloat(kBandLineHeight) - lift;
+        const float a = alpha * LoadFloat(image::kBandAlpha);
+        DrawBandPiece(LoadFloat(kBandLeft), LoadFloat(image::kBandRight), top, bottom, a, a);
+        DrawBandPiece(0.0f, LoadFloat(kBandLeft), top, bottom, 0.0f, a);
+        DrawBandPiece(LoadFloat(image::kBandRight), LoadFloat(kScreenRight), top, bottom, a, 0.0f);
         CallRegistered<&framework::ResetDebugText>(int32_t{0});
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), kStyleFormat, int32_t{1});
+        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kStyleFormat, int32_t{1});
         {
             GuestStackFrame frame(sizeof(Float4));
             GuestPtr<Float4> colour = frame.Alloc<Float4>();
-            *colour = Float4{1.0f, 1.0f, K(kTextBlue), alpha};
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), float{w->x}, y + K(kTextDrop), kCaptionFormat,
-                            int32_t{8}, colour.Address(), GuestAddress{w->text});
+            *colour = Float4{1.0f, 1.0f, LoadFloat(kTextBlue), alpha};
+            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), float{w->x}, y + LoadFloat(kTextDrop),
+                            kCaptionFormat, int32_t{8}, colour.Address(), GuestAddress{w->text});
         }
         node->word44 = static_cast<uint32_t>(counter + 1);
     } else {
-        image::EndRunningTask();
+        EndRunningTask();
     }
     if ((CallRegistered<&CheckGameStateForEffects>() == 0 || flow::GetGameState()->sceneState != w->sceneState) &&
         w->phase != 2) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::fight {
@@ -36,7 +37,6 @@ inline int32_t CaptionCounter(GuestPtr<framework::TaskNode> node) { return stati
 
 // The caption task's descriptor (image data; its update word is
 // UpdateFighterCaption).
-inline constexpr GuestAddress kCaptionTaskDescriptor = 0x820089B4;
 inline constexpr int32_t kCaptionFadeInFrames = 8;
 inline constexpr int32_t kCaptionFadeOutFrames = 12;
 

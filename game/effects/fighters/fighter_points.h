@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::fight {
@@ -65,8 +66,8 @@ inline GuestPtr<Float4> AttachmentPointFor(uint32_t which, uint32_t column) {
     return GuestPtr<Float4>(kAttachmentPointTableAddress + 16u * (kAttachmentColumns * which + column));
 }
 
-inline constexpr GuestAddress kMidpointWeightAddress = 0x820007D0;  // 0.5
-inline constexpr GuestAddress kPositionalSound23LevelAddress = 0x82003F4C;
+inline constexpr GuestAddress kMidpointWeightAddress = image::kHalf;  // 0.5
+inline constexpr GuestAddress kPositionalSound23LevelAddress = image::kAt82003F4C;
 
 // Point ids with a meaning of their own.
 inline constexpr int32_t kContactMidpoint = 268;  // halfway between bones 21 and 17

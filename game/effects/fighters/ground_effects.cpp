@@ -17,6 +17,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/math_native.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/sound/sound_requests.h"
 
 namespace game::effects {
@@ -28,14 +29,12 @@ using framework::native::Vec4;
 namespace {
 
 namespace native = framework::native;
-
-using image::K;
 using image::kHalf;
 using image::kOne;
 using image::kZero;
 
 // The tip's height below which it can touch kind-5 ground.
-constexpr GuestAddress kTipHeightThreshold = 0x82008914;
+constexpr GuestAddress kTipHeightThreshold = image::kAt82008914;
 // The ground-burst template and the impact bursts' template.
 constexpr uint32_t kGroundBurstTemplate = 10;
 constexpr uint32_t kImpactBurstTemplate = 2;
@@ -51,33 +50,26 @@ constexpr uint32_t kNoContactKinds[3] = {12, 14, 15};
 constexpr uint32_t kGroundBurstFlags = 0x85;
 constexpr uint32_t kImpactBurstFlags = 0x83;
 constexpr uint32_t kImpactMeshFlags = 0x89;
-constexpr GuestAddress kGroundBurstLabel = 0x820089E4;
 constexpr GuestAddress kImpactBurstLabels[2] = {0x82008A08, 0x82008A00};
-constexpr GuestAddress kImpactRingLabel = 0x820089F0;
-constexpr GuestAddress kImpactQuadLabel = 0x820089F8;
 
 // The impact's strength: sqrt(weight x factor), the weight held to 30..170.
-constexpr GuestAddress kStrengthFactor = 0x82000938;
+constexpr GuestAddress kStrengthFactor = image::kAt82000938;
 constexpr int16_t kWeightFloor = 30;
 constexpr int16_t kWeightCeiling = 170;
 
 // The ring's terms.
-constexpr GuestAddress kRingStartRadius = 0x82008914;
-constexpr GuestAddress kRingRise = 0x820042E4;
-constexpr GuestAddress kRingRiseChange = 0x820089EC;
-constexpr GuestAddress kRingRimSpeed = 0x820046C4;
-constexpr GuestAddress kFullTurn = 0x820007BC;  // radians
-constexpr GuestAddress kRingTextureRadius = 0x82004324;
-constexpr GuestAddress kRingVertexAlpha = 0x82000930;
-constexpr GuestAddress kRingAlphaStep = 0x82000954;
+constexpr GuestAddress kRingStartRadius = image::kAt82008914;
+constexpr GuestAddress kFullTurn = image::kAt820007BC;  // radians
+constexpr GuestAddress kRingVertexAlpha = image::kAt82000930;
+constexpr GuestAddress kRingAlphaStep = image::kAt82000954;
 constexpr int16_t kImpactRingStamp = 11;
 
 // The square's terms.
-constexpr GuestAddress kQuadGrey = 0x820040F4;
-constexpr GuestAddress kQuadVertexAlpha = 0x82000934;
-constexpr GuestAddress kQuadGrowth = 0x82003F84;
-constexpr GuestAddress kQuadStartAlpha = 0x82004130;
-constexpr GuestAddress kQuadAlphaStep = 0x82000958;
+constexpr GuestAddress kQuadGrey = image::kAt820040F4;
+constexpr GuestAddress kQuadVertexAlpha = image::kAt82000934;
+constexpr GuestAddress kQuadGrowth = image::kAt82003F84;
+constexpr GuestAddress kQuadStartAlpha = image::kAt82004130;
+constexpr GuestAddress kQuadAlphaStep = image::kAt82000958;
 constexpr int16_t kImpactQuadStamp = 12;
 constexpr uint32_t kQuadVertices = 4;
 
@@ -108,9 +100,9 @@ void WriteDrawHeader(GuestAddress node, uint16_t vertices, uint8_t slot) {
     d->drawSlot = slot;
     constexpr uint8_t kBytes105[7] = {1, 0, 0, 0, 0, 1, 0};
     for (uint32_t i = 0; i < 7; ++i) Store8(node + 105 + i, kBytes105[i]);
-    StoreFloat(node + 112, K(kZero));
-    StoreFloat(node + 116, K(kZero));
-    StoreFloat(node + 120, K(kOne));
+    StoreFloat(node + 112, LoadFloat(kZero));
+    StoreFloat(node + 116, LoadFloat(kZero));
+    StoreFloat(node + 120, LoadFloat(kOne));
 }
 
 // The first request of a frame among the effects of one draw stamp raises
@@ -138,9 +130,9 @@ uint32_t RingVertexBytes(GuestPtr<ImpactRingTask> node) {
 
 void SpawnGroundBurstTask(GuestPtr<Float4> point) {
     if (*GroundBurstCount() >= kGroundBurstLimit) return;
-    GuestPtr<TaskNode> node =
-        framework::SpawnTask(PoolRoot(), kGroundBurstFlags, 1, kGroundBurstLabel, GUEST_ADDRESS_OF(StartGroundBurst),
-                             GUEST_ADDRESS_OF(UpdateParticleBurst), GUEST_ADDRESS_OF(EndParticleBurst));
+    GuestPtr<TaskNode> node = framework::SpawnTask(
+        PoolRoot(), kGroundBurstFlags, 1, image::kGroundBurstLabel, GUEST_ADDRESS_OF(StartGroundBurst),
+        GUEST_ADDRESS_OF(UpdateParticleBurst), GUEST_ADDRESS_OF(EndParticleBurst));
     if (!node) return;
     Store32(node.Address(), framework::kGenericTaskDescriptorAddress);
     *GroundBurstCount() = *GroundBurstCount() + 1;
@@ -166,7 +158,7 @@ void EmitFighterGroundEffect(GuestAddress fighterAddress) {
     constexpr uint32_t kContactFlag = 187 - offsetof(fight::FighterRecord, byteVariables);
     if (fighter->byteVariables[kContactFlag] != 0) {
         const uint32_t now = input::PadTime()->frameCounter;
-        if (static_cast<float>(tip->y) < K(kTipHeightThreshold)) {
+        if (static_cast<float>(tip->y) < LoadFloat(kTipHeightThreshold)) {
             const int32_t kind = CallRegistered<&fight::QueryGroundGrid>(tip);
             if (kind == 5 && now - g->kind5Frames[n] > kFramesBetweenContacts) {
                 CallRegistered<&EmitFreeSlotParticles>(tip, int32_t{4});
@@ -176,7 +168,7 @@ void EmitFighterGroundEffect(GuestAddress fighterAddress) {
         bool scraping = false;
         for (int16_t s : kScrapingSelectors) scraping = scraping || v == s;
         if (scraping) {
-            *origin = Float4{LoadFloat(m + 48), LoadFloat(m + 52), LoadFloat(m + 56), K(kOne)};
+            *origin = Float4{LoadFloat(m + 48), LoadFloat(m + 52), LoadFloat(m + 56), LoadFloat(kOne)};
             GuestPtr<fight::GroundGrid> grid = fight::StageGroundGrid();
             const int32_t column =
                 CallRegistered<&fight::GetGroundCellIndex>(grid, static_cast<float>(g->previousTips[n].x));
@@ -191,7 +183,7 @@ void EmitFighterGroundEffect(GuestAddress fighterAddress) {
                     if (now - g->contactFrames[n] > kFramesBetweenContacts) {
                         const int16_t sound = static_cast<int16_t>(Load16(kTipSoundsAddress + 2u * i));
                         CallRegistered<&sound::PlayPositionalSound>(fighterAddress, int32_t{sound}, int32_t{1},
-                                                                    int32_t{0}, K(kOne));
+                                                                    int32_t{0}, LoadFloat(kOne));
                     }
                     SpawnGroundBurstTask(hit);
                     g->contactFrames[n] = now;
@@ -210,14 +202,14 @@ void SpawnGroundImpactEffects(GuestPtr<fight::FighterRecord> fighter) {
     int16_t weight = 0;
     if (GuestPtr<fight::FighterLinkRecord> link = fighter->link7C) weight = link->weight;
     weight = weight < kWeightFloor ? kWeightFloor : weight > kWeightCeiling ? kWeightCeiling : weight;
-    const float d = std::sqrt(static_cast<float>(weight) * K(kStrengthFactor));
+    const float d = std::sqrt(static_cast<float>(weight) * LoadFloat(kStrengthFactor));
     GuestStackFrame frame(16);
     GuestPtr<Float4> p = frame.Alloc<Float4>();
     const GuestAddress m = FighterBankMatrix(fighter, kImpactBone);
-    *p = Float4{LoadFloat(m + 48), LoadFloat(m + 52), LoadFloat(m + 56), K(kOne)};
+    *p = Float4{LoadFloat(m + 48), LoadFloat(m + 52), LoadFloat(m + 56), LoadFloat(kOne)};
     SpawnImpactRingTask(p, d);
     SpawnImpactQuadTask(p, d);
-    const float e = d <= K(kOne) ? d : std::sqrt(d - (d - K(kOne)) * K(kHalf));
+    const float e = d <= LoadFloat(kOne) ? d : std::sqrt(d - (d - LoadFloat(kOne)) * LoadFloat(kHalf));
     GuestPtr<EffectKindGlobals> kinds = EffectKinds();
     for (uint32_t b = 0; b < 2; ++b) {
         if (kinds->liveEffectTaskCount >= kLiveEffectTaskLimit) continue;
@@ -244,19 +236,20 @@ GUEST_ROUTINE_AT(0x821233A0, SpawnGroundImpactEffects);
 void SpawnImpactRingTask(GuestPtr<Float4> point, float strength) {
     GuestPtr<EffectKindGlobals> kinds = EffectKinds();
     if (kinds->liveEffectTaskCount >= kLiveEffectTaskLimit) return;
-    GuestPtr<TaskNode> spawned =
-        framework::SpawnTask(PoolRoot(), kImpactMeshFlags, 1, kImpactRingLabel, GUEST_ADDRESS_OF(StartImpactRing),
-                             GUEST_ADDRESS_OF(UpdateImpactRing), GUEST_ADDRESS_OF(EndImpactRing));
+    GuestPtr<TaskNode> spawned = framework::SpawnTask(
+        PoolRoot(), kImpactMeshFlags, 1, image::kImpactRingLabel, GUEST_ADDRESS_OF(StartImpactRing),
+        GUEST_ADDRESS_OF(UpdateImpactRing), GUEST_ADDRESS_OF(EndImpactRing));
     if (!spawned) return;
     Store32(spawned.Address(), framework::kGenericTaskDescriptorAddress);
     kinds->liveEffectTaskCount = kinds->liveEffectTaskCount + 1;
     GuestPtr<ImpactRingTask> node(spawned.Address());
     node->counter = 0;
     node->centre = *point;
-    node->rise = Float4{K(kZero), K(kRingRise) * std::sqrt(std::sqrt(strength)), K(kZero), K(kZero)};
-    node->riseChange = Float4{K(kZero), K(kRingRiseChange), K(kZero), K(kZero)};
-    node->rimSpeed = K(kRingRimSpeed);
-    node->startRadius = strength * K(kRingStartRadius);
+    node->rise = Float4{LoadFloat(kZero), LoadFloat(image::kRingRise) * std::sqrt(std::sqrt(strength)),
+                        LoadFloat(kZero), LoadFloat(kZero)};
+    node->riseChange = Float4{LoadFloat(kZero), LoadFloat(image::kRingRiseChange), LoadFloat(kZero), LoadFloat(kZero)};
+    node->rimSpeed = LoadFloat(image::kRingRimSpeed);
+    node->startRadius = strength * LoadFloat(kRingStartRadius);
     node->lifetime = kImpactRingLifetime;
     node->segments = kImpactRingSegments;
     node->byte101 = 0;
@@ -278,8 +271,8 @@ void StartImpactRing(GuestPtr<ImpactRingTask> node) {
     }
     WriteDrawHeader(node.Address(), static_cast<uint16_t>(perStrip * strips), kImpactRingDrawSlot);
     node->stampIndex = kImpactRingStamp;
-    const float stepA = K(kFullTurn) / static_cast<float>(segments);
-    const float t = K(kRingTextureRadius);
+    const float stepA = LoadFloat(kFullTurn) / static_cast<float>(segments);
+    const float t = LoadFloat(image::kRingTextureRadius);
     const float stepT = t / static_cast<float>(strips);
     const uint32_t colour = StageColourWord();
     const Vec4 centre = native::Load(node->centre);
@@ -287,23 +280,23 @@ void StartImpactRing(GuestPtr<ImpactRingTask> node) {
         for (uint32_t k = 0; k < 2u * segments; ++k) {
             GuestPtr<EffectElement> e = VertexAt(vertices, perStrip * r + k);
             framework::UnpackColour(GuestPtr<Float4>(e.Address() + offsetof(EffectElement, colour)), colour);
-            e->colour.w = K(kRingVertexAlpha);
+            e->colour.w = LoadFloat(kRingVertexAlpha);
             e->mark = k < 2 ? 1u : 0u;
             const float angle = static_cast<float>(k / 2) * stepA;
             const float c = framework::CosF(angle), s = framework::SinF(angle);
             Vec4 pos = centre;
             if (k % 2 == 0) {
                 const float tr = t - static_cast<float>(r) * stepT;
-                e->u = K(kHalf) + tr * c;
-                e->v = K(kHalf) + tr * s;
+                e->u = LoadFloat(kHalf) + tr * c;
+                e->v = LoadFloat(kHalf) + tr * s;
                 const float rad = r == 0 ? node->rimSpeed + node->startRadius : static_cast<float>(node->startRadius);
                 pos.x = pos.x + rad * c;
                 pos.z = pos.z + rad * s;
                 if (r == 0) pos.y = pos.y + node->rise.y;
             } else {
                 const float tr = t - static_cast<float>(r + 1) * stepT;
-                e->u = K(kHalf) + tr * c;
-                e->v = K(kHalf) + tr * s;
+                e->u = LoadFloat(kHalf) + tr * c;
+                e->v = LoadFloat(kHalf) + tr * s;
                 pos.x = pos.x + node->startRadius * c;
                 pos.z = pos.z + node->startRadius * s;
             }
@@ -325,7 +318,8 @@ namespace {
 // A trail or rim vertex under the centre's height turns transparent at
 // once; any other fades by the step.
 void FadeRingVertex(GuestPtr<EffectElement> e, float centreY) {
-    e->colour.w = static_cast<float>(e->position.y) < centreY ? K(kZero) : e->colour.w - K(kRingAlphaStep);
+    e->colour.w =
+        static_cast<float>(e->position.y) < centreY ? LoadFloat(kZero) : e->colour.w - LoadFloat(kRingAlphaStep);
 }
 
 }  // namespace
@@ -358,7 +352,7 @@ void UpdateImpactRing(GuestPtr<ImpactRingTask> node) {
         e->position = VertexAt(vertices, k - 1)->position;
         FadeRingVertex(e, centreY);
     }
-    const float stepA = K(kFullTurn) / static_cast<float>(segments);
+    const float stepA = LoadFloat(kFullTurn) / static_cast<float>(segments);
     const float speed = node->rimSpeed, rise = node->rise.y;
     for (uint32_t t = 0; t <= segments; ++t) {
         GuestPtr<EffectElement> e = VertexAt(vertices, 2u * t);
@@ -366,7 +360,7 @@ void UpdateImpactRing(GuestPtr<ImpactRingTask> node) {
         e->position.x = e->position.x + framework::CosF(angle) * speed;
         e->position.y = e->position.y + rise;
         e->position.z = e->position.z + framework::SinF(angle) * speed;
-        e->position.w = K(kOne);
+        e->position.w = LoadFloat(kOne);
         FadeRingVertex(e, centreY);
     }
     const Vec4 r0 = native::Load(node->rise), dr = native::Load(node->riseChange);
@@ -388,9 +382,9 @@ GUEST_ROUTINE_AT(0x82121798, EndImpactRing);
 void SpawnImpactQuadTask(GuestPtr<Float4> point, float size) {
     GuestPtr<EffectKindGlobals> kinds = EffectKinds();
     if (kinds->liveEffectTaskCount >= kLiveEffectTaskLimit) return;
-    GuestPtr<TaskNode> spawned =
-        framework::SpawnTask(PoolRoot(), kImpactMeshFlags, 1, kImpactQuadLabel, GUEST_ADDRESS_OF(StartImpactQuad),
-                             GUEST_ADDRESS_OF(UpdateImpactQuad), GUEST_ADDRESS_OF(EndImpactQuad));
+    GuestPtr<TaskNode> spawned = framework::SpawnTask(
+        PoolRoot(), kImpactMeshFlags, 1, image::kImpactQuadLabel, GUEST_ADDRESS_OF(StartImpactQuad),
+        GUEST_ADDRESS_OF(UpdateImpactQuad), GUEST_ADDRESS_OF(EndImpactQuad));
     if (!spawned) return;
     Store32(spawned.Address(), framework::kGenericTaskDescriptorAddress);
     kinds->liveEffectTaskCount = kinds->liveEffectTaskCount + 1;
@@ -411,24 +405,25 @@ void StartImpactQuad(GuestPtr<ImpactQuadTask> node) {
     }
     WriteDrawHeader(node.Address(), kQuadVertices, kImpactQuadDrawSlot);
     node->stampIndex = kImpactQuadStamp;
-    node->growth = K(kQuadGrowth);
+    node->growth = LoadFloat(kQuadGrowth);
     node->lifetime = kImpactQuadLifetime;
     node->hasVertices = 1;
-    node->alpha = K(kQuadStartAlpha);
-    node->alphaStep = K(kQuadAlphaStep);
+    node->alpha = LoadFloat(kQuadStartAlpha);
+    node->alphaStep = LoadFloat(kQuadAlphaStep);
     const Vec4 centre = native::Load(node->centre);
-    const float size = node->size, grey = K(kQuadGrey);
+    const float size = node->size, grey = LoadFloat(kQuadGrey);
     for (uint32_t k = 0; k < kQuadVertices; ++k) {
         GuestPtr<EffectElement> e = VertexAt(vertices, k);
         const float u = static_cast<float>(k >> 1), v = static_cast<float>(k & 1);
         e->u = u;
         e->v = v;
         e->mark = k < 2 ? 1u : 0u;
-        const Vec4 corner{(u - K(kHalf)) * size, K(kZero) * size, (v - K(kHalf)) * size, K(kOne) * size};
+        const Vec4 corner{(u - LoadFloat(kHalf)) * size, LoadFloat(kZero) * size, (v - LoadFloat(kHalf)) * size,
+                          LoadFloat(kOne) * size};
         Vec4 pos{corner.x + centre.x, corner.y + centre.y, corner.z + centre.z, corner.w + centre.w};
-        pos.w = K(kOne);
+        pos.w = LoadFloat(kOne);
         native::Store(e->position, pos);
-        e->colour = Float4{grey, grey, grey, K(kQuadVertexAlpha)};
+        e->colour = Float4{grey, grey, grey, LoadFloat(kQuadVertexAlpha)};
     }
 }
 GUEST_ROUTINE_AT(0x82121810, StartImpactQuad);
@@ -439,7 +434,7 @@ void UpdateImpactQuad(GuestPtr<ImpactQuadTask> node) {
         return;
     }
     if (Frozen()) return;
-    const float growth = node->growth, grey = K(kQuadGrey), alpha = node->alpha;
+    const float growth = node->growth, grey = LoadFloat(kQuadGrey), alpha = node->alpha;
     for (uint32_t k = 0; k < kQuadVertices; ++k) {
         GuestPtr<EffectElement> e = VertexAt(node->draw.elements, k);
         e->position.x = e->position.x + (k < 2 ? -growth : growth);

@@ -16,6 +16,7 @@
 #include "game/framework/math_native.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 
 namespace game::effects {
@@ -26,18 +27,16 @@ using framework::native::Vec4;
 namespace {
 
 namespace native = framework::native;
-
-using image::K;
 using image::kOne;
 using image::kZero;
 // The flutter speed per unit of field strength.
-constexpr GuestAddress kFlutterSpeedFactor = 0x820007D8;
-constexpr GuestAddress kRingTurn = 0x820007BC;  // one turn in radians
+constexpr GuestAddress kFlutterSpeedFactor = image::kTwo;
+constexpr GuestAddress kRingTurn = image::kAt820007BC;  // one turn in radians
 // The stage-ground burst's terms (see StartStageGroundBurst).
-constexpr GuestAddress kJitterCentre = 0x820007D0;
-constexpr GuestAddress kJitterScale = 0x82000950;
-constexpr GuestAddress kSpeedSpread = 0x82003F4C;
-constexpr GuestAddress kSpeedFloor = 0x82004130;
+constexpr GuestAddress kJitterCentre = image::kHalf;
+constexpr GuestAddress kJitterScale = image::kAt82000950;
+constexpr GuestAddress kSpeedSpread = image::kAt82003F4C;
+constexpr GuestAddress kSpeedFloor = image::kAt82004130;
 
 using particles::Add3;
 using particles::PutVelocity;
@@ -154,7 +153,7 @@ void UpdateKindTask(GuestPtr<EffectKindTask> node, bool flutter) {
             if (flutter) {
                 FlutterSlotRecord& r = g->flutterSlots[i & (kFlutterParticles - 1)];
                 const Vec4 force = PushByField(p, node->forceScale);
-                r.speed = Length3(force) * K(kFlutterSpeedFactor);
+                r.speed = Length3(force) * LoadFloat(kFlutterSpeedFactor);
                 p->turn = p->turn + native::AngleCos(r.speed);
                 p->float44 = node->value168 * native::AngleCos(r.phase);
                 r.phase = r.phase + r.speed;
@@ -183,7 +182,7 @@ void StartFlutterParticleTask(GuestPtr<EffectKindTask> node) {
         p->alive = 0;
         p->float40 = node->value168;
         p->float44 = node->value168;
-        for (be<float>& x : p->float10) x = K(kZero);
+        for (be<float>& x : p->float10) x = LoadFloat(kZero);
     }
     node->ready = 1;
 }
@@ -243,10 +242,11 @@ float SetUpGroundParticle(GuestPtr<EffectKindTask> node, GuestPtr<BurstParticle>
     p->position.x = node->point.x;
     p->position.y = node->point.y;
     p->position.z = node->point.z;
-    for (be<float>& x : p->float10) x = K(kZero);
+    for (be<float>& x : p->float10) x = LoadFloat(kZero);
     v.clock = static_cast<float>(static_cast<int16_t>(node->clockStart));
     float s = node->size;
-    if (static_cast<float>(node->sizeRandomness) != K(kOne)) s = s * node->sizeRandomness * framework::RandomFloatA();
+    if (static_cast<float>(node->sizeRandomness) != LoadFloat(kOne))
+        s = s * node->sizeRandomness * framework::RandomFloatA();
     return s;
 }
 
@@ -260,7 +260,7 @@ void SetParticleSize(GuestPtr<EffectKindTask> node, GuestPtr<BurstParticle> p, f
 // The ring point of a random index of the count: (cos, 0, sin) x radius.
 Vec4 RingOffset(GuestPtr<EffectKindTask> node, uint32_t count) {
     const uint32_t a = framework::RandomNextA() % count;
-    const float angle = static_cast<float>(a) * K(kRingTurn) / static_cast<float>(count);
+    const float angle = static_cast<float>(a) * LoadFloat(kRingTurn) / static_cast<float>(count);
     const float r = node->radius;
     return {framework::CosF(angle) * r, 0.0f, framework::SinF(angle) * r, 0.0f};
 }
@@ -320,7 +320,7 @@ bool StepPlainBurstParticles(uint8_t* particles, uint8_t* velocities, int32_t co
         const int32_t f = TruncateToInt32(vel[3]);
         if (s.delayedStart && f < 0) {
             p.alive = 0;
-            v.clock = vel[3] + K(kOne);
+            v.clock = vel[3] + LoadFloat(kOne);
             allExpired = false;
             continue;
         }
@@ -382,9 +382,9 @@ void StartGroundBurst(GuestPtr<EffectKindTask> node) {
             }
             case 2: {
                 AddToPosition(p, RingOffset(node, static_cast<uint32_t>(count)));
-                const float jx = framework::RandomFloatA() - K(image::kHalf);
-                const float jz = framework::RandomFloatA() - K(image::kHalf);
-                const Vec4 d = Scale3(native::Normalize3(Add3(Vec4{jx, K(kOne), jz, 0.0f}, base)), node->speed);
+                const float jx = framework::RandomFloatA() - LoadFloat(image::kHalf);
+                const float jz = framework::RandomFloatA() - LoadFloat(image::kHalf);
+                const Vec4 d = Scale3(native::Normalize3(Add3(Vec4{jx, LoadFloat(kOne), jz, 0.0f}, base)), node->speed);
                 v.x = d.x, v.y = d.y, v.z = d.z;
                 break;
             }
@@ -395,7 +395,7 @@ void StartGroundBurst(GuestPtr<EffectKindTask> node) {
                 PutVelocity(v, base);
                 break;
         }
-        p->position.w = K(kOne);
+        p->position.w = LoadFloat(kOne);
     }
     node->ready = 1;
 }
@@ -434,7 +434,7 @@ void UpdateParticleBurst(GuestPtr<EffectKindTask> node) {
                 // lifetime either (the console left it out of the test, so a
                 // burst whose particles all wait ended before showing any).
                 p->alive = 0;
-                v.clock = v.clock + K(kOne);
+                v.clock = v.clock + LoadFloat(kOne);
                 allExpired = false;
                 continue;
             }
@@ -453,7 +453,7 @@ void UpdateParticleBurst(GuestPtr<EffectKindTask> node) {
             allExpired = allExpired && f >= lifetime;
             if (mode == kBurstFluttering) {
                 const Vec4 force = PushByField(p, node->forceScale);
-                node->flutterSpeed = Length3(force) * K(kFlutterSpeedFactor);
+                node->flutterSpeed = Length3(force) * LoadFloat(kFlutterSpeedFactor);
                 p->turn = p->turn + native::AngleCos(node->flutterSpeed);
                 p->float44 = node->value168 * native::AngleCos(node->flutterPhase);
                 node->flutterPhase = node->flutterPhase + node->flutterSpeed;
@@ -463,8 +463,8 @@ void UpdateParticleBurst(GuestPtr<EffectKindTask> node) {
                 GuestStackFrame frame(64);
                 GuestPtr<Float4> a = frame.Alloc<Float4>(), b = frame.Alloc<Float4>();
                 GuestPtr<Float4> sa = frame.Alloc<Float4>(), sb = frame.Alloc<Float4>();
-                native::Store(*a, Vec4{oldPos.x, oldPos.y, oldPos.z, K(kOne)});
-                native::Store(*b, Vec4{newPos.x, newPos.y, newPos.z, K(kOne)});
+                native::Store(*a, Vec4{oldPos.x, oldPos.y, oldPos.z, LoadFloat(kOne)});
+                native::Store(*b, Vec4{newPos.x, newPos.y, newPos.z, LoadFloat(kOne)});
                 native::Store(*sa, Vec4{0, 0, 0, 0});
                 native::Store(*sb, Vec4{0, 0, 0, 0});
                 render::ProjectWorldPointToScreen(sa, a);
@@ -518,17 +518,18 @@ void StartStageGroundBurst(GuestPtr<EffectKindTask> node) {
         GuestPtr<BurstParticle> p = ParticleAt(node, i);
         ParticleVelocity& v = *VelocityAt(node, i);
         float s = SetUpGroundParticle(node, p, v);
-        s = s * (K(kJitterCentre) + framework::RandomFloat15());
+        s = s * (LoadFloat(kJitterCentre) + framework::RandomFloat15());
         SetParticleSize(node, p, s);
         if (node->mode == kBurstFluttering) p->frame = static_cast<int16_t>(2 + framework::CrtRand() % 2);
         AddToPosition(p, RingOffset(node, static_cast<uint32_t>(count)));
-        const float jx = (framework::RandomFloatA() - K(kJitterCentre)) * K(kJitterScale);
-        const float jz = (framework::RandomFloatA() - K(kJitterCentre)) * K(kJitterScale);
-        const Vec4 d = native::Normalize3(Add3(Vec4{jx, K(kOne), jz, 0.0f}, native::Load(node->direction)));
-        const float speed = node->speed * native::Fmadd(framework::RandomFloatA(), K(kSpeedSpread), K(kSpeedFloor));
+        const float jx = (framework::RandomFloatA() - LoadFloat(kJitterCentre)) * LoadFloat(kJitterScale);
+        const float jz = (framework::RandomFloatA() - LoadFloat(kJitterCentre)) * LoadFloat(kJitterScale);
+        const Vec4 d = native::Normalize3(Add3(Vec4{jx, LoadFloat(kOne), jz, 0.0f}, native::Load(node->direction)));
+        const float speed =
+            node->speed * native::Fmadd(framework::RandomFloatA(), LoadFloat(kSpeedSpread), LoadFloat(kSpeedFloor));
         const Vec4 out = Scale3(d, speed);
         v.x = out.x, v.y = out.y, v.z = out.z;
-        p->position.w = K(kOne);
+        p->position.w = LoadFloat(kOne);
     }
     node->ready = 1;
 }

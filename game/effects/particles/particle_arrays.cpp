@@ -16,6 +16,7 @@
 #include "game/framework/math_native.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 
 namespace game::effects {
@@ -25,7 +26,6 @@ using framework::Matrix44;
 using framework::TaskNode;
 using framework::native::Mat44;
 using framework::native::Vec4;
-using image::K;
 namespace native = framework::native;
 
 namespace {
@@ -67,11 +67,11 @@ struct SurfaceZone {
     Vec4 originA, axisA, originB, axisB;
 
     static SurfaceZone Load() {
-        return {K(0x8200EBCC),
-                K(0x82003F40),
-                K(0x8200EBC8),
-                K(0x82000944),
-                K(0x8200EBC4),
+        return {LoadFloat(0x8200EBCC),
+                LoadFloat(0x82003F40),
+                LoadFloat(0x8200EBC8),
+                LoadFloat(0x82000944),
+                LoadFloat(0x8200EBC4),
                 Get(*GuestPtr<Float4>(kSurfaceZoneOriginA)),
                 Get(*GuestPtr<Float4>(kSurfaceZoneAxisA)),
                 Get(*GuestPtr<Float4>(kSurfaceZoneOriginB)),
@@ -96,7 +96,7 @@ bool InZone(const Mat44& zone, float lo, const Vec4& point) {
 // Departure: an array that is not under a master lies outside every zone (the console
 // read the matrix at guest page 0).
 bool InAttractorZone(GuestPtr<TaskNode> master, const Vec4& point) {
-    return master && InZone(native::Load(As<ParticleMasterNode>(master)->zone), K(0x820007E8), point);
+    return master && InZone(native::Load(As<ParticleMasterNode>(master)->zone), LoadFloat(0x820007E8), point);
 }
 
 void Die(GuestPtr<ParticleArrayNode> a, GuestPtr<ParticleRecord> r) {
@@ -153,7 +153,7 @@ void AddArrayParticle(GuestPtr<TaskNode> array, GuestPtr<Float4> position, Guest
     r->inUse = 1;
     m->anim = a->anim;
     RandomizeBytePair(GuestPtr<uint8_t>(m.Address() + offsetof(ParticleMotion, anim)));
-    m->mirror = (framework::RandomNextB() & 1) ? 1.0f : K(0x820007E8);
+    m->mirror = (framework::RandomNextB() & 1) ? 1.0f : LoadFloat(0x820007E8);
     m->holdCounter = static_cast<int16_t>(a->holdFrames);
     m->surfaceBlend = 1.0f, m->band = 1.0f, m->ageValue = 1.0f;
     const float speed = a->speed;
@@ -161,7 +161,8 @@ void AddArrayParticle(GuestPtr<TaskNode> array, GuestPtr<Float4> position, Guest
     Put(m->velocity, Vec4{speed * d.x, speed * d.y, speed * d.z, speed * d.w});
     const float rnd = framework::RandomFloatB();
     m->surfaceHeight =
-        (rnd * K(kEmitBaseConstantAddress) + K(kEmitSpreadConstantAddress)) * K(0x82000950) + m->baseHeight;
+        (rnd * LoadFloat(kEmitBaseConstantAddress) + LoadFloat(kEmitSpreadConstantAddress)) * LoadFloat(0x82000950) +
+        m->baseHeight;
     Put(m->drift, Vec4{0.0f, 0.0f, 0.0f, 1.0f});
     m->motionState = 0, m->fadePhase = 0, m->ageing = 0, m->fadeCounter = 0, m->ageCounter = 0;
     a->activeCount = a->activeCount + 1;
@@ -181,7 +182,7 @@ GUEST_ROUTINE_AT(0x82179a30, TestBandRow);
 void ShadeArrayParticles(GuestPtr<TaskNode> array) {
     GuestPtr<ParticleArrayNode> a = As<ParticleArrayNode>(array);
     if (a->records == 0u || a->motions == 0u || a->count == 0) return;
-    const float rampEnd = K(kRampEndAddress);
+    const float rampEnd = LoadFloat(kRampEndAddress);
     for (int32_t i = 0; i < a->count; ++i) {
         GuestPtr<ParticleRecord> r(a->records + 80 * static_cast<uint32_t>(i));
         if (r->inUse != 1) continue;
@@ -204,10 +205,10 @@ GUEST_ROUTINE_AT(0x82179aa0, ShadeArrayParticles);
 
 void InitSprayEmitterTask(GuestPtr<TaskNode> node, GuestPtr<RenderSet> set, float rate) {
     GuestPtr<SprayEmitterNode> s = As<SprayEmitterNode>(node);
-    if (flow::GetGameState()->attractFlag == 5) rate = rate * K(kSparkAttractScaleAddress);
+    if (flow::GetGameState()->attractFlag == 5) rate = rate * LoadFloat(kSparkAttractScaleAddress);
     s->rate = rate;
     s->set = set;
-    node->descriptor = GuestPtr<framework::TaskDescriptor>(kSprayEmitterDescriptor);
+    node->descriptor = GuestPtr<framework::TaskDescriptor>(image::kSprayEmitterDescriptor);
     s->block = 0;
     node->wordC = 1;
     s->pointCount = 0;
@@ -254,7 +255,7 @@ GUEST_ROUTINE_AT(0x82179cf0, StartSprayEmitterTask);
 void UpdateSprayEmitterTask(GuestPtr<TaskNode> node) {
     GuestPtr<SprayEmitterNode> s = As<SprayEmitterNode>(node);
     if (s->block == 0u) {
-        image::EndRunningTask();
+        EndRunningTask();
         return;
     }
     GuestPtr<TaskNode> parent = node->parent;
@@ -263,7 +264,7 @@ void UpdateSprayEmitterTask(GuestPtr<TaskNode> node) {
     GuestStackFrame frame(112);
     GuestPtr<Float4> q = frame.Alloc<Float4>(), v = frame.Alloc<Float4>();
     GuestPtr<Matrix44> m = frame.Alloc<Matrix44>();
-    const float jitter = K(0x820007D8);
+    const float jitter = LoadFloat(0x820007D8);
     for (uint32_t i = 0; i < s->pointCount; ++i) {
         // Points do not age while the array is full.
         if (a->records == 0u || a->motions == 0u ||
@@ -282,7 +283,7 @@ void UpdateSprayEmitterTask(GuestPtr<TaskNode> node) {
         const float z = native::Fmadd(r2 - 0.5f, jitter, pos.z);
         Put(*q, Vec4{x, pos.y, z, 1.0f});
         const float r3 = framework::RandomFloatB();
-        framework::Mat44RotationY(m, (r3 - 0.5f) * K(0x820079F4));
+        framework::Mat44RotationY(m, (r3 - 0.5f) * LoadFloat(0x820079F4));
         *v = e->direction;
         framework::TransformNormal(v, m, v);
         AddArrayParticle(parent, q, v);
@@ -311,7 +312,7 @@ void UpdateAttractorZone(GuestPtr<TaskNode> node) {
     const Vec4 mid{native::Fmadd(d.x, 0.5f, f0.x), native::Fmadd(d.y, 0.5f, f0.y), native::Fmadd(d.z, 0.5f, f0.z),
                    native::Fmadd(d.w, 0.5f, f0.w)};
     const Vec4 u = native::Normalize3(d), axisZ{0.0f, 0.0f, 1.0f, 1.0f};
-    float angle = framework::AcosF(native::Dot3(u, axisZ)) * K(0x820007C4);
+    float angle = framework::AcosF(native::Dot3(u, axisZ)) * LoadFloat(0x820007C4);
     if (native::Cross3(u, axisZ).y < 0.0f) angle = -angle;
     Mat44 r{};
     native::SetAxisRotation(r, native::Axis::Y, angle);
@@ -320,9 +321,9 @@ void UpdateAttractorZone(GuestPtr<TaskNode> node) {
     t.m[3][0] = -mid.x, t.m[3][1] = -mid.y, t.m[3][2] = -mid.z, t.m[3][3] = 1.0f;
     Mat44 s{};
     native::SetIdentityRotation(s);
-    s.m[0][0] = K(0x82008830);
+    s.m[0][0] = LoadFloat(0x82008830);
     s.m[1][1] = 0.0f;
-    s.m[2][2] = 1.0f / native::Fmadd(l, 0.5f, K(0x82003F4C));
+    s.m[2][2] = 1.0f / native::Fmadd(l, 0.5f, LoadFloat(0x82003F4C));
     // Moved by -m, turned, then scaled.
     native::Store(As<ParticleMasterNode>(node)->zone, native::Multiply(s, native::Multiply(r, t)));
 }
@@ -344,7 +345,7 @@ void InitParticleArrayTask(GuestPtr<TaskNode> node, GuestPtr<RenderSet> set, flo
     a->forceScale = a7;
     node->wordC = 1;
     node->hookEnabled = 1;
-    node->descriptor = GuestPtr<framework::TaskDescriptor>(kParticleArrayDescriptor);
+    node->descriptor = GuestPtr<framework::TaskDescriptor>(image::kParticleArrayDescriptor);
     a->records = 0;
     a->motions = 0;
     const bool banded = flow::CurrentStage()->stageKind == 1;
@@ -362,17 +363,18 @@ void InitParticleArrayTask(GuestPtr<TaskNode> node, GuestPtr<RenderSet> set, flo
     GuestPtr<Float4> scratch = EffectScratchA();
     Put(*scratch, Vec4{0.0f, 0.0f, 0.0f, 1.0f});
     fight::SetSpriteEntry(GuestPtr<render::SpriteList>(node.Address()), 0, scratch.Address(), a4 * 0.5f, a3 * 0.5f,
-                          kDefaultSpriteColourAddress, 0, 0, 1.0f, 1.0f, K(kGlowParam5Address), 0);
-    a->particleTemplate.turn = K(0x820007DC);
+                          kDefaultSpriteColourAddress, 0, 0, 1.0f, 1.0f, LoadFloat(kGlowParam5Address), 0);
+    a->particleTemplate.turn = LoadFloat(0x820007DC);
     render::AssignSetEntry(node.Address(), set.Address(), 0);
     SetUpBandTables(node);
     a->cursor = 0;
-    InitSpriteAnim(GuestPtr<SpriteAnim>(node.Address() + offsetof(ParticleArrayNode, anim)), 8, 4, K(0x8200DED4));
+    InitSpriteAnim(GuestPtr<SpriteAnim>(node.Address() + offsetof(ParticleArrayNode, anim)), 8, 4,
+                   LoadFloat(0x8200DED4));
     const float fps = static_cast<float>(Fps()), step = FrameStep();
     a->holdFrames = TruncateToInt32(a5 * fps);
     a->speed = a1 * step;
-    a->gravity = K(0x8200ECE0) * step;
-    a->lowestSpeed = -(K(0x820007DC) * step);
+    a->gravity = LoadFloat(0x8200ECE0) * step;
+    a->lowestSpeed = -(LoadFloat(0x820007DC) * step);
     a->fadeFrames = static_cast<uint16_t>(TruncateToInt32(a2 * fps));
     a->fadeFramesF = static_cast<float>(static_cast<uint16_t>(a->fadeFrames));
     a->ageFrames = static_cast<uint16_t>(TruncateToInt32(0.5f * a2 * fps));
@@ -384,21 +386,23 @@ GUEST_ROUTINE_AT(0x8217cd28, InitParticleArrayTask);
 void UpdateParticleArrayTask(GuestPtr<TaskNode> node) {
     GuestPtr<ParticleArrayNode> a = As<ParticleArrayNode>(node);
     if (a->motions == 0u || a->records == 0u) {
-        image::EndRunningTask();
+        EndRunningTask();
         return;
     }
     a->head.draw.elements = a->records;
     const float gravity = a->gravity, lowest = a->lowestSpeed, blend = a->driftBlend, keep = 1.0f - blend;
     const float forceScale = a->forceScale;
-    const float ageingSpeed = FrameStep() * K(kRampEndAddress);
+    const float ageingSpeed = FrameStep() * LoadFloat(kRampEndAddress);
     const bool banded = flow::CurrentStage()->stageKind == 1;
     const GuestPtr<TaskNode> master = node->parent;
     const Mat44 zone = master ? native::Load(As<ParticleMasterNode>(master)->zone) : Mat44{};
-    const float zoneLow = K(0x820007E8);
+    const float zoneLow = LoadFloat(0x820007E8);
     const SurfaceZone surface = SurfaceZone::Load();
-    const float zBound = K(0x8200E82C), xBound = K(0x8200ED00), damping = K(0x82008A4C), poolRadius = K(0x8200B98C);
-    const float band0 = K(0x8200ECF8), band1 = K(0x8200EBC4), band2z = K(0x8200ECFC), bandX = K(0x820040F0);
-    const float blendRate = K(kEmitBaseConstantAddress);
+    const float zBound = LoadFloat(0x8200E82C), xBound = LoadFloat(0x8200ED00), damping = LoadFloat(0x82008A4C),
+                poolRadius = LoadFloat(0x8200B98C);
+    const float band0 = LoadFloat(0x8200ECF8), band1 = LoadFloat(0x8200EBC4), band2z = LoadFloat(0x8200ECFC),
+                bandX = LoadFloat(0x820040F0);
+    const float blendRate = LoadFloat(kEmitBaseConstantAddress);
     const int32_t tick = SpriteAnimTick();
     const GuestPtr<ForceFieldManager> manager = CurrentForceFieldManager();
     using particle_tasks::Lanes, particle_tasks::LoadLanes, particle_tasks::StoreLanes, particle_tasks::WithW;
@@ -532,7 +536,7 @@ GuestPtr<TaskNode> SetUpSetEffectPair(GuestPtr<TaskNode> node, GuestPtr<RenderSe
     const ParticleImageData& c = g_particleImageData;
     GuestPtr<ParticleMasterNode> pair = As<ParticleMasterNode>(node);
     pair->set = set;
-    node->descriptor = GuestPtr<framework::TaskDescriptor>(kParticleMasterDescriptor);
+    node->descriptor = GuestPtr<framework::TaskDescriptor>(image::kParticleMasterDescriptor);
     // Departure: a set without a header gives 0 for every header value, so that the
     // defaults apply (the console read them at guest page 0).
     GuestPtr<EffectSetHeader> h = HeaderOf(set);

@@ -150,8 +150,10 @@ static_assert(offsetof(EffectKindGlobals, surfaceFades) == 0x48);
 static_assert(offsetof(EffectKindGlobals, flutterSlots) == 0xC8);
 static_assert(sizeof(EffectKindGlobals) == 0x1C8);
 inline constexpr GuestAddress kEffectKindGlobalsAddress = 0x82567470;
-inline constexpr GuestAddress kLiveEffectTaskCountAddress = 0x82567478;
-inline constexpr GuestAddress kEffectKindTaskSlotsAddress = 0x8256747C;
+inline constexpr GuestAddress kLiveEffectTaskCountAddress =
+    kEffectKindGlobalsAddress + offsetof(EffectKindGlobals, liveEffectTaskCount);
+inline constexpr GuestAddress kEffectKindTaskSlotsAddress =
+    kEffectKindGlobalsAddress + offsetof(EffectKindGlobals, effectKindTaskSlots);
 inline GuestPtr<EffectKindGlobals> EffectKinds() { return GuestPtr<EffectKindGlobals>(kEffectKindGlobalsAddress); }
 
 // Cleared by the character-effect reset.

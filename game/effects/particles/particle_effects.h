@@ -14,6 +14,7 @@
 #include "game/fight/ground/ground.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::effects {
@@ -489,7 +490,6 @@ static_assert(offsetof(CloudTask, frame) == 368 && sizeof(CloudTask) == 416);
 // points.
 inline constexpr GuestAddress kSwarmWallTangents = 0x82576BE8;  // 7 Float4
 inline constexpr GuestAddress kSwarmWallNormals = 0x82576C58;   // 4 Float4
-inline constexpr GuestAddress kSwarmCornerPoints = 0x8200ED50;  // 4 Float4
 
 // The shower host (also called the sprite trio; its work area is the
 // showers' RingControl): the camera, its axes, the fighters' low points and
@@ -698,16 +698,15 @@ static_assert(sizeof(SpinSpriteNode) == 416);
 
 // ---- image data at known addresses ------------------------------------------------------------
 
-inline constexpr GuestAddress kAnimMinRateAddress = 0x820007D0;  // 0.5; also RampSlope, DripSizeConstant,
-                                                                 // DropSizeConstant, ArcDefaultStep, ArcMidFactor
-inline constexpr GuestAddress kAnimPeriodConstantAddress = 0x8200EC58;
-inline constexpr GuestAddress kRampEndAddress = 0x82003F2C;
-inline constexpr GuestAddress kEmitSpreadConstantAddress = 0x82003FB4;  // also DropDefaultTerminalSpeed,
-                                                                        // BurstDirConstantA
-inline constexpr GuestAddress kEmitBaseConstantAddress = 0x82004130;
-inline constexpr GuestAddress kSparkAttractScaleAddress = 0x82000930;
-inline constexpr GuestAddress kFlakeEndThresholdAddress = 0x82000958;
-inline constexpr GuestAddress kGlowParam5Address = 0x82000948;
+inline constexpr GuestAddress kAnimMinRateAddress = image::kHalf;  // 0.5; also RampSlope, DripSizeConstant,
+                                                                   // DropSizeConstant, ArcDefaultStep, ArcMidFactor
+inline constexpr GuestAddress kRampEndAddress = image::kAt82003F2C;
+inline constexpr GuestAddress kEmitSpreadConstantAddress = image::kAt82003FB4;  // also DropDefaultTerminalSpeed,
+                                                                                // BurstDirConstantA
+inline constexpr GuestAddress kEmitBaseConstantAddress = image::kAt82004130;
+inline constexpr GuestAddress kSparkAttractScaleAddress = image::kAt82000930;
+inline constexpr GuestAddress kFlakeEndThresholdAddress = image::kAt82000958;
+inline constexpr GuestAddress kGlowParam5Address = image::kAt82000948;
 inline constexpr GuestAddress kDripListTableAddress = 0x825190F0;  // shared render block of the sprites
 inline constexpr GuestAddress kDefaultSpriteColourAddress = 0x8252EFF0;
 
@@ -716,38 +715,18 @@ inline constexpr GuestAddress kDefaultSpriteColourAddress = 0x8252EFF0;
 inline GuestPtr<framework::Float4> EffectScratchA() { return fight::GroundProbePoints(); }
 
 // Descriptors.
-inline constexpr GuestAddress kDripEmitterDescriptor = 0x8200EAE4;
-inline constexpr GuestAddress kPointPairEmitterDescriptor = 0x8200EAF8;  // the word task's
-inline constexpr GuestAddress kFlakeDescriptor = 0x8200EB6C;
-inline constexpr GuestAddress kGlowDescriptor = 0x8200EB80;
-inline constexpr GuestAddress kStripManagerDescriptor = 0x8200EB30;
-inline constexpr GuestAddress kQuadStripDescriptor = 0x8200EB44;
-inline constexpr GuestAddress kStripHostDescriptor = 0x8200EB94;
-inline constexpr GuestAddress kBoltDescriptor = 0x8200EB1C;
 // The singletons' words and the template of a strip's quads.
 inline constexpr GuestAddress kStripManagerNodeAddress = 0x82576BD8;  // StripManagerNode
 inline constexpr GuestAddress kStripHostNodeAddress = 0x82576BDC;     // StripHostNode
 inline constexpr GuestAddress kQuadElementTemplateAddress = 0x82518FF0;
 // Name words.
-inline constexpr GuestAddress kStripHostName = 0x8200EBBC, kStripManagerName = 0x8200EBB0;
-inline constexpr GuestAddress kQuadStripName = 0x8200EBA8, kBoltName = 0x8200ECB8;
-inline constexpr GuestAddress kDripEmitterName = 0x8200EB0C;
-inline constexpr GuestAddress kFallingDropName = 0x8200ECB0;
+inline constexpr GuestAddress kStripHostName = image::kStripHostName, kStripManagerName = image::kStripManagerName;
+inline constexpr GuestAddress kQuadStripName = image::kQuadStripName, kBoltName = image::kBoltName;
 // The particle arrays, the spray, the zone and the puffs.
-inline constexpr GuestAddress kParticleMasterDescriptor = 0x8200ED18;  // SetEffectPairDescriptor
-inline constexpr GuestAddress kParticleArrayDescriptor = 0x8200ECE4;
-inline constexpr GuestAddress kSprayEmitterDescriptor = 0x8200EBD0;
-inline constexpr GuestAddress kParticlePoolDescriptor = 0x8200EBE4;  // PuffEmitterDescriptor
-inline constexpr GuestAddress kScreenSpriteDescriptor = 0x8200EBFC;
-inline constexpr GuestAddress kOrbitSpriteDescriptor = 0x8200EC14;
-inline constexpr GuestAddress kRingChainDescriptor = 0x8200EC5C;
-inline constexpr GuestAddress kSpinSpriteDescriptor = 0x8200EC78;
-inline constexpr GuestAddress kParticleMasterName = 0x8200ED34, kParticlePoolName = 0x8200ED2C;
-inline constexpr GuestAddress kSprayEmitterName = 0x8200ED04, kRingChainName = 0x8200EC70;
-inline constexpr GuestAddress kFightFrameDescriptor = 0x8200EDA0;  // SwarmHostDescriptor
-inline constexpr GuestAddress kCloudDescriptor = 0x8200EDC8;       // SwarmDescriptor
-inline constexpr GuestAddress kShowerDescriptor = 0x8200EE4C;      // TrioSpriteDescriptor
-inline constexpr GuestAddress kOrbitSpriteName = 0x8200EC34, kScreenSpriteName = 0x8200EC2C;
+inline constexpr GuestAddress kParticleMasterName = image::kParticleMasterName,
+                              kParticlePoolName = image::kParticlePoolName;
+inline constexpr GuestAddress kSprayEmitterName = image::kSprayEmitterName, kRingChainName = image::kRingChainName;
+inline constexpr GuestAddress kOrbitSpriteName = image::kOrbitSpriteName, kScreenSpriteName = image::kScreenSpriteName;
 // The pool task's node, 0 when none (also called the global puff emitter).
 inline constexpr GuestAddress kParticlePoolNodeAddress = 0x82576BE0;
 inline GuestPtr<framework::TaskNode> ParticlePoolNode() {

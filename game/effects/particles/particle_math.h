@@ -31,9 +31,9 @@ inline Vec4 Add3(const Vec4& a, const Vec4& b) { return {a.x + b.x, a.y + b.y, a
 inline Vec4 Scale3(const Vec4& v, float s) { return {v.x * s, v.y * s, v.z * s, v.w}; }
 // Three draws of generator A, each less one half (x first).
 inline Vec4 RandomCentred3() {
-    const float x = framework::RandomFloatA() - image::K(image::kHalf);
-    const float y = framework::RandomFloatA() - image::K(image::kHalf);
-    const float z = framework::RandomFloatA() - image::K(image::kHalf);
+    const float x = framework::RandomFloatA() - LoadFloat(image::kHalf);
+    const float y = framework::RandomFloatA() - LoadFloat(image::kHalf);
+    const float z = framework::RandomFloatA() - LoadFloat(image::kHalf);
     return {x, y, z, 0.0f};
 }
 

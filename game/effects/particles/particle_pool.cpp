@@ -16,6 +16,7 @@
 #include "game/framework/math_native.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 
 namespace game::effects {
@@ -23,7 +24,6 @@ namespace game::effects {
 using framework::Float4;
 using framework::TaskNode;
 using framework::native::Vec4;
-using image::K;
 namespace native = framework::native;
 
 namespace {
@@ -70,7 +70,7 @@ GuestPtr<TaskNode> SetUpFighterPuffEmitter(GuestPtr<TaskNode> node, GuestPtr<Ren
     e->puffOwnerWord = set;
     e->puffStates = 0;
     e->puffEntries = 0;
-    node->descriptor = GuestPtr<framework::TaskDescriptor>(kParticlePoolDescriptor);
+    node->descriptor = GuestPtr<framework::TaskDescriptor>(image::kParticlePoolDescriptor);
     node->wordC = 1;
     node->hookEnabled = 1;
     for (PuffRecord& r : e->puffRecord) r.releaseTimer = 0, r.releaseGap = 0, r.pendingPuffs = 0;
@@ -92,7 +92,7 @@ void StartParticlePoolTask(GuestPtr<TaskNode> node) {
     GuestPtr<RenderSet> set = e->puffOwnerWord;
     GuestPtr<EffectSetHeader> h = particle_tasks::HeaderOf(set);
     const float rowScale = particle_tasks::HeaderAxisScales(h).y;
-    e->rowScale = rowScale == 0.0f ? K(kRampEndAddress) : rowScale;
+    e->rowScale = rowScale == 0.0f ? LoadFloat(kRampEndAddress) : rowScale;
     Store32(a + offsetof(PuffEmitterNode, easeRate), h ? Load32(h.Address() + 4) : 0u);  // copied bit for bit
     e->headerWord8 = h ? Load32(h.Address() + 8) : 0u;
     e->puffCursor = 0, e->livePuffs[0] = 0, e->livePuffs[1] = 0;
@@ -108,19 +108,19 @@ void StartParticlePoolTask(GuestPtr<TaskNode> node) {
     d.byte1D = 0;
     GuestPtr<Float4> scratch = EffectScratchA();
     native::Store(*scratch, Vec4{0.0f, 1.0f, 0.0f, 1.0f});
-    fight::SetSpriteEntry(GuestPtr<render::SpriteList>(a), 0, scratch.Address(), K(0x820042A8), 0.5f,
-                          kDefaultSpriteColourAddress, 1, 0, 1.0f, 1.0f, K(kGlowParam5Address), 0);
+    fight::SetSpriteEntry(GuestPtr<render::SpriteList>(a), 0, scratch.Address(), LoadFloat(0x820042A8), 0.5f,
+                          kDefaultSpriteColourAddress, 1, 0, 1.0f, 1.0f, LoadFloat(kGlowParam5Address), 0);
     d.elements = e->puffEntries;
     for (uint32_t i = 0; i < kPuffCount; ++i) GuestPtr<ParticleRecord>(e->puffEntries + 80 * i)->inUse = 0;
     const float step = FrameStep();
-    native::Store(e->targetVelocity, Vec4{0.0f, K(0x82003F90) * step, 0.5f * e->rowScale * step, 1.0f});
+    native::Store(e->targetVelocity, Vec4{0.0f, LoadFloat(0x82003F90) * step, 0.5f * e->rowScale * step, 1.0f});
 }
 GUEST_ROUTINE_AT(0x8217a298, StartParticlePoolTask);
 
 void ShadePoolParticles(GuestPtr<TaskNode> node) {
     GuestPtr<PuffEmitterNode> e = Emitter(node);
     if (e->puffEntries == 0u || e->puffStates == 0u) return;
-    const float slope = K(0x820007D8);
+    const float slope = LoadFloat(0x820007D8);
     for (uint32_t i = 0; i < kPuffCount; ++i) {
         GuestPtr<ParticleRecord> r(e->puffEntries + 80 * i);
         if (r->inUse != 1) continue;
@@ -231,14 +231,15 @@ GUEST_ROUTINE(EmitFighterPuff);
 void UpdateParticlePoolTask(GuestPtr<TaskNode> node) {
     GuestPtr<PuffEmitterNode> e = Emitter(node);
     if (e->puffEntries == 0u || e->puffStates == 0u) {
-        image::EndRunningTask();
+        EndRunningTask();
         return;
     }
     UpdateFighterPuffEmitters(node);
     using particle_tasks::Lanes, particle_tasks::LoadLanes, particle_tasks::StoreLanes, particle_tasks::WithW;
     using particle_tasks::Lerp3Lanes;
     const Lanes w = native::ToLanes(AmbientField()), target = LoadLanes(e->targetVelocity);
-    const float ease = e->easeRate, slope = K(0x82006F18), start = K(0x82004140), alphaScale = K(0x820007D8);
+    const float ease = e->easeRate, slope = LoadFloat(0x82006F18), start = LoadFloat(0x82004140),
+                alphaScale = LoadFloat(0x820007D8);
     const int32_t tick = SpriteAnimTick();
     auto step = [&](ParticleRecord& r, PuffState& s) {
         if (r.inUse != 1) return;

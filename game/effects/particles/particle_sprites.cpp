@@ -9,13 +9,13 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 
 namespace game::effects {
 
 using framework::Float4;
 using framework::TaskNode;
-using image::K;
 
 namespace {
 
@@ -26,7 +26,7 @@ GuestPtr<T> As(GuestPtr<TaskNode> node) {
 
 float FrameStep() { return input::PadTime()->frameStep; }
 float Fps() { return static_cast<float>(input::PadTime()->framesPerSecond); }
-float Half() { return K(kAnimMinRateAddress); }  // AnimMinRate and its aliases
+float Half() { return LoadFloat(kAnimMinRateAddress); }  // AnimMinRate and its aliases
 
 GuestPtr<EffectSetHeader> HeaderOf(GuestPtr<RenderSet> set) {
     return GuestPtr<EffectSetHeader>(set ? static_cast<GuestAddress>(set->header) : 0u);
@@ -76,7 +76,7 @@ void UpdateSpriteFadeOut(GuestPtr<TaskNode> node) {
     const int32_t n = s->fadeCounter + 1;
     s->fadeCounter = n;
     const int32_t m = s->fadeLimit;
-    if (m < n) image::EndRunningTask();
+    if (m < n) EndRunningTask();
     // Departure: a limit of 0 writes alpha 0.0 (the console wrote the quotient's infinity or NaN).
     const float f = m == 0 ? 0.0f : 1.0f - static_cast<float>(n) / static_cast<float>(m);
     s->fade = f;
@@ -88,7 +88,7 @@ namespace {
 // The brightness of a level: 0 below 1.0, 1 above RampEnd, else a ramp.
 float RampValue(float g) {
     if (g < 1.0f) return 0.0f;
-    if (g > K(kRampEndAddress)) return 1.0f;
+    if (g > LoadFloat(kRampEndAddress)) return 1.0f;
     return (g - 1.0f) * Half();
 }
 }  // namespace
@@ -105,10 +105,10 @@ void SetupPointSparkLife(GuestPtr<TaskNode> node) {
     // A set without a header reads its header fields as 0.
     GuestPtr<EffectSetHeader> h = HeaderOf(d->dataSet);
     float k = HeaderFloat(h, kSetTranslationX);
-    if (k == 0.0f) k = K(kRampEndAddress);
+    if (k == 0.0f) k = LoadFloat(kRampEndAddress);
     const float r = framework::RandomFloatB();
-    float s = std::fma(r, K(kEmitSpreadConstantAddress), K(kEmitBaseConstantAddress)) * k;
-    if (flow::GetGameState()->attractFlag == 5) s = s * K(kSparkAttractScaleAddress);
+    float s = std::fma(r, LoadFloat(kEmitSpreadConstantAddress), LoadFloat(kEmitBaseConstantAddress)) * k;
+    if (flow::GetGameState()->attractFlag == 5) s = s * LoadFloat(kSparkAttractScaleAddress);
     d->releaseInterval = TruncateToInt32(Fps() * s);
     const float size = HeaderFloat(h, offsetof(EffectSetHeader, sizeFactor));
     d->dripSize = size == 0.0f ? 1.0f : size;
@@ -118,7 +118,7 @@ GUEST_ROUTINE_AT(0x82177b70, SetupPointSparkLife);
 void SetUpDripEmitter(GuestPtr<TaskNode> node, GuestPtr<Float4> formPoint, GuestPtr<Float4> landPoint,
                       GuestPtr<RenderSet> dataSet) {
     GuestPtr<DripEmitterNode> d = As<DripEmitterNode>(node);
-    node->descriptor = GuestPtr<framework::TaskDescriptor>(kDripEmitterDescriptor);
+    node->descriptor = GuestPtr<framework::TaskDescriptor>(image::kDripEmitterDescriptor);
     d->formPoint = *formPoint;
     d->landPoint = *landPoint;
     d->dataSet = dataSet;
@@ -143,7 +143,7 @@ void UpdatePointPairEmitter(GuestPtr<TaskNode> node) {
         PrepareRenderEntry(set, static_cast<int32_t>(i), a, EffectScratchA());
         PrepareRenderEntry(set, static_cast<int32_t>(i + 1), b, EffectScratchA());
         GuestPtr<TaskNode> spark =
-            framework::SpawnTask(framework::Scheduler()->current, 0x0303, 0, kDripEmitterName, 0, 0, 0);
+            framework::SpawnTask(framework::Scheduler()->current, 0x0303, 0, image::kDripEmitterName, 0, 0, 0);
         if (spark) SetUpDripEmitter(spark, a, b, set);
     }
 }
@@ -156,9 +156,9 @@ void SetUpSpinningFlake(GuestPtr<TaskNode> node, GuestPtr<RenderSet> set, GuestP
     const ParticleImageData& c = g_particleImageData;
     GuestPtr<FlakeNode> f = As<FlakeNode>(node);
     const float fs = FrameStep();
-    node->descriptor = GuestPtr<framework::TaskDescriptor>(kFlakeDescriptor);
+    node->descriptor = GuestPtr<framework::TaskDescriptor>(image::kFlakeDescriptor);
     const float u1 = framework::RandomFloatB();
-    const float s = std::fma(u1, K(kEmitSpreadConstantAddress), K(kEmitBaseConstantAddress));
+    const float s = std::fma(u1, LoadFloat(kEmitSpreadConstantAddress), LoadFloat(kEmitBaseConstantAddress));
     f->flakeFadeFactor = c.flakeFadeFactor;
     f->flakeFade = 1.0f;
     f->flakeSize = s * c.flakeSizeScale;
@@ -168,14 +168,14 @@ void SetUpSpinningFlake(GuestPtr<TaskNode> node, GuestPtr<RenderSet> set, GuestP
     f->flakeVelocity.x = direction->x * speed, f->flakeVelocity.y = direction->y * speed;
     f->flakeVelocity.z = direction->z * speed, f->flakeVelocity.w = direction->w * speed;
     const float u3 = framework::RandomFloatB();
-    const float w = std::fma(u3, K(kRampEndAddress), c.flakeFallBase);
+    const float w = std::fma(u3, LoadFloat(kRampEndAddress), c.flakeFallBase);
     f->flakeFall = (fs * w) * c.shimmerLowConstant;
     const float spin = fs * Half();
     f->flakeSpin = direction->x > 0.0f ? -spin : spin;
     render::AssignSetEntry(node.Address(), set.Address(), 2);
     WriteInlineSpriteList(node, 1, kDripListTableAddress);
     const float size = Half() * f->flakeSize;
-    PlaceSprite(node, 0, position.Address(), size, size, K(kEmitBaseConstantAddress), c.flakeParam5);
+    PlaceSprite(node, 0, position.Address(), size, size, LoadFloat(kEmitBaseConstantAddress), c.flakeParam5);
     f->sprite.turn = framework::RandomFloatB();
 }
 GUEST_ROUTINE_AT(0x82178d58, SetUpSpinningFlake);
@@ -189,7 +189,7 @@ void UpdateFanSparkTask(GuestPtr<TaskNode> node) {
     e->turn = e->turn + f->flakeSpin;
     f->flakeFade = f->flakeFade * f->flakeFadeFactor;
     e->colour.w = f->flakeFade;
-    if (K(kFlakeEndThresholdAddress) > f->flakeFade) image::EndRunningTask();
+    if (LoadFloat(kFlakeEndThresholdAddress) > f->flakeFade) EndRunningTask();
 }
 GUEST_ROUTINE_AT(0x82178f28, UpdateFanSparkTask);
 
@@ -197,12 +197,12 @@ void InitTimedSpriteTask(GuestPtr<TaskNode> node, GuestPtr<RenderSet> set, Guest
                          float height, GuestAddress level) {
     GuestPtr<GlowNode> g = As<GlowNode>(node);
     g->set = set;
-    node->descriptor = GuestPtr<framework::TaskDescriptor>(kGlowDescriptor);
+    node->descriptor = GuestPtr<framework::TaskDescriptor>(image::kGlowDescriptor);
     g->position = *position;
     g->level = level;
     render::AssignSetEntry(node.Address(), set.Address(), 2);
     WriteInlineSpriteList(node, 1, kDripListTableAddress);
-    PlaceSprite(node, 0, position.Address(), 0.5f * width, 0.5f * height, 1.0f, K(kGlowParam5Address));
+    PlaceSprite(node, 0, position.Address(), 0.5f * width, 0.5f * height, 1.0f, LoadFloat(kGlowParam5Address));
     g->frames = 0;
     node->hookEnabled = 1;
 }
@@ -212,7 +212,7 @@ void UpdateTimedSpriteTask(GuestPtr<TaskNode> node) {
     GuestPtr<GlowNode> g = As<GlowNode>(node);
     const int32_t n = g->frames + 1;
     g->frames = n;
-    if (static_cast<float>(n) == K(kRampEndAddress) * Fps()) image::EndRunningTask();
+    if (static_cast<float>(n) == LoadFloat(kRampEndAddress) * Fps()) EndRunningTask();
 }
 GUEST_ROUTINE_AT(0x821790e0, UpdateTimedSpriteTask);
 
@@ -265,9 +265,10 @@ GUEST_ROUTINE_AT(0x8217a700, UpdateFlareElement);
 void InitSpriteAnim(GuestPtr<SpriteAnim> anim, uint8_t frameCount, uint8_t loopCount, float rate) {
     anim->frameCount = frameCount;
     anim->loopCount = loopCount;
-    const float floor = K(kAnimMinRateAddress);
+    const float floor = LoadFloat(kAnimMinRateAddress);
     if (rate < floor) rate = floor;
-    const float q = static_cast<float>(static_cast<double>(K(kAnimPeriodConstantAddress)) / static_cast<double>(rate));
+    const float q =
+        static_cast<float>(static_cast<double>(LoadFloat(image::kAnimPeriodConstant)) / static_cast<double>(rate));
     const uint16_t period = static_cast<uint16_t>(TruncateToInt32(q));
     anim->period = period == 0 ? 1 : period;
     anim->frame = 0;
@@ -286,7 +287,7 @@ void SetUpFallingDrop(GuestPtr<TaskNode> node, GuestPtr<Float4> formPoint, Guest
     render::AssignSetEntry(node.Address(), dataSet.Address(), 2);
     GuestPtr<EffectSetHeader> h = HeaderOf(dataSet);
     const float terminal = HeaderFloat(h, kSetTranslationY);
-    d->terminalSpeed = terminal == 0.0f ? K(kEmitSpreadConstantAddress) : terminal;
+    d->terminalSpeed = terminal == 0.0f ? LoadFloat(kEmitSpreadConstantAddress) : terminal;
     float s = HeaderFloat(h, kSetTranslationZ);
     if (s == 0.0f) s = 1.0f;
     uint8_t streak = static_cast<uint8_t>(TruncateToInt32(HeaderFloat(h, offsetof(EffectSetHeader, streakLength))));
@@ -297,8 +298,8 @@ void SetUpFallingDrop(GuestPtr<TaskNode> node, GuestPtr<Float4> formPoint, Guest
     InitSpriteAnim(GuestPtr<SpriteAnim>(node.Address() + offsetof(FallingDropNode, anim)), 4, 2, c.dropAnimRate);
     d->lastCell = static_cast<uint8_t>(d->anim.frameCount * d->anim.loop + d->anim.frame);
     const float u1 = framework::RandomFloatB(), u2 = framework::RandomFloatB(), u3 = framework::RandomFloatB();
-    d->shimmerAmplitude =
-        std::fma(u1, K(kEmitSpreadConstantAddress), -c.shimmerLowConstant) + K(kEmitBaseConstantAddress);
+    d->shimmerAmplitude = std::fma(u1, LoadFloat(kEmitSpreadConstantAddress), -c.shimmerLowConstant) +
+                          LoadFloat(kEmitBaseConstantAddress);
     d->phaseA = 0.0f;
     d->phaseB = 0.0f;
     d->phaseStepA = std::fma(u2, c.shimmerStepConstant, c.shimmerLowConstant);
@@ -314,7 +315,7 @@ void UpdateDripEmitter(GuestPtr<TaskNode> node) {
     d->releaseCounter = counter;
     if (counter == d->releaseInterval) {
         GuestPtr<TaskNode> drop =
-            framework::SpawnTask(framework::Scheduler()->current, 0x0303, 0, kFallingDropName, 0, 0, 0);
+            framework::SpawnTask(framework::Scheduler()->current, 0x0303, 0, image::kFallingDropName, 0, 0, 0);
         if (drop)
             SetUpFallingDrop(drop, GuestPtr<Float4>(node.Address() + offsetof(DripEmitterNode, formPoint)),
                              GuestPtr<Float4>(node.Address() + offsetof(DripEmitterNode, landPoint)), d->dataSet);
@@ -372,7 +373,7 @@ void UpdatePulseTimer(GuestPtr<TaskNode> node) {
         case 1:
             t->pulseCounter = 0;
             t->pulseState = 4;
-            t->pulseDuration = duration(K(kEmitSpreadConstantAddress), c.shimmerLowConstant);
+            t->pulseDuration = duration(LoadFloat(kEmitSpreadConstantAddress), c.shimmerLowConstant);
             break;
         case 2:
             if (!due()) break;
@@ -382,8 +383,8 @@ void UpdatePulseTimer(GuestPtr<TaskNode> node) {
             t->pulseCounter = 0;
             t->pulseState = 5;
             const float r = framework::RandomFloatB();
-            t->pulseDuration =
-                TruncateToInt32((fps * K(kRampEndAddress)) * (K(kEmitSpreadConstantAddress) * (1.0f + r)));
+            t->pulseDuration = TruncateToInt32((fps * LoadFloat(kRampEndAddress)) *
+                                               (LoadFloat(kEmitSpreadConstantAddress) * (1.0f + r)));
             break;
         }
         case 4:
@@ -452,7 +453,7 @@ void UpdateFallingDrop(GuestPtr<TaskNode> node) {
         if (ripple) SetUpImpactRipple(ripple, at, d->dataSet);
     }
     for (uint32_t i = 0; i <= streak; ++i) (e + i)->colour.w = 0.0f;
-    image::EndRunningTask();
+    EndRunningTask();
 }
 GUEST_ROUTINE(UpdateFallingDrop);
 

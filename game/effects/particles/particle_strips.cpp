@@ -11,6 +11,7 @@
 #include "game/framework/math_native.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/view_records.h"
 
@@ -20,7 +21,6 @@ using framework::Float4;
 using framework::Matrix44;
 using framework::TaskNode;
 using framework::native::Vec4;
-using image::K;
 
 namespace {
 
@@ -34,7 +34,7 @@ GuestPtr<T> AsAddress(GuestAddress a) {
 }
 
 uint32_t FrameRate() { return input::PadTime()->framesPerSecond; }
-float Half() { return K(kAnimMinRateAddress); }
+float Half() { return LoadFloat(kAnimMinRateAddress); }
 
 GuestPtr<EffectSetHeader> HeaderOf(GuestPtr<RenderSet> set) {
     return GuestPtr<EffectSetHeader>(set ? static_cast<GuestAddress>(set->header) : 0u);
@@ -65,7 +65,7 @@ void WriteElementList(GuestPtr<TaskNode> node, uint16_t count, GuestAddress elem
     d->elementCount = count;
     d->word00 = 0;
     d->elementForm = 2;
-    StoreFloat(node.Address() + 120, K(0x82003FB0));
+    StoreFloat(node.Address() + 120, LoadFloat(0x82003FB0));
     d->byte0A = 1;
     d->meshFlag = 0;
     d->elements = elements;
@@ -104,7 +104,7 @@ void FireStrip(GuestAddress strip) {
 
 void SetRandomStripLife(GuestPtr<TaskNode> node) {
     const float r = framework::RandomFloatB();
-    const float f = std::fma(r, K(0x82003F68), K(0x82003F90));
+    const float f = std::fma(r, LoadFloat(0x82003F68), LoadFloat(0x82003F90));
     As<QuadStripNode>(node)->life = TruncateToInt32(f * static_cast<float>(FrameRate() * 20u));
 }
 GUEST_ROUTINE_AT(0x82177F00, SetRandomStripLife);
@@ -123,7 +123,7 @@ void BuildLightningPath(GuestPtr<TaskNode> node) {
     p[n - 1] = b->end;
     const Vec4 start = Load(b->start);
     const Vec4 v = Sub(Load(b->end), start);
-    const Vec4 mid = Add(Scale(v, K(kAnimMinRateAddress)), start);
+    const Vec4 mid = Add(Scale(v, LoadFloat(kAnimMinRateAddress)), start);
     GuestStackFrame frame(64);
     GuestPtr<Float4> axis = frame.Alloc<Float4>(), dir = frame.Alloc<Float4>();
     GuestPtr<framework::Quaternion> q = frame.Alloc<framework::Quaternion>();
@@ -162,7 +162,7 @@ int32_t BuildRibbonStrip(GuestPtr<TaskNode> node, GuestPtr<EffectElement> out, f
     const Vec4 eye = CurrentEye();
     Vec4 prev{0.0f, 0.0f, 0.0f, 1.0f}, offset{0.0f, 0.0f, 0.0f, 0.0f};
     float d = 0.5f * width;
-    const float floor = width * K(0x820007DC);
+    const float floor = width * LoadFloat(0x820007DC);
     const int32_t third = count / 3;
     const float a = 0.0f;
     float t = 0.0f;
@@ -174,7 +174,7 @@ int32_t BuildRibbonStrip(GuestPtr<TaskNode> node, GuestPtr<EffectElement> out, f
         t = t == 0.0f ? 1.0f : 0.0f;
     };
     for (int32_t i = 0; i + 1 < count; ++i) {
-        if (shape == 2 && i > third) d = std::max(d * K(0x82003F68), floor);
+        if (shape == 2 && i > third) d = std::max(d * LoadFloat(0x82003F68), floor);
         const Vec4 p = Load(points[i]), q = Load(points[i + 1]);
         const Vec4 side = Normalize3(Cross3(Sub(p, eye), Sub(q, p)));
         offset = Scale(Add(side, prev), 0.5f * d);
@@ -194,12 +194,12 @@ void SetUpLightningArc(GuestPtr<TaskNode> node, uint32_t mode, GuestPtr<Float4> 
                        GuestPtr<RenderSet> set) {
     GuestPtr<BoltNode> b = As<BoltNode>(node);
     node->wordC = 1;
-    node->descriptor = GuestPtr<framework::TaskDescriptor>(kBoltDescriptor);
+    node->descriptor = GuestPtr<framework::TaskDescriptor>(image::kBoltDescriptor);
     node->hookEnabled = 1;
     b->start = *start;
     b->end = *end;
     b->endShape = mode;
-    b->spacing = step == 0.0f ? K(kAnimMinRateAddress) : step;  // ArcDefaultStep
+    b->spacing = step == 0.0f ? LoadFloat(kAnimMinRateAddress) : step;  // ArcDefaultStep
     b->width = width == 0.0f ? 1.0f : width;
     b->budget = budget == 0.0f ? g_particleImageData.arcDefaultParam3 : budget;
     b->param4 = param4;
@@ -214,7 +214,7 @@ void StartBoltTask(GuestPtr<TaskNode> node) {
     AddToParentWord(node, 108);
     const float d = framework::Vec3Distance(GuestPtr<Float4>(node.Address() + offsetof(BoltNode, start)),
                                             GuestPtr<Float4>(node.Address() + offsetof(BoltNode, end)));
-    const uint32_t n = static_cast<uint32_t>(TruncateToInt64(K(0x820007D8) * (d / b->spacing)));
+    const uint32_t n = static_cast<uint32_t>(TruncateToInt64(LoadFloat(0x820007D8) * (d / b->spacing)));
     b->capacity = n;
     // The size in 64 bits: a tiny or negative spacing gives a count whose
     // size wraps in 32 bits; such a bolt gets no block.
@@ -241,7 +241,7 @@ GUEST_ROUTINE_AT(0x8217877C, EmptyTaskRoutineA);
 
 void InitStripManagerTask(GuestPtr<TaskNode> node) {
     GuestPtr<StripManagerTaskNode> m = As<StripManagerTaskNode>(node);
-    node->descriptor = GuestPtr<framework::TaskDescriptor>(kStripManagerDescriptor);
+    node->descriptor = GuestPtr<framework::TaskDescriptor>(image::kStripManagerDescriptor);
     node->wordC = 1;
     m->state = 0;
     m->running = 0;
@@ -259,15 +259,15 @@ GUEST_ROUTINE_AT(0x821787D0, EndStripManagerTask);
 void InitQuadStripTask(GuestPtr<TaskNode> node, GuestPtr<RenderSet> source) {
     GuestPtr<QuadStripNode> s = As<QuadStripNode>(node);
     s->set = source;
-    node->descriptor = GuestPtr<framework::TaskDescriptor>(kQuadStripDescriptor);
+    node->descriptor = GuestPtr<framework::TaskDescriptor>(image::kQuadStripDescriptor);
     node->wordC = 1;
     GuestPtr<EffectSetHeader> h = HeaderOf(source);
     if (h && h->pointCount >= 2) {
         PrepareRenderEntry(source, 0, GuestPtr<Float4>(node.Address() + offsetof(QuadStripNode, start)),
                            EffectScratchA());
     } else {
-        s->start.x = 0.0f, s->start.y = K(0x82004194), s->start.z = K(0x82005080);
-        s->chosenPoint.x = 0.0f, s->chosenPoint.y = 0.0f, s->chosenPoint.z = K(0x82005080);
+        s->start.x = 0.0f, s->start.y = LoadFloat(0x82004194), s->start.z = LoadFloat(0x82005080);
+        s->chosenPoint.x = 0.0f, s->chosenPoint.y = 0.0f, s->chosenPoint.z = LoadFloat(0x82005080);
     }
     // A source without a header reads its header fields as 0.
     Store32(node.Address() + offsetof(QuadStripNode, boltSpacing), h ? Load32(h.Address() + 4) : 0u);
@@ -282,14 +282,14 @@ void InitQuadStripTask(GuestPtr<TaskNode> node, GuestPtr<RenderSet> source) {
         scratch->x = 0.0f, scratch->y = 0.0f, scratch->z = 0.0f;
     }
     s->boltWidth = scratch->x;
-    s->quadWidth = scratch->z == 0.0f ? K(0x8200B768) : static_cast<float>(scratch->z);
-    s->quadHeight = scratch->y == 0.0f ? K(0x82003E60) : static_cast<float>(scratch->y);
+    s->quadWidth = scratch->z == 0.0f ? LoadFloat(0x8200B768) : static_cast<float>(scratch->z);
+    s->quadHeight = scratch->y == 0.0f ? LoadFloat(0x82003E60) : static_cast<float>(scratch->y);
     s->mode = TruncateToInt32(h ? LoadFloat(h.Address() + kSetTranslationX) : 0.0f);
     s->previousPoint = 0x0000FFFF;
     s->childrenStarted = 0;
     s->childrenReady = 0;
     s->phase = 0;
-    s->intensity = K(0x820007D8);
+    s->intensity = LoadFloat(0x820007D8);
     s->boltParam4 = Half();
     SetRandomStripLife(node);
     s->frameCounter = TruncateToInt32(static_cast<float>(s->life) * framework::RandomFloatB());
@@ -364,7 +364,7 @@ void SpawnQuadStripEffect(GuestPtr<RenderSet> source, GuestPtr<TaskNode> parent)
             As<PulseTimerNode>(host)->pulseState = 0;
             As<PulseTimerNode>(host)->pulseRequest = 0;
             host->wordC = 1;
-            host->descriptor = GuestPtr<framework::TaskDescriptor>(kStripHostDescriptor);
+            host->descriptor = GuestPtr<framework::TaskDescriptor>(image::kStripHostDescriptor);
         }
         Store32(kStripHostNodeAddress, host.Address());
     }
@@ -397,12 +397,12 @@ void EmitBoltBranches(GuestPtr<TaskNode> node) {
         const Vec4 pi = Load(p[i]);
         d = Normalize3(Sub(Load(p[i + 1]), pi));
         const float dot = Dot3(e, d);
-        const float a = framework::AcosF(dot) * K(0x820007C4);
-        if (i < (2u * b->pointCount) / 3u && a > K(0x82009F00)) {
-            const float q = dot * std::fma(framework::RandomFloatB(), K(0x82003F2C), K(0x82003FE0));
+        const float a = framework::AcosF(dot) * LoadFloat(0x820007C4);
+        if (i < (2u * b->pointCount) / 3u && a > LoadFloat(0x82009F00)) {
+            const float q = dot * std::fma(framework::RandomFloatB(), LoadFloat(0x82003F2C), LoadFloat(0x82003FE0));
             if (q < m) {
                 const Vec4 v = Sub(pi, Load(b->end));
-                const float s = (framework::RandomFloatB() + 1.0f) * K(0x82000930);
+                const float s = (framework::RandomFloatB() + 1.0f) * LoadFloat(0x82000930);
                 Store(*tip, Add(Scale(e, s * Length3(v)), pi));
                 GuestPtr<TaskNode> child = framework::SpawnTask(node->parent, 0x0309, 0, kBoltName, 0, 0, 0);
                 if (child)
@@ -419,7 +419,7 @@ void UpdateBoltTask(GuestPtr<TaskNode> node) {
     GuestPtr<BoltNode> b = As<BoltNode>(node);
     if (b->block == 0) {
         AddToParentWord(node, 112);
-        image::EndRunningTask();
+        EndRunningTask();
         return;
     }
     const GuestAddress elements = b->block + kBoltPointBytes * b->capacity;
@@ -564,7 +564,7 @@ void UpdateStripManagerTask(GuestPtr<TaskNode> node) {
                 host->pulseRequest = host->pulseRequest | 4u;
             if (wrap(int64_t{m->target} - m->frameCounter) < r) m->target = wrap(int64_t{m->frameCounter} + r);
             m->state = 10;
-            m->target = wrap(int64_t{m->target} - TruncateToInt32(K(0x82000944) * static_cast<float>(r)));
+            m->target = wrap(int64_t{m->target} - TruncateToInt32(LoadFloat(0x82000944) * static_cast<float>(r)));
             break;
         }
         case 8:
@@ -622,7 +622,7 @@ void SpawnBillboardBurst(GuestPtr<TaskNode> emitter) {
     uint32_t mask = 0;
     for (int32_t i = 0; i < n; ++i) mask |= 1u << (framework::RandomNextB() & 7);
     const float one = 1.0f, flip = g_spawnedImageData.flipConstant;
-    const float dirA = K(kEmitSpreadConstantAddress), dirB = c.burstDirConstantB;
+    const float dirA = LoadFloat(kEmitSpreadConstantAddress), dirB = c.burstDirConstantB;
     const float table[8][2] = {{dirA, one},  {one, one},   {one, dirA},  {one, flip},
                                {dirB, flip}, {flip, flip}, {flip, dirB}, {flip, one}};
     for (uint32_t i = 0; i < 8; ++i) {
@@ -652,17 +652,17 @@ void EmitFlashFans(GuestPtr<TaskNode> node) {
     GuestPtr<Float4> at = frame.Alloc<Float4>(), dir = frame.Alloc<Float4>();
     GuestPtr<Matrix44> turn = frame.Alloc<Matrix44>();
     *at = s->chosenPoint;
-    at->y = s->chosenPoint.y - K(0x8200ECDC);
+    at->y = s->chosenPoint.y - LoadFloat(0x8200ECDC);
     if (GuestPtr<TaskNode> glow = framework::SpawnTask(node, 0x0303, 0, 0x8200ECD4, 0, 0, 0))
-        InitTimedSpriteTask(glow, s->set, at, K(0x8200091C), K(0x82007000), intensity);
+        InitTimedSpriteTask(glow, s->set, at, LoadFloat(0x8200091C), LoadFloat(0x82007000), intensity);
     Vec4 level = Load(s->chosenPoint);
     level.y = 0.0f;
     const Vec4 d = Normalize3(level);
     for (int fan = 0; fan < 2; ++fan) {
         const uint32_t sparks = framework::RandomNextB() % 3 + 2;
         for (uint32_t i = 0; i < sparks; ++i) {
-            const float a = std::fma(framework::RandomFloatB(), K(0x82008830), K(0x820086B0));
-            const float spread = a * K(0x820007DC);
+            const float a = std::fma(framework::RandomFloatB(), LoadFloat(0x82008830), LoadFloat(0x820086B0));
+            const float spread = a * LoadFloat(0x820007DC);
             const float angle = fan == 0 ? Half() - spread : Half() + spread;
             framework::Mat44RotationY(turn, angle);
             Store(*dir, d);
@@ -679,10 +679,10 @@ void UpdateFlashEmitterTask(GuestPtr<TaskNode> node) {
     GuestPtr<QuadStripNode> s = As<QuadStripNode>(node);
     s->frameCounter = s->frameCounter + 1;
     if (s->buffer == 0) {
-        image::EndRunningTask();
+        EndRunningTask();
         return;
     }
-    const float base = K(0x820007D8);
+    const float base = LoadFloat(0x820007D8);
     const uint32_t fps = FrameRate();
     switch (static_cast<uint32_t>(s->phase)) {
         case 1: {
@@ -692,7 +692,7 @@ void UpdateFlashEmitterTask(GuestPtr<TaskNode> node) {
             PrepareRenderEntry(s->set, index, GuestPtr<Float4>(node.Address() + offsetof(QuadStripNode, chosenPoint)),
                                second);
             const Vec4 chosen = Load(s->chosenPoint);
-            const float k = std::fma(framework::RandomFloatB(), K(0x82006F18), K(0x82003F90));
+            const float k = std::fma(framework::RandomFloatB(), LoadFloat(0x82006F18), LoadFloat(0x82003F90));
             Vec4 p = Add(Scale(Sub(Load(s->start), chosen), k), chosen);
             p.y = s->start.y;
             Store(*from, p);
@@ -715,7 +715,7 @@ void UpdateFlashEmitterTask(GuestPtr<TaskNode> node) {
         case 3:
             if (static_cast<uint32_t>(s->frameCounter) < (fps >> 3)) {
                 const uint32_t r = framework::RandomNextB();
-                s->intensity = base * static_cast<float>((r & 3) + 1) * K(0x820007DC);
+                s->intensity = base * static_cast<float>((r & 3) + 1) * LoadFloat(0x820007DC);
             } else {
                 s->phase = 4;
                 s->frameCounter = 0;
@@ -733,10 +733,10 @@ void UpdateFlashEmitterTask(GuestPtr<TaskNode> node) {
                 if (GuestPtr<StripManagerTaskNode> m = Manager()) m->running = m->running - 1;
                 s->phase = 0;
             } else {
-                const float v = s->intensity * K(0x82006F1C);
-                s->intensity = v < K(0x82000958) ? 0.0f : v;
+                const float v = s->intensity * LoadFloat(0x82006F1C);
+                s->intensity = v < LoadFloat(0x82000958) ? 0.0f : v;
                 const float f = 1.0f - static_cast<float>(s->frameCounter) / static_cast<float>(fps);
-                if (framework::RandomFloatB() < f * K(0x82003F84)) s->intensity = s->intensity * base;
+                if (framework::RandomFloatB() < f * LoadFloat(0x82003F84)) s->intensity = s->intensity * base;
                 if (base < s->intensity) s->intensity = base;
             }
             s->publishedIntensity = s->intensity;

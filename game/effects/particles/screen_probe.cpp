@@ -5,6 +5,7 @@
 
 #include "game/effects/effect_image.h"
 #include "game/framework/math_native.h"
+#include "game/platform/image_constants.h"
 #include "game/render/frame_globals.h"
 #include "game/render/frame/render_pass.h"
 #include "game/render/view_records.h"
@@ -17,19 +18,14 @@ using framework::native::Vec4;
 namespace {
 
 namespace native = framework::native;
-
-using image::K;
 using image::kOne;
 using image::kZero;
 
 constexpr uint32_t kViewScreenMatrixOffset = 1672;
-constexpr GuestAddress kNearestW = 0x8200420C;
-constexpr GuestAddress kScreenOffset = 0x82003F64;
-constexpr GuestAddress kProbeExtent = 0x8200091C;
-constexpr GuestAddress kScreenWidth = 0x82007E5C;
-constexpr GuestAddress kScreenHeight = 0x82007E58;
-constexpr GuestAddress kCountScale = 0x82007E54;
-constexpr GuestAddress kDepthBias = 0x82000954;
+constexpr GuestAddress kNearestW = image::kAt8200420C;
+constexpr GuestAddress kScreenOffset = image::kAt82003F64;
+constexpr GuestAddress kProbeExtent = image::kAt8200091C;
+constexpr GuestAddress kDepthBias = image::kAt82000954;
 constexpr uint32_t kProbeSide = 8;
 
 // The capture state doubles as the probe's busy byte: 0 and 255 are free.
@@ -49,15 +45,15 @@ int32_t ProjectPointByView(GuestPtr<Float4> out, GuestPtr<Float4> in) {
     const GuestAddress view = Load32(render::kCurrentViewAddress);
     framework::TransformPoint(out, GuestPtr<framework::Matrix44>(Load32(view + kViewScreenMatrixOffset)), in);
     const Vec4 p = native::Load(*out);
-    if (p.w < K(kNearestW)) return 1;
-    const float s = K(kOne) / p.w;
-    native::Store(*out, Vec4{p.x * s, p.y * s, p.z * s, K(kOne)});
+    if (p.w < LoadFloat(kNearestW)) return 1;
+    const float s = LoadFloat(kOne) / p.w;
+    native::Store(*out, Vec4{p.x * s, p.y * s, p.z * s, LoadFloat(kOne)});
     return 0;
 }
 GUEST_ROUTINE_AT(0x82119200, ProjectPointByView);
 
 void ResetScreenProbe(GuestPtr<ScreenProbeRecord> record) {
-    record->intensity = K(kZero);
+    record->intensity = LoadFloat(kZero);
     CallRegistered<&render::SetVisibilityProbeSize>(render::ScreenEffect(), kProbeSide, kProbeSide);
 }
 GUEST_ROUTINE_AT(0x82119280, ResetScreenProbe);
@@ -66,13 +62,14 @@ void SetScreenProbePoint(GuestPtr<ScreenProbeRecord> record, GuestPtr<Float4> po
     record->point[0] = point->x;
     record->point[1] = point->y;
     record->point[2] = point->z;
-    record->point[3] = K(kOne);
+    record->point[3] = LoadFloat(kOne);
 }
 GUEST_ROUTINE_AT(0x821192A0, SetScreenProbePoint);
 
 void UpdateScreenProbeIntensity(GuestPtr<ScreenProbeRecord> record) {
-    record->intensity =
-        record->visible != 0 ? static_cast<float>(static_cast<uint32_t>(record->count)) * K(kCountScale) : K(kZero);
+    record->intensity = record->visible != 0
+                            ? static_cast<float>(static_cast<uint32_t>(record->count)) * LoadFloat(image::kCountScale)
+                            : LoadFloat(kZero);
 }
 GUEST_ROUTINE_AT(0x821192D8, UpdateScreenProbeIntensity);
 
@@ -89,13 +86,13 @@ void UpdateScreenProbe(GuestPtr<ScreenProbeRecord> record) {
     const Vec4 p = native::Load(*projected);
     record->projectedX = p.x;
     record->projectedY = p.y;
-    const float sx = p.x - K(kScreenOffset), sy = p.y - K(kScreenOffset);
+    const float sx = p.x - LoadFloat(kScreenOffset), sy = p.y - LoadFloat(kScreenOffset);
     record->screenX = sx;
     record->screenY = sy;
-    record->extent[0] = K(kProbeExtent);
-    record->extent[1] = K(kProbeExtent);
+    record->extent[0] = LoadFloat(kProbeExtent);
+    record->extent[1] = LoadFloat(kProbeExtent);
     record->depth = p.z;
-    if (!(sx >= 0.0f && sx < K(kScreenWidth) && sy >= 0.0f && sy < K(kScreenHeight))) {
+    if (!(sx >= 0.0f && sx < LoadFloat(image::kScreenWidth) && sy >= 0.0f && sy < LoadFloat(image::kScreenHeight))) {
         Miss(record);
         return;
     }
@@ -111,7 +108,7 @@ void UpdateScreenProbe(GuestPtr<ScreenProbeRecord> record) {
     probe->testY = ConvertToS32Saturating(static_cast<double>(sy));
     probe->testState = 1;
     const float z = record->depth;
-    probe->testDepth = native::Fnmsub(z, K(kDepthBias), z);
+    probe->testDepth = native::Fnmsub(z, LoadFloat(kDepthBias), z);
     record->visible = 1;
     record->request = 0;
 }

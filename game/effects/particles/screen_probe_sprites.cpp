@@ -14,6 +14,7 @@
 #include "game/framework/random.h"
 #include "game/frontend/records/records_screens.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 
 namespace game::effects {
@@ -22,7 +23,6 @@ using framework::Float4;
 using framework::Matrix44;
 using framework::TaskNode;
 using framework::native::Vec4;
-using image::K;
 namespace native = framework::native;
 
 namespace {
@@ -47,7 +47,7 @@ void WriteSpriteList(GuestPtr<TaskNode> node) {
 // Sprite 0 of the node, hidden until its update shows it.
 void PlaceHiddenSprite(GuestPtr<TaskNode> node, GuestAddress position, float width, float height) {
     fight::SetSpriteEntry(GuestPtr<render::SpriteList>(node.Address()), 0, position, width, height,
-                          kDefaultSpriteColourAddress, 0, 0, 1.0f, 1.0f, K(0x8200EBF8), 0);
+                          kDefaultSpriteColourAddress, 0, 0, 1.0f, 1.0f, LoadFloat(0x8200EBF8), 0);
 }
 
 GuestPtr<ParticleRecord> Entries(GuestPtr<TaskNode> node) {
@@ -66,7 +66,7 @@ void InitScreenSpriteTask(GuestPtr<TaskNode> node, GuestPtr<RenderSet> set, int3
     s->fadeLimit = static_cast<int32_t>(set.Address());
     s->flareIntensity = word;
     s->alphaSource = position.Address();
-    node->descriptor = GuestPtr<framework::TaskDescriptor>(kScreenSpriteDescriptor);
+    node->descriptor = GuestPtr<framework::TaskDescriptor>(image::kScreenSpriteDescriptor);
     render::AssignSetEntry(node.Address(), set.Address(), texture);
     WriteSpriteList(node);
     PlaceHiddenSprite(node, position.Address(), size, size);
@@ -81,7 +81,7 @@ void InitOrbitSpriteTask(GuestPtr<TaskNode> node, GuestPtr<RenderSet> set, Guest
     o->set = set;
     o->level = level;
     o->position = position.Address();
-    node->descriptor = GuestPtr<framework::TaskDescriptor>(kOrbitSpriteDescriptor);
+    node->descriptor = GuestPtr<framework::TaskDescriptor>(image::kOrbitSpriteDescriptor);
     render::AssignSetEntry(node.Address(), set.Address(), 0);
     WriteSpriteList(node);
     PlaceHiddenSprite(node, position.Address(), sizes[0], sizes[1]);
@@ -104,7 +104,7 @@ void UpdateOrbitSpriteTask(GuestPtr<TaskNode> node) {
             e->inUse = 1;
             e->base = *tracked;
             e->colour.w = level;
-            const Vec4 centre{K(0x82003D10), K(0x82003D0C), 0.0f, 1.0f};
+            const Vec4 centre{LoadFloat(0x82003D10), LoadFloat(0x82003D0C), 0.0f, 1.0f};
             Vec4 d1 = native::Load(o->previous), d2 = native::Load(*tracked);
             d1 = Vec4{d1.x - centre.x, d1.y - centre.y, 0.0f, d1.w - centre.w};
             d2 = Vec4{d2.x - centre.x, d2.y - centre.y, 0.0f, d2.w - centre.w};
@@ -112,12 +112,12 @@ void UpdateOrbitSpriteTask(GuestPtr<TaskNode> node) {
             d1 = native::Normalize3(d1), d2 = native::Normalize3(d2);
             const float q = native::Dot3(d1, d2);
             float turn = 0.0f;
-            if (K(0x8200EC28) < q && q < K(0x8200D278)) {
-                float angle = framework::AcosF(q) * K(0x820007C4);
+            if (LoadFloat(0x8200EC28) < q && q < LoadFloat(0x8200D278)) {
+                float angle = framework::AcosF(q) * LoadFloat(0x820007C4);
                 if (native::Cross3(d1, d2).z > 0.0f) angle = -angle;
-                turn = angle * K(kSparkAttractScaleAddress);
+                turn = angle * LoadFloat(kSparkAttractScaleAddress);
                 const float step = FrameStep();
-                const float most = step * K(0x820007DC), least = step * K(0x820007E0);
+                const float most = step * LoadFloat(0x820007DC), least = step * LoadFloat(0x820007E0);
                 if (turn > most) turn = most;
                 if (turn < least) turn = least;
             }
@@ -192,7 +192,7 @@ void UpdateScreenProbeFader(GuestPtr<TaskNode> node) {
     const float target = probe->intensity;
     f->mpValue = target;
     const float p = f->mpProgress;
-    if (target == 0.0f && p < K(0x820040CC)) f->mpProgress = 0.0f;
+    if (target == 0.0f && p < LoadFloat(0x820040CC)) f->mpProgress = 0.0f;
     else f->mpProgress = native::Fmadd(target - p, f->mpProgressStep, p);
     // The projected position copied bit for bit.
     const GuestAddress anchor = node.Address() + offsetof(ScreenProbeFaderNode, mpAnchor);
@@ -229,7 +229,7 @@ void UpdateRingChainTask(GuestPtr<TaskNode> node) {
     r->frameCounter = n;
     const int32_t h = input::PadTime()->framesPerSecond >> 1;
     const float life = r->lifetime;
-    if (static_cast<float>(n) > life) image::EndRunningTask();
+    if (static_cast<float>(n) > life) EndRunningTask();
     const float a = n < h ? static_cast<float>(n) / static_cast<float>(h)
                           : 1.0f - static_cast<float>(n - h) / (life - static_cast<float>(h));
     // Departure: a ring without its element table has nothing to fade (the console
@@ -242,7 +242,7 @@ void UpdateRingChainTask(GuestPtr<TaskNode> node) {
     const GuestPtr<Float4> centre(node.Address() + offsetof(RingChainNode, centre));
     Mat44FromTranslation(world, centre);
     framework::Mat44ScaleAxes(world, world, s, 0.0f, s);
-    if (r->remaining != 0 && s - start > K(0x82000934)) {
+    if (r->remaining != 0 && s - start > LoadFloat(0x82000934)) {
         if (GuestPtr<TaskNode> next = framework::SpawnTask(node->parent, 0x0309, 0, kRingChainName, 0, 0, 0))
             InitRingChainTask(next, centre, r->set, r->remaining - 1);
         r->remaining = 0;
@@ -252,12 +252,12 @@ GUEST_ROUTINE_AT(0x8217b1d8, UpdateRingChainTask);
 
 void InitSpinSpriteTask(GuestPtr<TaskNode> node, GuestPtr<Float4> position, GuestPtr<RenderSet> set) {
     GuestPtr<SpinSpriteNode> s = As<SpinSpriteNode>(node);
-    node->descriptor = GuestPtr<framework::TaskDescriptor>(kSpinSpriteDescriptor);
+    node->descriptor = GuestPtr<framework::TaskDescriptor>(image::kSpinSpriteDescriptor);
     render::AssignSetEntry(node.Address(), set.Address(), 3);
     // Departure: a set without a header gives size 1.0 (the console read the header
     // float at guest address 72).
     GuestPtr<EffectSetHeader> h = HeaderOf(set);
-    float size = h ? K(0x820007D8) * LoadFloat(h.Address() + kSetTranslationZ) : 0.0f;
+    float size = h ? LoadFloat(0x820007D8) * LoadFloat(h.Address() + kSetTranslationZ) : 0.0f;
     if (size == 0.0f) size = 1.0f;
     s->size = size;
     WriteSpriteList(node);

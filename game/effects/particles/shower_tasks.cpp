@@ -20,6 +20,7 @@
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/view_records.h"
 
@@ -28,18 +29,17 @@ namespace game::effects {
 using framework::Float4;
 using framework::Matrix44;
 using framework::TaskNode;
-using image::K;
 
 namespace {
 
 using particle_tasks::As;
 
-constexpr GuestAddress kLowHeight = 0x820007DC;
-constexpr GuestAddress kMidpointScale = 0x82003E48;
-constexpr GuestAddress kHostBoxMargin = 0x820041BC;
-constexpr GuestAddress kHostBoxScaleZ = 0x8200EE38;
+constexpr GuestAddress kLowHeight = image::kAt820007DC;
+constexpr GuestAddress kMidpointScale = image::kAt82003E48;
+constexpr GuestAddress kHostBoxMargin = image::kAt820041BC;
 // The showers' own words.
-constexpr GuestAddress kTrioConstantA = 0x82008664, kTrioConstantB = 0x82006F1C, kTrioConstantC = 0x8200EE60;
+constexpr GuestAddress kTrioConstantA = image::kAt82008664, kTrioConstantB = image::kAt82006F1C,
+                       kTrioConstantC = image::kTrioConstantC;
 
 // Fighter bytes: a fighter qualifies while one of the first two is set and
 // none of the other four.
@@ -77,7 +77,7 @@ void UpdateShowerHostTask(GuestPtr<TaskNode> node) {
         if (Qualifies(r)) {
             const GuestPtr<Float4> point(node.Address() + offsetof(ShowerHostTask, lowPoint) + 16u * f);
             GetFighterPointPosition(r, 0, point);
-            low = point->y < K(kLowHeight) ? 1 : 0;
+            low = point->y < LoadFloat(kLowHeight) ? 1 : 0;
         }
         h->low[f] = low;
         h->wentLow[f] = low & static_cast<uint8_t>(h->wasLow[f] ^ 1u);
@@ -89,9 +89,10 @@ void UpdateShowerHostTask(GuestPtr<TaskNode> node) {
     const float length = framework::Vec3Length(d);
     const framework::GameAngle theta = framework::AngleAtan2(d->z, d->x);
     framework::Vec4Add(d, f1, f0);
-    framework::Vec4Scale(d, K(kMidpointScale), d);
+    framework::Vec4Scale(d, LoadFloat(kMidpointScale), d);
     particle_tasks::BuildFighterBox(GuestPtr<Matrix44>(node.Address() + offsetof(ShowerHostTask, box)), theta, d->x,
-                                    d->y, d->z, length * 0.5f + K(kHostBoxMargin), 0.5f, K(kHostBoxScaleZ));
+                                    d->y, d->z, length * 0.5f + LoadFloat(kHostBoxMargin), 0.5f,
+                                    LoadFloat(image::kHostBoxScaleZ));
 }
 GUEST_ROUTINE_AT(0x8217f7c8, UpdateShowerHostTask);
 
@@ -102,16 +103,16 @@ void SetUpTrioSprite(GuestPtr<TaskNode> node, GuestPtr<RenderSet> set, int32_t i
     GuestPtr<ShowerTask> s = As<ShowerTask>(node);
     s->speedScale = parameter;
     s->lifeScale = fifth;
-    s->lift = K(kTrioConstantA);
-    s->forceDamping = K(kTrioConstantB);
-    s->forceScale = K(kTrioConstantC);
+    s->lift = LoadFloat(kTrioConstantA);
+    s->forceDamping = LoadFloat(kTrioConstantB);
+    s->forceScale = LoadFloat(kTrioConstantC);
     s->count = 0;
     s->states = 0;
     s->records = 0;
     s->anchors = 0;
     s->drawWord = listTable;
     s->viewpoint = parent;
-    node->descriptor = GuestPtr<framework::TaskDescriptor>(kShowerDescriptor);
+    node->descriptor = GuestPtr<framework::TaskDescriptor>(image::kShowerDescriptor);
     node->wordC = 1;
     node->hookEnabled = 1;
     EffectDrawRecord& d = s->head.draw;
@@ -177,13 +178,15 @@ GUEST_ROUTINE_AT(0x82180f08, StartSpriteTrio);
 
 namespace {
 
-constexpr GuestAddress kShowerThinning = 0x8200EE68, kFirstShare = 0x82000934;
-constexpr GuestAddress kShowerRadius = 0x8200EE64, kShowerAnchorY = 0x820007E8, kShowerTurnStep = 0x82003FA0;
-constexpr GuestAddress kBrightnessCap = 0x820007D8, kShowerCutOff = 0x82000954;
-constexpr GuestAddress kLifeSpread = 0x82003F2C, kLifeBase = 0x82000950;
-constexpr GuestAddress kSquareSide = 0x8200DED4, kSizeShrink = 0x82003FD0;
-constexpr GuestAddress kCruiseBase = 0x82000948, kShowerTurnRate = 0x82000938;
-constexpr GuestAddress kAlphaRate = 0x82003FE8, kAlphaDecay = 0x8200EDF0, kGlowDecay = 0x82004130;
+constexpr GuestAddress kShowerThinning = image::kShowerThinning, kFirstShare = image::kAt82000934;
+constexpr GuestAddress kShowerRadius = image::kShowerRadius, kShowerAnchorY = image::kMinusOne,
+                       kShowerTurnStep = image::kAt82003FA0;
+constexpr GuestAddress kBrightnessCap = image::kTwo, kShowerCutOff = image::kAt82000954;
+constexpr GuestAddress kLifeSpread = image::kAt82003F2C, kLifeBase = image::kAt82000950;
+constexpr GuestAddress kSquareSide = image::kAt8200DED4, kSizeShrink = image::kAt82003FD0;
+constexpr GuestAddress kCruiseBase = image::kAt82000948, kShowerTurnRate = image::kAt82000938;
+constexpr GuestAddress kAlphaRate = image::kAt82003FE8, kAlphaDecay = image::kAt8200EDF0,
+                       kGlowDecay = image::kAt82004130;
 
 constexpr particle_tasks::TaskBlock kShowerBlocks[3] = {
     {offsetof(ShowerTask, records), kShowerBlockBytes},
@@ -208,10 +211,10 @@ GUEST_ROUTINE_AT(0x8217fa50, EndShowerTask);
 void FinishShowerColours(GuestPtr<TaskNode> node) {
     GuestPtr<ShowerTask> s = As<ShowerTask>(node);
     if (!HasBlocks(s)) {
-        image::EndRunningTask();
+        EndRunningTask();
         return;
     }
-    const float cap = K(kBrightnessCap), cutOff = K(kShowerCutOff);
+    const float cap = LoadFloat(kBrightnessCap), cutOff = LoadFloat(kShowerCutOff);
     for (int32_t k = 0; k < s->count; ++k) {
         GuestPtr<ParticleRecord> a = SpriteOf(s, k);
         if (a->inUse == 0) continue;
@@ -231,12 +234,13 @@ int32_t SeedShowerParticleA(GuestPtr<TaskNode> node, GuestPtr<ParticleRecord> a,
     std::memcpy(HostPtr(a.Address()), HostPtr(s->anchors + 16 * slot), 16);
     Set4(a->colour, 1.0f, 1.0f, 1.0f, 0.0f);
     b->retarget = static_cast<int32_t>(framework::RandomNextA() & 0x3Fu);
-    const float life = std::fmaf(framework::RandomFloatA(), K(kLifeSpread), K(kLifeBase)) * s->lifeScale;
+    const float life =
+        std::fmaf(framework::RandomFloatA(), LoadFloat(kLifeSpread), LoadFloat(kLifeBase)) * s->lifeScale;
     b->life = life;
     b->lifeAtBirth = life;
     b->brightness = b->brightnessRamp = b->targetAlpha = 1.0f;
     b->spinRate = (framework::RandomFloatA() - 0.5f) * s->spinScale;
-    Set4(b->target, 0.0f, s->speedScale * K(kLifeBase), 0.0f, 1.0f);
+    Set4(b->target, 0.0f, s->speedScale * LoadFloat(kLifeBase), 0.0f, 1.0f);
     Set4(b->velocity, 0.0f, 0.0f, 0.0f, 1.0f);
     Set4(b->force, 0.0f, 0.0f, 0.0f, 1.0f);
     return 1;
@@ -246,16 +250,16 @@ GUEST_ROUTINE_AT(0x8217fbe0, SeedShowerParticleA);
 int32_t SeedShowerParticleB(GuestPtr<TaskNode> node, GuestPtr<ParticleRecord> a, GuestPtr<ShowerParticleState> b) {
     GuestPtr<ShowerTask> s = As<ShowerTask>(node);
     a->inUse = 1;
-    const float side = K(kSquareSide);
+    const float side = LoadFloat(kSquareSide);
     const float z = (framework::RandomFloatA() - 0.5f) * side;
     const float x = (framework::RandomFloatA() - 0.5f) * side;
     Set4(a->base, x, a->sizes[1], z, 1.0f);
-    const float size = s->sprite.sizes[0] * K(kSizeShrink);
+    const float size = s->sprite.sizes[0] * LoadFloat(kSizeShrink);
     a->sizes[1] = size;
     a->sizes[0] = size;
     Set4(a->colour, 1.0f, 1.0f, 1.0f, 0.0f);
     b->retarget = static_cast<int32_t>(framework::RandomNextA() & 0x3Fu);
-    const float life = (K(kLifeBase) + framework::RandomFloatA()) * s->lifeScale;
+    const float life = (LoadFloat(kLifeBase) + framework::RandomFloatA()) * s->lifeScale;
     b->life = life;
     b->lifeAtBirth = life;
     Set4(b->force, 0.0f, 0.0f, 0.0f, 1.0f);
@@ -275,7 +279,7 @@ void StartShowerTask(GuestPtr<TaskNode> node) {
         count = static_cast<int32_t>(kShowerMaxParticles);
     } else if (mode == flow::kGameModeMap && frontend::GetFrontEndObject() != 0u) {
         const float a = framework::ClampFloat(frontend::ReadGridEntryAttribute(), 0.0f, 1.0f);
-        count = static_cast<int32_t>(12u - static_cast<uint32_t>(TruncateToInt32(K(kShowerThinning) * a)));
+        count = static_cast<int32_t>(12u - static_cast<uint32_t>(TruncateToInt32(LoadFloat(kShowerThinning) * a)));
     }
     // The blocks hold 48: a larger count from the image's factor is cut there.
     if (count > static_cast<int32_t>(kShowerMaxParticles)) count = static_cast<int32_t>(kShowerMaxParticles);
@@ -287,7 +291,7 @@ void StartShowerTask(GuestPtr<TaskNode> node) {
         first = 33, second = 15, third = 0;
     } else {
         third = 12;
-        const int32_t m = TruncateToInt32(static_cast<float>(count - 12) * K(kFirstShare));
+        const int32_t m = TruncateToInt32(static_cast<float>(count - 12) * LoadFloat(kFirstShare));
         first = static_cast<int32_t>(static_cast<uint32_t>(count) - 12u - static_cast<uint32_t>(m));
         second = m;
     }
@@ -312,12 +316,12 @@ void StartShowerTask(GuestPtr<TaskNode> node) {
     d.transform = s->drawWord;
     d.pad_19[0] = d.pad_19[1] = d.pad_19[2] = 0;
     d.byte1D = 0;
-    const float radius = K(kShowerRadius), height = K(kShowerAnchorY);
+    const float radius = LoadFloat(kShowerRadius), height = LoadFloat(kShowerAnchorY);
     float turn = 0.0f;
     for (uint32_t i = 0; i < 16; ++i) {
         Set4(*GuestPtr<Float4>(s->anchors + 16 * i), framework::AngleCos(turn) * radius, height,
              framework::AngleSin(turn) * radius, 1.0f);
-        turn = turn + K(kShowerTurnStep);
+        turn = turn + LoadFloat(kShowerTurnStep);
     }
     for (int32_t k = 0; k < s->count; ++k) SpriteOf(s, k)->inUse = 0;
     const GuestAddress templ = node.Address() + offsetof(ShowerTask, sprite);
@@ -347,7 +351,7 @@ GUEST_ROUTINE_AT(0x82180788, StartShowerTask);
 
 void UpdateShowerTask(GuestPtr<TaskNode> node) {
     if (!HasBlocks(As<ShowerTask>(node))) {
-        image::EndRunningTask();
+        EndRunningTask();
         return;
     }
     ShowerEmitterA(node);
@@ -395,10 +399,12 @@ void StepEmitter(GuestPtr<TaskNode> node, const EmitterKind& e) {
     const GuestPtr<Float4> eye(view.Address() + offsetof(ShowerHostTask, camera));
     const GuestPtr<Float4> axis(view.Address() + offsetof(ShowerHostTask, viewAxis));
     const int32_t base = e.second ? static_cast<int32_t>(s->sizes[0]) : 0;
-    const float visibleFrom = K(kTrioConstantB), spreadXZ = K(e.spreadXZ), centreY = K(e.centreY);
-    const float spreadY = K(e.spreadY), speedSpread = K(e.speed), cruise = K(kCruiseBase);
-    const float turn = K(kShowerTurnRate), alphaRate = K(kAlphaRate), alphaDecay = K(kAlphaDecay);
-    const float rampEnd = K(kLifeSpread), glowDecay = K(kGlowDecay), glowRate = K(kLifeBase);
+    const float visibleFrom = LoadFloat(kTrioConstantB), spreadXZ = LoadFloat(e.spreadXZ),
+                centreY = LoadFloat(e.centreY);
+    const float spreadY = LoadFloat(e.spreadY), speedSpread = LoadFloat(e.speed), cruise = LoadFloat(kCruiseBase);
+    const float turn = LoadFloat(kShowerTurnRate), alphaRate = LoadFloat(kAlphaRate),
+                alphaDecay = LoadFloat(kAlphaDecay);
+    const float rampEnd = LoadFloat(kLifeSpread), glowDecay = LoadFloat(kGlowDecay), glowRate = LoadFloat(kLifeBase);
     const float step = particle_tasks::FrameStep();
     for (int32_t k = 0; k < s->sizes[e.second ? 1 : 0]; ++k) {
         GuestPtr<ParticleRecord> a = SpriteOf(s, base + k);
@@ -470,8 +476,8 @@ void UpdateRingGroupC(GuestPtr<TaskNode> node) {
     GuestPtr<ShowerTask> s = As<ShowerTask>(node);
     GuestPtr<ShowerHostTask> control = As<ShowerHostTask>(s->viewpoint);
     const ParticleImageData& c = g_particleImageData;
-    const float fadeRate = K(kAlphaRate), fadeDecay = K(kAlphaDecay), glowDecay = K(kGlowDecay);
-    const float glowRate = K(kLifeBase), step = particle_tasks::FrameStep();
+    const float fadeRate = LoadFloat(kAlphaRate), fadeDecay = LoadFloat(kAlphaDecay), glowDecay = LoadFloat(kGlowDecay);
+    const float glowRate = LoadFloat(kLifeBase), step = particle_tasks::FrameStep();
     const int32_t n = s->sizes[0] + s->sizes[1];
     // Flight, sub-group after sub-group.
     int32_t first = n;

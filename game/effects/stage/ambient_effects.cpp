@@ -14,6 +14,7 @@
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/frame/timing_markers.h"
 #include "game/render/view_records.h"
@@ -27,8 +28,6 @@ using framework::native::Vec4;
 namespace {
 
 namespace native = framework::native;
-
-using image::K;
 using image::kHalf;
 using image::kOne;
 using image::kZero;
@@ -49,15 +48,15 @@ void SampleLayerLight(Float4& colourOut, be<float>& strengthOut) {
     GuestPtr<framework::LightEnvironment> env = framework::DrawLightEnvironmentPointer();
     const bool shown0 = Shown(fight::GetFighterRecord(0)->mainDisplayTask.Address());
     const bool shown1 = Shown(fight::GetFighterRecord(1)->mainDisplayTask.Address());
-    Vec4 colour{K(kZero), K(0x820007E8), K(kZero), K(kOne)};
-    float weight = K(kHalf);
+    Vec4 colour{LoadFloat(kZero), LoadFloat(0x820007E8), LoadFloat(kZero), LoadFloat(kOne)};
+    float weight = LoadFloat(kHalf);
     // Departure: without an environment there is no layer light to sample (the console
     // read through the null address): the fixed colour stands.
     if (env) {
         auto layerColour = [&](int layer) { return Get(env->mainDirections[layer]); };
         auto layerWeight = [&](int layer) { return static_cast<float>(env->shadeColours[layer].w); };
         if (shown0 && shown1) {
-            colour = native::Lerp4(layerColour(1), layerColour(2), K(kHalf));
+            colour = native::Lerp4(layerColour(1), layerColour(2), LoadFloat(kHalf));
             weight = layerWeight(1) + layerWeight(2);
         } else if (shown0 || shown1) {
             const int layer = shown0 ? 1 : 2;
@@ -69,7 +68,7 @@ void SampleLayerLight(Float4& colourOut, be<float>& strengthOut) {
         }
     }
     Put(colourOut, colour);
-    strengthOut = framework::ClampFloat(weight * K(0x82000934), K(kZero), K(kOne));
+    strengthOut = framework::ClampFloat(weight * LoadFloat(0x82000934), LoadFloat(kZero), LoadFloat(kOne));
 }
 
 // The current view's blended camera position, when there is a view.
@@ -99,7 +98,7 @@ void FillTo(GuestPtr<TaskNode> node, GuestAddress spawnRequest, uint32_t target,
 // 0 or less, the alpha above 1, the alpha times the level between.
 void WriteSharedAlpha(GuestAddress elements, float level, float alpha) {
     float value;
-    if (level <= 0.0f) value = K(kZero);
+    if (level <= 0.0f) value = LoadFloat(kZero);
     else if (level > 1.0f) value = alpha;
     else value = level * alpha;
     // Departure: no element table: nothing to write (the console wrote near address 0).
@@ -107,7 +106,7 @@ void WriteSharedAlpha(GuestAddress elements, float level, float alpha) {
 }
 
 // An angle wrapped into one turn.
-float Wrap1(float x) { return framework::WrapFloat(x, K(kOne)); }
+float Wrap1(float x) { return framework::WrapFloat(x, LoadFloat(kOne)); }
 
 // The drifting sprite and the ambient particle lie alike: a world matrix at
 // +128 and a position at +192.
@@ -126,7 +125,7 @@ void PlaceMesh(GuestAddress node, GuestPtr<Float4> position, GuestPtr<RenderSet>
     world->m[3][0] = position->x;
     world->m[3][1] = position->y;
     world->m[3][2] = position->z;
-    world->m[3][3] = K(kOne);
+    world->m[3][3] = LoadFloat(kOne);
     *GuestPtr<Float4>(node + kMeshPositionOffset) = *position;
     render::AssignSetEntry(node, set.Address(), index);
 }
@@ -151,25 +150,25 @@ void DrawTurns(be<float> (&angles)[3], be<float> (&rates)[3]) {
     angles[0] = framework::RandomFloatA();
     angles[1] = framework::RandomFloatLehmer();
     angles[2] = framework::RandomFloatB();
-    const float half = K(kHalf);
-    rates[0] = (framework::RandomFloatB() + half) * K(0x8200865C);
-    rates[1] = (framework::RandomFloatLehmer() + half) * K(0x82008658);
-    rates[2] = (framework::RandomFloatA() + half) * K(0x82008654);
+    const float half = LoadFloat(kHalf);
+    rates[0] = (framework::RandomFloatB() + half) * LoadFloat(0x8200865C);
+    rates[1] = (framework::RandomFloatLehmer() + half) * LoadFloat(0x82008658);
+    rates[2] = (framework::RandomFloatA() + half) * LoadFloat(0x82008654);
 }
 
 // The opacity of a mesh resting on the ground: near the camera, shown and
 // faded in it rises to its limit until its rest timer runs over, then sinks;
 // otherwise it fades.
 float LandedOpacity(float alpha, float fadeLevel, be<float>& restTimer, bool nearCamera) {
-    const float fade = K(0x820067A0);
-    const float limit = K(0x82008664);
-    if (fadeLevel >= K(0x82003FBC) && alpha <= limit && nearCamera) {
-        if (restTimer < K(0x820070E4)) {
+    const float fade = LoadFloat(0x820067A0);
+    const float limit = LoadFloat(0x82008664);
+    if (fadeLevel >= LoadFloat(0x82003FBC) && alpha <= limit && nearCamera) {
+        if (restTimer < LoadFloat(0x820070E4)) {
             if (alpha < limit) alpha = alpha + fade;
         } else {
-            alpha = alpha - K(0x8200093C);
+            alpha = alpha - LoadFloat(0x8200093C);
         }
-        restTimer = K(kOne) + (restTimer + framework::RandomFloatA());
+        restTimer = LoadFloat(kOne) + (restTimer + framework::RandomFloatA());
         return alpha;
     }
     return alpha - fade;
@@ -180,15 +179,15 @@ float LandedOpacity(float alpha, float fadeLevel, be<float>& restTimer, bool nea
 bool NearCamera(GuestAddress spawner, const Vec4& p) {
     if (spawner == 0) return false;
     const Vec4 c = Get(GuestPtr<AmbientSpawnerTask>(spawner)->cameraPoint);
-    return native::LengthSq3({c.x - p.x, c.y - p.y, c.z - p.z, 0.0f}) <= K(0x82008660);
+    return native::LengthSq3({c.x - p.x, c.y - p.y, c.z - p.z, 0.0f}) <= LoadFloat(0x82008660);
 }
 
 // A landed mesh settles flat and turns slowly about y.
 void SettleFlat(be<float> (&angles)[3], const be<float> (&rates)[3]) {
-    const float damp = K(0x820007DC);
+    const float damp = LoadFloat(0x820007DC);
     angles[0] = angles[0] * damp;
     angles[2] = angles[2] * damp;
-    angles[1] = Wrap1(native::Fmadd(rates[1], K(0x82000958), angles[1]));
+    angles[1] = Wrap1(native::Fmadd(rates[1], LoadFloat(0x82000958), angles[1]));
 }
 
 // The world matrix from the three angles, moved to the position (w 1).
@@ -197,11 +196,11 @@ void PoseMesh(GuestAddress node, const be<float> (&angles)[3]) {
     GuestPtr<Float4> position(node + kMeshPositionOffset);
     native::Mat44 m = native::Load(*world);
     native::SetEulerXYZRotation(m, angles[0], angles[1], angles[2]);
-    position->w = K(kOne);
+    position->w = LoadFloat(kOne);
     m.m[3][0] = position->x;
     m.m[3][1] = position->y;
     m.m[3][2] = position->z;
-    m.m[3][3] = K(kOne);
+    m.m[3][3] = LoadFloat(kOne);
     native::Store(*world, m);
 }
 
@@ -211,10 +210,10 @@ void PoseMesh(GuestAddress node, const be<float> (&angles)[3]) {
 
 void InitDriftingSprite(GuestPtr<DriftingSpriteTask> node, GuestPtr<Float4> position, GuestPtr<RenderSet> set,
                         int32_t index, int32_t flag) {
-    node->descriptor = kDriftingSpriteDescriptor;
+    node->descriptor = image::kDriftingSpriteDescriptor;
     PlaceMesh(node.Address(), position, set, index);
     if (flag != 0) {
-        node->firstFillMark = K(kOne);
+        node->firstFillMark = LoadFloat(kOne);
         node->firstFill = 1;
     }
 }
@@ -222,18 +221,18 @@ GUEST_ROUTINE_AT(0x82119810, InitDriftingSprite);
 
 void StartDriftingSprite(GuestPtr<DriftingSpriteTask> node) {
     FillMeshDrawRecord(node->draw, kDriftingSpriteElements, node.Address() + kMeshWorldOffset, 1);
-    node->drawScale = K(0x82003FB0);
+    node->drawScale = LoadFloat(0x82003FB0);
     DrawTurns(node->angles, node->rates);
-    const float half = K(kHalf);
+    const float half = LoadFloat(kHalf);
     const GuestAddress a = node.Address();
     SumForceFieldsAtPoint(CurrentForceFieldManager(), a + offsetof(DriftingSpriteTask, position),
                           a + offsetof(DriftingSpriteTask, velocity));
     const float r = framework::RandomFloatC();
     node->parent = GuestPtr<TaskNode>(a)->parent.Address();
     node->siblingSlot = node->siblingIndex & 3u;
-    node->floor = K(0x8200864C);
-    node->alpha = K(kOne);
-    node->fallSpeed = (r - K(0x82000950)) * K(0x82008650);
+    node->floor = LoadFloat(0x8200864C);
+    node->alpha = LoadFloat(kOne);
+    node->fallSpeed = (r - LoadFloat(0x82000950)) * LoadFloat(0x82008650);
     node->follow = framework::RandomFloatB() * half;
     node->hasDraw = 1;
     node->marker = kSpriteEndMarker;
@@ -242,10 +241,10 @@ GUEST_ROUTINE_AT(0x821198C0, StartDriftingSprite);
 
 void UpdateDriftingSprite(GuestPtr<DriftingSpriteTask> node) {
     const GuestAddress a = node.Address();
-    const float zero = K(kZero);
-    const float one = K(kOne);
-    const float fade = K(0x820067A0);
-    const float damp = K(0x820007DC);
+    const float zero = LoadFloat(kZero);
+    const float one = LoadFloat(kOne);
+    const float fade = LoadFloat(0x820067A0);
+    const float damp = LoadFloat(0x820007DC);
     // 1. The wind: a weakening one is followed gradually, a stronger one at once.
     {
         GuestStackFrame frame(sizeof(Float4));
@@ -256,7 +255,7 @@ void UpdateDriftingSprite(GuestPtr<DriftingSpriteTask> node) {
         Put(node->wind, Length3(felt) < Length3(old) ? native::Lerp4(old, felt, damp) : felt);
     }
     // 2, 3. The push, upward wind damped twice, scaled by how the sprite faces it.
-    const float lift = K(0x82003F4C);
+    const float lift = LoadFloat(0x82003F4C);
     Vec4 v = Get(node->wind);
     v = {v.x * lift, v.y * lift, v.z * lift, v.w * lift};
     if (v.y > 0.0f) v.y = v.y * lift;
@@ -265,25 +264,25 @@ void UpdateDriftingSprite(GuestPtr<DriftingSpriteTask> node) {
     // normalised a zero vector).
     const float lengthSq = native::LengthSq3(v);
     const float facing = lengthSq > 0.0f ? std::fabs(native::Dot3(row, native::Normalize3(v))) : 0.0f;
-    const float s = native::Fmadd(facing, K(0x820007D8), K(0x82000950));
+    const float s = native::Fmadd(facing, LoadFloat(0x820007D8), LoadFloat(0x82000950));
     v = {v.x * s, v.y * s, v.z * s, v.w * s};
     // 4, 5. Velocity and fall.
     Vec4 velocity = native::Lerp4(Get(node->velocity), v, node->follow);
     Put(node->velocity, velocity);
-    const float g = velocity.y > 0.0f ? K(0x82008670) : K(0x8200866C);
-    node->fallSpeed =
-        framework::ClampFloat(node->fallSpeed - (K(0x82003F8C) - std::fabs(row.y)) * g, K(0x82008668), zero);
+    const float g = velocity.y > 0.0f ? LoadFloat(0x82008670) : LoadFloat(0x8200866C);
+    node->fallSpeed = framework::ClampFloat(node->fallSpeed - (LoadFloat(0x82003F8C) - std::fabs(row.y)) * g,
+                                            LoadFloat(0x82008668), zero);
     Vec4 move = velocity;
     move.y = velocity.y + node->fallSpeed;
     // 6. Move.
     Vec4 p = Get(node->position);
     p = {p.x + move.x, p.y + move.y, p.z + move.z, p.w + move.w};
     // 7. The floor.
-    const float floor = K(0x8200864C);
+    const float floor = LoadFloat(0x8200864C);
     node->floor = floor;
     GuestPtr<AmbientFieldTask> parent(node->parent);
     bool airborne = p.y > floor;
-    if (!airborne && floor - p.y > K(0x82004140)) {
+    if (!airborne && floor - p.y > LoadFloat(0x82004140)) {
         node->fallSpeed = node->fallSpeed * damp;
         airborne = true;
     }
@@ -300,10 +299,10 @@ void UpdateDriftingSprite(GuestPtr<DriftingSpriteTask> node) {
         // 8. Airborne.
         node->height = p.y - floor;
         const float speed = Length3(velocity);
-        node->landing = node->landing * K(kHalf);
-        const float t = native::Fmadd(speed, K(0x8200DED0), K(0x82003FF4));
+        node->landing = node->landing * LoadFloat(kHalf);
+        const float t = native::Fmadd(speed, LoadFloat(0x8200DED0), LoadFloat(0x82003FF4));
         const float parentZ = parent ? static_cast<float>(parent->boxOrigin.z) : zero;
-        if (p.y < (p.z - parentZ) * K(0x82003E48) - K(0x820007D8)) node->alpha = node->alpha - fade;
+        if (p.y < (p.z - parentZ) * LoadFloat(0x82003E48) - LoadFloat(0x820007D8)) node->alpha = node->alpha - fade;
         else if (node->alpha < one) node->alpha = node->alpha + fade;
         // 9. Turning.
         for (int i = 0; i < 3; ++i)
@@ -316,18 +315,18 @@ void UpdateDriftingSprite(GuestPtr<DriftingSpriteTask> node) {
             const int32_t state = flow::GetGameState()->sceneState;
             if (node->firstFillFrames >= 5 && state != flow::kSceneStateIdle && state != flow::kSceneStateBoutOpening &&
                 state != flow::kSceneStateFighterEntrance) {
-                image::EndRunningTask();
+                EndRunningTask();
                 return;
             }
         }
     }
     // 11. The draw code's fade level takes alpha from the others.
-    if (node->firstFill == 0 && node->fadeLevel > K(0x82000928)) node->alpha = node->alpha - fade;
+    if (node->firstFill == 0 && node->fadeLevel > LoadFloat(0x82000928)) node->alpha = node->alpha - fade;
     // 12, 13.
     if (node->alpha >= 0.0f) {
         PoseMesh(a, node->angles);
     } else {
-        image::EndRunningTask();
+        EndRunningTask();
     }
 }
 GUEST_ROUTINE_AT(0x82119A30, UpdateDriftingSprite);
@@ -335,7 +334,7 @@ GUEST_ROUTINE_AT(0x82119A30, UpdateDriftingSprite);
 void SetDriftingSpriteAlpha(GuestPtr<DriftingSpriteTask> node) {
     const float v = node->fadeLevel;
     float value;
-    if (v <= 0.0f) value = K(kZero);
+    if (v <= 0.0f) value = LoadFloat(kZero);
     else if (v > 1.0f) value = node->alpha;
     else value = v * node->alpha;
     const GuestAddress elements = node->draw.elements;
@@ -370,9 +369,9 @@ void StartAmbientFieldTask(GuestPtr<AmbientFieldTask> node) {
     node->boxOrigin.y = e1.y;
     node->boxOrigin.z = e1.z;
     node->boxOrigin.w = e1.w;
-    Put(node->centre, native::Lerp4(e1, e3, K(kHalf)));
+    Put(node->centre, native::Lerp4(e1, e3, LoadFloat(kHalf)));
     node->spawner.entryIndex = 0;
-    node->centre.y = node->centre.y + K(0x82003F4C);
+    node->centre.y = node->centre.y + LoadFloat(0x82003F4C);
     GuestPtr<TaskNode> task(node.Address());
     const GuestAddress request = node.Address() + offsetof(AmbientFieldTask, spawner.spawnRequest);
     if (flow::GetModeControl()->currentMode == flow::kFlowModePictures) {
@@ -391,14 +390,14 @@ void UpdateAmbientFieldTask(GuestPtr<AmbientFieldTask> node) {
         return;
     }
     // A random gust every fourth frame.
-    if ((input::PadTime()->frameCounter & 3u) == 0 && framework::RandomFloatA() < K(0x82000938)) {
+    if ((input::PadTime()->frameCounter & 3u) == 0 && framework::RandomFloatA() < LoadFloat(0x82000938)) {
         GuestPtr<ForceFieldNode> gust = SpawnLinkedEffectTask(CurrentForceFieldManager(), 2);
-        const float a = native::Fmsub(framework::RandomFloatA(), K(0x82000950), K(0x82003FB4));
-        const float b = native::Fmadd(framework::RandomFloatLehmer(), K(0x82003F64), K(0x8200092C));
+        const float a = native::Fmsub(framework::RandomFloatA(), LoadFloat(0x82000950), LoadFloat(0x82003FB4));
+        const float b = native::Fmadd(framework::RandomFloatLehmer(), LoadFloat(0x82003F64), LoadFloat(0x8200092C));
         // Departure: an unspawned gust is not set up (the console wrote through 0).
         if (gust)
-            StartGustForceA(gust.Address(), b, K(kZero), a, node.Address() + offsetof(AmbientFieldTask, centre),
-                            K(0x82007034), K(kZero), K(0x820007E0));
+            StartGustForceA(gust.Address(), b, LoadFloat(kZero), a, node.Address() + offsetof(AmbientFieldTask, centre),
+                            LoadFloat(0x82007034), LoadFloat(kZero), LoadFloat(0x820007E0));
     }
     SampleLayerLight(node->spawner.layerLight, node->spawner.layerStrength);
     SampleCameraPoint(node.Address() + offsetof(AmbientFieldTask, spawner.cameraPoint));
@@ -407,25 +406,26 @@ void UpdateAmbientFieldTask(GuestPtr<AmbientFieldTask> node) {
         const float r1 = framework::RandomFloatC();
         const float r2 = framework::RandomFloatC();
         const float r3 = framework::RandomFloatC();
-        const float k = K(0x820007DC);
-        const float k2 = K(0x820042A8);
+        const float k = LoadFloat(0x820007DC);
+        const float k2 = LoadFloat(0x820042A8);
         const float s1 = framework::AngleSin(native::Fmadd(r1, k, k2));
         const float s2 = framework::AngleSin(native::Fmadd(r2, k, k2));
-        const float one = K(kOne);
+        const float one = LoadFloat(kOne);
         GuestStackFrame frame(sizeof(Float4));
         GuestPtr<Float4> p = frame.Alloc<Float4>();
         p->x = native::Fmadd(one + s1, node->boxWidth, node->boxOrigin.x);
         p->z = native::Fmadd(one + s2, node->boxDepth, node->boxOrigin.z);
-        p->y = native::Fmadd(K(kHalf) * (one + s2), node->boxDepth,
-                             native::Fmadd(one + r3, K(0x82003F3C), node->boxOrigin.y));
+        p->y = native::Fmadd(LoadFloat(kHalf) * (one + s2), node->boxDepth,
+                             native::Fmadd(one + r3, LoadFloat(0x82003F3C), node->boxOrigin.y));
         p->w = one;
-        GuestPtr<TaskNode> child = framework::SpawnTask(node.Address(), kSpriteFlags, 0, kDriftingSpriteLabel, 0, 0, 0);
+        GuestPtr<TaskNode> child =
+            framework::SpawnTask(node.Address(), kSpriteFlags, 0, image::kDriftingSpriteLabel, 0, 0, 0);
         if (child)
             InitDriftingSprite(child.Address(), p, node->spawner.set, node->spawner.entryIndex,
                                node->spawner.spawnRequest);
         node->spawner.spawnRequest = 1;
     } else if (static_cast<uint32_t>(node->spawner.childCount) + (node->spawner.shadowCount >> 1) < 16u &&
-               framework::RandomFloatA() < K(0x82004D4C)) {
+               framework::RandomFloatA() < LoadFloat(0x82004D4C)) {
         node->spawner.spawnRequest = 0;
     }
     node->spawner.shadowCount = 0;
@@ -433,11 +433,11 @@ void UpdateAmbientFieldTask(GuestPtr<AmbientFieldTask> node) {
 GUEST_ROUTINE_AT(0x8211A120, UpdateAmbientFieldTask);
 
 GuestPtr<AmbientFieldTask> SpawnAmbientFieldTask(GuestPtr<RenderSet> set, GuestPtr<TaskNode> parent) {
-    GuestPtr<TaskNode> node = framework::SpawnTask(parent, 0, 0, kAmbientFieldLabel, 0, 0, 0);
+    GuestPtr<TaskNode> node = framework::SpawnTask(parent, 0, 0, image::kAmbientFieldLabel, 0, 0, 0);
     if (!node) return nullptr;
     GuestPtr<AmbientFieldTask> field(node.Address());
     field->spawner.set = set;
-    field->spawner.descriptor = kAmbientFieldDescriptor;
+    field->spawner.descriptor = image::kAmbientFieldDescriptor;
     return field;
 }
 GUEST_ROUTINE_AT(0x8211A588, SpawnAmbientFieldTask);
@@ -446,10 +446,10 @@ GUEST_ROUTINE_AT(0x8211A588, SpawnAmbientFieldTask);
 
 void InitAmbientParticle(GuestPtr<AmbientParticleTask> node, GuestPtr<Float4> position, GuestPtr<RenderSet> set,
                          int32_t index, int32_t mark) {
-    node->descriptor = kAmbientParticleDescriptor;
+    node->descriptor = image::kAmbientParticleDescriptor;
     PlaceMesh(node.Address(), position, set, index);
     if (mark != 0) {
-        node->warmUpFloat = K(kOne);
+        node->warmUpFloat = LoadFloat(kOne);
         node->warmUp = 1;
     }
 }
@@ -457,28 +457,29 @@ GUEST_ROUTINE_AT(0x8211AC88, InitAmbientParticle);
 
 void UpdateParticleFloorHeight(GuestPtr<AmbientParticleTask> node) {
     const float x = node->position.x, y = node->position.y, z = node->position.z;
-    if (y > K(kOne) && K(0x820086F8) < x && x < K(0x82003F88) && K(0x820086F4) < z && z < K(0x820086F0))
-        node->floor = K(kZero);
+    if (y > LoadFloat(kOne) && LoadFloat(0x820086F8) < x && x < LoadFloat(0x82003F88) && LoadFloat(0x820086F4) < z &&
+        z < LoadFloat(0x820086F0))
+        node->floor = LoadFloat(kZero);
     GuestPtr<AmbientEmitterTask> emitter(node->emitter);
     if (emitter && node->queryPhase == emitter->spawner.phase)
-        node->floor = fight::GetGroundPlane(x, z, nullptr, 0, 0) + K(0x820086EC);
+        node->floor = fight::GetGroundPlane(x, z, nullptr, 0, 0) + LoadFloat(0x820086EC);
 }
 GUEST_ROUTINE_AT(0x8211AD38, UpdateParticleFloorHeight);
 
 void StartAmbientParticle(GuestPtr<AmbientParticleTask> node) {
     FillMeshDrawRecord(node->draw, kAmbientParticleElements, node.Address() + kMeshWorldOffset, 1);
-    node->drawScale = K(0x82003FB0);
+    node->drawScale = LoadFloat(0x82003FB0);
     DrawTurns(node->angles, node->rates);
-    const float half = K(kHalf);
+    const float half = LoadFloat(kHalf);
     const GuestAddress a = node.Address();
     SumForceFieldsAtPoint(CurrentForceFieldManager(), a + offsetof(AmbientParticleTask, position),
                           a + offsetof(AmbientParticleTask, velocity));
-    node->fallSpeed = (framework::RandomFloatC() - K(0x82000950)) * K(0x82008650);
+    node->fallSpeed = (framework::RandomFloatC() - LoadFloat(0x82000950)) * LoadFloat(0x82008650);
     node->emitter = node->parentNode;
     GuestPtr<AmbientEmitterTask> emitter(node->emitter);
     node->queryPhase = emitter ? static_cast<uint32_t>(emitter->spawner.phase) : 0u;
     UpdateParticleFloorHeight(node);
-    node->alpha = K(kOne);
+    node->alpha = LoadFloat(kOne);
     node->queryPhase = node->siblingIndex & 3u;
     node->follow = half * framework::RandomFloatB();
     node->hasDraw = 1;
@@ -495,7 +496,7 @@ void StartParticleShadow(GuestPtr<ParticleShadowTask> node) {
     EffectDrawRecord& d = node->draw;
     FillMeshDrawRecord(d, kParticleShadowElements, 0, 0);
     d.textureAssigned = 1;
-    node->drawScale = K(0x82003FB0);
+    node->drawScale = LoadFloat(0x82003FB0);
     GuestPtr<AmbientParticleTask> particle(node->particle);
     if (particle && particle->draw.texture != 0) {
         d.texture = particle->draw.texture;
@@ -508,24 +509,25 @@ GUEST_ROUTINE_AT(0x8211AFC8, StartParticleShadow);
 
 void UpdateParticleShadow(GuestPtr<ParticleShadowTask> node) {
     GuestPtr<AmbientParticleTask> particle(node->particle);
-    if (!particle || node->particleSerial != particle->serial) return image::EndRunningTask();
+    if (!particle || node->particleSerial != particle->serial) return EndRunningTask();
     if (GuestPtr<AmbientEmitterTask> emitter{node->emitter})
         emitter->spawner.shadowCount = emitter->spawner.shadowCount + 1u;
-    if (particle->height > K(0x820007D8)) {
+    if (particle->height > LoadFloat(0x820007D8)) {
         particle->hasShadow = 0;
-        return image::EndRunningTask();
+        return EndRunningTask();
     }
-    const float one = K(kOne);
-    if (node->fadeIn < one) node->fadeIn = framework::ClampFloat(node->fadeIn + K(0x820079F4), K(kZero), one);
+    const float one = LoadFloat(kOne);
+    if (node->fadeIn < one)
+        node->fadeIn = framework::ClampFloat(node->fadeIn + LoadFloat(0x820079F4), LoadFloat(kZero), one);
     GuestPtr<AmbientEmitterTask> emitter(node->emitter);
     const Vec4 l = emitter ? Get(emitter->spawner.layerLight) : Vec4{0.0f, 1.0f, 0.0f, 0.0f};
     // Departure: a light without height casts along nothing: the shadow lies under the
     // particle (the console divided by zero).
-    const float a = l.y != 0.0f ? K(0x820007E8) / l.y : 0.0f;
+    const float a = l.y != 0.0f ? LoadFloat(0x820007E8) / l.y : 0.0f;
     node->projection.m[1][0] = a * l.x;
-    node->projection.m[1][1] = K(kZero);
+    node->projection.m[1][1] = LoadFloat(kZero);
     node->projection.m[1][2] = a * l.z;
-    node->projection.m[1][3] = K(kZero);
+    node->projection.m[1][3] = LoadFloat(kZero);
     const float h = particle->floor;
     node->negativeFloor = -h;
     const float k = -(a * h);
@@ -561,34 +563,35 @@ void SetShadowDrawVertices(GuestPtr<ParticleShadowTask> node) {
 GUEST_ROUTINE_AT(0x8211B1D8, SetShadowDrawVertices);
 
 void PickStageSpawnPoint(GuestPtr<Float4> out) {
-    const float half = K(kHalf);
-    const float x = (framework::RandomFloatA() - half) * K(0x82000924);
-    const float z = native::Fmadd(framework::RandomFloatLehmer() - half, K(0x82004194), K(0x82003F3C));
-    float y = native::Fmadd(framework::RandomFloatTaus(), K(0x82000924), half);
+    const float half = LoadFloat(kHalf);
+    const float x = (framework::RandomFloatA() - half) * LoadFloat(0x82000924);
+    const float z = native::Fmadd(framework::RandomFloatLehmer() - half, LoadFloat(0x82004194), LoadFloat(0x82003F3C));
+    float y = native::Fmadd(framework::RandomFloatTaus(), LoadFloat(0x82000924), half);
     if (x > 0.0f) y = native::Fmadd(x, half, y);
-    Put(*out, {x, y, z, K(kOne)});
+    Put(*out, {x, y, z, LoadFloat(kOne)});
 }
 GUEST_ROUTINE_AT(0x8211B288, PickStageSpawnPoint);
 
 void PickCameraSpawnPoint(GuestPtr<Float4> out) {
-    float e = native::Fmsub(framework::RandomFloatLehmer(), K(0x82008704), K(0x820007D8));
-    if (e > 0.0f && K(0x82004130) < framework::RandomFloatA())
-        e = native::Fmadd(framework::RandomFloatA(), K(0x82003F48), e);
+    float e = native::Fmsub(framework::RandomFloatLehmer(), LoadFloat(0x82008704), LoadFloat(0x820007D8));
+    if (e > 0.0f && LoadFloat(0x82004130) < framework::RandomFloatA())
+        e = native::Fmadd(framework::RandomFloatA(), LoadFloat(0x82003F48), e);
     float yaw;
     float pitch;
-    if (std::fabs(e) >= K(0x82003F64) && framework::RandomFloatA() >= K(0x82003F84)) {
-        yaw = native::Fmsub(framework::RandomFloatA(), K(0x820007DC), K(0x82003FF4));
-        pitch = K(0x82008700) - framework::RandomFloatLehmer() * K(0x82007D7C);
+    if (std::fabs(e) >= LoadFloat(0x82003F64) && framework::RandomFloatA() >= LoadFloat(0x82003F84)) {
+        yaw = native::Fmsub(framework::RandomFloatA(), LoadFloat(0x820007DC), LoadFloat(0x82003FF4));
+        pitch = LoadFloat(0x82008700) - framework::RandomFloatLehmer() * LoadFloat(0x82007D7C);
     } else {
         yaw = framework::RandomFloatA();
-        if (K(0x82003FF4) <= yaw && yaw <= K(0x820086FC)) pitch = K(0x820007E0) * framework::RandomFloatLehmer();
-        else pitch = K(0x82008700) - framework::RandomFloatLehmer() * K(0x82003FF4);
+        if (LoadFloat(0x82003FF4) <= yaw && yaw <= LoadFloat(0x820086FC))
+            pitch = LoadFloat(0x820007E0) * framework::RandomFloatLehmer();
+        else pitch = LoadFloat(0x82008700) - framework::RandomFloatLehmer() * LoadFloat(0x82003FF4);
     }
     native::Mat44 r{};
     native::SetIdentityRotation(r);
     native::SetEulerXYZRotation(r, pitch, yaw, 0.0f);
     Vec4 v = native::Transform4(r, {0.0f, 0.0f, e, 0.0f});
-    v.w = K(kOne);
+    v.w = LoadFloat(kOne);
     // Without a view the point stays in camera space.
     GuestPtr<render::ViewRecord> view = render::CurrentViewRecord();
     if (view && view->viewMatrix) v = native::TransformPoint(native::InverseRigid(native::Load(*view->viewMatrix)), v);
@@ -633,7 +636,7 @@ void UpdateAmbientEmitter(GuestPtr<AmbientEmitterTask> node) {
                                 node->spawner.spawnRequest);
         node->spawner.spawnRequest = 1;
     } else if (static_cast<uint32_t>(node->spawner.childCount) + (node->spawner.shadowCount >> 1) < 32u &&
-               K(0x82004D4C) > framework::RandomFloatA()) {
+               LoadFloat(0x82004D4C) > framework::RandomFloatA()) {
         node->spawner.spawnRequest = 0;
     }
     node->spawner.shadowCount = 0;
@@ -645,17 +648,17 @@ GuestPtr<AmbientEmitterTask> SpawnAmbientEmitter(GuestPtr<RenderSet> set, GuestP
     if (!node) return nullptr;
     GuestPtr<AmbientEmitterTask> emitter(node.Address());
     emitter->spawner.set = set;
-    emitter->spawner.descriptor = kAmbientEmitterDescriptor;
+    emitter->spawner.descriptor = image::kAmbientEmitterDescriptor;
     return emitter;
 }
 GUEST_ROUTINE_AT(0x8211B9B0, SpawnAmbientEmitter);
 
 void UpdateAmbientParticle(GuestPtr<AmbientParticleTask> node) {
     const GuestAddress a = node.Address();
-    const float zero = K(kZero);
-    const float one = K(kOne);
-    const float fade = K(0x820067A0);
-    const float damp = K(0x820007DC);
+    const float zero = LoadFloat(kZero);
+    const float one = LoadFloat(kOne);
+    const float fade = LoadFloat(0x820067A0);
+    const float damp = LoadFloat(0x820007DC);
     // 1, 2. The wind, lifted flat while the particle rests.
     Vec4 f;
     {
@@ -666,7 +669,7 @@ void UpdateAmbientParticle(GuestPtr<AmbientParticleTask> node) {
     }
     float response;
     if (node->landingCounter == 0) {
-        const float lift = K(0x82003F4C);
+        const float lift = LoadFloat(0x82003F4C);
         f = {f.x * lift, f.y * lift, f.z * lift, f.w * lift};
         if (f.y > 0.0f) f.y = f.y * lift;
         response = node->follow;
@@ -674,32 +677,32 @@ void UpdateAmbientParticle(GuestPtr<AmbientParticleTask> node) {
         const float s = Length3(f);
         f.x = f.x * damp;
         f.z = f.z * damp;
-        f.y = s >= K(0x82000938) ? (node->angles[1] + one) * s : zero;
-        response = (one + node->follow) * K(kHalf);
+        f.y = s >= LoadFloat(0x82000938) ? (node->angles[1] + one) * s : zero;
+        response = (one + node->follow) * LoadFloat(kHalf);
     }
     // 3.
     // Departure: how the particle faces the wind; a wind of no length faces
     // nothing (the console normalised a zero vector).
     const Vec4 row = native::MatRow(native::Load(node->world), 1);
     const float d = native::LengthSq3(f) > 0.0f ? native::Dot3(row, native::Normalize3(f)) : 0.0f;
-    const float scale = native::Fmadd(std::fabs(d), K(0x820007D8), K(0x82000950));
+    const float scale = native::Fmadd(std::fabs(d), LoadFloat(0x820007D8), LoadFloat(0x82000950));
     f = {f.x * scale, f.y * scale, f.z * scale, f.w * scale};
     // 4, 5. Velocity and fall.
-    const float b = node->position.z < K(0x820042A8) ? response * damp : response;
+    const float b = node->position.z < LoadFloat(0x820042A8) ? response * damp : response;
     Vec4 v = native::Lerp4(Get(node->velocity), f, b);
     Put(node->velocity, v);
-    const float k = v.y > 0.0f ? K(0x82008670) : K(0x8200866C);
-    node->fallSpeed =
-        framework::ClampFloat(node->fallSpeed - (K(0x82003F8C) - std::fabs(row.y)) * k, K(0x82008738), zero);
+    const float k = v.y > 0.0f ? LoadFloat(0x82008670) : LoadFloat(0x8200866C);
+    node->fallSpeed = framework::ClampFloat(node->fallSpeed - (LoadFloat(0x82003F8C) - std::fabs(row.y)) * k,
+                                            LoadFloat(0x82008738), zero);
     v.y = v.y + node->fallSpeed;
     // 6, 7. Move, then keep inside the stage's bounds.
     Vec4 p = Get(node->position);
     p = {p.x + v.x, p.y + v.y, p.z + v.z, p.w + v.w};
-    p.x = framework::ClampFloat(p.x, K(0x82008748), K(0x82006934));
-    p.z = framework::ClampFloat(p.z, K(0x82008734), K(0x82006934));
-    const Vec4 edgeP{K(0x8200874C), 0.0f, K(0x82008748), 0.0f};
-    const Vec4 edgeQ{K(0x82008740), 0.0f, K(0x8200873C), 0.0f};
-    if (p.x > edgeP.x && p.z < K(0x820042A8)) {
+    p.x = framework::ClampFloat(p.x, LoadFloat(0x82008748), LoadFloat(0x82006934));
+    p.z = framework::ClampFloat(p.z, LoadFloat(0x82008734), LoadFloat(0x82006934));
+    const Vec4 edgeP{LoadFloat(0x8200874C), 0.0f, LoadFloat(0x82008748), 0.0f};
+    const Vec4 edgeQ{LoadFloat(0x82008740), 0.0f, LoadFloat(0x8200873C), 0.0f};
+    if (p.x > edgeP.x && p.z < LoadFloat(0x820042A8)) {
         const Vec4 dp{p.x - edgeP.x, 0.0f, p.z - edgeP.z, 0.0f};
         const Vec4 e = native::Cross3(dp, edgeQ);
         // Departure: an edge without depth moves nothing (the console divided by zero).
@@ -709,7 +712,7 @@ void UpdateAmbientParticle(GuestPtr<AmbientParticleTask> node) {
     // 8. The floor.
     UpdateParticleFloorHeight(node);
     const float floor = node->floor;
-    const float deep = K(0x82004140);
+    const float deep = LoadFloat(0x82004140);
     GuestPtr<AmbientEmitterTask> emitter(node->emitter);
     bool ended = false;
     if (p.y <= floor && floor - p.y <= deep) {
@@ -725,11 +728,11 @@ void UpdateAmbientParticle(GuestPtr<AmbientParticleTask> node) {
         if (p.y < floor - deep) {
             // A step too high: pushed back.
             if (node->childCount != 0) framework::EndCurrentTaskDescendants();
-            p.x = p.x - v.x * K(0x820007D8);
-            p.z = p.z - v.z * K(0x820007D8);
+            p.x = p.x - v.x * LoadFloat(0x820007D8);
+            p.z = p.z - v.z * LoadFloat(0x820007D8);
             Put(node->position, p);
             node->fallSpeed = node->fallSpeed * damp;
-            node->drawScale = K(0x82003F4C);
+            node->drawScale = LoadFloat(0x82003F4C);
         }
         // 10. Airborne: the shadow, the fade, the spin.
         node->height = p.y - floor;
@@ -739,20 +742,20 @@ void UpdateAmbientParticle(GuestPtr<AmbientParticleTask> node) {
             if (shadowTask) {
                 GuestPtr<ParticleShadowTask> shadow(shadowTask.Address());
                 shadow->particle = a;
-                shadow->descriptor = kParticleShadowDescriptor;
+                shadow->descriptor = image::kParticleShadowDescriptor;
                 shadow->particleSerial = node->serial;
                 node->hasShadow = 1;
                 shadow->emitter = node->emitter;
                 for (auto& w : shadow->ones) w = one;
             }
         }
-        float r = native::Fmadd(Length3(Get(node->velocity)), K(0x8200DED0), K(0x82003FF4));
+        float r = native::Fmadd(Length3(Get(node->velocity)), LoadFloat(0x8200DED0), LoadFloat(0x82003FF4));
         if (node->landingCounter == 0) {
-            node->restTimer = node->restTimer * K(kHalf);
-            if (p.y < K(0x820007E8)) node->alpha = node->alpha - fade;
+            node->restTimer = node->restTimer * LoadFloat(kHalf);
+            if (p.y < LoadFloat(0x820007E8)) node->alpha = node->alpha - fade;
             else if (node->alpha < one) node->alpha = node->alpha + fade;
         } else {
-            r = r * K(0x82000958);
+            r = r * LoadFloat(0x82000958);
         }
         for (int i = 0; i < 3; ++i) node->angles[i] = Wrap1(native::Fmadd(node->rates[i], r, node->angles[i]));
         if (node->landingCounter != 0) node->landingCounter = node->landingCounter - 1;
@@ -764,10 +767,10 @@ void UpdateAmbientParticle(GuestPtr<AmbientParticleTask> node) {
         }
     }
     // 11. The draw code's fade level takes opacity from the others.
-    if (!ended && node->warmUp == 0 && node->fadeLevel > K(0x82000928)) node->alpha = node->alpha - fade;
+    if (!ended && node->warmUp == 0 && node->fadeLevel > LoadFloat(0x82000928)) node->alpha = node->alpha - fade;
     // 12.
     if (ended || node->alpha < 0.0f) {
-        image::EndRunningTask();
+        EndRunningTask();
         return;
     }
     PoseMesh(a, node->angles);

@@ -8,6 +8,7 @@
 #include "game/effects/effect_draw_records.h"
 #include "game/effects/effect_globals.h"
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::framework {
@@ -207,15 +208,8 @@ static_assert(sizeof(ParticleShadowTask) == 0x1A0);
 
 // ---- image data -------------------------------------------------------------------------------
 
-inline constexpr GuestAddress kAmbientFieldDescriptor = 0x82008624;
-inline constexpr GuestAddress kAmbientFieldLabel = 0x8200867C;
-inline constexpr GuestAddress kDriftingSpriteDescriptor = 0x82008638;
-inline constexpr GuestAddress kDriftingSpriteLabel = 0x82008674;
 // The three vertex elements every drifting sprite draws.
 inline constexpr GuestAddress kDriftingSpriteElements = 0x825009B8;
-inline constexpr GuestAddress kAmbientEmitterDescriptor = 0x820086C4;
-inline constexpr GuestAddress kAmbientParticleDescriptor = 0x820086D8;
-inline constexpr GuestAddress kParticleShadowDescriptor = 0x82008718;
 // The three vertex elements every ambient particle draws, every shadow
 // draws, and the shadow's three-point shape.
 inline constexpr GuestAddress kAmbientParticleElements = 0x82501A08;

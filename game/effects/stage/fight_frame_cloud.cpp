@@ -19,6 +19,7 @@
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/view_records.h"
 
@@ -27,22 +28,16 @@ namespace game::effects {
 using framework::Float4;
 using framework::Matrix44;
 using framework::TaskNode;
-using image::K;
 
 namespace {
 
 using particle_tasks::As;
 
 // Image values of the frame.
-constexpr GuestAddress kHalf = 0x820007D0;  // 0.5
-constexpr GuestAddress kOne = 0x820007C8;   // 1.0
-constexpr GuestAddress kZero = 0x820007CC;  // 0.0
-constexpr GuestAddress kBoxMargin = 0x82003F4C;
-constexpr GuestAddress kBoxScaleY = 0x8200EDB4;
-constexpr GuestAddress kBoxScaleZ = 0x82008830;
-constexpr GuestAddress kDefaultCloudSize = 0x82004110;
-constexpr GuestAddress kCloudSpeed = 0x82000938;
-constexpr GuestAddress kCloudLifeScale = 0x82003F88;
+constexpr GuestAddress kBoxMargin = image::kAt82003F4C;
+constexpr GuestAddress kDefaultCloudSize = image::kAt82004110;
+constexpr GuestAddress kCloudSpeed = image::kAt82000938;
+constexpr GuestAddress kCloudLifeScale = image::kAt82003F88;
 
 using particle_tasks::FighterReferencePoint;
 
@@ -52,9 +47,9 @@ using particle_tasks::FighterReferencePoint;
 
 void InitFightFrameTask(GuestPtr<TaskNode> node, uint32_t owner) {
     GuestPtr<FightFrameTask> f = As<FightFrameTask>(node);
-    node->descriptor = GuestPtr<framework::TaskDescriptor>(kFightFrameDescriptor);
+    node->descriptor = GuestPtr<framework::TaskDescriptor>(image::kFightFrameDescriptor);
     f->owner = owner;
-    const float zero = K(kZero), one = K(kOne);
+    const float zero = LoadFloat(image::kZero), one = LoadFloat(image::kOne);
     particle_tasks::Set4(f->midpoint, zero, zero, zero, one);
     particle_tasks::Set4(f->camera, zero, zero, zero, one);
     particle_tasks::Set4(f->viewAxis, zero, zero, zero, one);
@@ -67,25 +62,26 @@ void UpdateFightFrameTask(GuestPtr<TaskNode> node) {
     const GuestPtr<Float4> f0 = FighterReferencePoint(0), f1 = FighterReferencePoint(1);
     const GuestPtr<Float4> mid(node.Address() + offsetof(FightFrameTask, midpoint));
     framework::Vec3Add(mid, f1, f0);
-    framework::Vec3Scale(mid, K(kHalf), mid);
+    framework::Vec3Scale(mid, LoadFloat(image::kHalf), mid);
     // The fighter line, with a height of 1 so that fighters on one spot still
     // give a length.
     GuestPtr<Float4> d = EffectScratchA();
     framework::Vec4Sub(d, f1, f0);
-    d->y = K(kOne);
+    d->y = LoadFloat(image::kOne);
     const float length = framework::Vec3Length(d);
     const framework::GameAngle theta = framework::AngleAtan2Positive(d->z, d->x);
     // The negated midpoint as the translation.
-    d->w = K(kOne);
-    d->x = d->y = d->z = K(kZero);
+    d->w = LoadFloat(image::kOne);
+    d->x = d->y = d->z = LoadFloat(image::kZero);
     framework::Vec3Sub(d, d, mid);
     particle_tasks::BuildFighterBox(GuestPtr<Matrix44>(node.Address() + offsetof(FightFrameTask, box)), theta, d->x,
-                                    d->y, d->z, length * K(kHalf) + K(kBoxMargin), K(kBoxScaleY), K(kBoxScaleZ));
+                                    d->y, d->z, length * LoadFloat(image::kHalf) + LoadFloat(kBoxMargin),
+                                    LoadFloat(image::kBoxScaleY), LoadFloat(image::kBoxScaleZ));
     // The camera: the third column of the view's matrix (the word at +1644)
     // and the weighted position of its blend set.
     GuestPtr<render::ViewRecord> view = render::CurrentViewRecord();
     GuestPtr<Matrix44> camera = view->viewMatrix;
-    particle_tasks::Set4(f->viewAxis, camera->m[0][2], camera->m[1][2], camera->m[2][2], K(kOne));
+    particle_tasks::Set4(f->viewAxis, camera->m[0][2], camera->m[1][2], camera->m[2][2], LoadFloat(image::kOne));
     camera::BlendCameraChildPositions(camera::BlendSetPtr(view.Address() + offsetof(render::ViewRecord, camera)),
                                       GuestPtr<Float4>(node.Address() + offsetof(FightFrameTask, camera)));
 }
@@ -100,7 +96,7 @@ void StartFightFrameTask(GuestPtr<TaskNode> node) {
     GuestPtr<FightFrameTask> f = As<FightFrameTask>(node);
     // The sprite size: the set header's +4 when positive, else the default
     // (also without a set or a header).
-    float size = K(kDefaultCloudSize);
+    float size = LoadFloat(kDefaultCloudSize);
     if (f->owner != 0u) {
         const GuestAddress header = Load32(f->owner);
         if (header != 0u) {
@@ -110,7 +106,8 @@ void StartFightFrameTask(GuestPtr<TaskNode> node) {
     }
     GuestPtr<TaskNode> cloud = framework::SpawnTask(node, 0x0183, 0, 0, 0, 0, 0);
     if (!cloud) return;
-    InitCloudTask(cloud, GuestPtr<RenderSet>(f->owner), 0, size, K(kCloudSpeed), K(kCloudLifeScale), node);
+    InitCloudTask(cloud, GuestPtr<RenderSet>(f->owner), 0, size, LoadFloat(kCloudSpeed), LoadFloat(kCloudLifeScale),
+                  node);
 }
 GUEST_ROUTINE_AT(0x8217efd0, StartFightFrameTask);
 
@@ -120,7 +117,6 @@ namespace game::effects {
 
 using framework::Float4;
 using framework::TaskNode;
-using image::K;
 
 namespace {
 
@@ -128,30 +124,30 @@ using particle_tasks::As;
 using particle_tasks::FrameStep;
 
 // The arena's limits and the swarm's steering words.
-constexpr GuestAddress kSwarmNearZ = 0x8200ED94, kSwarmFarZ = 0x82008744;
-constexpr GuestAddress kSwarmLeftX = 0x8200ED90, kSwarmRightX = 0x82003F48;
-constexpr GuestAddress kEndWallLimit = 0x8200EDC4, kSideWallLimit = 0x82008A18;
-constexpr GuestAddress kAnchorBarThreshold = 0x8200EE0C, kAnchorRestThreshold = 0x8200EE10;
-constexpr GuestAddress kSwarmTurnRate = 0x82003FE8, kSwarmFadeDecay = 0x8200EDF0;
-constexpr GuestAddress kSwarmGlowDecay = 0x82004130, kSwarmSpeedSpread = 0x82000950;
-constexpr GuestAddress kSwarmEdgeDistance = 0x820007D0;  // 0.5
+constexpr GuestAddress kSwarmNearZ = image::kSwarmNearZ, kSwarmFarZ = image::kSwarmFarZ;
+constexpr GuestAddress kSwarmLeftX = image::kAt8200ED90, kSwarmRightX = image::kAt82003F48;
+constexpr GuestAddress kEndWallLimit = image::kEndWallLimit, kSideWallLimit = image::kAt82008A18;
+constexpr GuestAddress kAnchorBarThreshold = image::kAnchorBarThreshold,
+                       kAnchorRestThreshold = image::kAnchorRestThreshold;
+constexpr GuestAddress kSwarmTurnRate = image::kAt82003FE8, kSwarmFadeDecay = image::kAt8200EDF0;
+constexpr GuestAddress kSwarmGlowDecay = image::kAt82004130, kSwarmSpeedSpread = image::kAt82000950;
+constexpr GuestAddress kSwarmEdgeDistance = image::kHalf;  // 0.5
 // The cloud's own words.
-constexpr GuestAddress kCloudSpeedFactor = 0x82005004;
-constexpr GuestAddress kThinningFactor = 0x8200EDE8;
-constexpr GuestAddress kAnchorRadius = 0x8200EDE4, kAnchorTurnStep = 0x82003FA0;
-constexpr GuestAddress kSecondShare = 0x82004344;
-constexpr GuestAddress kLowHeight = 0x820007E8;  // the band's floor and a fresh particle's life
-constexpr GuestAddress kHighHeight = 0x8200EDF4;
-constexpr GuestAddress kDriftSpread = 0x8200EDDC, kDriftBase = 0x8200874C, kDriftHeight = 0x8200EDE0;
-constexpr GuestAddress kDriftTurn = 0x82003FB4;  // also the second population's jitter
-constexpr GuestAddress kSeedJitter = 0x82003F64;
-constexpr GuestAddress kRiseFactor = 0x820007DC;
-constexpr GuestAddress kCentrePullB = 0x82008A68, kFarFromCentre = 0x8200EDEC;
-constexpr GuestAddress kCruiseBaseB = 0x82000948, kGlowSpreadB = 0x820042A8;
-constexpr GuestAddress kNearLift = 0x82003FD0, kFarSq = 0x82003F88, kMidSq = 0x82003F2C;
-constexpr GuestAddress kCameraZoneLimit = 0x82003FAC, kCameraZoneSq = 0x8200ED9C;
-constexpr GuestAddress kCameraPush = 0x820007D8, kCameraSteer = 0x82003F68;
-constexpr GuestAddress kCameraDim = 0x82008664, kHideCutOff = 0x82000954;
+constexpr GuestAddress kCloudSpeedFactor = image::kAt82005004;
+constexpr GuestAddress kThinningFactor = image::kAt8200EDE8;
+constexpr GuestAddress kAnchorRadius = image::kAnchorRadius, kAnchorTurnStep = image::kAt82003FA0;
+constexpr GuestAddress kLowHeight = image::kMinusOne;  // the band's floor and a fresh particle's life
+constexpr GuestAddress kDriftSpread = image::kDriftSpread, kDriftBase = image::kDriftBase,
+                       kDriftHeight = image::kDriftHeight;
+constexpr GuestAddress kDriftTurn = image::kAt82003FB4;  // also the second population's jitter
+constexpr GuestAddress kSeedJitter = image::kAt82003F64;
+constexpr GuestAddress kRiseFactor = image::kAt820007DC;
+constexpr GuestAddress kCentrePullB = image::kCentrePullB, kFarFromCentre = image::kFarFromCentre;
+constexpr GuestAddress kCruiseBaseB = image::kAt82000948, kGlowSpreadB = image::kAt820042A8;
+constexpr GuestAddress kNearLift = image::kAt82003FD0, kFarSq = image::kAt82003F88, kMidSq = image::kAt82003F2C;
+constexpr GuestAddress kCameraZoneLimit = image::kAt82003FAC, kCameraZoneSq = image::kCameraZoneSq;
+constexpr GuestAddress kCameraPush = image::kTwo, kCameraSteer = image::kAt82003F68;
+constexpr GuestAddress kCameraDim = image::kAt82008664, kHideCutOff = image::kAt82000954;
 
 GuestPtr<Float4> EffectScratchB() { return GuestPtr<Float4>(EffectScratchA().Address() + 16); }
 using particle_tasks::Set4;
@@ -181,7 +177,8 @@ int16_t Countdown(uint32_t r, uint32_t mask) { return static_cast<int16_t>(((r &
 struct EaseWords {
     float glowDecay, speedSpread, fadeDecay, turnRate;
     static EaseWords Load() {
-        return {K(kSwarmGlowDecay), K(kSwarmSpeedSpread), K(kSwarmFadeDecay), K(kSwarmTurnRate)};
+        return {LoadFloat(kSwarmGlowDecay), LoadFloat(kSwarmSpeedSpread), LoadFloat(kSwarmFadeDecay),
+                LoadFloat(kSwarmTurnRate)};
     }
 };
 // The move of one particle: the heading eased toward its target (Vec3Lerp),
@@ -227,15 +224,15 @@ void EaseAfterMove(GuestPtr<ParticleRecord> a, GuestPtr<CloudParticleState> b, c
 
 uint32_t SwarmRegionOf(GuestPtr<Float4> point) {
     const float x = point->x, z = point->z;
-    if (z < K(kSwarmNearZ)) return x < K(kSwarmLeftX) ? 0u : (x <= K(kSwarmRightX) ? 4u : 1u);
-    if (!(z > K(kSwarmFarZ))) return 6u;  // the middle band, also for a NaN z
-    return x < K(kSwarmLeftX) ? 2u : (x <= K(kSwarmRightX) ? 5u : 3u);
+    if (z < LoadFloat(kSwarmNearZ)) return x < LoadFloat(kSwarmLeftX) ? 0u : (x <= LoadFloat(kSwarmRightX) ? 4u : 1u);
+    if (!(z > LoadFloat(kSwarmFarZ))) return 6u;  // the middle band, also for a NaN z
+    return x < LoadFloat(kSwarmLeftX) ? 2u : (x <= LoadFloat(kSwarmRightX) ? 5u : 3u);
 }
 GUEST_ROUTINE_AT(0x8217dd40, SwarmRegionOf);
 
 void BuildSwarmWallTable() {
     const ParticleImageData& d = g_particleImageData;
-    const float one = K(0x820007C8), zero = K(0x820007CC), flip = g_spawnedImageData.flipConstant;
+    const float one = LoadFloat(0x820007C8), zero = LoadFloat(0x820007CC), flip = g_spawnedImageData.flipConstant;
     const float corners[4][2] = {{d.swarmTangentA, d.swarmTangentB},
                                  {d.swarmTangentA, d.swarmTangentC},
                                  {d.swarmTangentD, d.swarmTangentB},
@@ -260,8 +257,10 @@ GUEST_ROUTINE_AT(0x8217dde8, BuildSwarmWallTable);
 void PushCloudFromCamera(GuestPtr<TaskNode> node) {
     GuestPtr<CloudTask> c = As<CloudTask>(node);
     const GuestPtr<Float4> camera(c->frame.Address() + offsetof(FightFrameTask, camera));
-    const float zoneLimit = K(kCameraZoneLimit), zoneSq = K(kCameraZoneSq), push = K(kCameraPush);
-    const float steerRate = K(kCameraSteer), dim = K(kCameraDim), cutOff = K(kHideCutOff), one = K(0x820007C8);
+    const float zoneLimit = LoadFloat(kCameraZoneLimit), zoneSq = LoadFloat(kCameraZoneSq),
+                push = LoadFloat(kCameraPush);
+    const float steerRate = LoadFloat(kCameraSteer), dim = LoadFloat(kCameraDim), cutOff = LoadFloat(kHideCutOff),
+                one = LoadFloat(0x820007C8);
     // The camera is read once; the scratch takes each step's vector whole, as
     // the console leaves it (camera offset, then normalised, then scaled).
     namespace fn = framework::native;
@@ -311,7 +310,7 @@ int32_t SeedCloudParticle(GuestPtr<TaskNode> node, GuestPtr<ParticleRecord> a, G
         return 0;
     }
     std::memcpy(HostPtr(a.Address()), HostPtr(c->anchors + 16 * slot), 16);
-    const float jitter = K(kSeedJitter);
+    const float jitter = LoadFloat(kSeedJitter);
     a->base.x = std::fmaf(framework::RandomFloatB() - 0.5f, jitter, a->base.x);
     a->base.y = std::fmaf(framework::RandomFloatB() - 0.5f, jitter, a->base.y);
     a->base.z = std::fmaf(framework::RandomFloatB() - 0.5f, jitter, a->base.z);
@@ -327,7 +326,7 @@ int32_t SeedCloudParticle(GuestPtr<TaskNode> node, GuestPtr<ParticleRecord> a, G
     b->rebirthDelay = c->lifeScale * framework::RandomFloatB();
     if (kind == 1) b->lifeAtBirth = b->lifeAtBirth + 1.0f;
     Set4(b->velocity, 0.0f, 0.0f, 0.0f, 1.0f);
-    Set4(b->target, 0.0f, c->speedScale * K(kRiseFactor), 0.0f, 1.0f);
+    Set4(b->target, 0.0f, c->speedScale * LoadFloat(kRiseFactor), 0.0f, 1.0f);
     return 1;
 }
 GUEST_ROUTINE_AT(0x8217e180, SeedCloudParticle);
@@ -339,11 +338,11 @@ int32_t ClassifyPointByFighterDistance(uint32_t, GuestPtr<Float4> point) {
     GuestPtr<Float4> d0 = frame.Alloc<Float4>(), d1 = frame.Alloc<Float4>();
     framework::Vec3Sub(d0, particle_tasks::FighterReferencePoint(0), point);
     framework::Vec3Sub(d1, particle_tasks::FighterReferencePoint(1), point);
-    d0->y = d0->y + K(kNearLift);
-    d1->y = d1->y + K(kNearLift);
+    d0->y = d0->y + LoadFloat(kNearLift);
+    d1->y = d1->y + LoadFloat(kNearLift);
     const float q0 = framework::Vec3LengthSq(d0), q1 = framework::Vec3LengthSq(d1);
-    if (q0 > K(kFarSq) && q1 > K(kFarSq)) return 0;
-    if (q0 > K(kMidSq) && q1 > K(kMidSq)) return 1;
+    if (q0 > LoadFloat(kFarSq) && q1 > LoadFloat(kFarSq)) return 0;
+    if (q0 > LoadFloat(kMidSq) && q1 > LoadFloat(kMidSq)) return 1;
     if (q0 > 1.0f && q1 > 1.0f) return 2;
     return 3;
 }
@@ -353,11 +352,11 @@ float MeasureBoundaryDistance(GuestPtr<Float4> point, uint32_t region) {
     if (region <= 3) {
         GuestPtr<Float4> s = EffectScratchA();
         s->w = 1.0f;
-        framework::Vec3Sub(s, point, PointAt(kSwarmCornerPoints + 16 * region));
+        framework::Vec3Sub(s, point, PointAt(image::kSwarmCornerPoints + 16 * region));
         return std::fabs(framework::Vec3Dot(s, PointAt(kSwarmWallNormals + 16 * region)));
     }
-    if (region == 4 || region == 5) return K(kEndWallLimit) - std::fabs(static_cast<float>(point->z));
-    if (region == 6) return K(kSideWallLimit) - std::fabs(static_cast<float>(point->x));
+    if (region == 4 || region == 5) return LoadFloat(kEndWallLimit) - std::fabs(static_cast<float>(point->z));
+    if (region == 6) return LoadFloat(kSideWallLimit) - std::fabs(static_cast<float>(point->x));
     return 0.0f;
 }
 GUEST_ROUTINE_AT(0x8217e6b8, MeasureBoundaryDistance);
@@ -367,8 +366,8 @@ GUEST_ROUTINE_AT(0x8217e6b8, MeasureBoundaryDistance);
 void InitCloudTask(GuestPtr<TaskNode> node, GuestPtr<RenderSet> set, int32_t entry, float size, float speed,
                    float lifeScale, GuestPtr<TaskNode> frame) {
     GuestPtr<CloudTask> c = As<CloudTask>(node);
-    node->descriptor = GuestPtr<framework::TaskDescriptor>(kCloudDescriptor);
-    c->speedScale = (FrameStep() * speed) * K(kCloudSpeedFactor);
+    node->descriptor = GuestPtr<framework::TaskDescriptor>(image::kCloudDescriptor);
+    c->speedScale = (FrameStep() * speed) * LoadFloat(kCloudSpeedFactor);
     c->lifeScale = lifeScale;
     c->count = 0;
     c->anchors = 0;
@@ -403,7 +402,7 @@ void StartCloudTask(GuestPtr<TaskNode> node) {
     int32_t count = static_cast<int32_t>(kCloudMaxParticles);
     if (flow::GetGameState()->gameMode == flow::kGameModeMap && frontend::GetFrontEndObject() != 0u) {
         const float a = framework::ClampFloat(frontend::ReadGridEntryAttribute(), 0.0f, 1.0f);
-        const int32_t n = TruncateToInt32(a * a * K(kThinningFactor));
+        const int32_t n = TruncateToInt32(a * a * LoadFloat(kThinningFactor));
         count = static_cast<int32_t>(10u - static_cast<uint32_t>(n));
     }
     // The blocks hold sixty: a larger count from the image's factor is cut there.
@@ -421,22 +420,22 @@ void StartCloudTask(GuestPtr<TaskNode> node) {
     d.pad_19[0] = d.pad_19[1] = d.pad_19[2] = 0;
     d.byte1D = 0;
     // Anchors on a sphere, at random heights and evenly stepped turns.
-    const float radius = K(kAnchorRadius);
+    const float radius = LoadFloat(kAnchorRadius);
     float turn = 0.0f;
     guest::GuestStackFrame frame(4 * sizeof(be<float>));
     GuestPtr<be<float>> sa = frame.Alloc<be<float>>(), ca = frame.Alloc<be<float>>();
     GuestPtr<be<float>> sb = frame.Alloc<be<float>>(), cb = frame.Alloc<be<float>>();
     for (uint32_t i = 0; i < kCloudAnchors; ++i) {
-        const float height = framework::RandomFloatB() * K(kSwarmSpeedSpread);
+        const float height = framework::RandomFloatB() * LoadFloat(kSwarmSpeedSpread);
         framework::AngleSinCos(height, sa, ca);
         framework::AngleSinCos(turn, sb, cb);
         Set4(*PointAt(c->anchors + 16 * i), float(*ca) * float(*cb) * radius, float(*sa) * radius,
              float(*ca) * float(*sb) * radius, 1.0f);
         c->anchorKinds[i] = 1;
-        turn = turn + K(kAnchorTurnStep);
+        turn = turn + LoadFloat(kAnchorTurnStep);
     }
     // The second population's share, within the count.
-    int32_t m = TruncateToInt32(static_cast<float>(count) * K(kSecondShare));
+    int32_t m = TruncateToInt32(static_cast<float>(count) * LoadFloat(image::kSecondShare));
     if (m < 0) m = 0;
     if (m > count) m = count;
     c->secondFirst = count - m;
@@ -447,19 +446,19 @@ void StartCloudTask(GuestPtr<TaskNode> node) {
         std::memcpy(HostPtr(a.Address()), HostPtr(node.Address() + offsetof(CloudTask, sprite)), 80);
         Set4(a->offset, 0.0f, 0.0f, 0.0f, 1.0f);
         b->retarget = 0;
-        b->life = K(kLowHeight);
+        b->life = LoadFloat(kLowHeight);
         b->lifeAtBirth = 0.0f;
         SeedCloudParticle(node, a, b);
     }
     // The four drift points.
     float phi = framework::RandomFloatB();
     for (uint32_t k = 0; k < 4; ++k) {
-        const float e = std::fmaf(framework::RandomFloatB(), K(kDriftSpread), K(kDriftBase));
+        const float e = std::fmaf(framework::RandomFloatB(), LoadFloat(kDriftSpread), LoadFloat(kDriftBase));
         const float z = framework::AngleSin(phi) * e;
-        const float y = std::fmaf(framework::RandomFloatB(), K(kDriftHeight), K(0x82003F4C));
+        const float y = std::fmaf(framework::RandomFloatB(), LoadFloat(kDriftHeight), LoadFloat(0x82003F4C));
         const float x = e * framework::AngleCos(phi);
         Set4(c->drift[k], x, y, z, 1.0f);
-        phi = std::fmaf(framework::RandomFloatB(), K(kSwarmSpeedSpread), phi) + K(kDriftTurn);
+        phi = std::fmaf(framework::RandomFloatB(), LoadFloat(kSwarmSpeedSpread), phi) + LoadFloat(kDriftTurn);
         if (phi > 1.0f) phi = phi - 1.0f;
     }
     BuildSwarmWallTable();
@@ -473,7 +472,7 @@ void StepCloudParticles(GuestPtr<TaskNode> node) {
     const int32_t first = c->secondFirst;
     const float step = FrameStep();
     const EaseWords ease = EaseWords::Load();
-    const float lowHeight = K(kLowHeight), highHeight = K(kHighHeight), turnRate = ease.turnRate;
+    const float lowHeight = LoadFloat(kLowHeight), highHeight = LoadFloat(image::kHighHeight), turnRate = ease.turnRate;
     for (int32_t j = 0; j < c->secondCount; ++j) {
         GuestPtr<ParticleRecord> a = RecordOf(c, first + j);
         GuestPtr<CloudParticleState> b = StateOf(c, first + j);
@@ -482,7 +481,7 @@ void StepCloudParticles(GuestPtr<TaskNode> node) {
         if (a->offset.w < 0.0f || (b->life < 0.0f && a->inUse == 0)) {
             b->rebirthDelay = b->rebirthDelay - step;
             if (b->rebirthDelay < 0.0f && SeedCloudParticle(node, a, b) != 0)
-                a->base.y = (framework::RandomFloatB() - 0.5f) * K(0x82003F4C);
+                a->base.y = (framework::RandomFloatB() - 0.5f) * LoadFloat(0x82003F4C);
             continue;
         }
         if (b->retarget < 0) {
@@ -491,12 +490,12 @@ void StepCloudParticles(GuestPtr<TaskNode> node) {
             GuestPtr<Float4> direction = target;
             if (wall < 0.5f) {
                 direction = EffectScratchA();
-                framework::Vec3Scale(direction, K(kCentrePullB), pos);
+                framework::Vec3Scale(direction, LoadFloat(kCentrePullB), pos);
                 framework::Vec3Add(direction, direction, PointAt(kSwarmWallTangents + 16 * region));
-            } else if (framework::Vec3LengthXZ(pos) > K(kFarFromCentre)) {
+            } else if (framework::Vec3LengthXZ(pos) > LoadFloat(kFarFromCentre)) {
                 framework::Vec3Normalize(target, pos);
             } else {
-                const float spread = K(kDriftTurn);
+                const float spread = LoadFloat(kDriftTurn);
                 const float oz = (framework::RandomFloatB() - 0.5f) * spread;
                 const float oy = (framework::RandomFloatB() - 0.5f) * spread;
                 const float ox = (framework::RandomFloatB() - 0.5f) * spread;
@@ -505,10 +504,11 @@ void StepCloudParticles(GuestPtr<TaskNode> node) {
                 framework::Vec4Add(target, target, jitter);
                 framework::Vec3Normalize(target, target);
             }
-            const float s = -std::fmaf(framework::RandomFloatB(), K(kSwarmSpeedSpread), -K(kCruiseBaseB));
+            const float s =
+                -std::fmaf(framework::RandomFloatB(), LoadFloat(kSwarmSpeedSpread), -LoadFloat(kCruiseBaseB));
             framework::Vec4Scale(target, s * c->speedScale, direction);
             if (a->base.y < lowHeight && b->target.y < 0.0f) b->target.y = -b->target.y;
-            b->brightnessTarget = std::fmaf(framework::RandomFloatB(), K(kGlowSpreadB), K(kRiseFactor));
+            b->brightnessTarget = std::fmaf(framework::RandomFloatB(), LoadFloat(kGlowSpreadB), LoadFloat(kRiseFactor));
             b->retarget = Countdown(framework::RandomNextB(), 0x3F);
         }
         const float y = MoveParticle(a, b, turnRate);
@@ -525,7 +525,7 @@ int32_t InsideBox(GuestPtr<TaskNode> host, uint32_t boxOffset, GuestPtr<Float4> 
     GuestPtr<Float4> q = EffectScratchB();
     Set4(*q, point->x, point->y, point->z, 1.0f);
     framework::TransformPoint(q, GuestPtr<framework::Matrix44>(host.Address() + boxOffset), q);
-    const float one = K(0x820007C8);
+    const float one = LoadFloat(0x820007C8);
     return std::fabs(static_cast<float>(q->x)) < one && std::fabs(static_cast<float>(q->y)) < one &&
                    std::fabs(static_cast<float>(q->z)) < one
                ? 1
@@ -543,7 +543,7 @@ void SteerSwarmGroupA(GuestPtr<TaskNode> node) {
     GuestPtr<TaskNode> host = c->frame;
     const ParticleImageData& d = g_particleImageData;
     const float spread = g_spawnedImageData.emitSpreadConstant;
-    const float edgeDistance = K(kSwarmEdgeDistance);
+    const float edgeDistance = LoadFloat(kSwarmEdgeDistance);
     const float step = FrameStep();
     const EaseWords ease = EaseWords::Load();
     guest::GuestStackFrame frame(sizeof(framework::Matrix44) + sizeof(Float4));
@@ -570,7 +570,8 @@ void SteerSwarmGroupA(GuestPtr<TaskNode> node) {
                     GuestPtr<Float4> g = EffectScratchA();
                     framework::Vec3Scale(g, d.swarmCentrePull, p);
                     framework::Vec3Add(g, g, PointAt(kSwarmWallTangents + 16 * region));
-                    const float speed = std::fmaf(-framework::RandomFloatB(), K(kSwarmSpeedSpread), d.swarmLowLimit);
+                    const float speed =
+                        std::fmaf(-framework::RandomFloatB(), LoadFloat(kSwarmSpeedSpread), d.swarmLowLimit);
                     framework::Vec4Scale(steer, c->speedScale * speed, g);
                     n = framework::RandomNextB() & 63u;
                 } else {
@@ -588,7 +589,8 @@ void SteerSwarmGroupA(GuestPtr<TaskNode> node) {
                     framework::Vec3Normalize(toTarget, toTarget);
                     framework::Vec3Lerp(steer, steer, toTarget, d.swarmTargetPull);
                     framework::Vec3Normalize(steer, steer);
-                    const float speed = std::fmaf(-framework::RandomFloatB(), K(kSwarmSpeedSpread), d.swarmLowLimit);
+                    const float speed =
+                        std::fmaf(-framework::RandomFloatB(), LoadFloat(kSwarmSpeedSpread), d.swarmLowLimit);
                     framework::Vec4Scale(steer, c->speedScale * speed, steer);
                     n = framework::RandomNextB() & 63u;
                     if (IsInsideHostBox(host, p) == 1) {
@@ -626,7 +628,7 @@ GUEST_ROUTINE_AT(0x8217f100, SteerSwarmGroupA);
 void UpdateSwarm(GuestPtr<TaskNode> node) {
     GuestPtr<CloudTask> c = As<CloudTask>(node);
     if (c->states == 0u || c->records == 0u || c->anchors == 0u) {
-        image::EndRunningTask();
+        EndRunningTask();
         return;
     }
     GuestPtr<FightFrameTask> h = As<FightFrameTask>(c->frame);
@@ -635,7 +637,7 @@ void UpdateSwarm(GuestPtr<TaskNode> node) {
     Set4(*f, h->viewAxis.x, 0.0f, h->viewAxis.z, h->viewAxis.w);
     framework::Vec3Normalize(f, f);
     const GuestPtr<Float4> position(c->frame.Address() + offsetof(FightFrameTask, camera));
-    const float bar = K(kAnchorBarThreshold), rest = K(kAnchorRestThreshold);
+    const float bar = LoadFloat(kAnchorBarThreshold), rest = LoadFloat(kAnchorRestThreshold);
     // The facing and the camera are read once; the local direction is written
     // whole each time (its w stays what the frame held).
     namespace fn = framework::native;

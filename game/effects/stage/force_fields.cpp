@@ -9,6 +9,7 @@
 #include "game/camera/fight_camera.h"
 #include "game/effects/effect_globals.h"
 #include "game/effects/effect_image.h"
+#include "game/fight/ground/ground_contact.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/lights/light_records.h"
@@ -16,6 +17,7 @@
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "zuk/log.h"
 
@@ -29,16 +31,13 @@ using framework::native::Vec4;
 namespace {
 
 namespace native = framework::native;
-
-using image::K;
 using image::kHalf;
 using image::kOne;
 using image::kZero;
-constexpr GuestAddress kMaxFieldLength = 0x8200092C;
-constexpr GuestAddress kFallbackFieldY = 0x820007E4;
-constexpr GuestAddress kAmbientPointY = 0x8200DED0;
-constexpr GuestAddress kAngleLimit = 0x82006934;
-constexpr GuestAddress kGustExponent = 0x82008828;  // a double
+constexpr GuestAddress kMaxFieldLength = image::kAt8200092C;
+constexpr GuestAddress kFallbackFieldY = image::kAt820007E4;
+constexpr GuestAddress kAmbientPointY = image::kAt8200DED0;
+constexpr GuestAddress kAngleLimit = image::kAt82006934;
 
 // The walk of a field list stops after this many nodes: the task pool holds
 // no more, so a longer walk can only be a list that loops.
@@ -66,7 +65,7 @@ void LogNoManager(const char* what) {
 }
 
 // (0, 0, 0, 1).
-Vec4 UnitW() { return {K(kZero), K(kZero), K(kZero), K(kOne)}; }
+Vec4 UnitW() { return {LoadFloat(kZero), LoadFloat(kZero), LoadFloat(kZero), LoadFloat(kOne)}; }
 
 // Rows 0..2 of the rotation Rx(pitch) Ry(yaw) over an identity matrix.
 native::Mat44 EulerMatrix(float pitch, float yaw) {
@@ -76,12 +75,13 @@ native::Mat44 EulerMatrix(float pitch, float yaw) {
     return m;
 }
 
-// The gust and wind strength curve: a sine swell below K(0x820007d8), a
+// The gust and wind strength curve: a sine swell below LoadFloat(0x820007d8), a
 // power curve from there on, nothing for g <= 0.
 float ShapeStrength(float g) {
     if (!(g > 0.0f)) return 0.0f;
-    if (g < K(0x820007D8)) return g * (1.0f + framework::AngleSin(native::Fmadd(g, K(0x82003FF4), K(0x820042A8))));
-    const double p = std::pow(static_cast<double>(g - 1.0f), LoadDouble(kGustExponent));
+    if (g < LoadFloat(0x820007D8))
+        return g * (1.0f + framework::AngleSin(native::Fmadd(g, LoadFloat(0x82003FF4), LoadFloat(0x820042A8))));
+    const double p = std::pow(static_cast<double>(g - 1.0f), LoadDouble(image::kGustExponent));
     return 1.0f + static_cast<float>(p);
 }
 
@@ -94,7 +94,7 @@ float WindLift(float lift, float cutChance) {
     return 1.0f + lift;
 }
 
-float Clamp01(float x) { return framework::ClampFloat(x, K(kZero), K(kOne)); }
+float Clamp01(float x) { return framework::ClampFloat(x, LoadFloat(kZero), LoadFloat(kOne)); }
 
 // sin x |sin| x amplitude of a lift channel.
 float LiftTerm(const SwayChannel& c) {
@@ -118,8 +118,8 @@ void BuildConeBasis(Matrix44& basis, const Vec4& direction, const Float4& centre
     const float lengthSq = native::LengthSq3(direction);
     if (lengthSq > 0.0f && std::isfinite(lengthSq)) {
         Vec4 n = native::Normalize3(direction);
-        const float limit = K(0x8200883C);
-        if (std::fabs(n.y) > limit) n.y = n.y > 0.0f ? limit : K(0x82008838);
+        const float limit = LoadFloat(0x8200883C);
+        if (std::fabs(n.y) > limit) n.y = n.y > 0.0f ? limit : LoadFloat(0x82008838);
         const Vec4 u = Get(*GuestPtr<Float4>(kGustReferenceAxisAddress));
         const Vec4 side = native::Cross3(n, u);
         const Vec4 up = native::Cross3(side, n);
@@ -166,7 +166,7 @@ struct ConePoint {
     v = native::TransformNormal(native::Load(*MatrixAt(node.Address(), basisOffset)), v);
     const float length = Length3(v);
     if (length > 0.0f) v = DivideByLength(v, length);
-    const float one = K(kOne);
+    const float one = LoadFloat(kOne);
     return {v, length, one - std::fabs(v.x), one - std::fabs(v.y)};
 }
 
@@ -197,7 +197,7 @@ bool AllForceRoutinesReach();
 // Departure: a manager of 0 is an empty list (a deliberate difference from the
 // console, which walked a list at address 0).
 Vec4 SumFields(GuestPtr<ForceFieldManager> manager, GuestAddress point, GuestAddress fighter, bool filtered) {
-    const float zero = K(kZero);
+    const float zero = LoadFloat(kZero);
     Vec4 v{zero, zero, zero, zero};
     if (flow::GetGameState()->word12C == 0) return v;
     if (!manager) {
@@ -225,7 +225,7 @@ Vec4 SumFields(GuestPtr<ForceFieldManager> manager, GuestAddress point, GuestAdd
     }
     v = Scale4(native::FromLanes(sum), manager->strengthScale);
     const float length = Length3(v);
-    const float limit = K(kMaxFieldLength);
+    const float limit = LoadFloat(kMaxFieldLength);
     if (length > limit) {
         const float s = limit / length;
         v = {v.x * s, v.y * s, v.z * s, v.w};
@@ -238,7 +238,7 @@ Vec4 SumFields(GuestPtr<ForceFieldManager> manager, GuestAddress point, GuestAdd
 void DrawConeDebug(GuestPtr<GustForceNode> node, uint32_t basisOffset, float zs, uint32_t colour1, uint32_t colour2) {
     const uint32_t pad = input::PadTime()->input.slots[2].repeat;
     if (pad != 0) {
-        const float step = K(0x82000958);
+        const float step = LoadFloat(0x82000958);
         node->centre.x = native::Fmadd(static_cast<float>(5 * input::GetPairTableFirst(pad)), step, node->centre.x);
         node->centre.z = native::Fmadd(static_cast<float>(5 * input::GetPairTableSecond(pad)), step, node->centre.z);
     }
@@ -275,7 +275,7 @@ void EffectEmitterHelperA(GuestPtr<Float4> v) {
     GuestPtr<Float4> unit(kEffectDirectionUnitAddress);
     const Vec4 value = Get(*v);
     Put(*raw, value);
-    if (K(kFallbackFieldY) > native::LengthSq3(value)) {
+    if (LoadFloat(kFallbackFieldY) > native::LengthSq3(value)) {
         Put(*raw, UnitW());
         Put(*unit, UnitW());
         return;
@@ -287,7 +287,7 @@ GUEST_ROUTINE_AT(0x8211C0F0, EffectEmitterHelperA);
 void StepJitteredPhase(GuestPtr<SwayChannel> channel) {
     if (SceneHeld()) return;
     const float r = framework::RandomFloatB();
-    const float k = native::Fmsub(r, K(0x820007D8), 1.0f);
+    const float k = native::Fmsub(r, LoadFloat(0x820007D8), 1.0f);
     channel->phase = native::Fmadd(native::Fmadd(k, channel->jitter, 1.0f), channel->rate, channel->phase);
 }
 GUEST_ROUTINE_AT(0x8211C1B0, StepJitteredPhase);
@@ -298,7 +298,7 @@ void UnlinkForceFieldAndEnd(GuestPtr<ForceFieldNode> node) {
     if (prev) prev->next = next;
     if (next) next->prev = prev;
     if (GuestPtr<ForceFieldManager> manager = node->manager; manager && manager->head == node) manager->head = next;
-    image::EndRunningTask();
+    EndRunningTask();
 }
 GUEST_ROUTINE_AT(0x8211C218, UnlinkForceFieldAndEnd);
 
@@ -317,39 +317,42 @@ struct SwayShape {
 
 void InitSwayChannels(GuestPtr<SwayWindNode> node, float strength, float pitch, float yaw, const SwayShape& shape,
                       bool sameAmplitude) {
-    const float one = K(kOne);
-    node->basePitch = pitch > one ? -(K(0x82003F84) * framework::RandomFloatB()) : pitch;
+    const float one = LoadFloat(kOne);
+    node->basePitch = pitch > one ? -(LoadFloat(0x82003F84) * framework::RandomFloatB()) : pitch;
     node->baseYaw = yaw > one ? framework::RandomFloatB() : yaw;
-    const float s = strength < K(kZero) ? native::Fmadd(framework::RandomFloatTaus(), K(0x8200418C), one) : strength;
+    const float s = strength < LoadFloat(kZero)
+                        ? native::Fmadd(framework::RandomFloatTaus(), LoadFloat(0x8200418C), one)
+                        : strength;
     node->strength = s;
-    const float m[2] = {one, K(0x82003F3C)};
-    const float scale = K(0x82000958);
-    const float common = native::Fmadd(s, K(kHalf), K(0x82003F48)) * scale;
+    const float m[2] = {one, LoadFloat(0x82003F3C)};
+    const float scale = LoadFloat(0x82000958);
+    const float common = native::Fmadd(s, LoadFloat(kHalf), LoadFloat(0x82003F48)) * scale;
     const float pitchAmplitude =
-        sameAmplitude ? common : native::Fmadd(s, K(kHalf), shape.pitchAmplitudeOffset) * scale;
-    const float yawAmplitude = sameAmplitude ? common : native::Fmadd(s, K(kHalf), shape.yawAmplitudeOffset) * scale;
+        sameAmplitude ? common : native::Fmadd(s, LoadFloat(kHalf), shape.pitchAmplitudeOffset) * scale;
+    const float yawAmplitude =
+        sameAmplitude ? common : native::Fmadd(s, LoadFloat(kHalf), shape.yawAmplitudeOffset) * scale;
 
-    const float pitchJitter = scale * native::Fmadd(s, K(0x82003F64), K(0x82008814));
-    const float yawJitter = native::Fmadd(s, K(0x82003F64), K(0x82007E18)) * scale;
+    const float pitchJitter = scale * native::Fmadd(s, LoadFloat(0x82003F64), LoadFloat(0x82008814));
+    const float yawJitter = native::Fmadd(s, LoadFloat(0x82003F64), LoadFloat(0x82007E18)) * scale;
     for (int i = 0; i < 2; ++i) {
         SwayChannel& c = node->pitch[i];
         c.phase = framework::RandomFloatC();
-        c.rate = m[i] * K(0x820067A0);
-        c.jitter = i == 0 ? pitchJitter : Clamp01(K(0x82008810) * pitchJitter);
+        c.rate = m[i] * LoadFloat(0x820067A0);
+        c.jitter = i == 0 ? pitchJitter : Clamp01(LoadFloat(0x82008810) * pitchJitter);
         c.amplitude = pitchAmplitude;
     }
     for (int i = 0; i < 2; ++i) {
         SwayChannel& c = node->yaw[i];
         c.phase = framework::RandomFloatTaus();
-        c.rate = m[i] * K(0x82006F0C);
-        c.jitter = i == 0 ? yawJitter : Clamp01(K(0x8200880C) * yawJitter);
+        c.rate = m[i] * LoadFloat(0x82006F0C);
+        c.jitter = i == 0 ? yawJitter : Clamp01(LoadFloat(0x8200880C) * yawJitter);
         c.amplitude = yawAmplitude;
     }
     for (int i = 0; i < 2; ++i) {
         SwayChannel& c = node->lift[i];
         c.phase = framework::RandomFloatLehmer();
         c.rate = shape.liftRate[i];
-        c.jitter = i == 0 ? shape.liftJitter : Clamp01(K(0x82008810) * shape.liftJitter);
+        c.jitter = i == 0 ? shape.liftJitter : Clamp01(LoadFloat(0x82008810) * shape.liftJitter);
         Store32(node.Address() + offsetof(SwayWindNode, lift) + 16u * i + 12u, Load32(shape.liftAmplitudeWord));
     }
 }
@@ -357,22 +360,25 @@ void InitSwayChannels(GuestPtr<SwayWindNode> node, float strength, float pitch, 
 }  // namespace
 
 void InitSwayChannelsA(GuestPtr<SwayWindNode> node, float strength, float pitch, float yaw, float rate) {
-    const float z = rate > K(kZero) ? rate * K(0x82005004) : K(0x82008808);
-    SwayShape shape{0.0f, 0.0f, {K(kOne) / z, K(0x82003F3C) / z}, K(0x82008804), 0x82008800};
+    const float z = rate > LoadFloat(kZero) ? rate * LoadFloat(0x82005004) : LoadFloat(0x82008808);
+    SwayShape shape{0.0f, 0.0f, {LoadFloat(kOne) / z, LoadFloat(0x82003F3C) / z}, LoadFloat(0x82008804), 0x82008800};
     InitSwayChannels(node, strength, pitch, yaw, shape, true);
     const uint32_t mask = Load32(kPlayerSetupMaskWord);
     bool flagged = false;
     for (int f = 0; f < 2 && !flagged; ++f)
         flagged = PlayerSetupFlag(static_cast<uint8_t>(fight::GetFighterRecord(f)->fighterIndex), mask);
-    node->liftCut = flagged ? K(kOne) : K(0x82007CC8);
+    node->liftCut = flagged ? LoadFloat(kOne) : LoadFloat(0x82007CC8);
 }
 GUEST_ROUTINE_AT(0x8211C270, InitSwayChannelsA);
 
 void InitSwayChannelsB(GuestPtr<SwayWindNode> node, float strength, float pitch, float yaw) {
-    SwayShape shape{
-        K(0x820072AC), K(0x82006E84), {K(0x8200881C), K(0x82003F3C) * K(0x8200881C)}, K(0x82008824), 0x82008820};
+    SwayShape shape{LoadFloat(0x820072AC),
+                    LoadFloat(0x82006E84),
+                    {LoadFloat(0x8200881C), LoadFloat(0x82003F3C) * LoadFloat(0x8200881C)},
+                    LoadFloat(0x82008824),
+                    0x82008820};
     InitSwayChannels(node, strength, pitch, yaw, shape, false);
-    node->liftCut = K(0x82008818);
+    node->liftCut = LoadFloat(0x82008818);
 }
 GUEST_ROUTINE_AT(0x8211C518, InitSwayChannelsB);
 
@@ -381,7 +387,7 @@ void UpdateSwayingWind(GuestPtr<SwayWindNode> node) {
     float p = 0.0f;
     float y = 0.0f;
     float l = 0.0f;
-    const float weights[2] = {K(kOne), K(kHalf)};
+    const float weights[2] = {LoadFloat(kOne), LoadFloat(kHalf)};
     for (int o = 0; o < 2; ++o) {
         const GuestAddress base = node.Address();
         StepJitteredPhase(GuestPtr<SwayChannel>(base + offsetof(SwayWindNode, pitch) + 16u * o));
@@ -392,7 +398,7 @@ void UpdateSwayingWind(GuestPtr<SwayWindNode> node) {
         y = native::Fmadd(w * node->yaw[o].amplitude, framework::AngleSin(node->yaw[o].phase), y);
         l = native::Fmadd(w, LiftTerm(node->lift[o]), l);
     }
-    const float k = K(0x82008830);
+    const float k = LoadFloat(0x82008830);
     p *= k;
     y *= k;
     l *= k;
@@ -401,9 +407,9 @@ void UpdateSwayingWind(GuestPtr<SwayWindNode> node) {
     node->currentYaw = y + node->baseYaw;
     node->currentStrength = ShapeStrength(node->strength * t);
     const native::Mat44 m = EulerMatrix(node->currentPitch, node->currentYaw);
-    const Vec4 v = native::Transform4(m, {0.0f, 0.0f, node->currentStrength * K(0x82004108), 1.0f});
-    Vec4 eased = native::Lerp4(Get(node->field.base), v, K(0x82003F8C));
-    eased.w = K(kOne);
+    const Vec4 v = native::Transform4(m, {0.0f, 0.0f, node->currentStrength * LoadFloat(0x82004108), 1.0f});
+    Vec4 eased = native::Lerp4(Get(node->field.base), v, LoadFloat(0x82003F8C));
+    eased.w = LoadFloat(kOne);
     Put(node->field.base, eased);
 }
 GUEST_ROUTINE_AT(0x8211C740, UpdateSwayingWind);
@@ -419,12 +425,12 @@ native::Lanes WindForce(GuestPtr<ForceFieldNode> node) {
 
 // GetFighterWindForce's result.
 native::Lanes FighterWindForce(GuestPtr<ForceFieldNode> node, GuestPtr<fight::FighterRecord> fighter) {
-    float e = K(kZero);
+    float e = LoadFloat(kZero);
     if (fighter) {
         e = static_cast<float>(camera::GetStageFighterLevel(
-            GuestPtr<fight::GroundContactRecord>(kStageContactRecordAddress), fighter->fighterIndex));
+            GuestPtr<fight::GroundContactRecord>(fight::kGroundContactRecordAddress), fighter->fighterIndex));
     }
-    return ScaledBase(node, e * K(0x820007DC));
+    return ScaledBase(node, e * LoadFloat(0x820007DC));
 }
 
 }  // namespace
@@ -460,10 +466,10 @@ void UpdateAnchoredGust(GuestPtr<GustForceNode> node) {
     float l = LiftTerm(node->lift[0]);
     StepJitteredPhase(channel(offsetof(GustForceNode, pitch) + 16));
     StepJitteredPhase(channel(offsetof(GustForceNode, lift) + 16));
-    const float half = K(kHalf);
+    const float half = LoadFloat(kHalf);
     p = native::Fmadd(half, node->pitch[1].amplitude * framework::AngleSin(node->pitch[1].phase), p);
     l = native::Fmadd(half, LiftTerm(node->lift[1]), l);
-    const float k = K(0x82008830);
+    const float k = LoadFloat(0x82008830);
     p *= k;
     l *= k;
     const float t = WindLift(l, node->liftCut);
@@ -471,8 +477,8 @@ void UpdateAnchoredGust(GuestPtr<GustForceNode> node) {
     node->currentYaw = y + node->baseYaw;
     node->currentStrength = ShapeStrength(node->strength * t);
     const native::Mat44 m = EulerMatrix(node->currentPitch, node->currentYaw);
-    const Vec4 v = native::Transform4(m, {0.0f, 0.0f, node->currentStrength * K(0x82004108), 1.0f});
-    const Vec4 eased = native::Lerp4(Get(node->field.base), v, K(0x82003F8C));
+    const Vec4 v = native::Transform4(m, {0.0f, 0.0f, node->currentStrength * LoadFloat(0x82004108), 1.0f});
+    const Vec4 eased = native::Lerp4(Get(node->field.base), v, LoadFloat(0x82003F8C));
     Put(node->field.base, eased);
     BuildConeBasis(*MatrixAt(a, kAnchoredGustBasisOffset), eased, node->centre);
 }
@@ -492,26 +498,26 @@ native::Lanes AnchoredGustForce(GuestPtr<GustForceNode> node, GuestPtr<Float4> p
     const ConePoint c = ConeLocalPoint(node, point, kAnchoredGustBasisOffset);
     // Departure: a point at the centre has no direction: no push (the console normalised
     // a zero vector).
-    if (!(c.length > 0.0f)) return ScaledBase(node.Address(), K(kZero));
-    const float one = K(kOne);
+    if (!(c.length > 0.0f)) return ScaledBase(node.Address(), LoadFloat(kZero));
+    const float one = LoadFloat(kOne);
     const float a = c.a;
     const float b = c.b;
     const float coneA = node->coneA;
     const float coneB = node->coneB;
     const float range = node->coneRange;
     const float radius = node->sphereRadius;
-    float core = K(kZero);
+    float core = LoadFloat(kZero);
     if (c.v.z > 0.0f && c.length < range && a > coneA && b > coneB) {
-        const float w = FieldPower(one - c.length / range, K(0x82003F8C));
+        const float w = FieldPower(one - c.length / range, LoadFloat(0x82003F8C));
         const float ra = (a - coneA) / (one - coneA);
         const float rb = (a - coneB) / (one - coneB);
         const float m = ra > rb ? ra : rb;
-        const float p = FieldPower(m, K(0x82003F4C));
+        const float p = FieldPower(m, LoadFloat(0x82003F4C));
         core = (one - p) * w;
     }
-    float sphere = K(kZero);
-    if (core < K(kHalf) && radius > 0.0f && c.length < radius)
-        sphere = FieldPower(one - c.length / radius, K(0x82003F8C));
+    float sphere = LoadFloat(kZero);
+    if (core < LoadFloat(kHalf) && radius > 0.0f && c.length < radius)
+        sphere = FieldPower(one - c.length / radius, LoadFloat(0x82003F8C));
     return ScaledBase(node.Address(), sphere > core ? sphere : core);
 }
 
@@ -525,53 +531,55 @@ GuestAddress AnchoredGustForceAtPoint(GuestPtr<GustForceNode> node, GuestPtr<Flo
 GUEST_ROUTINE_AT(0x8211D0C8, AnchoredGustForceAtPoint);
 
 void InitGustForce(GuestPtr<GustForceNode> node, float strength, float pitch, float yaw, GuestPtr<Float4> position) {
-    const float one = K(kOne);
+    const float one = LoadFloat(kOne);
     if (position) {
         node->centre = *position;
     } else {
-        const float c = K(0x82003F3C);
+        const float c = LoadFloat(0x82003F3C);
         Put(node->centre, {c, one, c, one});
     }
     node->centre.w = one;
-    const float limit = K(kAngleLimit);
-    node->basePitch = pitch <= limit ? pitch : -(framework::RandomFloatB() * K(0x82003F84));
+    const float limit = LoadFloat(kAngleLimit);
+    node->basePitch = pitch <= limit ? pitch : -(framework::RandomFloatB() * LoadFloat(0x82003F84));
     node->baseYaw = yaw <= limit ? yaw : framework::RandomFloatB();
-    const float s =
-        strength >= K(kZero) ? strength : native::Fmadd(framework::RandomFloatTaus(), K(0x8200418C), K(0x82006F84));
+    const float s = strength >= LoadFloat(kZero)
+                        ? strength
+                        : native::Fmadd(framework::RandomFloatTaus(), LoadFloat(0x8200418C), LoadFloat(0x82006F84));
     node->strength = s;
-    const float scale = K(0x82000958);
-    const float a = native::Fmadd(s, K(0x82003F64), K(0x82008814)) * scale;
-    const float w = native::Fmadd(s, K(0x82003FB4), K(0x82003F2C)) * scale;
-    const float m2 = K(0x82003F3C);
+    const float scale = LoadFloat(0x82000958);
+    const float a = native::Fmadd(s, LoadFloat(0x82003F64), LoadFloat(0x82008814)) * scale;
+    const float w = native::Fmadd(s, LoadFloat(0x82003FB4), LoadFloat(0x82003F2C)) * scale;
+    const float m2 = LoadFloat(0x82003F3C);
     const float phase1 = framework::RandomFloatC();
-    node->pitch[0] = SwayChannel{phase1, one * K(0x820067A0), a, w};
+    node->pitch[0] = SwayChannel{phase1, one * LoadFloat(0x820067A0), a, w};
     const float phase2 = framework::RandomFloatC();
-    node->pitch[1] = SwayChannel{phase2, m2 * K(0x820067A0), Clamp01(a * K(0x82008810)), w};
+    node->pitch[1] = SwayChannel{phase2, m2 * LoadFloat(0x820067A0), Clamp01(a * LoadFloat(0x82008810)), w};
     const float yawPhase = framework::RandomFloatTaus();
-    node->yaw = SwayChannel{yawPhase, K(0x82006F0C), native::Fmadd(s, K(0x82003F64), K(0x82007E18)) * scale,
-                            native::Fmadd(s, K(0x82000950), K(0x820007D8)) * scale};
-    const float liftJitter = K(0x82008804);
+    node->yaw = SwayChannel{yawPhase, LoadFloat(0x82006F0C),
+                            native::Fmadd(s, LoadFloat(0x82003F64), LoadFloat(0x82007E18)) * scale,
+                            native::Fmadd(s, LoadFloat(0x82000950), LoadFloat(0x820007D8)) * scale};
+    const float liftJitter = LoadFloat(0x82008804);
     const float lift1 = framework::RandomFloatLehmer();
-    node->lift[0] = SwayChannel{lift1, one * K(0x8200881C), liftJitter, 0.0f};
+    node->lift[0] = SwayChannel{lift1, one * LoadFloat(0x8200881C), liftJitter, 0.0f};
     const float lift2 = framework::RandomFloatLehmer();
-    node->lift[1] = SwayChannel{lift2, m2 * K(0x8200881C), Clamp01(liftJitter * K(0x82008810)), 0.0f};
+    node->lift[1] = SwayChannel{lift2, m2 * LoadFloat(0x8200881C), Clamp01(liftJitter * LoadFloat(0x82008810)), 0.0f};
     for (int i = 0; i < 2; ++i)
         Store32(node.Address() + offsetof(GustForceNode, lift) + 16u * i + 12u, Load32(0x820088A8));
-    node->liftCut = K(0x82007CC8);
-    node->coneA = K(kHalf);
-    node->coneB = K(0x82008834);
-    node->coneRange = K(0x82003F2C);
-    node->sphereRadius = K(kHalf);
+    node->liftCut = LoadFloat(0x82007CC8);
+    node->coneA = LoadFloat(kHalf);
+    node->coneB = LoadFloat(0x82008834);
+    node->coneRange = LoadFloat(0x82003F2C);
+    node->sphereRadius = LoadFloat(kHalf);
 }
 GUEST_ROUTINE_AT(0x8211D2B0, InitGustForce);
 
 void StartTravellingGust(GuestPtr<GustForceNode> node) {
-    node->centre.w = K(kOne);
+    node->centre.w = LoadFloat(kOne);
     node->previousCentre = node->centre;
     node->lifeLeft = node->lifetime;
     if (node->travel.w != 0.0f) {
         const native::Mat44 m = EulerMatrix(node->travel.x, node->travel.y);
-        const Vec4 v = native::TransformNormal(m, {0.0f, 0.0f, node->strength * K(0x820088AC), 1.0f});
+        const Vec4 v = native::TransformNormal(m, {0.0f, 0.0f, node->strength * LoadFloat(0x820088AC), 1.0f});
         Put(node->travel, v);
     }
 }
@@ -579,12 +587,12 @@ GUEST_ROUTINE_AT(0x8211D530, StartTravellingGust);
 
 void UpdateTravellingGust(GuestPtr<GustForceNode> node) {
     if (SceneHeld()) return;
-    const float one = K(kOne);
+    const float one = LoadFloat(kOne);
     node->field.lifeAtUpdate = node->lifeLeft;
     float envelope = one;
     if (node->lifeLeft > 0.0f) {
-        envelope =
-            one + framework::AngleSin(native::Fmadd(node->lifeLeft / node->lifetime, K(0x820007DC), K(0x820042A8)));
+        envelope = one + framework::AngleSin(native::Fmadd(node->lifeLeft / node->lifetime, LoadFloat(0x820007DC),
+                                                           LoadFloat(0x820042A8)));
         node->lifeLeft = node->lifeLeft - one;
         if (!(node->lifeLeft > 0.0f)) {
             UnlinkForceFieldAndEnd(node.Address());
@@ -611,11 +619,11 @@ void UpdateTravellingGust(GuestPtr<GustForceNode> node) {
     float l = LiftTerm(node->lift[0]);
     StepJitteredPhase(channel(offsetof(GustForceNode, pitch) + 16));
     StepJitteredPhase(channel(offsetof(GustForceNode, lift) + 16));
-    const float half = K(kHalf);
+    const float half = LoadFloat(kHalf);
     p = native::Fmadd(half, node->pitch[1].amplitude * framework::AngleSin(node->pitch[1].phase), p);
     l = native::Fmadd(half, LiftTerm(node->lift[1]), l);
     const float y = y1 * node->yaw.amplitude;
-    const float k = K(0x82008830);
+    const float k = LoadFloat(0x82008830);
     p *= k;
     l *= k;
     const int32_t count = node->field.updateCount;
@@ -627,8 +635,8 @@ void UpdateTravellingGust(GuestPtr<GustForceNode> node) {
     const float g = lift * node->strength;
     node->currentStrength = g > 0.0f ? envelope * ShapeStrength(g) : 0.0f;
     const native::Mat44 m = EulerMatrix(node->currentPitch, node->currentYaw);
-    const Vec4 v = native::Transform4(m, {0.0f, 0.0f, node->currentStrength * K(0x82004108), 1.0f});
-    Put(node->field.base, native::Lerp4(Get(node->field.base), v, K(0x82003F8C)));
+    const Vec4 v = native::Transform4(m, {0.0f, 0.0f, node->currentStrength * LoadFloat(0x82004108), 1.0f});
+    Put(node->field.base, native::Lerp4(Get(node->field.base), v, LoadFloat(0x82003F8C)));
     BuildConeBasis(*MatrixAt(a, kTravellingGustBasisOffset), Get(node->travel), node->centre);
 }
 GUEST_ROUTINE_AT(0x8211D640, UpdateTravellingGust);
@@ -645,14 +653,14 @@ namespace {
     const ConePoint c = ConeLocalPoint(node, point, kTravellingGustBasisOffset);
     // Departure: a point at the centre has no direction: no push (the console normalised
     // a zero vector).
-    if (!(c.length > 0.0f)) return ScaledBase(node.Address(), K(kZero));
-    const float one = K(kOne);
+    if (!(c.length > 0.0f)) return ScaledBase(node.Address(), LoadFloat(kZero));
+    const float one = LoadFloat(kOne);
     const float a = c.a;
     const float b = c.b;
     const float radius = node->sphereRadius;
-    float factor = K(kZero);
+    float factor = LoadFloat(kZero);
     if (c.v.z < 0.0f && c.length < node->coneRange && a > node->coneA && b > node->coneB) factor = one;
-    else if (radius > 0.0f && c.length < radius) factor = FieldPower(one - c.length / radius, K(0x82003F8C));
+    else if (radius > 0.0f && c.length < radius) factor = FieldPower(one - c.length / radius, LoadFloat(0x82003F8C));
     return ScaledBase(node.Address(), factor);
 }
 
@@ -673,14 +681,14 @@ void StartGustForce(GuestPtr<GustForceNode> node, float strength, float pitch, f
     InitGustForce(node, strength, pitch, yaw, position);
     node->lifetime = lifetime;
     node->sphereRadius = radius;
-    node->coneRange = K(kOne);
+    node->coneRange = LoadFloat(kOne);
     node->coneA = coneA;
     node->coneB = coneB;
-    const float limit = K(kAngleLimit);
+    const float limit = LoadFloat(kAngleLimit);
     node->travel.x = std::fabs(travelPitch) <= limit ? travelPitch : pitch;
     node->travel.y = std::fabs(travelYaw) <= limit ? travelYaw : yaw;
-    node->travel.z = K(kZero);
-    node->travel.w = K(kOne);
+    node->travel.z = LoadFloat(kZero);
+    node->travel.w = LoadFloat(kOne);
     node->field.tag = tag;
 }
 
@@ -688,15 +696,15 @@ void StartGustForce(GuestPtr<GustForceNode> node, float strength, float pitch, f
 
 void StartGustForceA(GuestPtr<GustForceNode> node, float strength, float pitch, float yaw, GuestPtr<Float4> position,
                      float lifetime, float travelPitch, float travelYaw) {
-    StartGustForce(node, strength, pitch, yaw, position, lifetime, travelPitch, travelYaw, K(0x82008918), K(0x82008914),
-                   K(0x82000938), 86);
+    StartGustForce(node, strength, pitch, yaw, position, lifetime, travelPitch, travelYaw, LoadFloat(0x82008918),
+                   LoadFloat(0x82008914), LoadFloat(0x82000938), 86);
 }
 GUEST_ROUTINE_AT(0x8211DFE0, StartGustForceA);
 
 void StartGustForceB(GuestPtr<GustForceNode> node, float strength, float pitch, float yaw, GuestPtr<Float4> position,
                      float lifetime, float travelPitch, float travelYaw) {
-    StartGustForce(node, strength, pitch, yaw, position, lifetime, travelPitch, travelYaw, K(0x82003F4C), K(0x82003F84),
-                   K(0x82003F90), 72);
+    StartGustForce(node, strength, pitch, yaw, position, lifetime, travelPitch, travelYaw, LoadFloat(0x82003F4C),
+                   LoadFloat(0x82003F84), LoadFloat(0x82003F90), 72);
 }
 GUEST_ROUTINE_AT(0x8211E0C0, StartGustForceB);
 
@@ -706,10 +714,10 @@ void SetBurstForceParams(GuestPtr<BurstForceNode> node, GuestPtr<Float4> centre,
                          float expansion) {
     if (centre) node->centre = *centre;
     else Put(node->centre, UnitW());
-    const float zero = K(kZero);
-    node->factor = factor < zero ? K(0x8200091C) : factor;
-    node->initialStrength = strength < zero ? K(0x82004194) : strength;
-    node->expansion = expansion < zero ? K(0x82003F48) : expansion;
+    const float zero = LoadFloat(kZero);
+    node->factor = factor < zero ? LoadFloat(0x8200091C) : factor;
+    node->initialStrength = strength < zero ? LoadFloat(0x82004194) : strength;
+    node->expansion = expansion < zero ? LoadFloat(0x82003F48) : expansion;
 }
 GUEST_ROUTINE_AT(0x8211E1A0, SetBurstForceParams);
 
@@ -724,18 +732,18 @@ void StartBurstForce(GuestPtr<BurstForceNode> node) {
             GuestPtr<BurstForceNode> other(n.Address());
             const Vec4 oc = Get(other->centre);
             const float d = Length3({oc.x - c.x, oc.y - c.y, oc.z - c.z, 0.0f});
-            if (d < K(kHalf) && other->strength / other->initialStrength > K(kHalf)) {
+            if (d < LoadFloat(kHalf) && other->strength / other->initialStrength > LoadFloat(kHalf)) {
                 crowded = true;
                 break;
             }
         }
     }
-    if (crowded) node->strength = K(kZero);
-    node->radius = K(kZero);
+    if (crowded) node->strength = LoadFloat(kZero);
+    node->radius = LoadFloat(kZero);
     // Departure: a frame rate of 0 gives the sphere no growth (the console divided by it).
     const uint8_t rate = input::PadTime()->framesPerSecond;
-    node->growth = rate != 0 ? node->expansion / static_cast<float>(rate) : K(kZero);
-    node->centre.w = K(kOne);
+    node->growth = rate != 0 ? node->expansion / static_cast<float>(rate) : LoadFloat(kZero);
+    node->centre.w = LoadFloat(kOne);
     node->azimuthPhase = framework::RandomFloatA();
     node->elevationPhase = framework::RandomFloatA();
 }
@@ -744,19 +752,19 @@ GUEST_ROUTINE_AT(0x8211E248, StartBurstForce);
 void UpdateBurstForce(GuestPtr<BurstForceNode> node) {
     if (SceneHeld()) return;
     node->radius = node->radius + node->growth;
-    const float step = K(0x820007DC);
-    const float one = K(kOne);
+    const float step = LoadFloat(0x820007DC);
+    const float one = LoadFloat(kOne);
     node->azimuthPhase = framework::WrapFloat(native::Fmadd(framework::RandomFloatA(), step, node->azimuthPhase), one);
     node->elevationPhase =
         framework::WrapFloat(native::Fmadd(framework::RandomFloatA(), step, node->elevationPhase), one);
     framework::SetLightDirection(GuestPtr<Float4>(node.Address() + offsetof(BurstForceNode, direction)), 0, 0, 0,
-                                 node->elevationPhase * K(0x82000950), node->azimuthPhase);
-    node->growth = node->growth * K(0x8200891C);
+                                 node->elevationPhase * LoadFloat(0x82000950), node->azimuthPhase);
+    node->growth = node->growth * LoadFloat(0x8200891C);
     // Departure: a burst of no initial strength, or a frame rate of 0, pushes nothing
     // (the console divided by them).
     const uint8_t rate = input::PadTime()->framesPerSecond;
     const float initial = node->initialStrength;
-    if (rate == 0 || initial == 0.0f) node->magnitude = K(kZero);
+    if (rate == 0 || initial == 0.0f) node->magnitude = LoadFloat(kZero);
     else node->magnitude = node->strength * (node->factor / initial) / static_cast<float>(rate);
     node->strength = node->strength - input::PadTime()->frameStepFactor;
     if (!(node->strength > 0.0f)) UnlinkForceFieldAndEnd(node.Address());
@@ -776,9 +784,9 @@ namespace {
     if (node->radius > d && d > 0.0f) {
         v = DivideByLength(v, d);
         const float s = native::Dot3(v, Get(node->direction));
-        Vec4 r = Scale4(v, node->magnitude * K(kHalf) * (K(0x8200094C) + s));
-        r.w = K(kOne);
-        r.y = r.y * K(0x820042A8);
+        Vec4 r = Scale4(v, node->magnitude * LoadFloat(kHalf) * (LoadFloat(0x8200094C) + s));
+        r.w = LoadFloat(kOne);
+        r.y = r.y * LoadFloat(0x820042A8);
         Put(node->field.base, r);
         return native::ToLanes(r);
     }
@@ -865,7 +873,7 @@ void DrawBurstForceDebug(GuestPtr<BurstForceNode> node) {
     native::Store(*m, sphere);
     render::DrawWorldSphere(m, 0xFFFF0020u, 1, 1.0f);
     GuestPtr<Float4> w = frame.Alloc<Float4>();
-    Put(*w, Scale4(Get(node->direction), K(0x82003F64)));
+    Put(*w, Scale4(Get(node->direction), LoadFloat(0x82003F64)));
     render::DrawWorldLine(centre, w, 0x0000FFFFu, 1);
 }
 GUEST_ROUTINE_AT(0x8211E570, DrawBurstForceDebug);
@@ -896,7 +904,7 @@ void StartForceFieldManager() {
     if (GuestPtr<ForceFieldManager> live = CurrentForceFieldManager();
         live && live->liveMarker == kForceFieldManagerLive)
         return;
-    GuestPtr<TaskNode> node = framework::SpawnTask(nullptr, 0, -1, kForceFieldManagerLabel, 0, 0, 0);
+    GuestPtr<TaskNode> node = framework::SpawnTask(nullptr, 0, -1, image::kForceFieldManagerLabel, 0, 0, 0);
     if (!node) {
         Store32(kForceFieldManagerWord, 0);
         return;
@@ -906,8 +914,8 @@ void StartForceFieldManager() {
     manager->head = nullptr;
     manager->deferredCount = 0;
     manager->deferredList = 0;
-    manager->descriptor = kForceFieldManagerDescriptor;
-    manager->strengthScale = K(kZero);
+    manager->descriptor = image::kForceFieldManagerDescriptor;
+    manager->strengthScale = LoadFloat(kZero);
     Store32(kForceFieldManagerWord, node.Address());
 }
 GUEST_ROUTINE_AT(0x8211E6C0, StartForceFieldManager);
@@ -922,7 +930,7 @@ void UpdateForceFieldManager(GuestPtr<ForceFieldManager> node) {
 
     GuestStackFrame frame(sizeof(Float4));
     GuestPtr<Float4> ambient = frame.Alloc<Float4>();
-    Put(*ambient, {K(kZero), K(kAmbientPointY), K(kZero), K(kOne)});
+    Put(*ambient, {LoadFloat(kZero), LoadFloat(kAmbientPointY), LoadFloat(kZero), LoadFloat(kOne)});
     Put(node->ambientField, SumFields(node, ambient.Address(), 0, false));
     for (int f = 0; f < 2; ++f) {
         GuestPtr<fight::FighterRecord> fighter = fight::GetFighterRecord(f);
@@ -936,7 +944,7 @@ GUEST_ROUTINE_AT(0x8211E778, UpdateForceFieldManager);
 
 void SumForceFieldsAtPoint(GuestPtr<ForceFieldManager> manager, GuestPtr<Float4> point, GuestPtr<Float4> out) {
     Vec4 v = SumFields(manager, point.Address(), 0, false);
-    if (v.x == 0.0f && v.y == 0.0f && v.z == 0.0f) v.y = K(kFallbackFieldY);
+    if (v.x == 0.0f && v.y == 0.0f && v.z == 0.0f) v.y = LoadFloat(kFallbackFieldY);
     Put(*out, v);
 }
 GUEST_ROUTINE_AT(0x8211E968, SumForceFieldsAtPoint);
@@ -985,7 +993,7 @@ void DeferredEffectStartCallback(GuestPtr<ForceFieldManager> manager) {
         return;
     }
     GuestPtr<ForceFieldManager> live = CurrentForceFieldManager();
-    const float half = K(kHalf);
+    const float half = LoadFloat(kHalf);
     float s = 0.0f;
     bool positioned = false;
     if (manager->restartMode <= 0) {
@@ -1005,9 +1013,9 @@ void DeferredEffectStartCallback(GuestPtr<ForceFieldManager> manager) {
         const float r2 = framework::RandomFloatLehmer();
         s = a * r2;
     }
-    const float strength = K(0x82003F84) * s;
+    const float strength = LoadFloat(0x82003F84) * s;
     if (GuestPtr<ForceFieldNode> n3 = SpawnLinkedEffectTask(live, 3))
-        InitSwayChannelsB(n3.Address(), K(0x82003F64), K(0x82003F94), strength);
+        InitSwayChannelsB(n3.Address(), LoadFloat(0x82003F64), LoadFloat(0x82003F94), strength);
     manager->restartPending = 0;
 }
 GUEST_ROUTINE_AT(0x8211EDD8, DeferredEffectStartCallback);
@@ -1039,13 +1047,13 @@ void RequestRestart(GuestPtr<ForceFieldManager> manager, int32_t mode, GuestPtr<
 void UpdateFighterLowHeightShade(GuestPtr<TaskNode>) {
     if (GuestPtr<ForceFieldManager> manager = CurrentForceFieldManager())
         EffectEmitterHelperA(manager.Address() + offsetof(ForceFieldManager, ambientField));
-    const float limit = K(0x820007E8);
+    const float limit = LoadFloat(0x820007E8);
     for (int f = 0; f < 2; ++f) {
         GuestPtr<fight::FighterRecord> fighter = fight::GetFighterRecord(f);
         const float y = fighter->position[1];
         if (!(y < limit)) continue;
-        const float t = Clamp01((K(kOne) - y) * K(0x82000950));
-        const float value = K(kOne) - t;
+        const float t = Clamp01((LoadFloat(kOne) - y) * LoadFloat(0x82000950));
+        const float value = LoadFloat(kOne) - t;
         const uint32_t mask = fighter->fighterIndex == 0 ? 0x80000002u : 0x80000004u;
         // Departure: no environment to shade: nothing is written (the console wrote
         // through the null address).
@@ -1069,9 +1077,9 @@ void UpdateFocusFighterGusts(GuestPtr<TaskNode> node) {
     const GuestAddress objectB = fighter->previousBoneMatrices;
     if (objectA == 0 || objectB == 0) return;
 
-    const float one = K(kOne);
-    const float zero = K(kZero);
-    const float half = K(kHalf);
+    const float one = LoadFloat(kOne);
+    const float zero = LoadFloat(kZero);
+    const float half = LoadFloat(kHalf);
     const float w = fighter->gustWeight;
     auto matrix = [](GuestAddress object, int m) { return native::Load(*GuestPtr<Matrix44>(object + 64u * m)); };
     struct Pair {
@@ -1086,7 +1094,7 @@ void UpdateFocusFighterGusts(GuestPtr<TaskNode> node) {
     };
     const Vec4 p1{one, zero, zero, one};
     const Vec4 p0{zero, zero, zero, one};
-    const Vec4 p2{K(0x820007E8), zero, zero, one};
+    const Vec4 p2{LoadFloat(0x820007E8), zero, zero, one};
     switch (static_cast<uint16_t>(fighter->colourA)) {
         case 4:
         case 5:
@@ -1117,15 +1125,15 @@ void UpdateFocusFighterGusts(GuestPtr<TaskNode> node) {
         pairs[count++] = {{tb.x, tb.y, tb.z, one}, {ta.x, ta.y, ta.z, one}, w};
     }
 
-    const float threshold = K(0x82003F3C);
-    const float pitchLimit = K(0x82006CC8);
+    const float threshold = LoadFloat(0x82003F3C);
+    const float pitchLimit = LoadFloat(0x82006CC8);
     GuestStackFrame frame(sizeof(Float4));
     GuestPtr<Float4> at = frame.Alloc<Float4>();
     for (int k = 0; k < count; ++k) {
         const Pair& pair = pairs[k];
         Vec4 d{pair.a.x - pair.b.x, pair.a.y - pair.b.y, pair.a.z - pair.b.z, pair.a.w - pair.b.w};
         if (d.x == 0.0f && d.y == 0.0f && d.z == 0.0f) continue;
-        const float v = K(0x82005004) * Length3(d);
+        const float v = LoadFloat(0x82005004) * Length3(d);
         if (!(v > threshold)) continue;
         d = native::Normalize3(d);
         const float yaw = framework::AngleAtan2(d.z, d.x);
@@ -1136,8 +1144,8 @@ void UpdateFocusFighterGusts(GuestPtr<TaskNode> node) {
         if (!gust) continue;
         Put(*at, pair.a);
         if (pitchLimit < std::fabs(pitch))
-            StartGustForceA(gust.Address(), strength * K(0x820042A8), pitch, yaw, at, threshold, pitch, yaw);
-        else StartGustForceB(gust.Address(), strength * K(0x820042A8), pitch, yaw, at, threshold, pitch, yaw);
+            StartGustForceA(gust.Address(), strength * LoadFloat(0x820042A8), pitch, yaw, at, threshold, pitch, yaw);
+        else StartGustForceB(gust.Address(), strength * LoadFloat(0x820042A8), pitch, yaw, at, threshold, pitch, yaw);
     }
 }
 GUEST_ROUTINE_AT(0x8211EFB8, UpdateFocusFighterGusts);
@@ -1173,27 +1181,27 @@ void StartStageWind(GuestAddress object, GuestPtr<TaskNode> parent) {
         wind.z = LoadFloat(e + 8);
         s = LoadFloat(e + 4);
     } else {
-        wind.x = K(0x82007C60);
-        wind.y = K(kZero);
-        wind.z = K(kZero);
-        s = K(0x82000924);
+        wind.x = LoadFloat(0x82007C60);
+        wind.y = LoadFloat(kZero);
+        wind.z = LoadFloat(kZero);
+        s = LoadFloat(0x82000924);
     }
     const int16_t stage = flow::GetGameState()->gameMode;
     if (stage == flow::kGameModeViewer || stage == flow::kGameModeShowcase) {
-        const float cap = stage == flow::kGameModeViewer ? K(0x82003F2C) : K(0x82003F88);
-        if (cap < s) s = cap + (s - cap) * K(0x820007DC);
+        const float cap = stage == flow::kGameModeViewer ? LoadFloat(0x82003F2C) : LoadFloat(0x82003F88);
+        if (cap < s) s = cap + (s - cap) * LoadFloat(0x820007DC);
     }
     wind.w = s;
     GuestStackFrame frame(sizeof(Float4));
     GuestPtr<Float4> at = frame.Alloc<Float4>();
     Put(*at, wind);
     RequestForceFieldRestartAt(CurrentForceFieldManager(), at);
-    if (GuestPtr<TaskNode> shade = framework::SpawnTask(parent, 0, 0, kLowHeightShadeLabel, 0,
+    if (GuestPtr<TaskNode> shade = framework::SpawnTask(parent, 0, 0, image::kLowHeightShadeLabel, 0,
                                                         GUEST_ADDRESS_OF(UpdateFighterLowHeightShade), 0))
         shade->descriptor = framework::kGenericTaskDescriptorAddress;
     if (stage == flow::kGameModeShowcase || stage == flow::kGameModeViewer) {
-        if (GuestPtr<TaskNode> extra = framework::SpawnTask(parent, 0, 0, kStageExtraTaskLabel, 0, 0, 0))
-            extra->descriptor = kStageExtraTaskDescriptor;
+        if (GuestPtr<TaskNode> extra = framework::SpawnTask(parent, 0, 0, image::kStageExtraTaskLabel, 0, 0, 0))
+            extra->descriptor = image::kStageExtraTaskDescriptor;
     }
 }
 GUEST_ROUTINE_AT(0x8211F5C8, StartStageWind);

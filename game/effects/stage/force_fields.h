@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::framework {
@@ -183,20 +184,13 @@ static_assert(sizeof(BurstForceNode) == 0x1A0);
 // The live manager node, 0 when none.
 inline constexpr GuestAddress kForceFieldManagerWord = 0x825672F4;
 inline constexpr uint32_t kForceFieldManagerLive = 0x22360679;
-inline constexpr GuestAddress kForceFieldManagerDescriptor = 0x820087EC;
-inline constexpr GuestAddress kForceFieldManagerLabel = 0x82008920;
 // The axis the gust bases are built around.
 inline constexpr GuestAddress kGustReferenceAxisAddress = 0x82530CE4;
 // The per-player set-up table (two records of 284 bytes) and its mask word.
 inline constexpr GuestAddress kPlayerSetupMaskWord = 0x82575AC8;
 inline constexpr GuestAddress kPlayerSetupFlagsWord = 0x82575ADC;
 inline constexpr uint32_t kPlayerSetupStride = 284;
-// The record whose per-fighter level word scales a fighter's wind.
-inline constexpr GuestAddress kStageContactRecordAddress = 0x82569400;
 // Labels and descriptors of the stage wind's tasks.
-inline constexpr GuestAddress kLowHeightShadeLabel = 0x82008988;
-inline constexpr GuestAddress kStageExtraTaskLabel = 0x8200897C;
-inline constexpr GuestAddress kStageExtraTaskDescriptor = 0x82008968;
 
 // Kinds of SpawnLinkedEffectTask: descriptor, label word and kind number.
 struct ForceFieldKindEntry {

@@ -6,6 +6,7 @@
 
 #include "game/effects/effect_image.h"
 #include "game/framework/math_native.h"
+#include "game/platform/image_constants.h"
 
 namespace game::effects {
 
@@ -15,18 +16,15 @@ using framework::native::Vec4;
 namespace {
 
 namespace native = framework::native;
-
-using image::K;
 using image::kOne;
 using image::kZero;
 
 // Beyond an edge without its flag.
-constexpr GuestAddress kBeyondValue = 0x820007E8;
+constexpr GuestAddress kBeyondValue = image::kMinusOne;
 // The reach within which a point counts as near, and the weights of flagged
 // and other edges.
-constexpr GuestAddress kEdgeReach = 0x82003F2C;
-constexpr GuestAddress kFlaggedEdgeWeight = 0x820086B0;
-constexpr GuestAddress kEdgeWeight = 0x820086AC;
+constexpr GuestAddress kEdgeReach = image::kAt82003F2C;
+constexpr GuestAddress kFlaggedEdgeWeight = image::kAt820086B0;
 
 struct ShapeOfCode {
     int32_t code;
@@ -66,19 +64,20 @@ void BuildStageEdgeTable(GuestPtr<StageEdgeRecord> record, int32_t code) {
     record->code = static_cast<uint16_t>(code);
     GuestPtr<StageEdgeShape> shape(StageEdgeShapeFor(code));
     record->centreAddress = shape->centre;
-    if (shape->centre == 0) record->centre = Float4{K(kZero), K(kZero), K(kZero), K(kOne)};
+    if (shape->centre == 0)
+        record->centre = Float4{LoadFloat(kZero), LoadFloat(kZero), LoadFloat(kZero), LoadFloat(kOne)};
     else record->centre = *GuestPtr<Float4>(shape->centre);
     const uint16_t n = static_cast<uint16_t>(shape->count & 0xFFFFu);
     // The record holds 32 vertices: a larger shape is refused.
     record->count = n <= kStageEdgeVertexLimit ? n : 0;
     if (record->count == 0) return;
     const Vec4 centre = native::Load(record->centre);
-    float previousAngle = K(kZero);
+    float previousAngle = LoadFloat(kZero);
     for (uint32_t j = 0; j < n; ++j) {
         StageEdgeEntry& e = record->edges[j];
         const float x = LoadFloat(shape->vertices + 8 * j), z = LoadFloat(shape->vertices + 8 * j + 4);
         e.number = static_cast<uint16_t>(j);
-        const Vec4 v{x, K(kZero), z, K(kOne)};
+        const Vec4 v{x, LoadFloat(kZero), z, LoadFloat(kOne)};
         native::Store(record->vertices[j], v);
         if (j > 0) {
             const Vec4 before = native::Load(record->vertices[j - 1]);
@@ -90,8 +89,8 @@ void BuildStageEdgeTable(GuestPtr<StageEdgeRecord> record, int32_t code) {
             e.corner = d1 < 0.0f || d2 < 0.0f ? 1 : 0;
         }
         float a = native::AngleAtan2(z - centre.z, x - centre.x, framework::RadiansToAngle());
-        if (a < 0.0f) a = a + K(kOne);
-        if (j > 0 && a == 0.0f) a = K(kOne);
+        if (a < 0.0f) a = a + LoadFloat(kOne);
+        if (j > 0 && a == 0.0f) a = LoadFloat(kOne);
         e.vertex = static_cast<int16_t>(j);
         e.previous = static_cast<int16_t>(static_cast<int32_t>(j) - 1);
         e.flag = Load8(shape->flags + j);
@@ -111,7 +110,7 @@ GUEST_ROUTINE_AT(0x8211AA20, GetStageEdgeAngle);
 
 GuestAddress FindStageEdge(GuestPtr<StageEdgeRecord> record, float angle) {
     const int32_t n = record->count;
-    const float a = framework::WrapFloat(angle, K(kOne));
+    const float a = framework::WrapFloat(angle, LoadFloat(kOne));
     // Departure: the console searched without a bound, trusting the shapes to cover the
     // whole turn; here the search stays within the record's n entries.
     int32_t i;
@@ -130,14 +129,14 @@ GUEST_ROUTINE_AT(0x8211AA68, FindStageEdge);
 float MeasureStageEdgeProximity(GuestPtr<StageEdgeRecord> record, GuestPtr<Float4> point) {
     // A record without vertices (never built, or its shape refused) has no
     // edge to be near.
-    if (record->count == 0) return K(kZero);
+    if (record->count == 0) return LoadFloat(kZero);
     const StageEdgeEntry& e = *GuestPtr<StageEdgeEntry>(FindStageEdge(record, GetStageEdgeAngle(record, point)));
     const Vec4 p = native::Load(*point);
     const Vec4 vb = VertexOf(record, e.vertex), va = VertexOf(record, e.previous);
     const Vec4 d = EdgeOf(e);
     const Vec4 toEnd = Sub(p, vb);
     const Vec4 x = native::Cross3(toEnd, d);
-    if (x.y < 0.0f) return e.flag != 0 ? K(kOne) : K(kBeyondValue);
+    if (x.y < 0.0f) return e.flag != 0 ? LoadFloat(kOne) : LoadFloat(kBeyondValue);
     float r;
     if (e.corner == 1) {
         const Vec4 toStart = Sub(p, va);
@@ -146,9 +145,9 @@ float MeasureStageEdgeProximity(GuestPtr<StageEdgeRecord> record, GuestPtr<Float
     } else {
         r = x.y * e.inverseLength;
     }
-    const float reach = K(kEdgeReach);
-    if (r >= reach) return K(kZero);
-    return (reach - r) * K(e.flag == 1 ? kFlaggedEdgeWeight : kEdgeWeight);
+    const float reach = LoadFloat(kEdgeReach);
+    if (r >= reach) return LoadFloat(kZero);
+    return (reach - r) * LoadFloat(e.flag == 1 ? kFlaggedEdgeWeight : image::kEdgeWeight);
 }
 GUEST_ROUTINE_AT(0x8211AAF8, MeasureStageEdgeProximity);
 

@@ -4,6 +4,7 @@
 
 #include "game/effects/effect_globals.h"
 #include "game/effects/effect_image.h"
+#include "game/fight/ground/ground.h"
 #include "game/fight/objects/object_control.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/math_native.h"
@@ -13,8 +14,6 @@
 namespace game::effects {
 
 namespace {
-
-using image::K;
 using image::kOne;
 using image::kZero;
 
@@ -34,7 +33,7 @@ void RescaleEffectTemplates() {
     // console divided by it).
     if (a == 0 || b == 0) return;
     const float v = static_cast<float>(a) / static_cast<float>(b);
-    const float w = K(kOne) / v;
+    const float w = LoadFloat(kOne) / v;
     GuestPtr<EffectKindTemplate> t = EffectKindTemplates();
     for (uint32_t k = 0; k < kEffectKindCount; ++k) {
         EffectKindTemplate& e = t[k];
@@ -66,8 +65,8 @@ void BuildGridCellMatrix(int32_t columns, int32_t rows, int32_t cell, GuestPtr<f
     const int32_t q = cell / columns;
     const int32_t col = cell - q * columns;
     const int32_t row = q;
-    const float rc = K(kOne) / static_cast<float>(columns);
-    const float rr = K(kOne) / static_cast<float>(rows);
+    const float rc = LoadFloat(kOne) / static_cast<float>(columns);
+    const float rr = LoadFloat(kOne) / static_cast<float>(rows);
     const float u0 = static_cast<float>(col) * rc;
     const float v0 = static_cast<float>(row) * rr;
     const float u1 = u0 + rc;
@@ -77,8 +76,8 @@ void BuildGridCellMatrix(int32_t columns, int32_t rows, int32_t cell, GuestPtr<f
     for (int i = 0; i < 4; ++i) {
         out->m[i][0] = us[i];
         out->m[i][1] = vs[i];
-        out->m[i][2] = K(kOne);
-        out->m[i][3] = K(kZero);
+        out->m[i][2] = LoadFloat(kOne);
+        out->m[i][3] = LoadFloat(kZero);
     }
 }
 GUEST_ROUTINE_AT(0x8211FBB8, BuildGridCellMatrix);
@@ -102,7 +101,7 @@ void ApplyStageEffectWords() {
         const uint32_t word =
             Load32(kStageWordTablesAddress + kStageWordTableStride * j + 4u * static_cast<uint32_t>(s));
         // The word's bytes in reverse order.
-        Store32(kSurfaceColourWordsAddress + 4u * static_cast<uint32_t>(n), __builtin_bswap32(word));
+        Store32(fight::kSurfaceColourTableAddress + 4u * static_cast<uint32_t>(n), __builtin_bswap32(word));
     }
 }
 GUEST_ROUTINE_AT(0x8211FD00, ApplyStageEffectWords);

@@ -65,8 +65,6 @@ inline constexpr GuestAddress kStageSlotBytesAddress = 0x82502650;
 inline constexpr GuestAddress kStageWordTablesAddress = 0x82502728;
 inline constexpr uint32_t kStageWordTableStride = 156;
 inline constexpr int32_t kStageTableEntries = 39;
-// The surface-kind colour words, indexed by a signed slot number.
-inline constexpr GuestAddress kSurfaceColourWordsAddress = 0x825673C8;
 // The 99 halfwords the effect reset clears.
 inline constexpr GuestAddress kEffectHalfwordTableAddress = 0x825672F8;
 inline constexpr uint32_t kEffectHalfwordCount = 99;

@@ -8,6 +8,7 @@
 #include "game/fight/collision/collision_shapes.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/framework/math_native.h"
+#include "game/platform/image_constants.h"
 
 namespace game::fight {
 
@@ -18,27 +19,17 @@ using native::Vec4;
 
 namespace {
 
-float K(GuestAddress address) { return LoadFloat(address); }
-
-constexpr GuestAddress kOne = 0x820007C8;
-constexpr GuestAddress kExtrapolation = 0x820007D8;  // also the length of a bone-23 shape
-constexpr GuestAddress kReachBase = 0x820007DC;      // also the angle factor
-constexpr GuestAddress kRiseFloor = 0x82000958;
-constexpr GuestAddress kLookAhead = 0x82003F2C;
-constexpr GuestAddress kLargestRadius = 0x82003F48;
-constexpr GuestAddress kEarlyFactor = 0x82003F4C;  // also the default weapon scale
-constexpr GuestAddress kAngleLimitLow = 0x82003F7C;
-constexpr GuestAddress kAngleLimitHigh = 0x82006F0C;
-constexpr GuestAddress kWeaponScaleBase = 0x82003FD0;
-constexpr GuestAddress kWeaponScaleSlope = 0x82003FE4;
-constexpr GuestAddress kFixedAngleLimit = 0x82003FF4;
-constexpr GuestAddress kFacingLimit = 0x820069F4;
-constexpr GuestAddress kAngleLimitSlope = 0x82006F10;
-constexpr GuestAddress kAngleLimitIntercept = 0x82006F14;
-constexpr GuestAddress kBodyMargin = 0x82006F18;
-constexpr GuestAddress kRiseDecay = 0x82006F1C;
-constexpr GuestAddress kBodyFactorState8 = 0x82006F20;
-constexpr GuestAddress kSmallestReset = 0x82006F24;
+constexpr GuestAddress kExtrapolation = image::kTwo;     // also the length of a bone-23 shape
+constexpr GuestAddress kReachBase = image::kAt820007DC;  // also the angle factor
+constexpr GuestAddress kRiseFloor = image::kAt82000958;
+constexpr GuestAddress kLookAhead = image::kAt82003F2C;
+constexpr GuestAddress kLargestRadius = image::kAt82003F48;
+constexpr GuestAddress kEarlyFactor = image::kAt82003F4C;  // also the default weapon scale
+constexpr GuestAddress kWeaponScaleBase = image::kAt82003FD0;
+constexpr GuestAddress kFixedAngleLimit = image::kAt82003FF4;
+constexpr GuestAddress kFacingLimit = image::kAt820069F4;
+constexpr GuestAddress kRiseDecay = image::kAt82006F1C;
+constexpr GuestAddress kSmallestReset = image::kAt82006F24;
 
 // Bone of each part number, -1 for a shape part.
 constexpr int8_t kPartBones[27] = {5,  2,  3,  14, 9,  13, 17, 21, 7,  11, 8,  12, 15, 19,
@@ -69,7 +60,7 @@ Mat44 RotationY(float angle) {
 void Reset(IncomingAttackState& s) {
     s.clock = 0;
     s.predicted = 0;
-    s.smallestDistance = K(kSmallestReset);
+    s.smallestDistance = LoadFloat(kSmallestReset);
 }
 
 int32_t Truncate(float v) { return ConvertToS32Saturating(static_cast<double>(v)); }
@@ -165,11 +156,11 @@ float PredictIncomingAttack(GuestPtr<FighterRecord> defender) {
         const float dist = Length({t.x - dPos.x, 0.0f, t.z - dPos.z, 1.0f});
         if (dist > maxd) maxd = dist;
     }
-    if (a.shortVariables[22] == 8) maxd = maxd * K(kBodyFactorState8);
-    const float bodyR = maxd + K(kBodyMargin);
+    if (a.shortVariables[22] == 8) maxd = maxd * LoadFloat(image::kBodyFactorState8);
+    const float bodyR = maxd + LoadFloat(image::kBodyMargin);
     // Distance bookkeeping.
-    float rise = state.rise * K(kRiseDecay);
-    if (rise < K(kRiseFloor)) rise = 0.0f;
+    float rise = state.rise * LoadFloat(kRiseDecay);
+    if (rise < LoadFloat(kRiseFloor)) rise = 0.0f;
     state.rise = rise;
     const float dist = a.fighterDistance;
     float slack;
@@ -181,10 +172,10 @@ float PredictIncomingAttack(GuestPtr<FighterRecord> defender) {
         if (slack > state.rise) state.rise = slack;
     }
     // Look-ahead.
-    const float look = K(kLookAhead);
+    const float look = LoadFloat(kLookAhead);
     const Vec4 mvA = Scale({a.directionX, a.directionY, a.directionZ, 0.0f}, look);
     const Vec4 mvD = Scale({d.directionX, d.directionY, d.directionZ, 0.0f}, look);
-    const float ext = slack + K(kReachBase);
+    const float ext = slack + LoadFloat(kReachBase);
     Vec4 fwdA = native::TransformNormal(RotationY(a.yaw), {0.0f, 0.0f, ext, 0.0f});
     const Vec4 fwdD = native::TransformNormal(RotationY(d.yaw), {0.0f, 0.0f, ext, 0.0f});
     const float facingDot = native::Dot3(fwdA, fwdD);
@@ -194,13 +185,13 @@ float PredictIncomingAttack(GuestPtr<FighterRecord> defender) {
     // Segment mode.
     int mode = 0;
     if (source != 2 && a.attackValues[0] <= a.attackValues[1]) {
-        if (clock > t41 && dv[58] != 0 && std::fabs(facingDot) > K(kFacingLimit)) return 0.0f;
+        if (clock > t41 && dv[58] != 0 && std::fabs(facingDot) > LoadFloat(kFacingLimit)) return 0.0f;
         mode = (action != 0 && (Load16(action + 52) & 0x0010u)) ? 2 : 1;
     }
     // The parts, from the highest mask bit down.
     const GuestAddress aBones = a.boneMatrices;
     const GuestAddress aPrevious = Load32(attacker.Address() + kFighterPreviousBoneSetOffset);
-    const float one = K(kOne);
+    const float one = LoadFloat(image::kOne);
     bool threat = false;
     for (int i = 26; i >= 0 && !threat; --i) {
         if (!((mask >> i) & 1u)) continue;
@@ -210,7 +201,7 @@ float PredictIncomingAttack(GuestPtr<FighterRecord> defender) {
         if (bone >= 0) {
             const Vec4 cur = Translation(aBones, bone);
             Vec4 step = Sub(cur, Translation(aPrevious, bone));
-            if (clock < first) step = Scale(step, K(kEarlyFactor));
+            if (clock < first) step = Scale(step, LoadFloat(kEarlyFactor));
             points[0] = Flat(Add(Add(cur, step), fwdA));
         } else {
             Vec4 base, tip, prevBase, prevTip;
@@ -234,7 +225,7 @@ float PredictIncomingAttack(GuestPtr<FighterRecord> defender) {
                 prevTip = native::Load(out[3]);
             } else if (i >= 20 && i <= 23) {
                 const int holder = i <= 21 ? 23 : 24;
-                const Vec4 along{(i == 20 || i == 22) ? K(kExtrapolation) : one, 0.0f, 0.0f, 1.0f};
+                const Vec4 along{(i == 20 || i == 22) ? LoadFloat(kExtrapolation) : one, 0.0f, 0.0f, 1.0f};
                 const Mat44 cur = native::Load(*GuestPtr<Matrix44>(aBones + 64u * holder));
                 const Mat44 prev = native::Load(*GuestPtr<Matrix44>(aPrevious + 64u * holder));
                 base = Translation(aBones, holder);
@@ -244,20 +235,22 @@ float PredictIncomingAttack(GuestPtr<FighterRecord> defender) {
             } else {
                 continue;  // no points are set up for it: skipped (see above)
             }
-            float scale = K(kWeaponScaleBase);
+            float scale = LoadFloat(kWeaponScaleBase);
             if (a.colourA == 11) {
-                scale = action == 0 ? K(kEarlyFactor)
+                scale = action == 0 ? LoadFloat(kEarlyFactor)
                                     : Fmadd(static_cast<float>(static_cast<int16_t>(Load16(action + 58)) - 10),
-                                            K(kWeaponScaleSlope), K(kWeaponScaleBase));
+                                            LoadFloat(image::kWeaponScaleSlope), LoadFloat(kWeaponScaleBase));
             }
-            const float radius = Clamp(scale * Length(Sub(tip, base)), one, K(kLargestRadius));
+            const float radius = Clamp(scale * Length(Sub(tip, base)), one, LoadFloat(kLargestRadius));
             base = Flat(base), tip = Flat(tip), prevBase = Flat(prevBase), prevTip = Flat(prevTip);
             if (radius + ext + bodyR > dist) {
                 float ang = std::fabs(static_cast<float>(a.angle1668));
-                if (clock <= t41) ang = ang * K(kReachBase);
-                const float limit = mode == 0 ? K(kFixedAngleLimit)
-                                              : Clamp(K(kAngleLimitIntercept) - dist * K(kAngleLimitSlope),
-                                                      K(kAngleLimitLow), K(kAngleLimitHigh));
+                if (clock <= t41) ang = ang * LoadFloat(kReachBase);
+                const float limit =
+                    mode == 0
+                        ? LoadFloat(kFixedAngleLimit)
+                        : Clamp(LoadFloat(image::kAngleLimitIntercept) - dist * LoadFloat(image::kAngleLimitSlope),
+                                LoadFloat(image::kAngleLimitLow), LoadFloat(image::kAngleLimitHigh));
                 if (ang < limit) {
                     threat = true;
                     break;
@@ -277,7 +270,7 @@ float PredictIncomingAttack(GuestPtr<FighterRecord> defender) {
                 points[1] = Add(moved, d1);
                 points[2] = tip;
             } else {
-                const float k = K(kExtrapolation);
+                const float k = LoadFloat(kExtrapolation);
                 Vec4 base2 = Add(base, Scale(Sub(base, prevBase), k));
                 Vec4 tip2 = Add(tip, Scale(Sub(tip, prevTip), k));
                 if (mode == 1) {

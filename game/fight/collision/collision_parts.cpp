@@ -2,6 +2,7 @@
 #include "game/fight/collision/collision_parts.h"
 
 #include "game/framework/math_native.h"
+#include "game/platform/image_constants.h"
 
 namespace game::fight {
 
@@ -9,9 +10,6 @@ namespace native = framework::native;
 using native::Vec4;
 
 namespace {
-
-constexpr GuestAddress kOneAddress = 0x820007C8;
-constexpr GuestAddress kHalfAddress = 0x820007D0;
 
 void SetById(GuestPtr<CollisionShape> first, int32_t count, int32_t partId, int32_t on) {
     if (partId >= count) return;
@@ -48,7 +46,7 @@ void ComputePartCentroid(GuestAddress partBlock, int32_t partId, GuestPtr<Float4
     const bool wantPrevious = previousOut.Address() != 0;
     Vec4 current{0.0f, 0.0f, 0.0f, 0.0f}, previous{0.0f, 0.0f, 0.0f, 0.0f};
     int32_t n = 0;
-    const float half = LoadFloat(kHalfAddress);
+    const float half = LoadFloat(image::kHalf);
     const uint32_t c = CollisionFrameParity();
     auto add = [](Vec4& sum, const Vec4& v) { sum.x += v.x, sum.y += v.y, sum.z += v.z; };
     auto midpoint = [half](const Float4& p, const Float4& q) {
@@ -80,7 +78,7 @@ void ComputePartCentroid(GuestAddress partBlock, int32_t partId, GuestPtr<Float4
         ++n;
     }
     if (n > 0) {
-        const float k = LoadFloat(kOneAddress) / static_cast<float>(n);
+        const float k = LoadFloat(image::kOne) / static_cast<float>(n);
         current = {current.x * k, current.y * k, current.z * k, 0.0f};
         previous = {previous.x * k, previous.y * k, previous.z * k, 0.0f};
     }

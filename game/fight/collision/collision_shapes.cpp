@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/framework/math_native.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "zuk/log.h"
 
@@ -20,10 +21,8 @@ namespace native = framework::native;
 
 namespace {
 
-constexpr GuestAddress kZeroAddress = 0x820007CC;
-constexpr GuestAddress kLengthSqEpsilonAddress = 0x820007D4;  // eps of the triangle set-up and tests
-constexpr GuestAddress kAreaEpsilonAddress = 0x820007E4;      // tiny: area and edge crossings
-constexpr GuestAddress kTranslationFactorAddress = 0x820007E8;
+constexpr GuestAddress kAreaEpsilonAddress = image::kAt820007E4;  // tiny: area and edge crossings
+constexpr GuestAddress kTranslationFactorAddress = image::kMinusOne;
 
 // Departure: bones past a fighter's bone set are not read: a shape naming one stays where
 // it was (a deliberate difference from the console, which reads past the set).
@@ -124,7 +123,7 @@ bool SphereAgainst(const PreparedTriangle& t, const Vec4& centre, float r) {
     const float dxb = x - lt.bx, dyb = y - lt.by;
     if (Fmadd(dyb, dyb, dxb * dxb) < s) return true;
     if (y * y < s && x >= 0.0f && x <= lt.ax) return true;
-    const float eps = LoadFloat(kLengthSqEpsilonAddress);
+    const float eps = LoadFloat(image::kLengthSqEpsilon);
     const float bl = t.bLengthSq;
     if (bl > eps) {
         const float c = Fmsub(lt.bx, y, lt.by * x);
@@ -143,7 +142,7 @@ bool SphereAgainst(const PreparedTriangle& t, const Vec4& centre, float r) {
 }
 
 void Prepare(PreparedTriangle& out, const Vec4& p0, const Vec4& p1, const Vec4& p2) {
-    const float eps = LoadFloat(kLengthSqEpsilonAddress);
+    const float eps = LoadFloat(image::kLengthSqEpsilon);
     if (DistanceSq(p0, p1) < eps && DistanceSq(p0, p2) < eps && DistanceSq(p1, p2) < eps) {
         out.valid = 0;
         return;
@@ -216,10 +215,10 @@ void PlaceFighterShapeClassTables() {
     table(kSphereShapeClass,
           {destroy, GUEST_ADDRESS_OF(SphereShapeUpdateWorld), GUEST_ADDRESS_OF(SphereShapeTestContact),
            GUEST_ADDRESS_OF(SphereShapePenetrationDepth), GUEST_ADDRESS_OF(SphereShapePrepare)});
-    table(kSweptSegmentShapeClass,
+    table(image::kSweptSegmentShapeClass,
           {destroy, GUEST_ADDRESS_OF(SweptSegmentShapeUpdateWorld), GUEST_ADDRESS_OF(SweptSegmentShapeTestContact),
            none, GUEST_ADDRESS_OF(SweptSegmentShapePrepare)});
-    table(kTriangleShapeClass,
+    table(image::kTriangleShapeClass,
           {destroy, GUEST_ADDRESS_OF(TriangleShapeUpdateWorld), GUEST_ADDRESS_OF(TriangleShapeTestContact), none,
            GUEST_ADDRESS_OF(TriangleShapePrepare)});
 }
@@ -230,7 +229,7 @@ float SphereOverlapDepth(GuestPtr<Float4> a, float radiusA, GuestPtr<Float4> b, 
     const float rs = radiusA + radiusB;
     const float d2 = DistanceSq(LoadV(*a), LoadV(*b));
     if (rs * rs > d2) return rs - std::sqrt(d2);
-    return LoadFloat(kZeroAddress);
+    return LoadFloat(image::kZero);
 }
 GUEST_ROUTINE_AT(0x8215B368, SphereOverlapDepth);
 
@@ -282,7 +281,7 @@ GUEST_ROUTINE_AT(0x8215C0C0, SphereShapeTestContact);
 
 float SphereShapePenetrationDepth(GuestPtr<SphereShape> shape, GuestPtr<CollisionShape> other, GuestAddress) {
     const uint8_t kind = other->kind;
-    if (kind == kSweptSegmentShapeKind || kind == kTriangleShapeKind) return LoadFloat(kZeroAddress);
+    if (kind == kSweptSegmentShapeKind || kind == kTriangleShapeKind) return LoadFloat(image::kZero);
     GuestPtr<SphereShape> b = AsSphere(other);
     const float d = SphereOverlapDepth(GuestPtr<Float4>(shape.Address() + offsetof(SphereShape, world)), shape->radius,
                                        GuestPtr<Float4>(b.Address() + offsetof(SphereShape, world)), b->radius);
@@ -299,7 +298,7 @@ GUEST_ROUTINE_AT(0x8215C1C0, SphereShapePrepare);
 
 GuestPtr<SweptSegmentShape> ConstructSweptSegmentShape(GuestPtr<SweptSegmentShape> shape, GuestAddress record) {
     SweptSegmentShape& s = *shape;
-    WriteHeader(s.header, record, kSweptSegmentShapeClass);
+    WriteHeader(s.header, record, image::kSweptSegmentShapeClass);
     StoreV(s.pointA, LoadFloat(record + 8), LoadFloat(record + 12), LoadFloat(record + 16), 1.0f);
     StoreV(s.pointB, LoadFloat(record + 24), LoadFloat(record + 28), LoadFloat(record + 32), 1.0f);
     for (auto& set : s.sets)
@@ -328,7 +327,7 @@ GUEST_ROUTINE_AT(0x8215C308, SweptSegmentShapeUpdateWorld);
 
 GuestPtr<TriangleShape> ConstructTriangleShape(GuestPtr<TriangleShape> shape, GuestAddress record) {
     TriangleShape& s = *shape;
-    WriteHeader(s.header, record, kTriangleShapeClass);
+    WriteHeader(s.header, record, image::kTriangleShapeClass);
     for (uint32_t i = 0; i < 3; ++i) {
         const GuestAddress p = record + 8 + 12 * i;
         StoreV(s.local[i], LoadFloat(p), LoadFloat(p + 4), LoadFloat(p + 8), 1.0f);
@@ -521,7 +520,7 @@ void TriangleShapePrepare(GuestPtr<TriangleShape> shape, GuestPtr<ShapeScratch> 
 GUEST_ROUTINE_AT(0x8215D160, TriangleShapePrepare);
 
 float ShapeNoPenetrationDepth(GuestPtr<CollisionShape>, GuestPtr<CollisionShape>, GuestAddress) {
-    return LoadFloat(kZeroAddress);
+    return LoadFloat(image::kZero);
 }
 GUEST_ROUTINE(ShapeNoPenetrationDepth);
 

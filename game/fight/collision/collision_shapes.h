@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::fight {
@@ -140,10 +141,8 @@ inline constexpr uint16_t kShapeRecordEndBit = 0x8000;
 
 // The class tables (slot 0 Destroy, 1 UpdateWorld, 2 TestContact,
 // 3 PenetrationDepth, 4 Prepare) of the base class and the three kinds.
-inline constexpr GuestAddress kCollisionShapeClass = 0x8200BDB8;
-inline constexpr GuestAddress kSphereShapeClass = 0x8200BDCC;
-inline constexpr GuestAddress kSweptSegmentShapeClass = 0x8200BDE0;
-inline constexpr GuestAddress kTriangleShapeClass = 0x8200BDF4;
+inline constexpr GuestAddress kCollisionShapeClass = image::kCollisionShapeClass;
+inline constexpr GuestAddress kSphereShapeClass = image::kSphereShapeClass;
 
 enum ShapeSlot : int32_t {
     kShapeDestroySlot = 0,

@@ -5,6 +5,7 @@
 
 #include "game/fight/ground/ground.h"
 #include "game/framework/math_native.h"
+#include "game/platform/image_constants.h"
 
 namespace game::fight {
 
@@ -12,13 +13,10 @@ namespace native = framework::native;
 
 namespace {
 
-constexpr GuestAddress kOneAddress = 0x820007C8;
-constexpr GuestAddress kZeroAddress = 0x820007CC;
-constexpr GuestAddress kRecoveryStepAddress = 0x82003FF4;
-constexpr GuestAddress kHeldWeightAddress = 0x82003FEC;
-constexpr GuestAddress kSettlingHeightAddress = 0x82007DAC;
-constexpr GuestAddress kSettlingDropAddress = 0x82004124;
-constexpr GuestAddress kSettlingGrowthAddress = 0x82004140;
+constexpr GuestAddress kRecoveryStepAddress = image::kAt82003FF4;
+constexpr GuestAddress kHeldWeightAddress = image::kAt82003FEC;
+constexpr GuestAddress kSettlingDropAddress = image::kAt82004124;
+constexpr GuestAddress kSettlingGrowthAddress = image::kAt82004140;
 
 constexpr int kMovedBones = 32;
 
@@ -39,7 +37,7 @@ void Range(GuestPtr<PartListOwner> block, GuestPtr<Matrix44> bones, float& top, 
     switch (static_cast<uint32_t>(block->heightMode)) {
         case 0:
             top = Extreme(bones, 2, 22, true);
-            bottom = BoneY(bones, 0) - LoadFloat(kOneAddress);
+            bottom = BoneY(bones, 0) - LoadFloat(image::kOne);
             break;
         case 1: {
             top = Extreme(bones, 2, 22, true);
@@ -58,7 +56,7 @@ void Range(GuestPtr<PartListOwner> block, GuestPtr<Matrix44> bones, float& top, 
             bottom = BoneY(bones, 15);
             break;
         default:
-            top = bottom = LoadFloat(kZeroAddress);
+            top = bottom = LoadFloat(image::kZero);
             return;
     }
     if (top < bottom) {
@@ -79,7 +77,7 @@ void MoveBones(GuestPtr<Matrix44> bones, float dx, float dz) {
 void Recover(GuestPtr<PartListOwner> block) {
     if (block->heightMode != 0u) return;
     const float w = block->pushWeight + LoadFloat(kRecoveryStepAddress);
-    const float one = LoadFloat(kOneAddress);
+    const float one = LoadFloat(image::kOne);
     block->pushWeight = w > one ? one : w;
 }
 
@@ -95,7 +93,7 @@ void Settle(GuestPtr<CollisionShape> shape) {
     SphereShape& s = *GuestPtr<SphereShape>(shape.Address());
     const float h = GetGroundPlane(s.world.x, s.world.z, GuestPtr<Float4>(GuestAddress{0}), 0, 0);
     const float gap = s.world.y - h;
-    if (gap < LoadFloat(kSettlingHeightAddress)) {
+    if (gap < LoadFloat(image::kSettlingHeight)) {
         s.world.y = s.world.y - LoadFloat(kSettlingDropAddress);
         s.radius = s.baseRadius + LoadFloat(kSettlingGrowthAddress);
     } else {
@@ -177,7 +175,7 @@ int32_t TestFighterPartPair(GuestPtr<PartListOwner> blockA, GuestPtr<Matrix44> b
             const float wA = blockA->pushWeight, wB = blockB->pushWeight;
             const float push = (rs - std::sqrt(d2)) * (wB < wA ? wB : wA);
             const float px = push * cs, pz = push * sn;
-            const float k = LoadFloat(kOneAddress) / sum;
+            const float k = LoadFloat(image::kOne) / sum;
             const float a = k * shareA, b = k * shareB;
             MoveBones(bonesA, -(a * px), -(a * pz));
             MoveBones(bonesB, b * px, b * pz);

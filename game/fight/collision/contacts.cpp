@@ -10,19 +10,17 @@
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/pair_step.h"
 #include "game/flow/scene_records.h"
+#include "game/platform/image_constants.h"
 
 namespace game::fight {
 
 namespace {
 
-float K(GuestAddress address) { return LoadFloat(address); }
-
-constexpr GuestAddress kGuardBearingLimit = 0x82009F00;
-constexpr GuestAddress kDeflectLeast = 0x82000930;
-constexpr GuestAddress kDeflectMost = 0x82003F2C;
-constexpr GuestAddress kDeflectBase = 0x82007D7C;
-constexpr GuestAddress kDeflectSpan = 0x82005530;
-constexpr GuestAddress kDeflectSlope = 0x8201307C;
+constexpr GuestAddress kGuardBearingLimit = image::kAt82009F00;
+constexpr GuestAddress kDeflectLeast = image::kAt82000930;
+constexpr GuestAddress kDeflectMost = image::kAt82003F2C;
+constexpr GuestAddress kDeflectBase = image::kAt82007D7C;
+constexpr GuestAddress kDeflectSpan = image::kAt82005530;
 
 constexpr uint32_t kHeldOptionMaskOffset = 216;  // of the fighter's option entry
 constexpr uint64_t kChainBit = 0x80000;
@@ -65,7 +63,7 @@ void ApplyFighterContacts(GuestPtr<FighterRecord> fighter) {
     uint8_t* const bytes = reinterpret_cast<uint8_t*>(&f) + kContactBytesOffset;
     const be<uint64_t>* words = f.partBlock.contactMasks;
 
-    const bool facing = std::fabs(static_cast<float>(f.angle166C)) < K(kHalfAddress);
+    const bool facing = std::fabs(static_cast<float>(f.angle166C)) < LoadFloat(kHalfAddress);
     const int32_t v42 = ((v[1] != 0 || v[54] != 0) && facing && o.word15C4 == 0) ? 1 : 0;
     SetFighterByteVariable(fighter, 42, v42, 4);
     SetFighterByteVariable(fighter, 36, 0, 4);
@@ -100,7 +98,7 @@ void ApplyFighterContacts(GuestPtr<FighterRecord> fighter) {
     } else if (facing) {
         chain = chainBit;
         if (Value(f, 5826) > 0 && Value(o, 5828) > 0 && Value(o, 5828) >= Value(f, 5826) &&
-            std::fabs(static_cast<float>(o.angle1668)) < K(kGuardBearingLimit) && f.shortVariables[9] != 15) {
+            std::fabs(static_cast<float>(o.angle1668)) < LoadFloat(kGuardBearingLimit) && f.shortVariables[9] != 15) {
             pressure = 1;
         } else if (o.clashMark == kClashMark) {
             o.clashMark = 0;
@@ -150,10 +148,12 @@ void ApplyFighterContacts(GuestPtr<FighterRecord> fighter) {
             }
             if (Value(o, 5842) >= 0 && v[58] != 0) {
                 float y = f.fighterDistance;
-                if (y < K(kDeflectLeast)) y = K(kDeflectLeast);
-                if (y > K(kDeflectMost)) y = K(kDeflectMost);
+                if (y < LoadFloat(kDeflectLeast)) y = LoadFloat(kDeflectLeast);
+                if (y > LoadFloat(kDeflectMost)) y = LoadFloat(kDeflectMost);
                 const float limit =
-                    K(kDeflectBase) + K(kDeflectSpan) * (K(kOneAddress) - K(kDeflectSlope) * (y - K(kDeflectLeast)));
+                    LoadFloat(kDeflectBase) +
+                    LoadFloat(kDeflectSpan) *
+                        (LoadFloat(kOneAddress) - LoadFloat(image::kDeflectSlope) * (y - LoadFloat(kDeflectLeast)));
                 if (std::fabs(static_cast<float>(o.angle1668)) > limit) code = 2;
             }
             if (code != 0) {

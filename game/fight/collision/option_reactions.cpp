@@ -2,23 +2,24 @@
 // scene state 2, at the start of its contact decision.
 #include "game/effects/fighters/fighter_points.h"
 #include "game/fight/records/fighter_damage.h"
+#include "game/fight/records/fighter_records.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/ground/ground_contact.h"
 #include "game/fight/tasks/pair_step.h"
 #include "game/flow/scene_records.h"
+#include "game/platform/image_constants.h"
 
 namespace game::fight {
 
 namespace {
 
-float K(GuestAddress address) { return LoadFloat(address); }
-
-constexpr GuestAddress kReactionTwoAmount = 0x8200A3CC;
-constexpr GuestAddress kGaugeFill = 0x82000938;
-constexpr GuestAddress kGaugeDrain = 0x82000950;
+constexpr GuestAddress kReactionTwoAmount = image::kAt8200A3CC;
+constexpr GuestAddress kGaugeFill = image::kAt82000938;
+constexpr GuestAddress kGaugeDrain = image::kAt82000950;
 // The countdown of game mode 14: its phase (2: a reaction is due) and the
 // frames since its last cue.
-constexpr GuestAddress kCountdownPhaseAddress = 0x8257DAEC;
+constexpr GuestAddress kCountdownPhaseAddress =
+    kFighterSharedStateAddress + offsetof(FighterSharedState, cameraHoldShort);
 constexpr GuestAddress kCountdownFramesAddress = 0x8257DAEE;
 
 constexpr uint32_t kCueOptionMask = 204;
@@ -69,22 +70,22 @@ int32_t RunOptionReactions(GuestPtr<FighterRecord> fighter) {
     }
 
     if (OptionTest(f, kHurtOptionMask) && f.health > 0.0f && v[3] != 0)
-        StartFighterReaction(fighter, 2, K(kReactionTwoAmount));
+        StartFighterReaction(fighter, 2, LoadFloat(kReactionTwoAmount));
 
     if (!OptionTest(f, kGaugeOptionMask)) return result;
     const bool idle = f.shortVariables[10] == 0 && v[32] == 0 && v[4] == 0 && v[3] == 0 && v[28] == 0 &&
                       o.byteVariables[28] == 0 && !(v[14] != 0 && v[15] == 0) && scene == flow::kSceneStateFight &&
                       effects::GetPlayerGroundState(GroundContacts(), fighter) == kIdleGroundState;
     if (idle) {
-        f.optionReactionGauge = f.optionReactionGauge + K(kGaugeFill);
-        if (f.optionReactionGauge >= K(kOneAddress)) {
+        f.optionReactionGauge = f.optionReactionGauge + LoadFloat(kGaugeFill);
+        if (f.optionReactionGauge >= LoadFloat(kOneAddress)) {
             const int32_t i = f.fighterIndex;
             StartFighterReaction(fighter, 3, PlayerOptionValue(i, EntryMask(i, kGaugeOptionMask)));
             f.optionReactionGauge = 0.0f;
             result = kReactionResult;
         }
     } else {
-        float gauge = f.optionReactionGauge - K(kGaugeDrain);
+        float gauge = f.optionReactionGauge - LoadFloat(kGaugeDrain);
         if (gauge < 0.0f) gauge = 0.0f;
         f.optionReactionGauge = gauge;
     }

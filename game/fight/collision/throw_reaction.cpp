@@ -6,16 +6,17 @@
 #include "game/fight/motion/hit_chain.h"
 #include "game/fight/motion/motion_slot.h"
 #include "game/flow/scene_records.h"
+#include "game/platform/image_constants.h"
 
 namespace game::fight {
 
 namespace {
 
 // Game-image constants.
-constexpr GuestAddress kModeDamageScaleAddress = 0x82003F64;      // applies while game-state word +0x21C is set
-constexpr GuestAddress kHealthReferenceAddress = 0x82007034;      // the health the health option measures from
-constexpr GuestAddress kHealthOptionFactorAddress = 0x820126A4;   // per unit of health below the reference
-constexpr GuestAddress kStandingOptionScaleAddress = 0x82000958;  // the damage option on a standing fighter
+constexpr GuestAddress kModeDamageScaleAddress = image::kAt82003F64;      // applies while game-state word +0x21C is set
+constexpr GuestAddress kHealthReferenceAddress = image::kAt82007034;      // the health the health option measures from
+constexpr GuestAddress kHealthOptionFactorAddress = image::kAt820126A4;   // per unit of health below the reference
+constexpr GuestAddress kStandingOptionScaleAddress = image::kAt82000958;  // the damage option on a standing fighter
 
 constexpr int32_t kReactionSlot = 1;
 constexpr int kReactionStateShort = 9;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::framework::native {
@@ -254,8 +255,8 @@ struct GroundImageData {
 inline GroundImageData g_groundImageData{};
 
 // Constants of the game image read at their addresses.
-inline constexpr GuestAddress kProbeDistanceAddress = 0x82000950;    // `ProbeDistance`
-inline constexpr GuestAddress kKind13DeepDepthAddress = 0x82000930;  // `Kind13DeepDepth`, `ContactNearHeight`
+inline constexpr GuestAddress kProbeDistanceAddress = image::kAt82000950;    // `ProbeDistance`
+inline constexpr GuestAddress kKind13DeepDepthAddress = image::kAt82000930;  // `Kind13DeepDepth`, `ContactNearHeight`
 
 // `ExtentShrinkCounters`: frames since extent e of fighter i last grew, at +8e + 4i.
 inline constexpr GuestAddress kExtentShrinkCountersAddress = 0x825693C4;

@@ -9,24 +9,22 @@
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/flow/scene_records.h"
+#include "game/platform/image_constants.h"
 
 namespace game::fight {
 
 namespace {
 
-float K(GuestAddress address) { return LoadFloat(address); }
-
 // Hit chain.
 constexpr int kChainVariable = 19;
 constexpr int kChainFloatPair = 8;
-constexpr GuestAddress kChainClockOffset = 0x82007E18;
-constexpr GuestAddress kChainClockScale = 0x82013078;
-constexpr GuestAddress kChainTimer = 0x82004200;
-constexpr GuestAddress kChainScaleA = 0x82003F4C;       // state 4
-constexpr GuestAddress kChainScaleB = 0x82000930;       // state 5, of float pair 8
-constexpr GuestAddress kResistanceScaleA = 0x82003F90;  // attribute bit 11
-constexpr GuestAddress kResistanceScaleB = 0x82000934;  // attribute bit 12
-constexpr uint32_t kResistanceBits = 0x7800;            // bits 11..14
+constexpr GuestAddress kChainClockOffset = image::kAt82007E18;
+constexpr GuestAddress kChainTimer = image::kAt82004200;
+constexpr GuestAddress kChainScaleA = image::kAt82003F4C;       // state 4
+constexpr GuestAddress kChainScaleB = image::kAt82000930;       // state 5, of float pair 8
+constexpr GuestAddress kResistanceScaleA = image::kAt82003F90;  // attribute bit 11
+constexpr GuestAddress kResistanceScaleB = image::kAt82000934;  // attribute bit 12
+constexpr uint32_t kResistanceBits = 0x7800;                    // bits 11..14
 constexpr uint32_t kResistanceBitA = 0x0800;
 constexpr uint32_t kResistanceBitB = 0x1000;
 
@@ -36,10 +34,10 @@ constexpr int kReactionKindVariable = 10;
 
 // Contact effect.
 constexpr GuestAddress kEffectAngleTable = 0x8252D1B0;  // 16 rows of (angle, yaw offset)
-constexpr GuestAddress kEffectSizeOffset = 0x82000928;
-constexpr GuestAddress kEffectSizeCap = 0x8200DECC;
-constexpr GuestAddress kEffectSizeScale = 0x82008A60;
-constexpr GuestAddress kEffectSecondSize = 0x82003F88;
+constexpr GuestAddress kEffectSizeOffset = image::kAt82000928;
+constexpr GuestAddress kEffectSizeCap = image::kAt8200DECC;
+constexpr GuestAddress kEffectSizeScale = image::kAt82008A60;
+constexpr GuestAddress kEffectSecondSize = image::kAt82003F88;
 constexpr int32_t kGustEffectKind = 2;
 constexpr int32_t kStrikeAttackClass = 2;
 
@@ -80,21 +78,22 @@ int32_t ContactBone(uint32_t m) {
 void StepFighterLevelFloat(GuestPtr<FighterRecord> fighter, int32_t /*slotIndex*/) {
     FighterRecord& f = *fighter;
     if (!FightRuns()) {
-        f.timeScale = K(kOneAddress);
-        f.blendAmount = K(kZeroAddress);
+        f.timeScale = LoadFloat(kOneAddress);
+        f.blendAmount = LoadFloat(kZeroAddress);
         return;
     }
     const int32_t w = f.shortVariables[kReactionKindVariable];
     const GuestAddress entry = flow::GetGameState()->levelWindowTable + kLevelEntryStride * static_cast<uint32_t>(w);
     const uint8_t* bv = f.byteVariables;
-    float level = K(kZeroAddress);
+    float level = LoadFloat(kZeroAddress);
     if (bv[27] == 0 && bv[14] == 0 && bv[28] == 0) {
-        level = f.blendAmount + K(entry);
-        if (level > K(kOneAddress)) level = K(kOneAddress);
-        if (level < K(kZeroAddress)) level = K(kZeroAddress);
+        level = f.blendAmount + LoadFloat(entry);
+        if (level > LoadFloat(kOneAddress)) level = LoadFloat(kOneAddress);
+        if (level < LoadFloat(kZeroAddress)) level = LoadFloat(kZeroAddress);
     }
     f.blendAmount = level;
-    f.timeScale = f.shortVariables[0] == 5 ? K(kOneAddress) - K(entry + 4) * level : K(kOneAddress);
+    f.timeScale =
+        f.shortVariables[0] == 5 ? LoadFloat(kOneAddress) - LoadFloat(entry + 4) * level : LoadFloat(kOneAddress);
 }
 GUEST_ROUTINE_AT(0x821C7958, StepFighterLevelFloat);
 
@@ -107,10 +106,10 @@ void SpawnContactEffect(GuestPtr<FighterRecord> fighter, GuestAddress record) {
     const float t5 = static_cast<float>(h.vectors[5].speed.get());
     if (t1 > t) t = t1;
     if (t5 > t) t = t5;
-    float e = t + K(kEffectSizeOffset);
-    if (e > K(kEffectSizeCap)) e = K(kEffectSizeCap);
-    const float size = e * K(kEffectSizeScale);
-    const float size2 = size * K(kEffectSecondSize);
+    float e = t + LoadFloat(kEffectSizeOffset);
+    if (e > LoadFloat(kEffectSizeCap)) e = LoadFloat(kEffectSizeCap);
+    const float size = e * LoadFloat(kEffectSizeScale);
+    const float size2 = size * LoadFloat(kEffectSecondSize);
 
     const Matrix44& bone = *FighterBone(fighter, ContactBone(h.contactFlags));
     GuestStackFrame frame(sizeof(framework::Float4));
@@ -118,38 +117,38 @@ void SpawnContactEffect(GuestPtr<FighterRecord> fighter, GuestAddress record) {
     point->x = bone.m[3][0];
     point->y = bone.m[3][1];
     point->z = bone.m[3][2];
-    point->w = K(kOneAddress);
+    point->w = LoadFloat(kOneAddress);
 
     GuestPtr<effects::ForceFieldNode> node =
         effects::SpawnLinkedEffectTask(effects::CurrentForceFieldManager(), kGustEffectKind);
     // Departure: no node was free: nothing is placed (the console wrote through 0).
     if (!node) return;
     const GuestAddress row = kEffectAngleTable + 8u * (static_cast<uint16_t>(h.flags.get()) & 15u);
-    const float a = K(row);
-    const float b = K(row + 4);
+    const float a = LoadFloat(row);
+    const float b = LoadFloat(row + 4);
     const float yaw = f.yaw;
     GuestPtr<effects::GustForceNode> gust(node.Address());
     if (f.actionClass == kStrikeAttackClass)
-        effects::StartGustForceA(gust, size, a, yaw + b, point, size2, K(kZeroAddress), yaw);
-    else effects::StartGustForceB(gust, size, a, yaw + b, point, size2, K(kZeroAddress), yaw);
+        effects::StartGustForceA(gust, size, a, yaw + b, point, size2, LoadFloat(kZeroAddress), yaw);
+    else effects::StartGustForceB(gust, size, a, yaw + b, point, size2, LoadFloat(kZeroAddress), yaw);
 }
 GUEST_ROUTINE_AT(0x821C87E8, SpawnContactEffect);
 
 void ComputeHitChainWords(GuestPtr<FighterRecord> fighter) {
     FighterRecord& f = *fighter;
     int32_t extra = 0, kind = 1, level = 0, limit = 0;
-    float scale = K(kOneAddress);
+    float scale = LoadFloat(kOneAddress);
     const int32_t bits = f.attackFlag;
     switch (f.shortVariables[kChainVariable]) {
         case 4:
             extra = bits;
-            scale = K(kChainScaleA);
+            scale = LoadFloat(kChainScaleA);
             kind = 7;
             limit = 3;
             level = 2;
             break;
         case 5:
-            scale = f.floatCurrent[kChainFloatPair] * K(kChainScaleB) + K(kOneAddress);
+            scale = f.floatCurrent[kChainFloatPair] * LoadFloat(kChainScaleB) + LoadFloat(kOneAddress);
             kind = 2;
             limit = 2;
             level = 2;
@@ -169,8 +168,8 @@ void ComputeHitChainWords(GuestPtr<FighterRecord> fighter) {
     const uint32_t flags = attributes.flags;
     if (flags & kResistanceBits) {
         // The resistance is kept finite (0.0 after a reset), so the scale is.
-        if (flags & kResistanceBitA) scale = f.speedModifier * K(kResistanceScaleA) + K(kOneAddress);
-        if (flags & kResistanceBitB) scale = f.speedModifier * K(kResistanceScaleB) + K(kOneAddress);
+        if (flags & kResistanceBitA) scale = f.speedModifier * LoadFloat(kResistanceScaleA) + LoadFloat(kOneAddress);
+        if (flags & kResistanceBitB) scale = f.speedModifier * LoadFloat(kResistanceScaleB) + LoadFloat(kOneAddress);
     }
     f.attackContactValue = scale;
     f.word15C4 = extra;
@@ -181,36 +180,36 @@ GUEST_ROUTINE_AT(0x821C8BE0, ComputeHitChainWords);
 
 void AdvanceHitChainState(GuestPtr<FighterRecord> fighter) {
     FighterRecord& f = *fighter;
-    f.speedModifier = K(kOneAddress);
+    f.speedModifier = LoadFloat(kOneAddress);
     int32_t next, timer;
     float value;
     switch (f.shortVariables[kChainVariable]) {
         case 1:
-            next = 4, timer = 180, value = K(kOneAddress);
+            next = 4, timer = 180, value = LoadFloat(kOneAddress);
             break;
         case 2: {
             const float clock = f.currentSlot->clock;
-            const float n = (clock - K(kChainClockOffset)) * K(kChainClockScale);
-            timer = ConvertToS32Saturating(static_cast<double>(K(kChainTimer) * (K(kOneAddress) + n)));
+            const float n = (clock - LoadFloat(kChainClockOffset)) * LoadFloat(image::kChainClockScale);
+            timer = ConvertToS32Saturating(static_cast<double>(LoadFloat(kChainTimer) * (LoadFloat(kOneAddress) + n)));
             next = 5, value = n;
             break;
         }
         case 3:
-            next = 6, timer = 90, value = K(kOneAddress);
+            next = 6, timer = 90, value = LoadFloat(kOneAddress);
             break;
         default:
-            f.attackContactValue = K(kOneAddress);
+            f.attackContactValue = LoadFloat(kOneAddress);
             f.word15C4 = 0;
             f.attackBonus = 0;
             f.word15C8 = 1;
             SetFighterShortVariable(fighter, kChainVariable, 0, 4);
             UpdateFighterMotionValue(fighter);
-            f.speedModifier = K(kZeroAddress);
-            next = 0, timer = -1, value = K(kZeroAddress);
+            f.speedModifier = LoadFloat(kZeroAddress);
+            next = 0, timer = -1, value = LoadFloat(kZeroAddress);
             break;
     }
     SetFighterShortVariable(fighter, kChainVariable, next, 3);
-    SetFighterFloatPair(fighter, kChainFloatPair, value, 4, K(kNoValueFloatAddress));
+    SetFighterFloatPair(fighter, kChainFloatPair, value, 4, LoadFloat(kNoValueFloatAddress));
     const float time = static_cast<float>(timer);
     f.chainTimeTotal = time;
     f.float33C = time;

@@ -5,6 +5,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
 #include "game/framework/math_native.h"
+#include "game/platform/image_constants.h"
 
 namespace game::fight {
 
@@ -12,13 +13,9 @@ namespace {
 
 namespace native = framework::native;
 
-float K(GuestAddress address) { return LoadFloat(address); }
-
-constexpr GuestAddress kAngleUnit = 0x8200093C;       // angle per table unit
-constexpr GuestAddress kSpeedUnit = 0x82000954;       // speed per table unit
-constexpr GuestAddress kPushbackFactor = 0x82003FF4;  // of an opponent that is down or held
-constexpr GuestAddress kSpinRateUnit = 0x82000958;    // spin rate per table unit
-constexpr GuestAddress kShortestSpinAxis = 0x82011CA8;
+constexpr GuestAddress kSpeedUnit = image::kAt82000954;       // speed per table unit
+constexpr GuestAddress kPushbackFactor = image::kAt82003FF4;  // of an opponent that is down or held
+constexpr GuestAddress kSpinRateUnit = image::kAt82000958;    // spin rate per table unit
 constexpr uint32_t kLaunchRowStride = 16;
 constexpr uint32_t kLaunchRowSpeedFactor = 76;
 constexpr uint32_t kLaunchRowPitchLift = 80;
@@ -42,7 +39,7 @@ void TakeRootPosition(GuestPtr<FighterRecord> fighter) {
     f.bodyX = bone1.m[3][0];
     f.rootHeight = bone1.m[3][1];
     f.bodyZ = bone1.m[3][2];
-    f.bodyW = K(kOneAddress);
+    f.bodyW = LoadFloat(kOneAddress);
 }
 
 }  // namespace
@@ -51,22 +48,22 @@ void SetHitLaunchVelocity(GuestPtr<FighterRecord> fighter, GuestAddress reaction
     FighterRecord& f = *fighter;
     FighterRecord& o = *f.opponent;
     const ReactionVector& p = *GuestPtr<ReactionVector>(reactionVector);
-    const float yaw = native::Fmadd(static_cast<float>(p.yaw.get()), K(kAngleUnit), o.yaw);
-    float pitch = static_cast<float>(p.pitch.get()) * K(kAngleUnit);
-    float speed = K(kSpeedUnit) * static_cast<float>(p.speed.get()) * scale;
-    if (mode >= 0 && pitch < K(kZeroAddress)) {
+    const float yaw = native::Fmadd(static_cast<float>(p.yaw.get()), LoadFloat(image::kAngleUnit), o.yaw);
+    float pitch = static_cast<float>(p.pitch.get()) * LoadFloat(image::kAngleUnit);
+    float speed = LoadFloat(kSpeedUnit) * static_cast<float>(p.speed.get()) * scale;
+    if (mode >= 0 && pitch < LoadFloat(kZeroAddress)) {
         const GuestAddress row =
             flow::GetGameState()->levelWindowTable + kLaunchRowStride * static_cast<uint32_t>(mode);
-        pitch = pitch + K(row + kLaunchRowPitchLift);
-        if (pitch > K(kZeroAddress)) pitch = K(kZeroAddress);
-        speed = speed * K(row + kLaunchRowSpeedFactor);
+        pitch = pitch + LoadFloat(row + kLaunchRowPitchLift);
+        if (pitch > LoadFloat(kZeroAddress)) pitch = LoadFloat(kZeroAddress);
+        speed = speed * LoadFloat(row + kLaunchRowSpeedFactor);
     }
     if (mode != kLaunchPushApart) {
         framework::DirectionFromAngles(LaunchVelocity(fighter), speed, yaw, pitch);
     } else {
         const float own = Weight(f);
         const float other = Weight(o);
-        const float a = other + K(kHalfAddress) * other;
+        const float a = other + LoadFloat(kHalfAddress) * other;
         const float sum = a + own;
         // Departure: unlike the console, which divided by the sum unchecked: two
         // weightless fighters push nothing (both keep their velocities).
@@ -74,10 +71,10 @@ void SetHitLaunchVelocity(GuestPtr<FighterRecord> fighter, GuestAddress reaction
             framework::DirectionFromAngles(LaunchVelocity(fighter), speed * (a / sum), yaw, pitch);
             float push = speed;
             if (o.byteVariables[kPushbackVariableA] != 0 || o.byteVariables[kPushbackVariableB] != 0)
-                push = speed * K(kPushbackFactor);
-            framework::DirectionFromAngles(LaunchVelocity(f.opponent), push * (own / sum), yaw + K(kHalfAddress),
-                                           pitch);
-            o.vectorB[1] = K(kZeroAddress);
+                push = speed * LoadFloat(kPushbackFactor);
+            framework::DirectionFromAngles(LaunchVelocity(f.opponent), push * (own / sum),
+                                           yaw + LoadFloat(kHalfAddress), pitch);
+            o.vectorB[1] = LoadFloat(kZeroAddress);
         }
     }
     f.launchCopyX = f.vectorB[0];
@@ -91,19 +88,19 @@ void SetHitSpinAxis(GuestPtr<FighterRecord> fighter, GuestAddress hitData) {
     FighterRecord& f = *fighter;
     const HitDataRecord& h = *GuestPtr<HitDataRecord>(hitData);
     const GuestAddress row = kSpinDirectionTableAddress + 8u * (static_cast<uint16_t>(h.flags.get()) & 15u);
-    const native::Vec4 planar{K(row), K(row + 4), K(kZeroAddress), K(kOneAddress)};
+    const native::Vec4 planar{LoadFloat(row), LoadFloat(row + 4), LoadFloat(kZeroAddress), LoadFloat(kOneAddress)};
     const native::Vec4 d = native::TransformNormal(native::Load(*FighterBone(f.opponent, 0)), planar);
-    native::Vec4 facing{0.0f, K(kZeroAddress), 0.0f, 0.0f};
+    native::Vec4 facing{0.0f, LoadFloat(kZeroAddress), 0.0f, 0.0f};
     native::AngleSinCos(f.opponent->yaw, facing.x, facing.z);
     native::Vec4 axis = native::Cross3(d, facing);
     // A fighter without a chosen reaction vector spins at rate 0.0 (the
     // console read the speed through the word unchecked).
     const float speed =
         f.reactionVector != 0 ? static_cast<float>(GuestPtr<ReactionVector>(f.reactionVector)->speed.get()) : 0.0f;
-    float rate = K(kSpinRateUnit) * speed;
-    if (std::sqrt(native::LengthSq3(axis)) < K(kShortestSpinAxis)) {
-        axis = {K(kZeroAddress), K(kOneAddress), K(kZeroAddress), K(kOneAddress)};
-        rate = K(kZeroAddress);
+    float rate = LoadFloat(kSpinRateUnit) * speed;
+    if (std::sqrt(native::LengthSq3(axis)) < LoadFloat(image::kShortestSpinAxis)) {
+        axis = {LoadFloat(kZeroAddress), LoadFloat(kOneAddress), LoadFloat(kZeroAddress), LoadFloat(kOneAddress)};
+        rate = LoadFloat(kZeroAddress);
     }
     f.spinSpeed = rate;
     f.spinAxis[0] = axis.x;
@@ -115,7 +112,7 @@ GUEST_ROUTINE_AT(0x821C89F0, SetHitSpinAxis);
 
 void FreezeFighterRootMatrix(GuestPtr<FighterRecord> fighter) {
     FighterRecord& f = *fighter;
-    f.spinSpeed = K(kZeroAddress);
+    f.spinSpeed = LoadFloat(kZeroAddress);
     GuestPtr<Matrix44>& frozen = f.poseState.bone1Rotation;
     if (f.shortVariables[kFrozenShortVariable] == kTiltedPose) {
         TakeRootPosition(fighter);

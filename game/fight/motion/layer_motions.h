@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "game/fight/records/fighter_records.h"
+#include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::fight {
@@ -15,8 +17,9 @@ inline constexpr GuestAddress kLayerMotionBlockWordAddress = 0x8257DB14;
 // Game-image data of the layer motions.
 inline constexpr GuestAddress kLayerMotionTableAddress = 0x8252BBF8;  // s16 [style character][36 ids][2 layers]
 inline constexpr int32_t kLayerMotionIdCount = 36;
-inline constexpr GuestAddress kFrameStepAddress = 0x825B3A78;
-inline constexpr GuestAddress kLayerWeightScaleAddress = 0x82004130;
+inline constexpr GuestAddress kFrameStepAddress =
+    input::kPadTimeStateAddress + offsetof(input::PadTimeState, frameStepFactor);
+inline constexpr GuestAddress kLayerWeightScaleAddress = image::kAt82004130;
 
 // Starts motion id `id` (0..35; -1 clears) on track `track` (0, 1) of layer
 // `layer` (0, 1); any other layer, track or id is refused.

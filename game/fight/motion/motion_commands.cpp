@@ -30,6 +30,7 @@
 #include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"
 #include "game/platform/empty_routines.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/achievements.h"
 #include "game/sound/fighter_sounds.h"
@@ -374,7 +375,7 @@ void SlotMarkCommand(const Command& c) {  // 43
         const GuestAddress condition = frame.Alloc<be<uint32_t>>().Address();
         progress::ConstructMotionAchievementCondition(condition);
         progress::TryAwardAchievement(condition, f.Address());
-        Store32(condition, kMotionAchievementConditionClass);
+        Store32(condition, image::kMotionAchievementConditionClass);
         progress::SetBaseObjectVtable(condition);
     }
     if (opponent) SetSlotMark(opponent, c.s(1));
@@ -616,25 +617,22 @@ void RunSoundCommand(int32_t n, Command c) {
         case 2007:
         case 2010:
             if (c.wc == 1)
-                CallRegistered<&effects::EmitDustAtBodyBones>(c.f, int32_t{-1}, effects::image::K(effects::image::kOne),
-                                                              int32_t{0});
+                CallRegistered<&effects::EmitDustAtBodyBones>(c.f, int32_t{-1}, LoadFloat(image::kOne), int32_t{0});
             else if (c.wc == 3)
-                CallRegistered<&effects::EmitDustAtBodyBones>(c.f, c.s(1), effects::image::K(effects::image::kOne),
-                                                              c.s(2));
+                CallRegistered<&effects::EmitDustAtBodyBones>(c.f, c.s(1), LoadFloat(image::kOne), c.s(2));
             break;
         case 2008:
             SpawnEffectCommand(c, 0);
             break;
         case 2009:
             if (c.wc == 1)
-                CallRegistered<&effects::EmitBodyDustAndShake>(c.f, int32_t{-1}, int32_t{50},
-                                                               effects::image::K(effects::image::kOne), int32_t{0});
+                CallRegistered<&effects::EmitBodyDustAndShake>(c.f, int32_t{-1}, int32_t{50}, LoadFloat(image::kOne),
+                                                               int32_t{0});
             else if (c.wc == 2)
-                CallRegistered<&effects::EmitBodyDustAndShake>(c.f, int32_t{-1}, c.s(1),
-                                                               effects::image::K(effects::image::kOne), int32_t{0});
+                CallRegistered<&effects::EmitBodyDustAndShake>(c.f, int32_t{-1}, c.s(1), LoadFloat(image::kOne),
+                                                               int32_t{0});
             else if (c.wc == 4)
-                CallRegistered<&effects::EmitBodyDustAndShake>(c.f, c.s(1), c.s(2),
-                                                               effects::image::K(effects::image::kOne), c.s(3));
+                CallRegistered<&effects::EmitBodyDustAndShake>(c.f, c.s(1), c.s(2), LoadFloat(image::kOne), c.s(3));
             break;
         case 2011:
         case 2012:
@@ -727,7 +725,7 @@ int32_t RunFighterCommand(GuestPtr<FighterRecord> fighter, int32_t wordCount, Gu
 GUEST_ROUTINE_AT(0x820E25E8, RunFighterCommand);
 
 GuestAddress DeleteMotionAchievementCondition(GuestAddress object, int32_t flags) {
-    Store32(object, kMotionAchievementConditionClass);
+    Store32(object, image::kMotionAchievementConditionClass);
     progress::SetBaseObjectVtable(object);
     if (flags & 1) platform::OperatorDelete(object);
     return object;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/fight/records/fighter_records.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::fight {
@@ -17,10 +18,10 @@ float HalfToFloat(int32_t word);  // 0x820E2538
 
 // The sixteen command constants of the game image (CommandConstant0..15):
 // constant k at kCommandConstantsAddress + 4 k.
-inline constexpr GuestAddress kCommandConstantsAddress = 0x8200091C;
+inline constexpr GuestAddress kCommandConstantsAddress = image::kAt8200091C;
 inline float CommandConstant(int32_t k) { return LoadFloat(kCommandConstantsAddress + 4u * static_cast<uint32_t>(k)); }
 // ImageConstantA: the default approach fraction of commands 22 and 25.
-inline constexpr GuestAddress kImageConstantAAddress = 0x820007DC;
+inline constexpr GuestAddress kImageConstantAAddress = image::kAt820007DC;
 // The list of support-point kinds command 54 measures, ended by -1.
 inline constexpr GuestAddress kHeightKindListAddress = 0x824E0260;
 // A half-float parameter scaled by constant 15, as the commands take them.
@@ -37,7 +38,6 @@ int32_t RunFighterCommand(GuestPtr<FighterRecord> fighter, int32_t wordCount,
 // The class word of the motion achievement condition command 43 builds, and
 // its deleting destructor (class slot 0): the class word, then the root
 // class's destruction, then the object freed when bit 0 of `flags` is set.
-inline constexpr GuestAddress kMotionAchievementConditionClass = 0x82000914;
 GuestAddress DeleteMotionAchievementCondition(GuestAddress object, int32_t flags);
 
 // Writers of the fighter-state records of the event stream (called only

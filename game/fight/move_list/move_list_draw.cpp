@@ -13,6 +13,8 @@
 #include "game/framework/debugtext/screen_text.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/menus/menu_screens.h"
+#include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/draw/panels.h"
 #include "game/text/text_tables.h"
@@ -23,8 +25,9 @@ namespace {
 
 using framework::Float4;
 
-constexpr GuestAddress kLanguageWord = 0x825A0308;
-constexpr GuestAddress kFrameCounterWord = 0x825B3A88, kFrameStep = 0x825B3A78;
+constexpr GuestAddress kLanguageWord = flow::kGameStateAddress + offsetof(flow::GameState, textLanguage);
+constexpr GuestAddress kFrameCounterWord = input::kPadTimeStateAddress + offsetof(input::PadTimeState, frameCounter),
+                       kFrameStep = input::kPadTimeStateAddress + offsetof(input::PadTimeState, frameStepFactor);
 constexpr uint32_t kWhite = 0xFFFFFFFF, kGrey = 0x999999FF, kRed = 0xFF0000FF;
 constexpr uint32_t kNoColour = 0xFFFFFFFF;  // the -1 the formats take
 constexpr GuestAddress kColourA = 0x824F8A60, kColourB = 0x824F8A70, kColourC = 0x824F8A80, kColourD = 0x824F8A90;
@@ -193,7 +196,7 @@ GUEST_ROUTINE_AT(0x82107D50, GetCommandLetterColour);
 
 uint32_t ConvertMoveDescription(const uint8_t* in, uint32_t n, uint8_t* out, uint32_t capacity) {
     uint8_t escape[14];
-    for (uint32_t i = 0; i < 14; ++i) escape[i] = Load8(kMoveDescriptionEscape + i);
+    for (uint32_t i = 0; i < 14; ++i) escape[i] = Load8(image::kMoveDescriptionEscape + i);
     static constexpr uint8_t kBreak[] = {0x0A, 0x24, 0x44, 0x33};
     static constexpr uint8_t kOpen[] = {0x24, 0x6D, 0x24, 0x50, 0x30};
     static constexpr uint8_t kClose[] = {0x24, 0x73, 0x24, 0x50, 0x31};

@@ -21,15 +21,17 @@
 #include "game/input/pad_state.h"
 #include "game/opponent/cpu_sequence.h"
 #include "game/opponent/cpu_session.h"
+#include "game/platform/image_constants.h"
 #include "game/sound/sound_requests.h"
 
 namespace game::fight {
 
 namespace {
 
-constexpr GuestAddress kGameStateBlock = 0x825A0204;
-constexpr GuestAddress kControllingRecordWord = 0x825A028C;
-constexpr GuestAddress kOverlayX = 0x820068D0, kOverlayY = 0x82004238, kOverlayDepth = 0x82006EE8;
+constexpr GuestAddress kGameStateBlock = flow::kGameStateAddress + offsetof(flow::GameState, sceneKind);
+constexpr GuestAddress kControllingRecordWord = flow::kGameStateAddress + offsetof(flow::GameState, controllingPlayer);
+constexpr GuestAddress kOverlayX = image::kAt820068D0, kOverlayY = image::kAt82004238,
+                       kOverlayDepth = image::kOverlayDepth;
 constexpr uint32_t kScreenListClosing = 256;
 constexpr int32_t kDemonstrationGate = 30;  // frames the controller must have run
 constexpr int32_t kPauseFrames = 30, kRestFrames = 30, kLongRestFrames = 61;

@@ -6,14 +6,17 @@
 #include <cstdint>
 
 #include "game/fight/move_list/move_list_record.h"
+#include "game/flow/scene_records.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::fight {
 
 // The game-state word naming the fighter whose move list is shown.
-inline constexpr GuestAddress kMoveListFighterWord = 0x825A021C;
+inline constexpr GuestAddress kMoveListFighterWord = flow::kGameStateAddress + offsetof(flow::GameState, labelFighter);
 // Set to 1 when a demonstration is set up (the fighter placement reads it).
-inline constexpr GuestAddress kDemonstrationPlacementWord = 0x825A03A0;
+inline constexpr GuestAddress kDemonstrationPlacementWord =
+    flow::kGameStateAddress + offsetof(flow::GameState, word1F0);
 
 // The pad bits the screen reads.
 inline constexpr uint32_t kMoveListCloseBits = 0x4020, kMoveListLeaveBit = 0x8000;
@@ -51,7 +54,6 @@ void DrawMoveListRow(GuestAddress record, uint32_t unused2, uint32_t unused3, in
 uint8_t MapCommandGlyph(GuestAddress unused, uint32_t letter);          // guest 0x82107E38
 uint32_t GetCommandLetterColour(GuestAddress unused, uint32_t letter);  // guest 0x82107D50
 // The image's 14-byte escape a wrapped glyph of a description starts with.
-inline constexpr GuestAddress kMoveDescriptionEscape = 0x82006BD4;
 // Converts a description's markup (';' line breaks, bracketed command
 // notation) into the debug text's codes: at most `capacity` - 1 bytes, no
 // code cut in two, the rest of `out` zero. Answers the bytes written.

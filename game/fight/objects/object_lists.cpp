@@ -3,13 +3,14 @@
 #include "game/fight/objects/object_lists.h"
 
 #include "game/camera/camera_node.h"
+#include "game/platform/image_constants.h"
 
 namespace game::fight {
 
 namespace {
 
 constexpr uint32_t kNextItem = 160, kItemState = 200;
-constexpr GuestAddress kCharacterWidth = 0x82006F84;
+constexpr GuestAddress kCharacterWidth = image::kAt82006F84;
 
 // Writes each item's state word, following the chain for as many items as
 // the count says (read again before each item).

@@ -6,6 +6,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 
 namespace game::fight {
@@ -53,9 +54,9 @@ void MoveSpriteWithPad(GuestPtr<render::SpriteList> object) {
     if (Load8(object.Address() + kSpritePadControlOffset) == 0) return;
     uint32_t held = ControllingHeldButtons();
     GuestPtr<render::SpriteEntry> entry = FirstEntry(object);
-    const float step = LoadFloat(kSpritePositionStepAddress);
+    const float step = LoadFloat(image::kSpritePositionStep);
     const float scaleStep = LoadFloat(kSpriteScaleStepAddress);
-    const float largestScale = LoadFloat(kSpriteLargestScaleAddress);
+    const float largestScale = LoadFloat(image::kSpriteLargestScale);
     const float smallestScale = LoadFloat(kSpriteSmallestScaleAddress);
     if (held & 0x0800) {
         float x = entry->base[0] - step;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/platform/image_constants.h"
 #include "game/render/draw/sprite_recorders.h"
 #include "guest/kit.h"
 
@@ -22,14 +23,12 @@ inline constexpr uint32_t kSpritePadControlOffset = 220;
 inline constexpr uint32_t kSpriteBackingOffset = 221;
 
 // Game-image constants of the callbacks.
-inline constexpr GuestAddress kSpritePositionStepAddress = 0x82007000;
-inline constexpr GuestAddress kSpriteLargestXAddress = 0x82003EA4;
-inline constexpr GuestAddress kSpriteLargestYAddress = 0x82003EA0;
-inline constexpr GuestAddress kSpriteScaleStepAddress = 0x82000938;
-inline constexpr GuestAddress kSpriteLargestScaleAddress = 0x82006FFC;
-inline constexpr GuestAddress kSpriteSmallestScaleAddress = 0x82003F68;
-inline constexpr GuestAddress kSpriteBackingMarginAddress = 0x82003F64;
-inline constexpr GuestAddress kSpriteBackingFactorAddress = 0x820007D8;
+inline constexpr GuestAddress kSpriteLargestXAddress = image::kAt82003EA4;
+inline constexpr GuestAddress kSpriteLargestYAddress = image::kAt82003EA0;
+inline constexpr GuestAddress kSpriteScaleStepAddress = image::kAt82000938;
+inline constexpr GuestAddress kSpriteSmallestScaleAddress = image::kAt82003F68;
+inline constexpr GuestAddress kSpriteBackingMarginAddress = image::kAt82003F64;
+inline constexpr GuestAddress kSpriteBackingFactorAddress = image::kTwo;
 
 // Fills entry `index` of the owner's entries (owner +92): the position when
 // `position` is not 0, the colour (a preset number or the address of four

@@ -1,6 +1,7 @@
 // Texture sets.
 #include "game/fight/objects/texture_sets.h"
 
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/files/par_data.h"
 #include "game/render/device/textures.h"
@@ -32,11 +33,11 @@ GuestAddress DeleteTextureObject(GuestAddress object, uint32_t flags) {
         block = object - kTextureArrayPrefix;
         for (uint32_t i = Load32(block); i-- != 0u;) {
             GuestAddress element = object + i * kTextureObjectSize;
-            Store32(element, render::kTextureObjectClassAddress);
+            Store32(element, image::kTextureObjectClass);
             render::TextureDestructBase(element);
         }
     } else {
-        Store32(object, render::kTextureObjectClassAddress);
+        Store32(object, image::kTextureObjectClass);
         render::TextureDestructBase(object);
     }
     if ((flags & 1u) != 0u) platform::OperatorDelete(block);
@@ -111,7 +112,7 @@ GuestPtr<TextureSetHolder> LoadTextureSet(GuestAddress data, uint32_t size) {
         holder->count = 1;
         GuestAddress object = NewTextureObject();
         holder->textures = object;
-        if (object != 0u) render::LoadTextureFromImage(object, data, kDefaultTextureDescriptorAddress, 1, size);
+        if (object != 0u) render::LoadTextureFromImage(object, data, image::kDefaultTextureDescriptor, 1, size);
     }
     holder->borrowed = 0;
     return holder;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::fight {
 
@@ -24,7 +25,6 @@ static_assert(sizeof(TextureSetHolder) == 12);
 inline constexpr uint32_t kTextureArrayPrefix = 16;
 // The image's default texture descriptor, the name raw image data loads
 // under.
-inline constexpr GuestAddress kDefaultTextureDescriptorAddress = 0x82003D1C;
 
 // A new holder with the textures of the `size` loaded bytes at `data`: a
 // PAR file gives one texture per entry, each entry bounded by the file's

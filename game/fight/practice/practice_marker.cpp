@@ -1,13 +1,16 @@
 // The practice mode's hit marker and the holder of its texture resources.
+#include "game/effects/particles/particle_effects.h"
 #include "game/fight/practice/practice_marker.h"
 
 #include "game/fight/collision/collision_parts.h"
 #include "game/fight/objects/texture_sets.h"
 #include "game/fight/records/fighter_records.h"
+#include "game/flow/match_records.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
-#include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/in_match/mode_choice.h"
+#include "game/frontend/menus/menu_screens.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 
 namespace game::fight {
@@ -17,14 +20,12 @@ namespace {
 using framework::Float4;
 using framework::TaskNode;
 
-constexpr GuestAddress kMarkerDepth = 0x82006D34;
-constexpr GuestAddress kMarkerWidth = 0x82000930, kMarkerHeight = 0x82006CC8;
-constexpr GuestAddress kMarkerColourRow = 0x8252EFF0;  // row 7 of the sprite colour presets
+constexpr GuestAddress kMarkerWidth = image::kAt82000930, kMarkerHeight = image::kAt82006CC8;
 constexpr uint32_t kMarkerFlags = 3, kHolderFlags = 13;
 
 // The markers' texture file: entry 6 of the resource block, with its size.
 GuestPtr<TextureSetHolder> LoadMarkerTextures() {
-    const GuestAddress block = Load32(kHitMarkerResourceBlockWord);
+    const GuestAddress block = Load32(flow::kOffsetTableBlockWordAddress);
     if (block == 0) return {};
     const GuestAddress data = framework::GetOffsetTableEntry(block, kHitMarkerTextureEntry);
     const uint32_t size = framework::GetOffsetTableEntrySize(block, kHitMarkerTextureEntry);
@@ -35,7 +36,7 @@ GuestPtr<TextureSetHolder> LoadMarkerTextures() {
 // its texture set at its end (the sprite itself is drawn by the runner's
 // hook for its kind).
 void InstallMarkerDescriptor() {
-    GuestPtr<framework::TaskDescriptor> d(kHitMarkerDescriptorAddress);
+    GuestPtr<framework::TaskDescriptor> d(image::kHitMarkerDescriptor);
     d->start = 0;
     d->update = GUEST_ADDRESS_OF(frontend::UpdateNoticeFade);
     d->end = GUEST_ADDRESS_OF(EndHitMarker);
@@ -91,7 +92,7 @@ GUEST_ROUTINE_AT(0x82109778, ShowPracticeHitMarker);
 void SpawnHitMarkerTask(GuestAddress practiceState, GuestPtr<Float4> position, int32_t type) {
     if (GetPracticeModeState()->markerResources == 0u) CallRegistered<&StartHitMarkerResources>();
     GuestPtr<TaskNode> node = framework::SpawnTask(framework::Scheduler()->current, kMarkerFlags, 0, 0, 0, 0, 0);
-    if (node) CallRegistered<&InitHitMarkerTask>(node, position, type, uint32_t{1}, LoadFloat(kMarkerDepth));
+    if (node) CallRegistered<&InitHitMarkerTask>(node, position, type, uint32_t{1}, LoadFloat(image::kMarkerDepth));
 }
 GUEST_ROUTINE_AT(0x821096E8, SpawnHitMarkerTask);
 
@@ -101,7 +102,7 @@ void StartHitMarkerResources() {
     if (holder) holder->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
     // The holder keeps the entry the sets are loaded from; each marker's set
     // is its own and goes with the marker.
-    const GuestAddress block = Load32(kHitMarkerResourceBlockWord);
+    const GuestAddress block = Load32(flow::kOffsetTableBlockWordAddress);
     if (holder) {
         const GuestAddress n = holder.Address();
         Store8(n + 90, 1);
@@ -118,7 +119,7 @@ GUEST_ROUTINE_AT(0x82108DD8, StartHitMarkerResources);
 
 void InitHitMarkerTask(GuestPtr<TaskNode> node, GuestPtr<Float4> position, int32_t type, uint32_t option, float depth) {
     InstallMarkerDescriptor();
-    node->descriptor = GuestPtr<framework::TaskDescriptor>(kHitMarkerDescriptorAddress);
+    node->descriptor = GuestPtr<framework::TaskDescriptor>(image::kHitMarkerDescriptor);
     // The end routine gives the set back: the task system is to call it when
     // it releases the node (spawned with no routine words of its own).
     node->wordC = 1;
@@ -138,9 +139,9 @@ void InitHitMarkerTask(GuestPtr<TaskNode> node, GuestPtr<Float4> position, int32
     StoreFloat(n + 260, 1.0f), StoreFloat(n + 264, 1.0f), StoreFloat(n + 268, 1.0f);
     Store32(n + 272, set.Address());
     const Float4 p = *position;
-    CallRegistered<&frontend::WriteSpriteRow>(n, int32_t{0}, float(p.x), float(p.y), float(p.z),
-                                              LoadFloat(kMarkerWidth), LoadFloat(kMarkerHeight), kMarkerColourRow,
-                                              uint32_t{1}, uint32_t{0}, 1.0f, 1.0f, 1.0f, uint32_t{0});
+    CallRegistered<&frontend::WriteSpriteRow>(
+        n, int32_t{0}, float(p.x), float(p.y), float(p.z), LoadFloat(kMarkerWidth), LoadFloat(kMarkerHeight),
+        effects::kDefaultSpriteColourAddress, uint32_t{1}, uint32_t{0}, 1.0f, 1.0f, 1.0f, uint32_t{0});
     StoreFloat(n + 112 + 56, depth);
 }
 GUEST_ROUTINE_AT(0x82108CC0, InitHitMarkerTask);

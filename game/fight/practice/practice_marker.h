@@ -7,6 +7,7 @@
 
 #include "game/fight/practice/practice_mode.h"
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::framework {
@@ -17,9 +18,7 @@ namespace game::fight {
 
 struct FighterRecord;
 
-inline constexpr GuestAddress kHitMarkerDescriptorAddress = 0x82006CD8;
-// The offset-table block whose entry 6 is the markers' texture file.
-inline constexpr GuestAddress kHitMarkerResourceBlockWord = 0x8257E0D4;
+// Entry 6 of the offset-table block (flow::kOffsetTableBlockWordAddress) is the markers' texture file.
 inline constexpr int32_t kHitMarkerTextureEntry = 6;
 
 // The marker type of the opponent's current action number (3 for any other).

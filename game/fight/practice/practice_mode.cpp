@@ -19,8 +19,10 @@
 #include "game/frontend/in_match/mode_choice.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
+#include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/opponent/side_test.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/panels.h"
 #include "game/text/text_tables.h"
 
@@ -30,30 +32,32 @@ namespace {
 
 using framework::TaskNode;
 
-constexpr GuestAddress kSceneKindWord = 0x825A0204;
-constexpr GuestAddress kPlayerRecordWord = 0x825A028C, kOtherRecordWord = 0x825A0288;
-constexpr GuestAddress kDamagedSideByte = 0x825A01C6;
-constexpr GuestAddress kLanguageWord = 0x825A0308;
+constexpr GuestAddress kSceneKindWord = flow::kGameStateAddress + offsetof(flow::GameState, sceneKind);
+constexpr GuestAddress kPlayerRecordWord = flow::kGameStateAddress + offsetof(flow::GameState, controllingPlayer),
+                       kOtherRecordWord = flow::kGameStateAddress + offsetof(flow::GameState, opponentFighter);
+constexpr GuestAddress kDamagedSideByte = flow::kGameStateAddress + offsetof(flow::GameState, soloFighter);
+constexpr GuestAddress kLanguageWord = flow::kGameStateAddress + offsetof(flow::GameState, textLanguage);
 constexpr GuestAddress kActionModeWord = 0x824FA09C, kComputerLevelWord = 0x824FA0BC;
 constexpr GuestAddress kLevelTable = 0x824F8A20, kBehaviourTable = 0x824F8A40;
-constexpr GuestAddress kPadHeldWords = 0x825B3348, kPadPressedWords = 0x825B334C, kPadPresentBytes = 0x825B33C1;
+constexpr GuestAddress kPadHeldWords = input::kPadTimeStateAddress + offsetof(input::PadTimeState, input),
+                       kPadPressedWords = input::kPadTimeStateAddress + offsetof(input::PadTimeState, input) + 4,
+                       kPadPresentBytes = input::kPadTimeStateAddress + offsetof(input::PadTimeState, input) + 121;
 constexpr uint32_t kPadStride = 136;
 constexpr uint32_t kBlinkOnA = 0xFFFF00FF, kBlinkOffA = 0xFF0000FF;
 
 // Float constants of the image.
-constexpr GuestAddress kFactorScale = 0x82000928;
-constexpr GuestAddress kPopupSpeed = 0x82000924, kPopupLeftDirection = 0x820007E8;
-constexpr GuestAddress kPopupLeftX = 0x82006CF8, kPopupRightX = 0x82006CFC;
-constexpr GuestAddress kPopupRowStep = 0x82004194, kPopupTop = 0x82006CF4;
-constexpr GuestAddress kComboCap = 0x82006D08;
-constexpr GuestAddress kCountPopupStart = 0x82006D0C, kCountPopupLeftX = 0x82003D10;
-constexpr GuestAddress kCountMeasureFormat = 0x82006D10, kCountMeasureDouble = 0x82006D20;
+constexpr GuestAddress kFactorScale = image::kAt82000928;
+constexpr GuestAddress kPopupSpeed = image::kAt82000924, kPopupLeftDirection = image::kMinusOne;
+constexpr GuestAddress kPopupLeftX = image::kPopupLeftX, kPopupRightX = image::kAt82006CFC;
+constexpr GuestAddress kPopupRowStep = image::kAt82004194, kPopupTop = image::kAt82006CF4;
+constexpr GuestAddress kCountPopupStart = image::kAt82006D0C, kCountPopupLeftX = image::kAt82003D10;
+constexpr GuestAddress kCountMeasureFormat = image::kCountMeasureFormat,
+                       kCountMeasureDouble = image::kCountMeasureDouble;
 constexpr int32_t kRedFactor = 120;
 constexpr int32_t kDamagePopupFrames = 36;
 constexpr int32_t kCountPopupFrames = 60;
 constexpr uint32_t kPopupFade = 10;
 
-float K(GuestAddress a) { return LoadFloat(a); }
 // A value as a variadic routine takes it: a double in its 8-byte slot.
 uint64_t Slot(double value) {
     uint64_t bits;
@@ -226,13 +230,14 @@ void SpawnDamagePopup(GuestAddress practiceState, float amount, float factor) {
     if (!node) return;
     const GuestAddress n = node.Address();
     Store32(n + 80, uint32_t(RoundPracticeValue(amount)));
-    Store32(n + 84, uint32_t(RoundPracticeValue(factor * K(kFactorScale))));
+    Store32(n + 84, uint32_t(RoundPracticeValue(factor * LoadFloat(kFactorScale))));
     const int32_t left =
         CallRegistered<&opponent::IsLeftOfLineFromView>(kFighterRecord0Address, kFighterRecord1Address);
-    if (left == p->fighterIndex) StoreFloat(n + 100, K(kPopupLeftX)), StoreFloat(n + 96, K(kPopupLeftDirection));
-    else StoreFloat(n + 100, K(kPopupRightX)), StoreFloat(n + 96, 1.0f);
+    if (left == p->fighterIndex)
+        StoreFloat(n + 100, LoadFloat(kPopupLeftX)), StoreFloat(n + 96, LoadFloat(kPopupLeftDirection));
+    else StoreFloat(n + 100, LoadFloat(kPopupRightX)), StoreFloat(n + 96, 1.0f);
     const int32_t row = s->popupRow;
-    StoreFloat(n + 104, float(row) * K(kPopupRowStep) + K(kPopupTop));
+    StoreFloat(n + 104, float(row) * LoadFloat(kPopupRowStep) + LoadFloat(kPopupTop));
     s->popupRow = row + 1 >= 3 ? 0 : row + 1;
     Store8(n + 108, 0xFF);
     Store32(n + 88, 0);
@@ -250,7 +255,7 @@ void RecordPracticeDamage(GuestAddress practiceState, float damage, float factor
     CallRegistered<&SpawnDamagePopup>(practiceState, damage, factor);
     s->lastHit = damage;
     s->lastFactor = factor;
-    s->comboDamage = std::min<float>(s->comboDamage + damage, K(kComboCap));
+    s->comboDamage = std::min<float>(s->comboDamage + damage, LoadFloat(image::kComboCap));
 }
 GUEST_ROUTINE_AT(0x821090C0, RecordPracticeDamage);
 
@@ -266,8 +271,7 @@ bool PopupEnds(GuestPtr<TaskNode> node) {
     return ends;
 }
 
-constexpr GuestAddress kDamagePopupFormat = 0x82006B30, kDamagePopupScale = 0x82006B40;
-constexpr GuestAddress kCountPopupFormat = 0x82006B48;
+constexpr GuestAddress kDamagePopupFormat = image::kDamagePopupFormat, kDamagePopupScale = image::kDamagePopupScale;
 constexpr uint32_t kCountPopupText = 0x0700007C;
 
 // White in the frames whose age has bit 2 set, else yellow or, from the red
@@ -309,7 +313,7 @@ void RunHitCountPopupTask() {
     const int32_t age = int32_t(Load32(n + 80));
     const GuestAddress text = CallRegistered<&text::LookupText>(kCountPopupText, int32_t(Load32(kLanguageWord)));
     const uint32_t colour = (Load32(n + 116) & 0xFFFFFF00u) | Load8(n + 108);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), kCountPopupFormat, Slot(LoadFloat(n + 96)),
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kCountPopupFormat, Slot(LoadFloat(n + 96)),
                     Slot(LoadFloat(n + 100)), colour, Load32(n + 84), text);
     if (GameHoldWord() != 0) return;
     const float speed = LoadFloat(n + 88);
@@ -363,11 +367,11 @@ void SpawnHitCountPopup(GuestAddress practiceState, GuestAddress) {
     const int32_t left =
         CallRegistered<&opponent::IsLeftOfLineFromView>(kFighterRecord0Address, kFighterRecord1Address);
     if (left == Fighter(s->watchedFighter)->fighterIndex)
-        StoreFloat(n + 96, K(kCountPopupLeftX)), StoreFloat(n + 92, K(kPopupLeftDirection));
+        StoreFloat(n + 96, LoadFloat(kCountPopupLeftX)), StoreFloat(n + 92, LoadFloat(kPopupLeftDirection));
     else StoreFloat(n + 96, -LoadFloat(w)), StoreFloat(n + 92, 1.0f);
     Store32(n + 80, 0);
-    StoreFloat(n + 88, K(kCountPopupStart));
-    StoreFloat(n + 100, K(kFactorScale));
+    StoreFloat(n + 88, LoadFloat(kCountPopupStart));
+    StoreFloat(n + 100, LoadFloat(kFactorScale));
     Store8(n + 108, 0xFF);
     Store32(n + 112, 0);
     Store32(n + 116, 0xFFFFFFFFu);
@@ -432,7 +436,7 @@ void UpdatePracticeMode(GuestAddress practiceState) {
             s->appliedLevel = int32_t(Load32(kLevelTable + 4u * uint32_t(n)));
             s->appliedBehaviour = int32_t(Load32(kBehaviourTable + 4u * uint32_t(n)));
             if (q) {
-                const GuestAddress control = opponent::kCpuOpponentRecordsAddress +
+                const GuestAddress control = opponent::kCpuControlRecordAddress +
                                              opponent::kCpuOpponentRecordSize * uint32_t(q->fighterIndex & 1);
                 CallRegistered<&opponent::SetCpuLevel>(control, int32_t(s->appliedLevel));
                 CallRegistered<&opponent::SelectCpuBehaviourSet>(control, int32_t(s->appliedBehaviour));
@@ -501,9 +505,8 @@ void UpdateComboAndHits(GuestPtr<PracticeModeState> s, GuestPtr<FighterRecord> p
 namespace {
 
 constexpr GuestAddress kPanelColours = 0x82565990;
-constexpr GuestAddress kPanelGrey = 0x82003FB4, kPanelAlpha = 0x820040F4;
+constexpr GuestAddress kPanelGrey = image::kAt82003FB4, kPanelAlpha = image::kAt820040F4;
 constexpr GuestAddress kPanelBox[4] = {0x820068D0, 0x82006800, 0x82006DA8, 0x82006DAC};
-constexpr GuestAddress kPanelScale = 0x82006B98;
 
 struct PanelLine {
     GuestAddress format, x, y;
@@ -518,22 +521,22 @@ constexpr uint32_t kYellow = 0xFFFF00FF, kLabelColour = 0x50FFFFFF, kWhite = 0xF
 
 template <typename... Values>
 void PrintLine(const PanelLine& l, uint32_t colour, Values... values) {
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), l.format, Load64(l.x), Load64(l.y), Load64(kPanelScale),
-                    colour, values...);
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), l.format, Load64(l.x), Load64(l.y),
+                    Load64(image::kPanelScale), colour, values...);
 }
 
 }  // namespace
 
 void DrawDamagePanel(GuestAddress practiceState) {
     GuestPtr<PracticeModeState> s = State(practiceState);
-    const float grey = K(kPanelGrey), alpha = K(kPanelAlpha);
+    const float grey = LoadFloat(kPanelGrey), alpha = LoadFloat(kPanelAlpha);
     GuestPtr<framework::Float4> colours(kPanelColours);
     colours[0] = framework::Float4{grey, grey, grey, alpha};
     colours[1] = framework::Float4{0.0f, 0.0f, 0.0f, alpha};
     GuestStackFrame frame(112);
     const GuestAddress d = frame.Take(112, 16);
-    for (int i = 0; i < 4; ++i) StoreFloat(d + 4 * i, K(kPanelBox[i]));
-    StoreFloat(d + 16, K(kPanelBox[0]));
+    for (int i = 0; i < 4; ++i) StoreFloat(d + 4 * i, LoadFloat(kPanelBox[i]));
+    StoreFloat(d + 16, LoadFloat(kPanelBox[0]));
     StoreFloat(d + 24, 1.0f), StoreFloat(d + 28, 1.0f);
     for (uint32_t at : {32u, 48u}) *GuestPtr<framework::Float4>(d + at) = colours[1];
     for (uint32_t at : {64u, 80u}) *GuestPtr<framework::Float4>(d + at) = colours[0];
@@ -544,7 +547,7 @@ void DrawDamagePanel(GuestAddress practiceState) {
     PrintLine(kTitleLine, kYellow, text(kTitleText));
     for (int i = 0; i < 2; ++i) PrintLine(kLabelLines[i], kLabelColour, text(kLabelTexts[i]));
     const int32_t hit = RoundPracticeValue(s->lastHit), sum = RoundPracticeValue(s->comboDamage);
-    int32_t factor = RoundPracticeValue(s->lastFactor * K(kFactorScale));
+    int32_t factor = RoundPracticeValue(s->lastFactor * LoadFloat(kFactorScale));
     if (factor == 0) factor = 100;
     PrintLine(kHitLine, factor >= kRedFactor ? kRed : kWhite, uint32_t(hit), uint32_t(factor));
     PrintLine(kSumLine, kWhite, uint32_t(sum));

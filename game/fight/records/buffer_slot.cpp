@@ -12,6 +12,7 @@
 #include "game/frontend/menus/task_spawning.h"
 #include "game/platform/files/archive.h"
 #include "game/platform/empty_routines.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/chain_matrices.h"
 #include "game/progress/session.h"
 #include "game/render/frame/render_tasks.h"
@@ -30,9 +31,8 @@ constexpr uint32_t kSlotCameraIndex = 1;  // the camera object 0x82559258
 constexpr int32_t kSlotCameraSetup = 5;
 constexpr uint32_t kCameraClassTwoNodeSlot = 5;  // vtable offset 20
 constexpr uint32_t kCameraChildOffsetSlot = 17;  // vtable offset 68
-constexpr GuestAddress kMatrixRowHeightAddress = 0x82000928;
-constexpr GuestAddress kViewAngleAddress = 0x82003F2C;
-constexpr GuestAddress kDrawTaskName = 0x82013044;
+constexpr GuestAddress kMatrixRowHeightAddress = image::kAt82000928;
+constexpr GuestAddress kViewAngleAddress = image::kAt82003F2C;
 constexpr uint32_t kDrawTaskFlags = 15;
 constexpr uint32_t kDrawTaskModeWord = 0x80000002;
 constexpr uint32_t kDataAreaSize = kBufferSlotSpan - kBufferSlotDataOffset;
@@ -114,7 +114,7 @@ void BuildSlotModel(GuestAddress node, BufferSlotTaskWork& w, BufferSlot& s, Gue
     if (CallRegistered<&render::CreateModelInstanceThunk>(instance, model.address, uint32_t{2}, model.size) == 0)
         return;
     GuestPtr<framework::TaskNode> draw =
-        CallRegistered<&framework::SpawnTask>(Node(node), kDrawTaskFlags, int32_t{0}, kDrawTaskName, uint32_t{0},
+        CallRegistered<&framework::SpawnTask>(Node(node), kDrawTaskFlags, int32_t{0}, image::kDrawTaskName, uint32_t{0},
                                               GUEST_ADDRESS_OF(platform::DoNothing), uint32_t{0});
     if (!draw) return;
     draw->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);

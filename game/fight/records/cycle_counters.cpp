@@ -11,7 +11,7 @@ namespace game::fight {
 void ResetCycleCountersA() { std::memset(HostPtr(kCycleCountersA), 0, kCycleCounterCount); }
 GUEST_ROUTINE_AT(0x8218DEF8, ResetCycleCountersA);
 
-void ResetCycleCountersB() { std::memset(HostPtr(kCycleCountersB), 0, kCycleCounterCount); }
+void ResetCycleCountersB() { std::memset(HostPtr(kObjectControlBlockAddress), 0, kCycleCounterCount); }
 GUEST_ROUTINE_AT(0x8218DF68, ResetCycleCountersB);
 
 namespace {
@@ -37,7 +37,7 @@ int32_t NextCycleCountA(GuestPtr<FighterRecord> fighter) {
 GUEST_ROUTINE(NextCycleCountA);
 
 int32_t NextCycleCountB(GuestPtr<FighterRecord> fighter) {
-    return NextCycleCount(kCycleCountersB, g_objectImageData.cycleLimitsB, fighter);
+    return NextCycleCount(kObjectControlBlockAddress, g_objectImageData.cycleLimitsB, fighter);
 }
 GUEST_ROUTINE(NextCycleCountB);
 

@@ -5,13 +5,14 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/fight/objects/object_control.h"
 
 namespace game::fight {
 
 struct FighterRecord;
 
-inline constexpr GuestAddress kCycleCountersB = 0x825776A8;
-inline constexpr GuestAddress kCycleCountersA = 0x825776CC;
+inline constexpr GuestAddress kCycleCountersA =
+    kObjectControlBlockAddress + offsetof(ObjectControlBlock, cycleCountersA);
 inline constexpr uint32_t kCycleCounterCount = 33;
 // Successive calls answer 1, 2, ..., limit, 1, ...; the limits are the image's
 // tables in g_objectImageData (object_control.h).

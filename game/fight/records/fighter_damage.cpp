@@ -1,32 +1,27 @@
 // Damage application, the damage rumble and the life units of the motion
 // commands.
+#include "game/fight/motion/pad_input.h"
 #include "game/fight/records/fighter_damage.h"
 
 #include "game/fight/practice/practice_marker.h"
 #include "game/flow/scene_records.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/rumble.h"
+#include "game/platform/image_constants.h"
 
 namespace game::fight {
 
 namespace {
 
-float K(GuestAddress address) { return LoadFloat(address); }
-
-constexpr GuestAddress kPercentToFraction = 0x82000958;
-constexpr GuestAddress kLifeFloor = 0x82000950;  // also the opponent's share of a rumble
-constexpr GuestAddress kFixedDamage = 0x8200A3CC;
-constexpr GuestAddress kLeastRumbleDamage = 0x820007D8;
-constexpr GuestAddress kRumbleDamageCap = 0x82004D54;
-constexpr GuestAddress kRumbleDamageOffset = 0x82003F3C;
-constexpr GuestAddress kRumbleStrengthFactor = 0x82000938;
-constexpr GuestAddress kRumbleSlopeA = 0x820042DC;
-constexpr GuestAddress kRumbleOffsetA = 0x82004110;
-constexpr GuestAddress kRumbleSlopeB = 0x8200703C;
-constexpr GuestAddress kRumbleOffsetB = 0x82003F84;
-constexpr GuestAddress kRumbleSlopeC = 0x82008E08;
-constexpr GuestAddress kRumbleSlopeD = 0x82013020;
-constexpr GuestAddress kPadRumbleServiceWord = 0x8251D8C4;
+constexpr GuestAddress kPercentToFraction = image::kAt82000958;
+constexpr GuestAddress kLifeFloor = image::kAt82000950;  // also the opponent's share of a rumble
+constexpr GuestAddress kFixedDamage = image::kAt8200A3CC;
+constexpr GuestAddress kLeastRumbleDamage = image::kTwo;
+constexpr GuestAddress kRumbleDamageCap = image::kAt82004D54;
+constexpr GuestAddress kRumbleDamageOffset = image::kAt82003F3C;
+constexpr GuestAddress kRumbleStrengthFactor = image::kAt82000938;
+constexpr GuestAddress kRumbleOffsetA = image::kAt82004110;
+constexpr GuestAddress kRumbleOffsetB = image::kAt82003F84;
 
 constexpr int32_t kFixedDamageMode = 9;  // the game state's word +0x24
 constexpr int32_t kFixedDamageUnits = -480;
@@ -50,29 +45,29 @@ void RumbleForDamage(GuestPtr<FighterRecord> fighter, int32_t kind, float amount
     FighterRecord& f = *fighter;
     float strength = amount;
     if (kind == 1) {
-        if (amount < K(kLeastRumbleDamage)) return;
+        if (amount < LoadFloat(kLeastRumbleDamage)) return;
         float a = amount;
-        if (a > K(kRumbleDamageCap)) a = K(kRumbleDamageCap);
-        if (a < K(kRumbleDamageOffset)) a = K(kRumbleDamageOffset);
-        strength = a * K(kRumbleStrengthFactor);
-        RumbleForDamage(f.opponent, 2, strength * K(kLifeFloor));
+        if (a > LoadFloat(kRumbleDamageCap)) a = LoadFloat(kRumbleDamageCap);
+        if (a < LoadFloat(kRumbleDamageOffset)) a = LoadFloat(kRumbleDamageOffset);
+        strength = a * LoadFloat(kRumbleStrengthFactor);
+        RumbleForDamage(f.opponent, 2, strength * LoadFloat(kLifeFloor));
     } else if (kind == 3) {
-        float t = amount - K(kRumbleDamageOffset);
-        if (t > K(kRumbleDamageCap)) t = K(kRumbleDamageCap);
-        strength = K(kRumbleStrengthFactor) * t;
+        float t = amount - LoadFloat(kRumbleDamageOffset);
+        if (t > LoadFloat(kRumbleDamageCap)) t = LoadFloat(kRumbleDamageCap);
+        strength = LoadFloat(kRumbleStrengthFactor) * t;
         if (!(strength > 0.0f)) return;
         RumbleForDamage(f.opponent, 0, strength);
     }
     if (!(strength > 0.0f) || f.controlKind == 0) return;
-    if (CallRegistered<&frontend::GetPadVibration>(Load32(kPadRumbleServiceWord), f.padNumber) == 0) return;
+    if (CallRegistered<&frontend::GetPadVibration>(Load32(kPlayerPadObjectAddress), f.padNumber) == 0) return;
     auto params = GuestPtr<input::RumbleParams>(kDamageRumbleParamsAddress);
-    const float one = K(kOneAddress);
+    const float one = LoadFloat(kOneAddress);
     params->leftAmplitude = one;
-    params->leftDuration = strength * K(kRumbleSlopeA) + K(kRumbleOffsetA);
-    params->leftNoise = (one - strength) * K(kRumbleSlopeB) + K(kRumbleOffsetB);
+    params->leftDuration = strength * LoadFloat(image::kRumbleSlopeA) + LoadFloat(kRumbleOffsetA);
+    params->leftNoise = (one - strength) * LoadFloat(image::kRumbleSlopeB) + LoadFloat(kRumbleOffsetB);
     params->rightAmplitude = one;
-    params->rightDuration = strength * K(kRumbleSlopeC) + K(kRumbleOffsetA);
-    params->rightNoise = (one - strength) * K(kRumbleSlopeD) + K(kRumbleOffsetB);
+    params->rightDuration = strength * LoadFloat(image::kRumbleSlopeC) + LoadFloat(kRumbleOffsetA);
+    params->rightNoise = (one - strength) * LoadFloat(image::kRumbleSlopeD) + LoadFloat(kRumbleOffsetB);
     input::PadRumblePulse(static_cast<uint32_t>(static_cast<int32_t>(f.padNumber)), params);
 }
 GUEST_ROUTINE_AT(0x821C8F80, RumbleForDamage);
@@ -80,23 +75,23 @@ GUEST_ROUTINE_AT(0x821C8F80, RumbleForDamage);
 void ApplyPendingDamage(GuestPtr<FighterRecord> fighter, int32_t percent, int32_t rumble) {
     FighterRecord& f = *fighter;
     auto state = flow::GetGameState();
-    const float frac = static_cast<float>(percent) * K(kPercentToFraction);
+    const float frac = static_cast<float>(percent) * LoadFloat(kPercentToFraction);
     const float share = f.hitDamage * frac;
     const float pending = f.pendingDamage;
     float amount = pending < share ? pending : share;
     if (state->roundResult != flow::kRoundResultNone || amount == 0.0f) return;  // the damage lock
-    if (state->word24 == kFixedDamageMode) amount = K(kFixedDamage);
+    if (state->word24 == kFixedDamageMode) amount = LoadFloat(kFixedDamage);
     f.damageApplied = f.damageApplied + amount;
     f.pendingDamage = f.pendingDamage - amount;
     f.health = f.health - amount;
     const float fraction = f.damageFraction + frac;
-    const float one = K(kOneAddress);
+    const float one = LoadFloat(kOneAddress);
     f.damageFraction = fraction < one ? fraction : one;
     if (state->gameMode == flow::kGameModePractice) {
         if (f.fighterIndex != state->soloFighter)
             CallRegistered<&RecordPracticeDamage>(kPracticeModeStateAddress, amount, float(f.matchRecordFactor));
         f.word4098 = 0;
-        if (f.health < K(kLifeFloor)) f.health = K(kLifeFloor);
+        if (f.health < LoadFloat(kLifeFloor)) f.health = LoadFloat(kLifeFloor);
     }
     uint32_t level = 0;
     if (state->short0A != 0 && OptionTest(f, kDamageOptionMaskOffset, level)) {
@@ -120,8 +115,8 @@ void AddFighterHealth(GuestPtr<FighterRecord> fighter, int32_t units) {
     if (state->gameMode == flow::kGameModePractice) {
         if (f.fighterIndex != state->soloFighter)
             CallRegistered<&RecordPracticeDamage>(kPracticeModeStateAddress, static_cast<float>(-units),
-                                                  K(kOneAddress));
-        if (f.health < K(kLifeFloor)) f.health = K(kLifeFloor);
+                                                  LoadFloat(kOneAddress));
+        if (f.health < LoadFloat(kLifeFloor)) f.health = LoadFloat(kLifeFloor);
     }
 }
 GUEST_ROUTINE_AT(0x821CABA8, AddFighterHealth);

@@ -9,6 +9,7 @@
 #include "game/framework/task.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 
 namespace game::fight {
 
@@ -16,15 +17,10 @@ namespace {
 
 namespace native = framework::native;
 
-float K(GuestAddress address) { return LoadFloat(address); }
-
-constexpr GuestAddress kMaxLife = 0x82007034;
-constexpr GuestAddress kShownStepSceneOne = 0x820079F0;  // shown-life step in scene state 1
-constexpr GuestAddress kShownStepFullLife = 0x82003F48;  // in game mode 7 at full life
-constexpr GuestAddress kCharacter19Drain = 0x8200419C;   // per frame
-constexpr GuestAddress kRunOutLife = 0x82013064;         // the life once it ran out
-constexpr GuestAddress kGaugeScale = 0x820126A4;
-constexpr GuestAddress kFadeDecay = 0x82003F84;  // fraction of the part fade lost per frame
+constexpr GuestAddress kMaxLife = image::kAt82007034;
+constexpr GuestAddress kShownStepFullLife = image::kAt82003F48;  // in game mode 7 at full life
+constexpr GuestAddress kGaugeScale = image::kAt820126A4;
+constexpr GuestAddress kFadeDecay = image::kAt82003F84;  // fraction of the part fade lost per frame
 
 constexpr int32_t kLifeInPlay = 0;
 constexpr int32_t kLifeRanOut = 1;
@@ -90,32 +86,32 @@ void UpdateFighterLife(GuestPtr<FighterRecord> fighter) {
     if (f.knockOutState != kLifeRanOut) {
         const float v = f.health;
         const float e = f.shownLife;
-        const float max = K(kMaxLife);
+        const float max = LoadFloat(kMaxLife);
         float shown = e;
         if (v < e) {
             shown = v;
             trend = f.opponent->actionClass == kOpponentThrowClass ? kFallingTrendAgainstThrow : kFallingTrend;
         } else if (v > e) {
             float step;
-            if (scene == flow::kSceneStateRoundStart) step = K(kShownStepSceneOne);
-            else if (state.gameMode == flow::kGameModePractice && v >= max) step = K(kShownStepFullLife);
-            else step = f.knockOutState == kLifeInPlay ? K(kOneAddress) : K(kZeroAddress);
+            if (scene == flow::kSceneStateRoundStart) step = LoadFloat(image::kShownStepSceneOne);
+            else if (state.gameMode == flow::kGameModePractice && v >= max) step = LoadFloat(kShownStepFullLife);
+            else step = f.knockOutState == kLifeInPlay ? LoadFloat(kOneAddress) : LoadFloat(kZeroAddress);
             shown = e + step;
             trend = kRisingTrend;
         }
         float life = v > max ? max : v;
-        if (shown < K(kZeroAddress)) shown = K(kZeroAddress);
+        if (shown < LoadFloat(kZeroAddress)) shown = LoadFloat(kZeroAddress);
         if (shown > max) shown = max;
         f.shownLife = shown;
         const bool lockFree = state.roundResult == flow::kRoundResultNone && f.knockOutState == kLifeInPlay;
-        if (life > K(kZeroAddress)) {
+        if (life > LoadFloat(kZeroAddress)) {
             if (state.short100 != 0 && f.characterId == kDrainedCharacter && !(life > f.character19Offset)) {
-                life = life - K(kCharacter19Drain);
+                life = life - LoadFloat(image::kCharacter19Drain);
                 if (lockFree) f.knockOutState = kLifeDrained;
             }
             f.health = life;
         } else {
-            f.health = K(kRunOutLife);
+            f.health = LoadFloat(image::kRunOutLife);
             if (lockFree) f.knockOutState = kLifeRanOut;
         }
     }
@@ -129,7 +125,7 @@ void UpdateFighterLife(GuestPtr<FighterRecord> fighter) {
     const GuestAddress panel = GuestPtr<frontend::HudTask>(hud)->sidePanels[i].Address();
     if (panel == 0) return;
     frontend::ShowHealthChange(panel, 0, trend, 0, 0, static_cast<uint32_t>(f.fighterIndex + kGaugeCodeBase),
-                               f.shownLife * K(kGaugeScale));
+                               f.shownLife * LoadFloat(kGaugeScale));
 }
 GUEST_ROUTINE_AT(0x821CA6F8, UpdateFighterLife);
 
@@ -150,7 +146,7 @@ void UpdateFighterPartFade(GuestPtr<FighterRecord> fighter) {
     if (scene >= flow::kSceneStateSpecialBout && scene <= flow::kSceneState15 &&
         state.opponentFighter == fighter.Address()) {
         f.poseBlock.attachmentSwitch = 0;
-        f.poseBlock.attachmentBlend = K(kZeroAddress);
+        f.poseBlock.attachmentBlend = LoadFloat(kZeroAddress);
         return;
     }
     const int16_t style = f.colourB;  // the part style
@@ -159,16 +155,16 @@ void UpdateFighterPartFade(GuestPtr<FighterRecord> fighter) {
     if (style == kFadingStyle) {
         const uint8_t* bv = f.byteVariables;
         if (partState != 3 && bv[14] == 0 && bv[3] == 0) {
-            const float x = bv[27] == 0 ? K(kFadeDecay) : K(kHalfAddress);
+            const float x = bv[27] == 0 ? LoadFloat(kFadeDecay) : LoadFloat(kHalfAddress);
             fade = native::Fnmsub(fade, x, fade);
         } else {
-            fade = K(kOneAddress);
+            fade = LoadFloat(kOneAddress);
         }
         f.floatCurrent[kFadeSlot] = fade;
         f.poseBlock.attachmentSwitch = 1;
         f.poseBlock.attachmentBlend = fade;
     } else if (style == kHeldStyle) {
-        fade = partState == 1 ? K(kOneAddress) : fade * (K(kOneAddress) - K(kFadeDecay));
+        fade = partState == 1 ? LoadFloat(kOneAddress) : fade * (LoadFloat(kOneAddress) - LoadFloat(kFadeDecay));
         f.floatCurrent[kFadeSlot] = fade;
         f.poseBlock.attachmentBlend = fade;
         f.poseBlock.attachmentSwitch = 1;

@@ -12,6 +12,7 @@
 #include "game/fight/skeleton/pose_state.h"
 #include "game/online/session/online_manager.h"
 #include "game/platform/files/file_read.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::framework {
@@ -1389,19 +1390,18 @@ inline GuestPtr<FighterSharedState> FighterShared() { return GuestPtr<FighterSha
 
 // ---- constants of the game image the fighter code reads --------------------------------
 
-inline constexpr GuestAddress kOneAddress = 0x820007C8;              // 1.0
-inline constexpr GuestAddress kHalfAddress = 0x820007D0;             // 0.5
-inline constexpr GuestAddress kBlendUpperBoundAddress = 0x820007D8;  // upper bound of a ramped blend
-inline constexpr GuestAddress kNoValueFloatAddress = 0x820007E8;     // default switch time, no action value
-inline constexpr GuestAddress kEntryScaleAddress = 0x82000958;       // scale of motion entry rates and blends
-inline constexpr GuestAddress kHistoryAngleScaleAddress = 0x82003D0C;
-inline constexpr GuestAddress kSpeedModifierUpAddress = 0x82003FB4;
-inline constexpr GuestAddress kMinTrackRateAddress = 0x820040EC;
-inline constexpr GuestAddress kGroundSpeedScaleAddress = 0x820040F4;
-inline constexpr GuestAddress kWeightThresholdAddress = 0x820069F4;
-inline constexpr GuestAddress kSpeedModifierDownAddress = 0x82006CC8;
-inline constexpr GuestAddress kDataNameFormatAddress = 0x82012FC4;
-inline constexpr GuestAddress kQueuedTurnScaleAddress = 0x82075760;
+inline constexpr GuestAddress kOneAddress = image::kOne;                // 1.0
+inline constexpr GuestAddress kHalfAddress = image::kHalf;              // 0.5
+inline constexpr GuestAddress kBlendUpperBoundAddress = image::kTwo;    // upper bound of a ramped blend
+inline constexpr GuestAddress kNoValueFloatAddress = image::kMinusOne;  // default switch time, no action value
+inline constexpr GuestAddress kEntryScaleAddress = image::kAt82000958;  // scale of motion entry rates and blends
+inline constexpr GuestAddress kHistoryAngleScaleAddress = image::kAt82003D0C;
+inline constexpr GuestAddress kSpeedModifierUpAddress = image::kAt82003FB4;
+inline constexpr GuestAddress kMinTrackRateAddress = image::kAt820040EC;
+inline constexpr GuestAddress kGroundSpeedScaleAddress = image::kAt820040F4;
+inline constexpr GuestAddress kWeightThresholdAddress = image::kAt820069F4;
+inline constexpr GuestAddress kSpeedModifierDownAddress = image::kAt82006CC8;
+inline constexpr GuestAddress kQueuedTurnScaleAddress = image::kAt82075760;
 inline constexpr GuestAddress kBoneWeightRowsAddress = 0x825291B0;  // 23 floats per row
 
 }  // namespace game::fight

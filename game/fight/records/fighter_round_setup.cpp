@@ -2,6 +2,7 @@
 // fighter's position and facing, and the full reset with its entry points.
 #include <cstring>
 
+#include "game/fight/motion/pad_input.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/records/fighter_reset.h"
@@ -20,6 +21,7 @@
 #include "game/fight/records/slot_values.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/rumble.h"
+#include "game/platform/image_constants.h"
 #include "game/sound/fighter_sounds.h"
 
 namespace game::fight {
@@ -27,7 +29,7 @@ namespace game::fight {
 namespace {
 
 // Game-image constants of the placement.
-constexpr GuestAddress kCollisionCentreLiftAddress = 0x82003FD0;
+constexpr GuestAddress kCollisionCentreLiftAddress = image::kAt82003FD0;
 // The stage ground's cell update for a placed fighter. No description of it
 // is known: it is called at its address, and until something is registered
 // there the call is logged once and does nothing.
@@ -105,12 +107,8 @@ GUEST_ROUTINE_AT(0x821CA5A0, ApplyFighterRoundParams);
 
 namespace {
 
-constexpr GuestAddress kPartScaleAddress = 0x82008914;
-constexpr GuestAddress kStrengthOptionScaleAddress = 0x82000928;
-// The word of the player pad object whose fighter entries the reset clears.
-constexpr GuestAddress kPanelObjectWordAddress = 0x8251D8C4;
-// -1: the mode has no object set to spawn.
-constexpr GuestAddress kModeObjectSetAddress = 0x8257E158;
+constexpr GuestAddress kPartScaleAddress = image::kAt82008914;
+constexpr GuestAddress kStrengthOptionScaleAddress = image::kAt82000928;
 
 // The reset's rows of fields without names of their own, by offset.
 constexpr uint32_t kIdentityQuaternions[] = {10612, 5700, 5716, 10548, 10644, 10676};
@@ -245,9 +243,9 @@ void ResetFighterAll(GuestAddress fighter) {
     }
 
     ResetFighterLayerMotions(f);
-    CallRegistered<&frontend::ClearPadWatchSlots>(Load32(kPanelObjectWordAddress), fighter);
+    CallRegistered<&frontend::ClearPadWatchSlots>(Load32(kPlayerPadObjectAddress), fighter);
 
-    if (static_cast<int16_t>(Load16(kModeObjectSetAddress)) != -1 &&
+    if (static_cast<int16_t>(Load16(kEventStreamStateAddress)) != -1 &&
         !(f->characterId == 19 && game->sceneState == flow::kSceneStateOpponentIntro)) {
         ClearSpawnedObjects(fighter);
         SpawnModeObjectSet(fighter);

@@ -8,24 +8,22 @@
 #include "game/fight/objects/object_control.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/math_native.h"
+#include "game/platform/image_constants.h"
 
 namespace game::fight {
 
 namespace {
 
-float K(GuestAddress address) { return LoadFloat(address); }
-
 // Timed status.
-constexpr GuestAddress kRegenerationRate = 0x82003F90;
-constexpr GuestAddress kDrainRate = 0x82003FB4;
+constexpr GuestAddress kRegenerationRate = image::kAt82003F90;
+constexpr GuestAddress kDrainRate = image::kAt82003FB4;
 constexpr int kStatusShort = 19;
 constexpr uint32_t kRegenerateFlag = 0x80;
 constexpr uint32_t kDrainFlag = 0x100;
 
 // Part level channel.
-constexpr GuestAddress kLevelRateStep = 0x82000954;
-constexpr GuestAddress kHighestLevelRate = 0x82003F84;
-constexpr GuestAddress kLowestLevelRate = 0x82007308;
+constexpr GuestAddress kLevelRateStep = image::kAt82000954;
+constexpr GuestAddress kHighestLevelRate = image::kAt82003F84;
 constexpr int kLevelVariable = 9;
 constexpr int kLevelRateVariable = 10;
 constexpr int kLevelChannel = 1;
@@ -34,18 +32,17 @@ constexpr uint16_t kLevelBits = 0xFFFD;
 constexpr int32_t kPartDataReady = 5;
 
 // Match progress (the game state's words past its declared fields).
-constexpr GuestAddress kCountdownAddress = 0x825A0258;        // s32
-constexpr GuestAddress kCountdownSwitchAddress = 0x825A038C;  // s32
-constexpr GuestAddress kStageCountAddress = 0x825A03B8;       // s32
-constexpr GuestAddress kProgressTotalAddress = 0x825A03BC;    // s32
-constexpr GuestAddress kPartialWeight = 0x82000930;
-constexpr GuestAddress kProgressScale = 0x82003FF4;
-constexpr GuestAddress kStageScale = 0x82013014;
-constexpr GuestAddress kGapCap = 0x8200DED4;
-constexpr GuestAddress kGapScale = 0x82013018;
-constexpr GuestAddress kLifeGapCap = 0x82007034;
-constexpr GuestAddress kLifeGapScale = 0x8201301C;
-constexpr GuestAddress kCountdownScale = 0x820040CC;
+constexpr GuestAddress kCountdownAddress = flow::kGameStateAddress + offsetof(flow::GameState, timerSeconds);  // s32
+constexpr GuestAddress kCountdownSwitchAddress =
+    flow::kGameStateAddress + offsetof(flow::GameState, timerSetting);                                       // s32
+constexpr GuestAddress kStageCountAddress = flow::kGameStateAddress + offsetof(flow::GameState, boutCount);  // s32
+constexpr GuestAddress kProgressTotalAddress = 0x825A03BC;                                                   // s32
+constexpr GuestAddress kPartialWeight = image::kAt82000930;
+constexpr GuestAddress kProgressScale = image::kAt82003FF4;
+constexpr GuestAddress kGapCap = image::kAt8200DED4;
+constexpr GuestAddress kLifeGapCap = image::kAt82007034;
+constexpr GuestAddress kLifeGapScale = image::kAt8201301C;
+constexpr GuestAddress kCountdownScale = image::kAt820040CC;
 constexpr int kProgressVariable = 6;
 
 int32_t S32(GuestAddress a) { return static_cast<int32_t>(Load32(a)); }
@@ -65,7 +62,7 @@ void UpdateTimedStatusEffect(GuestAddress address) {
             f.word15C4 = 0;
             f.word15C8 = 1;
             f.attackBonus = 0;
-            f.attackContactValue = K(kOneAddress);
+            f.attackContactValue = LoadFloat(kOneAddress);
             SetFighterShortVariable(fighter, kStatusShort, 0, 4);
             UpdateFighterMotionValue(fighter);
         }
@@ -78,8 +75,8 @@ void UpdateTimedStatusEffect(GuestAddress address) {
     const int16_t status = f.shortVariables[kStatusShort];
     if (status >= 1 && status <= 3) {
         const uint32_t flags = Load32(f.params.Address() + 4);
-        if (flags & kRegenerateFlag) f.health = f.health + f.damageUnit * K(kRegenerationRate);
-        if (flags & kDrainFlag) f.health = f.health - f.damageUnit * K(kDrainRate);
+        if (flags & kRegenerateFlag) f.health = f.health + f.damageUnit * LoadFloat(kRegenerationRate);
+        if (flags & kDrainFlag) f.health = f.health - f.damageUnit * LoadFloat(kDrainRate);
     }
 }
 GUEST_ROUTINE_AT(0x821CB288, UpdateTimedStatusEffect);
@@ -93,16 +90,16 @@ void UpdatePartLevelChannel(GuestAddress address) {
         const uint16_t bits = static_cast<uint16_t>(static_cast<uint64_t>(f.partBlock.contactMasks[20]) & 0xFFFF);
         float rate = f.floatCurrent[kLevelRateVariable];
         if ((bits & kLevelBits) != 0) {
-            rate = rate + K(kLevelRateStep);
-            if (rate > K(kHighestLevelRate)) rate = K(kHighestLevelRate);
+            rate = rate + LoadFloat(kLevelRateStep);
+            if (rate > LoadFloat(kHighestLevelRate)) rate = LoadFloat(kHighestLevelRate);
         } else {
-            rate = rate - K(kLevelRateStep);
-            if (rate < K(kLowestLevelRate)) rate = K(kLowestLevelRate);
+            rate = rate - LoadFloat(kLevelRateStep);
+            if (rate < LoadFloat(image::kLowestLevelRate)) rate = LoadFloat(image::kLowestLevelRate);
         }
         f.floatCurrent[kLevelRateVariable] = rate;
         float level = f.floatCurrent[kLevelVariable] + rate;
         if (level < 0.0f) level = 0.0f;
-        if (level > K(kOneAddress)) level = K(kOneAddress);
+        if (level > LoadFloat(kOneAddress)) level = LoadFloat(kOneAddress);
         f.floatCurrent[kLevelVariable] = level;
         MotionTrack& channel = f.tracks[kLevelChannel];
         channel.blend = level;
@@ -111,8 +108,8 @@ void UpdatePartLevelChannel(GuestAddress address) {
         SetPartFlagById(part, kLevelPartFlag, 1);
     } else {
         SetPartFlagById(part, kLevelPartFlag, 0);
-        SetFighterFloatPair(fighter, kLevelVariable, 0.0f, 4, K(kNoValueFloatAddress));
-        SetFighterFloatPair(fighter, kLevelRateVariable, 0.0f, 4, K(kNoValueFloatAddress));
+        SetFighterFloatPair(fighter, kLevelVariable, 0.0f, 4, LoadFloat(kNoValueFloatAddress));
+        SetFighterFloatPair(fighter, kLevelRateVariable, 0.0f, 4, LoadFloat(kNoValueFloatAddress));
     }
 }
 GUEST_ROUTINE_AT(0x821C8DF0, UpdatePartLevelChannel);
@@ -124,10 +121,10 @@ float ComputeModeProgress(GuestPtr<FighterRecord> fighter, float weight) {
     float p = 0.0f;
     if (m == flow::kGameModeArcade || m == flow::kGameModeTimeAttack || m == flow::kGameModeVersus ||
         m == flow::kGameModeChallenger)
-        p = Quotient(static_cast<float>(flow::GetGameState()->short22.get()) * K(kProgressScale),
+        p = Quotient(static_cast<float>(flow::GetGameState()->short22.get()) * LoadFloat(kProgressScale),
                      static_cast<float>(S32(kProgressTotalAddress)));
     else if (m == flow::kGameModeTeam || m == flow::kGameModeTeamVersus)
-        p = Quotient(static_cast<float>(o.progressIndex.get()) * K(kProgressScale),
+        p = Quotient(static_cast<float>(o.progressIndex.get()) * LoadFloat(kProgressScale),
                      static_cast<float>(f.progressTotal.get()));
     float value;
     if (flow::GetGameState()->byte12 == 0) {
@@ -137,15 +134,15 @@ float ComputeModeProgress(GuestPtr<FighterRecord> fighter, float weight) {
             const int32_t passed = t - first > 0 ? t - first : 0;
             return Quotient(static_cast<float>(passed), static_cast<float>(n - first));
         };
-        if (m == flow::kGameModeTeam) value = p + K(kStageScale) * stages(2);
+        if (m == flow::kGameModeTeam) value = p + LoadFloat(image::kStageScale) * stages(2);
         else if (m == flow::kGameModeSurvival) value = p + 0.5f * stages(2);
         else if (m == flow::kGameModePractice || m == flow::kGameModeMap) value = 0.0f;
-        else value = p + K(kStageScale) * stages(5);
+        else value = p + LoadFloat(image::kStageScale) * stages(5);
     } else {
         const int32_t d = o.listB.pushCount - f.listB.pushCount;
         float g = static_cast<float>(d > 0 ? d : 0);
-        if (g > K(kGapCap)) g = K(kGapCap);
-        value = framework::native::Fmadd(g, K(kGapScale), p);
+        if (g > LoadFloat(kGapCap)) g = LoadFloat(kGapCap);
+        value = framework::native::Fmadd(g, LoadFloat(image::kGapScale), p);
     }
     return value * weight;
 }
@@ -154,12 +151,12 @@ GUEST_ROUTINE_AT(0x821C8158, ComputeModeProgress);
 float ComputeGapAndTimeTerm(GuestPtr<FighterRecord> fighter, float weight) {
     const FighterRecord& f = *fighter;
     float d = f.opponent->health - f.health;
-    if (K(kLifeGapCap) <= d) d = K(kLifeGapCap);
+    if (LoadFloat(kLifeGapCap) <= d) d = LoadFloat(kLifeGapCap);
     if (d <= 0.0f) d = 0.0f;
-    float r = K(kLifeGapScale) * d;
+    float r = LoadFloat(kLifeGapScale) * d;
     if (S32(kCountdownSwitchAddress) > 0) {
         const int32_t left = 20 - S32(kCountdownAddress);
-        r = framework::native::Fmadd(static_cast<float>(left > 0 ? left : 0), K(kCountdownScale), r);
+        r = framework::native::Fmadd(static_cast<float>(left > 0 ? left : 0), LoadFloat(kCountdownScale), r);
     }
     return r * weight;
 }
@@ -180,7 +177,7 @@ void UpdateMatchProgressVariable(GuestAddress address) {
             case flow::kSceneStateFighterChange:
             case flow::kSceneStateSpecialBout:
             case flow::kSceneState14:
-                w = K(kPartialWeight);
+                w = LoadFloat(kPartialWeight);
                 break;
             case flow::kSceneStateFight:
             case flow::kSceneStateRoundResult:
@@ -195,7 +192,7 @@ void UpdateMatchProgressVariable(GuestAddress address) {
         v = ComputeModeProgress(fighter, w) + ComputeGapAndTimeTerm(fighter, w);
         if (1.0f < v) v = 1.0f;
     }
-    SetFighterFloatPair(fighter, kProgressVariable, v, 4, K(kNoValueFloatAddress));
+    SetFighterFloatPair(fighter, kProgressVariable, v, 4, LoadFloat(kNoValueFloatAddress));
 }
 GUEST_ROUTINE_AT(0x821C8460, UpdateMatchProgressVariable);
 

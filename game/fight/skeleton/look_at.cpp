@@ -12,16 +12,17 @@
 #include "game/fight/skeleton/pose_state.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/math_native.h"
+#include "game/platform/image_constants.h"
 #include "game/render/view_records.h"
 
 namespace game::fight {
 
 namespace {
 
-constexpr GuestAddress kPrimaryLookRate = 0x820040F4;
-constexpr GuestAddress kSecondaryLookRate = 0x82000930;
+constexpr GuestAddress kPrimaryLookRate = image::kAt820040F4;
+constexpr GuestAddress kSecondaryLookRate = image::kAt82000930;
 // The game-state counter the view override compares with its limit.
-constexpr GuestAddress kViewLookCounterAddress = 0x825A03B0;
+constexpr GuestAddress kViewLookCounterAddress = flow::kGameStateAddress + offsetof(flow::GameState, restartFrames);
 constexpr uint32_t kViewPointOffset = 1712;        // of the current view record
 constexpr uint32_t kHeadBoneOffset = 5 * 64 + 48;  // translation row of matrix 5
 constexpr int32_t kBlockedMode = 10;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::fight {
@@ -44,7 +45,7 @@ inline constexpr uint32_t kFighterPoseStateOffset = 12320;        // FighterPose
 inline constexpr uint32_t kFighterBoneSetRingOffset = 20028;      // FighterBoneSet[3]
 
 // A float of the game image: a weight below it counts as absent.
-inline constexpr GuestAddress kPoseWeightEpsilonAddress = 0x820007E4;
+inline constexpr GuestAddress kPoseWeightEpsilonAddress = image::kAt820007E4;
 
 // ---- motion layers ----------------------------------------------------------------
 

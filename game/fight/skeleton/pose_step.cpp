@@ -19,14 +19,13 @@
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 
 namespace game::fight {
 
 namespace {
 
-float K(GuestAddress address) { return LoadFloat(address); }
-
-constexpr GuestAddress kApproachEndDistance = 0x82000954;
+constexpr GuestAddress kApproachEndDistance = image::kAt82000954;
 constexpr uint32_t kHiddenPartOptionMask = 52;  // of the fighter's option entry
 constexpr uint32_t kDrawTaskMatrixOffset = 92;  // the draw task node's matrix word
 constexpr int32_t kBufferCount = 3;
@@ -36,9 +35,9 @@ constexpr int32_t kPartBits = 64;
 constexpr int32_t kBufferMatrices = 256;
 
 // The part swap of character 25.
-constexpr GuestAddress kSwapStep = 0x82000950;
-constexpr GuestAddress kSwapScaleX = 0x82000930;
-constexpr GuestAddress kSwapScaleXOffset = 0x82000934;
+constexpr GuestAddress kSwapStep = image::kAt82000950;
+constexpr GuestAddress kSwapScaleX = image::kAt82000930;
+constexpr GuestAddress kSwapScaleXOffset = image::kAt82000934;
 constexpr int32_t kSwapResetMode = 10;
 constexpr int kSwapStateShort = 28;
 constexpr int kLoadedPartShort = 26;
@@ -102,7 +101,7 @@ void ApproachRootTarget(GuestPtr<FighterRecord> fighter) {
     f.bodyZ = z;
     const float dx = tx - x;
     const float dz = tz - z;
-    if (std::sqrt(dx * dx + dz * dz) < K(kApproachEndDistance)) f.approachFraction = 0.0f;
+    if (std::sqrt(dx * dx + dz * dz) < LoadFloat(kApproachEndDistance)) f.approachFraction = 0.0f;
 }
 GUEST_ROUTINE_AT(0x821C5AF8, ApproachRootTarget);
 
@@ -240,7 +239,7 @@ void UpdateStyleSwapScale(GuestAddress address) {
     if (f.characterId != kSwapCharacter) return;
     if (flow::GetModeControl()->currentMode == kSwapResetMode) SetFighterShortVariable(fighter, kSwapStateShort, 0, 4);
     const float x = f.floatCurrent[kSwapScaleVariable];
-    const float step = K(kSwapStep);
+    const float step = LoadFloat(kSwapStep);
     float v;
     GuestAddress buffer;
     if (flow::GetGameState()->stateAtRun == flow::kSceneStateReplay) {
@@ -272,7 +271,7 @@ void UpdateStyleSwapScale(GuestAddress address) {
                 break;
         }
     }
-    SetFighterFloatPair(fighter, kSwapScaleVariable, v, 4, K(kNoValueFloatAddress));
+    SetFighterFloatPair(fighter, kSwapScaleVariable, v, 4, LoadFloat(kNoValueFloatAddress));
 
     int zeroFirst = 0, zeroCount = 0, scaleFirst = 0, scaleCount = 0;
     switch (f.colourB) {
@@ -308,7 +307,7 @@ void UpdateStyleSwapScale(GuestAddress address) {
     GuestAddress m = 0;
     for (int k = zeroFirst; k < zeroFirst + zeroCount; ++k)
         if (matrix(k, m)) std::memset(HostPtr(m), 0, sizeof(Matrix44));
-    const float sx = framework::native::Fmadd(v, K(kSwapScaleX), K(kSwapScaleXOffset));
+    const float sx = framework::native::Fmadd(v, LoadFloat(kSwapScaleX), LoadFloat(kSwapScaleXOffset));
     for (int k = scaleFirst; k < scaleFirst + scaleCount; ++k) {
         if (!matrix(k, m)) continue;
         GuestPtr<Matrix44> p(m);

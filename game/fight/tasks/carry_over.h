@@ -6,15 +6,16 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::fight {
 
 // Image floats of the life carry-over.
-inline constexpr GuestAddress kMaxLifeAddress = 0x82007034;
-inline constexpr GuestAddress kModeFiveBonusBaseAddress = 0x82003F90;
-inline constexpr GuestAddress kModeFiveSideBonusAddress = 0x82004194;
-inline constexpr GuestAddress kModeSixBonusBaseAddress = 0x82000934;
-inline constexpr GuestAddress kModeSixBonusFixedAddress = 0x820040F4;
+inline constexpr GuestAddress kMaxLifeAddress = image::kAt82007034;
+inline constexpr GuestAddress kModeFiveBonusBaseAddress = image::kAt82003F90;
+inline constexpr GuestAddress kModeFiveSideBonusAddress = image::kAt82004194;
+inline constexpr GuestAddress kModeSixBonusBaseAddress = image::kAt82000934;
+inline constexpr GuestAddress kModeSixBonusFixedAddress = image::kAt820040F4;
 inline constexpr GuestAddress kModeFiveLifeBonusAddress = 0x8252E540;  // bytes
 
 // A time of a timed course.

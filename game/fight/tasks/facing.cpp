@@ -13,21 +13,20 @@
 #include "game/framework/accessors.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 
 namespace game::fight {
 
 namespace {
 
-float K(GuestAddress address) { return LoadFloat(address); }
-
-constexpr GuestAddress kFacingFlagLimit = 0x820007DC;
-constexpr GuestAddress kFacingSlotSpan = 0x82003F3C;
-constexpr GuestAddress kTurnFactorFloor = 0x82003FB4;
-constexpr GuestAddress kTurnUpperLimit = 0x82009F70;
-constexpr GuestAddress kTurnLowerLimit = 0x820126A8;
-constexpr GuestAddress kSectorScale = 0x82012FA4;
-constexpr GuestAddress kBearingTooClose = 0x82000930;
-constexpr GuestAddress kHolderAngleScale = 0x82075760;
+constexpr GuestAddress kFacingFlagLimit = image::kAt820007DC;
+constexpr GuestAddress kFacingSlotSpan = image::kAt82003F3C;
+constexpr GuestAddress kTurnFactorFloor = image::kAt82003FB4;
+constexpr GuestAddress kTurnUpperLimit = image::kAt82009F70;
+constexpr GuestAddress kTurnLowerLimit = image::kAt820126A8;
+constexpr GuestAddress kSectorScale = image::kAt82012FA4;
+constexpr GuestAddress kBearingTooClose = image::kAt82000930;
+constexpr GuestAddress kHolderAngleScale = image::kAt82075760;
 // The pose state's offset-table block that names the holder entry.
 constexpr uint32_t kHolderBlockOffset = 14504;
 constexpr uint32_t kHolderEntryWordOffset = 14512;
@@ -50,10 +49,10 @@ void UpdateFacingFlags(GuestAddress address) {
     const bool holding = f.byteVariables[28] != 0;
     if (!holding) {
         if (f.variableBytesB[28] != 0) return;
-    } else if (f.slots[1].endFrame - f.slots[1].clock < K(kFacingSlotSpan)) {
+    } else if (f.slots[1].endFrame - f.slots[1].clock < LoadFloat(kFacingSlotSpan)) {
         return;
     }
-    const float limit = K(kFacingFlagLimit);
+    const float limit = LoadFloat(kFacingFlagLimit);
     const float offset = f.throwTurn;
     SetFighterByteVariable(fighter, 10, std::fabs(Wrap(f.angle1668 + offset)) > limit ? 1 : 0, 4);
     SetFighterByteVariable(fighter, 47, std::fabs(Wrap(f.angle166C + offset)) > limit ? 1 : 0, 4);
@@ -93,13 +92,13 @@ void TurnFighterTowardTarget(GuestPtr<FighterRecord> fighter) {
     f.turnFloats[0] = factor;
     const GuestAddress motion = f.action.Address();
     if (motion != 0 && (Load16(motion + 52) & kTurnFloorMotionBit) != 0 && f.byteVariables[57] != 0) {
-        if (factor <= K(kTurnFactorFloor)) factor = K(kTurnFactorFloor);
+        if (factor <= LoadFloat(kTurnFactorFloor)) factor = LoadFloat(kTurnFactorFloor);
     }
     float t = factor * a;
     if (t >= 0.0f) {
-        if (K(kTurnUpperLimit) <= t) t = K(kTurnUpperLimit);
-    } else if (t <= K(kTurnLowerLimit)) {
-        t = K(kTurnLowerLimit);
+        if (LoadFloat(kTurnUpperLimit) <= t) t = LoadFloat(kTurnUpperLimit);
+    } else if (t <= LoadFloat(kTurnLowerLimit)) {
+        t = LoadFloat(kTurnLowerLimit);
     }
     f.turnApplied = t;
     SetFighterParamFloats(fighter.Address(), t);
@@ -129,13 +128,13 @@ void UpdateFighterFacing(GuestAddress address) {
         const GuestAddress e = GetOffsetTableEntryOrDefault(
             address + kHolderBlockOffset, static_cast<int32_t>(Load32(address + kHolderEntryWordOffset)));
         const uint32_t q = Load16(e + 16) & 0xF000u;
-        bearing = bearing - static_cast<float>(q) * K(kHolderAngleScale);
+        bearing = bearing - static_cast<float>(q) * LoadFloat(kHolderAngleScale);
     }
 
     // 5. Too close: the old bearing stays.
     const GuestAddress tooClose = kTooCloseWordsAddress + 4u * static_cast<uint32_t>(f.fighterIndex);
     Store32(tooClose, 0);
-    if (K(kBearingTooClose) < f.fighterDistance) f.angle1668 = bearing;
+    if (LoadFloat(kBearingTooClose) < f.fighterDistance) f.angle1668 = bearing;
     else Store32(tooClose, 1);
 
     // 6. The pose-corrected bearing.
@@ -153,7 +152,7 @@ void UpdateFighterFacing(GuestAddress address) {
         // data (data word 0) read its sector byte near address 0; here the
         // byte keeps its previous value.
         if (f.link7C.Address() != 0) {
-            int32_t n = ConvertToS32Saturating(static_cast<double>(K(kSectorScale) * Wrap(f.angle166C)));
+            int32_t n = ConvertToS32Saturating(static_cast<double>(LoadFloat(kSectorScale) * Wrap(f.angle166C)));
             if (n > 2047) n = 2047;
             const int32_t s = n >> 7;
             const int32_t index = s >= -16 ? 15 - s : 31;

@@ -29,6 +29,7 @@
 #include "game/frontend/menus/screens.h"
 #include "game/frontend/menus/task_spawning.h"
 #include "game/platform/empty_routines.h"
+#include "game/platform/image_constants.h"
 #include "game/render/model_instance.h"
 #include "standins/crt/format.h"
 
@@ -49,7 +50,7 @@ GuestPtr<TaskNode> RunningTask() { return framework::Scheduler()->current; }
 GuestAddress FormatTaskName(guest::GuestStackFrame& frame, int32_t player, GuestAddress format) {
     GuestAddress number = frame.Take(kTaskNameSize);
     GuestAddress name = frame.Take(kTaskNameSize);
-    crt::sprintf(number, kTaskNameSize, kPlayerNameFormatAddress, player);
+    crt::sprintf(number, kTaskNameSize, image::kPlayerNameFormat, player);
     crt::sprintf(name, kTaskNameSize, format, number);
     return name;
 }
@@ -80,12 +81,12 @@ void StartFighterTasks(int32_t index, int32_t character, int32_t entry, int32_t 
 
     {
         guest::GuestStackFrame frame(2 * 2 * kTaskNameSize);
-        GuestAddress name = FormatTaskName(frame, index + 1, kUpdateTaskNameFormatAddress);
+        GuestAddress name = FormatTaskName(frame, index + 1, image::kUpdateTaskNameFormat);
         GuestPtr<TaskNode> update =
             frontend::SpawnTaskWithBaseVtable(parent, 0, basePriority + index, name, GUEST_ADDRESS_OF(BeginFighterTask),
                                               GUEST_ADDRESS_OF(UpdateFighter), GUEST_ADDRESS_OF(EndFighterTask));
         if (update) WriteWork(update, index, f);
-        name = FormatTaskName(frame, index + 1, kEventTaskNameFormatAddress);
+        name = FormatTaskName(frame, index + 1, image::kEventTaskNameFormat);
         GuestPtr<TaskNode> events =
             frontend::SpawnTaskWithBaseVtable(parent, 0, basePriority + index + kEventTaskPriorityOffset, name, 0,
                                               GUEST_ADDRESS_OF(UpdateFighterEvents), 0);
@@ -150,16 +151,16 @@ void StartMatchTasks() {
         game->matchRunning = 1;
         GuestPtr<TaskNode> parent = RunningTask();
         if (f0->active != 0 && f1->active != 0) {
-            frontend::SpawnTaskWithBaseVtable(parent, 0, kPairTaskPriority, kPairTaskNameAddress,
+            frontend::SpawnTaskWithBaseVtable(parent, 0, kPairTaskPriority, image::kPairTaskName,
                                               GUEST_ADDRESS_OF(BeginPairTask), GUEST_ADDRESS_OF(UpdateFighterPair),
                                               GUEST_ADDRESS_OF(ClearGameStateShort10));
         } else {
             frontend::SpawnTaskWithBaseVtable(
-                parent, 0, kPairTaskPriority, kSingleFighterTaskNameAddress, GUEST_ADDRESS_OF(BeginSingleFighterTask),
+                parent, 0, kPairTaskPriority, image::kSingleFighterTaskName, GUEST_ADDRESS_OF(BeginSingleFighterTask),
                 GUEST_ADDRESS_OF(UpdateSingleFighter), GUEST_ADDRESS_OF(ClearGameStateShort10));
         }
         GuestPtr<TaskNode> post = framework::SpawnTask(
-            parent, 0, kPostTaskPriority, kPostTaskNameAddress, GUEST_ADDRESS_OF(platform::DoNothing),
+            parent, 0, kPostTaskPriority, image::kPostTaskName, GUEST_ADDRESS_OF(platform::DoNothing),
             GUEST_ADDRESS_OF(RunFighterPostStep), GUEST_ADDRESS_OF(platform::DoNothing));
         if (post) post->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
     }
@@ -225,10 +226,10 @@ void UpdateDistanceFactor(GuestPtr<FighterRecord> f) {
     float target = one;
     if (f->byteVariables[6] != 0 && f->byteVariables[5] == 0) {
         float d = f->fighterDistance;
-        const float largest = LoadFloat(kLargestDistanceAddress);
+        const float largest = LoadFloat(image::kLargestDistance);
         if (d < one) d = one;
         if (d > largest) d = largest;
-        target = one - (LoadFloat(kDistanceCurveOffsetAddress) - (d - one)) * LoadFloat(kDistanceCurveScaleAddress);
+        target = one - (LoadFloat(kDistanceCurveOffsetAddress) - (d - one)) * LoadFloat(image::kDistanceCurveScale);
     }
     if (f->byteVariables[14] != 0) {
         f->rootScale = one;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/fight/records/fighter_records.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::framework {
@@ -39,23 +40,15 @@ inline constexpr int32_t kPostTaskPriority = 350;
 inline constexpr int32_t kEventTaskPriorityOffset = 100;
 
 // Game-image data the fight tasks read.
-inline constexpr GuestAddress kPlayerNameFormatAddress = 0x82013248;
-inline constexpr GuestAddress kUpdateTaskNameFormatAddress = 0x82013240;
-inline constexpr GuestAddress kEventTaskNameFormatAddress = 0x82013238;
-inline constexpr GuestAddress kPairTaskNameAddress = 0x82013098;
-inline constexpr GuestAddress kSingleFighterTaskNameAddress = 0x8201308C;
-inline constexpr GuestAddress kPostTaskNameAddress = 0x82013084;
 inline constexpr GuestAddress kFighterTuningTableAddress = 0x825297D0;
 inline constexpr GuestAddress kFighterBlockTableAddress = 0x8257E2E0;  // 56 bytes per fighter index
 inline constexpr GuestAddress kLandingKindListAddress = 0x8252D2B0;    // words ended by -1
 inline constexpr GuestAddress kRandomButtonWordsAddress = 0x8252D2C4;  // three words
-inline constexpr GuestAddress kLandingSnapAddress = 0x820007D8;
-inline constexpr GuestAddress kZeroAddress = 0x820007CC;  // 0.0
-inline constexpr GuestAddress kRefillLifeAddress = 0x82007034;
-inline constexpr GuestAddress kLargestDistanceAddress = 0x82004220;
-inline constexpr GuestAddress kDistanceCurveOffsetAddress = 0x82000930;
-inline constexpr GuestAddress kDistanceCurveScaleAddress = 0x8201300C;
-inline constexpr GuestAddress kDistanceFactorSnapAddress = 0x820069F4;
+inline constexpr GuestAddress kLandingSnapAddress = image::kTwo;
+inline constexpr GuestAddress kZeroAddress = image::kZero;  // 0.0
+inline constexpr GuestAddress kRefillLifeAddress = image::kAt82007034;
+inline constexpr GuestAddress kDistanceCurveOffsetAddress = image::kAt82000930;
+inline constexpr GuestAddress kDistanceFactorSnapAddress = image::kAt820069F4;
 
 // The slot of the bone-matrix buffers (256 matrices of 64 bytes each) that
 // counter value k names.

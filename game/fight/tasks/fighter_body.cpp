@@ -16,6 +16,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/math_native.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 
 namespace game::fight {
 
@@ -26,33 +27,22 @@ using native::Vec4;
 
 namespace {
 
-float K(GuestAddress address) { return LoadFloat(address); }
-
-constexpr GuestAddress kOne = 0x820007C8;
-constexpr GuestAddress kHalf = 0x820007D0;
-constexpr GuestAddress kBlendDecayA = 0x82000950;
-constexpr GuestAddress kBlendDecayB = 0x82000958;
-constexpr GuestAddress kBlendRise = 0x820041CC;
-constexpr GuestAddress kBlendFall = 0x820040CC;
-constexpr GuestAddress kBlendScale = 0x820007E8;
-constexpr GuestAddress kHeightCap = 0x82003F94;
-constexpr GuestAddress kDamping = 0x82000934;
-constexpr GuestAddress kFrictionA = 0x82009EA4;
-constexpr GuestAddress kFrictionB = 0x82012FB0;
-constexpr GuestAddress kGatedFallStep = 0x820041B0;
-constexpr GuestAddress kGatedFallLimit = 0x82012F98;
-constexpr GuestAddress kFallStep = 0x82000954;
-constexpr GuestAddress kFallLimit = 0x82004208;
-constexpr GuestAddress kFrameStep = 0x825B3A78;
-constexpr GuestAddress kFrameCompensation = 0x825B3A6D;
-constexpr GuestAddress kLockReset = 0x820069F4;
-constexpr GuestAddress kLockDecayAbove = 0x8200BC08;
-constexpr GuestAddress kLockDecayBelow = 0x8200420C;
-constexpr GuestAddress kLockFloor = 0x820007E8;
-constexpr GuestAddress kFadeFactor = 0x82012FAC;
-constexpr GuestAddress kLeadFactor = 0x82000920;  // follow lead and drift decay
-constexpr GuestAddress kLowestFollow = 0x82003F68;
-constexpr GuestAddress kBlockedFactor = 0x8200420C;
+constexpr GuestAddress kBlendDecayA = image::kAt82000950;
+constexpr GuestAddress kBlendDecayB = image::kAt82000958;
+constexpr GuestAddress kBlendFall = image::kAt820040CC;
+constexpr GuestAddress kBlendScale = image::kMinusOne;
+constexpr GuestAddress kHeightCap = image::kAt82003F94;
+constexpr GuestAddress kDamping = image::kAt82000934;
+constexpr GuestAddress kFallStep = image::kAt82000954;
+constexpr GuestAddress kFallLimit = image::kAt82004208;
+constexpr GuestAddress kFrameStep = input::kPadTimeStateAddress + offsetof(input::PadTimeState, frameStepFactor);
+constexpr GuestAddress kFrameCompensation =
+    input::kPadTimeStateAddress + offsetof(input::PadTimeState, frameRateCompensation);
+constexpr GuestAddress kLockReset = image::kAt820069F4;
+constexpr GuestAddress kLockDecayBelow = image::kAt8200420C;
+constexpr GuestAddress kLockFloor = image::kMinusOne;
+constexpr GuestAddress kLowestFollow = image::kAt82003F68;
+constexpr GuestAddress kBlockedFactor = image::kAt8200420C;
 
 // Gate `offset` of the fighter's set-up entry: its mask AND the entry's word.
 bool Gate(const FighterRecord& f, uint32_t offset) {
@@ -119,10 +109,11 @@ GUEST_ROUTINE_AT(0x821C25F8, InitFighterPoseNodes);
 
 void AccumulateFallSpeed(GuestPtr<FighterRecord> fighter) {
     FighterRecord& f = *fighter;
-    float step = K(kFallStep), limit = K(kFallLimit);
-    if (flow::GetGameState()->short0A != 0 && Gate(f, 64)) step = K(kGatedFallStep), limit = K(kGatedFallLimit);
+    float step = LoadFloat(kFallStep), limit = LoadFloat(kFallLimit);
+    if (flow::GetGameState()->short0A != 0 && Gate(f, 64))
+        step = LoadFloat(image::kGatedFallStep), limit = LoadFloat(image::kGatedFallLimit);
     if (Load8(kFrameCompensation) != 0) {
-        const float t = K(kFrameStep);
+        const float t = LoadFloat(kFrameStep);
         step = step * t;
         limit = limit * t;
     }
@@ -145,7 +136,7 @@ void ApplyFighterDrift(GuestPtr<FighterRecord> fighter) {
     if (StepFlag(f) == 0) return;
     f.bodyX = f.bodyX + f.drift[0];
     f.bodyZ = f.bodyZ + f.drift[2];
-    const float k = K(kLeadFactor);
+    const float k = LoadFloat(image::kLeadFactor);
     f.drift[0] = f.drift[0] * k;
     f.drift[2] = f.drift[2] * k;
 }
@@ -158,7 +149,7 @@ void PlantFighterFeet(GuestPtr<FighterRecord> fighter) {
     const uint8_t* bv = f.byteVariables;
     if (bv[18] != 0) {
         if (ik[4].target.w > 0.0f) {
-            const float fade = K(kFadeFactor);
+            const float fade = LoadFloat(image::kFadeFactor);
             for (int k = 4; k < 8; ++k) {
                 const float w = ik[k].target.w * fade;
                 ik[k].target.w = w;
@@ -184,17 +175,17 @@ void PlantFighterFeet(GuestPtr<FighterRecord> fighter) {
     for (int c = 0; c < 2; ++c) {
         const float g = MeasureFootClearance(Model(fighter), bones, kToeBone[c], scratch);
         IkTargetRecord& t = ik[6 + c];
-        t.weight = K(kOne);
+        t.weight = LoadFloat(image::kOne);
         FootPassRecord& pass = f.footPass[c];
         float lock;
         if (bv[6] == 0) {
             lock = 0.0f;
         } else if (!(g > 0.0f) && planted == c) {
-            lock = K(kLockReset);
+            lock = LoadFloat(kLockReset);
         } else {
             lock = pass.lock;
-            lock = lock - (lock > 0.0f ? K(kLockDecayAbove) : K(kLockDecayBelow));
-            const float floor = K(kLockFloor);
+            lock = lock - (lock > 0.0f ? LoadFloat(image::kLockDecayAbove) : LoadFloat(kLockDecayBelow));
+            const float floor = LoadFloat(kLockFloor);
             if (lock < floor) lock = floor;
         }
         pass.lock = lock;
@@ -204,7 +195,7 @@ void PlantFighterFeet(GuestPtr<FighterRecord> fighter) {
         pass.z = bone.m[3][2];
         t.target.y = pass.y;
         if (lock < 0.0f) {
-            const float s = -lock, half = K(kHalf);
+            const float s = -lock, half = LoadFloat(image::kHalf);
             const float x = Fmadd(f.directionX * s, half, bone.m[3][0]);
             const float z = Fmadd(f.directionZ * s, half, bone.m[3][2]);
             bone.m[3][0] = x;
@@ -212,7 +203,7 @@ void PlantFighterFeet(GuestPtr<FighterRecord> fighter) {
             t.target.x = x;
             t.target.z = z;
         } else {
-            const float keep = K(kOne) - lock;
+            const float keep = LoadFloat(image::kOne) - lock;
             t.target.x = Fmadd(pass.x - t.target.x, keep, t.target.x);
             t.target.z = Fmadd(pass.z - t.target.z, keep, t.target.z);
         }
@@ -239,10 +230,10 @@ void PoseFighterWithAttachments(GuestPtr<FighterRecord> fighter) {
         amount = 0.0f;
         f.groundBlend = amount;
     } else {
-        if (blocked || free) amount = amount - K(kBlendDecayA);
+        if (blocked || free) amount = amount - LoadFloat(kBlendDecayA);
         else if (f.shortVariables[10] == 0 && bv[28] == 0)
-            amount = bv[27] == 0 ? amount + K(kBlendRise) : amount - K(kBlendFall);
-        else amount = amount - K(kBlendDecayB);
+            amount = bv[27] == 0 ? amount + LoadFloat(image::kBlendRise) : amount - LoadFloat(kBlendFall);
+        else amount = amount - LoadFloat(kBlendDecayB);
         if (!(amount >= 0.0f)) amount = 0.0f;
         f.groundBlend = amount;
         float cap = -GetBoundaryFalloff(f.bodyX, f.bodyZ);
@@ -250,7 +241,7 @@ void PoseFighterWithAttachments(GuestPtr<FighterRecord> fighter) {
         if (cap < amount) amount = cap;
         f.groundBlend = amount;
     }
-    f.groundBlendScaled = amount * K(kBlendScale);
+    f.groundBlendScaled = amount * LoadFloat(kBlendScale);
     SetPoseModifierFlags(Model(fighter), GuestPtr<Matrix44>(f.boneMatrices), blocked, free, bv[68],
                          f.groundBlendScaled);
     // Vertical step.
@@ -259,9 +250,9 @@ void PoseFighterWithAttachments(GuestPtr<FighterRecord> fighter) {
     f.verticalStep = n;
     const bool landing = bv[18] && bv[32] && f.shortVariables[9] == 14;
     bool damped = false;
-    const float cap = K(kHeightCap);
+    const float cap = LoadFloat(kHeightCap);
     auto damp = [&f]() {
-        const float k = K(kDamping);
+        const float k = LoadFloat(kDamping);
         f.vectorB[0] = f.vectorB[0] * k;
         f.vectorB[2] = f.vectorB[2] * k;
     };
@@ -293,7 +284,7 @@ void PoseFighterWithAttachments(GuestPtr<FighterRecord> fighter) {
     }
     // Friction.
     if (!damped && !bv[32] && !bv[4]) {
-        f.floatCurrent[0] = bv[3] ? K(kFrictionA) : K(kFrictionB);
+        f.floatCurrent[0] = bv[3] ? LoadFloat(image::kFrictionA) : LoadFloat(image::kFrictionB);
         if (Gate(f, 24) && StepFlag(f) != 0) {
             f.vectorB[0] = 0.0f;
             f.vectorB[2] = 0.0f;
@@ -309,7 +300,7 @@ GUEST_ROUTINE_AT(0x821C45C8, PoseFighterWithAttachments);
 
 void UpdateFighterFollowPoint(GuestPtr<FighterRecord> fighter) {
     FighterRecord& f = *fighter;
-    const float h = f.floatCurrent[5], k = K(kLeadFactor);
+    const float h = f.floatCurrent[5], k = LoadFloat(image::kLeadFactor);
     const float x0 = Fnmsub(k, f.followLead[0], f.followPoint[0]);
     f.followPoint[0] = x0;
     const float z0 = Fnmsub(k, f.followLead[1], f.followPoint[2]);
@@ -319,7 +310,7 @@ void UpdateFighterFollowPoint(GuestPtr<FighterRecord> fighter) {
     if (f.byteVariables[51] != 0) return;
     float y = f.followPoint[1];
     y = Fmadd(f.position[1] - y, h, y);
-    const float lowest = K(kLowestFollow);
+    const float lowest = LoadFloat(kLowestFollow);
     if (!(y >= lowest)) y = lowest;
     f.followPoint[1] = y;
 }
@@ -327,7 +318,7 @@ GUEST_ROUTINE_AT(0x821C4A08, UpdateFighterFollowPoint);
 
 void AccumulateBlockedRootMotion(GuestPtr<FighterRecord> fighter, float dx, float dz) {
     FighterRecord& f = *fighter;
-    const float k = K(kBlockedFactor);
+    const float k = LoadFloat(kBlockedFactor);
     const float vx = f.drift[0], vz = f.drift[2];
     const float tx = k * dx;
     if ((tx < 0.0f && vx > dx) || (tx >= 0.0f && dx > vx)) f.blockedSumX = f.blockedSumX + tx;

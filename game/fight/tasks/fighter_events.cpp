@@ -37,6 +37,7 @@
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_sequence.h"
 #include "game/opponent/cpu_session.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/achievements.h"
 #include "game/render/view_records.h"
 
@@ -48,34 +49,28 @@ using native::Vec4;
 
 namespace {
 
-float K(GuestAddress address) { return LoadFloat(address); }
-
-constexpr GuestAddress kOne = 0x820007C8;
-constexpr GuestAddress kFallingDirection = 0x820007E8;
+constexpr GuestAddress kFallingDirection = image::kMinusOne;
 // Sway pulse.
-constexpr GuestAddress kPulseAngleFactor = 0x82006910;
-constexpr GuestAddress kPulseFastBelow = 0x820007DC;
-constexpr GuestAddress kPulseEndAbove = 0x82003FEC;
-constexpr GuestAddress kPulseAmplitude = 0x82012FA0;
-constexpr GuestAddress kPulseFade = 0x82008664;
+constexpr GuestAddress kPulseAngleFactor = image::kAt82006910;
+constexpr GuestAddress kPulseFastBelow = image::kAt820007DC;
+constexpr GuestAddress kPulseEndAbove = image::kAt82003FEC;
+constexpr GuestAddress kPulseFade = image::kAt82008664;
 // Orientation.
-constexpr GuestAddress kUpReference = 0x82012E78;
-constexpr GuestAddress kSectorOffsetFalling = 0x82003FA0;
-constexpr GuestAddress kSectorOffsetRising = 0x82004318;
-constexpr GuestAddress kSectorScale = 0x82012FA4;
+constexpr GuestAddress kSectorOffsetFalling = image::kAt82003FA0;
+constexpr GuestAddress kSectorOffsetRising = image::kAt82004318;
+constexpr GuestAddress kSectorScale = image::kAt82012FA4;
 // Contact value.
-constexpr GuestAddress kAlternativeBase = 0x82003F64;
+constexpr GuestAddress kAlternativeBase = image::kAt82003F64;
 constexpr GuestAddress kCountValues = 0x8252CF00;
 constexpr GuestAddress kSecondMultipliers = 0x8252CF20;
-constexpr GuestAddress kByte2Multiplier = 0x82012FA8;
-constexpr GuestAddress kByte42Multiplier = 0x82004130;
-constexpr GuestAddress kDownUpsideMultiplier = 0x820042A8;
-constexpr GuestAddress kDownMultiplier = 0x82000934;
+constexpr GuestAddress kByte42Multiplier = image::kAt82004130;
+constexpr GuestAddress kDownUpsideMultiplier = image::kAt820042A8;
+constexpr GuestAddress kDownMultiplier = image::kAt82000934;
 // Chain pins.
 constexpr GuestAddress kPinnedBones = 0x8252CF38;
 // Contact effects.
-constexpr GuestAddress kMarkThresholdA = 0x82004130;
-constexpr GuestAddress kMarkThresholdB = 0x82003F68;
+constexpr GuestAddress kMarkThresholdA = image::kAt82004130;
+constexpr GuestAddress kMarkThresholdB = image::kAt82003F68;
 constexpr GuestAddress kPartLists[4] = {0x8252D0F8, 0x8252D10C, 0x8252D120, 0x8252D134};
 constexpr int kPartListLength = 19;
 // Post step.
@@ -85,7 +80,7 @@ constexpr uint32_t kCounterLimit = 65535;
 Matrix44& Bone(GuestPtr<FighterRecord> f, int b) { return *FighterBone(f, b); }
 
 int32_t SectorIndex(float angle, float offset) {
-    return ConvertToS32Saturating(static_cast<float>((angle + offset) * K(kSectorScale)));
+    return ConvertToS32Saturating(static_cast<float>((angle + offset) * LoadFloat(kSectorScale)));
 }
 
 }  // namespace
@@ -95,15 +90,15 @@ void StepFighterSwayPulse(GuestPtr<FighterRecord> fighter) {
     if (f.holdFlag != 0) return;
     const int32_t state = f.pulseState;
     if (state == 0) {
-        f.pulseValue = f.pulseValue * K(kPulseFade);
+        f.pulseValue = f.pulseValue * LoadFloat(kPulseFade);
     } else if (state == 1 || state == 2) {
-        const float a = static_cast<float>(static_cast<int32_t>(f.pulseCounter)) * K(kPulseAngleFactor);
+        const float a = static_cast<float>(static_cast<int32_t>(f.pulseCounter)) * LoadFloat(kPulseAngleFactor);
         float s = framework::AngleSin(a);
         if (!(s >= 0.0f)) s = 0.0f;
         if (state == 2) s = -s;
-        if (a < K(kPulseFastBelow)) f.pulseCounter = f.pulseCounter + 6;
-        if (a > K(kPulseEndAbove)) f.pulseState = 0;
-        f.pulseValue = K(kPulseAmplitude) * s;
+        if (a < LoadFloat(kPulseFastBelow)) f.pulseCounter = f.pulseCounter + 6;
+        if (a > LoadFloat(kPulseEndAbove)) f.pulseState = 0;
+        f.pulseValue = LoadFloat(image::kPulseAmplitude) * s;
     }
     f.poseState.leanHeading = f.yaw + f.pulseBaseAngle;
     f.poseState.leanAngle = f.pulseValue;
@@ -115,7 +110,7 @@ void ClassifyFighterBodyOrientation(GuestPtr<FighterRecord> fighter) {
     FighterRecord& f = *fighter;
     if (f.holdFlag != 0) return;
     const native::Mat44 m = native::Load(Bone(fighter, 2));
-    const Vec4 d = native::TransformNormal(m, native::Load(*GuestPtr<Float4>(kUpReference)));
+    const Vec4 d = native::TransformNormal(m, native::Load(*GuestPtr<Float4>(image::kUpReference)));
     SetFighterByteVariable(fighter, 7, d.y < 0.0f ? 1 : 0, 4);
     const bool upsideDown = f.byteVariables[7] != 0;
     auto lengthXZ = [upsideDown](const native::Mat44& r, int row) {
@@ -125,11 +120,11 @@ void ClassifyFighterBodyOrientation(GuestPtr<FighterRecord> fighter) {
     };
     auto choose = [](float change, float& offset, be<float>& direction) {
         if (change < 0.0f) {
-            offset = K(kSectorOffsetFalling);
-            direction = K(kFallingDirection);
+            offset = LoadFloat(kSectorOffsetFalling);
+            direction = LoadFloat(kFallingDirection);
         } else {
-            offset = K(kSectorOffsetRising);
-            direction = K(kOne);
+            offset = LoadFloat(kSectorOffsetRising);
+            direction = LoadFloat(image::kOne);
         }
     };
     float offset = 0.0f;
@@ -245,24 +240,26 @@ GUEST_ROUTINE_AT(0x821C37B8, EvaluateStateAgainstContact);
 
 float ComputeContactValue(GuestPtr<FighterRecord> fighter) {
     const FighterRecord& f = *fighter;
-    const float base = flow::GetGameState()->word21C != 0 ? K(kAlternativeBase) : K(kOne);
+    const float base = flow::GetGameState()->word21C != 0 ? LoadFloat(kAlternativeBase) : LoadFloat(image::kOne);
     const int32_t k = f.count15B8;
     if (k == 0) return 0.0f;
     const FighterRecord& o = *f.opponent;
     float t;
     if (o.word15C8 == 1)
-        t = k == 6 ? static_cast<float>(f.params->contactValue6) : K(kCountValues + 4u * static_cast<uint32_t>(k));
+        t = k == 6 ? static_cast<float>(f.params->contactValue6)
+                   : LoadFloat(kCountValues + 4u * static_cast<uint32_t>(k));
     else t = o.attackContactValue;
     const float tb = t * base;
-    float v = tb * K(kSecondMultipliers + 4u * static_cast<uint32_t>(static_cast<int32_t>(f.contactTableIndex)));
+    float v =
+        tb * LoadFloat(kSecondMultipliers + 4u * static_cast<uint32_t>(static_cast<int32_t>(f.contactTableIndex)));
     const uint8_t* bv = f.byteVariables;
-    if (bv[2] != 0) v = v * K(kByte2Multiplier);
+    if (bv[2] != 0) v = v * LoadFloat(image::kByte2Multiplier);
     if (f.contactRow > 0) {
         const GuestAddress rows = flow::GetGameState()->levelWindowTable;
-        v = v * K(rows + 72u + 16u * static_cast<uint32_t>(static_cast<int32_t>(f.contactRow)));
+        v = v * LoadFloat(rows + 72u + 16u * static_cast<uint32_t>(static_cast<int32_t>(f.contactRow)));
     }
-    if (bv[42] != 0) v = v * K(kByte42Multiplier);
-    if (bv[3] != 0) v = v * (bv[7] != 0 ? K(kDownUpsideMultiplier) : K(kDownMultiplier));
+    if (bv[42] != 0) v = v * LoadFloat(kByte42Multiplier);
+    if (bv[3] != 0) v = v * (bv[7] != 0 ? LoadFloat(kDownUpsideMultiplier) : LoadFloat(kDownMultiplier));
     return v;
 }
 GUEST_ROUTINE_AT(0x821C3A88, ComputeContactValue);
@@ -271,7 +268,7 @@ void SpawnContactEffects(GuestPtr<FighterRecord> fighter, GuestPtr<be<int16_t>> 
     (void)params;  // the spawn groups read only the fighter and the part
     const FighterRecord& f = *fighter;
     const float q = ReturnZeroFloat();
-    const int marks = q >= 1.0f ? 1 : q >= K(kMarkThresholdA) ? 2 : q >= K(kMarkThresholdB) ? 3 : 4;
+    const int marks = q >= 1.0f ? 1 : q >= LoadFloat(kMarkThresholdA) ? 2 : q >= LoadFloat(kMarkThresholdB) ? 3 : 4;
     GuestAddress list = kPartLists[0];
     if (f.contactRecord != 0u) {
         const int32_t side = static_cast<int32_t>(framework::ViewSideOfFighterLine());
@@ -377,7 +374,7 @@ GUEST_ROUTINE_AT(0x821C3FA8, RunFighterPostStep);
 
 void PinChainTargetsToBones(GuestPtr<FighterRecord> fighter) {
     IkTargetRecord* ik = fighter->poseState.ik;
-    const float one = K(kOne);
+    const float one = LoadFloat(image::kOne);
     for (int k = 0; k < 4; ++k) {
         const int16_t b = static_cast<int16_t>(Load16(kPinnedBones + 2u * static_cast<uint32_t>(k)));
         const Matrix44& m = Bone(fighter, b);
@@ -398,7 +395,7 @@ void ResetFighterHitChain(GuestPtr<FighterRecord> fighter, int32_t keepGuarded) 
     f.word15C4 = 0;
     f.word15C8 = 1;
     f.attackBonus = 0;
-    f.attackContactValue = K(kOne);
+    f.attackContactValue = LoadFloat(image::kOne);
     SetFighterShortVariable(fighter, 19, 0, kSourceFighter);
 }
 GUEST_ROUTINE_AT(0x821C8B90, ResetFighterHitChain);
@@ -407,30 +404,25 @@ namespace {
 
 // ---- the hit resolution ---------------------------------------------------------------------
 
-constexpr GuestAddress kZero = 0x820007CC;
-constexpr GuestAddress kCode14DamageRate = 0x82013150;
-constexpr GuestAddress kResistanceFactorA = 0x82003F90;  // attribute bit 0x8000
-constexpr GuestAddress kResistanceFactorB = 0x82003F68;  // attribute bit 0x10000
-constexpr GuestAddress kCharacter19Step = 0x82003FB4;
-constexpr GuestAddress kCharacter19Base = 0x82004130;
-constexpr GuestAddress kFinishingBonus = 0x82003F64;
+constexpr GuestAddress kResistanceFactorA = image::kAt82003F90;  // attribute bit 0x8000
+constexpr GuestAddress kResistanceFactorB = image::kAt82003F68;  // attribute bit 0x10000
+constexpr GuestAddress kCharacter19Step = image::kAt82003FB4;
+constexpr GuestAddress kCharacter19Base = image::kAt82004130;
+constexpr GuestAddress kFinishingBonus = image::kAt82003F64;
 // Camera values of codes 8 and 11.
-constexpr GuestAddress kCamera8Value = 0x82000950;
-constexpr GuestAddress kCamera8FadeIn = 0x8200092C;
-constexpr GuestAddress kCamera8Hold = 0x82000924;
-constexpr GuestAddress kCamera11Value = 0x82003FB4;
-constexpr GuestAddress kCamera11FadeIn = 0x82008704;
-constexpr GuestAddress kCamera11Hold = 0x8200092C;
-constexpr GuestAddress kCamera11Back = 0x8200DED4;
+constexpr GuestAddress kCamera8Value = image::kAt82000950;
+constexpr GuestAddress kCamera8FadeIn = image::kAt8200092C;
+constexpr GuestAddress kCamera8Hold = image::kAt82000924;
+constexpr GuestAddress kCamera11Value = image::kAt82003FB4;
+constexpr GuestAddress kCamera11FadeIn = image::kAt82008704;
+constexpr GuestAddress kCamera11Hold = image::kAt8200092C;
+constexpr GuestAddress kCamera11Back = image::kAt8200DED4;
 // The reaction.
-constexpr GuestAddress kRecoilAngleEven = 0x820079F4;
-constexpr GuestAddress kRecoilAngleOdd = 0x82012F9C;
-constexpr GuestAddress kFinishingLaunchH = 0x8201314C;
-constexpr GuestAddress kFinishingLaunchV = 0x82000948;
-constexpr GuestAddress kOpponentTailScale = 0x82000950;
-constexpr GuestAddress kFinishingSpeedLimit = 0x82003F9C;
-constexpr GuestAddress kMaximumLife = 0x82007034;
-constexpr GuestAddress kNoLaunchScale = 0x820007E8;  // codes 13 and 14: negative, no launch
+constexpr GuestAddress kRecoilAngleEven = image::kAt820079F4;
+constexpr GuestAddress kFinishingLaunchV = image::kAt82000948;
+constexpr GuestAddress kOpponentTailScale = image::kAt82000950;
+constexpr GuestAddress kMaximumLife = image::kAt82007034;
+constexpr GuestAddress kNoLaunchScale = image::kMinusOne;  // codes 13 and 14: negative, no launch
 
 constexpr uint32_t kResistanceBits = 0x78000;
 constexpr uint32_t kResistanceBitA = 0x8000;
@@ -514,11 +506,13 @@ void RunFirstDispatch(GuestPtr<FighterRecord> fighter, HitResolution& r) {
             break;
         case 8:
             ResetFighterHitChain(opponent, 1);
-            CameraStep(opponent, K(kCamera8Value), K(kCamera8FadeIn), K(kCamera8Hold), K(kCamera8Hold));
+            CameraStep(opponent, LoadFloat(kCamera8Value), LoadFloat(kCamera8FadeIn), LoadFloat(kCamera8Hold),
+                       LoadFloat(kCamera8Hold));
             break;
         case 11:
             SetFighterShortVariable(fighter, 9, 20, kSourceFighter);
-            CameraStep(fighter, K(kCamera11Value), K(kCamera11FadeIn), K(kCamera11Hold), K(kCamera11Back));
+            CameraStep(fighter, LoadFloat(kCamera11Value), LoadFloat(kCamera11FadeIn), LoadFloat(kCamera11Hold),
+                       LoadFloat(kCamera11Back));
             CallRegistered<&AddMatchStat5>(fighter);
             TryAchievement(&progress::ConstructAchievementCondition4, &DestroyAchievementCondition4, fighter);
             TryAchievement(&progress::ConstructAchievementCondition13, &DestroyAchievementCondition13, fighter);
@@ -540,12 +534,14 @@ void ComputeDamageScale(GuestPtr<FighterRecord> fighter) {
     GuestPtr<flow::GameState> gs = flow::GetGameState();
     const float s = ComputeContactValue(fighter);
     f.matchRecordFactor = s;
-    float m = K(kOne);
+    float m = LoadFloat(image::kOne);
     const uint32_t flags = f.params->flags;
     const float resistance = f.speedModifier;
     if (resistance > 0.0f && (flags & kResistanceBits) != 0) {
-        if (flags & kResistanceBitA) m = K(kOne) / (resistance * K(kResistanceFactorA) + K(kOne));
-        if (flags & kResistanceBitB) m = K(kOne) / (resistance * K(kResistanceFactorB) + K(kOne));
+        if (flags & kResistanceBitA)
+            m = LoadFloat(image::kOne) / (resistance * LoadFloat(kResistanceFactorA) + LoadFloat(image::kOne));
+        if (flags & kResistanceBitB)
+            m = LoadFloat(image::kOne) / (resistance * LoadFloat(kResistanceFactorB) + LoadFloat(image::kOne));
     }
     f.matchRecordFactor = m * s;
     if (gs->short0A != 0) f.matchRecordFactor = GetPlayerSetupScale(fighter) * f.matchRecordFactor;
@@ -554,7 +550,7 @@ void ComputeDamageScale(GuestPtr<FighterRecord> fighter) {
         float k = gs->character19Dealt;
         if (k < 0.0f) {
             const float spread = static_cast<float>(static_cast<int32_t>(gs->short104) - gs->short102);
-            k = K(kCharacter19Base) * (spread * K(kCharacter19Step) + K(kOne));
+            k = LoadFloat(kCharacter19Base) * (spread * LoadFloat(kCharacter19Step) + LoadFloat(image::kOne));
         }
         f.matchRecordFactor = f.matchRecordFactor * k;
     }
@@ -566,7 +562,7 @@ void ComputeDamageScale(GuestPtr<FighterRecord> fighter) {
 // finishing bonus is added to the damage.
 bool FinishingTest(FighterRecord& f) {
     if (f.health - f.matchRecordFactor * f.pendingDamage < f.character19Offset) {
-        f.pendingDamage = f.pendingDamage + K(kFinishingBonus);
+        f.pendingDamage = f.pendingDamage + LoadFloat(kFinishingBonus);
         return true;
     }
     return false;
@@ -606,10 +602,10 @@ bool DeriveHitResult(GuestPtr<FighterRecord> fighter, HitResolution& r) {
     if (bv[20] != 0) QueueOpponentByteVariable(fighter, 28, 0);
     if (f.hitResultWork == 14) {
         const float base = f.baseDamage;
-        f.pendingDamage = Fmadd(base, K(kCode14DamageRate), -(base * f.damageFraction));
+        f.pendingDamage = Fmadd(base, LoadFloat(image::kCode14DamageRate), -(base * f.damageFraction));
     } else {
-        f.damageFraction = K(kZero);
-        f.damageApplied = K(kZero);
+        f.damageFraction = LoadFloat(image::kZero);
+        f.damageApplied = LoadFloat(image::kZero);
         const float d = f.damageUnit * static_cast<float>(r.hit->baseDamage.get());
         f.baseDamage = d;
         f.pendingDamage = d;
@@ -684,9 +680,9 @@ void ApplyHitReaction(GuestPtr<FighterRecord> fighter, int32_t taskIndex, HitRes
     const int32_t q = sel ? k + 4 : k;
 
     Reaction c;
-    c.horizontal = K(kOne);
-    c.vertical = K(kOne);
-    c.launchScale = K(kOne);
+    c.horizontal = LoadFloat(image::kOne);
+    c.vertical = LoadFloat(image::kOne);
+    c.launchScale = LoadFloat(image::kOne);
     int32_t v = 0;
     auto special = [&]() {
         CallRegistered<&PinChainTargetsToBones>(fighter);
@@ -697,7 +693,7 @@ void ApplyHitReaction(GuestPtr<FighterRecord> fighter, int32_t taskIndex, HitRes
     auto opponentTail = [&]() {
         f.short1590 = o.attackValues[2];
         f.short1592 = o.attackValues[3];
-        c.launchScale = K(kOpponentTailScale);
+        c.launchScale = LoadFloat(kOpponentTailScale);
         c.slot1 = kHeldMotion;
         c.slot0 = 0;
     };
@@ -708,7 +704,7 @@ void ApplyHitReaction(GuestPtr<FighterRecord> fighter, int32_t taskIndex, HitRes
     };
     switch (f.hitResultWork) {
         case 1:
-            f.matchRecordFactor = std::min(f.params->code1Taken + o.params->code1Dealt, K(kOne));
+            f.matchRecordFactor = std::min(f.params->code1Taken + o.params->code1Dealt, LoadFloat(image::kOne));
             f.short1590 = o.attackValues[2];
             f.short1592 = o.attackValues[3];
             r.finishing = FinishingTest(f);
@@ -732,11 +728,11 @@ void ApplyHitReaction(GuestPtr<FighterRecord> fighter, int32_t taskIndex, HitRes
             const int32_t s10 = f.shortVariables[10];
             if (s10 == 2 || s10 == 4 || s10 == 6) {
                 f.pulseState = 2;
-                f.pulseBaseAngle = K(kRecoilAngleEven);
+                f.pulseBaseAngle = LoadFloat(kRecoilAngleEven);
                 f.pulseCounter = 0;
             } else if (s10 == 3 || s10 == 5 || s10 == 7) {
                 f.pulseState = 1;
-                f.pulseBaseAngle = K(kRecoilAngleOdd);
+                f.pulseBaseAngle = LoadFloat(image::kRecoilAngleOdd);
                 f.pulseCounter = 0;
             }
             c.recovery = 0;
@@ -751,8 +747,8 @@ void ApplyHitReaction(GuestPtr<FighterRecord> fighter, int32_t taskIndex, HitRes
             } else if (v < 0) {
                 f.hitResultWork = 5;
                 if (r.finishing) {
-                    c.horizontal = K(kFinishingLaunchH);
-                    c.vertical = K(kFinishingLaunchV);
+                    c.horizontal = LoadFloat(image::kFinishingLaunchH);
+                    c.vertical = LoadFloat(kFinishingLaunchV);
                 }
                 if (gs->short0A != 0 && PlayerOptionOn(f.fighterIndex, kLaunchMaskOffset)) {
                     const PlayerSetupEntry& e = GetPlayerSetupTable()->entries[f.fighterIndex];
@@ -826,7 +822,7 @@ void ApplyHitReaction(GuestPtr<FighterRecord> fighter, int32_t taskIndex, HitRes
             c.launchScale = 0.0f;
             break;
         case 12:
-            f.matchRecordFactor = K(kHalfAddress);
+            f.matchRecordFactor = LoadFloat(kHalfAddress);
             c.recovery = 0;
             c.launchScale = 0.0f;
             break;
@@ -835,7 +831,7 @@ void ApplyHitReaction(GuestPtr<FighterRecord> fighter, int32_t taskIndex, HitRes
             SetFighterByteVariable(fighter, 41, 1, kSourceFighter);
             SetFighterByteVariable(fighter, 18, 1, kSourceFighter);
             SetFighterByteVariable(fighter, 20, 0, kSourceFighter);
-            c.launchScale = K(kNoLaunchScale);
+            c.launchScale = LoadFloat(kNoLaunchScale);
             c.slot1 = kHeldMotion;
             c.short9 = 14;
             c.recovery = 0;
@@ -843,7 +839,7 @@ void ApplyHitReaction(GuestPtr<FighterRecord> fighter, int32_t taskIndex, HitRes
         case 14:
             f.matchRecordFactor = 0.0f;
             SetFighterByteVariable(fighter, 39, 0, kSourceFighter);
-            c.launchScale = K(kNoLaunchScale);
+            c.launchScale = LoadFloat(kNoLaunchScale);
             c.slot1 = kHeldMotion;
             c.short9 = 17;
             c.recovery = 0;
@@ -871,7 +867,7 @@ void ApplyHitReaction(GuestPtr<FighterRecord> fighter, int32_t taskIndex, HitRes
     f.reactionVector = p;
     o.opponentReactionVector = p;
     if (f.wallHitId != -1) c.launchScale = 0.0f;
-    if (gs->attractFlag != 0 && f.health >= K(kMaximumLife)) f.matchRecordFactor = 0.0f;
+    if (gs->attractFlag != 0 && f.health >= LoadFloat(kMaximumLife)) f.matchRecordFactor = 0.0f;
 
     const int32_t w = f.hitResultWork;
     if (w != 14) {
@@ -941,8 +937,8 @@ void ApplyHitReaction(GuestPtr<FighterRecord> fighter, int32_t taskIndex, HitRes
         if (r.finishing && f.vectorB[1] > 0.0f) {
             const GuestPtr<Float4> launch(fighter.Address() + offsetof(FighterRecord, vectorB));
             const float length = framework::Vec3LengthXZ(launch);
-            if (length > K(kFinishingSpeedLimit)) {
-                const float s = K(kFinishingSpeedLimit) / length;
+            if (length > LoadFloat(image::kFinishingSpeedLimit)) {
+                const float s = LoadFloat(image::kFinishingSpeedLimit) / length;
                 f.vectorB[0] = f.vectorB[0] * s;
                 f.vectorB[2] = f.vectorB[2] * s;
             }
@@ -961,9 +957,9 @@ void ApplyHitReaction(GuestPtr<FighterRecord> fighter, int32_t taskIndex, HitRes
 
     // The recovery kind with full weights; short variable 13 takes `state`.
     auto recover = [&](int32_t kind, int32_t state) {
-        f.runAccelRate = K(kOne);
-        f.runDecay = K(kOne);
-        f.runSpeedLimit = K(kOne);
+        f.runAccelRate = LoadFloat(image::kOne);
+        f.runDecay = LoadFloat(image::kOne);
+        f.runSpeedLimit = LoadFloat(image::kOne);
         f.runKind = kind;
         f.runVelocityX = 0.0f;
         f.runVelocityZ = 0.0f;
@@ -990,7 +986,7 @@ void ApplyHitReaction(GuestPtr<FighterRecord> fighter, int32_t taskIndex, HitRes
                 f.bodyX = bone1.m[3][0];
                 f.rootHeight = bone1.m[3][1];
                 f.bodyZ = bone1.m[3][2];
-                f.bodyW = K(kOne);
+                f.bodyW = LoadFloat(image::kOne);
                 SetFighterByteVariable(fighter, 21, 1, kSourceFighter);
             }
             commonRecovery();

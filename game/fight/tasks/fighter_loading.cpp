@@ -30,6 +30,7 @@
 #include "game/frontend/menus/task_spawning.h"
 #include "game/input/pad_state.h"
 #include "game/platform/files/archive.h"
+#include "game/platform/image_constants.h"
 #include "game/render/model_instance.h"
 #include "game/render/frame/render_tasks.h"
 #include "game/sound/fighter_sounds.h"
@@ -265,7 +266,7 @@ void SetUpCharacter(GuestPtr<FighterRecord> f, const CharacterEntries& c) {
 GuestAddress FormatFighterDataName(int32_t index, int32_t fileId) {
     const GuestAddress slot = kSecondDataNameSlotsAddress + kSecondDataNameSize * static_cast<uint32_t>(index & 1);
     // The name is cut to its 16-byte slot whatever the format makes of the id.
-    crt::sprintf(slot, kSecondDataNameSize, kSecondDataNameFormatAddress, fileId);
+    crt::sprintf(slot, kSecondDataNameSize, image::kSecondDataNameFormat, fileId);
     return slot;
 }
 GUEST_ROUTINE_AT(0x821C58F8, FormatFighterDataName);

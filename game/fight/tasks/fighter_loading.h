@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/fight/records/fighter_records.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::framework {
@@ -19,7 +20,6 @@ namespace game::fight {
 inline constexpr GuestAddress kSecondDataNameSlotsAddress = 0x8257DA44;
 inline constexpr uint32_t kSecondDataNameSize = 16;
 // The game image's format of the second data file's name (from its file id).
-inline constexpr GuestAddress kSecondDataNameFormatAddress = 0x82012FE0;
 
 // The file requests' folder number and extra word, two words per fighter
 // index: the character file, the second data file and the part file.
@@ -34,7 +34,7 @@ inline constexpr int32_t kFighterFileArchive = 5;
 inline constexpr GuestAddress kDefaultPartStoreWordAddress = 0x8257E2CC;
 inline constexpr uint32_t kDefaultPartStoreBytes = 0xF0000;
 // The body's collision radius of the game image (float).
-inline constexpr GuestAddress kBodyRadiusAddress = 0x82008914;
+inline constexpr GuestAddress kBodyRadiusAddress = image::kAt82008914;
 
 // The character data file's entries.
 inline constexpr int32_t kBodyModelEntry = 0;

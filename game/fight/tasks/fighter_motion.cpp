@@ -8,29 +8,24 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "game/render/view_records.h"
 
 namespace game::fight {
 
 namespace {
 
-float K(GuestAddress address) { return LoadFloat(address); }
-
-constexpr GuestAddress kSpinAnglePerSpeed = 0x82007D7C;
-constexpr GuestAddress kSpinDecay = 0x82013008;
-constexpr GuestAddress kKnockBackDecay = 0x82004130;
-constexpr GuestAddress kKnockBackVertical = 0x82003F68;
-constexpr GuestAddress kAirborneGravityFactor = 0x820040F4;
-constexpr GuestAddress kLargestUpStep = 0x82007E60;
-constexpr GuestAddress kLargestDownStep = 0x8200D20C;
-constexpr GuestAddress kHandOverScale = 0x8200420C;
-constexpr GuestAddress kHeldOptionOffset = 0x82004104;
-constexpr GuestAddress kGravityOptionScale = 0x82004208;
-constexpr GuestAddress kPushOptionDistance = 0x82003FB4;
-constexpr GuestAddress kBoxLowXZ = 0x82008A80;
-constexpr GuestAddress kBoxHighXZ = 0x82000928;
-constexpr GuestAddress kBoxLowY = 0x8200864C;
-constexpr GuestAddress kBoxHighY = 0x82000924;
+constexpr GuestAddress kSpinAnglePerSpeed = image::kAt82007D7C;
+constexpr GuestAddress kKnockBackDecay = image::kAt82004130;
+constexpr GuestAddress kKnockBackVertical = image::kAt82003F68;
+constexpr GuestAddress kAirborneGravityFactor = image::kAt820040F4;
+constexpr GuestAddress kLargestUpStep = image::kAt82007E60;
+constexpr GuestAddress kHandOverScale = image::kAt8200420C;
+constexpr GuestAddress kGravityOptionScale = image::kAt82004208;
+constexpr GuestAddress kPushOptionDistance = image::kAt82003FB4;
+constexpr GuestAddress kBoxLowXZ = image::kAt82008A80;
+constexpr GuestAddress kBoxHighXZ = image::kAt82000928;
+constexpr GuestAddress kBoxHighY = image::kAt82000924;
 constexpr uint32_t kViewOrientationOffset = 1644;
 
 // Option mask words of the fighter's entry used by the integration.
@@ -101,7 +96,7 @@ GUEST_ROUTINE_AT(0x821C7A30, RotateByStickDirection);
 
 int32_t AccelerateRunVelocity(GuestPtr<FighterRecord> fighter, int32_t kind, int32_t direction) {
     FighterRecord& f = *fighter;
-    const float half = K(kHalfAddress);
+    const float half = LoadFloat(kHalfAddress);
     if (f.knockOutState != 0) {
         f.runVelocityX = f.runVelocityX * half;
         f.runVelocityZ = f.runVelocityZ * half;
@@ -244,11 +239,12 @@ void IntegrateFighterMotion(GuestAddress address) {
                       scene == flow::kSceneStateRoundResult)) {
         const uint32_t m20 = OptionMask(i, kOffsetOptionMask);
         if ((w & m20) != 0 && v[28] == 0 && v[20] == 0)
-            oz = (v[32] != 0 || v[4] != 0) ? K(kHeldOptionOffset) : PlayerOptionValue(i, m20);
+            oz = (v[32] != 0 || v[4] != 0) ? LoadFloat(image::kHeldOptionOffset) : PlayerOptionValue(i, m20);
         const uint32_t m60 = OptionMask(i, kGravityOptionMask);
-        if ((w & m60) != 0) og = K(kGravityOptionScale) * PlayerOptionValue(i, m60);
+        if ((w & m60) != 0) og = LoadFloat(kGravityOptionScale) * PlayerOptionValue(i, m60);
         const uint32_t m96 = OptionMask(i, kPushOptionMask);
-        if ((w & m96) != 0 && v[28] == 0 && o.byteVariables[28] == 0 && f.fighterDistance > K(kPushOptionDistance)) {
+        if ((w & m96) != 0 && v[28] == 0 && o.byteVariables[28] == 0 &&
+            f.fighterDistance > LoadFloat(kPushOptionDistance)) {
             const float a = f.yaw + f.angle1668;
             const float value = PlayerOptionValue(i, m96);
             float s, c;
@@ -269,23 +265,23 @@ void IntegrateFighterMotion(GuestAddress address) {
         const GuestPtr<Matrix44> orientation = Orientation(fighter);
         const GuestPtr<Matrix44> root = RootBone(f);
         *saved = *orientation;
-        framework::QuatFromAxisAngle(q, K(kSpinAnglePerSpeed) * f.spinSpeed,
+        framework::QuatFromAxisAngle(q, LoadFloat(kSpinAnglePerSpeed) * f.spinSpeed,
                                      GuestPtr<Float4>(address + offsetof(FighterRecord, spinAxis)));
         framework::QuatToMat44(rotation, q);
         framework::Mat44TransposeRotation(back, root);
         Mat44MultiplyRotation(orientation, back, rotation);
         Mat44MultiplyRotation(orientation, orientation, root);
         Mat44MultiplyRotation(orientation, orientation, saved);
-        f.spinSpeed = f.spinSpeed * K(kSpinDecay);
+        f.spinSpeed = f.spinSpeed * LoadFloat(image::kSpinDecay);
     }
 
     if (v[52] != 0) {
         // Knock-back: the deltas decay and move the root; no velocities.
-        const float dx = f.vectorB[0] * K(kKnockBackDecay);
-        const float dz = f.vectorB[2] * K(kKnockBackDecay);
+        const float dx = f.vectorB[0] * LoadFloat(kKnockBackDecay);
+        const float dz = f.vectorB[2] * LoadFloat(kKnockBackDecay);
         f.vectorB[0] = dx;
         f.vectorB[2] = dz;
-        const float vy = K(kKnockBackVertical) * (f.vectorB[1] - f.float2800);
+        const float vy = LoadFloat(kKnockBackVertical) * (f.vectorB[1] - f.float2800);
         f.vectorB[1] = vy;
         f.bodyX = f.bodyX + dx;
         f.rootHeight = f.rootHeight + vy;
@@ -294,8 +290,8 @@ void IntegrateFighterMotion(GuestAddress address) {
         const float scale = f.rootScale;
         const uint32_t m24 = OptionMask(i, kSlideOptionMask);
         if ((w & m24) != 0 && v[32] == 0 && v[4] == 0 && v[28] == 0 && v[20] == 0) {
-            f.blockedSumX = (f.runVelocityX + f.vectorA[0]) * K(kHandOverScale) + f.vectorB[0] * scale;
-            f.blockedSumZ = (f.runVelocityZ + f.vectorA[2]) * K(kHandOverScale) + f.vectorB[2] * scale;
+            f.blockedSumX = (f.runVelocityX + f.vectorA[0]) * LoadFloat(kHandOverScale) + f.vectorB[0] * scale;
+            f.blockedSumZ = (f.runVelocityZ + f.vectorA[2]) * LoadFloat(kHandOverScale) + f.vectorB[2] * scale;
             stepFlag = 1;
         } else {
             f.bodyX = f.bodyX + (f.runVelocityX + (f.vectorB[0] * scale + f.vectorA[0]));
@@ -309,22 +305,22 @@ void IntegrateFighterMotion(GuestAddress address) {
         const int16_t airborne = f.shortVariables[9];
         if (airborne == kAirborneFree) {
             f.rootHeight = f.rootHeight + u;
-            if (v[31] != 0) f.vectorB[1] = f.vectorB[1] - f.float2800 * K(kAirborneGravityFactor);
+            if (v[31] != 0) f.vectorB[1] = f.vectorB[1] - f.float2800 * LoadFloat(kAirborneGravityFactor);
         } else if (airborne != kAirborneHeld) {
             if (u > 0.0f) {
-                if (u > K(kLargestUpStep)) u = K(kLargestUpStep);
-            } else if (u < K(kLargestDownStep)) {
-                u = K(kLargestDownStep);
+                if (u > LoadFloat(kLargestUpStep)) u = LoadFloat(kLargestUpStep);
+            } else if (u < LoadFloat(image::kLargestDownStep)) {
+                u = LoadFloat(image::kLargestDownStep);
             }
             f.rootHeight = f.rootHeight + u;
             if (v[31] != 0) f.vectorB[1] = (f.vectorB[1] - f.float2800) + og;
         }
     }
 
-    const float lowXZ = K(kBoxLowXZ), highXZ = K(kBoxHighXZ);
+    const float lowXZ = LoadFloat(kBoxLowXZ), highXZ = LoadFloat(kBoxHighXZ);
     f.bodyX = Clamp(f.bodyX, lowXZ, highXZ);
     f.bodyZ = Clamp(f.bodyZ, lowXZ, highXZ);
-    f.rootHeight = Clamp(f.rootHeight, K(kBoxLowY), K(kBoxHighY));
+    f.rootHeight = Clamp(f.rootHeight, LoadFloat(image::kBoxLowY), LoadFloat(kBoxHighY));
 }
 GUEST_ROUTINE_AT(0x821C5ED8, IntegrateFighterMotion);
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/fight/records/fighter_records.h"
+#include "game/flow/scene_records.h"
 #include "guest/kit.h"
 
 namespace game::fight {
@@ -60,9 +61,11 @@ inline constexpr GuestAddress kStickRotationTableAddress = 0x8252D148;
 inline constexpr GuestAddress kHiddenPartListAddress = 0x8252CF40;
 // The word that names the fighter whose attachment layout the close-up scene
 // states fix.
-inline constexpr GuestAddress kCloseUpFighterWordAddress = 0x825A0288;
+inline constexpr GuestAddress kCloseUpFighterWordAddress =
+    flow::kGameStateAddress + offsetof(flow::GameState, opponentFighter);
 // One word per fighter: 1 when its tracked point was too close to refresh the
 // bearing this frame.
-inline constexpr GuestAddress kTooCloseWordsAddress = 0x8257DAD0;
+inline constexpr GuestAddress kTooCloseWordsAddress =
+    kFighterSharedStateAddress + offsetof(FighterSharedState, sideFixed);
 
 }  // namespace game::fight

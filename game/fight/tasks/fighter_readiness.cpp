@@ -2,6 +2,7 @@
 
 #include "game/flow/scene_records.h"
 #include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/achievements.h"
 #include "game/sound/sound_manager.h"
@@ -143,7 +144,7 @@ GuestAddress FormatSlotName(int32_t fighterIndex, int32_t a, int32_t b) {
                           sizeof(FighterSharedState::dataNames[0]) * static_cast<uint32_t>(fighterIndex);
     // The name is cut to its 16-byte buffer whatever the format makes of the
     // numbers.
-    crt::sprintf(buffer, sizeof(FighterSharedState::dataNames[0]), kDataNameFormatAddress, a, b + 1);
+    crt::sprintf(buffer, sizeof(FighterSharedState::dataNames[0]), image::kDataNameFormat, a, b + 1);
     return buffer;
 }
 GUEST_ROUTINE_AT(0x821C5420, FormatSlotName);

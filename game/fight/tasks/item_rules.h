@@ -7,12 +7,13 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::fight {
 
 // One row of 33 cooldown bytes per fighter index.
 inline constexpr GuestAddress kBorrowCooldownAddress = 0x825A1090;
-inline constexpr GuestAddress kItemDrawRangeAddress = 0x8200CDA4;  // float
+inline constexpr GuestAddress kItemDrawRangeAddress = image::kAt8200CDA4;  // float
 // The mode 14 option mask pairs (words of the front end's option block).
 inline constexpr GuestAddress kOptionMaskWordAddress = 0x82575AC8;
 // Pairs 1 to 5 by index 0..4.

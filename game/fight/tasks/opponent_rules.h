@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::fight {
 
@@ -39,10 +40,10 @@ inline constexpr GuestAddress kMode6StepTableAddress = 0x8252D590;
 inline constexpr GuestAddress kMode6StepTableCourse8Address = 0x8252D728;
 inline constexpr GuestAddress kMode6StepTableCourse9Address = 0x8252DEB8;
 inline constexpr GuestAddress kMode6StepTableCourse10Address = 0x8252DAF0;
-inline constexpr GuestAddress kCharacterDrawRangeAddress = 0x82006E84;      // float
-inline constexpr GuestAddress kCooldownDrawRangeAddress = 0x82003F88;       // float
-inline constexpr GuestAddress kForcedEntryChanceAddress = 0x820040F4;       // float
-inline constexpr GuestAddress kKeepAvoidedEntryChanceAddress = 0x82000934;  // float
+inline constexpr GuestAddress kCharacterDrawRangeAddress = image::kAt82006E84;      // float
+inline constexpr GuestAddress kCooldownDrawRangeAddress = image::kAt82003F88;       // float
+inline constexpr GuestAddress kForcedEntryChanceAddress = image::kAt820040F4;       // float
+inline constexpr GuestAddress kKeepAvoidedEntryChanceAddress = image::kAt82000934;  // float
 
 // A course of modes 2 and 6: its step count and step list.
 struct CourseRecord {

@@ -10,22 +10,19 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 
 namespace game::fight {
 
 namespace {
 
-float K(GuestAddress address) { return LoadFloat(address); }
-
 constexpr GuestAddress kPairDistanceLimit = 0x8252CF4C;
-constexpr GuestAddress kCharacter19PairLimit = 0x82003F88;
-constexpr GuestAddress kLeastRootMotion = 0x820040EC;
-constexpr GuestAddress kStanceCrouch = 0x82013010;
-constexpr GuestAddress kStanceLow = 0x82003F4C;
-constexpr GuestAddress kStanceDownHit = 0x8200E314;
-constexpr GuestAddress kStanceDown = 0x820007DC;
-constexpr GuestAddress kStanceBraced = 0x82004318;
-constexpr GuestAddress kFloat1Rate = 0x820007E8;
+constexpr GuestAddress kCharacter19PairLimit = image::kAt82003F88;
+constexpr GuestAddress kLeastRootMotion = image::kAt820040EC;
+constexpr GuestAddress kStanceLow = image::kAt82003F4C;
+constexpr GuestAddress kStanceDown = image::kAt820007DC;
+constexpr GuestAddress kStanceBraced = image::kAt82004318;
+constexpr GuestAddress kFloat1Rate = image::kMinusOne;
 // The stage ground's update for a moved fighter. No description of it is
 // known: it is called at its address, and until something is registered there
 // the call is logged once and does nothing.
@@ -56,7 +53,7 @@ void UpdateFighterRootDelta(GuestPtr<FighterRecord> fighter) {
     FighterRecord& f = *fighter;
     const Matrix44& now = *BoneOne(f.boneMatrices);
     const Matrix44& before = *BoneOne(f.previousBoneMatrices);
-    const float half = K(kHalfAddress);
+    const float half = LoadFloat(kHalfAddress);
     be<float>* smooth[3] = {&f.directionX, &f.directionY, &f.directionZ};
     for (int a = 0; a < 3; ++a) {
         const float d = now.m[3][a] - before.m[3][a];
@@ -75,11 +72,11 @@ void LimitPairSeparation(GuestPtr<FighterRecord> fighter) {
     FighterRecord& f = *fighter;
     FighterRecord& o = *f.opponent;
     const float dist = LengthXZ(f.bodyX - o.bodyX, f.bodyZ - o.bodyZ);
-    float limit = K(kPairDistanceLimit);
+    float limit = LoadFloat(kPairDistanceLimit);
     if (flow::IsCharacter19Active() != 0 && flow::GetGameState()->sceneState == flow::kSceneStateFight)
-        limit = K(kCharacter19PairLimit);
+        limit = LoadFloat(kCharacter19PairLimit);
     if (f.byteVariables[50] != 0 || o.byteVariables[50] != 0 || !(dist > limit)) return;
-    const float least = K(kLeastRootMotion);
+    const float least = LoadFloat(kLeastRootMotion);
     float a = LengthXZ(f.rootDelta[0], f.rootDelta[2]);
     float b = LengthXZ(o.rootDelta[0], o.rootDelta[2]);
     if (a < least) a = least;
@@ -102,24 +99,24 @@ float SetFloatVariable1FromOpponent(GuestPtr<FighterRecord> fighter) {
     float factor;
     switch (static_cast<int16_t>(f.shortVariables[0])) {
         case 2:
-            factor = K(kStanceCrouch);
+            factor = LoadFloat(image::kStanceCrouch);
             break;
         case 5:
-            factor = K(kStanceLow);
+            factor = LoadFloat(kStanceLow);
             break;
         case 6:
         case 7:
-            factor = K(kStanceDown);
+            factor = LoadFloat(kStanceDown);
             break;
         default:
-            if (v[32] != 0 || v[4] != 0) factor = v[18] != 0 ? K(kStanceDownHit) : K(kStanceLow);
-            else if (v[19] != 0) factor = K(kStanceDown);
-            else if (v[2] != 0) factor = K(kStanceCrouch);
-            else factor = K(kOneAddress);
+            if (v[32] != 0 || v[4] != 0) factor = v[18] != 0 ? LoadFloat(image::kStanceDownHit) : LoadFloat(kStanceLow);
+            else if (v[19] != 0) factor = LoadFloat(kStanceDown);
+            else if (v[2] != 0) factor = LoadFloat(image::kStanceCrouch);
+            else factor = LoadFloat(kOneAddress);
     }
-    if (v[27] != 0) factor = factor * K(kStanceBraced);
+    if (v[27] != 0) factor = factor * LoadFloat(kStanceBraced);
     const float value = o.floatCurrent[7] * factor;
-    SetFighterFloatPair(fighter, 1, value, 4, K(kFloat1Rate));
+    SetFighterFloatPair(fighter, 1, value, 4, LoadFloat(kFloat1Rate));
     return value;
 }
 GUEST_ROUTINE_AT(0x821C74D8, SetFloatVariable1FromOpponent);

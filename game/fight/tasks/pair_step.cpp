@@ -17,18 +17,15 @@
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 
 namespace game::fight {
 
 namespace {
 
-float K(GuestAddress address) { return LoadFloat(address); }
-
-constexpr GuestAddress kLeastTurnRate = 0x82000950;
-constexpr GuestAddress kLargestTurnStep = 0x82005530;
-constexpr GuestAddress kSmallestTurnStep = 0x8200D5F8;
-constexpr GuestAddress kHolderVelocityFactor = 0x82003FA0;
-constexpr GuestAddress kHeldVelocityFactor = 0x82013080;
+constexpr GuestAddress kLeastTurnRate = image::kAt82000950;
+constexpr GuestAddress kLargestTurnStep = image::kAt82005530;
+constexpr GuestAddress kHolderVelocityFactor = image::kAt82003FA0;
 
 constexpr int32_t kPartDataReady = 5;
 constexpr int32_t kHoldStopFrame = 16;
@@ -91,11 +88,11 @@ void StepHold() {
         b.m[3][2] = b.m[3][2] - H.rootDelta[2];
         const GuestAddress m = H.actionCopy.Address();
         if (Load16(m + kHoldMoverOffset) == 0) {
-            H.vectorA[0] = H.rootDelta[0] * K(kHolderVelocityFactor);
-            H.vectorA[2] = H.rootDelta[2] * K(kHolderVelocityFactor);
+            H.vectorA[0] = H.rootDelta[0] * LoadFloat(kHolderVelocityFactor);
+            H.vectorA[2] = H.rootDelta[2] * LoadFloat(kHolderVelocityFactor);
         } else {
-            O.vectorA[0] = H.rootDelta[0] * K(kHeldVelocityFactor);
-            O.vectorA[2] = H.rootDelta[2] * K(kHeldVelocityFactor);
+            O.vectorA[0] = H.rootDelta[0] * LoadFloat(image::kHeldVelocityFactor);
+            O.vectorA[2] = H.rootDelta[2] * LoadFloat(image::kHeldVelocityFactor);
         }
     } else if (n == kHoldStopFrame) {
         H.vectorA[0] = 0.0f;
@@ -204,7 +201,7 @@ void UpdateFighterPair(GuestPtr<framework::TaskNode>) {
     CopyBodyPoint(f0);
     CopyBodyPoint(f1);
 
-    const float half = K(kHalfAddress);
+    const float half = LoadFloat(kHalfAddress);
     const float x0 = f0->position[0], y0 = f0->position[1], z0 = f0->position[2];
     const float x1 = f1->position[0], y1 = f1->position[1], z1 = f1->position[2];
     state->pairMidpoint[0] = (x0 + x1) * half;
@@ -219,14 +216,14 @@ void UpdateFighterPair(GuestPtr<framework::TaskNode>) {
     if (f0->rootMotionEnable > 0 && f1->rootMotionEnable > 0) {
         const float d = framework::WrapSignedUnit(measured - state->pairFacing);
         float rate = half * f0->turnFloats[0];
-        if (rate < K(kLeastTurnRate)) rate = K(kLeastTurnRate);
+        if (rate < LoadFloat(kLeastTurnRate)) rate = LoadFloat(kLeastTurnRate);
         const float rate1 = half * f1->turnFloats[0];
         if (rate < rate1) rate = rate1;
         float step = rate * d;
         if (step > 0.0f) {
-            if (step > K(kLargestTurnStep)) step = K(kLargestTurnStep);
-        } else if (step < K(kSmallestTurnStep)) {
-            step = K(kSmallestTurnStep);
+            if (step > LoadFloat(kLargestTurnStep)) step = LoadFloat(kLargestTurnStep);
+        } else if (step < LoadFloat(image::kSmallestTurnStep)) {
+            step = LoadFloat(image::kSmallestTurnStep);
         }
         facing = framework::WrapSignedUnit(state->pairFacing + step);
     }

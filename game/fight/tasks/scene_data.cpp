@@ -13,6 +13,7 @@
 #include "game/frontend/in_match/match_screens.h"
 #include "game/sound/sound_requests.h"
 #include "game/fight/practice/practice_marker.h"
+#include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "standins/crt/format.h"
 #include "game/camera/camera_commands.h"
@@ -97,7 +98,7 @@ GUEST_ROUTINE_AT(0x821D6FA0, ApplyModeStartRules);
 
 void SetUpMode14Opponent(GuestAddress fighter) {
     const GuestPtr<FighterRecord> f(fighter);
-    const GuestAddress record = opponent::kCpuOpponentRecordsAddress +
+    const GuestAddress record = opponent::kCpuControlRecordAddress +
                                 opponent::kCpuOpponentRecordSize * static_cast<uint32_t>(f->fighterIndex & 1);
     CallRegistered<&opponent::ResetCpuControlForRound>(record);
     CallRegistered<&opponent::ClearCpuDecisionWords>(record);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::fight {
 
@@ -27,12 +28,12 @@ static_assert(offsetof(StageTables, useCount) == 0x825A1068 - kStageTablesAddres
 inline GuestPtr<StageTables> GetStageTables() { return GuestPtr<StageTables>(kStageTablesAddress); }
 
 // Image floats of the stage draws.
-inline constexpr GuestAddress kStageDrawRangeAddress = 0x82009EE0;
-inline constexpr GuestAddress kStageCooldownDrawRangeAddress = 0x82003F3C;
-inline constexpr GuestAddress kStageVariantRange12Address = 0x820007D8;  // stages 12 and 13
-inline constexpr GuestAddress kStageVariantRange14Address = 0x82003F64;
-inline constexpr GuestAddress kStageVariantRange15Address = 0x82003F44;
-inline constexpr GuestAddress kStageVariantRange16Address = 0x82003F2C;
+inline constexpr GuestAddress kStageDrawRangeAddress = image::kAt82009EE0;
+inline constexpr GuestAddress kStageCooldownDrawRangeAddress = image::kAt82003F3C;
+inline constexpr GuestAddress kStageVariantRange12Address = image::kTwo;  // stages 12 and 13
+inline constexpr GuestAddress kStageVariantRange14Address = image::kAt82003F64;
+inline constexpr GuestAddress kStageVariantRange15Address = image::kStageVariantRange15;
+inline constexpr GuestAddress kStageVariantRange16Address = image::kAt82003F2C;
 
 // The stage of the next match (-1: chosen by the mode's rules). Also called
 // UpdateModeRecordFields. When mode 1's draw finds no stage left after

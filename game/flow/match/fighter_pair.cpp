@@ -10,8 +10,10 @@
 #include "game/effects/effect_globals.h"
 #include "game/framework/debug_text.h"
 #include "game/frontend/menus/screens.h"
+#include "game/input/pad_state.h"
 #include "game/online/net/net_pad.h"
 #include "game/online/session/online_manager.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/text_tables.h"
@@ -21,25 +23,21 @@ namespace game::flow {
 namespace {
 
 // The word InitFighterPairRecords marks before the match tables are set up.
-constexpr GuestAddress kMatchTablesMarkAddress = 0x825B3A30;
+constexpr GuestAddress kMatchTablesMarkAddress =
+    input::kPadTimeStateAddress + offsetof(input::PadTimeState, input) + 1768;
 // Game-image floats.
-constexpr GuestAddress kStartFloat0Address = 0x820075BC;
-constexpr GuestAddress kStartFloat1Address = 0x820126C4;
-constexpr GuestAddress kSecondFloatAddress = 0x8200DED8;
+constexpr GuestAddress kSecondFloatAddress = image::kAt8200DED8;
 // The banner's game-image data: formats, the header value and float constants.
-constexpr GuestAddress kBannerHeaderFormat = 0x82006900;
-constexpr GuestAddress kBannerHeaderValue = 0x82010FC8;
-constexpr GuestAddress kBannerTextFormat = 0x82006920;
-constexpr GuestAddress kBannerY = 0x82007B98;
-constexpr GuestAddress kBannerYAlt = 0x820126E4;
-constexpr GuestAddress kSide0TextX = 0x820068D0;
-constexpr GuestAddress kSide0InnerX = 0x8200A124;
-constexpr GuestAddress kSide1TextX = 0x820068A8;
-constexpr GuestAddress kSide1InnerX = 0x8200E38C;
-constexpr GuestAddress kSide1EdgeX = 0x82003EA4;
-constexpr GuestAddress kBannerZ = 0x8200729C;
-constexpr GuestAddress kBannerHeight = 0x82006E84;
-constexpr GuestAddress kBannerAlpha = 0x82004130;
+constexpr GuestAddress kBannerHeaderFormat = image::kAt82006900;
+constexpr GuestAddress kBannerHeaderValue = image::kAt82010FC8;
+constexpr GuestAddress kBannerY = image::kAt82007B98;
+constexpr GuestAddress kSide0TextX = image::kAt820068D0;
+constexpr GuestAddress kSide0InnerX = image::kAt8200A124;
+constexpr GuestAddress kSide1TextX = image::kAt820068A8;
+constexpr GuestAddress kSide1EdgeX = image::kAt82003EA4;
+constexpr GuestAddress kBannerZ = image::kAt8200729C;
+constexpr GuestAddress kBannerHeight = image::kAt82006E84;
+constexpr GuestAddress kBannerAlpha = image::kAt82004130;
 
 }  // namespace
 
@@ -91,7 +89,7 @@ void DrawFighterNameBanner(GuestAddress fighter) {
     GuestAddress vertices = frame.Take(64, 16);
     GuestAddress colours = frame.Take(64, 16);
 
-    float y = LoadFloat(CallRegistered<&effects::CheckGameStateForEffects>() != 0 ? kBannerYAlt : kBannerY);
+    float y = LoadFloat(CallRegistered<&effects::CheckGameStateForEffects>() != 0 ? image::kBannerYAlt : kBannerY);
     StoreFloat(extent, 0.0f);
     StoreFloat(extent + 4, 0.0f);
     CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), kBannerHeaderFormat, Load64(kBannerHeaderValue));
@@ -109,7 +107,7 @@ void DrawFighterNameBanner(GuestAddress fighter) {
         edgeX = 0.0f;
     } else {
         textX = LoadFloat(kSide1TextX) - width;
-        innerX = LoadFloat(kSide1InnerX) - width;
+        innerX = LoadFloat(image::kSide1InnerX) - width;
         edgeX = LoadFloat(kSide1EdgeX);
     }
     // The values travel as a variadic routine takes them: doubles as their bit patterns.
@@ -118,8 +116,8 @@ void DrawFighterNameBanner(GuestAddress fighter) {
         std::memcpy(&out, &value, sizeof out);
         return out;
     };
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), kBannerTextFormat, bits(textX), bits(y), int32_t{-1},
-                    buffer);
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kBannerTextFormat, bits(textX), bits(y),
+                    int32_t{-1}, buffer);
 
     float z = LoadFloat(kBannerZ);
     float y1 = y + LoadFloat(kBannerHeight);
@@ -148,7 +146,7 @@ void InitFighterPairRecords() {
         Store8(f + 0x00, static_cast<uint8_t>(i));
         Store8(f + 0x01, static_cast<uint8_t>(i + 1));
         Store8(f + 0x02, static_cast<uint8_t>(i));
-        StoreFloat(f + 0x80, LoadFloat(i == 0 ? kStartFloat0Address : kStartFloat1Address));
+        StoreFloat(f + 0x80, LoadFloat(i == 0 ? image::kStartFloat0 : image::kStartFloat1));
         StoreFloat(f + 0x84, LoadFloat(kSecondFloatAddress));
         Store8(f + 0x88, static_cast<uint8_t>(1 - i));
         Store32(f + 0x08, fighters[1 - i]);

@@ -16,6 +16,7 @@
 #include "game/framework/fade.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/session.h"
 #include "game/progress/unlock_table.h"
 #include "game/sound/fighter_sounds.h"
@@ -101,7 +102,7 @@ GUEST_ROUTINE_AT(0x821B2098, ComputeModeReward);
 void DrawModeReward(float y) {
     if (ComputeModeReward() < 1) return;
     const uint32_t colour = (input::PadTime()->vblankCounter & 4u) != 0 ? 0xFF9919FFu : 0xFFFF00FFu;
-    CallGuest<void>(kPrint, kRewardFormatAddress, colour, Load64(kRewardFormatValueAddress));
+    CallGuest<void>(kPrint, image::kRewardFormat, colour, Load64(kRewardFormatValueAddress));
     const int32_t r = ComputeModeReward();
     const GuestAddress text = CallRegistered<&text::LookupText>(kRewardTextId, int32_t{GetGameState()->textLanguage});
     // Departure: the text is formatted with r as its only value by the bounded formatter

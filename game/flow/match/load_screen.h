@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::flow {
 
@@ -17,9 +18,8 @@ inline constexpr GuestAddress kLoadScreenLengthAddress = 0x82528DC4;
 // front end drives the match.
 inline constexpr GuestAddress kFrontEndResultWordAddress = 0x8257DAE8;
 // Game-image data of the reward line.
-inline constexpr GuestAddress kRewardFormatAddress = 0x820126B8;
-inline constexpr GuestAddress kRewardFormatValueAddress = 0x82010FC8;
-inline constexpr GuestAddress kRewardTextX = 0x82003D10;
+inline constexpr GuestAddress kRewardFormatValueAddress = image::kAt82010FC8;
+inline constexpr GuestAddress kRewardTextX = image::kAt82003D10;
 inline constexpr uint32_t kRewardTextId = 0x0700002B;
 inline constexpr int32_t kLongLoadScreenFrames = 543;
 inline constexpr int32_t kShortLoadScreenFrames = 300;

@@ -30,7 +30,9 @@
 #include "game/online/session/game_data.h"
 #include "game/online/session/online_manager.h"
 #include "game/opponent/cpu_data.h"
+#include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/session.h"
 #include "game/progress/transition.h"
@@ -41,14 +43,12 @@ namespace game::flow {
 namespace {
 
 // Game-image floats.
-constexpr GuestAddress kUnitFloatAddress = 0x820007C8;  // 1.0
-constexpr GuestAddress kZeroFloatAddress = 0x820007CC;  // 0.0
+constexpr GuestAddress kUnitFloatAddress = image::kOne;  // 1.0
 // The opponent-history display's position (game-image floats).
 constexpr GuestAddress kHistoryPositionX[2] = {0x82007034, 0x820075E0};
-constexpr GuestAddress kHistoryPositionY = 0x8200B648;
-constexpr GuestAddress kHistoryPositionZ = 0x82007548;
+constexpr GuestAddress kHistoryPositionZ = image::kAt82007548;
 // The float a stage's page opens with.
-constexpr GuestAddress kStagePageValue = 0x82005004;
+constexpr GuestAddress kStagePageValue = image::kAt82005004;
 
 // The rule block the open option pages reset.
 constexpr GuestAddress kRuleShortsCleared[] = {0x8257DAEC, 0x8257DAEE, 0x8257DAF0, 0x8257DAF2, 0x8257DAFE, 0x8257DAFC};
@@ -161,7 +161,7 @@ void StartComputerOpponentOnce(GuestAddress fighter) {
     Store32(fighter + kFighterCpuStarted, 1);
     int32_t index = static_cast<int8_t>(Load8(fighter + kFighterSideOffset));
     opponent::SetCpuModeLevelOffset(
-        opponent::kCpuOpponentRecordsAddress + opponent::kCpuOpponentRecordSize * static_cast<uint32_t>(index), 0);
+        opponent::kCpuControlRecordAddress + opponent::kCpuOpponentRecordSize * static_cast<uint32_t>(index), 0);
 }
 GUEST_ROUTINE_AT(0x821B1BC0, StartComputerOpponentOnce);
 
@@ -339,7 +339,7 @@ void ResetRoundState(int32_t startTasks) {
     game.outcomeCode = 0;
     progress::ResetModeFileHeader();
     game.resultByte = 0xFF;
-    camera::StartShake(camera::ActiveCameraController(), LoadFloat(kZeroFloatAddress), LoadFloat(kZeroFloatAddress));
+    camera::StartShake(camera::ActiveCameraController(), LoadFloat(image::kZero), LoadFloat(image::kZero));
     if (game.matchPhase != 1) {
         fight::ClearGameStateShort10();
         return;
@@ -414,7 +414,7 @@ void SetMatchPhase(int32_t phase) {
             GuestPtr<be<float>> position = frame.Alloc<be<float>>(4);
             for (int side = 0; side < 2; ++side) {
                 position[0] = LoadFloat(kHistoryPositionX[side]);
-                position[1] = LoadFloat(kHistoryPositionY);
+                position[1] = LoadFloat(image::kHistoryPositionY);
                 position[2] = LoadFloat(kHistoryPositionZ);
                 position[3] = 0.0f;
                 GuestAddress f = Fighter(side);

@@ -23,10 +23,12 @@
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
+#include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/online/screens/online_screens.h"
 #include "game/online/session/online_manager.h"
 #include "game/progress/session.h"
+#include "game/progress/storage_job.h"
 #include "game/progress/unlock_table.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
@@ -242,9 +244,7 @@ GUEST_ROUTINE_AT(0x821D1918, PrepareFighterPairForMatch);
 
 namespace {
 
-constexpr GuestAddress kControllingPadAddress = 0x825A0D54;
-constexpr GuestAddress kContinueToSelectionAddress = 0x825A0458;
-constexpr GuestAddress kCpuRecordBase = 0x825595F8;
+constexpr GuestAddress kContinueToSelectionAddress = kGameStateAddress + offsetof(GameState, defeatsByCharacter) + 72;
 constexpr uint32_t kCpuRecordSize = 9504;
 constexpr uint32_t kFighterMenuWord = 120;
 constexpr uint32_t kFighterCpuRecordIndex = 136;
@@ -253,7 +253,8 @@ constexpr uint32_t kFighterCpuRecordIndex = 136;
 
 void AssignPlayerToFighter(GuestAddress fighter, int32_t pad, int32_t silent) {
     ModeControl& control = *GetModeControl();
-    if (control.currentMode == kFlowModeTitle && static_cast<int32_t>(Load32(kControllingPadAddress)) != pad) return;
+    if (control.currentMode == kFlowModeTitle && static_cast<int32_t>(Load32(progress::kActiveUserIndexAddress)) != pad)
+        return;
     if (silent == 0) sound::PlaySoundEffect(10, 0.0f);
     GuestPtr<fight::FighterRecord> f(fighter);
     if (pad != -1) {
@@ -284,7 +285,7 @@ void AssignPlayerToFighter(GuestAddress fighter, int32_t pad, int32_t silent) {
             // The byte names the other fighter's side; a value past the two
             // records counts nothing rather than writing into the data after them.
             uint8_t cpu = Load8(fighter + kFighterCpuRecordIndex);
-            if (cpu < 2) opponent::CountCpuWin(kCpuRecordBase + kCpuRecordSize * cpu);
+            if (cpu < 2) opponent::CountCpuWin(opponent::kCpuControlRecordAddress + kCpuRecordSize * cpu);
         } else {
             PrepareGameModeTwelve(control.currentMode != kFlowModeSelection ? 1 : 0, 0);
             fight::ClearFighterBlock19272(fighter);

@@ -6,11 +6,12 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/flow/scene_records.h"
 
 namespace game::fight {
 
-inline constexpr GuestAddress kGameModeWord = 0x825A01CE;
-inline constexpr GuestAddress kLanguageWord = 0x825A0308;
+inline constexpr GuestAddress kGameModeWord = flow::kGameStateAddress + offsetof(flow::GameState, gameMode);
+inline constexpr GuestAddress kLanguageWord = flow::kGameStateAddress + offsetof(flow::GameState, textLanguage);
 inline constexpr GuestAddress kPlayerOptionWord = 0x82575AC8;
 
 inline int16_t GameMode() { return static_cast<int16_t>(Load16(kGameModeWord)); }

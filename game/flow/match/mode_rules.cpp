@@ -6,6 +6,8 @@
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/storage_job.h"
 #include "standins/xapi/online.h"
 #include "game/flow/scene_records.h"
@@ -31,26 +33,24 @@ namespace game::fight {
 
 namespace {
 
-constexpr GuestAddress kModeHoldShort = 0x825A01B0;
-constexpr GuestAddress kSceneStateWord = 0x825A01D8;
-constexpr GuestAddress kLifeGaugeSwitch = 0x825A02E4;
-constexpr GuestAddress kCountdownPhase = 0x8257DAEC;
+constexpr GuestAddress kModeHoldShort = flow::kGameStateAddress + offsetof(flow::GameState, sceneHold);
+constexpr GuestAddress kSceneStateWord = flow::kGameStateAddress + offsetof(flow::GameState, sceneState);
+constexpr GuestAddress kLifeGaugeSwitch = flow::kGameStateAddress + offsetof(flow::GameState, short134);
+constexpr GuestAddress kCountdownPhase = kFighterSharedStateAddress + offsetof(FighterSharedState, cameraHoldShort);
 constexpr GuestAddress kFramesSinceCue = 0x8257DAEE;
 constexpr GuestAddress kSecondFrames = 0x8257DAF0;
 constexpr GuestAddress kSecondsLeft = 0x8257DAF2;
 constexpr GuestAddress kOptionScore = 0x8257DAF4;
 constexpr GuestAddress kShownScore = 0x8257DAF8;
-constexpr GuestAddress kOptionHits = 0x8257DAFC;
+constexpr GuestAddress kOptionHits = kFighterSharedStateAddress + offsetof(FighterSharedState, optionHitCount);
 constexpr GuestAddress kOptionHitsOver = 0x8257DAFE;
 constexpr GuestAddress kHitLevelScale = 0x8257DB00;
-constexpr GuestAddress kFrameCounter = 0x825B3A88;
-constexpr GuestAddress kFrameWord = 0x825B3A84;
-constexpr GuestAddress kActiveCameraWord = 0x825591B4;
-constexpr GuestAddress kRunningTaskWord = 0x825A8120;
-constexpr GuestAddress kCueTaskName = 0x820136F0;
-constexpr GuestAddress kTextScale = 0x82006828;
-constexpr GuestAddress kOffsetX = 0x82577CDC;
-constexpr GuestAddress kOffsetY = 0x82577CE8;
+constexpr GuestAddress kFrameCounter = input::kPadTimeStateAddress + offsetof(input::PadTimeState, frameCounter);
+constexpr GuestAddress kFrameWord = input::kPadTimeStateAddress + offsetof(input::PadTimeState, vblankCounter);
+constexpr GuestAddress kCueTaskName = image::kCueTaskName;
+constexpr GuestAddress kTextScale = image::kAt82006828;
+constexpr GuestAddress kOffsetX = frontend::kHudLayoutAddress + offsetof(frontend::HudLayoutRecord, offsetY);
+constexpr GuestAddress kOffsetY = frontend::kHudLayoutAddress + offsetof(frontend::HudLayoutRecord, layoutValue);
 
 // The print routines take their format's arguments as a variadic call; their
 // addresses are found once, not on every frame.
@@ -125,7 +125,7 @@ void ShowOptionHits() {
                     level.text != 0 ? RuleText(level.text) : GuestAddress{0x82003E5C});
 }
 
-GuestAddress ActiveCamera() { return Load32(kActiveCameraWord); }
+GuestAddress ActiveCamera() { return Load32(camera::kActiveCameraControllerAddress); }
 
 void StepOptionCountdown() {
     SetS16(kSecondFrames, S16(kSecondFrames) + 1);
@@ -172,8 +172,8 @@ void StepOptionCountdown() {
 void StartCueMarkerTask(int32_t n) {
     CallRegistered<&sound::PlayCategory3Sound>(n + 1, int32_t{0});
     GuestPtr<framework::TaskNode> node = CallRegistered<&framework::SpawnTask>(
-        GuestPtr<framework::TaskNode>(Load32(kRunningTaskWord)), uint32_t{0}, int32_t{0}, kCueTaskName, uint32_t{0},
-        GUEST_ADDRESS_OF(UpdateTimedNoticeTask), uint32_t{0});
+        GuestPtr<framework::TaskNode>(Load32(framework::kSchedulerContextAddress)), uint32_t{0}, int32_t{0},
+        kCueTaskName, uint32_t{0}, GUEST_ADDRESS_OF(UpdateTimedNoticeTask), uint32_t{0});
     if (!node) return;
     node->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
     Store32(node.Address() + framework::kTaskWorkOffset, static_cast<uint32_t>(n));

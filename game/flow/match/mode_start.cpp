@@ -1,15 +1,20 @@
 // The start of a game mode: the mode and its flag stored, the per-mode counters
 // cleared, the mode's parameters and limits, the match-rule table and the
 // mode's name texts.
+#include "game/fight/tasks/team_rules.h"
 #include "game/flow/match/mode_start.h"
 
 #include "game/flow/match/mode_internal.h"
 #include "game/fight/practice/practice_mode.h"
 #include "game/fight/records/fighter_records.h"
+#include "game/flow/scene_records.h"
 #include "game/flow/scenes/character_scene.h"
 #include "guest/machine.h"
 #include "zuk/log.h"
+#include "game/frontend/hud/fight_hud.h"
+#include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
+#include "game/platform/image_constants.h"
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"
 #include "game/fight/tasks/presence.h"
@@ -19,47 +24,39 @@ namespace game::fight {
 
 namespace {
 
-constexpr GuestAddress kSubModeWord = 0x825A01D0;
-constexpr GuestAddress kModeStartedWord = 0x825A01D2;
-constexpr GuestAddress kModeCourseWord = 0x825A01D4;
-constexpr GuestAddress kMode14Word = 0x825A01BA;
-constexpr GuestAddress kUnlimitedByte = 0x825A01C2;
-constexpr GuestAddress kModeFlagWord = 0x825A0200;
-constexpr GuestAddress kRuleL5 = 0x825A02A4;
-constexpr GuestAddress kRuleL1 = 0x825A038C;
-constexpr GuestAddress kRuleL2 = 0x825A0454;
-constexpr GuestAddress kRuleL3 = 0x825A0458;
-constexpr GuestAddress kRuleL4 = 0x825A045C;
-constexpr GuestAddress kParamA = 0x825A02A8;
-constexpr GuestAddress kParamB = 0x825A02AC;
-constexpr GuestAddress kShortParam = 0x825A02B0;
-constexpr GuestAddress kMatchCounter = 0x825A03A0;
-constexpr GuestAddress kMatchCounterCopy = 0x825A03B4;
+constexpr GuestAddress kSubModeWord = flow::kGameStateAddress + offsetof(flow::GameState, boutNumber);
+constexpr GuestAddress kModeStartedWord = flow::kGameStateAddress + offsetof(flow::GameState, short22);
+constexpr GuestAddress kModeCourseWord = flow::kGameStateAddress + offsetof(flow::GameState, word24);
+constexpr GuestAddress kMode14Word = flow::kGameStateAddress + offsetof(flow::GameState, short0A);
+constexpr GuestAddress kUnlimitedByte = flow::kGameStateAddress + offsetof(flow::GameState, byte12);
+constexpr GuestAddress kModeFlagWord = flow::kGameStateAddress + offsetof(flow::GameState, modeSetB);
+constexpr GuestAddress kRuleL5 = flow::kGameStateAddress + offsetof(flow::GameState, wordF4);
+constexpr GuestAddress kRuleL1 = flow::kGameStateAddress + offsetof(flow::GameState, timerSetting);
+constexpr GuestAddress kRuleL2 = flow::kGameStateAddress + offsetof(flow::GameState, defeatsByCharacter) + 68;
+constexpr GuestAddress kRuleL3 = flow::kGameStateAddress + offsetof(flow::GameState, defeatsByCharacter) + 72;
+constexpr GuestAddress kRuleL4 = flow::kGameStateAddress + offsetof(flow::GameState, defeatsByCharacter) + 76;
+constexpr GuestAddress kParamA = flow::kGameStateAddress + offsetof(flow::GameState, character19Dealt);
+constexpr GuestAddress kParamB = flow::kGameStateAddress + offsetof(flow::GameState, character19Taken);
+constexpr GuestAddress kShortParam = flow::kGameStateAddress + offsetof(flow::GameState, short100);
+constexpr GuestAddress kMatchCounter = flow::kGameStateAddress + offsetof(flow::GameState, word1F0);
+constexpr GuestAddress kMatchCounterCopy = flow::kGameStateAddress + offsetof(flow::GameState, word204);
 constexpr GuestAddress kStartWord3C4 = 0x825A03C4;
-constexpr GuestAddress kLimitA = 0x825A03B8;
+constexpr GuestAddress kLimitA = flow::kGameStateAddress + offsetof(flow::GameState, boutCount);
 constexpr GuestAddress kLimitB = 0x825A03C8;
 constexpr GuestAddress kCountSum = 0x825A03BC;
-constexpr GuestAddress kClearedWord408 = 0x825A0408;
-constexpr GuestAddress kClearedWord490 = 0x825A0490;
-constexpr GuestAddress kMode6Shorts = 0x825A0410;
-constexpr GuestAddress kNameText = 0x825A049C;
-constexpr GuestAddress kSubNameText = 0x825A04DC;
+constexpr GuestAddress kClearedWord408 = flow::kGameStateAddress + offsetof(flow::GameState, word258);
+constexpr GuestAddress kClearedWord490 = flow::kGameStateAddress + offsetof(flow::GameState, word2E0);
+constexpr GuestAddress kMode6Shorts = flow::kGameStateAddress + offsetof(flow::GameState, defeatsByCharacter);
 constexpr uint32_t kNameTextBytes = 64;
-constexpr GuestAddress kModeNameFormat = 0x8200552C;  // one string
-constexpr GuestAddress kShortLimitSwitch = 0x825A0D4A;
-constexpr GuestAddress kCounterShorts = 0x825A0F20;
+constexpr GuestAddress kModeNameFormat = image::kAt8200552C;  // one string
 constexpr GuestAddress kUnsetShorts99 = 0x825A0FA0;
 constexpr GuestAddress kClearedShorts17 = 0x825A1068;
 constexpr GuestAddress kProgressShorts33 = 0x825A1120;
 constexpr GuestAddress kProgressShorts99 = 0x825A1168;
 constexpr GuestAddress kCourseCounts = 0x8252E394;  // 12-byte entries: +0 limit, +1 count
-constexpr GuestAddress kCounterTableA = 0x8252E3E8;
-constexpr GuestAddress kCounterTableB = 0x8252E460;
-constexpr GuestAddress kCpuRecordA = 0x825595F8;
 constexpr GuestAddress kCpuRecordB = 0x8255BB18;
 constexpr GuestAddress kSettingsC98 = 0x82577C98;
 constexpr GuestAddress kSettingsC9C = 0x82577C9C;
-constexpr GuestAddress kSettingsCB0 = 0x82577CB0;
 constexpr GuestAddress kSettingsCB4 = 0x82577CB4;
 constexpr GuestAddress kSettingsCB8 = 0x82577CB8;
 constexpr GuestAddress kSettingsScale = 0x82577CBC;
@@ -224,7 +221,7 @@ void SetModeLimitWords() {
     }
     switch (GameMode()) {
         case flow::kGameModeArcade: {
-            const int32_t limit = Load8(kShortLimitSwitch) != 0 ? 3 : 8;
+            const int32_t limit = Load8(flow::kAvailabilitySwitchAddress) != 0 ? 3 : 8;
             SetWord(kLimitA, limit);
             SetWord(kLimitB, limit);
             break;
@@ -258,7 +255,7 @@ void SetModeLimitWords() {
 GUEST_ROUTINE_AT(0x821D98A0, SetModeLimitWords);
 
 void BuildModeTable() {
-    int32_t l2 = 0, l1 = 50, l4 = Word(kSettingsCB0), l3 = 0, l5 = 0;
+    int32_t l2 = 0, l1 = 50, l4 = Word(frontend::kHudLayoutAddress), l3 = 0, l5 = 0;
     int32_t n = Word(kSettingsCB4);
     float u = 1.0f;
     const int16_t mode = GameMode();
@@ -366,7 +363,7 @@ void BuildModeTable() {
 GUEST_ROUTINE_AT(0x821DA948, BuildModeTable);
 
 void ResetCounterTable(GuestAddress table) {
-    FillShorts(kCounterShorts, 6, -1);
+    FillShorts(kTeamPickTableAddress, 6, -1);
     if (table == 0 || static_cast<int16_t>(Load16(table)) == -1) return;
     // Entry by entry until the next entry's id is -1; bounded by the table's
     // largest plausible length so an unterminated table cannot run away.
@@ -383,8 +380,8 @@ GUEST_ROUTINE_AT(0x821D9090, ResetCounterTable);
 void ResetModeProgressTables() {
     FillShorts(kProgressShorts33, 33, 0);
     FillShorts(kProgressShorts99, 99, -1);
-    ResetCounterTable(kCounterTableA);
-    ResetCounterTable(kCounterTableB);
+    ResetCounterTable(kTeamTableAddress);
+    ResetCounterTable(kTeamTableExtendedAddress);
 }
 GUEST_ROUTINE_AT(0x821DACA0, ResetModeProgressTables);
 
@@ -430,11 +427,11 @@ void BeginGameMode(int32_t mode, int32_t flag) {
     if (m == 14) Store16(kMode14Word, 1);
     SetModeLimitWords();
     BuildModeTable();
-    opponent::ClearCpuProgressWords(kCpuRecordA);
+    opponent::ClearCpuProgressWords(opponent::kCpuControlRecordAddress);
     opponent::ClearCpuProgressWords(kCpuRecordB);
     const bool flagSet = flag != 0;
-    if (const uint32_t name = ModeNameId(m, flagSet); name != 0) WriteModeText(kNameText, name);
-    if (const uint32_t sub = ModeSubNameId(m, CourseWord()); sub != 0) WriteModeText(kSubNameText, sub);
+    if (const uint32_t name = ModeNameId(m, flagSet); name != 0) WriteModeText(kModeNameTextAddress, name);
+    if (const uint32_t sub = ModeSubNameId(m, CourseWord()); sub != 0) WriteModeText(kModeSubNameTextAddress, sub);
 }
 GUEST_ROUTINE_AT(0x821DC148, BeginGameMode);
 

@@ -11,6 +11,7 @@
 #include "game/fight/records/game_state_fields.h"
 #include "game/flow/match_records.h"
 #include "game/flow/modes/mode_control.h"
+#include "game/flow/scenes/round_states.h"
 #include "game/flow/scenes/scene_handlers.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scene_records.h"
@@ -27,14 +28,14 @@
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/player_services.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 
 namespace game::flow {
 
 namespace {
 
-constexpr GuestAddress kWrapUpFadeLevel = 0x820007E8;
-constexpr GuestAddress kWrapUpScreenName = 0x8201276C;
+constexpr GuestAddress kWrapUpFadeLevel = image::kMinusOne;
 constexpr uint32_t kSyncQueryBytes = 10, kSyncResultBytes = 3, kSyncAnswerBytes = 2;
 constexpr uint32_t kLostConnectionNotice = 13;
 
@@ -101,7 +102,7 @@ void ReplaceSceneSyncListener() {
     Store32(kSceneSyncListenerWord, listener);
     // Without a listener nothing is listed: the list holds no entry the online layer would call.
     if (listener == 0) return;
-    Store32(listener, kSceneSyncListenerTable);
+    Store32(listener, image::kSceneSyncListenerTable);
     CallRegistered<&online::ToggleValueInList>(manager, listener);
 }
 GUEST_ROUTINE_AT(0x821B1470, ReplaceSceneSyncListener);
@@ -171,15 +172,15 @@ int32_t SceneStateOnlineWrapUp() {
             if (Load8(kOnlineSessionEndedAddress) != 0) {
                 Store32(kWrapUpStepAddress, 3);
             } else {
-                Store32(kWrapUpScreenWord, 0);
+                Store32(kDecisionTaskWordAddress, 0);
                 for (GuestAddress word : kPeerDisplayAddress)
                     if (const GuestAddress object = Load32(word))
                         CallRegistered<&online::SetNamePlateShown>(GuestPtr<online::NamePlate>(object), uint32_t{0});
                 if (listener != 0) CallRegistered<&online::RemoveValueFromList>(online::GetOnlineManager(), listener);
                 GuestPtr<framework::TaskNode> t =
-                    framework::SpawnTask(framework::Scheduler()->current, 0, 0, kWrapUpScreenName, 0, 0, 0);
+                    framework::SpawnTask(framework::Scheduler()->current, 0, 0, image::kWrapUpScreenName, 0, 0, 0);
                 if (t) CallRegistered<&frontend::ConstructOnlineResultTask>(t.Address());
-                Store32(kWrapUpScreenWord, t.Address());
+                Store32(kDecisionTaskWordAddress, t.Address());
                 game.short134 = 0;
                 Store32(kWrapUpStepAddress, 2);
             }
@@ -192,9 +193,9 @@ int32_t SceneStateOnlineWrapUp() {
     if ((CallRegistered<&frontend::IsOnlineResultFinished>() & 0xFF) == 0) return 0;
     CheckSceneSkip(game.sceneLength);
     if (game.stateFrames >= game.sceneLength) {
-        if (const GuestAddress screen = Load32(kWrapUpScreenWord)) {
+        if (const GuestAddress screen = Load32(kDecisionTaskWordAddress)) {
             GuestPtr<framework::TaskNode>(screen)->command = uint16_t{framework::kTaskCommandEnd};
-            Store32(kWrapUpScreenWord, 0);
+            Store32(kDecisionTaskWordAddress, 0);
         }
         CallRegistered<&SetSystemSubState>(1);
         CallRegistered<&TearDownOnlineMatch>();

@@ -7,16 +7,15 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::flow {
 
 inline constexpr GuestAddress kSceneSyncListenerWord = 0x8257D9C8;
-inline constexpr GuestAddress kSceneSyncListenerTable = 0x82012674;  // image data: slots 0, 1, 7, 9 below
-inline constexpr GuestAddress kSceneSyncFlagsAddress = 0x8257D9C5;   // bit 0 a 0xC4 answered, bit 1 a 0xC5 arrived
+inline constexpr GuestAddress kSceneSyncFlagsAddress = 0x8257D9C5;  // bit 0 a 0xC4 answered, bit 1 a 0xC5 arrived
 inline constexpr GuestAddress kOnlineSessionEndedAddress = 0x825A0D48;
 inline constexpr GuestAddress kOnlineSessionEndPadAddress = 0x825A0D49;
 inline constexpr GuestAddress kWrapUpStepAddress = 0x8257D9CC;
-inline constexpr GuestAddress kWrapUpScreenWord = 0x8257D9A4;
 inline constexpr uint8_t kSyncQuery = 0xC2, kSyncQueryAnswer = 0xC3, kSyncResult = 0xC4, kSyncResultAnswer = 0xC5;
 inline constexpr int32_t kWrapUpEndFrames = 10800;
 inline constexpr int32_t kWrapUpAnswerFrames = 1801;

@@ -13,6 +13,7 @@
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/math_native.h"
+#include "game/platform/image_constants.h"
 #include "guest/machine.h"
 
 namespace game::flow {
@@ -20,13 +21,12 @@ namespace game::flow {
 namespace {
 
 // Game-image floats.
-constexpr GuestAddress kPartStyleEncodeScale = 0x82007E18;
-constexpr GuestAddress kPartStyleDecodeScale = 0x820126E0;
-constexpr GuestAddress kNegativeRate = 0x820007E8;
-constexpr GuestAddress kNormalSpeed = 0x82003F68;
-constexpr GuestAddress kWinnerSpeed = 0x820007D0;
-constexpr GuestAddress kEasingRate = 0x82003FB4;
-constexpr GuestAddress kEndMargin = 0x820007D8;
+constexpr GuestAddress kPartStyleEncodeScale = image::kAt82007E18;
+constexpr GuestAddress kNegativeRate = image::kMinusOne;
+constexpr GuestAddress kNormalSpeed = image::kAt82003F68;
+constexpr GuestAddress kWinnerSpeed = image::kHalf;
+constexpr GuestAddress kEasingRate = image::kAt82003FB4;
+constexpr GuestAddress kEndMargin = image::kTwo;
 
 constexpr int16_t kPartStyleCharacter = 25;
 constexpr uint32_t kLevelOffset = 5816;  // s16 of the record: bits 0..4 and the sign
@@ -100,8 +100,9 @@ void DecodeFighterConfigWord(GuestAddress slot, GuestAddress fighter) {
     int16_t old = f->colourB;
     int16_t style = static_cast<int16_t>((w >> 16) & 0x1F);
     f->colourB = style;
-    fight::SetFighterFloatPair(f, kFloatPair11, static_cast<float>((w >> 21) & 0x1F) * LoadFloat(kPartStyleDecodeScale),
-                               4, LoadFloat(kNegativeRate));
+    fight::SetFighterFloatPair(f, kFloatPair11,
+                               static_cast<float>((w >> 21) & 0x1F) * LoadFloat(image::kPartStyleDecodeScale), 4,
+                               LoadFloat(kNegativeRate));
     // The part data loads again for the new style (handed over as the style to use).
     if (style != old) fight::LoadFighterPartData(f, f->partData, f->partDataSize, style, 0);
 }

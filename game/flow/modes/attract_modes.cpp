@@ -1,4 +1,5 @@
 // The title, the attract showcase and their demo cursors.
+#include "game/effects/particles/particle_effects.h"
 #include "game/flow/modes/attract_modes.h"
 
 #include "game/fight/objects/texture_sets.h"
@@ -18,6 +19,7 @@
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/match_banners.h"
 #include "game/progress/session.h"
@@ -154,7 +156,7 @@ void PickAttractEntry(int32_t entry) {
     }
     const int32_t n = CallRegistered<&progress::CountUnlockedEntrySlots>();
     const float half = LoadFloat(kAttractHalfAddress);
-    const float p = static_cast<float>(n) * LoadFloat(kAttractChanceAddress) * half;
+    const float p = static_cast<float>(n) * LoadFloat(image::kAttractChance) * half;
     int32_t picked = 0;
     if (!(CallRegistered<&framework::RandomFloat15>() > p)) {
         const int32_t inverse = CallRegistered<&framework::RandomFloatA>() > half ? 1 : 0;
@@ -295,8 +297,8 @@ void UpdateAttractShowcase(GuestPtr<framework::TaskNode> node) {
         if (const GuestAddress bank = VoiceBank("Showcase"))
             CallRegistered<&sound::StartVoiceSequence>(4, bank, int32_t(GetModeControl()->attractEntry));
     }
-    text::DrawScreenText(1, 0, 0, kShowcaseCaptionAddress, LoadFloat(kShowcaseCaptionXAddress),
-                         LoadFloat(kShowcaseCaptionYAddress), 1.0f, 1.0f, LoadFloat(kShowcaseCaptionExtraAddress));
+    text::DrawScreenText(1, 0, 0, effects::kDefaultSpriteColourAddress, LoadFloat(kShowcaseCaptionXAddress),
+                         LoadFloat(image::kShowcaseCaptionY), 1.0f, 1.0f, LoadFloat(kShowcaseCaptionExtraAddress));
     if (f >= kShowcaseDemoFrame) {
         SetUpShowcaseDemo();
         EndModeTask(30);

@@ -18,7 +18,9 @@
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/online/session/online_manager.h"
+#include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/storage_job.h"
 #include "game/render/materials/shader_param_state.h"
@@ -132,7 +134,7 @@ void UpdateBootLoad(GuestPtr<TaskNode> node) {
         case 0: {
             w->arena = SetupModeMemoryLayout(1);
             PresetFadeColour(LoadFloat(kZeroFloatAddress), LoadFloat(kZeroFloatAddress), LoadFloat(kZeroFloatAddress),
-                             LoadFloat(kOneFloatAddress));
+                             LoadFloat(image::kOne));
             input::PadTime()->frameHoldRequest = 1;
             w->load.finished = 0;
             block.bootBuffer = platform::OperatorNewAligned(kBootBufferSize, 16);
@@ -185,8 +187,8 @@ void UpdateBootLoad(GuestPtr<TaskNode> node) {
             game.pictureData = e[0].address;
             game.frontEndSpriteSet = CallRegistered<&fight::LoadTextureSet>(e[0].address, e[0].size).Address();
             w->step = 4;
-            Store32(kCpuDataDirectoryAddress, 1);
-            CallRegistered<&opponent::ResolveCpuDataDirectory>(kCpuDataDirectoryAddress);
+            Store32(opponent::kCpuDataDirectoryAddress, 1);
+            CallRegistered<&opponent::ResolveCpuDataDirectory>(opponent::kCpuDataDirectoryAddress);
             SetupTextLanguage(-1);
             RequestModeChange(kFlowModeStartupScreen, 0);
             input::PadTime()->frameHoldRequest = 0;
@@ -202,7 +204,7 @@ GUEST_ROUTINE_AT(0x821D1FD0, UpdateBootLoad);
 void StartStartupScreen(GuestPtr<TaskNode> node) {
     FrontWork(node)->arena = SetupModeMemoryLayout(1);
     PresetFadeColour(LoadFloat(kZeroFloatAddress), LoadFloat(kZeroFloatAddress), LoadFloat(kZeroFloatAddress),
-                     LoadFloat(kOneFloatAddress));
+                     LoadFloat(image::kOne));
 }
 GUEST_ROUTINE_AT(0x821D0F18, StartStartupScreen);
 

@@ -7,6 +7,7 @@
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/session.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/galleries/item_gallery.h"
@@ -55,15 +56,15 @@ void StartElementScreenA(GuestPtr<framework::TaskNode> node) {
     FrontWork(node)->arena = SetupModeMemoryLayout(1);
     switch (GetGameState()->word24) {
         case 11:
-            SpawnElement(node, kElementNameA0, GUEST_ADDRESS_OF(text::StartPictureGalleryGroup0),
+            SpawnElement(node, image::kElementNameA0, GUEST_ADDRESS_OF(text::StartPictureGalleryGroup0),
                          GUEST_ADDRESS_OF(text::UpdatePictureGallery), GUEST_ADDRESS_OF(text::EndPictureGallery));
             break;
         case 12:
-            SpawnElement(node, kElementNameA1, GUEST_ADDRESS_OF(text::StartPictureGalleryGroup1),
+            SpawnElement(node, image::kElementNameA1, GUEST_ADDRESS_OF(text::StartPictureGalleryGroup1),
                          GUEST_ADDRESS_OF(text::UpdatePictureGallery), GUEST_ADDRESS_OF(text::EndPictureGallery));
             break;
         case 13:
-            SpawnElement(node, kElementNameA0, GUEST_ADDRESS_OF(text::StartPictureGalleryGroup2),
+            SpawnElement(node, image::kElementNameA0, GUEST_ADDRESS_OF(text::StartPictureGalleryGroup2),
                          GUEST_ADDRESS_OF(text::UpdatePictureGallery), GUEST_ADDRESS_OF(text::EndPictureGallery));
             break;
         default:
@@ -75,7 +76,7 @@ void StartElementScreenA(GuestPtr<framework::TaskNode> node) {
 GUEST_ROUTINE_AT(0x821D2BC0, StartElementScreenA);
 
 void StartElementScreenB(GuestPtr<framework::TaskNode> node) {
-    SpawnElement(node, kElementNameB, GUEST_ADDRESS_OF(text::StartItemGallery),
+    SpawnElement(node, image::kElementNameB, GUEST_ADDRESS_OF(text::StartItemGallery),
                  GUEST_ADDRESS_OF(text::UpdateItemGallery), GUEST_ADDRESS_OF(text::EndItemGallery));
     CallRegistered<&sound::PlayMusicTrack>(kElementScreenMusic, 0, 0, 0);
     SetSceneKindForMode(kSceneKindWordAddress, kSceneKindElement);
@@ -84,7 +85,7 @@ GUEST_ROUTINE_AT(0x821D2CA8, StartElementScreenB);
 
 void StartElementScreenC(GuestPtr<framework::TaskNode> node) {
     FrontWork(node)->arena = SetupModeMemoryLayout(1);
-    SpawnElement(node, kElementNameCD, GUEST_ADDRESS_OF(text::BeginPresentationOne),
+    SpawnElement(node, image::kElementNameCD, GUEST_ADDRESS_OF(text::BeginPresentationOne),
                  GUEST_ADDRESS_OF(text::RunPresentationOne), GUEST_ADDRESS_OF(text::EndPresentationOne));
     SetSceneKindForMode(kSceneKindWordAddress, kSceneKindElement);
 }
@@ -92,7 +93,7 @@ GUEST_ROUTINE_AT(0x821D2D38, StartElementScreenC);
 
 void StartElementScreenD(GuestPtr<framework::TaskNode> node) {
     FrontWork(node)->arena = SetupModeMemoryLayout(1);
-    SpawnElement(node, kElementNameCD, GUEST_ADDRESS_OF(text::BeginPresentationTwo),
+    SpawnElement(node, image::kElementNameCD, GUEST_ADDRESS_OF(text::BeginPresentationTwo),
                  GUEST_ADDRESS_OF(text::RunPresentationTwo), GUEST_ADDRESS_OF(text::EndPresentationTwo));
     SetSceneKindForMode(kSceneKindWordAddress, kSceneKindElement);
 }
@@ -100,7 +101,7 @@ GUEST_ROUTINE_AT(0x821D2DC8, StartElementScreenD);
 
 void StartElementScreenE(GuestPtr<framework::TaskNode> node) {
     FrontWork(node)->arena = SetupModeMemoryLayout(1);
-    SpawnElement(node, kElementNameE, GUEST_ADDRESS_OF(text::BeginCharacterPresentation),
+    SpawnElement(node, image::kElementNameE, GUEST_ADDRESS_OF(text::BeginCharacterPresentation),
                  GUEST_ADDRESS_OF(text::RunCharacterPresentation), GUEST_ADDRESS_OF(text::EndCharacterPresentation));
     SetSceneKindForMode(kSceneKindWordAddress, kSceneKindElement);
 }

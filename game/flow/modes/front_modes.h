@@ -13,6 +13,7 @@
 
 #include "game/framework/arena.h"
 #include "game/platform/files/file_read.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::framework {
@@ -59,15 +60,12 @@ inline constexpr int32_t kBootArchive = 3;
 inline constexpr int32_t kStartupResourceMember = 591;
 inline constexpr int32_t kResidentDataMember = 5;
 inline constexpr uint32_t kBootBufferSize = 0x2100000;
-// The word the computer opponent's data set-up is handed (set to 1 first).
-inline constexpr GuestAddress kCpuDataDirectoryAddress = 0x825594D8;
 // The two game-state areas the start-up screen copies (272 bytes).
 inline constexpr GuestAddress kGameStateCopySource = 0x825A091C;
 inline constexpr GuestAddress kGameStateCopyDestination = 0x825A0A2C;
 inline constexpr uint32_t kGameStateCopyBytes = 272;
 // Game-image floats 0.0 and 1.0.
-inline constexpr GuestAddress kZeroFloatAddress = 0x820007CC;
-inline constexpr GuestAddress kOneFloatAddress = 0x820007C8;
+inline constexpr GuestAddress kZeroFloatAddress = image::kZero;
 // Fields of the fade object (FadeState, its address in
 // framework::kScreenEffectPointerAddress): the preset colour and alpha.
 inline constexpr uint32_t kFadePresetColour = 0x6C;
@@ -108,17 +106,10 @@ uint32_t EnsureTextRenderer();  // guest 0x821D1F70
 // ---- system job waits ----------------------------------------------------------------
 
 // Game-image strings: the job tasks' names.
-inline constexpr GuestAddress kJobNameA = 0x820132D8;
-inline constexpr GuestAddress kJobNameB = 0x820132E8;
-inline constexpr GuestAddress kJobNameC = 0x820132F8;
-inline constexpr GuestAddress kJobNameD = 0x82013308;
-inline constexpr GuestAddress kJobNameE = 0x8200DEAC;
-inline constexpr GuestAddress kJobNameF = 0x82013314;
 // Mode D's notice: its text id, format and two doubles of the image.
 inline constexpr uint32_t kJobNoticeTextId = 0x10000006;
-inline constexpr GuestAddress kJobNoticeFormatAddress = 0x82006DC4;
-inline constexpr GuestAddress kJobNoticeFirstDoubleAddress = 0x82011D20;
-inline constexpr GuestAddress kJobNoticeSecondDoubleAddress = 0x82011D28;
+inline constexpr GuestAddress kJobNoticeFormatAddress = image::kAt82006DC4;
+inline constexpr GuestAddress kJobNoticeFirstDoubleAddress = image::kAt82011D20;
 
 // Each mode spawns one job of the system hub under its task with a done byte
 // of the mode work block and moves on when the byte is non-zero (the empty end
@@ -140,9 +131,6 @@ void RequestModeForty(GuestPtr<framework::TaskNode> node);  // guest 0x821D14F8
 
 // ---- picture runs and small mode routines ---------------------------------------------
 
-// The picture panel object and its status word (+8240).
-inline constexpr GuestAddress kPicturePanelAddress = 0x82516DC0;
-inline constexpr GuestAddress kPictureSectionNameAddress = 0x820133AC;
 inline constexpr int32_t kPictureRunFrameLimit = 10800;
 
 // Mode 9: the run of pictures from the attract screen's first to last index
@@ -168,16 +156,13 @@ void AdvanceDemoCursorB();  // guest 0x821D1C60
 
 // Game-image data of the title and the showcase.
 inline constexpr uint32_t kTitlePromptTextId = 0x07000095;
-inline constexpr GuestAddress kTitlePromptXAddress = 0x8200DECC;
-inline constexpr GuestAddress kTitlePromptYAddress = 0x8200E440;
-inline constexpr GuestAddress kTitleFadeColourAddress = 0x820007E8;
-inline constexpr GuestAddress kShowcaseCaptionAddress = 0x8252EFF0;
-inline constexpr GuestAddress kShowcaseCaptionXAddress = 0x82003D10;
-inline constexpr GuestAddress kShowcaseCaptionYAddress = 0x82013380;
-inline constexpr GuestAddress kShowcaseCaptionExtraAddress = 0x82007548;
-inline constexpr GuestAddress kDemoDrawScaleAddress = 0x82004D50;
-inline constexpr GuestAddress kAttractChanceAddress = 0x82013320;
-inline constexpr GuestAddress kAttractHalfAddress = 0x82003F68;
+inline constexpr GuestAddress kTitlePromptXAddress = image::kAt8200DECC;
+inline constexpr GuestAddress kTitlePromptYAddress = image::kAt8200E440;
+inline constexpr GuestAddress kTitleFadeColourAddress = image::kMinusOne;
+inline constexpr GuestAddress kShowcaseCaptionXAddress = image::kAt82003D10;
+inline constexpr GuestAddress kShowcaseCaptionExtraAddress = image::kAt82007548;
+inline constexpr GuestAddress kDemoDrawScaleAddress = image::kAt82004D50;
+inline constexpr GuestAddress kAttractHalfAddress = image::kAt82003F68;
 // The voice bank of the front-end file, in arena 0.
 inline constexpr uint32_t kVoiceBankOffset = 0x1D0000;
 inline constexpr int32_t kTitleVoiceFrame = 60;
@@ -234,7 +219,7 @@ static_assert(sizeof(MovieModeWork) == 12);
 // The movie's buffer record (the movie memory block) and the effect level of
 // the movie mode (game-image data).
 inline constexpr GuestAddress kMovieBufferRecordAddress = 0x8251C5E0;
-inline constexpr GuestAddress kMovieEffectLevelAddress = 0x82003FD0;
+inline constexpr GuestAddress kMovieEffectLevelAddress = image::kAt82003FD0;
 inline constexpr int32_t kMovieStartFrame = 3;
 inline constexpr uint32_t kMovieWidth = 640, kMovieHeight = 448;
 
@@ -245,13 +230,8 @@ void EndMovieMode(GuestPtr<framework::TaskNode> node);     // guest 0x821D0F80
 // ---- element screens ----------------------------------------------------------------------
 
 // Game-image strings: the elements' names; the music fade's constants.
-inline constexpr GuestAddress kElementNameA0 = 0x82013384;
-inline constexpr GuestAddress kElementNameA1 = 0x8201338C;
-inline constexpr GuestAddress kElementNameB = 0x82013394;
-inline constexpr GuestAddress kElementNameCD = 0x8201339C;
-inline constexpr GuestAddress kElementNameE = 0x820133A4;
-inline constexpr GuestAddress kMusicFadeFromAddress = 0x820007E8;
-inline constexpr GuestAddress kMusicFadeToAddress = 0x82004194;
+inline constexpr GuestAddress kMusicFadeFromAddress = image::kMinusOne;
+inline constexpr GuestAddress kMusicFadeToAddress = image::kAt82004194;
 inline constexpr int32_t kElementScreenMusic = 60;
 inline constexpr int32_t kElementScreenFront = 6;  // the front end's entry value
 

@@ -22,6 +22,7 @@
 #include "game/online/screens/online_screens.h"
 #include "game/online/session/online_manager.h"
 #include "game/opponent/cpu_session.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/session.h"
 #include "game/render/model_instance.h"
 #include "game/sound/sound_requests.h"
@@ -150,8 +151,8 @@ GUEST_ROUTINE_AT(0x821D4B60, ResetGameSession);
 void ConstructFighterSubRecord(GuestAddress sub) {
     for (uint32_t j = 0; j < 5; ++j) {
         GuestAddress element = sub + 688 + 128 * j;
-        StoreFloat(element + 12, LoadFloat(kZeroFloatConstantAddress));
-        Store32(element + 0, kFighterElementVtable);
+        StoreFloat(element + 12, LoadFloat(image::kZero));
+        Store32(element + 0, image::kFighterElementVtable);
         Store32(element + 4, 0);
         Store32(element + 8, 0);
         Store64(element + 16, 0);

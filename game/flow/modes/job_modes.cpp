@@ -8,6 +8,7 @@
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/start_menu.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
@@ -26,7 +27,7 @@ GuestAddress DoneByte(int8_t ModeWorkBlock::*field) { return GuestAddressOf(&(Ge
 void LayOutAndFade(GuestPtr<TaskNode> node, int32_t kind, int32_t frames, bool preset) {
     FrontWork(node)->arena = SetupModeMemoryLayout(1);
     const float black = LoadFloat(kZeroFloatAddress);
-    if (preset) PresetFadeColour(black, black, black, LoadFloat(kOneFloatAddress));
+    if (preset) PresetFadeColour(black, black, black, LoadFloat(image::kOne));
     framework::FadeStart(kind, frames, black, black, black);
 }
 
@@ -49,7 +50,7 @@ bool JobDone(int8_t ModeWorkBlock::*field, char mode) {
 void StartSystemJobModeA(GuestPtr<TaskNode> node) {
     GetModeWorkBlock()->jobDoneA = 0;
     input::PadTime()->frameHoldRequest = 0;
-    if (GuestPtr<TaskNode> job = SpawnJob(node, kJobNameA))
+    if (GuestPtr<TaskNode> job = SpawnJob(node, image::kJobNameA))
         CallRegistered<&progress::InitRatingCheckJob>(job, DoneByte(&ModeWorkBlock::jobDoneA));
 }
 GUEST_ROUTINE_AT(0x821D0B48, StartSystemJobModeA);
@@ -62,7 +63,7 @@ GUEST_ROUTINE_AT(0x821D2280, UpdateSystemJobModeA);
 void StartSystemJobModeB(GuestPtr<TaskNode> node) {
     GetModeWorkBlock()->jobDoneB = 0;
     input::PadTime()->frameHoldRequest = 0;
-    if (GuestPtr<TaskNode> job = SpawnJob(node, kJobNameB))
+    if (GuestPtr<TaskNode> job = SpawnJob(node, image::kJobNameB))
         CallRegistered<&progress::InitStorageJob>(job, 2u, DoneByte(&ModeWorkBlock::jobDoneB));
 }
 GUEST_ROUTINE_AT(0x821D0BC8, StartSystemJobModeB);
@@ -76,7 +77,7 @@ void StartSystemJobModeC(GuestPtr<TaskNode> node) {
     LayOutAndFade(node, 1, 10, true);
     GetModeWorkBlock()->jobDoneC = 0;
     input::PadTime()->frameHoldRequest = 0;
-    if (GuestPtr<TaskNode> job = SpawnJob(node, kJobNameC))
+    if (GuestPtr<TaskNode> job = SpawnJob(node, image::kJobNameC))
         CallRegistered<&progress::CreateStartMenuTask>(job, DoneByte(&ModeWorkBlock::jobDoneC));
 }
 GUEST_ROUTINE_AT(0x821D0C68, StartSystemJobModeC);
@@ -90,7 +91,7 @@ void StartSystemJobModeD(GuestPtr<TaskNode> node) {
     LayOutAndFade(node, 2, 10, true);
     GetModeWorkBlock()->jobDoneD = 0;
     input::PadTime()->frameHoldRequest = 0;
-    if (GuestPtr<TaskNode> job = SpawnJob(node, kJobNameD))
+    if (GuestPtr<TaskNode> job = SpawnJob(node, image::kJobNameD))
         CallRegistered<&progress::InitStorageJob>(job, 1u, DoneByte(&ModeWorkBlock::jobDoneD));
     CallRegistered<&progress::DownloadTitleStorageBlock>();
 }
@@ -105,7 +106,7 @@ void UpdateSystemJobModeD(GuestPtr<TaskNode> node) {
             const GuestAddress text =
                 CallRegistered<&text::LookupText>(kJobNoticeTextId, int32_t(Load32(progress::kLanguageWordAddress)));
             CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), kJobNoticeFormatAddress,
-                            Load64(kJobNoticeFirstDoubleAddress), Load64(kJobNoticeSecondDoubleAddress), int32_t{-1},
+                            Load64(kJobNoticeFirstDoubleAddress), Load64(image::kJobNoticeSecondDouble), int32_t{-1},
                             text);
         }
         if (CallRegistered<&progress::IsStorageRequestPending>() == 0u) {
@@ -120,7 +121,7 @@ GUEST_ROUTINE_AT(0x821D0E40, UpdateSystemJobModeD);
 void StartSystemJobModeE(GuestPtr<TaskNode> node) {
     LayOutAndFade(node, 1, 30, false);  // mode E presets only the fade's colour arguments
     GetModeWorkBlock()->jobDoneE = 0;
-    if (GuestPtr<TaskNode> job = SpawnJob(node, kJobNameE))
+    if (GuestPtr<TaskNode> job = SpawnJob(node, image::kJobNameE))
         progress::MakeSystemJobC(job, DoneByte(&ModeWorkBlock::jobDoneE));
 }
 GUEST_ROUTINE_AT(0x821D13A8, StartSystemJobModeE);
@@ -133,7 +134,7 @@ GUEST_ROUTINE_AT(0x821D1450, UpdateSystemJobModeE);
 void StartSystemJobModeF(GuestPtr<TaskNode> node) {
     GetModeWorkBlock()->jobDoneF = 0;
     input::PadTime()->frameHoldRequest = 0;
-    if (GuestPtr<TaskNode> job = SpawnJob(node, kJobNameF))
+    if (GuestPtr<TaskNode> job = SpawnJob(node, image::kJobNameF))
         CallRegistered<&fight::StartPictureSequence>(job, DoneByte(&ModeWorkBlock::jobDoneF));
 }
 GUEST_ROUTINE_AT(0x821D1470, StartSystemJobModeF);

@@ -11,6 +11,7 @@
 #include "game/flow/scenes/scene_task.h"
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/match_banners.h"
 #include "game/progress/stage_load.h"
@@ -54,7 +55,7 @@ void StartFrontEndLoad(GuestPtr<TaskNode> node) {
                       "front-end file");
     const int32_t previous = GetModeControl()->previousMode;
     if (previous == kFlowModeMatch) {
-        const float white = LoadFloat(kOneFloatAddress);
+        const float white = LoadFloat(image::kOne);
         framework::FadeStart(2, 60, white, white, white);
     } else if (previous == kFlowModeMenu) {
         framework::FadeStart(2, 60, 0.0f, 0.0f, 0.0f);
@@ -106,7 +107,7 @@ void UpdateLoadScreen(GuestPtr<TaskNode> node) {
         GuestPtr<fight::TextureSetHolder> holder =
             CallRegistered<&fight::LoadTextureSet>(base, static_cast<uint32_t>(int32_t(w->load.size)));
         GetModeWorkBlock()->loadScreenHolder = holder.Address();
-        CallRegistered<&progress::SpawnPictureElement>(holder, LoadFloat(kOneFloatAddress), 0);
+        CallRegistered<&progress::SpawnPictureElement>(holder, LoadFloat(image::kOne), 0);
     } else if (f == 3) {
         CallRegistered<&StartLoadScreenShow>();
     }

@@ -9,6 +9,7 @@
 #include "game/framework/file_load_task.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 #include "standins/crt/format.h"
 #include "zuk/log.h"
 
@@ -106,7 +107,7 @@ bool ArchiveMemberFitsArena(GuestPtr<NamedArena> arena, uint32_t memberBytes) {
 void MarkNamedArenaFree(int index) {
     GuestPtr<NamedArena> arena = GetNamedArena(index);
     arena->state = framework::kArenaUnused;
-    for (GuestAddress i = 0; i < 8; ++i) arena->name[i] = static_cast<char>(Load8(kDefaultArenaNameAddress + i));
+    for (GuestAddress i = 0; i < 8; ++i) arena->name[i] = static_cast<char>(Load8(image::kDefaultArenaName + i));
     arena->base = 0;
     arena->current = 0;
     arena->capacity = 0;

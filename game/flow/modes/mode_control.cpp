@@ -15,6 +15,8 @@
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
+#include "game/progress/storage_job.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"
 
@@ -27,8 +29,6 @@ namespace {
 constexpr uint32_t kReturnButton = 0x8000;
 constexpr uint32_t kResetPair = 0xC000;
 constexpr int32_t kResetHoldFrames = 180;
-// The controlling player's pad index.
-constexpr GuestAddress kControllingPadAddress = 0x825A0D54;
 
 // The entry for `mode`, or the -1 entry that ends the table.
 GuestPtr<ModeTableEntry> FindModeEntry(int32_t mode) {
@@ -40,13 +40,11 @@ GuestPtr<ModeTableEntry> FindModeEntry(int32_t mode) {
 // The fighters' debug labels: game-image floats, strings and formats, and the
 // text ids of their captions.
 constexpr int32_t kFixedLabelOffsetMode = 10;
-constexpr GuestAddress kFixedLabelOffsetAddress = 0x82000928;
-constexpr GuestAddress kLabelScaleBaseAddress = 0x82006934;
-constexpr GuestAddress kLabelScaleStepAddress = 0x82007E74;
-constexpr GuestAddress kLabelHeaderAddress = 0x82013448;
-constexpr GuestAddress kLabelCaptionFormatAddress = 0x8200A314;
-constexpr GuestAddress kLabelFreeSlotFormatAddress = 0x82013438;
-constexpr GuestAddress kLabelMarkAddress = 0x82006960;
+constexpr GuestAddress kFixedLabelOffsetAddress = image::kAt82000928;
+constexpr GuestAddress kLabelScaleBaseAddress = image::kAt82006934;
+constexpr GuestAddress kLabelScaleStepAddress = image::kAt82007E74;
+constexpr GuestAddress kLabelCaptionFormatAddress = image::kAt8200A314;
+constexpr GuestAddress kLabelMarkAddress = image::kAt82006960;
 constexpr uint32_t kLabelCaptionTextId = 0x7000024;
 constexpr uint32_t kLabelSideTextId = 0x300000A;
 constexpr uint32_t kLabelSlotTextId = 0x3000016;
@@ -74,7 +72,7 @@ GuestAddress ModeSlotWordAddress(int32_t slot) {
 input::PadInputRecord& PadRecord(int32_t pad) { return input::PadTime()->input.slots[pad]; }
 
 void PlayMenuSound(int32_t flag, int32_t first, int32_t second) {
-    sound::PlaySoundEffect(flag != 0 ? second : first, LoadFloat(kZeroFloatConstantAddress));
+    sound::PlaySoundEffect(flag != 0 ? second : first, LoadFloat(image::kZero));
 }
 
 }  // namespace
@@ -94,7 +92,7 @@ GUEST_ROUTINE_AT(0x821D0AD8, GetModeUpdateRoutine);
 GuestAddress GetModeEndRoutine(int32_t mode) { return FindModeEntry(mode)->end; }
 GUEST_ROUTINE_AT(0x821D0B08, GetModeEndRoutine);
 
-GuestAddress GetModeTaskName() { return kModeTaskNameAddress; }
+GuestAddress GetModeTaskName() { return image::kModeTaskName; }
 GUEST_ROUTINE_AT(0x821D0B38, GetModeTaskName);
 
 void EndSystemJobModeB() {}
@@ -232,7 +230,7 @@ void ProcessModePadInput() {
     UpdateFighterSideCaption(fight::kFighterRecord0Address);
     UpdateFighterSideCaption(fight::kFighterRecord1Address);
     if (game.playerCount != 0 && game.attractFlag == 0) return;
-    uint32_t pad = Load32(kControllingPadAddress);
+    uint32_t pad = Load32(progress::kActiveUserIndexAddress);
     // Departure: unlike the console, a controlling pad index outside the eight pad
     // records reads no record.
     if (pad >= input::kPadSlotCount) return;
@@ -302,7 +300,7 @@ void DrawFighterDebugLabels() {
     using text::LookupText;
     const float offset = FighterLabelOffset();
     CallRegistered<&ResetDebugText>(int32_t{0});
-    CallRegistered<&DebugPrintStyledText>(kLabelHeaderAddress);
+    CallRegistered<&DebugPrintStyledText>(image::kLabelHeader);
     GameState& game = *GetGameState();
     const int32_t language = game.textLanguage;
     // The blinks follow the frames the game steps, like the skip prompt's:
@@ -323,7 +321,7 @@ void DrawFighterDebugLabels() {
             // The two formats take no arguments: printed as styled text, an
             // escape that would take one does nothing.
             if (GetModeSlotWord(i) == 0) {
-                CallRegistered<&DebugPrintAtStyledText>(x, y, kLabelFreeSlotFormatAddress);
+                CallRegistered<&DebugPrintAtStyledText>(x, y, image::kLabelFreeSlotFormat);
             } else if ((blank & kMarkBlinkMask) < kMarkBlinkShown) {
                 CallRegistered<&SetDebugItemDepth>(static_cast<float>(label.depth));
                 CallRegistered<&DebugPrintStyledText>(kLabelMarkAddress);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::framework {
 struct TaskNode;
@@ -61,9 +62,7 @@ uint32_t CheckResetRequests();         // guest 0x821D5188
 
 // The element vtable of the sub-record's five elements, the base vtable the
 // teardown writes back, and the game-image float 0.0 (game-image data).
-inline constexpr uint32_t kFighterElementVtable = 0x82013434;
-inline constexpr uint32_t kBaseObjectVtable = 0x8200D1D8;
-inline constexpr GuestAddress kZeroFloatConstantAddress = 0x820007CC;
+inline constexpr uint32_t kBaseObjectVtable = image::kAt8200D1D8;
 // Each fighter record's 768 matrices of 64 bytes, set to identity at start.
 inline constexpr uint32_t kFighterMatrixOffset = 0x4E3C;
 inline constexpr uint32_t kFighterMatrixCount = 768;

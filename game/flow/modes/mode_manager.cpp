@@ -23,6 +23,7 @@
 #include "game/opponent/cpu_session.h"
 #include "game/platform/empty_routines.h"
 #include "game/platform/files/file_read.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/achievements.h"
 #include "game/progress/session.h"
@@ -39,7 +40,6 @@ constexpr uint32_t kModeTaskFlags = 0x40;
 constexpr int32_t kModeTaskPriority = 10;
 constexpr uint32_t kManagerCounterLimit = 0x10000000;
 // Game-image floats 0.0 and 1.0.
-constexpr GuestAddress kOneFloatConstantAddress = 0x820007C8;
 // Fields of the fade object (the screen-effect record).
 constexpr uint32_t kFadeColourOffset = 0x8C;
 constexpr uint32_t kFadeValueOffset = 0x98;
@@ -52,7 +52,7 @@ constexpr GuestAddress kSideEnableAddress = 0x82575AC8;
 constexpr GuestAddress kSide0PageWordAddress = 0x82575AFC;
 constexpr GuestAddress kSide1PageWordAddress = 0x82575C18;
 // The mode condition class's own vtable (game-image data).
-constexpr uint32_t kModeConditionVtable = 0x8201346C;
+constexpr uint32_t kModeConditionVtable = image::kAt8201346C;
 
 }  // namespace
 
@@ -133,10 +133,10 @@ void StartGameFlow(GuestPtr<TaskNode> node) {
     effects::InitScriptStack();
 
     if (GuestAddress fade = Load32(framework::kScreenEffectPointerAddress)) {
-        float zero = LoadFloat(kZeroFloatConstantAddress);
+        float zero = LoadFloat(image::kZero);
         for (uint32_t k = 0; k < 3; ++k) StoreFloat(fade + kFadeColourOffset + 4 * k, zero);
         StoreFloat(fade + kFadeValueOffset, zero);
-        StoreFloat(fade + kFadeOpacityOffset, LoadFloat(kOneFloatConstantAddress));
+        StoreFloat(fade + kFadeOpacityOffset, LoadFloat(image::kOne));
     }
     input::PadTime()->frameHoldRequest = 1;  // guest 0x825B3A68
 
@@ -152,7 +152,7 @@ void StartGameFlow(GuestPtr<TaskNode> node) {
     control.requestedMode = kFlowModeBootLoad;
 
     GuestPtr<TaskNode> manager =
-        framework::SpawnTask(GuestPtr<TaskNode>(parent), 0, 0, kManagerTaskNameAddress,
+        framework::SpawnTask(GuestPtr<TaskNode>(parent), 0, 0, image::kManagerTaskName,
                              GUEST_ADDRESS_OF(StoreModeManagerLevel), GUEST_ADDRESS_OF(UpdateModeManager), 0);
     control.managerTask = manager;
     if (manager) {

@@ -23,7 +23,7 @@ using framework::TaskNode;
 namespace {
 
 // The records block the picture run shows its panel through.
-const GuestPtr<frontend::RecordsBlock> kPicturePanel{kPicturePanelAddress};
+const GuestPtr<frontend::RecordsBlock> kPicturePanel{frontend::kRecordsBlockAddress};
 
 constexpr uint32_t kPictureFramesOffset = 116;  // node +116: frames of the current picture
 constexpr uint32_t kRestartKindOffset = 19420;  // of the controlling player's fighter record

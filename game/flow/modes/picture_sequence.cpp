@@ -3,10 +3,12 @@
 #include "game/flow/modes/picture_sequence.h"
 
 #include "game/fight/objects/texture_sets.h"
+#include "game/flow/modes/front_modes.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/files/par_data.h"
 #include "game/progress/system_jobs.h"
@@ -65,7 +67,7 @@ uint32_t EntrySize(GuestPtr<platform::ResourceTable> table, uint32_t index, uint
 void StartPictureSequence(GuestPtr<TaskNode> node, GuestAddress completion) {
     // The descriptor of the image names this build's routines (their console
     // addresses are not known), as the generic descriptor does.
-    GuestPtr<framework::TaskDescriptor> descriptor(kPictureSequenceDescriptorAddress);
+    GuestPtr<framework::TaskDescriptor> descriptor(image::kPictureSequenceDescriptor);
     descriptor->start = 0;
     descriptor->update = GUEST_ADDRESS_OF(RunPictureSequenceState);
     descriptor->end = GUEST_ADDRESS_OF(EndPictureSequence);
@@ -116,9 +118,9 @@ void PictureSequenceLoadFile(GuestPtr<TaskNode> node) {
         return;
     }
     CallRegistered<&framework::SpawnCountedFileLoadTask>(
-        static_cast<int32_t>(Load32(kPictureFileNameWordsAddress)), kPictureFileArchive, kPictureFileMember, w->buffer,
-        node.Address() + framework::kTaskWorkOffset + offsetof(PictureSequenceWork, loadCount), 0, 2, 2, 0, 0,
-        Load32(kPictureFileNameWordsAddress + 4));
+        static_cast<int32_t>(Load32(flow::kFrontEndFileNameWordsAddress)), kPictureFileArchive, kPictureFileMember,
+        w->buffer, node.Address() + framework::kTaskWorkOffset + offsetof(PictureSequenceWork, loadCount), 0, 2, 2, 0,
+        0, Load32(flow::kFrontEndFileNameWordsAddress + 4));
     Enter(w, 1);
 }
 GUEST_ROUTINE(PictureSequenceLoadFile);
@@ -153,7 +155,7 @@ void PictureSequenceWaitAndFade(GuestPtr<TaskNode> node) {
     w->counter = before + 1;
     if (before < kWaitFrames - 1) return;
     const float x =
-        static_cast<uint32_t>(static_cast<int32_t>(w->next)) < 2 ? LoadFloat(kPictureFadeColourAddress) : 0.0f;
+        static_cast<uint32_t>(static_cast<int32_t>(w->next)) < 2 ? LoadFloat(image::kPictureFadeColour) : 0.0f;
     framework::FadeStart(1, kFadeFrames, x, x, x);
     Enter(w, 4);
 }
@@ -178,7 +180,7 @@ void PictureSequenceShowNext(GuestPtr<TaskNode> node) {
         if (entry != 0)
             holder = CallRegistered<&LoadTextureSet>(entry, EntrySize(table, index, PictureFileBytes())).Address();
         w->holders[index] = holder;
-        const float x = k < 2 ? LoadFloat(kPictureFadeColourAddress) : 0.0f;
+        const float x = k < 2 ? LoadFloat(image::kPictureFadeColour) : 0.0f;
         framework::FadeStart(2, kFadeFrames, x, x, x);
     }
     if (const GuestAddress previous = w->element) GuestPtr<TaskNode>(previous)->command = framework::kTaskCommandEnd;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::fight {
 struct TextureSetHolder;
@@ -48,17 +49,13 @@ static_assert(sizeof(PictureSequenceWork) == 144 - 80);
 // ---- game-image data, by role --------------------------------------------------
 
 // The task's descriptor (update RunPictureSequenceState, end EndPictureSequence).
-inline constexpr GuestAddress kPictureSequenceDescriptorAddress = 0x82003D28;
 // The common object descriptor a picture element carries.
-inline constexpr GuestAddress kPictureElementDescriptorAddress = 0x82007C14;
+inline constexpr GuestAddress kPictureElementDescriptorAddress = image::kAt82007C14;
 // The record a picture element points at, and the floats it starts with.
 inline constexpr GuestAddress kPictureElementRecordAddress = 0x824E0AC8;
-inline constexpr GuestAddress kPictureFadeColourAddress = 0x82003D04;
-inline constexpr GuestAddress kPictureElementFloatAAddress = 0x82003D08;
-inline constexpr GuestAddress kPictureElementFloatBAddress = 0x82003D0C;
-inline constexpr GuestAddress kPictureElementFloatCAddress = 0x82003D10;
-// The file's name words (the label and the selector of its file load).
-inline constexpr GuestAddress kPictureFileNameWordsAddress = 0x82557B30;
+inline constexpr GuestAddress kPictureElementFloatAAddress = image::kAt82003D08;
+inline constexpr GuestAddress kPictureElementFloatBAddress = image::kAt82003D0C;
+inline constexpr GuestAddress kPictureElementFloatCAddress = image::kAt82003D10;
 inline constexpr int32_t kPictureFileArchive = 3;
 inline constexpr int32_t kPictureFileMember = 24;
 inline constexpr uint32_t kPictureBufferSize = 0x300000;

@@ -5,6 +5,7 @@
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/storage_job.h"
 #include "game/text/text_tables.h"
 
@@ -57,14 +58,14 @@ void UpdateSelectorLabelTask(GuestPtr<SelectorLabelWork> w) {
     PrintAt(x0 - wc * c0 - gap, y, LabelText(kLabelCaptionTextId));
     if ((static_cast<uint32_t>(w->markers) & 1u) != 0 && blinkOn) {
         CallRegistered<&framework::ResetDebugText>(0);
-        PrintAt(x0 - LoadFloat(kLabelLeftMarkerOffsetAddress), markerY, kLabelLeftMarkerFormatAddress);
+        PrintAt(x0 - LoadFloat(kLabelLeftMarkerOffsetAddress), markerY, image::kLabelLeftMarkerFormat);
     }
     StylePrint();
     const float right = LoadFloat(e + kLabelElementWidth) + x0;
     const float wv = TextWidth(LabelText(kLabelValueTextId));
     PrintAt(right + wv * c0 + gap, y, LabelText(kLabelValueTextId));
     if ((static_cast<uint32_t>(w->markers) & 2u) != 0 && blinkOn)
-        PrintAt(right + LoadFloat(kLabelRightMarkerOffsetAddress), markerY, kLabelRightMarkerFormatAddress);
+        PrintAt(right + LoadFloat(kLabelRightMarkerOffsetAddress), markerY, image::kLabelRightMarkerFormat);
 }
 GUEST_ROUTINE_AT(0x8216EAF8, UpdateSelectorLabelTask);
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::flow {
 
@@ -32,20 +33,18 @@ inline constexpr uint32_t kLabelElementHeight = 52;
 inline constexpr uint32_t kLabelElementValue = 64;
 
 // Game-image data of the label.
-inline constexpr GuestAddress kLabelFactorAddress = 0x820007D0;
-inline constexpr GuestAddress kLabelEndValueAddress = 0x820007E8;
-inline constexpr GuestAddress kLabelGapAddress = 0x820068C4;
-inline constexpr GuestAddress kLabelLeftMarkerOffsetAddress = 0x820072AC;
-inline constexpr GuestAddress kLabelRightMarkerOffsetAddress = 0x8200DED4;
-inline constexpr GuestAddress kLabelMarkerHeightAddress = 0x820007D8;
-inline constexpr GuestAddress kLabelStyleFormatAddress = 0x8200A2F4;
-inline constexpr GuestAddress kLabelLeftMarkerFormatAddress = 0x8200E1E8;
-inline constexpr GuestAddress kLabelRightMarkerFormatAddress = 0x8200E1E4;
+inline constexpr GuestAddress kLabelFactorAddress = image::kHalf;
+inline constexpr GuestAddress kLabelEndValueAddress = image::kMinusOne;
+inline constexpr GuestAddress kLabelGapAddress = image::kAt820068C4;
+inline constexpr GuestAddress kLabelLeftMarkerOffsetAddress = image::kAt820072AC;
+inline constexpr GuestAddress kLabelRightMarkerOffsetAddress = image::kAt8200DED4;
+inline constexpr GuestAddress kLabelMarkerHeightAddress = image::kTwo;
+inline constexpr GuestAddress kLabelStyleFormatAddress = image::kAt8200A2F4;
 inline constexpr uint32_t kLabelCaptionTextId = 0x0500001F;
 inline constexpr uint32_t kLabelValueTextId = 0x05000020;
 // The fade option: its value and upper bound, and the fade object's field.
 inline constexpr GuestAddress kFadeOptionValueAddress = 0x82577CEC;
-inline constexpr GuestAddress kFadeOptionLimitAddress = 0x82003F64;
+inline constexpr GuestAddress kFadeOptionLimitAddress = image::kAt82003F64;
 inline constexpr uint32_t kFadeOptionField = 88;
 
 // Draws one frame of the label, or ends the running task once the watched

@@ -5,6 +5,7 @@
 #include "game/effects/stage/ambient_effects.h"
 #include "game/fight/motion/fighter_handlers.h"
 #include "game/fight/objects/object_control.h"
+#include "game/fight/objects/sprite_entries.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/tasks/fight_tasks.h"
@@ -32,6 +33,7 @@
 #include "game/input/pad_state.h"
 #include "game/online/net/net_match.h"
 #include "game/platform/files/file_read.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/session.h"
 #include "game/sound/sound_loads.h"
 #include "game/sound/sound_requests.h"
@@ -48,20 +50,13 @@ using fight::FighterRecord;
 using fight::GetFighterRecord;
 
 // Game-image data.
-constexpr GuestAddress kFadeColour = 0x820007E8;  // float
-constexpr GuestAddress kOpeningEffectLevel = 0x820007C8;
-constexpr GuestAddress kOpeningTurnBase = 0x820007D0;
-constexpr GuestAddress kOpeningLength = 0x82003D0C;
-constexpr GuestAddress kEntranceLength = 0x820127FC;
-constexpr GuestAddress kCaptionRight = 0x82003EA4;
-constexpr GuestAddress kCaptionGap = 0x82006934;
-constexpr GuestAddress kCaptionMargin = 0x820068D0;
-constexpr GuestAddress kCaptionAY = 0x8200A2D0;  // double
-constexpr GuestAddress kCaptionBY = 0x820127E8;  // double
-constexpr GuestAddress kCaptionAExtentFormat = 0x820127F0;
-constexpr GuestAddress kCaptionBExtentFormat = 0x82006DBC;
-constexpr GuestAddress kCaptionAFormat = 0x820127D8;
-constexpr GuestAddress kCaptionBFormat = 0x820127C8;
+constexpr GuestAddress kFadeColour = image::kMinusOne;  // float
+constexpr GuestAddress kOpeningEffectLevel = image::kOne;
+constexpr GuestAddress kOpeningTurnBase = image::kHalf;
+constexpr GuestAddress kOpeningLength = image::kAt82003D0C;
+constexpr GuestAddress kCaptionRight = image::kAt82003EA4;
+constexpr GuestAddress kCaptionGap = image::kAt82006934;
+constexpr GuestAddress kCaptionMargin = image::kAt820068D0;
 constexpr uint32_t kCaptionColour = 0xFF00FF;
 constexpr int32_t kOpeningSkipFrame = 21;
 constexpr int32_t kOpeningSkipLimit = 720;
@@ -100,7 +95,7 @@ int32_t SceneStateTransition() {
             Store32(kTransitionSubStateAddress, 0);
             if (!(modes.fade.fadeLevel > 0.0f)) {
                 modes.popupDone = 0;
-                CallRegistered<&text::StartHudObject>(kTransitionPopUpAddress, PopUpDoneAddress());
+                CallRegistered<&text::StartHudObject>(fight::kSpriteColourPresetsAddress, PopUpDoneAddress());
             }
         } else {
             modes.popupDone = -1;
@@ -228,18 +223,19 @@ void DrawOpeningCaptions() {
         const int32_t track = sound::GetStageTrack(stage.stageId);
         const GuestAddress b = kind == 15 ? CaptionAt(kTrackCaptionTable15Address, track, kTrackCaption15Entries)
                                           : CaptionAt(kTrackCaptionTableAddress, track, kTrackCaptionEntries);
-        const float wa = CaptionWidth(kCaptionAExtentFormat, a);
-        const float wb = b != 0 ? CaptionWidth(kCaptionBExtentFormat, b) : 0.0f;
+        const float wa = CaptionWidth(image::kCaptionAExtentFormat, a);
+        const float wb = b != 0 ? CaptionWidth(image::kCaptionBExtentFormat, b) : 0.0f;
         const float r = right - (wa > wb ? wa : wb);
         CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), r - LoadFloat(kCaptionGap) - margin,
-                        static_cast<float>(LoadDouble(kCaptionAY)), kCaptionAFormat, kCaptionColour, a);
+                        static_cast<float>(LoadDouble(image::kCaptionAY)), image::kCaptionAFormat, kCaptionColour, a);
         if (b != 0)
             CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), r - margin,
-                            static_cast<float>(LoadDouble(kCaptionBY)), kCaptionBFormat, kCaptionColour, b);
+                            static_cast<float>(LoadDouble(image::kCaptionBY)), image::kCaptionBFormat, kCaptionColour,
+                            b);
     } else {
-        const float w = CaptionWidth(kCaptionAExtentFormat, a);
+        const float w = CaptionWidth(image::kCaptionAExtentFormat, a);
         CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), right - w - margin,
-                        static_cast<float>(LoadDouble(kCaptionBY)), kCaptionAFormat, kCaptionColour, a);
+                        static_cast<float>(LoadDouble(image::kCaptionBY)), image::kCaptionAFormat, kCaptionColour, a);
     }
 }
 
@@ -332,7 +328,7 @@ int32_t SceneStateFighterEntrance() {
             CallRegistered<&fight::ApplyFighterRoundParams>(r.Address(), 0.0f, r->rootHeight, 0.0f, 0.0f);
         CallRegistered<&camera::ResetCameraWorkState>();
         SetCameraObjectWord();
-        game.sceneLength = ScaledFrames(LoadFloat(kEntranceLength));
+        game.sceneLength = ScaledFrames(LoadFloat(image::kEntranceLength));
     }
     if (n == 3) SetInputReleaseFlag();
     if (n == 60 && CallRegistered<&fight::ClassifyCharacterId>(f[0]->characterId, f[1]->characterId) == 7)

@@ -6,6 +6,7 @@
 #include "game/camera/camera_work.h"
 #include "game/effects/stage/ambient_effects.h"
 #include "game/fight/objects/object_control.h"
+#include "game/fight/objects/sprite_entries.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/tasks/fight_tasks.h"
@@ -34,6 +35,7 @@
 #include "game/framework/task.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/session.h"
 #include "game/progress/stage_load.h"
 #include "game/render/frame/screen_effect.h"
@@ -52,23 +54,16 @@ using fight::FighterRecord;
 using fight::GetFighterRecord;
 
 // Game-image data of the fighter change.
-constexpr GuestAddress kMusicLevelStart = 0x820007E8;  // also the fade colour
-constexpr GuestAddress kChangeMusicTarget = 0x82004130;
-constexpr GuestAddress kChangeLength = 0x82003D0C;
-constexpr GuestAddress kChangeShowLength = 0x82006CF4;
-constexpr GuestAddress kChildWeight = 0x8200DED4;
-constexpr GuestAddress kSweepFocusX = 0x820127C0;
-constexpr GuestAddress kSweepViewAngle = 0x820007D8;
-constexpr GuestAddress kSweepFloorHeight = 0x820007D0;
-constexpr GuestAddress kSweepTarget = 0x820127BC;
-constexpr GuestAddress kSweepRate = 0x82003FB4;  // also the aim's lift
-constexpr GuestAddress kSweepStepLimit = 0x820127B8;
-constexpr GuestAddress kSweepSideZero = 0x820127B4;
-constexpr GuestAddress kSweepSideOne = 0x82004144;
-constexpr GuestAddress kSweepFocusTarget = 0x820127B0;
-constexpr GuestAddress kSweepFocusRate = 0x82000950;
-constexpr GuestAddress kSweepFocusLimit = 0x820127AC;
-constexpr GuestAddress kSweepKindFiveHeight = 0x82003F4C;
+constexpr GuestAddress kMusicLevelStart = image::kMinusOne;  // also the fade colour
+constexpr GuestAddress kChangeMusicTarget = image::kAt82004130;
+constexpr GuestAddress kChangeLength = image::kAt82003D0C;
+constexpr GuestAddress kChangeShowLength = image::kAt82006CF4;
+constexpr GuestAddress kChildWeight = image::kAt8200DED4;
+constexpr GuestAddress kSweepViewAngle = image::kTwo;
+constexpr GuestAddress kSweepFloorHeight = image::kHalf;
+constexpr GuestAddress kSweepRate = image::kAt82003FB4;  // also the aim's lift
+constexpr GuestAddress kSweepFocusRate = image::kAt82000950;
+constexpr GuestAddress kSweepKindFiveHeight = image::kAt82003F4C;
 
 constexpr int32_t kChangeState = 12;
 constexpr int32_t kCloseCameraChild = 5;
@@ -85,7 +80,6 @@ constexpr int32_t kChangeBankLoaded = -1;
 constexpr GuestAddress kFogSavedAddress = kSceneFlowDataPage + 0x100;
 
 SceneStepWords& Steps() { return *GetSceneStepWords(); }
-float K(GuestAddress a) { return LoadFloat(a); }
 
 void StartTransition() {
     render::StartScreenEffectTask(GetNamedArena(14)->base, LoadFloat(kTransitionArgumentAddress));
@@ -114,14 +108,14 @@ void ChangeCharacter(GuestPtr<FighterRecord> f, int32_t first, bool renewObjects
 void SetUpCharacter19Camera() {
     const camera::ControllerPtr main = camera::MainCameraController();
     CallRegistered<&camera::SetupCameraFromDefaults>(main, kCloseCameraChild, 1, GuestAddress{0}, 0.0f,
-                                                     K(kChildWeight));
+                                                     LoadFloat(kChildWeight));
     CallRegistered<&camera::SwitchCameraChild>(main, kCloseCameraChild);
     if (const camera::NodePtr n = CloseChild()) {
-        CallRegistered<&camera::CameraSetTargetPitch>(n, K(kSweepFocusX));
+        CallRegistered<&camera::CameraSetTargetPitch>(n, LoadFloat(image::kSweepFocusX));
         CallRegistered<&camera::CameraSetTargetRoll>(n, 0.0f);
-        CallRegistered<&camera::CameraSetTargetDistance>(n, K(kSweepViewAngle));
+        CallRegistered<&camera::CameraSetTargetDistance>(n, LoadFloat(kSweepViewAngle));
         CallRegistered<&camera::CameraSetModeTwo>(n);
-        CallRegistered<&camera::CameraSetFloorHeight>(n, K(kSweepFloorHeight));
+        CallRegistered<&camera::CameraSetFloorHeight>(n, LoadFloat(kSweepFloorHeight));
     }
     Steps().sweep = 0.0f;
 }
@@ -130,15 +124,18 @@ void SweepCharacter19Camera(GuestPtr<FighterRecord> f) {
     const camera::NodePtr n = CloseChild();
     if (!n) return;
     float a = Steps().sweep;
-    float step = (K(kSweepTarget) - a) * K(kSweepRate);
-    if (step > K(kSweepStepLimit)) step = K(kSweepStepLimit);
+    float step = (LoadFloat(image::kSweepTarget) - a) * LoadFloat(kSweepRate);
+    if (step > LoadFloat(image::kSweepStepLimit)) step = LoadFloat(image::kSweepStepLimit);
     a = a + step;
     Steps().sweep = a;
-    CallRegistered<&camera::CameraSetTargetYaw>(n, f->fighterIndex == 0 ? K(kSweepSideZero) - a : a + K(kSweepSideOne));
-    float dx = (K(kSweepFocusTarget) - CallRegistered<&camera::CameraGetTargetPitch>(n)) * K(kSweepFocusRate);
-    if (dx > K(kSweepFocusLimit)) dx = K(kSweepFocusLimit);
+    CallRegistered<&camera::CameraSetTargetYaw>(
+        n, f->fighterIndex == 0 ? LoadFloat(image::kSweepSideZero) - a : a + LoadFloat(image::kSweepSideOne));
+    float dx = (LoadFloat(image::kSweepFocusTarget) - CallRegistered<&camera::CameraGetTargetPitch>(n)) *
+               LoadFloat(kSweepFocusRate);
+    if (dx > LoadFloat(image::kSweepFocusLimit)) dx = LoadFloat(image::kSweepFocusLimit);
     CallRegistered<&camera::CameraAddTargetPitch>(n, dx);
-    const float y = f->colourA == kLowAimKind ? K(kSweepKindFiveHeight) : f->position[1] + K(kSweepRate);
+    const float y =
+        f->colourA == kLowAimKind ? LoadFloat(kSweepKindFiveHeight) : f->position[1] + LoadFloat(kSweepRate);
     CallVirtual<void>(n.Address(), 17, static_cast<float>(f->position[0]), y, static_cast<float>(f->position[2]));
 }
 
@@ -147,12 +144,11 @@ void SweepCharacter19Camera(GuestPtr<FighterRecord> f) {
 namespace {
 
 // Game-image data of the character scene.
-constexpr GuestAddress kSceneFollowLift = 0x82000950;
-constexpr GuestAddress kSceneFollowRate = 0x82003FB4;
-constexpr GuestAddress kDemoFocusX = 0x82007C60;
-constexpr GuestAddress kDemoViewAngle = 0x82003FAC;
-constexpr GuestAddress kDemoFloorHeight = 0x820007D0;
-constexpr GuestAddress kCharacterDrawScale = 0x82006E84;
+constexpr GuestAddress kSceneFollowLift = image::kAt82000950;
+constexpr GuestAddress kSceneFollowRate = image::kAt82003FB4;
+constexpr GuestAddress kDemoViewAngle = image::kAt82003FAC;
+constexpr GuestAddress kDemoFloorHeight = image::kHalf;
+constexpr GuestAddress kCharacterDrawScale = image::kAt82006E84;
 
 constexpr int32_t kSceneFadeFrames = 120;
 constexpr uint32_t kSceneSkipButtons = 0x4020;
@@ -173,7 +169,7 @@ GuestAddress PadRecordOf(GuestPtr<FighterRecord> f) { return BlockPadRecord(f->p
 void FollowWithTheCamera(camera::NodePtr t, GuestPtr<FighterRecord> r) {
     float p[3];
     ScenePosition(r, p);
-    const float lift = K(kSceneFollowLift), s = K(kSceneFollowRate);
+    const float lift = LoadFloat(kSceneFollowLift), s = LoadFloat(kSceneFollowRate);
     const float dz = p[2] - CallRegistered<&camera::CameraGetTargetLookAtZ>(t);
     const float dy = (p[1] + lift) - CallRegistered<&camera::CameraGetTargetLookAtY>(t);
     const float dx = p[0] - CallRegistered<&camera::CameraGetTargetLookAtX>(t);
@@ -196,7 +192,7 @@ int32_t DrawSelectableCharacter(int32_t current) {
     if (selectable == 0) return -1;
     for (;;) {
         const double drawn = static_cast<double>(CallRegistered<&framework::RandomFloatA>()) *
-                             static_cast<double>(K(kCharacterDrawScale));
+                             static_cast<double>(LoadFloat(kCharacterDrawScale));
         const int32_t id = drawn >= 2147483647.0 ? 0x7FFFFFFF : static_cast<int32_t>(drawn);
         if (CallRegistered<&progress::GetCharacterEntryStatusA>(id) > 1 && (selectable < 2 || id != current)) return id;
     }
@@ -258,7 +254,7 @@ int32_t SceneStateCharacterScene() {
         if (game.attractFlag == 0) {
             CallRegistered<&SetSceneKindForMode>(kSceneKindWordAddress, 3);
             if (game.previousState == kSceneStateShowcase || game.previousState == kSceneStateTransition) {
-                const float c = K(kMusicLevelStart);
+                const float c = LoadFloat(kMusicLevelStart);
                 CallRegistered<&framework::FadeStart>(2, 60, c, c, c);
                 CallRegistered<&PlaceFighterForCharacterScene>(r.Address());
             } else {
@@ -268,16 +264,16 @@ int32_t SceneStateCharacterScene() {
         } else {
             CallRegistered<&StartCharacterScene>(r.Address());
             CallRegistered<&camera::SetupCameraFromDefaults>(main, kCloseCameraChild, 1, PadRecordOf(r), 0.0f,
-                                                             K(kChildWeight));
+                                                             LoadFloat(kChildWeight));
             CallRegistered<&camera::SwitchCameraChild>(main, 3);
             if (t) {
                 CallRegistered<&camera::CameraSetEnabled>(t);
-                CallRegistered<&camera::CameraSetTargetPitch>(t, K(kDemoFocusX));
+                CallRegistered<&camera::CameraSetTargetPitch>(t, LoadFloat(image::kDemoFocusX));
                 CallRegistered<&camera::CameraSetTargetYaw>(t, 0.0f);
                 CallRegistered<&camera::CameraSetTargetRoll>(t, 0.0f);
-                CallRegistered<&camera::CameraSetTargetDistance>(t, K(kDemoViewAngle));
+                CallRegistered<&camera::CameraSetTargetDistance>(t, LoadFloat(kDemoViewAngle));
                 CallRegistered<&camera::CameraSetModeTwo>(t);
-                CallRegistered<&camera::CameraSetFloorHeight>(t, K(kDemoFloorHeight));
+                CallRegistered<&camera::CameraSetFloorHeight>(t, LoadFloat(kDemoFloorHeight));
             }
         }
         const int32_t character = r->characterId;
@@ -299,7 +295,7 @@ int32_t SceneStateCharacterScene() {
         CallRegistered<&framework::FadeStart>(1, kSceneFadeFrames, c, c, c);
         if (game.attractFlag == 0) {
             CallRegistered<&SetSceneKindForMode>(kSceneKindWordAddress, 6);
-            if (game.word2E0 != 1) CallRegistered<&sound::SetMusicVolume>(K(kMusicLevelStart), 0.0f, 118, 1);
+            if (game.word2E0 != 1) CallRegistered<&sound::SetMusicVolume>(LoadFloat(kMusicLevelStart), 0.0f, 118, 1);
         }
     }
     if (game.stateFrames >= e) {
@@ -322,7 +318,7 @@ int32_t SceneStateFighterChange() {
     SceneStepWords& steps = Steps();
     GuestPtr<FighterRecord> f0 = GetFighterRecord(0), f1 = GetFighterRecord(1);
     if (game.stateFrames == 0) {
-        CallRegistered<&sound::SetMusicVolume>(K(kMusicLevelStart), K(kChangeMusicTarget), 30, 0);
+        CallRegistered<&sound::SetMusicVolume>(LoadFloat(kMusicLevelStart), LoadFloat(kChangeMusicTarget), 30, 0);
         CallRegistered<&sound::RestartCategory3Sound51>();
         steps.step = 0;
         steps.fighterIndex = 0;
@@ -342,7 +338,7 @@ int32_t SceneStateFighterChange() {
             f->lookApplied = kChangeBankLoaded;
         }
         CallRegistered<&SetSceneKindForMode>(kSceneKindWordAddress, 6);
-        game.sceneLength = ScaledFrames(K(kChangeLength));
+        game.sceneLength = ScaledFrames(LoadFloat(kChangeLength));
         if (GuestPtr<framework::LightEnvironment> light = framework::LightEnvironmentPointer()) {
             steps.savedFog = static_cast<int32_t>(static_cast<uint32_t>(light->fogEnable));
             light->fogEnable = 0;
@@ -378,7 +374,7 @@ int32_t SceneStateFighterChange() {
             else SetUpCharacter19Camera();
         }
         steps.stepFrames = steps.stepFrames + 1;
-        if (steps.stepFrames >= ScaledFrames(K(kChangeShowLength))) {
+        if (steps.stepFrames >= ScaledFrames(LoadFloat(kChangeShowLength))) {
             f->lookApplied = 0;
             steps.step = 0;
             steps.stepFrames = 0;
@@ -414,7 +410,6 @@ GUEST_ROUTINE_AT(0x821BA3F8, SceneStateFighterChange);
 namespace {
 
 // Game-image data of the special bout.
-constexpr GuestAddress kSpecialBoutLength = 0x8200B80C;
 constexpr int32_t kSpecialCharacter = 19;
 constexpr int32_t kSpecialStage = 11;
 constexpr int32_t kSpecialMusic = 0x8026;
@@ -482,14 +477,14 @@ int32_t SceneStateSpecialBout() {
         CallRegistered<&SetSceneKindForMode>(kSceneKindWordAddress, 6);
         CallRegistered<&sound::StopAllPlayerSounds>(0);
         CallRegistered<&fight::ClearGameStateShort10>();
-        game.sceneLength = ScaledFrames(K(kSpecialBoutLength));
+        game.sceneLength = ScaledFrames(LoadFloat(image::kSpecialBoutLength));
         CallRegistered<&fight::SetFighterOptionWords>(fight::kFighterRecord0Address, 1, -1, -1);
         CallRegistered<&fight::SetFighterOptionWords>(fight::kFighterRecord1Address, 1, -1, -1);
         steps.step = 0;
         steps.stepFrames = 0;
         Store32(kStepWaitFramesAddress, 0);
         modes.popupDone = 0;
-        CallRegistered<&text::StartHudObject>(kTransitionPopUpAddress, PopUpDoneAddress());
+        CallRegistered<&text::StartHudObject>(fight::kSpriteColourPresetsAddress, PopUpDoneAddress());
     }
     bool busy = true;
     if (steps.step == 0) {
@@ -524,7 +519,7 @@ int32_t SceneStateSpecialBout() {
             CallRegistered<&progress::SelectStage>(kSpecialStage, 0);
             steps.stepFrames = n + 1;
         } else if (n == kFadeInCount) {
-            const float c = K(kMusicLevelStart);
+            const float c = LoadFloat(kMusicLevelStart);
             CallRegistered<&framework::FadeStart>(2, 30, c, c, c);
             CallRegistered<&sound::SetEffectLevelClamped>(1.0f);
             CallRegistered<&sound::PlayMusicForMode>(kSpecialMusic, 0, 0);
@@ -556,7 +551,7 @@ GUEST_ROUTINE_AT(0x821BAC80, SceneStateSpecialBout);
 namespace {
 
 // Game-image data of the preset entrance.
-constexpr GuestAddress kPresetEntranceLength = 0x820075A0;
+constexpr GuestAddress kPresetEntranceLength = image::kAt820075A0;
 constexpr int32_t kPresetModeResources = 3;
 constexpr uint8_t kPresetOutcome = 5;
 constexpr int32_t kPopUpOpening = 1;
@@ -578,14 +573,14 @@ int32_t SceneStatePresetEntrance() {
         CallRegistered<&PrepareNextMatch>();
         game.outcomeCode = kPresetOutcome;
         CallRegistered<&fight::ClearGameStateShort10>();
-        CallRegistered<&sound::SetMusicVolume>(K(kMusicLevelStart), 0.0f, 30, 1);
+        CallRegistered<&sound::SetMusicVolume>(LoadFloat(kMusicLevelStart), 0.0f, 30, 1);
         CallRegistered<&sound::StopAllPlayerSounds>(0);
         CallRegistered<&fight::ClearGameStateShort10>();
         game.short134 = 0;
         steps.step = 0;
         steps.stepFrames = 0;
         Store32(kStepWaitFramesAddress, 0);
-        game.sceneLength = ScaledFrames(K(kPresetEntranceLength));
+        game.sceneLength = ScaledFrames(LoadFloat(kPresetEntranceLength));
     }
     if (steps.step == 0 || steps.step == 1) {
         if (steps.step == 0 && (hud == kPopUpOpen || WaitedTooLong("preset entrance", "the pop-up to open"))) {

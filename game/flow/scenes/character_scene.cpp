@@ -16,6 +16,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "game/sound/sound_requests.h"
 
 namespace game::flow {
@@ -23,18 +24,15 @@ namespace game::flow {
 namespace {
 
 // Game-image data.
-constexpr GuestAddress kStageKindAddress = 0x825A0144;
-constexpr GuestAddress kFixedStageLevel = 0x82003F68;
-constexpr GuestAddress kSceneEffectLevel = 0x820040F4;
-constexpr GuestAddress kCharacter19Step = 0x82007034;
-constexpr GuestAddress kEffectScaleFactor = 0x820126A4;
-constexpr GuestAddress kStartHeight = 0x820007D8;
-constexpr GuestAddress kTallStartHeight = 0x820126B4;
-constexpr GuestAddress kHeightDrop = 0x8200ED90;
-constexpr GuestAddress kStartDistance = 0x820126B0;
-constexpr GuestAddress kFadeStartDistance = 0x820126AC;
-constexpr GuestAddress kSide0Facing = 0x82009F70;
-constexpr GuestAddress kSide1Facing = 0x820126A8;
+constexpr GuestAddress kStageKindAddress = kStageSelectionAddress + offsetof(StageSelection, stageKind);
+constexpr GuestAddress kFixedStageLevel = image::kAt82003F68;
+constexpr GuestAddress kSceneEffectLevel = image::kAt820040F4;
+constexpr GuestAddress kCharacter19Step = image::kAt82007034;
+constexpr GuestAddress kEffectScaleFactor = image::kAt820126A4;
+constexpr GuestAddress kStartHeight = image::kTwo;
+constexpr GuestAddress kHeightDrop = image::kAt8200ED90;
+constexpr GuestAddress kSide0Facing = image::kAt82009F70;
+constexpr GuestAddress kSide1Facing = image::kAt820126A8;
 
 int16_t CharacterOf(GuestAddress fighter) { return static_cast<int16_t>(Load16(fighter + kFighterCharacterOffset)); }
 
@@ -150,9 +148,9 @@ GUEST_ROUTINE_AT(0x821B16A0, GetCharacter19EffectScale);
 
 void PlaceFighterAtStartLine(GuestAddress fighter) {
     int16_t character = CharacterOf(fighter);
-    float height = LoadFloat(character == 18 || character == 32 ? kTallStartHeight : kStartHeight);
+    float height = LoadFloat(character == 18 || character == 32 ? image::kTallStartHeight : kStartHeight);
     if (IsCharacter19Active() != 0 || Load32(fighter + kFighterWord104) == 0) height = height - LoadFloat(kHeightDrop);
-    float distance = LoadFloat(framework::IsScreenScaleOn() != 0 ? kFadeStartDistance : kStartDistance);
+    float distance = LoadFloat(framework::IsScreenScaleOn() != 0 ? image::kFadeStartDistance : image::kStartDistance);
     bool side0 = Load8(fighter + kFighterSideOffset) == 0;
     float first = side0 ? -distance : distance;
     float facing = LoadFloat(side0 ? kSide0Facing : kSide1Facing);
@@ -160,7 +158,7 @@ void PlaceFighterAtStartLine(GuestAddress fighter) {
         fight::ApplyFighterRoundParams(fighter, first, height, 0.0f, facing);
         return;
     }
-    float zero = LoadFloat(kZeroFloatConstantAddress);
+    float zero = LoadFloat(image::kZero);
     StoreFloat(fighter + 0x2924, first);
     StoreFloat(fighter + 0x28F4, first);
     StoreFloat(fighter + 0x2928, height);

@@ -1,6 +1,7 @@
 // The fighter-change index test, the continue countdown with its state, the
 // blinking start prompt and the lesson controller's notice box.
 #include "game/camera/camera_commands.h"
+#include "game/fight/motion/pad_input.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/fight/records/game_state_fields.h"
 #include "game/fight/tasks/match_support.h"
@@ -14,6 +15,7 @@
 #include "game/framework/math_routines.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
@@ -33,30 +35,26 @@ constexpr int32_t kPromptDelay = 30;
 constexpr uint32_t kPromptTextId = 0x07000093;
 
 // Game-image data of the countdown state.
-constexpr GuestAddress kMusicLevelStart = 0x820007E8;
-constexpr GuestAddress kMusicLevelTarget = 0x820040F4;
-constexpr GuestAddress kCountdownX = 0x82003D10;
-constexpr GuestAddress kCountdownLabelY = 0x82006DAC;
-constexpr GuestAddress kCountdownValueY = 0x820079C0;
-constexpr GuestAddress kCountdownLabelFormat = 0x82012718;
-constexpr GuestAddress kCountdownValueFormat = 0x8201270C;
+constexpr GuestAddress kMusicLevelStart = image::kMinusOne;
+constexpr GuestAddress kMusicLevelTarget = image::kAt820040F4;
+constexpr GuestAddress kCountdownX = image::kAt82003D10;
+constexpr GuestAddress kCountdownLabelY = image::kAt82006DAC;
+constexpr GuestAddress kCountdownValueY = image::kAt820079C0;
 // Of the start prompt.
-constexpr GuestAddress kPromptY = 0x82013474;
-constexpr GuestAddress kPromptFormat = 0x820126D0;
+constexpr GuestAddress kPromptY = image::kAt82013474;
+constexpr GuestAddress kPromptFormat = image::kPromptFormat_126D0;
 // Of the notice box.
-constexpr GuestAddress kNoticeSlideStart = 0x820070E4;
-constexpr GuestAddress kNoticeSlideStep = 0x82000924;
-constexpr GuestAddress kNoticeBaseY = 0x82013488;
-constexpr GuestAddress kNoticeLineStep = 0x82004194;
-constexpr GuestAddress kNoticeHeaderFormat = 0x82013480;
-constexpr GuestAddress kNoticeHeaderValue = 0x82010FC8;  // 8 bytes
-constexpr GuestAddress kNoticeLineHeight = 0x820068C4;
-constexpr GuestAddress kNoticeTextTop = 0x820007D8;
+constexpr GuestAddress kNoticeSlideStart = image::kAt820070E4;
+constexpr GuestAddress kNoticeSlideStep = image::kAt82000924;
+constexpr GuestAddress kNoticeLineStep = image::kAt82004194;
+constexpr GuestAddress kNoticeHeaderValue = image::kAt82010FC8;  // 8 bytes
+constexpr GuestAddress kNoticeLineHeight = image::kAt820068C4;
+constexpr GuestAddress kNoticeTextTop = image::kTwo;
 constexpr GuestAddress kNoticeBandX[4] = {0x820072DC, 0x8200CD5C, 0x8201347C, 0x82013478};
-constexpr GuestAddress kNoticeBandTopMargin = 0x8200DED4;
-constexpr GuestAddress kNoticeBandBottomMargin = 0x82006F84;
-constexpr GuestAddress kNoticeBandDepth = 0x8200729C;
-constexpr GuestAddress kNoticeBandColours = 0x820040F4;  // eight four-float colours
+constexpr GuestAddress kNoticeBandTopMargin = image::kAt8200DED4;
+constexpr GuestAddress kNoticeBandBottomMargin = image::kAt82006F84;
+constexpr GuestAddress kNoticeBandDepth = image::kAt8200729C;
+constexpr GuestAddress kNoticeBandColours = image::kAt820040F4;  // eight four-float colours
 constexpr int32_t kNoticeSlideFrames = 6;
 constexpr int32_t kNoticeSound = 14;
 
@@ -85,7 +83,7 @@ void StepFighterCountdown(GuestAddress fighter) {
         Store32(kCountdownPadDelayAddress, static_cast<uint32_t>(delay));
         if (delay < 0) {
             f->rawPadWords[1] = PressedOn(f);
-            CallRegistered<&frontend::RefreshPlayerPadEntry>(Load32(kCountdownPadEntryWordAddress), fighter);
+            CallRegistered<&frontend::RefreshPlayerPadEntry>(Load32(fight::kPlayerPadObjectAddress), fighter);
             if (f->countdownCount <= kHurryLimit && (f->buttonsB & kHurryBits) != 0) f->countdownFrames = 0;
             f->buttonsB = 0;
         }
@@ -123,11 +121,11 @@ int32_t SceneStateCountdown() {
     }
     StepFighterCountdown(r.Address());
     const float x = LoadFloat(kCountdownX);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x, LoadFloat(kCountdownLabelY), kCountdownLabelFormat,
-                    int32_t{-1}, int32_t{14});
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x, LoadFloat(kCountdownLabelY),
+                    image::kCountdownLabelFormat, int32_t{-1}, int32_t{14});
     const int32_t count = r->countdownCount;
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x, LoadFloat(kCountdownValueY), kCountdownValueFormat,
-                    int32_t{-1}, int32_t{14}, count < 0 ? 0 : count);
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x, LoadFloat(kCountdownValueY),
+                    image::kCountdownValueFormat, int32_t{-1}, int32_t{14}, count < 0 ? 0 : count);
     if (count < 0) {
         r->word153C = 0;
         SetSceneState(kSceneStateGameEnd, -1);
@@ -177,9 +175,10 @@ void DrawNoticeBox() {
         slide = static_cast<float>(static_cast<double>(LoadFloat(kNoticeSlideStart)) -
                                    static_cast<double>(m) * static_cast<double>(LoadFloat(kNoticeSlideStep)));
     }
-    const float y =
-        slide + static_cast<float>(LoadFloat(kNoticeBaseY) - static_cast<float>(lines) * LoadFloat(kNoticeLineStep));
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), kNoticeHeaderFormat, Load64(kNoticeHeaderValue), colour);
+    const float y = slide + static_cast<float>(LoadFloat(image::kNoticeBaseY) -
+                                               static_cast<float>(lines) * LoadFloat(kNoticeLineStep));
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kNoticeHeaderFormat, Load64(kNoticeHeaderValue),
+                    colour);
     CallRegistered<&text::SetTextLineHeight>(LoadFloat(kNoticeLineHeight));
     const float top = LoadFloat(kNoticeTextTop) + y;
     const float below = CallRegistered<&text::DrawTextLinesAt>(LoadFloat(kCountdownX), top, text);

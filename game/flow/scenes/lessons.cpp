@@ -6,6 +6,7 @@
 #include "game/flow/scenes/scene_handlers.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scene_records.h"
+#include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/progress/achievements.h"
 #include "game/sound/fighter_sounds.h"
@@ -88,7 +89,7 @@ void RunLessonStep() {
     const int32_t side = o->fighterIndex;
     // Departure: only sides 0 and 1 have a computer-opponent record (the console trusted
     // the side byte).
-    const GuestAddress cpu = side == 0 || side == 1 ? opponent::kCpuOpponentRecordsAddress +
+    const GuestAddress cpu = side == 0 || side == 1 ? opponent::kCpuControlRecordAddress +
                                                           opponent::kCpuOpponentRecordSize * static_cast<uint32_t>(side)
                                                     : 0;
     const int32_t n = notice.frames;

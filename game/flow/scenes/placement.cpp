@@ -12,22 +12,19 @@
 #include "game/framework/math_routines.h"
 #include "game/frontend/grid/map_cursor.h"
 #include "game/frontend/menus/screens.h"
+#include "game/platform/image_constants.h"
 
 namespace game::flow {
 
 namespace {
 
 // Game-image floats.
-constexpr GuestAddress kUnitFloat = 0x820007C8;  // 1.0; fighter 1's side factor
-constexpr GuestAddress kZeroFloat = 0x820007CC;
-constexpr GuestAddress kHalfTurn = 0x820007D0;
-constexpr GuestAddress kQuarterTurn = 0x820007DC;  // the first turn offset and the facing correction
-constexpr GuestAddress kSecondTurnOffset = 0x820007E0;
-constexpr GuestAddress kFighter0SideFactor = 0x820007E8;
-constexpr GuestAddress kOptionPageZShift = 0x82003F88;
-constexpr GuestAddress kDefaultSeparation = 0x82007DFC;
-constexpr GuestAddress kAttractSeparation = 0x820126C8;
-constexpr GuestAddress kCharacterFiveSeparation = 0x820126CC;
+constexpr GuestAddress kUnitFloat = image::kOne;  // 1.0; fighter 1's side factor
+constexpr GuestAddress kHalfTurn = image::kHalf;
+constexpr GuestAddress kQuarterTurn = image::kAt820007DC;  // the first turn offset and the facing correction
+constexpr GuestAddress kFighter0SideFactor = image::kMinusOne;
+constexpr GuestAddress kOptionPageZShift = image::kAt82003F88;
+constexpr GuestAddress kDefaultSeparation = image::kAt82007DFC;
 constexpr GuestAddress kSeparationByKind[4] = {0x82011900, 0x82003F68, 0x82003F4C, 0x820040F0};
 
 constexpr int kOptionPageFour = 4;
@@ -97,7 +94,7 @@ void PositionFightersForStage(int32_t selector, int32_t separationKind, int32_t 
     const float centreX = e.centreX, centreZ = e.centreZ;
     float dx, dz, base;
     if (game.word1F0 == 1) {
-        dx = LoadFloat(kZeroFloat);
+        dx = LoadFloat(image::kZero);
         dz = dx;
         base = e.direction;
         if (game.short0A != 0 && frontend::GetFrontEndObject() != 0) {
@@ -145,9 +142,9 @@ void PositionFightersForStage(int32_t selector, int32_t separationKind, int32_t 
     if (IsCharacter19Active() != 0 && game.sceneState == kSceneStateFighterEntrance) {
         if (fight::GetFighterRecord(0)->characterId == kFifthCharacter ||
             fight::GetFighterRecord(1)->characterId == kFifthCharacter)
-            separation = LoadFloat(kCharacterFiveSeparation);
+            separation = LoadFloat(image::kCharacterFiveSeparation);
     } else if (game.attractFlag == 1) {
-        separation = LoadFloat(kAttractSeparation);
+        separation = LoadFloat(image::kAttractSeparation);
     }
     if (static_cast<uint32_t>(separationKind) < 4) separation = LoadFloat(kSeparationByKind[separationKind]);
 
@@ -173,10 +170,10 @@ void PositionFightersForStage(int32_t selector, int32_t separationKind, int32_t 
             turn[0] = half;
             break;
         case 5:
-            turn[1] = LoadFloat(kSecondTurnOffset);
+            turn[1] = LoadFloat(image::kSecondTurnOffset);
             break;
         case 6:
-            turn[0] = LoadFloat(kSecondTurnOffset);
+            turn[0] = LoadFloat(image::kSecondTurnOffset);
             break;
         default:
             break;

@@ -19,6 +19,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"
 #include "guest/machine.h"
@@ -31,21 +32,17 @@ using fight::FighterRecord;
 using fight::GetFighterRecord;
 
 // Game-image data.
-constexpr GuestAddress kCameraWeight = 0x8200DED4;
-constexpr GuestAddress kFocusBase = 0x82009F00;
-constexpr GuestAddress kFocusSpan = 0x82012708;
-constexpr GuestAddress kViewAngleBase = 0x820041BC;
-constexpr GuestAddress kFloorHeight = 0x820007D0;
-constexpr GuestAddress kBlendRate = 0x82006CC8;
-constexpr GuestAddress kLiftAngle = 0x82003F2C;
-constexpr GuestAddress kLiftScale = 0x82003FB4;  // also the lowest followed height
-constexpr GuestAddress kFollowRate = 0x82000950;
-constexpr GuestAddress kCaptionRight = 0x8200D614;
-constexpr GuestAddress kCaptionY = 0x82012700;  // double
-constexpr GuestAddress kCaptionExtentFormat = 0x8200B99C;
-constexpr GuestAddress kCaptionFormat = 0x82006DB0;
-constexpr GuestAddress kMusicLevelStart = 0x820007E8;
-constexpr GuestAddress kMusicLevelTarget = 0x820040F4;
+constexpr GuestAddress kCameraWeight = image::kAt8200DED4;
+constexpr GuestAddress kFocusBase = image::kAt82009F00;
+constexpr GuestAddress kViewAngleBase = image::kAt820041BC;
+constexpr GuestAddress kFloorHeight = image::kHalf;
+constexpr GuestAddress kBlendRate = image::kAt82006CC8;
+constexpr GuestAddress kLiftAngle = image::kAt82003F2C;
+constexpr GuestAddress kLiftScale = image::kAt82003FB4;  // also the lowest followed height
+constexpr GuestAddress kFollowRate = image::kAt82000950;
+constexpr GuestAddress kCaptionRight = image::kAt8200D614;
+constexpr GuestAddress kMusicLevelStart = image::kMinusOne;
+constexpr GuestAddress kMusicLevelTarget = image::kAt820040F4;
 constexpr uint32_t kCaptionTextId = 0x7000075;
 constexpr uint32_t kFollowToggle = 0x4;
 constexpr uint32_t kFreeCameraChild = 5;
@@ -57,10 +54,10 @@ void DrawReplayCaption(int32_t language) {
     GuestStackFrame frame(16);
     const GuestAddress width = frame.Alloc<be<float>>().Address();
     const GuestAddress height = frame.Alloc<be<float>>().Address();
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), width, height, kCaptionExtentFormat, text);
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), width, height, image::kCaptionExtentFormat, text);
     const GuestAddress again = CallRegistered<&text::LookupText>(kCaptionTextId, language);
     CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), LoadFloat(kCaptionRight) - LoadFloat(width),
-                    static_cast<float>(LoadDouble(kCaptionY)), kCaptionFormat, int32_t{-1}, again);
+                    static_cast<float>(LoadDouble(image::kCaptionY)), image::kCaptionFormat, int32_t{-1}, again);
 }
 
 }  // namespace
@@ -100,7 +97,7 @@ int32_t SceneStateReplay() {
             if (game.opponentFighter == w.Address()) CallRegistered<&camera::CameraClearEnabled>(c5);
             else CallRegistered<&camera::CameraSetEnabled>(c5);
             const float r1 = framework::RandomFloatC();
-            const float focusX = LoadFloat(kFocusBase) - r1 * LoadFloat(kFocusSpan);
+            const float focusX = LoadFloat(kFocusBase) - r1 * LoadFloat(image::kFocusSpan);
             const float focusY = framework::RandomFloatC();
             camera::CameraSetTargetAngles(c5, focusX, focusY, 0.0f);
             camera::CameraSetTargetDistance(c5, framework::RandomFloatC() + LoadFloat(kViewAngleBase));

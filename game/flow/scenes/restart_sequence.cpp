@@ -8,6 +8,7 @@
 #include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scenes/scene_task.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/session.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/elements/captions.h"
@@ -18,9 +19,8 @@ namespace game::flow {
 namespace {
 
 // Game-image data.
-constexpr GuestAddress kRestartEffectLevel = 0x820007D8;     // float
-constexpr GuestAddress kModeSevenProgressData = 0x8201278C;  // block handed to the progress step
-constexpr uint32_t kCameraResetSlot = 27;                    // +108 of the camera child's class table
+constexpr GuestAddress kRestartEffectLevel = image::kTwo;  // float
+constexpr uint32_t kCameraResetSlot = 27;                  // +108 of the camera child's class table
 constexpr int kByteVariable30 = 30;
 constexpr int kByteVariable50 = 50;
 constexpr int kSetModeDirect = 4;
@@ -82,7 +82,7 @@ GUEST_ROUTINE_AT(0x821B4108, RunRestartSequence);
 void RunModeSevenHook() {
     if (GetModeControl()->currentMode != kFlowModeMatch) return;
     GameState& game = *GetGameState();
-    progress::StepFighterProgressB(fight::kFighterRecord0Address, kModeSevenProgressData);
+    progress::StepFighterProgressB(fight::kFighterRecord0Address, image::kModeSevenProgressData);
     camera::NodePtr child = camera::CameraGetChild(camera::MainCameraController(), 0);
     CallVirtual<void>(child.Address(), kCameraResetSlot);
     game.short22 = static_cast<int16_t>(game.word1F0);

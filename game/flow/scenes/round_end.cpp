@@ -18,6 +18,7 @@
 #include "game/flow/scenes/scene_support.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/hud/hud_sprites.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/achievements.h"
 #include "game/progress/match_clock.h"
 #include "game/progress/session.h"
@@ -37,8 +38,8 @@ constexpr uint8_t kNoSide = 0xFF;
 constexpr int32_t kHistoryRounds = 8;
 
 // Game-image floats of the fight state's music level.
-constexpr GuestAddress kFightMusicStart = 0x820007E8;
-constexpr GuestAddress kFightMusicTarget = 0x82003F68;
+constexpr GuestAddress kFightMusicStart = image::kMinusOne;
+constexpr GuestAddress kFightMusicTarget = image::kAt82003F68;
 
 // The short that chooses the losing side of page rule 28 in game mode 14.
 constexpr GuestAddress kPageRuleLoserShortAddress = 0x8257DAFE;
@@ -117,7 +118,7 @@ void CheckRoundEnd() {
         if (a == 1 && b == 1) {
             result = 8;
         } else if (a == 1 || b == 1) {
-            const float threshold = LoadFloat(kRoundResultHealthThreshold);
+            const float threshold = LoadFloat(image::kRoundResultHealthThreshold);
             result = !(threshold > h0) || !(threshold > h1) ? 2 : 1;
             e[a == 1 ? 1 : 0] = 0;
         } else if (a == 3 && b == 3) {
@@ -227,9 +228,11 @@ void CheckRoundEnd() {
     if (!(match[0] && match[1])) {
         if (GuestPtr<FighterRecord> w = winnerRecord()) {
             if (result == 3)
-                TryCondition(&progress::ConstructAchievementCondition5, kAchievementConditionVtableA, w.Address());
+                TryCondition(&progress::ConstructAchievementCondition5, image::kAchievementConditionVtableA,
+                             w.Address());
             else if (result == 2 && !IsOptionPageOpen(35))
-                TryCondition(&progress::ConstructAchievementCondition14, kAchievementConditionVtableC, w.Address());
+                TryCondition(&progress::ConstructAchievementCondition14, image::kAchievementConditionVtableC,
+                             w.Address());
         }
     }
 
@@ -347,10 +350,10 @@ void CheckRoundEnd() {
         if (outcome >= 0) game.outcomeCode = static_cast<uint8_t>(outcome);
         const int32_t o = game.outcomeCode;
         if (o == 3 || o == 5 || o == 10 || o == 11 || o == 12 || o == 17) {
-            TryConditionForBoth(&progress::ConstructAchievementCondition25, kAchievementConditionVtableD);
-            TryConditionForBoth(&progress::ConstructAchievementCondition26, kAchievementConditionVtableE);
+            TryConditionForBoth(&progress::ConstructAchievementCondition25, image::kAchievementConditionVtableD);
+            TryConditionForBoth(&progress::ConstructAchievementCondition26, image::kAchievementConditionVtableE);
             if (game.word21C != 0 && (mode == kGameModeArcade || mode == kGameModeTimeAttack))
-                TryConditionForBoth(&progress::ConstructAchievementCondition8, kAchievementConditionVtableB);
+                TryConditionForBoth(&progress::ConstructAchievementCondition8, image::kAchievementConditionVtableB);
         }
         if (o == 3) game.word204 = game.word204 + 1;
     }

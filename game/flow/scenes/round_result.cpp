@@ -22,6 +22,7 @@
 #include "game/framework/accessors.h"
 #include "game/framework/fade.h"
 #include "game/frontend/menus/menu_screens.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/session.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
@@ -56,7 +57,7 @@ using fight::GetFighterRecord;
 constexpr uint8_t kNoSide = 0xFF;
 constexpr int kHoldByteVariable = 28;  // +0xBC: the result state is not left while set
 constexpr int32_t kAnnouncerEntries = 11;
-constexpr GuestAddress kNextBoutMusicLevel = 0x820007E8;  // float
+constexpr GuestAddress kNextBoutMusicLevel = image::kMinusOne;  // float
 
 bool EitherCode(int32_t code) {
     return GetFighterRecord(0)->knockOutState == code || GetFighterRecord(1)->knockOutState == code;
@@ -197,13 +198,12 @@ namespace game::flow {
 namespace {
 
 // Game-image data of the decision state.
-constexpr GuestAddress kMusicLevelStart = 0x820007E8;
-constexpr GuestAddress kMusicLevelSoft = 0x82000934;
-constexpr GuestAddress kDrawnPoseLength = 0x82008A28;
-constexpr GuestAddress kWinPoseLength = 0x8200A194;
-constexpr GuestAddress kHealthHigh = 0x82007034;
-constexpr GuestAddress kHealthMiddle = 0x82006CF4;
-constexpr GuestAddress kHealthLow = 0x82005004;
+constexpr GuestAddress kMusicLevelStart = image::kMinusOne;
+constexpr GuestAddress kMusicLevelSoft = image::kAt82000934;
+constexpr GuestAddress kDrawnPoseLength = image::kAt82008A28;
+constexpr GuestAddress kHealthHigh = image::kAt82007034;
+constexpr GuestAddress kHealthMiddle = image::kAt82006CF4;
+constexpr GuestAddress kHealthLow = image::kAt82005004;
 // The routine words of the state's auxiliary tasks (game-image code).
 constexpr GuestAddress kModeTwoTaskStart = 0x821AE2A0;
 constexpr GuestAddress kModeTwoTaskUpdate = 0x821AE2A8;
@@ -326,7 +326,7 @@ void PoseWinner(GameState& game) {
         game.sceneLength =
             ConvertToS32Saturating(static_cast<double>(static_cast<float>(frames) / input::PadTime()->frameStepFactor));
     } else {
-        game.sceneLength = ScaledFrames(LoadFloat(kWinPoseLength));
+        game.sceneLength = ScaledFrames(LoadFloat(image::kWinPoseLength));
     }
     const int32_t o = game.outcomeCode;
     const bool byIndex = (game.gameMode == kGameModeOnline && o == 17) || (game.gameMode == kGameModeMap && o != 0);
@@ -500,7 +500,7 @@ void Decide(GameState& game) {
             if (mode == kGameModeArcade) {
                 const uint8_t side = game.computerSide;
                 if (side <= 1)
-                    GuestPtr<opponent::CpuControlRecord>(opponent::kCpuOpponentRecordsAddress +
+                    GuestPtr<opponent::CpuControlRecord>(opponent::kCpuControlRecordAddress +
                                                          opponent::kCpuOpponentRecordSize * side)
                         ->wins = 0;
                 if (game.boutNumber == 7) {

@@ -21,8 +21,9 @@
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match_records.h"
-#include "game/flow/modes/mode_control.h"
+#include "game/flow/match/online_hooks.h"
 #include "game/flow/match/replay.h"
+#include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/round_states.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scene_records.h"
@@ -37,6 +38,7 @@
 #include "game/online/net/net_match.h"
 #include "game/online/net/net_pad.h"
 #include "game/online/session/online_manager.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/progress/session.h"
@@ -56,15 +58,16 @@ using fight::FighterRecord;
 using fight::GetFighterRecord;
 
 // Game-image floats.
-constexpr GuestAddress kMusicLevelStart = 0x820007E8;
-constexpr GuestAddress kMusicLevelTarget = 0x82003F68;
-constexpr GuestAddress kEffectStrength = 0x82003FB4;
-constexpr GuestAddress kEntranceCameraWeight = 0x8200DED4;
-constexpr GuestAddress kEntranceViewAngle = 0x82003FD0;
+constexpr GuestAddress kMusicLevelStart = image::kMinusOne;
+constexpr GuestAddress kMusicLevelTarget = image::kAt82003F68;
+constexpr GuestAddress kEffectStrength = image::kAt82003FB4;
+constexpr GuestAddress kEntranceCameraWeight = image::kAt8200DED4;
+constexpr GuestAddress kEntranceViewAngle = image::kAt82003FD0;
 // The character's part block of the common fighter files, and its name.
-constexpr GuestAddress kPartBlockWordAddress = 0x8257DA94;
-constexpr GuestAddress kFrameFlagByteA = 0x825B3A68;
-constexpr GuestAddress kFrameFlagByteB = 0x825B3A5D;
+constexpr GuestAddress kPartBlockWordAddress =
+    fight::kFighterSharedStateAddress + offsetof(fight::FighterSharedState, sharedMotionBlock);
+constexpr GuestAddress kFrameFlagByteA = input::kPadTimeStateAddress + offsetof(input::PadTimeState, frameHoldRequest);
+constexpr GuestAddress kFrameFlagByteB = input::kPadTimeStateAddress + offsetof(input::PadTimeState, frameFlags) + 2;
 constexpr int32_t kRenderHelperPriority = 400;
 constexpr uint32_t kDebugPadRecord = 8;
 constexpr uint32_t kHalfRateButton = 0x04;
@@ -341,7 +344,7 @@ int32_t PreparePhase(GameState& game) {
     sound::StartCharacterSceneSound();
     ChooseFirstState(game);
     const int16_t old = game.matchPhase;
-    if (mode == kGameModeOnline && Load8(kOnlineEndByteAddress) == 0) {
+    if (mode == kGameModeOnline && Load8(kOnlineSessionEndedAddress) == 0) {
         ReleaseMatchObjects(true);
         CallRegistered<&CreateOnlineMatchObjects>();
         game.word04 = -1;

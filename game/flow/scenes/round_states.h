@@ -10,6 +10,8 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/flow/scenes/staged_scenes.h"
+#include "game/platform/image_constants.h"
 
 namespace game::flow {
 
@@ -24,7 +26,6 @@ inline constexpr int32_t kEndCodeSpecial = 7;  // enters state 16
 inline constexpr int32_t kNoEndFrame = 9999999;
 
 // Game-image data the round loop reads by role (the loader or a test fills them).
-inline constexpr GuestAddress kRoundResultHealthThreshold = 0x8201277C;  // float: results 1 and 2
 inline constexpr GuestAddress kAnnouncerTableAddress = 0x82528E68;       // u16 per round result 0..10
 inline constexpr GuestAddress kWinPoseLengthTableAddress = 0x82528CD0;   // u16 per character id
 inline constexpr GuestAddress kEntranceDelayTableAddress = 0x82528E28;   // s16 per character id
@@ -37,15 +38,14 @@ inline constexpr GuestAddress kNoticeTextRoundEnded = 0x8252D4E4;        // text
 
 // ---- the countdown, the start prompt and the notice box ----
 // The fighter-change state's fighter index (0 or 1).
-inline constexpr GuestAddress kFighterChangeIndexAddress = 0x825A0524;
+inline constexpr GuestAddress kFighterChangeIndexAddress =
+    kSceneStepWordsAddress + offsetof(SceneStepWords, fighterIndex);
 // Frames before the countdown reads its fighter's pad again; counted down in
 // scene state 8, set to 10 after every count.
 inline constexpr GuestAddress kCountdownPadDelayAddress = 0x8257D950;
 inline constexpr int32_t kCountdownStart = 10;
 inline constexpr int32_t kCountdownCountFrames = 90;
 inline constexpr int32_t kCountdownPadDelay = 10;
-// The pad entry object the countdown refreshes the fighter's pad entry with.
-inline constexpr GuestAddress kCountdownPadEntryWordAddress = 0x8251D8C4;
 
 // The lesson controller's notice: its kind, the frames in that kind, the
 // lesson and the player's successes in it.
@@ -126,8 +126,6 @@ inline constexpr int32_t kTransitionRelease = 9999;
 // The frames the transition waits for the fade or the pop-up to cover the
 // screen before it goes on as if covered.
 inline constexpr int32_t kTransitionCoverLimit = 60;
-// The HUD pop-up object that covers the screen when no fade runs.
-inline constexpr GuestAddress kTransitionPopUpAddress = 0x8252EF80;
 int32_t SceneStateTransition();       // guest 0x821BC128, state 11
 int32_t SceneStateBoutOpening();      // guest 0x821BC4D8, state 6
 int32_t SceneStateFighterEntrance();  // guest 0x821BCC08, state 7

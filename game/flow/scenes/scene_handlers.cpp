@@ -12,6 +12,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/achievements.h"
 #include "game/text/hud_popup.h"
 #include "game/text/text_tables.h"
@@ -25,9 +26,8 @@ constexpr uint32_t kSkipButton = 0x8000;
 constexpr uint32_t kPromptBlinkBit = 0x10;
 constexpr uint32_t kPromptTextId = 0x7000093;
 // Game-image data: the prompt's place and its format.
-constexpr GuestAddress kPromptXAddress = 0x82003D10;
-constexpr GuestAddress kPromptYInState4Address = 0x820126DC;
-constexpr GuestAddress kPromptFormatAddress = 0x820126D0;
+constexpr GuestAddress kPromptXAddress = image::kAt82003D10;
+constexpr GuestAddress kPromptFormatAddress = image::kPromptFormat_126D0;
 
 // Kinds of a match the play record books an outcome under.
 constexpr uint32_t kBookedKindArgument = 17;
@@ -74,7 +74,7 @@ void DrawSkipPrompt() {
     const GameState& game = *GetGameState();
     const GuestAddress text = text::LookupText(kPromptTextId, game.textLanguage);
     const float x = LoadFloat(kPromptXAddress);
-    const float y = LoadFloat(game.sceneState == kSceneStateReplay ? kPromptYInState4Address : kPromptXAddress);
+    const float y = LoadFloat(game.sceneState == kSceneStateReplay ? image::kPromptYInState4 : kPromptXAddress);
     CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x, y, kPromptFormatAddress, int32_t{-1}, text);
     Store32(kDebugCaptionFlagAddress, 1);
 }

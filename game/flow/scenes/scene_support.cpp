@@ -11,6 +11,7 @@
 #include "game/flow/scenes/scene_state.h"
 #include "game/framework/fade.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/achievements.h"
 #include "game/sound/sound_requests.h"
 
@@ -19,7 +20,7 @@ namespace game::flow {
 namespace {
 
 // The music's target volume (game-image float, 0.5).
-constexpr GuestAddress kModeMusicVolumeAddress = 0x820007D0;
+constexpr GuestAddress kModeMusicVolumeAddress = image::kHalf;
 constexpr int32_t kModeMusicRampFrames = 180;
 // The scene-change fade: fade mode 2 over 30 frames, to black.
 constexpr int32_t kSceneFadeMode = 2;
@@ -78,27 +79,27 @@ GUEST_ROUTINE_AT(0x821B0F48, ClearSceneWordD9A0);
 GUEST_ROUTINE_AT(0x821B1618, GetSceneWordD9AC);
 
 GuestAddress DeleteAchievementConditionA(GuestAddress object, uint32_t flags) {
-    return DeleteCondition(object, flags, kAchievementConditionVtableA);
+    return DeleteCondition(object, flags, image::kAchievementConditionVtableA);
 }
 GUEST_ROUTINE_AT(0x821B0D90, DeleteAchievementConditionA);
 
 GuestAddress DeleteAchievementConditionB(GuestAddress object, uint32_t flags) {
-    return DeleteCondition(object, flags, kAchievementConditionVtableB);
+    return DeleteCondition(object, flags, image::kAchievementConditionVtableB);
 }
 GUEST_ROUTINE_AT(0x821B0DE8, DeleteAchievementConditionB);
 
 GuestAddress DeleteAchievementConditionC(GuestAddress object, uint32_t flags) {
-    return DeleteCondition(object, flags, kAchievementConditionVtableC);
+    return DeleteCondition(object, flags, image::kAchievementConditionVtableC);
 }
 GUEST_ROUTINE_AT(0x821B0E40, DeleteAchievementConditionC);
 
 GuestAddress DeleteAchievementConditionD(GuestAddress object, uint32_t flags) {
-    return DeleteCondition(object, flags, kAchievementConditionVtableD);
+    return DeleteCondition(object, flags, image::kAchievementConditionVtableD);
 }
 GUEST_ROUTINE_AT(0x821B0E98, DeleteAchievementConditionD);
 
 GuestAddress DeleteAchievementConditionE(GuestAddress object, uint32_t flags) {
-    return DeleteCondition(object, flags, kAchievementConditionVtableE);
+    return DeleteCondition(object, flags, image::kAchievementConditionVtableE);
 }
 GUEST_ROUTINE_AT(0x821B0EF0, DeleteAchievementConditionE);
 

@@ -10,16 +10,12 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::flow {
 
 // Class tables of the five achievement-condition classes whose destructors
 // live here (game-image data).
-inline constexpr GuestAddress kAchievementConditionVtableA = 0x8201264C;
-inline constexpr GuestAddress kAchievementConditionVtableB = 0x82012654;
-inline constexpr GuestAddress kAchievementConditionVtableC = 0x8201265C;
-inline constexpr GuestAddress kAchievementConditionVtableD = 0x82012664;
-inline constexpr GuestAddress kAchievementConditionVtableE = 0x8201266C;
 
 // The frame of a state at which its music starts.
 inline constexpr int32_t kModeMusicFrame = 240;

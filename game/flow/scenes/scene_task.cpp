@@ -1,4 +1,5 @@
 // The scene task.
+#include "game/flow/match/online_hooks.h"
 #include "game/flow/scenes/scene_task.h"
 
 #include "game/fight/records/fighter_records.h"
@@ -21,7 +22,9 @@
 #include "game/online/net/net_match.h"
 #include "game/online/net/net_pad.h"
 #include "game/online/session/online_manager.h"
+#include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/session.h"
 #include "guest/machine.h"
@@ -46,7 +49,7 @@ GuestPtr<online::NetPad> NetPadAt(GuestAddress first, int index) {
 int32_t FrameOf(GuestAddress timeConstant) { return ScaledFrames(LoadFloat(timeConstant)); }
 
 GuestAddress CpuRecord(int side) {
-    return opponent::kCpuOpponentRecordsAddress + opponent::kCpuOpponentRecordSize * static_cast<uint32_t>(side);
+    return opponent::kCpuControlRecordAddress + opponent::kCpuOpponentRecordSize * static_cast<uint32_t>(side);
 }
 
 void SetCpu(int side, int32_t level, int32_t set) {
@@ -159,7 +162,7 @@ void AttractTimeline(GameState& game) {
             Store32(kAttractStageWordAddress, 4);
             progress::StepFighterProgressC(fight::GetFighterRecord(1).Address(), 240);
         }
-        if (n == FrameOf(kAttractTimeStage5)) {
+        if (n == FrameOf(image::kAttractTimeStage5)) {
             Store32(kAttractStageWordAddress, 5);
             SetCpu(0, 13, 9);
             SetCpu(1, 8, 8);
@@ -169,12 +172,12 @@ void AttractTimeline(GameState& game) {
     if (state == kSceneStateRoundDecision) {
         if (n == 0)
             progress::StepFighterProgressC(fight::GetFighterRecord(0).Address(), FrameOf(kAttractTimeFirstFighter));
-        if (n == FrameOf(kAttractTimeJump)) {
+        if (n == FrameOf(image::kAttractTimeJump)) {
             n = 2400;
             game.stateFrames = n;
         }
     }
-    if (!(Load8(kAttractEndByteAddress) == 0 && n < FrameOf(kAttractTimeLimit))) ChooseAttractScreen(30, 1);
+    if (!(Load8(kAttractEndByteAddress) == 0 && n < FrameOf(image::kAttractTimeLimit))) ChooseAttractScreen(30, 1);
 }
 
 }  // namespace
@@ -197,7 +200,7 @@ void UpdateSceneTask() {
     }
     if (RunRestartSequence() == 0) return;
     if (RunMatchPhase() == 0) return;
-    if (game.gameMode == kGameModeOnline && Load8(kOnlineEndByteAddress) != 0 &&
+    if (game.gameMode == kGameModeOnline && Load8(kOnlineSessionEndedAddress) != 0 &&
         game.sceneState != kSceneStateOnlineWrapUp) {
         if (Load32(kOnlineEndFlagWordAddress) != 0) progress::SetStateFlag1AA();
         TearDownOnlineMatch();

@@ -16,7 +16,9 @@
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
 #include "game/frontend/results/mode_screens.h"
+#include "game/opponent/cpu_records.h"
 #include "game/platform/empty_routines.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/achievements.h"
 #include "game/progress/session.h"
 #include "game/render/frame/screen_effect.h"
@@ -52,18 +54,20 @@ using fight::FighterRecord;
 using fight::GetFighterRecord;
 
 // Game-image data of the series.
-constexpr GuestAddress kCameraTaskFadeIn = 0x8200DED4;  // float
-constexpr GuestAddress kCameraTaskHold = 0x820070E4;    // float, handed twice
-constexpr GuestAddress kIntroLength = 0x82003D0C;       // float, game time
-constexpr GuestAddress kMusicLevelStart = 0x820007E8;
-constexpr GuestAddress kMusicLevelTarget = 0x82003F68;
-constexpr GuestAddress kIntroMotionBlockWord = 0x8257DA94;  // the intro motions' offset-table block
-constexpr GuestAddress kIntroFocusX = 0x82006910;
-constexpr GuestAddress kIntroViewAngle = 0x820041C4;
-constexpr GuestAddress kIntroAimLift = 0x82003FB4;
-constexpr GuestAddress kIntroViewAngleStep = 0x82000958;
-constexpr GuestAddress kIntroFocusYStep = 0x82000954;
-constexpr GuestAddress kCameraChildWeight = 0x8200DED4;
+constexpr GuestAddress kCameraTaskFadeIn = image::kAt8200DED4;  // float
+constexpr GuestAddress kCameraTaskHold = image::kAt820070E4;    // float, handed twice
+constexpr GuestAddress kIntroLength = image::kAt82003D0C;       // float, game time
+constexpr GuestAddress kMusicLevelStart = image::kMinusOne;
+constexpr GuestAddress kMusicLevelTarget = image::kAt82003F68;
+constexpr GuestAddress kIntroMotionBlockWord =
+    fight::kFighterSharedStateAddress +
+    offsetof(fight::FighterSharedState, sharedMotionBlock);  // the intro motions' offset-table block
+constexpr GuestAddress kIntroFocusX = image::kAt82006910;
+constexpr GuestAddress kIntroViewAngle = image::kAt820041C4;
+constexpr GuestAddress kIntroAimLift = image::kAt82003FB4;
+constexpr GuestAddress kIntroViewAngleStep = image::kAt82000958;
+constexpr GuestAddress kIntroFocusYStep = image::kAt82000954;
+constexpr GuestAddress kCameraChildWeight = image::kAt8200DED4;
 
 constexpr int32_t kOpponentWaitVariable = 28;
 constexpr int32_t kIntroCameraChild = 5;
@@ -73,21 +77,16 @@ constexpr int32_t kSeriesSound = 14;
 constexpr int16_t kDefaultProgress = 2;
 
 // Game-image data of the finale.
-constexpr GuestAddress kFinaleEffectMark = 0x820126E8;   // float, game time
-constexpr GuestAddress kFinaleStagingMark = 0x8200A088;  // float, game time
-constexpr GuestAddress kFinaleFadeMark = 0x8200BAF0;     // float, game time
-constexpr GuestAddress kFinaleEffectArgument = 0x82009EB8;
-constexpr GuestAddress kFinaleSkipFadeLevel = 0x82004130;
-constexpr GuestAddress kFinaleAchievementClass = 0x8201346C;
+constexpr GuestAddress kFinaleEffectArgument = image::kAt82009EB8;
+constexpr GuestAddress kFinaleSkipFadeLevel = image::kAt82004130;
+constexpr GuestAddress kFinaleAchievementClass = image::kAt8201346C;
 constexpr int32_t kFinaleLastSkipFrame = 635;
 constexpr int32_t kFinaleEndFrame = 756;
 constexpr int32_t kFinaleSkipLimit = 9999;
 
 // Game-image data of the spotlight.
-constexpr GuestAddress kSpotlightShiftU3 = 0x8200ED90;
-constexpr GuestAddress kSpotlightShiftV11 = 0x820069D8;
-constexpr GuestAddress kSpotlightShiftW11 = 0x82012764;
-constexpr GuestAddress kSpotlightShiftW23 = 0x82012768;
+constexpr GuestAddress kSpotlightShiftU3 = image::kAt8200ED90;
+constexpr GuestAddress kSpotlightShiftV11 = image::kAt820069D8;
 constexpr int32_t kSpotlightEndFrame = 10800;
 constexpr int32_t kSpotlightReadyFrame = 300;
 constexpr int32_t kSpotlightTaskPriority = 10;
@@ -127,9 +126,9 @@ int32_t SceneStateFinale() {
     GuestPtr<FighterRecord> q(game.opponentFighter);
     if (p->opponent) CallRegistered<&fight::SetFighterByteVariable>(p->opponent, 8, 1, 15);
     const int32_t n = game.stateFrames;
-    const int32_t t1 = ScaledFramesByReciprocal(LoadFloat(kFinaleEffectMark));
-    const int32_t t2 = ScaledFramesByReciprocal(LoadFloat(kFinaleStagingMark));
-    const int32_t t3 = ScaledFramesByReciprocal(LoadFloat(kFinaleFadeMark));
+    const int32_t t1 = ScaledFramesByReciprocal(LoadFloat(image::kFinaleEffectMark));
+    const int32_t t2 = ScaledFramesByReciprocal(LoadFloat(image::kFinaleStagingMark));
+    const int32_t t3 = ScaledFramesByReciprocal(LoadFloat(image::kFinaleFadeMark));
     if (n == 0) {
         if (q) q->health = 0.0f;
         const float k = LoadFloat(kMusicLevelStart);
@@ -295,7 +294,7 @@ int32_t SceneStateOpponentSetup() {
         const int32_t side = p && p->opponent ? int32_t{p->opponent->fighterIndex} : -1;
         if (side == 0 || side == 1) {
             CallRegistered<&opponent::SetCpuModeLevelOffset>(
-                opponent::kCpuOpponentRecordsAddress + opponent::kCpuOpponentRecordSize * static_cast<uint32_t>(side),
+                opponent::kCpuControlRecordAddress + opponent::kCpuOpponentRecordSize * static_cast<uint32_t>(side),
                 progress);
         }
     } else if (n == kOpponentSetupFrames) {
@@ -352,10 +351,10 @@ void PoseThePlayerAlone(GuestPtr<FighterRecord> p, GuestPtr<FighterRecord> q) {
             break;
         case 11:
             v = LoadFloat(kSpotlightShiftV11);
-            w = LoadFloat(kSpotlightShiftW11);
+            w = LoadFloat(image::kSpotlightShiftW11);
             break;
         case 23:
-            w = LoadFloat(kSpotlightShiftW23);
+            w = LoadFloat(image::kSpotlightShiftW23);
             break;
         default:
             break;

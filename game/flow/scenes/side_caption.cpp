@@ -12,7 +12,9 @@
 #include "game/flow/scenes/round_states.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
+#include "game/frontend/menu_flow/frontend_state.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/match_clock.h"
 #include "game/progress/system_jobs.h"
 #include "game/progress/storage_job.h"
@@ -36,29 +38,20 @@ namespace {
 using fight::FighterRecord;
 
 // Game-image data of the captions.
-constexpr GuestAddress kDefaultCaption = 0x82003E5C;  // the text a missing id also gives
-constexpr GuestAddress kFixedCaption = 0x82013410;    // 11 bytes
+constexpr GuestAddress kDefaultCaption = image::kAt82003E5C;  // the text a missing id also gives
 constexpr uint32_t kFixedCaptionBytes = 11;
-constexpr GuestAddress kHeaderFormat = 0x8201341C;
-constexpr GuestAddress kClockLineFormat = 0x820133F0;
-constexpr GuestAddress kTextLineFormat = 0x8200552C;
-constexpr GuestAddress kCountLineFormat = 0x82013400;
-constexpr GuestAddress kNumberLineFormat = 0x82009F10;
-constexpr GuestAddress kPromptFormat = 0x820133BC;
-constexpr GuestAddress kCountdownFormat = 0x820133C8;
-constexpr GuestAddress kPromptX = 0x82003D10;
-constexpr GuestAddress kTitlePromptYMode5 = 0x820133C4;
-constexpr GuestAddress kTitlePromptYMode7 = 0x82010824;  // also the continue prompt's
-constexpr GuestAddress kTitlePromptYMode9 = 0x82006EA8;
-constexpr GuestAddress kTitlePromptY = 0x82007B98;
-constexpr GuestAddress kCountdownX0 = 0x82000924;
-constexpr GuestAddress kCountdownX1 = 0x82006EA4;
-constexpr GuestAddress kCountdownY = 0x820133E8;  // double
-constexpr GuestAddress kMode10AnchorShift0 = 0x820069D8;
-constexpr GuestAddress kMode10AnchorShift1 = 0x82003F64;
+constexpr GuestAddress kTextLineFormat = image::kAt8200552C;
+constexpr GuestAddress kNumberLineFormat = image::kAt82009F10;
+constexpr GuestAddress kPromptFormat = image::kPromptFormat_133BC;
+constexpr GuestAddress kPromptX = image::kAt82003D10;
+constexpr GuestAddress kTitlePromptYMode7 = image::kAt82010824;  // also the continue prompt's
+constexpr GuestAddress kTitlePromptY = image::kAt82007B98;
+constexpr GuestAddress kCountdownX0 = image::kAt82000924;
+constexpr GuestAddress kMode10AnchorShift0 = image::kAt820069D8;
+constexpr GuestAddress kMode10AnchorShift1 = image::kAt82003F64;
 // Game mode 14's two counts (its score and its hit counter).
-constexpr GuestAddress kMode14CountA = 0x82575D7C;
-constexpr GuestAddress kMode14CountB = 0x82575D80;
+constexpr GuestAddress kMode14CountA = frontend::kFrontEndStateAddress + offsetof(frontend::FrontEndState, category);
+constexpr GuestAddress kMode14CountB = frontend::kFrontEndStateAddress + offsetof(frontend::FrontEndState, entry);
 
 constexpr uint32_t kJoinedText = 0x3000017;
 constexpr uint32_t kComputerTextA = 0x3000019;
@@ -136,7 +129,7 @@ GuestAddress StatusLine(GuestPtr<FighterRecord> f, GuestAddress line, bool blink
         case kGameModeArcade:
         case kGameModeTimeAttack:
         case kGameModeTeam:
-            crt::sprintf(line, kLocalTextBytes, kClockLineFormat, Text(0x700001F), int32_t{game.boutNumber},
+            crt::sprintf(line, kLocalTextBytes, image::kClockLineFormat, Text(0x700001F), int32_t{game.boutNumber},
                          clockText());
             return line;
         case kGameModeVersus:
@@ -149,9 +142,9 @@ GuestAddress StatusLine(GuestPtr<FighterRecord> f, GuestAddress line, bool blink
             return line;
         case kGameModeSurvival:
             if (game.word24 == 7)
-                crt::sprintf(line, kLocalTextBytes, kClockLineFormat, Text(0x7000020), int32_t{game.short22},
+                crt::sprintf(line, kLocalTextBytes, image::kClockLineFormat, Text(0x7000020), int32_t{game.short22},
                              clockText());
-            else crt::sprintf(line, kLocalTextBytes, kCountLineFormat, Text(0x7000020), int32_t{game.short22});
+            else crt::sprintf(line, kLocalTextBytes, image::kCountLineFormat, Text(0x7000020), int32_t{game.short22});
             return line;
         case kGameModeWatch:
             crt::sprintf(line, kLocalTextBytes, kNumberLineFormat, Text(0x700001F), int32_t{game.boutNumber});
@@ -194,14 +187,14 @@ void UpdateFighterSideCaption(GuestAddress fighter) {
     fight::FighterDebugLabel& label = f->debugLabel;
     label.text[0] = 0;
     CallRegistered<&framework::ResetDebugText>(0);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), kHeaderFormat);
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kHeaderFormat);
 
     GuestStackFrame frame(3 * kLocalTextBytes);
     const GuestAddress l1 = frame.Take(kLocalTextBytes);
     const GuestAddress l2 = frame.Take(kLocalTextBytes);
     const GuestAddress line = frame.Take(kLocalTextBytes);
     CopyText(l1, kLocalTextBytes, Text(kJoinedText));
-    CopyText(l2, kFixedCaptionBytes + 1, kFixedCaption);
+    CopyText(l2, kFixedCaptionBytes + 1, image::kFixedCaption);
 
     const int32_t m = GetModeControl()->currentMode;
     const int32_t gm = game.gameMode;
@@ -343,9 +336,9 @@ void UpdateFighterSideCaption(GuestAddress fighter) {
             if (x != 0 || !blinkB) break;
             GuestAddress text = Text(kTitlePromptText);
             if (blinkA && game.attractFlag != 0 && game.attractFlag != 5) text = Text(kTitlePromptAltText);
-            const GuestAddress y = m == kFlowModeTitle      ? kTitlePromptYMode5
+            const GuestAddress y = m == kFlowModeTitle      ? image::kTitlePromptYMode5
                                    : m == kFlowModeMatch    ? kTitlePromptYMode7
-                                   : m == kFlowModePictures ? kTitlePromptYMode9
+                                   : m == kFlowModePictures ? image::kTitlePromptYMode9
                                                             : kTitlePromptY;
             CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), promptX, LoadFloat(y), kPromptFormat,
                             int32_t{-1}, text);
@@ -369,9 +362,9 @@ void UpdateFighterSideCaption(GuestAddress fighter) {
                     f->word153C = 0;
                 } else {
                     CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt),
-                                    LoadFloat(x == 0 ? kCountdownX0 : kCountdownX1),
-                                    static_cast<float>(LoadDouble(kCountdownY)), kCountdownFormat, int32_t{-1},
-                                    int32_t{f->countdownCount});
+                                    LoadFloat(x == 0 ? kCountdownX0 : image::kCountdownX1),
+                                    static_cast<float>(LoadDouble(image::kCountdownY)), image::kCountdownFormat,
+                                    int32_t{-1}, int32_t{f->countdownCount});
                 }
             }
             break;

@@ -16,6 +16,7 @@
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/unlock_table.h"
 #include "guest/machine.h"
 
@@ -27,7 +28,7 @@ float F(GuestAddress a) { return LoadFloat(a); }
 
 constexpr int32_t kCells = 21, kColumns = 7;
 constexpr uint32_t kPortraits = 0x5520F8, kFirstOverlays = 0x55214C, kSecondOverlays = 0x5521A0, kCursor = 0x5521F4;
-constexpr GuestAddress kCellStyle = 0x8200E758;
+constexpr GuestAddress kCellStyle = image::kAt8200E758;
 constexpr uint32_t kLockedPortrait = 74;
 constexpr int32_t kDelay = 8;
 

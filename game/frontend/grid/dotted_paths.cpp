@@ -3,10 +3,11 @@
 #include <cstring>
 
 #include "game/framework/task.h"
-#include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/grid/map_page.h"
+#include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/menus/task_spawning.h"
+#include "game/platform/image_constants.h"
 #include "game/text/text_sprite.h"
 #include "guest/machine.h"
 
@@ -14,7 +15,7 @@ namespace game::frontend {
 
 namespace {
 
-constexpr GuestAddress kGlowName = 0x8200A13C, kDotName = 0x8200A144;
+constexpr GuestAddress kGlowName = image::kGlowName, kDotName = image::kDotName;
 constexpr uint32_t kCopiedBytes = 304;
 
 GuestPtr<MenuSpriteRecord> SpawnPathSprite(GuestAddress parent, GuestAddress name) {
@@ -42,7 +43,7 @@ void FillDot(GuestPtr<MenuSpriteRecord> d, float x, float y, GuestAddress holder
     d->byte6F = 0;
     d->x = x;
     d->y = y;
-    d->z = LoadFloat(kPathDotDepthAddress);
+    d->z = LoadFloat(image::kPathDotDepth);
     d->w = 1.0f;
     for (int i = 0; i < 4; ++i) d->second[i] = 0.0f;
     d->colour = 0xFFFFFFFFu;
@@ -73,7 +74,7 @@ void SpawnDottedPath(GuestAddress startX, GuestAddress startY, GuestAddress endX
     text::GetTextureSize(GuestPtr<be<uint32_t>>(size), GuestPtr<be<uint32_t>>(size + 4), holder, kPathDotElement);
     const float halfWidth = static_cast<float>(static_cast<int32_t>(Load32(size))) * 0.5f;
     const float halfHeight = static_cast<float>(static_cast<int32_t>(Load32(size + 4))) * 0.5f;
-    const float perUnit = LoadFloat(kPathDotsPerUnitAddress);
+    const float perUnit = LoadFloat(image::kPathDotsPerUnit);
 
     int32_t total = 0;
     for (int32_t s = 0; s < count; ++s) {

@@ -17,6 +17,7 @@
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/unlock_table.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"
@@ -47,15 +48,19 @@ constexpr int32_t kChosenItemCount = 32;
 constexpr uint32_t kMarkerSlot = 0, kSmallIconSlot = 1, kListIconSlot = 9;
 
 // Layout constants of the image.
-constexpr GuestAddress kLineHeight = 0x820068D8, kFirstRowY = 0x8200A200, kRowTextX = 0x8200A1FC, kMarkerX = 0x8200A214,
-                       kMarkerOffset = 0x8200092C, kQuadX = 0x8200A190, kQuadZ = 0x82009EB8, kQuadWidth = 0x82009E88,
-                       kArrowX = 0x8200A21C, kUpArrowY = 0x82006E98, kDownArrowY = 0x8200A220, kListFirstY = 0x8200A218,
-                       kListTextX = 0x8200A204, kClipTop = 0x820072DC, kClipBottom = 0x8200A208,
-                       kWindowTop = 0x8200A20C, kWindowBottom = 0x8200A210, kLowerEdge = 0x8200A220,
-                       kWindowHeight = 0x8200A224, kIconOffset = 0x8200DED4, kUpperIconOffset = 0x82006E68,
-                       kStartSpeed = 0x82003FE8, kDeceleration = 0x8200A1E4, kMinimumSpeed = 0x820040EC,
-                       kEndAngle = 0x82003F2C, kRestAngle = 0x8200A1E8, kModelX = 0x8200A1EC, kModelY = 0x8200A1F0;
-constexpr GuestAddress kLockedText = 0x8200A1F4, kColourFormat = kMarkupColourFormat;
+constexpr GuestAddress kLineHeight = image::kAt820068D8, kFirstRowY = image::kFirstRowY, kRowTextX = image::kRowTextX,
+                       kMarkerX = image::kMarkerX, kMarkerOffset = image::kAt8200092C, kQuadX = image::kTwoListIconBX,
+                       kQuadZ = image::kAt82009EB8, kQuadWidth = image::kLeaveBoxX, kArrowX = image::kAt8200A21C,
+                       kUpArrowY = image::kAt82006E98, kDownArrowY = image::kAt8200A220,
+                       kListFirstY = image::kListFirstY, kListTextX = image::kListTextX, kClipTop = image::kWaitSeconds,
+                       kClipBottom = image::kClipBottom, kWindowTop = image::kCountColumnStep,
+                       kWindowBottom = image::kWindowBottom, kLowerEdge = image::kAt8200A220,
+                       kWindowHeight = image::kWindowHeight, kIconOffset = image::kAt8200DED4,
+                       kUpperIconOffset = image::kPipHeight, kStartSpeed = image::kAt82003FE8,
+                       kDeceleration = image::kDeceleration, kMinimumSpeed = image::kAt820040EC,
+                       kEndAngle = image::kAt82003F2C, kRestAngle = image::kRestAngle, kModelX = image::kModelX,
+                       kModelY = image::kModelY;
+constexpr GuestAddress kLockedText = image::kLockedText, kColourFormat = kMarkupColourFormat;
 constexpr GuestAddress kLowerEdgeStyle = 0x82515D38, kUpperEdgeStyle = 0x82515D78;
 // The preview task's spin speed (its node's float +72).
 constexpr uint32_t kPreviewSpeedOffset = 72;

@@ -13,6 +13,8 @@ namespace game::frontend {
 // CharacterGridTable: 21 cells of the character grid page, +0 the variant
 // byte (rewritten by the page), +1 the character.
 inline constexpr GuestAddress kCharacterGridTableAddress = 0x82513B6C;
+// The word that holds the address of the character picture table (one element per character 0..32).
+inline constexpr GuestAddress kCharacterIconTableWord = 0x8252EC6C;
 
 // The character grid page's pulse colour and its initialised bit
 // (0x82575E34..0x82575E47).

@@ -7,12 +7,13 @@
 #include "game/flow/match_records.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
+#include "game/frontend/grid/purchase_list.h"
 #include "game/frontend/menu_flow/flow_internal.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
-#include "game/frontend/pages/layout_files.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/menu_sprites.h"
-#include "game/frontend/grid/purchase_list.h"
+#include "game/frontend/pages/layout_files.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/unlock_table.h"
 
 namespace game::frontend {
@@ -22,8 +23,6 @@ namespace {
 float F(GuestAddress a) { return LoadFloat(a); }
 constexpr int32_t kRows = 10, kColumns = 6;
 constexpr int32_t kCellDelay = 8;
-constexpr GuestAddress kPriceIconName = 0x8200A1DC;
-constexpr GuestAddress kCharacterIconTableWord = 0x8252EC6C;
 constexpr int16_t kCharacterItemKind = 8;
 // The character icon table holds one element per character code 0..32.
 constexpr int32_t kCharacterIconCodes = 33;
@@ -31,7 +30,7 @@ constexpr int32_t kHiddenDelay = -10;
 
 GuestAddress GridSprite(float x, float y, uint32_t element, int32_t delay, float z) {
     return SpawnMenuSprite(x, y, TextureSetWords()->menuSprites, element, 0, 1, 1.0f, delay, SpriteIdSetAt(0).Address(),
-                           kDefaultMenuSpriteNameAddress, 0, 0, 0, 0, z);
+                           image::kDefaultMenuSpriteName, 0, 0, 0, 0, z);
 }
 
 bool Reachable(GuestPtr<MapPageRecord> record, int32_t row, int32_t column) {
@@ -107,8 +106,8 @@ void SpawnPriceListIcons(GuestAddress listAddress, int32_t group, int32_t delay)
         if (*code < 0 || *code >= kCharacterIconCodes) continue;
         const uint32_t element = Load32(icons + 4 * static_cast<uint32_t>(code->get()));
         const GuestAddress sprite =
-            SpawnMenuSprite(0.0f, 0.0f, setWord, element, 0, 1, 1.0f, delay, SpriteIdSetAt(1).Address(), kPriceIconName,
-                            0, 0, 0, 0, F(0x82009EB8));
+            SpawnMenuSprite(0.0f, 0.0f, setWord, element, 0, 1, 1.0f, delay, SpriteIdSetAt(1).Address(),
+                            image::kPriceIconName, 0, 0, 0, 0, F(0x82009EB8));
         Store32(table + 4 * static_cast<uint32_t>(k), sprite);
         if (sprite != 0) GuestPtr<MenuSpriteRecord>(sprite)->delay = kHiddenDelay;
     }

@@ -30,7 +30,6 @@ constexpr int32_t kSlotBytes = 0x200000;
 constexpr int32_t kPixelX[8] = {188, 232, 276, 320, 188, 232, 276, 320};
 constexpr int32_t kPixelY[8] = {248, 248, 248, 248, 204, 204, 204, 204};
 constexpr int32_t kIconDelay = 8, kHidden = -10;
-constexpr GuestAddress kCharacterIconTableWord = 0x8252EC6C;
 // The character picture table holds one element per character 0..32.
 constexpr int32_t kCharacterPictures = 33;
 

@@ -5,9 +5,10 @@
 #include <cmath>
 
 #include "game/framework/math_routines.h"
-#include "game/frontend/pages/layout_files.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/menu_drawing.h"
+#include "game/frontend/pages/layout_files.h"
+#include "game/platform/image_constants.h"
 #include "game/sound/sound_requests.h"
 
 namespace game::frontend {
@@ -81,9 +82,9 @@ void MovePageCursor(GuestPtr<MapPageRecord> record, GuestPtr<be<int32_t>> rowWor
             break;
         }
     }
-    const float spacing = LoadFloat(kCursorSpacing);
+    const float spacing = LoadFloat(image::kCursorSpacing);
     const float x = std::fmaf(static_cast<float>(row), spacing, LoadFloat(kCursorOriginX));
-    const float y = std::fmaf(static_cast<float>(kLastColumn - column), spacing, LoadFloat(kCursorOriginY));
+    const float y = std::fmaf(static_cast<float>(kLastColumn - column), spacing, LoadFloat(image::kCursorOriginY));
     const uint32_t period = hold == 0 ? 30u : 8u;
     const float phase = static_cast<float>(Load32(kFrameCounterWord) % period);
     const float s = framework::SinF(LoadFloat(kCursorPulseAngle) * phase / static_cast<float>(period));

@@ -4,12 +4,13 @@
 #include <cstdint>
 
 #include "game/framework/task.h"
+#include "game/frontend/grid/map_page.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
-#include "game/frontend/settings/item_marks.h"
-#include "game/frontend/grid/map_page.h"
 #include "game/frontend/menus/menu_drawing.h"
 #include "game/frontend/menus/task_spawning.h"
+#include "game/frontend/settings/item_marks.h"
+#include "game/platform/image_constants.h"
 
 namespace game::frontend {
 
@@ -63,8 +64,9 @@ void SpawnLinkArrows(int32_t category, int32_t entry, GuestAddress arrows) {
         Store32(arrows + 4 * k, 0);
         if (!r || static_cast<uint8_t>(r->links[k][1]) == 0xFF) continue;
         if (LinkState(category, entry, int32_t(k)) == 0) continue;
-        GuestPtr<framework::TaskNode> node = SpawnTaskWithBaseVtable(
-            framework::Scheduler()->current, 0, 1, kLinkArrowName, 0, GUEST_ADDRESS_OF(UpdateArrowMarkerTask), 0);
+        GuestPtr<framework::TaskNode> node =
+            SpawnTaskWithBaseVtable(framework::Scheduler()->current, 0, 1, image::kLinkArrowName, 0,
+                                    GUEST_ADDRESS_OF(UpdateArrowMarkerTask), 0);
         if (!node) continue;
         GuestPtr<ArrowMarkerWork> arrow(node.Address() + 80);
         arrow->x = std::fmaf(kArrowOffsets[k][0], scale, static_cast<float>(int16_t(r->x)));

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::frontend {
 
@@ -11,14 +12,11 @@ namespace game::frontend {
 inline constexpr uint32_t kPathDotElement = 55;
 inline constexpr uint32_t kPathGlowElement = 56;
 inline constexpr int32_t kPathGlowPhaseStep = -6;
-inline constexpr GuestAddress kPathDotsPerUnitAddress = 0x8200A14C;
-inline constexpr GuestAddress kPathDotDepthAddress = 0x82007038;
 
 // The link arrows' cell offsets (by direction: top, bottom, left, right of an
 // 80-unit cell) scale and starting phase.
-inline constexpr GuestAddress kLinkArrowScaleAddress = 0x820042F0;
-inline constexpr GuestAddress kLinkArrowPhaseAddress = 0x8200092C;
-inline constexpr GuestAddress kLinkArrowName = 0x8200A134;
+inline constexpr GuestAddress kLinkArrowScaleAddress = image::kAt820042F0;
+inline constexpr GuestAddress kLinkArrowPhaseAddress = image::kAt8200092C;
 
 // Turns pad word `pad` (the first of 0x2000, 0x1000, 0x0800, 0x0400) into
 // the link of entry `entry` of `category` in that direction: the target

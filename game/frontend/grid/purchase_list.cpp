@@ -11,6 +11,7 @@
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/unlock_table.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"
@@ -22,7 +23,7 @@ namespace {
 
 constexpr uint32_t kKindTwoText = 0x01000027, kKindFourText = 0x08000061, kCharacterTextBase = 0x0500009C;
 constexpr uint32_t kPriceText = 0x0800003B, kOwnedText = 0x0800003C;
-constexpr GuestAddress kNamedFormat = 0x82009E74, kPriceFormat = 0x82009EB0;
+constexpr GuestAddress kNamedFormat = image::kAt82009E74, kPriceFormat = image::kPriceFormat;
 constexpr int32_t kIconHidden = -10;
 
 int32_t ItemId(const UnlockItemRecord& r) { return static_cast<int16_t>(r.word0.get() >> 16); }

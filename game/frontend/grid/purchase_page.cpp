@@ -14,6 +14,7 @@
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/grid/purchase_list.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/unlock_notice.h"
 #include "game/progress/achievements.h"
 #include "game/progress/unlock_table.h"
@@ -33,8 +34,9 @@ constexpr int32_t kCharacterSlots = 288;  // slots from here on are characters, 
 constexpr int64_t kFundsCap = 99999900;
 constexpr int kNoticeArena = 14;  // its current pointer is the word 0x8257E2D0
 constexpr int32_t kNoticeArenaBytes = 0x200000;
-constexpr GuestAddress kStep = 0x8200DED0, kBoxOpen = 0x82006F94, kListRest = 0x82006F24, kBoxRest = 0x8200A230,
-                       kSlideOut = 0x8200A22C, kReturnStart = 0x8200A228;
+constexpr GuestAddress kStep = image::kAt8200DED0, kBoxOpen = image::kAt82006F94, kListRest = image::kAt82006F24,
+                       kBoxRest = image::kBoxRest, kSlideOut = image::kNextSlide,
+                       kReturnStart = image::kCountTotalMaxWidth;
 
 // The x of a panel (its record's first float); 0 without the panel.
 float X(GuestAddress panel) { return panel != 0 ? LoadFloat(panel) : 0.0f; }

@@ -6,6 +6,7 @@
 #include "game/frontend/hud/hud_internal.h"
 #include "game/frontend/hud/hud_sprites.h"
 #include "game/frontend/menus/task_spawning.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/model_instance.h"
 
@@ -13,66 +14,50 @@ namespace game::frontend {
 
 namespace {
 // Where a falling piece starts and how large it is drawn.
-constexpr GuestAddress kPieceLayoutBias = 0x82006934;
-constexpr GuestAddress kPieceOffsetScale = 0x820007D8;
-constexpr GuestAddress kPieceOffsetBase = 0x82008704;
-constexpr GuestAddress kPieceOffsetMirror = 0x820007E8;
-constexpr GuestAddress kPieceScaleStep = 0x8200413C;
-constexpr GuestAddress kPieceScaleBase = 0x82013EBC;
+constexpr GuestAddress kPieceLayoutBias = image::kAt82006934;
+constexpr GuestAddress kPieceOffsetScale = image::kTwo;
+constexpr GuestAddress kPieceOffsetBase = image::kAt82008704;
+constexpr GuestAddress kPieceOffsetMirror = image::kMinusOne;
+constexpr GuestAddress kPieceScaleStep = image::kAt8200413C;
+constexpr GuestAddress kPieceScaleBase = image::kAt82013EBC;
 constexpr int32_t kPieceStartDrop = 1;
 constexpr int32_t kPieceStartFade = 3;
 
 using framework::TaskNode;
-using hud::K;
 
 // The round markers.
-constexpr GuestAddress kStaticOverlayLift = 0x82003F2C;
-constexpr GuestAddress kOverlayLift = 0x820007D8;
-constexpr GuestAddress kStaticOverlayTag = 0x82013FC8;
-constexpr GuestAddress kFadeOverlayTag = 0x82013FC0;
-constexpr GuestAddress kPulseOverlayTag = 0x82013FB4;
-constexpr GuestAddress kBurstTag = 0x82013FD0;
-constexpr GuestAddress kShadeTag = 0x82013FD8;
-constexpr GuestAddress kMirror = 0x820007E8;
-constexpr GuestAddress kHalf = 0x820007D0;
-constexpr GuestAddress kDefeatedColour = 0x82003F68;
-constexpr GuestAddress kMarkerScale = 0x82013EBC;  // also the element scale's base
-constexpr GuestAddress kMarkerValue = 0x82004100;
-constexpr GuestAddress kRosterMarkerShrink = 0x820007D8;
-constexpr GuestAddress kRosterMarkerValue = 0x82013EDC;
-constexpr GuestAddress kRosterMarkerSize = 0x82005000;
-constexpr GuestAddress kMarkerTag = 0x82013FF0;
+constexpr GuestAddress kStaticOverlayLift = image::kAt82003F2C;
+constexpr GuestAddress kOverlayLift = image::kTwo;
+constexpr GuestAddress kMirror = image::kMinusOne;
+constexpr GuestAddress kDefeatedColour = image::kAt82003F68;
+constexpr GuestAddress kMarkerScale = image::kAt82013EBC;  // also the element scale's base
+constexpr GuestAddress kMarkerValue = image::kAt82004100;
+constexpr GuestAddress kRosterMarkerShrink = image::kTwo;
+constexpr GuestAddress kRosterMarkerValue = image::kAt82013EDC;
+constexpr GuestAddress kRosterMarkerSize = image::kAt82005000;
 constexpr int32_t kBurstPriority = 900;
 constexpr uint8_t kMarkerTexture = 4;
 
 // The layout.
-constexpr GuestAddress kCornerOffsetX = 0x82013E88;
-constexpr GuestAddress kCornerOffsetY = 0x82007E18;
-constexpr GuestAddress kCornerSpread = 0x82003F64;
-constexpr GuestAddress kCornerLift = 0x82003F90;  // also the slot rows' drop
-constexpr GuestAddress kScaleStep = 0x8200413C;
-constexpr GuestAddress kPanelDrop = 0x8200DED4;
-constexpr GuestAddress kPanelDropDouble = 0x82013FE8;
-constexpr GuestAddress kPanelSpread = 0x8200A260;
-constexpr GuestAddress kPanelSpreadScale = 0x82013FE0;
-constexpr GuestAddress kRowSpread = 0x82000928;
-constexpr GuestAddress kRowDrop = 0x82000930;
-constexpr GuestAddress kRowLift = 0x82004194;
-constexpr GuestAddress kMarkerStep = 0x8200E8FC;
-constexpr GuestAddress kHudLift = 0x82007E74;
-constexpr GuestAddress kHistoryLift = 0x820007D8;
-constexpr GuestAddress kLayoutBias = 0x82006934;
+constexpr GuestAddress kCornerOffsetY = image::kAt82007E18;
+constexpr GuestAddress kCornerSpread = image::kAt82003F64;
+constexpr GuestAddress kCornerLift = image::kAt82003F90;  // also the slot rows' drop
+constexpr GuestAddress kScaleStep = image::kAt8200413C;
+constexpr GuestAddress kPanelDrop = image::kAt8200DED4;
+constexpr GuestAddress kPanelSpread = image::kAt8200A260;
+constexpr GuestAddress kRowSpread = image::kAt82000928;
+constexpr GuestAddress kRowDrop = image::kAt82000930;
+constexpr GuestAddress kRowLift = image::kAt82004194;
+constexpr GuestAddress kMarkerStep = image::kAt8200E8FC;
+constexpr GuestAddress kHudLift = image::kAt82007E74;
+constexpr GuestAddress kHistoryLift = image::kTwo;
+constexpr GuestAddress kLayoutBias = image::kAt82006934;
 
 // BuildHud.
-constexpr GuestAddress kLayoutBaseX = 0x82003D10;
-constexpr GuestAddress kLayoutBaseY = 0x8200723C;
-constexpr GuestAddress kHistoryBaseX = 0x820070E4;
-constexpr GuestAddress kHistoryBaseY = 0x82013474;
-constexpr GuestAddress kLayerTag = 0x8201401C;
-constexpr GuestAddress kTimerTag = 0x82014010;
-constexpr GuestAddress kPanelTag = 0x82014008;
-constexpr GuestAddress kCornerTag = 0x82014000;
-constexpr GuestAddress kHistoryTag = 0x82013FF8;
+constexpr GuestAddress kLayoutBaseX = image::kAt82003D10;
+constexpr GuestAddress kLayoutBaseY = image::kAt8200723C;
+constexpr GuestAddress kHistoryBaseX = image::kAt820070E4;
+constexpr GuestAddress kHistoryBaseY = image::kAt82013474;
 constexpr uint16_t kLayerFlags = 0x030D;
 constexpr int32_t kCornerPriority = 1000;
 constexpr int32_t kBuildSlots = 2;
@@ -91,7 +76,7 @@ void PlaceMarker(GuestPtr<SpriteTask> marker, float x, float y, float scale) {
     marker->entry.heightB = scale;
     if (GuestPtr<SpriteTask> overlay{marker->marker.staticOverlay.get()}) {
         overlay->entry.base[0] = x;
-        overlay->entry.base[1] = y + K(kOverlayLift);
+        overlay->entry.base[1] = y + LoadFloat(kOverlayLift);
         overlay->entry.widthB = scale;
         overlay->entry.heightB = scale;
     }
@@ -100,10 +85,10 @@ void PlaceMarker(GuestPtr<SpriteTask> marker, float x, float y, float scale) {
 void SpawnStaticOverlay(GuestPtr<SpriteTask> marker) {
     RoundMarker& m = marker->marker;
     if (m.staticOverlay != 0u) return;
-    GuestPtr<SpriteTask> overlay = hud::SpawnPiece(marker.Address(), 1, kStaticOverlayTag);
+    GuestPtr<SpriteTask> overlay = hud::SpawnPiece(marker.Address(), 1, image::kStaticOverlayTag);
     m.staticOverlay = overlay.Address();
     if (overlay)
-        InitStaticOverlay(overlay, marker->entry.base[0], marker->entry.base[1] + K(kStaticOverlayLift),
+        InitStaticOverlay(overlay, marker->entry.base[0], marker->entry.base[1] + LoadFloat(kStaticOverlayLift),
                           m.holder.Address());
 }
 }  // namespace
@@ -120,7 +105,7 @@ void ShowHealthChange(GuestAddress panelAddress, uint32_t /*word2*/, int32_t kin
     if (!panel->frame || !bar || !panel->pulse) return;
     if (static_cast<uint32_t>(kind) - kHealthChangeFade > 1u) return;
     GuestPtr<framework::TaskNode> spawned =
-        SpawnTaskWithBaseVtable(GuestPtr<framework::TaskNode>(panelAddress), 0, 0, kHealthPieceTagAddress, 0, 0, 0);
+        SpawnTaskWithBaseVtable(GuestPtr<framework::TaskNode>(panelAddress), 0, 0, image::kHealthPieceTag, 0, 0, 0);
     if (spawned) {
         GuestPtr<SpriteTask> piece(spawned.Address());
         InitHealthBar(piece, bar->bar.side, panel->textures.Address());
@@ -166,14 +151,14 @@ void UpdateRoundMarker() {
             e->entry.enabled = 1;
             SpawnStaticOverlay(e);
             if (m.fadeOverlay == 0u) {
-                GuestPtr<SpriteTask> fade = hud::SpawnPiece(e.Address(), 1, kFadeOverlayTag);
+                GuestPtr<SpriteTask> fade = hud::SpawnPiece(e.Address(), 1, image::kFadeOverlayTag);
                 m.fadeOverlay = fade.Address();
-                if (fade) InitFadeOverlay(fade, x, y + K(kOverlayLift), holder);
+                if (fade) InitFadeOverlay(fade, x, y + LoadFloat(kOverlayLift), holder);
             }
             if (m.pulseOverlay == 0u) {
-                GuestPtr<SpriteTask> pulse = hud::SpawnPiece(e.Address(), 1, kPulseOverlayTag);
+                GuestPtr<SpriteTask> pulse = hud::SpawnPiece(e.Address(), 1, image::kPulseOverlayTag);
                 m.pulseOverlay = pulse.Address();
-                if (pulse) InitPulseOverlay(pulse, x, y + K(kOverlayLift), holder);
+                if (pulse) InitPulseOverlay(pulse, x, y + LoadFloat(kOverlayLift), holder);
             }
             m.state = hud::kMarkerLightingRuns;
             m.clock = 0.0f;
@@ -187,12 +172,12 @@ void UpdateRoundMarker() {
             return;
         case hud::kMarkerBurst: {
             if (m.burst != 0u) return;
-            const float d = m.side == 0u ? K(kMirror) : 1.0f;
-            const float k = K(kHalf);
+            const float d = m.side == 0u ? LoadFloat(kMirror) : 1.0f;
+            const float k = LoadFloat(image::kHalf);
             const float bx = x + d * (e->entry.widthB * e->entry.widthA) * k;
             const float by = y + (e->entry.heightB * e->entry.heightA) * k;
             GuestPtr<SpriteTask> burst(framework::SpawnTask(GuestPtr<TaskNode>(e.Address()), kHudSpriteFlags,
-                                                            kBurstPriority, kBurstTag, 0, 0, 0)
+                                                            kBurstPriority, image::kBurstTag, 0, 0, 0)
                                            .Address());
             if (burst) InitPopSprite(burst, e.Address() + offsetof(SpriteTask, marker.sizeFlag), bx, by, holder);
             m.burst = burst.Address();
@@ -200,7 +185,7 @@ void UpdateRoundMarker() {
         }
         case hud::kMarkerDefeated: {
             if (m.rosterFlag != 0u) {
-                const float c = K(kDefeatedColour);
+                const float c = LoadFloat(kDefeatedColour);
                 colour->x = c;
                 colour->y = c;
                 colour->z = c;
@@ -208,7 +193,7 @@ void UpdateRoundMarker() {
             if (m.shade == 0u) {
                 GuestPtr<TaskNode> node(e.Address());
                 GuestPtr<SpriteTask> shade(
-                    framework::SpawnTask(node->parent, kHudSpriteFlags, node->priority - 1, kShadeTag, 0, 0, 0)
+                    framework::SpawnTask(node->parent, kHudSpriteFlags, node->priority - 1, image::kShadeTag, 0, 0, 0)
                         .Address());
                 if (shade) {
                     InitMarkerShade(shade, m.side, holder, x, y);
@@ -238,11 +223,11 @@ void SetSideCharacter(GuestAddress hudAddress, int32_t side, int32_t character, 
         SetCornersFromRegionTable(corner, static_cast<uint32_t>(character));
         // Without a timer the portrait keeps its place.
         if (GuestPtr<SpriteTask> timer = hud->timer) {
-            const float dx = K(kCornerOffsetX);
+            const float dx = LoadFloat(image::kCornerOffsetX);
             corner->entry.base[0] = side == 0 ? timer->entry.base[0] - dx : timer->entry.base[0] + dx;
             corner->entry.widthB = timer->entry.widthB;
             corner->entry.heightB = timer->entry.widthB;
-            corner->entry.base[1] = timer->entry.base[1] + K(kCornerOffsetY);
+            corner->entry.base[1] = timer->entry.base[1] + LoadFloat(kCornerOffsetY);
         }
     }
     if (hud->rosterFlag == 0u) return;
@@ -260,48 +245,51 @@ GUEST_ROUTINE_AT(0x821E6678, SetSideCharacter);
 void LayoutHudElements(GuestPtr<HudTask> hud, float x, float y, float s) {
     hud->markerOriginX = x;
     hud->markerOriginY = y;
-    const float w = K(kMarkerScale) + s * K(kScaleStep);
+    const float w = LoadFloat(kMarkerScale) + s * LoadFloat(kScaleStep);
     if (GuestPtr<SpriteTask> timer = hud->timer) {
         timer->entry.base[0] = x;
         timer->entry.base[1] = y;
         timer->entry.widthB = w;
         timer->entry.heightB = w;
     }
-    const float py = y + K(kPanelDrop) - static_cast<float>(LoadDouble(kPanelDropDouble));
-    const float spread = s * K(kPanelSpreadScale);
-    if (GuestPtr<SidePanel> panel = hud->sidePanels[0]) LayoutSidePanel(panel, x - K(kPanelSpread) - spread, py, w);
-    if (GuestPtr<SidePanel> panel = hud->sidePanels[1]) LayoutSidePanel(panel, x + spread + K(kPanelSpread), py, w);
-    const float cy = y + s * K(kCornerLift) + K(kCornerOffsetY);
-    const float cx = s * K(kCornerSpread) + K(kCornerOffsetX);
+    const float py = y + LoadFloat(kPanelDrop) - static_cast<float>(LoadDouble(image::kPanelDropDouble));
+    const float spread = s * LoadFloat(image::kPanelSpreadScale);
+    if (GuestPtr<SidePanel> panel = hud->sidePanels[0])
+        LayoutSidePanel(panel, x - LoadFloat(kPanelSpread) - spread, py, w);
+    if (GuestPtr<SidePanel> panel = hud->sidePanels[1])
+        LayoutSidePanel(panel, x + spread + LoadFloat(kPanelSpread), py, w);
+    const float cy = y + s * LoadFloat(kCornerLift) + LoadFloat(kCornerOffsetY);
+    const float cx = s * LoadFloat(kCornerSpread) + LoadFloat(image::kCornerOffsetX);
     for (int32_t side = 0; side < 2; ++side) {
         GuestPtr<SpriteTask> corner = hud->cornerSprites[side];
         if (!corner) continue;
         corner->entry.widthB = w;
         corner->entry.heightB = w;
         corner->entry.base[1] = cy;
-        corner->entry.base[0] = side == 0 ? x - s * K(kCornerSpread) - K(kCornerOffsetX) : x + cx;
+        corner->entry.base[0] =
+            side == 0 ? x - s * LoadFloat(kCornerSpread) - LoadFloat(image::kCornerOffsetX) : x + cx;
     }
     for (int32_t side = 0; side < 2; ++side) {
         if (hud->rosterFlag != 0u) {
             LayoutRosterRow(hud, side);
             continue;
         }
-        const float t = s * K(kScaleStep);
-        const float f = side == 0 ? K(kMirror) - t : 1.0f + t;
-        const float x0 = hud::RemapX(x + f * K(kRowSpread));
-        const float rowY = y + s * K(kRowDrop) + K(kRowLift);
+        const float t = s * LoadFloat(kScaleStep);
+        const float f = side == 0 ? LoadFloat(kMirror) - t : 1.0f + t;
+        const float x0 = hud::RemapX(x + f * LoadFloat(kRowSpread));
+        const float rowY = y + s * LoadFloat(kRowDrop) + LoadFloat(kRowLift);
         const int32_t slots = hud::Slots(hud, side);
         for (int32_t i = 0; i < slots; ++i)
             if (GuestPtr<SpriteTask> marker = hud->markers[side][i])
-                PlaceMarker(marker, x0 + static_cast<float>(i) * f * K(kMarkerStep), rowY, w);
+                PlaceMarker(marker, x0 + static_cast<float>(i) * f * LoadFloat(kMarkerStep), rowY, w);
     }
 }
 GUEST_ROUTINE_AT(0x821E6758, LayoutHudElements);
 
 void LayoutHud(GuestPtr<HudTask> hud, float x, float y, float historyX, float historyY, float scale) {
-    LayoutHudElements(hud, x, y - scale * K(kHudLift), scale);
+    LayoutHudElements(hud, x, y - scale * LoadFloat(kHudLift), scale);
     if (GuestPtr<HistoryRow> row = hud->historyRow)
-        LayoutHistoryRow(row, historyX, historyY + scale * K(kHistoryLift), scale);
+        LayoutHistoryRow(row, historyX, historyY + scale * LoadFloat(kHistoryLift), scale);
 }
 GUEST_ROUTINE_AT(0x821E69C8, LayoutHud);
 
@@ -329,7 +317,7 @@ void InitRoundMarker(GuestPtr<SpriteTask> marker, uint32_t side, uint32_t roster
                          GuestPtr<be<float>>(e + offsetof(render::SpriteEntry, heightA)), holder, texture);
     marker->byte5B = 0;
     marker->byte6D = 0;
-    marker->entry.base[2] = K(kHudSpriteDepthAddress);
+    marker->entry.base[2] = LoadFloat(image::kHudSpriteDepth);
     marker->entry.word0C = 1.0f;
     GuestPtr<framework::Float4> colour = EntryColour(marker->entries);
     colour->x = 1.0f;
@@ -337,19 +325,19 @@ void InitRoundMarker(GuestPtr<SpriteTask> marker, uint32_t side, uint32_t roster
     colour->z = 1.0f;
     marker->entry.modeBits = 0xC4;
     if (rosterFlag == 0u) {
-        marker->entry.widthB = K(kMarkerScale);
-        marker->entry.heightB = K(kMarkerScale);
-        marker->entry.sizeOrDivisor = K(kMarkerValue);
+        marker->entry.widthB = LoadFloat(kMarkerScale);
+        marker->entry.heightB = LoadFloat(kMarkerScale);
+        marker->entry.sizeOrDivisor = LoadFloat(kMarkerValue);
     } else {
-        const float h = K(kRosterMarkerShrink);
+        const float h = LoadFloat(kRosterMarkerShrink);
         const float width = h * marker->entry.widthA;
         const float height = h * marker->entry.heightA;
         marker->entry.widthA = width;
         marker->entry.heightA = height;
-        marker->entry.sizeOrDivisor = K(kRosterMarkerValue);
+        marker->entry.sizeOrDivisor = LoadFloat(kRosterMarkerValue);
         marker->entry.modeBits = side == 0u ? 0xE4 : 0xD4;
-        marker->entry.widthB = K(kRosterMarkerSize) / width;
-        marker->entry.heightB = K(kRosterMarkerSize) / height;
+        marker->entry.widthB = LoadFloat(kRosterMarkerSize) / width;
+        marker->entry.heightB = LoadFloat(kRosterMarkerSize) / height;
     }
     marker->entry.rotation = texture != kNoMarkerIconTexture && side != 0u ? 1 : 0;
     marker->entry.enabled = 1;
@@ -367,23 +355,23 @@ void SetMarkerSlots(GuestAddress hudAddress, int32_t side, int32_t slots) {
     hud->markerSlots[side] = n;
     hud->winCount[side] = 0;
     const float layout = HudLayout()->layoutValue;
-    const float a = K(kLayoutBias) + layout;
-    const float t = K(kScaleStep) * a;
-    const float dir = side == 0 ? K(kMirror) - t : 1.0f + t;
-    const float dy = a * K(kCornerLift);
-    const float scale = (layout + K(kLayoutBias)) * K(kScaleStep) + K(kMarkerScale);
+    const float a = LoadFloat(kLayoutBias) + layout;
+    const float t = LoadFloat(kScaleStep) * a;
+    const float dir = side == 0 ? LoadFloat(kMirror) - t : 1.0f + t;
+    const float dy = a * LoadFloat(kCornerLift);
+    const float scale = (layout + LoadFloat(kLayoutBias)) * LoadFloat(kScaleStep) + LoadFloat(kMarkerScale);
     for (int32_t j = 0; j < n; ++j) {
         if (!hud->markers[side][j]) {
-            GuestPtr<SpriteTask> marker = hud::SpawnPiece(hudAddress, 4 + 4 * j, kMarkerTag);
+            GuestPtr<SpriteTask> marker = hud::SpawnPiece(hudAddress, 4 + 4 * j, image::kMarkerTag);
             hud->markers[side][j] = marker;
             if (marker) InitRoundMarker(marker, static_cast<uint32_t>(side), hud->rosterFlag, hud->textures);
         }
         GuestPtr<SpriteTask> marker = hud->markers[side][j];
         if (!marker) continue;
         if (hud->rosterFlag == 0u) {
-            const float x0 = hud::RemapX(hud->markerOriginX + dir * K(kRowSpread));
-            PlaceMarker(marker, x0 + static_cast<float>(j) * dir * K(kMarkerStep),
-                        hud->markerOriginY + dy + K(kRowLift), scale);
+            const float x0 = hud::RemapX(hud->markerOriginX + dir * LoadFloat(kRowSpread));
+            PlaceMarker(marker, x0 + static_cast<float>(j) * dir * LoadFloat(kMarkerStep),
+                        hud->markerOriginY + dy + LoadFloat(kRowLift), scale);
         }
         EntryColour(marker->entries)->w = hud->alpha;
         marker->marker.state = hud::kMarkerShown;
@@ -412,7 +400,7 @@ void BuildHud(GuestAddress hudAddress, int32_t rosterFlag) {
     const GuestAddress holder = hud->textures;
     Store32(kCurrentHudTextureSetAddress, holder);
 
-    GuestPtr<SpriteTask> layer = hud::SpawnPiece(hudAddress, 1, kLayerTag);
+    GuestPtr<SpriteTask> layer = hud::SpawnPiece(hudAddress, 1, image::kLayerTag);
     hud->layerSprite = layer;
     if (!layer) return;
     layer->routine = 0;
@@ -424,30 +412,31 @@ void BuildHud(GuestAddress hudAddress, int32_t rosterFlag) {
     layer->entries = GuestPtr<render::SpriteEntry>();
     layer->byte6A = 1;
 
-    GuestPtr<SpriteTask> timer = hud::SpawnPiece(hudAddress, 1, kTimerTag);
+    GuestPtr<SpriteTask> timer = hud::SpawnPiece(hudAddress, 1, image::kTimerTag);
     hud->timer = timer;
     if (!timer) return;
     InitTimerDisplay(timer, holder);
     for (uint32_t side = 0; side < 2; ++side) {
-        GuestPtr<SidePanel> panel(hud::SpawnPiece(hudAddress, 1, kPanelTag).Address());
+        GuestPtr<SidePanel> panel(hud::SpawnPiece(hudAddress, 1, image::kPanelTag).Address());
         hud->sidePanels[side] = panel;
         if (!panel) return;
         InitSidePanel(panel, side, holder);
     }
     for (uint32_t side = 0; side < 2; ++side) {
-        GuestPtr<SpriteTask> corner = hud::SpawnPiece(hudAddress, kCornerPriority, kCornerTag);
+        GuestPtr<SpriteTask> corner = hud::SpawnPiece(hudAddress, kCornerPriority, image::kCornerTag);
         hud->cornerSprites[side] = corner;
         if (!corner) return;
         InitSideCornerSprite(corner, side, holder);
     }
-    GuestPtr<HistoryRow> row(hud::SpawnPiece(hudAddress, 1, kHistoryTag).Address());
+    GuestPtr<HistoryRow> row(hud::SpawnPiece(hudAddress, 1, image::kHistoryTag).Address());
     hud->historyRow = row;
     if (!row) return;
-    InitHistoryRow(row, holder, K(kHistoryBaseX), K(kHistoryBaseY));
+    InitHistoryRow(row, holder, LoadFloat(kHistoryBaseX), LoadFloat(kHistoryBaseY));
 
     GuestPtr<HudLayoutRecord> l = HudLayout();
-    LayoutHud(hud, l->offsetX + K(kLayoutBaseX), l->offsetY + K(kLayoutBaseY), l->offsetC + K(kHistoryBaseX),
-              l->offsetD + K(kHistoryBaseY), l->layoutValue + K(kLayoutBias));
+    LayoutHud(hud, l->offsetX + LoadFloat(kLayoutBaseX), l->offsetY + LoadFloat(kLayoutBaseY),
+              l->offsetC + LoadFloat(kHistoryBaseX), l->offsetD + LoadFloat(kHistoryBaseY),
+              l->layoutValue + LoadFloat(kLayoutBias));
     SetHudAlpha(hud, 1.0f);
     for (int32_t side = 0; side < 2; ++side) SetMarkerSlots(hudAddress, side, kBuildSlots);
     for (int32_t side = 0; side < 2; ++side) SetHudWinCount(hudAddress, side, 0);

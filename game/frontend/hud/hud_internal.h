@@ -6,15 +6,12 @@
 
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/hud/hud_sprites.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::frontend::hud {
 
-inline float K(GuestAddress address) { return LoadFloat(address); }
-
 // While the screen scale is on, an x is remapped to (x - bias) * scale.
-inline constexpr GuestAddress kRemapBiasAddress = 0x82013EF8;
-inline constexpr GuestAddress kRemapScaleAddress = 0x82013EF4;
 float RemapX(float x);
 
 // The texture set of entry 1 of the loaded offset-table block (a new holder),

@@ -4,6 +4,7 @@
 // side panel containers.
 #include <cmath>
 
+#include "game/fight/objects/sprite_entries.h"
 #include "game/fight/objects/texture_sets.h"
 #include "game/flow/match_records.h"
 #include "game/framework/debugtext/debug_text.h"
@@ -14,6 +15,7 @@
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/task_spawning.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 
 namespace game::frontend {
@@ -21,63 +23,45 @@ namespace game::frontend {
 namespace {
 
 using framework::TaskNode;
-using hud::K;
 using menu::Bits;
 
 // The history row.
-constexpr GuestAddress kIconStep = 0x82006808;
-constexpr GuestAddress kIconScaleStep = 0x8200413C;
-constexpr GuestAddress kIconScaleBase = 0x82013EBC;
-constexpr GuestAddress kSide1ShiftA = 0x820067FC;
-constexpr GuestAddress kSide1ShiftB = 0x82003D10;  // also the label's mirror width
-constexpr GuestAddress kLabelOffsetX = 0x82003F48;
-constexpr GuestAddress kLabelOffsetY = 0x82003F88;
-constexpr GuestAddress kLabelGap3 = 0x82007540;
-constexpr GuestAddress kLabelColourWord = 0x82006828;
-constexpr GuestAddress kLabelPrint2 = 0x82013F18;
-constexpr GuestAddress kLabelPrint3 = 0x82013EFC;
-constexpr GuestAddress kLabelMeasure2 = 0x82013F30;
-constexpr GuestAddress kLabelMeasure3 = 0x82013F10;
-constexpr GuestAddress kHistoryIconTag = 0x82013F68;
+constexpr GuestAddress kIconStep = image::kAt82006808;
+constexpr GuestAddress kIconScaleStep = image::kAt8200413C;
+constexpr GuestAddress kIconScaleBase = image::kAt82013EBC;
+constexpr GuestAddress kSide1ShiftA = image::kAt820067FC;
+constexpr GuestAddress kSide1ShiftB = image::kAt82003D10;  // also the label's mirror width
+constexpr GuestAddress kLabelOffsetX = image::kAt82003F48;
+constexpr GuestAddress kLabelOffsetY = image::kAt82003F88;
+constexpr GuestAddress kLabelColourWord = image::kAt82006828;
 constexpr int32_t kHistorySlots = 7;
 constexpr int32_t kLabelCap = 999;
 
 // The marker shade.
-constexpr GuestAddress kShadeValue = 0x82013EDC;
+constexpr GuestAddress kShadeValue = image::kAt82013EDC;
 constexpr uint32_t kShadeColourPreset = 2;
 constexpr uint8_t kShadeTexture = 115;
 
 // The roster preview.
-constexpr GuestAddress kPreviewDepth = 0x8200793C;
-constexpr GuestAddress kPreviewStep = 0x8200B880;  // also the second row's drop
-constexpr GuestAddress kPreviewStep0 = 0x82013F94;
-constexpr GuestAddress kPreviewPad = 0x820007D8;
-constexpr GuestAddress kPreviewHalf = 0x820007D0;
-constexpr GuestAddress kPreviewLift1 = 0x82006934;
-constexpr GuestAddress kPreviewLift2 = 0x82013F84;
-constexpr GuestAddress kPreviewSpan67 = 0x82013F88;
-constexpr GuestAddress kPreviewSpan8 = 0x82003F38;
-constexpr GuestAddress kPreviewSize = 0x8200DED0;
-constexpr GuestAddress kPreviewTag = 0x82013F8C;
+constexpr GuestAddress kPreviewPad = image::kTwo;
+constexpr GuestAddress kPreviewHalf = image::kHalf;
+constexpr GuestAddress kPreviewLift1 = image::kAt82006934;
+constexpr GuestAddress kPreviewSpan8 = image::kAt82003F38;
+constexpr GuestAddress kPreviewSize = image::kAt8200DED0;
 constexpr uint32_t kPreviewColourPreset = 7;
 
 // The roster rows.
-constexpr GuestAddress kRowMirror = 0x820007E8;
-constexpr GuestAddress kRowStart = 0x82009F18;
-constexpr GuestAddress kRowLift = 0x82000924;
-constexpr GuestAddress kRowIconLift = 0x820007D8;
-constexpr GuestAddress kRowStepSmall = 0x82006808;
-constexpr GuestAddress kRowStepLarge = 0x82005010;
-constexpr GuestAddress kRowSecondStartFew = 0x82006E48;
-constexpr GuestAddress kRowSecondStartMany = 0x820067FC;
-constexpr GuestAddress kRowSecondDrop = 0x82005000;
-constexpr GuestAddress kRowSecondRaise = 0x82003F48;
-constexpr GuestAddress kRowCurrentLift = 0x820068C0;
+constexpr GuestAddress kRowMirror = image::kMinusOne;
+constexpr GuestAddress kRowStart = image::kAt82009F18;
+constexpr GuestAddress kRowLift = image::kAt82000924;
+constexpr GuestAddress kRowIconLift = image::kTwo;
+constexpr GuestAddress kRowStepSmall = image::kAt82006808;
+constexpr GuestAddress kRowSecondStartMany = image::kAt820067FC;
+constexpr GuestAddress kRowSecondDrop = image::kAt82005000;
+constexpr GuestAddress kRowSecondRaise = image::kAt82003F48;
+constexpr GuestAddress kRowCurrentLift = image::kAt820068C0;
 
 // The side panel's pieces.
-constexpr GuestAddress kBarTag = 0x82013FA4;
-constexpr GuestAddress kFrameTag = 0x82013F9C;
-constexpr GuestAddress kPulseTag = 0x82013F98;
 
 float ScreenX(float x) { return hud::RemapX(x); }
 
@@ -105,7 +89,7 @@ GuestAddress LoadHudTextureSet() {
 
 namespace hud {
 float RemapX(float x) {
-    if (framework::IsScreenScaleOn() != 0) return (x - K(kRemapBiasAddress)) * K(kRemapScaleAddress);
+    if (framework::IsScreenScaleOn() != 0) return (x - LoadFloat(image::kRemapBias)) * LoadFloat(image::kRemapScale);
     return x;
 }
 GuestAddress LoadTextureSetOfBlock() { return LoadHudTextureSet(); }
@@ -140,9 +124,9 @@ void LayoutHistoryRow(GuestPtr<HistoryRow> row, float x, float y, float scale) {
     row->x = x;
     row->y = y;
     row->scale = scale;
-    const float k = scale * K(kIconScaleStep) + K(kIconScaleBase);
+    const float k = scale * LoadFloat(kIconScaleStep) + LoadFloat(kIconScaleBase);
     const float x0 = ScreenX(x);
-    const float step = K(kIconStep);
+    const float step = LoadFloat(kIconStep);
     for (int32_t i = 0; i < kHistorySlots; ++i) {
         GuestPtr<SpriteTask> icon = row->icons[i];
         if (!icon) continue;
@@ -151,7 +135,7 @@ void LayoutHistoryRow(GuestPtr<HistoryRow> row, float x, float y, float scale) {
         icon->entry.widthB = k;
         icon->entry.heightB = k;
         const float ix = static_cast<float>(i) * step + x0;
-        icon->entry.base[0] = row->side == 0u ? ix : (ix + K(kSide1ShiftA)) + K(kSide1ShiftB);
+        icon->entry.base[0] = row->side == 0u ? ix : (ix + LoadFloat(kSide1ShiftA)) + LoadFloat(kSide1ShiftB);
     }
 }
 GUEST_ROUTINE_AT(0x821E4390, LayoutHistoryRow);
@@ -176,8 +160,8 @@ void UpdateHistoryCountLabel() {
     const int32_t n = row->count;
     if (n <= kHistorySlots) return;
     const int32_t shown = n < kLabelCap ? n : kLabelCap;
-    const float bx = row->x - K(kLabelOffsetX);
-    const float y = row->y + K(kLabelOffsetY);
+    const float bx = row->x - LoadFloat(kLabelOffsetX);
+    const float y = row->y + LoadFloat(kLabelOffsetY);
     const float size = row->labelScale;
     const bool two = n < 100;
     float lx = bx;
@@ -185,13 +169,13 @@ void UpdateHistoryCountLabel() {
         GuestStackFrame frame(16);
         const GuestAddress extent = frame.Take(8);
         CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4,
-                        two ? kLabelMeasure2 : kLabelMeasure3, shown);
+                        two ? image::kLabelMeasure2 : image::kLabelMeasure3, shown);
         const float w = LoadFloat(extent);
-        lx = two ? (K(kSide1ShiftB) - bx) - w : bx + w + K(kLabelGap3);
+        lx = two ? (LoadFloat(kSide1ShiftB) - bx) - w : bx + w + LoadFloat(image::kLabelGap3);
     }
     const uint64_t colour = Load64(kLabelColourWord);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), two ? kLabelPrint2 : kLabelPrint3, Bits(lx), Bits(y),
-                    colour, colour, Bits(size), shown);
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), two ? image::kLabelPrint2 : image::kLabelPrint3, Bits(lx),
+                    Bits(y), colour, colour, Bits(size), shown);
 }
 GUEST_ROUTINE_AT(0x821E4540, UpdateHistoryCountLabel);
 
@@ -215,8 +199,9 @@ GuestAddress InitMarkerShade(GuestPtr<SpriteTask> node, uint32_t side, GuestAddr
     GuestPtr<be<float>> width(frame.Take(4));
     GuestPtr<be<float>> height(frame.Take(4));
     GetScaledTextureSize(width, height, node->textures.Address(), node->textureIndex);
-    WriteSpriteRow(node.Address(), 0, x, y, K(kHudSpriteDepthAddress), *width, *height,
-                   kSpriteColourPresetsAddress + 16 * kShadeColourPreset, 1, 0, 1.0f, 1.0f, K(kShadeValue), 0);
+    WriteSpriteRow(node.Address(), 0, x, y, LoadFloat(image::kHudSpriteDepth), *width, *height,
+                   fight::kSpriteColourPresetsAddress + 16 * kShadeColourPreset, 1, 0, 1.0f, 1.0f,
+                   LoadFloat(kShadeValue), 0);
     node->entry.modeBits = static_cast<uint8_t>(node->entry.modeBits | (side == 0u ? 0xE0 : 0xD0));
     return node.Address();
 }
@@ -228,9 +213,9 @@ void InitHistoryRow(GuestPtr<HistoryRow> row, GuestAddress holder, float x, floa
     row->taskFlags = 0x0300;
     row->routine = GUEST_ADDRESS_OF(UpdateHistoryCountLabel);
     const float x0 = ScreenX(x);
-    const float step = K(kIconStep);
+    const float step = LoadFloat(kIconStep);
     for (int32_t i = 0; i < kHistorySlots; ++i) {
-        GuestPtr<SpriteTask> icon = hud::SpawnPiece(row.Address(), 1, kHistoryIconTag);
+        GuestPtr<SpriteTask> icon = hud::SpawnPiece(row.Address(), 1, image::kHistoryIconTag);
         row->icons[i] = icon;
         if (icon) InitHistoryIcon(icon, 1, x0 + static_cast<float>(i) * step, y, holder);
     }
@@ -268,7 +253,7 @@ GUEST_ROUTINE_AT(0x821E54B0, PushHistoryIcon);
 void InitRosterPreviewIcon(GuestPtr<SpriteTask> icon, GuestAddress position, uint32_t side, int32_t code,
                            int32_t variant, uint32_t mode, float value) {
     static constexpr uint8_t kVariantBase[kMarkerVariantCount] = {37, 63, 88, 104, 108, 111};
-    icon->descriptor = GuestPtr<framework::TaskDescriptor>(kPreviewIconDescriptorAddress);
+    icon->descriptor = GuestPtr<framework::TaskDescriptor>(image::kPreviewIconDescriptor);
     GuestPtr<TaskNode>(icon.Address())->wordC = 1;
     if (code < 0 || code >= kCharacterCodeCount || variant < 0 || variant >= kMarkerVariantCount) {
         code = 0;
@@ -293,9 +278,9 @@ void InitRosterPreviewIcon(GuestPtr<SpriteTask> icon, GuestAddress position, uin
     icon->byte6A = 0;
     icon->byte6B = 0;
     icon->byte6D = 0;
-    const float size = K(kPreviewSize);
+    const float size = LoadFloat(kPreviewSize);
     WriteSpriteRow(icon.Address(), 0, LoadFloat(position), LoadFloat(position + 4), LoadFloat(position + 8), size, size,
-                   kSpriteColourPresetsAddress + 16 * kPreviewColourPreset, 1, 0, 1.0f, 1.0f, 1.0f, 0);
+                   fight::kSpriteColourPresetsAddress + 16 * kPreviewColourPreset, 1, 0, 1.0f, 1.0f, 1.0f, 0);
     icon->entry.sizeOrDivisor = value;
     if (side == 0u) {
         icon->entry.modeBits = static_cast<uint8_t>(icon->entry.modeBits | 0xE0);
@@ -328,37 +313,37 @@ void SpawnRosterPreviewRow(GuestAddress parent, int32_t priority, GuestAddress p
     const float px = ScreenX(LoadFloat(position));
     StoreFloat(copy, LoadFloat(position));
     StoreFloat(copy + 4, LoadFloat(position + 4));
-    StoreFloat(copy + 8, K(kPreviewDepth));
+    StoreFloat(copy + 8, LoadFloat(image::kPreviewDepth));
     StoreFloat(copy + 12, LoadFloat(position + 12));
-    const float step = K(side == 1 ? kPreviewStep : kPreviewStep0);
+    const float step = LoadFloat(side == 1 ? image::kPreviewStep : image::kPreviewStep0);
     const auto place = [&](int32_t k, float x, float y) {
         StoreFloat(copy, x);
         StoreFloat(copy + 4, y);
         GuestPtr<SpriteTask> icon(
-            framework::SpawnTask(GuestPtr<TaskNode>(parent), 2, priority, kPreviewTag, 0, 0, 0).Address());
+            framework::SpawnTask(GuestPtr<TaskNode>(parent), 2, priority, image::kPreviewTag, 0, 0, 0).Address());
         if (!icon) return;
         InitRosterPreviewIcon(icon, copy, static_cast<uint32_t>(side),
                               static_cast<int32_t>(Load32(codes + 4u * static_cast<uint32_t>(k))),
                               static_cast<int32_t>(Load32(variants + 4u * static_cast<uint32_t>(k))), 2, 1.0f);
     };
-    const float half = K(kPreviewHalf);
+    const float half = LoadFloat(kPreviewHalf);
     if (n < 6) {
-        float span = static_cast<float>(n - 1) * K(kPreviewStep) + K(kPreviewPad);
+        float span = static_cast<float>(n - 1) * LoadFloat(image::kPreviewStep) + LoadFloat(kPreviewPad);
         if (side == 0) span = -span;
         float x = px - span * half;
-        const float y = LoadFloat(position + 4) - K(kPreviewLift1);
+        const float y = LoadFloat(position + 4) - LoadFloat(kPreviewLift1);
         for (int32_t k = 1; k < n; ++k) {
             place(k, x, y);
             x = x + step;
         }
         return;
     }
-    float span = K(n < 8 ? kPreviewSpan67 : kPreviewSpan8);
+    float span = LoadFloat(n < 8 ? image::kPreviewSpan67 : kPreviewSpan8);
     if (side == 0) span = -span;
     const float base = px - (span * half + half * step);
-    float y = LoadFloat(position + 4) - K(kPreviewLift2);
+    float y = LoadFloat(position + 4) - LoadFloat(image::kPreviewLift2);
     for (int32_t k = 1; k <= 3; ++k) place(k, base + static_cast<float>(k) * step, y);
-    y = y + K(kPreviewStep);
+    y = y + LoadFloat(image::kPreviewStep);
     float x = base + half * step;
     for (int32_t k = 4; k < n; ++k) {
         place(k, x, y);
@@ -369,15 +354,15 @@ GUEST_ROUTINE_AT(0x821E5820, SpawnRosterPreviewRow);
 
 void LayoutRosterRow(GuestPtr<HudTask> hud, int32_t side) {
     if (hud->rosterFlag == 0u) return;
-    const float dir = side == 0 ? K(kRowMirror) : 1.0f;
-    float x = ScreenX(hud->markerOriginX + dir * K(kRowStart));
-    float y = hud->markerOriginY + K(kRowLift);
+    const float dir = side == 0 ? LoadFloat(kRowMirror) : 1.0f;
+    float x = ScreenX(hud->markerOriginX + dir * LoadFloat(kRowStart));
+    float y = hud->markerOriginY + LoadFloat(kRowLift);
     float yc = y;
     const int32_t slots = hud->markerSlots[side];
     const int32_t g = hud->winCount[side];
     for (int32_t i = 0; i < slots && i < 8; ++i) {
         GuestPtr<SpriteTask> marker(GetRoundMarker(hud, side, i));
-        float step = K(kRowStepSmall);
+        float step = LoadFloat(kRowStepSmall);
         if (marker) {
             SetMarkerIcon(marker, static_cast<uint32_t>(hud->rosterCodes[side][i].get()), hud->rosterVariants[side][i]);
             const float my = i == g ? yc : y;
@@ -387,7 +372,7 @@ void LayoutRosterRow(GuestPtr<HudTask> hud, int32_t side) {
             marker->entry.heightB = 0.0f;
             if (GuestPtr<SpriteTask> overlay{marker->marker.staticOverlay.get()}) {
                 overlay->entry.base[0] = x;
-                overlay->entry.base[1] = my + K(kRowIconLift);
+                overlay->entry.base[1] = my + LoadFloat(kRowIconLift);
                 overlay->entry.widthB = 0.0f;
                 overlay->entry.heightB = 0.0f;
             }
@@ -397,19 +382,19 @@ void LayoutRosterRow(GuestPtr<HudTask> hud, int32_t side) {
             } else if (i == g) {
                 marker->marker.state = hud::kMarkerShown;
                 FitMarkerScale(marker, 1);
-                step = K(kRowStepLarge);
+                step = LoadFloat(image::kRowStepLarge);
             } else {
                 marker->marker.state = hud::kMarkerShown;
                 FitMarkerScale(marker, 0);
             }
         } else if (i == g) {
-            step = K(kRowStepLarge);
+            step = LoadFloat(image::kRowStepLarge);
         }
         x = x + dir * step;
         if (i == 3 && slots >= 6) {
-            x = ScreenX(hud->markerOriginX + dir * K(g < 4 ? kRowSecondStartFew : kRowSecondStartMany));
-            y = y + K(kRowSecondDrop) - K(kRowSecondRaise);
-            yc = y - K(kRowCurrentLift);
+            x = ScreenX(hud->markerOriginX + dir * LoadFloat(g < 4 ? image::kRowSecondStartFew : kRowSecondStartMany));
+            y = y + LoadFloat(kRowSecondDrop) - LoadFloat(kRowSecondRaise);
+            yc = y - LoadFloat(kRowCurrentLift);
         }
     }
 }
@@ -466,15 +451,15 @@ void InitSidePanel(GuestPtr<SidePanel> panel, uint32_t side, GuestAddress holder
     panel->textures = GuestPtr<fight::TextureSetHolder>(holder);
     panel->taskFlags = 0x0300;
     panel->routine = 0;
-    GuestPtr<SpriteTask> bar = hud::SpawnPiece(panel.Address(), 1, kBarTag);
+    GuestPtr<SpriteTask> bar = hud::SpawnPiece(panel.Address(), 1, image::kBarTag);
     panel->bar = bar;
     if (!bar) return;
     InitHealthBar(bar, side, holder);
-    GuestPtr<SpriteTask> frame = hud::SpawnPiece(panel.Address(), 1, kFrameTag);
+    GuestPtr<SpriteTask> frame = hud::SpawnPiece(panel.Address(), 1, image::kFrameTag);
     panel->frame = frame;
     if (!frame) return;
     InitPanelFrame(frame, side, holder);
-    GuestPtr<SpriteTask> pulse = hud::SpawnPiece(panel.Address(), 1, kPulseTag);
+    GuestPtr<SpriteTask> pulse = hud::SpawnPiece(panel.Address(), 1, image::kPulseTag);
     panel->pulse = pulse;
     if (!pulse) return;
     InitPanelPulse(pulse, holder);

@@ -2,6 +2,7 @@
 // corner, scale, icon and alpha routines, and the kinds' per-frame routines
 // (panel pulse, health bar and its falling pieces, round timer, overlays, pop
 // sprite).
+#include "game/fight/objects/sprite_entries.h"
 #include "game/frontend/hud/hud_sprites.h"
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/render/device/textures.h"
 #include "game/text/text_sprite.h"
 #include "guest/machine.h"
@@ -28,81 +30,64 @@ using render::SpriteEntry;
 
 using menu::Bits;
 
-float K(GuestAddress address) { return LoadFloat(address); }
-
 // ---- image constants -------------------------------------------------------------
 
 // Set-up.
-constexpr GuestAddress kStaticOverlayValue = 0x8200A518;
-constexpr GuestAddress kOverlayValue = 0x82013F64;
-constexpr GuestAddress kPieceScale = 0x82013EBC;  // also K1 of the bars and the timer
-constexpr GuestAddress kPopValue = 0x82004100;    // also the timer's
-constexpr GuestAddress kIconValue = 0x82003F94;   // also the panel pieces'
-constexpr GuestAddress kPortraitValue = 0x8200D200;
-constexpr GuestAddress kPortraitHeight = 0x820067B8;
-constexpr GuestAddress kPulseWidth = 0x820070E4;
-constexpr GuestAddress kPulseHeight = 0x82006F84;
-constexpr GuestAddress kBarHeight = 0x820072AC;
-constexpr GuestAddress kTimerX = 0x8200B6C4;
-constexpr GuestAddress kRegionWidthScale = 0x82013E90;
-constexpr GuestAddress kRegionHeight = 0x82013E8C;
-constexpr GuestAddress kFitLarge = 0x8200DED0;  // also the pop pulse period
-constexpr GuestAddress kFitSmall = 0x82005000;
-constexpr GuestAddress kFitLargeValue = 0x820007E8;
-constexpr GuestAddress kFitSmallValue = 0x82013EDC;
+constexpr GuestAddress kStaticOverlayValue = image::kAt8200A518;
+constexpr GuestAddress kPieceScale = image::kAt82013EBC;  // also K1 of the bars and the timer
+constexpr GuestAddress kPopValue = image::kAt82004100;    // also the timer's
+constexpr GuestAddress kIconValue = image::kAt82003F94;   // also the panel pieces'
+constexpr GuestAddress kPortraitValue = image::kAt8200D200;
+constexpr GuestAddress kPortraitHeight = image::kAt820067B8;
+constexpr GuestAddress kPulseWidth = image::kAt820070E4;
+constexpr GuestAddress kPulseHeight = image::kAt82006F84;
+constexpr GuestAddress kBarHeight = image::kAt820072AC;
+constexpr GuestAddress kFitLarge = image::kAt8200DED0;  // also the pop pulse period
+constexpr GuestAddress kFitSmall = image::kAt82005000;
+constexpr GuestAddress kFitLargeValue = image::kMinusOne;
+constexpr GuestAddress kFitSmallValue = image::kAt82013EDC;
 
 // Pulses and fades.
-constexpr GuestAddress kPulseAmplitude = 0x82000930;  // K0
-constexpr GuestAddress kPulseBase = 0x82000934;       // K1, also the fade's end time
-constexpr GuestAddress kPulseStep = 0x82000938;       // K2
-constexpr GuestAddress kFadeOutStart = 0x82003FB4;
-constexpr GuestAddress kFadeInSlope = 0x82003F2C;
-constexpr GuestAddress kFadeInOffset = 0x82003F90;
-constexpr GuestAddress kFadeOutSlope = 0x820007D8;
-constexpr GuestAddress kPopRampDuration = 0x82000924;
-constexpr GuestAddress kPopFadeStep = 0x820007DC;  // also the pulse's phase offset
-constexpr GuestAddress kPopPulseWeight = 0x820007D0;
-constexpr GuestAddress kPopPulseColour = 0x82003F68;
-constexpr GuestAddress kPopScaleRate = 0x82000950;
-constexpr GuestAddress kPopSizeSmall = 0x8200B7C4;
-constexpr GuestAddress kPopSizeLarge = 0x82006934;
+constexpr GuestAddress kPulseAmplitude = image::kAt82000930;  // K0
+constexpr GuestAddress kPulseBase = image::kAt82000934;       // K1, also the fade's end time
+constexpr GuestAddress kPulseStep = image::kAt82000938;       // K2
+constexpr GuestAddress kFadeOutStart = image::kAt82003FB4;
+constexpr GuestAddress kFadeInSlope = image::kAt82003F2C;
+constexpr GuestAddress kFadeInOffset = image::kAt82003F90;
+constexpr GuestAddress kFadeOutSlope = image::kTwo;
+constexpr GuestAddress kPopRampDuration = image::kAt82000924;
+constexpr GuestAddress kPopFadeStep = image::kAt820007DC;  // also the pulse's phase offset
+constexpr GuestAddress kPopPulseWeight = image::kHalf;
+constexpr GuestAddress kPopPulseColour = image::kAt82003F68;
+constexpr GuestAddress kPopScaleRate = image::kAt82000950;
+constexpr GuestAddress kPopSizeLarge = image::kAt82006934;
 
 // Health bars.
-constexpr GuestAddress kBarWidth = 0x82007034;        // Kw
-constexpr GuestAddress kBarStepX = 0x8200A3CC;        // Kx
-constexpr GuestAddress kBarMinEnd = 0x82000954;       // Kmin
-constexpr GuestAddress kSlantStep = 0x82004194;       // Ks
-constexpr GuestAddress kSlantLayout = 0x820041C4;     // Kc
-constexpr GuestAddress kSlantBias = 0x82006934;       // Kb
-constexpr GuestAddress kHalf = 0x820007D0;            // Kh, also Kt: the piece's lifetime
-constexpr GuestAddress kPieceFade = 0x820007D8;       // Kf
-constexpr GuestAddress kPieceClockStep = 0x820067A0;  // Kd
-constexpr GuestAddress kDropGravity = 0x8200D200;     // Kg
-constexpr GuestAddress kDropWidthLimit = 0x82003E60;  // Kmax
-constexpr GuestAddress kDropSpeed = 0x82013E94;       // Kq
-constexpr GuestAddress kPulsePieceLift = 0x8200092C;  // Kp
-constexpr GuestAddress kBarLift = 0x82008A18;         // Ky
-constexpr GuestAddress kBarScaleLift = 0x82004D50;    // Kz
+constexpr GuestAddress kBarWidth = image::kAt82007034;        // Kw
+constexpr GuestAddress kBarStepX = image::kAt8200A3CC;        // Kx
+constexpr GuestAddress kBarMinEnd = image::kAt82000954;       // Kmin
+constexpr GuestAddress kSlantStep = image::kAt82004194;       // Ks
+constexpr GuestAddress kSlantLayout = image::kAt820041C4;     // Kc
+constexpr GuestAddress kSlantBias = image::kAt82006934;       // Kb
+constexpr GuestAddress kPieceFade = image::kTwo;              // Kf
+constexpr GuestAddress kPieceClockStep = image::kAt820067A0;  // Kd
+constexpr GuestAddress kDropGravity = image::kAt8200D200;     // Kg
+constexpr GuestAddress kDropWidthLimit = image::kAt82003E60;  // Kmax
+constexpr GuestAddress kPulsePieceLift = image::kAt8200092C;  // Kp
+constexpr GuestAddress kBarLift = image::kAt82008A18;         // Ky
+constexpr GuestAddress kBarScaleLift = image::kAt82004D50;    // Kz
 
 // The timer.
-constexpr GuestAddress kTimerLow = 0x82003F48;
-constexpr GuestAddress kTimerShift = 0x82006E4C;
-constexpr GuestAddress kTimerShift3 = 0x8200ECF8;
-constexpr GuestAddress kTimerSize2 = 0x82013ED4;
-constexpr GuestAddress kTimerSize3 = 0x82013ED0;
-constexpr GuestAddress kTimerOffsetX = 0x820007D8;
-constexpr GuestAddress kTimerLeft3 = 0x8200091C;
-constexpr GuestAddress kTimerOffsetY = 0x82003F88;
-constexpr GuestAddress kTimerBlinkSpeed = 0x820067A0;
-constexpr GuestAddress kSignX = 0x8200DED4;
-constexpr GuestAddress kSignLayoutScale = 0x82003F90;
-constexpr GuestAddress kSignLayoutBias = 0x82006934;
-constexpr GuestAddress kSignLift = 0x82003F2C;
-constexpr GuestAddress kSignDouble = 0x82013EA8;
-constexpr GuestAddress kSteadyFormat = 0x82013EC0;
-constexpr GuestAddress kBlinkFormat = 0x82013EC8;
-constexpr GuestAddress kNumberFormat = 0x82013EB0;
-constexpr GuestAddress kSignFormat = 0x82013E98;
+constexpr GuestAddress kTimerLow = image::kAt82003F48;
+constexpr GuestAddress kTimerOffsetX = image::kTwo;
+constexpr GuestAddress kTimerLeft3 = image::kAt8200091C;
+constexpr GuestAddress kTimerOffsetY = image::kAt82003F88;
+constexpr GuestAddress kTimerBlinkSpeed = image::kAt820067A0;
+constexpr GuestAddress kSignX = image::kAt8200DED4;
+constexpr GuestAddress kSignLayoutScale = image::kAt82003F90;
+constexpr GuestAddress kSignLayoutBias = image::kAt82006934;
+constexpr GuestAddress kSignLift = image::kAt82003F2C;
+constexpr GuestAddress kNumberFormat = image::kNumberFormat_13EB0;
 constexpr int32_t kSteadyPrintState = 8;
 constexpr int32_t kBlinkPrintState = 2;
 constexpr int32_t kSignGlyphs[2] = {144, 145};
@@ -135,7 +120,7 @@ void InitCommon(GuestPtr<SpriteTask> node, GuestAddress holder, uint8_t texture,
     node->textures = GuestPtr<fight::TextureSetHolder>(holder);
     node->textureIndex = texture;
     node->byte69 = 1;
-    node->entry.base[2] = K(kHudSpriteDepthAddress);
+    node->entry.base[2] = LoadFloat(image::kHudSpriteDepth);
     node->entry.word0C = 1.0f;
 }
 
@@ -180,11 +165,11 @@ void InitPanelPiece(GuestPtr<SpriteTask> node, GuestAddress holder, uint8_t text
                     float height) {
     InitCommon(node, holder, texture, 1);
     node->routine = routine;
-    node->corners = kBarCornersAddress;
+    node->corners = image::kBarCorners;
     node->entry.widthA = width;
     node->entry.heightA = height;
-    node->entry.sizeOrDivisor = K(kIconValue);
-    SetScale(node, K(kPieceScale), K(kPieceScale));
+    node->entry.sizeOrDivisor = LoadFloat(kIconValue);
+    SetScale(node, LoadFloat(kPieceScale), LoadFloat(kPieceScale));
     node->entry.modeBits = kPanelDrawFlags;
     node->entry.enabled = 1;
 }
@@ -192,7 +177,7 @@ void InitPanelPiece(GuestPtr<SpriteTask> node, GuestAddress holder, uint8_t text
 // Frames of a duration of the game image: duration / frame time, truncated
 // toward zero (saturating).
 int32_t DurationFrames(GuestAddress duration) {
-    return ConvertToS32Saturating(static_cast<double>(K(duration) / input::PadTime()->frameStepFactor));
+    return ConvertToS32Saturating(static_cast<double>(LoadFloat(duration) / input::PadTime()->frameStepFactor));
 }
 
 // Ends a falling piece: the end command, and hidden for the frame it still has.
@@ -223,7 +208,7 @@ void GetScaledTextureSize(GuestPtr<be<float>> widthOut, GuestPtr<be<float>> heig
     GuestPtr<be<uint32_t>> width(frame.Take(4));
     GuestPtr<be<uint32_t>> height(frame.Take(4));
     text::GetTextureSize(width, height, holder, index);
-    const float k = K(kTextureSizeScaleAddress);
+    const float k = LoadFloat(kTextureSizeScaleAddress);
     *widthOut = static_cast<float>(static_cast<int32_t>(width->get())) * k;
     *heightOut = static_cast<float>(static_cast<int32_t>(height->get())) * k;
 }
@@ -254,8 +239,8 @@ GUEST_ROUTINE_AT(0x821E3680, SetHudAlpha);
 void SetCornersFromRegionTable(GuestPtr<SpriteTask> node, uint32_t region) {
     const GuestAddress e = kPortraitRegionsAddress + 12u * region;
     const float u = LoadFloat(e), v = LoadFloat(e + 4), width = LoadFloat(e + 8);
-    const float right = u + K(kRegionWidthScale) * width;
-    const float bottom = v + K(kRegionHeight);
+    const float right = u + LoadFloat(image::kRegionWidthScale) * width;
+    const float bottom = v + LoadFloat(image::kRegionHeight);
     const float uv[4][2] = {{u, v}, {right, v}, {u, bottom}, {right, bottom}};
     for (int i = 0; i < 4; ++i) {
         node->ownCorners[i].x = uv[i][0];
@@ -264,7 +249,7 @@ void SetCornersFromRegionTable(GuestPtr<SpriteTask> node, uint32_t region) {
     }
     node->word104 = region;
     node->entry.widthA = width;
-    node->entry.heightA = K(kPortraitHeight);
+    node->entry.heightA = LoadFloat(kPortraitHeight);
 }
 GUEST_ROUTINE_AT(0x821E3700, SetCornersFromRegionTable);
 
@@ -278,8 +263,8 @@ void UpdateColourPulse() {
         return;
     }
     const float phase = node->pulse.phase;
-    const float level = native::Fmadd(K(kPulseAmplitude), framework::AngleSin(phase), K(kPulseBase));
-    const float next = phase + K(kPulseStep);
+    const float level = native::Fmadd(LoadFloat(kPulseAmplitude), framework::AngleSin(phase), LoadFloat(kPulseBase));
+    const float next = phase + LoadFloat(kPulseStep);
     colour->x = level;
     colour->y = level;
     colour->z = level;
@@ -293,16 +278,17 @@ void SetBarSpan(GuestAddress bar, float start, float end) {
     if (end > 1.0f) end = 1.0f;
     node->bar.start = start;
     node->bar.end = end;
-    if (end < K(kBarMinEnd)) {
+    if (end < LoadFloat(kBarMinEnd)) {
         node->entry.enabled = 0;
         return;
     }
     node->entry.enabled = 1;
     const float lost = 1.0f - end;
-    node->entry.widthA = K(kBarWidth) * (end - start);
-    const float g = lost * K(kSlantStep) - K(kSlantLayout) * (HudLayout()->layoutValue + K(kSlantBias)) * lost;
+    node->entry.widthA = LoadFloat(kBarWidth) * (end - start);
+    const float g = lost * LoadFloat(kSlantStep) -
+                    LoadFloat(kSlantLayout) * (HudLayout()->layoutValue + LoadFloat(kSlantBias)) * lost;
     const float o = node->bar.originX;
-    const float kx = K(kBarStepX);
+    const float kx = LoadFloat(kBarStepX);
     float a, b;
     if (node->bar.side == 0u) {
         a = o - start * kx - g;
@@ -311,7 +297,7 @@ void SetBarSpan(GuestAddress bar, float start, float end) {
         a = o + start * kx + g;
         b = o + end * kx + g;
     }
-    node->entry.base[0] = K(kHalf) * (a + b);
+    node->entry.base[0] = LoadFloat(image::kHalf) * (a + b);
 }
 GUEST_ROUTINE_AT(0x821E3858, SetBarSpan);
 
@@ -329,22 +315,22 @@ void UpdateHealthBar() {
             return;
         case 2: {
             const float t = s.clock;
-            if (t > K(kHalf)) return EndPiece(node);
+            if (t > LoadFloat(image::kHalf)) return EndPiece(node);
             const float width = node->entry.widthA;
-            const float limit = K(kDropWidthLimit);
+            const float limit = LoadFloat(kDropWidthLimit);
             const float w = width < limit ? width : limit;
-            const float h = K(kDropSpeed) * w;
-            EntryColour(node->entries)->w = 1.0f - t * K(kPieceFade);
-            const float u = h * K(kDropGravity) + h * t;
+            const float h = LoadFloat(image::kDropSpeed) * w;
+            EntryColour(node->entries)->w = 1.0f - t * LoadFloat(kPieceFade);
+            const float u = h * LoadFloat(kDropGravity) + h * t;
             node->entry.base[1] = s.restY - u * t;
-            s.clock = t + K(kPieceClockStep);
+            s.clock = t + LoadFloat(kPieceClockStep);
             return;
         }
         case 4: {
             const float t = s.clock;
-            if (t > K(kHalf)) return EndPiece(node);
-            EntryColour(node->entries)->w = 1.0f - t * K(kPieceFade);
-            s.clock = t + K(kPieceClockStep);
+            if (t > LoadFloat(image::kHalf)) return EndPiece(node);
+            EntryColour(node->entries)->w = 1.0f - t * LoadFloat(kPieceFade);
+            s.clock = t + LoadFloat(kPieceClockStep);
             return;
         }
         default:
@@ -356,20 +342,20 @@ GUEST_ROUTINE_AT(0x821E3950, UpdateHealthBar);
 void UpdateTimerDisplay() {
     GuestPtr<SpriteTask> node = Current();
     const float v = node->timer.value;
-    const float low = K(kTimerLow);
-    float shift = v >= low ? K(kTimerShift) : 0.0f;
+    const float low = LoadFloat(kTimerLow);
+    float shift = v >= low ? LoadFloat(image::kTimerShift) : 0.0f;
     const int32_t n = ConvertToS32Saturating(static_cast<double>(v));
     const int32_t shown = n < 999 ? n : 999;
     const float scale = node->entry.widthB;
-    float size = K(kTimerSize2) * scale;
+    float size = LoadFloat(image::kTimerSize2) * scale;
     if (n > 99) {
-        size = K(kTimerSize3) * scale;
-        shift = K(kTimerShift3);
+        size = LoadFloat(image::kTimerSize3) * scale;
+        shift = LoadFloat(image::kTimerShift3);
     }
     framework::ResetDebugText(0);
-    float x0 = node->entry.base[0] + K(kTimerOffsetX);
-    if (n > 99) x0 = x0 - K(kTimerLeft3);
-    const float y = node->entry.base[1] + K(kTimerOffsetY);
+    float x0 = node->entry.base[0] + LoadFloat(kTimerOffsetX);
+    if (n > 99) x0 = x0 - LoadFloat(kTimerLeft3);
+    const float y = node->entry.base[1] + LoadFloat(kTimerOffsetY);
     if (v == low) node->timer.blinkPhase = 0.0f;
     // Departure: the blinking range is 0 <= v < low; a NaN value prints steady and
     // leaves the phase alone (the console's phase step would make it NaN
@@ -377,18 +363,20 @@ void UpdateTimerDisplay() {
     if (v >= 0.0f && v < low) {
         const float phase = node->timer.blinkPhase;
         const bool off = framework::AngleSin(phase) < 0.0f;
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), off ? kSteadyFormat : kBlinkFormat,
+        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), off ? image::kSteadyFormat : image::kBlinkFormat,
                         off ? kSteadyPrintState : kBlinkPrintState);
-        node->timer.blinkPhase = phase + (low - v) * K(kTimerBlinkSpeed);
+        node->timer.blinkPhase = phase + (low - v) * LoadFloat(kTimerBlinkSpeed);
     } else {
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), kSteadyFormat, kSteadyPrintState);
+        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kSteadyFormat, kSteadyPrintState);
     }
     const float alpha = EntryColour(node->entries)->w;
-    const float second = scale * K(kPieceScale);
+    const float second = scale * LoadFloat(kPieceScale);
     if (n < 0) {
-        const float sx = K(kSignX) + (HudLayout()->layoutValue + K(kSignLayoutBias)) * K(kSignLayoutScale) + x0;
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), sx, y - K(kSignLift), kSignFormat, Bits(size),
-                        Bits(second), Bits(alpha), Load64(kSignDouble), kSignGlyphs[0], kSignGlyphs[1]);
+        const float sx = LoadFloat(kSignX) +
+                         (HudLayout()->layoutValue + LoadFloat(kSignLayoutBias)) * LoadFloat(kSignLayoutScale) + x0;
+        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), sx, y - LoadFloat(kSignLift), image::kSignFormat,
+                        Bits(size), Bits(second), Bits(alpha), Load64(image::kSignDouble), kSignGlyphs[0],
+                        kSignGlyphs[1]);
     } else {
         CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x0 + shift, y, kNumberFormat, Bits(size),
                         Bits(second), Bits(alpha), Bits(shift), shown);
@@ -414,7 +402,7 @@ void SetMarkerIcon(GuestPtr<SpriteTask> node, uint32_t code, int32_t variant) {
 GUEST_ROUTINE_AT(0x821E3CF8, SetMarkerIcon);
 
 void InitStaticOverlay(GuestPtr<SpriteTask> node, float x, float y, GuestAddress holder) {
-    InitOverlay(node, holder, 5, 1, K(kStaticOverlayValue), K(kPieceScale), 1, x, y);
+    InitOverlay(node, holder, 5, 1, LoadFloat(kStaticOverlayValue), LoadFloat(kPieceScale), 1, x, y);
     node->corners = 0;
 }
 GUEST_ROUTINE_AT(0x821E3DB8, InitStaticOverlay);
@@ -422,12 +410,12 @@ GUEST_ROUTINE_AT(0x821E3DB8, InitStaticOverlay);
 void UpdateFadeInOut() {
     GuestPtr<SpriteTask> node = Current();
     const float t = node->clock;
-    if (t > K(kPulseBase)) {
+    if (t > LoadFloat(kPulseBase)) {
         node->entry.enabled = 0;
     } else {
-        const float start = K(kFadeOutStart);
-        const float alpha =
-            t > start ? 1.0f - (t - start) * K(kFadeOutSlope) : native::Fmadd(t, K(kFadeInSlope), K(kFadeInOffset));
+        const float start = LoadFloat(kFadeOutStart);
+        const float alpha = t > start ? 1.0f - (t - start) * LoadFloat(kFadeOutSlope)
+                                      : native::Fmadd(t, LoadFloat(kFadeInSlope), LoadFloat(kFadeInOffset));
         EntryColour(node->entries)->w = alpha;
     }
     node->clock = t + input::PadTime()->frameStep;
@@ -437,22 +425,22 @@ GUEST_ROUTINE_AT(0x821E3E88, UpdateFadeInOut);
 void UpdateAlphaPulse() {
     GuestPtr<SpriteTask> node = Current();
     const float phase = node->clock;
-    EntryColour(node->entries)->w = native::Fmadd(K(kPulseAmplitude), framework::AngleSin(phase), 1.0f);
+    EntryColour(node->entries)->w = native::Fmadd(LoadFloat(kPulseAmplitude), framework::AngleSin(phase), 1.0f);
     node->clock = phase + input::PadTime()->frameStep;
 }
 GUEST_ROUTINE_AT(0x821E3F10, UpdateAlphaPulse);
 
 void FitEntryScale(GuestPtr<SpriteTask> node, uint32_t flag) {
     GuestPtr<SpriteEntry> e = node->entries;
-    const float target = K((flag & 0xFF) != 0 ? kFitLarge : kFitSmall);
-    e->sizeOrDivisor = K((flag & 0xFF) != 0 ? kFitLargeValue : kFitSmallValue);
+    const float target = LoadFloat((flag & 0xFF) != 0 ? kFitLarge : kFitSmall);
+    e->sizeOrDivisor = LoadFloat((flag & 0xFF) != 0 ? kFitLargeValue : kFitSmallValue);
     e->widthB = target / e->widthA;
     e->heightB = target / e->heightA;
 }
 GUEST_ROUTINE_AT(0x821E3F78, FitEntryScale);
 
 void InitPopSprite(GuestPtr<SpriteTask> node, GuestAddress sizeWord, float x, float y, GuestAddress holder) {
-    node->descriptor = GuestPtr<framework::TaskDescriptor>(kPopSpriteDescriptorAddress);
+    node->descriptor = GuestPtr<framework::TaskDescriptor>(image::kPopSpriteDescriptor);
     node->header50 = 0;
     node->header54 = 1;
     node->entryCount = 1;
@@ -473,8 +461,9 @@ void InitPopSprite(GuestPtr<SpriteTask> node, GuestAddress sizeWord, float x, fl
     GuestPtr<be<float>> width(frame.Take(4));
     GuestPtr<be<float>> height(frame.Take(4));
     GetScaledTextureSize(width, height, node->textures.Address(), node->textureIndex);
-    WriteSpriteRow(node.Address(), 0, x, y, K(kHudSpriteDepthAddress), *width, *height,
-                   kSpriteColourPresetsAddress + 16 * kPopColourPreset, 1, 0, 1.0f, 1.0f, K(kPopValue), 0);
+    WriteSpriteRow(node.Address(), 0, x, y, LoadFloat(image::kHudSpriteDepth), *width, *height,
+                   fight::kSpriteColourPresetsAddress + 16 * kPopColourPreset, 1, 0, 1.0f, 1.0f, LoadFloat(kPopValue),
+                   0);
     node->entry.modeBits = static_cast<uint8_t>(node->entry.modeBits | 0xC0);
 }
 GUEST_ROUTINE_AT(0x821E3FC8, InitPopSprite);
@@ -492,12 +481,12 @@ void UpdatePopSprite(GuestPtr<SpriteTask> node) {
         int32_t m = DurationFrames(kFitLarge);
         if (m < 1) m = 1;
         const int32_t r = RemS32(static_cast<int32_t>(static_cast<uint32_t>(f) - static_cast<uint32_t>(n)), m);
-        const float s = framework::AngleSin(static_cast<float>(r) / static_cast<float>(m) - K(kPopFadeStep));
-        const float w = (s + 1.0f) * K(kPopPulseWeight);
-        const float p = K(kPopPulseColour);
+        const float s = framework::AngleSin(static_cast<float>(r) / static_cast<float>(m) - LoadFloat(kPopFadeStep));
+        const float w = (s + 1.0f) * LoadFloat(kPopPulseWeight);
+        const float p = LoadFloat(kPopPulseColour);
         colour = native::Lerp4(red, Vec4{1.0f, p, p, 1.0f}, w);
     } else if (f < 5) {
-        colour = native::Lerp4(zero, white, static_cast<float>(f) * K(kPopFadeStep));
+        colour = native::Lerp4(zero, white, static_cast<float>(f) * LoadFloat(kPopFadeStep));
     } else {
         colour = native::Lerp4(red, white, static_cast<float>(n - f) / static_cast<float>(n));
     }
@@ -505,10 +494,10 @@ void UpdatePopSprite(GuestPtr<SpriteTask> node) {
     // Departure: without a size word the small size is
     // taken instead of reading address 0.
     const GuestAddress sizeWord = node->word104;
-    const float base = K(sizeWord != 0 && Load32(sizeWord) != 0 ? kPopSizeLarge : kPopSizeSmall);
+    const float base = LoadFloat(sizeWord != 0 && Load32(sizeWord) != 0 ? kPopSizeLarge : image::kPopSizeSmall);
     float sx = base / e->widthA;
     float sy = base / e->heightA;
-    float u = K(kPopScaleRate) * static_cast<float>(f);
+    float u = LoadFloat(kPopScaleRate) * static_cast<float>(f);
     if (u > 1.0f) u = 1.0f;
     const float grow = 2.0f - u * u;
     sx = sx * grow;
@@ -525,7 +514,7 @@ void InitHistoryIcon(GuestPtr<SpriteTask> node, int32_t code, float x, float y, 
     uint8_t texture = node->textureIndex;
     if (code >= 0 && code < kCharacterCodeCount)
         texture = static_cast<uint8_t>(Load32(kHistoryIconTableAddress + 4u * static_cast<uint32_t>(code)));
-    InitOverlay(node, holder, texture, 1, K(kIconValue), 1.0f, 0, x, y);
+    InitOverlay(node, holder, texture, 1, LoadFloat(kIconValue), 1.0f, 0, x, y);
     SetOwnUnitCorners(node);
     node->word100 = static_cast<uint32_t>(code);
 }
@@ -535,7 +524,7 @@ void InitSideCornerSprite(GuestPtr<SpriteTask> node, uint32_t side, GuestAddress
     InitCommon(node, holder, 11, 1);
     node->routine = 0;
     node->corners = node.Address() + kSpriteKindOffset;
-    node->entry.sizeOrDivisor = K(kPortraitValue);
+    node->entry.sizeOrDivisor = LoadFloat(kPortraitValue);
     SetScale(node, 1.0f, 1.0f);
     node->entry.modeBits = kPortraitDrawFlags[side != 0u ? 1 : 0];
     node->entry.enabled = 1;
@@ -553,10 +542,10 @@ void LayoutSidePanel(GuestPtr<SidePanel> panel, float x, float y, float scale) {
     GuestPtr<SpriteTask> bar = panel->bar;
     GuestPtr<SpriteTask> pulse = panel->pulse;
     if (!bar || !pulse) return;
-    SetPosition(pulse, x, y - K(kPulsePieceLift));
+    SetPosition(pulse, x, y - LoadFloat(kPulsePieceLift));
     SetScale(bar, scale, scale);
-    const float bx = bar->bar.side == 0u ? x + K(kBarWidth) : x - K(kBarWidth);
-    const float by = (y - K(kBarLift)) - (scale - K(kPieceScale)) * K(kBarScaleLift);
+    const float bx = bar->bar.side == 0u ? x + LoadFloat(kBarWidth) : x - LoadFloat(kBarWidth);
+    const float by = (y - LoadFloat(kBarLift)) - (scale - LoadFloat(kPieceScale)) * LoadFloat(kBarScaleLift);
     SetPosition(bar, bx, by);
     bar->bar.originX = bx;
     bar->bar.restY = by;
@@ -579,8 +568,8 @@ void InitPanelFrame(GuestPtr<SpriteTask> node, uint32_t side, GuestAddress holde
     node->routine = 0;
     SetOwnUnitCorners(node);
     SizeFromTexture(node, holder, 0);
-    node->entry.sizeOrDivisor = K(kIconValue);
-    SetScale(node, K(kPieceScale), K(kPieceScale));
+    node->entry.sizeOrDivisor = LoadFloat(kIconValue);
+    SetScale(node, LoadFloat(kPieceScale), LoadFloat(kPieceScale));
     node->entry.modeBits = kPanelDrawFlags;
     node->entry.enabled = 1;
     node->entry.rotation = side != 0u ? 1 : 0;
@@ -589,14 +578,15 @@ void InitPanelFrame(GuestPtr<SpriteTask> node, uint32_t side, GuestAddress holde
 GUEST_ROUTINE_AT(0x821E4BC0, InitPanelFrame);
 
 void InitPanelPulse(GuestPtr<SpriteTask> node, GuestAddress holder) {
-    InitPanelPiece(node, holder, 8, GUEST_ADDRESS_OF(UpdateColourPulse), K(kPulseWidth), K(kPulseHeight));
+    InitPanelPiece(node, holder, 8, GUEST_ADDRESS_OF(UpdateColourPulse), LoadFloat(kPulseWidth),
+                   LoadFloat(kPulseHeight));
     SetColour(node->entries, 1.0f, 1.0f, 1.0f, 1.0f);
     node->pulse.mode = 0;
 }
 GUEST_ROUTINE_AT(0x821E4D08, InitPanelPulse);
 
 void InitHealthBar(GuestPtr<SpriteTask> node, uint32_t side, GuestAddress holder) {
-    InitPanelPiece(node, holder, 2, GUEST_ADDRESS_OF(UpdateHealthBar), K(kBarWidth), K(kBarHeight));
+    InitPanelPiece(node, holder, 2, GUEST_ADDRESS_OF(UpdateHealthBar), LoadFloat(kBarWidth), LoadFloat(kBarHeight));
     // The alpha is left to SetHudAlpha.
     GuestPtr<Float4> colour = EntryColour(node->entries);
     colour->x = 1.0f;
@@ -613,18 +603,18 @@ void InitTimerDisplay(GuestPtr<SpriteTask> node, GuestAddress holder) {
     node->corners = kTimerCornersAddress;
     WriteUnitCorners(GuestPtr<Float4>(kTimerCornersAddress));
     SizeFromTexture(node, holder, 1);
-    node->entry.sizeOrDivisor = K(kPopValue);
-    SetScale(node, K(kPieceScale), K(kPieceScale));
+    node->entry.sizeOrDivisor = LoadFloat(kPopValue);
+    SetScale(node, LoadFloat(kPieceScale), LoadFloat(kPieceScale));
     node->entry.modeBits = kPanelDrawFlags;
     node->entry.enabled = 1;
-    node->entry.base[0] = K(kTimerX);
+    node->entry.base[0] = LoadFloat(image::kTimerX);
     SetColour(node->entries, 1.0f, 1.0f, 1.0f, 1.0f);
 }
 GUEST_ROUTINE_AT(0x821E4ED0, InitTimerDisplay);
 
 void FitMarkerScale(GuestPtr<SpriteTask> node, uint32_t flag) {
     node->marker.sizeFlag = flag & 0xFF;
-    const float target = K((flag & 0xFF) != 0 ? kFitLarge : kFitSmall);
+    const float target = LoadFloat((flag & 0xFF) != 0 ? kFitLarge : kFitSmall);
     node->entry.widthB = target / node->entry.widthA;
     node->entry.heightB = target / node->entry.heightA;
     if (node->marker.shade != 0u) FitEntryScale(GuestPtr<SpriteTask>(node->marker.shade), flag);
@@ -635,7 +625,7 @@ void HudEmptyRoutineB() {}
 GUEST_ROUTINE_AT(0x821E5030, HudEmptyRoutineB);
 
 void InitFadeOverlay(GuestPtr<SpriteTask> node, float x, float y, GuestAddress holder) {
-    InitOverlay(node, holder, 7, 2, K(kOverlayValue), K(kPieceScale), 1, x, y);
+    InitOverlay(node, holder, 7, 2, LoadFloat(image::kOverlayValue), LoadFloat(kPieceScale), 1, x, y);
     node->routine = GUEST_ADDRESS_OF(UpdateFadeInOut);
     node->corners = 0;
     node->clock = 0.0f;
@@ -643,7 +633,7 @@ void InitFadeOverlay(GuestPtr<SpriteTask> node, float x, float y, GuestAddress h
 GUEST_ROUTINE_AT(0x821E5038, InitFadeOverlay);
 
 void InitPulseOverlay(GuestPtr<SpriteTask> node, float x, float y, GuestAddress holder) {
-    InitOverlay(node, holder, 6, 2, K(kOverlayValue), 1.0f, 1, x, y);
+    InitOverlay(node, holder, 6, 2, LoadFloat(image::kOverlayValue), 1.0f, 1, x, y);
     node->routine = GUEST_ADDRESS_OF(UpdateAlphaPulse);
     node->corners = 0;
     node->clock = 0.0f;

@@ -11,6 +11,7 @@
 #include "game/fight/objects/texture_sets.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/sprite_recorders.h"
 #include "guest/kit.h"
 
@@ -186,19 +187,13 @@ static_assert(sizeof(HistoryRow) == 132);
 
 // ---- game-image data, read where the image keeps it -----------------------------
 
-inline constexpr GuestAddress kHudSpriteDepthAddress = 0x82013ED8;       // z of every piece
-inline constexpr GuestAddress kTextureSizeScaleAddress = 0x820007D0;     // texels to screen units
-inline constexpr GuestAddress kPortraitRegionsAddress = 0x8252ED38;      // 12-byte entries: u, v, width
-inline constexpr GuestAddress kHistoryIconTableAddress = 0x8252EBE8;     // 33 words by character code
-inline constexpr GuestAddress kMarkerIconTableAddress = 0x8252EC70;      // 33 rows of 6 signed bytes
-inline constexpr GuestAddress kTimerCornersAddress = 0x8252EEC8;         // written by InitTimerDisplay
-inline constexpr GuestAddress kBarCornersAddress = 0x82013E48;           // read-only corners
-inline constexpr GuestAddress kSpriteColourPresetsAddress = 0x8252EF80;  // 21 presets of 16 bytes
-inline constexpr GuestAddress kPopSpriteDescriptorAddress = 0x82013EE0;
-inline constexpr GuestAddress kPreviewIconDescriptorAddress = 0x82013F70;
+inline constexpr GuestAddress kTextureSizeScaleAddress = image::kHalf;    // texels to screen units
+inline constexpr GuestAddress kPortraitRegionsAddress = 0x8252ED38;       // 12-byte entries: u, v, width
+inline constexpr GuestAddress kHistoryIconTableAddress = 0x8252EBE8;      // 33 words by character code
+inline constexpr GuestAddress kMarkerIconTableAddress = 0x8252EC70;       // 33 rows of 6 signed bytes
+inline constexpr GuestAddress kTimerCornersAddress = 0x8252EEC8;          // written by InitTimerDisplay
 inline constexpr GuestAddress kMarkerCornerTableAddress = 0x825A18A0;     // MarkerCornerTable, 64 bytes
 inline constexpr GuestAddress kCurrentHudTextureSetAddress = 0x825A18E0;  // CurrentHudTextureSet
-inline constexpr GuestAddress kHealthPieceTagAddress = 0x82013FAC;
 inline constexpr int32_t kCharacterCodeCount = 33;
 inline constexpr int32_t kMarkerVariantCount = 6;
 inline constexpr uint8_t kNoMarkerIconTexture = 114;

@@ -1,6 +1,7 @@
 // The HUD test screen: a full HUD and two history rows outside a match, laid
 // out every frame from the layout record, with a text panel, a backdrop and a
 // third element, and option record 14's cursor on the pad.
+#include "game/fight/objects/sprite_entries.h"
 #include "game/flow/match/character_tables.h"
 #include "game/framework/accessors.h"
 #include "game/framework/debugtext/debug_text.h"
@@ -13,6 +14,7 @@
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/task_spawning.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"
 
@@ -21,35 +23,34 @@ namespace game::frontend {
 namespace {
 
 using framework::TaskNode;
-using hud::K;
 
 constexpr int32_t kFirstRecord = 10;
 constexpr int32_t kLastRecord = 14;
 constexpr GuestAddress kCursorRecordAddress = kOptionRecordTableAddress + kListRecordSize * kLastRecord;
 
 constexpr uint32_t kTextTitle = 0x06000002, kTextLine = 0x06000001, kTextHelp = 0x0F000041, kTextBack = 0x0500001B;
-constexpr GuestAddress kThreeTextFormat = 0x82013F4C;
-constexpr GuestAddress kOneTextFormat = 0x82013F40;
-constexpr GuestAddress kOpenDebugFormat = 0x8200E32C;
-constexpr GuestAddress kFrameDebugFormat = 0x8200A2F4;
+constexpr GuestAddress kOpenDebugFormat = image::kAt8200E32C;
+constexpr GuestAddress kFrameDebugFormat = image::kAt8200A2F4;
 
 // The elements' colours, status word and draw mode.
-constexpr GuestAddress kElementColour = kSpriteColourPresetsAddress;
+constexpr GuestAddress kElementColour = fight::kSpriteColourPresetsAddress;
 constexpr uint32_t kElementDrawMode = 1;
 
-constexpr GuestAddress kBackdropX = 0x82005080, kBackdropY = 0x82006808, kElementZ = 0x820007D8,
-                       kBackdropWidth = 0x82013F60, kBackdropHeight = 0x82006E48, kElementOpen = 0x82003F88,
-                       kElementClose = 0x82003F64;
-constexpr GuestAddress kPanelGap = 0x82006808, kPanelTop = 0x8200091C, kPanelBottom = 0x820067B8, kCentreX = 0x82003D10,
-                       kCentreY = 0x82003D0C, kHalf = 0x820007D0;
-constexpr GuestAddress kThirdX = 0x82004200, kThirdY = 0x82010824, kThirdWidth = 0x82013F38, kThirdHeight = 0x82013F3C;
-constexpr GuestAddress kTextLift = 0x8200092C, kTextGap = 0x8200091C;
-constexpr GuestAddress kLayoutBias = 0x82006934;
-constexpr GuestAddress kBackdropShiftX = 0x82014024, kBackdropShiftY = 0x82003F2C, kBackdropGrow = 0x82006F84;
-constexpr GuestAddress kHudBaseY = 0x8200723C, kThirdGrow = 0x82007E74;
-constexpr GuestAddress kRowBaseX = 0x820070E4, kRowBaseY = 0x82013474;
-constexpr GuestAddress kTimerTestValue = 0x8200B68C;
-constexpr GuestAddress kHudTag = 0x820127A4, kRowTag = 0x82014028;
+constexpr GuestAddress kBackdropX = image::kAt82005080, kBackdropY = image::kAt82006808, kElementZ = image::kTwo,
+                       kBackdropWidth = image::kBackdropWidth, kBackdropHeight = image::kRowSecondStartFew,
+                       kElementOpen = image::kAt82003F88, kElementClose = image::kAt82003F64;
+constexpr GuestAddress kPanelGap = image::kAt82006808, kPanelTop = image::kAt8200091C,
+                       kPanelBottom = image::kAt820067B8, kCentreX = image::kAt82003D10, kCentreY = image::kAt82003D0C,
+                       kHalf = image::kHalf;
+constexpr GuestAddress kThirdX = image::kAt82004200, kThirdY = image::kAt82010824, kThirdWidth = image::kThirdWidth,
+                       kThirdHeight = image::kThirdHeight;
+constexpr GuestAddress kTextLift = image::kAt8200092C, kTextGap = image::kAt8200091C;
+constexpr GuestAddress kLayoutBias = image::kAt82006934;
+constexpr GuestAddress kBackdropShiftX = image::kBackdropShiftX, kBackdropShiftY = image::kAt82003F2C,
+                       kBackdropGrow = image::kAt82006F84;
+constexpr GuestAddress kHudBaseY = image::kAt8200723C, kThirdGrow = image::kAt82007E74;
+constexpr GuestAddress kRowBaseX = image::kAt820070E4, kRowBaseY = image::kAt82013474;
+constexpr GuestAddress kHudTag = image::kHudTag, kRowTag = image::kRowTag;
 
 constexpr uint32_t kCloseButtons = 0x4060, kResetButton = 0x8000, kCursorUp = 0x0400, kCursorDown = 0x0800;
 constexpr int32_t kOpenSound = 14, kCloseSound = 15, kCursorSound = 17, kResetSound = 18;
@@ -62,9 +63,9 @@ GuestPtr<HudTestScreenNode> Screen(GuestPtr<TaskNode> node) { return GuestPtr<Hu
 GuestAddress Text(uint32_t id) { return CallRegistered<&text::LookupText>(id, menu::MenuLanguage()); }
 
 GuestAddress OpenElement(GuestPtr<TaskNode> parent, float x, float y, float width, float height) {
-    return CallRegistered<&SpawnScreenElementTask>(parent, x, y, K(kElementZ), width, height, K(kElementOpen),
-                                                   K(kElementClose), kElementColour, kElementColour, 0,
-                                                   kElementDrawMode);
+    return CallRegistered<&SpawnScreenElementTask>(parent, x, y, LoadFloat(kElementZ), width, height,
+                                                   LoadFloat(kElementOpen), LoadFloat(kElementClose), kElementColour,
+                                                   kElementColour, 0, kElementDrawMode);
 }
 
 // An element's place: x, y, z, w, width, height in its first six words.
@@ -72,7 +73,7 @@ void PlaceElement(GuestAddress element, float x, float y, float width, float hei
     if (element == 0) return;
     StoreFloat(element, x);
     StoreFloat(element + 4, y);
-    StoreFloat(element + 8, K(kElementZ));
+    StoreFloat(element + 8, LoadFloat(kElementZ));
     StoreFloat(element + 12, 1.0f);
     StoreFloat(element + 16, width);
     StoreFloat(element + 20, height);
@@ -99,7 +100,7 @@ void SetUp(GuestPtr<TaskNode> node) {
         for (int32_t side = 0; side < 2; ++side)
             if (GuestPtr<SidePanel> panel = hud->sidePanels[side])
                 if (GuestPtr<SpriteTask> bar = panel->bar) SetBarSpan(bar.Address(), 0.0f, 1.0f);
-        if (GuestPtr<SpriteTask> timer = hud->timer) timer->timer.value = K(kTimerTestValue);
+        if (GuestPtr<SpriteTask> timer = hud->timer) timer->timer.value = LoadFloat(image::kTimerTestValue);
         hud->shown = 1;
     }
     for (int32_t side = 0; side < 2; ++side)
@@ -112,11 +113,12 @@ void DrawAndLayOut(GuestPtr<HudTestScreenNode> t, uint32_t held, uint32_t presse
     CallRegistered<&framework::DebugPrint>(kFrameDebugFormat);
     const GuestAddress t2 = Text(kTextTitle), t1 = Text(kTextLine), t3 = Text(kTextHelp), t4 = Text(kTextBack);
     if (t->textPanel != 0u) {
-        const float x = K(kCentreX);
-        const float y = LoadFloat(t->textPanel + 4) + K(kTextLift);
+        const float x = LoadFloat(kCentreX);
+        const float y = LoadFloat(t->textPanel + 4) + LoadFloat(kTextLift);
         const float end =
-            CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesCentred), x, y, kThreeTextFormat, t3, t1, t2);
-        CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesCentred), x, end + K(kTextGap), kOneTextFormat, t4);
+            CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesCentred), x, y, image::kThreeTextFormat, t3, t1, t2);
+        CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesCentred), x, end + LoadFloat(kTextGap),
+                         image::kOneTextFormat, t4);
     }
     bool moved = false;
     for (const auto& [button, step] : {std::pair<uint32_t, int32_t>{kCursorUp, 1}, {kCursorDown, -1}}) {
@@ -133,17 +135,17 @@ void DrawAndLayOut(GuestPtr<HudTestScreenNode> t, uint32_t held, uint32_t presse
     }
 
     GuestPtr<HudLayoutRecord> l = HudLayout();
-    const float s = l->layoutValue + K(kLayoutBias);
+    const float s = l->layoutValue + LoadFloat(kLayoutBias);
     t->scale = s;
-    PlaceElement(t->backdrop, l->offsetX + K(kBackdropX) - s * K(kBackdropShiftX),
-                 l->offsetY + K(kBackdropY) - s * K(kBackdropShiftY), s * K(kBackdropGrow) + K(kBackdropWidth),
-                 s + K(kBackdropHeight));
-    if (t->hud) LayoutHud(t->hud, l->offsetX + K(kCentreX), l->offsetY + K(kHudBaseY), 0.0f, 0.0f, s);
-    PlaceElement(t->thirdElement, K(kThirdX) + l->offsetC - s, s + l->offsetD + K(kThirdY),
-                 s * K(kThirdGrow) + K(kThirdWidth), K(kThirdHeight) + s);
-    const float rowY = l->offsetD + s + K(kRowBaseY);
-    if (GuestPtr<HistoryRow> row = t->rows[0]) LayoutHistoryRow(row, l->offsetC + K(kRowBaseX) - s, rowY, s);
-    if (GuestPtr<HistoryRow> row = t->rows[1]) LayoutHistoryRow(row, K(kRowBaseX) - l->offsetC + s, rowY, s);
+    PlaceElement(t->backdrop, l->offsetX + LoadFloat(kBackdropX) - s * LoadFloat(kBackdropShiftX),
+                 l->offsetY + LoadFloat(kBackdropY) - s * LoadFloat(kBackdropShiftY),
+                 s * LoadFloat(kBackdropGrow) + LoadFloat(kBackdropWidth), s + LoadFloat(kBackdropHeight));
+    if (t->hud) LayoutHud(t->hud, l->offsetX + LoadFloat(kCentreX), l->offsetY + LoadFloat(kHudBaseY), 0.0f, 0.0f, s);
+    PlaceElement(t->thirdElement, LoadFloat(kThirdX) + l->offsetC - s, s + l->offsetD + LoadFloat(kThirdY),
+                 s * LoadFloat(kThirdGrow) + LoadFloat(kThirdWidth), LoadFloat(kThirdHeight) + s);
+    const float rowY = l->offsetD + s + LoadFloat(kRowBaseY);
+    if (GuestPtr<HistoryRow> row = t->rows[0]) LayoutHistoryRow(row, l->offsetC + LoadFloat(kRowBaseX) - s, rowY, s);
+    if (GuestPtr<HistoryRow> row = t->rows[1]) LayoutHistoryRow(row, LoadFloat(kRowBaseX) - l->offsetC + s, rowY, s);
 }
 
 }  // namespace
@@ -153,20 +155,24 @@ void OpenHudTestScreen(GuestPtr<TaskNode> node) {
     CallRegistered<&framework::SetSceneKind6>();
     CallRegistered<&FillListRecordRun>(kOptionRecordTableAddress, kFirstRecord, kLastRecord,
                                        node.Address() + offsetof(HudTestScreenNode, savedCursors));
-    t->backdrop = OpenElement(node, K(kBackdropX), K(kBackdropY), K(kBackdropWidth), K(kBackdropHeight));
+    t->backdrop = OpenElement(node, LoadFloat(kBackdropX), LoadFloat(kBackdropY), LoadFloat(kBackdropWidth),
+                              LoadFloat(kBackdropHeight));
     framework::ResetDebugText(0);
     CallRegistered<&framework::DebugPrint>(kOpenDebugFormat);
     const GuestAddress t2 = Text(kTextTitle), t1 = Text(kTextLine), t3 = Text(kTextHelp);
     GuestStackFrame frame(32);
     GuestPtr<be<float>> w1(frame.Take(4)), h1(frame.Take(4)), w2(frame.Take(4)), h2(frame.Take(4));
-    CallGuest<void>(GUEST_ADDRESS_OF(text::MeasureTextLines), w1.Address(), h1.Address(), kThreeTextFormat, t3, t1, t2);
+    CallGuest<void>(GUEST_ADDRESS_OF(text::MeasureTextLines), w1.Address(), h1.Address(), image::kThreeTextFormat, t3,
+                    t1, t2);
     const GuestAddress t4 = Text(kTextBack);
-    CallGuest<void>(GUEST_ADDRESS_OF(text::MeasureTextLines), w2.Address(), h2.Address(), kOneTextFormat, t4);
+    CallGuest<void>(GUEST_ADDRESS_OF(text::MeasureTextLines), w2.Address(), h2.Address(), image::kOneTextFormat, t4);
     const float wide = *w1 > *w2 ? *w1 : *w2;
-    const float width = wide + K(kPanelGap);
-    const float height = K(kPanelTop) + *h1 + *h2 + K(kPanelBottom);
-    t->textPanel = OpenElement(node, K(kCentreX) - width * K(kHalf), K(kCentreY) - height * K(kHalf), width, height);
-    t->thirdElement = OpenElement(node, K(kThirdX), K(kThirdY), K(kThirdWidth), K(kThirdHeight));
+    const float width = wide + LoadFloat(kPanelGap);
+    const float height = LoadFloat(kPanelTop) + *h1 + *h2 + LoadFloat(kPanelBottom);
+    t->textPanel = OpenElement(node, LoadFloat(kCentreX) - width * LoadFloat(kHalf),
+                               LoadFloat(kCentreY) - height * LoadFloat(kHalf), width, height);
+    t->thirdElement =
+        OpenElement(node, LoadFloat(kThirdX), LoadFloat(kThirdY), LoadFloat(kThirdWidth), LoadFloat(kThirdHeight));
     CallRegistered<&sound::PlaySoundEffect>(kOpenSound, 0.0f);
     t->nextState = kSetUp;
     t->state = kWaiting;
@@ -175,7 +181,7 @@ GUEST_ROUTINE_AT(0x821E4808, OpenHudTestScreen);
 
 void FillTestHistoryRow(GuestAddress /*unused*/, GuestAddress rowAddress, int32_t side) {
     GuestPtr<HistoryRow> row(rowAddress);
-    InitHistoryRow(row, Load32(kCurrentHudTextureSetAddress), K(kRowBaseX), K(kRowBaseY));
+    InitHistoryRow(row, Load32(kCurrentHudTextureSetAddress), LoadFloat(kRowBaseX), LoadFloat(kRowBaseY));
     row->side = side != 0 ? 1u : 0u;
     LayoutHistoryRow(row, row->x, row->y, row->scale);
     for (int32_t i = 0; i < kTestPushes; ++i) PushHistoryIcon(rowAddress, 1);

@@ -11,10 +11,11 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/objects/object_face.h"
 #include "game/fight/records/fighter_variables.h"
-#include "game/flow/scenes/character_scene.h"
 #include "game/flow/modes/mode_control.h"
+#include "game/flow/scenes/character_scene.h"
 #include "game/frontend/menus/screens.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/platform/image_constants.h"
 #include "game/text/elements/debug_labels.h"
 #include "game/text/hud_popup.h"
 #include "game/flow/scene_records.h"
@@ -82,7 +83,7 @@ uint64_t Bits(double value) {
 }  // namespace
 
 GuestAddress PausePadRecord(int32_t pad) {
-    return pad >= 0 && pad <= 3 ? kPadRecordsAddress + kPadRecordSize * static_cast<uint32_t>(pad) : 0;
+    return pad >= 0 && pad <= 3 ? input::kPadTimeStateAddress + kPadRecordSize * static_cast<uint32_t>(pad) : 0;
 }
 
 void DrawControllerNotice(int32_t kind, int32_t pad, int32_t row) {
@@ -332,13 +333,13 @@ GUEST_ROUTINE_AT(0x821D9270, EndMenuHostTask);
 
 namespace {
 
-constexpr GuestAddress kCaptionModeAddress = 0x825A0314;
-constexpr GuestAddress kModeFlagAddress = 0x825A0200;
-constexpr GuestAddress kSingleTitleAddress = 0x825A01CC;
-constexpr GuestAddress kSubModeAddress = 0x825A01D0;
-constexpr GuestAddress kCourseWordAddress = 0x825A01D4;
-constexpr GuestAddress kCounterFighterAddress = 0x825A0290;
-constexpr GuestAddress kLineFormat = 0x82013770;  // K, K, -1, text
+constexpr GuestAddress kCaptionModeAddress = flow::kGameStateAddress + offsetof(flow::GameState, lastResetMode);
+constexpr GuestAddress kModeFlagAddress = flow::kGameStateAddress + offsetof(flow::GameState, modeSetB);
+constexpr GuestAddress kSingleTitleAddress = flow::kGameStateAddress + offsetof(flow::GameState, attractFlag);
+constexpr GuestAddress kSubModeAddress = flow::kGameStateAddress + offsetof(flow::GameState, boutNumber);
+constexpr GuestAddress kCourseWordAddress = flow::kGameStateAddress + offsetof(flow::GameState, word24);
+constexpr GuestAddress kCounterFighterAddress = flow::kGameStateAddress + offsetof(flow::GameState, fighterE0);
+constexpr GuestAddress kLineFormat = image::kLineFormat_13770;  // K, K, -1, text
 constexpr GuestAddress kFrontEndTextBufferSize = 64;
 
 GuestAddress Text(uint32_t id) {

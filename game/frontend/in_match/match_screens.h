@@ -16,7 +16,6 @@ namespace game::fight {
 struct FighterRecord;
 
 inline constexpr uint32_t kPauseButton = 0x8000;
-inline constexpr GuestAddress kPadRecordsAddress = 0x825B3348;  // 136 bytes per pad 0..3
 inline constexpr uint32_t kPadRecordSize = 136;
 inline constexpr uint32_t kPauseTextId = 0x100000C2;
 

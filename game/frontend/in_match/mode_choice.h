@@ -5,14 +5,17 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/flow/scene_records.h"
 
 namespace game::frontend {
 
 // The pad page's four pad entries: word +28 of entry k enables pad k.
 inline constexpr GuestAddress kPadEntryEnableAddress = 0x824F9E1C;  // + 32 x k
 // The game-state words naming the controlling and the handed-over records.
-inline constexpr GuestAddress kModeChoiceControllingRecordWord = 0x825A028C;
-inline constexpr GuestAddress kModeChoiceHandedRecordWord = 0x825A0288;
+inline constexpr GuestAddress kModeChoiceControllingRecordWord =
+    flow::kGameStateAddress + offsetof(flow::GameState, controllingPlayer);
+inline constexpr GuestAddress kModeChoiceHandedRecordWord =
+    flow::kGameStateAddress + offsetof(flow::GameState, opponentFighter);
 
 // Writes `mode` into the other fighter's record and reloads its presets;
 // `block` is not read.

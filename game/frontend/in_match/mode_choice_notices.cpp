@@ -3,6 +3,7 @@
 #include <array>
 
 #include "game/fight/practice/practice_mode.h"
+#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_internal.h"
@@ -19,7 +20,7 @@ using menu::Bits;
 
 float F(GuestAddress a) { return LoadFloat(a); }
 int32_t Language() { return int32_t(Load32(progress::kLanguageWordAddress)); }
-constexpr GuestAddress kSceneHoldWord = 0x825A0204 + 32;
+constexpr GuestAddress kSceneHoldWord = flow::kGameStateAddress + offsetof(flow::GameState, sceneKind) + 32;
 constexpr uint32_t kNoticeText = 0x100000C1;
 
 }  // namespace

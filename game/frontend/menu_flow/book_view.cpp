@@ -13,6 +13,7 @@
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/sound/sound_requests.h"
 #include "guest/machine.h"
 
@@ -20,14 +21,16 @@ namespace game::frontend {
 
 namespace {
 
-constexpr GuestAddress kPanelHomeX = 0x8200A034, kSecondPanelOffset = 0x82003EA4, kPanelStep = 0x8200DED0;
-constexpr GuestAddress kInfoY = 0x8200A278, kInfoName = 0x8200A270;
+constexpr GuestAddress kPanelHomeX = image::kPanelHomeX, kSecondPanelOffset = image::kAt82003EA4,
+                       kPanelStep = image::kAt8200DED0;
+constexpr GuestAddress kInfoY = image::kInfoY, kInfoName = image::kInfoName;
 constexpr GuestAddress kSpriteX[2] = {0x82006930, 0x8200A268};
-constexpr GuestAddress kSpriteY = 0x8200A26C, kSpriteZ = 0x82009EB8, kPlacedSpriteY = 0x8200A154;
-constexpr GuestAddress kSpriteOffsetA = 0x8200A27C, kSpriteOffsetB = 0x82009E8C;
-constexpr GuestAddress kPanelWidth = 0x8200A264, kPanelHeight = 0x82009E90;
-constexpr GuestAddress kIdleLength = 0x82005004;
-constexpr GuestAddress kDefaultSpeed = 0x820068C0, kDefaultSecondSpeed = 0x820040F0;
+constexpr GuestAddress kSpriteY = image::kSpriteY, kSpriteZ = image::kAt82009EB8,
+                       kPlacedSpriteY = image::kPlacedSpriteY;
+constexpr GuestAddress kSpriteOffsetA = image::kSpriteOffsetA, kSpriteOffsetB = image::kAt82009E8C;
+constexpr GuestAddress kPanelWidth = image::kPanelWidth, kPanelHeight = image::kPanelHeight;
+constexpr GuestAddress kIdleLength = image::kAt82005004;
+constexpr GuestAddress kDefaultSpeed = image::kAt820068C0, kDefaultSecondSpeed = image::kAt820040F0;
 constexpr uint32_t kTurningToBookOne = 10000, kTurningToBookZero = 10001;
 constexpr uint32_t kWorkItemPictures = 0x4A2000;
 constexpr uint32_t kClearedBit = 0x08000000;

@@ -12,6 +12,7 @@
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/grid/purchase_list.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/unlock_table.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/text_tables.h"
@@ -27,11 +28,11 @@ using menu::F;
 using menu::kTextEnableWordAddress;
 using menu::MenuLanguage;
 
-constexpr GuestAddress kDescriptionX = 0x820068D0, kBaseline = 0x820079C8, kLegendX = 0x820068A8;
-constexpr GuestAddress kBoxY = 0x82009F60, kBoxZ = 0x82006CC4, kBoxWidth = 0x82003EA4, kBoxHeight = 0x82009EB8;
-constexpr GuestAddress kBoxAlpha = 0x82003F68;
-constexpr GuestAddress kCallerTextFormat = 0x82009F64;
-constexpr GuestAddress kIdleLength = 0x82005004;
+constexpr GuestAddress kDescriptionX = image::kAt820068D0, kBaseline = image::kBaseline, kLegendX = image::kAt820068A8;
+constexpr GuestAddress kBoxY = image::kBoxY, kBoxZ = image::kBoxZ, kBoxWidth = image::kAt82003EA4,
+                       kBoxHeight = image::kAt82009EB8;
+constexpr GuestAddress kBoxAlpha = image::kAt82003F68;
+constexpr GuestAddress kIdleLength = image::kAt82005004;
 constexpr int32_t kFirstCharacterSlot = 288;
 // The entry name's copy without its line breaks: longer names are cut here.
 constexpr uint32_t kNameCopyBytes = 256;
@@ -204,7 +205,7 @@ void DrawEntryDescription(int32_t kind, int32_t index, int32_t count, int32_t te
             // The caller's text is an argument of the image's format, never a format.
             lines = LineBreaks(static_cast<uint32_t>(text));
             CallGuest<float>(kLines, F(kDescriptionX), std::fmaf(-static_cast<float>(lines), t, F(kBaseline)),
-                             kCallerTextFormat, static_cast<uint32_t>(text));
+                             image::kCallerTextFormat, static_cast<uint32_t>(text));
             legend.layout = 11;
             legend.f = 0x0800003E;
             break;

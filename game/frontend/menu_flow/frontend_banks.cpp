@@ -12,6 +12,7 @@
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 
 namespace game::frontend {
@@ -24,11 +25,12 @@ constexpr uint32_t kTaskStateOffset = offsetof(framework::TaskNode, state);
 constexpr GuestAddress kBankScreenDescriptors[3] = {0x82516230, 0x825162F0, 0x825163B0};
 constexpr uint32_t kDescriptorModeWord = 120;
 // Image constants.
-constexpr GuestAddress kMenuTimeScaleDelay = 0x82000924;
-constexpr GuestAddress kMenuTimeScaleInterval = 0x82003F48;
-constexpr GuestAddress kRisingStepFactor = 0x82003F2C;
-constexpr GuestAddress kDialogX = 0x82009E94, kDialogY = 0x82009E98, kDialogDepth = 0x820068E8;
-constexpr GuestAddress kDialogWidth = 0x820075A4, kDialogHeight = 0x82009E7C, kDialogFrames = 0x8200091C;
+constexpr GuestAddress kMenuTimeScaleDelay = image::kAt82000924;
+constexpr GuestAddress kMenuTimeScaleInterval = image::kAt82003F48;
+constexpr GuestAddress kRisingStepFactor = image::kAt82003F2C;
+constexpr GuestAddress kDialogX = image::kDialogX, kDialogY = image::kDialogY, kDialogDepth = image::kAt820068E8;
+constexpr GuestAddress kDialogWidth = image::kDialogWidth, kDialogHeight = image::kAt82009E7C,
+                       kDialogFrames = image::kAt8200091C;
 
 GuestAddress WorkArea() { return Load32(kFrontEndWorkAreaWord); }
 

@@ -18,6 +18,7 @@
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"
 #include "game/platform/files/file_read.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"
@@ -29,16 +30,15 @@ namespace game::frontend {
 namespace {
 
 // Image constants of the three states.
-constexpr GuestAddress kStandardFadeLength = 0x82004194;
-constexpr GuestAddress kIntroLength = 0x8200DECC;
-constexpr GuestAddress kIntroSkipAfter = 0x82006CF4;
-constexpr GuestAddress kIntroAlphaScale = 0x820007D8;
-constexpr GuestAddress kIntroTextX = 0x82003D10, kIntroTextY = 0x8200A11C;
-constexpr GuestAddress kIntroTextFormat = 0x8200A53C;
-constexpr GuestAddress kIntroPanelText = 0x820067BC, kIntroPanelName = 0x8200A52C;
-constexpr GuestAddress kPageX = 0x8200723C, kPageY = 0x8200A0F8;
-constexpr GuestAddress kPagePanelText = 0x820067C4, kPagePanelName = 0x8200A51C;
-constexpr GuestAddress kPageCounterX = 0x820075A0, kPageCounterY = 0x8200A528;
+constexpr GuestAddress kStandardFadeLength = image::kAt82004194;
+constexpr GuestAddress kIntroLength = image::kAt8200DECC;
+constexpr GuestAddress kIntroSkipAfter = image::kAt82006CF4;
+constexpr GuestAddress kIntroAlphaScale = image::kTwo;
+constexpr GuestAddress kIntroTextX = image::kAt82003D10, kIntroTextY = image::kIntroTextY;
+constexpr GuestAddress kIntroPanelText = image::kAt820067BC, kIntroPanelName = image::kIntroPanelName;
+constexpr GuestAddress kPageX = image::kAt8200723C, kPageY = image::kPageY;
+constexpr GuestAddress kPagePanelText = image::kAt820067C4, kPagePanelName = image::kPagePanelName;
+constexpr GuestAddress kPageCounterX = image::kAt820075A0, kPageCounterY = image::kPageCounterY;
 constexpr int32_t kIntroPanelKind = 10, kPagePanelKind = 9;
 constexpr int32_t kIntroTextDelayFrames = 120;
 constexpr int32_t kLoadingPageKind = 5, kLoadingDescriptionKind = 16;
@@ -154,7 +154,7 @@ void StartIntro(GuestPtr<FrontEndFlowTask> node, FrontEndState& s) {
     for (uint32_t element = 0; element < 2; ++element) {
         const GuestAddress sprite = SpawnMenuSprite(
             g_frontEndImageData.introPictureX, g_frontEndImageData.introPictureY, set, element, 0, 0, 1.0f, 0,
-            SpriteIdSetAt(0).Address(), kDefaultMenuSpriteNameAddress, 0, 0, 0, 0, g_frontEndImageData.introPictureZ);
+            SpriteIdSetAt(0).Address(), image::kDefaultMenuSpriteName, 0, 0, 0, 0, g_frontEndImageData.introPictureZ);
         MenuSpriteSlots()[element] = sprite;
         SetScreenObjectOpacity(sprite, 0.0f);
     }
@@ -176,8 +176,8 @@ void DrawIntro(GuestPtr<FrontEndFlowTask> node, FrontEndState& s, int32_t limit)
     SetScreenObjectOpacity(MenuSpriteSlots()[1], factor * static_cast<float>(n) * r / length);
     framework::ResetDebugText(0);
     const float alpha = ClampUnit(r * static_cast<float>(n - kIntroTextDelayFrames) / length);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), kIntroTextFormat, int32_t{1}, int32_t{8}, DoubleBits(1.0),
-                    DoubleBits(1.0), DoubleBits(1.0), DoubleBits(alpha));
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kIntroTextFormat, int32_t{1}, int32_t{8},
+                    DoubleBits(1.0), DoubleBits(1.0), DoubleBits(1.0), DoubleBits(alpha));
     CallRegistered<&text::DrawTextLinesAt>(F(kIntroTextX), F(kIntroTextY),
                                            text::LookupText(kIntroTextBase + uint32_t(s.category), Language()));
 }

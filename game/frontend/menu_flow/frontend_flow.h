@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/settings/item_marks.h"
 #include "guest/kit.h"
 
@@ -218,7 +219,7 @@ struct CategoryInfoRecord {
 static_assert(offsetof(CategoryInfoRecord, entries) == 4 && offsetof(CategoryInfoRecord, markerX) == 8);
 static_assert(offsetof(CategoryInfoRecord, neighbours) == 16 && offsetof(CategoryInfoRecord, panelX) == 20);
 static_assert(offsetof(CategoryInfoRecord, panelY) == 22 && sizeof(CategoryInfoRecord) == 24);
-inline constexpr GuestAddress kCategoryInfoTableAddress = kMenuItemTable;  // also kFileSetTable
+inline constexpr GuestAddress kCategoryInfoTableAddress = kMenuItemTable;  // also kMenuItemTable
 inline constexpr int kCategoryCount = 16;
 inline GuestPtr<CategoryInfoRecord> CategoryInfo(int32_t category) {
     return GuestPtr<CategoryInfoRecord>(kCategoryInfoTableAddress) + category;
@@ -271,7 +272,7 @@ GuestAddress SpawnValueInfoPanel(int32_t value);        // guest 0x8213AAD0
 GuestAddress SpawnPictureInfoPanel();                              // guest 0x8213A5D8
 GuestAddress SpawnItemInfoPanel(int32_t category, int32_t entry);  // guest 0x8213ACC8
 // The picture panel's sprite group task and the item panel's sprite.
-inline constexpr GuestAddress kPictureGroupWordAddress = 0x82575E24;
+inline constexpr GuestAddress kPictureGroupWordAddress = kFrontEndStateAddress + offsetof(FrontEndState, taskBC);
 // The entry's book view: opens on the book the entry is due in (book 1
 // once the second book is reachable and the entry is cleared in book 0);
 // each frame turns between the books or ends the view (0 stays, 1 back, 2

@@ -8,18 +8,18 @@
 #include "game/frontend/records_tables.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 
 namespace game::frontend {
 
 namespace {
 
 constexpr uint32_t kPanelKind = 14;
-constexpr GuestAddress kPanelFloatFactor = 0x82000958;
+constexpr GuestAddress kPanelFloatFactor = image::kAt82000958;
 constexpr uint32_t kSettingsBlockSize = sizeof(FrontEndSettingsBlock);
-constexpr GuestAddress kCameraInput = 0x825B34E0;
-constexpr GuestAddress kCameraFloatA = 0x82006F94;
-constexpr GuestAddress kCameraFloatB = 0x82006FF8;
-constexpr GuestAddress kCameraFloatC = 0x82006FF4;
+constexpr GuestAddress kCameraInput = input::kPadTimeStateAddress + offsetof(input::PadTimeState, input) + 408;
+constexpr GuestAddress kCameraFloatA = image::kAt82006F94;
+constexpr GuestAddress kCameraFloatB = image::kAt82006FF8;
 // Room on the stack for the record row FillRecordRow fills;
 // the front end reads its byte +0 (the panel's slot) and float +36.
 constexpr uint32_t kPanelRecordSize = 0x100;
@@ -98,7 +98,7 @@ void ApplyFrontEndParameters() {
     const GuestAddress child = camera::CameraGetChild(controller, 0).Address();
     if (child == 0) return;  // no camera child: nothing to pose
     CallVirtual<void>(child, 17, LoadFloat(kCameraFloatA), LoadFloat(kCameraFloatB));
-    CallVirtual<void>(child, 13, LoadFloat(kCameraFloatA), LoadFloat(kCameraFloatB), LoadFloat(kCameraFloatC));
+    CallVirtual<void>(child, 13, LoadFloat(kCameraFloatA), LoadFloat(kCameraFloatB), LoadFloat(image::kCameraFloatC));
 }
 GUEST_ROUTINE_AT(0x821308E8, ApplyFrontEndParameters);
 

@@ -13,6 +13,7 @@
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/hud_popup.h"
 
@@ -29,9 +30,9 @@ constexpr uint32_t kTaskStep = 120;
 constexpr uint32_t kTaskChildA = 148;
 constexpr uint32_t kTaskChildB = 152;
 
-constexpr GuestAddress kFrameLength = 0x825B3A78;  // float, of the pad and time glue
-constexpr GuestAddress kWaitSeconds = 0x820072DC;
-constexpr GuestAddress kLeaveFadeSeconds = 0x82005004;
+constexpr GuestAddress kFrameLength =
+    input::kPadTimeStateAddress + offsetof(input::PadTimeState, frameStepFactor);  // float, of the pad and time glue
+constexpr GuestAddress kLeaveFadeSeconds = image::kAt82005004;
 constexpr uint32_t kLeaveButton = 0x8000;
 constexpr int32_t kSettingsFadeFrames = 60;
 constexpr int32_t kTitleFile = 20;
@@ -59,7 +60,7 @@ void FrontEndWaitStep() {
     if (s.menuState == 1) {
         const int32_t frames = static_cast<int32_t>(Load32(task + kTaskFrames));
         Store32(task + kTaskFrames, static_cast<uint32_t>(frames + 1));
-        if (frames >= FramesOf(kWaitSeconds)) {
+        if (frames >= FramesOf(image::kWaitSeconds)) {
             s.menuState = 2;
             Store32(task + kTaskFrames, 0);
             CallRegistered<&text::BeginPresentationOne>();

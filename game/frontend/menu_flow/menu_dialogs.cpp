@@ -9,15 +9,16 @@
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/fade.h"
-#include "game/frontend/pages/file_loading.h"
-#include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/grid/grid_pages.h"
-#include "game/frontend/settings/item_marks.h"
 #include "game/frontend/grid/map_page.h"
 #include "game/frontend/grid/match_items.h"
+#include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menus/menu_screens.h"
-#include "game/frontend/pages/page_layer.h"
 #include "game/frontend/menus/screens.h"
+#include "game/frontend/pages/file_loading.h"
+#include "game/frontend/pages/page_layer.h"
+#include "game/frontend/settings/item_marks.h"
+#include "game/platform/image_constants.h"
 #include "game/sound/sound_requests.h"
 #include "zuk/log.h"
 
@@ -51,10 +52,12 @@ namespace {
 float F(GuestAddress a) { return LoadFloat(a); }
 GuestAddress Work() { return Load32(kFrontEndWorkAreaWord); }
 
-constexpr GuestAddress kMenuFade = 0x82000924, kConfirmTime = 0x82005004, kStandardFade = 0x82004194;
-constexpr GuestAddress kMusicStartVolume = 0x820007E8;
-constexpr GuestAddress kLeaveBoxX = 0x82009E88, kLeaveBoxY = 0x82009E8C, kLeaveBoxZ = 0x820068E8,
-                       kLeaveBoxWidth = 0x82009E90, kLeaveBoxHeight = 0x82007034, kLeaveBoxFrames = 0x8200091C;
+constexpr GuestAddress kMenuFade = image::kAt82000924, kConfirmTime = image::kAt82005004,
+                       kStandardFade = image::kAt82004194;
+constexpr GuestAddress kMusicStartVolume = image::kMinusOne;
+constexpr GuestAddress kLeaveBoxX = image::kLeaveBoxX, kLeaveBoxY = image::kAt82009E8C, kLeaveBoxZ = image::kAt820068E8,
+                       kLeaveBoxWidth = image::kPanelHeight, kLeaveBoxHeight = image::kAt82007034,
+                       kLeaveBoxFrames = image::kAt8200091C;
 constexpr uint32_t kReturnToMenu = 0x105;
 constexpr int32_t kGridFileA = 248, kGridFileB = 249;
 constexpr int32_t kSharedCharacter = 24, kSharedCharacterSlot = 22;

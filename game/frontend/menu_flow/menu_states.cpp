@@ -7,15 +7,16 @@
 #include "game/framework/fade.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
-#include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/grid/grid_pages.h"
-#include "game/frontend/settings/item_marks.h"
 #include "game/frontend/grid/map_cursor.h"
 #include "game/frontend/grid/map_page.h"
+#include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menus/menu_drawing.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/frontend/settings/item_marks.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
 #include "guest/machine.h"
@@ -61,16 +62,18 @@ GuestAddress Work() { return Load32(kFrontEndWorkAreaWord); }
 GuestPtr<SpriteMoveCommand> EntryCursorMove() { return GuestPtr<SpriteMoveCommand>(Work() + kWorkPictureMoveCommand); }
 
 // Image constants of the menus.
-constexpr GuestAddress kMenuFade = 0x82000924, kConfirmTime = 0x82005004, kFastPulse = 0x8200091C;
-constexpr GuestAddress kStandardFade = 0x82004194;
-constexpr GuestAddress kGroupValue = 0x82008AE0, kGroupName = 0x8200A174;
-constexpr GuestAddress kSpriteZ = 0x82009F8C, kShadowOffset = 0x82003F2C, kShadowAlpha = 0x820042A8;
-constexpr GuestAddress kNewFadeFrom = 0x8200A518, kCursorOffset = 0x82003E60;
-constexpr GuestAddress kSlotMax = 0x820042F0, kSlotStep = 0x8200418C, kShadowScale = 0x820040F4;
-constexpr GuestAddress kDimColour = 0x820007D0, kDimAlpha = 0x820007C8;
-constexpr GuestAddress kPulseAngle = 0x820007BC, kPulseScale = 0x820007DC;
-constexpr GuestAddress kBackdropY = 0x8200A260, kBackdropZ = 0x8200A188, kBackdropWidth = 0x82003D10,
-                       kBackdropHeight = 0x8200DED0;
+constexpr GuestAddress kMenuFade = image::kAt82000924, kConfirmTime = image::kAt82005004,
+                       kFastPulse = image::kAt8200091C;
+constexpr GuestAddress kStandardFade = image::kAt82004194;
+constexpr GuestAddress kGroupValue = image::kGroupValue, kGroupName = image::kGroupName;
+constexpr GuestAddress kSpriteZ = image::kAt82009F8C, kShadowOffset = image::kAt82003F2C,
+                       kShadowAlpha = image::kAt820042A8;
+constexpr GuestAddress kNewFadeFrom = image::kAt8200A518, kCursorOffset = image::kAt82003E60;
+constexpr GuestAddress kSlotMax = image::kAt820042F0, kSlotStep = image::kSlotStep, kShadowScale = image::kAt820040F4;
+constexpr GuestAddress kDimColour = image::kHalf, kDimAlpha = image::kOne;
+constexpr GuestAddress kPulseAngle = image::kAt820007BC, kPulseScale = image::kAt820007DC;
+constexpr GuestAddress kBackdropY = image::kAt8200A260, kBackdropZ = image::kBackdropZ,
+                       kBackdropWidth = image::kAt82003D10, kBackdropHeight = image::kAt8200DED0;
 constexpr int32_t kNewFadeFrames = 90;
 constexpr uint32_t kCategoryMenuMusic = 21;
 constexpr int32_t kNoticeCountdown = 220;
@@ -82,7 +85,7 @@ GuestAddress MenuSet() { return TextureSetWords()->menuSprites; }
 
 GuestAddress SpawnSlotSprite(float x, float y, uint32_t element, uint64_t blend) {
     return SpawnMenuSprite(x, y, MenuSet(), element, 0, blend, 1.0f, 0, SpriteIdSetAt(0).Address(),
-                           kDefaultMenuSpriteNameAddress, 0, 0, 0, 0, F(kSpriteZ));
+                           image::kDefaultMenuSpriteName, 0, 0, 0, 0, F(kSpriteZ));
 }
 
 GuestPtr<CategoryEntryRecord> EntryRecord(int32_t category, int32_t entry) {

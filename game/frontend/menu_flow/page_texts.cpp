@@ -5,9 +5,10 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menu_flow/flow_internal.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
-#include "game/frontend/settings/item_marks.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/menu_drawing.h"
+#include "game/frontend/settings/item_marks.h"
+#include "game/platform/image_constants.h"
 #include "game/text/text_tables.h"
 
 namespace game::frontend {
@@ -16,13 +17,11 @@ namespace {
 
 using flow_detail::CategoryGroup;
 
-constexpr GuestAddress kBandY = 0x820068E8, kTextY = 0x82006BF4;
-constexpr GuestAddress kBandYKind4 = 0x82009F24, kTextYKind4 = 0x82006800;
-constexpr GuestAddress kBandWidth = 0x82006FF8, kBandHeight = 0x82006808;
-constexpr GuestAddress kHeadingStyleFormat = 0x82009F1C;
-constexpr GuestAddress kHeadingX = 0x82009F18;
-constexpr GuestAddress kCategoryHeadingFormat = 0x82009F04;
-constexpr GuestAddress kNumberedHeadingFormat = 0x82009F10;
+constexpr GuestAddress kBandY = image::kAt820068E8, kTextY = image::kAt82006BF4;
+constexpr GuestAddress kBandYKind4 = image::kBandYKind4, kTextYKind4 = image::kAt82006800;
+constexpr GuestAddress kBandWidth = image::kAt82006FF8, kBandHeight = image::kAt82006808;
+constexpr GuestAddress kHeadingX = image::kAt82009F18;
+constexpr GuestAddress kNumberedHeadingFormat = image::kAt82009F10;
 constexpr int32_t kCategories = 16;
 
 // The variadic routines' addresses, found once.
@@ -40,7 +39,7 @@ void DrawPageInfoTexts(int32_t kind, int32_t index, int32_t variant) {
     CallRegistered<&DrawMenuPanelQuad>(0.0f, bandY, width, height, 1);
     CallRegistered<&DrawMenuPanelQuad>(width, bandY, width, height, 2);
     CallRegistered<&PrintDebugHeaderLine>();
-    CallGuest<void>(kPrint, kHeadingStyleFormat, int32_t{-1});
+    CallGuest<void>(kPrint, image::kHeadingStyleFormat, int32_t{-1});
 
     const float x = LoadFloat(kHeadingX);
     const GuestAddress lines = kLines;
@@ -60,7 +59,7 @@ void DrawPageInfoTexts(int32_t kind, int32_t index, int32_t variant) {
             uint32_t group = 0;
             int32_t number = 0;
             CategoryGroup(index, group, number);
-            CallGuest<float>(lines, x, textY, kCategoryHeadingFormat, Text(group), number,
+            CallGuest<float>(lines, x, textY, image::kCategoryHeadingFormat, Text(group), number,
                              Text(0x0C000001u + static_cast<uint32_t>(index)));
             break;
         }

@@ -14,6 +14,7 @@
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 
 namespace game::frontend {
@@ -38,7 +39,7 @@ const GuestAddress& kPrint = kRegisteredEntry<&framework::DebugPrint>.address;
 const GuestAddress& kExtent = kRegisteredEntry<&framework::DebugTextExtent>.address;
 
 constexpr uint32_t kDefaultColour = 0xFFFFFFFFu;  // -1
-constexpr GuestAddress kScalePair = 0x82006830;
+constexpr GuestAddress kScalePair = image::kAt82006830;
 
 GuestPtr<fight::FighterRecord> Controlling() {
     return GuestPtr<fight::FighterRecord>(flow::GetGameState()->controllingPlayer.get());

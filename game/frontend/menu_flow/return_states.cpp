@@ -4,14 +4,15 @@
 #include "game/frontend/menu_flow/menu_states_internal.h"
 
 #include "game/framework/fade.h"
-#include "game/frontend/pages/file_loading.h"
-#include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/grid/grid_pages.h"
-#include "game/frontend/settings/item_marks.h"
 #include "game/frontend/grid/map_page.h"
+#include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menus/menu_drawing.h"
 #include "game/frontend/menus/menu_sprites.h"
+#include "game/frontend/pages/file_loading.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/frontend/settings/item_marks.h"
+#include "game/platform/image_constants.h"
 #include "game/text/presentations/presentation_sequences.h"
 #include "game/text/hud_popup.h"
 
@@ -21,7 +22,7 @@ using namespace menu_detail;
 
 namespace {
 
-constexpr GuestAddress kMenuFade = 0x82000924, kStandardFade = 0x82004194;
+constexpr GuestAddress kMenuFade = image::kAt82000924, kStandardFade = image::kAt82004194;
 constexpr int32_t kGridFileOdd = 248, kGridFileEven = 249;
 constexpr int32_t kSwitchSettleFrames = 60;
 constexpr int32_t kClosingFadeFrames = 120;

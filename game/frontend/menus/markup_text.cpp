@@ -11,6 +11,7 @@
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/platform/image_constants.h"
 #include "game/text/text_tables.h"
 
 namespace game::frontend {
@@ -45,7 +46,7 @@ void PrintOpening(GuestStackFrame& frame, float opacity) {
     StoreFloat(block + 4, 1.0f);
     StoreFloat(block + 8, 1.0f);
     StoreFloat(block + 12, ClampUnit(opacity));
-    Print(kMarkupOpeningFormat, 1u, 8u, block);
+    Print(image::kMarkupOpeningFormat, 1u, 8u, block);
 }
 
 // Copies `length` bytes from `from` into `buffer`, cut to the buffer's room,
@@ -67,7 +68,7 @@ uint32_t MarkupAlpha(float opacity) {
 
 void PrintDebugHeaderLine() {
     CallRegistered<&framework::ResetDebugText>(0);
-    Print(kHeaderLineFormat, Load64(kHeaderLineValue), 0xFFFFFFFFu);
+    Print(image::kHeaderLineFormat, Load64(image::kHeaderLineValue), 0xFFFFFFFFu);
 }
 GUEST_ROUTINE_AT(0x8212FE30, PrintDebugHeaderLine);
 
@@ -76,15 +77,15 @@ void TraceTimestampScreen() {
     // The screen-text reset line: the styled print at the origin, white, at
     // scale code 0 (1 x 1), the state's reset values; the double and -1 are
     // its format's arguments, as for the debug reset line.
-    CallGuest<void>(kStyledPrint, 0.0f, 0.0f, 0xFFFFFFFFu, uint32_t{0}, kHeaderScreenFormat, Load64(kHeaderLineValue),
-                    0xFFFFFFFFu);
+    CallGuest<void>(kStyledPrint, 0.0f, 0.0f, 0xFFFFFFFFu, uint32_t{0}, image::kHeaderScreenFormat,
+                    Load64(image::kHeaderLineValue), 0xFFFFFFFFu);
     CallRegistered<&framework::SetScreenTextDepth>(LoadFloat(kHeaderScreenFloat));
 }
 GUEST_ROUTINE_AT(0x8212FE78, TraceTimestampScreen);
 
 void PrintAnimatedMarker(float x, float y, int32_t style) {
     const float t = static_cast<float>((Load32(kFrameCounterWord) >> 3) & 3u);
-    const float k = LoadFloat(kMarkerVerticalOffset), l = LoadFloat(kMarkerHorizontalOffset);
+    const float k = LoadFloat(image::kMarkerVerticalOffset), l = LoadFloat(image::kMarkerHorizontalOffset);
     const GuestAddress print = kPrintAt;
     switch (style) {
         case 0:
@@ -189,10 +190,10 @@ void DrawScrolledMarkupText(float x, float y, GuestAddress text, float opacity, 
     float penX = x, penY = y;
     // Measures and, on a shown line, prints `string` at the pen.
     auto put = [&](GuestAddress string, bool measureFirst) {
-        if (measureFirst) Print(kMarkupScaleFormat, scale, scale);
+        if (measureFirst) Print(image::kMarkupScaleFormat, scale, scale);
         const float width = MeasureString(extent, string);
         if (line >= first) {
-            Print(kMarkupPlacedFormat, Bits(penX), Bits(penY), string);
+            Print(image::kMarkupPlacedFormat, Bits(penX), Bits(penY), string);
             penX += width;
         }
     };
@@ -239,7 +240,7 @@ void DrawScrolledMarkupText(float x, float y, GuestAddress text, float opacity, 
                     break;
                 }
                 case 'S':
-                    put(kMarkupFixedText, false);
+                    put(image::kMarkupFixedText, false);
                     break;
                 default:
                     break;

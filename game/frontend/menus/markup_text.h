@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 
 namespace game::frontend {
 
@@ -16,23 +18,15 @@ inline constexpr uint32_t kMarkupSegmentBytes = 256;
 inline constexpr uint32_t kMarkupNameBytes = 11;
 
 // Image texts and constants of the renderers.
-inline constexpr GuestAddress kMarkupOpeningFormat = 0x82009DB8;  // style command: 1, 8, four floats
-inline constexpr GuestAddress kMarkupScaleFormat = 0x82003E6C;
-inline constexpr GuestAddress kMarkupScale = 0x82007CA8;         // double, passed twice
-inline constexpr GuestAddress kMarkupStringFormat = 0x8200552C;  // one string
-inline constexpr GuestAddress kMarkupPlacedFormat = 0x8200555C;  // x, y, string
-inline constexpr GuestAddress kMarkupColourFormat = 0x82006960;  // colour word 0xRRGGBBAA
-inline constexpr GuestAddress kMarkupAlphaScale = 0x820007EC;    // float
-inline constexpr GuestAddress kMarkupFixedText = 0x82009E3C;     // the '#S' insert
-inline constexpr GuestAddress kHeaderLineFormat = 0x82009DC0;
-inline constexpr GuestAddress kHeaderScreenFormat = 0x82009DCC;
-inline constexpr GuestAddress kHeaderLineValue = 0x82007090;  // double
-inline constexpr GuestAddress kHeaderScreenFloat = 0x8200729C;
+inline constexpr GuestAddress kMarkupScale = image::kAt82007CA8;         // double, passed twice
+inline constexpr GuestAddress kMarkupStringFormat = image::kAt8200552C;  // one string
+inline constexpr GuestAddress kMarkupColourFormat = image::kAt82006960;  // colour word 0xRRGGBBAA
+inline constexpr GuestAddress kMarkupAlphaScale = image::kAt820007EC;    // float
+inline constexpr GuestAddress kHeaderScreenFloat = image::kAt8200729C;
 inline constexpr GuestAddress kMarkerFormats[4] = {0x82009DF0, 0x82009DFC, 0x82009E0C, 0x82009E18};
-inline constexpr GuestAddress kMarkerVerticalOffset = 0x82009E08;                  // float K
-inline constexpr GuestAddress kMarkerHorizontalOffset = 0x82009E38;                // float L
 inline constexpr GuestAddress kMarkerSideArguments[2] = {0x82009E28, 0x82009E30};  // doubles
-inline constexpr GuestAddress kFrameCounterWord = 0x825B3A88;
+inline constexpr GuestAddress kFrameCounterWord =
+    input::kPadTimeStateAddress + offsetof(input::PadTimeState, frameCounter);
 
 // Resets the debug text and prints the header reset line. Also called
 // ResetMenuTextStyle.

@@ -6,6 +6,7 @@
 #include "game/framework/debugtext/screen_text.h"
 #include "game/frontend/list_records.h"
 #include "game/frontend/menus/menu_internal.h"
+#include "game/platform/image_constants.h"
 #include "standins/crt/format.h"
 
 namespace game::frontend {
@@ -193,7 +194,7 @@ void DrawMenuScreen(GuestPtr<ScreenWork> screen) {
                     GuestAddress text = l->menu.labelText != 0u ? MenuText(l->menu.labelText)
                                         : label != 0            ? label
                                         : l->label != 0u        ? l->label.get()
-                                                                : kEmptyLabelText;
+                                                                : image::kEmptyLabelText;
                     Print(0x82006978, ox, y, colours.label, PrepareMenuText(screen, text));
                     GuestAddress value = PrepareMenuText(screen, GetListRecordText(item));
                     float w = Extent(extent, value);

@@ -9,6 +9,7 @@
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/unlock_table.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/text_tables.h"
@@ -21,26 +22,27 @@ using framework::Float4;
 using menu::F;
 
 // Panel quads.
-constexpr GuestAddress kPanelDepth = 0x82006938;
-constexpr GuestAddress kPanelShade1 = 0x82000950, kPanelShade2 = 0x82003FB4, kPanelShade3 = 0x82004130,
-                       kPanelShade4 = 0x82009DE0;
-constexpr GuestAddress kPanelRed = 0x82009DEC, kPanelGreen = 0x82009DE8, kPanelBlue = 0x82009DE4;
-constexpr GuestAddress kPanelAlpha = 0x82003F68;
+constexpr GuestAddress kPanelDepth = image::kAt82006938;
+constexpr GuestAddress kPanelShade1 = image::kAt82000950, kPanelShade2 = image::kAt82003FB4,
+                       kPanelShade3 = image::kAt82004130, kPanelShade4 = image::kPanelShade4;
+constexpr GuestAddress kPanelRed = image::kPanelRed, kPanelGreen = image::kPanelGreen_9DE8,
+                       kPanelBlue = image::kPanelBlue_9DE4;
+constexpr GuestAddress kPanelAlpha = image::kAt82003F68;
 
 // The link arrow.
-constexpr GuestAddress kArrowPhaseLimit = 0x82000924, kArrowPhaseStart = 0x8200092C;
-constexpr GuestAddress kArrowAngleUp = 0x82009E4C, kArrowAngleDown = 0x820007C0, kArrowAngleLeft = 0x82009E48,
-                       kArrowAngleRight = 0x82009E44;
-constexpr GuestAddress kArrowCornerStep = 0x82009E44, kArrowRadius = 0x82003FE0;
+constexpr GuestAddress kArrowPhaseLimit = image::kAt82000924, kArrowPhaseStart = image::kAt8200092C;
+constexpr GuestAddress kArrowAngleUp = image::kArrowAngleUp, kArrowAngleDown = image::kArrowAngleDown,
+                       kArrowAngleLeft = image::kArrowAngleLeft, kArrowAngleRight = image::kArrowCornerStep;
+constexpr GuestAddress kArrowCornerStep = image::kArrowCornerStep, kArrowRadius = image::kAt82003FE0;
 
 // The unlock notice.
-constexpr GuestAddress kNoticeRectX = 0x8200092C, kNoticeRectY = 0x82009E80, kNoticeRectWidth = 0x82009E84,
-                       kNoticeRectHeight = 0x820007D8;
-constexpr GuestAddress kNoticeTextShift = 0x82006F94, kNoticeTextX = 0x82003D10;
-constexpr GuestAddress kNoticeTitleY = 0x82009E7C, kNoticeQuestionY = 0x82009E70,
+constexpr GuestAddress kNoticeRectX = image::kAt8200092C, kNoticeRectY = image::kNoticeRectY,
+                       kNoticeRectWidth = image::kNoticeRectWidth, kNoticeRectHeight = image::kTwo;
+constexpr GuestAddress kNoticeTextShift = image::kAt82006F94, kNoticeTextX = image::kAt82003D10;
+constexpr GuestAddress kNoticeTitleY = image::kAt82009E7C, kNoticeQuestionY = image::kNoticeQuestionY,
                        kNoticeChoiceY[2] = {0x82009E6C, 0x82009E68};
-constexpr GuestAddress kNoticeTitleFormat = 0x82009E74;
-constexpr GuestAddress kNoticeMarkerWidth = 0x82009E5C, kNoticeMarkerHeight = 0x820068D8;
+constexpr GuestAddress kNoticeTitleFormat = image::kAt82009E74;
+constexpr GuestAddress kNoticeMarkerWidth = image::kNoticeMarkerWidth, kNoticeMarkerHeight = image::kAt820068D8;
 constexpr GuestAddress kNoticeMarkerY[2] = {0x82009E64, 0x820075BC};
 constexpr uint32_t kNoticeKindTwoText = 0x01000027, kNoticeKindFourText = 0x08000061, kNoticeQuestionText = 0x08000007;
 constexpr uint32_t kNoticeChoiceText[2] = {0x0800003D, 0x0800003E};

@@ -8,6 +8,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screens.h"
+#include "game/platform/image_constants.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"
 #include "guest/kit.h"
@@ -16,38 +17,31 @@ namespace game::frontend::menu {
 
 // ---- game-image constants, read where the image keeps them -------------------------
 
-inline constexpr GuestAddress kZero = 0x820007CC;  // 0.0, start of every running width
-inline constexpr GuestAddress kOne = 0x820007C8;   // 1.0
-inline constexpr GuestAddress kHalf = 0x820007D0;  // 0.5, centring
-inline constexpr GuestAddress kSpacerScale = 0x820007D8;
-inline constexpr GuestAddress kAutoSizeThreshold = 0x82000958;  // also the element frame-count floor
-inline constexpr GuestAddress kShortRowHeight = 0x82006808;
-inline constexpr GuestAddress kRowHeight = 0x8200680C;
-inline constexpr GuestAddress kRowMargin = 0x82006804;
-inline constexpr GuestAddress kColumnGap = 0x8200DED4;  // also the screens' x offset
-inline constexpr GuestAddress kScreenOffsetY = 0x82000924;
-inline constexpr GuestAddress kArrowWidth = 0x82004194;
-inline constexpr GuestAddress kSwitchWidth = 0x820067F8;
-inline constexpr GuestAddress kCompactValueWidth = 0x820067FC;
-inline constexpr GuestAddress kCompactLabelWidth = 0x82006800;
-inline constexpr GuestAddress kHeightAllowance = 0x820067B8;
-inline constexpr GuestAddress kDepthBase = 0x820067AC;  // k0, also the band depth
-inline constexpr GuestAddress kDepthStep = 0x820067B0;  // k1
-inline constexpr GuestAddress kDepthLift = 0x820067B4;  // k2
-inline constexpr GuestAddress kCursorBarDepthOffset = 0x82006944;
-inline constexpr GuestAddress kPanelGreen = 0x82006940;
-inline constexpr GuestAddress kPanelBlue = 0x8200693C;
-inline constexpr GuestAddress kGreyLevel = 0x82003F68;       // translucency, band alpha, grey bar
-inline constexpr GuestAddress kLargeFloatStep = 0x82003F48;  // also the page-width margin
+inline constexpr GuestAddress kZero = image::kZero;  // 0.0, start of every running width
+inline constexpr GuestAddress kOne = image::kOne;    // 1.0
+inline constexpr GuestAddress kHalf = image::kHalf;  // 0.5, centring
+inline constexpr GuestAddress kSpacerScale = image::kTwo;
+inline constexpr GuestAddress kAutoSizeThreshold = image::kAt82000958;  // also the element frame-count floor
+inline constexpr GuestAddress kShortRowHeight = image::kAt82006808;
+inline constexpr GuestAddress kRowHeight = image::kAt8200680C;
+inline constexpr GuestAddress kColumnGap = image::kAt8200DED4;  // also the screens' x offset
+inline constexpr GuestAddress kScreenOffsetY = image::kAt82000924;
+inline constexpr GuestAddress kArrowWidth = image::kAt82004194;
+inline constexpr GuestAddress kCompactValueWidth = image::kAt820067FC;
+inline constexpr GuestAddress kCompactLabelWidth = image::kAt82006800;
+inline constexpr GuestAddress kHeightAllowance = image::kAt820067B8;
+inline constexpr GuestAddress kDepthBase = image::kAt820067AC;  // k0, also the band depth
+inline constexpr GuestAddress kDepthLift = image::kAt820067B4;  // k2
+inline constexpr GuestAddress kPanelGreen = image::kPanelGreen;
+inline constexpr GuestAddress kPanelBlue = image::kPanelBlue;
+inline constexpr GuestAddress kGreyLevel = image::kAt82003F68;       // translucency, band alpha, grey bar
+inline constexpr GuestAddress kLargeFloatStep = image::kAt82003F48;  // also the page-width margin
 
 // Texts and formats of the image.
-inline constexpr GuestAddress kTextFormat = 0x8200552C;  // one string argument
-inline constexpr GuestAddress kEmptyLabelText = 0x820067EC;
-inline constexpr GuestAddress kPrefixShort = 0x820067BC;
-inline constexpr GuestAddress kPrefixSecond = 0x820067C4;
-inline constexpr GuestAddress kPrefixNormal = 0x820067CC;
-inline constexpr GuestAddress kLabelMeasureFormat = 0x820067DC;   // prefix, label
-inline constexpr GuestAddress kNumberMeasureFormat = 0x820067E4;  // prefix, number
+inline constexpr GuestAddress kTextFormat = image::kAt8200552C;  // one string argument
+inline constexpr GuestAddress kPrefixShort = image::kAt820067BC;
+inline constexpr GuestAddress kPrefixSecond = image::kAt820067C4;
+inline constexpr GuestAddress kLabelMeasureFormat = image::kLabelMeasureFormat;  // prefix, label
 
 // The text enable word the message band needs.
 inline constexpr GuestAddress kTextEnableWordAddress = 0x82577CD4;
@@ -112,7 +106,7 @@ inline float RowHeightFor(uint32_t flags) { return F((flags & kPageShortRows) ? 
 // The text depth of a screen's rows: (17 - id) steps from the base, less the lift.
 inline float RowTextDepth(int32_t id) {
     float steps = 1.0f + static_cast<float>(16 - id);
-    return __builtin_fmaf(steps, F(kDepthStep), F(kDepthBase)) - F(kDepthLift);
+    return __builtin_fmaf(steps, F(image::kDepthStep), F(kDepthBase)) - F(kDepthLift);
 }
 
 // Integer variables of the item records, by value type (0 u8, 1 s8, 2 u16,

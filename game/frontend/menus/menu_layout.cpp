@@ -8,6 +8,7 @@
 #include "game/framework/debugtext/screen_text.h"
 #include "game/frontend/list_records.h"
 #include "game/frontend/menus/menu_internal.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "standins/crt/format.h"
 #include "zuk/log.h"
@@ -30,8 +31,8 @@ float MeasureLabel(GuestAddress extent, GuestAddress prefix, GuestPtr<ScreenWork
 }
 
 float MeasureNumber(GuestAddress extent, GuestAddress prefix, int32_t value) {
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4, kNumberMeasureFormat, prefix,
-                    value);
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4, image::kNumberMeasureFormat,
+                    prefix, value);
     return LoadFloat(extent);
 }
 
@@ -95,7 +96,7 @@ void MeasureMenuScreen(GuestPtr<ScreenWork> screen, uint32_t reset) {
     const float threshold = F(kAutoSizeThreshold);
     const bool autoWidth = d->width < threshold;
     const float gap = F(kColumnGap);
-    const float margin = F(kRowMargin);
+    const float margin = F(image::kRowMargin);
     const float arrow = F(kArrowWidth);
     float valueWidth = 0.0f, valuedLabels = 0.0f, plainLabels = 0.0f, panelWidth = 0.0f, spacers = 0.0f;
 
@@ -104,7 +105,7 @@ void MeasureMenuScreen(GuestPtr<ScreenWork> screen, uint32_t reset) {
     GuestAddress extent = frame.Take(8);
     GuestAddress prefixFormat = (flags & kPageShortRows)        ? kPrefixShort
                                 : (flags & kPageSecondRowStyle) ? kPrefixSecond
-                                                                : kPrefixNormal;
+                                                                : image::kPrefixNormal;
 
     int32_t rows = 0;
     for (; d->entries != 0u; ++rows) {  // a page without an entry list has no rows
@@ -152,7 +153,7 @@ void MeasureMenuScreen(GuestPtr<ScreenWork> screen, uint32_t reset) {
                         if (differ && (v->flags & 0x2) != 0u) v->shown = variable;
                     }
                 }
-                value = F(kSwitchWidth);
+                value = F(image::kSwitchWidth);
                 break;
             case kRowOption:
                 if (item != 0) {
@@ -205,7 +206,7 @@ void MeasureMenuScreen(GuestPtr<ScreenWork> screen, uint32_t reset) {
                 if (item != 0) {
                     GuestPtr<ListRecord> l(item);
                     if (l->menu.labelText != 0u) text = MenuText(l->menu.labelText);
-                    else if (text == 0) text = l->label != 0u ? l->label.get() : kEmptyLabelText;
+                    else if (text == 0) text = l->label != 0u ? l->label.get() : image::kEmptyLabelText;
                     const int32_t highest = std::min<int32_t>(l->lastIndex, kMaxMenuRows - 1);
                     for (int32_t n = 0; n <= highest; ++n) {
                         GuestAddress itemText =

@@ -9,6 +9,7 @@
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/draw/panels.h"
 
@@ -52,7 +53,7 @@ bool CentredPlacement(GuestPtr<ScreenDescriptor> d) { return d && (d->placementK
 
 float ScreenPanelDepth(int32_t id) {
     float steps = 1.0f + static_cast<float>(16 - id);
-    return __builtin_fmaf(steps, F(kDepthStep), F(kDepthBase));
+    return __builtin_fmaf(steps, F(image::kDepthStep), F(kDepthBase));
 }
 
 void DrawPulsingScreenQuad(float x, float y, float z, float width, float height, uint32_t mode, GuestAddress colour) {
@@ -211,7 +212,7 @@ GUEST_ROUTINE_AT(0x82102C38, DrawGrowingScreenPanel);
 void DrawScreenCursorBar(GuestPtr<ScreenWork> screen, float x, float y) {
     const float width = screen->panelWidth - F(0x8200092C) - F(kSpacerScale);
     const float height = screen->rowHeight - 1.0f;
-    const float depth = ScreenPanelDepth(screen->screenId) - F(kCursorBarDepthOffset);
+    const float depth = ScreenPanelDepth(screen->screenId) - F(image::kCursorBarDepthOffset);
     DrawPulsingScreenQuad(x - 1.0f, y - 1.0f, depth, width, height, 2, 0);
 }
 GUEST_ROUTINE_AT(0x82102D78, DrawScreenCursorBar);

@@ -13,6 +13,7 @@
 #include "game/frontend/menus/task_spawning.h"
 #include "game/input/pad_state.h"
 #include "game/platform/empty_routines.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/text/text_sprite.h"
 #include "guest/machine.h"
@@ -67,7 +68,7 @@ void StepFade(GuestPtr<MenuSpriteRecord> s) {
 float GlideStep(float from, float to) {
     float d = (to - from) * F(kMenuSpriteGlideAddress);
     const float size = std::fabs(d);
-    if (size > F(kMenuSpriteSmallStepAddress) && size < 1.0f) d = d * std::fabs(1.0f / d);
+    if (size > F(image::kMenuSpriteSmallStep) && size < 1.0f) d = d * std::fabs(1.0f / d);
     return d;
 }
 
@@ -189,7 +190,7 @@ GuestAddress SpawnMenuSprite(float x, float y, GuestAddress holder, uint32_t ele
     text::GetTextureSize(GuestPtr<be<uint32_t>>(size), GuestPtr<be<uint32_t>>(size + 4), holder, element);
     const float width = static_cast<float>(static_cast<int32_t>(Load32(size)));
     const float height = static_cast<float>(static_cast<int32_t>(Load32(size + 4)));
-    if (F(kMenuSpriteWideWidthAddress) < width) s->z = F(kMenuSpriteWideDepthAddress);
+    if (F(kMenuSpriteWideWidthAddress) < width) s->z = F(image::kMenuSpriteWideDepth);
     const float half = fullSize != 0 ? 1.0f : F(0x820007D0);
     s->extentX = fullSize != 0 ? width : width * half;
     s->extentY = fullSize != 0 ? height : height * half;
@@ -227,7 +228,7 @@ GuestAddress ShowMenuPicture(GuestAddress data, uint32_t element, GuestAddress m
     const GuestAddress set = CallRegistered<&fight::LoadTextureSet>(data, size).Address();
     TextureSetWords()->picture = set;
     const GuestAddress sprite = SpawnMenuSprite(F(kMenuPictureXAddress), F(kMenuPictureYAddress), set, element, 2, 0,
-                                                1.0f, 0, kSpriteIdSetsAddress, kMenuPictureNameAddress, move, parent, 0,
+                                                1.0f, 0, kSpriteIdSetsAddress, image::kMenuPictureName, move, parent, 0,
                                                 fullSize, F(kMenuPictureDepthAddress));
     if (sprite != 0) GuestPtr<MenuSpriteRecord>(sprite)->move = Load32(kFrontEndWorkAreaWord) + kWorkPictureMoveCommand;
     return sprite;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::frontend {
 
@@ -148,17 +149,13 @@ inline constexpr GuestAddress kDefaultMenuSpriteStyleAddress = 0x82515CF8;
 inline GuestPtr<be<float>> SpriteColourFloats(GuestPtr<MenuSpriteRecord> sprite) {
     return GuestPtr<be<float>>(sprite.Address() + offsetof(MenuSpriteRecord, colour));
 }
-inline constexpr GuestAddress kDefaultMenuSpriteNameAddress = 0x82009F7C;
-inline constexpr GuestAddress kMenuPictureNameAddress = 0x82009F84;
-inline constexpr GuestAddress kMenuSpritePulseLengthAddress = 0x82005004;
-inline constexpr GuestAddress kMenuSpriteAngleAddress = 0x820007BC;
-inline constexpr GuestAddress kMenuSpriteSmallStepAddress = 0x82009F6C;
-inline constexpr GuestAddress kMenuSpriteGlideAddress = 0x82009F70;
-inline constexpr GuestAddress kMenuSpriteWideDepthAddress = 0x82009F74;
-inline constexpr GuestAddress kMenuSpriteWideWidthAddress = 0x82009F78;
-inline constexpr GuestAddress kMenuPictureDepthAddress = 0x82009F8C;
-inline constexpr GuestAddress kMenuPictureXAddress = 0x82003D10;
-inline constexpr GuestAddress kMenuPictureYAddress = 0x82003D0C;
+inline constexpr GuestAddress kMenuSpritePulseLengthAddress = image::kAt82005004;
+inline constexpr GuestAddress kMenuSpriteAngleAddress = image::kAt820007BC;
+inline constexpr GuestAddress kMenuSpriteGlideAddress = image::kAt82009F70;
+inline constexpr GuestAddress kMenuSpriteWideWidthAddress = image::kAt82009F78;
+inline constexpr GuestAddress kMenuPictureDepthAddress = image::kAt82009F8C;
+inline constexpr GuestAddress kMenuPictureXAddress = image::kAt82003D10;
+inline constexpr GuestAddress kMenuPictureYAddress = image::kAt82003D0C;
 
 // Clears the id set (pointing it at the bit words) and spawns the empty group
 // task a screen's sprites hang under; 0 when the pool is exhausted (the set

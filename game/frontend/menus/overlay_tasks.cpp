@@ -16,6 +16,7 @@
 #include "game/frontend/menus/screens.h"
 #include "game/frontend/menus/task_spawning.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"
@@ -33,12 +34,12 @@ uint32_t Pad() { return CallRegistered<&GetActivePadWord>() & 0xFFFF; }
 
 constexpr uint32_t kNoticeTextBase = 0x08000062;
 constexpr int32_t kNoticeDelay = 8, kNoticeLife = 600;
-constexpr GuestAddress kNoticeName = 0x8200A420, kPanelName = 0x8200A428;
-constexpr GuestAddress kElementFrames = 0x8200091C;
-constexpr GuestAddress kTextX = 0x82003D10, kTextY = 0x82003D0C;
+constexpr GuestAddress kNoticeName = image::kNoticeName, kPanelName = image::kPanelName;
+constexpr GuestAddress kElementFrames = image::kAt8200091C;
+constexpr GuestAddress kTextX = image::kAt82003D10, kTextY = image::kAt82003D0C;
 constexpr int64_t kPriceCap = 99999900;
 constexpr int32_t kInputWait = 90;
-constexpr GuestAddress kColourFormat = 0x82006960;
+constexpr GuestAddress kColourFormat = image::kAt82006960;
 constexpr uint32_t kHeading = 0xFF9919FFu, kWhite = 0xFFFFFFFFu, kHighlight = 0xFFFF00FFu;
 constexpr uint32_t kQuestionText = 0x08000014, kFirstOptionText = 0x0800003F, kSecondOptionText = 0x08000040;
 // The question's first line is copied into the frame's buffer, cut there.

@@ -6,6 +6,7 @@
 
 #include "game/fight/objects/sprite_entries.h"
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 
 namespace game::frontend {
 
@@ -37,7 +38,7 @@ GuestPtr<ScreenObject> SetUpFixedElementScreenObject(GuestPtr<ScreenObject> node
                                                      GuestAddress parameters, float halfWidth, float halfHeight) {
     node->parameters = parameters;
     node->blendMode = 0;
-    Store32(node.Address(), kFixedElementScreenObjectDescriptorAddress);
+    Store32(node.Address(), image::kFixedElementScreenObjectDescriptor);
     node->parameterCopy = 0;
     SetUpGroupHeader(node, holder, 5);
     fight::SetSpriteEntry(AsSpriteList(node), 0, position, halfWidth, halfHeight, kScreenObjectColourAddress, 1, 0,
@@ -82,7 +83,7 @@ GuestPtr<ScreenObject> SetUpScreenObject(GuestPtr<ScreenObject> node, GuestAddre
                                          GuestAddress followAlpha, GuestAddress parameters) {
     node->followVector = followVector;
     node->followAlpha = followAlpha;
-    Store32(node.Address(), kScreenObjectDescriptorAddress);
+    Store32(node.Address(), image::kScreenObjectDescriptor);
     node->parameters = parameters != 0 ? parameters : kDefaultScreenObjectParametersAddress;
     node->parameterCopy = uint32_t(node->parameters);
     node->blendMode = 1;

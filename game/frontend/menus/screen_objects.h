@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/fight/objects/sprite_entries.h"
 #include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/sprite_recorders.h"
 #include "guest/kit.h"
 
@@ -56,18 +58,15 @@ static_assert(offsetof(ScreenObjectBlendTask, target) == 80 && offsetof(ScreenOb
 static_assert(offsetof(ScreenObjectBlendTask, flagByte) == 108 && sizeof(ScreenObjectBlendTask) == 112);
 
 // Image addresses the screen objects use.
-inline constexpr GuestAddress kScreenObjectDescriptorAddress = 0x8200E8C8;
-inline constexpr GuestAddress kFixedElementScreenObjectDescriptorAddress = 0x8200E318;
 inline constexpr GuestAddress kDefaultScreenObjectParametersAddress = 0x82518DF8;
 // ScreenColourRows: 16-byte colour rows from 0x8252EF80; a screen object's
 // colour is row 7, the highlighted look row 15.
-inline constexpr GuestAddress kScreenColourRowsAddress = 0x8252EF80;
-inline constexpr GuestAddress kScreenObjectColourAddress = kScreenColourRowsAddress + 16 * 7;
-inline constexpr GuestAddress kScreenObjectHighlightColourAddress = kScreenColourRowsAddress + 16 * 15;
-inline constexpr GuestAddress kScreenObjectHalfAddress = 0x820007D0;  // 0.5
-inline constexpr GuestAddress kScreenObjectDepthScaleAddress = 0x82000958;
-inline constexpr GuestAddress kScreenObjectDepthOffsetAddress = 0x82006938;
-inline constexpr GuestAddress kScreenObjectBlendThresholdAddress = 0x82003F90;
+inline constexpr GuestAddress kScreenObjectColourAddress = fight::kSpriteColourPresetsAddress + 16 * 7;
+inline constexpr GuestAddress kScreenObjectHighlightColourAddress = fight::kSpriteColourPresetsAddress + 16 * 15;
+inline constexpr GuestAddress kScreenObjectHalfAddress = image::kHalf;  // 0.5
+inline constexpr GuestAddress kScreenObjectDepthScaleAddress = image::kAt82000958;
+inline constexpr GuestAddress kScreenObjectDepthOffsetAddress = image::kAt82006938;
+inline constexpr GuestAddress kScreenObjectBlendThresholdAddress = image::kAt82003F90;
 
 // The fixed-element form: the entry position taken as it is, element 5 of
 // the set, the given half sizes; the entry's flag byte gets bit 0x10.

@@ -17,6 +17,8 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/records_tables.h"
+#include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/session.h"
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"
@@ -106,10 +108,10 @@ GuestAddress PositionString(int32_t position) {
 // entry, take the shared default.
 GuestAddress DefaultName(int32_t characterId) {
     if (characterId == 2 || characterId < 0 || characterId >= flow::kCharacterIdCount)
-        return kNameEntrySharedDefaultName;
+        return image::kNameEntrySharedDefaultName;
     const GuestAddress name =
         Load32(flow::kCharacterInfoWordAddress + flow::kCharacterInfoRecordSize * uint32_t(characterId));
-    return name != 0 ? name : kNameEntrySharedDefaultName;
+    return name != 0 ? name : image::kNameEntrySharedDefaultName;
 }
 
 void ConfirmName(GuestAddress fighter, GuestPtr<NameEntryBlock> n) {
@@ -127,7 +129,7 @@ GuestAddress PrintAtAddress() { return GUEST_ADDRESS_OF(framework::DebugPrintAt)
 
 void DrawSecondLine(GuestPtr<FighterRecord> f) {
     CallGuest<void>(PrintAtAddress(), float(f->sideAnchorX), f->hintY + LoadFloat(kNameEntrySecondLineOffset),
-                    kNameEntrySecondLineFormat);
+                    image::kNameEntrySecondLineFormat);
 }
 
 uint32_t ModeNameText(int32_t gameMode) {
@@ -170,11 +172,11 @@ void DrawPrompt(GuestPtr<FighterRecord> f, GuestPtr<NameEntryBlock> n) {
                      tail != 0 ? tail : empty);
         message = line;
     } else if (kind == 3) {
-        message = kNameEntryKindThreeText;
+        message = image::kNameEntryKindThreeText;
     } else {
         message = Text(kNameEntryPromptText);
     }
-    CallGuest<void>(PrintAddress(), kNameEntryPromptFormat);
+    CallGuest<void>(PrintAddress(), image::kNameEntryPromptFormat);
     // The message's style escapes apply; nothing in it reads an argument.
     if (message != 0)
         CallRegistered<&framework::DebugPrintAtStyledText>(float(f->sideAnchorX), float(f->hintY), message);
@@ -209,7 +211,7 @@ void StepEntering(GuestAddress fighter, GuestPtr<NameEntryBlock> n) {
 
     const int32_t pad = f->padNumber;
     const bool padKnown = pad >= 0 && pad < 4;
-    const GuestAddress record = kPadRecordsAddress + 136 * uint32_t(padKnown ? pad : 0);
+    const GuestAddress record = input::kPadTimeStateAddress + 136 * uint32_t(padKnown ? pad : 0);
     const uint32_t held = padKnown ? Load32(record) : 0u, pressed = padKnown ? Load32(record + 4) & 0xFFFFu : 0u;
 
     const int32_t before = n->selector;
@@ -263,7 +265,7 @@ void StepEntering(GuestAddress fighter, GuestPtr<NameEntryBlock> n) {
         return;
     }
     const uint32_t colour = (Load32(kNameEntryFlagWord) & 2u) != 0 ? 0xFFFFFFFFu : 0xFF0000FFu;
-    CallGuest<void>(PrintAtAddress(), float(f->sideAnchorX), float(f->hintY), kNameEntryLineFormat,
+    CallGuest<void>(PrintAtAddress(), float(f->sideAnchorX), float(f->hintY), image::kNameEntryLineFormat,
                     uint32_t{0x00FF00FF}, Text(kNameEntryRankTexts + uint32_t(n->shownRank)), int32_t{-1}, name, colour,
                     PositionString(n->selector), BlanksFor(n->length), int32_t{-1}, int32_t(n->secondsLeft));
     DrawSecondLine(f);
@@ -382,7 +384,7 @@ int32_t UpdateNameEntry(GuestAddress fighter) {
     GuestPtr<FighterRecord> f = Fighter(fighter);
     if (!f || f->nameEntryState == 0) return 0;
     GuestPtr<NameEntryBlock> n = NameEntryOf(fighter);
-    CallGuest<void>(PrintAddress(), kNameEntrySettingsFormat);
+    CallGuest<void>(PrintAddress(), image::kNameEntrySettingsFormat);
     switch (int32_t(n->state)) {
         case 0:
             DrawPrompt(f, n);
@@ -394,9 +396,9 @@ int32_t UpdateNameEntry(GuestAddress fighter) {
         case 2:
             f->nameEntryState = -1;
             if (n->frames & 16) {
-                CallGuest<void>(PrintAtAddress(), float(f->sideAnchorX), float(f->hintY), kNameEntryConfirmedFormat,
-                                uint32_t{0x00FF00FF}, int32_t{-1}, Text(kNameEntryRankTexts + uint32_t(n->shownRank)),
-                                NameOf(fighter));
+                CallGuest<void>(PrintAtAddress(), float(f->sideAnchorX), float(f->hintY),
+                                image::kNameEntryConfirmedFormat, uint32_t{0x00FF00FF}, int32_t{-1},
+                                Text(kNameEntryRankTexts + uint32_t(n->shownRank)), NameOf(fighter));
                 DrawSecondLine(f);
             }
             if (n->frames > 240) f->nameEntryState = 0;

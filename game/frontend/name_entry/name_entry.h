@@ -7,6 +7,9 @@
 #include <cstdint>
 
 #include "game/fight/records/fighter_records.h"
+#include "game/flow/scene_records.h"
+#include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::fight {
@@ -69,22 +72,16 @@ static_assert(sizeof(ResultRecord) == 36);
 inline constexpr GuestAddress kResultRecordsAddress = 0x825A0F30;
 
 // Data of the game image the entry reads.
-inline constexpr GuestAddress kNameEntrySettingsFormat = 0x820137E4;
-inline constexpr GuestAddress kNameEntryColourFormat = 0x82006960;
+inline constexpr GuestAddress kNameEntryColourFormat = image::kAt82006960;
 inline constexpr GuestAddress kNameEntryMessageKinds = 0x8252E5F4;  // bytes: entry word x 4 + phase
-inline constexpr GuestAddress kNameEntryModeLineFormat = 0x820110AC;
-inline constexpr GuestAddress kNameEntryKindThreeText = 0x82013780;
-inline constexpr GuestAddress kNameEntryPromptFormat = 0x82006C04;
-inline constexpr GuestAddress kNameEntrySelectorTable = 0x8252E538;  // word p: the string of position p > 0
-inline constexpr GuestAddress kNameEntryFirstString = 0x82003E5C;    // position 0
-inline constexpr GuestAddress kNameEntryBlanksWord = 0x8252E3E4;     // points at a run of blanks
-inline constexpr GuestAddress kNameEntrySharedDefaultName = 0x820137B0;
-inline constexpr GuestAddress kNameEntryLineFormat = 0x82013790;
-inline constexpr GuestAddress kNameEntrySecondLineFormat = 0x820137B8;
-inline constexpr GuestAddress kNameEntrySecondLineOffset = 0x820007D8;  // float
-inline constexpr GuestAddress kNameEntryConfirmedFormat = 0x820137CC;
-inline constexpr GuestAddress kNameEntryFlagWord = 0x825B3A84;  // bit 1: the other selector colour
-inline constexpr GuestAddress kRankingModeFlagWord = 0x825A0200;
+inline constexpr GuestAddress kNameEntryModeLineFormat = image::kAt820110AC;
+inline constexpr GuestAddress kNameEntrySelectorTable = 0x8252E538;        // word p: the string of position p > 0
+inline constexpr GuestAddress kNameEntryFirstString = image::kAt82003E5C;  // position 0
+inline constexpr GuestAddress kNameEntryBlanksWord = 0x8252E3E4;           // points at a run of blanks
+inline constexpr GuestAddress kNameEntrySecondLineOffset = image::kTwo;    // float
+inline constexpr GuestAddress kNameEntryFlagWord =
+    input::kPadTimeStateAddress + offsetof(input::PadTimeState, vblankCounter);  // bit 1: the other selector colour
+inline constexpr GuestAddress kRankingModeFlagWord = flow::kGameStateAddress + offsetof(flow::GameState, modeSetB);
 inline constexpr uint32_t kNameEntryRankTexts = 0x0700003D;
 inline constexpr uint32_t kNameEntryModeLineText = 0x07000076, kNameEntryPromptText = 0x07000079;
 inline constexpr uint32_t kNameEntryLineBytes = 256;

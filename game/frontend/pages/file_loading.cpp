@@ -5,6 +5,7 @@
 
 #include "game/framework/file_load_task.h"
 #include "game/frontend/menu_flow/frontend_state.h"
+#include "game/frontend/settings/item_marks.h"
 #include "zuk/log.h"
 
 namespace game::frontend {
@@ -123,7 +124,7 @@ GUEST_ROUTINE_AT(0x82130888, GetCheckedBlockEntry);
 
 void LoadFrontEndFileSet(int32_t set) {
     const GuestAddress work = Load32(kFrontEndWorkAreaWord);
-    const GuestAddress record = kFileSetTable + kFileSetRecordSize * static_cast<uint32_t>(set);
+    const GuestAddress record = kMenuItemTable + kFileSetRecordSize * static_cast<uint32_t>(set);
     int32_t members[5] = {set, 0, 0, 0, 0};
     for (uint32_t k = 0; k < 4; ++k) members[k + 1] = static_cast<int8_t>(Load8(record + 16 + k));
     auto isMember = [&](int32_t f) {

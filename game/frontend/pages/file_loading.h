@@ -19,7 +19,6 @@ inline constexpr uint32_t kFileCacheHandles = 0x552050;      // 8-byte load hand
 inline constexpr uint32_t kFileCacheFiles = 0x552078;        // file number per slot, -1 free
 inline constexpr uint32_t kFileCacheSlotBytes = 0x80000;     // slot j's data at 0x80000 * (j + 1)
 inline constexpr int32_t kFrontEndFileBase = 208;            // file s of a set is archive member s + 208
-inline constexpr GuestAddress kFileSetTable = 0x82513870;    // 24-byte records: +16..+19 further members
 inline constexpr uint32_t kFileSetRecordSize = 24;
 
 // The room at a destination of the work area: to the end of its cache slot,

@@ -4,9 +4,12 @@
 
 #include "game/fight/records/character_info.h"
 #include "game/fight/records/fighter_records.h"
+#include "game/frontend/grid/grid_pages.h"
+#include "game/frontend/pages/character_picks.h"
 #include "game/frontend/pages/layout_files.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/flow/scene_records.h"
+#include "game/platform/image_constants.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"
 
@@ -15,15 +18,13 @@ namespace game::frontend {
 namespace {
 
 // Game-image data of the page slots.
-constexpr GuestAddress kInfoTextLineHeight = 0x82007E18;
+constexpr GuestAddress kInfoTextLineHeight = image::kAt82007E18;
 constexpr uint32_t kCharacterInfoTextBase = 0x0B000011;
 constexpr GuestAddress kPageNamePair = 0x82513B64;
 constexpr GuestAddress kPageNamePairB = 0x82513DD4;
-constexpr GuestAddress kCodeTable = 0x82513B6C;  // 21 halfwords
 constexpr int32_t kCodeTableSize = 21;
-constexpr GuestAddress kSlotTableA = 0x82513DE0;
 constexpr GuestAddress kSlotTableB = 0x82513F80;
-constexpr GuestAddress kTagText = 0x82009DD8;  // five characters
+constexpr GuestAddress kTagText = image::kAt82009DD8;  // five characters
 constexpr int32_t kSlotEmpty = -1;
 constexpr int32_t kSlotCharacterDependent = -48;
 
@@ -154,7 +155,7 @@ uint32_t GetCharacterPageNameB(GuestPtr<be<uint32_t>> settingsWord) { return Pai
 GUEST_ROUTINE_AT(0x82130408, GetCharacterPageNameB);
 
 uint32_t PreparePageSlot(GuestPtr<FrontEndState> base, int32_t slot) {
-    return SlotLookup(base, slot, kSlotTableA, GetCharacterPageName);
+    return SlotLookup(base, slot, kNamedEntryNames, GetCharacterPageName);
 }
 GUEST_ROUTINE_AT(0x82130450, PreparePageSlot);
 
@@ -204,7 +205,8 @@ GUEST_ROUTINE_AT(0x82131010, GetPageCellByte);
 
 int32_t FindCodeIndex(int32_t code) {
     for (int32_t i = 0; i < kCodeTableSize; ++i)
-        if ((Load16(kCodeTable + 2 * static_cast<uint32_t>(i)) & 0xFF) == static_cast<uint32_t>(code)) return i;
+        if ((Load16(kCharacterGridTableAddress + 2 * static_cast<uint32_t>(i)) & 0xFF) == static_cast<uint32_t>(code))
+            return i;
     return 0;
 }
 GUEST_ROUTINE_AT(0x82131E08, FindCodeIndex);

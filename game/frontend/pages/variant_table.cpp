@@ -3,6 +3,7 @@
 // follow the side bit the caller passes.
 #include "game/flow/scene_records.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/unlock_table.h"
 #include "game/text/text_tables.h"
 
@@ -13,7 +14,6 @@ namespace {
 constexpr uint32_t kVariantNameBase = 0x0300001A;
 constexpr uint32_t kVariantInfoBase = 0x03000119;
 constexpr uint32_t kFixedNameBase = 0x03000116;  // characters 30, 31, 32
-constexpr GuestAddress kNoVariantText = 0x82009EF8;
 
 // The record of a request, or null when the request is invalid: a character
 // outside 1..32, no slot, a variant outside 0..11, or a table not bound yet.
@@ -81,7 +81,7 @@ int32_t GetIndexedTextPointer(int32_t character, int32_t side, int32_t variant, 
         WriteText(textOut, text::LookupText(kFixedNameBase + static_cast<uint32_t>(character - 30), Language()));
         return progress::GetMappedSlotStatus(character, variant);
     }
-    WriteText(textOut, kNoVariantText);
+    WriteText(textOut, image::kNoVariantText);
     return 0;
 }
 GUEST_ROUTINE_AT(0x821356E0, GetIndexedTextPointer);
@@ -96,7 +96,7 @@ GUEST_ROUTINE_AT(0x821357D0, GetVariantNameTextId);
 int32_t GetVariantInfoText(int32_t character, int32_t side, int32_t variant, GuestPtr<be<uint32_t>> textOut) {
     int32_t slot = 0;
     if (!VariantRecord(Table(), character, variant, &slot)) {
-        WriteText(textOut, kNoVariantText);
+        WriteText(textOut, image::kNoVariantText);
         return 0;
     }
     const int32_t v = SidedVariant(side, variant);

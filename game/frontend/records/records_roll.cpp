@@ -14,6 +14,7 @@
 #include "game/frontend/menus/screen_objects.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/unlock_table.h"
 #include "game/text/screens/button_assignments.h"
@@ -36,8 +37,8 @@ uint32_t AlphaByte(float product) {
     return static_cast<uint32_t>(static_cast<uint64_t>(ConvertToS64Saturating(product)) & 0xFF);
 }
 
-constexpr GuestAddress kTextAlphaScale = 0x820007EC;
-constexpr GuestAddress kShadowAlphaScale = 0x8200A124;
+constexpr GuestAddress kTextAlphaScale = image::kAt820007EC;
+constexpr GuestAddress kShadowAlphaScale = image::kAt8200A124;
 
 uint32_t TextColour(const CaptionWindow& w) {
     if (w.alpha == 0) return 0xFFFFFFFFu;
@@ -123,7 +124,7 @@ GuestAddress Slot(GuestPtr<RecordsRoll> roll, int i) {
 
 }  // namespace
 
-float GetCaptionWindowConstant() { return F(kCaptionWindowConstantAddress); }
+float GetCaptionWindowConstant() { return F(image::kCaptionWindowConstant); }
 GUEST_ROUTINE_AT(0x82174DC0, GetCaptionWindowConstant);
 
 GuestAddress SpawnRecordsScreen(GuestPtr<RecordsBlock> block, GuestAddress textureSet, GuestAddress secondWord,
@@ -351,7 +352,7 @@ GuestAddress SetUpRecordTimeRow(GuestAddress node, int32_t rank, int32_t charact
                                 GuestAddress fade, GuestAddress slotFlag) {
     CallRegistered<&InitRecordRowPanel>(node, rank, character, variant, name, position, fade, slotFlag);
     GuestPtr<CaptionWindow> w(node);
-    Store32(node, kTimeRowDescriptorAddress);
+    Store32(node, image::kTimeRowDescriptor);
     w->values[0] = ClampBelow(minutes, 99);
     w->values[1] = ClampBelow(seconds, 59);
     w->values[2] = ClampBelow(hundredths, 99);
@@ -365,7 +366,7 @@ GuestAddress SetUpRecordTimeRowWithNumber(GuestAddress node, int32_t number, int
                                           GuestAddress slotFlag) {
     CallRegistered<&InitRecordRowPanel>(node, rank, character, variant, name, position, fade, slotFlag);
     GuestPtr<CaptionWindow> w(node);
-    Store32(node, kNumberedTimeRowDescriptorAddress);
+    Store32(node, image::kNumberedTimeRowDescriptor);
     w->values[0] = number;
     w->values[1] = ClampBelow(minutes, 99);
     w->values[2] = ClampBelow(seconds, 59);
@@ -377,7 +378,7 @@ GUEST_ROUTINE_AT(0x82176800, SetUpRecordTimeRowWithNumber);
 
 GuestAddress SetUpScreenHeader(GuestPtr<ScreenHeader> header, int32_t title, GuestAddress request) {
     const GuestAddress node = header.Address();
-    Store32(node, kScreenHeaderDescriptorAddress);
+    Store32(node, image::kScreenHeaderDescriptor);
     Store8(node + 61, 1);
     Store32(kRecordsTitleIndexAddress, static_cast<uint32_t>(title));
     header->request = request;
@@ -440,7 +441,7 @@ GuestAddress SetUpRecordsScreen(GuestPtr<RecordsRoll> node, GuestAddress texture
     r.frameCounter = 0;
     Store32(kRecordsTextureSetAddress, textureSet);
     r.timer = 0.0f;
-    Store32(node.Address(), kRecordsScreenDescriptorAddress);
+    Store32(node.Address(), image::kRecordsScreenDescriptor);
     r.occupied = 0;
     const GuestPtr<TaskNode> task(node.Address());
     SpawnLayerGroupTask(task, 0, secondWord, 15, 0x8200EA84);

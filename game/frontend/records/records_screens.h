@@ -8,6 +8,7 @@
 
 #include "game/framework/task.h"
 #include "game/frontend/records_tables.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
@@ -98,11 +99,6 @@ inline constexpr GuestAddress kRecordsTitleTableAddress = 0x82518E68;
 inline constexpr int kRecordsTitleCount = 17;
 
 // Descriptors, tags and constants of the game image.
-inline constexpr GuestAddress kRecordsScreenDescriptorAddress = 0x8200EA90;
-inline constexpr GuestAddress kScreenHeaderDescriptorAddress = 0x8200EA50;
-inline constexpr GuestAddress kTimeRowDescriptorAddress = 0x8200E914;
-inline constexpr GuestAddress kNumberedTimeRowDescriptorAddress = 0x8200E928;
-inline constexpr GuestAddress kCaptionWindowConstantAddress = 0x8200E7CC;
 
 // Host memory: constants of the roll no address is known for; the image
 // loader or a test fills them (the defaults are sentinels).

@@ -8,14 +8,15 @@
 
 #include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
-#include "game/frontend/menu_flow/frontend_flow.h"
-#include "game/frontend/settings/item_marks.h"
-#include "game/frontend/pages/layout_files.h"
 #include "game/frontend/grid/match_items.h"
+#include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menus/menu_screens.h"
-#include "game/frontend/pages/page_layer.h"
 #include "game/frontend/menus/screens.h"
 #include "game/frontend/menus/task_spawning.h"
+#include "game/frontend/pages/layout_files.h"
+#include "game/frontend/pages/page_layer.h"
+#include "game/frontend/settings/item_marks.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/achievements.h"
 #include "game/progress/unlock_table.h"
 
@@ -24,8 +25,9 @@ namespace game::frontend {
 namespace {
 
 constexpr int64_t kValueCap = 99999900;
-constexpr GuestAddress kElementX = 0x82006934, kElementY = 0x8200A548, kElementZ = 0x8200729C,
-                       kElementWidth = 0x8200A54C, kElementHeight = 0x8200A07C, kElementFrames = 0x8200091C;
+constexpr GuestAddress kElementX = image::kAt82006934, kElementY = image::kElementY, kElementZ = image::kAt8200729C,
+                       kElementWidth = image::kElementWidth, kElementHeight = image::kElementHeight,
+                       kElementFrames = image::kAt8200091C;
 constexpr int32_t kResultDelay = 8;
 constexpr uint32_t kClearedBit = 0x08000000u;
 constexpr int32_t kAllCategoriesSlot = 5;

@@ -15,6 +15,7 @@
 #include "game/frontend/menus/menu_drawing.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/unlock_table.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"
@@ -44,7 +45,6 @@ enum : uint32_t { kWait = 0, kCount = 1, kBandLabel = 2, kHold = 3, kMusicReturn
 constexpr int32_t kModeFourCounter = 10000;
 constexpr int32_t kCountCut = 601;
 constexpr uint32_t kWhite = 0xFFFFFFFFu, kHighlight = 0xFFFF00FFu;
-constexpr GuestAddress kColourFormat = 0x8200A300;
 constexpr int32_t kBandRows = 101;
 
 void Print(GuestAddress format, uint32_t value) {
@@ -73,7 +73,7 @@ void Draw(GuestPtr<GridResultTask> task) {
     Print(0x8200A318, 0);
     CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x8200A314}, Load64(0x82007090));
     DrawRectOutline(F(0x8200A310), F(0x8200A308), F(0x8200729C), F(0x8200A30C), F(0x82006808), 0xFFFFFFFFu);
-    Print(kColourFormat, kWhite);
+    Print(image::kColourFormat, kWhite);
     CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesRight), F(0x8200A2FC), F(0x8200A208),
                      text::LookupText(0x08000036, Language()));
 
@@ -95,14 +95,14 @@ void Draw(GuestPtr<GridResultTask> task) {
                      text::LookupText(0x08000037, Language()), band, result, limit);
 
     DrawFrameAt(F(0x8200A310), F(0x8200A2DC), F(0x82009E60));
-    Print(kColourFormat, kWhite);
+    Print(image::kColourFormat, kWhite);
     CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesRight), F(0x8200A2FC), F(0x8200A2D8),
                      text::LookupText(0x08000038, Language()));
     DrawFundsAmount(F(0x82007034), F(0x820079C0), task->pointsBefore);
     if (task->points > 0) DrawGrowthMark(0x8200A2B0);
 
     DrawFrameAt(F(0x8200A108), F(0x8200A2DC), F(0x82009E60));
-    Print(kColourFormat, kWhite);
+    Print(image::kColourFormat, kWhite);
     CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesRight), F(0x8200A2AC), F(0x8200A2D8),
                      text::LookupText(0x08000039, Language()));
     DrawFundsAmount(F(0x8200A2A8), F(0x820079C0), task->currencyBefore);
@@ -110,7 +110,7 @@ void Draw(GuestPtr<GridResultTask> task) {
 
     const int32_t slot = task->unlockedSlot;
     if (slot >= 0 && progress::GetSlotStatus(slot, 0) == 0) {
-        Print(kColourFormat, (input::PadTime()->frameCounter & 4) != 0 ? kHighlight : kWhite);
+        Print(image::kColourFormat, (input::PadTime()->frameCounter & 4) != 0 ? kHighlight : kWhite);
         CallGuest<float>(GUEST_ADDRESS_OF(text::DrawTextLinesAt), F(0x82003D10), F(0x82009E88),
                          text::LookupText(0x0800003A, Language()));
     }

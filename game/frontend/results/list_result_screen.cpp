@@ -16,6 +16,7 @@
 #include "game/frontend/results/result_draw.h"
 #include "game/frontend/results/result_screens.h"
 #include "game/frontend/selection/selection_screen.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/achievements.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
@@ -147,8 +148,8 @@ void StartItemListScreen() {
     const GuestPtr<fight::FighterRecord> fighter = Controlling();
     GuestStackFrame frame(64);
     const GuestPtr<framework::Float4> at(frame.Take(16, 16));
-    const float x0 = LoadFloat(kItemIconFirstXAddress), y0 = LoadFloat(kItemIconFirstYAddress);
-    const float dx = LoadFloat(kItemIconStepXAddress), dy = LoadFloat(kItemIconStepYAddress);
+    const float x0 = LoadFloat(image::kItemIconFirstX), y0 = LoadFloat(image::kItemIconFirstY);
+    const float dx = LoadFloat(image::kItemIconStepX), dy = LoadFloat(image::kItemIconStepY);
     const float z = LoadFloat(kItemIconDepthAddress), s = LoadFloat(kItemIconHalfSizeAddress);
     // The count is read again after every entry; at most 15 icons (the blocks' room).
     for (int32_t i = 0; i < EntryCount(fighter); ++i) {

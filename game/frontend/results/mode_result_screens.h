@@ -9,6 +9,7 @@
 
 #include "game/framework/task.h"
 #include "game/frontend/scenes/title_screen.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
@@ -23,12 +24,8 @@ inline constexpr GuestAddress kItemListIconsAddress = 0x8257D3E8;     // 16 icon
 inline constexpr int32_t kItemListMaxEntries = 15;
 inline constexpr uint32_t kItemListStatisticsFlag = 15;
 // Layout constants of the icons (floats).
-inline constexpr GuestAddress kItemIconFirstXAddress = 0x820120F8;
-inline constexpr GuestAddress kItemIconFirstYAddress = 0x8200B684;
-inline constexpr GuestAddress kItemIconStepXAddress = 0x820120F4;
-inline constexpr GuestAddress kItemIconStepYAddress = 0x8200A150;
-inline constexpr GuestAddress kItemIconDepthAddress = 0x8201203C;
-inline constexpr GuestAddress kItemIconHalfSizeAddress = 0x82009EB8;
+inline constexpr GuestAddress kItemIconDepthAddress = image::kAt8201203C;
+inline constexpr GuestAddress kItemIconHalfSizeAddress = image::kAt82009EB8;
 inline constexpr int32_t kItemListBlend = 1;
 
 inline constexpr uint32_t kListResultTitleText = 0x0700008A;

@@ -15,6 +15,7 @@
 #include "game/online/screens/player_cards.h"
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/achievements.h"
 #include "game/progress/storage_job.h"
 #include "game/text/elements/captions.h"
@@ -116,8 +117,8 @@ RatingChanges ComputeRatingChanges(int32_t p0, int32_t p1, int32_t winner) {
 
 void ConstructOnlineResultTask(GuestAddress node) {
     GuestPtr<OnlineResultTask> task(node);
-    Store32(node, kOnlineResultDescriptorAddress);
-    task->listener = kOnlineResultListenerVtable;
+    Store32(node, image::kOnlineResultDescriptor);
+    task->listener = image::kOnlineResultListenerVtable;
 }
 GUEST_ROUTINE_AT(0x821AB3B8, ConstructOnlineResultTask);
 
@@ -148,7 +149,7 @@ void StartOnlineResultTask(GuestPtr<OnlineResultTask> task) {
             StartRatingCard(block, kRatingCardLeftXAddress,
                             RecordOfSide(0).Address() + offsetof(fight::FighterRecord, card), b == 0 ? 1 : 0, draw, 1,
                             c.first);
-            StartRatingCard(block, kRatingCardRightXAddress,
+            StartRatingCard(block, image::kRatingCardRightX,
                             RecordOfSide(1).Address() + offsetof(fight::FighterRecord, card), b != 0 ? 1 : 0, draw, 0,
                             c.second);
         }

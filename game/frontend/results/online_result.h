@@ -10,25 +10,23 @@
 #include <cstdint>
 
 #include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
 
 // Image data: the task's descriptor (start, update, end routines) and the
 // class table of its embedded listener object.
-inline constexpr GuestAddress kOnlineResultDescriptorAddress = 0x82011FF8;
-inline constexpr GuestAddress kOnlineResultListenerVtable = 0x82011FC8;
 // The finished flag the scene flow polls (byte).
 inline constexpr GuestAddress kOnlineResultFinishedAddress = 0x8257D244;
 
 // Image constants (floats): the rating base and slope, one half, and the two
 // cards' positions.
-inline constexpr GuestAddress kRatingBaseAddress = 0x82006F24;
-inline constexpr GuestAddress kRatingSlopeAddress = 0x82003FE8;
-inline constexpr GuestAddress kRatingHalfAddress = 0x820007D0;
-inline constexpr GuestAddress kRatingCardLeftXAddress = 0x82000928;
-inline constexpr GuestAddress kRatingCardRightXAddress = 0x82006C68;
-inline constexpr GuestAddress kRatingCardYAddress = 0x8200DECC;
+inline constexpr GuestAddress kRatingBaseAddress = image::kAt82006F24;
+inline constexpr GuestAddress kRatingSlopeAddress = image::kAt82003FE8;
+inline constexpr GuestAddress kRatingHalfAddress = image::kHalf;
+inline constexpr GuestAddress kRatingCardLeftXAddress = image::kAt82000928;
+inline constexpr GuestAddress kRatingCardYAddress = image::kAt8200DECC;
 // The entry of the rating cards' resource block.
 inline constexpr int32_t kRatingCardResourceEntry = 1;
 

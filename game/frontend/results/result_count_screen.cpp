@@ -6,12 +6,13 @@
 #include "game/fight/records/game_state_fields.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
-#include "game/frontend/results/mode_screens.h"
 #include "game/frontend/records/records_internal.h"
+#include "game/frontend/results/mode_screens.h"
 #include "game/frontend/results/result_draw.h"
 #include "game/frontend/results/result_internal.h"
 #include "game/frontend/results/result_screens.h"
 #include "game/frontend/selection/selection_screen.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/achievements.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
@@ -52,7 +53,7 @@ void StartCharacterCountScreen() {
     std::memset(HostPtr(kCountScreenSoundsAddress), 0, 100);
     std::memset(HostPtr(kCountScreenIdsAddress), 0, 100);
     Store32(kCountScreenCountAddress, 0);
-    float x = F(kCountFirstIconXAddress), y = F(kCountFirstIconYAddress);
+    float x = F(kCountFirstIconXAddress), y = F(image::kCountFirstIconY);
     const float z = F(kCountIconDepthAddress);
     GuestStackFrame frame(64);
     const GuestPtr<framework::Float4> at(frame.Take(16, 16));
@@ -63,10 +64,10 @@ void StartCharacterCountScreen() {
         Store32(kCountScreenIdsAddress + 4 * n, static_cast<uint32_t>(id));
         Store32(kCountScreenIconsAddress + 4 * n, SpawnCountIcon(at, x, y, z, IconOf(id, 0), 0u));
         Store32(kCountScreenCountAddress, ++n);
-        x += F(kCountColumnStepAddress);
+        x += F(image::kCountColumnStep);
         if (k % 8 == 0) {
-            x -= F(kCountRowRewindAddress);
-            y += F(kCountRowStepAddress);
+            x -= F(image::kCountRowRewind);
+            y += F(image::kCountRowStep);
         }
         ++k;
     }
@@ -75,7 +76,7 @@ void StartCharacterCountScreen() {
         const int32_t icon = IconOf(static_cast<int16_t>(Load16(fighter + kFighterCharacterOffset)),
                                     static_cast<int16_t>(Load16(fighter + kFighterVariantOffset)));
         Store32(kCountScreenPlayerIconAddress,
-                SpawnCountIcon(at, F(kCountPlayerIconXAddress), F(kCountPlayerIconYAddress), z, icon, 1u));
+                SpawnCountIcon(at, F(image::kCountPlayerIconX), F(image::kCountPlayerIconY), z, icon, 1u));
     }
     if (static_cast<int32_t>(Load32(kModeSubModeWordAddress)) == 9) {
         const GuestAddress condition = frame.Alloc<progress::AchievementCondition>().Address();
@@ -94,9 +95,9 @@ void DrawCharacterCountCell(int32_t column, int32_t row, int32_t index) {
     const int32_t count = static_cast<int32_t>(Load32(kCountScreenCountAddress));
     // The slot arrays hold 24 cells: an index past them is not read.
     if (index > count - 1 || index < 0 || index >= static_cast<int32_t>(kCountScreenCells)) return;
-    const float dx = F(kCountColumnStepAddress), dy = F(kCountRowStepAddress);
+    const float dx = F(image::kCountColumnStep), dy = F(image::kCountRowStep);
     const float cx = F(kCountCellBaseXAddress) + static_cast<float>(column) * dx;
-    const float cy = F(kCountCellBaseYAddress) + static_cast<float>(row) * dy;
+    const float cy = F(image::kCountCellBaseY) + static_cast<float>(row) * dy;
     const float s = F(kCountIconHalfSizeAddress), side = F(kCountCellSideAddress);
 
     GuestStackFrame frame(64);
@@ -117,8 +118,8 @@ void DrawCharacterCountCell(int32_t column, int32_t row, int32_t index) {
     Store64(args, 0);
     Store64(args + 8, shown);
     CallRegistered<&framework::DebugPrintAtCounted>(F(kCountTextBaseXAddress) + static_cast<float>(column) * dx,
-                                                    F(kCountTextBaseYAddress) + static_cast<float>(row) * dy,
-                                                    kCountCellFormatAddress, args, 2u);
+                                                    F(image::kCountTextBaseY) + static_cast<float>(row) * dy,
+                                                    image::kCountCellFormat, args, 2u);
 
     const GuestAddress sound = kCountScreenSoundsAddress + 4 * slot;
     if (Load32(sound) == 0) {
@@ -150,25 +151,25 @@ void DrawCountTotals(GuestAddress fighter) {
 
     GuestStackFrame frame(kCountTotalTextSize + 128);
     const GuestAddress buffer = frame.Take(kCountTotalTextSize, 8);
-    crt::sprintf(buffer, kCountTotalTextSize, kCountTotalTextFormatAddress,
+    crt::sprintf(buffer, kCountTotalTextSize, image::kCountTotalTextFormat,
                  CallRegistered<&text::LookupText>(kCountTotalText, language), total);
     const double k = LoadDouble(kCountTotalHeightScaleAddress);
     const auto extent =
-        records_detail::Measure(kCountTotalLineFormatAddress, buffer, int32_t{-1}, k, k, 0x00A08050u, int32_t{-1});
-    const float s0 = F(kCountTotalScaleAddress), wMax = F(kCountTotalMaxWidthAddress);
+        records_detail::Measure(image::kCountTotalLineFormat, buffer, int32_t{-1}, k, k, 0x00A08050u, int32_t{-1});
+    const float s0 = F(kCountTotalScaleAddress), wMax = F(image::kCountTotalMaxWidth);
     float w = extent.w, s = s0;
     const float h = extent.h;
     if (w > wMax) {
         s = (s0 / w) * wMax;
         w = wMax;
     }
-    const float x = F(kCountTotalXAddress);
-    records_detail::PrintAt(x, F(kCountTotalYAddress), kCountTotalLineFormatAddress, buffer, int32_t{-1}, s, k,
+    const float x = F(image::kCountTotalX);
+    records_detail::PrintAt(x, F(image::kCountTotalY), image::kCountTotalLineFormat, buffer, int32_t{-1}, s, k,
                             0x00A08050u, int32_t{-1});
 
-    const float cw = std::min(s0 * w, F(kCountBackingCapAddress));
+    const float cw = std::min(s0 * w, F(image::kCountBackingCap));
     const float half = 0.5f * cw, left = x - half, right = x + half, slant = F(kCountBackingSlantAddress);
-    const double yb = LoadDouble(kCountBackingBaseYAddress), e = LoadDouble(kCountBackingOffsetYAddress);
+    const double yb = LoadDouble(image::kCountBackingBaseY), e = LoadDouble(image::kCountBackingOffsetY);
     const float yTop = static_cast<float>(yb + 0.5 * s0 * h - e);
     const float yBottom = static_cast<float>(yb + 0.5 * h + 0.5 * s0 * h - e);
     const float z = F(kCountCellDepthAddress);
@@ -189,7 +190,7 @@ void DrawCountTotals(GuestAddress fighter) {
         ratio = divisor == 0 ? 0 : static_cast<int32_t>(std::clamp<int64_t>(dividend / divisor, INT32_MIN, INT32_MAX));
     }
     const double r = LoadDouble(kCountRatioScaleAddress);
-    records_detail::PrintAt(x, F(kCountRatioYAddress), kCountRatioFormatAddress, 0xFFFF00FFu, r, r,
+    records_detail::PrintAt(x, F(image::kCountRatioY), image::kCountRatioFormat, 0xFFFF00FFu, r, r,
                             CallRegistered<&text::LookupText>(kCountRatioText, language),
                             FighterWord(fighter, kFighterRatioValueAOffset),
                             FighterWord(fighter, kFighterRatioValueBOffset), ratio);
@@ -212,9 +213,9 @@ void UpdateCharacterCountScreen(GuestPtr<framework::TaskNode> task) {
     CallRegistered<&DrawResultTitle>(
         CallRegistered<&text::LookupText>(subMode == 7 ? kCountTitleText : kCountOtherTitleText, language));
     if (subMode >= 8 && subMode <= 10) {
-        const double k = LoadDouble(kCountSubCaptionScaleAddress);
+        const double k = LoadDouble(image::kCountSubCaptionScale);
         records_detail::PrintAt(
-            F(kCountSubCaptionXAddress), F(kCountSubCaptionYAddress), kCountSubCaptionFormatAddress, 0xFF0000FFu, k, k,
+            F(kCountSubCaptionXAddress), F(image::kCountSubCaptionY), kCountSubCaptionFormatAddress, 0xFF0000FFu, k, k,
             CallRegistered<&text::LookupText>(0x01000014u + static_cast<uint32_t>(subMode - 8), language));
     }
     const GuestAddress fighter = Load32(kControllingFighterWordAddress);

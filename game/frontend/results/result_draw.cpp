@@ -5,6 +5,7 @@
 #include "game/frontend/in_match/match_screens.h"
 #include "game/frontend/records/records_internal.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/text_tables.h"
 
@@ -23,12 +24,12 @@ void DrawScreenDimmer() {
 GUEST_ROUTINE(DrawScreenDimmer);
 
 void DrawResultTitle(GuestAddress text) {
-    CallRegistered<&render::DrawScreenRectAt>(0.0f, F(kResultBandTopAddress), g_resultDrawImageData.bandDepth,
-                                              F(kResultScreenWidthAddress), F(kResultBandHeightAddress),
+    CallRegistered<&render::DrawScreenRectAt>(0.0f, F(image::kResultBandTop), g_resultDrawImageData.bandDepth,
+                                              F(kResultScreenWidthAddress), F(image::kResultBandHeight),
                                               kResultBandColour, 1u);
     CallRegistered<&framework::ResetDebugText>(int32_t{0});
     const double size = LoadDouble(kResultTitleSizeAddress);
-    records_detail::PrintAt(F(kResultLeftMarginAddress), F(kResultTitleRowAddress), kResultTitleFormatAddress,
+    records_detail::PrintAt(F(kResultLeftMarginAddress), F(image::kResultTitleRow), kResultTitleFormatAddress,
                             kResultTitleColour, size, size, text);
 }
 GUEST_ROUTINE(DrawResultTitle);
@@ -38,7 +39,7 @@ void DrawBlinkingCaption(int32_t frames) {
     const GuestAddress text = CallRegistered<&text::LookupText>(kResultCaptionText, records_detail::Language());
     const double size = LoadDouble(kResultCaptionSizeAddress);
     const int32_t style = (frames & 2) == 0 ? 14 : 2;
-    records_detail::PrintAt(F(kResultLeftMarginAddress), F(kResultCaptionRowAddress), kResultCaptionFormatAddress, size,
+    records_detail::PrintAt(F(kResultLeftMarginAddress), F(image::kResultCaptionRow), image::kResultCaptionFormat, size,
                             size, int32_t{-1}, style, text);
 }
 GUEST_ROUTINE(DrawBlinkingCaption);
@@ -62,7 +63,7 @@ int32_t GetFightersPadWord(int32_t kind) {
         const int32_t pad = static_cast<int8_t>(Load8(fighter + offsetof(fight::FighterRecord, padNumber)));
         if (pad < 0 || pad > 3) return int32_t{0};
         return static_cast<int32_t>(
-            Load32(fight::kPadRecordsAddress + fight::kPadRecordSize * static_cast<uint32_t>(pad) + offset));
+            Load32(input::kPadTimeStateAddress + fight::kPadRecordSize * static_cast<uint32_t>(pad) + offset));
     };
     const int32_t a = word(fight::kFighterRecord0Address), b = word(fight::kFighterRecord1Address);
     return b > a ? b : a;

@@ -7,23 +7,19 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::frontend {
 
 // Image constants (floats unless told).
-inline constexpr GuestAddress kResultScreenWidthAddress = 0x82003EA4;
-inline constexpr GuestAddress kResultScreenHeightAddress = 0x82003EA0;
-inline constexpr GuestAddress kResultDimmerDepthAddress = 0x82004110;
-inline constexpr GuestAddress kResultBandTopAddress = 0x82011F48;
-inline constexpr GuestAddress kResultBandHeightAddress = 0x82011F4C;
+inline constexpr GuestAddress kResultScreenWidthAddress = image::kAt82003EA4;
+inline constexpr GuestAddress kResultScreenHeightAddress = image::kAt82003EA0;
+inline constexpr GuestAddress kResultDimmerDepthAddress = image::kAt82004110;
 // The left text margin all result screens share.
-inline constexpr GuestAddress kResultLeftMarginAddress = 0x82003D10;
-inline constexpr GuestAddress kResultTitleRowAddress = 0x82011F44;
-inline constexpr GuestAddress kResultCaptionRowAddress = 0x82011F94;
-inline constexpr GuestAddress kResultTitleSizeAddress = 0x82009E28;    // a double
-inline constexpr GuestAddress kResultCaptionSizeAddress = 0x82009ED0;  // a double
-inline constexpr GuestAddress kResultTitleFormatAddress = 0x82011F38;
-inline constexpr GuestAddress kResultCaptionFormatAddress = 0x82011F84;
+inline constexpr GuestAddress kResultLeftMarginAddress = image::kAt82003D10;
+inline constexpr GuestAddress kResultTitleSizeAddress = image::kAt82009E28;    // a double
+inline constexpr GuestAddress kResultCaptionSizeAddress = image::kAt82009ED0;  // a double
+inline constexpr GuestAddress kResultTitleFormatAddress = image::kAt82011F38;
 
 inline constexpr uint32_t kResultDimmerColour = 0x00250025;
 inline constexpr uint32_t kResultBandColour = 0x000000C0;

@@ -4,8 +4,11 @@
 
 #include <cstdint>
 
+#include "game/flow/scene_records.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
+#include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
@@ -20,22 +23,15 @@ inline constexpr uint32_t kCharacterNameEntrySize = 34;
 inline constexpr int32_t kNameBoxNoSecondLine = 24;
 
 // Image constants of the box (floats unless told).
-inline constexpr GuestAddress kNameBoxDepthAddress = 0x82004124;
-inline constexpr GuestAddress kNameBoxWidthAddress = 0x82011F80;
-inline constexpr GuestAddress kNameBoxHeightAddress = 0x82011F7C;
-inline constexpr GuestAddress kNameBoxMarginAAddress = 0x82000924;
-inline constexpr GuestAddress kNameBoxMarginBAddress = 0x820067FC;
-inline constexpr GuestAddress kNameBoxLeftInsetAddress = 0x82006E98;
-inline constexpr GuestAddress kNameBoxFirstLineAddress = 0x8200DED4;
-inline constexpr GuestAddress kNameBoxCentreDAddress = 0x82011F78;
-inline constexpr GuestAddress kNameBoxSecondLineAddress = 0x82009E58;
-inline constexpr GuestAddress kNameBoxScaleAddress = 0x82010FA0;  // a double
+inline constexpr GuestAddress kNameBoxDepthAddress = image::kAt82004124;
+inline constexpr GuestAddress kNameBoxHeightAddress = image::kAt82011F7C;
+inline constexpr GuestAddress kNameBoxMarginAAddress = image::kAt82000924;
+inline constexpr GuestAddress kNameBoxMarginBAddress = image::kAt820067FC;
+inline constexpr GuestAddress kNameBoxLeftInsetAddress = image::kAt82006E98;
+inline constexpr GuestAddress kNameBoxFirstLineAddress = image::kAt8200DED4;
+inline constexpr GuestAddress kNameBoxScaleAddress = image::kAt82010FA0;  // a double
 // Formats and the fixed text.
-inline constexpr GuestAddress kNameMeasureFormatAddress = 0x82007B88;
-inline constexpr GuestAddress kNamePrintFormatAddress = 0x82011F64;
-inline constexpr GuestAddress kLocalNameMeasureFormatAddress = 0x82011F5C;
-inline constexpr GuestAddress kLocalNamePrintFormatAddress = 0x82011F50;
-inline constexpr GuestAddress kNameBoxSecondLineTextAddress = 0x8200E32C;
+inline constexpr GuestAddress kNameBoxSecondLineTextAddress = image::kAt8200E32C;
 inline constexpr uint32_t kNameBoxColour = 0x000000B3;
 // The box's text buffer.
 inline constexpr uint32_t kNameBoxTextSize = 256;
@@ -55,10 +51,11 @@ GuestAddress FindCharacterName(int32_t character, uint32_t records);
 
 // ---- the screen icon task ------------------------------------------------------------------
 
-inline constexpr GuestAddress kScreenIconDescriptorAddress = 0x82007C14;
-inline constexpr GuestAddress kScreenIconParameterAddress = 0x8200E758;
+inline constexpr GuestAddress kScreenIconDescriptorAddress = image::kAt82007C14;
+inline constexpr GuestAddress kScreenIconParameterAddress = image::kAt8200E758;
 // The game state's icon texture set word the mode screens pass.
-inline constexpr GuestAddress kIconTextureSetWordAddress = 0x825A0370;
+inline constexpr GuestAddress kIconTextureSetWordAddress =
+    flow::kGameStateAddress + offsetof(flow::GameState, frontEndSpriteSet);
 
 // An icon task's work area from the node start: the sprite group header of
 // the screen objects with one 80-byte entry after it.
@@ -118,63 +115,44 @@ inline constexpr GuestAddress kCountScreenIconsAddress = 0x8257D320;     // 32 i
 inline constexpr GuestAddress kCountScreenPlayerIconAddress = 0x8257D39C;
 inline constexpr uint32_t kCountScreenCells = 24;
 // The per-character counts of the game state: 16-bit, indexed by character id.
-inline constexpr GuestAddress kCharacterCountsAddress = 0x825A0410;
+inline constexpr GuestAddress kCharacterCountsAddress =
+    flow::kGameStateAddress + offsetof(flow::GameState, defeatsByCharacter);
 // Layout constants of a cell (floats).
-inline constexpr GuestAddress kCountCellBaseXAddress = 0x82012060;
-inline constexpr GuestAddress kCountCellBaseYAddress = 0x82012064;
-inline constexpr GuestAddress kCountColumnStepAddress = 0x8200A20C;
-inline constexpr GuestAddress kCountRowStepAddress = 0x82012040;
-inline constexpr GuestAddress kCountIconHalfSizeAddress = 0x82009EB8;
-inline constexpr GuestAddress kCountCellSideAddress = 0x82004200;
-inline constexpr GuestAddress kCountCellDepthAddress = 0x82004124;
-inline constexpr GuestAddress kCountTextBaseXAddress = 0x8201204C;
-inline constexpr GuestAddress kCountTextBaseYAddress = 0x8201205C;
-inline constexpr GuestAddress kCountCellFormatAddress = 0x82012050;
+inline constexpr GuestAddress kCountCellBaseXAddress = image::kAt82012060;
+inline constexpr GuestAddress kCountIconHalfSizeAddress = image::kAt82009EB8;
+inline constexpr GuestAddress kCountCellSideAddress = image::kAt82004200;
+inline constexpr GuestAddress kCountCellDepthAddress = image::kAt82004124;
+inline constexpr GuestAddress kCountTextBaseXAddress = image::kAt8201204C;
 inline constexpr int32_t kCountCellSound = 25;
 
 inline constexpr GuestAddress kCountedCharacterTableAddress = 0x82527768;  // 25 entries of 34 bytes
-inline constexpr GuestAddress kCountFirstIconXAddress = 0x8201204C;
-inline constexpr GuestAddress kCountFirstIconYAddress = 0x82012048;
-inline constexpr GuestAddress kCountIconDepthAddress = 0x8201203C;
-inline constexpr GuestAddress kCountRowRewindAddress = 0x82012044;
-inline constexpr GuestAddress kCountPlayerIconXAddress = 0x82012038;
-inline constexpr GuestAddress kCountPlayerIconYAddress = 0x82012034;
+inline constexpr GuestAddress kCountFirstIconXAddress = image::kAt8201204C;
+inline constexpr GuestAddress kCountIconDepthAddress = image::kAt8201203C;
 // Game-state words the screens read.
-inline constexpr GuestAddress kControllingFighterWordAddress = 0x825A028C;
-inline constexpr GuestAddress kModeSubModeWordAddress = 0x825A01D4;
+inline constexpr GuestAddress kControllingFighterWordAddress =
+    flow::kGameStateAddress + offsetof(flow::GameState, controllingPlayer);
+inline constexpr GuestAddress kModeSubModeWordAddress = flow::kGameStateAddress + offsetof(flow::GameState, word24);
 // Fighter record fields the screens read (16-bit).
 inline constexpr uint32_t kFighterCharacterOffset = 88;
 inline constexpr uint32_t kFighterVariantOffset = 100;
 inline constexpr uint32_t kFighterCostumeOffset = 140;
 
 // Layout and texts of the screen's frame (floats unless told).
-inline constexpr GuestAddress kCountSubCaptionXAddress = 0x82003D10;
-inline constexpr GuestAddress kCountSubCaptionYAddress = 0x820120C0;
-inline constexpr GuestAddress kCountSubCaptionScaleAddress = 0x820069D0;  // a double
-inline constexpr GuestAddress kCountSubCaptionFormatAddress = 0x82011F38;
-inline constexpr GuestAddress kCountNameBoxXAddress = 0x820120BC;
-inline constexpr GuestAddress kCountNameBoxYAddress = 0x82009F78;
-inline constexpr GuestAddress kCountTotalXAddress = 0x82009E68;
-inline constexpr GuestAddress kCountTotalYAddress = 0x820120A0;
-inline constexpr GuestAddress kCountTotalScaleAddress = 0x82003FD0;
-inline constexpr GuestAddress kCountTotalMaxWidthAddress = 0x8200A228;
-inline constexpr GuestAddress kCountTotalHeightScaleAddress = 0x82009E28;  // a double
-inline constexpr GuestAddress kCountBackingCapAddress = 0x8200B934;
-inline constexpr GuestAddress kCountBackingSlantAddress = 0x8200091C;
-inline constexpr GuestAddress kCountBackingBaseYAddress = 0x82012098;    // a double
-inline constexpr GuestAddress kCountBackingOffsetYAddress = 0x82012090;  // a double
-inline constexpr GuestAddress kCountBackingInsetAAddress = 0x8200DED4;
-inline constexpr GuestAddress kCountBackingInsetBAddress = 0x820067B8;
-inline constexpr GuestAddress kCountBackingExtraWidthAddress = 0x82005080;
-inline constexpr GuestAddress kCountBackingDepthAddress = 0x82008A50;
-inline constexpr GuestAddress kCountBackingHeightAddress = 0x82011F7C;
-inline constexpr GuestAddress kCountRatioYAddress = 0x82012088;
-inline constexpr GuestAddress kCountRatioScaleAddress = 0x82006830;  // a double
-inline constexpr GuestAddress kCountTotalTextFormatAddress = 0x820120A8;
-inline constexpr GuestAddress kCountTotalLineFormatAddress = 0x820120A4;
-inline constexpr GuestAddress kCountRatioFormatAddress = 0x82012068;
-inline constexpr uint32_t kCountTitleText = 0x07000088;       // sub-mode 7
-inline constexpr uint32_t kCountOtherTitleText = 0x07000089;  // the other sub-modes
+inline constexpr GuestAddress kCountSubCaptionXAddress = image::kAt82003D10;
+inline constexpr GuestAddress kCountSubCaptionFormatAddress = image::kAt82011F38;
+inline constexpr GuestAddress kCountNameBoxXAddress = image::kAt820120BC;
+inline constexpr GuestAddress kCountNameBoxYAddress = image::kAt82009F78;
+inline constexpr GuestAddress kCountTotalScaleAddress = image::kAt82003FD0;
+inline constexpr GuestAddress kCountTotalHeightScaleAddress = image::kAt82009E28;  // a double
+inline constexpr GuestAddress kCountBackingSlantAddress = image::kAt8200091C;
+inline constexpr GuestAddress kCountBackingInsetAAddress = image::kAt8200DED4;
+inline constexpr GuestAddress kCountBackingInsetBAddress = image::kAt820067B8;
+inline constexpr GuestAddress kCountBackingExtraWidthAddress = image::kAt82005080;
+inline constexpr GuestAddress kCountBackingDepthAddress = image::kAt82008A50;
+inline constexpr GuestAddress kCountBackingHeightAddress = image::kAt82011F7C;
+inline constexpr GuestAddress kCountRatioScaleAddress = image::kAt82006830;  // a double
+inline constexpr uint32_t kCountTitleText = 0x07000088;                      // sub-mode 7
+inline constexpr uint32_t kCountOtherTitleText = 0x07000089;                 // the other sub-modes
 inline constexpr uint32_t kCountTotalText = 0x07000027;
 inline constexpr uint32_t kCountRatioText = 0x07000028;
 inline constexpr int32_t kCountTotalSound = 26;
@@ -238,44 +216,25 @@ inline constexpr GuestAddress kTwoListLinkSoundsAddress = 0x8257D430;  // one wo
 inline constexpr GuestAddress kTwoListSummarySoundAddress = 0x8257D4AC;
 inline constexpr GuestAddress kTwoListFinishedAddress = 0x8257D428;  // byte
 // Game-state words the versus and two-list screens read.
-inline constexpr GuestAddress kResultTitleWordAddress = 0x825A0200;  // 1: the other title, two-line name boxes
-inline constexpr GuestAddress kWinningSideAddress = 0x825A01CA;      // signed byte: 0, 1 or -1
-inline constexpr GuestAddress kGlobalFrameCounterAddress = 0x825B3A88;
+inline constexpr GuestAddress kResultTitleWordAddress =
+    flow::kGameStateAddress + offsetof(flow::GameState, modeSetB);  // 1: the other title, two-line name boxes
+inline constexpr GuestAddress kWinningSideAddress =
+    flow::kGameStateAddress + offsetof(flow::GameState, byte1A);  // signed byte: 0, 1 or -1
+inline constexpr GuestAddress kGlobalFrameCounterAddress =
+    input::kPadTimeStateAddress + offsetof(input::PadTimeState, frameCounter);
 
 // Layout of the screen (floats unless told).
-inline constexpr GuestAddress kTwoListIconAXAddress = 0x82012164;
-inline constexpr GuestAddress kTwoListIconBXAddress = 0x8200A190;
-inline constexpr GuestAddress kTwoListIconYAddress = 0x82012168;  // also the reveal heading's y
-inline constexpr GuestAddress kTwoListHeadingAXAddress = 0x82012060;
-inline constexpr GuestAddress kTwoListHeadingBXAddress = 0x820121D4;
-inline constexpr GuestAddress kTwoListHeadingYAddress = 0x820121E8;
-inline constexpr GuestAddress kTwoListHeadingScaleAddress = 0x82010FA0;  // a double
-inline constexpr GuestAddress kTwoListNameBoxAXAddress = 0x820007CC;
-inline constexpr GuestAddress kTwoListNameBoxBXAddress = 0x820120BC;
-inline constexpr GuestAddress kTwoListNameBoxYAddress = 0x8201215C;  // also the summary band's y
-inline constexpr GuestAddress kTwoListLinkLeftXAddress = 0x82011170;
-inline constexpr GuestAddress kTwoListLinkRightXAddress = 0x82012150;
-inline constexpr GuestAddress kTwoListLinkTopAddress = 0x82012160;
-inline constexpr GuestAddress kTwoListLinkPitchAddress = 0x8200E8FC;
-inline constexpr GuestAddress kTwoListLinkDepthAddress = 0x82004124;
-inline constexpr GuestAddress kTwoListBandDepthAddress = 0x82008A50;
-inline constexpr GuestAddress kTwoListBandHeightAddress = 0x820121C4;
-inline constexpr GuestAddress kTwoListSummaryAXAddress = 0x82006FF8;
-inline constexpr GuestAddress kTwoListSummaryBXAddress = 0x8200A288;
-inline constexpr GuestAddress kTwoListSummaryHeadingYAddress = 0x820121C0;
-inline constexpr GuestAddress kTwoListSummaryTallyYAddress = 0x820121B0;
-inline constexpr GuestAddress kTwoListSharedHeadingYAddress = 0x820121A0;
-inline constexpr GuestAddress kTwoListSharedValueYAddress = 0x8201219C;
-inline constexpr GuestAddress kTwoListSharedScaleAddress = 0x82009ED0;  // a double
-inline constexpr GuestAddress kTwoListUpArrowYAddress = 0x82012188;
-inline constexpr GuestAddress kTwoListDownArrowYAddress = 0x82012178;
-inline constexpr GuestAddress kTwoListHeadingFormatAddress = 0x820121D8;
-inline constexpr GuestAddress kTwoListRevealFormatAddress = 0x820121C8;
-inline constexpr GuestAddress kSummaryHeadingFormatAddress = 0x820121B4;
-inline constexpr GuestAddress kTwoListTallyFormatAddress = 0x820121A4;
-inline constexpr GuestAddress kTwoListSharedFormatAddress = 0x8201218C;
-inline constexpr GuestAddress kTwoListUpArrowFormatAddress = 0x8201217C;
-inline constexpr GuestAddress kTwoListDownArrowFormatAddress = 0x8201216C;
+inline constexpr GuestAddress kTwoListHeadingAXAddress = image::kAt82012060;
+inline constexpr GuestAddress kTwoListHeadingScaleAddress = image::kAt82010FA0;  // a double
+inline constexpr GuestAddress kTwoListNameBoxAXAddress = image::kZero;
+inline constexpr GuestAddress kTwoListNameBoxBXAddress = image::kAt820120BC;
+inline constexpr GuestAddress kTwoListLinkLeftXAddress = image::kAt82011170;
+inline constexpr GuestAddress kTwoListLinkPitchAddress = image::kAt8200E8FC;
+inline constexpr GuestAddress kTwoListLinkDepthAddress = image::kAt82004124;
+inline constexpr GuestAddress kTwoListBandDepthAddress = image::kAt82008A50;
+inline constexpr GuestAddress kTwoListSummaryAXAddress = image::kAt82006FF8;
+inline constexpr GuestAddress kTwoListSummaryBXAddress = image::kAt8200A288;
+inline constexpr GuestAddress kTwoListSharedScaleAddress = image::kAt82009ED0;  // a double
 inline constexpr uint32_t kStepUpBit = 0x2000, kStepDownBit = 0x1000;
 // The screen's texts built into one heading.
 inline constexpr uint32_t kTwoListSummaryHeadingText = 0x07000078;
@@ -331,31 +290,16 @@ void DrawTeamChartRow(int32_t side, int32_t slot, int32_t row, int32_t iconSlot)
 inline constexpr GuestAddress kVersusFinishedAddress = 0x8257D910;  // byte
 // Each fighter record's 16-bit count the screen shows.
 inline constexpr uint32_t kFighterVersusCountOffset = 19312;
-inline constexpr GuestAddress kVersusSharedCountAddress = 0x825A0408;
+inline constexpr GuestAddress kVersusSharedCountAddress = flow::kGameStateAddress + offsetof(flow::GameState, word258);
 // Layout (floats unless told).
-inline constexpr GuestAddress kVersusBandYAddress = 0x82012314;
-inline constexpr GuestAddress kVersusBandHeightAddress = 0x82012318;
-inline constexpr GuestAddress kVersusBandDepthAddress = 0x82008A50;
-inline constexpr GuestAddress kVersusHeadingYAddress = 0x82012310;
-inline constexpr GuestAddress kVersusPolygonBaseYAddress = 0x8201230C;
-inline constexpr GuestAddress kVersusPolygonOffsetYAddress = 0x82012308;
-inline constexpr GuestAddress kVersusPolygonSlantAddress = 0x8200DED4;
-inline constexpr GuestAddress kVersusPolygonDepthAddress = 0x82004124;
-inline constexpr GuestAddress kVersusNameBoxYAddress = 0x82012304;
-inline constexpr GuestAddress kVersusNameBoxAXAddress = 0x820007CC;
-inline constexpr GuestAddress kVersusNameBoxBXAddress = 0x820120BC;
-inline constexpr GuestAddress kVersusCountAXAddress = 0x820122FC;
-inline constexpr GuestAddress kVersusCountBXAddress = 0x820122E4;
-inline constexpr GuestAddress kVersusCountHeadingYAddress = 0x82012300;
-inline constexpr GuestAddress kVersusCountValueYAddress = 0x820122F8;
-inline constexpr GuestAddress kVersusTwoDigitShiftAddress = 0x8200759C;
-inline constexpr GuestAddress kVersusSharedHeadingYAddress = 0x820122E0;
-inline constexpr GuestAddress kVersusSharedValueYAddress = 0x8200A10C;
-inline constexpr GuestAddress kVersusSharedShiftAddress = 0x82006CFC;
-inline constexpr GuestAddress kVersusSharedScaleAddress = 0x82009ED0;  // a double
-inline constexpr GuestAddress kVersusMeasureFormatAddress = 0x82007580;
-inline constexpr GuestAddress kVersusCountFormatAddress = 0x820122E8;
-inline constexpr GuestAddress kVersusSharedFormatAddress = 0x820122D0;
+inline constexpr GuestAddress kVersusBandDepthAddress = image::kAt82008A50;
+inline constexpr GuestAddress kVersusPolygonSlantAddress = image::kAt8200DED4;
+inline constexpr GuestAddress kVersusPolygonDepthAddress = image::kAt82004124;
+inline constexpr GuestAddress kVersusNameBoxAXAddress = image::kZero;
+inline constexpr GuestAddress kVersusNameBoxBXAddress = image::kAt820120BC;
+inline constexpr GuestAddress kVersusSharedShiftAddress = image::kAt82006CFC;
+inline constexpr GuestAddress kVersusSharedScaleAddress = image::kAt82009ED0;  // a double
+inline constexpr GuestAddress kVersusMeasureFormatAddress = image::kAt82007580;
 inline constexpr uint32_t kVersusHeadingText = 0x0700002A;
 inline constexpr uint32_t kVersusSideTextA = 0x03000013, kVersusSideTextB = 0x03000015;
 inline constexpr uint32_t kVersusHeadingTextSize = 256;

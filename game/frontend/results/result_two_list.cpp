@@ -7,12 +7,13 @@
 #include "game/fight/records/fighter_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
-#include "game/frontend/results/mode_screens.h"
 #include "game/frontend/records/records_internal.h"
+#include "game/frontend/results/mode_screens.h"
 #include "game/frontend/results/result_draw.h"
 #include "game/frontend/results/result_internal.h"
 #include "game/frontend/results/result_screens.h"
 #include "game/frontend/selection/selection_screen.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"
@@ -59,7 +60,7 @@ void DrawRevealedRow(int32_t k) {
 
 void DrawRevealHeading() {
     const double k = LoadDouble(kTwoListHeadingScaleAddress);
-    records_detail::PrintAt(F(kResultLeftMarginAddress), F(kTwoListIconYAddress), kTwoListRevealFormatAddress,
+    records_detail::PrintAt(F(kResultLeftMarginAddress), F(image::kTwoListIconY), image::kTwoListRevealFormat,
                             int32_t{10}, k, k);
 }
 
@@ -70,14 +71,14 @@ void DrawSideSummary(float x, uint32_t sideText, GuestAddress tally, uint32_t co
     GuestStackFrame frame(kTwoListHeadingTextSize + 16);
     const GuestAddress buffer = frame.Take(kTwoListHeadingTextSize, 8);
     crt::sprintf(buffer, kTwoListHeadingTextSize, Text(kTwoListSummaryHeadingText), Text(sideText));
-    records_detail::PrintAt(x, F(kTwoListSummaryHeadingYAddress), kSummaryHeadingFormatAddress, int32_t{-1}, buffer);
-    records_detail::PrintAt(x, F(kTwoListSummaryTallyYAddress), kTwoListTallyFormatAddress, int32_t{-1}, colour,
+    records_detail::PrintAt(x, F(image::kTwoListSummaryHeadingY), image::kSummaryHeadingFormat, int32_t{-1}, buffer);
+    records_detail::PrintAt(x, F(image::kTwoListSummaryTallyY), image::kTwoListTallyFormat, int32_t{-1}, colour,
                             Tally(tally));
 }
 
 void DrawSummary(int32_t n) {
-    CallRegistered<&render::DrawScreenRectAt>(0.0f, F(kTwoListNameBoxYAddress), F(kTwoListBandDepthAddress),
-                                              F(kResultScreenWidthAddress), F(kTwoListBandHeightAddress), 0x00008040u,
+    CallRegistered<&render::DrawScreenRectAt>(0.0f, F(image::kTwoListNameBoxY), F(kTwoListBandDepthAddress),
+                                              F(kResultScreenWidthAddress), F(image::kTwoListBandHeight), 0x00008040u,
                                               1u);
     uint32_t colour[3] = {kTallyColour, kTallyColour, kTallyColour};  // A, B, shared
     if ((n & 2) != 0) {
@@ -98,10 +99,10 @@ void DrawSummary(int32_t n) {
     DrawSideSummary(F(kTwoListSummaryAXAddress), kTwoListSideTextA, kTwoListTallyAAddress, colour[0]);
     DrawSideSummary(F(kTwoListSummaryBXAddress), kTwoListSideTextB, kTwoListTallyBAddress, colour[1]);
     const float x = F(kResultLeftMarginAddress);
-    records_detail::PrintAt(x, F(kTwoListSharedHeadingYAddress), kSummaryHeadingFormatAddress, int32_t{-1},
+    records_detail::PrintAt(x, F(image::kTwoListSharedHeadingY), image::kSummaryHeadingFormat, int32_t{-1},
                             Text(kSharedTallyText));
     const double k = LoadDouble(kTwoListSharedScaleAddress);
-    records_detail::PrintAt(x, F(kTwoListSharedValueYAddress), kTwoListSharedFormatAddress, int32_t{-1}, colour[2], k,
+    records_detail::PrintAt(x, F(image::kTwoListSharedValueY), image::kTwoListSharedFormat, int32_t{-1}, colour[2], k,
                             k, Tally(kTwoListSharedTallyAddress));
     if (Load32(kTwoListSummarySoundAddress) == 0) {
         CallRegistered<&sound::PlaySoundEffect>(kSummarySound, 0.0f);
@@ -114,7 +115,7 @@ using result_detail::IconOf;
 void SpawnListIcons(GuestPtr<TwoListEntry> list, int32_t count, GuestAddress icons, float x, GuestPtr<Float4> at) {
     const float s = F(kCountIconHalfSizeAddress);
     for (int32_t i = 0; i < count; ++i) {
-        *at = Float4{x, F(kTwoListIconYAddress), F(kCountIconDepthAddress), 1.0f};
+        *at = Float4{x, F(image::kTwoListIconY), F(kCountIconDepthAddress), 1.0f};
         const GuestAddress node = CallRegistered<&SpawnScreenIconTask>(
             at, 0u, 0u, Load32(kIconTextureSetWordAddress),
             static_cast<uint32_t>(IconOf(list[i].character, list[i].variant)), 2u, 0u, int32_t{7}, s, s, 1.0f);
@@ -138,7 +139,7 @@ void DrawTwoListNameBoxes(int32_t side, int32_t row, int32_t verticalMode) {
     GuestStackFrame frame(16);
     const GuestAddress at = frame.Take(8, 8);
     StoreFloat(at, F(side == 0 ? kTwoListNameBoxAXAddress : kTwoListNameBoxBXAddress));
-    StoreFloat(at + 4, F(kTwoListNameBoxYAddress));
+    StoreFloat(at + 4, F(image::kTwoListNameBoxY));
     CallRegistered<&DrawCharacterNameBox>(static_cast<int32_t>(e.character), static_cast<int32_t>(e.variant),
                                           static_cast<int32_t>(e.costume), at, static_cast<uint32_t>(side),
                                           verticalMode);
@@ -172,10 +173,10 @@ void DrawTwoListLinks(int32_t row, int32_t start, int32_t end) {
         }
         GuestStackFrame frame(32);
         const GuestPtr<Float4> p(frame.Take(32, 16));
-        const double top = F(kTwoListLinkTopAddress), pitch = F(kTwoListLinkPitchAddress);
+        const double top = F(image::kTwoListLinkTop), pitch = F(kTwoListLinkPitchAddress);
         const float z = F(kTwoListLinkDepthAddress);
         p[0] = Float4{F(kTwoListLinkLeftXAddress), static_cast<float>(std::fma(start, pitch, top)), z, 1.0f};
-        p[1] = Float4{F(kTwoListLinkRightXAddress), static_cast<float>(std::fma(end, pitch, top)), z, 1.0f};
+        p[1] = Float4{F(image::kTwoListLinkRightX), static_cast<float>(std::fma(end, pitch, top)), z, 1.0f};
         CallRegistered<&render::DrawLineTwoColours>(p, p + 1, colour, colour, 1u);
     }
     const GuestAddress sound = kTwoListLinkSoundsAddress + 4 * static_cast<uint32_t>(row);
@@ -194,8 +195,8 @@ void StartTwoListScreen() {
     Store32(kTwoListCursorAddress, static_cast<uint32_t>(std::max(a, b)));
     GuestStackFrame frame(32);
     const GuestPtr<Float4> at(frame.Take(16, 16));
-    SpawnListIcons(ListA(), a, kTwoListIconsAAddress, F(kTwoListIconAXAddress), at);
-    SpawnListIcons(ListB(), b, kTwoListIconsBAddress, F(kTwoListIconBXAddress), at);
+    SpawnListIcons(ListA(), a, kTwoListIconsAAddress, F(image::kTwoListIconAX), at);
+    SpawnListIcons(ListB(), b, kTwoListIconsBAddress, F(image::kTwoListIconBX), at);
     Store8(kTwoListFinishedAddress, 0);
 }
 GUEST_ROUTINE_AT(0x821AD928, StartTwoListScreen);
@@ -209,9 +210,9 @@ void UpdateTwoListScreen(GuestPtr<framework::TaskNode> task) {
     CallRegistered<&DrawScreenDimmer>();
     CallRegistered<&DrawResultTitle>(Text(v == 1 ? 0x0700008Du : 0x0700008Cu));
     const double k = LoadDouble(kTwoListHeadingScaleAddress);
-    records_detail::PrintAt(F(kTwoListHeadingAXAddress), F(kTwoListHeadingYAddress), kTwoListHeadingFormatAddress,
+    records_detail::PrintAt(F(kTwoListHeadingAXAddress), F(image::kTwoListHeadingY), image::kTwoListHeadingFormat,
                             int32_t{8}, k, k, Text(kTwoListSideTextA));
-    records_detail::PrintAt(F(kTwoListHeadingBXAddress), F(kTwoListHeadingYAddress), kTwoListHeadingFormatAddress,
+    records_detail::PrintAt(F(image::kTwoListHeadingBX), F(image::kTwoListHeadingY), image::kTwoListHeadingFormat,
                             int32_t{8}, k, k, Text(kTwoListSideTextB));
     if (n < t) DrawRevealHeading();
     if (r >= m) {
@@ -249,12 +250,12 @@ void UpdateTwoListScreen(GuestPtr<framework::TaskNode> task) {
         }
         const float bob = static_cast<float>((Load32(kGlobalFrameCounterAddress) >> 3) & 3);
         if (r > 0) {
-            records_detail::PrintAt(F(kResultLeftMarginAddress), F(kTwoListUpArrowYAddress) + bob,
-                                    kTwoListUpArrowFormatAddress, int32_t{-1});
+            records_detail::PrintAt(F(kResultLeftMarginAddress), F(image::kTwoListUpArrowY) + bob,
+                                    image::kTwoListUpArrowFormat, int32_t{-1});
         }
         if (r < m) {
-            records_detail::PrintAt(F(kResultLeftMarginAddress), F(kTwoListDownArrowYAddress) - bob,
-                                    kTwoListDownArrowFormatAddress, int32_t{-1});
+            records_detail::PrintAt(F(kResultLeftMarginAddress), F(image::kTwoListDownArrowY) - bob,
+                                    image::kTwoListDownArrowFormat, int32_t{-1});
         }
         Store8(kTwoListFinishedAddress, 1);
     }

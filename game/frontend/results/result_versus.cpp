@@ -10,6 +10,7 @@
 #include "game/frontend/results/result_internal.h"
 #include "game/frontend/results/result_screens.h"
 #include "game/frontend/selection/selection_screen.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"
@@ -38,8 +39,8 @@ void DrawHeadingBacking() {
     const double d = static_cast<double>(width - extent.w);
     const float left = static_cast<float>(0.5 * d);
     const float right = static_cast<float>(-std::fma(0.5, d, -static_cast<double>(width)));
-    const float yTop = F(kVersusHeadingYAddress);
-    const float yBottom = F(kVersusPolygonBaseYAddress) + 0.5f * extent.h - F(kVersusPolygonOffsetYAddress);
+    const float yTop = F(image::kVersusHeadingY);
+    const float yBottom = F(image::kVersusPolygonBaseY) + 0.5f * extent.h - F(image::kVersusPolygonOffsetY);
     const float z = F(kVersusPolygonDepthAddress);
     result_detail::DrawCaptionBacking(
         {static_cast<float>(std::fma(0.5, d, -static_cast<double>(slant))), right, left, slant + right}, yTop, yBottom,
@@ -51,7 +52,7 @@ void DrawNameBox(int side, float x, int32_t verticalMode) {
     GuestStackFrame frame(16);
     const GuestAddress at = frame.Take(8, 8);
     StoreFloat(at, x);
-    StoreFloat(at + 4, F(kVersusNameBoxYAddress));
+    StoreFloat(at + 4, F(image::kVersusNameBoxY));
     CallRegistered<&DrawCharacterNameBox>(
         static_cast<int32_t>(static_cast<int16_t>(Load16(f.Address() + kFighterCharacterOffset))),
         static_cast<int32_t>(static_cast<int16_t>(Load16(f.Address() + kFighterVariantOffset))),
@@ -60,11 +61,11 @@ void DrawNameBox(int side, float x, int32_t verticalMode) {
 }
 
 void DrawFighterCount(int side, float x, uint32_t colour) {
-    records_detail::PrintAt(x, F(kVersusCountHeadingYAddress), kSummaryHeadingFormatAddress, int32_t{-1},
+    records_detail::PrintAt(x, F(image::kVersusCountHeadingY), image::kSummaryHeadingFormat, int32_t{-1},
                             Text(side == 0 ? kVersusSideTextA : kVersusSideTextB));
     const uint32_t count = Shown(Load16(Fighter(side).Address() + kFighterVersusCountOffset));
-    const float shift = count < 10 ? 0.0f : F(kVersusTwoDigitShiftAddress);
-    records_detail::PrintAt(x + shift, F(kVersusCountValueYAddress), kVersusCountFormatAddress, int32_t{-1}, colour,
+    const float shift = count < 10 ? 0.0f : F(image::kVersusTwoDigitShift);
+    records_detail::PrintAt(x + shift, F(image::kVersusCountValueY), image::kVersusCountFormat, int32_t{-1}, colour,
                             shift, count);
 }
 
@@ -82,10 +83,10 @@ void UpdateVersusResultScreen(GuestPtr<framework::TaskNode> task) {
     CallRegistered<&DrawScreenDimmer>();
     CallRegistered<&DrawResultTitle>(Text(v == 1 ? 0x07000085u : 0x07000084u));
     const float width = F(kResultScreenWidthAddress);
-    CallRegistered<&render::DrawScreenRectAt>(0.0f, F(kVersusBandYAddress), F(kVersusBandDepthAddress), width,
-                                              F(kVersusBandHeightAddress), 0x00008040u, 1u);
+    CallRegistered<&render::DrawScreenRectAt>(0.0f, F(image::kVersusBandY), F(kVersusBandDepthAddress), width,
+                                              F(image::kVersusBandHeight), 0x00008040u, 1u);
     const float margin = F(kResultLeftMarginAddress);
-    records_detail::PrintAt(margin, F(kVersusHeadingYAddress), kSummaryHeadingFormatAddress, int32_t{-1},
+    records_detail::PrintAt(margin, F(image::kVersusHeadingY), image::kSummaryHeadingFormat, int32_t{-1},
                             Text(kVersusHeadingText));
     DrawHeadingBacking();
     DrawNameBox(0, F(kVersusNameBoxAXAddress), v);
@@ -97,15 +98,15 @@ void UpdateVersusResultScreen(GuestPtr<framework::TaskNode> task) {
         if (winner == 0 || winner == 1) colour[winner] = kTallyBlinkColour;
         if (winner == -1) colour[2] = kTallyBlinkColour;
     }
-    DrawFighterCount(0, F(kVersusCountAXAddress), colour[0]);
-    DrawFighterCount(1, F(kVersusCountBXAddress), colour[1]);
+    DrawFighterCount(0, F(image::kVersusCountAX), colour[0]);
+    DrawFighterCount(1, F(image::kVersusCountBX), colour[1]);
 
-    records_detail::PrintAt(margin, F(kVersusSharedHeadingYAddress), kSummaryHeadingFormatAddress, int32_t{-1},
+    records_detail::PrintAt(margin, F(image::kVersusSharedHeadingY), image::kSummaryHeadingFormat, int32_t{-1},
                             Text(kSharedTallyText));
     const uint32_t shared = Shown(Load32(kVersusSharedCountAddress));
     const float shift = shared < 10 ? 0.0f : F(kVersusSharedShiftAddress);
     const double k = LoadDouble(kVersusSharedScaleAddress);
-    records_detail::PrintAt(margin + shift, F(kVersusSharedValueYAddress), kVersusSharedFormatAddress, int32_t{-1},
+    records_detail::PrintAt(margin + shift, F(image::kVersusSharedValueY), image::kVersusSharedFormat, int32_t{-1},
                             colour[2], k, k, shift, shared);
     Store8(kVersusFinishedAddress, 1);
     task->word44 = task->word44 + 1u;

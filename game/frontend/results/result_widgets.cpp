@@ -5,6 +5,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/results/result_screens.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "standins/crt/format.h"
 
@@ -50,14 +51,14 @@ void DrawCharacterNameBox(int32_t character, int32_t variant, int32_t costume, G
     GuestStackFrame frame(kNameBoxTextSize + 256);
     const GuestAddress buffer = frame.Take(kNameBoxTextSize, 8);
     const float x = LoadFloat(position), y = LoadFloat(position + 4);
-    const float width = F(kNameBoxWidthAddress);
+    const float width = F(image::kNameBoxWidth);
     CallRegistered<&render::DrawScreenRectAt>(x, y, F(kNameBoxDepthAddress), width, F(kNameBoxHeightAddress),
                                               kNameBoxColour, 0u);
 
     // An id no entry has shows an empty name (a zeroed word of the frame).
     const GuestAddress found = FindCharacterName(character, kCharacterNameCount);
     const GuestAddress name = found ? found : frame.Take(4, 4);
-    FormatName(buffer, kNameMeasureFormatAddress, name);
+    FormatName(buffer, image::kNameMeasureFormat, name);
     float w = 0.0f, h = 0.0f;
     MeasureBuffer(frame, buffer, w, h);
 
@@ -72,10 +73,10 @@ void DrawCharacterNameBox(int32_t character, int32_t variant, int32_t costume, G
         ty = y + F(kNameBoxFirstLineAddress);
     } else {
         const float t =
-            static_cast<float>(-std::fma(0.5, static_cast<double>(h), -static_cast<double>(F(kNameBoxCentreDAddress))));
+            static_cast<float>(-std::fma(0.5, static_cast<double>(h), -static_cast<double>(F(image::kNameBoxCentreD))));
         ty = static_cast<float>(std::fma(0.5, static_cast<double>(t), static_cast<double>(y)));
     }
-    FormatName(buffer, kNamePrintFormatAddress, name);
+    FormatName(buffer, image::kNamePrintFormat, name);
     const double k = std::bit_cast<double>(Load64(kNameBoxScaleAddress));
     PrintBuffer(frame, buffer, tx, ty, int32_t{-1}, int32_t{8}, k, k);
 
@@ -83,14 +84,14 @@ void DrawCharacterNameBox(int32_t character, int32_t variant, int32_t costume, G
     const GuestPtr<be<uint32_t>> textOut(frame.Take(4, 4));
     CallRegistered<&GetIndexedTextPointer>(character, variant, costume, textOut);
     const GuestAddress text = *textOut ? static_cast<GuestAddress>(*textOut) : frame.Take(4, 4);
-    FormatName(buffer, kLocalNameMeasureFormatAddress, text);
+    FormatName(buffer, image::kLocalNameMeasureFormat, text);
     CallRegistered<&framework::ResetDebugText>(int32_t{0});
     CallRegistered<&framework::DebugPrintStyledText>(kNameBoxSecondLineTextAddress);
     float w2 = 0.0f, h2 = 0.0f;
     MeasureBuffer(frame, buffer, w2, h2);
     const float tx2 = centred ? right - w2 : left;
-    const float ty2 = y + F(kNameBoxSecondLineAddress);
-    FormatName(buffer, kLocalNamePrintFormatAddress, text);
+    const float ty2 = y + F(image::kNameBoxSecondLine);
+    FormatName(buffer, image::kLocalNamePrintFormat, text);
     PrintBuffer(frame, buffer, tx2, ty2, int32_t{-1});
 }
 GUEST_ROUTINE_AT(0x821AAD08, DrawCharacterNameBox);

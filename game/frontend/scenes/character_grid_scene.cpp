@@ -13,6 +13,7 @@
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"
 #include "game/platform/files/file_read.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/session.h"
 #include "game/sound/music.h"
 #include "game/sound/sound_requests.h"
@@ -27,7 +28,7 @@ constexpr uint32_t kTextureRecord = 0x55208C, kPictureRecord = 0x55209C;  // the
 constexpr int32_t kLeaveCountdown = 60;
 constexpr int32_t kMenuMusic = 21;
 constexpr uint32_t kStateAfterCharacterGrid = 0x108;
-constexpr GuestAddress kNameMarker = 0x82009DD8;
+constexpr GuestAddress kNameMarker = image::kAt82009DD8;
 
 int32_t FadeFrames() { return ConvertToS32Saturating(LoadFloat(0x82004194) / input::PadTime()->frameStepFactor); }
 

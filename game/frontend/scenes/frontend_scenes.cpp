@@ -16,6 +16,7 @@
 #include "game/frontend/settings/item_marks.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/session.h"
 #include "guest/machine.h"
@@ -26,9 +27,9 @@ namespace {
 
 constexpr int32_t kSceneMemoryMode = 1;
 constexpr int32_t kFrontEndSceneKind = 6;
-constexpr GuestAddress kStandardFadeLength = 0x82004194;
-constexpr GuestAddress kSceneSpeed = 0x82000924, kSceneSecondSpeed = 0x82003F48;
-constexpr GuestAddress kDefaultSpeed = 0x820068C0, kDefaultSecondSpeed = 0x820040F0;
+constexpr GuestAddress kStandardFadeLength = image::kAt82004194;
+constexpr GuestAddress kSceneSpeed = image::kAt82000924, kSceneSecondSpeed = image::kAt82003F48;
+constexpr GuestAddress kDefaultSpeed = image::kAt820068C0, kDefaultSecondSpeed = image::kAt820040F0;
 // The fade object's four floats the scenes clear (+108..+120).
 constexpr uint32_t kFadeObjectFloats = 108;
 

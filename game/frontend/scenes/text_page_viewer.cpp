@@ -13,6 +13,7 @@
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/text/text_tables.h"
 #include "guest/machine.h"
 
@@ -23,10 +24,10 @@ namespace {
 constexpr uint32_t kViewerPagesRunning = 0x3456;
 constexpr uint32_t kViewerText = 0x08000015;
 constexpr int32_t kLeaveFadeFrames = 60;
-constexpr GuestAddress kLeaveLineHeight = 0x82003E60, kPageLineHeight = 0x82006934;
-constexpr GuestAddress kPageX = 0x820068D0, kPageY = 0x8200A294;
-constexpr GuestAddress kCounterX = 0x8200A290, kCounterY = 0x820079C0;
-constexpr GuestAddress kStandardFadeLength = 0x82004194;
+constexpr GuestAddress kLeaveLineHeight = image::kAt82003E60, kPageLineHeight = image::kAt82006934;
+constexpr GuestAddress kPageX = image::kAt820068D0, kPageY = image::kPageY_A294;
+constexpr GuestAddress kCounterX = image::kCounterX, kCounterY = image::kAt820079C0;
+constexpr GuestAddress kStandardFadeLength = image::kAt82004194;
 constexpr int32_t kViewerHeadingKind = 6, kViewerDescriptionKind = 18;
 
 int32_t Language() { return flow::GetGameState()->textLanguage; }

@@ -31,6 +31,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/online/session/session_record.h"
 #include "game/opponent/cpu_records.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/session.h"
 #include "game/progress/storage_job.h"
@@ -59,7 +60,7 @@ constexpr int32_t kLeaveCode = 6;
 constexpr int32_t kPopupDone = 2;
 constexpr int32_t kPresentationExit = 3;
 // The default repeat timing of the front end (image constants).
-constexpr GuestAddress kDefaultRepeatDelay = 0x820068C0, kDefaultRepeatInterval = 0x820040F0;
+constexpr GuestAddress kDefaultRepeatDelay = image::kAt820068C0, kDefaultRepeatInterval = image::kAt820040F0;
 
 GuestPtr<fight::FighterRecord> Fighter(int32_t side) { return fight::GetFighterRecord(side & 1); }
 int16_t GameMode() { return flow::GetGameState()->gameMode; }

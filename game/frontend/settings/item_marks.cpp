@@ -1,5 +1,6 @@
 // The settings block's routines: item-mark counters and flags, rank points,
 // funds, initialisation, sum and tag, and the condition destructors.
+#include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/settings/item_marks.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/achievements.h"
 #include "standins/crt/format.h"
@@ -51,12 +53,8 @@ uint32_t KindMask(int32_t kind) {
 constexpr uint32_t kPageFlag = 0x08000000u;
 
 // Image texts and constants of the funds display.
-constexpr GuestAddress kFundsFormat = 0x82009EF0;
-constexpr GuestAddress kZeroFundsFormat = 0x82009EE4;
-constexpr GuestAddress kFundsDigitFormat = 0x82009EBC;
-constexpr GuestAddress kFundsColour = 0x82009ED0;  // doubles
-constexpr GuestAddress kFundsSize = 0x82009ED8;
-constexpr GuestAddress kFundsScale = 0x82009EE0;  // float
+constexpr GuestAddress kFundsColour = image::kAt82009ED0;  // doubles
+constexpr GuestAddress kFundsScale = image::kAt82009EE0;   // float
 constexpr uint32_t kFundsBufferSize = 11;
 
 }  // namespace
@@ -74,7 +72,7 @@ GUEST_ROUTINE_AT(0x8212FD58, DestroyCondition23);
 
 int32_t RankOfPoints(int32_t points) {
     for (int i = 0; i < kRankThresholdCount; ++i)
-        if (static_cast<int32_t>(Load32(kRankThresholds + 8u * static_cast<uint32_t>(i))) > points) return i;
+        if (static_cast<int32_t>(Load32(kBandLimitsAddress + 8u * static_cast<uint32_t>(i))) > points) return i;
     return 1;  // kept from the console: at or above every threshold the search answers 1
 }
 
@@ -180,15 +178,15 @@ void DrawFundsAmount(float x, float y, int32_t amount) {
     amount = std::clamp(amount, 0, kFundsCap);
     GuestStackFrame frame(16);
     const GuestAddress buffer = frame.Alloc<uint8_t[16]>().Address();
-    crt::sprintf(buffer, kFundsBufferSize, amount == 0 ? kZeroFundsFormat : kFundsFormat, amount);
+    crt::sprintf(buffer, kFundsBufferSize, amount == 0 ? image::kZeroFundsFormat : image::kFundsFormat, amount);
     bool leading = true;
     for (uint32_t i = 0; i < kFundsBufferSize; ++i) {
         const uint8_t c = Load8(buffer + i);
         if (c == 0) break;
         if (leading && c == '0') continue;
         leading = false;
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), kFundsDigitFormat, menu::Bits(x), menu::Bits(y),
-                        Load64(kFundsColour), Load64(kFundsSize), menu::Bits(LoadFloat(kFundsScale)),
+        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), image::kFundsDigitFormat, menu::Bits(x), menu::Bits(y),
+                        Load64(kFundsColour), Load64(image::kFundsSize), menu::Bits(LoadFloat(kFundsScale)),
                         static_cast<uint32_t>(c));
     }
 }

@@ -21,7 +21,6 @@ inline constexpr int kRankThresholdCount = 101;
 inline constexpr GuestAddress kMenuItemBaseIndexTable = 0x825159C8;  // signed byte per menu item (CategoryStartTable)
 inline constexpr GuestAddress kMenuItemTable = 0x82513870;           // 24-byte records, +0 s32 option count
 inline constexpr uint32_t kMenuItemRecordSize = 24;
-inline constexpr GuestAddress kRankThresholds = 0x825159DC;  // 101 x 8 bytes, +0 s32 threshold
 
 // Deleting destructors of achievement conditions 19..23 (not the scene
 // flow's five at 0x821B0D90, which belong to other classes).

@@ -10,6 +10,7 @@
 #include "game/frontend/menus/screens.h"
 #include "game/frontend/settings/setting_screens.h"
 #include "game/online/screens/message_text.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/system_jobs.h"
 #include "game/progress/unlock_table.h"
 #include "zuk/log.h"
@@ -94,7 +95,7 @@ GuestAddress ConstructOptionListScreen(GuestAddress node, GuestAddress padRecord
                                        GuestAddress slot) {
     GuestPtr<OptionPage> p = Page(node);
     GuestPtr<TaskNode> n(node);
-    n->descriptor = GuestPtr<framework::TaskDescriptor>(kOptionPageDescriptorAddress);
+    n->descriptor = GuestPtr<framework::TaskDescriptor>(image::kOptionPageDescriptor);
     CallRegistered<&framework::SetSceneKind6>();
     FillListRecordRun(kOptionRecordTableAddress, 0, 9, node + offsetof(OptionPage, snapshot));
     FillListRecordRun(kOptionRecordTableAddress, kOptionPageExtraSlot, kOptionPageExtraSlot,
@@ -173,7 +174,7 @@ GuestAddress ConstructSingleOptionScreen(GuestAddress node, GuestAddress padReco
                                          GuestAddress slot, uint32_t /*unused5*/, GuestAddress /*unused6*/) {
     GuestPtr<OptionPage> p = Page(node);
     GuestPtr<TaskNode> n(node);
-    n->descriptor = GuestPtr<framework::TaskDescriptor>(kSingleOptionDescriptorAddress);
+    n->descriptor = GuestPtr<framework::TaskDescriptor>(image::kSingleOptionDescriptor);
     CallRegistered<&framework::SetSceneKind6>();
     FillListRecordRun(kOptionRecordTableAddress, kSingleOptionSlot, kSingleOptionSlot, kSingleOptionSnapshotAddress);
     n->wordC = 1u;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/frontend/list_records.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
@@ -36,8 +37,6 @@ static_assert(offsetof(OptionPage, backgroundState) == 112 && offsetof(OptionPag
 static_assert(offsetof(OptionPage, helpY) == 120 && offsetof(OptionPage, snapshot) == 124);
 static_assert(offsetof(OptionPage, snapshot24) == 134 && sizeof(OptionPage) == 136);
 
-inline constexpr GuestAddress kOptionPageDescriptorAddress = 0x82011838;
-inline constexpr GuestAddress kSingleOptionDescriptorAddress = 0x82011860;
 inline constexpr uint32_t kOptionPageScreen = 26;
 inline constexpr uint32_t kSingleOptionScreen = 27;
 inline constexpr int32_t kSingleOptionSlot = 23;

@@ -12,6 +12,7 @@
 #include "game/input/pad_state.h"
 #include "game/input/rumble.h"
 #include "game/online/screens/message_text.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/system_jobs.h"
 #include "game/text/screens/button_assignments.h"
 #include "zuk/log.h"
@@ -288,7 +289,7 @@ GuestAddress OpenPadConfigScreen(GuestAddress node, int32_t pad, GuestAddress pa
                                  GuestAddress slot) {
     GuestPtr<PadConfigScreen> p = Page(node);
     GuestPtr<TaskNode> n(node);
-    n->descriptor = GuestPtr<framework::TaskDescriptor>(kPadConfigDescriptorAddress);
+    n->descriptor = GuestPtr<framework::TaskDescriptor>(image::kPadConfigDescriptor);
     const bool padOk = ValidRecordNumber(pad, "open");
     if (result != 0u && padOk) *GuestPtr<PadConfigRecord>(kPadConfigBackupAddress) = *PadConfig(pad);
     if (padOk) LoadPadConfigToList(pad, 0);

@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/fight/motion/pad_input.h"
 #include "game/frontend/list_records.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
@@ -58,9 +60,8 @@ struct PadConfigContext {
 };
 static_assert(offsetof(PadConfigContext, watch) == 8 && offsetof(PadConfigContext, pending) == 16);
 static_assert(offsetof(PadConfigContext, incomplete) == 24 && sizeof(PadConfigContext) == 28);
-inline constexpr GuestAddress kPadConfigContextWordAddress = 0x8251D8C4;
 inline GuestPtr<PadConfigContext> PadConfigContextRecord() {
-    return GuestPtr<PadConfigContext>(Load32(kPadConfigContextWordAddress));
+    return GuestPtr<PadConfigContext>(Load32(fight::kPlayerPadObjectAddress));
 }
 
 // The configuration screen's task node (also called the controller page).
@@ -82,7 +83,6 @@ static_assert(offsetof(PadConfigScreen, noticeState) == 112 && sizeof(PadConfigS
 
 // The descriptor of the screen (update UpdateControllerPage, end
 // CommitPadConfigScreen), its definition record and item table word.
-inline constexpr GuestAddress kPadConfigDescriptorAddress = 0x820117F8;
 inline constexpr GuestAddress kPadConfigDefinitionAddress = 0x8251E078;
 inline constexpr GuestAddress kPadConfigItemTableWordAddress = 0x8251E03C;
 inline constexpr GuestAddress kPadConfigFullItemTable = 0x8251D948;

@@ -1,4 +1,5 @@
 // The setting screens and their building blocks.
+#include "game/fight/objects/sprite_entries.h"
 #include "game/frontend/settings/setting_screens.h"
 
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "game/frontend/menus/screen_objects.h"
 #include "game/frontend/menus/screens.h"
 #include "game/online/screens/message_text.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/session.h"
 #include "game/render/frame_globals.h"
@@ -153,7 +155,7 @@ GUEST_ROUTINE_AT(0x82170260, SetHeadingSubtext);
 GuestAddress StartTextPanelTask(GuestAddress node, GuestAddress text, GuestAddress subtext, uint32_t /*unused4*/,
                                 uint32_t /*unused5*/, uint32_t elementWord, float openFrames, float closeFrames) {
     GuestPtr<HeadingTask> h = Heading(node);
-    Store32(node, kTextPanelDescriptorAddress);
+    Store32(node, image::kTextPanelDescriptor);
     SetHeadingText(node, text);
     SetHeadingSubtext(node, subtext);
     const float x = LoadFloat(0x8200E2F0), y = LoadFloat(0x82006808), z = LoadFloat(0x8200E24C);
@@ -170,7 +172,7 @@ GUEST_ROUTINE_AT(0x821702C0, StartTextPanelTask);
 
 GuestAddress SpawnTextPanel(GuestAddress parent, GuestAddress text) {
     GuestPtr<TaskNode> child =
-        CallRegistered<&framework::SpawnTask>(GuestPtr<TaskNode>(parent), 0u, 0, kTextPanelTaskName, 0u, 0u, 0u);
+        CallRegistered<&framework::SpawnTask>(GuestPtr<TaskNode>(parent), 0u, 0, image::kTextPanelTaskName, 0u, 0u, 0u);
     if (!child) return 0;
     return StartTextPanelTask(child.Address(), text, 0, 0, 0, 1, LoadFloat(kPanelOpenFramesAddress),
                               LoadFloat(kPanelCloseFramesAddress));
@@ -191,7 +193,7 @@ constexpr ButtonPlace kConfirmButtons[2] = {{0x8200E554, 8, 0x8200E55C, 0x8200E5
 GuestAddress SetUpConfirmDialog(GuestAddress node, GuestAddress result, GuestAddress padRecord,
                                 GuestAddress textureData) {
     GuestPtr<ConfirmDialog> d(node);
-    BeginHubScreen(node, kConfirmDialogDescriptorAddress);
+    BeginHubScreen(node, image::kConfirmDialogDescriptor);
     FillListRecordRun(kOptionRecordTableAddress, 16, 16, node + offsetof(ConfirmDialog, saved16));
     d->result = result;
     d->player = padRecord;
@@ -254,7 +256,7 @@ GUEST_ROUTINE_AT(0x82170530, UpdateConfirmDialog);
 GuestAddress SetUpAudioOptionsScreen(GuestAddress node, GuestAddress result, GuestAddress padRecord,
                                      GuestAddress textureData, GuestAddress soundBuffer) {
     GuestPtr<AudioOptionsScreen> a(node);
-    BeginHubScreen(node, kAudioOptionsDescriptorAddress);
+    BeginHubScreen(node, image::kAudioOptionsDescriptor);
     a->result = result;
     a->player = padRecord;
     a->textureSet = textureData != 0u ? flow_detail::LoadSetInRoom(textureData) : 0u;
@@ -382,7 +384,7 @@ int32_t PageFileNumber(int32_t language, bool eightPages) {
 
 void SetUpPageViewer(GuestAddress node, GuestAddress result, GuestAddress padRecord) {
     GuestPtr<PageViewer> v(node);
-    BeginHubScreen(node, kPageViewerDescriptorAddress);
+    BeginHubScreen(node, image::kPageViewerDescriptor);
     FillListRecordRun(kOptionRecordTableAddress, 16, 16, node + offsetof(PageViewer, saved16));
     v->result = result;
     v->player = padRecord;
@@ -573,7 +575,7 @@ void UpdateCalibrationScreen(GuestAddress node) {
             CallRegistered<&framework::SetSceneKind6>();
             c->elementA = CallRegistered<&SpawnScreenElementTask>(
                 Node(node), k.elementX, k.elementAY, k.elementZ, k.elementW, k.elementAH, k.openFrames, k.closeFrames,
-                kScreenColourRowsAddress, kScreenColourRowsAddress, 0u, 1u);
+                fight::kSpriteColourPresetsAddress, fight::kSpriteColourPresetsAddress, 0u, 1u);
             GuestStackFrame frame(16);
             GuestPtr<be<float>> size(frame.Take(8));
             size[1] = 0.0f;

@@ -8,6 +8,8 @@
 #include <cstdint>
 
 #include "game/frontend/list_records.h"
+#include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
@@ -33,12 +35,10 @@ static_assert(offsetof(HeadingTask, position) == 212 && offsetof(HeadingTask, he
 static_assert(offsetof(HeadingTask, element) == 232 && sizeof(HeadingTask) == 236);
 
 // The text panel's class descriptor (update UpdateHeadingTask).
-inline constexpr GuestAddress kTextPanelDescriptorAddress = 0x8200E2F4;
 // The name the screens give their text panel's task.
-inline constexpr GuestAddress kTextPanelTaskName = 0x8200E560;
 // The durations every setting screen's text panel opens and closes in.
-inline constexpr GuestAddress kPanelOpenFramesAddress = 0x82003F88;
-inline constexpr GuestAddress kPanelCloseFramesAddress = 0x82003F64;
+inline constexpr GuestAddress kPanelOpenFramesAddress = image::kAt82003F88;
+inline constexpr GuestAddress kPanelCloseFramesAddress = image::kAt82003F64;
 
 // Turns a spawned node into a text panel: both texts copied, the element
 // spawned under it. Answers the node. Also called StartCharacterObjectTask.
@@ -100,7 +100,6 @@ static_assert(offsetof(ConfirmDialog, frame) == 104 && offsetof(ConfirmDialog, d
 static_assert(offsetof(ConfirmDialog, buttons) == 116 && offsetof(ConfirmDialog, saved16) == 124);
 static_assert(sizeof(ConfirmDialog) == 128);
 
-inline constexpr GuestAddress kConfirmDialogDescriptorAddress = 0x8200E568;
 inline constexpr uint32_t kConfirmChoiceScreen = 29;
 // Not 0: the first button is highlighted; 0: the second.
 inline constexpr GuestAddress kConfirmHighlightWordAddress = 0x82577CF0;
@@ -143,13 +142,13 @@ static_assert(offsetof(AudioOptionsScreen, shown) == 156 && offsetof(AudioOption
 static_assert(offsetof(AudioOptionsScreen, samplePlayed) == 172 && offsetof(AudioOptionsScreen, saved) == 320);
 static_assert(sizeof(AudioOptionsScreen) == 328);
 
-inline constexpr GuestAddress kAudioOptionsDescriptorAddress = 0x8200E57C;
 inline constexpr uint32_t kAudioOptionsScreen = 30;
 // The option words the screen answers with a sound (+136..+152 in order).
 inline constexpr GuestAddress kAudioOptionWords[5] = {0x82576058, 0x82577D00, 0x82577CFC, 0x82577D04, 0x825A030C};
 inline constexpr GuestAddress kAudioReloadByteAddress = 0x82576A90;
 inline constexpr GuestAddress kAudioBusyWordAddress = 0x82576A8C;
-inline constexpr GuestAddress kAudioStepByteAddress = 0x825B3A6B;
+inline constexpr GuestAddress kAudioStepByteAddress =
+    input::kPadTimeStateAddress + offsetof(input::PadTimeState, framesPerSecond);
 inline constexpr GuestAddress kAudioRestoreTableAddress = 0x82516CE0;
 
 // Also called OpenCharacterSubScreenWithLoad.
@@ -199,8 +198,8 @@ static_assert(offsetof(PageViewer, leftArrow) == 224 && offsetof(PageViewer, loa
 static_assert(offsetof(PageViewer, started) == 244 && offsetof(PageViewer, saved16) == 245);
 static_assert(sizeof(PageViewer) == 248);
 
-inline constexpr GuestAddress kPageViewerDescriptorAddress = 0x8200E5A0;
-inline constexpr GuestAddress kPageSetByteAddress = 0x825B3A73;  // 3: the eight-page set
+inline constexpr GuestAddress kPageSetByteAddress =
+    input::kPadTimeStateAddress + offsetof(input::PadTimeState, region);  // 3: the eight-page set
 
 // The page file of a language: (file, count).
 int32_t PageFileNumber(int32_t language, bool eightPages);

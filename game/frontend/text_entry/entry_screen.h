@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "game/framework/task.h"
+#include "game/input/pad_state.h"
 #include "guest/kit.h"
 
 namespace game::fight {
@@ -42,7 +43,8 @@ inline constexpr uint32_t kEntryLabelText = 0x0800005C;
 inline constexpr uint32_t kEntryInfoPanelText = 0x01000076;
 
 // Set by the scene flow when the scene is left (also called SceneCancelByte).
-inline constexpr GuestAddress kSceneCancelByteAddress = 0x825B3AA8;
+inline constexpr GuestAddress kSceneCancelByteAddress =
+    input::kPadTimeStateAddress + offsetof(input::PadTimeState, invitationPending);
 // The word that holds the notice and question panels' layout record.
 inline constexpr GuestAddress kEntryPanelLayoutWordAddress = 0x8251B2D0;
 

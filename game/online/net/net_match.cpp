@@ -5,6 +5,7 @@
 
 #include "game/effects/random_source.h"
 #include "game/online/net/receive_queue.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/platform_data.h"
 #include "game/platform/threads.h"
@@ -28,7 +29,7 @@ bool Active(GuestPtr<PeerLink> link) { return link && link->mode == 1; }
 }  // namespace
 
 GuestAddress NetMatchBaseClass() {
-    return platform::WriteClassTable(kNetMatchBaseClass,
+    return platform::WriteClassTable(image::kNetMatchBaseClass,
                                      {GUEST_ADDRESS_OF(DispatchLinkEvent), GUEST_ADDRESS_OF(DeleteNetMatch)});
 }
 

@@ -9,13 +9,13 @@
 
 #include "game/online/net/input_delay.h"
 #include "game/online/net/peer_link.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::online {
 
-inline constexpr GuestAddress kNetMatchBaseClass = 0x8200EEE8;      // slot 0 OnLinkEvent, slot 1 deleting destructor
-inline constexpr GuestAddress kNetMatchInstance = 0x8257D9B4;       // the NetMatch while an online fight exists
-inline constexpr GuestAddress kConnectTimeoutSeconds = 0x82004D54;  // float of the game image
+inline constexpr GuestAddress kNetMatchInstance = 0x8257D9B4;               // the NetMatch while an online fight exists
+inline constexpr GuestAddress kConnectTimeoutSeconds = image::kAt82004D54;  // float of the game image
 inline constexpr uint32_t kOnLinkEventSlot = 0;
 inline constexpr uint32_t kNetMatchDeleteSlot = 1;
 inline constexpr int32_t kFrameSentinel = 0x0EFFFFFF;
@@ -61,7 +61,7 @@ static_assert(offsetof(NetMatch, latency) == 72);
 static_assert(offsetof(NetMatch, matchStarted) == 76);
 static_assert(sizeof(NetMatch) == 80);
 
-// Writes the base class's table (kNetMatchBaseClass) and returns it.
+// Writes the base class's table (image::kNetMatchBaseClass) and returns it.
 GuestAddress NetMatchBaseClass();
 
 // Creates the slot's link and delay buffer; starts the link when mode is 1

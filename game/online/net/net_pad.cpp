@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/online/net/net_match.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/platform_data.h"
 #include "game/platform/timer.h"
@@ -24,8 +25,9 @@ uint32_t HistorySlot(int64_t i) {
 
 GuestAddress InitNetPad(GuestPtr<NetPad> pad) {
     input::ConstructPadDevice(pad.Cast<input::PadDevice>());
-    platform::WriteClassTable(kNetPadClass, {GUEST_ADDRESS_OF(DeleteNetPad), GUEST_ADDRESS_OF(input::PollPadDevice)});
-    pad->base.classWord = kNetPadClass;
+    platform::WriteClassTable(image::kNetPadClass,
+                              {GUEST_ADDRESS_OF(DeleteNetPad), GUEST_ADDRESS_OF(input::PollPadDevice)});
+    pad->base.classWord = image::kNetPadClass;
     pad->netMatch = nullptr;
     pad->delay = 2;
     pad->historyIndex = 0;
@@ -35,7 +37,7 @@ GuestAddress InitNetPad(GuestPtr<NetPad> pad) {
 GUEST_ROUTINE_AT(0x821821A8, InitNetPad);
 
 void ReleaseNetPad(GuestPtr<NetPad> pad) {
-    pad->base.classWord = kNetPadClass;
+    pad->base.classWord = image::kNetPadClass;
     input::DestructPadDevice(pad.Cast<input::PadDevice>());
 }
 GUEST_ROUTINE_AT(0x82182208, ReleaseNetPad);

@@ -6,13 +6,13 @@
 #include <cstdint>
 
 #include "game/input/controller.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::online {
 
 struct NetMatch;
 
-inline constexpr GuestAddress kNetPadClass = 0x8200EF10;
 inline constexpr GuestAddress kNetPadArray = 0x8257D9B8;  // address of the first of the four NetPads
 inline constexpr uint32_t kNetPadHistory = 31;
 inline constexpr uint32_t kNetPadsPerArray = 4;

@@ -7,6 +7,7 @@
 #include "game/effects/random_source.h"
 #include "game/online/net/net_match.h"
 #include "game/online/net/receive_queue.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/platform_data.h"
 #include "game/platform/timer.h"
 
@@ -84,7 +85,7 @@ uint32_t DataSize(const InputRecord& record) { return record.size > kInputDataBy
 
 void WritePacketHandlers() {
     platform::WriteClassTable(
-        kPacketHandlerTable,
+        image::kPacketHandlerTable,
         {0, GUEST_ADDRESS_OF(HandleHello), GUEST_ADDRESS_OF(HandleHelloAnswer), GUEST_ADDRESS_OF(HandleDataPacket),
          GUEST_ADDRESS_OF(HandlePing), GUEST_ADDRESS_OF(HandlePong)});
 }
@@ -480,7 +481,8 @@ void UpdatePeerLink(GuestPtr<PeerLink> link) {
     uint64_t now = LinkNow();
     switch (l.state) {
         case kLinkConnecting: {
-            float interval = LoadFloat(l.answersNeeded == kHelloAnswersNeeded ? kHelloFirstInterval : kHelloInterval);
+            float interval =
+                LoadFloat(l.answersNeeded == kHelloAnswersNeeded ? kHelloFirstInterval : image::kHelloInterval);
             if (ScaledTime(l.lastSendTime) > 0.0 && ScaledTime(now - l.lastSendTime) > interval) SendHello(link);
             if (Seconds(now - l.startTime) > l.owner->connectTimeout) {
                 QueueEvent(link, kEventConnectTimeout);
@@ -492,7 +494,8 @@ void UpdatePeerLink(GuestPtr<PeerLink> link) {
             CheckPeerReady(link);
             break;
         case kLinkConnected: {
-            if (ScaledTime(l.lastDataTime) == 0.0 || ScaledTime(now - l.lastDataTime) > LoadFloat(kKeepAliveInterval)) {
+            if (ScaledTime(l.lastDataTime) == 0.0 ||
+                ScaledTime(now - l.lastDataTime) > LoadFloat(image::kKeepAliveInterval)) {
                 SendDataPacket(link);
                 l.lastDataTime = now;
             }
@@ -505,7 +508,8 @@ void UpdatePeerLink(GuestPtr<PeerLink> link) {
                 QueuePeerPacket(link, ping.Address());
                 l.lastPingTime = now;
             }
-            if (ScaledTime(l.lastAcceptedTime) + LoadFloat(kLossTimeout) < ScaledTime(now) && l.lostRaised == 0) {
+            if (ScaledTime(l.lastAcceptedTime) + LoadFloat(image::kLossTimeout) < ScaledTime(now) &&
+                l.lostRaised == 0) {
                 QueueEvent(link, kEventLost);
                 l.state = kLinkClosed;
                 l.lostRaised = 1;
@@ -564,7 +568,7 @@ uint32_t DispatchPeerPacket(GuestPtr<PeerLink> link, GuestAddress packet, uint32
     uint8_t kind = head->kind;
     if (head->senderId != link->peerId && kind != kPacketHello && kind != kPacketHelloAnswer) return 0;
     if (kind == 0 || kind > kPacketPong) return 0;
-    GuestAddress handler = Load32(kPacketHandlerTable + 4u * kind);
+    GuestAddress handler = Load32(image::kPacketHandlerTable + 4u * kind);
     uint32_t handled = CallGuest<uint32_t>(handler, link, packet, length);
     if (handled != 0) link->lastAcceptedTime = LinkNow();
     return handled;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/online/net/input_delay.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::online {
@@ -14,15 +15,11 @@ namespace game::online {
 struct NetMatch;
 
 // ---- image data -------------------------------------------------------------
-inline constexpr GuestAddress kLinkTimeInit = 0x82007CA8;            // double K: initial times are K x frequency
-inline constexpr GuestAddress kScaledTimeFactor = 0x82006828;        // double S: scaled time = ticks x S / frequency
-inline constexpr GuestAddress kHelloFirstInterval = 0x820007D0;      // float: resend before any answer; also H
-inline constexpr GuestAddress kHelloInterval = 0x8200EF2C;           // float: resend after an answer
-inline constexpr GuestAddress kKeepAliveInterval = 0x8200EF30;       // float
-inline constexpr GuestAddress kLossTimeout = 0x8200EF38;             // float
-inline constexpr GuestAddress kStallSampleFactor = 0x820040D8;       // float M
-inline constexpr GuestAddress kStallRounding = kHelloFirstInterval;  // float H
-inline constexpr GuestAddress kPacketHandlerTable = 0x8200EF3C;      // routine per kind byte 0..5
+inline constexpr GuestAddress kLinkTimeInit = image::kAt82007CA8;       // double K: initial times are K x frequency
+inline constexpr GuestAddress kScaledTimeFactor = image::kAt82006828;   // double S: scaled time = ticks x S / frequency
+inline constexpr GuestAddress kHelloFirstInterval = image::kHalf;       // float: resend before any answer; also H
+inline constexpr GuestAddress kStallSampleFactor = image::kAt820040D8;  // float M
+inline constexpr GuestAddress kStallRounding = kHelloFirstInterval;     // float H
 
 // ---- packets ----------------------------------------------------------------
 enum PacketKind : uint8_t {

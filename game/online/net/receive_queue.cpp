@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/online/net/net_match.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/platform_data.h"
 
@@ -27,8 +28,8 @@ int32_t CheckedLength(const ReceivedMessage& m) {
 }  // namespace
 
 GuestAddress InitReceiveQueue(GuestPtr<ReceiveQueue> queue) {
-    platform::WriteClassTable(kReceiveQueueClass, {GUEST_ADDRESS_OF(DeleteReceiveQueue), 0});
-    queue->classWord = kReceiveQueueClass;
+    platform::WriteClassTable(image::kReceiveQueueClass, {GUEST_ADDRESS_OF(DeleteReceiveQueue), 0});
+    queue->classWord = image::kReceiveQueueClass;
     queue->head = 0;
     queue->tail = 0;
     queue->mask = static_cast<int32_t>(kReceiveRingEntries - 1);
@@ -38,7 +39,7 @@ GuestAddress InitReceiveQueue(GuestPtr<ReceiveQueue> queue) {
 GUEST_ROUTINE_AT(0x82183DA8, InitReceiveQueue);
 
 void ReleaseReceiveQueue(GuestPtr<ReceiveQueue> queue) {
-    queue->classWord = kReceiveQueueClass;
+    queue->classWord = image::kReceiveQueueClass;
     platform::CriticalSectionRelease(LockOf(queue));
 }
 GUEST_ROUTINE_AT(0x82183E00, ReleaseReceiveQueue);

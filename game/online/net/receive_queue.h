@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/platform/critical_section.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::online {
@@ -15,7 +16,6 @@ struct NetMatch;
 
 inline constexpr uint32_t kMessageBytes = 512;
 inline constexpr uint32_t kReceiveRingEntries = 32;  // holds 31
-inline constexpr GuestAddress kReceiveQueueClass = 0x8200EF64;
 inline constexpr uint32_t kEndpointDeleteSlot = 0;
 inline constexpr uint32_t kEndpointSendSlot = 1;  // send(packet, length)
 

@@ -2,17 +2,18 @@
 #include "game/online/screens/icon_widgets.h"
 
 #include "game/online/screens/screen_elements.h"
+#include "game/platform/image_constants.h"
 
 namespace game::online {
 
 namespace {
 
-constexpr GuestAddress kIconSize = 0x8200754C;
-constexpr GuestAddress kArrowWidth = 0x82005004;
-constexpr GuestAddress kArrowHeight = 0x82003E60;
-constexpr GuestAddress kHalfTurn = 0x820007D0;
-constexpr GuestAddress kQuarterTurn = 0x820007DC;
-constexpr GuestAddress kThreeQuarterTurn = 0x820042A8;
+constexpr GuestAddress kIconSize = image::kAt8200754C;
+constexpr GuestAddress kArrowWidth = image::kAt82005004;
+constexpr GuestAddress kArrowHeight = image::kAt82003E60;
+constexpr GuestAddress kHalfTurn = image::kHalf;
+constexpr GuestAddress kQuarterTurn = image::kAt820007DC;
+constexpr GuestAddress kThreeQuarterTurn = image::kAt820042A8;
 
 // A size block {width, height, 0.0, 1.0} on the guest stack.
 GuestAddress SizeBlock(GuestStackFrame& frame, float width, float height) {
@@ -92,7 +93,7 @@ GuestAddress CreateTwoStateIcon(GuestAddress node, GuestAddress holder, GuestAdd
     GuestPtr<TwoStateIcon> icon(node);
     icon->creatorWord = creatorWord;
     icon->holder = GuestPtr<fight::TextureSetHolder>(holder);
-    Store32(node, kTwoStateIconDescriptorAddress);
+    Store32(node, image::kTwoStateIconDescriptor);
     const uint8_t* sprites = kTwoStateIconSprites[(variant & 0xFF) != 0 ? 1 : 0];
     GuestStackFrame frame(16);
     const float s = LoadFloat(kIconSize);

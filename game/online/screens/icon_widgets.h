@@ -9,13 +9,12 @@
 
 #include "game/fight/objects/texture_sets.h"
 #include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::online {
 
 // ---- the two-state icon ------------------------------------------------------------------
-
-inline constexpr GuestAddress kTwoStateIconDescriptorAddress = 0x82011238;
 
 // In the work area of a node its creator spawned.
 struct TwoStateIcon {
@@ -49,7 +48,7 @@ void SetIconPairVisible(GuestAddress pair, uint32_t visible);  // guest 0x82199A
 
 // ---- arrow pairs ---------------------------------------------------------------------------
 
-inline constexpr GuestAddress kSpriteGroupDescriptorAddress = 0x82010F54;
+inline constexpr GuestAddress kSpriteGroupDescriptorAddress = image::kAt82010F54;
 
 // A node keeping sprite elements from +80; an arrow pair uses two.
 struct SpriteGroup {

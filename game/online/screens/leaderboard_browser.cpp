@@ -5,6 +5,7 @@
 // counts as closed); the texture set is bounded by the data's byte count.
 // The notice choice gives 8, 13 and 14 the first place, then 9, then the
 // other codes, then 1.
+#include "game/input/pad_state.h"
 #include "game/online/screens/leaderboard_browser.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "game/online/screens/screen_elements.h"
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/storage_job.h"
 #include "game/sound/sound_requests.h"
@@ -32,22 +34,25 @@ namespace game::online {
 
 namespace {
 
-constexpr GuestAddress kPadRecords = 0x825B334C;  // the first input word of pad 0, 136 bytes a pad
+constexpr GuestAddress kPadRecords = input::kPadTimeStateAddress + offsetof(input::PadTimeState, input) +
+                                     4;  // the first input word of pad 0, 136 bytes a pad
 constexpr uint32_t kPadRecordBytes = 136;
-constexpr GuestAddress kDialogPadWord = 0x825B378C;  // record 8's first word
-constexpr GuestAddress kInvitationAccepted = 0x825B3AA8;
-constexpr GuestAddress kFrameStep = 0x825B3A78;
-constexpr GuestAddress kBoardSpawnName = 0x8200E450, kDialogSpawnName = 0x8200CE08;
-constexpr GuestAddress kHomeX = 0x82009E8C, kHomeY = 0x82010F40, kCursorX = 0x82003D10;
-constexpr GuestAddress kNextSlide = 0x8200A22C, kPreviousSlide = 0x82003EA4;
-constexpr GuestAddress kSlideEnd = 0x820072AC, kSlideRate = 0x82008A60, kSlideAngle = 0x820007DC;
+constexpr GuestAddress kDialogPadWord =
+    input::kPadTimeStateAddress + offsetof(input::PadTimeState, input) + 1092;  // record 8's first word
+constexpr GuestAddress kInvitationAccepted =
+    input::kPadTimeStateAddress + offsetof(input::PadTimeState, invitationPending);
+constexpr GuestAddress kFrameStep = input::kPadTimeStateAddress + offsetof(input::PadTimeState, frameStepFactor);
+constexpr GuestAddress kBoardSpawnName = image::kBoardSpawnName, kDialogSpawnName = image::kAt8200CE08;
+constexpr GuestAddress kHomeX = image::kAt82009E8C, kHomeY = image::kHomeY, kCursorX = image::kAt82003D10;
+constexpr GuestAddress kNextSlide = image::kNextSlide, kPreviousSlide = image::kAt82003EA4;
+constexpr GuestAddress kSlideEnd = image::kAt820072AC, kSlideRate = image::kAt82008A60,
+                       kSlideAngle = image::kAt820007DC;
 constexpr uint32_t kHubLostText = 0x100000BE;
 constexpr uint32_t kTitleText = 0x0F000033, kPromptA = 0x0F000043, kPromptB = 0x06000002, kPromptC = 0x06000001,
                    kPromptD = 0x100000B1;
 constexpr uint32_t kCursorSprite = 85, kStripeSprite = 84;
 constexpr uint32_t kSpriteDrawOffset = 112;
 
-float K(GuestAddress a) { return LoadFloat(a); }
 GuestPtr<LeaderboardBrowser> Browser(GuestAddress b) { return GuestPtr<LeaderboardBrowser>(b); }
 void Sound(int32_t sound) { CallRegistered<&sound::PlaySoundEffect>(sound, 0.0f); }
 
@@ -135,7 +140,7 @@ void Browse(GuestAddress browser) {
             if (board != 0) {
                 const int32_t row = GuestPtr<LeaderboardScreen>(board)->cursor;
                 if (const GuestAddress c = b->cursorSprite) {
-                    StoreFloat(c + kSpriteDrawOffset, K(kCursorX));
+                    StoreFloat(c + kSpriteDrawOffset, LoadFloat(kCursorX));
                     StoreFloat(c + kSpriteDrawOffset + 4, float(263 + 37 * row));
                     StoreFloat(c + kSpriteDrawOffset + 8, LayerDepth(101));
                     SetCursorVisible(b, 1);
@@ -167,10 +172,10 @@ void Browse(GuestAddress browser) {
             if ((w3 & 0x3000) == 0 && (w3 & 0x0C00) != 0) {
                 if ((w3 & 0x0400) != 0) {
                     next = b->selectedBoard + 1 > 2 ? 0 : b->selectedBoard + 1;
-                    b->slide[0] = K(kNextSlide);
+                    b->slide[0] = LoadFloat(kNextSlide);
                 } else {
                     next = b->selectedBoard - 1 < 0 ? 2 : b->selectedBoard - 1;
-                    b->slide[0] = K(kPreviousSlide);
+                    b->slide[0] = LoadFloat(kPreviousSlide);
                 }
             }
             if (next < 0) {
@@ -249,8 +254,8 @@ void Slide(GuestAddress browser) {
     b->slideTime = t;
     b->blink = 0;
     HideArrows(b);
-    if (t < K(kSlideEnd)) {
-        const float s = framework::AngleSin(t * K(kSlideRate) * K(kSlideAngle));
+    if (t < LoadFloat(kSlideEnd)) {
+        const float s = framework::AngleSin(t * LoadFloat(kSlideRate) * LoadFloat(kSlideAngle));
         const float v = s * s;
         for (uint32_t i = 0; i < 4; ++i) {
             b->currentAnchor[i] = float(b->home[i]) + v * float(b->slide[i]);
@@ -276,8 +281,8 @@ void InitLeaderboardBrowser(GuestAddress node, GuestAddress result, int32_t user
                             int32_t flag, uint32_t textureBytes) {
     GuestPtr<LeaderboardBrowser> b(node);
     b->listener = kBaseListenerVtable;
-    Store32(node, kLeaderboardBrowserDescriptor);
-    b->listener = kLeaderboardBrowserListener;
+    Store32(node, image::kLeaderboardBrowserDescriptor);
+    b->listener = image::kLeaderboardBrowserListener;
     b->leftWord = result;
     b->pad = user;
     b->textureData = residentData;
@@ -329,8 +334,8 @@ void StartLeaderboardBrowser(GuestAddress browser) {
     CallRegistered<&framework::SetSceneKind6>();
     b->textures =
         CallRegistered<&fight::LoadTextureSet>(GuestAddress(b->textureData), uint32_t(b->textureBytes)).Address();
-    b->home[0] = K(kHomeX);
-    b->home[1] = K(kHomeY);
+    b->home[0] = LoadFloat(kHomeX);
+    b->home[1] = LoadFloat(kHomeY);
     b->home[2] = LayerDepth(101);
     b->home[3] = 1.0f;
     for (uint32_t i = 0; i < 4; ++i) b->currentAnchor[i] = float(b->home[i]);
@@ -365,8 +370,8 @@ void StartLeaderboardBrowser(GuestAddress browser) {
         SpawnElement(tex, kStripeSprite, image.stripeX, float(243 + 37 * i), LayerDepth(101), image.stripeSize[0],
                      image.stripeSize[1]);
     GuestAddress cursor = 0;
-    SpawnElement(tex, kCursorSprite, K(kCursorX), 263.0f, LayerDepth(101), image.cursorSize[0], image.cursorSize[1],
-                 &cursor);
+    SpawnElement(tex, kCursorSprite, LoadFloat(kCursorX), 263.0f, LayerDepth(101), image.cursorSize[0],
+                 image.cursorSize[1], &cursor);
     b->cursorSprite = cursor;
     SetCursorVisible(b, 0);
     Sound(14);

@@ -8,12 +8,10 @@
 #include <cstdint>
 
 #include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::online {
-
-inline constexpr GuestAddress kLeaderboardBrowserDescriptor = 0x82010EEC;
-inline constexpr GuestAddress kLeaderboardBrowserListener = 0x82010EBC;  // slot 1: OnBrowserEvent
 
 // Browser states (+180).
 inline constexpr uint32_t kBrowsing = 0, kSliding = 1, kWaitingForBoard = 2, kLeaving = 3;

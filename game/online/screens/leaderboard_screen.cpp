@@ -3,6 +3,7 @@
 // and stays; the name cell takes at most the row's 16 name bytes; a negative
 // ring index is reduced into 0..299; the end frees the text sprite records
 // it made (the console kept them).
+#include "game/input/pad_state.h"
 #include "game/online/screens/leaderboard_screen.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/online/session/online_stats.h"
 #include "game/online/session/player_services.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_sprite.h"
@@ -30,23 +32,32 @@ using text::TextSprite;
 namespace {
 
 // Image data read at its address.
-constexpr GuestAddress kTitleFormat = 0x8200E1EC, kSampleFormat = 0x8200E1F8, kTitleScale = 0x8200E208;
-constexpr GuestAddress kSampleScale = 0x82006828, kProbeFormat = 0x8200E218, kTextFormat = 0x8200552C;
-constexpr GuestAddress kPairFormat = 0x820110AC;
-constexpr GuestAddress kMargin = 0x8200DED4, kLineGap = 0x8200091C, kTableWidth = 0x82010F2C;
-constexpr GuestAddress kTableBottom = 0x820110A8, kSpriteInset = 0x82009E8C, kHalf = 0x820007D0;
-constexpr GuestAddress kSpriteDepth = 0x820068E8, kRankInset = 0x82000928, kNameCentre = 0x8200DECC;
-constexpr GuestAddress kNumberFormat = 0x8200E2C0, kNumberTrace = 0x8200E2C4, kNameTrace = 0x820067C4;
-constexpr GuestAddress kTitleStyle = 0x8200A244, kTitleStyleScale = 0x82006830, kScaleFormat = 0x8200DE8C;
-constexpr GuestAddress kBoardTitleWidth = 0x820075A0, kScaleMost = 0x82003F68, kFilterTitleWidth = 0x8200731C;
-constexpr GuestAddress kBoardTitleX = 0x8201109C, kFilterTitleX = 0x82011098, kTitleY = 0x82010F3C;
-constexpr GuestAddress kTitlePrint = 0x8200DE84, kStyleRestore = 0x8200A070, kColumnStyle = 0x8200E23C;
-constexpr GuestAddress kColumnTitleY = 0x820007D8, kLoadingFormats[3] = {0x82011084, 0x82011074, 0x8201107C};
-constexpr GuestAddress kLoadingX = 0x82006E5C, kLoadingY = 0x8200A028, kLoadingPrint = 0x8201108C;
-constexpr GuestAddress kCellStyle = 0x8200E22C, kFixedProbe = 0x82003C1B;
+constexpr GuestAddress kTitleFormat = image::kTitleFormat, kSampleFormat = image::kSampleFormat,
+                       kTitleScale = image::kTitleScale;
+constexpr GuestAddress kSampleScale = image::kAt82006828, kProbeFormat = image::kProbeFormat,
+                       kTextFormat = image::kAt8200552C;
+constexpr GuestAddress kPairFormat = image::kAt820110AC;
+constexpr GuestAddress kMargin = image::kAt8200DED4, kLineGap = image::kAt8200091C, kTableWidth = image::kTableWidth;
+constexpr GuestAddress kTableBottom = image::kTableBottom, kSpriteInset = image::kAt82009E8C, kHalf = image::kHalf;
+constexpr GuestAddress kSpriteDepth = image::kAt820068E8, kRankInset = image::kAt82000928,
+                       kNameCentre = image::kAt8200DECC;
+constexpr GuestAddress kNumberFormat = image::kAt8200E2C0, kNumberTrace = image::kNumberTrace,
+                       kNameTrace = image::kAt820067C4;
+constexpr GuestAddress kTitleStyle = image::kTitleStyle, kTitleStyleScale = image::kAt82006830,
+                       kScaleFormat = image::kAt8200DE8C;
+constexpr GuestAddress kBoardTitleWidth = image::kAt820075A0, kScaleMost = image::kAt82003F68,
+                       kFilterTitleWidth = image::kFilterTitleWidth;
+constexpr GuestAddress kBoardTitleX = image::kBoardTitleX, kFilterTitleX = image::kFilterTitleX,
+                       kTitleY = image::kTitleY_10F3C;
+constexpr GuestAddress kTitlePrint = image::kAt8200DE84, kStyleRestore = image::kAt8200A070,
+                       kColumnStyle = image::kColumnStyle;
+constexpr GuestAddress kColumnTitleY = image::kTwo, kLoadingFormats[3] = {0x82011084, 0x82011074, 0x8201107C};
+constexpr GuestAddress kLoadingX = image::kLoadingX, kLoadingY = image::kLoadingY, kLoadingPrint = image::kLoadingPrint;
+constexpr GuestAddress kCellStyle = image::kCellStyle, kFixedProbe = image::kAt82003C1B;
 constexpr uint32_t kLoadingText = 0x0F000044, kEmptyText = 0x0F000045;
 constexpr uint32_t kColumnTitleColour = 0xF16131FF;
-constexpr GuestAddress kPadButtons = 0x825B3354;  // the third word of pad record 0, 136 bytes a pad
+constexpr GuestAddress kPadButtons = input::kPadTimeStateAddress + offsetof(input::PadTimeState, input) +
+                                     12;  // the third word of pad record 0, 136 bytes a pad
 constexpr uint32_t kUpKey = 0x2000, kDownKey = 0x1000;
 constexpr int32_t kMoveSound = 17;
 constexpr int32_t kRowsPerFetch = 100;
@@ -70,7 +81,6 @@ constexpr GuestAddress kColumnTitles[3][3] = {
 constexpr GuestAddress kBoardTitles = 0x82577AF0;   // 128 bytes a board
 constexpr GuestAddress kFilterTitles = 0x82577A30;  // 64 bytes a filter
 
-float K(GuestAddress a) { return LoadFloat(a); }
 GuestPtr<LeaderboardScreen> Screen(GuestAddress node) { return GuestPtr<LeaderboardScreen>(node); }
 int32_t Language() { return flow::GetGameState()->textLanguage; }
 
@@ -107,22 +117,23 @@ void PlaceCell(GuestAddress node, int32_t column, int32_t row, GuestAddress text
     GuestPtr<TextSprite> sprite = CellSprite(node, static_cast<uint32_t>(3 * row) + kind);
     if (!sprite) return;
     GuestPtr<LeaderboardScreen> s = Screen(node);
-    CallRegistered<&text::CreateTextSprite>(sprite, text, 0.0f, 0.0f, K(kSpriteDepth), 0.0f, 0xFFFFFFFFu);
+    CallRegistered<&text::CreateTextSprite>(sprite, text, 0.0f, 0.0f, LoadFloat(kSpriteDepth), 0.0f, 0xFFFFFFFFu);
     const float w = sprite->size[0], h = sprite->size[1];
     const float H = s->rowHeight, S = s->columnHeight[column], X = s->columnX[column], W = s->columnWidth[column];
-    const float e = (H - S) * K(kHalf) + H * float(row);
+    const float e = (H - S) * LoadFloat(kHalf) + H * float(row);
     const GuestAddress a = s->anchor;
-    const float top = (a != 0 ? LoadFloat(a + 4) : 0.0f) + float(s->firstRowY) + ((H - h) * K(kHalf) + (e - 1.0f));
+    const float top =
+        (a != 0 ? LoadFloat(a + 4) : 0.0f) + float(s->firstRowY) + ((H - h) * LoadFloat(kHalf) + (e - 1.0f));
     float left = 0.0f;
     switch (kind) {
         case 0:
-            left = K(kSpriteInset) + X + K(kRankInset) - w;
+            left = LoadFloat(kSpriteInset) + X + LoadFloat(kRankInset) - w;
             break;
         case 1:
-            left = K(kNameCentre) + X - w * K(kHalf);
+            left = LoadFloat(kNameCentre) + X - w * LoadFloat(kHalf);
             break;
         default:
-            left = K(kSpriteInset) + X + W - w;
+            left = LoadFloat(kSpriteInset) + X + W - w;
             break;
     }
     CallRegistered<&text::SetTextSpritePosition>(sprite, left, top);
@@ -134,7 +145,7 @@ void ResetTableSprites(GuestAddress node) {
     for (uint32_t i = 0; i < 30; ++i) {
         GuestPtr<TextSprite> sprite = CellSprite(node, i);
         if (!sprite) continue;
-        sprite->vector[0] = ax - K(kSpriteInset);
+        sprite->vector[0] = ax - LoadFloat(kSpriteInset);
         sprite->vector[1] = 0.0f;
         sprite->vector[2] = 0.0f;
         sprite->vector[3] = 1.0f;
@@ -162,7 +173,8 @@ void DrawStatusText(GuestAddress node, GuestAddress format, uint32_t textId) {
     if (format != 0) crt::sprintf(buffer, 256, format, text);
     else buffer = text;
     const GuestAddress a = Screen(node)->anchor;
-    PrintDepthText((a != 0 ? LoadFloat(a) : 0.0f) + K(kLoadingX), K(kLoadingY), kLoadingPrint, buffer, LayerDepth(51));
+    PrintDepthText((a != 0 ? LoadFloat(a) : 0.0f) + LoadFloat(kLoadingX), LoadFloat(kLoadingY), kLoadingPrint, buffer,
+                   LayerDepth(51));
 }
 
 void DrawTitle(GuestAddress text, GuestAddress targetWidth, GuestAddress x) {
@@ -170,12 +182,12 @@ void DrawTitle(GuestAddress text, GuestAddress targetWidth, GuestAddress x) {
     const GuestAddress w = frame.Take(4, 4), h = frame.Take(4, 4);
     Measure(w, h, kTextFormat, {text});
     const float width = LoadFloat(w);
-    const float scale = std::min(width != 0.0f ? K(targetWidth) / width : 0.0f, K(kScaleMost));
+    const float scale = std::min(width != 0.0f ? LoadFloat(targetWidth) / width : 0.0f, LoadFloat(kScaleMost));
     Print(kScaleFormat, {1, 1, DoubleSlot(scale), DoubleSlot(LoadDouble(kTitleStyleScale)), 0xFFFFFFFFu});
     GuestStackFrame args(8);
     const GuestAddress slot = args.Take(8, 8);
     Store64(slot, text);
-    CallRegistered<&framework::DebugPrintAtCounted>(K(x), K(kTitleY), kTitlePrint, slot, 1u);
+    CallRegistered<&framework::DebugPrintAtCounted>(LoadFloat(x), LoadFloat(kTitleY), kTitlePrint, slot, 1u);
 }
 
 void DrawTitleBlock(GuestAddress node) {
@@ -202,8 +214,8 @@ void DrawTitleBlock(GuestAddress node) {
     for (int32_t i = 0; i < n; ++i) {
         const GuestAddress title = Load32(s->columns + 4 * static_cast<uint32_t>(i));
         if (title == 0) continue;
-        const float x = ax + float(s->margin) + float(s->columnX[i]) + float(s->columnWidth[i]) * K(kHalf);
-        const float y = ay + float(s->probeHeight) * K(kHalf) + float(s->lineGap) + K(kColumnTitleY);
+        const float x = ax + float(s->margin) + float(s->columnX[i]) + float(s->columnWidth[i]) * LoadFloat(kHalf);
+        const float y = ay + float(s->probeHeight) * LoadFloat(kHalf) + float(s->lineGap) + LoadFloat(kColumnTitleY);
         CallRegistered<&framework::DebugPrintAtStyledText>(x, y, title);
     }
 }
@@ -553,10 +565,10 @@ GuestAddress ConstructLeaderboardScreen(GuestAddress node, int32_t board, int32_
     GuestPtr<LeaderboardScreen> s = Screen(node);
     s->listener = kBaseListenerVtable;
     s->board = board;
-    Store32(node, kLeaderboardScreenDescriptor);
+    Store32(node, image::kLeaderboardScreenDescriptor);
     s->filter = filter;
     s->anchor = anchor;
-    s->listener = kLeaderboardListenerTable;
+    s->listener = image::kLeaderboardListenerTable;
     GuestPtr<framework::TaskNode>(node)->wordC = 1;
     s->maxTop = 0;
     s->pad = -1;
@@ -580,13 +592,13 @@ GuestAddress ConstructLeaderboardScreen(GuestAddress node, int32_t board, int32_
     for (uint32_t b = 0; b < 3; ++b)
         for (uint32_t c = 0; c < 3; ++c) Store32(kLeaderboardColumnDescriptors + 48 * b + 4 * c, kColumnTitles[b][c]);
     s->probeHeight = LoadFloat(h);
-    s->tableWidth = K(kTableWidth);
-    s->columnsWidth = K(kTableWidth);
-    s->margin = K(kMargin);
-    s->float148 = K(kMargin);
-    s->lineGap = K(kLineGap);
+    s->tableWidth = LoadFloat(kTableWidth);
+    s->columnsWidth = LoadFloat(kTableWidth);
+    s->margin = LoadFloat(kMargin);
+    s->float148 = LoadFloat(kMargin);
+    s->lineGap = LoadFloat(kLineGap);
     s->firstRowY = 2.0f * float(s->lineGap) + float(s->probeHeight);
-    s->tableHeight = K(kTableBottom) - float(s->lineGap) - float(s->probeHeight) - float(s->margin);
+    s->tableHeight = LoadFloat(kTableBottom) - float(s->lineGap) - float(s->probeHeight) - float(s->margin);
     LayoutLeaderboardColumns(node, titles, samples);
     s->active = 1;
     s->state = kBoardRequest;
@@ -600,7 +612,7 @@ GuestAddress ConstructLeaderboardScreen(GuestAddress node, int32_t board, int32_
         std::memset(HostPtr(record), 0, sizeof(TextSprite));
         CallRegistered<&text::InitTextSpriteParams>(GuestPtr<TextSprite>(record), node, uint32_t{1});
         GuestPtr<TextSprite> sprite(record);
-        sprite->vector[0] = ax - K(kSpriteInset);
+        sprite->vector[0] = ax - LoadFloat(kSpriteInset);
         sprite->vector[1] = 0.0f;
         sprite->vector[2] = 0.0f;
         sprite->vector[3] = 1.0f;
@@ -628,8 +640,8 @@ GuestAddress CreateLeaderboardScreen(GuestAddress node, GuestAddress anchor, int
     const uint32_t b = static_cast<uint32_t>(std::clamp<int32_t>(board, 0, 2));
     ConstructLeaderboardScreen(node, board, filter, anchor, kLeaderboardColumnDescriptors + 48 * b,
                                kLeaderboardColumnDescriptors + 24 + 48 * b);
-    Store32(node, kDerivedLeaderboardDescriptor);
-    Screen(node)->listener = kLeaderboardListenerTable;
+    Store32(node, image::kDerivedLeaderboardDescriptor);
+    Screen(node)->listener = image::kLeaderboardListenerTable;
     return node;
 }
 GUEST_ROUTINE_AT(0x82198320, CreateLeaderboardScreen);

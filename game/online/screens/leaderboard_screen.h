@@ -8,13 +8,11 @@
 #include <cstdint>
 
 #include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::online {
 
-inline constexpr GuestAddress kLeaderboardScreenDescriptor = 0x820110E4;
-inline constexpr GuestAddress kDerivedLeaderboardDescriptor = 0x820110FC;  // word +20: the row drawer
-inline constexpr GuestAddress kLeaderboardListenerTable = 0x820110B4;
 inline constexpr GuestAddress kLeaderboardColumnDescriptors = 0x8251C628;  // 48 bytes a board
 inline constexpr int32_t kLeaderboardPageRows = 10;
 inline constexpr uint32_t kLeaderboardColumnsMost = 6;

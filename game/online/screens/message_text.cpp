@@ -10,6 +10,7 @@
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/online/screens/screen_elements.h"
+#include "game/platform/image_constants.h"
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"
 
@@ -18,25 +19,16 @@ namespace game::online {
 namespace {
 
 // Image data of the message text (read at their addresses).
-constexpr GuestAddress kDefaultNumberFormat = 0x8200E2C0;
-constexpr GuestAddress kLowCountStyleFormat = 0x820067C4, kLowCountNoticeText = 0x82010AFC;
-constexpr GuestAddress kDoubleByteSpacing = 0x82003F88;  // float
-constexpr GuestAddress kSingleByteSpacing = 0x8200B9D8;  // double
-constexpr GuestAddress kTightSpacing = 0x82010B10;       // double
-constexpr GuestAddress kPromptGap = 0x82006808;
-constexpr GuestAddress kHalf = 0x820007D0;
-constexpr GuestAddress kDefaultScale = 0x82010B2C;
-constexpr GuestAddress kTextScale = 0x8200883C;
-constexpr GuestAddress kBlockStyleFormat = 0x8200A314;
-constexpr GuestAddress kIconFormat = 0x82006960;
-constexpr GuestAddress kLineFormat = 0x8200E270;
-constexpr GuestAddress kCentredDoubleByteFormat = 0x82006820;
-constexpr GuestAddress kCentredSingleByteFormat = 0x82010B24;
-constexpr GuestAddress kPromptFormat = 0x82010B18;
-constexpr GuestAddress kCursorInsetX = 0x8200091C;
-constexpr GuestAddress kCursorInsetY = 0x820007D8;
-constexpr GuestAddress kCursorGrowX = 0x8200DED4;
-constexpr GuestAddress kCursorGrowY = 0x82003F64;
+constexpr GuestAddress kDefaultNumberFormat = image::kAt8200E2C0;
+constexpr GuestAddress kLowCountStyleFormat = image::kAt820067C4, kLowCountNoticeText = image::kLowCountNoticeText;
+constexpr GuestAddress kDoubleByteSpacing = image::kAt82003F88;  // float
+constexpr GuestAddress kPromptGap = image::kAt82006808;
+constexpr GuestAddress kBlockStyleFormat = image::kAt8200A314;
+constexpr GuestAddress kIconFormat = image::kAt82006960;
+constexpr GuestAddress kCursorInsetX = image::kAt8200091C;
+constexpr GuestAddress kCursorInsetY = image::kTwo;
+constexpr GuestAddress kCursorGrowX = image::kAt8200DED4;
+constexpr GuestAddress kCursorGrowY = image::kAt82003F64;
 constexpr uint32_t kCursorMode = 2;
 constexpr uint32_t kBlinkBit = 4;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
@@ -55,7 +47,7 @@ uint32_t AllowedFlags(uint32_t flags) {
 bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF); }
 
 float LineSpacing(bool doubleByte) {
-    return doubleByte ? LoadFloat(kDoubleByteSpacing) : static_cast<float>(LoadDouble(kSingleByteSpacing));
+    return doubleByte ? LoadFloat(kDoubleByteSpacing) : static_cast<float>(LoadDouble(image::kSingleByteSpacing));
 }
 
 // Measures text as data with the printer of the mode.
@@ -199,7 +191,7 @@ void LayoutMessageText(GuestPtr<MessageTextLayout> layout, uint32_t flags, Guest
             MeasureText(doubleByte, base + offsetof(MessageTextLayout, lineWidth) + 4 * count,
                         base + offsetof(MessageTextLayout, lineHeight) + 4 * count, line);
             float h = float(layout->lineHeight[count]) + LineSpacing(doubleByte);
-            if ((flags & kMessageTight) != 0) h = static_cast<float>(h - LoadDouble(kTightSpacing));
+            if ((flags & kMessageTight) != 0) h = static_cast<float>(h - LoadDouble(image::kTightSpacing));
             layout->lineHeight[count] = h;
             layout->lines[count] = line;
             ++count;
@@ -268,10 +260,10 @@ void DrawMessageText(GuestPtr<MessageTextLayout> layout, uint32_t flags, float x
     const bool doubleByte = (flags & kMessageDoubleByte) != 0;
     float width, height;
     BlockSize(layout, doubleByte, prompt != 0, width, height);
-    const float half = LoadFloat(kHalf);
+    const float half = LoadFloat(image::kHalf);
     const float left = x - width * half, top = y - height * half;
-    if (scale < 0.0f) scale = LoadFloat(kDefaultScale);
-    const float textScale = LoadFloat(kTextScale) * scale;
+    if (scale < 0.0f) scale = LoadFloat(image::kDefaultScale);
+    const float textScale = LoadFloat(image::kTextScale) * scale;
     CallRegistered<&framework::SetScreenTextDepth>(textScale);
     CallRegistered<&framework::SetDebugItemDepth>(textScale);
     PrintWith(false, 0.0f, 0.0f, 0, kBlockStyleFormat, {DoubleSlot(textScale)});
@@ -285,12 +277,13 @@ void DrawMessageText(GuestPtr<MessageTextLayout> layout, uint32_t flags, float x
                 PrintWith(doubleByte, left, cy, kWhite, kIconFormat, {icon});
         }
         if ((flags & kMessageCentred) == 0) {
-            PrintWith(doubleByte, left, cy, kWhite, kLineFormat, {DoubleSlot(left), DoubleSlot(cy), line});
+            PrintWith(doubleByte, left, cy, kWhite, image::kLineFormat, {DoubleSlot(left), DoubleSlot(cy), line});
         } else if (doubleByte) {
             GuestStackFrame frame(8);
             const GuestAddress args = frame.Take(8, 8);
             Store64(args, line);
-            CallRegistered<&framework::ScreenDebugVPrintf>(x, cy + half * lineHeight, kCentredDoubleByteFormat, args);
+            CallRegistered<&framework::ScreenDebugVPrintf>(x, cy + half * lineHeight, image::kCentredDoubleByteFormat,
+                                                           args);
         } else {
             GuestStackFrame frame(24);
             const GuestAddress args = frame.Take(24, 8);
@@ -298,7 +291,7 @@ void DrawMessageText(GuestPtr<MessageTextLayout> layout, uint32_t flags, float x
             Store64(args + 8, DoubleSlot(centredValue));
             Store64(args + 16, line);
             CallRegistered<&framework::DebugPrintAtCounted>(x, cy + float(i) * centredSpacing + half * lineHeight,
-                                                            kCentredSingleByteFormat, args, 3u);
+                                                            image::kCentredSingleByteFormat, args, 3u);
         }
         cy += lineHeight;
     }
@@ -310,14 +303,14 @@ void DrawMessageText(GuestPtr<MessageTextLayout> layout, uint32_t flags, float x
         const float cursorX = second ? secondX : firstX;
         const float cursorWidth = second ? float(m.secondWidth) : float(m.firstWidth);
         CallRegistered<&frontend::DrawPulsingScreenQuad>(
-            cursorX - LoadFloat(kCursorInsetX), cy - LoadFloat(kCursorInsetY), LoadFloat(kTextScale) * scale,
+            cursorX - LoadFloat(kCursorInsetX), cy - LoadFloat(kCursorInsetY), LoadFloat(image::kTextScale) * scale,
             cursorWidth + LoadFloat(kCursorGrowX), float(m.height) + LoadFloat(kCursorGrowY), kCursorMode,
             kPromptCursorColourAddress);
         const GuestAddress first = CallRegistered<&text::LookupText>(kFirstPromptText, Language());
         const GuestAddress secondText = CallRegistered<&text::LookupText>(kSecondPromptText, Language());
-        PrintWith(doubleByte, firstX, cy, second ? kWhite : blink, kPromptFormat,
+        PrintWith(doubleByte, firstX, cy, second ? kWhite : blink, image::kPromptFormat,
                   {DoubleSlot(firstX), DoubleSlot(cy), second ? kWhite : blink, first});
-        PrintWith(doubleByte, secondX, cy, second ? blink : kWhite, kPromptFormat,
+        PrintWith(doubleByte, secondX, cy, second ? blink : kWhite, image::kPromptFormat,
                   {DoubleSlot(secondX), DoubleSlot(cy), second ? blink : kWhite, secondText});
     }
     CallRegistered<&framework::SetDebugItemDepth>(0.0f);

@@ -8,6 +8,7 @@
 #include "game/input/pad_state.h"
 #include "game/platform/empty_routines.h"
 #include "game/platform/files/game_file.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/frame/frame_driver.h"
 #include "game/render/frame_globals.h"
@@ -31,8 +32,6 @@ constexpr uint32_t kFadeOverlayModeOffset = 224;  // bits 14-15: the overlay mod
 constexpr uint32_t kFadeOverlayColourOffset = 108;
 constexpr uint16_t kFadeOverlayModeMask = 0xC000;
 constexpr uint16_t kFadeOverlayHeld = 0x4000;
-constexpr GuestAddress kZero = 0x820007CC;
-constexpr GuestAddress kOne = 0x820007C8;
 
 GuestPtr<render::RenderGlobals> Render() { return GuestPtr<render::RenderGlobals>(render::kRenderGlobalsAddress); }
 
@@ -98,14 +97,14 @@ void EndMovieTask(GuestPtr<MovieTask> task) {
     if (player) {
         GuestPtr<TaskNode> finisher;
         if (StatusOf(player) != kMovieFinished)
-            finisher = framework::SpawnTask(GuestPtr<TaskNode>(), 0, 0, kMovieFinisherSpawnName, 0, 0, 0);
+            finisher = framework::SpawnTask(GuestPtr<TaskNode>(), 0, 0, image::kMovieFinisherSpawnName, 0, 0, 0);
         if (finisher) {
             // The finisher stops the player that still runs; it stays current.
             GuestPtr<MovieFinisherTask> f(finisher.Address());
             f->player = player;
             f->stopPending = 1;
             finisher->wordC = 1;
-            Store32(finisher.Address(), kMovieFinisherDescriptorAddress);
+            Store32(finisher.Address(), image::kMovieFinisherDescriptor);
         } else {
             // Departure: with no node for the finisher a
             // running player was left running and current until shutdown; it
@@ -137,11 +136,11 @@ void SetMovieFadeOverlay() {
     const GuestAddress fade = FadeOverlay();
     const uint16_t mode = Load16(fade + kFadeOverlayModeOffset);
     Store16(fade + kFadeOverlayModeOffset, uint16_t((mode & ~kFadeOverlayModeMask) | kFadeOverlayHeld));
-    const float zero = LoadFloat(kZero);
+    const float zero = LoadFloat(image::kZero);
     StoreFloat(fade + kFadeOverlayColourOffset, zero);
     StoreFloat(fade + kFadeOverlayColourOffset + 4, zero);
     StoreFloat(fade + kFadeOverlayColourOffset + 8, zero);
-    StoreFloat(fade + kFadeOverlayColourOffset + 12, LoadFloat(kOne));
+    StoreFloat(fade + kFadeOverlayColourOffset + 12, LoadFloat(image::kOne));
 }
 GUEST_ROUTINE_AT(0x821915C8, SetMovieFadeOverlay);
 
@@ -160,7 +159,7 @@ GUEST_ROUTINE_AT(0x82191628, ClearFadeOverlayMode);
 
 GuestAddress StartMovieTask(GuestAddress node, GuestAddress name, int32_t index, GuestAddress doneWord) {
     GuestPtr<MovieTask> task(node);
-    Store32(node, kMovieTaskDescriptorAddress);
+    Store32(node, image::kMovieTaskDescriptor);
     GuestPtr<MoviePlayer> player(CallRegistered<&platform::OperatorNew>(kMoviePlayerSize));
     if (player) {
         CallRegistered<&platform::ConstructMoviePlayer>(player);
@@ -205,7 +204,8 @@ GUEST_ROUTINE_AT(0x82191788, EndMovieFinisher);
 
 GuestAddress SpawnMovieTask(GuestAddress, int32_t index, GuestAddress doneWord, uint32_t, uint32_t, uint32_t, uint32_t,
                             uint32_t nodeWord) {
-    GuestPtr<TaskNode> node = framework::SpawnTask(framework::Scheduler()->current, 0, 0, kMovieTaskSpawnName, 0, 0, 0);
+    GuestPtr<TaskNode> node =
+        framework::SpawnTask(framework::Scheduler()->current, 0, 0, image::kMovieTaskSpawnName, 0, 0, 0);
     if (!node) return 0;
     GuestPtr<MovieTask>(node.Address())->half54 = static_cast<uint16_t>(nodeWord);
     return StartMovieTask(node.Address(), 0, index, doneWord);

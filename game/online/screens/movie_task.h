@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/movie_player.h"
 #include "guest/kit.h"
 
@@ -19,10 +20,6 @@ inline GuestPtr<GuestPtr<platform::MoviePlayer>> ActiveMoviePlayer() {
     return GuestPtr<GuestPtr<platform::MoviePlayer>>(kActiveMoviePlayerAddress);
 }
 
-inline constexpr GuestAddress kMovieTaskDescriptorAddress = 0x82010BB4;
-inline constexpr GuestAddress kMovieTaskSpawnName = 0x82010BC8;
-inline constexpr GuestAddress kMovieFinisherDescriptorAddress = 0x82010B50;
-inline constexpr GuestAddress kMovieFinisherSpawnName = 0x82010B64;
 // The built-in movie names by index (strings of the game image).
 inline constexpr GuestAddress kMovieNames[3] = {0x82010B9C, 0x82010B84, 0x82010B70};
 

@@ -8,6 +8,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/online/screens/screen_elements.h"
+#include "game/platform/image_constants.h"
 #include "game/text/text_tables.h"
 
 namespace game::online {
@@ -17,13 +18,10 @@ using framework::TaskNode;
 namespace {
 
 // Image data of these screens (read at their addresses).
-constexpr GuestAddress kDialogMessageFormat = 0x82010E58;
-constexpr GuestAddress kDialogPromptMeasureFormat = 0x82010E48;
-constexpr GuestAddress kDialogPromptFormat = 0x82010E68;
-constexpr GuestAddress kDialogHeightExtra = 0x82005004;
-constexpr GuestAddress kDialogFrames = 0x82003F48;
-constexpr GuestAddress kDialogTextX = 0x82003D10;
-constexpr GuestAddress kDialogTextInset = 0x82000924;
+constexpr GuestAddress kDialogHeightExtra = image::kAt82005004;
+constexpr GuestAddress kDialogFrames = image::kAt82003F48;
+constexpr GuestAddress kDialogTextX = image::kAt82003D10;
+constexpr GuestAddress kDialogTextInset = image::kAt82000924;
 constexpr uint32_t kDialogPromptText = 0x06000001;
 constexpr int32_t kDialogMinWidth = 500;
 constexpr int32_t kDialogMinHeight = 200;
@@ -31,13 +29,13 @@ constexpr int32_t kScreenCentreX = 640;
 constexpr int32_t kScreenCentreY = 360;
 constexpr uint32_t kCloseButton = 0x40;
 
-constexpr GuestAddress kWaitStyleFormat = 0x8200DE8C;
-constexpr GuestAddress kWaitMeasureFormat = 0x8200552C;
-constexpr GuestAddress kWaitTextFormat = 0x8200DE84;
-constexpr GuestAddress kWaitCloseFormat = 0x8200A070;
-constexpr GuestAddress kWaitScale = 0x82006828;
-constexpr GuestAddress kWaitFitWidth = 0x82006DAC;
-constexpr GuestAddress kWaitTextY = 0x8200B768;
+constexpr GuestAddress kWaitStyleFormat = image::kAt8200DE8C;
+constexpr GuestAddress kWaitMeasureFormat = image::kAt8200552C;
+constexpr GuestAddress kWaitTextFormat = image::kAt8200DE84;
+constexpr GuestAddress kWaitCloseFormat = image::kAt8200A070;
+constexpr GuestAddress kWaitScale = image::kAt82006828;
+constexpr GuestAddress kWaitFitWidth = image::kAt82006DAC;
+constexpr GuestAddress kWaitTextY = image::kAt8200B768;
 constexpr int32_t kNoOutcomeFade = 30;
 
 constexpr uint32_t kNoticeTexts[] = {
@@ -107,7 +105,7 @@ void InitOutcomeWaitTask(GuestAddress node, GuestAddress outcome, int32_t wordAt
     t->outcome = outcome;
     t->pad = static_cast<uint32_t>(wordAt92);
     t->textureData = wordAt80;
-    Store32(node, kOutcomeWaitDescriptorAddress);
+    Store32(node, image::kOutcomeWaitDescriptor);
 }
 GUEST_ROUTINE_AT(0x82191D00, InitOutcomeWaitTask);
 
@@ -157,7 +155,7 @@ GuestAddress InitMessageDialogText(GuestAddress node, GuestAddress padRecord, ui
     GuestPtr<MessageDialogTask> d(node);
     d->padRecord = padRecord;
     d->closable = static_cast<uint8_t>(closable);
-    Store32(node, kMessageDialogDescriptorAddress);
+    Store32(node, image::kMessageDialogDescriptor);
     d->message = CallRegistered<&text::LookupText>(textId, Language());
     return node;
 }
@@ -172,10 +170,11 @@ void StartMessageDialog(GuestPtr<MessageDialogTask> dialog) {
     const GuestAddress base = dialog.Address();
     const float d = LayerDepth(9);
     MeasureDepthText(base + offsetof(MessageDialogTask, messageWidth),
-                     base + offsetof(MessageDialogTask, messageHeight), kDialogMessageFormat, dialog->message, d);
+                     base + offsetof(MessageDialogTask, messageHeight), image::kDialogMessageFormat, dialog->message,
+                     d);
     const GuestAddress prompt = CallRegistered<&text::LookupText>(kDialogPromptText, Language());
     MeasureDepthText(base + offsetof(MessageDialogTask, promptWidth), base + offsetof(MessageDialogTask, promptHeight),
-                     kDialogPromptMeasureFormat, prompt, d);
+                     image::kDialogPromptMeasureFormat, prompt, d);
     const int32_t w = ConvertToS32Saturating(std::max<float>(dialog->messageWidth, dialog->promptWidth)) + 40;
     const int32_t h = ConvertToS32Saturating(float(dialog->messageHeight) + float(dialog->promptHeight) +
                                              LoadFloat(kDialogHeightExtra));
@@ -209,10 +208,11 @@ void UpdateMessageDialog(GuestPtr<MessageDialogTask> dialog) {
     CallRegistered<&framework::SetDebugItemDepth>(d);
     const int32_t halfH = dialog->contentHeight / 2;
     const float k = LoadFloat(kDialogTextInset), x = LoadFloat(kDialogTextX);
-    PrintDepthText(x, float(kScreenCentreY - halfH) + 0.5f * dialog->messageHeight + k, kDialogMessageFormat,
+    PrintDepthText(x, float(kScreenCentreY - halfH) + 0.5f * dialog->messageHeight + k, image::kDialogMessageFormat,
                    dialog->message, d);
     const GuestAddress prompt = CallRegistered<&text::LookupText>(kDialogPromptText, Language());
-    PrintDepthText(x, float(kScreenCentreY + halfH) - 0.5f * dialog->promptHeight - k, kDialogPromptFormat, prompt, d);
+    PrintDepthText(x, float(kScreenCentreY + halfH) - 0.5f * dialog->promptHeight - k, image::kDialogPromptFormat,
+                   prompt, d);
     CallRegistered<&framework::SetDebugItemDepth>(0.0f);
     const GuestAddress pad = dialog->padRecord;
     if (pad != 0 && (Load32(pad + 4) & kCloseButton) != 0 && dialog->closable != 0)

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::online {
@@ -44,8 +45,6 @@ void SetOperationResult1();  // guest 0x82191F30
 void SetOperationResult2();  // guest 0x82191F40
 
 // ---- the message dialog ----------------------------------------------------------------------
-
-inline constexpr GuestAddress kMessageDialogDescriptorAddress = 0x82010E34;
 
 // Window element states written by the element task.
 inline constexpr uint32_t kWindowOpening = 2;
@@ -99,8 +98,6 @@ void StartMessageDialog(GuestPtr<MessageDialogTask> dialog);   // guest 0x82192B
 void UpdateMessageDialog(GuestPtr<MessageDialogTask> dialog);  // guest 0x82192CF8
 
 // ---- the outcome wait --------------------------------------------------------------------------
-
-inline constexpr GuestAddress kOutcomeWaitDescriptorAddress = 0x82010C1C;
 
 struct OutcomeWaitTask {
     uint8_t node[0x50];             // +0x000  the TaskNode header

@@ -9,6 +9,9 @@
 // the operation's own (the console cleared the running task's); besides the
 // Mersenne Twister, the framework's generators (seeded from each console's
 // clock at start-up) are seeded from the match seed when the match starts.
+#include "game/fight/motion/pad_input.h"
+#include "game/flow/match/online_hooks.h"
+#include "game/input/pad_state.h"
 #include "game/online/screens/online_operation.h"
 
 #include <algorithm>
@@ -30,6 +33,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/online/session/player_services.h"
 #include "game/online/session/session_record.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/progress/storage_job.h"
@@ -45,15 +49,12 @@ using framework::TaskNode;
 
 namespace {
 
-constexpr GuestAddress kPadRecords = 0x825B3348;  // 136 bytes a pad; +4 the first input word
 constexpr uint32_t kPadRecordBytes = 136;
 constexpr uint32_t kCloseKey = 0x40;
 constexpr uint32_t kCancelKeys = 0x4020;
 constexpr uint32_t kInviteKey = 0x200;
 constexpr GuestAddress kMatchWordsAddress = 0x8251D70C;  // four words a reset clears
-constexpr GuestAddress kPlayerPadObject = 0x8251D8C4;
 constexpr GuestAddress kScreenWordA = 0x824F7F4C, kScreenWordB = 0x824F806C, kScreenWordC = 0x824F814C;
-constexpr GuestAddress kBrowseBytes = 0x825A0D48;  // two bytes the browse task's end clears
 constexpr uint32_t kCaptionTitle = 0, kPromptLayout = 1, kInvitePromptLayout = 2;
 constexpr uint32_t kPromptText = 0x0F00003E, kPromptSecond = 0x06000001, kPromptThird = 0x100000B1;
 constexpr uint32_t kInvitePromptText = 0x0F00003B, kInvitePromptAltText = 0x0F000050;
@@ -81,7 +82,7 @@ GuestAddress TaskOf(GuestAddress listener) { return listener - offsetof(OnlineOp
 uint32_t FrameCount(GuestAddress task) { return Load32(task + offsetof(TaskNode, word44)); }
 void SetFrameCount(GuestAddress task, uint32_t n) { Store32(task + offsetof(TaskNode, word44), n); }
 
-GuestAddress PadRecord(uint32_t pad) { return kPadRecords + kPadRecordBytes * (pad & 3); }
+GuestAddress PadRecord(uint32_t pad) { return input::kPadTimeStateAddress + kPadRecordBytes * (pad & 3); }
 uint32_t PadButtons(uint32_t pad) { return Load32(PadRecord(pad) + 4); }
 bool InvitationAccepted() { return Load8(progress::kInvitationAcceptedAddress) != 0; }
 void SetStep(int16_t code) { *OperationStepResult() = code; }
@@ -183,7 +184,7 @@ void SendCard(GuestAddress task, GuestAddress manager, int32_t side) {
     m->seed = t->seed;
     std::memcpy(m->card, &fighter->card, sizeof(m->card));
     fighter->padNumber = static_cast<uint8_t>(t->pad);
-    CallRegistered<&frontend::RefreshPlayerPadEntry>(Load32(kPlayerPadObject), fighter.Address());
+    CallRegistered<&frontend::RefreshPlayerPadEntry>(Load32(fight::kPlayerPadObjectAddress), fighter.Address());
     std::memcpy(m->padMap, &*text::GetButtonAssignment(t->pad), sizeof(m->padMap));
     m->gameWord = flow::GetGameState()->wordF4;
     CallRegistered<&SendToOnlinePeer>(manager, m.Address(), sizeof(MatchCardMessage));
@@ -416,7 +417,7 @@ void LaunchOnlineOperation(GuestPtr<TaskNode> launcher) {
     CallRegistered<&InitOnlineOperationTask>(node, pad, k->screen, GuestAddress(wait->textureData),
                                              uint32_t(wait->textureBytes));
     GuestPtr<OnlineOperationTask> t(node);
-    t->listener = kOperationListenerVtable;
+    t->listener = image::kOperationListenerVtable;
     Store32(node, k->table);
 }
 GUEST_ROUTINE_AT(0x821925A8, LaunchOnlineOperation);
@@ -713,8 +714,8 @@ GUEST_ROUTINE_AT(0x821940F8, CompleteWithNotice);
 
 void EndBrowseTask(GuestAddress task) {
     EndOperationTask(task);
-    Store8(kBrowseBytes, 0);
-    Store8(kBrowseBytes + 1, 0);
+    Store8(flow::kOnlineSessionEndedAddress, 0);
+    Store8(flow::kOnlineSessionEndedAddress + 1, 0);
 }
 GUEST_ROUTINE_AT(0x82194148, EndBrowseTask);
 
@@ -755,8 +756,8 @@ GuestAddress InitOnlineOperationTask(GuestAddress node, int32_t pad, int32_t scr
                                      uint32_t textureBytes) {
     GuestPtr<OnlineOperationTask> t(node);
     t->listener = kBaseListenerVtable;
-    Store32(node, kOperationBaseVtable);
-    t->listener = kOperationListenerVtable;
+    Store32(node, image::kOperationBaseVtable);
+    t->listener = image::kOperationListenerVtable;
     t->resultsBegin = 0;
     t->resultsEnd = 0;
     t->resultsCapacity = 0;

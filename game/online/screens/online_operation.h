@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::online {
@@ -52,9 +53,7 @@ inline GuestPtr<OnlineMatchState> MatchState() { return GuestPtr<OnlineMatchStat
 
 // ---- the task ----------------------------------------------------------------------------------
 
-inline constexpr GuestAddress kOperationBaseVtable = 0x82010E8C;
-inline constexpr GuestAddress kOperationListenerVtable = 0x82010D50;
-inline constexpr GuestAddress kBaseListenerVtable = 0x8200B3C0;
+inline constexpr GuestAddress kBaseListenerVtable = image::kAt8200B3C0;
 // The kind tables (image data): descriptor slots 0..3, then begin (5),
 // per-frame (6) and complete (7).
 inline constexpr uint32_t kOperationBeginSlot = 5;

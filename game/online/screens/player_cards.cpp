@@ -8,6 +8,7 @@
 
 #include "game/online/screens/icon_widgets.h"
 #include "game/online/screens/screen_elements.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
@@ -20,14 +21,11 @@ using text::TextSprite;
 
 namespace {
 
-constexpr GuestAddress kPlateTextScale = 0x82008660;
-constexpr GuestAddress kPlateTextSpacing = 0x820067B8;
-constexpr GuestAddress kPlateIconSize = 0x8200754C;
-constexpr GuestAddress kPlateGap = 0x82003F48;
-constexpr GuestAddress kPlateRightOffset = 0x82006BF4;
-constexpr GuestAddress kPlateIconOffset = 0x8200B788;
-constexpr GuestAddress kPlateTextRaise = 0x8200092C;
-constexpr GuestAddress kPlateIconDepthStep = 0x82001020;  // a double
+constexpr GuestAddress kPlateTextSpacing = image::kAt820067B8;
+constexpr GuestAddress kPlateIconSize = image::kAt8200754C;
+constexpr GuestAddress kPlateGap = image::kAt82003F48;
+constexpr GuestAddress kPlateRightOffset = image::kAt82006BF4;
+constexpr GuestAddress kPlateTextRaise = image::kAt8200092C;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 
 // The running task's child with no routine words, or 0.
@@ -94,7 +92,7 @@ void FreeCardTextSprite(GuestAddress slot) {
 GuestAddress InitNamePlate(GuestAddress node, GuestAddress textureData, GuestAddress position, GuestAddress info,
                            uint32_t side, uint32_t iconWord, uint32_t textureBytes) {
     GuestPtr<NamePlate> plate(node);
-    Store32(node, kNamePlateDescriptorAddress);
+    Store32(node, image::kNamePlateDescriptor);
     AskForEndRoutine(node);
     plate->holder = fight::LoadTextureSet(textureData, textureBytes);
     CopyPlacement(node, position, info, offsetof(NamePlate, place), offsetof(NamePlate, info));
@@ -103,14 +101,14 @@ GuestAddress InitNamePlate(GuestAddress node, GuestAddress textureData, GuestAdd
     const float x = plate->place.x, y = plate->place.y;
     const bool left = plate->side == 0;
 
-    const GuestAddress name = MakeCardTextSprite(node, plate->info.name, x, y, LoadFloat(kPlateTextScale),
+    const GuestAddress name = MakeCardTextSprite(node, plate->info.name, x, y, LoadFloat(image::kPlateTextScale),
                                                  LoadFloat(kPlateTextSpacing), kWhite);
     plate->name = GuestPtr<TextSprite>(name);
     if (name != 0) {
         const float w = GuestPtr<TextSprite>(name)->size[0];  // the sprite's width
         const float px =
             left ? x - LoadFloat(kPlateIconSize) - w - LoadFloat(kPlateGap) : x + LoadFloat(kPlateRightOffset);
-        const float py = y + LoadFloat(kPlateIconOffset) - LoadFloat(kPlateTextRaise);
+        const float py = y + LoadFloat(image::kPlateIconOffset) - LoadFloat(kPlateTextRaise);
         CallRegistered<&text::SetTextSpritePosition>(GuestPtr<TextSprite>(name), std::trunc(px), std::trunc(py));
     }
 
@@ -118,10 +116,11 @@ GuestAddress InitNamePlate(GuestAddress node, GuestAddress textureData, GuestAdd
     if (const GuestAddress iconNode = SpawnChildNode()) {
         GuestStackFrame frame(16);
         const GuestAddress place = frame.Take(16, 16);
-        const float offset = LoadFloat(kPlateIconOffset);
+        const float offset = LoadFloat(image::kPlateIconOffset);
         StoreFloat(place, left ? x - offset : x + offset);
         StoreFloat(place + 4, y + offset);
-        StoreFloat(place + 8, static_cast<float>(double(float(plate->place.third)) - LoadDouble(kPlateIconDepthStep)));
+        StoreFloat(place + 8,
+                   static_cast<float>(double(float(plate->place.third)) - LoadDouble(image::kPlateIconDepthStep)));
         StoreFloat(place + 12, 1.0f);
         icon = CallRegistered<&CreateTwoStateIcon>(iconNode, plate->holder.Address(), place, uint32_t{1}, iconWord);
     }
@@ -160,26 +159,18 @@ namespace game::online {
 
 namespace {
 
-constexpr GuestAddress kNumberFormat = 0x82010FD4;  // one integer
-constexpr GuestAddress kCardWidth = 0x82010FA8;
-constexpr GuestAddress kCardHeight = 0x82009E9C;
-constexpr GuestAddress kLeftInset = 0x82006E98;
-constexpr GuestAddress kTopInset = 0x82006F8C;
-constexpr GuestAddress kCodeIconInset = 0x820068D8;
-constexpr GuestAddress kCodeIconSize = 0x82003E60;
-constexpr GuestAddress kStateIconInset = 0x82007310;
-constexpr GuestAddress kStatsTextScale = 0x8200CDA4;
-constexpr GuestAddress kTextSpacing = 0x82008A18;
-constexpr GuestAddress kHalf = 0x820007D0;
-constexpr GuestAddress kLineGap = 0x8200DED4;
-constexpr GuestAddress kRatingDrop = 0x82010FD0;
-constexpr GuestAddress kRatingRaise = 0x8200091C;
-constexpr GuestAddress kCounterInset = 0x82005004;
-constexpr GuestAddress kSecondCounterInset = 0x8200DED8;
+constexpr GuestAddress kCardHeight = image::kAt82009E9C;
+constexpr GuestAddress kLeftInset = image::kAt82006E98;
+constexpr GuestAddress kCodeIconInset = image::kAt820068D8;
+constexpr GuestAddress kCodeIconSize = image::kAt82003E60;
+constexpr GuestAddress kStatsTextScale = image::kAt8200CDA4;
+constexpr GuestAddress kTextSpacing = image::kAt82008A18;
+constexpr GuestAddress kLineGap = image::kAt8200DED4;
+constexpr GuestAddress kRatingRaise = image::kAt8200091C;
+constexpr GuestAddress kCounterInset = image::kAt82005004;
+constexpr GuestAddress kSecondCounterInset = image::kAt8200DED8;
 constexpr uint32_t kNumberBytes = 64;
 constexpr int32_t kCardLayer = 12, kCardIconLayer = 11;
-
-float K(GuestAddress a) { return LoadFloat(a); }
 
 // A block of four floats on the guest stack.
 GuestAddress FourFloats(GuestStackFrame& frame, float a, float b, float c, float d) {
@@ -194,7 +185,7 @@ GuestAddress FourFloats(GuestStackFrame& frame, float a, float b, float c, float
 // `value` capped at `cap` (from `cap` up), formatted with the one-integer
 // format into `buffer`.
 void FormatCapped(GuestAddress buffer, int32_t value, int32_t cap) {
-    crt::sprintf(buffer, kNumberBytes, kNumberFormat, value >= cap ? cap : value);
+    crt::sprintf(buffer, kNumberBytes, image::kNumberFormat, value >= cap ? cap : value);
 }
 
 // A text sprite in `slot`, placed by `place`(its width) when one was had.
@@ -217,7 +208,7 @@ struct Point {
 GuestAddress InitPlayerStatsCard(GuestAddress node, GuestAddress textureData, GuestAddress position, GuestAddress info,
                                  uint32_t iconFlag, uint32_t iconWord, uint32_t textureBytes) {
     GuestPtr<PlayerStatsCard> card(node);
-    Store32(node, kPlayerStatsCardDescriptorAddress);
+    Store32(node, image::kPlayerStatsCardDescriptor);
     AskForEndRoutine(node);
     card->holder = fight::LoadTextureSet(textureData, textureBytes);
     CopyPlacement(node, position, info, offsetof(PlayerStatsCard, place), offsetof(PlayerStatsCard, info));
@@ -228,40 +219,45 @@ GuestAddress InitPlayerStatsCard(GuestAddress node, GuestAddress textureData, Gu
     const GuestAddress holder = card->holder.Address();
     GuestStackFrame frame(96 + kNumberBytes + 32);  // five blocks of four floats and the number
     card->picture = CallRegistered<&SpawnSpriteElement>(
-        holder, uint32_t{kStatsCardPicture}, FourFloats(frame, x + K(kLeftInset), y + K(kTopInset), d12, 1.0f),
-        FourFloats(frame, K(kCardWidth), K(kCardHeight), 0.0f, 1.0f), 1.0f);
+        holder, uint32_t{kStatsCardPicture},
+        FourFloats(frame, x + LoadFloat(kLeftInset), y + LoadFloat(image::kTopInset), d12, 1.0f),
+        FourFloats(frame, LoadFloat(image::kCardWidth), LoadFloat(kCardHeight), 0.0f, 1.0f), 1.0f);
     const float d11 = LayerDepth(kCardIconLayer);
     card->codeIcon = CallRegistered<&SpawnCodeIconElement>(
-        holder, int32_t(card->info.locale), FourFloats(frame, x + K(kCodeIconInset), y + K(kTopInset), d11, 1.0f),
-        FourFloats(frame, K(kCodeIconSize), K(kCodeIconSize), 0.0f, 1.0f));
+        holder, int32_t(card->info.locale),
+        FourFloats(frame, x + LoadFloat(kCodeIconInset), y + LoadFloat(image::kTopInset), d11, 1.0f),
+        FourFloats(frame, LoadFloat(kCodeIconSize), LoadFloat(kCodeIconSize), 0.0f, 1.0f));
     card->icon = 0;
     if (card->iconRequested != 0) {
         if (const GuestAddress iconNode = SpawnChildNode()) {
             card->icon = CallRegistered<&CreateTwoStateIcon>(
-                iconNode, holder, FourFloats(frame, x + K(kStateIconInset), y + K(kTopInset), d11, 1.0f), uint32_t{0},
-                iconWord);
+                iconNode, holder,
+                FourFloats(frame, x + LoadFloat(image::kStateIconInset), y + LoadFloat(image::kTopInset), d11, 1.0f),
+                uint32_t{0}, iconWord);
         }
     }
 
-    const float z = K(kStatsTextScale), w = K(kTextSpacing);
+    const float z = LoadFloat(kStatsTextScale), w = LoadFloat(kTextSpacing);
     const GuestAddress slots = node + offsetof(PlayerStatsCard, texts);
-    const float countersY = y + K(kCardHeight) - K(kTextSpacing) - K(kLineGap) - K(kStatsTextScale);
+    const float countersY =
+        y + LoadFloat(kCardHeight) - LoadFloat(kTextSpacing) - LoadFloat(kLineGap) - LoadFloat(kStatsTextScale);
     CardText(node, slots, card->info.name, x, y, z, w, kWhite, [&](float tw) {
-        return Point{x + K(kLeftInset) - tw * K(kHalf), y + K(kLineGap)};
+        return Point{x + LoadFloat(kLeftInset) - tw * LoadFloat(image::kHalf), y + LoadFloat(kLineGap)};
     });
     const GuestAddress number = frame.Take(kNumberBytes, 8);
     FormatCapped(number, int32_t(card->info.figureA), kStatsCardRatingCap);
     CardText(node, slots + 4, number, x, y, z, w, kWhite, [&](float tw) {
-        return Point{x + K(kCardWidth) - tw - K(kLineGap) - K(kCodeIconSize),
-                     y + K(kTopInset) - K(kRatingDrop) - K(kRatingRaise)};
+        return Point{x + LoadFloat(image::kCardWidth) - tw - LoadFloat(kLineGap) - LoadFloat(kCodeIconSize),
+                     y + LoadFloat(image::kTopInset) - LoadFloat(image::kRatingDrop) - LoadFloat(kRatingRaise)};
     });
     FormatCapped(number, int32_t(card->info.figureB), kStatsCardCounterCap);
     CardText(node, slots + 8, number, x, y, z, w, kWhite, [&](float tw) {
-        return Point{x + K(kLeftInset) - tw - K(kCounterInset), countersY};
+        return Point{x + LoadFloat(kLeftInset) - tw - LoadFloat(kCounterInset), countersY};
     });
     FormatCapped(number, int32_t(card->info.figureC), kStatsCardCounterCap);
     CardText(node, slots + 12, number, x, y, z, w, kWhite, [&](float tw) {
-        return Point{x + K(kCardWidth) - tw - K(kLineGap) - K(kSecondCounterInset), countersY};
+        return Point{x + LoadFloat(image::kCardWidth) - tw - LoadFloat(kLineGap) - LoadFloat(kSecondCounterInset),
+                     countersY};
     });
     GuestPtr<framework::TaskNode>(node)->hookEnabled = 1;  // construction complete
     return node;
@@ -293,11 +289,12 @@ GUEST_ROUTINE_AT(0x821955C8, MarkCardStarted);
 
 namespace {
 
-constexpr GuestAddress kLabelsDepthFormat = 0x8200A314;
-constexpr GuestAddress kCardHeadingFormat = 0x82010F84, kCardLabelFormat = 0x82010F78;
-constexpr GuestAddress kCardTextDoubleA = 0x82010F98, kCardTextDoubleB = 0x82010FA0;
-constexpr GuestAddress kLabelsInset = 0x82000924, kHeadingDrop = 0x820068F0;
-constexpr GuestAddress kLabelGap = 0x82003F48, kLabelRaise = 0x82004194, kSecondLabelInset = 0x82006D0C;
+constexpr GuestAddress kLabelsDepthFormat = image::kAt8200A314;
+constexpr GuestAddress kCardHeadingFormat = image::kAt82010F84, kCardLabelFormat = image::kCardLabelFormat;
+constexpr GuestAddress kCardTextDoubleA = image::kAt82010F98, kCardTextDoubleB = image::kAt82010FA0;
+constexpr GuestAddress kLabelsInset = image::kAt82000924, kHeadingDrop = image::kHeadingDrop;
+constexpr GuestAddress kLabelGap = image::kAt82003F48, kLabelRaise = image::kAt82004194,
+                       kSecondLabelInset = image::kAt82006D0C;
 constexpr uint32_t kCardHeadingText = 0x0F00001B, kFirstLabelText = 0x0F000047, kSecondLabelText = 0x0F000048;
 constexpr uint32_t kCardHeadingColour = 0xFFE38CFF;
 constexpr int32_t kLabelsLayer = 11;
@@ -320,10 +317,11 @@ void DrawPlayerStatsCardLabels(GuestAddress node) {
     Store64(args + 8, Load64(kCardTextDoubleA));
     Store64(args + 16, Load64(kCardTextDoubleB));
     Store64(args + 24, CallRegistered<&text::LookupText>(kCardHeadingText, language));
-    CallRegistered<&framework::DebugPrintAtCounted>(x + K(kLabelsInset), y + K(kHeadingDrop), kCardHeadingFormat, args,
-                                                    4u);
-    const float labelY = y + K(kCardHeight) - K(kLineGap) - K(kLabelRaise);
-    const float labelX[2] = {x + K(kLeftInset) - K(kLabelGap), x + K(kCardWidth) - K(kSecondLabelInset)};
+    CallRegistered<&framework::DebugPrintAtCounted>(x + LoadFloat(kLabelsInset), y + LoadFloat(kHeadingDrop),
+                                                    kCardHeadingFormat, args, 4u);
+    const float labelY = y + LoadFloat(kCardHeight) - LoadFloat(kLineGap) - LoadFloat(kLabelRaise);
+    const float labelX[2] = {x + LoadFloat(kLeftInset) - LoadFloat(kLabelGap),
+                             x + LoadFloat(image::kCardWidth) - LoadFloat(kSecondLabelInset)};
     const uint32_t labels[2] = {kFirstLabelText, kSecondLabelText};
     for (int i = 0; i < 2; ++i) {
         Store64(args, Load64(kCardTextDoubleA));
@@ -342,23 +340,23 @@ namespace game::online {
 
 namespace {
 
-constexpr GuestAddress kResultDepth = 0x8200729C;
-constexpr GuestAddress kResultTopInset = 0x82005000;
-constexpr GuestAddress kResultHeight = 0x8200B574;
-constexpr GuestAddress kLabelAString = 0x82011000, kLabelBString = 0x82011004;
-constexpr GuestAddress kLabelCopyFormat = 0x8200552C;
-constexpr GuestAddress kGainFormat = 0x82010FF8, kLossFormat = 0x82010FF0, kNoChangeFormat = 0x82003E5C;
-constexpr GuestAddress kResultTextScale = 0x82010FEC;
-constexpr GuestAddress kRatingInset = 0x82000924, kRatingInset2 = 0x82003F64, kNumbersDrop = 0x82003FE0;
-constexpr GuestAddress kChangeInset = 0x8200A124;
-constexpr GuestAddress kHeadingBoxFormat = 0x82010FBC;
-constexpr GuestAddress kHeadingFormat = 0x82010F84;
-constexpr GuestAddress kHeadingDoubleA = 0x82010F98, kHeadingDoubleB = 0x82010FA0, kHeadingDoubleC = 0x82010FC8;
-constexpr GuestAddress kHeadingRaise = 0x82003F3C;
-constexpr GuestAddress kLabelMeasureFormat = 0x82007580;
-constexpr GuestAddress kLabelInset = 0x820068C0;
-constexpr GuestAddress kLabelFormat = 0x82010FAC;
-constexpr GuestAddress kLabelDouble = 0x82006828;
+constexpr GuestAddress kResultDepth = image::kAt8200729C;
+constexpr GuestAddress kResultTopInset = image::kAt82005000;
+constexpr GuestAddress kLabelAString = image::kLabelAString, kLabelBString = image::kLabelBString;
+constexpr GuestAddress kLabelCopyFormat = image::kAt8200552C;
+constexpr GuestAddress kGainFormat = image::kGainFormat, kLossFormat = image::kLossFormat,
+                       kNoChangeFormat = image::kAt82003E5C;
+constexpr GuestAddress kRatingInset = image::kAt82000924, kRatingInset2 = image::kAt82003F64,
+                       kNumbersDrop = image::kAt82003FE0;
+constexpr GuestAddress kChangeInset = image::kAt8200A124;
+constexpr GuestAddress kHeadingBoxFormat = image::kAt82010FBC;
+constexpr GuestAddress kHeadingFormat = image::kAt82010F84;
+constexpr GuestAddress kHeadingDoubleA = image::kAt82010F98, kHeadingDoubleB = image::kAt82010FA0,
+                       kHeadingDoubleC = image::kAt82010FC8;
+constexpr GuestAddress kHeadingRaise = image::kAt82003F3C;
+constexpr GuestAddress kLabelMeasureFormat = image::kAt82007580;
+constexpr GuestAddress kLabelInset = image::kAt820068C0;
+constexpr GuestAddress kLabelDouble = image::kAt82006828;
 constexpr uint32_t kHeadingText = 0x0F00001B;
 constexpr uint32_t kHeadingColour = 0xFFE38CFF;
 constexpr uint32_t kChangeColour = 0xFFFF00FF;
@@ -382,11 +380,11 @@ GuestAddress InitResultCard(GuestAddress node, GuestAddress textureData, GuestAd
                             uint32_t labelFlag, uint32_t hideFlag, uint32_t side, int32_t change,
                             uint32_t textureBytes) {
     GuestPtr<ResultCard> card(node);
-    Store32(node, kResultCardDescriptorAddress);
+    Store32(node, image::kResultCardDescriptor);
     AskForEndRoutine(node);
     card->holder = fight::LoadTextureSet(textureData, textureBytes);
     CopyPlacement(node, position, info, offsetof(ResultCard, place), offsetof(ResultCard, info));
-    card->place.third = K(kResultDepth);
+    card->place.third = LoadFloat(kResultDepth);
     card->side = static_cast<uint8_t>(side);
     card->hideLabel = static_cast<uint8_t>(hideFlag);
     const int32_t rating = int32_t(card->info.figureA);
@@ -396,8 +394,8 @@ GuestAddress InitResultCard(GuestAddress node, GuestAddress textureData, GuestAd
     GuestStackFrame frame(32);
     card->picture = CallRegistered<&SpawnSpriteElement>(
         card->holder.Address(), uint32_t{kResultCardPicture},
-        FourFloats(frame, x + K(kLeftInset), y + K(kResultTopInset), K(kResultDepth), 1.0f),
-        FourFloats(frame, K(kCardWidth), K(kResultHeight), 0.0f, 1.0f), 1.0f);
+        FourFloats(frame, x + LoadFloat(kLeftInset), y + LoadFloat(kResultTopInset), LoadFloat(kResultDepth), 1.0f),
+        FourFloats(frame, LoadFloat(image::kCardWidth), LoadFloat(image::kResultHeight), 0.0f, 1.0f), 1.0f);
 
     const bool labelA = (labelFlag & 0xFF) != 0 || card->hideLabel != 0;
     const GuestAddress labelText = node + offsetof(ResultCard, labelText);
@@ -412,20 +410,21 @@ GuestAddress InitResultCard(GuestAddress node, GuestAddress textureData, GuestAd
     else if (d < 0) crt::sprintf(changeText, kCardTextBytes, kLossFormat, -d);
     else crt::sprintf(changeText, kCardTextBytes, kNoChangeFormat);
 
-    const float z = K(kResultTextScale), w = K(kTextSpacing);
+    const float z = LoadFloat(image::kResultTextScale), w = LoadFloat(kTextSpacing);
     const GuestAddress slots = node + offsetof(ResultCard, texts);
-    const float numbersY = y + K(kResultHeight) - K(kTextSpacing) - K(kLineGap) - K(kNumbersDrop);
+    const float numbersY =
+        y + LoadFloat(image::kResultHeight) - LoadFloat(kTextSpacing) - LoadFloat(kLineGap) - LoadFloat(kNumbersDrop);
     CardText(node, slots, card->info.name, x, y, z, w, kWhite, [&](float tw) {
-        return Point{x + K(kLeftInset) - tw * K(kHalf), y + K(kLineGap)};
+        return Point{x + LoadFloat(kLeftInset) - tw * LoadFloat(image::kHalf), y + LoadFloat(kLineGap)};
     });
     GuestStackFrame numberFrame(kNumberBytes);
     const GuestAddress number = numberFrame.Take(kNumberBytes, 8);
     FormatCapped(number, rating, kStatsCardRatingCap);
     CardText(node, slots + 4, number, x, y, z, w, kWhite, [&](float tw) {
-        return Point{x + K(kLeftInset) - tw - K(kRatingInset) - K(kRatingInset2), numbersY};
+        return Point{x + LoadFloat(kLeftInset) - tw - LoadFloat(kRatingInset) - LoadFloat(kRatingInset2), numbersY};
     });
     CardText(node, slots + 8, changeText, x, y, z, w, kChangeColour, [&](float) {
-        return Point{x + K(kChangeInset), numbersY};
+        return Point{x + LoadFloat(kChangeInset), numbersY};
     });
     return node;
 }
@@ -450,9 +449,10 @@ void DrawResultCard(GuestPtr<ResultCard> card) {
     Store64(args + 8, Load64(kHeadingDoubleA));
     Store64(args + 16, Load64(kHeadingDoubleC));
     Store64(args + 24, heading);
-    CallRegistered<&framework::DebugPrintAtCounted>(
-        x + K(kLeftInset), y + K(kResultHeight) - K(kLineGap) - h1 * K(kHalf) + K(kHeadingRaise), kHeadingFormat, args,
-        4u);
+    CallRegistered<&framework::DebugPrintAtCounted>(x + LoadFloat(kLeftInset),
+                                                    y + LoadFloat(image::kResultHeight) - LoadFloat(kLineGap) -
+                                                        h1 * LoadFloat(image::kHalf) + LoadFloat(kHeadingRaise),
+                                                    kHeadingFormat, args, 4u);
     if (card->hideLabel != 0) return;
     const GuestAddress label = node + offsetof(ResultCard, labelText);
     Store64(args, label);
@@ -460,14 +460,15 @@ void DrawResultCard(GuestPtr<ResultCard> card) {
     Store32(h, 0);
     CallRegistered<&framework::DebugTextExtentCounted>(w, h, kLabelMeasureFormat, args, 1u);
     const float lw = LoadFloat(w), lh = LoadFloat(h);
-    float lx =
-        card->side == 0 ? x + K(kCardWidth) - K(kLabelInset) - lw * K(kHalf) : x + lw * K(kHalf) + K(kLabelInset);
+    float lx = card->side == 0
+                   ? x + LoadFloat(image::kCardWidth) - LoadFloat(kLabelInset) - lw * LoadFloat(image::kHalf)
+                   : x + lw * LoadFloat(image::kHalf) + LoadFloat(kLabelInset);
     lx = std::trunc(lx);
-    const float ly = y - lh * K(kHalf) - K(kPlateGap);
+    const float ly = y - lh * LoadFloat(image::kHalf) - LoadFloat(kPlateGap);
     Store64(args, uint32_t(card->labelStyle));
     Store64(args + 8, Load64(kLabelDouble));
     Store64(args + 16, label);
-    CallRegistered<&framework::DebugPrintAtCounted>(lx, ly, kLabelFormat, args, 3u);
+    CallRegistered<&framework::DebugPrintAtCounted>(lx, ly, image::kLabelFormat, args, 3u);
 }
 GUEST_ROUTINE_AT(0x82195868, DrawResultCard);
 

@@ -13,6 +13,7 @@
 #include "game/fight/objects/texture_sets.h"
 #include "game/framework/task.h"
 #include "game/online/session/online_manager.h"
+#include "game/platform/image_constants.h"
 #include "game/text/text_sprite.h"
 #include "guest/kit.h"
 
@@ -28,8 +29,6 @@ struct CardPosition {
 static_assert(sizeof(CardPosition) == 16);
 
 // ---- the statistics card -------------------------------------------------------------------
-
-inline constexpr GuestAddress kPlayerStatsCardDescriptorAddress = 0x82010FD8;
 
 struct PlayerStatsCard {
     uint8_t node[0x50];                        // +0x000  the TaskNode header (state byte +0x24)
@@ -76,8 +75,6 @@ void DrawPlayerStatsCardLabels(GuestAddress node);  // guest 0x821955D8
 
 // ---- the rating result card ----------------------------------------------------------------
 
-inline constexpr GuestAddress kResultCardDescriptorAddress = 0x8201100C;
-
 struct ResultCard {
     uint8_t node[0x50];                        // +0x000  the TaskNode header
     CardPosition place;                        // +0x050  depth +0x58 = the image's card depth
@@ -121,8 +118,6 @@ void DrawResultCard(GuestPtr<ResultCard> card);      // guest 0x82195868
 void EndResultCard(GuestPtr<ResultCard> card);       // guest 0x82195AA8
 
 // ---- the name plate ------------------------------------------------------------------------
-
-inline constexpr GuestAddress kNamePlateDescriptorAddress = 0x82011028;
 
 struct NamePlate {
     uint8_t node[0x50];                        // +0x000  the TaskNode header (state byte +0x24)

@@ -7,6 +7,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/list_records.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/text_tables.h"
 
@@ -16,9 +17,8 @@ using framework::TaskNode;
 
 namespace {
 
-constexpr GuestAddress kLayerDepthStep = 0x82000958;
-constexpr GuestAddress kLayerDepthBase = 0x82006938;
-constexpr GuestAddress kHalf = 0x820007D0;
+constexpr GuestAddress kLayerDepthStep = image::kAt82000958;
+constexpr GuestAddress kLayerDepthBase = image::kAt82006938;
 
 // Sprite index by icon code 0..59 (codes without a picture: kNoIconSprite).
 constexpr uint8_t N = kNoIconSprite;
@@ -37,8 +37,8 @@ GUEST_ROUTINE_AT(0x82191BB0, LayerDepth);
 
 GuestAddress SpawnSpriteElement(GuestAddress holder, uint32_t sprite, GuestAddress place, GuestAddress size,
                                 float alpha) {
-    GuestPtr<TaskNode> node =
-        framework::SpawnTask(framework::Scheduler()->current, kSpriteElementFlags, 0, kSpriteElementSpawnName, 0, 0, 0);
+    GuestPtr<TaskNode> node = framework::SpawnTask(framework::Scheduler()->current, kSpriteElementFlags, 0,
+                                                   image::kSpriteElementSpawnName, 0, 0, 0);
     if (!node) return 0;
     GuestPtr<SpriteElement> e(node.Address());
     node->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
@@ -59,7 +59,7 @@ GuestAddress SpawnSpriteElement(GuestAddress holder, uint32_t sprite, GuestAddre
     r.y = LoadFloat(place + 4);
     r.depth = LoadFloat(place + 8);
     r.colour = 0xFFFFFF00u | static_cast<uint32_t>(ConvertToS32Saturating(alpha * framework::ColourFullScale()));
-    const float half = LoadFloat(kHalf);
+    const float half = LoadFloat(image::kHalf);
     r.halfWidth = half * LoadFloat(size);
     r.halfHeight = half * LoadFloat(size + 4);
     r.scale38 = 1.0f;
@@ -112,12 +112,13 @@ GUEST_ROUTINE_AT(0x82191ED8, RefreshLobbyListCursors);
 namespace {
 
 constexpr GuestAddress kTextEnableWord = 0x82577CD4;
-constexpr GuestAddress kHeaderStyleFormat = 0x82006900, kHeaderStyleDouble = 0x82006908;
-constexpr GuestAddress kHeaderBarY = 0x820068E4, kHeaderBarDepth = 0x820067AC, kHeaderBarWidth = 0x82003EA4,
-                       kHeaderBarHeight = 0x820068E8, kHeaderBarAlpha = 0x82003F68;
-constexpr GuestAddress kTitleStyleFormat = 0x820068DC, kTitleFormat = 0x8200552C;
-constexpr GuestAddress kTitleX = 0x82000928, kTitleY = 0x820068EC;
-constexpr GuestAddress kPromptRowRight = 0x820068A8, kPromptRowY = 0x82010CD8;  // the second a double
+constexpr GuestAddress kHeaderStyleFormat = image::kAt82006900, kHeaderStyleDouble = image::kHeaderStyleDouble;
+constexpr GuestAddress kHeaderBarY = image::kHeaderBarY, kHeaderBarDepth = image::kAt820067AC,
+                       kHeaderBarWidth = image::kAt82003EA4, kHeaderBarHeight = image::kAt820068E8,
+                       kHeaderBarAlpha = image::kAt82003F68;
+constexpr GuestAddress kTitleStyleFormat = image::kTitleStyleFormat, kTitleFormat = image::kAt8200552C;
+constexpr GuestAddress kTitleX = image::kAt82000928, kTitleY = image::kTitleY;
+constexpr GuestAddress kPromptRowRight = image::kAt820068A8, kPromptRowY = image::kPromptRowY;  // the second a double
 constexpr uint32_t kBackPromptText = 0x100000B1;
 
 struct PromptLayout {

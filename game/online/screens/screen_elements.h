@@ -8,6 +8,7 @@
 
 #include "game/fight/objects/texture_sets.h"
 #include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::online {
@@ -77,7 +78,6 @@ static_assert(offsetof(SpriteElement, draw) + offsetof(SpriteDrawRecord, modeId)
 static_assert(sizeof(SpriteElement) == sizeof(framework::TaskNode));
 
 inline constexpr uint32_t kSpriteElementFlags = 6;
-inline constexpr GuestAddress kSpriteElementSpawnName = 0x82003D14;
 inline constexpr GuestAddress kSpriteDrawClass = 0x8251C5E8;
 // The sprite index of icon codes with no picture of their own.
 inline constexpr uint8_t kNoIconSprite = 80;

@@ -3,6 +3,7 @@
 // is skipped; a session record without a host entry gives the row no name
 // and the list no gamer card; an empty result vector moves nothing and opens
 // no gamer card; the list's texture set is bounded by the data's byte count.
+#include "game/input/pad_state.h"
 #include "game/online/screens/search_results.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/online/session/player_services.h"
 #include "game/online/session/session_record.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/text/text_sprite.h"
 #include "game/text/text_tables.h"
@@ -28,20 +30,23 @@ using text::TextSprite;
 
 namespace {
 
-constexpr GuestAddress kHalf = 0x820007D0, kHighlightInset = 0x8200B510, kHighlightWidth = 0x8200A108;
-constexpr GuestAddress kHighlightHeight = 0x82005004, kBarsInset = 0x82004D54, kIconSize = 0x82003E60;
-constexpr GuestAddress kGaugeInset = 0x82000928, kTextZ = 0x82006E64, kTextW = 0x82000924, kNameInset = 0x82011170;
-constexpr GuestAddress kRatingGap = 0x820068C4, kNumberFormat = 0x8200E2C0;
-constexpr GuestAddress kGaugeBaseWidth = 0x82004200, kGaugeBaseHeight = 0x8200754C, kPipOffsetA = 0x82009EB8;
-constexpr GuestAddress kPipOffsetB = 0x820068C0, kPipWidth = 0x8200DED4, kPipHeight = 0x82006E68;
-constexpr GuestAddress kLabelMeasure = 0x82010FBC, kLabelScaleA = 0x82010F98, kLabelScaleB = 0x82010FA0;
-constexpr GuestAddress kLabelPrint = 0x82011174;
+constexpr GuestAddress kHalf = image::kHalf, kHighlightInset = image::kHighlightInset,
+                       kHighlightWidth = image::kHighlightWidth;
+constexpr GuestAddress kHighlightHeight = image::kAt82005004, kBarsInset = image::kAt82004D54,
+                       kIconSize = image::kAt82003E60;
+constexpr GuestAddress kGaugeInset = image::kAt82000928, kTextZ = image::kTextZ, kTextW = image::kAt82000924,
+                       kNameInset = image::kAt82011170;
+constexpr GuestAddress kRatingGap = image::kAt820068C4, kNumberFormat = image::kAt8200E2C0;
+constexpr GuestAddress kGaugeBaseWidth = image::kAt82004200, kGaugeBaseHeight = image::kAt8200754C,
+                       kPipOffsetA = image::kAt82009EB8;
+constexpr GuestAddress kPipOffsetB = image::kAt820068C0, kPipWidth = image::kAt8200DED4, kPipHeight = image::kPipHeight;
+constexpr GuestAddress kLabelMeasure = image::kAt82010FBC, kLabelScaleA = image::kAt82010F98,
+                       kLabelScaleB = image::kAt82010FA0;
 constexpr uint32_t kContextTexts = 0x0F00000F, kLabelText = 0x0F00001B, kLabelColour = 0xFFE38CFF;
 constexpr uint32_t kFrameSprite = 20, kHighlightSprite = 21, kBarsSprite = 22, kGaugeSprite = 28;
 constexpr uint32_t kEmptyPip = 29, kFullPip = 30;
 constexpr uint32_t kSpriteDrawOffset = 112;  // SpriteElement's draw record
 
-float K(GuestAddress a) { return LoadFloat(a); }
 GuestPtr<SearchResultRow> Row(GuestAddress row) { return GuestPtr<SearchResultRow>(row); }
 int32_t Language() { return flow::GetGameState()->textLanguage; }
 
@@ -64,22 +69,23 @@ void PlaceText(GuestAddress row, uint32_t i) {
     float left = 0.0f;
     switch (i) {
         case 0:
-            left = x - HalfWidth(r) + K(kGaugeInset);
+            left = x - HalfWidth(r) + LoadFloat(kGaugeInset);
             break;
         case 1:
-            left = x - HalfWidth(r) + K(kNameInset);
+            left = x - HalfWidth(r) + LoadFloat(kNameInset);
             break;
         default:
-            left = x + HalfWidth(r) - K(kGaugeInset) - w - K(kRatingGap);
+            left = x + HalfWidth(r) - LoadFloat(kGaugeInset) - w - LoadFloat(kRatingGap);
             break;
     }
-    CallRegistered<&text::SetTextSpritePosition>(sprite, left, y - h * K(kHalf));
+    CallRegistered<&text::SetTextSpritePosition>(sprite, left, y - h * LoadFloat(kHalf));
 }
 
 void CreateText(GuestAddress row, uint32_t i, GuestAddress text) {
     GuestPtr<TextSprite> sprite(static_cast<GuestAddress>(Row(row)->texts[i]));
     if (!sprite || text == 0) return;
-    CallRegistered<&text::CreateTextSprite>(sprite, text, 0.0f, 0.0f, K(kTextZ), K(kTextW), 0xFFFFFFFFu);
+    CallRegistered<&text::CreateTextSprite>(sprite, text, 0.0f, 0.0f, LoadFloat(kTextZ), LoadFloat(kTextW),
+                                            0xFFFFFFFFu);
 }
 
 }  // namespace
@@ -104,12 +110,15 @@ GUEST_ROUTINE_AT(0x82198388, SpawnSearchResultRow);
 
 namespace {
 
-constexpr GuestAddress kPadRecords = 0x825B334C;  // the first input word of pad 0, 136 bytes a pad
+constexpr GuestAddress kPadRecords = input::kPadTimeStateAddress + offsetof(input::PadTimeState, input) +
+                                     4;  // the first input word of pad 0, 136 bytes a pad
 constexpr uint32_t kPadRecordBytes = 136;
-constexpr GuestAddress kInvitationAccepted = 0x825B3AA8;
-constexpr GuestAddress kBackgroundX = 0x82003D10, kBackgroundY = 0x82003D0C, kBackgroundDepth = 0x82003F2C;
-constexpr GuestAddress kBackgroundWidth = 0x82003EA4, kBackgroundHeight = 0x82003EA0;
-constexpr GuestAddress kArrowX = 0x8200D6B0, kUpArrowY = 0x82011124, kDownArrowY = 0x8200E440;
+constexpr GuestAddress kInvitationAccepted =
+    input::kPadTimeStateAddress + offsetof(input::PadTimeState, invitationPending);
+constexpr GuestAddress kBackgroundX = image::kAt82003D10, kBackgroundY = image::kAt82003D0C,
+                       kBackgroundDepth = image::kAt82003F2C;
+constexpr GuestAddress kBackgroundWidth = image::kAt82003EA4, kBackgroundHeight = image::kAt82003EA0;
+constexpr GuestAddress kArrowX = image::kArrowX, kUpArrowY = image::kUpArrowY, kDownArrowY = image::kAt8200E440;
 constexpr uint32_t kBackgroundSprite = 18;
 constexpr uint32_t kPromptText = 0x0F00003C, kPromptB = 0x06000002, kPromptC = 0x06000001, kPromptD = 0x100000B1;
 
@@ -130,8 +139,8 @@ GuestAddress SpawnArrow(GuestAddress list, GuestAddress yAt, int32_t orientation
     if (!node) return 0;
     GuestStackFrame frame(16);
     const GuestAddress place = frame.Take(16);
-    StoreFloat(place, K(kArrowX));
-    StoreFloat(place + 4, K(yAt));
+    StoreFloat(place, LoadFloat(kArrowX));
+    StoreFloat(place + 4, LoadFloat(yAt));
     StoreFloat(place + 8, LayerDepth(100));
     StoreFloat(place + 12, 1.0f);
     return CallRegistered<&CreateArrowPair>(node.Address(), GuestAddress(l->textures), place, orientation);
@@ -250,8 +259,8 @@ void StartSearchResultList(GuestAddress list) {
     for (uint32_t i = 0; i < n; ++i) l->rows[i] = SpawnSearchResultRow(list, EntryAt(l, i));
     LayoutSearchResultRows(list);
     if (EntryCount(l) >= 1) SetRowHighlight(l->rows[std::clamp<int32_t>(l->cursor, 0, 4)], 1);
-    Element(l->textures, kBackgroundSprite, K(kBackgroundX), K(kBackgroundY), K(kBackgroundDepth), K(kBackgroundWidth),
-            K(kBackgroundHeight));
+    Element(l->textures, kBackgroundSprite, LoadFloat(kBackgroundX), LoadFloat(kBackgroundY),
+            LoadFloat(kBackgroundDepth), LoadFloat(kBackgroundWidth), LoadFloat(kBackgroundHeight));
     l->upArrow = SpawnArrow(list, kUpArrowY, 0);
     l->downArrow = SpawnArrow(list, kDownArrowY, 2);
 }
@@ -260,7 +269,7 @@ GUEST_ROUTINE_AT(0x82198800, StartSearchResultList);
 GuestAddress CreateSearchResultList(GuestAddress node, int32_t pad, GuestAddress textureData, GuestAddress results,
                                     uint32_t textureBytes) {
     GuestPtr<SearchResultList> l(node);
-    Store32(node, kSearchResultListDescriptor);
+    Store32(node, image::kSearchResultListDescriptor);
     l->entriesBegin = 0;
     l->entriesEnd = 0;
     l->entriesCapacity = 0;
@@ -309,11 +318,12 @@ GuestAddress CreatePipGauge(GuestAddress node, GuestAddress textures, GuestAddre
     Store32(node, kPipGaugeDescriptor);
     g->textures = textures;
     const float x = LoadFloat(place), y = LoadFloat(place + 4), depth = LoadFloat(place + 8);
-    g->elements[0] = Element(textures, kGaugeSprite, x, y, depth, K(kGaugeBaseWidth), K(kGaugeBaseHeight));
+    g->elements[0] =
+        Element(textures, kGaugeSprite, x, y, depth, LoadFloat(kGaugeBaseWidth), LoadFloat(kGaugeBaseHeight));
     for (int32_t i = 0; i < 3; ++i) {
-        const float xi = x - K(kPipOffsetA) + K(kPipOffsetB) + float(26 * i);
-        g->elements[1 + i] =
-            Element(textures, count > i ? kFullPip : kEmptyPip, xi, y, LayerDepth(100), K(kPipWidth), K(kPipHeight));
+        const float xi = x - LoadFloat(kPipOffsetA) + LoadFloat(kPipOffsetB) + float(26 * i);
+        g->elements[1 + i] = Element(textures, count > i ? kFullPip : kEmptyPip, xi, y, LayerDepth(100),
+                                     LoadFloat(kPipWidth), LoadFloat(kPipHeight));
     }
     return node;
 }
@@ -328,7 +338,7 @@ GUEST_ROUTINE_AT(0x82198C70, SetPipGaugeY);
 GuestAddress InitSearchResultRow(GuestAddress node, GuestAddress record, GuestAddress textures, int32_t x, int32_t y,
                                  int32_t width, int32_t height) {
     GuestPtr<SearchResultRow> r(node);
-    Store32(node, kSearchResultRowDescriptor);
+    Store32(node, image::kSearchResultRowDescriptor);
     std::memset(HostPtr(node + offsetof(SearchResultRow, barCount)), 0, 32);
     GuestPtr<SessionRecord> s(record);
     r->barCount = LatencyBars(static_cast<uint32_t>(s->roundTrip));
@@ -355,15 +365,15 @@ void StartSearchResultRow(GuestAddress row) {
     const GuestAddress tex = r->textures;
     const float x = r->x, y = r->y, half = HalfWidth(r);
     r->frame = Element(tex, kFrameSprite, x, y, r->depth, float(int32_t(r->width)), float(int32_t(r->height)));
-    r->highlightElement = Element(tex, kHighlightSprite, x - half + K(kHighlightInset), y, LayerDepth(102),
-                                  K(kHighlightWidth), K(kHighlightHeight));
+    r->highlightElement = Element(tex, kHighlightSprite, x - half + LoadFloat(kHighlightInset), y, LayerDepth(102),
+                                  LoadFloat(kHighlightWidth), LoadFloat(kHighlightHeight));
     const float d = LayerDepth(101);
-    r->bars = Element(tex, kBarsSprite + std::min<uint32_t>(r->barCount, 5), x - half + K(kBarsInset), y, d,
-                      K(kIconSize), K(kIconSize));
+    r->bars = Element(tex, kBarsSprite + std::min<uint32_t>(r->barCount, 5), x - half + LoadFloat(kBarsInset), y, d,
+                      LoadFloat(kIconSize), LoadFloat(kIconSize));
     {
         GuestStackFrame frame(16);
         const GuestAddress place = frame.Take(16);
-        StoreFloat(place, x - K(kGaugeInset));
+        StoreFloat(place, x - LoadFloat(kGaugeInset));
         StoreFloat(place + 4, y);
         StoreFloat(place + 8, d);
         StoreFloat(place + 12, 1.0f);
@@ -373,12 +383,12 @@ void StartSearchResultRow(GuestAddress row) {
     {
         GuestStackFrame frame(32);
         const GuestAddress place = frame.Take(16), size = frame.Take(16);
-        StoreFloat(place, x + half - K(kBarsInset));
+        StoreFloat(place, x + half - LoadFloat(kBarsInset));
         StoreFloat(place + 4, y);
         StoreFloat(place + 8, d);
         StoreFloat(place + 12, 1.0f);
-        StoreFloat(size, K(kIconSize));
-        StoreFloat(size + 4, K(kIconSize));
+        StoreFloat(size, LoadFloat(kIconSize));
+        StoreFloat(size + 4, LoadFloat(kIconSize));
         StoreFloat(size + 12, 1.0f);
         r->icon = CallRegistered<&SpawnCodeIconElement>(tex, int32_t(r->iconCode), place, size);
     }
@@ -433,8 +443,9 @@ void UpdateSearchResultRow(GuestAddress row) {
     Store64(args + 16, b);
     Store64(args + 24, DoubleSlot(d));
     Store64(args + 32, label);
-    CallRegistered<&framework::DebugPrintAtCounted>(r->x + HalfWidth(r) - K(kGaugeInset) - LoadFloat(w) * K(kHalf),
-                                                    y + 1.0f, kLabelPrint, args, 5u);
+    CallRegistered<&framework::DebugPrintAtCounted>(
+        r->x + HalfWidth(r) - LoadFloat(kGaugeInset) - LoadFloat(w) * LoadFloat(kHalf), y + 1.0f, image::kLabelPrint,
+        args, 5u);
 }
 GUEST_ROUTINE_AT(0x82199260, UpdateSearchResultRow);
 

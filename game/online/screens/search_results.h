@@ -8,12 +8,12 @@
 #include <cstdint>
 
 #include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::online {
 
-inline constexpr GuestAddress kSearchResultRowDescriptor = 0x8201115C;
-inline constexpr GuestAddress kPipGaugeDescriptor = 0x82010F54;
+inline constexpr GuestAddress kPipGaugeDescriptor = image::kAt82010F54;
 inline constexpr uint32_t kSearchResultWindowRows = 5;
 
 // The list (its construction is not built yet): the fields the rows read.
@@ -90,7 +90,6 @@ uint32_t LatencyBars(uint32_t milliseconds);
 
 // A row for `record` under the running task, or 0 without a free node.
 GuestAddress SpawnSearchResultRow(GuestAddress list, GuestAddress record);  // guest 0x82198388
-inline constexpr GuestAddress kSearchResultListDescriptor = 0x82011128;
 
 // The rows of the window at y = 190 + 85 i.
 void LayoutSearchResultRows(GuestAddress list);  // guest 0x82198410

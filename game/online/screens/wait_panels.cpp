@@ -6,6 +6,7 @@
 #include "game/frontend/menus/menu_screens.h"
 #include "game/online/screens/notices.h"
 #include "game/online/screens/screen_elements.h"
+#include "game/platform/image_constants.h"
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"
 
@@ -15,19 +16,15 @@ using framework::TaskNode;
 
 namespace {
 
-constexpr GuestAddress kPanelX = 0x8200B968;
-constexpr GuestAddress kPanelY = 0x820111B8;
-constexpr GuestAddress kPanelWidth = 0x8201119C;
-constexpr GuestAddress kPanelHeight = 0x820111A0;
-constexpr GuestAddress kPanelFrames = 0x82003F48;
-constexpr GuestAddress kTextX = 0x82003D10;
-constexpr GuestAddress kCaptionY = 0x82003D0C;
-constexpr GuestAddress kCaptionFormat = 0x820111D0;
+constexpr GuestAddress kPanelWidth = image::kPanelWidth_1119C;
+constexpr GuestAddress kPanelHeight = image::kPanelHeight_111A0;
+constexpr GuestAddress kPanelFrames = image::kAt82003F48;
+constexpr GuestAddress kTextX = image::kAt82003D10;
+constexpr GuestAddress kCaptionY = image::kAt82003D0C;
+constexpr GuestAddress kCaptionFormat = image::kCaptionFormat_111D0;
 constexpr GuestAddress kSuffixFormats[3] = {0x820111F0, 0x820111E0, 0x820111E8};  // by phase
-constexpr GuestAddress kPromptY = 0x8200B93C;
-constexpr GuestAddress kPromptFormat = 0x82011218;
-constexpr GuestAddress kSecondLineY = 0x82007534;
-constexpr GuestAddress kSecondLineFormat = 0x8201120C;
+constexpr GuestAddress kPromptFormat = image::kPromptFormat_11218;
+constexpr GuestAddress kSecondLineY = image::kAt82007534;
 constexpr uint32_t kCaptionBytes = 64;
 constexpr uint32_t kPhaseFrames = 60;
 constexpr uint32_t kCaptionTextA = 0x0F000014, kCaptionTextB = 0x100000B6, kCaptionTextC = 0x10000066;
@@ -60,9 +57,9 @@ GuestAddress CreateCaption(GuestAddress node, uint32_t text) {
 
 GuestAddress CreateWaitPanel(GuestAddress node) {
     GuestPtr<WaitPanel> panel(node);
-    panel->x = LoadFloat(kPanelX);
-    Store32(node, kWaitPanelDescriptorAddress);
-    panel->y = LoadFloat(kPanelY);
+    panel->x = LoadFloat(image::kPanelX);
+    Store32(node, image::kWaitPanelDescriptor);
+    panel->y = LoadFloat(image::kPanelY);
     panel->depth = LayerDepth(kPanelLayer);
     const float frames = LoadFloat(kPanelFrames);
     panel->frame = CallRegistered<&frontend::SpawnScreenElementTask>(
@@ -86,7 +83,7 @@ GUEST_ROUTINE_AT(0x82199648, SyncWaitPanelFrame);
 GuestAddress CreateWaitCaption(GuestAddress node) {
     CreateWaitPanel(node);
     GuestPtr<WaitPanel>(node)->counter = 0;
-    Store32(node, kWaitCaptionDescriptorAddress);
+    Store32(node, image::kWaitCaptionDescriptor);
     return node;
 }
 GUEST_ROUTINE_AT(0x82199678, CreateWaitCaption);
@@ -116,7 +113,7 @@ GUEST_ROUTINE_AT(0x821998B0, CreateWaitCaptionC);
 
 GuestAddress CreatePromptPanel(GuestAddress node) {
     CreateWaitPanel(node);
-    Store32(node, kPromptPanelDescriptorAddress);
+    Store32(node, image::kPromptPanelDescriptor);
     return node;
 }
 GUEST_ROUTINE_AT(0x821998F8, CreatePromptPanel);
@@ -125,13 +122,13 @@ void UpdatePromptPanel(GuestPtr<WaitPanel> panel) {
     if (!SyncAndCheck(panel)) return;
     CallRegistered<&framework::ResetDebugText>(int32_t{0});
     const GuestAddress text1 = CallRegistered<&text::LookupText>(kPromptText, Language());
-    PrintDepthText(LoadFloat(kTextX), LoadFloat(kPromptY), kPromptFormat, text1, LayerDepth(kTextLayer));
+    PrintDepthText(LoadFloat(kTextX), LoadFloat(image::kPromptY), kPromptFormat, text1, LayerDepth(kTextLayer));
     const GuestAddress text2 = CallRegistered<&text::LookupText>(kSecondLineText, Language());
     GuestStackFrame frame(8);
     const GuestAddress args = frame.Take(8, 8);
     Store64(args, text2);
-    CallRegistered<&framework::DebugPrintAtCounted>(LoadFloat(kTextX), LoadFloat(kSecondLineY), kSecondLineFormat, args,
-                                                    1u);
+    CallRegistered<&framework::DebugPrintAtCounted>(LoadFloat(kTextX), LoadFloat(kSecondLineY),
+                                                    image::kSecondLineFormat, args, 1u);
 }
 GUEST_ROUTINE_AT(0x82199938, UpdatePromptPanel);
 

@@ -7,13 +7,10 @@
 #include <cstdint>
 
 #include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::online {
-
-inline constexpr GuestAddress kWaitPanelDescriptorAddress = 0x820111A4;
-inline constexpr GuestAddress kWaitCaptionDescriptorAddress = 0x820111BC;
-inline constexpr GuestAddress kPromptPanelDescriptorAddress = 0x820111F8;
 
 struct WaitPanel {
     uint8_t node[0x50];             // +0x000  the TaskNode header

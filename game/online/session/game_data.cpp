@@ -9,6 +9,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/online/session/player_services.h"
 #include "game/online/session/session_record.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/platform_data.h"
 #include "game/progress/menu_hub.h"
@@ -20,18 +21,19 @@ namespace {
 GuestAddress ListenerOf(GuestPtr<GameDataEndpoint> endpoint) { return endpoint.Address() + kGameDataListenerOffset; }
 
 GuestAddress EndpointClass() {
-    return platform::WriteClassTable(kGameDataEndpointClass,
+    return platform::WriteClassTable(image::kGameDataEndpointClass,
                                      {GUEST_ADDRESS_OF(DeleteGameDataEndpoint), GUEST_ADDRESS_OF(SendGameData)});
 }
 
 GuestAddress GameDataListenerClass() {
     const GuestAddress ignore = GUEST_ADDRESS_OF(IgnoreListenerCall);
-    return platform::WriteClassTable(kGameDataListenerClass, {ignore, ignore, ignore, ignore, ignore, ignore, ignore,
-                                                              ignore, ignore, GUEST_ADDRESS_OF(ReceiveGameData)});
+    return platform::WriteClassTable(
+        image::kGameDataListenerClass,
+        {ignore, ignore, ignore, ignore, ignore, ignore, ignore, ignore, ignore, GUEST_ADDRESS_OF(ReceiveGameData)});
 }
 
 GuestAddress OnlineNetMatchClass() {
-    return platform::WriteClassTable(kOnlineNetMatchClass,
+    return platform::WriteClassTable(image::kOnlineNetMatchClass,
                                      {GUEST_ADDRESS_OF(OnNetMatchLinkEvent), GUEST_ADDRESS_OF(DeleteOnlineNetMatch)});
 }
 

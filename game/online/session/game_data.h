@@ -11,15 +11,13 @@
 
 #include "game/online/net/net_match.h"
 #include "game/online/net/receive_queue.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::online {
 
 struct LinkEvent;
 
-inline constexpr GuestAddress kGameDataEndpointClass = 0x8200F0B4;  // slot 0 deleting destructor, slot 1 send
-inline constexpr GuestAddress kGameDataListenerClass = 0x8200F084;  // OnlineListener, slot 9 ReceiveGameData
-inline constexpr GuestAddress kOnlineNetMatchClass = 0x8200F0BC;    // slot 0 link events, slot 1 deleting destructor
 // Every game-data datagram begins with these four bytes: 0x0A, then "kt4".
 inline constexpr uint8_t kGameDataTag[4] = {0x0A, 'k', 't', '4'};
 inline constexpr uint32_t kGameDataTagBytes = 4;

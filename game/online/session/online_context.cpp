@@ -7,6 +7,7 @@
 #include "game/online/session/session_record.h"
 #include "game/online/session/socket_drain.h"
 #include "game/online/session/voice_chat.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/net_socket.h"
 #include "game/platform/platform_data.h"
@@ -218,7 +219,7 @@ GUEST_ROUTINE_AT(0x82184F28, DropPeer);
 
 GuestAddress OnlineStateTable() {
     return platform::WriteClassTable(
-        kOnlineStateTable,
+        image::kOnlineStateTable,
         {GUEST_ADDRESS_OF(EmptyStateRoutine), GUEST_ADDRESS_OF(EmptyStateRoutine), GUEST_ADDRESS_OF(RunSearchState),
          GUEST_ADDRESS_OF(RunHostCreateState), GUEST_ADDRESS_OF(RunJoinListedState),
          GUEST_ADDRESS_OF(RunHostLobbyState), GUEST_ADDRESS_OF(RunJoinWaitState),
@@ -231,7 +232,7 @@ uint32_t DispatchOnlineState(GuestAddress context) {
     uint32_t state = Ctx(context)->state;
     // A state word outside the table runs nothing and fails.
     if (state >= kOnlineStateCount) return 0;
-    GuestAddress routine = Load32(kOnlineStateTable + 4u * state);
+    GuestAddress routine = Load32(image::kOnlineStateTable + 4u * state);
     return CallGuest<uint32_t>(routine, context) != 0 ? 1 : 0;
 }
 GUEST_ROUTINE_AT(0x82184F88, DispatchOnlineState);

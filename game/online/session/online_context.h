@@ -6,11 +6,11 @@
 #include <cstdint>
 
 #include "game/online/session/player_services.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::online {
 
-inline constexpr GuestAddress kOnlineStateTable = 0x8200EFEC;
 inline constexpr uint32_t kOnlineStateCount = 15;
 
 struct OnlineContext {
@@ -127,7 +127,7 @@ uint32_t EnterListSearch(GuestAddress context, GuestAddress settings);     // gu
 uint32_t EnterJoinListed(GuestAddress context, GuestAddress block);        // guest 0x821851F8
 uint32_t EnterJoinInvited(GuestAddress context, GuestAddress invitation);  // guest 0x82185298
 uint32_t EnterLeaving(GuestAddress context);                               // guest 0x82185348
-// Writes the state table (kOnlineStateTable) and returns it.
+// Writes the state table (image::kOnlineStateTable) and returns it.
 GuestAddress OnlineStateTable();
 
 // Also called QueryPeerState.

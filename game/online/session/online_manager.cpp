@@ -8,6 +8,7 @@
 #include "game/online/session/online_stats.h"
 #include "game/online/session/session_record.h"
 #include "game/platform/memory.h"
+#include "game/progress/start_menu.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
 #include "standins/xapi/content.h"
@@ -76,7 +77,7 @@ void TakeInvitation(uint32_t parameter) {
     xapi::CallSystemMessage(parameter, progress::kInvitationRecordAddress);
     Store8(progress::kInvitationAcceptedAddress, 1);
     Store8(progress::kInvitationUserAddress, static_cast<uint8_t>(user));
-    if (user != Load32(progress::kActiveUserIndexAddress) && Load8(kOnlinePlayByte) != 0) {
+    if (user != Load32(progress::kActiveUserIndexAddress) && Load8(progress::kStartMenuFinishedAddress) != 0) {
         flow::SetSystemSubState(kInviteSubState);
         flow::RaiseModeFlowEvent3();
     }
@@ -161,7 +162,7 @@ void PostOnlineEvent(GuestAddress manager, uint32_t code) {
     if (HasListeners(manager)) {
         Broadcast(manager, kListenerOnEvent, code);
         ClearOnlineUserOverride(manager);
-    } else if (Load8(kOnlinePlayByte) != 0) {
+    } else if (Load8(progress::kStartMenuFinishedAddress) != 0) {
         PushOnlineEvent(manager + offsetof(OnlineManager, ring), code);
     }
 }
@@ -297,7 +298,7 @@ void UpdateOnlineManager(GuestAddress manager) {
         }
     }
     if (m->listenerB != 0 && xapi::XNotifyGetNext(m->listenerB, 0, id, parameter) != 0) {
-        if (Load32(id) == kNotifySigninChanged && Load8(kOnlinePlayByte) != 0) {
+        if (Load32(id) == kNotifySigninChanged && Load8(progress::kStartMenuFinishedAddress) != 0) {
             uint32_t acting = Load32(progress::kActiveUserIndexAddress);
             for (uint32_t user = 0; user < 4; ++user) {
                 uint32_t state = xapi::GetSigninState(user);

@@ -16,7 +16,6 @@ struct SessionRecord;
 struct PeerEntry;
 
 inline constexpr GuestAddress kOnlineManagerWord = 0x82576C9C;
-inline constexpr GuestAddress kOnlinePlayByte = 0x825A0EF1;
 inline constexpr uint32_t kNoOverrideUser = 255;
 inline constexpr uint32_t kEventRingMask = 7;
 inline constexpr uint32_t kOnlineManagerBytes = 136;

@@ -9,6 +9,7 @@
 
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_manager.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "standins/xapi/content.h"
 #include "standins/xapi/kernel.h"
@@ -250,7 +251,7 @@ void StartStatsRead(GuestAddress stats, int32_t board, int32_t filter, GuestAddr
     if (slot->result != 0) platform::OperatorDelete(slot->result);
     slot->result = 0;
     slot->resultBytes = 0;
-    st->requestViewId = Load32(kLeaderboardViewTable + 8 * static_cast<uint32_t>(board));
+    st->requestViewId = Load32(image::kLeaderboardViewTable + 8 * static_cast<uint32_t>(board));
     const GuestAddress viewRequest = stats + offsetof(OnlineStats, requestViewId);
     std::memset(HostPtr(block), 0, sizeof(StatsAsyncBlock));
     GuestStackFrame frame(16);

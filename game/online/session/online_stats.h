@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::online {
 
@@ -105,7 +106,6 @@ inline constexpr uint32_t kOnlineStatsBytes = sizeof(OnlineStats);
 // One byte per slot: a read of the slot starts only while its byte is 0.
 inline constexpr GuestAddress kStatsReadBusyBytes = 0x82576CA0;
 // The view id of board b is the first word of the 8-byte entry b (image data).
-inline constexpr GuestAddress kLeaderboardViewTable = 0x8200F134;
 
 // What ReadRing300Entry hands the screens (the row summary).
 struct RingEntrySummary {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/platform/image_constants.h"
 #include "game/render/word_vector.h"
 #include "game/platform/memory.h"
 #include "standins/xapi/online.h"
@@ -68,7 +69,7 @@ GuestAddress InitLocalPeerEntry(GuestPtr<PeerEntry> entry, GuestPtr<SessionRecor
     std::memset(entry->name, 0, kPeerNameBytes);
     CallRegistered<&xapi::XamUserGetName>(user, entry.Address() + offsetof(PeerEntry, name), kPeerNameBytes);
     CommonEntry(entry, record);
-    entry->address = Load32(kDefaultPeerAddressWord);
+    entry->address = Load32(image::kDefaultPeerAddressWord);
     entry->lastHeard = Now();
     return entry.Address();
 }
@@ -92,7 +93,7 @@ GuestAddress InitNamedPeerEntryBounded(GuestPtr<PeerEntry> entry, GuestPtr<Sessi
     entry->local = 0;
     entry->machineId = 0;
     entry->xuid = 0;
-    entry->address = Load32(kDefaultPeerAddressWord);
+    entry->address = Load32(image::kDefaultPeerAddressWord);
     std::memset(entry->name, 0, kPeerNameBytes);
     uint32_t units = nameBytes / 2u;
     int32_t sourceUnits = units > kPeerNameBytes ? static_cast<int32_t>(kPeerNameBytes) : static_cast<int32_t>(units);

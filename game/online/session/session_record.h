@@ -6,12 +6,12 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::online {
 
 struct OnlineContext;
 
-inline constexpr GuestAddress kDefaultPeerAddressWord = 0x8200EF7C;
 inline constexpr uint32_t kPeerNameBytes = 16;
 inline constexpr uint32_t kSessionInfoBytes = 60;
 

@@ -6,6 +6,7 @@
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/session_record.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/platform_data.h"
 #include "game/platform/sound/audio_device.h"
 #include "standins/xapi/online.h"
@@ -80,9 +81,10 @@ GuestAddress ConstructVoiceChat(GuestAddress voice, GuestAddress context) {
     v->lastTake = 0;
     v->allowed = 1;
     v->muted = 0;
-    platform::WriteClassTable(kVoiceStateTable, {GUEST_ADDRESS_OF(EmptyVoiceState), GUEST_ADDRESS_OF(EmptyVoiceState),
-                                                 GUEST_ADDRESS_OF(EmptyVoiceState), GUEST_ADDRESS_OF(EmptyVoiceState),
-                                                 GUEST_ADDRESS_OF(ActiveVoiceState)});
+    platform::WriteClassTable(
+        image::kVoiceStateTable,
+        {GUEST_ADDRESS_OF(EmptyVoiceState), GUEST_ADDRESS_OF(EmptyVoiceState), GUEST_ADDRESS_OF(EmptyVoiceState),
+         GUEST_ADDRESS_OF(EmptyVoiceState), GUEST_ADDRESS_OF(ActiveVoiceState)});
     return voice;
 }
 GUEST_ROUTINE_AT(0x82189A18, ConstructVoiceChat);
@@ -95,8 +97,8 @@ uint32_t InitVoiceChat(GuestAddress voice) {
     GuestAddress platformObject = CallRegistered<&platform::GetAudioDevice>();
     Store32(params + xapi::VoiceEngineParams::kMaxLocalTalkers, 1);
     Store32(params + xapi::VoiceEngineParams::kMaxRemoteTalkers, 1);
-    Store32(params + xapi::VoiceEngineParams::kLocalMode, Load32(kVoiceProcessingMode));
-    Store32(params + xapi::VoiceEngineParams::kRemoteMode, Load32(kVoiceProcessingMode));
+    Store32(params + xapi::VoiceEngineParams::kLocalMode, Load32(image::kVoiceProcessingMode));
+    Store32(params + xapi::VoiceEngineParams::kRemoteMode, Load32(image::kVoiceProcessingMode));
     Store32(params + xapi::VoiceEngineParams::kPlatformWord, platformObject != 0 ? Load32(platformObject) : 0);
     int32_t result = CallRegistered<&xapi::CreateVoiceEngine>(params, voice + offsetof(VoiceChat, engine),
                                                               voice + offsetof(VoiceChat, engineHandle));
@@ -111,7 +113,7 @@ uint32_t RunVoiceState(GuestAddress voice) {
     uint32_t state = Voice(voice)->state;
     // A state word outside the table runs nothing.
     if (state >= kVoiceStateCount) return 0;
-    GuestAddress routine = Load32(kVoiceStateTable + 4u * state);
+    GuestAddress routine = Load32(image::kVoiceStateTable + 4u * state);
     return CallGuest<uint32_t>(routine, voice) != 0 ? 1 : 0;
 }
 GUEST_ROUTINE_AT(0x82189B60, RunVoiceState);
@@ -272,11 +274,11 @@ void RegisterSessionTalkers(GuestAddress voice, GuestAddress record) {
             uint32_t user = ActingUser(v);
             if (!LocalUserMayTalk(user)) continue;
             CallVirtual<uint32_t>(v->engine, kRegisterLocal, user);
-            CallVirtual<uint32_t>(v->engine, kSetLocalMode, user, 1u, kVoiceProcessingMode);
+            CallVirtual<uint32_t>(v->engine, kSetLocalMode, user, 1u, image::kVoiceProcessingMode);
         } else {
             uint64_t xuid = entry->xuid;
             CallVirtual<uint32_t>(v->engine, kRegisterRemote, xuid, 0u);
-            CallVirtual<uint32_t>(v->engine, kSetRemoteMode, xuid, 1u, kVoiceProcessingMode);
+            CallVirtual<uint32_t>(v->engine, kSetRemoteMode, xuid, 1u, image::kVoiceProcessingMode);
         }
     }
     v->lastTake = Now();

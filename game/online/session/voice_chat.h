@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::online {
 
@@ -31,14 +32,12 @@ static_assert(offsetof(VoiceChat, engine) == 8 && offsetof(VoiceChat, waitingByt
 static_assert(offsetof(VoiceChat, sendFlag) == 860 && offsetof(VoiceChat, lastTake) == 864);
 static_assert(offsetof(VoiceChat, allowed) == 868 && sizeof(VoiceChat) == 872);
 
-inline constexpr GuestAddress kVoiceStateTable = 0x8200F15C;  // routines of voice states 0..4
 inline constexpr uint32_t kVoiceStateCount = 5;
-inline constexpr GuestAddress kVoiceProcessingMode = 0x8201E5CC;  // 32-bit mode of every talker
-inline constexpr uint32_t kVoiceWaitingUsed = 420;                // bytes of the buffer in use
-inline constexpr uint32_t kVoiceFreeForTake = 42;                 // less room than this: send now
-inline constexpr uint32_t kVoiceSendAbove = 294;                  // more waiting than this: send now
-inline constexpr uint32_t kVoiceSendAfterMs = 200;                // waiting data goes out this long after the last take
-inline constexpr uint32_t kVoiceChunkHeader = 3;                  // chunk: user index, 16-bit length, the bytes
+inline constexpr uint32_t kVoiceWaitingUsed = 420;  // bytes of the buffer in use
+inline constexpr uint32_t kVoiceFreeForTake = 42;   // less room than this: send now
+inline constexpr uint32_t kVoiceSendAbove = 294;    // more waiting than this: send now
+inline constexpr uint32_t kVoiceSendAfterMs = 200;  // waiting data goes out this long after the last take
+inline constexpr uint32_t kVoiceChunkHeader = 3;    // chunk: user index, 16-bit length, the bytes
 
 GuestAddress ConstructVoiceChat(GuestAddress voice, GuestAddress context);  // guest 0x82189A18
 // 1 when the engine exists or was created.

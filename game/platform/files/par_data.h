@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::platform {
 
@@ -42,7 +43,7 @@ static_assert(offsetof(ResourceTable, version) == 0x20);
 static_assert(sizeof(ResourceTable) == 0x24);
 
 // The resource-table class of the game image.
-inline constexpr GuestAddress kResourceTableClass = 0x8200D1D8;
+inline constexpr GuestAddress kResourceTableClass = image::kAt8200D1D8;
 inline constexpr uint32_t kParHeaderSize = 16;
 
 // 1 on the big-endian guest: the byte-order mark that converted data files

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/platform/image_constants.h"
 #include "game/render/collision/collision_native.h"
 #include "game/render/device/device_constants.h"
 #include "game/render/model/scene_node.h"
@@ -36,7 +37,7 @@ Vec4 TransformDirection(const Vec4& v, const Mat44& m) {
 }
 
 Vec4 NormalizeGuarded(const Vec4& v) {
-    return render::native::NormalizeGuardedAbove(v, LoadFloat(kNormalizeGuardThresholdAddress));
+    return render::native::NormalizeGuardedAbove(v, LoadFloat(image::kNormalizeGuardThreshold));
 }
 
 bool Passes(GuestPtr<CollisionShape> shape) {

@@ -1,5 +1,6 @@
 // The collision shape classes: construction, the set-up from PCO records,
 // bounds, copies, destruction and the mesh shape's geometry lock.
+#include "game/platform/image_constants.h"
 #include "game/render/collision/collision_shape.h"
 
 #include <algorithm>
@@ -117,13 +118,13 @@ GUEST_ROUTINE_AT(0x822BBB08, ConstructCollisionShape);
 
 GuestPtr<CollisionShape> ShapeBoxConstruct(GuestPtr<CollisionShape> shape, GuestPtr<ModelResource> owner,
                                            GuestPtr<SceneNode> node) {
-    return ConstructAs(shape, owner, node, kShapeBox, kBoxShapeClass);
+    return ConstructAs(shape, owner, node, kShapeBox, image::kBoxShapeClass);
 }
 GUEST_ROUTINE_AT(0x822BD300, ShapeBoxConstruct);
 
 GuestPtr<CollisionShape> ConstructMeshShape(GuestPtr<CollisionShape> shape, GuestPtr<ModelResource> owner,
                                             GuestPtr<SceneNode> node) {
-    ConstructAs(shape, owner, node, kShapeMesh, kMeshShapeClass);
+    ConstructAs(shape, owner, node, kShapeMesh, image::kMeshShapeClass);
     GuestPtr<MeshShape> mesh(shape.Address());
     mesh->locked = 0;
     mesh->lockedVertices = 0;
@@ -148,7 +149,7 @@ GuestAddress GetMeshShapeLockedIndices(GuestPtr<MeshShape> shape) {
 GUEST_ROUTINE_AT(0x822BD440, GetMeshShapeLockedIndices);
 
 void DestroyMeshShapeBody(GuestPtr<MeshShape> shape) {
-    shape->base.classWord = kMeshShapeClass;
+    shape->base.classWord = image::kMeshShapeClass;
     if (shape->locked) UnlockShapeGeometry(shape);
     shape->base.classWord = kCollisionShapeClass;
 }
@@ -156,13 +157,13 @@ GUEST_ROUTINE_AT(0x822BD490, DestroyMeshShapeBody);
 
 GuestPtr<CollisionShape> ConstructAuxiliaryShape(GuestPtr<CollisionShape> shape, GuestPtr<ModelResource> owner,
                                                  GuestPtr<SceneNode> node) {
-    return ConstructAs(shape, owner, node, kShapePlainSix, kPlainShapeClass);
+    return ConstructAs(shape, owner, node, kShapePlainSix, image::kPlainShapeClass);
 }
 GUEST_ROUTINE_AT(0x822BDF68, ConstructAuxiliaryShape);
 
 GuestPtr<CollisionShape> ShapePlainConstructSeven(GuestPtr<CollisionShape> shape, GuestPtr<ModelResource> owner,
                                                   GuestPtr<SceneNode> node) {
-    return ConstructAs(shape, owner, node, kShapePlainSeven, kPlainShapeClass);
+    return ConstructAs(shape, owner, node, kShapePlainSeven, image::kPlainShapeClass);
 }
 GUEST_ROUTINE_AT(0x822BDFB0, ShapePlainConstructSeven);
 
@@ -196,7 +197,7 @@ GUEST_ROUTINE_AT(0x822BE238, CopyCollisionShape);
 
 GuestPtr<CollisionShape> ShapeCapsuleConstruct(GuestPtr<CollisionShape> shape, GuestPtr<ModelResource> owner,
                                                GuestPtr<SceneNode> node) {
-    ConstructAs(shape, owner, node, kShapeCapsule, kCapsuleShapeClass);
+    ConstructAs(shape, owner, node, kShapeCapsule, image::kCapsuleShapeClass);
     const GuestAddress zero = GUEST_ADDRESS_OF(platform::ReturnZero);
     const GuestAddress swapped = GUEST_ADDRESS_OF(CollideSwapped);
     const GuestAddress capsule = GUEST_ADDRESS_OF(TestCapsuleCapsule);

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "game/render/model/collision_mesh.h"
 #include "guest/kit.h"
 
@@ -40,12 +41,8 @@ enum ShapeKind : uint32_t {
 };
 
 // Class words (guest addresses of the class tables in the image).
-inline constexpr GuestAddress kCollisionShapeClass = 0x82025E40;
-inline constexpr GuestAddress kSphereShapeClass = 0x82025EF8;
-inline constexpr GuestAddress kBoxShapeClass = 0x82025E60;
-inline constexpr GuestAddress kCapsuleShapeClass = 0x82025ED8;
-inline constexpr GuestAddress kMeshShapeClass = 0x82025E80;
-inline constexpr GuestAddress kPlainShapeClass = 0x82025EB8;
+inline constexpr GuestAddress kCollisionShapeClass = image::kCollisionShapeClass_25E40;
+inline constexpr GuestAddress kSphereShapeClass = image::kSphereShapeClass_25EF8;
 
 // Slots of the shape classes' tables the shapes call.
 enum ShapeSlot : uint32_t {

@@ -1,4 +1,5 @@
 // Device set-up, frame begin, clear, resolve and present.
+#include "game/platform/image_constants.h"
 #include "game/render/device/device_frame.h"
 
 #include <cstring>
@@ -68,7 +69,7 @@ void SetupScaler(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t displayMode) {
         // The centre 960 x 720 of the back buffer, fitted to the display.
         float w = static_cast<float>(width);
         float h = static_cast<float>(height);
-        float base = h / w > ImageFloat(kScalerRatioLimitAddress) ? h * ImageFloat(kScalerBaseByHeightAddress)
+        float base = h / w > ImageFloat(kScalerRatioLimitAddress) ? h * ImageFloat(image::kScalerBaseByHeight)
                                                                   : w * ImageFloat(kScalerBaseByWidthAddress);
         uint32_t outWidth = static_cast<uint32_t>(TruncateToInt64(base * ImageFloat(kScalerWidthFactorAddress)));
         uint32_t outHeight = static_cast<uint32_t>(TruncateToInt64(base * ImageFloat(kScreenRectBottomAddress)));
@@ -114,7 +115,7 @@ void SetupLightsAndFog(GuestPtr<RenderDeviceWrapper> wrapper) {
     SetDirLightPosition(wrapper, 0,
                         Vec3(frame, ImageFloat(kDirLightPositionXAddress), ImageFloat(kDetailThreshold1Address),
                              ImageFloat(kTransformValue1088Address)));
-    float d = ImageFloat(kMinusOneAddress);
+    float d = ImageFloat(image::kMinusOne);
     SetDirLightDirection(wrapper, 0, Vec3(frame, 1.0f, d, d));
     GuestAddress white = Vec3(frame, 1.0f, 1.0f, 1.0f);
     SetDirLightColour(wrapper, 0, white);
@@ -253,7 +254,7 @@ void BeginDeviceFrame(GuestPtr<RenderDeviceWrapper> wrapper) {
 
     // Byte state 0 is not sent; a state the id table maps to none is skipped.
     for (uint32_t i = 1; i < kByteStateCount; ++i)
-        if (Load32(kRenderStateIdTableAddress + 4 * i) != 0xFFFFFFFF) SendByteState(wrapper, i);
+        if (Load32(image::kRenderStateIdTable + 4 * i) != 0xFFFFFFFF) SendByteState(wrapper, i);
     d3d::D3DSetPrimitiveResetEnable(device, w.flagsB[kFlagBPrimitiveReset]);
     ShaderParams()->fogChanged = 1;
 
@@ -475,8 +476,8 @@ void CreateFrameCopyResources(GuestPtr<RenderDeviceWrapper> wrapper) {
 
     MakeDepthSurface(wrapper);
 
-    GuestAddress key = AddShaderByName(ShaderParams(), 1, kFrameCopyShaderDataAddress,
-                                       Load32(kFrameCopyShaderNameIndexAddress), kFrameCopyShaderNameAddress);
+    GuestAddress key = AddShaderByName(ShaderParams(), 1, image::kFrameCopyShaderData,
+                                       Load32(image::kFrameCopyShaderNameIndex), image::kFrameCopyShaderName);
     if (key != 0) std::memmove(w.frameCopyShaderKey, HostPtr(key), 16);
 }
 GUEST_ROUTINE(CreateFrameCopyResources);

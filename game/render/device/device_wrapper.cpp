@@ -1,3 +1,4 @@
+#include "game/platform/image_constants.h"
 #include "game/render/device/device_wrapper.h"
 
 #include <cmath>
@@ -20,7 +21,7 @@ bool Same(float cached, float value) { return cached == value; }
 
 bool Active(GuestPtr<RenderDeviceWrapper> wrapper) { return wrapper->active != 0; }
 
-uint32_t RenderStateId(uint32_t index) { return Load32(kRenderStateIdTableAddress + 4 * index); }
+uint32_t RenderStateId(uint32_t index) { return Load32(image::kRenderStateIdTable + 4 * index); }
 
 constexpr uint32_t kNoRenderState = 0xFFFFFFFF;
 
@@ -246,7 +247,7 @@ GUEST_ROUTINE(SetDepthBias);
 // here the cache keeps the scaled values the device was sent, in the
 // (slope scale, bias) order of SetDepthBias.
 void SetDepthBiasScaled(GuestPtr<RenderDeviceWrapper> wrapper, float first, float second) {
-    float scale = ImageFloat(kDepthBiasScaleAddress);
+    float scale = ImageFloat(image::kDepthBiasScale);
     float bias = first * scale;
     float slopeScale = second * scale;
     if (Same(wrapper->slopeScaleBias, slopeScale) && Same(wrapper->depthBias, bias)) return;
@@ -294,7 +295,7 @@ void DeleteObject(be<GuestAddress>& field) {
 
 GuestPtr<RenderDeviceWrapper> ConstructDeviceWrapper(GuestPtr<RenderDeviceWrapper> wrapper) {
     RenderDeviceWrapper& w = *wrapper;
-    w.classWord = kDeviceWrapperClassAddress;
+    w.classWord = image::kDeviceWrapperClass;
     GuestAddress setup = platform::OperatorNew(sizeof(ShadowMapSetup));
     ConstructShadowMapSetup(GuestPtr<ShadowMapSetup>(setup));
     w.shadowSetup = setup;
@@ -374,7 +375,7 @@ GuestPtr<RenderDeviceWrapper> ConstructDeviceWrapper(GuestPtr<RenderDeviceWrappe
     std::memset(&t.slots[4], 0, 3 * sizeof(Matrix44));
     std::memset(t.identity, 0, sizeof(t.identity));
     t.value1088 = ImageFloat(kTransformValue1088Address);
-    t.lightFacingOffset = ImageFloat(kTwoAddress);
+    t.lightFacingOffset = ImageFloat(image::kTwo);
     t.changeWord = 0xFFFFFFFF;
     for (auto& a : t.ambient) a = zero;
     t.detailThreshold0 = ImageFloat(kDetailThreshold0Address);
@@ -418,7 +419,7 @@ void DestroyDeviceWrapper(GuestPtr<RenderDeviceWrapper> wrapper) {
 GUEST_ROUTINE(DestroyDeviceWrapper);
 
 GuestPtr<RenderDeviceWrapper> DeleteDeviceWrapper(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t flags) {
-    wrapper->classWord = kDeviceWrapperClassAddress;
+    wrapper->classWord = image::kDeviceWrapperClass;
     DestroyDeviceWrapper(wrapper);
     if (flags & 1) platform::OperatorDelete(wrapper.Address());
     return wrapper;
@@ -480,7 +481,7 @@ constexpr uint32_t kParamBlockOwnedOffset = 260;
 }  // namespace
 
 void MaterialDestructBase(GuestAddress block) {
-    Store32(block, kMaterialBaseClassAddress);
+    Store32(block, image::kMaterialBaseClass);
     GuestAddress owned = Load32(block + kParamBlockOwnedOffset);
     if (owned != 0) {
         platform::OperatorDelete(owned);

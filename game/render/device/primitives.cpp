@@ -1,4 +1,5 @@
 // Primitive objects.
+#include "game/platform/image_constants.h"
 #include "game/render/device/primitives.h"
 
 #include <cstring>
@@ -87,7 +88,7 @@ void UnbindVertexBuffer(GuestAddress device, GuestAddress buffer) {
 
 GuestPtr<PrimitiveObject> PrimitiveObjectConstruct(GuestPtr<PrimitiveObject> object) {
     PrimitiveObject& o = *object;
-    o.classWord = kPrimitiveObjectClassAddress;
+    o.classWord = image::kPrimitiveObjectClass;
     o.vertexData = 0;
     o.vertexAttributes = 0;
     o.declAttributes = 36;
@@ -384,7 +385,7 @@ void SubmitPrimitiveDraw(GuestPtr<PrimitiveObject> object, GuestAddress worldMat
         d3d::D3DDrawVertices(device, type, object->firstVertex, object->vertexCount);
         return;
     }
-    const GuestAddress row = kVerticesPerPrimitiveAddress + 8 * type;
+    const GuestAddress row = image::kVerticesPerPrimitive + 8 * type;
     const uint32_t vertices = Load32(row) * primitives + Load32(row + 4);
     d3d::D3DDrawVerticesUP(device, type, vertices, object->vertexData + object->firstVertex * object->stride,
                            object->stride);
@@ -418,7 +419,7 @@ constexpr uint32_t kLinkBytes = sizeof(TextureEntry);
 GuestPtr<PrimitiveMaterial> PrimitiveMaterialConstruct(GuestPtr<PrimitiveMaterial> material) {
     GuestPtr<ParamBlockObject> block(material.Address());
     MaterialConstruct(block, GuestPtr<ModelResource>());
-    block->classWord = kPrimitiveMaterialClassAddress;
+    block->classWord = image::kPrimitiveMaterialClass;
     material->vertexShader = nullptr;
     material->pixelShader = nullptr;
     GuestPtr<TextureEntry> link(platform::OperatorNew(kLinkBytes));
@@ -479,7 +480,7 @@ GUEST_ROUTINE_AT(0x822A463C, EmptyPrimitiveRoutine1);
 
 void PrimitiveMaterialDestructBase(GuestPtr<PrimitiveMaterial> material) {
     GuestPtr<ParamBlockObject> block(material.Address());
-    block->classWord = kPrimitiveMaterialClassAddress;
+    block->classWord = image::kPrimitiveMaterialClass;
     GuestPtr<TextureEntry> link = block->linkEntry;
     // The bound texture belongs to its owner: it leaves the link before the
     // link is destroyed, so only the link itself is freed.

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/platform/image_constants.h"
 #include "game/render/materials/param_block.h"
 #include "guest/kit.h"
 
@@ -24,9 +25,6 @@ struct PrimitiveMaterial {
 static_assert(offsetof(PrimitiveMaterial, vertexShader) == 288);
 static_assert(offsetof(PrimitiveMaterial, pixelShader) == 292);
 static_assert(sizeof(PrimitiveMaterial) == 296);
-
-inline constexpr GuestAddress kPrimitiveObjectClassAddress = 0x820147B0;
-inline constexpr GuestAddress kPrimitiveMaterialClassAddress = 0x820259B8;
 
 struct PrimitiveObject {
     be<uint32_t> classWord;          // +0x000
@@ -98,8 +96,7 @@ static_assert(sizeof(PrimitiveObject) == 432);
 inline constexpr GuestAddress kPrimitiveDrawModeAddress = 0x825D7AF8;
 // The alpha-test reference value and the vertices-per-primitive table (two
 // words per primitive type: vertices per primitive, vertices added).
-inline constexpr GuestAddress kPrimitiveAlphaReferenceAddress = 0x82000958;
-inline constexpr GuestAddress kVerticesPerPrimitiveAddress = 0x82015670;
+inline constexpr GuestAddress kPrimitiveAlphaReferenceAddress = image::kAt82000958;
 
 inline constexpr uint32_t kPrimitiveTriangleStrip = 6;
 inline constexpr uint32_t kPrimitiveQuadList = 13;

@@ -1,4 +1,5 @@
 // Render target objects: construction, creation and destruction.
+#include "game/platform/image_constants.h"
 #include "game/render/device/render_target.h"
 
 #include <cmath>
@@ -11,7 +12,7 @@ namespace game::render {
 
 namespace {
 
-uint32_t FormatOfCode(uint32_t code) { return Load32(kFormatCodeTableAddress + 4 * code); }
+uint32_t FormatOfCode(uint32_t code) { return Load32(image::kFormatCodeTable + 4 * code); }
 
 // Frame memory a target takes: 4 bytes a texel, doubled for a colour target
 // (its depth-stencil surface), doubled again per multisample step.
@@ -32,7 +33,7 @@ uint32_t BandHeight(uint32_t height, uint32_t count) {
 // frame memory. Beyond the console: the search stops past the plan's room,
 // where a target so wide that even 32 rows do not fit would loop forever.
 uint32_t CountBands(GuestPtr<TextureResource> resource, uint32_t bytes, uint32_t code, uint32_t multisample) {
-    float estimate = static_cast<float>(bytes) * LoadFloat(kTileCountEstimateAddress);
+    float estimate = static_cast<float>(bytes) * LoadFloat(image::kTileCountEstimate);
     uint32_t count = static_cast<uint32_t>(std::ceil(estimate));
     if (count == 0) count = 1;  // beyond the console: no division by 0
     uint32_t width = resource->width;
@@ -55,7 +56,7 @@ GuestAddress Parameters(GuestStackFrame& frame, uint32_t base, uint32_t hierarch
 GuestPtr<RenderTargetObject> RenderTargetConstruct(GuestPtr<RenderTargetObject> target) {
     TextureConstruct(target.Address());
     RenderTargetObject& t = *target;
-    t.base.classWord = kRenderTargetClassAddress;
+    t.base.classWord = image::kRenderTargetClass;
     t.depthCopyRequest = 0;
     t.face = 0;
     t.savedColour = 0;
@@ -196,9 +197,9 @@ void ReleaseRenderTargetSurfaces(GuestPtr<RenderTargetObject> target) {
 GUEST_ROUTINE(ReleaseRenderTargetSurfaces);
 
 void RenderTargetDestructBase(GuestPtr<RenderTargetObject> target) {
-    target->base.classWord = kRenderTargetClassAddress;
+    target->base.classWord = image::kRenderTargetClass;
     ReleaseRenderTargetSurfaces(target);
-    target->base.classWord = kTextureObjectClassAddress;
+    target->base.classWord = image::kTextureObjectClass;
     TextureDestructBase(target.Address());
 }
 GUEST_ROUTINE(RenderTargetDestructBase);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/platform/image_constants.h"
 #include "game/render/device/textures.h"
 #include "guest/kit.h"
 
@@ -55,9 +56,7 @@ static_assert(offsetof(RenderTargetObject, passOpen) == 176);
 static_assert(offsetof(RenderTargetObject, preserveMode) == 180);
 static_assert(sizeof(RenderTargetObject) == 192);
 
-inline constexpr GuestAddress kRenderTargetClassAddress = 0x82025990;
 // The start estimate of a plan's band count per byte of frame memory.
-inline constexpr GuestAddress kTileCountEstimateAddress = 0x820259A4;
 // Frame memory: a target larger than this is drawn in bands.
 inline constexpr uint32_t kFrameMemoryBytes = 0xA00000;
 // Targets whose hierarchical-depth area exceeds this get none.

@@ -1,4 +1,5 @@
 // Texture objects, texture resources and the texture resource manager.
+#include "game/platform/image_constants.h"
 #include "game/render/device/textures.h"
 
 #include <cstring>
@@ -53,7 +54,7 @@ bool KeysEqual(GuestAddress a, GuestAddress b) { return Load64(a) == Load64(b) &
 
 GuestAddress TextureConstruct(GuestAddress object) {
     GuestPtr<TextureObject> o = Object(object);
-    o->classWord = kTextureObjectClassAddress;
+    o->classWord = image::kTextureObjectClass;
     o->bound = 0;
     o->sampler = 0;
     o->resource = 0;
@@ -104,13 +105,13 @@ void BindTexture(GuestAddress object, uint32_t sampler) {
 
     uint32_t minFilter = o->minFilter;
     o->appliedMinFilter = minFilter;
-    d3d::D3DSetSamplerMinFilter(device, sampler, Load32(kFilterWordTableAddress + 4 * minFilter));
+    d3d::D3DSetSamplerMinFilter(device, sampler, Load32(image::kFilterWordTable + 4 * minFilter));
     if (static_cast<int32_t>(GetTextureLevelField(object)) > 0)
-        d3d::D3DSetSamplerMipFilter(device, sampler, Load32(kMipFilterWordTableAddress + 4 * minFilter) & 3u);
+        d3d::D3DSetSamplerMipFilter(device, sampler, Load32(image::kMipFilterWordTable + 4 * minFilter) & 3u);
 
     uint32_t magFilter = o->magFilter;
     o->appliedMagFilter = magFilter;
-    d3d::D3DSetSamplerMagFilter(device, sampler, Load32(kFilterWordTableAddress + 4 * magFilter));
+    d3d::D3DSetSamplerMagFilter(device, sampler, Load32(image::kFilterWordTable + 4 * magFilter));
 
     o->appliedAnisotropy = o->maxAnisotropy;
     d3d::D3DSetSamplerMaxAnisotropy(device, sampler, o->maxAnisotropy);
@@ -410,7 +411,7 @@ GUEST_ROUTINE(FlushHeaderReleases);
 // ---- resources -------------------------------------------------------------------------------
 
 GuestPtr<TextureResource> TextureResourceConstruct(GuestPtr<TextureResource> resource, GuestAddress nameKey) {
-    resource->classWord = kTextureResourceClassAddress;
+    resource->classWord = image::kTextureResourceClass;
     resource->list = 0;
     resource->previous = 0;
     resource->next = 0;
@@ -450,7 +451,7 @@ void ReleaseTextureResourceData(GuestPtr<TextureResource> resource) {
 GUEST_ROUTINE(ReleaseTextureResourceData);
 
 void TextureResourceDestruct(GuestPtr<TextureResource> resource) {
-    resource->classWord = kTextureResourceClassAddress;
+    resource->classWord = image::kTextureResourceClass;
     ReleaseTextureResourceData(resource);
     resource->classWord = kListNodeClassAddress;
     if (resource->list != 0u)
@@ -548,7 +549,7 @@ uint32_t WriteTexturePixels(GuestPtr<TextureResource> resource, GuestAddress sou
         GuestAddress desc = frame.Take(44, 8);
         xg::XGGetTextureDesc(header, 0, desc);
         uint32_t texel = Load32(desc + 20) / 8;
-        uint32_t format = Load32(kFormatCodeTableAddress + 4 * resource->formatCode);
+        uint32_t format = Load32(image::kFormatCodeTable + 4 * resource->formatCode);
         GuestAddress to = Load32(locked + 8);
         if (to == 0u) return 0;
         for (uint32_t i = 0; i < resource->depth; ++i)
@@ -775,7 +776,7 @@ GUEST_ROUTINE_AT(0x8229F0A0, CreateTexture);
 uint32_t CreateTextureResource(GuestPtr<TextureResource> resource, uint32_t kind, uint32_t width, uint32_t height,
                                uint32_t formatCode, uint32_t depth) {
     ReleaseTextureResourceData(resource);
-    uint32_t format = Load32(kFormatCodeTableAddress + 4 * formatCode);
+    uint32_t format = Load32(image::kFormatCodeTable + 4 * formatCode);
     if (format == 0xFFFFFFFFu) return 0;
     if (kind != 1u && kind != 2u && kind != 3u) return 0;
     GuestAddress header = platform::OperatorNew(d3d::kTextureHeaderSize);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/platform/critical_section.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::render {
@@ -72,7 +73,6 @@ static_assert(offsetof(TextureObject, borderColour) == 128);
 static_assert(sizeof(TextureObject) == 144);
 
 inline constexpr uint32_t kTextureObjectSize = sizeof(TextureObject);
-inline constexpr GuestAddress kTextureObjectClassAddress = 0x82000800;
 
 // A texture resource, shared by name between texture objects and linked
 // into the manager's list.
@@ -118,7 +118,6 @@ static_assert(sizeof(TextureResource) == 88);
 // Format codes the device layer names.
 inline constexpr uint32_t kFormatCodeDepth = 5;
 // The device format word of each format code (0xFFFFFFFF: cannot be created).
-inline constexpr GuestAddress kFormatCodeTableAddress = 0x82025858;
 inline constexpr uint32_t kTextureSlotCreate = 2;  // (kind, width, height, format code, depth)
 inline constexpr uint32_t kTextureKind2D = 1;
 
@@ -164,16 +163,13 @@ static_assert(offsetof(TextureResourceManager, lock) == 12036);
 static_assert(offsetof(TextureResourceManager, noSharing) == 12072);
 static_assert(sizeof(TextureResourceManager) == 12076);
 
-inline constexpr GuestAddress kTextureResourceManagerClassAddress = 0x8200D1D8;
-inline constexpr GuestAddress kTextureResourceClassAddress = 0x820258F4;
-inline constexpr GuestAddress kListNodeClassAddress = 0x820258F0;
+inline constexpr GuestAddress kTextureResourceManagerClassAddress = image::kAt8200D1D8;
+inline constexpr GuestAddress kListNodeClassAddress = image::kAt820258F0;
 
 // Game-image data the sampler settings are read through: the device filter
 // word of each filter selector, the mip filter word of each selector, and
 // the scale of a border colour channel.
-inline constexpr GuestAddress kFilterWordTableAddress = 0x820258D0;
-inline constexpr GuestAddress kMipFilterWordTableAddress = 0x820258B0;
-inline constexpr GuestAddress kBorderColourScaleAddress = 0x820007EC;
+inline constexpr GuestAddress kBorderColourScaleAddress = image::kAt820007EC;
 
 // Texture object class slots.
 inline constexpr uint32_t kTextureSlotBind = 0;

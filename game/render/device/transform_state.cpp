@@ -1,3 +1,4 @@
+#include "game/platform/image_constants.h"
 #include "game/render/device/transform_state.h"
 
 #include <cmath>
@@ -224,7 +225,7 @@ void BuildCameraFacingMatrices(GuestPtr<RenderDeviceWrapper> wrapper) {
     float z;
     if (wrapper->renderMode == 2) {
         Mat44 s = Identity();
-        s.m[1][1] = ImageFloat(kMinusOneAddress);
+        s.m[1][1] = ImageFloat(image::kMinusOne);
         facing = native::MultiplyFused(s, view);
         x = t.eye[0] - t.target[0];
         z = t.eye[2] - t.target[2];
@@ -342,7 +343,7 @@ void BuildFrustumPlanes(GuestPtr<RenderDeviceWrapper> wrapper) {
         for (float& e : row) e = zero;
     depth.m[2][0] = one;
     depth.m[3][0] = -n;
-    depth.m[2][1] = ImageFloat(kMinusOneAddress);
+    depth.m[2][1] = ImageFloat(image::kMinusOne);
     depth.m[3][1] = f;
     depth.m[2][2] = one / (f - n);
     depth.m[3][2] = -(n / (f - n));

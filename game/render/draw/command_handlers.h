@@ -7,14 +7,15 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::render {
 
 // KB: the factor of a packed colour's bytes.
-inline constexpr GuestAddress kColourByteScaleAddress = 0x8200CD0C;
+inline constexpr GuestAddress kColourByteScaleAddress = image::kAt8200CD0C;
 // KX: the centre a faded screen sprite is squeezed towards (the squeeze
 // factor is the screen-scale factor of math_routines.h).
-inline constexpr GuestAddress kSpriteSqueezeCentreAddress = 0x82006FF8;
+inline constexpr GuestAddress kSpriteSqueezeCentreAddress = image::kAt82006FF8;
 
 // ---- host-side: image constants ----------------------------------------------------
 // Host memory, not guest memory; the image loader or a test fills them.

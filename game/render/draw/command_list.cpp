@@ -1,4 +1,5 @@
 // The draw-command list.
+#include "game/platform/image_constants.h"
 #include "game/render/draw/command_list.h"
 
 #include <cstring>
@@ -71,7 +72,7 @@ void InitCommandList(GuestPtr<RenderCommandList> list) {
         int32_t base;
         float scale;
     } maps[5] = {{0, 0.0f},
-                 {0, LoadFloat(kMapOneScaleAddress)},
+                 {0, LoadFloat(image::kMapOneScale)},
                  {8178, LoadFloat(kSplitMapScaleAddress)},
                  {8182, LoadFloat(kSlotMapScaleAddress)},
                  {8186, LoadFloat(kSplitMapScaleAddress)}};

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::render {
@@ -22,10 +23,10 @@ inline constexpr uint32_t kPolygonKind = 3;
 inline constexpr uint32_t kSphereKind = 6;
 
 // Game-image constants of the point marker and the colour scale.
-inline constexpr GuestAddress kMarkerStemAddress = 0x82003F88;       // E: stem length
-inline constexpr GuestAddress kMarkerHalfWidthAddress = 0x8200DED4;  // F: arrowhead half width
-inline constexpr GuestAddress kMarkerHeadAddress = 0x82006934;       // G: arrowhead length
-inline constexpr GuestAddress kMarkerCrossAddress = 0x8200091C;      // R: half size of the cross
+inline constexpr GuestAddress kMarkerStemAddress = image::kAt82003F88;       // E: stem length
+inline constexpr GuestAddress kMarkerHalfWidthAddress = image::kAt8200DED4;  // F: arrowhead half width
+inline constexpr GuestAddress kMarkerHeadAddress = image::kAt82006934;       // G: arrowhead length
+inline constexpr GuestAddress kMarkerCrossAddress = image::kAt8200091C;      // R: half size of the cross
 
 // Kind 0, 48 bytes.
 struct ScreenLineCommand {

@@ -7,15 +7,16 @@
 #include <cstdint>
 
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::render {
 
 // Game-image constants of the framed panel.
-inline constexpr GuestAddress kPanelDepthLiftAddress = 0x820067B4;  // K0
-inline constexpr GuestAddress kPanelLineInsetAddress = 0x82003F2C;  // C2
-inline constexpr GuestAddress kPanelLineSpanAddress = 0x82003F3C;   // C3
-inline constexpr GuestAddress kPanelShadeAddress = 0x82003F90;      // S
+inline constexpr GuestAddress kPanelDepthLiftAddress = image::kAt820067B4;  // K0
+inline constexpr GuestAddress kPanelLineInsetAddress = image::kAt82003F2C;  // C2
+inline constexpr GuestAddress kPanelLineSpanAddress = image::kAt82003F3C;   // C3
+inline constexpr GuestAddress kPanelShadeAddress = image::kAt82003F90;      // S
 
 struct FramedPanelStyle {
     be<float> x;                       // +0x00

@@ -1,4 +1,5 @@
 // The sprite-list recorders.
+#include "game/platform/image_constants.h"
 #include "game/render/draw/sprite_recorders.h"
 
 #include "game/framework/math_native.h"
@@ -87,8 +88,8 @@ void RecordScreenVariant(GuestPtr<SpriteList> list, ScreenVariant variant) {
     float nearLimit = NearDepthLimit();
     float fadeStart = LoadFloat(kSpriteNearFadeStartAddress);
     float fadeEnd = LoadFloat(kSpriteNearFadeEndAddress);
-    float weightScale = LoadFloat(kSpriteWeightScaleAddress);
-    float weightBias = LoadFloat(kSpriteWeightBiasAddress);
+    float weightScale = LoadFloat(image::kSpriteWeightScale);
+    float weightBias = LoadFloat(image::kSpriteWeightBias);
     uint32_t type = list->typeBits & 0x1Fu;
     ForEachDrawnEntry(list, [&](SpriteEntry& e, const EntryPosition& p, GuestAddress frame) {
         Vec4 q = framework::native::TransformPoint(viewProjection, {p.x, p.y, p.z, 1.0f});

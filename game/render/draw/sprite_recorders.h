@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::render {
 
@@ -18,11 +19,9 @@ inline constexpr uint32_t kScreenSpriteKind = 10;
 inline constexpr uint32_t kRotatedSpriteKind = 11;  // sprite type 5, and every faded sprite
 
 // Game-image constants of the sprite recorders.
-inline constexpr GuestAddress kSpriteWeightScaleAddress = 0x82014424;   // KW1
-inline constexpr GuestAddress kSpriteWeightBiasAddress = 0x820046C8;    // KW2
-inline constexpr GuestAddress kSpriteFadeExponentAddress = 0x820007DC;  // KEXP
-inline constexpr GuestAddress kSpriteAreaKneeAddress = 0x82012FA4;      // KA
-inline constexpr GuestAddress kSpriteAreaSlopeAddress = 0x82007D40;     // KR
+inline constexpr GuestAddress kSpriteFadeExponentAddress = image::kAt820007DC;  // KEXP
+inline constexpr GuestAddress kSpriteAreaKneeAddress = image::kAt82012FA4;      // KA
+inline constexpr GuestAddress kSpriteAreaSlopeAddress = image::kAt82007D40;     // KR
 
 struct SpriteList {
     uint8_t pad_00[16];        // +0x00  the owner's

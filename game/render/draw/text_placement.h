@@ -2,11 +2,12 @@
 #pragma once
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::render {
 
 // The scale of each fraction digit the number parser reads (0.1 in the image).
-inline constexpr GuestAddress kTextFractionDigitScaleAddress = 0x82000950;
+inline constexpr GuestAddress kTextFractionDigitScaleAddress = image::kAt82000950;
 // Fraction digits the number parser reads; further digits stay in the text.
 inline constexpr uint32_t kTextFractionDigits = 7;
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::render {
 
@@ -16,17 +17,16 @@ namespace game::render {
 
 // The near depth limit: the smallest view depth (clip w) that counts as in
 // front of the camera, and the floor of several depth keys.
-inline constexpr GuestAddress kNearDepthLimitAddress = 0x8200420C;
+inline constexpr GuestAddress kNearDepthLimitAddress = image::kAt8200420C;
 // The far depth limit of the views (the viewport block's far value).
-inline constexpr GuestAddress kFarDepthLimitAddress = 0x82003D08;
+inline constexpr GuestAddress kFarDepthLimitAddress = image::kAt82003D08;
 // The pool constant 2.0: the bucket spread factor of the split mapping.
-inline constexpr GuestAddress kBucketSpreadFactorAddress = 0x820007D8;
+inline constexpr GuestAddress kBucketSpreadFactorAddress = image::kTwo;
 // The triangle key factor (applied to the sum of three depths).
-inline constexpr GuestAddress kTriangleDepthFactorAddress = 0x820086B0;
+inline constexpr GuestAddress kTriangleDepthFactorAddress = image::kAt820086B0;
 // Scales of depth maps 1 to 4 (maps 2 and 4 share one constant).
-inline constexpr GuestAddress kMapOneScaleAddress = 0x820147AC;
-inline constexpr GuestAddress kSplitMapScaleAddress = 0x82003F64;
-inline constexpr GuestAddress kSlotMapScaleAddress = 0x82003F2C;
+inline constexpr GuestAddress kSplitMapScaleAddress = image::kAt82003F64;
+inline constexpr GuestAddress kSlotMapScaleAddress = image::kAt82003F2C;
 
 inline float NearDepthLimit() { return LoadFloat(kNearDepthLimitAddress); }
 inline float FarDepthLimit() { return LoadFloat(kFarDepthLimitAddress); }

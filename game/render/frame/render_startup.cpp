@@ -1,4 +1,5 @@
 // Start-up of the frame renderer.
+#include "game/platform/image_constants.h"
 #include "game/render/frame/render_startup.h"
 
 #include "game/framework/math_routines.h"
@@ -28,7 +29,7 @@ constexpr uint32_t kBufferArrayHeader = 16;
 // Releases one buffer object: back to the base class, then its vertices and
 // its material.
 void DestroyBufferObject(GuestAddress object) {
-    Store32(object, kPrimitiveObjectClassAddress);
+    Store32(object, image::kPrimitiveObjectClass);
     ReleasePrimitiveVertices(GuestPtr<PrimitiveObject>(object));
     PrimitiveMaterialDestructBase(GuestPtr<PrimitiveMaterial>(object + kPrimitiveMaterialOffset));
 }

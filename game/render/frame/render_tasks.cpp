@@ -1,4 +1,5 @@
 // The render tasks and the display-event callback.
+#include "game/platform/image_constants.h"
 #include "game/render/frame/render_tasks.h"
 
 #include "game/framework/lights/light_records.h"
@@ -31,7 +32,7 @@ void StartViewPassTask() {
     if (!node) return;
     Store32(kViewPassTaskWordAddress, node.Address());
     node->wordC = 1u;
-    node->descriptor = kViewPassDescriptorAddress;
+    node->descriptor = image::kViewPassDescriptor;
 }
 GUEST_ROUTINE(StartViewPassTask);
 
@@ -45,7 +46,7 @@ void StartRenderSideTask(GuestPtr<TaskNode> parent, int32_t priority) {
     if (node) {
         Store32(kRenderSideTaskWordAddress, node.Address());
         node->wordC = 1u;
-        node->descriptor = kRenderSideDescriptorAddress;
+        node->descriptor = image::kRenderSideDescriptor;
     }
     input::PadTime()->frameFlags[2] = 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::framework {
 struct TaskNode;
@@ -18,8 +19,6 @@ inline constexpr GuestAddress kRenderSideTaskWordAddress = 0x825A1E20;
 inline constexpr GuestAddress kScreenEffectRunningAddress = 0x825A1E14;
 // When non-zero the view's scene is rendered with time 0.0.
 inline constexpr GuestAddress kSceneTimeStopAddress = 0x825A1E18;
-inline constexpr GuestAddress kViewPassDescriptorAddress = 0x820143AC;
-inline constexpr GuestAddress kRenderSideDescriptorAddress = 0x820143CC;
 // Slot of the view's render object called after its scene.
 inline constexpr uint32_t kRenderObjectFinishSlot = 14;
 

@@ -1,5 +1,6 @@
 // The per-frame work of a model instance: lights, texture animations, node
 // links and the CPU-skinned mesh draw.
+#include "game/platform/image_constants.h"
 #include "game/render/instances/instance_draw.h"
 
 #include <cstring>
@@ -33,8 +34,8 @@ using framework::native::Fnmsub;
 
 void ApplyLightSet(GuestPtr<RenderGlobals> globals, GuestPtr<LightOutputBlock> set) {
     const GuestPtr<RenderDeviceWrapper> w(globals->device);
-    const float k1 = LoadFloat(kLightDirectionScaleAddress), k2 = LoadFloat(kLocalLightDistanceAddress);
-    const float range = LoadFloat(kLocalLightRangeAddress);
+    const float k1 = LoadFloat(kLightDirectionScaleAddress), k2 = LoadFloat(image::kLocalLightDistance);
+    const float range = LoadFloat(image::kLocalLightRange);
     // Each slot's direction scaled by k1 (the directional lights' and the
     // local lights' direction), the local lights' position that times k2.
     framework::native::Vec4 directions[4], positions[2];

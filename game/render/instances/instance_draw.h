@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/framework/lights/light_records.h"
+#include "game/platform/image_constants.h"
 #include "game/render/frame_globals.h"
 #include "guest/kit.h"
 
@@ -17,9 +18,7 @@ struct EnvironmentContext;
 
 // Image constants of the light set: the direction scale, the local lights'
 // distance and their range.
-inline constexpr GuestAddress kLightDirectionScaleAddress = 0x820007E8;
-inline constexpr GuestAddress kLocalLightDistanceAddress = 0x82008A7C;
-inline constexpr GuestAddress kLocalLightRangeAddress = 0x820147B4;
+inline constexpr GuestAddress kLightDirectionScaleAddress = image::kMinusOne;
 
 // Loads a light set (two directional and two local lights, their colours and
 // the ambient colour) into the device's lights. Also called

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/platform/image_constants.h"
 #include "game/render/device/device_wrapper.h"
 #include "game/render/mesh/geometry_storage.h"
 #include "game/render/model/model_data.h"
@@ -105,7 +106,7 @@ void BuildOne(GuestPtr<InstanceMesh> slot, const PmeView& pme) {
     for (uint32_t i = 0; i < kGeometryComponentCount; ++i) {
         const uint32_t code = Load32(record + 272 + 4 * i);
         elementBytes[i] = (flags & (1u << i)) && code < kTypeCodeCount
-                              ? uint32_t{Load8(kComponentValueCountsAddress + i)} * Load8(kTypeValueSizesAddress + code)
+                              ? uint32_t{Load8(image::kComponentValueCounts + i)} * Load8(image::kTypeValueSizes + code)
                               : 0u;
         stride += elementBytes[i];
     }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/render/view_records.h"
 #include "guest/kit.h"
 
@@ -33,11 +35,13 @@ inline constexpr uint32_t kLayerModelOwnFade = 0x20;
 // Globals: the fade value and its scaled form, and the two scales.
 inline constexpr GuestAddress kDepthFadeValueAddress = 0x8252FEF0;
 inline constexpr GuestAddress kDepthFadeScaledAddress = 0x8252FEF4;
-inline constexpr GuestAddress kDepthFadeScaleAddress = 0x825B3A74;
-inline constexpr GuestAddress kOwnFadeScaleAddress = 0x825B3A78;
+inline constexpr GuestAddress kDepthFadeScaleAddress =
+    input::kPadTimeStateAddress + offsetof(input::PadTimeState, frameStep);
+inline constexpr GuestAddress kOwnFadeScaleAddress =
+    input::kPadTimeStateAddress + offsetof(input::PadTimeState, frameStepFactor);
 // Image constants: the phase factor and one half.
-inline constexpr GuestAddress kLayerPhaseFactorAddress = 0x820007DC;
-inline constexpr GuestAddress kLayerHalfAddress = 0x820007D0;
+inline constexpr GuestAddress kLayerPhaseFactorAddress = image::kAt820007DC;
+inline constexpr GuestAddress kLayerHalfAddress = image::kHalf;
 
 // Slots of the view's render object these draws call.
 inline constexpr uint32_t kRenderObjectDrawSlot = 4;

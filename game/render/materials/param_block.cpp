@@ -1,3 +1,4 @@
+#include "game/platform/image_constants.h"
 #include "game/render/materials/param_block.h"
 
 #include <cstring>
@@ -177,7 +178,7 @@ GuestPtr<ParamBlockObject> MaterialConstruct(GuestPtr<ParamBlockObject> block, G
     ParamBlockObject& b = *block;
     const float colour1 = LoadFloat(kParamColour1DefaultAddress);
     const float scalar34 = LoadFloat(kParamScalar34DefaultAddress);
-    b.classWord = kMaterialBaseClassAddress;
+    b.classWord = image::kMaterialBaseClass;
     b.owner = owner;
     b.name[0] = 0;
     b.name[31] = 0;

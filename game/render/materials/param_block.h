@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/platform/image_constants.h"
 #include "game/render/materials/texture_entry.h"
 #include "guest/kit.h"
 
@@ -119,11 +120,11 @@ inline constexpr uint32_t kParamBlockSlotAfterBind = 7;  // (mesh, node)
 
 // Game-image constants of the constructor and of the builder's conversion of
 // old scalar-0 values.
-inline constexpr GuestAddress kParamColour1DefaultAddress = 0x82003F68;
-inline constexpr GuestAddress kParamScalar0DefaultAddress = 0x8200B768;
-inline constexpr GuestAddress kParamVector1DefaultAddress = 0x820007D8;
-inline constexpr GuestAddress kParamScalar34DefaultAddress = 0x820007D0;
-inline constexpr GuestAddress kOldScalar0FactorAddress = 0x82000928;
+inline constexpr GuestAddress kParamColour1DefaultAddress = image::kAt82003F68;
+inline constexpr GuestAddress kParamScalar0DefaultAddress = image::kAt8200B768;
+inline constexpr GuestAddress kParamVector1DefaultAddress = image::kTwo;
+inline constexpr GuestAddress kParamScalar34DefaultAddress = image::kHalf;
+inline constexpr GuestAddress kOldScalar0FactorAddress = image::kAt82000928;
 
 // Writes every field of a new block; returns the block (guest 0x822AB1C0).
 GuestPtr<ParamBlockObject> MaterialConstruct(GuestPtr<ParamBlockObject> block, GuestPtr<ModelResource> owner);

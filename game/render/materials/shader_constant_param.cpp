@@ -1,4 +1,5 @@
 // Shader constant parameters.
+#include "game/platform/image_constants.h"
 #include "game/render/materials/shader_constant_param.h"
 
 #include <bit>
@@ -110,7 +111,7 @@ void SemanticDefault(GuestPtr<ShaderConstantParam> param) { CallVirtual<void>(pa
 GUEST_ROUTINE_AT(0x822C6F88, SemanticDefault);
 
 GuestPtr<ShaderConstantParam> DestroySemanticBinding(GuestPtr<ShaderConstantParam> param, uint32_t flags) {
-    param->classWord = kShaderParamBaseClass;
+    param->classWord = image::kShaderParamBaseClass;
     param->delegate.classWord = kSemanticDelegateBaseClass;
     if (flags & 1) platform::OperatorDelete(param.Address());
     return param;
@@ -124,8 +125,8 @@ GUEST_ROUTINE_AT(0x822C72C0, InvokeSemanticDelegate);
 
 GuestPtr<ShaderConstantParam> ConstructSemanticBinding(GuestPtr<ShaderConstantParam> param) {
     ShaderConstantParam& p = *param;
-    p.classWord = kShaderParamBaseClass;
-    p.delegate.classWord = kSemanticDelegateClass;
+    p.classWord = image::kShaderParamBaseClass;
+    p.delegate.classWord = image::kSemanticDelegateClass;
     p.delegate.target = param.Address();
     p.delegate.routine = GUEST_ADDRESS_OF(SemanticDefault);
     p.appliedDelegate = param.Address() + offsetof(ShaderConstantParam, delegate);
@@ -144,13 +145,13 @@ GUEST_ROUTINE_AT(0x822C72D0, ConstructSemanticBinding);
 GuestPtr<ShaderConstantParam> VertexConstantParamConstruct(GuestPtr<ShaderConstantParam> param) {
     ConstructSemanticBinding(param);
     param->registerIndex = 0;
-    param->classWord = kVertexConstantParamClass;
+    param->classWord = image::kVertexConstantParamClass;
     return param;
 }
 GUEST_ROUTINE_AT(0x822B90F0, VertexConstantParamConstruct);
 
 void VertexConstantParamDestruct(GuestPtr<ShaderConstantParam> param) {
-    param->classWord = kVertexConstantParamClass;
+    param->classWord = image::kVertexConstantParamClass;
     DestroySemanticBinding(param, 0);
 }
 GUEST_ROUTINE_AT(0x822B9138, VertexConstantParamDestruct);
@@ -158,13 +159,13 @@ GUEST_ROUTINE_AT(0x822B9138, VertexConstantParamDestruct);
 GuestPtr<ShaderConstantParam> PixelConstantParamConstruct(GuestPtr<ShaderConstantParam> param) {
     ConstructSemanticBinding(param);
     param->registerIndex = 0;
-    param->classWord = kPixelConstantParamClass;
+    param->classWord = image::kPixelConstantParamClass;
     return param;
 }
 GUEST_ROUTINE_AT(0x822B95D0, PixelConstantParamConstruct);
 
 void PixelConstantParamDestruct(GuestPtr<ShaderConstantParam> param) {
-    param->classWord = kPixelConstantParamClass;
+    param->classWord = image::kPixelConstantParamClass;
     DestroySemanticBinding(param, 0);
 }
 GUEST_ROUTINE_AT(0x822B9618, PixelConstantParamDestruct);
@@ -298,7 +299,7 @@ void PixelParamSetDefaultVec4(GuestPtr<ShaderConstantParam> param) {
     const GuestAddress device = DeviceRecord();
     const uint32_t reg = param->registerIndex;
     if (device == 0 || !ConstantRunFits(reg, 1)) return;
-    d3d::D3DStorePixelConstants(device, reg, kPixelDefaultVec4Address, 1, ConstantGroupMask(reg, 1));
+    d3d::D3DStorePixelConstants(device, reg, image::kPixelDefaultVec4, 1, ConstantGroupMask(reg, 1));
 }
 GUEST_ROUTINE_AT(0x822B9D20, PixelParamSetDefaultVec4);
 

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::render {
 
@@ -48,13 +49,8 @@ static_assert(offsetof(ShaderConstantParam, registerIndex) == 80);
 static_assert(sizeof(ShaderConstantParam) == 84);
 
 // Class words (image data: their tables are placed by the image or tests).
-inline constexpr GuestAddress kShaderParamBaseClass = 0x82025FC8;
-inline constexpr GuestAddress kVertexConstantParamClass = 0x82025BFC;
-inline constexpr GuestAddress kPixelConstantParamClass = 0x82025C34;
-inline constexpr GuestAddress kSemanticDelegateClass = 0x82026000;
-inline constexpr GuestAddress kSemanticDelegateBaseClass = 0x8200404C;
+inline constexpr GuestAddress kSemanticDelegateBaseClass = image::kAt8200404C;
 // The four floats the pixel class's default set writes.
-inline constexpr GuestAddress kPixelDefaultVec4Address = 0x8201BC60;
 
 // Class-table slots of a parameter.
 enum ShaderParamSlot : uint32_t {

@@ -1,4 +1,5 @@
 // Shader constant tables.
+#include "game/platform/image_constants.h"
 #include "game/render/materials/shader_constant_table.h"
 
 #include <atomic>
@@ -236,7 +237,7 @@ bool ConstantRunFits(uint32_t first, uint32_t count) {
 }
 
 void SetShaderConstantVec4(uint32_t id, GuestAddress source) {
-    const int32_t r = static_cast<int32_t>(Load32(kShaderConstantRegisterTableAddress + 4 * id));
+    const int32_t r = static_cast<int32_t>(Load32(image::kShaderConstantRegisterTable + 4 * id));
     if (r == -1) return;
     const uint32_t reg = static_cast<uint32_t>(r);
     const GuestAddress device = DeviceRecord();
@@ -248,7 +249,7 @@ void SetShaderConstantVec4(uint32_t id, GuestAddress source) {
 GUEST_ROUTINE_AT(0x822B94F8, SetShaderConstantVec4);
 
 void SetShaderConstantRange(uint32_t id, uint32_t count, GuestAddress source) {
-    const int32_t r = static_cast<int32_t>(Load32(kShaderConstantRegisterTableAddress + 4 * id));
+    const int32_t r = static_cast<int32_t>(Load32(image::kShaderConstantRegisterTable + 4 * id));
     if (r == -1) return;
     const uint32_t reg = static_cast<uint32_t>(r);
     const GuestAddress device = DeviceRecord();

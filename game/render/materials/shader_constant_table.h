@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::render {
 
@@ -63,7 +64,6 @@ void ReleaseShaderConstantTableForwarder(GuestPtr<ShaderConstantTable> table);
 uint32_t BuildShaderConstantParams(GuestPtr<ShaderConstantTable> table);
 
 // The register of each fixed constant id 0..10 (-1: none), image data.
-inline constexpr GuestAddress kShaderConstantRegisterTableAddress = 0x82025BD0;
 inline constexpr uint32_t kShaderConstantRegisters = 256;
 
 // The dirty bits of the register groups that `count` registers from `first`

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/platform/image_constants.h"
 #include "game/render/device/textures.h"
 #include "game/render/word_vector.h"
 #include "guest/kit.h"
@@ -107,8 +108,8 @@ inline GuestPtr<ShaderParamState> ShaderParams() {
 }
 
 // Game-image data: the fourth float of +0x440 and the shadow light's scale.
-inline constexpr GuestAddress kShaderParamFloatAddress = 0x82000930;
-inline constexpr GuestAddress kShadowLightScaleAddress = 0x820007E8;
+inline constexpr GuestAddress kShaderParamFloatAddress = image::kAt82000930;
+inline constexpr GuestAddress kShadowLightScaleAddress = image::kMinusOne;
 
 // ---- the record and its handlers -----------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::render {
 
@@ -28,11 +29,11 @@ extern const SemanticEntry kSemanticTable[kSemanticCount];
 void BindSemanticByName(GuestPtr<ShaderConstantParam> param);
 
 // Image constants the handlers read.
-inline constexpr GuestAddress kSemanticByteOffsetAddress = 0x82007E18;  // C0
-inline constexpr GuestAddress kSemanticByteScaleAddress = 0x82003FF4;   // K1
-inline constexpr GuestAddress kSemanticAuxScaleAddress = 0x820007E8;    // K2
-inline constexpr GuestAddress kSemanticOneAddress = 0x820007C8;
-inline constexpr GuestAddress kSemanticZeroAddress = 0x820007CC;
+inline constexpr GuestAddress kSemanticByteOffsetAddress = image::kAt82007E18;  // C0
+inline constexpr GuestAddress kSemanticByteScaleAddress = image::kAt82003FF4;   // K1
+inline constexpr GuestAddress kSemanticAuxScaleAddress = image::kMinusOne;      // K2
+inline constexpr GuestAddress kSemanticOneAddress = image::kOne;
+inline constexpr GuestAddress kSemanticZeroAddress = image::kZero;
 
 // ---- the handlers (param, mesh, material) -------------------------------------------------
 // Single values: slot 4 a float, slot 7 three floats, slot 8 four floats.

@@ -1,3 +1,4 @@
+#include "game/platform/image_constants.h"
 #include "game/render/materials/texture_entry.h"
 
 #include <cctype>
@@ -198,7 +199,7 @@ GUEST_ROUTINE_AT(0x822B2700, BuildTextureLayerSet);
 GuestAddress DeleteTextureFrames(GuestAddress object, uint32_t flags) {
     GuestAddress block = object;
     auto destroy = [](GuestAddress texture) {
-        Store32(texture, kTextureObjectClassAddress);
+        Store32(texture, image::kTextureObjectClass);
         TextureDestructBase(texture);
     };
     if ((flags & 2u) != 0u) {
@@ -442,7 +443,7 @@ void BuildTextureEntry(GuestPtr<TextureEntry> entry, GuestAddress sectionHeader,
     const std::string suffixText = suffix != 0u ? GuestText(suffix, kPathBufferSize) : std::string();
     const std::string fileName = GuestText(entry.Address() + offsetof(TextureEntry, fileName), kFileNameLength);
     const std::string lowerName = Lower(fileName + suffixText);
-    const std::string extension = GuestText(kTextureExtensionAddress, 7);
+    const std::string extension = GuestText(image::kTextureExtension, 7);
     const std::string directory =
         GuestText(e.owner.Address() + offsetof(ModelResource, directory), kPathBufferSize - 1);
 
@@ -526,7 +527,7 @@ void BuildTextureEntry(GuestPtr<TextureEntry> entry, GuestAddress sectionHeader,
     const std::string prefix = dot != 0 ? lowerName.substr(0, dot) : lowerName;
     const uint32_t digits = dot != 0 ? static_cast<uint32_t>(lowerName.size() - dot - 1) : 1u;
     FrameTemplate format;
-    const bool formatOk = ParseFrameTemplate(GuestText(kFrameNameTemplateAddress, kPathBufferSize - 1), format);
+    const bool formatOk = ParseFrameTemplate(GuestText(image::kFrameNameTemplate, kPathBufferSize - 1), format);
     if (!formatOk) ZUK_LOG_WARN("io", "The frame-name template is not one the builder accepts");
 
     int32_t number = e.firstFrame;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/platform/image_constants.h"
 #include "game/render/device/textures.h"
 #include "guest/kit.h"
 
@@ -98,8 +99,6 @@ static_assert(sizeof(TextureLayerSet) == 80);
 // Game-image strings: the texture file extension appended to every loose
 // file name, and the template that turns (prefix, digit count) into the
 // one-integer format of frame names.
-inline constexpr GuestAddress kTextureExtensionAddress = 0x82025AC0;
-inline constexpr GuestAddress kFrameNameTemplateAddress = 0x82025AC8;
 // The colour of the one-pixel placeholder of a texture found nowhere.
 inline constexpr uint32_t kPlaceholderTextureColour = 0xFF0000FF;
 

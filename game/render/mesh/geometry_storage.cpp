@@ -1,3 +1,4 @@
+#include "game/platform/image_constants.h"
 #include "game/render/mesh/geometry_storage.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ GuestAddress GraphicsSystem() { return Load32(kGraphicsRootWordAddress); }
 
 uint32_t ComponentBytes(uint32_t component, uint32_t code) {
     if (code >= kTypeCodeCount) return 0;
-    return uint32_t{Load8(kComponentValueCountsAddress + component)} * Load8(kTypeValueSizesAddress + code);
+    return uint32_t{Load8(image::kComponentValueCounts + component)} * Load8(image::kTypeValueSizes + code);
 }
 
 // A byte count that does not fit in 32 bits asks for 0xFFFFFFFF bytes, which
@@ -89,10 +90,10 @@ void SetComponentElement(GuestPtr<GeometryStorage> storage, GuestAddress list, u
     const uint32_t code = ComponentWord(storage, offsetof(GeometryStorage, typeCodes), j);
     uint32_t type;
     if (j == 8 && code == 1) type = kBlendIndexByteType;
-    else if (j >= 2 && j <= 5) type = Load32(kDeclTexCoordTypesAddress + 4 * code);
-    else type = Load32(kDeclTypesAddress + 4 * code);
+    else if (j >= 2 && j <= 5) type = Load32(image::kDeclTexCoordTypes + 4 * code);
+    else type = Load32(image::kDeclTypes + 4 * code);
     SetElement(list, index, 0, ComponentWord(storage, offsetof(GeometryStorage, componentOffsets), j) & 0xFFFF, type,
-               Load8(kDeclUsagesAddress + j), Load8(kDeclUsageIndicesAddress + j));
+               Load8(image::kDeclUsages + j), Load8(image::kDeclUsageIndices + j));
 }
 
 void SetEndElement(GuestAddress list, uint32_t index) { SetElement(list, index, 0xFF, 0, 0xFFFFFFFF, 0, 0); }
@@ -170,7 +171,7 @@ void CreateVertexDeclaration(GuestPtr<GeometryStorage> storage) {
             const uint32_t code = ComponentWord(storage, offsetof(GeometryStorage, typeCodes), j);
             SetElement(list, index++, 0,
                        ComponentWord(storage, offsetof(GeometryStorage, componentOffsets), j) & 0xFFFF,
-                       Load32(kDeclTexCoordTypesAddress + 4 * code), 5, static_cast<uint8_t>(k));
+                       Load32(image::kDeclTexCoordTypes + 4 * code), 5, static_cast<uint8_t>(k));
         }
         for (uint32_t j : {6u, 7u, 8u, 9u})
             if (flags & (1u << j)) SetComponentElement(storage, list, index++, j);
@@ -369,16 +370,16 @@ uint32_t CreateMultiStreamVertexDeclaration(GuestPtr<GeometryStorage> storage) {
         if (!(flags & (1u << j))) continue;
         const uint32_t code = s.typeCodes[j];
         s.componentOffsets[j] = s.stride;
-        SetElement(list, index++, 0, s.stride & 0xFFFF, Load32(kDeclTypesAddress + 4 * code),
-                   Load8(kDeclUsagesAddress + j), Load8(kDeclUsageIndicesAddress + j));
+        SetElement(list, index++, 0, s.stride & 0xFFFF, Load32(image::kDeclTypes + 4 * code),
+                   Load8(image::kDeclUsages + j), Load8(image::kDeclUsageIndices + j));
         s.stride = s.stride + ComponentBytes(j, code);
     }
     for (uint32_t stream = 1; stream <= 4; ++stream) {
         uint32_t offset = 0;
         for (uint32_t j : {0u, 1u}) {
             const uint32_t code = s.typeCodes[j];
-            SetElement(list, index++, stream, offset, Load32(kDeclTypesAddress + 4 * code),
-                       Load8(kDeclUsagesAddress + j), static_cast<uint8_t>(stream));
+            SetElement(list, index++, stream, offset, Load32(image::kDeclTypes + 4 * code),
+                       Load8(image::kDeclUsages + j), static_cast<uint8_t>(stream));
             offset += ComponentBytes(j, code);
         }
     }

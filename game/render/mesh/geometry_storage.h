@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::render {
@@ -115,12 +116,6 @@ static_assert(offsetof(MeshDrawGroup, minVertex) == 16 && offsetof(MeshDrawGroup
 static_assert(sizeof(MeshDrawGroup) == 28);
 
 // Tables of the game image.
-inline constexpr GuestAddress kComponentValueCountsAddress = 0x82025B08;  // 10 bytes, per component
-inline constexpr GuestAddress kTypeValueSizesAddress = 0x82025B14;        // bytes, per type code
-inline constexpr GuestAddress kDeclTypesAddress = 0x82025F50;             // words, per type code
-inline constexpr GuestAddress kDeclTexCoordTypesAddress = 0x82025F74;     // words, per type code
-inline constexpr GuestAddress kDeclUsagesAddress = 0x82025F98;            // bytes, per component
-inline constexpr GuestAddress kDeclUsageIndicesAddress = 0x82025FA4;      // bytes, per component
 // Declaration type of blend indices (component 8) of type code 1.
 inline constexpr uint32_t kBlendIndexByteType = 0x001A2286;
 

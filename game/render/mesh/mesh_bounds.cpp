@@ -1,4 +1,5 @@
 // Mesh bounds and detail levels.
+#include "game/platform/image_constants.h"
 #include "game/render/mesh/mesh_bounds.h"
 
 #include <cmath>
@@ -42,7 +43,7 @@ float ScaleConstant() {
     const uint32_t guard = Load32(kMeshBoundsScaleGuardAddress);
     if ((guard & 1) == 0) {
         Store32(kMeshBoundsScaleGuardAddress, guard | 1);
-        const float k = static_cast<float>(std::atan(LoadDouble(kMeshBoundsAngleInputAddress))) *
+        const float k = static_cast<float>(std::atan(LoadDouble(image::kMeshBoundsAngleInput))) *
                         LoadFloat(kMeshBoundsAngleFactorAddress);
         StoreFloat(kMeshBoundsScaleAddress, k);
     }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "game/platform/image_constants.h"
 #include "game/render/device/device_constants.h"
 #include "guest/kit.h"
 
@@ -15,10 +16,9 @@ struct ModelMesh;
 // the image's inputs of the constant and the two initial box corners.
 inline constexpr GuestAddress kMeshBoundsScaleGuardAddress = 0x825D7B58;
 inline constexpr GuestAddress kMeshBoundsScaleAddress = 0x825D7B54;
-inline constexpr GuestAddress kMeshBoundsAngleInputAddress = 0x82025AF8;  // a double
 inline constexpr GuestAddress kMeshBoundsAngleFactorAddress = 0x8253E9C0;
-inline constexpr GuestAddress kBoundsInitialMinimumAddress = 0x820205AC;
-inline constexpr GuestAddress kBoundsInitialMaximumAddress = 0x82021C5C;
+inline constexpr GuestAddress kBoundsInitialMinimumAddress = image::kAt820205AC;
+inline constexpr GuestAddress kBoundsInitialMaximumAddress = image::kAt82021C5C;
 
 // Recomputes the spheres of the shown bindings whose nodes changed (every
 // shown binding when `force` is nonzero), the mesh sphere and the detail

@@ -1,4 +1,5 @@
 // Drawing one mesh in a view pass.
+#include "game/platform/image_constants.h"
 #include "game/render/mesh/mesh_draw.h"
 
 #include <cmath>
@@ -282,8 +283,8 @@ uint32_t BeginMeshCommon(GuestPtr<ModelMesh> mesh, bool mode1) {
         GuestPtr<MeshDrawGroup> group = Group(mesh, 0);
         const GuestAddress material = group ? GroupMaterial(group) : 0u;
         if (material == 0) return 0;
-        const uint32_t keyA = mode1 ? m.shaderKeyA & Load32(kMode1ShaderKeyMaskAAddress) : uint32_t(m.shaderKeyA);
-        const uint32_t keyB = mode1 ? m.shaderKeyB & Load32(kMode1ShaderKeyMaskBAddress) : uint32_t(m.shaderKeyB);
+        const uint32_t keyA = mode1 ? m.shaderKeyA & Load32(image::kMode1ShaderKeyMaskA) : uint32_t(m.shaderKeyA);
+        const uint32_t keyB = mode1 ? m.shaderKeyB & Load32(image::kMode1ShaderKeyMaskB) : uint32_t(m.shaderKeyB);
         if (!SelectMaterial(mesh, material, keyA, keyB, 0)) return 0;
     }
     BindGeometryStorage(m.storage);
@@ -469,8 +470,8 @@ uint32_t DrawMeshGroupForBindings(GuestPtr<ModelMesh> mesh, uint32_t index) {
             if (material == 0) return 0;
             // The answer is not looked at here.
             CallVirtual<uint8_t>(material, kParamBlockSlotBindShaders, mesh.Address(),
-                                 m.shaderKeyA & Load32(kMode1ShaderKeyMaskAAddress),
-                                 m.shaderKeyB & Load32(kMode1ShaderKeyMaskBAddress), uint32_t(m.shaderKeyA),
+                                 m.shaderKeyA & Load32(image::kMode1ShaderKeyMaskA),
+                                 m.shaderKeyB & Load32(image::kMode1ShaderKeyMaskB), uint32_t(m.shaderKeyA),
                                  uint32_t(m.shaderKeyB));
             m.appliedMaterial = material;
             m.appliedGroup = static_cast<int32_t>(index);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/platform/image_constants.h"
 
 namespace game::render {
 
@@ -23,9 +24,7 @@ void SelectBindingLights(GuestPtr<ModelMesh> mesh);
 
 // Image words of the draw: the alpha reference of the mode-3 and mode-1 set-ups
 // and the masks of the shader keys in render mode 1.
-inline constexpr GuestAddress kMeshAlphaReferenceAddress = 0x82000958;
-inline constexpr GuestAddress kMode1ShaderKeyMaskAAddress = 0x82025A50;
-inline constexpr GuestAddress kMode1ShaderKeyMaskBAddress = 0x82025A54;
+inline constexpr GuestAddress kMeshAlphaReferenceAddress = image::kAt82000958;
 
 struct MeshNodeBinding;
 

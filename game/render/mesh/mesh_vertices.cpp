@@ -1,3 +1,4 @@
+#include "game/platform/image_constants.h"
 #include "game/render/mesh/mesh_vertices.h"
 
 #include <algorithm>
@@ -243,8 +244,8 @@ void WriteMeshVerticesLegacy(GuestPtr<ModelMesh> mesh, GuestAddress section, Gue
     GuestPtr<GeometryStorage> storage = mesh->storage;
     GuestAddress q = LockVertexStorage(storage);
     if (q == 0) return;
-    const float scale16 = ImageFloat(kScale16Address);
-    const float inverse16 = ImageFloat(kInverseScale16Address);
+    const float scale16 = ImageFloat(image::kScale16);
+    const float inverse16 = ImageFloat(image::kInverseScale16);
     GuestAddress p = source;
     auto isNew = [&] { return CompareThreeByteKey(section, 3, 0, 2) != 0; };
     auto copy = [&](uint32_t bytes) {
@@ -329,10 +330,10 @@ void WriteMeshVerticesTyped(GuestPtr<ModelMesh> mesh, GuestAddress, GuestPtr<Pme
         for (uint32_t i = 0; i < kGeometryComponentCount; ++i) {
             if (!(format & (1u << i))) continue;
             const uint32_t type = record->typeCodes[i];
-            const uint32_t count = Load8(kComponentValueCountsAddress + i);
+            const uint32_t count = Load8(image::kComponentValueCounts + i);
             // Departure: a code past the size table takes no space, as the file format
             // says; the console read whatever byte followed the table.
-            const uint32_t size = type < kTypeCodeLimit ? Load8(kTypeValueSizesAddress + type) : 0;
+            const uint32_t size = type < kTypeCodeLimit ? Load8(image::kTypeValueSizes + type) : 0;
             const uint32_t offset = storage->componentOffsets[i];
             const uint32_t written = type == kTypeHalf ? 4 * count : size * count;
             // A component the buffer cannot hold is read past, not written.
@@ -367,7 +368,7 @@ void WriteMeshVerticesPacked(GuestPtr<ModelMesh> mesh, GuestPtr<PmeRecord> recor
     float t = ex;
     if (ey > t) t = ey;
     if (ez > t) t = ez;
-    const float h = t * ImageFloat(kHalfExtentFactorAddress);
+    const float h = t * ImageFloat(image::kHalfExtentFactor);
     const float tx = minX + h, ty = minY + h, tz = minZ + h;
     const float zero = ImageFloat(kMeshZeroAddress), one = ImageFloat(kMeshOneAddress);
     {
@@ -381,9 +382,9 @@ void WriteMeshVerticesPacked(GuestPtr<ModelMesh> mesh, GuestPtr<PmeRecord> recor
                   GuestPtr<framework::Matrix44>(m));
     }
     const float g = 1.0f / h;
-    const float quant = ImageFloat(kPositionQuantScaleAddress);
+    const float quant = ImageFloat(image::kPositionQuantScale);
     const float coordScale = ImageFloat(kCoordByteScaleAddress);
-    const float lower = ImageFloat(kPackedLowerClampAddress), upper = ImageFloat(kScale16Address);
+    const float lower = ImageFloat(image::kPackedLowerClamp), upper = ImageFloat(image::kScale16);
     GuestAddress p = source;
     const uint32_t limit = VerticesThatFit(*storage, r.vertexCount, PackedVertexBytes(r.vertexFormat));
     for (uint32_t v = 0; v < limit; ++v) {
@@ -487,8 +488,8 @@ void UnpackMeshVertices(GuestPtr<ModelMesh> mesh, GuestAddress section, GuestPtr
     u.offCoord = s.componentOffsets[2], u.offColour = s.componentOffsets[6];
     u.offWeights = s.componentOffsets[7], u.offIndices = s.componentOffsets[8];
     u.weightScale = weightScale, u.zero = zero, u.one = one;
-    u.coordScale = ImageFloat(isNew ? kTexCoordByteScaleAddress : kWeightScaleAddress);
-    u.colourScale = ImageFloat(isNew ? kColourFieldScaleAddress : kColourByteScaleAddress);
+    u.coordScale = ImageFloat(isNew ? image::kTexCoordByteScale : kWeightScaleAddress);
+    u.colourScale = ImageFloat(isNew ? image::kColourFieldScale : kColourByteScaleAddress);
     u.decode = decode;
     u.skipBytes = skipBytes;
     // Departure: the storage holds its own vertex count; the console wrote the record's

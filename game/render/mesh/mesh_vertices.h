@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::render {
@@ -30,17 +31,10 @@ inline constexpr uint32_t kVertexExtraBlocks = 0x7F0000;
 inline constexpr uint32_t kTypeHalf = 6;
 
 // Image constants of the writers (floats of the image, read where used).
-inline constexpr GuestAddress kScale16Address = 0x8201E600;             // float to signed 16-bit
-inline constexpr GuestAddress kInverseScale16Address = 0x82025AE4;      // signed 16-bit to float
-inline constexpr GuestAddress kPackedLowerClampAddress = 0x82025AE8;    // lower clamp of packed positions
-inline constexpr GuestAddress kHalfExtentFactorAddress = 0x82025AEC;    // packed cell size per extent
-inline constexpr GuestAddress kPositionQuantScaleAddress = 0x8201E6AC;  // packed units per cell
-inline constexpr GuestAddress kCoordByteScaleAddress = 0x82003F60;      // 16-bit coordinate to byte
+inline constexpr GuestAddress kCoordByteScaleAddress = image::kAt82003F60;  // 16-bit coordinate to byte
 // Image constants of the unpacker.
-inline constexpr GuestAddress kWeightScaleAddress = 0x8201523C;        // weights, old coordinates, new positions
-inline constexpr GuestAddress kColourByteScaleAddress = 0x8200CD0C;    // old colour bytes
-inline constexpr GuestAddress kTexCoordByteScaleAddress = 0x82007D18;  // new coordinate bytes
-inline constexpr GuestAddress kColourFieldScaleAddress = 0x82025AF0;   // new 4-bit colour fields
+inline constexpr GuestAddress kWeightScaleAddress = image::kAt8201523C;      // weights, old coordinates, new positions
+inline constexpr GuestAddress kColourByteScaleAddress = image::kAt8200CD0C;  // old colour bytes
 
 // The number of dense weight slots of a format: the first of 0x800 (2),
 // 0x1000 (4), 0x2000 (6), 0x4000 (8) in that order, else 0.

@@ -1,3 +1,4 @@
+#include "game/platform/image_constants.h"
 #include "game/render/mesh/model_mesh.h"
 
 #include <algorithm>
@@ -90,7 +91,7 @@ bool RecordFlag(be<uint32_t> word) { return uint32_t(word) != 0; }
 
 GuestPtr<MeshNodeBindingBase> MeshNodeBindingBaseConstruct(GuestPtr<MeshNodeBindingBase> binding) {
     MeshNodeBindingBase& b = *binding;
-    b.classWord = kMeshNodeBindingBaseClassAddress;
+    b.classWord = image::kMeshNodeBindingBaseClass;
     b.word04 = 0;
     b.word08 = 0;
     b.word0C = 0;
@@ -101,7 +102,7 @@ GuestPtr<MeshNodeBindingBase> MeshNodeBindingBaseConstruct(GuestPtr<MeshNodeBind
 GUEST_ROUTINE_AT(0x822C5A08, MeshNodeBindingBaseConstruct);
 
 void MeshNodeBindingDestructBase(GuestPtr<MeshNodeBindingBase> binding) {
-    binding->classWord = kMeshNodeBindingBaseClassAddress;
+    binding->classWord = image::kMeshNodeBindingBaseClass;
 }
 GUEST_ROUTINE_AT(0x822C5A48, MeshNodeBindingDestructBase);
 
@@ -115,7 +116,7 @@ GUEST_ROUTINE_AT(0x822C5A58, MeshNodeBindingBaseDelete);
 GuestPtr<MeshNodeBinding> MeshNodeBindingConstruct(GuestPtr<MeshNodeBinding> binding) {
     MeshNodeBindingBaseConstruct(GuestPtr<MeshNodeBindingBase>(binding.Address()));
     MeshNodeBinding& b = *binding;
-    b.base.classWord = kMeshNodeBindingClassAddress;
+    b.base.classWord = image::kMeshNodeBindingClass;
     b.node = nullptr;
     b.mesh = 0;
     std::memset(b.block48, 0, sizeof(b.block48));
@@ -131,7 +132,7 @@ GuestPtr<MeshNodeBinding> MeshNodeBindingConstruct(GuestPtr<MeshNodeBinding> bin
 GUEST_ROUTINE_AT(0x822B3938, MeshNodeBindingConstruct);
 
 GuestPtr<MeshNodeBinding> MeshNodeBindingDelete(GuestPtr<MeshNodeBinding> binding, uint32_t flags) {
-    binding->base.classWord = kMeshNodeBindingClassAddress;
+    binding->base.classWord = image::kMeshNodeBindingClass;
     MeshNodeBindingDestructBase(GuestPtr<MeshNodeBindingBase>(binding.Address()));
     if (flags & 1) platform::OperatorDelete(binding.Address());
     return binding;
@@ -245,7 +246,7 @@ uint32_t IsMeshBlended(GuestPtr<ModelMesh> mesh) {
     const GuestAddress element = mesh->pblElement;
     if (element == 0) return 0;
     if (mesh->kind == kMeshKindMorph) return 1;
-    return LoadFloat(element + kPblFirstWeightOffset) > LoadFloat(kMeshBlendThresholdAddress) ? 1 : 0;
+    return LoadFloat(element + kPblFirstWeightOffset) > LoadFloat(image::kMeshBlendThreshold) ? 1 : 0;
 }
 GUEST_ROUTINE_AT(0x822B3BD0, IsMeshBlended);
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "game/render/mesh/geometry_storage.h"
 #include "game/render/model/model_data.h"
 #include "game/render/model/scene_node.h"
@@ -25,14 +26,11 @@ inline constexpr uint32_t kWrapperSortEnableOffset = 257;
 inline constexpr uint32_t kWrapperSkinningOffset = 262;
 
 // Class words of a node binding and of its base part.
-inline constexpr GuestAddress kMeshNodeBindingClassAddress = 0x82025ADC;
-inline constexpr GuestAddress kMeshNodeBindingBaseClassAddress = 0x82025FB8;
 
 // Image constants the mesh code reads where it uses them.
-inline constexpr GuestAddress kMeshOneAddress = 0x820007C8;   // 1.0
-inline constexpr GuestAddress kMeshZeroAddress = 0x820007CC;  // 0.0
+inline constexpr GuestAddress kMeshOneAddress = image::kOne;    // 1.0
+inline constexpr GuestAddress kMeshZeroAddress = image::kZero;  // 0.0
 // The morph weight above which a mesh counts as blended.
-inline constexpr GuestAddress kMeshBlendThresholdAddress = 0x82025AD4;
 
 // Mesh kinds: the record's kind 6 is stored as 1 with the instanced-palette
 // flag; a second node binding turns kind 1 into 3.

@@ -1,4 +1,5 @@
 // Detail level groups.
+#include "game/platform/image_constants.h"
 #include "game/render/model/detail_levels.h"
 
 #include <cmath>
@@ -123,9 +124,9 @@ void RefreshPloElement(GuestPtr<PloElement> element) {
     const float inner = std::fmaf(dy, dy, dz * dz);
     const float s = std::fmaf(dx, dx, inner);
     const float d = std::sqrt(s);
-    const float angle = AngleFromRatio(LoadFloat(kDetailViewAngleAAddress), LoadFloat(kDetailViewAngleBAddress));
+    const float angle = AngleFromRatio(LoadFloat(image::kDetailViewAngleA), LoadFloat(kDetailViewAngleBAddress));
     const float r = static_cast<float>(t.fov / angle);
-    const float y = r * (d - LoadFloat(kDetailDistanceOffsetAddress));
+    const float y = r * (d - LoadFloat(image::kDetailDistanceOffset));
     bool taken = false;
     const WordVector& v = element->levels;
     for (GuestAddress at = v.begin; at < v.end; at += 4) {

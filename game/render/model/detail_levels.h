@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/platform/image_constants.h"
 #include "game/render/word_vector.h"
 #include "guest/kit.h"
 
@@ -34,9 +35,7 @@ static_assert(offsetof(PloElement, levels) == 40);
 static_assert(sizeof(PloElement) == 56);
 
 // Game-image data: the distance offset and the two view-angle inputs.
-inline constexpr GuestAddress kDetailDistanceOffsetAddress = 0x82025E2C;
-inline constexpr GuestAddress kDetailViewAngleAAddress = 0x82025E30;
-inline constexpr GuestAddress kDetailViewAngleBAddress = 0x820068C4;
+inline constexpr GuestAddress kDetailViewAngleBAddress = image::kAt820068C4;
 
 // Fields of a new group; the pivot gets transform mode 7; reserves 32 levels
 // (guest 0x822BA708).

@@ -1,3 +1,4 @@
+#include "game/platform/image_constants.h"
 #include "game/render/model/model_data.h"
 
 #include <algorithm>
@@ -497,7 +498,7 @@ uint64_t MeshSourceBytes(A& a, GuestAddress section, GuestAddress record) {
         if (!(f & (1u << j))) continue;
         const uint32_t code = typed ? a.Word(record + 272 + 4 * j) : g_geometryImageData.defaultTypeCodes[j];
         if (code >= 9) continue;
-        stride += uint64_t{Load8(kComponentValueCountsAddress + j)} * Load8(kTypeValueSizesAddress + code);
+        stride += uint64_t{Load8(image::kComponentValueCounts + j)} * Load8(image::kTypeValueSizes + code);
     }
     return stride * count;
 }

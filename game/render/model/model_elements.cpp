@@ -1,3 +1,4 @@
+#include "game/platform/image_constants.h"
 #include "game/render/model/model_elements.h"
 
 #include <bit>
@@ -200,7 +201,7 @@ GuestPtr<PikElement> InitDirectionRecord(GuestPtr<PikElement> record, GuestAddre
     record->third = nullptr;
     record->words[0] = std::bit_cast<uint32_t>(0.0f);
     record->words[1] = std::bit_cast<uint32_t>(0.0f);
-    record->words[2] = Load32(kMinusOneAddress);
+    record->words[2] = Load32(image::kMinusOne);
     record->words[3] = std::bit_cast<uint32_t>(0.0f);
     record->links = nullptr;
     record->linkCount = 0;

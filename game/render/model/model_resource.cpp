@@ -1,3 +1,4 @@
+#include "game/platform/image_constants.h"
 #include "game/render/model/model_resource.h"
 
 #include <cstring>
@@ -267,7 +268,7 @@ GUEST_ROUTINE_AT(0x822AD188, EmptyModelResourceSlot);
 
 GuestPtr<ModelResource> ModelResourceConstruct(GuestPtr<ModelResource> resource) {
     ModelResource& r = *resource;
-    r.classWord = kModelResourceClassAddress;
+    r.classWord = image::kModelResourceClass;
     r.nodes.first = 0;
     r.nodes.last = 0;
     r.nodes.count = 0;
@@ -295,7 +296,7 @@ GUEST_ROUTINE_AT(0x822AD3A0, ModelResourceConstruct);
 
 void ModelResourceDestruct(GuestPtr<ModelResource> resource) {
     ModelResource& r = *resource;
-    r.classWord = kModelResourceClassAddress;
+    r.classWord = image::kModelResourceClass;
     ForEachEntry(r.elementLists[kPblList], [](GuestAddress e) {
         PblElementDestruct(e);
         platform::OperatorDelete(e);

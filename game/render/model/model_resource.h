@@ -6,12 +6,12 @@
 
 #include <cstdint>
 
+#include "game/platform/image_constants.h"
 #include "game/render/model/scene_node.h"
 #include "guest/kit.h"
 
 namespace game::render {
 
-inline constexpr GuestAddress kModelResourceClassAddress = 0x82025A98;
 // The root's transform mode.
 inline constexpr int32_t kRootTransformMode = 10;
 

@@ -1,4 +1,5 @@
 // Morph target sets.
+#include "game/platform/image_constants.h"
 #include "game/render/model/morph_targets.h"
 
 #include <cmath>
@@ -27,7 +28,7 @@ GuestPtr<RenderDeviceWrapper> Wrapper() {
     return root ? GuestPtr<RenderDeviceWrapper>(root->wrapper) : GuestPtr<RenderDeviceWrapper>(nullptr);
 }
 
-uint32_t StageState(uint32_t stage, uint32_t which) { return Load32(kMorphStageStatesAddress + 8 * stage + 4 * which); }
+uint32_t StageState(uint32_t stage, uint32_t which) { return Load32(image::kMorphStageStates + 8 * stage + 4 * which); }
 
 }  // namespace
 
@@ -138,7 +139,7 @@ void RefreshPblElement(GuestPtr<PblElement> element) {
         e.activeWeights[i] = 0.0f;
         e.activeStorages[i] = 0;
     }
-    const float threshold = LoadFloat(kMorphWeightThresholdAddress);
+    const float threshold = LoadFloat(image::kMorphWeightThreshold);
     uint32_t chosen = 0;
     for (uint32_t i = 0; i < n && chosen < 4; ++i) {
         GuestPtr<PblTarget> t(Load32(e.targets.begin + 4 * i));

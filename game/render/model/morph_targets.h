@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/platform/image_constants.h"
 #include "game/render/word_vector.h"
 #include "guest/kit.h"
 
@@ -44,8 +45,6 @@ static_assert(sizeof(PblElement) == 124);
 
 // Game-image data: the weight threshold and the stage state table (four
 // pairs of byte-state indices A, B).
-inline constexpr GuestAddress kMorphWeightThresholdAddress = 0x82025DFC;
-inline constexpr GuestAddress kMorphStageStatesAddress = 0x82025E04;
 
 // Fields of a new set; registers it with its base mesh and reserves 32
 // targets (guest 0x822BA258).

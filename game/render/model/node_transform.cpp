@@ -1,3 +1,4 @@
+#include "game/platform/image_constants.h"
 #include "game/render/model/node_transform.h"
 
 #include <cmath>
@@ -55,7 +56,7 @@ Vec4 QuatFromEuler(const Vec4& a) {
 }
 
 Mat44 QuatMatrix(const Vec4& q) {
-    const float one = ImageFloat(kOneAddress), zero = ImageFloat(kZeroAddress), k = ImageFloat(kTwoAddress);
+    const float one = ImageFloat(kOneAddress), zero = ImageFloat(kZeroAddress), k = ImageFloat(image::kTwo);
     const float x = q.x, y = q.y, z = q.z, w = q.w;
     Mat44 m;
     m.m[0][0] = one - k * (y * y + z * z), m.m[0][1] = k * (x * y + z * w), m.m[0][2] = k * (x * z - y * w);
@@ -88,7 +89,7 @@ Vec4 Scaled(const Vec4& v, float factor) { return {factor * v.x, factor * v.y, f
 // its translation, and n x the rotate pivot: the start of the pivot
 // transform, shared by the local matrix and the facing matrix.
 Mat44 PivotPrefix(const SceneNode& node, const Mat44& scale) {
-    const float n = ImageFloat(kMinusOneAddress);
+    const float n = ImageFloat(image::kMinusOne);
     const Vec4 scalePivot = Load(node.scalePivot);
     Mat44 m = Identity();
     m.m[3][0] = n * scalePivot.x, m.m[3][1] = n * scalePivot.y, m.m[3][2] = n * scalePivot.z;

@@ -1,3 +1,4 @@
+#include "game/platform/image_constants.h"
 #include "game/render/model/scene_node.h"
 
 #include <cmath>
@@ -295,7 +296,7 @@ GUEST_ROUTINE_AT(0x822B1DE8, ReadNodeRecord);
 
 GuestPtr<SceneNode> SceneNodeConstruct(GuestPtr<SceneNode> node, GuestPtr<ModelResource> owner) {
     SceneNode& n = *node;
-    n.member.classWord = kSceneNodeClassAddress;
+    n.member.classWord = image::kSceneNodeClass;
     n.member.owningList = 0;
     n.member.previous = 0;
     n.member.next = 0;
@@ -330,7 +331,7 @@ GuestPtr<SceneNode> SceneNodeConstruct(GuestPtr<SceneNode> node, GuestPtr<ModelR
 GUEST_ROUTINE_AT(0x822B2050, SceneNodeConstruct);
 
 void SceneNodeDestruct(GuestPtr<SceneNode> node) {
-    node->member.classWord = kSceneNodeClassAddress;
+    node->member.classWord = image::kSceneNodeClass;
     // Every child moves to the node's parent, or to the owner's root. The
     // console re-parented a root's children to the root itself for ever; a
     // child whose new parent would be the node being destroyed is detached

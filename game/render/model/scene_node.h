@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "game/render/word_vector.h"
 #include "guest/kit.h"
 
@@ -152,8 +153,7 @@ inline constexpr uint32_t kNodeComponentsDirty =
 inline constexpr uint32_t kNodeInitialFlags = 0xFFFF;
 
 // Class words of a scene node and of its list-member base part.
-inline constexpr GuestAddress kSceneNodeClassAddress = 0x82025AB4;
-inline constexpr GuestAddress kListMemberClassAddress = 0x820258F0;
+inline constexpr GuestAddress kListMemberClassAddress = image::kAt820258F0;
 
 // The matrix a node's world matrix is compared with by UpdateNodeIdentityFlag.
 inline constexpr GuestAddress kNodeReferenceMatrixAddress = 0x8253F3A0;

@@ -1,3 +1,4 @@
+#include "game/platform/image_constants.h"
 #include "game/render/shadow/shadow_matrices.h"
 
 #include <cmath>
@@ -82,7 +83,7 @@ bool Finite(const Mat44& m) {
 // ---- the light volume ------------------------------------------------------------------
 
 void BoxPlanes(const float boxMin[3], const float boxMax[3], Vec4 planes[6]) {
-    float zero = ImageFloat(kZeroAddress), one = ImageFloat(kOneAddress), neg = ImageFloat(kMinusOneAddress);
+    float zero = ImageFloat(kZeroAddress), one = ImageFloat(kOneAddress), neg = ImageFloat(image::kMinusOne);
     planes[0] = {zero, neg, zero, std::fabs(boxMin[1])};
     planes[1] = {zero, one, zero, std::fabs(boxMax[1])};
     planes[2] = {neg, zero, zero, std::fabs(boxMin[0])};
@@ -161,7 +162,7 @@ void BuildLightVolume(const LightVolumeInputs& in, LightVolume& out) {
     const float n = p32 / (p22 - one);
     float f = p32 / (p22 + one);
     const bool fixedLight = in.mode == 2 || in.mode == 3;
-    if (fixedLight) f = in.shadowDistance * ImageFloat(kTwoAddress);
+    if (fixedLight) f = in.shadowDistance * ImageFloat(image::kTwo);
     const Vec4 clip[8] = {{-n, -n, -n, n}, {n, -n, -n, n}, {n, n, -n, n}, {-n, n, -n, n},
                           {-f, -f, f, f},  {f, -f, f, f},  {f, f, f, f},  {-f, f, f, f}};
     for (int i = 0; i < 8; ++i) out.corners[i] = TransformVec4(clip[i], inverse);
@@ -227,7 +228,7 @@ void UniformMatrices(const ProjectionInputs& in, PointView points, Mat44& projec
     Vec4 up = in.averageDirection ? AverageDirection(in.eye, points) : in.viewDirection;
     view = LookAlong(in.eye, in.light, up);
     Box b = BoxUnder(points, view);
-    float two = ImageFloat(kTwoAddress), neg = ImageFloat(kMinusOneAddress);
+    float two = ImageFloat(image::kTwo), neg = ImageFloat(image::kMinusOne);
     Mat44 p = Zero();
     for (int k = 0; k < 3; ++k) {
         float width = b.hi[k] - b.lo[k];
@@ -272,7 +273,7 @@ float PerspectiveDistance(const ProjectionInputs& in, PointView body, float prev
     Mat44 swap = Zero();
     swap.m[0][0] = one;
     swap.m[1][2] = one;
-    swap.m[2][1] = ImageFloat(kMinusOneAddress);
+    swap.m[2][1] = ImageFloat(image::kMinusOne);
     swap.m[3][3] = one;
     Mat44 m1 = MultiplyFused(lv, swap);
     Vec4 v = DirectionInLightPlane(in, body, m1);
@@ -305,11 +306,11 @@ void PerspectiveMatrices(const ProjectionInputs& in, PointView points, PointView
     const Vec4& v = in.viewDirection;
     const Vec4& L = in.light;
     float cg = Dot3(v, L);
-    if (cg > ImageFloat(kPerspectiveCosUpperAddress) || cg < ImageFloat(kPerspectiveCosLowerAddress)) {
+    if (cg > ImageFloat(kPerspectiveCosUpperAddress) || cg < ImageFloat(image::kPerspectiveCosLower)) {
         UniformMatrices(in, points, projection, view);
         return;
     }
-    const float one = ImageFloat(kOneAddress), two = ImageFloat(kTwoAddress), zero = ImageFloat(kZeroAddress);
+    const float one = ImageFloat(kOneAddress), two = ImageFloat(image::kTwo), zero = ImageFloat(kZeroAddress);
     Vec4 d = in.averageDirection ? AverageDirection(in.eye, points) : v;
     Vec4 u = NormalizeGuarded(Cross3(Cross3(L, d), L));
     Mat44 first = LookAlong(in.eye, L, u);
@@ -414,13 +415,13 @@ void FitOrtho(const Vec4* corners, Mat44& projection, Mat44& view) {
     Box box;
     for (const auto& q : p) box.Add(q);
     projection =
-        OrthoOffCenter(box.lo.x, box.hi.x, box.lo.y, box.hi.y, ImageFloat(kMinusOneAddress), ImageFloat(kOneAddress));
+        OrthoOffCenter(box.lo.x, box.hi.x, box.lo.y, box.hi.y, ImageFloat(image::kMinusOne), ImageFloat(kOneAddress));
 }
 
 bool TrapezoidWarp(const Vec4* corners, float shadowDistance, float focusFraction, const Mat44& cameraView,
                    float cameraNear, Mat44& view, Vec4* endA) {
     const float one = ImageFloat(kOneAddress), zero = ImageFloat(kZeroAddress);
-    const float half = ImageFloat(kHalfAddress), two = ImageFloat(kTwoAddress);
+    const float half = ImageFloat(kHalfAddress), two = ImageFloat(image::kTwo);
     const float k = ImageFloat(kShadowTextureYScaleAddress);
     Mat44 l = view;
     Vec4 p[8];
@@ -455,7 +456,7 @@ bool TrapezoidWarp(const Vec4* corners, float shadowDistance, float focusFractio
     l.m[3][1] = l.m[3][1] + lift + eta;
     for (auto& q : p) q.y = (lift + q.y) + eta;
 
-    float sl = ImageFloat(kTrapezoidLeftSlopeSeedAddress), sr = ImageFloat(kTrapezoidRightSlopeSeedAddress);
+    float sl = ImageFloat(image::kTrapezoidLeftSlopeSeed), sr = ImageFloat(image::kTrapezoidRightSlopeSeed);
     for (const auto& q : p) {
         float slope = q.y / q.x;
         if (!(q.x < 0.0f)) {
@@ -470,7 +471,7 @@ bool TrapezoidWarp(const Vec4* corners, float shadowDistance, float focusFractio
     shear.m[1][0] = (k * (sl + sr)) / product;
     l = MultiplyFused(l, shear);
     TransformAll(p, shear);
-    float e = ImageFloat(kTrapezoidRightSlopeSeedAddress);
+    float e = ImageFloat(image::kTrapezoidRightSlopeSeed);
     for (const auto& q : p) {
         float slope = q.y / q.x;
         if (slope < 0.0f) continue;
@@ -596,7 +597,7 @@ void BuildLightVolumePoints(GuestPtr<ShadowMapSetup> setup) {
         in.boxMax[k] = s.boxMax[k];
     }
     in.light = Field3(s.lightDirection);
-    std::memcpy(in.faceTable, HostPtr(kShadowFaceTableAddress), sizeof(in.faceTable));
+    std::memcpy(in.faceTable, HostPtr(image::kShadowFaceTable), sizeof(in.faceTable));
     native::LightVolume volume;
     native::BuildLightVolume(in, volume);
     for (int i = 0; i < 8; ++i) framework::native::Store(s.frustumCorners[i], volume.corners[i]);
@@ -736,7 +737,7 @@ namespace {
 // theta, keeping its compass direction.
 void LimitElevation(GuestPtr<ShadowMapSetup> setup) {
     ShadowMapSetup& s = *setup;
-    float theta = s.elevationLimit * ImageFloat(kElevationLimitUnitAddress);
+    float theta = s.elevationLimit * ImageFloat(image::kElevationLimitUnit);
     Vec4 l = Field3(s.lightDirection);
     if (!(-l.y < CrtCos(theta))) return;
     GuestStackFrame frame(64);
@@ -745,7 +746,7 @@ void LimitElevation(GuestPtr<ShadowMapSetup> setup) {
     GuestPtr<Float4> q = frame.Alloc<Float4>();
     float zero = ImageFloat(kZeroAddress);
     *axis = Float4{-l.z, zero, l.x, zero};
-    *down = Float4{zero, ImageFloat(kMinusOneAddress), zero, zero};
+    *down = Float4{zero, ImageFloat(image::kMinusOne), zero, zero};
     Vec3Ptr a(axis.Address());
     CopyNormalizeVec3(a, a);
     RenderQuatFromAxisAngle(q, a, theta);
@@ -766,13 +767,13 @@ void FixedLightMatrices(GuestPtr<ShadowMapSetup> setup, GuestPtr<RenderDeviceWra
     tz.m[3][2] = s.shadowDistance;
     Mat44 m = native::MultiplyFused(native::MultiplyFused(tz, native::RotationX(-pitch)), native::RotationY(yaw));
 
-    Vec4 p = native::TransformVec4(Vec4{zero, zero, ImageFloat(kMinusOneAddress), one}, m);
+    Vec4 p = native::TransformVec4(Vec4{zero, zero, ImageFloat(image::kMinusOne), one}, m);
     p = native::TransformVec4(p, Load(*GetTransformMatrix(w, 1)));
     p.w = one;
     bool visible = native::PointWithinViewXY(p, Load(*GetTransformMatrix(w, 2)));
 
     Vec4 n = native::NormalizeGuardedAbove(native::TransformVec4(Vec4{zero, zero, one, one}, m),
-                                           ImageFloat(kNormalizeGuardThresholdAddress));
+                                           ImageFloat(image::kNormalizeGuardThreshold));
     float limit = CrtCos(LoadFloat(kVerticalLightAngleAddress) * ImageFloat(kVerticalLightAngleUnitAddress));
     Vec4 x, y;
     if (std::fabs(n.y) < limit) {
@@ -782,7 +783,7 @@ void FixedLightMatrices(GuestPtr<ShadowMapSetup> setup, GuestPtr<RenderDeviceWra
         y = {zero, n.z, -n.y, 0.0f};
         x = Cross3(y, n);
     }
-    float threshold = ImageFloat(kNormalizeGuardThresholdAddress);
+    float threshold = ImageFloat(image::kNormalizeGuardThreshold);
     x = native::NormalizeGuardedAbove(x, threshold);
     y = native::NormalizeGuardedAbove(y, threshold);
     Mat44 basis{{{x.x, x.y, x.z, zero}, {y.x, y.y, y.z, zero}, {n.x, n.y, n.z, zero}, {zero, zero, zero, one}}};

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/platform/image_constants.h"
 #include "game/render/device/device_constants.h"
 #include "game/render/render_math.h"
 #include "game/render/shadow/shadow_setup.h"
@@ -15,30 +16,25 @@ namespace game::render {
 // ---- image data ------------------------------------------------------------------------
 
 // Six faces of four frustum-corner indices (bytes 0..7).
-inline constexpr GuestAddress kShadowFaceTableAddress = 0x82025A0C;
 // The factor applied to a sum of four corners (a quarter).
-inline constexpr GuestAddress kCornerAverageFactorAddress = 0x820007DC;
+inline constexpr GuestAddress kCornerAverageFactorAddress = image::kAt820007DC;
 // Box seeds: a large positive and a large negative float.
-inline constexpr GuestAddress kBoxMinSeedAddress = 0x820205AC;
-inline constexpr GuestAddress kBoxMaxSeedAddress = 0x82021C5C;
+inline constexpr GuestAddress kBoxMinSeedAddress = image::kAt820205AC;
+inline constexpr GuestAddress kBoxMaxSeedAddress = image::kAt82021C5C;
 // Two covered points closer than this are one.
-inline constexpr GuestAddress kPointMergeDistanceAddress = 0x82000954;
+inline constexpr GuestAddress kPointMergeDistanceAddress = image::kAt82000954;
 // Limits of cos(gamma) outside which the perspective warp gives way.
-inline constexpr GuestAddress kPerspectiveCosUpperAddress = 0x82007E60;
-inline constexpr GuestAddress kPerspectiveCosLowerAddress = 0x82025A08;
+inline constexpr GuestAddress kPerspectiveCosUpperAddress = image::kAt82007E60;
 // The warp factor of the perspective projection (the float the orthographic
 // builder's depth scale is).
-inline constexpr GuestAddress kPerspectiveWarpFactorAddress = kOrthoDepthScaleAddress;
+inline constexpr GuestAddress kPerspectiveWarpFactorAddress = image::kOrthoDepthScale;
 // The texture matrix's y scale, also the trapezoid's centring factor.
-inline constexpr GuestAddress kShadowTextureYScaleAddress = 0x82003E48;
+inline constexpr GuestAddress kShadowTextureYScaleAddress = image::kAt82003E48;
 // Seeds of the trapezoid's left and right side slopes.
-inline constexpr GuestAddress kTrapezoidLeftSlopeSeedAddress = 0x820259FC;
-inline constexpr GuestAddress kTrapezoidRightSlopeSeedAddress = 0x82025A00;
 // The unit factor of the elevation limit (+52).
-inline constexpr GuestAddress kElevationLimitUnitAddress = 0x82008E00;
 // The vertical-light angle (a game setting) and its unit factor.
 inline constexpr GuestAddress kVerticalLightAngleAddress = 0x8253E8BC;
-inline constexpr GuestAddress kVerticalLightAngleUnitAddress = 0x82009EB8;
+inline constexpr GuestAddress kVerticalLightAngleUnitAddress = image::kAt82009EB8;
 
 // Capacity of the covered points that the record reserves; the light volume
 // never holds more (six clipped faces of at most ten points, each extended

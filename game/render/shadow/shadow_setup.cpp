@@ -1,3 +1,4 @@
+#include "game/platform/image_constants.h"
 #include "game/render/shadow/shadow_setup.h"
 
 #include <cmath>
@@ -121,13 +122,13 @@ void ConstructShadowMapSetup(GuestPtr<ShadowMapSetup> record) {
     s.float01C = ImageFloat(kShadowFloat01CAddress);
     s.texelScale = ImageFloat(kShadowTexelScaleAddress);
     s.nearDistance = ImageFloat(kShadowNearDistanceAddress);
-    s.depthBias = ImageFloat(kShadowDepthBiasAddress);
-    s.slopeScaleBias = ImageFloat(kShadowSlopeScaleBiasAddress);
+    s.depthBias = ImageFloat(image::kShadowDepthBias);
+    s.slopeScaleBias = ImageFloat(image::kShadowSlopeScaleBias);
     s.useAverageDirection = 0;
     s.elevationLimit = ImageFloat(kShadowElevationLimitAddress);
-    s.boxMin[0] = ImageFloat(kShadowBoxMinXZAddress);
+    s.boxMin[0] = ImageFloat(image::kShadowBoxMinXZ);
     s.boxMin[1] = ImageFloat(kShadowBoxMinYAddress);
-    s.boxMin[2] = ImageFloat(kShadowBoxMinXZAddress);
+    s.boxMin[2] = ImageFloat(image::kShadowBoxMinXZ);
     s.boxMax[0] = ImageFloat(kShadowBoxMaxXZAddress);
     s.boxMax[1] = ImageFloat(kShadowBoxMaxYAddress);
     s.boxMax[2] = ImageFloat(kShadowBoxMaxXZAddress);
@@ -137,7 +138,7 @@ void ConstructShadowMapSetup(GuestPtr<ShadowMapSetup> record) {
     s.float070[1] = ImageFloat(kShadowFloat070YAddress);
     s.float070[2] = ImageFloat(kShadowFloat070ZAddress);
     s.shadowDistance = ImageFloat(kShadowDistanceAddress);
-    s.focusFraction = ImageFloat(kShadowFocusFractionAddress);
+    s.focusFraction = ImageFloat(image::kShadowFocusFraction);
     s.depthNear = ImageFloat(kShadowDepthNearAddress);
     s.depthFar = ImageFloat(kShadowDepthFarAddress);
     s.keepSavedPoints = 1;
@@ -208,10 +209,10 @@ GuestPtr<RenderDeviceWrapper> Wrapper() { return GraphicsRootRecord()->wrapper; 
 
 void FillShadowJitterTexels(GuestAddress buffer) {
     const float stratum = ImageFloat(kJitterStratumWidthAddress);
-    const float randScale = ImageFloat(kJitterRandScaleAddress);
+    const float randScale = ImageFloat(image::kJitterRandScale);
     const float jitterScale = ImageFloat(kJitterScaleAddress);
-    const float angleScale = ImageFloat(kJitterAngleScaleAddress);
-    const float byteScale = ImageFloat(kJitterByteScaleAddress);
+    const float angleScale = ImageFloat(image::kJitterAngleScale);
+    const float byteScale = ImageFloat(image::kJitterByteScale);
     const float half = ImageFloat(kHalfAddress);
     const float one = ImageFloat(kOneAddress);
     uint8_t* out = HostPtr(buffer);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::render {
@@ -133,24 +134,20 @@ static_assert(offsetof(ShadowMapSetup, snapToTexels) == 680);
 static_assert(sizeof(ShadowMapSetup) == 688);
 
 // Image constants of the record's initial values.
-inline constexpr GuestAddress kShadowFloat010Address = 0x82003F90;
-inline constexpr GuestAddress kShadowFloat01CAddress = 0x820040EC;
-inline constexpr GuestAddress kShadowTexelScaleAddress = 0x82003F4C;
-inline constexpr GuestAddress kShadowNearDistanceAddress = 0x82003F3C;
-inline constexpr GuestAddress kShadowDepthBiasAddress = 0x82025A2C;
-inline constexpr GuestAddress kShadowSlopeScaleBiasAddress = 0x82025A28;
-inline constexpr GuestAddress kShadowElevationLimitAddress = 0x82004238;
-inline constexpr GuestAddress kShadowBoxMinXZAddress = 0x82025A24;
-inline constexpr GuestAddress kShadowBoxMinYAddress = 0x8200ED90;
-inline constexpr GuestAddress kShadowBoxMaxXZAddress = 0x82009E8C;
-inline constexpr GuestAddress kShadowBoxMaxYAddress = 0x82000928;
-inline constexpr GuestAddress kShadowFloat070XAddress = 0x82007534;
-inline constexpr GuestAddress kShadowFloat070YAddress = 0x82009F78;
-inline constexpr GuestAddress kShadowFloat070ZAddress = 0x82000928;
-inline constexpr GuestAddress kShadowDistanceAddress = 0x82009E8C;
-inline constexpr GuestAddress kShadowFocusFractionAddress = 0x820042E0;
-inline constexpr GuestAddress kShadowDepthNearAddress = 0x8200EDE8;
-inline constexpr GuestAddress kShadowDepthFarAddress = 0x82004D54;
+inline constexpr GuestAddress kShadowFloat010Address = image::kAt82003F90;
+inline constexpr GuestAddress kShadowFloat01CAddress = image::kAt820040EC;
+inline constexpr GuestAddress kShadowTexelScaleAddress = image::kAt82003F4C;
+inline constexpr GuestAddress kShadowNearDistanceAddress = image::kAt82003F3C;
+inline constexpr GuestAddress kShadowElevationLimitAddress = image::kAt82004238;
+inline constexpr GuestAddress kShadowBoxMinYAddress = image::kAt8200ED90;
+inline constexpr GuestAddress kShadowBoxMaxXZAddress = image::kAt82009E8C;
+inline constexpr GuestAddress kShadowBoxMaxYAddress = image::kAt82000928;
+inline constexpr GuestAddress kShadowFloat070XAddress = image::kAt82007534;
+inline constexpr GuestAddress kShadowFloat070YAddress = image::kAt82009F78;
+inline constexpr GuestAddress kShadowFloat070ZAddress = image::kAt82000928;
+inline constexpr GuestAddress kShadowDistanceAddress = image::kAt82009E8C;
+inline constexpr GuestAddress kShadowDepthNearAddress = image::kAt8200EDE8;
+inline constexpr GuestAddress kShadowDepthFarAddress = image::kAt82004D54;
 
 // Capacities the constructor reserves.
 inline constexpr uint32_t kShadowPointCapacity = 128;
@@ -186,11 +183,8 @@ void ShadowPointListMove(GuestPtr<ShadowPointList> to, GuestPtr<ShadowPointList>
 
 // Image constants of the jitter texture: the stratum width, the scale of
 // rand(), the jitter scale, the angle scale and the byte scale.
-inline constexpr GuestAddress kJitterStratumWidthAddress = 0x82003FF4;
-inline constexpr GuestAddress kJitterRandScaleAddress = 0x820259F0;
-inline constexpr GuestAddress kJitterScaleAddress = 0x82003FA0;
-inline constexpr GuestAddress kJitterAngleScaleAddress = 0x820259F4;
-inline constexpr GuestAddress kJitterByteScaleAddress = 0x820259F8;
+inline constexpr GuestAddress kJitterStratumWidthAddress = image::kAt82003FF4;
+inline constexpr GuestAddress kJitterScaleAddress = image::kAt82003FA0;
 // The jitter texture: 16 x 16 texels in 32 slices of four signed bytes.
 inline constexpr uint32_t kJitterSize = 16;
 inline constexpr uint32_t kJitterSlices = 32;

@@ -13,6 +13,7 @@
 #include "game/fight/records/game_state_fields.h"
 #include "game/fight/ground/ground.h"
 #include "game/framework/accessors.h"
+#include "game/platform/image_constants.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 
@@ -26,7 +27,7 @@ class CameraTest : public guest::testing::GuestTest {
 protected:
     CameraTest() {
         StoreFloat(framework::kWrapLowerBoundAddress, -0.5f);
-        StoreFloat(framework::kRadiansToAngleAddress, 0.159154943f);  // 1 / (2 pi)
+        StoreFloat(image::kRadiansToAngle, 0.159154943f);  // 1 / (2 pi)
         g_cameraImageData = CameraImageData{};
         // The node class's own table, with the per-class operations recording.
         nodeClass_ = Alloc(4 * kCameraNodeSlotCount);

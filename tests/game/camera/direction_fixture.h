@@ -19,6 +19,7 @@
 #include "game/framework/random.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/side_test.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/mersenne_twister.h"
 
 namespace game::camera::testing {
@@ -35,7 +36,7 @@ class DirectionTest : public WorkTest {
 protected:
     DirectionTest() {
         framework::ResetRandomState();
-        StoreFloat(framework::kUnitScale23Address, 1.0f / 8388608.0f);
+        StoreFloat(image::kUnitScale23, 1.0f / 8388608.0f);
         StoreFloat(framework::kUnitScale15Address, 1.0f / 32768.0f);
         platform::ConstructGlobalMersenneTwister();
         platform::SeedMersenneTwister(4357);

@@ -5,6 +5,7 @@
 
 #include "game/effects/random_source.h"
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/mersenne_twister.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
@@ -21,7 +22,7 @@ constexpr GuestAddress kUnitSlot = 0x82300120;    // slot 5
 
 class RandomSourceDrawTest : public guest::testing::GuestTest {
 protected:
-    RandomSourceDrawTest() { StoreDouble(kRandomUnitScale, 1.0 / 4294967296.0); }
+    RandomSourceDrawTest() { StoreDouble(::game::image::kRandomUnitScale, 1.0 / 4294967296.0); }
     GuestAddress ScriptedSource() { return PlaceObject(PlaceVtable({0, 0, 0, kRawSlot, kScaledSlot, kUnitSlot}), 8); }
 };
 

@@ -25,7 +25,7 @@ protected:
     PlayRecord& r() { return *GetPlayRecord(); }
     void Step(uint32_t count) {
         input::PadTime()->frameCounter = count;
-        flow::TickPlayRecordTime(flow::kPlayRecordAddress);
+        flow::TickPlayRecordTime(::game::flow::kPlayRecordAddress);
     }
 };
 
@@ -92,8 +92,8 @@ TEST_F(PlayRecordTest, PlayTimeAsHoursMinutesSeconds) {
 }
 
 TEST_F(PlayRecordTest, ChoicesAndResultsByMatchKind) {
-    flow::CountCharacterSelection(flow::kPlayRecordAddress, 0, 103);
-    flow::CountCharacterSelection(flow::kPlayRecordAddress, 1, 105);
+    flow::CountCharacterSelection(::game::flow::kPlayRecordAddress, 0, 103);
+    flow::CountCharacterSelection(::game::flow::kPlayRecordAddress, 1, 105);
     EXPECT_EQ(r().sideCharacter[0], 3);
     EXPECT_EQ(r().sideCharacter[1], 5);
     EXPECT_EQ(r().characters[3].chosen, 1u);
@@ -108,7 +108,7 @@ TEST_F(PlayRecordTest, ChoicesAndResultsByMatchKind) {
     EXPECT_EQ(r().characters[5].draws[1], 1u);
     EXPECT_EQ(r().characters[3].draws[1], 1u);
     // A character against itself draws twice.
-    flow::CountCharacterSelection(flow::kPlayRecordAddress, 1, 103);
+    flow::CountCharacterSelection(::game::flow::kPlayRecordAddress, 1, 103);
     flow::CountMatchResult(GetPlayRecord(), -1);
     EXPECT_EQ(r().characters[3].draws[1], 3u);
     flow::MarkPlayRecordMatchEnd(GetPlayRecord());
@@ -117,7 +117,7 @@ TEST_F(PlayRecordTest, ChoicesAndResultsByMatchKind) {
     for (auto* c : {&r().characters[3].chosen, &r().characters[3].wins[1], &r().characters[3].losses[1],
                     &r().characters[3].draws[1]})
         *c = flow::kPlayRecordCounterCap;
-    flow::CountCharacterSelection(flow::kPlayRecordAddress, 0, 103);
+    flow::CountCharacterSelection(::game::flow::kPlayRecordAddress, 0, 103);
     flow::CountMatchResult(GetPlayRecord(), 0);
     flow::CountMatchResult(GetPlayRecord(), -1);
     EXPECT_EQ(r().characters[3].chosen, flow::kPlayRecordCounterCap);
@@ -128,12 +128,12 @@ TEST_F(PlayRecordTest, ChoicesAndResultsByMatchKind) {
 
 TEST_F(PlayRecordTest, ACharacterOutsideTheRosterCountsNothing) {
     // The 20 bytes before the record, and the record, as they were.
-    GuestAddress before = flow::kPlayRecordAddress - 28;
+    GuestAddress before = ::game::flow::kPlayRecordAddress - 28;
     for (uint32_t i = 0; i < 28; ++i) Store8(before + i, 0x5A);
     std::vector<uint8_t> snapshot(reinterpret_cast<uint8_t*>(HostPtr(before)),
                                   reinterpret_cast<uint8_t*>(HostPtr(before)) + 28 + sizeof(PlayRecord));
-    flow::CountCharacterSelection(flow::kPlayRecordAddress, 0, 7);  // a special character
-    flow::CountCharacterSelection(flow::kPlayRecordAddress, 1, 7);
+    flow::CountCharacterSelection(::game::flow::kPlayRecordAddress, 0, 7);  // a special character
+    flow::CountCharacterSelection(::game::flow::kPlayRecordAddress, 1, 7);
     EXPECT_EQ(r().sideCharacter[0], -1);
     flow::SetPlayRecordMatchKind(GetPlayRecord(), 8);
     flow::CountMatchResult(GetPlayRecord(), -1);
@@ -145,7 +145,7 @@ TEST_F(PlayRecordTest, ACharacterOutsideTheRosterCountsNothing) {
     }
     EXPECT_EQ(r().totalSeconds, 0u);
     // A side other than 0 and 1 writes nothing either.
-    flow::CountCharacterSelection(flow::kPlayRecordAddress, 2, 103);
+    flow::CountCharacterSelection(::game::flow::kPlayRecordAddress, 2, 103);
     EXPECT_EQ(r().unfoldedFrames, 0u);
     EXPECT_EQ(r().characters[3].chosen, 1u);
 }

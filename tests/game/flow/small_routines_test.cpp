@@ -9,6 +9,7 @@
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
 #include "game/online/session/online_manager.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/input/controller.h"
 #include "game/progress/achievements.h"
@@ -35,7 +36,7 @@ TEST_F(SmallRoutinesTest, FighterMembersAreConstructedAndTornDown) {
     EXPECT_EQ(flow::ConstructFighterRecordMembers(kFighter0), kFighter0);
     for (uint32_t j = 0; j < 5; ++j) {
         GuestAddress element = kFighter0 + 11672 + 128 * j;
-        EXPECT_EQ(Load32(element), flow::kFighterElementVtable);
+        EXPECT_EQ(Load32(element), ::game::image::kFighterElementVtable);
         EXPECT_EQ(Load32(element + 4), 0u);
         EXPECT_EQ(Load64(element + 16), 0u);
         EXPECT_EQ(Load32(element + 24), 0xCCCCCCCCu);  // 24 bytes of each element are set
@@ -107,7 +108,7 @@ TEST_F(SmallRoutinesTest, LinkObjectsAreReleasedAndFreedOnRequest) {
     auto released = [&] {
         std::vector<GuestAddress> got;
         for (uint32_t i = 3; i-- > 0;)
-            if (Load32(first + 544 * i) == input::kPadDeviceClassTable) got.push_back(first + 544 * i);
+            if (Load32(first + 544 * i) == ::game::image::kPadDeviceClassTable) got.push_back(first + 544 * i);
         return got;
     };
     for (const Case& c : cases) {
@@ -222,7 +223,7 @@ TEST_F(SmallRoutinesTest, TheSharedEmptyRoutinesAnswerByAddress) {
     ctx().r3 = 77;
     CallGuest<void>(0x8229A710, 1, 2);                  // DoNothing
     EXPECT_EQ(CallGuest<uint32_t>(0x82246CA8, 5), 0u);  // ReturnZero
-    EXPECT_EQ(CallGuest<GuestAddress>(GUEST_ADDRESS_OF(flow::GetModeTaskName)), flow::kModeTaskNameAddress);
+    EXPECT_EQ(CallGuest<GuestAddress>(GUEST_ADDRESS_OF(flow::GetModeTaskName)), ::game::image::kModeTaskName);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "math_fixture.h"
+#include "game/platform/image_constants.h"
 
 namespace game::framework::testing {
 namespace {
@@ -71,7 +72,7 @@ TEST_F(AngleTest, Atan2AngleRoundTripsThroughSineAndCosine) {
 }
 
 TEST_F(AngleTest, Atan2ScalesByTheImageConstant) {
-    StoreFloat(kRadiansToAngleAddress, 1.0f);  // a caller-visible unit of radians
+    StoreFloat(image::kRadiansToAngle, 1.0f);  // a caller-visible unit of radians
     EXPECT_FLOAT_EQ(AngleAtan2(1.0f, 0.0f), static_cast<float>(std::numbers::pi / 2));
 }
 

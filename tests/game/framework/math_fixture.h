@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "support/guest_fixture.h"
 
 namespace game::framework::testing {
@@ -21,10 +22,10 @@ inline constexpr Mat kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1
 // anchor are this suite's choices). Other test programs whose code reaches
 // the math routines can call it on their fresh guest memory.
 inline void PlaceMathImageConstants() {
-    StoreFloat(kRadiansToAngleAddress, static_cast<float>(1.0 / (2.0 * std::numbers::pi)));
+    StoreFloat(image::kRadiansToAngle, static_cast<float>(1.0 / (2.0 * std::numbers::pi)));
     StoreFloat(kColourFullScaleAddress, 255.0f);
     StoreFloat(kColourUnitAddress, 1.0f / 255.0f);
-    StoreFloat(kScreenScaleFactorAddress, 0.75f);
+    StoreFloat(image::kScreenScaleFactor, 0.75f);
     StoreFloat(kScreenAnchorXAddress, 640.0f);
     g_mathImageData = MathImageData{};
 }

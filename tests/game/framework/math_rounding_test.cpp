@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "math_fixture.h"
+#include "game/platform/image_constants.h"
 
 namespace game::framework::testing {
 namespace {
@@ -48,7 +49,7 @@ protected:
         GuestAddress record = Alloc(128);
         Store32(kScreenEffectPointerAddress, record);
         Store8(record + kScreenScaleFlagOffset, 1);
-        StoreFloat(kScreenScaleFactorAddress, factor);
+        StoreFloat(image::kScreenScaleFactor, factor);
         StoreFloat(kScreenAnchorXAddress, anchor);
     }
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/framework/random.h"
+#include "game/platform/image_constants.h"
 #include "support/guest_fixture.h"
 
 namespace game::framework {
@@ -14,7 +15,7 @@ class RandomTest : public guest::testing::GuestTest {
 protected:
     RandomTest() {
         ResetRandomState();
-        StoreFloat(kUnitScale23Address, 1.0f / 8388608.0f);
+        StoreFloat(image::kUnitScale23, 1.0f / 8388608.0f);
         StoreFloat(kUnitScale15Address, 1.0f / 32768.0f);
     }
 };

@@ -11,15 +11,16 @@
 
 #include "game/framework/debug_text_fixture.h"
 #include "game/framework/debugtext/screen_text.h"
-#include "game/render/materials/material_pass_recorder.h"
-#include "game/render/model/par_builder.h"
+#include "game/platform/image_constants.h"
 #include "game/render/device/device_wrapper.h"
 #include "game/render/device/primitives.h"
-#include "game/render/frame/render_pass.h"
-#include "game/render/materials/shader_param_state.h"
+#include "game/render/device/textures.h"
 #include "game/render/draw/test_font.h"
 #include "game/render/draw/text_layout.h"
-#include "game/render/device/textures.h"
+#include "game/render/frame/render_pass.h"
+#include "game/render/materials/material_pass_recorder.h"
+#include "game/render/materials/shader_param_state.h"
+#include "game/render/model/par_builder.h"
 
 namespace game::framework::testing {
 
@@ -84,7 +85,7 @@ protected:
         Store32(fontHolder_ + 4, 2);
         // What the real texture-set loader needs: the resource class and
         // the resource manager.
-        Store32(render::kTextureResourceClassAddress, GUEST_ADDRESS_OF(render::TextureResourceDelete));
+        Store32(image::kTextureResourceClass, GUEST_ADDRESS_OF(render::TextureResourceDelete));
         Store32(render::kTextureResourceManagerWordAddress, 0);
         render::GetTextureResourceManager();
         std::vector<uint8_t> file = render::device_testing::BuildParFile({{"page0"}, {"page1"}});

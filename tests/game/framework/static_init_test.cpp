@@ -9,6 +9,7 @@
 #include "game/camera/camera_controller.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/fight/records/fighter_records.h"
+#include "game/flow/play_record.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
@@ -107,7 +108,7 @@ protected:
     }
 
     static std::vector<std::pair<GuestAddress, uint32_t>> Regions() {
-        return {{kPlayRecordAddress, 748},
+        return {{flow::kPlayRecordAddress, 748},
                 {kGameStateInstanceAddress, 56},
                 {flow::kGameStateAddress + 0x5C, 8},
                 {kDebugFontSlotsAddress, 6 * 24},
@@ -145,12 +146,12 @@ TEST_F(StaticInitTest, EveryListedGlobalHasItsStartingState) {
         uint32_t value;
     };
     std::vector<Word> words = {
-        {"play record +4", kPlayRecordAddress + 4, 4, 0},
-        {"play record +704", kPlayRecordAddress + 704, 4, 0},
-        {"play record +716", kPlayRecordAddress + 716, 4, 19},
-        {"play record +720", kPlayRecordAddress + 720, 4, 19},
-        {"play record +740", kPlayRecordAddress + 740, 4, 0},
-        {"play record +0 untouched", kPlayRecordAddress, 4, 0xEEEEEEEE},
+        {"play record +4", flow::kPlayRecordAddress + 4, 4, 0},
+        {"play record +704", flow::kPlayRecordAddress + 704, 4, 0},
+        {"play record +716", flow::kPlayRecordAddress + 716, 4, 19},
+        {"play record +720", flow::kPlayRecordAddress + 720, 4, 19},
+        {"play record +740", flow::kPlayRecordAddress + 740, 4, 0},
+        {"play record +0 untouched", flow::kPlayRecordAddress, 4, 0xEEEEEEEE},
         {"game state instance", kGameStateInstanceAddress + 52, 4, 0},
         {"game state +0x5C", flow::kGameStateAddress + 0x5C, 4, 0},
         {"game state +0x60", flow::kGameStateAddress + 0x60, 4, 0},
@@ -269,7 +270,7 @@ TEST_F(StaticInitTest, ExitListRunsLastAddedFirst) {
         for (uint32_t offset : {19608u, 19552u, 19496u}) order.push_back(f + offset);
     for (uint32_t k = 4; k-- > 0;) order.push_back(0x8257DB18u + 120 * k + 64);
     EXPECT_EQ(destroyed_, order);
-    EXPECT_EQ(Load32(kPlayRecordAddress), kPlayRecordBaseClass);
+    EXPECT_EQ(Load32(flow::kPlayRecordAddress), kPlayRecordBaseClass);
     EXPECT_EQ(Load32(kScreenTextStateAddress), 0x82000410u);
     // Each camera controller's class word is the controller base class; the
     // rest of the record is left.

@@ -542,7 +542,7 @@ TEST_F(RecordRowTest, StatisticsRows) {
         EXPECT_EQ(Row().teamSize, 1);
     }
     ASSERT_EQ(usage.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(usage.calls()[0]).Address(), flow::kPlayRecordAddress);
+    EXPECT_EQ(std::get<0>(usage.calls()[0]).Address(), ::game::flow::kPlayRecordAddress);
     EXPECT_EQ(std::get<1>(usage.calls()[0]), row_);
     EXPECT_EQ(std::get<2>(usage.calls()[0]), 3);
     ASSERT_EQ(winRate.callCount(), 2u);

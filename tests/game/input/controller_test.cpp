@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "input_fixture.h"
+#include "game/platform/image_constants.h"
 
 namespace game::input_testing {
 namespace {
@@ -31,7 +32,7 @@ TEST_F(ControllerTest, CreatesFourDisconnectedDevicesOnce) {
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(device(i)->userIndex, i);
         EXPECT_EQ(device(i)->connected, 0);
-        EXPECT_EQ(device(i)->classWord, kPadDeviceClassTable);
+        EXPECT_EQ(device(i)->classWord, image::kPadDeviceClassTable);
     }
     EXPECT_EQ(manager_->tuningCount, 3);
     EXPECT_FLOAT_EQ(manager_->deadZone, g_controllerImageData.deadZone);

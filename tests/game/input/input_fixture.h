@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "game/render/view_records.h"
 #include "game/framework/system_state.h"
 #include "game/framework/task.h"
@@ -45,7 +46,7 @@ protected:
         Store8(kTimerFreeze, 1);
         Store64(kTimerStamp, 0);
         // Image constant of the angle routines.
-        StoreFloat(framework::kRadiansToAngleAddress, 0.159154943091895335768f);
+        StoreFloat(image::kRadiansToAngle, 0.159154943091895335768f);
     }
     ~InputTest() override { zuk::input::ClearSources(); }
 

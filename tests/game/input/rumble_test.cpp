@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "game/framework/random.h"
+#include "game/platform/image_constants.h"
 #include "input_fixture.h"
 
 namespace game::input_testing {
@@ -137,7 +138,7 @@ TEST_F(RumbleTest, NoiseDrawsTheTwoGeneratorsInOppositeOrders) {
         framework::Tt800Seed(211);
         Store32(framework::kLehmerStateAddress, 12345);
     };
-    StoreFloat(framework::kUnitScale23Address, 1.0f / 8388608.0f);
+    StoreFloat(image::kUnitScale23, 1.0f / 8388608.0f);
     seed();
     const float amplitude = 0.3f, duration = 4.0f;
     PadRumblePulse(0, Params(amplitude, duration, 1.0f, amplitude, duration, 1.0f));

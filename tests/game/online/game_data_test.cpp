@@ -14,6 +14,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/online/session/player_services.h"
 #include "game/online/session/session_record.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/threads.h"
 #include "game/progress/menu_hub.h"
 #include "support/fake_routine.h"
@@ -58,11 +59,11 @@ TEST_F(GameDataEndpointTest, TheEndpointJoinsTheManagersListenersAndLeavesThem) 
     OnlineWorld w = PlaceOnlineWorld(2, true);
     GuestPtr<GameDataEndpoint> e = NewEndpoint();
     const GuestAddress listener = e.Address() + kGameDataListenerOffset;
-    EXPECT_EQ(e->queue.classWord, kGameDataEndpointClass);
-    EXPECT_EQ(e->listenerClass, kGameDataListenerClass);
-    EXPECT_EQ(Load32(kGameDataEndpointClass), GUEST_ADDRESS_OF(DeleteGameDataEndpoint));
-    EXPECT_EQ(Load32(kGameDataEndpointClass + 4), GUEST_ADDRESS_OF(SendGameData));
-    EXPECT_EQ(Load32(kGameDataListenerClass + 4 * kListenerOnPeerData), GUEST_ADDRESS_OF(ReceiveGameData));
+    EXPECT_EQ(e->queue.classWord, image::kGameDataEndpointClass);
+    EXPECT_EQ(e->listenerClass, image::kGameDataListenerClass);
+    EXPECT_EQ(Load32(image::kGameDataEndpointClass), GUEST_ADDRESS_OF(DeleteGameDataEndpoint));
+    EXPECT_EQ(Load32(image::kGameDataEndpointClass + 4), GUEST_ADDRESS_OF(SendGameData));
+    EXPECT_EQ(Load32(image::kGameDataListenerClass + 4 * kListenerOnPeerData), GUEST_ADDRESS_OF(ReceiveGameData));
     EXPECT_EQ(e->queue.mask, 31) << "the queue base is built";
     EXPECT_EQ(Listeners(w.manager), std::vector<GuestAddress>{listener});
 
@@ -70,7 +71,7 @@ TEST_F(GameDataEndpointTest, TheEndpointJoinsTheManagersListenersAndLeavesThem) 
     EXPECT_TRUE(Listeners(w.manager).empty());
     EXPECT_EQ(e->listenerClass, progress::kListenerBaseClass);
     EXPECT_EQ(Load32(progress::kListenerBaseClass + 4 * kListenerOnPeerData), GUEST_ADDRESS_OF(IgnoreListenerCall));
-    EXPECT_EQ(e->queue.classWord, kReceiveQueueClass) << "the queue's own destructor ran last";
+    EXPECT_EQ(e->queue.classWord, image::kReceiveQueueClass) << "the queue's own destructor ran last";
 }
 
 TEST_F(GameDataEndpointTest, WithoutAManagerTheEndpointStillWorks) {
@@ -147,13 +148,13 @@ TEST_F(GameDataEndpointTest, TheOnlineMatchStartsTheRemoteSlotsLink) {
         std::memset(HostPtr(block), 0xCD, sizeof(NetMatch));
         EXPECT_EQ(CreateOnlineNetMatch(block, local), block);
         GuestPtr<NetMatch> m(block);
-        EXPECT_EQ(m->classWord, kOnlineNetMatchClass);
-        EXPECT_EQ(Load32(kOnlineNetMatchClass), GUEST_ADDRESS_OF(OnNetMatchLinkEvent));
-        EXPECT_EQ(Load32(kOnlineNetMatchClass + 4), GUEST_ADDRESS_OF(DeleteOnlineNetMatch));
+        EXPECT_EQ(m->classWord, image::kOnlineNetMatchClass);
+        EXPECT_EQ(Load32(image::kOnlineNetMatchClass), GUEST_ADDRESS_OF(OnNetMatchLinkEvent));
+        EXPECT_EQ(Load32(image::kOnlineNetMatchClass + 4), GUEST_ADDRESS_OF(DeleteOnlineNetMatch));
         EXPECT_EQ(m->matchStarted, 0);
         EXPECT_EQ(m->framesPerSecond, kOnlineNetMatchRate);
         ASSERT_NE(m->endpoint, 0u);
-        EXPECT_EQ(Load32(m->endpoint), kGameDataEndpointClass);
+        EXPECT_EQ(Load32(m->endpoint), image::kGameDataEndpointClass);
         EXPECT_EQ(Listeners(w.manager), std::vector<GuestAddress>{m->endpoint + kGameDataListenerOffset});
         ASSERT_TRUE(m->links[0] && m->links[1]);
         EXPECT_EQ(m->links[local]->mode, 0u) << "the local slot's link stays idle";

@@ -16,6 +16,7 @@
 #include "game/online/session/session_record.h"
 #include "game/online/session/voice_chat.h"
 #include "game/platform/net_socket.h"
+#include "game/progress/start_menu.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
 #include "runtime/net/datagram_socket.h"
@@ -238,7 +239,7 @@ TEST_F(ManagerTest, AnAcceptedInvitationIsTakenOnceForSlotsZeroToThree) {
     flow::GetModeFlowEvents()->resetRequest = 0;
     Store8(progress::kInvitationAcceptedAddress, 0);
     Store32(progress::kActiveUserIndexAddress, 0);
-    Store8(kOnlinePlayByte, 1);
+    Store8(progress::kStartMenuFinishedAddress, 1);
     // A slot past the four users is not taken.
     xapi::PostNotification(0x02000002, 7);
     UpdateOnlineManager(w.manager);

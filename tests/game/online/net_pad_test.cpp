@@ -1,5 +1,6 @@
 #include "game/online/net/net_pad.h"
 
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "link_fixture.h"
 #include "support/fake_routine.h"
@@ -27,8 +28,8 @@ protected:
 };
 
 TEST_F(NetPadTest, ConstructionSharesThePadDeviceLayout) {
-    EXPECT_EQ(Load32(pad_.Address()), kNetPadClass);
-    EXPECT_EQ(Load32(kNetPadClass + 4), GUEST_ADDRESS_OF(input::PollPadDevice));
+    EXPECT_EQ(Load32(pad_.Address()), image::kNetPadClass);
+    EXPECT_EQ(Load32(image::kNetPadClass + 4), GUEST_ADDRESS_OF(input::PollPadDevice));
     EXPECT_EQ(static_cast<int32_t>(Load32(pad_.Address() + 8)), -1) << "pad index at +8";
     EXPECT_EQ(Load8(pad_.Address() + 12), 0) << "connected at +12";
     for (uint32_t at = 16; at < 160; at += 4) EXPECT_EQ(Load32(pad_.Address() + at), 0u) << at;
@@ -37,7 +38,7 @@ TEST_F(NetPadTest, ConstructionSharesThePadDeviceLayout) {
     EXPECT_EQ(pad_->historyIndex, 0);
     for (uint32_t i = 0; i < kNetPadHistory; ++i) EXPECT_EQ(pad_->history[i], 0u);
     ReleaseNetPad(pad_);
-    EXPECT_EQ(Load32(pad_.Address()), input::kPadDeviceClassTable);
+    EXPECT_EQ(Load32(pad_.Address()), image::kPadDeviceClassTable);
 }
 
 TEST_F(NetPadTest, TheClassDeletesAnArrayOfPadsFromItsCountWord) {
@@ -51,10 +52,10 @@ TEST_F(NetPadTest, TheClassDeletesAnArrayOfPadsFromItsCountWord) {
     Store32(block + 4, 0xA5A5A5A5);
     const GuestAddress first = block + 8;
     for (uint32_t i = 0; i < 4; ++i) InitNetPad(GuestPtr<NetPad>(first + sizeof(NetPad) * i));
-    ASSERT_EQ(Load32(kNetPadClass), GUEST_ADDRESS_OF(DeleteNetPad));
-    EXPECT_EQ(CallGuest<GuestAddress>(Load32(kNetPadClass), first, 3u), block);
+    ASSERT_EQ(Load32(image::kNetPadClass), GUEST_ADDRESS_OF(DeleteNetPad));
+    EXPECT_EQ(CallGuest<GuestAddress>(Load32(image::kNetPadClass), first, 3u), block);
     for (uint32_t i = 0; i < 4; ++i)
-        EXPECT_EQ(Load32(first + sizeof(NetPad) * i), input::kPadDeviceClassTable) << "pad " << i << " released";
+        EXPECT_EQ(Load32(first + sizeof(NetPad) * i), image::kPadDeviceClassTable) << "pad " << i << " released";
     ASSERT_EQ(free.callCount(), 1u);
     EXPECT_EQ(std::get<0>(free.calls().back()), block) << "the block from its count word";
     // One pad alone: released, freed at its own address.

@@ -1,5 +1,6 @@
 #include "game/effects/random_source.h"
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/mersenne_twister.h"
 #include "standins/crt/heap.h"
@@ -54,9 +55,9 @@ TEST_F(PeerLinkPairTest, ConstructionSetsTheBasePartAndAnUnseededSource) {
     } cases[] = {{0x12340000, 60, 60}, {0, 300, 44}};
     for (const auto& c : cases) {
         EXPECT_EQ(ConstructPeerLinkPair(m.Address(), c.endpoint, c.rate), m.Address());
-        EXPECT_EQ(m->classWord, kNetMatchBaseClass);
-        EXPECT_EQ(Load32(kNetMatchBaseClass), GUEST_ADDRESS_OF(DispatchLinkEvent));
-        EXPECT_EQ(Load32(kNetMatchBaseClass + 4), GUEST_ADDRESS_OF(DeleteNetMatch));
+        EXPECT_EQ(m->classWord, image::kNetMatchBaseClass);
+        EXPECT_EQ(Load32(image::kNetMatchBaseClass), GUEST_ADDRESS_OF(DispatchLinkEvent));
+        EXPECT_EQ(Load32(image::kNetMatchBaseClass + 4), GUEST_ADDRESS_OF(DeleteNetMatch));
         EXPECT_EQ(m->endpoint, c.endpoint);
         EXPECT_EQ(m->framesPerSecond, c.storedRate);
         for (uint32_t at = 8; at < 40; at += 4) EXPECT_EQ(Load32(m.Address() + at), 0u) << at;
@@ -69,7 +70,7 @@ TEST_F(PeerLinkPairTest, ConstructionSetsTheBasePartAndAnUnseededSource) {
         EXPECT_EQ(m->latency, 0.0f);
         GuestPtr<platform::MersenneTwister> source(m->generator);
         ASSERT_NE(source.Address(), 0u);
-        EXPECT_EQ(source->classWord, kNetRandomSourceClass);
+        EXPECT_EQ(source->classWord, image::kNetRandomSourceClass);
         EXPECT_EQ(source->index, platform::kMersenneTwisterUnseeded);
     }
 }
@@ -138,7 +139,7 @@ TEST_F(PeerLinkPairTest, VectorDrawsCallTheirSlotOncePerLaneInOrder) {
 }
 
 TEST_F(PeerLinkPairTest, TheUnitDrawIsReachedByAddress) {
-    StoreDouble(kRandomUnitScale, 1.0 / 4294967296.0);
+    StoreDouble(image::kRandomUnitScale, 1.0 / 4294967296.0);
     GuestAddress source = Alloc(kRandomSourceSize);
     Store32(source, NetRandomSourceClass());
     Store32(source + 0x9C4, platform::kMersenneTwisterUnseeded);

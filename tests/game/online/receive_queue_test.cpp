@@ -1,4 +1,5 @@
 #include "link_fixture.h"
+#include "game/platform/image_constants.h"
 
 namespace game::online_testing {
 namespace {
@@ -17,7 +18,7 @@ protected:
 TEST_F(ReceiveQueueTest, InitialisesEmptyWithItsLock) {
     EXPECT_EQ(queue()->mask, 31);
     EXPECT_EQ(CountReceived(queue()), 0u);
-    EXPECT_EQ(queue()->lock.classWord, platform::kCriticalSectionClass);
+    EXPECT_EQ(queue()->lock.classWord, image::kCriticalSectionClass);
     EXPECT_EQ(queue()->lock.depth, 0u);
 }
 

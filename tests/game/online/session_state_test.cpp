@@ -10,7 +10,9 @@
 #include "game/online/session/online_manager.h"
 #include "game/online/session/session_record.h"
 #include "game/online/session/voice_chat.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
+#include "game/progress/start_menu.h"
 #include "standins/xapi/online.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
@@ -34,7 +36,7 @@ protected:
         GuestTest::SetUp();
         xapi::ResetOnlineServices();
         OnlineStateTable();
-        Store8(kOnlinePlayByte, 1);
+        Store8(progress::kStartMenuFinishedAddress, 1);
         tick_.emplace(GUEST_ADDRESS_OF(xapi::GetTickCount));
         send_.emplace(&SendSessionMessage);
         tick_->Invokes([this]() { return now_; });
@@ -410,7 +412,7 @@ TEST_F(SessionStateTest, ConstructionLeavesTheContextWaitingForTheNetwork) {
     GuestAddress manager = 0x82F40000;
     GuestAddress context = Alloc(sizeof(OnlineContext));
     std::memset(HostPtr(context), 0xCD, sizeof(OnlineContext));
-    Store32(kOnlineStateTable + 4 * 5, 0);
+    Store32(image::kOnlineStateTable + 4 * 5, 0);
     EXPECT_EQ(ConstructOnlineContext(context, manager), context);
     GuestPtr<OnlineContext> c(context);
     EXPECT_EQ(c->manager, manager);
@@ -428,8 +430,8 @@ TEST_F(SessionStateTest, ConstructionLeavesTheContextWaitingForTheNetwork) {
     EXPECT_EQ(Load32(c->messageSocket + 8), 0xFFFFFFFFu) << "sockets closed until the session opens them";
     EXPECT_NE(c->voice, 0u);
     EXPECT_NE(c->event, 0u);
-    EXPECT_EQ(Load32(kOnlineStateTable + 4 * 5), GUEST_ADDRESS_OF(RunHostLobbyState)) << "the table is written";
-    EXPECT_EQ(Load32(kOnlineStateTable + 4 * 13), GUEST_ADDRESS_OF(RunDeleteState));
+    EXPECT_EQ(Load32(image::kOnlineStateTable + 4 * 5), GUEST_ADDRESS_OF(RunHostLobbyState)) << "the table is written";
+    EXPECT_EQ(Load32(image::kOnlineStateTable + 4 * 13), GUEST_ADDRESS_OF(RunDeleteState));
 }
 
 }  // namespace

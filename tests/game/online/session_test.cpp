@@ -6,6 +6,8 @@
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/session_record.h"
+#include "game/platform/image_constants.h"
+#include "game/progress/start_menu.h"
 #include "game/render/word_vector.h"
 #include "standins/xapi/content.h"
 #include "standins/xapi/online.h"
@@ -67,10 +69,10 @@ TEST_F(SessionTest, QueriesFollowTheCurrentRecord) {
 TEST_F(SessionTest, TheRingKeepsSevenCodesOnlyWhileOnlinePlayIsOn) {
     OnlineWorld w = PlaceOnlineWorld(0, true);
     GuestPtr<OnlineManager> m(w.manager);
-    Store8(kOnlinePlayByte, 0);
+    Store8(progress::kStartMenuFinishedAddress, 0);
     PostOnlineEvent(w.manager, 9);
     EXPECT_EQ(m->ringWrite, 0u) << "dropped";
-    Store8(kOnlinePlayByte, 1);
+    Store8(progress::kStartMenuFinishedAddress, 1);
     for (uint32_t i = 0; i < 8; ++i) PostOnlineEvent(w.manager, 20 + i);
     EXPECT_EQ((m->ringWrite - m->ringRead) & 7u, 7u);
     EXPECT_EQ(PushOnlineEvent(w.manager + 36, 99), 0u) << "full";
@@ -135,7 +137,7 @@ TEST_F(SessionTest, SelectingAUserNeedsTheOnlineSignIn) {
 }
 
 TEST_F(SessionTest, RecordDefaultsHostSettingsAndEntries) {
-    Store32(kDefaultPeerAddressWord, 0x01020304);
+    Store32(image::kDefaultPeerAddressWord, 0x01020304);
     GuestAddress info = Alloc(60);
     Store8(info, 0xAB);
     GuestPtr<SessionRecord> r(Alloc(sizeof(SessionRecord)));
@@ -242,7 +244,7 @@ TEST_F(SessionTest, RequestsAreRefusedUnlessIdleButStopAlwaysWorks) {
 TEST_F(SessionTest, AnInvitationFromOwnUserJoinsNothing) {
     OnlineWorld w = PlaceOnlineWorld(0, true);
     xapi::SetProfiles({"Ann"});
-    Store8(kOnlinePlayByte, 1);
+    Store8(progress::kStartMenuFinishedAddress, 1);
     GuestAddress invite = Alloc(96);
     Store64(invite + 8, xapi::OnlineXuidOf(0));
     EXPECT_EQ(EnterJoinInvited(w.context, invite), 1u);

@@ -14,6 +14,8 @@
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/online_stats.h"
+#include "game/platform/image_constants.h"
+#include "game/progress/start_menu.h"
 #include "standins/xapi/content.h"
 #include "standins/xapi/online.h"
 #include "standins/xapi/stats_service.h"
@@ -38,15 +40,15 @@ protected:
         xapi::ResetVoiceServices();
         xapi::SetOnlineProfiles({0});
         for (uint32_t b = 0; b < 3; ++b) {
-            Store32(kLeaderboardViewTable + 8 * b, kViews[b]);
-            Store32(kLeaderboardViewTable + 8 * b + 4, 0xDEAD0000 + b);
+            Store32(image::kLeaderboardViewTable + 8 * b, kViews[b]);
+            Store32(image::kLeaderboardViewTable + 8 * b + 4, 0xDEAD0000 + b);
         }
         world = PlaceOnlineWorld(2, true);
         stats = guest::testing::ZeroedGuestBlock(kOnlineStatsBytes);
         ConstructOnlineStats(stats, world.manager, world.context);
         GuestPtr<OnlineManager>(world.manager)->stats = stats;
         GuestPtr<OnlineContext>(world.context)->handle = 77;
-        Store8(kOnlinePlayByte, 1);  // events nobody hears are kept in the ring
+        Store8(progress::kStartMenuFinishedAddress, 1);  // events nobody hears are kept in the ring
     }
     ~StatsTest() override { xapi::ResetOnlineServices(); }
 

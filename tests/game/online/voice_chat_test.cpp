@@ -11,6 +11,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/online/session/session_record.h"
 #include "game/online/session/voice_chat.h"
+#include "game/platform/image_constants.h"
 #include "standins/xapi/online.h"
 #include "standins/xapi/voice.h"
 #include "support/fake_routine.h"
@@ -35,7 +36,7 @@ protected:
         xapi::ResetVoiceServices();
         tick_.emplace(GUEST_ADDRESS_OF(xapi::GetTickCount));
         tick_->Invokes([this]() { return now_; });
-        Store32(kVoiceProcessingMode, kMode);
+        Store32(image::kVoiceProcessingMode, kMode);
         w_ = PlaceOnlineWorld(2, true);
         voice_ = guest::testing::ZeroedGuestBlock(sizeof(VoiceChat));
         GuestPtr<OnlineContext>(w_.context)->voice = ConstructVoiceChat(voice_, w_.context);

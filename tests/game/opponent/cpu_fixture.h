@@ -15,6 +15,7 @@
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/opponent/side_test.h"
+#include "game/platform/image_constants.h"
 #include "support/guest_fixture.h"
 
 namespace game::opponent::testing {
@@ -35,7 +36,7 @@ protected:
         r1->ownFighter = f1.Address();
         r1->opponentFighter = f0.Address();
         game = flow::GetGameState();
-        StoreFloat(framework::kUnitScale23Address, 1.0f / 8388608.0f);
+        StoreFloat(image::kUnitScale23, 1.0f / 8388608.0f);
         framework::ResetRandomState();
         framework::SeedRandomGenerators(12345);
         CpuImageData& image = g_cpuImageData;

@@ -8,6 +8,7 @@
 #include "cpu_fixture.h"
 #include "game/effects/stage/stage_edges.h"
 #include "game/framework/offset_table.h"
+#include "game/opponent/cpu_records.h"
 #include "support/fake_routine.h"
 
 namespace game::opponent {

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "game/platform/critical_section.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/platform_data.h"
 #include "standins/crt/heap.h"
@@ -46,9 +47,9 @@ TEST_F(CriticalSectionTest, ConstructionSetsClassAndDepth) {
     GuestPtr<CriticalSection> lock(Alloc(sizeof(CriticalSection)));
     lock->depth = 77;
     CriticalSectionInit(lock);
-    EXPECT_EQ(lock->classWord, kCriticalSectionClass);
+    EXPECT_EQ(lock->classWord, ::game::image::kCriticalSectionClass);
     EXPECT_EQ(lock->depth, 0u);
-    EXPECT_EQ(Load32(kCriticalSectionClass + 4), GUEST_ADDRESS_OF(CriticalSectionEnter));
+    EXPECT_EQ(Load32(::game::image::kCriticalSectionClass + 4), GUEST_ADDRESS_OF(CriticalSectionEnter));
 }
 
 TEST_F(CriticalSectionTest, RecursiveEnterCountsDepth) {
@@ -105,16 +106,18 @@ TEST_F(CriticalSectionTest, ConstructingALockLeavesTheClassOthersUseAlone) {
     g_stopEntering = true;
     EXPECT_EQ(xapi::WaitForSingleObject(user, xapi::kInfinite), xapi::kWaitObject0);
     xapi::CloseHandle(user);
-    EXPECT_EQ(Load32(kCriticalSectionClass + 4 * kCriticalSectionEnterSlot), GUEST_ADDRESS_OF(CriticalSectionEnter));
+    EXPECT_EQ(Load32(::game::image::kCriticalSectionClass + 4 * kCriticalSectionEnterSlot),
+              GUEST_ADDRESS_OF(CriticalSectionEnter));
     EXPECT_EQ(busy->depth, 0u);
 }
 
 // A table that something else overwrote is put back by the next construction.
 TEST_F(CriticalSectionTest, ConstructionRestoresAForeignClassTable) {
     MakeLock();
-    Store32(kCriticalSectionClass + 4 * kCriticalSectionLeaveSlot, 0x82001234);
+    Store32(::game::image::kCriticalSectionClass + 4 * kCriticalSectionLeaveSlot, 0x82001234);
     GuestPtr<CriticalSection> lock = MakeLock();
-    EXPECT_EQ(Load32(kCriticalSectionClass + 4 * kCriticalSectionLeaveSlot), GUEST_ADDRESS_OF(CriticalSectionLeave));
+    EXPECT_EQ(Load32(::game::image::kCriticalSectionClass + 4 * kCriticalSectionLeaveSlot),
+              GUEST_ADDRESS_OF(CriticalSectionLeave));
     EnterLock(lock.Address());
     LeaveLock(lock.Address());
     EXPECT_EQ(lock->depth, 0u);

@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include "game/effects/random_source.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/mersenne_twister.h"
 #include "support/guest_fixture.h"
 
@@ -87,7 +88,7 @@ TEST_F(MersenneTwisterTest, RandomIntBelow) {
 }
 
 TEST_F(MersenneTwisterTest, RandomUnitFloatScalesTheDraw) {
-    StoreDouble(game::effects::kRandomUnitScale, 1.0 / 4294967296.0);
+    StoreDouble(::game::image::kRandomUnitScale, 1.0 / 4294967296.0);
     SeedMersenneTwister(99);
     std::mt19937 reference = ReferenceSeeded1998(99);
     for (int i = 0; i < 200; ++i) {

@@ -1,6 +1,7 @@
 // The movie service on the scripted video player.
 #include <string>
 
+#include "game/platform/image_constants.h"
 #include "game/platform/movie_player.h"
 #include "game/platform/sound/audio_device.h"
 #include "game/platform/sound/music_player_watcher.h"
@@ -30,7 +31,7 @@ protected:
         wrapper_->backBufferHeight = 1080;
         target_ = GuestPtr<game::render::FrameTarget>(Alloc(sizeof(game::render::FrameTarget)));
         Store32(game::render::kFrameTargetWord, target_.Address());
-        for (uint32_t state = 0; state < 8; ++state) Store32(kMovieStatusTable + 4 * state, 100 + state);
+        for (uint32_t state = 0; state < 8; ++state) Store32(::game::image::kMovieStatusTable + 4 * state, 100 + state);
         g_movieImageData.pathFormat = PlaceString("%s/%s");
         g_movieImageData.positionScale = 0.5f;
         movie_ = GuestPtr<MoviePlayer>(Alloc(sizeof(MoviePlayer)));

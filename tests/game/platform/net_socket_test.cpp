@@ -1,3 +1,4 @@
+#include "game/platform/image_constants.h"
 #include "game/platform/net_socket.h"
 
 #include <gtest/gtest.h>
@@ -54,8 +55,8 @@ protected:
 
 TEST_F(NetSocketTest, RecordLayoutAndConstruction) {
     GuestPtr<NetSocket> s = NewSocket();
-    EXPECT_EQ(s->classWord, kNetSocketClass);
-    EXPECT_EQ(Load32(kNetSocketClass), GUEST_ADDRESS_OF(DeleteNetSocket)) << "slot 0 deletes";
+    EXPECT_EQ(s->classWord, image::kNetSocketClass);
+    EXPECT_EQ(Load32(image::kNetSocketClass), GUEST_ADDRESS_OF(DeleteNetSocket)) << "slot 0 deletes";
     EXPECT_EQ(s->streamFlag, 0);
     EXPECT_EQ(s->handle, -1);
 }

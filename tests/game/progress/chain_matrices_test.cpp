@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/fight/skeleton/particle_chain.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/chain_matrices.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
@@ -60,7 +61,7 @@ protected:
                 r->angles[i] = links[k].a[i];
             }
         }
-        GuestPtr<ChainEntry> e = GuestPtr<ChainEntry>(kChainTableAddress) + chain;
+        GuestPtr<ChainEntry> e = GuestPtr<ChainEntry>(image::kChainTable) + chain;
         e->linkCount = int32_t(links.size());
         e->links = records;
     }

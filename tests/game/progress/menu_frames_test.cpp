@@ -26,6 +26,7 @@
 #include "game/platform/files/archive_builder.h"
 #include "game/platform/files/archive_mount.h"
 #include "game/platform/files/file_read_fixture.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/view_records.h"
 #include "game/progress/menu_hub.h"
@@ -81,13 +82,13 @@ protected:
         framework::InstallGenericTaskDescriptor();
         Store32(framework::kScreenEffectPointerAddress, Alloc(256));
         // The descriptors and the list class of the image.
-        Descriptor(kStartMenuDescriptorAddress, GUEST_ADDRESS_OF(framework::TaskEmptyRoutine0),
+        Descriptor(image::kStartMenuDescriptor, GUEST_ADDRESS_OF(framework::TaskEmptyRoutine0),
                    GUEST_ADDRESS_OF(UpdateStartMenuTask), GUEST_ADDRESS_OF(EndStartMenuTask));
-        Descriptor(kStartMenuBackgroundDescriptorAddress, GUEST_ADDRESS_OF(StartMenuBackgroundStart),
+        Descriptor(image::kStartMenuBackgroundDescriptor, GUEST_ADDRESS_OF(StartMenuBackgroundStart),
                    GUEST_ADDRESS_OF(framework::TaskEmptyRoutine1), GUEST_ADDRESS_OF(framework::TaskEmptyRoutine2));
-        Descriptor(kSigninJobDescriptorAddress, GUEST_ADDRESS_OF(framework::TaskEmptyRoutine0),
+        Descriptor(image::kSigninJobDescriptor, GUEST_ADDRESS_OF(framework::TaskEmptyRoutine0),
                    GUEST_ADDRESS_OF(UpdateSigninJob), GUEST_ADDRESS_OF(EndSigninJob));
-        Descriptor(kRatingCheckDescriptorAddress, GUEST_ADDRESS_OF(framework::TaskEmptyRoutine0),
+        Descriptor(image::kRatingCheckDescriptor, GUEST_ADDRESS_OF(framework::TaskEmptyRoutine0),
                    GUEST_ADDRESS_OF(UpdateRatingCheckJob), GUEST_ADDRESS_OF(EndRatingCheckJob));
         const GuestAddress listClass = PlaceVtable({0, 0, 0, 0, GUEST_ADDRESS_OF(menu_frames_testing::ListCursor)});
         for (uint32_t i = 0; i < kStartMenuListCount; ++i) StartMenuListAt(i)->classWord = listClass;
@@ -95,10 +96,10 @@ protected:
         // The start menu's entries: actions 0, 1, 2, 4.
         const uint16_t actions[4] = {0, 1, 2, 4};
         for (uint32_t i = 0; i < 4; ++i) {
-            Store32(kStartMenuEntryTableAddress + 20 * i, 0x0A000010 + i);
-            Store16(kStartMenuEntryTableAddress + 20 * i + 4, actions[i]);
+            Store32(image::kStartMenuEntryTable + 20 * i, 0x0A000010 + i);
+            Store16(image::kStartMenuEntryTable + 20 * i + 4, actions[i]);
         }
-        Store32(kStartMenuEntryTableAddress + 80, 0);
+        Store32(image::kStartMenuEntryTable + 80, 0);
         // The members as the archive gives them, read at once.
         size_.Returns(4096);
         read_.Invokes([](int32_t, int32_t, int32_t, A, A record, A, int32_t, uint32_t, int32_t, int32_t, uint32_t) {
@@ -203,7 +204,7 @@ TEST_F(MenuFramesTest, EveryActionRunsFrameByFrameAndComesBack) {
     notice.Returns(box);
     std::vector<uint32_t> viewers;
     xapi::SetAchievementsUiHook([&](uint32_t user) { viewers.push_back(user); });
-    std::memcpy(HostPtr(kLeaveTitlePathAddress), "game:\\leave.xex", 16);
+    std::memcpy(HostPtr(image::kLeaveTitlePath), "game:\\leave.xex", 16);
     struct Case {
         const char* what;
         int16_t entry;
@@ -439,11 +440,11 @@ TEST_F(MenuFramesTest, TheHubRunsFromItsStartEntryToItsEnd) {
     Descriptor(hubDescriptor, GUEST_ADDRESS_OF(MenuHubStartEntry), GUEST_ADDRESS_OF(MenuHubUpdateEntry),
                GUEST_ADDRESS_OF(MenuHubEndEntry));
     Store32(hubDescriptor + 12, GUEST_ADDRESS_OF(framework::CallTaskWord32));  // the draw word +32
-    Descriptor(kHubBackdropDescriptorAddress, GUEST_ADDRESS_OF(StartHubBackdropTask),
+    Descriptor(image::kHubBackdropDescriptor, GUEST_ADDRESS_OF(StartHubBackdropTask),
                GUEST_ADDRESS_OF(framework::TaskEmptyRoutine1), GUEST_ADDRESS_OF(EndHubBackdropTask));
-    Store32(kMenuHubListenerClass, GUEST_ADDRESS_OF(DeleteMenuHubListener));
+    Store32(image::kMenuHubListenerClass, GUEST_ADDRESS_OF(DeleteMenuHubListener));
     for (uint32_t i = 0; i < 2; ++i) {
-        GuestPtr<MenuHubEntry> e = GuestPtr<MenuHubEntry>(kMenuHubTopTableAddress) + int32_t(i);
+        GuestPtr<MenuHubEntry> e = GuestPtr<MenuHubEntry>(image::kMenuHubTopTable) + int32_t(i);
         e->text = 0x0A000000 + i;
         e->action = int16_t(13 + i);
         e->available = GUEST_ADDRESS_OF(menu_frames_testing::AlwaysAvailable);
@@ -534,7 +535,7 @@ TEST_F(MenuFramesTest, SixHundredHubFramesAllocateNothing) {
     hub->block = block.Address();
     // Seven rows on list 0 (drawn from the image's table), each opening a
     // sub-list of two rows: the second panel shows.
-    const GuestAddress table = kMenuHubTopTableAddress, sub = Alloc(32 * 3);
+    const GuestAddress table = image::kMenuHubTopTable, sub = Alloc(32 * 3);
     for (uint32_t i = 0; i < 7; ++i) {
         GuestPtr<MenuHubEntry> e = GuestPtr<MenuHubEntry>(table) + int32_t(i);
         e->text = 0x0A000000 + i;

@@ -15,6 +15,7 @@
 #include "game/fight/tasks/presence.h"
 #include "game/flow/match/mode_start.h"
 #include "game/flow/match/match_flow.h"
+#include "game/flow/match/online_hooks.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
@@ -30,6 +31,7 @@
 #include "game/online/screens/online_screens.h"
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/menu_hub.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/unlock_gallery.h"
@@ -134,7 +136,7 @@ TEST_F(MenuHubTest, ListsFindAvailableEntriesAndSkipTwoPadEntries) {
     InitMenuHubList(list, kTable);
     EXPECT_EQ(list->cursor, 1);
     EXPECT_EQ(list->lastIndex, 3);
-    EXPECT_EQ(list->classWord, kMenuHubListClass);
+    EXPECT_EQ(list->classWord, image::kMenuHubListClass);
     // One pad: the two-pad entry is never landed on.
     list->cursor = 2;
     EXPECT_EQ(MoveMenuHubCursor(list, 0x2000, 1), 2);
@@ -226,8 +228,8 @@ TEST_F(MenuHubTest, StateFiveStartsTheEntrysAction) {
         Store32(variable, 0xFFFFFFFF);
         input::PadTime()->invitationPending = c.invited;
         input::PadTime()->invitationPad = 2;
-        Store8(kJoinPendingAddress, c.joined);
-        Store8(kJoinPadAddress, 1);
+        Store8(flow::kOnlineSessionEndedAddress, c.joined);
+        Store8(flow::kOnlineSessionEndPadAddress, 1);
         Current(1, kTable, 0);
         for (int32_t side = 0; side < 2; ++side) {
             fight::GetFighterRecord(side)->humanControlled = 0;
@@ -268,7 +270,7 @@ TEST_F(MenuHubTest, StateFiveStartsTheEntrysAction) {
         }
     }
     Store32(framework::kDimActiveAddress, 0);
-    Store8(kJoinPendingAddress, 0);
+    Store8(flow::kOnlineSessionEndedAddress, 0);
 }
 
 // A match started from the hub (mode -1): the backdrop is told to end, the
@@ -276,7 +278,7 @@ TEST_F(MenuHubTest, StateFiveStartsTheEntrysAction) {
 // pad's side; kinds 4 and 5 mark both fighter records.
 TEST_F(MenuHubTest, AMatchFromTheHubEndsTheBackdropAndTheListener) {
     FakeRoutine<void(int32_t, int32_t)> gameMode(&fight::BeginGameMode);
-    Store32(kMenuHubListenerClass, GUEST_ADDRESS_OF(DeleteMenuHubListener));
+    Store32(image::kMenuHubListenerClass, GUEST_ADDRESS_OF(DeleteMenuHubListener));
     Entry(kTable, 0, 13, true);
     FakeRoutine<void(int32_t, int32_t)> fighters(&flow::StartFightersForMatch);
     for (int16_t kind : {int16_t(3), int16_t(4)}) {
@@ -614,7 +616,7 @@ TEST_F(MenuHubTest, NoticesShowOneByOneAndTheOnlineResultIsReported) {
     Entry(kTable, 0, 13, true);
     Current(0, kTable, 0);
     Current(1, kTable, 0);
-    Store8(kJoinPendingAddress, 1);
+    Store8(flow::kOnlineSessionEndedAddress, 1);
     hub_->state = 14;
     hub_->noticeState = 0;
     hub_->savedState = 7;
@@ -643,7 +645,7 @@ TEST_F(MenuHubTest, NoticesShowOneByOneAndTheOnlineResultIsReported) {
     EXPECT_EQ(hub_->state, 9) << "after a sub-screen's slide";
     EXPECT_EQ(hub_->noticeBox, 0u);
     EXPECT_EQ(Hub()->depth, 0);
-    EXPECT_EQ(Load8(kJoinPendingAddress), 0u);
+    EXPECT_EQ(Load8(flow::kOnlineSessionEndedAddress), 0u);
     // State 12: the box closes on a confirm, then state 13 has nothing to report.
     hub_->state = 12;
     hub_->noticeBox = Alloc(256);
@@ -748,8 +750,8 @@ TEST_F(MenuHubTest, TheListenerQueuesNoticesAndInterrupts) {
     input::PadTime()->invitationPending = 1;
     NotifyMenuHubListener(listener, 9);
     EXPECT_EQ(add.callCount(), 1u);
-    EXPECT_EQ(Load8(kJoinPendingAddress), 1u);
-    EXPECT_EQ(Load8(kJoinPadAddress), 2u);
+    EXPECT_EQ(Load8(flow::kOnlineSessionEndedAddress), 1u);
+    EXPECT_EQ(Load8(flow::kOnlineSessionEndPadAddress), 2u);
     EXPECT_EQ(input::PadTime()->invitationPending, 1u);  // a detached listener returns first
     // Owned, on an online entry: the state goes to 14 and the invitation is dropped.
     listener->owner = hub_.Address();
@@ -808,8 +810,8 @@ TEST_F(MenuHubTest, TheListenerActsByTheHubsStateAndEntry) {
         hub_->noticeBox = Alloc(256);
         GuestPtr<frontend::ScreenElement> element(Alloc(sizeof(frontend::ScreenElement)));
         Store32(hub_->noticeBox + 140, element.Address());
-        Store8(kJoinPendingAddress, 0);
-        Store8(kJoinPadAddress, 0);
+        Store8(flow::kOnlineSessionEndedAddress, 0);
+        Store8(flow::kOnlineSessionEndPadAddress, 0);
         input::PadTime()->invitationPending = 1;
         const size_t added = add.callCount();
         NotifyMenuHubListener(listener, c.event);
@@ -820,13 +822,13 @@ TEST_F(MenuHubTest, TheListenerActsByTheHubsStateAndEntry) {
         if (c.wantAdded) {
             EXPECT_EQ(std::get<0>(add.calls().back()), c.event) << c.what;
         }
-        EXPECT_EQ(Load8(kJoinPendingAddress), c.wantJoin ? 1u : 0u) << c.what;
-        EXPECT_EQ(Load8(kJoinPadAddress), c.wantJoin ? 3u : 0u) << c.what;
+        EXPECT_EQ(Load8(flow::kOnlineSessionEndedAddress), c.wantJoin ? 1u : 0u) << c.what;
+        EXPECT_EQ(Load8(flow::kOnlineSessionEndPadAddress), c.wantJoin ? 3u : 0u) << c.what;
         EXPECT_EQ(element->state == frontend::kElementClosing, c.wantClose) << c.what << ": the box asked to close";
         EXPECT_EQ(input::PadTime()->invitationPending, c.wantInvitationDropped ? 0u : 1u) << c.what;
     }
     input::PadTime()->invitationPending = 0;
-    Store8(kJoinPendingAddress, 0);
+    Store8(flow::kOnlineSessionEndedAddress, 0);
 }
 
 TEST_F(MenuHubTest, SetUpResetsTheListsAfterTheTitleOrAnInvitation) {
@@ -838,7 +840,7 @@ TEST_F(MenuHubTest, SetUpResetsTheListsAfterTheTitleOrAnInvitation) {
     } cases[] = {
         {5, 0, true, 0}, {34, 0, true, 0}, {5, 1, true, 1}, {10, 1, true, 1}, {10, 0, false, 3}, {3, 0, false, 3},
     };
-    Store32(kMenuHubListenerClass, GUEST_ADDRESS_OF(DeleteMenuHubListener));  // slot 0, from the image
+    Store32(image::kMenuHubListenerClass, GUEST_ADDRESS_OF(DeleteMenuHubListener));  // slot 0, from the image
     for (const Case& c : cases) {
         Current(0, kTable, 3);
         MenuHubListAt(1)->entryTable = kSubTable;
@@ -849,7 +851,7 @@ TEST_F(MenuHubTest, SetUpResetsTheListsAfterTheTitleOrAnInvitation) {
         GuestPtr<MenuHubList> list0 = MenuHubListAt(0);
         EXPECT_EQ(hub_->state, 0) << c.previousMode;
         EXPECT_EQ(list0->cursor, c.cursor) << c.previousMode << " " << int(c.invited);
-        EXPECT_EQ(list0->entryTable, c.reset ? kMenuHubTopTableAddress : kTable) << c.previousMode;
+        EXPECT_EQ(list0->entryTable, c.reset ? image::kMenuHubTopTable : kTable) << c.previousMode;
         EXPECT_EQ(MenuHubListAt(1)->entryTable, c.reset ? 0u : kSubTable) << c.previousMode;
         EXPECT_EQ(hub_->lastCursor, c.reset ? -1 : 7) << c.previousMode;
         EXPECT_EQ(hub_->titleOffset.w, 1.0f);
@@ -862,16 +864,16 @@ TEST_F(MenuHubTest, SetUpResetsTheListsAfterTheTitleOrAnInvitation) {
 // Mended: from a fresh start (no list ever current) a mode other than the
 // title left the current-list word 0 and the states read a missing list.
 TEST_F(MenuHubTest, SetUpWithNoCurrentListStartsFromListZero) {
-    Store32(kMenuHubListenerClass, GUEST_ADDRESS_OF(DeleteMenuHubListener));
-    Entry(kMenuHubTopTableAddress, 0, 13, true);
-    Entry(kMenuHubTopTableAddress, 1, 13, true);
+    Store32(image::kMenuHubListenerClass, GUEST_ADDRESS_OF(DeleteMenuHubListener));
+    Entry(image::kMenuHubTopTable, 0, 13, true);
+    Entry(image::kMenuHubTopTable, 1, 13, true);
     Hub()->currentList = 0;
     Hub()->depth = 0;
     Store32(kPreviousModeAddress, 3);
     input::PadTime()->invitationPending = 0;
     SetUpMenuHub(hub_);
     EXPECT_EQ(Hub()->currentList, MenuHubListAt(0).Address());
-    EXPECT_EQ(MenuHubListAt(0)->entryTable, kMenuHubTopTableAddress);
+    EXPECT_EQ(MenuHubListAt(0)->entryTable, image::kMenuHubTopTable);
     EXPECT_EQ(MenuHubListAt(0)->cursor, 0);
     // State 2 then runs on list 0: a move reaches entry 1.
     hub_->state = 2;
@@ -886,7 +888,7 @@ TEST_F(MenuHubTest, SetUpWithNoCurrentListStartsFromListZero) {
 }
 
 TEST_F(MenuHubTest, SetUpKeepsTheBlockOnlyWhenComingBackFromModeTen) {
-    Store32(kMenuHubListenerClass, GUEST_ADDRESS_OF(DeleteMenuHubListener));
+    Store32(image::kMenuHubListenerClass, GUEST_ADDRESS_OF(DeleteMenuHubListener));
     for (uint32_t previous : {10u, 3u}) {
         Store32(kPreviousModeAddress, 10);
         SetUpMenuHub(hub_);
@@ -926,7 +928,7 @@ TEST_F(MenuHubTest, StateZeroWaitsForTheFileAndBuildsOnlyFromARead) {
         if (c.backdrop) {
             EXPECT_EQ(Load32(hub_->backdrop + 184), 0x20E00000u);
             EXPECT_EQ(GuestPtr<framework::TaskNode>(hub_->backdrop)->descriptor.Address(),
-                      kHubBackdropDescriptorAddress);
+                      image::kHubBackdropDescriptor);
         }
     }
 }
@@ -1328,10 +1330,10 @@ TEST_F(MenuHubTest, DrawingScalesTheTitleHidesRowsAndGreysStateFoursRow) {
         std::memcpy(&d, &bits, sizeof d);
         return d;
     };
-    Entry(kMenuHubTopTableAddress, 0, 13, true);
-    Entry(kMenuHubTopTableAddress, 1, 13, false);  // hidden
-    Entry(kMenuHubTopTableAddress, 2, 13, true);
-    Current(0, kMenuHubTopTableAddress, 0);
+    Entry(image::kMenuHubTopTable, 0, 13, true);
+    Entry(image::kMenuHubTopTable, 1, 13, false);  // hidden
+    Entry(image::kMenuHubTopTable, 2, 13, true);
+    Current(0, image::kMenuHubTopTable, 0);
     hub_->state = 2;
     DrawMenuHub(hub_);
     ASSERT_EQ(title.callCount(), 1u);
@@ -1376,7 +1378,7 @@ TEST_F(MenuHubTest, TheSecondPanelPreviewsOnlyASubListWithRows) {
     const A empty = Alloc(32), filled = Alloc(32 * 3);
     Entry(filled, 0, 14, true);
     Entry(filled, 1, 3, true);
-    Entry(kMenuHubTopTableAddress, 0, 2, true);
+    Entry(image::kMenuHubTopTable, 0, 2, true);
     struct Case {
         const char* what;
         int16_t action;
@@ -1389,9 +1391,9 @@ TEST_F(MenuHubTest, TheSecondPanelPreviewsOnlyASubListWithRows) {
         {"a sub-list with two rows", 2, filled, 2},
     };
     for (const Case& c : cases) {
-        GuestPtr<MenuHubEntry>(kMenuHubTopTableAddress)->action = c.action;
+        GuestPtr<MenuHubEntry>(image::kMenuHubTopTable)->action = c.action;
         Store32(kMenuHubSubTablesAddress + 8, c.table);
-        Current(0, kMenuHubTopTableAddress, 0);
+        Current(0, image::kMenuHubTopTable, 0);
         hub_->state = 2;
         const size_t before = print.callCount();
         DrawMenuHub(hub_);

@@ -21,6 +21,7 @@
 #include "game/frontend/selection/select_resident.h"
 #include "game/input/pad_state.h"
 #include "game/online/screens/online_screens.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/menu_hub.h"
 #include "game/progress/menu_hub_lists.h"
@@ -57,15 +58,15 @@ protected:
         // Sentinel entry table: four entries with actions 0, 1, 2, 4.
         const uint16_t actions[4] = {0, 1, 2, 4};
         for (uint32_t i = 0; i < 4; ++i) {
-            Store32(kStartMenuEntryTableAddress + 20 * i, 0x0A000010 + i);
-            Store16(kStartMenuEntryTableAddress + 20 * i + 4, actions[i]);
+            Store32(image::kStartMenuEntryTable + 20 * i, 0x0A000010 + i);
+            Store16(image::kStartMenuEntryTable + 20 * i + 4, actions[i]);
         }
-        Store32(kStartMenuEntryTableAddress + 80, 0);
+        Store32(image::kStartMenuEntryTable + 80, 0);
         GuestPtr<MenuHubList> list = StartMenuListAt(0);
         list->classWord = PlaceVtable({0, 0, 0, 0, cursorSlot_.address()});
         list->firstIndex = 0;
         list->lastIndex = 3;
-        list->entryTable = kStartMenuEntryTableAddress;
+        list->entryTable = image::kStartMenuEntryTable;
         cursorSlot_.Invokes([](GuestAddress l) { return int32_t(GuestPtr<MenuHubList>(l)->cursor); });
         task_->listener = xapi::CreateNotificationListener(3);
     }
@@ -93,11 +94,11 @@ TEST_F(StartMenuTest, MoveMenuCursorStepsWrapsAndSkipsEmptyEntries) {
         EXPECT_EQ(int32_t(list->cursor), c.want);
     }
     // Entry 2 empty: stepping down from 1 lands on 3.
-    Store32(kStartMenuEntryTableAddress + 40, 0);
+    Store32(image::kStartMenuEntryTable + 40, 0);
     list->cursor = 1;
     EXPECT_EQ(MoveMenuCursor(list.Address(), 0x1000), 3);
     // Every entry empty: a full turn leaves the cursor.
-    for (uint32_t i = 0; i < 4; ++i) Store32(kStartMenuEntryTableAddress + 20 * i, 0);
+    for (uint32_t i = 0; i < 4; ++i) Store32(image::kStartMenuEntryTable + 20 * i, 0);
     EXPECT_EQ(MoveMenuCursor(list.Address(), 0x1000), 3);
 }
 
@@ -372,8 +373,8 @@ TEST_F(StartMenuTest, DrawingPrintsTheEntriesPlacesTheSpritesAndShrinksWideTexts
     for (const Case& c : cases) {
         const size_t before = print.callCount();
         *measured = 0;
-        Store32(kStartMenuEntryTableAddress + 80, c.entries == 5 ? 0x0A000020u : 0u);
-        Store32(kStartMenuEntryTableAddress + 100, 0x0A000021u);  // a sixth entry is never read
+        Store32(image::kStartMenuEntryTable + 80, c.entries == 5 ? 0x0A000020u : 0u);
+        Store32(image::kStartMenuEntryTable + 100, 0x0A000021u);  // a sixth entry is never read
         input::PadTime()->frameCounter = c.frame;
         GuestPtr<StartMenuBackground> bg;
         A sprites[10] = {};

@@ -17,6 +17,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/list_records.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/session.h"
 #include "game/progress/unlock_table.h"
@@ -57,8 +58,8 @@ protected:
 
         // The image's words: names, the root name and the file path.
         Store32(kSaveRootNameWordAddress, PlaceString("save"));
-        std::memcpy(HostPtr(kDefaultFileNameAddress), "PROGRESS", 9);
-        std::memcpy(HostPtr(kSaveFilePathAddress), "save:\\progress.bin", 19);
+        std::memcpy(HostPtr(image::kDefaultFileName), "PROGRESS", 9);
+        std::memcpy(HostPtr(image::kSaveFilePath), "save:\\progress.bin", 19);
         Store32(kActiveUserIndexAddress, 0);
         Store32(kUserSigninStatesAddress, 1);
         Store8(kSavingDisabledAddress, 0);
@@ -71,7 +72,7 @@ protected:
         blocks[0].kind = 0;
         blocks[0].elementSize = 1;
         blocks[0].count = kOptionCount;
-        blocks[0].data = kOptionRecordsAddress;
+        blocks[0].data = frontend::kOptionRecordTableAddress;
         blocks[1].kind = 1;
         blocks[1].elementSize = 4;
         blocks[1].count = kMemoryWords;
@@ -102,7 +103,8 @@ protected:
     // Game data that differs by `seed`.
     void Fill(uint32_t seed) {
         for (uint32_t k = 0; k < kOptionCount; ++k)
-            Store32(kOptionRecordsAddress + kOptionRecordSize * k + 8, static_cast<uint32_t>(seed * 3 + k) - 2);
+            Store32(frontend::kOptionRecordTableAddress + kOptionRecordSize * k + 8,
+                    static_cast<uint32_t>(seed * 3 + k) - 2);
         for (uint32_t i = 0; i < kMemoryWords; ++i) Store32(memory_ + 4 * i, seed * 0x01010101u + i);
         for (uint32_t i = 0; i < kRoutineBytes; ++i) Store8(routineBlock_ + i, static_cast<uint8_t>(seed + 40 + i));
     }
@@ -186,9 +188,9 @@ TEST_F(StorageJobTest, DamagedOptionBytesComeBackInRangeAndArePublished) {
         Store32(r->targetList, targets + 4 * static_cast<uint32_t>(k));
         Store32(r->targetList + 4, 0);
     }
-    Store32(kOptionRecordsAddress + 8, 0xFFFFFFFFu);
-    Store32(kOptionRecordsAddress + kOptionRecordSize + 8, 9);
-    Store32(kOptionRecordsAddress + 2 * kOptionRecordSize + 8, 3);
+    Store32(frontend::kOptionRecordTableAddress + 8, 0xFFFFFFFFu);
+    Store32(frontend::kOptionRecordTableAddress + kOptionRecordSize + 8, 9);
+    Store32(frontend::kOptionRecordTableAddress + 2 * kOptionRecordSize + 8, 3);
     ASSERT_EQ(Run(kStorageJobSave).back(), 21);
     Fill(1);
     ASSERT_EQ(Run(kStorageJobLoad).back(), 21);

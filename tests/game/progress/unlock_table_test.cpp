@@ -11,6 +11,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/pages/character_tables.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/achievements.h"
 #include "game/progress/menu_availability.h"
 #include "game/progress/storage_job.h"
@@ -195,7 +196,7 @@ TEST_F(UnlockTableTest, AChangeStartsASaveJobThatReportsThroughTheResultByte) {
     GuestPtr<StorageJob> job(parent->next.Address());
     ASSERT_NE(job.Address(), 0u);
     EXPECT_EQ(GuestPtr<framework::TaskNode>(job.Address())->parent.Address(), parent.Address());
-    EXPECT_EQ(job->descriptor, kStorageJobDescriptorAddress);
+    EXPECT_EQ(job->descriptor, image::kStorageJobDescriptor);
     EXPECT_EQ(job->kind, kStorageJobSave);
     EXPECT_EQ(job->doneByte, kProgressSaveResultAddress);
     EXPECT_EQ(Load8(kProgressSaveResultAddress), 0u);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/platform/image_constants.h"
 #include "game/render/model_instance.h"
 #include "model/model_loader_fixture.h"
 
@@ -154,9 +155,9 @@ struct VmpPlan {
 class InstanceTest : public loader_testing::LoaderTest {
 protected:
     InstanceTest() {
-        Store32(kInstanceMaterialClassAddress + 0, GUEST_ADDRESS_OF(DeleteInstanceMaterial));
-        Store32(kInstanceMaterialClassAddress + 4 * kParamBlockSlotCopy, GUEST_ADDRESS_OF(CopyParamBlock));
-        Store32(kInstanceMaterialClassAddress + 4 * kParamBlockSlotBindShaders,
+        Store32(image::kInstanceMaterialClass + 0, GUEST_ADDRESS_OF(DeleteInstanceMaterial));
+        Store32(image::kInstanceMaterialClass + 4 * kParamBlockSlotCopy, GUEST_ADDRESS_OF(CopyParamBlock));
+        Store32(image::kInstanceMaterialClass + 4 * kParamBlockSlotBindShaders,
                 GUEST_ADDRESS_OF(InstanceMaterialCopySurfaces));
         instance_ = GuestPtr<ModelInstance>(Alloc(sizeof(ModelInstance), 16));
         ClearModelInstance(instance_);

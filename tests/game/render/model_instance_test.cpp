@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/fight/objects/texture_sets.h"
+#include "game/platform/image_constants.h"
 #include "game/render/mesh/model_mesh.h"
 #include "model_instance_fixture.h"
 #include "support/fake_routine.h"
@@ -73,7 +74,7 @@ TEST_F(InstanceTest, MaterialsReplaceTheModelsInTheirGroupsAndKeepTheirEntries) 
     const GuestAddress at = PlaceData(ModelFilePlan{}, VmpPlan{});
     ASSERT_EQ(Create(at), 1);
     GuestPtr<InstanceMaterial> m0(Load32(instance_->materials));
-    EXPECT_EQ(m0->base.classWord, kInstanceMaterialClassAddress);
+    EXPECT_EQ(m0->base.classWord, image::kInstanceMaterialClass);
     EXPECT_EQ(m0->entry.Address(), instance_->vmp.Address() + instance_->vmp->materialEntries);
     GuestPtr<ModelMesh> mesh(ElementListEntry(instance_->model, kMeshList, 0));
     GuestPtr<MeshDrawGroup> g0(Load32(mesh->drawGroups.items.begin));

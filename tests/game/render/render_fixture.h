@@ -10,6 +10,7 @@
 
 #include "game/framework/math_routines.h"
 #include "game/framework/math_fixture.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/frame_globals.h"
@@ -44,7 +45,7 @@ protected:
         StoreFloat(kFarDepthLimitAddress, kFar);
         StoreFloat(kBucketSpreadFactorAddress, 2.0f);
         StoreFloat(kTriangleDepthFactorAddress, kTriangleFactor);
-        StoreFloat(kMapOneScaleAddress, kMapOneScale);
+        StoreFloat(image::kMapOneScale, kMapOneScale);
         StoreFloat(kSplitMapScaleAddress, kSplitScale);
         StoreFloat(kSlotMapScaleAddress, kSlotScale);
         for (uint32_t k = 0; k < kCommandKindCount; ++k) Store32(kRenderCommandHandlersAddress + 4 * k, kHandler);

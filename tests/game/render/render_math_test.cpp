@@ -1,3 +1,4 @@
+#include "game/platform/image_constants.h"
 #include "game/render/render_math.h"
 
 #include <cmath>
@@ -70,7 +71,7 @@ TEST_F(RenderMathTest, TransformVec4AndPoint) {
 }
 
 TEST_F(RenderMathTest, GuardedNormalisationThreshold) {
-    StoreFloat(kNormalizeThresholdAddress, 0.5f);
+    StoreFloat(image::kNormalizeThreshold, 0.5f);
     struct Case {
         Vec in, out;
     };

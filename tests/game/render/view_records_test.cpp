@@ -35,7 +35,7 @@ protected:
             calls_.push_back("7:" + std::to_string(m) + "," + std::to_string(flag));
         });
         slot10_.Invokes([this](GuestAddress, GuestAddress block) { calls_.push_back("10:" + std::to_string(block)); });
-        Store32(kLayerViewSetPointerAddress, 0x20FF0000);
+        Store32(framework::kDrawLightEnvironmentPointerAddress, 0x20FF0000);
     }
 
     ~ViewRecordsTest() override { framework::g_lightImageData = {}; }

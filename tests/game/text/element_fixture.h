@@ -10,6 +10,7 @@
 #include "game/framework/math_fixture.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 #include "support/guest_fixture.h"
 
 namespace game::text::testing {
@@ -23,7 +24,7 @@ protected:
         framework::Scheduler()->currentLevel = 0xFF;
         framework::InstallGenericTaskDescriptor();
         framework::testing::PlaceMathImageConstants();
-        StoreFloat(framework::kUnitScale23Address, 1.0f / 8388608.0f);
+        StoreFloat(image::kUnitScale23, 1.0f / 8388608.0f);
         StoreFloat(framework::kUnitScale15Address, 1.0f / 32768.0f);
         framework::ResetRandomState();
         framework::SeedRandomGenerators(seed);

@@ -280,7 +280,7 @@ TEST_F(DebugLabelTest, CharacterNameAlignment) {
         EXPECT_EQ(prints_[0].x, c.x) << c.align;
         EXPECT_EQ(prints_[0].y, c.y) << c.align;
         EXPECT_EQ(prints_[0].value, 14);
-        EXPECT_EQ(prints_[0].style, fight::kSpriteColourPresetsAddress + 16 * 7);
+        EXPECT_EQ(prints_[0].style, ::game::fight::kSpriteColourPresetsAddress + 16 * 7);
     }
     // A style of 21 or more is an entry address.
     prints_.clear();

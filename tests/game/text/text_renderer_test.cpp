@@ -9,6 +9,7 @@
 #include "game/fight/objects/texture_sets.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/screens.h"
+#include "game/platform/image_constants.h"
 #include "game/render/device/device_frame.h"
 #include "game/render/frame_globals.h"
 #include "game/render/frame/render_pass.h"
@@ -37,15 +38,15 @@ class TextRendererTest : public render::device_testing::TextureTest {
 protected:
     TextRendererTest() {
         xui::Reset();
-        Store32(render::kFormatCodeTableAddress + 4 * kRenderedTextFormatCode, kColourFormat);
-        Store32(render::kFormatCodeTableAddress + 4 * render::kFormatCodeDepth, 0x1A220197);
-        StoreFloat(render::kTileCountEstimateAddress, 1.0e-7f);
-        Store32(render::kTextureObjectClassAddress + 4 * render::kTextureSlotCreate,
+        Store32(::game::image::kFormatCodeTable + 4 * kRenderedTextFormatCode, kColourFormat);
+        Store32(::game::image::kFormatCodeTable + 4 * render::kFormatCodeDepth, 0x1A220197);
+        StoreFloat(::game::image::kTileCountEstimate, 1.0e-7f);
+        Store32(::game::image::kTextureObjectClass + 4 * render::kTextureSlotCreate,
                 GUEST_ADDRESS_OF(render::CreateTexture));
-        Store32(render::kRenderTargetClassAddress + 4, deleteTarget_.address());
-        Store32(render::kRenderTargetClassAddress + 4 * render::kTextureSlotCreate,
+        Store32(::game::image::kRenderTargetClass + 4, deleteTarget_.address());
+        Store32(::game::image::kRenderTargetClass + 4 * render::kTextureSlotCreate,
                 GUEST_ADDRESS_OF(render::CreateTexture));
-        Store32(render::kRenderTargetClassAddress + 12, GUEST_ADDRESS_OF(render::TextureDestructBase));
+        Store32(::game::image::kRenderTargetClass + 12, GUEST_ADDRESS_OF(render::TextureDestructBase));
         deleteTarget_.Invokes([this](GuestAddress target, uint32_t flags) {
             ++deletedTargets_;
             return render::DeleteRenderTarget(RT(target), flags).Address();
@@ -281,7 +282,7 @@ protected:
         for (uint32_t i = 0; i < kNodes; ++i) {
             GuestPtr<framework::TaskNode> n = GuestPtr<framework::TaskNode>(manager_->nodes) + int32_t(i);
             if (framework::IsFreeTask(n) || n->parent.Address() != parent_) continue;
-            if (Load32(n.Address()) != frontend::kScreenObjectDescriptorAddress) continue;
+            if (Load32(n.Address()) != ::game::image::kScreenObjectDescriptor) continue;
             found.push_back({uint32_t(n->serial), n.Address()});
         }
         std::sort(found.begin(), found.end());

@@ -14,6 +14,7 @@
 #include "game/framework/random.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/opponent/stage_environment.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "support/effects_harness.h"
 
@@ -59,11 +60,11 @@ class CompanionEffectsTest : public effects_testing::EffectsTest {
 protected:
     CompanionEffectsTest() : EffectsTest(64) {
         for (const effects_testing::ImageConstant& c : kCompanionConstants) StoreFloat(c.address, c.value);
-        Descriptor(kCharacter19FollowDescriptor, GUEST_ADDRESS_OF(StartCharacter19FollowTask),
+        Descriptor(::game::image::kCharacter19FollowDescriptor, GUEST_ADDRESS_OF(StartCharacter19FollowTask),
                    GUEST_ADDRESS_OF(UpdateCharacter19FollowTask), 0);
-        Descriptor(kCharacter19FadeDescriptor, GUEST_ADDRESS_OF(StartCharacter19FadeTask),
+        Descriptor(::game::image::kCharacter19FadeDescriptor, GUEST_ADDRESS_OF(StartCharacter19FadeTask),
                    GUEST_ADDRESS_OF(UpdateCharacter19FadeTask), GUEST_ADDRESS_OF(EndCharacter19FadeTask));
-        Descriptor(kTrackedSpriteDescriptor, GUEST_ADDRESS_OF(StartTrackedObjectSprite),
+        Descriptor(::game::image::kTrackedSpriteDescriptor, GUEST_ADDRESS_OF(StartTrackedObjectSprite),
                    GUEST_ADDRESS_OF(UpdateTrackedObjectSprite), GUEST_ADDRESS_OF(EndTrackedObjectSprite));
         root_ = framework::SpawnTask(GuestPtr<TaskNode>(GuestAddress{0}), 0, 0, 0, 0, 0, 0);
         owner_ = Alloc(sizeof(framework::LightEnvironment));
@@ -133,9 +134,9 @@ TEST_F(CompanionEffectsTest, SpawnerChoosesByCharacterAndTheSetsFirstX) {
         Frame();
         fight::GetFighterRecord(1)->characterId = c.second;
         Spawn(c.x);
-        EXPECT_EQ(Tasks(kCharacter19FollowDescriptor).size(), c.follow) << c.what;
-        EXPECT_EQ(Tasks(kCharacter19FadeDescriptor).size(), c.fade) << c.what;
-        for (GuestPtr<TaskNode> t : Tasks(kCharacter19FadeDescriptor)) {
+        EXPECT_EQ(Tasks(::game::image::kCharacter19FollowDescriptor).size(), c.follow) << c.what;
+        EXPECT_EQ(Tasks(::game::image::kCharacter19FadeDescriptor).size(), c.fade) << c.what;
+        for (GuestPtr<TaskNode> t : Tasks(::game::image::kCharacter19FadeDescriptor)) {
             EXPECT_TRUE(t->flags & 0x8000) << c.what;
             EXPECT_EQ(t->wordC, 1u);
         }
@@ -145,7 +146,7 @@ TEST_F(CompanionEffectsTest, SpawnerChoosesByCharacterAndTheSetsFirstX) {
 TEST_F(CompanionEffectsTest, FollowTasksShareOneElementTableAndStay) {
     Spawn(kHigh + 1.0f);
     Frame();
-    std::vector<GuestPtr<TaskNode>> follow = Tasks(kCharacter19FollowDescriptor);
+    std::vector<GuestPtr<TaskNode>> follow = Tasks(::game::image::kCharacter19FollowDescriptor);
     ASSERT_EQ(follow.size(), 2u);
     for (GuestPtr<TaskNode> t : follow) {
         GuestPtr<Character19Work> w = Character19Of(t);
@@ -165,7 +166,7 @@ TEST_F(CompanionEffectsTest, FollowTasksShareOneElementTableAndStay) {
     }
     const float kind6 = Alpha(kFollowElementsAddress, 6);
     Frames(300);
-    EXPECT_EQ(Tasks(kCharacter19FollowDescriptor).size(), 2u) << "follow tasks never end";
+    EXPECT_EQ(Tasks(::game::image::kCharacter19FollowDescriptor).size(), 2u) << "follow tasks never end";
     const float intensity = Character19Of(follow[1])->float2;
     EXPECT_GT(intensity, 0.0f);
     EXPECT_LE(intensity, 0.8125f);
@@ -183,7 +184,7 @@ TEST_F(CompanionEffectsTest, FollowTaskTracksItsFighterAndHonoursTheHold) {
     StoreFloat(point_[0] + 240, 8.0f), StoreFloat(point_[0] + 244, 4.0f), StoreFloat(point_[0] + 248, -8.0f);
     Spawn(kHigh + 1.0f);
     Frame();
-    GuestPtr<TaskNode> t = Tasks(kCharacter19FollowDescriptor).at(0);
+    GuestPtr<TaskNode> t = Tasks(::game::image::kCharacter19FollowDescriptor).at(0);
     GuestPtr<Character19Work> w = Character19Of(t);
     EXPECT_FLOAT_EQ(w->world.m[3][0], 0.25f * 8.0f) << "a quarter of the way";
     EXPECT_FLOAT_EQ(w->world.m[3][1], 1.5f + 0.25f * (0.625f - 1.5f));
@@ -198,7 +199,7 @@ TEST_F(CompanionEffectsTest, FollowTaskTracksItsFighterAndHonoursTheHold) {
     fight::GetFighterRecord(0)->mainDisplayTask = GuestPtr<TaskNode>();
     Spawn(kHigh + 1.0f);
     Frame();
-    GuestPtr<TaskNode> lone = Tasks(kCharacter19FollowDescriptor).at(1);
+    GuestPtr<TaskNode> lone = Tasks(::game::image::kCharacter19FollowDescriptor).at(1);
     const float x = Character19Of(lone)->world.m[3][0];
     Frames(3);
     EXPECT_EQ(Character19Of(lone)->record.shown, 0);
@@ -211,11 +212,11 @@ TEST_F(CompanionEffectsTest, FadeTaskRunsItsAlphaDownAndEnds) {
     SpawnCharacter19Effects(GuestPtr<RenderSet>(set), root_);
     EXPECT_EQ(Load32(kFadeTaskSetAddress), set);
     std::vector<float> shown;
-    for (int i = 0; i < 10 && !Tasks(kCharacter19FadeDescriptor).empty(); ++i) {
+    for (int i = 0; i < 10 && !Tasks(::game::image::kCharacter19FadeDescriptor).empty(); ++i) {
         Frame();
         shown.push_back(Alpha(kFadeElementsAddress, 3));
     }
-    EXPECT_TRUE(Tasks(kCharacter19FadeDescriptor).empty()) << "ended below zero";
+    EXPECT_TRUE(Tasks(::game::image::kCharacter19FadeDescriptor).empty()) << "ended below zero";
     // Five updates; the frame after the last one frees the task.
     const std::vector<float> expected = {1.0f, 0.75f, 0.5f, 0.25f, 0.0f, 0.0f};
     EXPECT_EQ(shown, expected) << "the elements show the previous frame's alpha";
@@ -224,7 +225,7 @@ TEST_F(CompanionEffectsTest, FadeTaskRunsItsAlphaDownAndEnds) {
     // A gate value outside 0..the bound halves the alpha as well.
     SpawnCharacter19Effects(GuestPtr<RenderSet>(set), root_);
     Frame();
-    GuestPtr<TaskNode> t = Tasks(kCharacter19FadeDescriptor).at(0);
+    GuestPtr<TaskNode> t = Tasks(::game::image::kCharacter19FadeDescriptor).at(0);
     Character19Of(t)->fadeGate = -1.0f;
     Frame();
     EXPECT_FLOAT_EQ(Character19Of(t)->float3, 0.75f * 0.5f - 0.25f);
@@ -235,9 +236,9 @@ TEST_F(CompanionEffectsTest, TrackedSpriteFollowsThenShrinksAndEndsWhenTheSerial
     GuestPtr<TaskNode> current = framework::SpawnTask(root_, 0, 0, 0, 0, 0, 0);
     framework::SeedRandomGenerators(7);
     // Draw until the attribute allows a sprite; each call draws once.
-    for (int i = 0; i < 64 && Tasks(kTrackedSpriteDescriptor).empty(); ++i)
+    for (int i = 0; i < 64 && Tasks(::game::image::kTrackedSpriteDescriptor).empty(); ++i)
         AsRunning(current, [&] { SpawnTrackedObjectSprite(tracked); });
-    std::vector<GuestPtr<TaskNode>> sprites = Tasks(kTrackedSpriteDescriptor);
+    std::vector<GuestPtr<TaskNode>> sprites = Tasks(::game::image::kTrackedSpriteDescriptor);
     ASSERT_EQ(sprites.size(), 1u);
     GuestPtr<TaskNode> s = sprites[0];
     EXPECT_EQ(s->parent, root_) << "a child of the running task's parent";
@@ -275,7 +276,7 @@ TEST_F(CompanionEffectsTest, TrackedSpriteFollowsThenShrinksAndEndsWhenTheSerial
     w->sprite.intensity = 0.125f;  // the draw layers dimmed it below the end level
     Frame();
     Frame();
-    EXPECT_TRUE(Tasks(kTrackedSpriteDescriptor).empty()) << "ended";
+    EXPECT_TRUE(Tasks(::game::image::kTrackedSpriteDescriptor).empty()) << "ended";
     EXPECT_EQ(Load32(kLiveTrackedSpritesAddress), 0u);
     ASSERT_EQ(unlink_.callCount(), 1u);
     EXPECT_EQ(std::get<1>(unlink_.calls()[0]).Address(), s.Address() + 80);
@@ -287,7 +288,7 @@ TEST_F(CompanionEffectsTest, TrackedSpriteSizeFallsWithTheLiveCount) {
     std::vector<float> factors;
     for (int n = 1; n <= 10; ++n) {
         GuestPtr<TaskNode> node = framework::SpawnTask(root_, 0, 0, 0, 0, 0, 0);
-        node->descriptor = GuestPtr<framework::TaskDescriptor>(kTrackedSpriteDescriptor);
+        node->descriptor = GuestPtr<framework::TaskDescriptor>(::game::image::kTrackedSpriteDescriptor);
         TrackedSpriteOf(node)->tracked = tracked;
         TrackedSpriteOf(node)->trackedSerial = tracked->serial;
         TrackedSpriteOf(node)->size = 1.0f;
@@ -300,10 +301,10 @@ TEST_F(CompanionEffectsTest, TrackedSpriteSizeFallsWithTheLiveCount) {
     EXPECT_FLOAT_EQ(factors[9], factors[8]) << "and later";
     EXPECT_EQ(Load32(kLiveTrackedSpritesAddress), 10u);
     // Ending one changes no other size.
-    Tasks(kTrackedSpriteDescriptor).at(0)->command = framework::kTaskCommandEnd;
+    Tasks(::game::image::kTrackedSpriteDescriptor).at(0)->command = framework::kTaskCommandEnd;
     Frame();
     EXPECT_EQ(Load32(kLiveTrackedSpritesAddress), 9u);
-    EXPECT_FLOAT_EQ(TrackedSpriteOf(Tasks(kTrackedSpriteDescriptor).at(0))->size, factors[1]);
+    EXPECT_FLOAT_EQ(TrackedSpriteOf(Tasks(::game::image::kTrackedSpriteDescriptor).at(0))->size, factors[1]);
 }
 
 TEST_F(CompanionEffectsTest, TrackedSpriteNeedsAnAttributeAboveHalf) {
@@ -315,9 +316,10 @@ TEST_F(CompanionEffectsTest, TrackedSpriteNeedsAnAttributeAboveHalf) {
         const float m = frontend::ReadGridEntryAttribute();
         framework::ResetRandomState();
         framework::SeedRandomGenerators(seed);
-        const size_t before = Tasks(kTrackedSpriteDescriptor).size();
+        const size_t before = Tasks(::game::image::kTrackedSpriteDescriptor).size();
         AsRunning(current, [&] { SpawnTrackedObjectSprite(tracked); });
-        EXPECT_EQ(Tasks(kTrackedSpriteDescriptor).size(), before + (m > 0.5f ? 1 : 0)) << seed << " " << m;
+        EXPECT_EQ(Tasks(::game::image::kTrackedSpriteDescriptor).size(), before + (m > 0.5f ? 1 : 0))
+            << seed << " " << m;
     }
 }
 

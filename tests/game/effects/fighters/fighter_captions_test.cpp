@@ -11,6 +11,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/hud_popup.h"
 #include "game/text/text_tables.h"
@@ -54,7 +55,7 @@ protected:
         for (const effects_testing::ImageConstant& c : kCaptionConstants) StoreFloat(c.address, c.value);
         // The descriptor's four words (the image constants follow it).
         const GuestAddress words[4] = {0, GUEST_ADDRESS_OF(UpdateFighterCaption), 0, 0};
-        for (uint32_t i = 0; i < 4; ++i) Store32(kCaptionTaskDescriptor + 4 * i, words[i]);
+        for (uint32_t i = 0; i < 4; ++i) Store32(::game::image::kCaptionTaskDescriptor + 4 * i, words[i]);
         root_ = framework::SpawnTask(GuestPtr<TaskNode>(GuestAddress{0}), 0, 0, 0, 0, 0, 0);
         fighter_ = fight::GetFighterRecord(0);
         fighter_->bodyNumber = 3;
@@ -74,7 +75,8 @@ protected:
     std::vector<GuestPtr<TaskNode>> Captions() {
         std::vector<GuestPtr<TaskNode>> out;
         for (GuestPtr<TaskNode> n = manager_->firstActive; n; n = n->next)
-            if (!framework::IsFreeTask(n) && n->descriptor.Address() == kCaptionTaskDescriptor) out.push_back(n);
+            if (!framework::IsFreeTask(n) && n->descriptor.Address() == ::game::image::kCaptionTaskDescriptor)
+                out.push_back(n);
         return out;
     }
     // The entries run inside the running task, whose child a caption becomes.

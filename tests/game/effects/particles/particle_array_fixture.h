@@ -14,6 +14,7 @@
 #include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/math_native.h"
+#include "game/platform/image_constants.h"
 #include "game/render/frame_globals.h"
 #include "game/render/frame/render_pass.h"
 #include "game/render/view_records.h"
@@ -62,20 +63,20 @@ protected:
         d.flareTargetY = 0.5f;      // MpChildScale
         d.pairDefaultA = 1.25f, d.pairDefaultB = 1.5f, d.pairDefaultC = 1.75f;
         d.modelPointDescriptor = Alloc(16), d.modelPointName = Alloc(8);
-        PlaceDescriptor4(kParticleMasterDescriptor, 0, GUEST_ADDRESS_OF(UpdateAttractorZone), 0, 0);
-        PlaceDescriptor4(kParticleArrayDescriptor, GUEST_ADDRESS_OF(StartParticleArrays),
+        PlaceDescriptor4(::game::image::kParticleMasterDescriptor, 0, GUEST_ADDRESS_OF(UpdateAttractorZone), 0, 0);
+        PlaceDescriptor4(::game::image::kParticleArrayDescriptor, GUEST_ADDRESS_OF(StartParticleArrays),
                          GUEST_ADDRESS_OF(UpdateParticleArrayTask), GUEST_ADDRESS_OF(EndFreeParticleArrays),
                          GUEST_ADDRESS_OF(ShadeArrayParticles));
-        PlaceDescriptor4(kSprayEmitterDescriptor, GUEST_ADDRESS_OF(StartSprayEmitterTask),
+        PlaceDescriptor4(::game::image::kSprayEmitterDescriptor, GUEST_ADDRESS_OF(StartSprayEmitterTask),
                          GUEST_ADDRESS_OF(UpdateSprayEmitterTask), GUEST_ADDRESS_OF(EndSprayEmitterTask),
                          GUEST_ADDRESS_OF(EmptyTaskRoutineB));
-        PlaceDescriptor4(kParticlePoolDescriptor, GUEST_ADDRESS_OF(StartParticlePoolTask),
+        PlaceDescriptor4(::game::image::kParticlePoolDescriptor, GUEST_ADDRESS_OF(StartParticlePoolTask),
                          GUEST_ADDRESS_OF(UpdateParticlePoolTask), GUEST_ADDRESS_OF(EndParticlePoolTask),
                          GUEST_ADDRESS_OF(ShadePoolParticles));
-        PlaceDescriptor4(kScreenSpriteDescriptor, 0, GUEST_ADDRESS_OF(UpdateFlareElement), 0, 0);
-        PlaceDescriptor4(kOrbitSpriteDescriptor, 0, GUEST_ADDRESS_OF(UpdateOrbitSpriteTask), 0, 0);
-        PlaceDescriptor4(kRingChainDescriptor, 0, GUEST_ADDRESS_OF(UpdateRingChainTask), 0, 0);
-        PlaceDescriptor4(kSpinSpriteDescriptor, 0, 0, 0, 0);
+        PlaceDescriptor4(::game::image::kScreenSpriteDescriptor, 0, GUEST_ADDRESS_OF(UpdateFlareElement), 0, 0);
+        PlaceDescriptor4(::game::image::kOrbitSpriteDescriptor, 0, GUEST_ADDRESS_OF(UpdateOrbitSpriteTask), 0, 0);
+        PlaceDescriptor4(::game::image::kRingChainDescriptor, 0, GUEST_ADDRESS_OF(UpdateRingChainTask), 0, 0);
+        PlaceDescriptor4(::game::image::kSpinSpriteDescriptor, 0, 0, 0, 0);
         PlaceDescriptor4(d.modelPointDescriptor, 0, GUEST_ADDRESS_OF(UpdateScreenProbeFader), 0, 0);
         // The path: seven points along z, turning toward +x at the far end.
         const float path[kBandPathPoints][2] = {{0, -30}, {0, -10}, {0, 0}, {0, 10}, {5, 20}, {10, 25}, {20, 30}};

@@ -11,6 +11,7 @@
 #include "game/effects/particles/screen_probe.h"
 #include "game/framework/random.h"
 #include "game/frontend/records/records_screens.h"
+#include "game/platform/image_constants.h"
 #include "particle_array_fixture.h"
 #include "runtime/function_table.h"
 #include "support/host_allocations.h"
@@ -78,14 +79,14 @@ protected:
             GuestPtr<TaskNode> n(manager_->nodes.Address() + i * sizeof(TaskNode));
             if (framework::IsFreeTask(n)) continue;
             const GuestAddress d = n->descriptor.Address();
-            if (d == kParticleArrayDescriptor) {
+            if (d == image::kParticleArrayDescriptor) {
                 GuestPtr<ParticleArrayNode> a(n.Address());
                 for (int32_t k = 0; k < a->count; ++k)
                     if (GuestPtr<ParticleRecord>(a->records + 80 * k)->inUse != 0) {
                         add(a->records + 80 * k, 80);
                         add(a->motions + sizeof(ParticleMotion) * k, sizeof(ParticleMotion));
                     }
-            } else if (d == kParticlePoolDescriptor) {
+            } else if (d == image::kParticlePoolDescriptor) {
                 GuestPtr<PuffEmitterNode> e(n.Address());
                 for (uint32_t k = 0; k < kPuffCount; ++k)
                     if (GuestPtr<ParticleRecord>(e->puffEntries + 80 * k)->inUse != 0) {
@@ -98,7 +99,7 @@ protected:
                         add(st + offsetof(PuffState, puffVelocity),
                             sizeof(PuffState) - offsetof(PuffState, puffVelocity));
                     }
-            } else if (d == kSprayEmitterDescriptor) {
+            } else if (d == image::kSprayEmitterDescriptor) {
                 GuestPtr<SprayEmitterNode> s(n.Address());
                 add(s->block, sizeof(EmissionPoint) * s->pointCount);
             }
@@ -108,7 +109,7 @@ protected:
     GuestPtr<ParticleArrayNode> Array() {
         for (uint32_t i = 0; i < kSceneNodes; ++i) {
             GuestPtr<TaskNode> n(manager_->nodes.Address() + i * sizeof(TaskNode));
-            if (!framework::IsFreeTask(n) && n->descriptor.Address() == kParticleArrayDescriptor)
+            if (!framework::IsFreeTask(n) && n->descriptor.Address() == image::kParticleArrayDescriptor)
                 return GuestPtr<ParticleArrayNode>(n.Address());
         }
         return GuestPtr<ParticleArrayNode>(0u);

@@ -7,6 +7,7 @@
 
 #include "game/effects/particles/particle_effects.h"
 #include "game/framework/math_native.h"
+#include "game/platform/image_constants.h"
 #include "particle_array_fixture.h"
 
 using namespace game;
@@ -40,7 +41,7 @@ TEST_F(ParticleArrayTaskTest, InitWritesTheTimingFieldsAndTheBandTables) {
     GuestPtr<TaskNode> node = SpawnTaskWith(0);
     InitParticleArrayTask(node, GuestPtr<RenderSet>(set_), 0.5f, 2.0f, 3.0f, 4.0f, 0.5f, 0.25f, 1.5f);
     GuestPtr<ParticleArrayNode> a(node.Address());
-    EXPECT_EQ(node->descriptor.Address(), kParticleArrayDescriptor);
+    EXPECT_EQ(node->descriptor.Address(), ::game::image::kParticleArrayDescriptor);
     EXPECT_EQ(node->wordC, 1u);
     EXPECT_EQ(node->hookEnabled, 1);
     EXPECT_EQ(a->speed, 1.0f);
@@ -365,7 +366,7 @@ TEST_F(SprayEmitterTest, InitTakesTheRateTimesTheAttractScaleInAttractMode5) {
         EXPECT_EQ(s->block, 0u);
         EXPECT_EQ(s->pointCount, 0u);
         EXPECT_EQ(spray->wordC, 1u);
-        EXPECT_EQ(spray->descriptor.Address(), kSprayEmitterDescriptor);
+        EXPECT_EQ(spray->descriptor.Address(), ::game::image::kSprayEmitterDescriptor);
     }
 }
 
@@ -490,14 +491,14 @@ TEST_F(ParticleArrayTaskTest, TheTreeRunsAndEndingItReturnsEveryBlock) {
     std::vector<GuestAddress> top = Children(parent);
     ASSERT_EQ(top.size(), 2u) << "the master and the pool";
     GuestPtr<TaskNode> master(top[0]), pool(top[1]);
-    EXPECT_EQ(master->descriptor.Address(), kParticleMasterDescriptor);
-    EXPECT_EQ(pool->descriptor.Address(), kParticlePoolDescriptor);
+    EXPECT_EQ(master->descriptor.Address(), ::game::image::kParticleMasterDescriptor);
+    EXPECT_EQ(pool->descriptor.Address(), ::game::image::kParticlePoolDescriptor);
     EXPECT_EQ(pool->flags, 0x0383);
     EXPECT_EQ(Load32(kParticlePoolNodeAddress), pool.Address());
     GuestPtr<TaskNode> array(Children(master)[0]);
     GuestPtr<TaskNode> spray(Children(array)[0]);
-    EXPECT_EQ(array->descriptor.Address(), kParticleArrayDescriptor);
-    EXPECT_EQ(spray->descriptor.Address(), kSprayEmitterDescriptor);
+    EXPECT_EQ(array->descriptor.Address(), ::game::image::kParticleArrayDescriptor);
+    EXPECT_EQ(spray->descriptor.Address(), ::game::image::kSprayEmitterDescriptor);
     Frames(40);
     GuestPtr<ParticleArrayNode> a(array.Address());
     EXPECT_GT(a->activeCount, 0) << "the spray keeps particles going";

@@ -11,6 +11,7 @@
 #include "game/effects/particles/particle_bursts.h"
 #include "game/effects/spawned/spawned_records.h"
 #include "game/effects/stage/stage_effects.h"
+#include "game/fight/ground/ground.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/records/fighter_records.h"
@@ -64,7 +65,7 @@ protected:
         for (uint32_t k = 0; k < 16; ++k) {
             StoreFloat(kSurfaceSpeedFactorsAddress + 4 * k, 1.0f + 0.125f * k);
             StoreFloat(kSurfaceSizeFactorsAddress + 4 * k, 2.0f + 0.25f * k);
-            Store32(kSurfaceColourWordsAddress + 4 * k, 0xC0100000u + k);
+            Store32(::game::fight::kSurfaceColourTableAddress + 4 * k, 0xC0100000u + k);
         }
         framework::Mat44Identity(EffectOrientationMatrix());
         // The view's world-to-screen matrix: identity.

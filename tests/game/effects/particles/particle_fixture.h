@@ -8,6 +8,7 @@
 
 #include "game/effects/particles/particle_effects.h"
 #include "game/fight/objects/object_block_pool.h"
+#include "game/platform/image_constants.h"
 #include "support/effects_harness.h"
 
 namespace particle_testing {
@@ -22,7 +23,7 @@ class ParticleTest : public effects_testing::EffectsTest {
 protected:
     explicit ParticleTest(uint32_t nodes = 160) : EffectsTest(nodes) {
         // Image constants at their addresses (the harness's others stay).
-        StoreFloat(kAnimPeriodConstantAddress, 120.0f);
+        StoreFloat(::game::image::kAnimPeriodConstant, 120.0f);
         StoreFloat(kRampEndAddress, 3.0f);
         StoreFloat(kEmitSpreadConstantAddress, 0.05f);
         StoreFloat(kEmitBaseConstantAddress, 0.9f);
@@ -31,7 +32,7 @@ protected:
         StoreFloat(kGlowParam5Address, 0.75f);
         LoadSharedEmissionConstants();
         g_spawnedImageData.flipConstant = -1.0f;
-        g_spawnedImageData.wordTaskDescriptor = kPointPairEmitterDescriptor;
+        g_spawnedImageData.wordTaskDescriptor = ::game::image::kPointPairEmitterDescriptor;
 
         ParticleImageData d;
         d.animTickConstant = -10.0f;
@@ -54,10 +55,10 @@ protected:
         noOp_ = GUEST_ADDRESS_OF(NoOpTaskRoutine);
         emptyDescriptor_ = Alloc(16);
         PlaceDescriptor4(emptyDescriptor_, 0, 0, 0, 0);
-        PlaceDescriptor4(kPointPairEmitterDescriptor, GUEST_ADDRESS_OF(UpdatePointPairEmitter), 0, 0, 0);
-        PlaceDescriptor4(kDripEmitterDescriptor, 0, GUEST_ADDRESS_OF(UpdateDripEmitter), 0, 0);
-        PlaceDescriptor4(kFlakeDescriptor, 0, GUEST_ADDRESS_OF(UpdateFanSparkTask), 0, 0);
-        PlaceDescriptor4(kGlowDescriptor, 0, GUEST_ADDRESS_OF(UpdateTimedSpriteTask), 0,
+        PlaceDescriptor4(::game::image::kPointPairEmitterDescriptor, GUEST_ADDRESS_OF(UpdatePointPairEmitter), 0, 0, 0);
+        PlaceDescriptor4(::game::image::kDripEmitterDescriptor, 0, GUEST_ADDRESS_OF(UpdateDripEmitter), 0, 0);
+        PlaceDescriptor4(::game::image::kFlakeDescriptor, 0, GUEST_ADDRESS_OF(UpdateFanSparkTask), 0, 0);
+        PlaceDescriptor4(::game::image::kGlowDescriptor, 0, GUEST_ADDRESS_OF(UpdateTimedSpriteTask), 0,
                          GUEST_ADDRESS_OF(UpdateAlphaFromSource));
         PlaceDescriptor4(d.dropDescriptor, 0, GUEST_ADDRESS_OF(UpdateFallingDrop), 0, 0);
         PlaceDescriptor4(d.splashDescriptor, 0, 0, 0, 0);

@@ -8,6 +8,7 @@
 #include "game/effects/fighters/fighter_points.h"
 #include "game/effects/particles/particle_effects.h"
 #include "game/framework/math_native.h"
+#include "game/platform/image_constants.h"
 #include "particle_array_fixture.h"
 
 using namespace game;
@@ -35,7 +36,7 @@ TEST_F(ParticlePoolTest, StartTakesBothArraysAndFillsTheTemplate) {
     input::PadTime()->frameStep = 2.0f;
     GuestPtr<TaskNode> node = SpawnTaskWith(0);
     SetUpFighterPuffEmitter(node, GuestPtr<RenderSet>(set));
-    EXPECT_EQ(node->descriptor.Address(), kParticlePoolDescriptor);
+    EXPECT_EQ(node->descriptor.Address(), ::game::image::kParticlePoolDescriptor);
     EXPECT_EQ(node->hookEnabled, 1);
     EXPECT_EQ(node->wordC, 1u);
     StartParticlePoolTask(node);

@@ -9,6 +9,7 @@
 
 #include "game/effects/particles/particle_effects.h"
 #include "game/fight/objects/object_block_pool.h"
+#include "game/platform/image_constants.h"
 #include "particle_fixture.h"
 
 using namespace game;
@@ -254,7 +255,7 @@ TEST_F(FlakeGlowTest, FlakeSetUpDrawsFourValuesAndSpinsByTheDirection) {
                            GuestPtr<Float4>(dir));
         GuestPtr<FlakeNode> f(node.Address());
         const ParticleImageData& d = g_particleImageData;
-        EXPECT_EQ(node->descriptor.Address(), kFlakeDescriptor);
+        EXPECT_EQ(node->descriptor.Address(), ::game::image::kFlakeDescriptor);
         EXPECT_FLOAT_EQ(f->flakeSpin, c.spinSign * 2.0f * 0.5f);
         EXPECT_FLOAT_EQ(f->flakeSize, std::fma(u1, 0.05f, 0.9f) * d.flakeSizeScale);
         EXPECT_FLOAT_EQ(f->flakeVelocity.y, 2.0f * (d.flakeSpeedScale * std::fma(u2, d.emitGapSpread, d.emitGapBase)));
@@ -268,7 +269,7 @@ TEST_F(FlakeGlowTest, FlakeSetUpDrawsFourValuesAndSpinsByTheDirection) {
 }
 
 TEST_F(FlakeGlowTest, AFlakeMovesOnceAndEndsWhenItsAlphaFallsBelowTheThreshold) {
-    GuestPtr<TaskNode> node = SpawnTaskWith(kFlakeDescriptor);
+    GuestPtr<TaskNode> node = SpawnTaskWith(::game::image::kFlakeDescriptor);
     GuestPtr<FlakeNode> f(node.Address());
     f->head.draw.elements = node.Address() + 112;
     f->flakeFade = 0.011f, f->flakeFadeFactor = 0.5f;  // threshold 0.01

@@ -9,6 +9,7 @@
 #include "game/effects/particles/particle_effects.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/framework/random.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "particle_fixture.h"
 #include "runtime/function_table.h"
@@ -43,14 +44,15 @@ protected:
         d.burstDirConstantB = -0.05f, d.quadYawConstant = 0.75f, d.radiansToAngle = 0.15915494f;
         d.arcDefaultParam3 = 0.9f, d.arcAngleSpread = 0.1f, d.arcAngleOffset = 0.05f;
         d.billboardQuadDescriptor = Alloc(16);
-        PlaceDescriptor4(kStripManagerDescriptor, 0, GUEST_ADDRESS_OF(UpdateStripManagerTask),
+        PlaceDescriptor4(::game::image::kStripManagerDescriptor, 0, GUEST_ADDRESS_OF(UpdateStripManagerTask),
                          GUEST_ADDRESS_OF(EndStripManagerTask), 0);
-        PlaceDescriptor4(kQuadStripDescriptor, GUEST_ADDRESS_OF(StartQuadStripTask),
+        PlaceDescriptor4(::game::image::kQuadStripDescriptor, GUEST_ADDRESS_OF(StartQuadStripTask),
                          GUEST_ADDRESS_OF(UpdateFlashEmitterTask), GUEST_ADDRESS_OF(EndFreeEntryBlock), 0);
-        PlaceDescriptor4(kStripHostDescriptor, 0, GUEST_ADDRESS_OF(UpdatePulseTimer),
+        PlaceDescriptor4(::game::image::kStripHostDescriptor, 0, GUEST_ADDRESS_OF(UpdatePulseTimer),
                          GUEST_ADDRESS_OF(EndStripHostTask), 0);
-        PlaceDescriptor4(kBoltDescriptor, GUEST_ADDRESS_OF(StartBoltTask), GUEST_ADDRESS_OF(UpdateBoltTask),
-                         GUEST_ADDRESS_OF(EndFreeSizedBlock), GUEST_ADDRESS_OF(UpdateArcFade));
+        PlaceDescriptor4(::game::image::kBoltDescriptor, GUEST_ADDRESS_OF(StartBoltTask),
+                         GUEST_ADDRESS_OF(UpdateBoltTask), GUEST_ADDRESS_OF(EndFreeSizedBlock),
+                         GUEST_ADDRESS_OF(UpdateArcFade));
         PlaceDescriptor4(d.billboardQuadDescriptor, GUEST_ADDRESS_OF(StartStripQuadTask),
                          GUEST_ADDRESS_OF(UpdateStripQuadWait), 0, GUEST_ADDRESS_OF(UpdateStripQuadAlpha));
         for (uint32_t w = 0; w < 256; w += 4) Store32(kQuadElementTemplateAddress + w, 0x3F000000u + w);
@@ -99,7 +101,7 @@ TEST_F(StripTest, FirstSpawnMakesHostManagerAndStripThenOnlyStrips) {
     std::vector<GuestAddress> strips = Children(GuestPtr<TaskNode>(Manager().Address()));
     ASSERT_EQ(strips.size(), 2u);
     GuestPtr<QuadStripNode> s(strips[0]);
-    EXPECT_EQ(Load32(strips[0]), kQuadStripDescriptor);
+    EXPECT_EQ(Load32(strips[0]), ::game::image::kQuadStripDescriptor);
     EXPECT_EQ(s->previousPoint, 0xFFFFu);
     EXPECT_FLOAT_EQ(s->start.x, 0.0f);  // point 0 of the set
     EXPECT_FLOAT_EQ(s->start.y, 10.0f);
@@ -301,7 +303,7 @@ TEST_F(BoltTest, SetUpDefaultsAndBlockSizing) {
     EXPECT_FLOAT_EQ(d->width, 1.0f);
     EXPECT_FLOAT_EQ(d->budget, 0.9f);
     EXPECT_EQ(d->endShape, 2u);
-    EXPECT_EQ(Load32(n.Address()), kBoltDescriptor);
+    EXPECT_EQ(Load32(n.Address()), ::game::image::kBoltDescriptor);
 }
 
 TEST_F(BoltTest, PathWithTwoSlotsIsTheSegmentAndEndsCloseTogetherStopAtOnce) {
@@ -567,7 +569,7 @@ TEST_F(StripTest, AFlashCycleEndsTheStripsChildrenAndReturnsEveryBoltBlock) {
 namespace strip_scene_testing {
 
 // The splash's own update is not built: the scene's splashes end at once.
-void EndSceneSplash(GuestPtr<TaskNode>) { image::EndRunningTask(); }
+void EndSceneSplash(GuestPtr<TaskNode>) { EndRunningTask(); }
 GUEST_ROUTINE(EndSceneSplash);
 // Installed as the game's allocation hook: counts, and hands out nothing.
 long g_sceneGuestAllocations = 0;

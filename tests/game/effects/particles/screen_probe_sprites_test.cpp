@@ -9,6 +9,7 @@
 #include "game/effects/particles/screen_probe.h"
 #include "game/framework/math_native.h"
 #include "game/frontend/records/records_screens.h"
+#include "game/platform/image_constants.h"
 #include "game/render/frame_globals.h"
 #include "game/render/frame/render_pass.h"
 #include "game/render/view_records.h"
@@ -54,14 +55,14 @@ TEST_F(FaderTest, TheSetUpPlacesTheProbeAndSpawnsTheOrbitSpriteAndOneScreenSprit
     std::vector<GuestAddress> kids = Children(fader);
     ASSERT_EQ(kids.size(), 3u) << "the orbit sprite and two screen sprites";
     GuestPtr<OrbitSpriteNode> orbit(kids[0]);
-    EXPECT_EQ(GuestPtr<TaskNode>(kids[0])->descriptor.Address(), kOrbitSpriteDescriptor);
+    EXPECT_EQ(GuestPtr<TaskNode>(kids[0])->descriptor.Address(), ::game::image::kOrbitSpriteDescriptor);
     EXPECT_EQ(orbit->level, fader.Address() + 84);
     EXPECT_EQ(orbit->position, fader.Address() + 96);
     EXPECT_EQ(orbit->sprite.sizes[0], 2.0f * 0.3f);
     EXPECT_EQ(orbit->sprite.sizes[1], 2.0f * 0.3f);
     EXPECT_EQ(orbit->sprite.inUse, 0);
     GuestPtr<SingleSpriteNode> screen(kids[1]);
-    EXPECT_EQ(GuestPtr<TaskNode>(kids[1])->descriptor.Address(), kScreenSpriteDescriptor);
+    EXPECT_EQ(GuestPtr<TaskNode>(kids[1])->descriptor.Address(), ::game::image::kScreenSpriteDescriptor);
     EXPECT_EQ(screen->flareIntensity, fader.Address() + 84);
     EXPECT_EQ(screen->alphaSource, fader.Address() + 96);
     EXPECT_EQ(screen->fadeCounter, 0);
@@ -168,7 +169,7 @@ protected:
 };
 
 TEST_F(OrbitSpriteTest, TheFirstFrameOnlyKeepsThePositionAndLevelZeroHides) {
-    EXPECT_EQ(node_->descriptor.Address(), kOrbitSpriteDescriptor);
+    EXPECT_EQ(node_->descriptor.Address(), ::game::image::kOrbitSpriteDescriptor);
     EXPECT_EQ(o_->sprite.sizes[1], 4.0f);
     StoreFloat(level_, 0.5f);
     Update();
@@ -230,7 +231,7 @@ protected:
     GuestPtr<TaskNode> MakeRing(float start, float end, float life, int32_t remaining) {
         GuestPtr<TaskNode> parent = SpawnTaskWith(0);
         GuestPtr<TaskNode> node = framework::SpawnTask(parent, 0x0309, 0, kRingChainName, 0, 0, 0);
-        node->descriptor = GuestPtr<framework::TaskDescriptor>(kRingChainDescriptor);
+        node->descriptor = GuestPtr<framework::TaskDescriptor>(::game::image::kRingChainDescriptor);
         GuestPtr<RingChainNode> r(node.Address());
         r->startScale = start, r->endScale = end, r->lifetime = life, r->remaining = remaining;
         Put(node.Address() + offsetof(RingChainNode, centre), Vec(1, 2, 3, 1));
@@ -307,7 +308,7 @@ TEST_F(SpinSpriteTest, TheSizeComesFromTheHeaderAndZeroOrNoHeaderGivesOne) {
         InitSpinSpriteTask(node, GuestPtr<Float4>(position), GuestPtr<RenderSet>(set));
         GuestPtr<SpinSpriteNode> s(node.Address());
         EXPECT_EQ(s->size, c.size) << c.headerZ;
-        EXPECT_EQ(node->descriptor.Address(), kSpinSpriteDescriptor);
+        EXPECT_EQ(node->descriptor.Address(), ::game::image::kSpinSpriteDescriptor);
         EXPECT_EQ(s->sprite.sizes[0], c.size);
         EXPECT_EQ(s->sprite.sizes[1], 0.5f * c.size);
         EXPECT_EQ(s->sprite.offset.y, s->sprite.sizes[1]);

@@ -4,6 +4,7 @@
 
 #include "../stage/cloud_fixture.h"
 #include "game/effects/fighters/fighter_points.h"
+#include "game/platform/image_constants.h"
 
 namespace particle_testing {
 namespace {
@@ -27,7 +28,7 @@ protected:
         d.spriteTrioDescriptor = Alloc(16);
         PlaceDescriptor4(d.spriteTrioDescriptor, GUEST_ADDRESS_OF(StartSpriteTrio),
                          GUEST_ADDRESS_OF(UpdateShowerHostTask), 0, 0);
-        PlaceDescriptor4(kShowerDescriptor, 0, 0, 0, 0);
+        PlaceDescriptor4(::game::image::kShowerDescriptor, 0, 0, 0, 0);
         for (int f = 0; f < 2; ++f) SetPointHeight(f, 1.0f);
     }
     // Bone 0 of both banks at (f, y, 0): the fighter's point 0.
@@ -148,7 +149,7 @@ TEST_F(ShowerHostTest, FiveEntriesGiveThreeShowersWithTheirSizesAndParameters) {
     const float expectedSize[3] = {1.5f, 0.8f, 0.8f}, expectedParam[3] = {0.6f, 2.5f, 0.6f};
     for (uint32_t i = 0; i < 3; ++i) {
         GuestPtr<ShowerTask> s(children[i]);
-        EXPECT_EQ(Load32(s.Address()), kShowerDescriptor);
+        EXPECT_EQ(Load32(s.Address()), ::game::image::kShowerDescriptor);
         EXPECT_EQ(float(s->sprite.sizes[0]), expectedSize[i]) << i;
         EXPECT_EQ(float(s->sprite.sizes[1]), expectedSize[i]) << i;
         EXPECT_EQ(float(s->sprite.base.x), static_cast<float>(i));
@@ -210,7 +211,7 @@ TEST_F(ShowerHostTest, TheRunnerStartsTheHostAndItsShowers) {
     SetPointHeight(0, 0.0f);
     Frames(2);
     EXPECT_EQ(Children(GuestPtr<TaskNode>(h.Address())).size(), 3u);
-    EXPECT_EQ(WithDescriptor(kShowerDescriptor).size(), 3u);
+    EXPECT_EQ(WithDescriptor(::game::image::kShowerDescriptor).size(), 3u);
     EXPECT_EQ(h->low[0], 1u);
 }
 

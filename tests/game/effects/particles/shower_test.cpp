@@ -4,6 +4,7 @@
 
 #include "../stage/cloud_fixture.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/platform/image_constants.h"
 #include "support/layout_builder.h"
 
 namespace particle_testing {
@@ -25,8 +26,9 @@ protected:
         StoreFloat(0x82003F2C, 2.0f);  // life spread
         StoreFloat(0x82000950, 0.5f);  // life base
         StoreFloat(0x820007D8, 2.0f);  // brightness cap
-        PlaceDescriptor4(kShowerDescriptor, GUEST_ADDRESS_OF(StartShowerTask), GUEST_ADDRESS_OF(UpdateShowerTask),
-                         GUEST_ADDRESS_OF(EndShowerTask), GUEST_ADDRESS_OF(FinishShowerColours));
+        PlaceDescriptor4(::game::image::kShowerDescriptor, GUEST_ADDRESS_OF(StartShowerTask),
+                         GUEST_ADDRESS_OF(UpdateShowerTask), GUEST_ADDRESS_OF(EndShowerTask),
+                         GUEST_ADDRESS_OF(FinishShowerColours));
         host_ = framework::SpawnTask(GuestPtr<TaskNode>(0u), 0, 0, 0, 0, 0, 0);
         flow::CurrentStage()->stageKind = 0;
         flow::CurrentStage()->stageVariant = 0;
@@ -191,7 +193,7 @@ TEST_F(ShowerTest, ThroughTheRunnerEachShowerReturnsItsThreeBlocks) {
     flow::GetGameState()->gameMode = 15;
     for (int i = 0; i < 3; ++i) NewShower();
     Frames(3);
-    const std::vector<GuestAddress> showers = WithDescriptor(kShowerDescriptor);
+    const std::vector<GuestAddress> showers = WithDescriptor(::game::image::kShowerDescriptor);
     ASSERT_EQ(showers.size(), 3u);
     for (GuestAddress sh : showers) EXPECT_NE(GuestPtr<ShowerTask>(sh)->anchors, 0u);
     EXPECT_EQ(UsedUnits(), 3u * (15 + 15 + 1));

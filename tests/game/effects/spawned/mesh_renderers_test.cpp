@@ -15,6 +15,7 @@
 #include "game/flow/match/fighter_fields.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 #include "spawned_fixture.h"
 
 namespace game::effects {
@@ -34,7 +35,7 @@ protected:
         Store32(framework::kTausStateAddress, 0x12345678);
         Store32(framework::kTausStateAddress + 4, 0x9ABCDEF0);
         Store32(framework::kTausStateAddress + 8, 0x0F1E2D3C);
-        StoreFloat(framework::kRadiansToAngleAddress, 0.159154943f);
+        StoreFloat(image::kRadiansToAngle, 0.159154943f);
         SpawnedImageData& d = g_spawnedImageData;
         axes_ = Alloc(48, 16);
         StoreFloat(axes_, 1.0f), StoreFloat(axes_ + 20, 1.0f), StoreFloat(axes_ + 40, 1.0f);

@@ -6,6 +6,7 @@
 
 #include "game/effects/stage/ambient_effects.h"
 #include "game/framework/lights/light_records.h"
+#include "game/platform/image_constants.h"
 #include "game/render/frame/timing_markers.h"
 #include "support/effects_harness.h"
 #include "support/fake_routine.h"
@@ -46,9 +47,9 @@ class AmbientTest : public EffectsTest {
 protected:
     AmbientTest() : EffectsTest(160) {
         for (const auto& c : kAmbientConstants) StoreFloat(c.address, c.value);
-        PlaceDescriptor(kAmbientFieldDescriptor, GUEST_ADDRESS_OF(StartAmbientFieldTask),
+        PlaceDescriptor(image::kAmbientFieldDescriptor, GUEST_ADDRESS_OF(StartAmbientFieldTask),
                         GUEST_ADDRESS_OF(UpdateAmbientFieldTask), 0, 0);
-        PlaceDescriptor(kDriftingSpriteDescriptor, GUEST_ADDRESS_OF(StartDriftingSprite),
+        PlaceDescriptor(image::kDriftingSpriteDescriptor, GUEST_ADDRESS_OF(StartDriftingSprite),
                         GUEST_ADDRESS_OF(UpdateDriftingSprite), 0, 0);
         Store32(render::kTimingMarkerLogPointerAddress, Alloc(sizeof(render::TimingMarkerLog)));
         // The box: corner (0, 1, 0), far x 4, far z 2.
@@ -82,7 +83,7 @@ TEST_F(AmbientTest, TheFirstFillMakesEightMarkedAndSixteenPlainSprites) {
     for (size_t i = 0; i < sprites.size(); ++i) {
         const GuestPtr<DriftingSpriteTask> s = sprites[i];
         marked += s->firstFill != 0;
-        EXPECT_EQ(s->descriptor, kDriftingSpriteDescriptor);
+        EXPECT_EQ(s->descriptor, image::kDriftingSpriteDescriptor);
         EXPECT_EQ(GuestPtr<TaskNode>(s.Address())->flags, 0x0309);
         // Inside the box (the height grows with the depth term).
         EXPECT_GE(s->position.x, 0.0f);
@@ -260,11 +261,11 @@ protected:
         StoreFloat(0x82006934, 50.0f);
         StoreFloat(0x8200874C, 100.0f);  // the slanted edge: out of the way
         StoreFloat(0x820079F4, 0.25f);   // shadow fade-in step
-        PlaceDescriptor(kAmbientEmitterDescriptor, GUEST_ADDRESS_OF(StartAmbientEmitter),
+        PlaceDescriptor(image::kAmbientEmitterDescriptor, GUEST_ADDRESS_OF(StartAmbientEmitter),
                         GUEST_ADDRESS_OF(UpdateAmbientEmitter), 0, 0);
-        PlaceDescriptor(kAmbientParticleDescriptor, GUEST_ADDRESS_OF(StartAmbientParticle),
+        PlaceDescriptor(image::kAmbientParticleDescriptor, GUEST_ADDRESS_OF(StartAmbientParticle),
                         GUEST_ADDRESS_OF(UpdateAmbientParticle), 0, 0);
-        PlaceDescriptor(kParticleShadowDescriptor, GUEST_ADDRESS_OF(StartParticleShadow),
+        PlaceDescriptor(image::kParticleShadowDescriptor, GUEST_ADDRESS_OF(StartParticleShadow),
                         GUEST_ADDRESS_OF(UpdateParticleShadow), 0, 0);
         Store32(render::kTimingMarkerLogPointerAddress, Alloc(sizeof(render::TimingMarkerLog)));
         set_ = BuildRenderSet({{0, 0, 0, 0, 0, 0, 0, 0}}, 1);
@@ -311,7 +312,7 @@ TEST_F(EmitterTest, WarmUpsFillTheirCounts) {
         AsRunning(e.Address(), [&] { StartAmbientEmitter(e); });
         EXPECT_EQ(e->spawner.childCount, c.count);
         int marked = 0;
-        for (GuestAddress n : Children(e.Address(), kAmbientParticleDescriptor))
+        for (GuestAddress n : Children(e.Address(), image::kAmbientParticleDescriptor))
             marked += GuestPtr<AmbientParticleTask>(n)->warmUp != 0;
         EXPECT_EQ(marked, c.marked);
         EXPECT_EQ(e->spawnPointRoutine, GUEST_ADDRESS_OF(PickCameraSpawnPoint));
@@ -429,7 +430,7 @@ TEST_F(EmitterTest, ShadowsFollowTheirParticleAndEndOnASerialChangeOrARise) {
     p->fallSpeed = 0.0f;
     Frame();  // within 1.0 of the floor: a shadow under the emitter
     ASSERT_EQ(p->hasShadow, 1u);
-    auto shadows = Children(emitter_.Address(), kParticleShadowDescriptor);
+    auto shadows = Children(emitter_.Address(), image::kParticleShadowDescriptor);
     ASSERT_EQ(shadows.size(), 1u);
     GuestPtr<ParticleShadowTask> s(shadows[0]);
     EXPECT_EQ(s->particle, p.Address());

@@ -10,6 +10,7 @@
 #include "game/effects/particles/particle_effects.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
+#include "game/platform/image_constants.h"
 #include "game/render/view_records.h"
 #include "../particles/particle_fixture.h"
 
@@ -73,14 +74,15 @@ protected:
         // The arena's corners.
         const float corners[4][2] = {{-5.0f, -10.0f}, {5.0f, -10.0f}, {-5.0f, 10.0f}, {5.0f, 10.0f}};
         for (uint32_t k = 0; k < 4; ++k) {
-            const GuestAddress p = kSwarmCornerPoints + 16 * k;
+            const GuestAddress p = ::game::image::kSwarmCornerPoints + 16 * k;
             StoreFloat(p, corners[k][0]), StoreFloat(p + 4, 0.0f), StoreFloat(p + 8, corners[k][1]);
             StoreFloat(p + 12, 1.0f);
         }
-        PlaceDescriptor4(kFightFrameDescriptor, GUEST_ADDRESS_OF(StartFightFrameTask),
+        PlaceDescriptor4(::game::image::kFightFrameDescriptor, GUEST_ADDRESS_OF(StartFightFrameTask),
                          GUEST_ADDRESS_OF(UpdateFightFrameTask), 0, 0);
-        PlaceDescriptor4(kCloudDescriptor, GUEST_ADDRESS_OF(StartCloudTask), GUEST_ADDRESS_OF(UpdateSwarm),
-                         GUEST_ADDRESS_OF(EndCloudTask), GUEST_ADDRESS_OF(PushCloudFromCamera));
+        PlaceDescriptor4(::game::image::kCloudDescriptor, GUEST_ADDRESS_OF(StartCloudTask),
+                         GUEST_ADDRESS_OF(UpdateSwarm), GUEST_ADDRESS_OF(EndCloudTask),
+                         GUEST_ADDRESS_OF(PushCloudFromCamera));
         viewMatrix_ = Alloc(64);
         framework::Mat44Identity(GuestPtr<framework::Matrix44>(viewMatrix_));
         Store32(Load32(render::kCurrentViewAddress) + 1644, viewMatrix_);

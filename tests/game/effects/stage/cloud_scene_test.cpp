@@ -9,6 +9,7 @@
 
 #include "cloud_fixture.h"
 #include "game/framework/random.h"
+#include "game/platform/image_constants.h"
 #include "support/host_allocations.h"
 
 namespace particle_testing {
@@ -29,8 +30,9 @@ protected:
         d.trioParam5 = 4.0f, d.trioListTable = Alloc(64), d.spriteTrioDescriptor = Alloc(16);
         PlaceDescriptor4(d.spriteTrioDescriptor, GUEST_ADDRESS_OF(StartSpriteTrio),
                          GUEST_ADDRESS_OF(UpdateShowerHostTask), 0, 0);
-        PlaceDescriptor4(kShowerDescriptor, GUEST_ADDRESS_OF(StartShowerTask), GUEST_ADDRESS_OF(UpdateShowerTask),
-                         GUEST_ADDRESS_OF(EndShowerTask), GUEST_ADDRESS_OF(FinishShowerColours));
+        PlaceDescriptor4(::game::image::kShowerDescriptor, GUEST_ADDRESS_OF(StartShowerTask),
+                         GUEST_ADDRESS_OF(UpdateShowerTask), GUEST_ADDRESS_OF(EndShowerTask),
+                         GUEST_ADDRESS_OF(FinishShowerColours));
         trioSet_ = BuildPointSet(2, 3);
     }
 
@@ -57,7 +59,7 @@ protected:
         Frame();
     }
     GuestPtr<CloudTask> Cloud() {
-        const std::vector<GuestAddress> clouds = WithDescriptor(kCloudDescriptor);
+        const std::vector<GuestAddress> clouds = WithDescriptor(::game::image::kCloudDescriptor);
         return GuestPtr<CloudTask>(clouds.empty() ? 0u : clouds[0]);
     }
     std::vector<uint8_t> Snapshot() {
@@ -67,7 +69,7 @@ protected:
             out.insert(out.end(), h, h + bytes);
         };
         add(manager_.Address(), sizeof(framework::TaskManager) + kSceneNodes * sizeof(TaskNode));
-        for (GuestAddress sh : WithDescriptor(kShowerDescriptor)) {
+        for (GuestAddress sh : WithDescriptor(::game::image::kShowerDescriptor)) {
             GuestPtr<ShowerTask> s(sh);
             if (s->records == 0u) continue;
             add(s->records, 80u * static_cast<uint32_t>(s->count));
@@ -106,8 +108,9 @@ TEST_F(CloudSceneTest, SixHundredFramesWithACloudOfSixtyAndThreeShowersAllocateN
     SceneFrame(1);
     ASSERT_TRUE(Cloud());
     ASSERT_EQ(Cloud()->count, 60);
-    ASSERT_EQ(WithDescriptor(kShowerDescriptor).size(), 3u);
-    for (GuestAddress sh : WithDescriptor(kShowerDescriptor)) ASSERT_EQ(GuestPtr<ShowerTask>(sh)->count, 48);
+    ASSERT_EQ(WithDescriptor(::game::image::kShowerDescriptor).size(), 3u);
+    for (GuestAddress sh : WithDescriptor(::game::image::kShowerDescriptor))
+        ASSERT_EQ(GuestPtr<ShowerTask>(sh)->count, 48);
     guest::testing::StartCountingHostAllocations();
     for (int f = 2; f < 602; ++f) SceneFrame(f);
     EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 0);

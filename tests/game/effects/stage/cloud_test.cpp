@@ -5,6 +5,7 @@
 
 #include "cloud_fixture.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/platform/image_constants.h"
 #include "support/layout_builder.h"
 
 namespace particle_testing {
@@ -18,7 +19,7 @@ GuestPtr<TaskNode> NodeOf(GuestPtr<CloudTask> c) { return GuestPtr<TaskNode>(c.A
 TEST_F(CloudTest, SetUpWritesTheDrawRecordTheTemplateAndTheCorners) {
     GuestPtr<FightFrameTask> f = NewFrame(set_);
     GuestPtr<CloudTask> c = NewCloud(f);
-    EXPECT_EQ(Load32(c.Address()), kCloudDescriptor);
+    EXPECT_EQ(Load32(c.Address()), ::game::image::kCloudDescriptor);
     EXPECT_FLOAT_EQ(float(c->speedScale), 1.5f * 0.1f);
     EXPECT_EQ(float(c->lifeScale), 25.0f);
     EXPECT_EQ(c->count, 0);
@@ -444,7 +445,7 @@ TEST_F(CloudTest, TheEndReturnsOnlyTheBlocksTakenAndNothingTheSecondTime) {
 TEST_F(CloudTest, LifetimeUnderTheFrameReturnsTheThreeBlocks) {
     SpawnSwarmHost(set_, GuestPtr<TaskNode>(0u));
     Frames(3);
-    const std::vector<GuestAddress> clouds = WithDescriptor(kCloudDescriptor);
+    const std::vector<GuestAddress> clouds = WithDescriptor(::game::image::kCloudDescriptor);
     ASSERT_EQ(clouds.size(), 1u);
     GuestPtr<CloudTask> c(clouds[0]);
     EXPECT_EQ(c->count, 60);
@@ -454,12 +455,12 @@ TEST_F(CloudTest, LifetimeUnderTheFrameReturnsTheThreeBlocks) {
     const uint32_t used = UsedUnits();
     EXPECT_EQ(used, (4800 + 255) / 256 + (3840 + 255) / 256 + 1);
     // Ending the frame's tree ends the cloud: its blocks go back.
-    const std::vector<GuestAddress> frames = WithDescriptor(kFightFrameDescriptor);
+    const std::vector<GuestAddress> frames = WithDescriptor(::game::image::kFightFrameDescriptor);
     ASSERT_EQ(frames.size(), 1u);
     framework::FreeTaskTree(GuestPtr<TaskNode>(frames[0]));
     Frame();
     EXPECT_EQ(UsedUnits(), 0u);
-    EXPECT_TRUE(WithDescriptor(kCloudDescriptor).empty());
+    EXPECT_TRUE(WithDescriptor(::game::image::kCloudDescriptor).empty());
 }
 
 TEST_F(CloudTest, AMissingBlockEndsTheCloudInTheNextFrame) {
@@ -468,8 +469,8 @@ TEST_F(CloudTest, AMissingBlockEndsTheCloudInTheNextFrame) {
     Frame();  // the frame starts and spawns the cloud
     Frame();  // the cloud starts and gets no memory
     Frames(2);
-    EXPECT_TRUE(WithDescriptor(kCloudDescriptor).empty());
-    EXPECT_EQ(WithDescriptor(kFightFrameDescriptor).size(), 1u);
+    EXPECT_TRUE(WithDescriptor(::game::image::kCloudDescriptor).empty());
+    EXPECT_EQ(WithDescriptor(::game::image::kFightFrameDescriptor).size(), 1u);
 }
 
 }  // namespace

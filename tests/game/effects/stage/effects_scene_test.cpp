@@ -9,6 +9,7 @@
 
 #include "game/effects/stage/ambient_effects.h"
 #include "game/effects/stage/force_fields.h"
+#include "game/platform/image_constants.h"
 #include "game/render/frame/timing_markers.h"
 #include "support/effects_harness.h"
 #include "support/host_allocations.inc"
@@ -22,15 +23,15 @@ using framework::TaskNode;
 class EffectsSceneTest : public EffectsTest {
 protected:
     EffectsSceneTest() : EffectsTest(600) {
-        PlaceDescriptor(kAmbientFieldDescriptor, GUEST_ADDRESS_OF(StartAmbientFieldTask),
+        PlaceDescriptor(image::kAmbientFieldDescriptor, GUEST_ADDRESS_OF(StartAmbientFieldTask),
                         GUEST_ADDRESS_OF(UpdateAmbientFieldTask), 0, 0);
-        PlaceDescriptor(kDriftingSpriteDescriptor, GUEST_ADDRESS_OF(StartDriftingSprite),
+        PlaceDescriptor(image::kDriftingSpriteDescriptor, GUEST_ADDRESS_OF(StartDriftingSprite),
                         GUEST_ADDRESS_OF(UpdateDriftingSprite), 0, 0);
-        PlaceDescriptor(kAmbientEmitterDescriptor, GUEST_ADDRESS_OF(StartAmbientEmitter),
+        PlaceDescriptor(image::kAmbientEmitterDescriptor, GUEST_ADDRESS_OF(StartAmbientEmitter),
                         GUEST_ADDRESS_OF(UpdateAmbientEmitter), 0, 0);
-        PlaceDescriptor(kAmbientParticleDescriptor, GUEST_ADDRESS_OF(StartAmbientParticle),
+        PlaceDescriptor(image::kAmbientParticleDescriptor, GUEST_ADDRESS_OF(StartAmbientParticle),
                         GUEST_ADDRESS_OF(UpdateAmbientParticle), 0, 0);
-        PlaceDescriptor(kParticleShadowDescriptor, GUEST_ADDRESS_OF(StartParticleShadow),
+        PlaceDescriptor(image::kParticleShadowDescriptor, GUEST_ADDRESS_OF(StartParticleShadow),
                         GUEST_ADDRESS_OF(UpdateParticleShadow), 0, 0);
         // A focus-fighter gust task with the generic descriptor.
         StoreFloat(0x82004D4C, 0.3f);  // refills now and then

@@ -6,6 +6,7 @@
 
 #include "game/camera/blend_set.h"
 #include "game/fight/records/fighter_records.h"
+#include "game/platform/image_constants.h"
 #include "game/render/view_records.h"
 #include "../particles/particle_fixture.h"
 #include "support/fake_routine.h"
@@ -28,7 +29,7 @@ protected:
         StoreFloat(0x82004110, 0.75f);  // default sprite size
         StoreFloat(0x82000938, 1.5f);   // the cloud's speed
         StoreFloat(0x82003F88, 2.5f);   // its life scale
-        PlaceDescriptor4(kFightFrameDescriptor, GUEST_ADDRESS_OF(StartFightFrameTask),
+        PlaceDescriptor4(::game::image::kFightFrameDescriptor, GUEST_ADDRESS_OF(StartFightFrameTask),
                          GUEST_ADDRESS_OF(UpdateFightFrameTask), 0, 0);
         // The view's matrix (the word at +1644), identity until a test sets it.
         viewMatrix_ = Alloc(64);
@@ -69,7 +70,7 @@ TEST_F(FightFrameTest, SetUpWritesTheDescriptorOwnerPointsAndAnIdentityBox) {
     std::memset(HostPtr(node.Address() + 80), 0xAB, 336);
     InitFightFrameTask(node, 0x12345678);
     GuestPtr<FightFrameTask> f(node.Address());
-    EXPECT_EQ(Load32(node.Address()), kFightFrameDescriptor);
+    EXPECT_EQ(Load32(node.Address()), ::game::image::kFightFrameDescriptor);
     EXPECT_EQ(f->owner, 0x12345678u);
     for (const Float4* v : {&f->midpoint, &f->camera, &f->viewAxis}) {
         EXPECT_EQ(float(v->x), 0.0f);
@@ -176,7 +177,7 @@ TEST_F(FightFrameTest, StartSpawnsTheCloudWithTheSetSizeOrTheDefault) {
         const std::vector<GuestAddress> clouds = Children(GuestPtr<TaskNode>(f.Address()));
         ASSERT_EQ(clouds.size(), 1u);
         GuestPtr<CloudTask> cloud(clouds[0]);
-        EXPECT_EQ(Load32(cloud.Address()), kCloudDescriptor);
+        EXPECT_EQ(Load32(cloud.Address()), ::game::image::kCloudDescriptor);
         EXPECT_EQ(float(cloud->sprite.sizes[0]), c.expected) << c.set << c.header << c.headerSize;
         EXPECT_EQ(float(cloud->sprite.sizes[1]), c.expected);
         EXPECT_EQ(float(cloud->speedScale), 1.5f * 2.0f);
@@ -191,8 +192,8 @@ TEST_F(FightFrameTest, WithoutANodeNoCloudIsMadeAndTheFrameKeepsRunning) {
     SpawnSwarmHost(BuildPointSet(2), GuestPtr<TaskNode>(0u));
     while (framework::SpawnTask(GuestPtr<TaskNode>(0u), 0, 0, 0, 0, 0, 0)) {}
     Frame();
-    EXPECT_TRUE(WithDescriptor(kCloudDescriptor).empty());
-    const auto frames = WithDescriptor(kFightFrameDescriptor);
+    EXPECT_TRUE(WithDescriptor(::game::image::kCloudDescriptor).empty());
+    const auto frames = WithDescriptor(::game::image::kFightFrameDescriptor);
     ASSERT_EQ(frames.size(), 1u);
     Frame();
     EXPECT_FLOAT_EQ(float(GuestPtr<FightFrameTask>(frames[0])->midpoint.x), 0.0f);

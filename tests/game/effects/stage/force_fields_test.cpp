@@ -13,6 +13,7 @@
 #include "game/fight/ground/ground.h"
 #include "game/fight/ground/ground_contact.h"
 #include "game/framework/lights/light_records.h"
+#include "game/platform/image_constants.h"
 #include "support/effects_harness.h"
 #include "support/fake_routine.h"
 #include "support/log_capture.h"
@@ -332,7 +333,7 @@ TEST_F(ForceFieldTest, StartingTheManagerTwiceSpawnsOneTaskAndItsEndUnpublishesI
     EXPECT_EQ(Load32(kForceFieldManagerWord), first);
     GuestPtr<ForceFieldManager> m(first);
     EXPECT_EQ(m->liveMarker, kForceFieldManagerLive);
-    EXPECT_EQ(m->descriptor, kForceFieldManagerDescriptor);
+    EXPECT_EQ(m->descriptor, image::kForceFieldManagerDescriptor);
     EXPECT_EQ(GuestPtr<framework::TaskNode>(first)->priority, -1);
     EndForceFieldManager(m);
     EXPECT_EQ(Load32(kForceFieldManagerWord), 0u);
@@ -620,7 +621,7 @@ TEST_F(ForceFieldTest, FighterWindIsZeroWithoutAFighterAndScaledByTheStageLevelW
     ExpectV4(Read(out), 0, 0, 0, 0);
     // The stage ground in use, fighter 1's level word 4.
     fight::Stage()->groundActiveFlag = 1;
-    GuestPtr<fight::GroundContactRecord> record(kStageContactRecordAddress);
+    GuestPtr<fight::GroundContactRecord> record(fight::kGroundContactRecordAddress);
     GuestPtr<be<int32_t>>(record.Address() + offsetof(fight::GroundContactRecord, zoneMiddleMarker))[1] = 4;
     fight::GetFighterRecord(1)->fighterIndex = 1;
     GetFighterWindForce(n, nullptr, fight::kFighterRecord1Address, out);

@@ -6,6 +6,7 @@
 
 #include "game/effects/effect_globals.h"
 #include "game/effects/stage/stage_effects.h"
+#include "game/fight/ground/ground.h"
 #include "game/fight/objects/object_control.h"
 #include "game/flow/scene_records.h"
 #include "game/input/pad_state.h"
@@ -50,13 +51,13 @@ TEST_F(StageEffectsTest, SlotBytesAndTheStageWords) {
     SelectStage(12, 1);  // index 13
     SetSlotBytes(13, 3, 3, 5, 6);
     for (uint32_t j = 0; j < 4; ++j) SetStageWord(13, j, 0x11223300u + j);
-    for (int n = 0; n < 8; ++n) Store32(kSurfaceColourWordsAddress + 4 * n, 0xAAAAAAAAu);
+    for (int n = 0; n < 8; ++n) Store32(fight::kSurfaceColourTableAddress + 4 * n, 0xAAAAAAAAu);
     ApplyStageEffectWords();
     // Slot 3 holds table 1's word (written after table 0's), bytes reversed.
-    EXPECT_EQ(Load32(kSurfaceColourWordsAddress + 12), 0x01332211u);
-    EXPECT_EQ(Load32(kSurfaceColourWordsAddress + 20), 0x02332211u);
-    EXPECT_EQ(Load32(kSurfaceColourWordsAddress + 24), 0x03332211u);
-    EXPECT_EQ(Load32(kSurfaceColourWordsAddress + 16), 0xAAAAAAAAu);
+    EXPECT_EQ(Load32(fight::kSurfaceColourTableAddress + 12), 0x01332211u);
+    EXPECT_EQ(Load32(fight::kSurfaceColourTableAddress + 20), 0x02332211u);
+    EXPECT_EQ(Load32(fight::kSurfaceColourTableAddress + 24), 0x03332211u);
+    EXPECT_EQ(Load32(fight::kSurfaceColourTableAddress + 16), 0xAAAAAAAAu);
     EXPECT_EQ(StageSlotDiffers(3), 0);
     EXPECT_EQ(StageSlotDiffers(4), 1);
     // A negative slot byte.
@@ -68,7 +69,7 @@ TEST_F(StageEffectsTest, SlotBytesAndTheStageWords) {
 // An index outside the 39 entries writes nothing and differs from every
 // value (the console read past the tables).
 TEST_F(StageEffectsTest, AnIndexOutsideTheTablesWritesNothing) {
-    for (int n = -128; n < 128; ++n) Store32(kSurfaceColourWordsAddress + 4 * n, 0x5A5A5A5Au);
+    for (int n = -128; n < 128; ++n) Store32(fight::kSurfaceColourTableAddress + 4 * n, 0x5A5A5A5Au);
     struct Case {
         int32_t stage, variant;
     };
@@ -78,7 +79,7 @@ TEST_F(StageEffectsTest, AnIndexOutsideTheTablesWritesNothing) {
         ApplyStageEffectWords();
         EXPECT_EQ(StageSlotDiffers(0), 1);
     }
-    for (int n = -128; n < 128; ++n) EXPECT_EQ(Load32(kSurfaceColourWordsAddress + 4 * n), 0x5A5A5A5Au);
+    for (int n = -128; n < 128; ++n) EXPECT_EQ(Load32(fight::kSurfaceColourTableAddress + 4 * n), 0x5A5A5A5Au);
 }
 
 TEST_F(StageEffectsTest, GridCellCorners) {

@@ -18,6 +18,7 @@
 #include "game/fight/skeleton/spline_basis.h"
 #include "game/framework/task.h"
 #include "game/frontend/hud/point_sources.h"
+#include "game/platform/image_constants.h"
 #include "runtime/function_table.h"
 #include "support/host_allocations.h"
 #include "trail_fixture.h"
@@ -59,7 +60,7 @@ protected:
         fight::BuildSplineBasisTables();
         SpawnedImageData& d = g_spawnedImageData;
         d.polarScaleU = 0.5f, d.polarScaleV = 0.25f, d.sideTurnAngle = 0.25f;
-        StoreFloat(framework::kRadiansToAngleAddress, 0.159154943f);
+        StoreFloat(image::kRadiansToAngle, 0.159154943f);
         view_->viewMatrix = GuestPtr<framework::Matrix44>(Alloc(sizeof(framework::Matrix44), 16));
         framework::Mat44Identity(view_->viewMatrix);
         ObjectControl()->timeScale = 1.0f;

@@ -11,6 +11,7 @@
 #include "game/fight/objects/object_control.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 
 namespace game::effects {
 namespace {
@@ -27,7 +28,7 @@ protected:
     TrailRibbonTest() {
         SpawnedImageData& d = g_spawnedImageData;
         d.polarScaleU = kU, d.polarScaleV = kV, d.sideTurnAngle = 0.25f, d.minNormalLength = 0.001f;
-        StoreFloat(framework::kRadiansToAngleAddress, 0.159154943f);
+        StoreFloat(image::kRadiansToAngle, 0.159154943f);
         view_->viewMatrix = GuestPtr<Matrix44>(Alloc(sizeof(Matrix44), 16));
         framework::Mat44Identity(view_->viewMatrix);
         g_trailImageData.bandPeakArcLength = 0.5f;

@@ -4,6 +4,7 @@
 #include "collision_fixture.h"
 #include "game/fight/collision/collision_parts.h"
 #include "game/fight/collision/contact_pass.h"
+#include "game/platform/image_constants.h"
 #include "support/log_capture.h"
 
 namespace game::fight::testing {
@@ -62,7 +63,7 @@ TEST_F(BuildTest, SphereAndSegmentAreLinkedAndCounted) {
     EXPECT_EQ(s->bone, 4u);
     EXPECT_EQ(s->centre.w, 1.0f);
     GuestPtr<SweptSegmentShape> g(buffer + 96);
-    EXPECT_EQ(g->header.vtable, kSweptSegmentShapeClass);
+    EXPECT_EQ(g->header.vtable, image::kSweptSegmentShapeClass);
     EXPECT_EQ(g->header.next.Address(), 0u);
     EXPECT_EQ(g->header.nextDistance, 0u);
     EXPECT_EQ(g->header.kind, kSweptSegmentShapeKind);

@@ -61,7 +61,7 @@ TEST_F(GroundTest, SetUpTurnsTheStagesDataIntoTheGrid) {
     Store8(game::effects::kStageSlotBytesAddress + 2, 2);
     Store32(game::effects::kStageWordTablesAddress + 2 * game::effects::kStageWordTableStride, 0x11223344u);
     SetUpStageGround(kData, static_cast<uint32_t>(little.size()));
-    EXPECT_EQ(Load32(game::effects::kSurfaceColourWordsAddress + 8), 0x44332211u);
+    EXPECT_EQ(Load32(::game::fight::kSurfaceColourTableAddress + 8), 0x44332211u);
     EXPECT_EQ(ReadGuest(kData, big.size()), big);
     EXPECT_EQ(StageGroundGrid()->header.Address(), kData);
     EXPECT_EQ(StageGroundGrid()->cells.Address(), kData + 48);

@@ -14,6 +14,7 @@
 #include "game/framework/lights/light_records.h"
 #include "game/framework/math_native.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "ground_fixture.h"
 #include "support/guest_fixture.h"
 
@@ -100,7 +101,7 @@ protected:
         guest::StoreFloat(kProbeDistanceAddress, kProbeDistance);
         guest::StoreFloat(kKind13DeepDepthAddress, kKind13Deep);
         guest::StoreFloat(kNoValueFloatAddress, -1.0f);
-        guest::StoreFloat(game::framework::kRadiansToAngleAddress, 0.15915494f);
+        guest::StoreFloat(::game::image::kRadiansToAngle, 0.15915494f);
         // The table points 32..44 sit on the bank's matrix of the same number.
         for (int32_t id = 32; id <= 44; ++id) {
             auto e = game::effects::CharacterPointFor(id);

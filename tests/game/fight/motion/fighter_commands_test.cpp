@@ -33,6 +33,7 @@
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/scene_records.h"
 #include "game/platform/empty_routines.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/achievements.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/unlock_table.h"
@@ -268,7 +269,7 @@ TEST_F(FighterCommandTest, ChannelMotionStartsOnlyOnTheSlotsOwnTracks) {
 
 TEST_F(FighterCommandTest, TurnCommandsWaitForAPendingThrow) {
     StoreFloat(game::framework::kWrapLowerBoundAddress, -0.5f);  // turns wrap to -0.5..0.5
-    StoreFloat(game::framework::kRadiansToAngleAddress, 0.15915494f);
+    StoreFloat(::game::image::kRadiansToAngle, 0.15915494f);
     // Bone 2's y row points along -x: its heading (selector 2) is a quarter turn back.
     GuestPtr<Matrix44> bone = FighterBone(f0, 2);
     bone->m[1][0] = -1.0f;

@@ -106,13 +106,13 @@ TEST_F(FighterConditionTest, CycleCountersAndGroundConditionsAskTheirOwners) {
     // The fighter's character counters: A at 2 of 5, B at 6 of 9.
     f0->colourA = 4;
     Store8(kCycleCountersA + 4, 2);
-    Store8(kCycleCountersB + 4, 6);
+    Store8(::game::fight::kObjectControlBlockAddress + 4, 6);
     g_objectImageData.cycleLimitsA[4] = 5;
     g_objectImageData.cycleLimitsB[4] = 9;
     EXPECT_EQ(Eval({1000}), 3);
     EXPECT_EQ(Eval({1001}), 7);
     EXPECT_EQ(Load8(kCycleCountersA + 4), 3);
-    EXPECT_EQ(Load8(kCycleCountersB + 4), 7);
+    EXPECT_EQ(Load8(::game::fight::kObjectControlBlockAddress + 4), 7);
     EXPECT_EQ(f0->commandNumber, 1001);
 
     FakeRoutine point(&game::effects::IsPointOffSurfaceKind12);

@@ -5,6 +5,7 @@
 #include "../records/fighter_fixture.h"
 #include "game/fight/motion/fighter_handlers.h"
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 
 using namespace guest;
 using namespace game::fight;
@@ -17,7 +18,7 @@ constexpr float kHalfSentinel = 0.46875f;  // the image's half turn, a value no 
 class FighterHandlerTest : public FighterTest {
 protected:
     FighterHandlerTest() {
-        StoreFloat(game::framework::kRadiansToAngleAddress, 0.15915494f);
+        StoreFloat(::game::image::kRadiansToAngle, 0.15915494f);
         StoreFloat(kHalfAddress, kHalfSentinel);
     }
 };

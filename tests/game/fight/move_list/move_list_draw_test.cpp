@@ -15,6 +15,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
 #include "game/frontend/menus/menu_screens.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/draw/panels.h"
 #include "game/text/text_tables.h"
@@ -151,7 +152,7 @@ std::vector<uint8_t> Convert(const std::string& in, uint32_t capacity = 256) {
 
 TEST_F(MoveListDrawTest, TheDescriptionMarkupBecomesCodes) {
     const char escape[] = "ESCAPESTRING14";
-    std::memcpy(HostPtr(kMoveDescriptionEscape), escape, 14);
+    std::memcpy(HostPtr(image::kMoveDescriptionEscape), escape, 14);
     std::vector<uint8_t> expected = {0x24, 0x6D, 0x24, 0x50, 0x30, 0x15, 0x0C};
     expected.insert(expected.end(), escape, escape + 14);
     expected.insert(expected.end(), {0x06, 0x24, 0x6D, 0x24, 0x55, 0x34, 0x24, 0x73, 0x24, 0x50, 0x31});

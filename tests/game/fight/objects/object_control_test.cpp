@@ -4,6 +4,7 @@
 
 #include "game/effects/fighters/event_stream.h"
 #include "game/effects/trails/trail_records.h"
+#include "game/fight/objects/object_control.h"
 #include "game/fight/skeleton/chain_pool.h"
 #include "game/fight/records/cycle_counters.h"
 #include "game/fight/motion/fighter_handlers.h"
@@ -140,7 +141,7 @@ TEST_F(ObjectTest, CycleCountersWrapAtTheirLimits) {
     f0->colourA = 4;
     ResetCycleCountersB();
     EXPECT_EQ(NextCycleCountB(f0), 1);
-    EXPECT_EQ(Load8(kCycleCountersB + 4), 1);
+    EXPECT_EQ(Load8(kObjectControlBlockAddress + 4), 1);
     EXPECT_EQ(Load8(kCycleCountersA + 4), 0);
     // A character index outside the 33 counters counts nothing.
     f0->colourA = 40;

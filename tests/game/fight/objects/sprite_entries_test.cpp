@@ -7,6 +7,7 @@
 #include "game/fight/objects/sprite_entries.h"
 #include "game/flow/scene_records.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/render/render_fixture.h"
 
 using namespace game;
@@ -21,7 +22,8 @@ protected:
     SpriteEntriesTest() {
         for (uint32_t row = 0; row < fight::kSpriteColourPresetCount; ++row)
             for (uint32_t c = 0; c < 4; ++c)
-                StoreFloat(fight::kSpriteColourPresetsAddress + 16 * row + 4 * c, static_cast<float>(row * 10 + c));
+                StoreFloat(::game::fight::kSpriteColourPresetsAddress + 16 * row + 4 * c,
+                           static_cast<float>(row * 10 + c));
         object_ = GuestPtr<SpriteList>(Alloc(256));
         entries_ = Alloc(3 * sizeof(SpriteEntry));
         std::memset(HostPtr(entries_), 0xEE, 3 * sizeof(SpriteEntry));
@@ -78,7 +80,7 @@ TEST_F(SpriteEntriesTest, PresetRowsAndColourAddresses) {
     } cases[] = {
         {0, {0, 1, 2, 3}},
         {7, {70, 71, 72, 73}},
-        {fight::kSpriteColourPresetsAddress + 16 * 7, {70, 71, 72, 73}},  // row 7 by address
+        {::game::fight::kSpriteColourPresetsAddress + 16 * 7, {70, 71, 72, 73}},  // row 7 by address
         {20, {200, 201, 202, 203}},
         {own, {1.0f, 0.5f, 0.25f, 0.125f}},
     };
@@ -101,11 +103,11 @@ TEST_F(SpriteEntriesTest, NoPositionKeepsThePositionAndStillWritesTheRest) {
 class SpritePadTest : public SpriteEntriesTest {
 protected:
     SpritePadTest() {
-        StoreFloat(fight::kSpritePositionStepAddress, 4.0f);
+        StoreFloat(::game::image::kSpritePositionStep, 4.0f);
         StoreFloat(fight::kSpriteLargestXAddress, 100.0f);
         StoreFloat(fight::kSpriteLargestYAddress, 50.0f);
         StoreFloat(fight::kSpriteScaleStepAddress, 0.25f);
-        StoreFloat(fight::kSpriteLargestScaleAddress, 2.0f);
+        StoreFloat(::game::image::kSpriteLargestScale, 2.0f);
         StoreFloat(fight::kSpriteSmallestScaleAddress, 0.5f);
         fighter_ = Alloc(64);
         Store8(fighter_ + flow::kFighterPadOffset, 3);

@@ -1,5 +1,6 @@
 // Texture sets over the real texture objects and resources.
 #include "game/fight/objects/texture_sets.h"
+#include "game/platform/image_constants.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +41,8 @@ std::vector<uint8_t> ImageBlock(uint8_t seed) {
 class TextureSetTest : public render::device_testing::TextureTest {
 protected:
     TextureSetTest() {
-        Store32(render::kTextureObjectClassAddress + 4 * render::kTextureSlotDelete,
-                GUEST_ADDRESS_OF(DeleteTextureObject));
-        std::memcpy(HostPtr(kDefaultTextureDescriptorAddress), "default", 8);
+        Store32(image::kTextureObjectClass + 4 * render::kTextureSlotDelete, GUEST_ADDRESS_OF(DeleteTextureObject));
+        std::memcpy(HostPtr(image::kDefaultTextureDescriptor), "default", 8);
     }
     GuestPtr<TextureSetHolder> Load(const std::vector<uint8_t>& bytes) {
         return LoadTextureSet(PlaceBytes(bytes.data(), static_cast<uint32_t>(bytes.size())),
@@ -165,7 +165,7 @@ TEST_F(TextureSetTest, DeleteAnswersTheBlockItFrees) {
     GuestAddress block = Alloc(kTextureArrayPrefix + 2 * render::kTextureObjectSize);
     Store32(block, 2);
     EXPECT_EQ(DeleteTextureObject(block + kTextureArrayPrefix, 2), block);  // not freed: flag bit 0 clear
-    EXPECT_EQ(Load32(block + kTextureArrayPrefix), render::kTextureObjectClassAddress);
+    EXPECT_EQ(Load32(block + kTextureArrayPrefix), image::kTextureObjectClass);
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include "game/fight/collision/collision_parts.h"
 #include "game/fight/objects/texture_sets.h"
 #include "game/fight/records/fighter_records.h"
+#include "game/flow/match_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screens.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
@@ -48,7 +50,7 @@ protected:
         block_ = Alloc(64 + 128);
         Store32(block_, 8);
         for (uint32_t i = 0; i < 9; ++i) Store32(block_ + 4 + 4 * i, 64 + (i >= 7 ? 64u : 0u));
-        Store32(kHitMarkerResourceBlockWord, block_);
+        Store32(flow::kOffsetTableBlockWordAddress, block_);
         centroid_.Invokes([](GuestAddress, int32_t part, GuestPtr<Float4> out, GuestPtr<Float4>) {
             *out = Float4{float(part), 2.0f, 3.0f, 1.0f};
         });
@@ -62,7 +64,7 @@ protected:
         std::vector<GuestPtr<TaskNode>> out;
         for (uint32_t i = 0; i < kNodes; ++i) {
             GuestPtr<TaskNode> n = manager_->nodes + i;
-            if (!framework::IsFreeTask(n) && n->descriptor.Address() == kHitMarkerDescriptorAddress) out.push_back(n);
+            if (!framework::IsFreeTask(n) && n->descriptor.Address() == image::kHitMarkerDescriptor) out.push_back(n);
         }
         return out;
     }

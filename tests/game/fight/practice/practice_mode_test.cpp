@@ -20,6 +20,7 @@
 #include "game/framework/task.h"
 #include "game/frontend/in_match/mode_choice.h"
 #include "game/frontend/menus/screens.h"
+#include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/opponent/side_test.h"
 #include "game/render/draw/panels.h"
@@ -366,7 +367,7 @@ TEST_F(PracticeTest, AComputerLevelChoiceIsClampedToTheTables) {
         EXPECT_EQ(s_->appliedBehaviour, 20 + c.entry) << c.choice;
         EXPECT_EQ(q_->controlMode, 3);
         EXPECT_EQ(std::get<1>(level.calls().back()), 10 + c.entry);
-        EXPECT_EQ(std::get<0>(level.calls().back()), opponent::kCpuOpponentRecordsAddress + 9504);
+        EXPECT_EQ(std::get<0>(level.calls().back()), opponent::kCpuControlRecordAddress + 9504);
         EXPECT_EQ(std::get<1>(behaviour.calls().back()), 20 + c.entry);
         EXPECT_EQ(Load32(0x824FA0BC), 1u);
         EXPECT_EQ(Load32(0x824FA09C), 0u);

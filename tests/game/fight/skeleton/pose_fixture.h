@@ -11,6 +11,7 @@
 #include "game/fight/motion/motion.h"
 #include "game/fight/skeleton/pose_data.h"
 #include "game/framework/math_native.h"
+#include "game/platform/image_constants.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 #include "support/motion_encoder.h"
@@ -128,7 +129,7 @@ protected:
     PoseTest() {
         FillPoseImageData();
         guest::StoreFloat(kPoseWeightEpsilonAddress, 1.0e-4f);
-        guest::StoreFloat(game::framework::kRadiansToAngleAddress, 0.15915494f);
+        guest::StoreFloat(::game::image::kRadiansToAngle, 0.15915494f);
     }
     ~PoseTest() override { g_poseImageData = PoseImageData{}; }
 

@@ -14,6 +14,7 @@
 #include "game/framework/arena.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 
 namespace game::fight::testing {
 
@@ -37,9 +38,9 @@ protected:
         FighterShared()->sharedMotionBlock = motionBlock_;
         // The slot-name format of the game image.
         static const char format[] = "d%02d_%02d";
-        std::memcpy(HostPtr(kDataNameFormatAddress), format, sizeof format);
+        std::memcpy(HostPtr(image::kDataNameFormat), format, sizeof format);
         static const char secondFormat[] = "s%03d";
-        std::memcpy(HostPtr(kSecondDataNameFormatAddress), secondFormat, sizeof secondFormat);
+        std::memcpy(HostPtr(image::kSecondDataNameFormat), secondFormat, sizeof secondFormat);
     }
 
     // Data ready as the loaders leave it: all three load states 5 and the

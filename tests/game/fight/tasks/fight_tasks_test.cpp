@@ -19,6 +19,7 @@
 #include "game/framework/offset_table.h"
 #include "game/frontend/menus/screens.h"
 #include "game/platform/empty_routines.h"
+#include "game/platform/image_constants.h"
 #include "game/render/model_instance.h"
 #include "support/fake_routine.h"
 
@@ -47,7 +48,7 @@ protected:
         seven->lookDefaultA = 7;
         seven->lookDefaultB = 12;
         static const char format[] = "s%03d";
-        std::memcpy(HostPtr(kSecondDataNameFormatAddress), format, sizeof format);
+        std::memcpy(HostPtr(::game::image::kSecondDataNameFormat), format, sizeof format);
         std::strcpy(flow::GetNamedArena(3)->name, "s000");
         std::strcpy(flow::GetNamedArena(4)->name, "s000");
     }
@@ -160,7 +161,7 @@ TEST_F(FightSetupTest, SecondDataNamesAreFormattedIntoSixteenBytes) {
     EXPECT_EQ(IsFighterDataNameLoaded(arena, 0, 42), 0);
     // A long name is cut to the slot: 15 characters and the terminator.
     static const char wide[] = "%020d";
-    std::memcpy(HostPtr(kSecondDataNameFormatAddress), wide, sizeof wide);
+    std::memcpy(HostPtr(::game::image::kSecondDataNameFormat), wide, sizeof wide);
     FormatFighterDataName(0, 7);
     EXPECT_EQ(std::strlen(reinterpret_cast<const char*>(HostPtr(kSecondDataNameSlotsAddress))), 15u);
     EXPECT_EQ(Load8(kSecondDataNameSlotsAddress + 16), 's');  // the next slot is untouched
@@ -535,9 +536,9 @@ protected:
     FlagsAndFactorsTest() {
         StoreFloat(kRefillLifeAddress, 80.0f);
         StoreFloat(kHalfAddress, 0.5f);
-        StoreFloat(kLargestDistanceAddress, 5.0f);
+        StoreFloat(::game::image::kLargestDistance, 5.0f);
         StoreFloat(kDistanceCurveOffsetAddress, 4.0f);
-        StoreFloat(kDistanceCurveScaleAddress, 0.125f);
+        StoreFloat(::game::image::kDistanceCurveScale, 0.125f);
         StoreFloat(kDistanceFactorSnapAddress, 0.99f);
     }
     GuestPtr<flow::GameState> game = flow::GetGameState();

@@ -30,6 +30,7 @@
 #include "game/platform/files/archive_mount.h"
 #include "game/platform/files/file_read_data.h"
 #include "game/platform/files/file_read_fixture.h"
+#include "game/platform/image_constants.h"
 #include "game/render/model_instance.h"
 #include "game/render/view_records.h"
 #include "game/sound/fighter_sounds.h"
@@ -124,8 +125,8 @@ protected:
         Store32(view + render::kViewNumberOffset, 1);
         root_ = framework::SpawnTask(GuestPtr<framework::TaskNode>(), 0, 0, 0, 0, 0, 0);
         root_->descriptor = framework::kGenericTaskDescriptorAddress;
-        PlaceText(kDataNameFormatAddress, "d%02d_%02d");
-        PlaceText(kSecondDataNameFormatAddress, "s%03d");
+        PlaceText(image::kDataNameFormat, "d%02d_%02d");
+        PlaceText(image::kSecondDataNameFormat, "s%03d");
         Store32(kDefaultPartStoreWordAddress, Alloc(2 * kDefaultPartStoreBytes, 16));
         // Characters 1..3 and 19, 24, 25 exist with four entries; character c's
         // files start at member 4 * (c % 4).

@@ -6,6 +6,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/pages/character_tables.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/achievements.h"
 #include "game/sound/sound_manager.h"
@@ -312,7 +313,7 @@ class DataNameTest : public game::fight::testing::FighterTest {};
 
 TEST_F(DataNameTest, NamesAreFormattedIntoTheFightersSixteenBytes) {
     const char format[] = "CHR%02d_%03d.PAC";
-    std::memcpy(HostPtr(kDataNameFormatAddress), format, sizeof format);
+    std::memcpy(HostPtr(::game::image::kDataNameFormat), format, sizeof format);
     GuestAddress name = FormatSlotName(1, 7, 41);
     EXPECT_EQ(name, kFighterSharedStateAddress + 16);
     EXPECT_STREQ(reinterpret_cast<const char*>(HostPtr(name)), "CHR07_042.PAC");

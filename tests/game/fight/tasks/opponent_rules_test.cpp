@@ -11,6 +11,7 @@
 #include "game/fight/tasks/stage_rules.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/random.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/progress/session.h"
 #include "game/progress/unlock_table.h"
@@ -32,7 +33,7 @@ constexpr uint16_t kUntouched = 0x5A5A;
 class OpponentRulesTest : public FighterTest {
 protected:
     OpponentRulesTest() {
-        StoreFloat(framework::kUnitScale23Address, 1.0f / 8388608.0f);
+        StoreFloat(::game::image::kUnitScale23, 1.0f / 8388608.0f);
         StoreFloat(kCharacterDrawRangeAddress, 33.0f);
         StoreFloat(kCooldownDrawRangeAddress, 10.0f);
         StoreFloat(kForcedEntryChanceAddress, 0.25f);

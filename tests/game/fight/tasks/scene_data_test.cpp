@@ -20,8 +20,9 @@
 #include "game/framework/file_load_task.h"
 #include "game/framework/offset_table.h"
 #include "game/frontend/hud/fight_hud.h"
-#include "game/frontend/settings/item_marks.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/frontend/settings/item_marks.h"
+#include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/platform/files/archive.h"
 #include "game/platform/files/file_read.h"
@@ -420,7 +421,7 @@ protected:
 
 TEST_F(Mode14OpponentTest, TheOpponentOfModeFourteenGetsTheOptionsLevelBehaviourStyleAndRange) {
     SetUpMode14Opponent(f1.Address());
-    const GuestAddress record = opponent::kCpuOpponentRecordsAddress + opponent::kCpuOpponentRecordSize;
+    const GuestAddress record = ::game::opponent::kCpuControlRecordAddress + opponent::kCpuOpponentRecordSize;
     EXPECT_EQ(std::get<0>(resetA_.calls().at(0)), record);
     EXPECT_EQ(std::get<0>(resetB_.calls().at(0)), record);
     EXPECT_EQ(std::get<0>(triple_.calls().at(0)), 5) << "the player's progress index";
@@ -453,7 +454,7 @@ TEST_F(Mode14OpponentTest, OtherModesAndThePlayerOnlyGetTheResets) {
     SetUpMode14Opponent(f1.Address());
     EXPECT_EQ(resetA_.callCount(), 2u);
     EXPECT_EQ(resetB_.callCount(), 2u);
-    EXPECT_EQ(std::get<0>(resetA_.calls()[0]), opponent::kCpuOpponentRecordsAddress);
+    EXPECT_EQ(std::get<0>(resetA_.calls()[0]), ::game::opponent::kCpuControlRecordAddress);
     EXPECT_EQ(triple_.callCount(), 0u);
     EXPECT_EQ(level_.callCount(), 0u);
     EXPECT_EQ(work_.callCount(), 0u);

@@ -13,6 +13,7 @@
 #include "game/flow/match/match_flow.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/random.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/session.h"
 #include "support/fake_routine.h"
 
@@ -27,13 +28,13 @@ namespace {
 class StageRulesTest : public FighterTest {
 protected:
     StageRulesTest() {
-        StoreFloat(framework::kUnitScale23Address, 1.0f / 8388608.0f);
+        StoreFloat(::game::image::kUnitScale23, 1.0f / 8388608.0f);
         StoreFloat(framework::kUnitScale15Address, 1.0f / 32768.0f);
         StoreFloat(kStageDrawRangeAddress, 17.0f);
         StoreFloat(kStageCooldownDrawRangeAddress, 10.0f);
         StoreFloat(kStageVariantRange12Address, 3.0f);
         StoreFloat(kStageVariantRange14Address, 4.0f);
-        StoreFloat(kStageVariantRange15Address, 3.0f);
+        StoreFloat(::game::image::kStageVariantRange15, 3.0f);
         StoreFloat(kStageVariantRange16Address, 3.0f);
         game().controllingPlayer = f0.Address();
         game().opponentFighter = f1.Address();

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "game/fight/objects/object_control.h"
 #include "game/fight/records/cycle_counters.h"
 #include "game/fight/skeleton/spline_basis.h"
 #include "support/guest_fixture.h"
@@ -37,14 +38,15 @@ TEST_F(StartupPiecesTest, SplineBasisTablesCoverOneToSixteenSubdivisions) {
 }
 
 TEST_F(StartupPiecesTest, CycleCounterResetsClearTheirOwn33Bytes) {
-    for (uint32_t i = 0; i < 0x60; ++i) Store8(kCycleCountersB - 8 + i, 0xCD);
+    for (uint32_t i = 0; i < 0x60; ++i) Store8(::game::fight::kObjectControlBlockAddress - 8 + i, 0xCD);
     CallGuest<void>(0x8218DEF8);  // array A
     for (uint32_t i = 0; i < kCycleCounterCount; ++i) EXPECT_EQ(Load8(kCycleCountersA + i), 0u);
     EXPECT_EQ(Load8(kCycleCountersA + kCycleCounterCount), 0xCDu);
-    EXPECT_EQ(Load8(kCycleCountersB), 0xCDu);
+    EXPECT_EQ(Load8(::game::fight::kObjectControlBlockAddress), 0xCDu);
     ResetCycleCountersB();
-    for (uint32_t i = 0; i < kCycleCounterCount; ++i) EXPECT_EQ(Load8(kCycleCountersB + i), 0u);
-    EXPECT_EQ(Load8(kCycleCountersB - 1), 0xCDu);
+    for (uint32_t i = 0; i < kCycleCounterCount; ++i)
+        EXPECT_EQ(Load8(::game::fight::kObjectControlBlockAddress + i), 0u);
+    EXPECT_EQ(Load8(::game::fight::kObjectControlBlockAddress - 1), 0xCDu);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "game/framework/math_routines.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/session.h"
 #include "game/progress/unlock_table.h"
 #include "game/sound/fighter_sounds.h"
@@ -104,7 +105,7 @@ TEST_F(LoadScreenTest, TheRewardLineIsFormattedOnceAndDrawnAsText) {
     input::PadTime()->vblankCounter = 4u;
     DrawModeReward(200.0f);
     ASSERT_EQ(print.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(print.calls()[0]), kRewardFormatAddress);
+    EXPECT_EQ(std::get<0>(print.calls()[0]), image::kRewardFormat);
     EXPECT_EQ(std::get<1>(print.calls()[0]), 0xFF9919FFu);
     ASSERT_EQ(draw.callCount(), 1u);
     EXPECT_EQ(drawn, "Reward 1000 pts 100%% (null)");  // a value past the one given reads none

@@ -32,6 +32,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/session.h"
 #include "game/progress/transition.h"
 #include "game/sound/fighter_sounds.h"
@@ -278,15 +279,15 @@ TEST_F(MatchFlowTest, OnlineObjectsAreMadeAndBound) {
     // The online net match for the solo fighter's side: its game-data
     // endpoint, the other side's link the active one.
     GuestPtr<online::NetMatch> m(match);
-    EXPECT_EQ(m->classWord, online::kOnlineNetMatchClass);
-    EXPECT_EQ(Load32(m->endpoint), online::kGameDataEndpointClass);
+    EXPECT_EQ(m->classWord, ::game::image::kOnlineNetMatchClass);
+    EXPECT_EQ(Load32(m->endpoint), ::game::image::kGameDataEndpointClass);
     ASSERT_TRUE(m->links[0] && m->links[1]);
     EXPECT_EQ(m->links[0]->mode, 1u);
     EXPECT_EQ(m->links[1]->mode, 0u);
     EXPECT_EQ(Load32(pads - 8), 4u) << "the element count before the pads";
     for (int p = 0; p < 4; ++p) {
         GuestPtr<online::NetPad> pad(pads + sizeof(online::NetPad) * p);
-        EXPECT_EQ(pad->base.classWord, online::kNetPadClass) << p;
+        EXPECT_EQ(pad->base.classWord, ::game::image::kNetPadClass) << p;
         EXPECT_EQ(pad->netMatch.Address(), match) << p;
     }
 }

@@ -26,6 +26,7 @@
 #include "game/online/screens/online_screens.h"
 #include "game/online/session/online_manager.h"
 #include "support/online_world.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/session.h"
 #include "game/text/text_sprite.h"
 #include "game/fight/objects/texture_sets.h"
@@ -242,7 +243,7 @@ TEST_F(MatchStartTest, TheRealPlatesTakeEachSidesCardAndAreBoundedByTheirEntry) 
     Store32(block + 8, 24);
     Store32(block + 12, 4);
     Store32(flow::kOffsetTableBlockWordAddress, block);
-    std::memcpy(HostPtr(fight::kDefaultTextureDescriptorAddress), "default", 8);
+    std::memcpy(HostPtr(::game::image::kDefaultTextureDescriptor), "default", 8);
     const GuestAddress name = Alloc(8);
     std::memcpy(HostPtr(name), "Bob", 4);
     fight::GetFighterRecord(1)->card.name = name;
@@ -252,7 +253,7 @@ TEST_F(MatchStartTest, TheRealPlatesTakeEachSidesCardAndAreBoundedByTheirEntry) 
     for (int side = 0; side < 2; ++side) {
         const GuestPtr<online::NamePlate> plate(Load32(flow::kPeerDisplayAddress[side]));
         ASSERT_TRUE(plate) << side;
-        EXPECT_EQ(Load32(plate.Address()), online::kNamePlateDescriptorAddress);
+        EXPECT_EQ(Load32(plate.Address()), ::game::image::kNamePlateDescriptor);
         EXPECT_EQ(plate->side, side == 0 ? 1 : 0);
         EXPECT_EQ(plate->info.name, side == 0 ? 0u : name);
         EXPECT_TRUE(plate->holder);

@@ -11,6 +11,7 @@
 #include "game/fight/records/game_state_fields.h"
 #include "game/flow/match_records.h"
 #include "game/flow/modes/mode_control.h"
+#include "game/flow/scenes/round_states.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scenes/scene_support.h"
 #include "game/flow/scenes/scene_task.h"
@@ -22,6 +23,7 @@
 #include "game/online/screens/player_cards.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/player_services.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "support/fake_routine.h"
 #include "support/online_world.h"
@@ -36,7 +38,7 @@ class OnlineHooksTest : public FlowTest {
 protected:
     OnlineHooksTest() {
         world = guest::testing::PlaceOnlineWorld(2, true);
-        const GuestAddress t = kSceneSyncListenerTable;
+        const GuestAddress t = ::game::image::kSceneSyncListenerTable;
         std::memset(HostPtr(t), 0, 40);
         Store32(t + 0, GUEST_ADDRESS_OF(DeleteSceneSyncListener));
         Store32(t + 4, GUEST_ADDRESS_OF(HandleOnlineSessionEnd));
@@ -70,7 +72,7 @@ TEST_F(OnlineHooksTest, TheListenerIsReplacedAndReleased) {
     GuestPtr<game::online::OnlineManager> m(world.manager);
     const GuestAddress first = Listener();
     ASSERT_NE(first, 0u);
-    EXPECT_EQ(Load32(first), kSceneSyncListenerTable);
+    EXPECT_EQ(Load32(first), ::game::image::kSceneSyncListenerTable);
     EXPECT_EQ(m->listenersEnd - m->listenersBegin, 4u);
     const GuestAddress second = Listener();
     EXPECT_EQ(m->listenersEnd - m->listenersBegin, 4u) << "the first left the list";
@@ -221,7 +223,7 @@ TEST_F(WrapUpTest, TheExchangeReleasesTheObjectsSpawnsTheScreenAndEndsTheMatch) 
     EXPECT_EQ(Load32(kWrapUpStepAddress), 2u);
     EXPECT_EQ(plates.callCount(), 1u);
     ASSERT_EQ(screen.callCount(), 1u);
-    const GuestAddress task = Load32(kWrapUpScreenWord);
+    const GuestAddress task = Load32(::game::flow::kDecisionTaskWordAddress);
     EXPECT_NE(task, 0u);
     GuestPtr<game::online::OnlineManager> m(world.manager);
     EXPECT_EQ(m->listenersEnd, m->listenersBegin) << "the listener left the list";
@@ -234,7 +236,7 @@ TEST_F(WrapUpTest, TheExchangeReleasesTheObjectsSpawnsTheScreenAndEndsTheMatch) 
     EXPECT_EQ(tearDown.callCount(), 1u);
     EXPECT_EQ(std::get<0>(subState.calls()[0]), 1);
     EXPECT_EQ(GuestPtr<game::framework::TaskNode>(task)->command, game::framework::kTaskCommandEnd);
-    EXPECT_EQ(Load32(kWrapUpScreenWord), 0u);
+    EXPECT_EQ(Load32(::game::flow::kDecisionTaskWordAddress), 0u);
 }
 
 TEST_F(WrapUpTest, AnEndedSessionReleasesNothingAndSpawnsNoScreen) {
@@ -295,10 +297,10 @@ TEST_F(WrapUpWorldTest, TheSpawnedScreenIsTheOnlineResultTaskAndItsFlagEndsTheWr
     HandleSceneSyncMessage(listener, 0, Message({0xC5, 0}), 2);
     Run(2);
     ASSERT_EQ(Load32(kWrapUpStepAddress), 2u);
-    const GuestAddress task = Load32(kWrapUpScreenWord);
+    const GuestAddress task = Load32(::game::flow::kDecisionTaskWordAddress);
     ASSERT_NE(task, 0u);
-    EXPECT_EQ(Load32(task), game::frontend::kOnlineResultDescriptorAddress);
-    EXPECT_EQ(Load32(task + 80), game::frontend::kOnlineResultListenerVtable);
+    EXPECT_EQ(Load32(task), ::game::image::kOnlineResultDescriptor);
+    EXPECT_EQ(Load32(task + 80), ::game::image::kOnlineResultListenerVtable);
     Run(10800);
     EXPECT_EQ(tearDown.callCount(), 0u) << "the result task has not finished";
     Store8(game::frontend::kOnlineResultFinishedAddress, 1);  // as its state 3 does

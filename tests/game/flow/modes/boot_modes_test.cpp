@@ -24,8 +24,10 @@
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/online/session/online_manager.h"
+#include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/platform/files/archive_mount.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/storage_job.h"
 #include "game/render/materials/shader_param_state.h"
@@ -80,7 +82,7 @@ protected:
         Store32(view + render::kViewNumberOffset, 1);
         Store32(platform::kRootPathTable, Str("data"));
         StoreFloat(flow::kZeroFloatAddress, 0.0f);
-        StoreFloat(flow::kOneFloatAddress, 1.0f);
+        StoreFloat(::game::image::kOne, 1.0f);
         fade_ = Alloc(0x100, 16);
         Store32(framework::kScreenEffectPointerAddress, fade_);
         for (uint32_t i = 0; i < 4; ++i) StoreFloat(fade_ + flow::kFadePresetColour + 4 * i, 0.5f);
@@ -199,8 +201,8 @@ TEST_F(BootModeTest, TheBootLoadReadsTheStartupAndResidentFilesAndRequestsModeOn
     ASSERT_EQ(textures_.callCount(), 1u);
     EXPECT_EQ(textures_.calls()[0], std::make_tuple(base + 12, 64u));
     ASSERT_EQ(cpuData_.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(cpuData_.calls()[0]), flow::kCpuDataDirectoryAddress);
-    EXPECT_EQ(Load32(flow::kCpuDataDirectoryAddress), 1u);
+    EXPECT_EQ(std::get<0>(cpuData_.calls()[0]), ::game::opponent::kCpuDataDirectoryAddress);
+    EXPECT_EQ(Load32(::game::opponent::kCpuDataDirectoryAddress), 1u);
     EXPECT_EQ(flow::GetModeControl()->requestedMode, 1);
     EXPECT_EQ(input::PadTime()->frameHoldRequest, 0);
     EXPECT_EQ(flow::GetModeWorkBlock()->bootBuffer, 0u);

@@ -16,6 +16,7 @@
 #include "game/framework/fade.h"
 #include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/start_menu.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
@@ -49,7 +50,7 @@ JobMode Mode(char m) {
                     GUEST_ADDRESS_OF(flow::StartSystemJobModeA),
                     GUEST_ADDRESS_OF(flow::UpdateSystemJobModeA),
                     &ModeWorkBlock::jobDoneA,
-                    flow::kJobNameA,
+                    ::game::image::kJobNameA,
                     false,
                     39,
                     30};
@@ -58,7 +59,7 @@ JobMode Mode(char m) {
                     GUEST_ADDRESS_OF(flow::StartSystemJobModeB),
                     GUEST_ADDRESS_OF(flow::UpdateSystemJobModeB),
                     &ModeWorkBlock::jobDoneB,
-                    flow::kJobNameB,
+                    ::game::image::kJobNameB,
                     false,
                     29,
                     30};
@@ -67,7 +68,7 @@ JobMode Mode(char m) {
                     GUEST_ADDRESS_OF(flow::StartSystemJobModeC),
                     GUEST_ADDRESS_OF(flow::UpdateSystemJobModeC),
                     &ModeWorkBlock::jobDoneC,
-                    flow::kJobNameC,
+                    ::game::image::kJobNameC,
                     true,
                     -1,
                     0};
@@ -76,7 +77,7 @@ JobMode Mode(char m) {
                     GUEST_ADDRESS_OF(flow::StartSystemJobModeD),
                     GUEST_ADDRESS_OF(flow::UpdateSystemJobModeD),
                     &ModeWorkBlock::jobDoneD,
-                    flow::kJobNameD,
+                    ::game::image::kJobNameD,
                     true,
                     -1,
                     0};
@@ -85,7 +86,7 @@ JobMode Mode(char m) {
                     GUEST_ADDRESS_OF(flow::StartSystemJobModeE),
                     GUEST_ADDRESS_OF(flow::UpdateSystemJobModeE),
                     &ModeWorkBlock::jobDoneE,
-                    flow::kJobNameE,
+                    ::game::image::kJobNameE,
                     true,
                     -1,
                     30};
@@ -94,7 +95,7 @@ JobMode Mode(char m) {
                     GUEST_ADDRESS_OF(flow::StartSystemJobModeF),
                     GUEST_ADDRESS_OF(flow::UpdateSystemJobModeF),
                     &ModeWorkBlock::jobDoneF,
-                    flow::kJobNameF,
+                    ::game::image::kJobNameF,
                     false,
                     -1,
                     60};
@@ -106,7 +107,7 @@ protected:
     JobModeTest() {
         flow::InitModeMemory();
         StoreFloat(flow::kZeroFloatAddress, 0.0f);
-        StoreFloat(flow::kOneFloatAddress, 1.0f);
+        StoreFloat(::game::image::kOne, 1.0f);
         fade_ = Alloc(0x100, 16);
         Store32(framework::kScreenEffectPointerAddress, fade_);
         managerTask_ = SpawnManagerStandIn();

@@ -15,6 +15,7 @@
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/match_banners.h"
 #include "game/progress/stage_load.h"
@@ -34,7 +35,7 @@ class LoadScreenModeTest : public FlowTest {
 protected:
     LoadScreenModeTest() {
         flow::InitModeMemory();
-        StoreFloat(flow::kOneFloatAddress, 1.0f);
+        StoreFloat(::game::image::kOne, 1.0f);
         effect_ = Alloc(0x100, 16);
         Store32(framework::kScreenEffectPointerAddress, effect_);
         managerTask_ = SpawnManagerStandIn();

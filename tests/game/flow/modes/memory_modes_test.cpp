@@ -8,6 +8,7 @@
 #include "game/flow/modes/memory_modes.h"
 #include "game/framework/accessors.h"
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "support/fake_routine.h"
 #include "support/log_capture.h"
 
@@ -62,7 +63,7 @@ protected:
              {0x82012358u, 0x82012348u, 0x82012340u, 0x82012334u, 0x82012370u, 0x8201238Cu, 0x82012364u, 0x820123ACu,
               0x8201237Cu, 0x820123BCu, 0x820123B4u, 0x82012398u, 0x820123A4u, 0x820123C4u, 0x820123D4u})
             PlaceAt(name, "n" + std::to_string(name & 0xFFF));
-        PlaceAt(flow::kDefaultArenaNameAddress, "default");
+        PlaceAt(::game::image::kDefaultArenaName, "default");
         flow::InitModeMemory();
         base_ = Load32(flow::kModeMemoryBaseAddress);
     }

@@ -188,7 +188,7 @@ TEST_F(PictureRunTest, ShowsEachPictureUntilThePanelIsDoneThenTheDefaultMode) {
     const GuestAddress base = flow::GetNamedArena(0)->base;
     EXPECT_EQ(loaded_, (std::vector<GuestAddress>{base + 44, base + 12}));
     ASSERT_EQ(show_.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(show_.calls()[0]), flow::kPicturePanelAddress);
+    EXPECT_EQ(std::get<0>(show_.calls()[0]), ::game::frontend::kRecordsBlockAddress);
     EXPECT_EQ(std::get<1>(show_.calls()[0]), 0x82400010u);
     EXPECT_EQ(std::get<2>(show_.calls()[0]), 0x82400020u);
     EXPECT_EQ(std::get<3>(show_.calls()[0]), mode);

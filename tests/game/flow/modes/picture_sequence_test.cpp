@@ -11,12 +11,14 @@
 #include "../../platform/files/file_read_fixture.h"
 #include "../../render/model/par_builder.h"
 #include "game/fight/objects/texture_sets.h"
+#include "game/flow/modes/front_modes.h"
 #include "game/flow/modes/picture_sequence.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/fade.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/platform/files/archive_mount.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/system_jobs.h"
 #include "game/render/view_records.h"
@@ -45,11 +47,11 @@ protected:
         Store32(platform::kRootPathTable, Str("data"));
         effect_ = Alloc(0x100, 16);
         Store32(framework::kScreenEffectPointerAddress, effect_);
-        StoreFloat(fight::kPictureFadeColourAddress, kColour);
+        StoreFloat(::game::image::kPictureFadeColour, kColour);
         StoreFloat(fight::kPictureElementFloatAAddress, 3.0f);
         StoreFloat(fight::kPictureElementFloatBAddress, 2.0f);
         StoreFloat(fight::kPictureElementFloatCAddress, 1.0f);
-        Store32(fight::kPictureFileNameWordsAddress, Str("pictures"));
+        Store32(::game::flow::kFrontEndFileNameWordsAddress, Str("pictures"));
         textures_.Invokes([](GuestAddress, uint32_t) {
             return GuestPtr<fight::TextureSetHolder>(platform::OperatorNew(sizeof(fight::TextureSetHolder)));
         });
@@ -99,7 +101,7 @@ protected:
 TEST_F(PictureSequenceTest, ShowsThreePicturesWithTheirFadesAndEnds) {
     MountPictures(ThreePictures());
     GuestPtr<TaskNode> node = Start();
-    EXPECT_EQ(node->descriptor.Address(), fight::kPictureSequenceDescriptorAddress);
+    EXPECT_EQ(node->descriptor.Address(), ::game::image::kPictureSequenceDescriptor);
     EXPECT_EQ(node->descriptor->update, GUEST_ADDRESS_OF(fight::RunPictureSequenceState));
     EXPECT_EQ(node->descriptor->end, GUEST_ADDRESS_OF(fight::EndPictureSequence));
     EXPECT_NE(Work(node)->buffer, 0u);

@@ -9,6 +9,7 @@
 #include "game/flow/modes/selector_label.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
 
@@ -90,9 +91,11 @@ TEST_F(SelectorLabelTest, TheMarkersBlinkWithBitFiveOfTheCounter) {
     };
     const float y = 55.0f;
     for (const Case& c :
-         {Case{0, 31, {kCaption, kValue}}, Case{1, 31, {kCaption, flow::kLabelLeftMarkerFormatAddress, kValue}},
-          Case{2, 31, {kCaption, kValue, flow::kLabelRightMarkerFormatAddress}}, Case{3, 63, {kCaption, kValue}},
-          Case{3, 95, {kCaption, flow::kLabelLeftMarkerFormatAddress, kValue, flow::kLabelRightMarkerFormatAddress}}}) {
+         {Case{0, 31, {kCaption, kValue}}, Case{1, 31, {kCaption, ::game::image::kLabelLeftMarkerFormat, kValue}},
+          Case{2, 31, {kCaption, kValue, ::game::image::kLabelRightMarkerFormat}}, Case{3, 63, {kCaption, kValue}},
+          Case{3,
+               95,
+               {kCaption, ::game::image::kLabelLeftMarkerFormat, kValue, ::game::image::kLabelRightMarkerFormat}}}) {
         SCOPED_TRACE(::testing::Message() << c.markers << " " << c.framesBefore);
         work_->markers = c.markers;
         work_->frames = c.framesBefore;
@@ -101,11 +104,11 @@ TEST_F(SelectorLabelTest, TheMarkersBlinkWithBitFiveOfTheCounter) {
         std::vector<GuestAddress> drawn;
         for (size_t i = before; i < Prints().size(); ++i) {
             drawn.push_back(std::get<2>(Prints()[i]));
-            if (std::get<2>(Prints()[i]) == flow::kLabelLeftMarkerFormatAddress) {
+            if (std::get<2>(Prints()[i]) == ::game::image::kLabelLeftMarkerFormat) {
                 EXPECT_EQ(std::get<0>(Prints()[i]), 80.0f);
                 EXPECT_EQ(std::get<1>(Prints()[i]), y - 2.0f);
             }
-            if (std::get<2>(Prints()[i]) == flow::kLabelRightMarkerFormatAddress) {
+            if (std::get<2>(Prints()[i]) == ::game::image::kLabelRightMarkerFormat) {
                 EXPECT_EQ(std::get<0>(Prints()[i]), 308.0f);
             }
         }

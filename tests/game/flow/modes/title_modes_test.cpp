@@ -8,6 +8,7 @@
 
 #include "../flow_fixture.h"
 #include "mode_task_fixture.h"
+#include "game/effects/particles/particle_effects.h"
 #include "game/fight/objects/texture_sets.h"
 #include "game/fight/records/character_info.h"
 #include "game/fight/tasks/match_support.h"
@@ -25,6 +26,7 @@
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/match_banners.h"
 #include "game/progress/session.h"
 #include "game/progress/storage_job.h"
@@ -205,7 +207,7 @@ TEST_F(TitleTest, TheShowcaseFadesInSpeaksAtThirtyAndSetsUpItsDemoAtTwoForty) {
     ASSERT_EQ(voice_.callCount(), 1u);
     EXPECT_EQ(std::get<0>(voice_.calls()[0]), 4);
     EXPECT_EQ(caption_.callCount(), 240u);
-    EXPECT_EQ(std::get<3>(caption_.calls()[0]), flow::kShowcaseCaptionAddress);
+    EXPECT_EQ(std::get<3>(caption_.calls()[0]), ::game::effects::kDefaultSpriteColourAddress);
     music_.Returns(55);
     Frame();
     ASSERT_EQ(configure_.callCount(), 1u);
@@ -234,7 +236,7 @@ TEST_F(TitleTest, TheProgressTaskFollowsTheUnlockedCountAndTheRegion) {
 TEST_F(TitleTest, TheAttractEntryIsGivenOrPickedByUsage) {
     flow::PickAttractEntry(17);
     EXPECT_EQ(flow::GetModeControl()->attractEntry, 17);
-    StoreFloat(flow::kAttractChanceAddress, 0.1f);
+    StoreFloat(::game::image::kAttractChance, 0.1f);
     StoreFloat(flow::kAttractHalfAddress, 0.5f);
     // Nothing unlocked: p is 0, so the entry is 0.
     entrySlots_.Returns(0);

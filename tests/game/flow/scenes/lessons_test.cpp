@@ -4,6 +4,7 @@
 #include "game/fight/records/fighter_records.h"
 #include "game/flow/scenes/round_states.h"
 #include "game/flow/scenes/scene_kind.h"
+#include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/progress/achievements.h"
 #include "game/sound/fighter_sounds.h"
@@ -135,7 +136,7 @@ TEST_F(LessonTest, LessonOneAgainstKind28UsesActionCodeFive) {
     EXPECT_EQ(O()->controlMode, 5);
     ASSERT_EQ(controller_.callCount(), 1u);
     EXPECT_EQ(controller_.calls()[0],
-              std::make_tuple(opponent::kCpuOpponentRecordsAddress + opponent::kCpuOpponentRecordSize, 5));
+              std::make_tuple(::game::opponent::kCpuControlRecordAddress + opponent::kCpuOpponentRecordSize, 5));
 }
 
 TEST_F(LessonTest, ClearingTheLastLessonAwardsOnceAndEndsTheRound) {

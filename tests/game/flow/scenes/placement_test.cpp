@@ -11,9 +11,10 @@
 #include "game/flow/match_records.h"
 #include "game/framework/accessors.h"
 #include "game/framework/math_routines.h"
-#include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/grid/map_cursor.h"
+#include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/screens.h"
+#include "game/platform/image_constants.h"
 #include "support/fake_routine.h"
 
 using namespace flow_testing;
@@ -28,7 +29,7 @@ constexpr float kTolerance = 1e-4f;
 class PlacementTest : public FlowTest {
 protected:
     PlacementTest() {
-        StoreFloat(framework::kRadiansToAngleAddress, static_cast<float>(1.0 / (2.0 * std::numbers::pi)));
+        StoreFloat(::game::image::kRadiansToAngle, static_cast<float>(1.0 / (2.0 * std::numbers::pi)));
         StoreFloat(0x820007C8, 1.0f);
         StoreFloat(0x820007CC, 0.0f);
         StoreFloat(0x820007D0, 0.5f);    // half turn

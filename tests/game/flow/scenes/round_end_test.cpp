@@ -15,6 +15,7 @@
 #include "game/flow/scenes/scene_support.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/hud/hud_sprites.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/achievements.h"
 #include "game/progress/match_clock.h"
 #include "game/progress/session.h"
@@ -32,7 +33,7 @@ using fight::GetFighterRecord;
 class RoundEndTest : public FlowTest {
 protected:
     RoundEndTest() {
-        StoreFloat(flow::kRoundResultHealthThreshold, 100.0f);
+        StoreFloat(::game::image::kRoundResultHealthThreshold, 100.0f);
         game().sceneState = 2;
         game().gameMode = 3;
         game().computerSide = 0;

@@ -32,6 +32,7 @@
 #include "game/input/pad_state.h"
 #include "game/online/net/net_match.h"
 #include "game/online/net/net_pad.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/progress/session.h"
 #include "game/sound/fighter_sounds.h"
@@ -222,7 +223,8 @@ TEST_F(MatchPhaseTest, TheFirstStateByModeAndAttractFlag) {
         const GuestAddress pads = Load32(online::kNetPadArray);
         ASSERT_NE(pads, 0u);
         EXPECT_EQ(Load32(pads - 8), 4u);
-        EXPECT_EQ(GuestPtr<online::NetPad>(pads + 3 * sizeof(online::NetPad))->base.classWord, online::kNetPadClass);
+        EXPECT_EQ(GuestPtr<online::NetPad>(pads + 3 * sizeof(online::NetPad))->base.classWord,
+                  ::game::image::kNetPadClass);
     }
 }
 

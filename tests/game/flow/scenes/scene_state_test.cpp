@@ -196,7 +196,7 @@ TEST_F(SceneStateTest, EachStateHasItsEntryAction) {
 }
 
 TEST_F(SceneStateTest, EnteringTheMatchStartStateStartsTheScreenWipe) {
-    StoreFloat(fight::kSpriteColourPresetsAddress, 0.625f);
+    StoreFloat(::game::fight::kSpriteColourPresetsAddress, 0.625f);
     flow::SetSceneState(3, -1);
     flow::GetModeControl()->popupDone = 5;
     flow::EnterMatchStartState();

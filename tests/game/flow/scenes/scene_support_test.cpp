@@ -11,6 +11,7 @@
 #include "game/flow/scenes/scene_state.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/menu_flow/frontend_state.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/sound/sound_engine.h"
 #include "game/progress/achievements.h"
@@ -221,9 +222,10 @@ TEST_F(SceneSupportTest, TheFiveDeletingDestructors) {
     // Freed blocks go to the release hook, where a fake records them.
     FakeRoutine<void(GuestAddress)> freeHook(0x82300100);
     Store32(platform::kFreeHook, 0x82300100);
-    const GuestAddress vtables[] = {flow::kAchievementConditionVtableA, flow::kAchievementConditionVtableB,
-                                    flow::kAchievementConditionVtableC, flow::kAchievementConditionVtableD,
-                                    flow::kAchievementConditionVtableE};
+    const GuestAddress vtables[] = {
+        ::game::image::kAchievementConditionVtableA, ::game::image::kAchievementConditionVtableB,
+        ::game::image::kAchievementConditionVtableC, ::game::image::kAchievementConditionVtableD,
+        ::game::image::kAchievementConditionVtableE};
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
         // An object of the class, as its constructor leaves it; a word after it stays.

@@ -10,6 +10,7 @@
 #include "game/flow/match/mode_rules.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match_records.h"
+#include "game/flow/match/online_hooks.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scenes/scene_state.h"
@@ -26,6 +27,7 @@
 #include "support/online_world.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/threads.h"
 #include "game/progress/session.h"
 #include "game/render/frame/screen_effect.h"
@@ -127,7 +129,7 @@ TEST_F(SceneTaskTest, GatesDecideWhetherTheMachineRuns) {
         game().restartFrames = flow::kRestartSequenceFrames;
         game().matchPhase = static_cast<int16_t>(c.phase);  // 0 idle holds the frame, 1 running lets it through
         game().gameMode = c.mode;
-        Store8(flow::kOnlineEndByteAddress, c.onlineEnd);
+        Store8(::game::flow::kOnlineSessionEndedAddress, c.onlineEnd);
         game().sceneState = c.state;
         flow::GetModeControl()->systemSubState = 0;
         flow::GetModeFlowEvents()->resetRequest = 0;
@@ -286,14 +288,14 @@ TEST_F(SceneTaskTest, AttractTimeline) {
     flow::GetModeControl()->requestedMode = -1;
     // Times in game time at a frame-step factor of 2: frame = time / 2.
     input::PadTime()->frameStepFactor = 2.0f;
-    StoreFloat(flow::kAttractTimeCpuA, 20.0f);       // frame 10
-    StoreFloat(flow::kAttractTimeCpuB, 40.0f);       // frame 20
-    StoreFloat(flow::kAttractTimeStage4, 60.0f);     // frame 30
-    StoreFloat(flow::kAttractTimeStage5, 80.0f);     // frame 40
-    StoreFloat(flow::kAttractTimeEndFloat, 100.0f);  // frame 50
+    StoreFloat(flow::kAttractTimeCpuA, 20.0f);             // frame 10
+    StoreFloat(flow::kAttractTimeCpuB, 40.0f);             // frame 20
+    StoreFloat(flow::kAttractTimeStage4, 60.0f);           // frame 30
+    StoreFloat(::game::image::kAttractTimeStage5, 80.0f);  // frame 40
+    StoreFloat(flow::kAttractTimeEndFloat, 100.0f);        // frame 50
     StoreFloat(flow::kAttractTimeFirstFighter, 30.0f);
-    StoreFloat(flow::kAttractTimeJump, 200.0f);     // frame 100
-    StoreFloat(flow::kAttractTimeLimit, 10000.0f);  // frame 5000
+    StoreFloat(::game::image::kAttractTimeJump, 200.0f);     // frame 100
+    StoreFloat(::game::image::kAttractTimeLimit, 10000.0f);  // frame 5000
     game().attractFlag = 1;
     auto runAt = [&](int32_t state, int32_t frame) {
         game().sceneState = state;
@@ -493,7 +495,7 @@ TEST_F(SceneTaskTest, TearDownReleasesTheMatchAndThePads) {
     EXPECT_EQ(destructor.calls().at(0), std::make_tuple(match, 1u));
     EXPECT_EQ(Load32(online::kNetMatchInstance), 0u);
     EXPECT_EQ(Load32(online::kNetPadArray), 0u);
-    EXPECT_EQ(Load32(pads), input::kPadDeviceClassTable) << "each pad released";
+    EXPECT_EQ(Load32(pads), ::game::image::kPadDeviceClassTable) << "each pad released";
 }
 
 TEST_F(SceneTaskTest, AttractScreenPairs) {

@@ -23,6 +23,7 @@
 #include "game/framework/offset_table.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/input/pad_state.h"
+#include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/render/frame/screen_effect.h"
 #include "game/sound/fighter_sounds.h"
@@ -226,8 +227,9 @@ TEST_F(SeriesScenesTest, TheSetUpHandsTheComputerItsProgressAndEntersTheFightOnF
         EXPECT_EQ(Run(100), 50);
         EXPECT_EQ(game().sceneState, 2);
         ASSERT_EQ(level_.callCount(), ++calls);
-        EXPECT_EQ(level_.calls().back(),
-                  std::make_tuple(opponent::kCpuOpponentRecordsAddress + opponent::kCpuOpponentRecordSize, c.progress));
+        EXPECT_EQ(
+            level_.calls().back(),
+            std::make_tuple(::game::opponent::kCpuControlRecordAddress + opponent::kCpuOpponentRecordSize, c.progress));
     }
     EXPECT_EQ(game().short134, 1);
     EXPECT_EQ(tasks_.callCount(), 3u);

@@ -14,6 +14,7 @@
 #include "game/framework/lights/light_records.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 #include "game/render/view_records.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
@@ -115,7 +116,7 @@ protected:
 
     explicit LightTest(int32_t links = 80) {
         g_lightImageData = SentinelLightData();
-        StoreFloat(kRadiansToAngleAddress, static_cast<float>(1.0 / (2.0 * 3.14159265358979323846)));
+        StoreFloat(image::kRadiansToAngle, static_cast<float>(1.0 / (2.0 * 3.14159265358979323846)));
         StoreFloat(kColourFullScaleAddress, 255.0f);
         StoreFloat(kColourUnitAddress, 1.0f / 255.0f);
         PlaceLightEnvironment();

@@ -4,9 +4,10 @@
 #include <cmath>
 
 #include "game/framework/task.h"
-#include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/grid/map_page.h"
+#include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/menu_sprites.h"
+#include "game/platform/image_constants.h"
 #include "support/fight_hud_world.h"
 
 using namespace guest;
@@ -23,8 +24,8 @@ protected:
         GuestAddress block = Alloc(sizeof(game::framework::TaskManager) + kNodes * sizeof(TaskNode) + 16, 16);
         root_ = guest::testing::StartHudTaskWorld(block, kNodes);
         manager_ = game::framework::Scheduler()->manager;
-        StoreFloat(kPathDotsPerUnitAddress, 0.3f);
-        StoreFloat(kPathDotDepthAddress, 0.75f);
+        StoreFloat(::game::image::kPathDotsPerUnit, 0.3f);
+        StoreFloat(::game::image::kPathDotDepth, 0.75f);
         Store32(kFrontEndWorkAreaWord, 0x20800000);
         TextureSetWords()->menuSprites = 0;  // no set: 32 x 32
     }
@@ -103,7 +104,7 @@ TEST_F(DottedPathTest, AnimatedSpritesPulseAlongTheWholePath) {
 }
 
 TEST_F(DottedPathTest, AProductJustAboveAWholeNumberRoundsUp) {
-    StoreFloat(kPathDotsPerUnitAddress, 0.21f);
+    StoreFloat(::game::image::kPathDotsPerUnit, 0.21f);
     Path({{0, 0, 10, 0}}, 0);  // 2.1: n = 3
     EXPECT_EQ(Sprites(kPathDotElement).size(), 4u);
 }

@@ -4,6 +4,7 @@
 
 #include "game/framework/math_routines.h"
 #include "game/frontend/menus/menu_drawing.h"
+#include "game/platform/image_constants.h"
 #include "game/sound/sound_requests.h"
 #include "../pages/page_layer_fixture.h"
 #include "support/fake_routine.h"
@@ -111,9 +112,9 @@ TEST_F(MapCursorTest, MarkerPulsePeriods) {
     FakeRoutine<void(GuestAddress, float, float, float)> place(GUEST_ADDRESS_OF(SetScreenObjectPlacement));
     Store32(kCursorSpriteWords[0], 0x1000);
     Store32(kCursorSpriteWords[1], 0x2000);
-    StoreFloat(kCursorSpacing, 10.0f);
+    StoreFloat(image::kCursorSpacing, 10.0f);
     StoreFloat(kCursorOriginX, 100.0f);
-    StoreFloat(kCursorOriginY, 200.0f);
+    StoreFloat(image::kCursorOriginY, 200.0f);
     StoreFloat(kCursorSpriteOffset, 2.0f);
     StoreFloat(kCursorPulseAngle, 0.0f);  // sin 0: size = D4
     Store32(kFrameCounterWord, 37);

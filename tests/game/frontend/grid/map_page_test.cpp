@@ -4,13 +4,14 @@
 
 #include "game/fight/objects/texture_sets.h"
 #include "game/framework/task.h"
-#include "game/frontend/pages/file_loading.h"
+#include "game/frontend/grid/map_page.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
-#include "game/frontend/settings/item_marks.h"
-#include "game/frontend/grid/map_page.h"
-#include "game/frontend/pages/page_layer.h"
 #include "game/frontend/menus/menu_sprites.h"
+#include "game/frontend/pages/file_loading.h"
+#include "game/frontend/pages/page_layer.h"
+#include "game/frontend/settings/item_marks.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "support/fight_hud_world.h"
 
@@ -38,7 +39,7 @@ protected:
         const std::pair<GuestAddress, float> floats[] = {
             {0x820007C8, 1.0f},   {0x820007D0, 0.5f},   {0x820007EC, 255.0f},
             {0x82003E60, 5.0f},   {0x82003F2C, 2.0f},   {0x820042A8, 0.5f},
-            {0x82003D10, 640.0f}, {0x82003D0C, 360.0f}, {kPathDotsPerUnitAddress, 0.05f}};
+            {0x82003D10, 640.0f}, {0x82003D0C, 360.0f}, {::game::image::kPathDotsPerUnit, 0.05f}};
         for (auto [at, v] : floats) StoreFloat(at, v);
         textures_.Invokes(
             [](GuestAddress, uint32_t) { return GuestPtr<fight::TextureSetHolder>(platform::OperatorNew(12)); });

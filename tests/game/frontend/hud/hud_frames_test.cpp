@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "hud_fixture.h"
 #include "support/host_allocations.h"
@@ -23,7 +24,7 @@ protected:
         // The pop sprite's descriptor: its update slot animates it.
         const GuestAddress slots[4] = {GUEST_ADDRESS_OF(HudEmptyRoutineA), GUEST_ADDRESS_OF(UpdatePopSprite),
                                        GUEST_ADDRESS_OF(HudEmptyRoutineB), 0};
-        for (int i = 0; i < 4; ++i) Store32(kPopSpriteDescriptorAddress + 4 * i, slots[i]);
+        for (int i = 0; i < 4; ++i) Store32(::game::image::kPopSpriteDescriptor + 4 * i, slots[i]);
         // No drawing hook: the fake's record would allocate.
         Store32(framework::kTaskHookTableAddress + 4 * 2, 0);
         hud_ = GuestPtr<HudTask>(SpawnTaskWithBaseVtable(root_, 0, 1, 0, 0, 0, 0).Address());
@@ -78,7 +79,7 @@ TEST_F(HudTest, SixHundredFramesOfAFullHudAllocateNothing) {
     // every 100 frames the markers light again and both bars lose some more.
     const GuestAddress pop[4] = {GUEST_ADDRESS_OF(HudEmptyRoutineA), GUEST_ADDRESS_OF(UpdatePopSprite),
                                  GUEST_ADDRESS_OF(HudEmptyRoutineB), 0};
-    for (int i = 0; i < 4; ++i) Store32(kPopSpriteDescriptorAddress + 4 * i, pop[i]);
+    for (int i = 0; i < 4; ++i) Store32(::game::image::kPopSpriteDescriptor + 4 * i, pop[i]);
     Store32(framework::kTaskHookTableAddress + 4 * 2, 0);  // the fake's record would allocate
     GuestPtr<HudTask> hud(SpawnTaskWithBaseVtable(root_, 0, 1, 0, 0, 0, 0).Address());
     BuildHud(hud.Address(), 0);

@@ -15,6 +15,7 @@
 #include "game/flow/match_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "hud_fixture.h"
 
@@ -39,8 +40,8 @@ protected:
         const GuestAddress preview[4] = {GUEST_ADDRESS_OF(HudEmptyRoutineA), GUEST_ADDRESS_OF(HudEmptyRoutineB),
                                          GUEST_ADDRESS_OF(EndRosterPreviewIcon), 0};
         for (int i = 0; i < 4; ++i) {
-            Store32(kPopSpriteDescriptorAddress + 4 * i, pop[i]);
-            Store32(kPreviewIconDescriptorAddress + 4 * i, preview[i]);
+            Store32(::game::image::kPopSpriteDescriptor + 4 * i, pop[i]);
+            Store32(::game::image::kPreviewIconDescriptor + 4 * i, preview[i]);
         }
         // Texture sets: each load answers a fresh holder, released and freed
         // holders are recorded.
@@ -488,7 +489,7 @@ TEST_F(HudRowsTest, PreviewsShowTheFightersAfterTheFirstInOneRowOrTwo) {
             }
             for (size_t k = 0; k < icons.size(); ++k) {
                 GuestPtr<SpriteTask> icon = icons[k];
-                EXPECT_EQ(icon->descriptor.Address(), kPreviewIconDescriptorAddress);
+                EXPECT_EQ(icon->descriptor.Address(), ::game::image::kPreviewIconDescriptor);
                 EXPECT_EQ(icon->taskFlags, 2);
                 EXPECT_EQ(GuestPtr<TaskNode>(icon.Address())->priority, 7);
                 EXPECT_FLOAT_EQ(icon->entry.base[0], expected[k].first) << k;

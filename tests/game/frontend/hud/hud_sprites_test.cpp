@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/framework/debugtext/debug_text.h"
+#include "game/platform/image_constants.h"
 #include "game/render/device/textures.h"
 #include "hud_fixture.h"
 
@@ -374,7 +375,7 @@ protected:
 };
 
 TEST_F(PopTest, SetUp) {
-    EXPECT_EQ(pop_->descriptor.Address(), kPopSpriteDescriptorAddress);
+    EXPECT_EQ(pop_->descriptor.Address(), ::game::image::kPopSpriteDescriptor);
     EXPECT_EQ(pop_->word104, sizeWord_);
     EXPECT_EQ(pop_->textures.Address(), 0u);  // no holder: +100 and +104 stay 0
     EXPECT_EQ(pop_->textureIndex, 0);
@@ -594,7 +595,7 @@ TEST_F(HudTest, HealthBarSetUp) {
     EXPECT_EQ(bar->entries.Address(), bar.Address() + kSpriteEntryOffset);
     EXPECT_EQ(bar->entryCount, 1);
     EXPECT_EQ(bar->mode, 2);
-    EXPECT_EQ(bar->corners, kBarCornersAddress);
+    EXPECT_EQ(bar->corners, ::game::image::kBarCorners);
     EXPECT_EQ(bar->textureIndex, 2);
     EXPECT_EQ(bar->byte69, 1);
     EXPECT_EQ(bar->entry.widthA, I::kBarWidth);

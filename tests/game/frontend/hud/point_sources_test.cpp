@@ -6,6 +6,7 @@
 
 #include "game/framework/random.h"
 #include "game/frontend/hud/point_sources.h"
+#include "game/platform/image_constants.h"
 #include "support/guest_fixture.h"
 
 namespace game::frontend {
@@ -21,7 +22,7 @@ struct V {
 class PointSourcesTest : public guest::testing::GuestTest {
 protected:
     void SetUp() override {
-        StoreFloat(framework::kUnitScale23Address, 1.0f / 8388608.0f);
+        StoreFloat(image::kUnitScale23, 1.0f / 8388608.0f);
         bones_ = Alloc(3 * 64);
         // Node 0: unit axes, at (1, 2, 3). Node 1: scaled and turned, at (10, 20, 30).
         const float n0[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};

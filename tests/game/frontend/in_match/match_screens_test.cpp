@@ -285,7 +285,7 @@ TEST_F(PauseControlTest, RandomBytesWriteOnlyTheirFields) {
         std::memcpy(f0.data(), HostPtr(GetFighterRecord(0).Address()), f0.size());
         std::memcpy(f1.data(), HostPtr(GetFighterRecord(1).Address()), f1.size());
         std::memcpy(state.data(), HostPtr(stateBase), stateSize);
-        std::memcpy(pads.data(), HostPtr(kPadRecordsAddress), pads.size());
+        std::memcpy(pads.data(), HostPtr(::game::input::kPadTimeStateAddress), pads.size());
         UpdatePauseControl(BlockAddress());
         for (uint32_t i = 0; i < 200; ++i) {
             if (i == offsetof(FighterRecord, holdFlag)) continue;
@@ -297,7 +297,7 @@ TEST_F(PauseControlTest, RandomBytesWriteOnlyTheirFields) {
             if (block || i < 2) continue;
             ASSERT_EQ(Load8(stateBase + i), state[i]) << round << " +" << i;
         }
-        ASSERT_EQ(std::memcmp(pads.data(), HostPtr(kPadRecordsAddress), pads.size()), 0);
+        ASSERT_EQ(std::memcmp(pads.data(), HostPtr(::game::input::kPadTimeStateAddress), pads.size()), 0);
     }
 }
 

@@ -17,11 +17,12 @@
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/task.h"
-#include "game/frontend/pages/file_loading.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/menus/task_spawning.h"
+#include "game/frontend/pages/file_loading.h"
+#include "game/frontend/settings/item_marks.h"
 #include "game/input/pad_state.h"
 #include "game/platform/files/archive.h"
 #include "game/platform/files/archive_builder.h"
@@ -112,7 +113,7 @@ protected:
         g_frontEndImageData.introPictureZ = 0.25f;
         // The file sets: no further members.
         for (uint32_t k = 0; k < 16; ++k)
-            for (uint32_t i = 0; i < 4; ++i) Store8(kFileSetTable + kFileSetRecordSize * k + 16 + i, 0xFF);
+            for (uint32_t i = 0; i < 4; ++i) Store8(kMenuItemTable + kFileSetRecordSize * k + 16 + i, 0xFF);
     }
 
     // The front-end archive: member m a pattern of its own, the text file's

@@ -9,6 +9,7 @@
 
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menus/markup_text.h"
+#include "game/platform/image_constants.h"
 #include "game/text/text_tables.h"
 #include "../pages/page_layer_fixture.h"
 #include "support/fake_routine.h"
@@ -40,7 +41,7 @@ protected:
             if (format == kMarkupColourFormat) {
                 e.what = "colour";
                 e.word = static_cast<uint32_t>(a);
-            } else if (format == kMarkupPlacedFormat) {
+            } else if (format == image::kMarkupPlacedFormat) {
                 e.x = static_cast<float>(AsDouble(a));
                 e.y = static_cast<float>(AsDouble(b));
                 e.text = String(static_cast<GuestAddress>(c));

@@ -3,6 +3,7 @@
 #include "game/frontend/menus/markup_text.h"
 
 #include "game/framework/debugtext/screen_text.h"
+#include "game/platform/image_constants.h"
 
 #include "../menu_flow/page_drawing_fixture.h"
 
@@ -18,7 +19,7 @@ TEST_F(MarkupTextTest, ScrolledTextHidesEarlyLinesButKeepsTheirColours) {
     DrawScrolledMarkupText(10.0f, 20.0f, text, 1.0f, 2, 99);
     std::vector<PageEvent> placed;
     for (const PageEvent& e : events_)
-        if (e.format == kMarkupPlacedFormat) placed.push_back(e);
+        if (e.format == image::kMarkupPlacedFormat) placed.push_back(e);
     ASSERT_EQ(placed.size(), 3u);
     EXPECT_EQ(placed[0].text, "three");
     EXPECT_EQ(placed[0].y, 20.0f) << "hidden lines do not move y";
@@ -35,7 +36,7 @@ TEST_F(MarkupTextTest, ScrolledTextHidesEarlyLinesButKeepsTheirColours) {
 TEST_F(MarkupTextTest, ScrolledTextEscapesAndLimits) {
     std::memcpy(HostPtr(kSettingsBlockAddress), "PLAYERNAMEXYZ", 13);  // 13 bytes: only 11 are the name
     State()->settings = kSettingsBlockAddress;
-    PlaceStringAt(kMarkupFixedText, "FIX");
+    PlaceStringAt(image::kMarkupFixedText, "FIX");
     struct Case {
         const char* text;
         int32_t limit;
@@ -57,7 +58,7 @@ TEST_F(MarkupTextTest, ScrolledTextEscapesAndLimits) {
         DrawScrolledMarkupText(0.0f, 0.0f, PlaceString(c.text), c.opacity, 0, c.limit);
         std::vector<std::string> printed;
         for (const PageEvent& e : events_)
-            if (e.format == kMarkupPlacedFormat) printed.push_back(e.text);
+            if (e.format == image::kMarkupPlacedFormat) printed.push_back(e.text);
         EXPECT_EQ(printed, c.printed) << c.text;
         std::vector<uint32_t> colours;
         for (const PageEvent& e : Of("colour")) colours.push_back(e.word);
@@ -110,7 +111,7 @@ TEST_F(MarkupTextTest, PageTextCentresEachLineAndDropsEscapes) {
 TEST_F(MarkupTextTest, OpeningBlockClampsTheOpacity) {
     std::vector<float> alphas;
     print_.Invokes([&](GuestAddress format, uint64_t, uint64_t, uint64_t c) {
-        if (format == kMarkupOpeningFormat) alphas.push_back(LoadFloat(static_cast<GuestAddress>(c) + 12));
+        if (format == image::kMarkupOpeningFormat) alphas.push_back(LoadFloat(static_cast<GuestAddress>(c) + 12));
     });
     DrawScrolledMarkupText(0.0f, 0.0f, PlaceString("a"), 1.5f, 0, 9);
     DrawFrontEndPageText(0.0f, 0.0f, PlaceString("a"), 0, 1, -0.5f);
@@ -123,7 +124,7 @@ TEST_F(MarkupTextTest, ScreenResetLineIsAStyledPrintAtTheResetValues) {
     FakeRoutine<void(float, float, uint32_t, uint32_t, GuestAddress, uint64_t, uint32_t)> styled(
         GUEST_ADDRESS_OF(framework::ScreenDebugPrintfStyled));
     FakeRoutine depth(&framework::SetScreenTextDepth);
-    Store64(kHeaderLineValue, 0x3FF8000000000000ull);
+    Store64(image::kHeaderLineValue, 0x3FF8000000000000ull);
     StoreFloat(kHeaderScreenFloat, 7.5f);
     TraceTimestampScreen();
     ASSERT_EQ(styled.callCount(), 1u);
@@ -133,18 +134,18 @@ TEST_F(MarkupTextTest, ScreenResetLineIsAStyledPrintAtTheResetValues) {
     EXPECT_EQ(y, 0.0f);
     EXPECT_EQ(colour, 0xFFFFFFFFu);
     EXPECT_EQ(scaleCode, 0u);
-    EXPECT_EQ(format, kHeaderScreenFormat);
+    EXPECT_EQ(format, image::kHeaderScreenFormat);
     EXPECT_EQ(value, 0x3FF8000000000000ull);
     EXPECT_EQ(last, 0xFFFFFFFFu);
     ASSERT_EQ(depth.callCount(), 1u);
     EXPECT_EQ(std::get<0>(depth.calls()[0]), 7.5f);
     ASSERT_EQ(Of("print").size(), 1u) << "the debug reset line first";
-    EXPECT_EQ(Of("print")[0].format, kHeaderLineFormat);
+    EXPECT_EQ(Of("print")[0].format, image::kHeaderLineFormat);
 }
 
 TEST_F(MarkupTextTest, AnimatedMarkerStyles) {
-    StoreFloat(kMarkerVerticalOffset, 4.0f);
-    StoreFloat(kMarkerHorizontalOffset, 6.0f);
+    StoreFloat(image::kMarkerVerticalOffset, 4.0f);
+    StoreFloat(image::kMarkerHorizontalOffset, 6.0f);
     Store32(kFrameCounterWord, 2 * 8 + 3);  // phase 2
     FakeRoutine<void(float, float, GuestAddress)> at(GUEST_ADDRESS_OF(framework::DebugPrintAt));
     struct Case {

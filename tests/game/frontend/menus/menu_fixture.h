@@ -15,6 +15,7 @@
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/screens.h"
+#include "game/platform/image_constants.h"
 #include "game/render/view_records.h"
 #include "game/text/text_tables.h"
 #include "game/framework/debug_text_fixture.h"
@@ -72,18 +73,18 @@ protected:
             {kAutoSizeThreshold, 1.0f},
             {kShortRowHeight, 12.0f},
             {kRowHeight, 20.0f},
-            {kRowMargin, 4.0f},
+            {image::kRowMargin, 4.0f},
             {kColumnGap, 10.0f},
             {kScreenOffsetY, 6.0f},
             {kArrowWidth, 8.0f},
-            {kSwitchWidth, 30.0f},
+            {image::kSwitchWidth, 30.0f},
             {kCompactValueWidth, 40.0f},
             {kCompactLabelWidth, 50.0f},
             {kHeightAllowance, 16.0f},
             {kDepthBase, 100.0f},
-            {kDepthStep, 2.0f},
+            {image::kDepthStep, 2.0f},
             {kDepthLift, 0.5f},
-            {kCursorBarDepthOffset, 0.25f},
+            {image::kCursorBarDepthOffset, 0.25f},
             {kPanelGreen, 0.3f},
             {kPanelBlue, 0.6f},
             {kGreyLevel, 0.75f},
@@ -98,13 +99,13 @@ protected:
         for (const auto& [address, value] : floats) StoreFloat(address, value);
         const std::pair<GuestAddress, const char*> strings[] = {
             {kTextFormat, "%s"},
-            {kPrefixNormal, ""},
+            {image::kPrefixNormal, ""},
             {kPrefixShort, ""},
             {kPrefixSecond, ""},
             {kLabelMeasureFormat, "%s%s"},
-            {kNumberMeasureFormat, "%s%d"},
+            {image::kNumberMeasureFormat, "%s%d"},
             {0x82006820, "%s"},
-            {kEmptyLabelText, ""},
+            {image::kEmptyLabelText, ""},
             {0x82006998, "OFF"},
             {0x8200699C, "ON"},
             {0x82003C1B, ""},

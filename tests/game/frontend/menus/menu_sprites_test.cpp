@@ -8,6 +8,7 @@
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "support/fight_hud_world.h"
 
@@ -38,9 +39,9 @@ protected:
         StoreFloat(0x820007EC, 255.0f);
         StoreFloat(kMenuSpriteAngleAddress, kAngle);
         StoreFloat(kMenuSpritePulseLengthAddress, kPulseLength);
-        StoreFloat(kMenuSpriteSmallStepAddress, kSmallStep);
+        StoreFloat(::game::image::kMenuSpriteSmallStep, kSmallStep);
         StoreFloat(kMenuSpriteGlideAddress, kGlide);
-        StoreFloat(kMenuSpriteWideDepthAddress, 0.875f);
+        StoreFloat(::game::image::kMenuSpriteWideDepth, 0.875f);
         StoreFloat(kMenuSpriteWideWidthAddress, 200.0f);  // the 32-texel default is not wide
         game::input::PadTime()->frameStepFactor = 1.0f;
         game::input::PadTime()->frameCounter = 1000;

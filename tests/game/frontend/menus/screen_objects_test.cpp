@@ -3,6 +3,7 @@
 #include "game/frontend/menus/screen_objects.h"
 
 #include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 #include "support/fight_hud_world.h"
 
 using namespace guest;
@@ -55,7 +56,7 @@ TEST_F(ScreenObjectTest, SpawnSetsUpTheObjectAndItsEntry) {
     EXPECT_EQ(node->parent.Address(), root_.Address());
     EXPECT_EQ(node->flags, 2);
     EXPECT_EQ(node->priority, 5);
-    EXPECT_EQ(Load32(o.Address()), kScreenObjectDescriptorAddress);
+    EXPECT_EQ(Load32(o.Address()), ::game::image::kScreenObjectDescriptor);
     EXPECT_EQ(uint64_t(o->blendMode), 1u);
     EXPECT_EQ(o->entryCount, 1);
     EXPECT_EQ(o->group, 1);
@@ -124,7 +125,7 @@ TEST_F(ScreenObjectTest, TheFixedElementFormTakesItsPositionAndElementFive) {
     GuestAddress holder = Alloc(12), parameters = Alloc(8);
     EXPECT_EQ(SetUpFixedElementScreenObject(o, position_, 7, 8, holder, parameters, 12.0f, 6.0f).Address(),
               o.Address());
-    EXPECT_EQ(Load32(o.Address()), kFixedElementScreenObjectDescriptorAddress);
+    EXPECT_EQ(Load32(o.Address()), ::game::image::kFixedElementScreenObjectDescriptor);
     EXPECT_EQ(uint64_t(o->blendMode), 0u);
     EXPECT_EQ(o->parameters, parameters);
     EXPECT_EQ(o->parameterCopy, 0u);

@@ -16,6 +16,8 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/records_tables.h"
+#include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/session.h"
 #include "game/text/text_tables.h"
 #include "runtime/function_table.h"
@@ -44,7 +46,7 @@ protected:
         }
         PlaceAt(kNameEntryFirstString, " ");
         Store32(kNameEntryBlanksWord, PlaceString("          "));  // names are filled out to 10
-        PlaceAt(kNameEntrySharedDefaultName, "SHARED");
+        PlaceAt(image::kNameEntrySharedDefaultName, "SHARED");
         Store32(flow::kCharacterInfoWordAddress + flow::kCharacterInfoRecordSize * 5, PlaceString("HERO"));
         text_.Invokes([this](uint32_t id, int32_t) { return PlaceString("t" + std::to_string(id)); });
         insert_.Returns(3);
@@ -55,7 +57,7 @@ protected:
     static std::string Filled(const std::string& s) { return s + std::string(s.size() < 10 ? 10 - s.size() : 0, ' '); }
     GuestPtr<NameEntryBlock> N() { return NameEntryOf(f_.Address()); }
     std::string Name() { return std::string(N()->name, strnlen(N()->name, kNameEntryTextBytes)); }
-    GuestAddress PadRecord() { return kPadRecordsAddress + 136 * 1; }
+    GuestAddress PadRecord() { return input::kPadTimeStateAddress + 136 * 1; }
     // One update with the pad's held word and pressed bits.
     int32_t Update(uint32_t held = 0, uint32_t pressed = 0) {
         Store32(PadRecord(), held), Store32(PadRecord() + 4, pressed);
@@ -369,7 +371,7 @@ TEST_F(NameEntryAllocationTest, SixHundredFramesAllocateNothing) {
     UpdateNameEntry(f.Address());
     guest::testing::StartCountingHostAllocations();
     for (int frame = 0; frame < 600; ++frame) {
-        Store32(kPadRecordsAddress + 4, frame % 5 == 0 ? presses[(frame / 5) % 6] : 0u);
+        Store32(input::kPadTimeStateAddress + 4, frame % 5 == 0 ? presses[(frame / 5) % 6] : 0u);
         UpdateNameEntry(f.Address());
     }
     const long allocations = guest::testing::StopCountingHostAllocations();
@@ -420,9 +422,9 @@ TEST_F(NameEntryTeamTableTest, TheTeamResultIsRankedAndThenNamed) {
     EXPECT_EQ(first->members[0], 0xFF) << "the start only asks for the rank";
     NameEntryOf(f.Address())->state = 1;
     NameEntryOf(f.Address())->selector = 1;
-    Store32(kPadRecordsAddress + 4, 0x40);
+    Store32(input::kPadTimeStateAddress + 4, 0x40);
     UpdateNameEntry(f.Address());
-    Store32(kPadRecordsAddress + 4, 0x8000);
+    Store32(input::kPadTimeStateAddress + 4, 0x8000);
     UpdateNameEntry(f.Address());
     EXPECT_EQ(NameEntryOf(f.Address())->state, 2);
     EXPECT_EQ(first->minutes, 2);

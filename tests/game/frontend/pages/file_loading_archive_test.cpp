@@ -9,8 +9,9 @@
 
 #include "game/framework/file_load_task.h"
 #include "game/framework/task.h"
-#include "game/frontend/pages/file_loading.h"
 #include "game/frontend/menu_flow/frontend_state.h"
+#include "game/frontend/pages/file_loading.h"
+#include "game/frontend/settings/item_marks.h"
 #include "game/platform/files/archive.h"
 #include "game/platform/files/archive_builder.h"
 #include "game/platform/files/archive_mount.h"
@@ -99,7 +100,7 @@ protected:
     }
     void SetMembers(int32_t set, std::vector<int8_t> extra) {
         for (uint32_t k = 0; k < 4; ++k)
-            Store8(kFileSetTable + kFileSetRecordSize * set + 16 + k, static_cast<uint8_t>(extra[k]));
+            Store8(kMenuItemTable + kFileSetRecordSize * set + 16 + k, static_cast<uint8_t>(extra[k]));
     }
     int32_t SlotFile(uint32_t j) { return static_cast<int32_t>(Load32(kWork + kFileCacheFiles + 4 * j)); }
     uint32_t SlotDone(uint32_t j) { return Load32(kWork + kFileCacheCompletions + 16 * j + 8); }

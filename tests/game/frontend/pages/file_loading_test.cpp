@@ -4,6 +4,7 @@
 
 #include "game/framework/file_load_task.h"
 #include "game/frontend/pages/file_loading.h"
+#include "game/frontend/settings/item_marks.h"
 #include "page_layer_fixture.h"
 #include "support/fake_routine.h"
 
@@ -26,7 +27,7 @@ protected:
     }
     void SetMembers(int32_t set, std::vector<int8_t> extra) {
         for (uint32_t k = 0; k < 4; ++k)
-            Store8(kFileSetTable + kFileSetRecordSize * set + 16 + k, static_cast<uint8_t>(extra[k]));
+            Store8(kMenuItemTable + kFileSetRecordSize * set + 16 + k, static_cast<uint8_t>(extra[k]));
     }
     int32_t SlotFile(uint32_t j) { return static_cast<int32_t>(Load32(work_ + kFileCacheFiles + 4 * j)); }
     GuestAddress work_ = 0;

@@ -13,6 +13,7 @@
 #include "game/frontend/list_records.h"
 #include "game/frontend/pages/character_tables.h"
 #include "game/frontend/records_tables.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/unlock_table.h"
 #include "records_fixture.h"
@@ -48,8 +49,8 @@ protected:
         job_ = GuestPtr<StorageJob>(node_.Address());
         done_ = Alloc(4);
         Store32(kSaveRootNameWordAddress, PlaceString("save"));
-        std::memcpy(HostPtr(kDefaultFileNameAddress), "PROGRESS", 9);
-        std::memcpy(HostPtr(kSaveFilePathAddress), "save:\\progress.bin", 19);
+        std::memcpy(HostPtr(::game::image::kDefaultFileName), "PROGRESS", 9);
+        std::memcpy(HostPtr(::game::image::kSaveFilePath), "save:\\progress.bin", 19);
         Store32(kActiveUserIndexAddress, 0);
         Store32(kUserSigninStatesAddress, 1);
         Store8(kSavingDisabledAddress, 0);

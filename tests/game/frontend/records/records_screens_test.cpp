@@ -18,6 +18,7 @@
 #include "game/frontend/menus/screen_objects.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/unlock_table.h"
 #include "game/sound/sound_requests.h"
@@ -157,7 +158,7 @@ TEST_F(CaptionWindowTest, TheCountsLineAndTheValuesLine) {
 }
 
 TEST_F(CaptionWindowTest, TheConstant) {
-    StoreFloat(kCaptionWindowConstantAddress, 0.75f);
+    StoreFloat(::game::image::kCaptionWindowConstant, 0.75f);
     EXPECT_EQ(GetCaptionWindowConstant(), 0.75f);
 }
 
@@ -264,7 +265,7 @@ TEST_F(ScreenHeaderTest, SetUpSpawnsTheBarAndWritesTheTitles) {
                             GuestAddress, GuestAddress, GuestAddress) { return tag == 0x8200E980 ? third : 0u; });
     Store32(kRecordsTitleTableAddress + 8 * 5 + 4, 33);
     EXPECT_EQ(SetUpScreenHeader(header_, 5, request_), header_.Address());
-    EXPECT_EQ(Load32(header_.Address()), kScreenHeaderDescriptorAddress);
+    EXPECT_EQ(Load32(header_.Address()), ::game::image::kScreenHeaderDescriptor);
     EXPECT_EQ(Load32(kRecordsTitleIndexAddress), 5u);
     ASSERT_EQ(objects.callCount(), 4u);
     EXPECT_EQ(std::get<4>(objects.calls()[0]), 33u);
@@ -296,7 +297,7 @@ TEST_F(RecordsScreensTest, SpawnSetsUpTheScreen) {
     const GuestAddress node = SpawnRecordsScreen(Records(), 0x11, 0x22, nullptr, 13);
     ASSERT_NE(node, 0u);
     GuestPtr<RecordsRoll> roll(node);
-    EXPECT_EQ(Load32(node), kRecordsScreenDescriptorAddress);
+    EXPECT_EQ(Load32(node), ::game::image::kRecordsScreenDescriptor);
     EXPECT_EQ(roll->kind, 13);
     EXPECT_EQ(roll->rowCount, 3);
     EXPECT_EQ(roll->status, kRecordsBlockAddress + 8240);
@@ -337,14 +338,14 @@ TEST_F(RecordsScreensTest, TimeRowsClampTheirTimes) {
         const GuestAddress row = Alloc(sizeof(CaptionWindow));
         EXPECT_EQ(SetUpRecordTimeRow(row, 2, 3, 1, 0, c.m, c.s, c.h, 0x100, 0x10C, 0x200), row);
         GuestPtr<CaptionWindow> w(row);
-        EXPECT_EQ(Load32(row), kTimeRowDescriptorAddress);
+        EXPECT_EQ(Load32(row), ::game::image::kTimeRowDescriptor);
         EXPECT_EQ(w->values[0], c.em);
         EXPECT_EQ(w->values[1], c.es);
         EXPECT_EQ(w->values[2], c.eh);
         const GuestAddress numbered = Alloc(sizeof(CaptionWindow));
         SetUpRecordTimeRowWithNumber(numbered, 49, 2, 3, 1, 0, c.m, c.s, c.h, 7, 0x100, 0x10C, 0x200);
         GuestPtr<CaptionWindow> n(numbered);
-        EXPECT_EQ(Load32(numbered), kNumberedTimeRowDescriptorAddress);
+        EXPECT_EQ(Load32(numbered), ::game::image::kNumberedTimeRowDescriptor);
         EXPECT_EQ(n->values[0], 49);
         EXPECT_EQ(n->values[1], c.em);
         EXPECT_EQ(n->values[3], c.eh);
@@ -831,10 +832,10 @@ TEST_F(RecordRowPanelTest, ClassesByKind) {
     struct Case {
         int32_t kind;
         GuestAddress classWord;
-    } cases[] = {{0, kTimeRowDescriptorAddress},
-                 {9, kTimeRowDescriptorAddress},
-                 {4, kNumberedTimeRowDescriptorAddress},
-                 {10, kNumberedTimeRowDescriptorAddress},
+    } cases[] = {{0, ::game::image::kTimeRowDescriptor},
+                 {9, ::game::image::kTimeRowDescriptor},
+                 {4, ::game::image::kNumberedTimeRowDescriptor},
+                 {10, ::game::image::kNumberedTimeRowDescriptor},
                  {5, 0x8200F110},
                  {14, 0x8200F120},
                  {16, 0x8200F130}};
@@ -970,8 +971,8 @@ protected:
         for (int32_t i = 3; i < 21; ++i)
             GuestPtr<RecordEntry>(GetRecordTable(Records(), 5) + 28 * i)->members[0] = 0xFF;
         // The descriptors of the screen and of its header.
-        Store32(kRecordsScreenDescriptorAddress + 4, GUEST_ADDRESS_OF(UpdateRecordsRoll));
-        Store32(kScreenHeaderDescriptorAddress + 4, GUEST_ADDRESS_OF(UpdateScreenHeaderSlide));
+        Store32(::game::image::kRecordsScreenDescriptor + 4, GUEST_ADDRESS_OF(UpdateRecordsRoll));
+        Store32(::game::image::kScreenHeaderDescriptor + 4, GUEST_ADDRESS_OF(UpdateScreenHeaderSlide));
         StoreFloat(0x820040F4, 0.5f);  // the header slides for half a second
         StoreFloat(0x820007DC, 0.25f);
         input::PadTime()->framesPerSecond = 30;

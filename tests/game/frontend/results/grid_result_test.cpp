@@ -6,9 +6,10 @@
 #include <string>
 
 #include "game/frontend/grid/grid_pages.h"
-#include "game/frontend/settings/item_marks.h"
 #include "game/frontend/grid/match_items.h"
+#include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menus/screens.h"
+#include "game/frontend/settings/item_marks.h"
 #include "game/progress/achievements.h"
 #include "game/progress/unlock_table.h"
 
@@ -102,7 +103,7 @@ protected:
             base += kEntries[k];
         }
         // Band m's threshold 10 m.
-        for (uint32_t m = 0; m < 101; ++m) Store32(kRankThresholds + 8 * m, 10 * m);
+        for (uint32_t m = 0; m < 101; ++m) Store32(kBandLimitsAddress + 8 * m, 10 * m);
     }
     GuestAddress A(int k, int j) const { return words_ + 4 * uint32_t(base_[k] + j); }
     GuestAddress B(int k, int j) const { return A(k, j) + 232; }

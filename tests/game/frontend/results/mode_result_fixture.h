@@ -23,6 +23,7 @@
 #include "game/frontend/results/result_draw.h"
 #include "game/frontend/results/result_screens.h"
 #include "game/frontend/selection/selection_screen.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/achievements.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
@@ -57,10 +58,10 @@ protected:
         k.placedDifferenceFormat = PlaceString("placed");
         StoreFloat(kResultLeftMarginAddress, 40.0f);
         StoreFloat(kResultScreenWidthAddress, 1280.0f);
-        for (auto [at, v] : {std::pair{kItemIconFirstXAddress, 100.0f},
-                             {kItemIconFirstYAddress, 200.0f},
-                             {kItemIconStepXAddress, 30.0f},
-                             {kItemIconStepYAddress, 5.0f},
+        for (auto [at, v] : {std::pair{image::kItemIconFirstX, 100.0f},
+                             {image::kItemIconFirstY, 200.0f},
+                             {image::kItemIconStepX, 30.0f},
+                             {image::kItemIconStepY, 5.0f},
                              {kItemIconDepthAddress, 0.75f},
                              {kItemIconHalfSizeAddress, 16.0f}})
             StoreFloat(at, v);

@@ -19,6 +19,7 @@
 #include "game/frontend/scenes/title_screen.h"
 #include "game/input/pad_state.h"
 #include "game/platform/empty_routines.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/view_records.h"
@@ -59,14 +60,14 @@ protected:
         // Distinct layout values and real formats.
         float v = 10.0f;
         for (GuestAddress a :
-             {kResultScreenWidthAddress, kResultScreenHeightAddress, kResultLeftMarginAddress, kResultTitleRowAddress,
-              kResultCaptionRowAddress, kItemIconFirstXAddress, kItemIconFirstYAddress, kItemIconStepXAddress,
-              kItemIconStepYAddress, kItemIconHalfSizeAddress})
+             {kResultScreenWidthAddress, kResultScreenHeightAddress, kResultLeftMarginAddress, image::kResultTitleRow,
+              image::kResultCaptionRow, image::kItemIconFirstX, image::kItemIconFirstY, image::kItemIconStepX,
+              image::kItemIconStepY, kItemIconHalfSizeAddress})
             StoreFloat(a, v += 7.0f);
         StoreFloat(kItemIconDepthAddress, 0.5f);
         StoreDouble(kResultTitleSizeAddress, 1.0);
         StoreDouble(kResultCaptionSizeAddress, 1.0);
-        for (GuestAddress f : {kResultTitleFormatAddress, kResultCaptionFormatAddress}) PlaceStringAt(f, "%s");
+        for (GuestAddress f : {kResultTitleFormatAddress, image::kResultCaptionFormat}) PlaceStringAt(f, "%s");
         ModeResultImageData& k = g_modeResultImageData;
         k.statisticsFormat = PlaceString("%s %d:%02d.%02d");
         k.boxFormat = PlaceString("%s %d:%02d.%02d");

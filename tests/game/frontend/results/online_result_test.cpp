@@ -19,6 +19,7 @@
 #include "game/online/screens/online_operation.h"
 #include "game/online/screens/player_cards.h"
 #include "game/online/session/online_manager.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/achievements.h"
 #include "game/progress/storage_job.h"
@@ -65,7 +66,7 @@ protected:
         StoreFloat(kRatingSlopeAddress, kSlope);
         StoreFloat(kRatingHalfAddress, 0.5f);
         StoreFloat(kRatingCardLeftXAddress, 100.0f);
-        StoreFloat(kRatingCardRightXAddress, 900.0f);
+        StoreFloat(image::kRatingCardRightX, 900.0f);
         StoreFloat(kRatingCardYAddress, 300.0f);
         // A resource block of two entries: entry 1 is 0x40 bytes at +0x20.
         Store32(kResourceBlock, 2);
@@ -335,8 +336,8 @@ TEST_F(OnlineResultTest, CardsAreSkippedWithoutANodeOrAResourceBlock) {
 
 TEST_F(OnlineResultTest, TheStartRegistersTheListenerOnceAndToleratesNoManager) {
     GuestPtr<OnlineResultTask> task = Started();
-    EXPECT_EQ(Load32(task.Address()), kOnlineResultDescriptorAddress);
-    EXPECT_EQ(uint32_t(task->listener), kOnlineResultListenerVtable);
+    EXPECT_EQ(Load32(task.Address()), image::kOnlineResultDescriptor);
+    EXPECT_EQ(uint32_t(task->listener), image::kOnlineResultListenerVtable);
     EXPECT_EQ(Listeners(), std::vector<uint32_t>{Listener(task)});
     DetachOnlineSessionObject(task);
     EXPECT_TRUE(Listeners().empty());
@@ -535,15 +536,15 @@ TEST_F(OnlineResultTest, TheReadyCallbackMovesToStateTwo) {
 class OnlineResultLifeTest : public OnlineResultTest {
 protected:
     OnlineResultLifeTest() {
-        Store32(kOnlineResultDescriptorAddress, GUEST_ADDRESS_OF(StartOnlineResultTask));
-        Store32(kOnlineResultDescriptorAddress + 4, GUEST_ADDRESS_OF(UpdateOnlineResultTask));
-        Store32(kOnlineResultDescriptorAddress + 8, GUEST_ADDRESS_OF(DetachOnlineSessionObject));
-        Store32(kOnlineResultDescriptorAddress + 12, 0);
+        Store32(image::kOnlineResultDescriptor, GUEST_ADDRESS_OF(StartOnlineResultTask));
+        Store32(image::kOnlineResultDescriptor + 4, GUEST_ADDRESS_OF(UpdateOnlineResultTask));
+        Store32(image::kOnlineResultDescriptor + 8, GUEST_ADDRESS_OF(DetachOnlineSessionObject));
+        Store32(image::kOnlineResultDescriptor + 12, 0);
         // The listener's table: slot 1 the event callback, slot 2 the ready
         // callback (the manager calls slot 1 with each event).
-        std::memset(HostPtr(kOnlineResultListenerVtable), 0, 40);
-        Store32(kOnlineResultListenerVtable + 4, GUEST_ADDRESS_OF(OnOnlineSessionEvent));
-        Store32(kOnlineResultListenerVtable + 8, GUEST_ADDRESS_OF(MarkOnlineSessionReady));
+        std::memset(HostPtr(image::kOnlineResultListenerVtable), 0, 40);
+        Store32(image::kOnlineResultListenerVtable + 4, GUEST_ADDRESS_OF(OnOnlineSessionEvent));
+        Store32(image::kOnlineResultListenerVtable + 8, GUEST_ADDRESS_OF(MarkOnlineSessionReady));
         // The panel runs nothing of its own.
         panel_.Invokes([](GuestAddress node, GuestAddress, int32_t, int32_t) {
             GuestPtr<online::MessageDialogTask> dialog(node);

@@ -14,6 +14,7 @@
 #include "game/frontend/results/result_draw.h"
 #include "game/frontend/results/result_screens.h"
 #include "game/frontend/selection/selection_screen.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/achievements.h"
 #include "game/progress/storage_job.h"
 #include "game/render/draw/immediate_draw.h"
@@ -32,14 +33,14 @@ class CountCellTest : public guest::testing::GuestTest {
 protected:
     void SetUp() override {
         StoreFloat(kCountCellBaseXAddress, 100.0f);
-        StoreFloat(kCountCellBaseYAddress, 200.0f);
-        StoreFloat(kCountColumnStepAddress, 30.0f);
-        StoreFloat(kCountRowStepAddress, 40.0f);
+        StoreFloat(image::kCountCellBaseY, 200.0f);
+        StoreFloat(image::kCountColumnStep, 30.0f);
+        StoreFloat(image::kCountRowStep, 40.0f);
         StoreFloat(kCountIconHalfSizeAddress, 8.0f);
         StoreFloat(kCountCellSideAddress, 16.0f);
         StoreFloat(kCountCellDepthAddress, 0.25f);
         StoreFloat(kCountTextBaseXAddress, 90.0f);
-        StoreFloat(kCountTextBaseYAddress, 230.0f);
+        StoreFloat(image::kCountTextBaseY, 230.0f);
         std::memset(HostPtr(kCountScreenIdsAddress), 0, 25 * 4);
         std::memset(HostPtr(kCountScreenSoundsAddress), 0, 25 * 4);
         std::memset(HostPtr(kCountScreenIconsAddress), 0, 32 * 4);
@@ -92,7 +93,7 @@ TEST_F(CountCellTest, ACellShowsItsIconCountAndSoundOnce) {
     ASSERT_EQ(printed_.size(), 1u);
     EXPECT_EQ(printed_[0].x, 120.0f);
     EXPECT_EQ(printed_[0].y, 270.0f);
-    EXPECT_EQ(printed_[0].format, kCountCellFormatAddress);
+    EXPECT_EQ(printed_[0].format, image::kCountCellFormat);
     EXPECT_EQ(printed_[0].value, 42u);
     ASSERT_EQ(sound_.callCount(), 1u);
     EXPECT_EQ(std::get<0>(sound_.calls()[0]), 25);
@@ -133,13 +134,13 @@ protected:
             Store16(kCharacterCountsAddress + 2 * e, 0);
         }
         StoreFloat(kCountFirstIconXAddress, 10.0f);
-        StoreFloat(kCountFirstIconYAddress, 20.0f);
+        StoreFloat(image::kCountFirstIconY, 20.0f);
         StoreFloat(kCountIconDepthAddress, 0.5f);
-        StoreFloat(kCountColumnStepAddress, 5.0f);
-        StoreFloat(kCountRowStepAddress, 7.0f);
-        StoreFloat(kCountRowRewindAddress, 40.0f);
-        StoreFloat(kCountPlayerIconXAddress, 300.0f);
-        StoreFloat(kCountPlayerIconYAddress, 400.0f);
+        StoreFloat(image::kCountColumnStep, 5.0f);
+        StoreFloat(image::kCountRowStep, 7.0f);
+        StoreFloat(image::kCountRowRewind, 40.0f);
+        StoreFloat(image::kCountPlayerIconX, 300.0f);
+        StoreFloat(image::kCountPlayerIconY, 400.0f);
         StoreFloat(kCountIconHalfSizeAddress, 8.0f);
         Store32(kIconTextureSetWordAddress, 0x30002000);
         fighter_ = Alloc(256, 16);
@@ -221,24 +222,24 @@ protected:
         Store32(kControllingFighterWordAddress, fighter_);
         Store32(progress::kLanguageWordAddress, 1);
         const std::pair<GuestAddress, float> floats[] = {
-            {kCountSubCaptionXAddress, 11.0f},      {kCountSubCaptionYAddress, 12.0f},
+            {kCountSubCaptionXAddress, 11.0f},      {image::kCountSubCaptionY, 12.0f},
             {kCountNameBoxXAddress, 13.0f},         {kCountNameBoxYAddress, 14.0f},
-            {kCountTotalXAddress, 640.0f},          {kCountTotalYAddress, 500.0f},
-            {kCountTotalScaleAddress, 2.0f},        {kCountTotalMaxWidthAddress, 100.0f},
-            {kCountBackingCapAddress, 300.0f},      {kCountBackingSlantAddress, 8.0f},
+            {image::kCountTotalX, 640.0f},          {image::kCountTotalY, 500.0f},
+            {kCountTotalScaleAddress, 2.0f},        {image::kCountTotalMaxWidth, 100.0f},
+            {image::kCountBackingCap, 300.0f},      {kCountBackingSlantAddress, 8.0f},
             {kCountBackingInsetAAddress, 3.0f},     {kCountBackingInsetBAddress, 4.0f},
             {kCountBackingExtraWidthAddress, 6.0f}, {kCountBackingDepthAddress, 0.125f},
-            {kCountBackingHeightAddress, 20.0f},    {kCountRatioYAddress, 540.0f},
+            {kCountBackingHeightAddress, 20.0f},    {image::kCountRatioY, 540.0f},
             {kCountCellDepthAddress, 0.25f},
         };
         for (const auto& [a, v] : floats) StoreFloat(a, v);
-        for (const auto& [a, v] : {std::pair{kCountSubCaptionScaleAddress, 1.5},
+        for (const auto& [a, v] : {std::pair{image::kCountSubCaptionScale, 1.5},
                                    {kCountTotalHeightScaleAddress, 0.5},
-                                   {kCountBackingBaseYAddress, 480.0},
-                                   {kCountBackingOffsetYAddress, 2.0},
+                                   {image::kCountBackingBaseY, 480.0},
+                                   {image::kCountBackingOffsetY, 2.0},
                                    {kCountRatioScaleAddress, 0.75}})
             Store64(a, std::bit_cast<uint64_t>(v));
-        std::memcpy(HostPtr(kCountTotalTextFormatAddress), "%s %d", 6);
+        std::memcpy(HostPtr(image::kCountTotalTextFormat), "%s %d", 6);
         Store32(kCountScreenCountAddress, 0);
         std::memset(HostPtr(kCountScreenSoundsAddress), 0, 100);
         Store8(kCountScreenFinishedAddress, 0);
@@ -391,7 +392,7 @@ TEST_F(CountFrameTest, TheTotalLineFitsItsWidthAndTheRatioLineHasItsValues) {
     EXPECT_EQ(measured_, "t117440551 99999");
     ASSERT_EQ(printed_.size(), 2u);
     EXPECT_EQ(printed_[0].x, 640.0f);
-    EXPECT_EQ(printed_[0].format, kCountTotalLineFormatAddress);
+    EXPECT_EQ(printed_[0].format, image::kCountTotalLineFormat);
     EXPECT_EQ(printed_[0].slots[1], ~0ull);
     EXPECT_EQ(printed_[0].slots[2], D(1.0));  // 2 / 200 * 100
     EXPECT_EQ(printed_[0].slots[3], D(0.5));
@@ -405,7 +406,7 @@ TEST_F(CountFrameTest, TheTotalLineFitsItsWidthAndTheRatioLineHasItsValues) {
     EXPECT_EQ(backingRect_, (std::array<float, 4>{533.0f, 14.0f, 206.0f, 20.0f}));
     EXPECT_EQ(backingColour_, 0x00008040u);
     EXPECT_EQ(printed_[1].y, 540.0f);
-    EXPECT_EQ(printed_[1].format, kCountRatioFormatAddress);
+    EXPECT_EQ(printed_[1].format, image::kCountRatioFormat);
     EXPECT_EQ(printed_[1].slots,
               (std::vector<uint64_t>{0xFFFF00FFu, D(0.75), D(0.75), printed_[1].slots[3], 41, 42, 66}));
     EXPECT_EQ(texts_[static_cast<GuestAddress>(printed_[1].slots[3])], 0x7000028u);

@@ -9,6 +9,8 @@
 #include "game/frontend/in_match/match_screens.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/results/result_draw.h"
+#include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/storage_job.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/text_tables.h"
@@ -26,11 +28,11 @@ protected:
         StoreFloat(kResultScreenWidthAddress, 1280.0f);
         StoreFloat(kResultScreenHeightAddress, 720.0f);
         StoreFloat(kResultDimmerDepthAddress, 0.75f);
-        StoreFloat(kResultBandTopAddress, 40.0f);
-        StoreFloat(kResultBandHeightAddress, 64.0f);
+        StoreFloat(image::kResultBandTop, 40.0f);
+        StoreFloat(image::kResultBandHeight, 64.0f);
         StoreFloat(kResultLeftMarginAddress, 96.0f);
-        StoreFloat(kResultTitleRowAddress, 52.0f);
-        StoreFloat(kResultCaptionRowAddress, 600.0f);
+        StoreFloat(image::kResultTitleRow, 52.0f);
+        StoreFloat(image::kResultCaptionRow, 600.0f);
         Store64(kResultTitleSizeAddress, std::bit_cast<uint64_t>(1.25));
         Store64(kResultCaptionSizeAddress, std::bit_cast<uint64_t>(0.875));
         Store32(progress::kLanguageWordAddress, 3);
@@ -91,7 +93,7 @@ TEST_F(ResultDrawTest, TheCaptionShowsForSixtyFramesChangingStyleEveryTwo) {
         if (!c.shown) continue;
         EXPECT_EQ(printed_[0].x, 96.0f);
         EXPECT_EQ(printed_[0].y, 600.0f);
-        EXPECT_EQ(printed_[0].format, kResultCaptionFormatAddress);
+        EXPECT_EQ(printed_[0].format, image::kResultCaptionFormat);
         EXPECT_EQ(printed_[0].slots, (std::vector<uint64_t>{D(0.875), D(0.875), ~0ull, c.style, 0x20008000u}))
             << c.frames;
     }
@@ -107,7 +109,7 @@ protected:
         Store8(fight::kFighterRecord1Address + 2, static_cast<uint8_t>(b));
     }
     static void Word(uint32_t pad, uint32_t offset, uint32_t value) {
-        Store32(fight::kPadRecordsAddress + fight::kPadRecordSize * pad + offset, value);
+        Store32(input::kPadTimeStateAddress + fight::kPadRecordSize * pad + offset, value);
     }
 };
 

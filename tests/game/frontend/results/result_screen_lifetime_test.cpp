@@ -5,6 +5,8 @@
 
 #include "game/frontend/results/mode_screens.h"
 #include "game/frontend/results/result_screens.h"
+#include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "result_screen_world.h"
 #include "support/fake_routine.h"
@@ -45,7 +47,9 @@ protected:
         guest::testing::StartCountingHostAllocations();
         for (int frame = 0; frame < 600; ++frame) {
             // The cursor steps now and then.
-            Store32(fight::kPadRecordsAddress + 12, frame % 50 == 0 ? kStepUpBit : frame % 70 == 0 ? kStepDownBit : 0u);
+            Store32(input::kPadTimeStateAddress + 12, frame % 50 == 0   ? kStepUpBit
+                                                      : frame % 70 == 0 ? kStepDownBit
+                                                                        : 0u);
             RunFrame();
         }
         EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 0);
@@ -76,10 +80,10 @@ TEST_F(ResultScreenLifetimeTest, TheCharacterCountScreenRunsToItsFlagAndEndsWith
 TEST_F(ResultScreenLifetimeTest, WithAllTwentyFiveCountedTheLastIconOpensAFourthRowAndStaysHidden) {
     for (uint32_t id = 0; id < kCharacterNameCount; ++id) Store16(kCharacterCountsAddress + 2 * id, 1);
     StoreFloat(kCountFirstIconXAddress, 100.0f);
-    StoreFloat(kCountFirstIconYAddress, 50.0f);
-    StoreFloat(kCountColumnStepAddress, 10.0f);
-    StoreFloat(kCountRowStepAddress, 20.0f);
-    StoreFloat(kCountRowRewindAddress, 80.0f);
+    StoreFloat(image::kCountFirstIconY, 50.0f);
+    StoreFloat(image::kCountColumnStep, 10.0f);
+    StoreFloat(image::kCountRowStep, 20.0f);
+    StoreFloat(image::kCountRowRewind, 80.0f);
     const GuestPtr<framework::TaskNode> task = SpawnScreen(GUEST_ADDRESS_OF(CharacterCountScreenStartEntry),
                                                            GUEST_ADDRESS_OF(CharacterCountScreenUpdateEntry));
     EXPECT_EQ(RunUntilFinished(kCountScreenFinishedAddress, 1000), 7 * 25 + 72);  // the start's frame, then 7 n + 71

@@ -13,6 +13,7 @@
 #include "game/frontend/results/result_draw.h"
 #include "game/frontend/results/result_screens.h"
 #include "game/frontend/selection/selection_screen.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/storage_job.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
@@ -212,30 +213,30 @@ protected:
         Store8(kWinningSideAddress, 0xFF);
         Store32(progress::kLanguageWordAddress, 2);
         const std::pair<GuestAddress, float> floats[] = {
-            {kTwoListIconAXAddress, 5.0f},
-            {kTwoListIconBXAddress, 6.0f},
-            {kTwoListIconYAddress, 7.0f},
+            {image::kTwoListIconAX, 5.0f},
+            {image::kTwoListIconBX, 6.0f},
+            {image::kTwoListIconY, 7.0f},
             {kCountIconDepthAddress, 0.5f},
             {kCountIconHalfSizeAddress, 9.0f},
             {kResultLeftMarginAddress, 50.0f},
             {kTwoListNameBoxAXAddress, 0.0f},
             {kTwoListNameBoxBXAddress, 640.0f},
-            {kTwoListNameBoxYAddress, 300.0f},
+            {image::kTwoListNameBoxY, 300.0f},
             {kTwoListLinkLeftXAddress, 400.0f},
-            {kTwoListLinkRightXAddress, 880.0f},
-            {kTwoListLinkTopAddress, 100.0f},
+            {image::kTwoListLinkRightX, 880.0f},
+            {image::kTwoListLinkTop, 100.0f},
             {kTwoListLinkPitchAddress, 40.0f},
             {kTwoListLinkDepthAddress, 0.25f},
-            {kTwoListUpArrowYAddress, 200.0f},
-            {kTwoListDownArrowYAddress, 600.0f},
+            {image::kTwoListUpArrowY, 200.0f},
+            {image::kTwoListDownArrowY, 600.0f},
             {kTwoListSummaryAXAddress, 100.0f},
             {kTwoListSummaryBXAddress, 900.0f},
-            {kTwoListSharedHeadingYAddress, 310.0f},
-            {kTwoListSharedValueYAddress, 320.0f},
+            {image::kTwoListSharedHeadingY, 310.0f},
+            {image::kTwoListSharedValueY, 320.0f},
         };
         for (const auto& [a, v] : floats) StoreFloat(a, v);
         namedTexts_[kTwoListSummaryHeadingText] = "[%s]";
-        capturedFormat_ = kSummaryHeadingFormatAddress;
+        capturedFormat_ = image::kSummaryHeadingFormat;
         build_.Invokes([this] {
             for (int side : {0, 1}) {
                 Store32(side == 0 ? kTwoListCountAAddress : kTwoListCountBAddress, counts_[side]);
@@ -310,17 +311,17 @@ TEST_F(TwoListScreenTest, TwoEmptyListsShowTheSummaryFromFrame91) {
     Frames(91);
     EXPECT_EQ(pad_.callCount(), 0u);
     EXPECT_EQ(band_.callCount(), 0u);
-    EXPECT_NE(FirstPrinted(kTwoListRevealFormatAddress), nullptr);
+    EXPECT_NE(FirstPrinted(image::kTwoListRevealFormat), nullptr);
     printed_.clear();
     Frames(1);  // frame 91
     EXPECT_EQ(pad_.callCount(), 1u);
     EXPECT_EQ(std::get<0>(pad_.calls()[0]), 2);
     ASSERT_EQ(band_.callCount(), 1u);
     EXPECT_EQ(std::get<5>(band_.calls()[0]), 0x00008040u);
-    EXPECT_EQ(FirstPrinted(kTwoListRevealFormatAddress), nullptr);
-    EXPECT_EQ(FirstPrinted(kTwoListUpArrowFormatAddress), nullptr);  // R = m = 0: no arrows
-    EXPECT_EQ(FirstPrinted(kTwoListDownArrowFormatAddress), nullptr);
-    const Printed* shared = FirstPrinted(kTwoListSharedFormatAddress);
+    EXPECT_EQ(FirstPrinted(image::kTwoListRevealFormat), nullptr);
+    EXPECT_EQ(FirstPrinted(image::kTwoListUpArrowFormat), nullptr);  // R = m = 0: no arrows
+    EXPECT_EQ(FirstPrinted(image::kTwoListDownArrowFormat), nullptr);
+    const Printed* shared = FirstPrinted(image::kTwoListSharedFormat);
     ASSERT_NE(shared, nullptr);
     EXPECT_EQ(shared->slots.back(), 0u);
     EXPECT_EQ(Load8(kTwoListFinishedAddress), 1);
@@ -376,7 +377,7 @@ TEST_F(TwoListScreenTest, ThreeAndFiveEntriesRevealFiveRowsAndTakeInputFrom211) 
     Frames(6);
     EXPECT_EQ(Load32(kTwoListCursorAddress), 0u);
     EXPECT_EQ(sound_.callCount(), 8u);
-    EXPECT_EQ(FirstPrinted(kTwoListUpArrowFormatAddress)->x, 50.0f);  // while R was above 0
+    EXPECT_EQ(FirstPrinted(image::kTwoListUpArrowFormat)->x, 50.0f);  // while R was above 0
 }
 
 TEST_F(TwoListScreenTest, TheWinnersTallyBlinksAndWithoutAWinnerTheSharedOne) {
@@ -397,9 +398,9 @@ TEST_F(TwoListScreenTest, TheWinnersTallyBlinksAndWithoutAWinnerTheSharedOne) {
             UpdateTwoListScreen(task_);
             std::vector<uint64_t> colours, values;
             for (const Printed& p : printed_)
-                if (p.format == kTwoListTallyFormatAddress) colours.push_back(p.slots[1]), values.push_back(p.slots[2]);
+                if (p.format == image::kTwoListTallyFormat) colours.push_back(p.slots[1]), values.push_back(p.slots[2]);
             ASSERT_EQ(colours.size(), 2u);
-            const Printed* shared = FirstPrinted(kTwoListSharedFormatAddress);
+            const Printed* shared = FirstPrinted(image::kTwoListSharedFormat);
             ASSERT_NE(shared, nullptr);
             const bool blink = (n & 2) != 0;
             EXPECT_EQ(colours[0], blink ? c.a : 14u) << int{c.winner} << " " << n;

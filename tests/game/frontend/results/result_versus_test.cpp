@@ -13,6 +13,7 @@
 #include "game/frontend/results/result_draw.h"
 #include "game/frontend/results/result_screens.h"
 #include "game/frontend/selection/selection_screen.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/storage_job.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/text_tables.h"
@@ -39,15 +40,15 @@ protected:
         Store8(kWinningSideAddress, 0);
         const std::pair<GuestAddress, float> floats[] = {
             {kResultScreenWidthAddress, 1280.0f},   {kResultLeftMarginAddress, 50.0f},
-            {kVersusBandYAddress, 200.0f},          {kVersusBandHeightAddress, 300.0f},
-            {kVersusBandDepthAddress, 0.5f},        {kVersusHeadingYAddress, 210.0f},
-            {kVersusPolygonBaseYAddress, 230.0f},   {kVersusPolygonOffsetYAddress, 4.0f},
+            {image::kVersusBandY, 200.0f},          {image::kVersusBandHeight, 300.0f},
+            {kVersusBandDepthAddress, 0.5f},        {image::kVersusHeadingY, 210.0f},
+            {image::kVersusPolygonBaseY, 230.0f},   {image::kVersusPolygonOffsetY, 4.0f},
             {kVersusPolygonSlantAddress, 16.0f},    {kVersusPolygonDepthAddress, 0.25f},
-            {kVersusNameBoxYAddress, 260.0f},       {kVersusNameBoxAXAddress, 0.0f},
-            {kVersusNameBoxBXAddress, 640.0f},      {kVersusCountAXAddress, 100.0f},
-            {kVersusCountBXAddress, 900.0f},        {kVersusCountHeadingYAddress, 300.0f},
-            {kVersusCountValueYAddress, 340.0f},    {kVersusTwoDigitShiftAddress, -12.0f},
-            {kVersusSharedHeadingYAddress, 400.0f}, {kVersusSharedValueYAddress, 440.0f},
+            {image::kVersusNameBoxY, 260.0f},       {kVersusNameBoxAXAddress, 0.0f},
+            {kVersusNameBoxBXAddress, 640.0f},      {image::kVersusCountAX, 100.0f},
+            {image::kVersusCountBX, 900.0f},        {image::kVersusCountHeadingY, 300.0f},
+            {image::kVersusCountValueY, 340.0f},    {image::kVersusTwoDigitShift, -12.0f},
+            {image::kVersusSharedHeadingY, 400.0f}, {image::kVersusSharedValueY, 440.0f},
             {kVersusSharedShiftAddress, -20.0f},
         };
         for (const auto& [a, v] : floats) StoreFloat(a, v);
@@ -88,7 +89,7 @@ TEST_F(VersusScreenTest, CountsShiftFromTwoDigitsAndStopAt999) {
         Store32(kVersusSharedCountAddress, c.count);
         printed_.clear();
         CallGuest<void>(0x821AF1E0, task_);
-        const auto counts = PrintedWith(kVersusCountFormatAddress);
+        const auto counts = PrintedWith(image::kVersusCountFormat);
         ASSERT_EQ(counts.size(), 2u);
         EXPECT_EQ(counts[0]->x, 100.0f + c.shift) << c.count;
         EXPECT_EQ(counts[1]->x, 900.0f + c.shift) << c.count;
@@ -96,7 +97,7 @@ TEST_F(VersusScreenTest, CountsShiftFromTwoDigitsAndStopAt999) {
         EXPECT_EQ(counts[0]->slots[2], D(c.shift));
         EXPECT_EQ(counts[0]->slots[3], c.shown);
         EXPECT_EQ(counts[1]->slots[3], c.shown);
-        const auto shared = PrintedWith(kVersusSharedFormatAddress);
+        const auto shared = PrintedWith(image::kVersusSharedFormat);
         ASSERT_EQ(shared.size(), 1u);
         const float sharedShift = c.count < 10 ? 0.0f : -20.0f;
         EXPECT_EQ(shared[0]->x, 50.0f + sharedShift);
@@ -119,10 +120,10 @@ TEST_F(VersusScreenTest, TheWinnersCountBlinksAndWithoutAWinnerTheShared) {
             printed_.clear();
             UpdateVersusResultScreen(task_);
             const bool blink = (n & 2) != 0;
-            const auto counts = PrintedWith(kVersusCountFormatAddress);
+            const auto counts = PrintedWith(image::kVersusCountFormat);
             EXPECT_EQ(counts[0]->slots[1], blink ? c.a : 14u);
             EXPECT_EQ(counts[1]->slots[1], blink ? c.b : 14u);
-            EXPECT_EQ(PrintedWith(kVersusSharedFormatAddress)[0]->slots[1], blink ? c.shared : 14u);
+            EXPECT_EQ(PrintedWith(image::kVersusSharedFormat)[0]->slots[1], blink ? c.shared : 14u);
         }
     }
 }
@@ -150,7 +151,7 @@ TEST_F(VersusScreenTest, TheTitleWordChoosesTheTitleAndTheNameBoxLines) {
     EXPECT_EQ(corners_[1], std::make_pair(780.0f, 210.0f));
     EXPECT_EQ(corners_[2], std::make_pair(500.0f, 236.0f));
     EXPECT_EQ(corners_[3], std::make_pair(796.0f, 236.0f));
-    const auto headings = PrintedWith(kSummaryHeadingFormatAddress);
+    const auto headings = PrintedWith(image::kSummaryHeadingFormat);
     ASSERT_EQ(headings.size(), 12u);  // the heading, both sides' and the shared, per frame
     EXPECT_EQ(texts_[static_cast<GuestAddress>(headings[0]->slots[1])], 0x700002Au);
     EXPECT_EQ(texts_[static_cast<GuestAddress>(headings[1]->slots[1])], 0x3000013u);

@@ -9,6 +9,7 @@
 #include "game/framework/task.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/results/result_screens.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
@@ -44,20 +45,20 @@ protected:
         }
         // The byte after the table, which an unmatched id must not show.
         std::memcpy(HostPtr(kCharacterNameTableAddress + kCharacterNameCount * kCharacterNameEntrySize), "PAST", 5);
-        Text(kNameMeasureFormatAddress, "%s");
-        Text(kNamePrintFormatAddress, "N:%s");
-        Text(kLocalNameMeasureFormatAddress, "%s");
-        Text(kLocalNamePrintFormatAddress, "L:%s");
+        Text(image::kNameMeasureFormat, "%s");
+        Text(image::kNamePrintFormat, "N:%s");
+        Text(image::kLocalNameMeasureFormat, "%s");
+        Text(image::kLocalNamePrintFormat, "L:%s");
         Text(kNameBoxSecondLineTextAddress, "~");
         StoreFloat(kNameBoxDepthAddress, 0.5f);
-        StoreFloat(kNameBoxWidthAddress, 200.0f);
+        StoreFloat(image::kNameBoxWidth, 200.0f);
         StoreFloat(kNameBoxHeightAddress, 40.0f);
         StoreFloat(kNameBoxMarginAAddress, 4.0f);
         StoreFloat(kNameBoxMarginBAddress, 6.0f);
         StoreFloat(kNameBoxLeftInsetAddress, 10.0f);
         StoreFloat(kNameBoxFirstLineAddress, 3.0f);
-        StoreFloat(kNameBoxCentreDAddress, 30.0f);
-        StoreFloat(kNameBoxSecondLineAddress, 20.0f);
+        StoreFloat(image::kNameBoxCentreD, 30.0f);
+        StoreFloat(image::kNameBoxSecondLine, 20.0f);
         Store64(kNameBoxScaleAddress, D(1.5));
         localName_ = PlaceString("Local");
         position_ = Alloc(8);

@@ -2,8 +2,9 @@
 // the block's set-up, sum and tag, and the condition destructors.
 #include <cstring>
 
-#include "game/frontend/settings/item_marks.h"
 #include "game/frontend/grid/match_items.h"
+#include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/settings/item_marks.h"
 #include "game/platform/memory.h"
 #include "game/progress/achievements.h"
 #include "../pages/page_layer_fixture.h"
@@ -22,9 +23,9 @@ protected:
         Store32(kMenuItemTable + 2 * kMenuItemRecordSize, 3);
         Store32(kMenuItemTable + 3 * kMenuItemRecordSize, 0xFFFFFFFFu);
         // Thresholds 100, 200, ..., 9,900, then 99,999,500 and 100,000,000.
-        for (uint32_t i = 0; i < kRankThresholdCount; ++i) Store32(kRankThresholds + 8 * i, 100 * (i + 1));
-        Store32(kRankThresholds + 8 * 99, 99999500);
-        Store32(kRankThresholds + 8 * 100, 100000000);
+        for (uint32_t i = 0; i < kRankThresholdCount; ++i) Store32(kBandLimitsAddress + 8 * i, 100 * (i + 1));
+        Store32(kBandLimitsAddress + 8 * 99, 99999500);
+        Store32(kBandLimitsAddress + 8 * 100, 100000000);
         marks_ = Alloc(2 * 232);
         State()->settings = kSettingsBlockAddress;
     }
@@ -199,7 +200,7 @@ TEST_F(ItemMarksTest, ConditionDestructors) {
 }
 
 TEST_F(ItemMarksTest, RankOfPointsPastEveryThreshold) {
-    for (uint32_t i = 0; i < kRankThresholdCount; ++i) Store32(kRankThresholds + 8 * i, 10 * (i + 1));
+    for (uint32_t i = 0; i < kRankThresholdCount; ++i) Store32(kBandLimitsAddress + 8 * i, 10 * (i + 1));
     EXPECT_EQ(RankOfPoints(5), 0);
     EXPECT_EQ(RankOfPoints(10), 1);
     EXPECT_EQ(RankOfPoints(1009), 100);

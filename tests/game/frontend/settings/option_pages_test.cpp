@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/frontend/settings/option_pages.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/unlock_table.h"
 #include "setting_screens_fixture.h"
 
@@ -16,9 +17,9 @@ using testing::SettingScreensTest;
 class OptionPagesTest : public SettingScreensTest {
 protected:
     OptionPagesTest() {
-        PlaceDescriptor(kOptionPageDescriptorAddress, GUEST_ADDRESS_OF(UpdateOptionPage),
+        PlaceDescriptor(image::kOptionPageDescriptor, GUEST_ADDRESS_OF(UpdateOptionPage),
                         GUEST_ADDRESS_OF(ConfirmOptionPage));
-        PlaceDescriptor(kSingleOptionDescriptorAddress, GUEST_ADDRESS_OF(UpdateSingleOptionScreen),
+        PlaceDescriptor(image::kSingleOptionDescriptor, GUEST_ADDRESS_OF(UpdateSingleOptionScreen),
                         GUEST_ADDRESS_OF(ConfirmSingleOptionPage));
         for (int32_t k = 0; k < kOptionRecordCount; ++k) {
             OptionRecord(k)->lastIndex = 600;

@@ -3,10 +3,12 @@
 // frame by frame.
 #include <gtest/gtest.h>
 
+#include "game/fight/motion/pad_input.h"
 #include "game/fight/records/fighter_records.h"
 #include "game/frontend/settings/pad_config.h"
 #include "game/input/pad_state.h"
 #include "game/input/rumble.h"
+#include "game/platform/image_constants.h"
 #include "game/text/screens/button_assignments.h"
 #include "setting_screens_fixture.h"
 
@@ -33,7 +35,7 @@ protected:
         ButtonListRecord(kVibrationRow)->lastIndex = 1;
         ButtonListRecord(kVibrationRow)->changeRoutine = GUEST_ADDRESS_OF(OnVibrationChanged);
         context_ = GuestPtr<PadConfigContext>(Alloc(sizeof(PadConfigContext), 8));
-        Store32(kPadConfigContextWordAddress, context_.Address());
+        Store32(fight::kPlayerPadObjectAddress, context_.Address());
         g_padConfigImageData = {};
         g_padConfigImageData.rowEnableWords = Alloc(9 * 32, 8);
         g_padConfigImageData.vibrationPattern = Alloc(64, 8);
@@ -238,7 +240,7 @@ TEST_F(PadConfigTest, SidesAndPadsOutsideTheRecordsTouchNothing) {
 class PadConfigScreenTest : public PadConfigTest {
 protected:
     PadConfigScreenTest() {
-        PlaceDescriptor(kPadConfigDescriptorAddress, GUEST_ADDRESS_OF(UpdateControllerPage),
+        PlaceDescriptor(image::kPadConfigDescriptor, GUEST_ADDRESS_OF(UpdateControllerPage),
                         GUEST_ADDRESS_OF(CommitPadConfigScreen));
         result_ = Alloc(4);
         fight::GetFighterRecord(0)->fighterIndex = 0;

@@ -8,6 +8,7 @@
 #include "game/flow/modes/memory_modes.h"
 #include "game/framework/arena.h"
 #include "game/framework/file_load_task.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/session.h"
 #include "game/render/frame_globals.h"
 #include "game/render/draw/immediate_draw.h"
@@ -119,7 +120,7 @@ TEST_F(SettingScreensRunTest, SmallTaskRoutines) {
 class ConfirmDialogTest : public SettingScreensRunTest {
 protected:
     ConfirmDialogTest() {
-        PlaceDescriptor(kConfirmDialogDescriptorAddress, GUEST_ADDRESS_OF(UpdateConfirmDialog), 0);
+        PlaceDescriptor(image::kConfirmDialogDescriptor, GUEST_ADDRESS_OF(UpdateConfirmDialog), 0);
         for (uint32_t i = 0; i < 16; i += 4) {
             Store32(kScreenObjectColourAddress + i, 0x11111111u);
             Store32(kScreenObjectHighlightColourAddress + i, 0x22222222u);
@@ -184,7 +185,7 @@ TEST_F(ConfirmDialogTest, AChangedRecordSixteenIsMarkedAndNoPanelDoesNotHang) {
 class AudioOptionsTest : public SettingScreensRunTest {
 protected:
     AudioOptionsTest() {
-        PlaceDescriptor(kAudioOptionsDescriptorAddress, GUEST_ADDRESS_OF(UpdateAudioOptionsScreen), 0);
+        PlaceDescriptor(image::kAudioOptionsDescriptor, GUEST_ADDRESS_OF(UpdateAudioOptionsScreen), 0);
         Store8(kAudioStepByteAddress, 1);
         Store8(kAudioReloadByteAddress, 0);
         top_.Returns(2);
@@ -275,7 +276,7 @@ TEST_F(AudioOptionsTest, ADecisionStopsTheMusicAndEndsWhenThePanelHasClosed) {
 class PageViewerTest : public SettingScreensRunTest {
 protected:
     PageViewerTest() {
-        PlaceDescriptor(kPageViewerDescriptorAddress, GUEST_ADDRESS_OF(UpdatePageViewer), 0);
+        PlaceDescriptor(image::kPageViewerDescriptor, GUEST_ADDRESS_OF(UpdatePageViewer), 0);
         arena_ = GuestPtr<framework::NamedArena>(Alloc(sizeof(framework::NamedArena), 16));
         arena_->base = Alloc(0x4000, 16);
         arena_->capacity = 0x4000;

@@ -16,6 +16,7 @@
 #include "game/online/screens/online_screens.h"
 #include "game/online/screens/screen_elements.h"
 #include "game/online/session/online_manager.h"
+#include "game/platform/image_constants.h"
 #include "game/progress/storage_job.h"
 #include "game/sound/sound_requests.h"
 #include "screens_fixture.h"
@@ -36,8 +37,8 @@ protected:
         *OperationResult() = 0;
         Store8(0x825B3AA8, 0);
         Store32(progress::kUserSigninStatesAddress + 4, 2);  // pad 1 signed in
-        std::memset(HostPtr(kLeaderboardBrowserListener), 0, 16);
-        Store32(kLeaderboardBrowserListener + 4, GUEST_ADDRESS_OF(OnBrowserEvent));
+        std::memset(HostPtr(image::kLeaderboardBrowserListener), 0, 16);
+        Store32(image::kLeaderboardBrowserListener + 4, GUEST_ADDRESS_OF(OnBrowserEvent));
         elements.Invokes([this](A, uint32_t, A, A, float) { return Alloc(0x1A0); });
         arrows.Invokes([](A node, A, A, int32_t) { return node; });
         boards.Invokes([this](A node, A anchor, int32_t, int32_t board, int32_t filter) {

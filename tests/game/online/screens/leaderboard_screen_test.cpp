@@ -12,6 +12,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/online/session/online_stats.h"
 #include "game/online/session/player_services.h"
+#include "game/platform/image_constants.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_sprite.h"
 #include "game/text/text_tables.h"
@@ -38,10 +39,10 @@ protected:
         stats = guest::testing::ZeroedGuestBlock(kOnlineStatsBytes);
         ConstructOnlineStats(stats, world.manager, world.context);
         GuestPtr<OnlineManager>(world.manager)->stats = stats;
-        for (uint32_t b = 0; b < 3; ++b) Store32(kLeaderboardViewTable + 8 * b, kView + b);
+        for (uint32_t b = 0; b < 3; ++b) Store32(image::kLeaderboardViewTable + 8 * b, kView + b);
         // The row drawer in the derived descriptor's word +20.
-        std::memset(HostPtr(kDerivedLeaderboardDescriptor), 0, 24);
-        Store32(kDerivedLeaderboardDescriptor + 20, GUEST_ADDRESS_OF(DrawLeaderboardRow));
+        std::memset(HostPtr(image::kDerivedLeaderboardDescriptor), 0, 24);
+        Store32(image::kDerivedLeaderboardDescriptor + 20, GUEST_ADDRESS_OF(DrawLeaderboardRow));
         PlaceAt(0x82011084, "A:%s");
         PlaceAt(0x82011074, "B:%s");
         PlaceAt(0x8201107C, "C:%s");
@@ -196,8 +197,8 @@ TEST_F(LeaderboardTest, CellsClampTheRatingAndTrimTheName) {
 TEST_F(LeaderboardTest, ConstructionRegistersAndTheEndReleases) {
     GuestAddress node = NewScreen(2, 1);
     GuestPtr<LeaderboardScreen> s = S(node);
-    EXPECT_EQ(Load32(node), kDerivedLeaderboardDescriptor);
-    EXPECT_EQ(s->listener, kLeaderboardListenerTable);
+    EXPECT_EQ(Load32(node), image::kDerivedLeaderboardDescriptor);
+    EXPECT_EQ(s->listener, image::kLeaderboardListenerTable);
     EXPECT_EQ(s->columns, kLeaderboardColumnDescriptors + 96);
     EXPECT_EQ(Load32(kLeaderboardColumnDescriptors + 96 + 8), 0x825778F0u) << "board 2's third title";
     EXPECT_EQ(s->firstLoad, 1);

@@ -4,6 +4,7 @@
 
 #include "game/input/pad_state.h"
 #include "game/platform/files/game_file.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/frame/frame_driver.h"
 #include "game/render/frame/render_pass.h"
@@ -23,9 +24,9 @@ constexpr GuestAddress kDevicePrefix = 0x20F10000;
 class MovieTaskTest : public ScreensTest {
 protected:
     MovieTaskTest() {
-        PlaceDescriptor(kMovieTaskDescriptorAddress, 0, GUEST_ADDRESS_OF(UpdateMovieTask),
+        PlaceDescriptor(image::kMovieTaskDescriptor, 0, GUEST_ADDRESS_OF(UpdateMovieTask),
                         GUEST_ADDRESS_OF(EndMovieTask));
-        PlaceDescriptor(kMovieFinisherDescriptorAddress, 0, GUEST_ADDRESS_OF(UpdateMovieFinisher),
+        PlaceDescriptor(image::kMovieFinisherDescriptor, 0, GUEST_ADDRESS_OF(UpdateMovieFinisher),
                         GUEST_ADDRESS_OF(EndMovieFinisher));
         *ActiveMoviePlayer() = Player();
         input::PadTime()->invitationPending = 0;
@@ -54,7 +55,7 @@ protected:
         int32_t n = 0;
         for (uint32_t i = 0; i < kNodes; ++i) {
             GuestAddress node = framework::Scheduler()->manager->nodes.Address() + i * sizeof(framework::TaskNode);
-            if (IsLive(node) && Load32(node) == kMovieFinisherDescriptorAddress) ++n;
+            if (IsLive(node) && Load32(node) == image::kMovieFinisherDescriptor) ++n;
         }
         return n;
     }
@@ -82,7 +83,7 @@ protected:
 TEST_F(MovieTaskTest, StartOwnsAPlayerAndOpensTheBuiltInMovie) {
     GuestPtr<MovieTask> task = Spawn(1);
     ASSERT_TRUE(task);
-    EXPECT_EQ(Load32(task.Address()), kMovieTaskDescriptorAddress);
+    EXPECT_EQ(Load32(task.Address()), image::kMovieTaskDescriptor);
     EXPECT_EQ(Load32(done_), task.Address());
     const Player player = task->player;
     ASSERT_TRUE(player);

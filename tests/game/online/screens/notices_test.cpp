@@ -7,6 +7,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/online/screens/screen_elements.h"
+#include "game/platform/image_constants.h"
 #include "game/text/text_tables.h"
 #include "screens_fixture.h"
 #include "support/fake_routine.h"
@@ -84,7 +85,7 @@ constexpr GuestAddress kWindow = 0x20F00200;
 class MessageDialogTest : public ScreensTest {
 protected:
     MessageDialogTest() {
-        PlaceDescriptor(kMessageDialogDescriptorAddress, GUEST_ADDRESS_OF(StartMessageDialog),
+        PlaceDescriptor(image::kMessageDialogDescriptor, GUEST_ADDRESS_OF(StartMessageDialog),
                         GUEST_ADDRESS_OF(UpdateMessageDialog), 0);
         PlaceFloats({{0x82000958, 0.5f},
                      {0x82006938, 3.0f},
@@ -133,7 +134,7 @@ TEST_F(MessageDialogTest, NoticeNumbersPickTheirTexts) {
         ASSERT_EQ(lookup_.callCount(), before + 1);
         EXPECT_EQ(std::get<0>(lookup_.calls().back()), c.text) << c.number;
         EXPECT_EQ(std::get<1>(lookup_.calls().back()), 2);
-        EXPECT_EQ(Load32(node), kMessageDialogDescriptorAddress);
+        EXPECT_EQ(Load32(node), image::kMessageDialogDescriptor);
         EXPECT_EQ(Dialog(node).message, kMessageText);
         EXPECT_EQ(Dialog(node).padRecord, pad_);
     }
@@ -214,7 +215,7 @@ TEST_F(MessageDialogTest, AMissingWindowCountsAsClosedAndEnds) {
 class OutcomeWaitTest : public ScreensTest {
 protected:
     OutcomeWaitTest() {
-        PlaceDescriptor(kOutcomeWaitDescriptorAddress, 0, GUEST_ADDRESS_OF(UpdateOutcomeWaitTask), 0);
+        PlaceDescriptor(image::kOutcomeWaitDescriptor, 0, GUEST_ADDRESS_OF(UpdateOutcomeWaitTask), 0);
         PlaceFloats({{0x82006828, 0.75f}, {0x82006DAC, 400.0f}, {0x82003D10, 640.0f}, {0x8200B768, 500.0f}});
         extent_.Invokes([](GuestAddress w, GuestAddress h, GuestAddress, GuestAddress, uint32_t) {
             StoreFloat(w, 800.0f);
@@ -240,7 +241,7 @@ protected:
 TEST_F(OutcomeWaitTest, KeepsTheCallersWords) {
     const GuestAddress node = Open(0);
     GuestPtr<OutcomeWaitTask> t(node);
-    EXPECT_EQ(Load32(node), kOutcomeWaitDescriptorAddress);
+    EXPECT_EQ(Load32(node), image::kOutcomeWaitDescriptor);
     EXPECT_EQ(t->outcome, outcome_);
     EXPECT_EQ(t->pad, 3u);
     EXPECT_EQ(t->textureData, 0x20E00000u);

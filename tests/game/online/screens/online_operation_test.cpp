@@ -21,6 +21,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/online/session/player_services.h"
 #include "game/online/session/session_record.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
@@ -308,7 +309,7 @@ TEST_F(OperationTest, TheLauncherSpawnsTheKindsOperation) {
         ASSERT_TRUE(child) << c.kind;
         GuestPtr<OnlineOperationTask> t(child.Address());
         EXPECT_EQ(Load32(child.Address()), c.table) << c.kind;
-        EXPECT_EQ(t->listener, kOperationListenerVtable);
+        EXPECT_EQ(t->listener, image::kOperationListenerVtable);
         EXPECT_EQ(t->pad, 2u);
         EXPECT_EQ(t->screenNumber, c.screen);
         EXPECT_EQ(t->textureData, 0x82BB0000u);

@@ -33,6 +33,7 @@
 #include "game/online/screens/search_results.h"
 #include "game/online/screens/wait_panels.h"
 #include "game/online/session/online_manager.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
@@ -299,7 +300,7 @@ protected:
         const std::filesystem::path peerWrapMark =
             peerMark.parent_path() / (side == 0 ? "joiner-wrapped" : "host-wrapped");
         // The scene's listener, its table as the image holds it.
-        const GuestAddress table = flow::kSceneSyncListenerTable;
+        const GuestAddress table = image::kSceneSyncListenerTable;
         std::memset(HostPtr(table), 0, 40);
         Store32(table + 0, GUEST_ADDRESS_OF(flow::DeleteSceneSyncListener));
         Store32(table + 4, GUEST_ADDRESS_OF(flow::HandleOnlineSessionEnd));

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "game/online/screens/online_operation.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::online::testing {
@@ -22,7 +23,7 @@ inline void PlaceKindTable(GuestAddress at, GuestAddress update, GuestAddress en
 }
 
 inline void PlaceListenerTable() {
-    const GuestAddress t = kOperationListenerVtable;
+    const GuestAddress t = image::kOperationListenerVtable;
     std::memset(HostPtr(t), 0, 40);
     Store32(t + 0, GUEST_ADDRESS_OF(DeleteOnlineOperationFromListener));
     Store32(t + 4, GUEST_ADDRESS_OF(OnOperationEvent));

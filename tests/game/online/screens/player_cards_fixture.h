@@ -14,6 +14,7 @@
 #include "game/fight/objects/texture_sets.h"
 #include "game/online/screens/icon_widgets.h"
 #include "game/online/screens/player_cards.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/device/textures.h"
 #include "game/text/text_sprite.h"
@@ -51,21 +52,21 @@ protected:
                      {0x820067B8, 0.75f}});
         Store64(0x82001020, std::bit_cast<uint64_t>(0.125));
         flow::GetModeControl()->currentMode = 3;
-        Store32(render::kTextureObjectClassAddress + 4 * render::kTextureSlotDelete,
+        Store32(image::kTextureObjectClass + 4 * render::kTextureSlotDelete,
                 GUEST_ADDRESS_OF(fight::DeleteTextureObject));
-        Store32(render::kTextureObjectClassAddress + 12, GUEST_ADDRESS_OF(render::TextureDestructBase));
-        Store32(render::kTextureResourceClassAddress, GUEST_ADDRESS_OF(render::TextureResourceDelete));
+        Store32(image::kTextureObjectClass + 12, GUEST_ADDRESS_OF(render::TextureDestructBase));
+        Store32(image::kTextureResourceClass, GUEST_ADDRESS_OF(render::TextureResourceDelete));
         Store32(render::kListNodeClassAddress, GUEST_ADDRESS_OF(render::ListNodeDelete));
-        std::memcpy(HostPtr(fight::kDefaultTextureDescriptorAddress), "default", 8);
+        std::memcpy(HostPtr(image::kDefaultTextureDescriptor), "default", 8);
         createText_ = zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(text::CreateTextSprite), &FakeCreateText);
         placeText_ = zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(text::SetTextSpritePosition), &FakePlaceText);
         card_testing::g_texts.clear();
-        PlaceDescriptor(kNamePlateDescriptorAddress, 0, 0, GUEST_ADDRESS_OF(EndNamePlate));
-        PlaceDescriptor(kPlayerStatsCardDescriptorAddress, 0, 0, GUEST_ADDRESS_OF(EndPlayerStatsCard));
-        PlaceDescriptor(kResultCardDescriptorAddress, 0, GUEST_ADDRESS_OF(DrawResultCard),
+        PlaceDescriptor(image::kNamePlateDescriptor, 0, 0, GUEST_ADDRESS_OF(EndNamePlate));
+        PlaceDescriptor(image::kPlayerStatsCardDescriptor, 0, 0, GUEST_ADDRESS_OF(EndPlayerStatsCard));
+        PlaceDescriptor(image::kResultCardDescriptor, 0, GUEST_ADDRESS_OF(DrawResultCard),
                         GUEST_ADDRESS_OF(EndResultCard));
         std::memcpy(HostPtr(0x82010FD4), "%d", 3);
-        PlaceDescriptor(kTwoStateIconDescriptorAddress, GUEST_ADDRESS_OF(ShowTwoStateIcon), 0, 0);
+        PlaceDescriptor(image::kTwoStateIconDescriptor, GUEST_ADDRESS_OF(ShowTwoStateIcon), 0, 0);
         // A texture file of no entries: the set holds one texture object
         // without an image (no device needed), freed with the set.
         const std::vector<uint8_t> file = render::device_testing::BuildParFile({});

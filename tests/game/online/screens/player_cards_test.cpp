@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/online/screens/screen_elements.h"
+#include "game/platform/image_constants.h"
 #include "player_cards_fixture.h"
 
 namespace game::online::testing {
@@ -42,7 +43,7 @@ protected:
 TEST_F(NamePlateTest, APlateCopiesItsPlacementAndCardAndOwnsItsTextureSet) {
     Store32(info_ + 8, 0x12345678);
     const GuestPtr<NamePlate> p = Plate(1);
-    EXPECT_EQ(Load32(p.Address()), kNamePlateDescriptorAddress);
+    EXPECT_EQ(Load32(p.Address()), image::kNamePlateDescriptor);
     EXPECT_EQ(p->place.x, 300.0f);
     EXPECT_EQ(p->place.y, 200.0f);
     EXPECT_EQ(p->place.third, LayerDepth(50)) << "the depth replaces the third placement value";

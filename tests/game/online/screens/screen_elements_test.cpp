@@ -6,6 +6,7 @@
 
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/text_tables.h"
 #include "game/online/screens/icon_widgets.h"
@@ -121,7 +122,7 @@ TEST_F(ScreenElementsTest, TwoStateIconVariantsAndVisibility) {
         GuestPtr<framework::TaskNode> node = framework::SpawnTask(root_, 0, 0, 0, 0, 0, 0);
         EXPECT_EQ(CreateTwoStateIcon(node.Address(), holder_, place_, variant, 0xBEEF), node.Address());
         GuestPtr<TwoStateIcon> icon(node.Address());
-        EXPECT_EQ(Load32(node.Address()), kTwoStateIconDescriptorAddress);
+        EXPECT_EQ(Load32(node.Address()), image::kTwoStateIconDescriptor);
         EXPECT_EQ(icon->creatorWord, 0xBEEFu);
         EXPECT_EQ(icon->holder.Address(), holder_);
         EXPECT_EQ(icon->shown, 0);

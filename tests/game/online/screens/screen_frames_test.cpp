@@ -15,6 +15,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/online/session/online_stats.h"
 #include "game/online/session/player_services.h"
+#include "game/platform/image_constants.h"
 #include "game/text/text_sprite.h"
 #include "support/online_world.h"
 #include "game/online/screens/wait_panels.h"
@@ -73,9 +74,9 @@ TEST_F(ScreenFramesTest, SixHundredFramesOfADialogAWaitCaptionAndTwoNamePlatesAl
     Replace(GUEST_ADDRESS_OF(SetDebugItemDepth), &Ignore);
     Replace(GUEST_ADDRESS_OF(ResetDebugText), &Ignore);
     Replace(GUEST_ADDRESS_OF(frontend::SpawnScreenElementTask), &AnswerWindow);
-    PlaceDescriptor(kMessageDialogDescriptorAddress, GUEST_ADDRESS_OF(StartMessageDialog),
+    PlaceDescriptor(image::kMessageDialogDescriptor, GUEST_ADDRESS_OF(StartMessageDialog),
                     GUEST_ADDRESS_OF(UpdateMessageDialog), 0);
-    PlaceDescriptor(kWaitCaptionDescriptorAddress, 0, GUEST_ADDRESS_OF(UpdateWaitCaption), 0);
+    PlaceDescriptor(image::kWaitCaptionDescriptor, 0, GUEST_ADDRESS_OF(UpdateWaitCaption), 0);
     std::memcpy(HostPtr(0x820111F0), "%s.", 4);
     std::memcpy(HostPtr(0x820111E0), "%s..", 5);
     std::memcpy(HostPtr(0x820111E8), "%s...", 6);
@@ -157,9 +158,9 @@ TEST_F(ScreenFramesTest, SixHundredFramesOfABrowsingLeaderboardAllocateNothing) 
     Replace(GUEST_ADDRESS_OF(framework::DebugTextExtentCounted), &Ignore);
     Replace(GUEST_ADDRESS_OF(framework::ResetDebugText), &Ignore);
     Replace(GUEST_ADDRESS_OF(sound::PlaySoundEffect), &Ignore);
-    std::memset(HostPtr(kDerivedLeaderboardDescriptor), 0, 24);
-    Store32(kDerivedLeaderboardDescriptor + 4, GUEST_ADDRESS_OF(UpdateLeaderboardScreen));
-    Store32(kDerivedLeaderboardDescriptor + 20, GUEST_ADDRESS_OF(DrawLeaderboardRow));
+    std::memset(HostPtr(image::kDerivedLeaderboardDescriptor), 0, 24);
+    Store32(image::kDerivedLeaderboardDescriptor + 4, GUEST_ADDRESS_OF(UpdateLeaderboardScreen));
+    Store32(image::kDerivedLeaderboardDescriptor + 20, GUEST_ADDRESS_OF(DrawLeaderboardRow));
     std::memcpy(HostPtr(0x8200E2C0), "%d", 3);
     const GuestAddress anchor = Alloc(16);
     const GuestAddress node = framework::SpawnTask(root_, 0, 0, 0, 0, 0, 0).Address();
@@ -206,9 +207,9 @@ TEST_F(ScreenFramesTest, SixHundredFramesOfABrowsingResultListAllocateNothing) {
     Replace(GUEST_ADDRESS_OF(text::CreateTextSprite), &Ignore);
     Replace(GUEST_ADDRESS_OF(framework::DebugTextExtentCounted), &Ignore);
     Replace(GUEST_ADDRESS_OF(framework::DebugPrintAtCounted), &Ignore);
-    PlaceDescriptor(kSearchResultListDescriptor, GUEST_ADDRESS_OF(StartSearchResultList),
+    PlaceDescriptor(image::kSearchResultListDescriptor, GUEST_ADDRESS_OF(StartSearchResultList),
                     GUEST_ADDRESS_OF(UpdateSearchResultList), GUEST_ADDRESS_OF(EndSearchResultList));
-    PlaceDescriptor(kSearchResultRowDescriptor, GUEST_ADDRESS_OF(StartSearchResultRow),
+    PlaceDescriptor(image::kSearchResultRowDescriptor, GUEST_ADDRESS_OF(StartSearchResultRow),
                     GUEST_ADDRESS_OF(UpdateSearchResultRow), GUEST_ADDRESS_OF(EndSearchResultRow));
     std::memcpy(HostPtr(0x8200E2C0), "%d", 3);
     const GuestAddress vector = Alloc(12), entries = Alloc(4 * 7);

@@ -8,6 +8,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/online/screens/player_cards.h"
 #include "game/online/screens/screen_elements.h"
+#include "game/platform/image_constants.h"
 #include "game/text/text_tables.h"
 #include "player_cards_fixture.h"
 #include "support/fake_routine.h"
@@ -62,7 +63,7 @@ TEST_F(StatsCardTest, NumbersAreCappedAsShown) {
 TEST_F(StatsCardTest, ACardCopiesItsPlacementAndShowsItsPictureAndCodeIcon) {
     Figures(1, 2, 3, 1);
     const GuestPtr<PlayerStatsCard> c = Card(0);
-    EXPECT_EQ(Load32(c.Address()), kPlayerStatsCardDescriptorAddress);
+    EXPECT_EQ(Load32(c.Address()), image::kPlayerStatsCardDescriptor);
     EXPECT_EQ(c->place.x, 300.0f);
     EXPECT_EQ(c->place.third, LayerDepth(12));
     EXPECT_EQ(c->place.fourth, 0xC0FFEE01u);

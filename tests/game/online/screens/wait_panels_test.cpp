@@ -6,6 +6,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menus/menu_screens.h"
+#include "game/platform/image_constants.h"
 #include "game/text/text_tables.h"
 #include "screens_fixture.h"
 #include "support/fake_routine.h"
@@ -19,9 +20,9 @@ using A = GuestAddress;
 class WaitPanelTest : public ScreensTest {
 protected:
     WaitPanelTest() {
-        PlaceDescriptor(kWaitPanelDescriptorAddress, 0, GUEST_ADDRESS_OF(SyncWaitPanelFrame), 0);
-        PlaceDescriptor(kWaitCaptionDescriptorAddress, 0, GUEST_ADDRESS_OF(UpdateWaitCaption), 0);
-        PlaceDescriptor(kPromptPanelDescriptorAddress, 0, GUEST_ADDRESS_OF(UpdatePromptPanel), 0);
+        PlaceDescriptor(image::kWaitPanelDescriptor, 0, GUEST_ADDRESS_OF(SyncWaitPanelFrame), 0);
+        PlaceDescriptor(image::kWaitCaptionDescriptor, 0, GUEST_ADDRESS_OF(UpdateWaitCaption), 0);
+        PlaceDescriptor(image::kPromptPanelDescriptor, 0, GUEST_ADDRESS_OF(UpdatePromptPanel), 0);
         PlaceFloats({{0x8200B968, 640.0f},
                      {0x820111B8, 300.0f},
                      {0x82000958, 0.5f},
@@ -67,11 +68,11 @@ TEST_F(WaitPanelTest, ConstructorsPlaceTheFrameAndTheirCaptions) {
         A descriptor;
         uint32_t caption;
     } cases[] = {
-        {&CreateWaitPanel, kWaitPanelDescriptorAddress, 0},
-        {&CreateWaitCaptionA, kWaitCaptionDescriptorAddress, 0x0F000014},
-        {&CreateWaitCaptionB, kWaitCaptionDescriptorAddress, 0x100000B6},
-        {&CreateWaitCaptionC, kWaitCaptionDescriptorAddress, 0x10000066},
-        {&CreatePromptPanel, kPromptPanelDescriptorAddress, 0},
+        {&CreateWaitPanel, image::kWaitPanelDescriptor, 0},
+        {&CreateWaitCaptionA, image::kWaitCaptionDescriptor, 0x0F000014},
+        {&CreateWaitCaptionB, image::kWaitCaptionDescriptor, 0x100000B6},
+        {&CreateWaitCaptionC, image::kWaitCaptionDescriptor, 0x10000066},
+        {&CreatePromptPanel, image::kPromptPanelDescriptor, 0},
     };
     for (const auto& c : cases) {
         const A node = Spawn();

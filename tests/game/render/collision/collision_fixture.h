@@ -14,6 +14,7 @@
 #include "../device/device_fixture.h"
 #include "game/framework/math_native.h"
 #include "game/platform/empty_routines.h"
+#include "game/platform/image_constants.h"
 #include "game/render/collision/collision_shape.h"
 #include "game/render/device/device_constants.h"
 #include "game/render/model/collision_mesh.h"
@@ -109,7 +110,7 @@ protected:
         k.probeDistance = 100.0f;
         k.rayLength = 50.0f;
         k.meshRayLength = 60.0f;
-        StoreFloat(kNormalizeGuardThresholdAddress, 1.0e-6f);
+        StoreFloat(image::kNormalizeGuardThreshold, 1.0e-6f);
         guest::testing::PlaceCollisionClassTables();
     }
     ~CollisionTestOn() override { g_collisionImageData = CollisionImageData{}; }

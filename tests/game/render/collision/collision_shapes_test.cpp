@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "collision_fixture.h"
+#include "game/platform/image_constants.h"
 #include "game/render/model/model_data.h"
 #include "game/render/mesh/model_mesh.h"
 #include "game/render/model/model_resource.h"
@@ -71,7 +72,7 @@ PcmPlan Square() {
 class ShapeFileTest : public CollisionTest {
 protected:
     ShapeFileTest() {
-        Store32(kSceneNodeClassAddress, GUEST_ADDRESS_OF(DeleteSceneNode));
+        Store32(image::kSceneNodeClass, GUEST_ADDRESS_OF(DeleteSceneNode));
         resource_ = GuestPtr<ModelResource>(platform::OperatorNew(sizeof(ModelResource)));
         std::memset(HostPtr(resource_.Address()), 0, sizeof(ModelResource));
         ModelResourceConstruct(resource_);
@@ -380,7 +381,7 @@ TEST_F(ShapeFileTest, ConstructionAttachesTheNodeAndClearsTheRecord) {
     GuestPtr<CollisionShape> s(Alloc(sizeof(MeshShape)));
     std::memset(HostPtr(s.Address()), 0xAB, sizeof(MeshShape));
     ConstructMeshShape(s, resource_, node);
-    EXPECT_EQ(s->classWord, kMeshShapeClass);
+    EXPECT_EQ(s->classWord, image::kMeshShapeClass);
     EXPECT_EQ(s->kind, 5u);
     EXPECT_EQ(node->transformMode, 5);
     EXPECT_EQ(node->flags & kNodeActive, kNodeActive);
@@ -393,10 +394,10 @@ TEST_F(ShapeFileTest, ConstructionAttachesTheNodeAndClearsTheRecord) {
         uint32_t kind;
         GuestAddress classWord;
     } kinds[] = {{ShapeSphereConstruct, 1, kSphereShapeClass},
-                 {ShapeBoxConstruct, 2, kBoxShapeClass},
-                 {ShapeCapsuleConstruct, 4, kCapsuleShapeClass},
-                 {ConstructAuxiliaryShape, 6, kPlainShapeClass},
-                 {ShapePlainConstructSeven, 7, kPlainShapeClass}};
+                 {ShapeBoxConstruct, 2, image::kBoxShapeClass},
+                 {ShapeCapsuleConstruct, 4, image::kCapsuleShapeClass},
+                 {ConstructAuxiliaryShape, 6, image::kPlainShapeClass},
+                 {ShapePlainConstructSeven, 7, image::kPlainShapeClass}};
     for (const auto& k : kinds) {
         GuestPtr<CollisionShape> shape(Alloc(sizeof(PairShape)));
         k.construct(shape, resource_, nullptr);

@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/device/device_constants.h"
 #include "game/render/device/device_wrapper.h"
@@ -39,31 +40,31 @@ inline void PlaceDeviceImageConstants() {
     StoreFloat(kOneAddress, 1.0f);
     StoreFloat(kZeroAddress, 0.0f);
     StoreFloat(kHalfAddress, 0.5f);
-    StoreFloat(kTwoAddress, 2.0f);
-    StoreFloat(kMinusOneAddress, -1.0f);
+    StoreFloat(image::kTwo, 2.0f);
+    StoreFloat(image::kMinusOne, -1.0f);
     StoreFloat(framework::kColourFullScaleAddress, 255.0f);
-    StoreFloat(kDepthBiasScaleAddress, kDepthBiasScale);
+    StoreFloat(image::kDepthBiasScale, kDepthBiasScale);
     StoreFloat(kScreenRectRightAddress, 1280.0f);
     StoreFloat(kScreenRectBottomAddress, 720.0f);
     StoreFloat(kTransformValue1088Address, 3.0f);
     StoreFloat(kDetailThreshold0Address, kDetailThreshold0);
     StoreFloat(kDetailThreshold1Address, kDetailThreshold1);
-    StoreFloat(kOrthoDepthScaleAddress, 1.0f);
-    StoreFloat(kFovToHalfAngleAddress, static_cast<float>(std::numbers::pi / 360.0));
+    StoreFloat(image::kOrthoDepthScale, 1.0f);
+    StoreFloat(image::kFovToHalfAngle, static_cast<float>(std::numbers::pi / 360.0));
     StoreFloat(kAngleRatioScaleAddress, 1.0f);
     StoreFloat(kAngleFromRatioUnitAddress, static_cast<float>(180.0 / std::numbers::pi));
     StoreFloat(kFacingYawOffsetAddress, kFacingYawOffset);
     StoreFloat(kDegreesToRadiansAddress, static_cast<float>(std::numbers::pi / 180.0));
-    StoreFloat(kAxisEpsilonAddress, 1.0e-6f);
-    StoreFloat(kContactToleranceAddress, kContactTolerance);
-    StoreFloat(kNormalizeThresholdAddress, kNormalizeThreshold);
+    StoreFloat(image::kAxisEpsilon, 1.0e-6f);
+    StoreFloat(image::kContactTolerance, kContactTolerance);
+    StoreFloat(image::kNormalizeThreshold, kNormalizeThreshold);
     for (uint32_t i = 0; i < kByteStateCount; ++i)
-        Store32(kRenderStateIdTableAddress + 4 * i, i == kUnmappedState ? 0xFFFFFFFFu : kStateIdBase + i);
+        Store32(image::kRenderStateIdTable + 4 * i, i == kUnmappedState ? 0xFFFFFFFFu : kStateIdBase + i);
     // The shadow record's initial values: distinct numbers per address.
     const GuestAddress shadow[] = {kShadowFloat010Address,  kShadowFloat01CAddress,       kShadowTexelScaleAddress,
-                                   kShadowDepthBiasAddress, kShadowSlopeScaleBiasAddress, kShadowElevationLimitAddress,
-                                   kShadowBoxMinXZAddress,  kShadowBoxMinYAddress,        kShadowFloat070XAddress,
-                                   kShadowFloat070YAddress, kShadowFocusFractionAddress,  kShadowDepthNearAddress,
+                                   image::kShadowDepthBias, image::kShadowSlopeScaleBias, kShadowElevationLimitAddress,
+                                   image::kShadowBoxMinXZ,  kShadowBoxMinYAddress,        kShadowFloat070XAddress,
+                                   kShadowFloat070YAddress, image::kShadowFocusFraction,  kShadowDepthNearAddress,
                                    kShadowDepthFarAddress};
     float value = 101.0f;
     for (GuestAddress a : shadow) StoreFloat(a, value++);

@@ -1,3 +1,4 @@
+#include "game/platform/image_constants.h"
 #include "game/render/device/device_frame.h"
 
 #include <cstring>
@@ -59,7 +60,7 @@ protected:
     DeviceSetupTest() {
         xapi::ResetVideoMode();
         StoreFloat(kScalerRatioLimitAddress, kRatioLimit);
-        StoreFloat(kScalerBaseByHeightAddress, kBaseByHeight);
+        StoreFloat(image::kScalerBaseByHeight, kBaseByHeight);
         StoreFloat(kScalerBaseByWidthAddress, kBaseByWidth);
         StoreFloat(kScalerWidthFactorAddress, kWidthFactor);
         StoreFloat(kScreenRectBottomAddress, kHeightFactor);
@@ -319,7 +320,7 @@ TEST_F(DeviceFrameTest, FirstFrameCreatesCopiesAndFrontBuffersBeforeAnyState) {
     for (uint32_t i = 0; i < 2; ++i) {
         GuestAddress object = w()->frontBuffers[i];
         EXPECT_NE(object, 0u);
-        EXPECT_EQ(GuestPtr<TextureObject>(object)->classWord, kTextureObjectClassAddress);
+        EXPECT_EQ(GuestPtr<TextureObject>(object)->classWord, image::kTextureObjectClass);
         auto [self, kind, width, height, code, depth] = fakes_.createTexture.calls()[3 + i];
         EXPECT_EQ(self, object);
         EXPECT_EQ(kind, 1u);
@@ -636,16 +637,16 @@ TEST_F(DeviceFrameTest, PresentClearsThenEndsTheFramesShaders) {
 class WholeFrameTest : public DeviceSetupTest {
 protected:
     WholeFrameTest() {
-        Store32(kTextureObjectClassAddress + 0, GUEST_ADDRESS_OF(BindTexture));
-        Store32(kTextureObjectClassAddress + 4 * kTextureSlotCreate, GUEST_ADDRESS_OF(CreateTexture));
-        Store32(kTextureObjectClassAddress + 4 * kTextureSlotRelease, GUEST_ADDRESS_OF(TextureDestructBase));
-        Store32(kTextureResourceClassAddress, GUEST_ADDRESS_OF(TextureResourceDelete));
-        Store32(kRenderTargetClassAddress + 4, GUEST_ADDRESS_OF(DeleteRenderTarget));
-        Store32(kRenderTargetClassAddress + 12, GUEST_ADDRESS_OF(TextureDestructBase));
-        StoreFloat(kTileCountEstimateAddress, 1.0e-7f);
+        Store32(image::kTextureObjectClass + 0, GUEST_ADDRESS_OF(BindTexture));
+        Store32(image::kTextureObjectClass + 4 * kTextureSlotCreate, GUEST_ADDRESS_OF(CreateTexture));
+        Store32(image::kTextureObjectClass + 4 * kTextureSlotRelease, GUEST_ADDRESS_OF(TextureDestructBase));
+        Store32(image::kTextureResourceClass, GUEST_ADDRESS_OF(TextureResourceDelete));
+        Store32(image::kRenderTargetClass + 4, GUEST_ADDRESS_OF(DeleteRenderTarget));
+        Store32(image::kRenderTargetClass + 12, GUEST_ADDRESS_OF(TextureDestructBase));
+        StoreFloat(image::kTileCountEstimate, 1.0e-7f);
         for (uint32_t code : {3u, kColourCopyFormatCode, kFrontBufferFormatCode})
-            Store32(kFormatCodeTableAddress + 4 * code, 0x18280186);
-        Store32(kFormatCodeTableAddress + 4 * kFormatCodeDepth, 0x1A220197);
+            Store32(image::kFormatCodeTable + 4 * code, 0x18280186);
+        Store32(image::kFormatCodeTable + 4 * kFormatCodeDepth, 0x1A220197);
         Store32(kTextureResourceManagerWordAddress, 0);
         GetTextureResourceManager();
         manager_ = Load32(kTextureResourceManagerWordAddress);
@@ -664,7 +665,7 @@ protected:
     // FrameFakes put their creation fake in slot 2; this fixture's frames
     // create real textures.
     bool realCreate_ = [] {
-        Store32(kTextureObjectClassAddress + 4 * kTextureSlotCreate, GUEST_ADDRESS_OF(CreateTexture));
+        Store32(image::kTextureObjectClass + 4 * kTextureSlotCreate, GUEST_ADDRESS_OF(CreateTexture));
         return true;
     }();
 };

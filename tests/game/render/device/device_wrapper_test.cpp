@@ -1,3 +1,4 @@
+#include "game/platform/image_constants.h"
 #include "game/render/device/device_wrapper.h"
 
 #include <cstring>
@@ -248,7 +249,7 @@ TEST_F(DeviceWrapperTest, ForcedViewportIsSentUnchanged) {
 
 TEST_F(DeviceWrapperTest, ApplyCachedStatesSendsTheWholeCacheEvenWhileInactive) {
     Fresh(false);
-    Store32(kRenderStateIdTableAddress + 4 * kStateDepthTest, 0xFFFFFFFF);  // skips index 2 too
+    Store32(image::kRenderStateIdTable + 4 * kStateDepthTest, 0xFFFFFFFF);  // skips index 2 too
     SetCachedRenderState(w(), kStateCulling, 0);
     SetBlendOps(w(), 1, 2);
     SetColourWriteMask(w(), 0, 1, 0, 1);
@@ -325,7 +326,7 @@ TEST_F(DeviceWrapperTest, DepthBiasToggleAndSaveRestoreKeepTheSentPair) {
 
 TEST_F(DeviceWrapperTest, ConstructionStoresTheDefaults) {
     RenderDeviceWrapper& d = *w();
-    EXPECT_EQ(d.classWord, kDeviceWrapperClassAddress);
+    EXPECT_EQ(d.classWord, image::kDeviceWrapperClass);
     EXPECT_EQ(d.active, 0);
     EXPECT_EQ(d.presentInterval, 1u);
     EXPECT_EQ(d.widescreen, 1);
@@ -377,7 +378,7 @@ TEST_F(DestroyTest, AHalfSetUpWrapperIsDestroyedWithoutTouchingMissingObjects) {
         uint32_t freed = blocksBefore - crt::GetHeapStats().blocksInUse;
         EXPECT_EQ(freed, 1u + 1u + 1u + 6u + 1u + 1u + (flags & 1));
         if (flags == 0) {
-            EXPECT_EQ(wrapper->classWord, kDeviceWrapperClassAddress);
+            EXPECT_EQ(wrapper->classWord, image::kDeviceWrapperClass);
             EXPECT_FALSE(wrapper->shadowSetup);
         }
     }
@@ -470,7 +471,7 @@ TEST_F(DeviceWrapperTest, SmallRoutines) {
 
     GuestAddress block = Alloc(264);
     MaterialDestructBase(block);
-    EXPECT_EQ(Load32(block), kMaterialBaseClassAddress);
+    EXPECT_EQ(Load32(block), image::kMaterialBaseClass);
     uint32_t blocks = crt::GetHeapStats().blocksInUse;
     Store32(block + 260, platform::OperatorNew(32));
     MaterialDestructBase(block);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "device_fixture.h"
+#include "game/platform/image_constants.h"
 #include "game/render/device/device_frame.h"
 #include "game/render/device/primitives.h"
 #include "game/render/device/textures.h"
@@ -27,8 +28,8 @@ class FrameCopyTest : public DeviceTest {
 protected:
     FrameCopyTest() {
         xapi::ResetVideoMode();
-        Store32(kFrameCopyShaderNameIndexAddress, 0x44);
-        std::memcpy(HostPtr(kFrameCopyShaderNameAddress), "FrameCopyPS", 12);
+        Store32(image::kFrameCopyShaderNameIndex, 0x44);
+        std::memcpy(HostPtr(image::kFrameCopyShaderName), "FrameCopyPS", 12);
         // The set-up's caches without its camera: a 1280 x 720 back buffer.
         w()->backBufferWidth = 1280;
         w()->backBufferHeight = 720;
@@ -174,9 +175,9 @@ TEST_F(FrameCopyTest, SurfaceOverTheDepthMemoryAndTheCopyShader) {
     // The copy shader is registered by name as a pixel shader and its key kept.
     const std::vector<d3d::Call> creates = fakes_.shaders.Since("XGCreateConstantTable");
     ASSERT_EQ(creates.size(), 1u);
-    EXPECT_EQ(creates[0].args[0], kFrameCopyShaderDataAddress);
+    EXPECT_EQ(creates[0].args[0], image::kFrameCopyShaderData);
     EXPECT_EQ(creates[0].args[1], 0x44u);
-    GuestPtr<ShaderConstantTable> node(FindShaderByName(sp(), kFrameCopyShaderNameAddress));
+    GuestPtr<ShaderConstantTable> node(FindShaderByName(sp(), image::kFrameCopyShaderName));
     ASSERT_TRUE(node);
     EXPECT_EQ(node->kind, 1u);
     EXPECT_EQ(fakes_.shaders.Since("D3DCreatePixelShader").size(), 1u);

@@ -5,11 +5,12 @@
 #include <cstring>
 
 #include "device_fixture.h"
-#include "game/render/materials/texture_entry.h"
-#include "game/render/materials/param_block.h"
-#include "game/render/device/primitives.h"
-#include "game/render/materials/shader_param_state.h"
 #include "../materials/shader_fakes.h"
+#include "game/platform/image_constants.h"
+#include "game/render/device/primitives.h"
+#include "game/render/materials/param_block.h"
+#include "game/render/materials/shader_param_state.h"
+#include "game/render/materials/texture_entry.h"
 #include "standins/graphics/xgraphics.h"
 #include "support/fake_routine.h"
 
@@ -196,10 +197,10 @@ protected:
     PrimitiveDrawTest() {
         Activate();
         StoreFloat(kPrimitiveAlphaReferenceAddress, 0.25f);
-        Store32(kVerticesPerPrimitiveAddress + 8 * 4, 3);  // triangle list: 3 per primitive
-        Store32(kVerticesPerPrimitiveAddress + 8 * 4 + 4, 0);
-        Store32(kVerticesPerPrimitiveAddress + 8 * 6, 1);  // strip: 1 per primitive, 2 more
-        Store32(kVerticesPerPrimitiveAddress + 8 * 6 + 4, 2);
+        Store32(image::kVerticesPerPrimitive + 8 * 4, 3);  // triangle list: 3 per primitive
+        Store32(image::kVerticesPerPrimitive + 8 * 4 + 4, 0);
+        Store32(image::kVerticesPerPrimitive + 8 * 6, 1);  // strip: 1 per primitive, 2 more
+        Store32(image::kVerticesPerPrimitive + 8 * 6 + 4, 2);
         Store32(kMaterialClass + 24, kPassRoutine);
         pass_.Returns(1u);
         sp()->vertexIdCount = 1;
@@ -411,7 +412,7 @@ TEST_F(PrimitiveObjectTest, ConstructionGivesTheInitialValues) {
     std::memset(HostPtr(p.Address()), 0xAA, sizeof(PrimitiveObject));
     ASSERT_EQ(PrimitiveObjectConstruct(p), p);
     const PrimitiveObject& o = *p;
-    EXPECT_EQ(o.classWord, kPrimitiveObjectClassAddress);
+    EXPECT_EQ(o.classWord, image::kPrimitiveObjectClass);
     const uint32_t words[][2] = {{16, 0}, {20, 0}, {24, 36}, {28, 0}, {32, 0}, {36, 0}, {40, 0}, {44, 0}, {48, 4},
                                  {52, 0}, {56, 0}, {60, 6},  {64, 7}, {84, 0}, {88, 1}, {92, 0}, {104, 4}};
     for (const auto& [offset, value] : words) EXPECT_EQ(Load32(p.Address() + offset), value) << "+" << offset;
@@ -421,7 +422,7 @@ TEST_F(PrimitiveObjectTest, ConstructionGivesTheInitialValues) {
     // The material: a parameter block of its own class with a fresh link and
     // no shader nodes.
     const PrimitiveMaterial& m = *MaterialOf(p);
-    EXPECT_EQ(m.base.classWord, kPrimitiveMaterialClassAddress);
+    EXPECT_EQ(m.base.classWord, image::kPrimitiveMaterialClass);
     EXPECT_EQ(m.base.type, 0);
     EXPECT_EQ(m.base.colour0[3], 1.0f);
     EXPECT_EQ(m.base.linkEnabled, 0);
@@ -787,7 +788,7 @@ TEST_F(PrimitiveMaterialTest, TheObjectsMaterialPassRunsThroughTheClassSlot) {
     slot6.Invokes([](GuestAddress m, GuestAddress mesh, uint32_t a, uint32_t b) {
         return PrimitiveMaterialBindShaders(GuestPtr<PrimitiveMaterial>(m), mesh, a, b);
     });
-    Store32(kPrimitiveMaterialClassAddress + 24, slot6.address());
+    Store32(image::kPrimitiveMaterialClass + 24, slot6.address());
     Activate();
     sp()->vertexIdCount = 1;
     P p = Make(4, 0x28, 1);
@@ -831,7 +832,7 @@ TEST_F(PrimitiveMaterialTest, DestroyingFreesTheLinkButNotItsTexture) {
         if (flags == 1) expected.push_back(m.Address());
         EXPECT_EQ(blocks, expected) << flags;
         EXPECT_FALSE(m->base.linkEntry) << flags;
-        EXPECT_EQ(m->base.classWord, kMaterialBaseClassAddress) << flags;
+        EXPECT_EQ(m->base.classWord, image::kMaterialBaseClass) << flags;
     }
     Store32(platform::kFreeHook, 0);
     EXPECT_EQ(textureDelete.callCount(), 0u);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../frame/frame_fakes.h"
+#include "game/platform/image_constants.h"
 #include "game/render/device/device_frame.h"
 #include "game/render/device/render_target.h"
 #include "texture_fixture.h"
@@ -20,12 +21,12 @@ constexpr uint32_t kCubeCode = 3;
 class RenderTargetPassTest : public TextureTest {
 protected:
     RenderTargetPassTest() {
-        Store32(kFormatCodeTableAddress + 4 * kColourCode, 0x18280186);
-        Store32(kFormatCodeTableAddress + 4 * kCubeCode, 0x18280186);
-        Store32(kFormatCodeTableAddress + 4 * kFormatCodeDepth, 0x1A220197);
-        StoreFloat(kTileCountEstimateAddress, 1.0e-7f);
-        Store32(kRenderTargetClassAddress + 4, GUEST_ADDRESS_OF(DeleteRenderTarget));
-        Store32(kRenderTargetClassAddress + 12, GUEST_ADDRESS_OF(TextureDestructBase));
+        Store32(image::kFormatCodeTable + 4 * kColourCode, 0x18280186);
+        Store32(image::kFormatCodeTable + 4 * kCubeCode, 0x18280186);
+        Store32(image::kFormatCodeTable + 4 * kFormatCodeDepth, 0x1A220197);
+        StoreFloat(image::kTileCountEstimate, 1.0e-7f);
+        Store32(image::kRenderTargetClass + 4, GUEST_ADDRESS_OF(DeleteRenderTarget));
+        Store32(image::kRenderTargetClass + 12, GUEST_ADDRESS_OF(TextureDestructBase));
         Activate();
         SetViewportRect(w(), 0, 0, 1280, 720, 0);
         SetClearDepth(w(), 0.5f);

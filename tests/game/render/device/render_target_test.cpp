@@ -1,3 +1,4 @@
+#include "game/platform/image_constants.h"
 #include "game/render/device/render_target.h"
 
 #include <array>
@@ -23,12 +24,12 @@ constexpr uint32_t kDepthFormat = 0x1A220197;
 class RenderTargetTest : public TextureTest {
 protected:
     RenderTargetTest() {
-        Store32(kFormatCodeTableAddress + 4 * kColourCode, kColourFormat);
-        Store32(kFormatCodeTableAddress + 4 * kFormatCodeDepth, kDepthFormat);
-        StoreFloat(kTileCountEstimateAddress, 1.0e-7f);
+        Store32(image::kFormatCodeTable + 4 * kColourCode, kColourFormat);
+        Store32(image::kFormatCodeTable + 4 * kFormatCodeDepth, kDepthFormat);
+        StoreFloat(image::kTileCountEstimate, 1.0e-7f);
         // The target class: slot 1 deletes, slot 3 releases before a creation.
-        Store32(kRenderTargetClassAddress + 4, GUEST_ADDRESS_OF(DeleteRenderTarget));
-        Store32(kRenderTargetClassAddress + 12, release_.address());
+        Store32(image::kRenderTargetClass + 4, GUEST_ADDRESS_OF(DeleteRenderTarget));
+        Store32(image::kRenderTargetClass + 12, release_.address());
     }
 
     T NewTarget() {
@@ -48,7 +49,7 @@ protected:
 
 TEST_F(RenderTargetTest, ConstructClearsTheTargetFields) {
     T t = NewTarget();
-    EXPECT_EQ(t->base.classWord, kRenderTargetClassAddress);
+    EXPECT_EQ(t->base.classWord, image::kRenderTargetClass);
     EXPECT_EQ(t->base.minFilter, 2u);  // the texture object's defaults
     EXPECT_EQ(t->depthCopyRequest, 0);
     EXPECT_EQ(t->face, 0);
@@ -120,7 +121,7 @@ TEST_F(RenderTargetTest, FrameTargetIsDrawnInThreeBands) {
 
 TEST_F(RenderTargetTest, BandCountRisesFromTheEstimate) {
     for (float estimate : {0.0f, 1.0e-9f, 1.0e-7f}) {
-        StoreFloat(kTileCountEstimateAddress, estimate);
+        StoreFloat(image::kTileCountEstimate, estimate);
         T t = NewTarget();
         ASSERT_EQ(CreateRenderTarget(t, 1280, 720, kColourCode, 0, 1, 1), 1u) << estimate;
         ASSERT_TRUE(t->tilePlan) << estimate;
@@ -164,7 +165,7 @@ TEST_F(RenderTargetTest, TargetsThatFitAreDrawnInOnePiece) {
 }
 
 TEST_F(RenderTargetTest, TargetNeedingMoreBandsThanAPlanHoldsIsRefused) {
-    StoreFloat(kTileCountEstimateAddress, 0.0f);
+    StoreFloat(image::kTileCountEstimate, 0.0f);
     // Four samples of 1280 columns: 256 rows a band at most, 4000 rows need 16.
     T t = NewTarget();
     uint32_t liveBefore = crt::GetHeapStats().blocksInUse;
@@ -213,7 +214,7 @@ TEST_F(RenderTargetTest, DestructionReleasesEverythingAndDeleteHonoursTheFlag) {
     EXPECT_EQ(t->surface, 0u);
     EXPECT_EQ(t->depthSurface, 0u);
     EXPECT_EQ(t->depthCopy, 0u);
-    EXPECT_EQ(t->base.classWord, kTextureObjectClassAddress);
+    EXPECT_EQ(t->base.classWord, image::kTextureObjectClass);
 
     // Flag bit 0 clear keeps the memory, set frees it.
     T other = NewTarget();

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "device_fixture.h"
+#include "game/platform/image_constants.h"
 #include "game/render/device/textures.h"
 #include "standins/graphics/xgraphics.h"
 #include "support/fake_routine.h"
@@ -22,15 +23,15 @@ class TextureTest : public DeviceTest {
 protected:
     TextureTest() {
         // The texture object's class table: bind, delete, create, release.
-        Store32(kTextureObjectClassAddress + 0, GUEST_ADDRESS_OF(BindTexture));
-        Store32(kTextureObjectClassAddress + 4, deleteObject_.address());
-        Store32(kTextureObjectClassAddress + 8, createTexture_.address());
-        Store32(kTextureObjectClassAddress + 12, GUEST_ADDRESS_OF(TextureDestructBase));
-        Store32(kTextureResourceClassAddress, GUEST_ADDRESS_OF(TextureResourceDelete));
+        Store32(image::kTextureObjectClass + 0, GUEST_ADDRESS_OF(BindTexture));
+        Store32(image::kTextureObjectClass + 4, deleteObject_.address());
+        Store32(image::kTextureObjectClass + 8, createTexture_.address());
+        Store32(image::kTextureObjectClass + 12, GUEST_ADDRESS_OF(TextureDestructBase));
+        Store32(image::kTextureResourceClass, GUEST_ADDRESS_OF(TextureResourceDelete));
         Store32(kListNodeClassAddress, GUEST_ADDRESS_OF(ListNodeDelete));
         for (uint32_t s = 0; s < 8; ++s) {
-            Store32(kFilterWordTableAddress + 4 * s, FilterWord(s));
-            Store32(kMipFilterWordTableAddress + 4 * s, MipFilterWord(s));
+            Store32(image::kFilterWordTable + 4 * s, FilterWord(s));
+            Store32(image::kMipFilterWordTable + 4 * s, MipFilterWord(s));
         }
         StoreFloat(kBorderColourScaleAddress, kBorderScale);
         Store32(kTextureResourceManagerWordAddress, 0);

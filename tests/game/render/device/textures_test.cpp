@@ -8,6 +8,7 @@
 #include "standins/graphics/d3d.h"
 #include "standins/graphics/xmem_alloc.h"
 #include "texture_fixture.h"
+#include "game/platform/image_constants.h"
 
 namespace game::render {
 namespace {
@@ -34,7 +35,7 @@ TEST_F(TextureTest, ConstructWritesTheDefaultsAndLeavesTheRest) {
     std::memset(HostPtr(object), 0xCD, kTextureObjectSize);
     EXPECT_EQ(TextureConstruct(object), object);
     GuestPtr<TextureObject> o(object);
-    EXPECT_EQ(o->classWord, kTextureObjectClassAddress);
+    EXPECT_EQ(o->classWord, image::kTextureObjectClass);
     EXPECT_EQ(o->bound, 0);
     EXPECT_EQ(o->sampler, 0u);
     EXPECT_EQ(o->resource, 0u);

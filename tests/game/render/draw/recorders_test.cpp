@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "game/framework/task.h"
+#include "../render_fixture.h"
+#include "game/platform/image_constants.h"
 #include "game/render/device/depth_params.h"
+#include "game/render/device/textures.h"
 #include "game/render/draw/sprite_recorders.h"
 #include "game/render/draw/strip_recorders.h"
-#include "game/render/device/textures.h"
-#include "../render_fixture.h"
 
 namespace game::render::testing {
 namespace {
@@ -122,8 +123,8 @@ TEST_F(DepthParamsTest, CornerOrders) {
 class SpriteTest : public RenderTest {
 protected:
     SpriteTest() {
-        StoreFloat(kSpriteWeightScaleAddress, 1.0f);
-        StoreFloat(kSpriteWeightBiasAddress, 0.0f);
+        StoreFloat(image::kSpriteWeightScale, 1.0f);
+        StoreFloat(image::kSpriteWeightBias, 0.0f);
         StoreFloat(kSpriteAreaKneeAddress, 10000.0f);
         StoreFloat(kSpriteAreaSlopeAddress, 0.5f);
         StoreFloat(kSpriteFadeExponentAddress, 2.0f);

@@ -13,6 +13,7 @@
 #include "frame_world.h"
 #include "game/framework/game_main.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/framework/lights/light_records.h"
 #include "game/render/frame/frame_driver.h"
@@ -64,7 +65,7 @@ protected:
         }
         // The fakes gave their slots back; the frames' primitive draws pass
         // a material binding that records nothing.
-        Store32(kPrimitiveMaterialClassAddress + 4 * kParamBlockSlotBindShaders, GUEST_ADDRESS_OF(AcceptMaterialPass));
+        Store32(image::kPrimitiveMaterialClass + 4 * kParamBlockSlotBindShaders, GUEST_ADDRESS_OF(AcceptMaterialPass));
     }
     ~FrameAllocationTest() override {
         Store32(platform::kAllocationHook, 0);
@@ -121,16 +122,16 @@ protected:
 
     ShadowedFramesTest() {
         g_alloc = &alloc_;
-        Store32(kFormatCodeTableAddress + 4 * kFrameColourCode, 0x18280186);
-        Store32(kFormatCodeTableAddress + 4 * kFormatCodeDepth, 0x1A220197);
-        StoreFloat(kTileCountEstimateAddress, 1.0e-7f);
-        Store32(kRenderTargetClassAddress + 4, GUEST_ADDRESS_OF(DeleteRenderTarget));
-        Store32(kRenderTargetClassAddress + 12, GUEST_ADDRESS_OF(TextureDestructBase));
+        Store32(image::kFormatCodeTable + 4 * kFrameColourCode, 0x18280186);
+        Store32(image::kFormatCodeTable + 4 * kFormatCodeDepth, 0x1A220197);
+        StoreFloat(image::kTileCountEstimate, 1.0e-7f);
+        Store32(image::kRenderTargetClass + 4, GUEST_ADDRESS_OF(DeleteRenderTarget));
+        Store32(image::kRenderTargetClass + 12, GUEST_ADDRESS_OF(TextureDestructBase));
         StoreFloat(kJitterStratumWidthAddress, 0.125f);
-        StoreFloat(kJitterRandScaleAddress, 1.0f / 16384.0f);
+        StoreFloat(image::kJitterRandScale, 1.0f / 16384.0f);
         StoreFloat(kJitterScaleAddress, 0.0625f);
-        StoreFloat(kJitterAngleScaleAddress, 0.785f);
-        StoreFloat(kJitterByteScaleAddress, 127.0f);
+        StoreFloat(image::kJitterAngleScale, 0.785f);
+        StoreFloat(image::kJitterByteScale, 127.0f);
         Activate();
         setup_ = GuestPtr<ShadowMapSetup>(Alloc(sizeof(ShadowMapSetup), 16));
         setup_->depthBias = 3.0f;
@@ -165,7 +166,7 @@ protected:
     // A fresh start: the light directions, eight new instances (each on its
     // own data) whose model class tables draw nothing, and the list.
     void Start() {
-        Store32(kPrimitiveMaterialClassAddress + 4 * kParamBlockSlotBindShaders, GUEST_ADDRESS_OF(AcceptMaterialPass));
+        Store32(image::kPrimitiveMaterialClass + 4 * kParamBlockSlotBindShaders, GUEST_ADDRESS_OF(AcceptMaterialPass));
         for (GuestPtr<ModelInstance> m : models_) DestroyModelInstance(m);
         models_.clear();
         for (auto& v : env_->mainDirections) v = framework::Float4{0.3f, -1.0f, 0.2f, 0.0f};

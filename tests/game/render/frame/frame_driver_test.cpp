@@ -4,6 +4,7 @@
 
 #include "game/framework/lights/light_records.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/timer.h"
 #include "game/render/draw/command_handlers.h"
 #include "game/render/device/device_constants.h"
@@ -338,7 +339,7 @@ protected:
         StoreFloat(kColourByteScaleAddress, 1.0f / 255.0f);
         effect_ = Alloc(400, 16);
         Store32(framework::kScreenEffectPointerAddress, effect_);
-        StoreFloat(framework::kScreenScaleFactorAddress, 0.5f);
+        StoreFloat(image::kScreenScaleFactor, 0.5f);
         StoreFloat(kSpriteSqueezeCentreAddress, 640.0f);
     }
     GuestAddress FlatSprite(float x, float y, float w, float h, uint8_t modeBits, uint8_t squeeze) {

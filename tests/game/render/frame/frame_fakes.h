@@ -12,10 +12,11 @@
 #include <map>
 #include <vector>
 
+#include "game/platform/image_constants.h"
 #include "game/render/device/device_wrapper.h"
 #include "game/render/device/primitives.h"
-#include "game/render/materials/shader_param_state.h"
 #include "game/render/device/textures.h"
+#include "game/render/materials/shader_param_state.h"
 #include "standins/graphics/d3d.h"
 #include "standins/graphics/xgraphics.h"
 #include "../materials/material_pass_recorder.h"
@@ -157,7 +158,7 @@ public:
     std::vector<size_t> stateCallsAtCreate;
 
 private:
-    static constexpr GuestAddress kCreateSlot = kTextureObjectClassAddress + 4 * kTextureSlotCreate;
+    static constexpr GuestAddress kCreateSlot = image::kTextureObjectClass + 4 * kTextureSlotCreate;
     Alloc alloc_;
     GuestPtr<RenderDeviceWrapper> wrapper_;
     GuestAddress replacedCreate_;

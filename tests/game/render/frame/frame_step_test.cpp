@@ -19,8 +19,9 @@
 #include "game/framework/game_main.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
-#include "game/render/draw/command_list.h"
+#include "game/platform/image_constants.h"
 #include "game/render/device/device_frame.h"
+#include "game/render/draw/command_list.h"
 #include "game/render/frame/frame_driver.h"
 #include "game/render/frame/frame_render_data.h"
 #include "game/render/frame/render_pass.h"
@@ -366,7 +367,7 @@ TEST_F(FrameStepTest, TheDeviceSetUpKeepsWhatExistsAndLaysOutTheBufferSets) {
             EXPECT_EQ(Load32(first - 16), 3u) << k;
             for (uint32_t i = 0; i < 3; ++i) {
                 GuestPtr<PrimitiveObject> p(first + i * sizeof(PrimitiveObject));
-                EXPECT_EQ(p->classWord, kPrimitiveObjectClassAddress) << k << i;
+                EXPECT_EQ(p->classWord, image::kPrimitiveObjectClass) << k << i;
                 EXPECT_EQ(p->capacity, counts[i]) << k << i;
                 EXPECT_EQ(p->formatFlags, formats[i]) << k << i;
                 EXPECT_EQ(p->vertexBufferMode, 0u) << k << i;
@@ -417,7 +418,7 @@ TEST_F(FrameStepTest, DeletingBufferObjectsDestroysLastToFirstAndFreesTheBlock) 
             GuestPtr<PrimitiveObject> p(first + i * sizeof(PrimitiveObject));
             expected.push_back(vertices[i]);
             expected.push_back(links[i]);
-            EXPECT_EQ(p->classWord, kPrimitiveObjectClassAddress) << c.flags;
+            EXPECT_EQ(p->classWord, image::kPrimitiveObjectClass) << c.flags;
             EXPECT_EQ(p->vertexData, 0u) << c.flags;
             EXPECT_FALSE(p->material.base.linkEntry) << c.flags;
         }

@@ -14,8 +14,9 @@
 #include "game/framework/framework_data.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
-#include "game/render/draw/command_list.h"
+#include "game/platform/image_constants.h"
 #include "game/render/device/device_frame.h"
+#include "game/render/draw/command_list.h"
 #include "game/render/frame_globals.h"
 #include "game/render/device/primitives.h"
 #include "game/render/device/render_target.h"
@@ -39,11 +40,11 @@ struct FrameWorld {
 inline FrameWorld PlaceFrameWorld(const std::function<GuestAddress(uint32_t, uint32_t)>& alloc,
                                   GuestPtr<RenderDeviceWrapper> wrapper, GuestAddress viewClass, GuestAddress quad) {
     FrameWorld world;
-    Store32(kFormatCodeTableAddress + 4 * kFrameColourCode, 0x18280186);
-    Store32(kFormatCodeTableAddress + 4 * kFormatCodeDepth, 0x1A220197);
-    StoreFloat(kTileCountEstimateAddress, 1.0e-7f);
-    Store32(kRenderTargetClassAddress + 4, GUEST_ADDRESS_OF(DeleteRenderTarget));
-    Store32(kRenderTargetClassAddress + 12, GUEST_ADDRESS_OF(TextureDestructBase));
+    Store32(image::kFormatCodeTable + 4 * kFrameColourCode, 0x18280186);
+    Store32(image::kFormatCodeTable + 4 * kFormatCodeDepth, 0x1A220197);
+    StoreFloat(image::kTileCountEstimate, 1.0e-7f);
+    Store32(image::kRenderTargetClass + 4, GUEST_ADDRESS_OF(DeleteRenderTarget));
+    Store32(image::kRenderTargetClass + 12, GUEST_ADDRESS_OF(TextureDestructBase));
     GuestPtr<RenderGlobals> g = RenderGlobalsBlock();
     g->device = wrapper.Address();
     g->frameWidth = uint16_t{1280};

@@ -8,6 +8,7 @@
 
 #include "../device/device_fixture.h"
 #include "game/framework/lights/light_records.h"
+#include "game/platform/image_constants.h"
 #include "game/render/frame_globals.h"
 #include "game/render/instances/instance_draw.h"
 #include "game/render/mesh/geometry_storage.h"
@@ -39,8 +40,8 @@ protected:
 // the scale shows in the local lights' positions only.
 TEST_F(LightSetTest, TheBlockFillsBothDirectionalAndBothLocalLightsAndTheAmbient) {
     StoreFloat(kLightDirectionScaleAddress, 2.0f);
-    StoreFloat(kLocalLightDistanceAddress, -10.0f);
-    StoreFloat(kLocalLightRangeAddress, 30.0f);
+    StoreFloat(image::kLocalLightDistance, -10.0f);
+    StoreFloat(image::kLocalLightRange, 30.0f);
     GuestPtr<LightOutputBlock> set(Alloc(sizeof(LightOutputBlock), 16));
     std::memset(HostPtr(set.Address()), 0x7F, sizeof(LightOutputBlock));  // unread words stay garbage
     const Float4 axes[4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, -1, 0}, {0, -1, 0, 0}};
@@ -83,8 +84,8 @@ TEST_F(LightSetTest, TheBlockFillsBothDirectionalAndBothLocalLightsAndTheAmbient
 // run of setters does, one light after the other.
 TEST_F(LightSetTest, LeavesTheDeviceAsTheRunOfSettersDoes) {
     StoreFloat(kLightDirectionScaleAddress, 0.9f);
-    StoreFloat(kLocalLightDistanceAddress, 50.0f);
-    StoreFloat(kLocalLightRangeAddress, 200.0f);
+    StoreFloat(image::kLocalLightDistance, 50.0f);
+    StoreFloat(image::kLocalLightRange, 200.0f);
     GuestPtr<LightOutputBlock> set(Alloc(sizeof(LightOutputBlock), 16));
     for (uint32_t i = 0; i < 48; ++i)
         StoreFloat(set.Address() + 4 * i, 0.1f * static_cast<float>((i * 7) % 11) - 0.43f);
@@ -250,8 +251,8 @@ protected:
         g->currentSet = 0;
         g->passOpen = 1;
         Activate();
-        Store32(kVerticesPerPrimitiveAddress + 8 * 4, 3);  // triangle list: 3 per primitive
-        Store32(kVerticesPerPrimitiveAddress + 8 * 4 + 4, 0);
+        Store32(image::kVerticesPerPrimitive + 8 * 4, 3);  // triangle list: 3 per primitive
+        Store32(image::kVerticesPerPrimitive + 8 * 4 + 4, 0);
         const GuestAddress set = Alloc(kBatchObjectCount * sizeof(PrimitiveObject), 16);
         g->bufferSets[0] = set;
         g->bufferSets[1] = 0;

@@ -8,11 +8,12 @@
 #include <cstdint>
 #include <functional>
 
+#include "game/platform/image_constants.h"
 #include "game/render/device/device_wrapper.h"
-#include "game/render/materials/param_block.h"
-#include "game/render/materials/texture_entry.h"
 #include "game/render/device/primitives.h"
+#include "game/render/materials/param_block.h"
 #include "game/render/materials/shader_param_state.h"
+#include "game/render/materials/texture_entry.h"
 #include "support/fake_routine.h"
 
 namespace game::render::device_testing {
@@ -21,7 +22,7 @@ class MaterialPassRecorder {
 public:
     using P = GuestPtr<PrimitiveObject>;
     static constexpr GuestAddress kPassAddress = 0x82FF0340;
-    static constexpr GuestAddress kSlot = kPrimitiveMaterialClassAddress + 4 * kParamBlockSlotBindShaders;
+    static constexpr GuestAddress kSlot = image::kPrimitiveMaterialClass + 4 * kParamBlockSlotBindShaders;
 
     MaterialPassRecorder() : replaced_(Load32(kSlot)) {
         Store32(kSlot, kPassAddress);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/device/device_constants.h"
 #include "game/render/model/model_resource.h"
@@ -68,7 +69,7 @@ protected:
 
 TEST_F(ParamBlockTest, ConstructionWritesEveryFieldAndAccessorsAnswerNothing) {
     const ParamBlockObject& b = *block_;
-    EXPECT_EQ(b.classWord, kMaterialBaseClassAddress);
+    EXPECT_EQ(b.classWord, image::kMaterialBaseClass);
     EXPECT_EQ(b.owner.Address(), resource_.Address());
     EXPECT_EQ(b.name[0], 0);
     EXPECT_EQ(b.name[31], 0);
@@ -292,7 +293,7 @@ TEST_F(ParamBlockTest, DeleteThroughTheClassSlotFreesTheArrayAndTheBlock) {
     GuestPtr<ParamBlockObject> b(platform::OperatorNew(sizeof(ParamBlockObject)));
     MaterialConstruct(b, resource_);
     AllocParamBlockArray(b, 3);
-    Store32(kMaterialBaseClassAddress, GUEST_ADDRESS_OF(DeleteParamBlock));
+    Store32(image::kMaterialBaseClass, GUEST_ADDRESS_OF(DeleteParamBlock));
     // The sanitizer reports the array or the block left behind.
     EXPECT_EQ(CallVirtual<GuestAddress>(b.Address(), kParamBlockSlotDelete, 1u), b.Address());
 }
@@ -301,7 +302,7 @@ TEST_F(ParamBlockTest, ShaderGroupsApplyTheFixedParametersOfBoundTables) {
     // Two tables whose five fixed parameters apply through one handler that
     // records which parameter it was given, with the mesh and material.
     FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress)> handler(0x82FF0700);
-    Store32(kSemanticDelegateClass + 4, GUEST_ADDRESS_OF(InvokeSemanticDelegate));
+    Store32(image::kSemanticDelegateClass + 4, GUEST_ADDRESS_OF(InvokeSemanticDelegate));
     std::map<GuestAddress, std::pair<char, uint32_t>> which;  // parameter -> table, slot
     auto table = [&](GuestAddress at, char name) {
         std::memset(HostPtr(at), 0, sizeof(ShaderConstantTable));

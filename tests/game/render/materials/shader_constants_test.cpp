@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../device/device_fixture.h"
+#include "game/platform/image_constants.h"
 #include "game/render/materials/shader_constant_param.h"
 #include "game/render/materials/shader_constant_table.h"
 #include "standins/graphics/d3d.h"
@@ -31,7 +32,7 @@ protected:
     uint32_t Register(uint32_t r, uint32_t k) const {
         return Load32(Device() + d3d::kVertexConstantsOffset + 16 * r + 4 * k);
     }
-    void MapId(uint32_t id, int32_t reg) { Store32(kShaderConstantRegisterTableAddress + 4 * id, uint32_t(reg)); }
+    void MapId(uint32_t id, int32_t reg) { Store32(image::kShaderConstantRegisterTable + 4 * id, uint32_t(reg)); }
     GuestAddress Source(uint32_t registers) {
         const GuestAddress s = Alloc(16 * registers);
         for (uint32_t i = 0; i < 4 * registers; ++i) StoreFloat(s + 4 * i, 1.0f + float(i));
@@ -115,11 +116,11 @@ protected:
     ShaderParamTest() {
         // The delegate class: slot 1 calls the routine; the parameter classes:
         // slot 0 binds nothing here, slot 1 uploads.
-        Store32(kSemanticDelegateClass + 4, GUEST_ADDRESS_OF(InvokeSemanticDelegate));
-        Store32(kVertexConstantParamClass + 4 * kParamSlotBindSemantic, GUEST_ADDRESS_OF(NoOpParamOperation));
-        Store32(kVertexConstantParamClass + 4 * kParamSlotUpload, GUEST_ADDRESS_OF(VertexParamUpload));
-        Store32(kPixelConstantParamClass + 4 * kParamSlotBindSemantic, GUEST_ADDRESS_OF(NoOpParamOperation));
-        Store32(kPixelConstantParamClass + 4 * kParamSlotUpload, GUEST_ADDRESS_OF(PixelParamUpload));
+        Store32(image::kSemanticDelegateClass + 4, GUEST_ADDRESS_OF(InvokeSemanticDelegate));
+        Store32(image::kVertexConstantParamClass + 4 * kParamSlotBindSemantic, GUEST_ADDRESS_OF(NoOpParamOperation));
+        Store32(image::kVertexConstantParamClass + 4 * kParamSlotUpload, GUEST_ADDRESS_OF(VertexParamUpload));
+        Store32(image::kPixelConstantParamClass + 4 * kParamSlotBindSemantic, GUEST_ADDRESS_OF(NoOpParamOperation));
+        Store32(image::kPixelConstantParamClass + 4 * kParamSlotUpload, GUEST_ADDRESS_OF(PixelParamUpload));
     }
     GuestPtr<ShaderConstantParam> Vertex(uint32_t reg) {
         GuestPtr<ShaderConstantParam> p(Alloc(sizeof(ShaderConstantParam)));
@@ -149,7 +150,7 @@ protected:
 
 TEST_F(ShaderParamTest, ConstructionAndInitialisation) {
     GuestPtr<ShaderConstantParam> p = Vertex(12);
-    EXPECT_EQ(p->classWord, kVertexConstantParamClass);
+    EXPECT_EQ(p->classWord, image::kVertexConstantParamClass);
     EXPECT_EQ(p->uploadPending, 1);
     EXPECT_EQ(p->registerIndex, 12u);
     EXPECT_STREQ(p->name, "Diffuse");
@@ -163,7 +164,7 @@ TEST_F(ShaderParamTest, ConstructionAndInitialisation) {
     EXPECT_EQ(std::string(p->name), "abcdefghijklmnopqrstuvwxyz01234");
     EXPECT_EQ(p->registerIndex, 3u);
     VertexConstantParamDestruct(p);
-    EXPECT_EQ(p->classWord, kShaderParamBaseClass);
+    EXPECT_EQ(p->classWord, image::kShaderParamBaseClass);
     EXPECT_EQ(p->delegate.classWord, kSemanticDelegateBaseClass);
 }
 
@@ -311,7 +312,7 @@ TEST_F(ShaderParamTest, PixelParametersBindValidTexturesOnly) {
     GuestPtr<ShaderConstantParam> p(Alloc(sizeof(ShaderConstantParam)));
     PixelConstantParamConstruct(p);
     InitShaderConstantParam(p, GuestPtr<ShaderConstantTable>(nullptr), 2, PlaceString("Sampler"));
-    EXPECT_EQ(p->classWord, kPixelConstantParamClass);
+    EXPECT_EQ(p->classWord, image::kPixelConstantParamClass);
     // Slot 0 of the texture object's class applies its sampler settings.
     guest::testing::FakeRoutine<void(GuestAddress, uint32_t)> apply(0x82FF0720);
     const GuestAddress table = PlaceVtable({apply.address()});

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game/platform/image_constants.h"
 #include "game/render/device/device_wrapper.h"
 #include "game/render/materials/shader_constant_table.h"
 #include "standins/graphics/d3d.h"
@@ -72,7 +73,7 @@ public:
     ShaderTableWatch() {
         guest::testing::PlaceShaderParamClassTables();
         for (uint32_t id = 0; id < 11; ++id)
-            Store32(kShaderConstantRegisterTableAddress + 4 * id, ConstantWrites::kRegistersPerId * id);
+            Store32(image::kShaderConstantRegisterTable + 4 * id, ConstantWrites::kRegistersPerId * id);
         from_ = d3d::Log().size();
         writes.clear();
     }

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "../device/device_fixture.h"
+#include "../model/par_builder.h"
+#include "game/platform/image_constants.h"
+#include "game/render/device/transform_state.h"
 #include "game/render/materials/shader_constant_table.h"
 #include "game/render/materials/shader_param_state.h"
 #include "game/render/shadow/shadow_setup.h"
-#include "game/render/device/transform_state.h"
-#include "../model/par_builder.h"
 #include "shader_fakes.h"
 #include "standins/crt/heap.h"
 #include "support/fake_routine.h"
@@ -89,7 +90,7 @@ TEST_F(ShaderRegistryTest, ConstructionSetsEveryChangeByteAndHandler) {
     EXPECT_EQ(sp()->missingEntry.key[15], 0xFF);
     EXPECT_EQ(sp()->floats440[2], 1.0f);
     EXPECT_EQ(sp()->floats440[3], 0.25f);
-    EXPECT_EQ(sp()->texturesA[4].classWord, kTextureObjectClassAddress);
+    EXPECT_EQ(sp()->texturesA[4].classWord, image::kTextureObjectClass);
     EXPECT_EQ(sp()->texturesB[2].minFilter, 2u);
     EXPECT_EQ(sp()->nodes.capacity - sp()->nodes.begin, 2048u * 4);
     EXPECT_EQ(sp()->boundThisFrame.capacity - sp()->boundThisFrame.begin, 128u * 4);

@@ -8,6 +8,7 @@
 
 #include "../device/device_fixture.h"
 #include "game/platform/empty_routines.h"
+#include "game/platform/image_constants.h"
 #include "game/render/mesh/model_mesh.h"
 #include "game/render/model/morph_targets.h"
 #include "game/render/materials/param_block.h"
@@ -37,7 +38,7 @@ struct Sent {
 class SemanticTest : public DeviceTest {
 protected:
     SemanticTest() {
-        Store32(kSemanticDelegateClass + 4, GUEST_ADDRESS_OF(InvokeSemanticDelegate));
+        Store32(image::kSemanticDelegateClass + 4, GUEST_ADDRESS_OF(InvokeSemanticDelegate));
         Store32(kParamClass + 4 * kParamSlotBindSemantic, GUEST_ADDRESS_OF(BindSemanticByName));
         Store32(kParamClass + 4 * kParamSlotUpload, kSetterBase + 0x100);
         for (uint32_t slot : {2u, 4u, 6u, 7u, 8u, 11u, 12u, 13u})

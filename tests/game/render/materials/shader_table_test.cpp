@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../device/device_fixture.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/materials/shader_constant_param.h"
 #include "game/render/materials/shader_constant_table.h"
@@ -96,7 +97,8 @@ TEST_F(ShaderTableTest, ConstantsBecomeParametersOutsideTheFixedRegisters) {
         EXPECT_EQ(Params(t), c.params);
         EXPECT_EQ(Load32(t->params - 4), t->paramCount);
         for (uint32_t i = 0; i < t->paramCount; ++i) {
-            EXPECT_EQ(Param(t, i)->classWord, c.kind ? kPixelConstantParamClass : kVertexConstantParamClass);
+            EXPECT_EQ(Param(t, i)->classWord,
+                      c.kind ? image::kPixelConstantParamClass : image::kVertexConstantParamClass);
             EXPECT_EQ(Param(t, i)->table.Address(), t.Address());
         }
         ReleaseShaderConstantTable(t);

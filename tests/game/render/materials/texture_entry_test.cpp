@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/files/par_data.h"
 #include "game/render/model/model_resource.h"
@@ -48,11 +49,11 @@ struct RecordPlan {
 class TextureEntryTest : public ModelElementTest {
 protected:
     TextureEntryTest() {
-        Store32(kFormatCodeTableAddress + 4 * 3, kArgb);
-        Store32(kFormatCodeTableAddress + 4 * 2, kArgb);
-        std::strcpy(reinterpret_cast<char*>(HostPtr(kTextureExtensionAddress)), kExtension);
-        std::strcpy(reinterpret_cast<char*>(HostPtr(kFrameNameTemplateAddress)), kFrameTemplate);
-        Store32(kTextureObjectClassAddress + 16, upgrade_.address());
+        Store32(image::kFormatCodeTable + 4 * 3, kArgb);
+        Store32(image::kFormatCodeTable + 4 * 2, kArgb);
+        std::strcpy(reinterpret_cast<char*>(HostPtr(image::kTextureExtension)), kExtension);
+        std::strcpy(reinterpret_cast<char*>(HostPtr(image::kFrameNameTemplate)), kFrameTemplate);
+        Store32(image::kTextureObjectClass + 16, upgrade_.address());
         std::string pattern = (fs::temp_directory_path() / "texture_entry_test_XXXXXX").string();
         top_ = mkdtemp(pattern.data());
         fs::create_directories(top_ / "game" / "models");
@@ -411,7 +412,7 @@ TEST_F(TextureEntryTest, ImpossibleFrameRangesAndTemplatesAreRefused) {
     EXPECT_EQ(io.CategoryLines().size(), 1u);
 
     // A template of another shape: every frame is a placeholder.
-    std::strcpy(reinterpret_cast<char*>(HostPtr(kFrameNameTemplateAddress)), "%n%s%d");
+    std::strcpy(reinterpret_cast<char*>(HostPtr(image::kFrameNameTemplate)), "%n%s%d");
     WriteFile("models/wall1.tex", Image(4, 4));
     plan.first = 1, plan.last = 2;
     GuestPtr<TextureEntry> f = Build(plan);
@@ -488,7 +489,7 @@ TEST_F(TextureEntryTest, CopiesShareTheDeviceTextures) {
     DestroyTextureEntry(framesCopy);
     EXPECT_EQ(framesCopy->frames, 0u);
     EXPECT_EQ(GuestPtr<TextureResource>(Frame(frames, 0)->texture.resource)->refCount, 2u);
-    Store32(kTextureObjectClassAddress + 4, GUEST_ADDRESS_OF(DeleteTextureFrames));
+    Store32(image::kTextureObjectClass + 4, GUEST_ADDRESS_OF(DeleteTextureFrames));
     DestroyTextureEntry(copy);  // slot 1 with 1: its deleting destructor
     EXPECT_EQ(copy->texture.Address(), 0u);
     EXPECT_EQ(GuestPtr<TextureResource>(single->texture->resource)->refCount, 1u);

@@ -9,6 +9,7 @@
 #include "standins/graphics/xgraphics.h"
 #include "standins/graphics/xmem_alloc.h"
 #include "../device/texture_fixture.h"
+#include "game/platform/image_constants.h"
 
 namespace game::render {
 namespace {
@@ -30,9 +31,9 @@ std::string KeyText(GuestAddress key) {
 class TextureLoadTest : public TextureTest {
 protected:
     TextureLoadTest() {
-        Store32(kFormatCodeTableAddress + 4 * 3, kArgb);
-        Store32(kFormatCodeTableAddress + 4 * 2, kArgb);
-        Store32(kFormatCodeTableAddress + 4 * 9, 0xFFFFFFFFu);
+        Store32(image::kFormatCodeTable + 4 * 3, kArgb);
+        Store32(image::kFormatCodeTable + 4 * 2, kArgb);
+        Store32(image::kFormatCodeTable + 4 * 9, 0xFFFFFFFFu);
     }
 
     // A header block: a 2D header of the size, then its texels, byte i of

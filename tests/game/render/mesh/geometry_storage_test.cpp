@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../device/device_fixture.h"
+#include "game/platform/image_constants.h"
 #include "game/render/mesh/geometry_storage.h"
 #include "standins/graphics/xgraphics.h"
 
@@ -20,15 +21,15 @@ constexpr uint32_t kListType = 4, kStripType = 5;
 class GeometryStorageTest : public device_testing::DeviceTest {
 protected:
     GeometryStorageTest() {
-        for (uint32_t j = 0; j < 10; ++j) Store8(kComponentValueCountsAddress + j, kValueCounts[j]);
+        for (uint32_t j = 0; j < 10; ++j) Store8(image::kComponentValueCounts + j, kValueCounts[j]);
         for (uint32_t c = 0; c < 9; ++c) {
-            Store8(kTypeValueSizesAddress + c, kValueSizes[c]);
-            Store32(kDeclTypesAddress + 4 * c, 0x100 + c);
-            Store32(kDeclTexCoordTypesAddress + 4 * c, 0x200 + c);
+            Store8(image::kTypeValueSizes + c, kValueSizes[c]);
+            Store32(image::kDeclTypes + 4 * c, 0x100 + c);
+            Store32(image::kDeclTexCoordTypes + 4 * c, 0x200 + c);
         }
         for (uint32_t j = 0; j < 10; ++j) {
-            Store8(kDeclUsagesAddress + j, static_cast<uint8_t>(20 + j));
-            Store8(kDeclUsageIndicesAddress + j, static_cast<uint8_t>(j));
+            Store8(image::kDeclUsages + j, static_cast<uint8_t>(20 + j));
+            Store8(image::kDeclUsageIndices + j, static_cast<uint8_t>(j));
         }
         std::memcpy(g_geometryImageData.defaultTypeCodes, kDefaultCodes, sizeof(kDefaultCodes));
         g_geometryImageData.primitiveTypes[0] = kListType;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game/platform/image_constants.h"
 #include "game/render/mesh/bone_palette.h"
 #include "game/render/mesh/mesh_draw.h"
 #include "game/render/mesh/model_draw.h"
@@ -66,14 +67,14 @@ protected:
         // Every sphere counts as in view (mode 1 would test the shadow box).
         w()->byteStates[kStateVisibilityTest] = 0;
         // The materials' shader binding (slot 6) and application (slot 7).
-        Store32(kMaterialBaseClassAddress + 4 * kParamBlockSlotBindShaders, kBindShadersAt);
-        Store32(kMaterialBaseClassAddress + 4 * kParamBlockSlotAfterBind, kApplyMaterialAt);
+        Store32(image::kMaterialBaseClass + 4 * kParamBlockSlotBindShaders, kBindShadersAt);
+        Store32(image::kMaterialBaseClass + 4 * kParamBlockSlotAfterBind, kApplyMaterialAt);
         bind_.Returns(1);
         StoreFloat(kMeshAlphaReferenceAddress, kAlphaReference);
         StoreFloat(kMeshOneAddress, 1.0f);
         StoreFloat(kMeshZeroAddress, 0.0f);
-        Store32(kMode1ShaderKeyMaskAAddress, 0x0000FFFF);
-        Store32(kMode1ShaderKeyMaskBAddress, 0xFF00FF00);
+        Store32(image::kMode1ShaderKeyMaskA, 0x0000FFFF);
+        Store32(image::kMode1ShaderKeyMaskB, 0xFF00FF00);
         for (uint32_t i = 0; i < 2; ++i) {
             Mesh(i)->passMode0 = 1, Mesh(i)->passMode1 = 1, Mesh(i)->passMode2 = 1;
             Mesh(i)->shaderKeyA = 0x12345678u + i, Mesh(i)->shaderKeyB = 0x9ABCDEF0u;
@@ -478,7 +479,7 @@ TEST_F(MeshDrawTest, AnIndexListDrawsEveryGroupOfItsMeshesByMode) {
 TEST_F(MeshDrawTest, OneModelIsDrawnInEveryRenderMode) {
     // The application writes the node's first matrix row as constant id 0,
     // so every draw has a dirty register group.
-    Store32(kShaderConstantRegisterTableAddress, 8);
+    Store32(image::kShaderConstantRegisterTable, 8);
     apply_.Invokes([](GuestAddress, GuestAddress, GuestAddress node) {
         if (node != 0) SetShaderConstantVec4(0, node + offsetof(SceneNode, worldMatrix));
     });
@@ -538,9 +539,9 @@ TEST_F(MeshDrawTest, OneModelIsDrawnInEveryRenderMode) {
 // through the game's allocation hook nor on the host, and every frame draws.
 TEST_F(MeshDrawTest, SixHundredFramesOfDrawingAllocateNothing) {
     namespace frame = mesh_draw_frame_testing;
-    Store32(kShaderConstantRegisterTableAddress, 8);
-    Store32(kMaterialBaseClassAddress + 4 * kParamBlockSlotBindShaders, GUEST_ADDRESS_OF(frame::BindDrawFrameShaders));
-    Store32(kMaterialBaseClassAddress + 4 * kParamBlockSlotAfterBind, GUEST_ADDRESS_OF(frame::ApplyDrawFrameMaterial));
+    Store32(image::kShaderConstantRegisterTable, 8);
+    Store32(image::kMaterialBaseClass + 4 * kParamBlockSlotBindShaders, GUEST_ADDRESS_OF(frame::BindDrawFrameShaders));
+    Store32(image::kMaterialBaseClass + 4 * kParamBlockSlotAfterBind, GUEST_ADDRESS_OF(frame::ApplyDrawFrameMaterial));
     Mesh(0)->blendKind = 2;
     uint32_t drawnFrames = 0, registerFrames = 0;
     auto Frame = [&](int n) {

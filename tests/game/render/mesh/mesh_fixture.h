@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../device/device_fixture.h"
+#include "game/platform/image_constants.h"
 #include "game/render/mesh/geometry_storage.h"
 #include "game/render/mesh/mesh_vertices.h"
 #include "game/render/model/model_elements.h"
@@ -41,20 +42,20 @@ inline constexpr float kColourFieldScale = 1.0f / 15.0f;
 inline constexpr float kBlendThreshold = 0.001f;
 
 inline void PlaceMeshImageData() {
-    for (uint32_t j = 0; j < 10; ++j) Store8(kComponentValueCountsAddress + j, kValueCounts[j]);
-    for (uint32_t c = 0; c < 9; ++c) Store8(kTypeValueSizesAddress + c, kValueSizes[c]);
+    for (uint32_t j = 0; j < 10; ++j) Store8(image::kComponentValueCounts + j, kValueCounts[j]);
+    for (uint32_t c = 0; c < 9; ++c) Store8(image::kTypeValueSizes + c, kValueSizes[c]);
     std::memcpy(g_geometryImageData.defaultTypeCodes, kDefaultCodes, sizeof(kDefaultCodes));
-    StoreFloat(kScale16Address, kScale16);
-    StoreFloat(kInverseScale16Address, kInverseScale16);
-    StoreFloat(kPackedLowerClampAddress, kPackedLower);
-    StoreFloat(kHalfExtentFactorAddress, kHalfExtentFactor);
-    StoreFloat(kPositionQuantScaleAddress, kPositionQuant);
+    StoreFloat(image::kScale16, kScale16);
+    StoreFloat(image::kInverseScale16, kInverseScale16);
+    StoreFloat(image::kPackedLowerClamp, kPackedLower);
+    StoreFloat(image::kHalfExtentFactor, kHalfExtentFactor);
+    StoreFloat(image::kPositionQuantScale, kPositionQuant);
     StoreFloat(kCoordByteScaleAddress, kCoordByteScale);
     StoreFloat(kWeightScaleAddress, kWeightScale);
     StoreFloat(kColourByteScaleAddress, kColourByteScale);
-    StoreFloat(kTexCoordByteScaleAddress, kTexCoordByteScale);
-    StoreFloat(kColourFieldScaleAddress, kColourFieldScale);
-    StoreFloat(kMeshBlendThresholdAddress, kBlendThreshold);
+    StoreFloat(image::kTexCoordByteScale, kTexCoordByteScale);
+    StoreFloat(image::kColourFieldScale, kColourFieldScale);
+    StoreFloat(image::kMeshBlendThreshold, kBlendThreshold);
     StoreFloat(kMeshOneAddress, 1.0f);
     StoreFloat(kMeshZeroAddress, 0.0f);
 }
@@ -168,8 +169,8 @@ class MeshTest : public device_testing::DeviceTest {
 protected:
     MeshTest() {
         PlaceMeshImageData();
-        Store32(kSceneNodeClassAddress, GUEST_ADDRESS_OF(DeleteSceneNode));
-        Store32(kMeshNodeBindingClassAddress, GUEST_ADDRESS_OF(MeshNodeBindingDelete));
+        Store32(image::kSceneNodeClass, GUEST_ADDRESS_OF(DeleteSceneNode));
+        Store32(image::kMeshNodeBindingClass, GUEST_ADDRESS_OF(MeshNodeBindingDelete));
         resource_ = GuestPtr<ModelResource>(platform::OperatorNew(sizeof(ModelResource)));
         std::memset(HostPtr(resource_.Address()), 0, sizeof(ModelResource));
         ModelResourceConstruct(resource_);

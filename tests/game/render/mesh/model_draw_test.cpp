@@ -8,10 +8,11 @@
 #include <random>
 #include <vector>
 
-#include "game/render/mesh/mesh_draw.h"
+#include "game/platform/image_constants.h"
 #include "game/render/materials/param_block.h"
-#include "game/render/shadow/shadow_setup.h"
+#include "game/render/mesh/mesh_draw.h"
 #include "game/render/mesh/model_draw.h"
+#include "game/render/shadow/shadow_setup.h"
 #include "game/render/model/detail_levels.h"
 #include "game/render/render_math.h"
 #include "../model/model_loader_fixture.h"
@@ -70,8 +71,8 @@ TEST_F(ModelDrawTest, TheRefreshBoundsOnlyShownMeshes) {
 
 TEST_F(ModelDrawTest, TheRefreshRunsDetailGroupsMorphSetsAndTextureFrames) {
     // The group's first level (node 3, limit 10) is near: shown, level 2 hidden.
-    StoreFloat(kDetailDistanceOffsetAddress, 0.0f);
-    StoreFloat(kDetailViewAngleAAddress, 1.0f);
+    StoreFloat(image::kDetailDistanceOffset, 0.0f);
+    StoreFloat(image::kDetailViewAngleA, 1.0f);
     StoreFloat(kDetailViewAngleBAddress, 1.0f);
     ts().fov = AngleFromRatio(1.0f, 1.0f);
     for (int k = 0; k < 3; ++k) ts().eye[k] = 0.0f;

@@ -5,8 +5,9 @@
 #include <limits>
 #include <vector>
 
-#include "game/render/mesh/bone_palette.h"
+#include "game/platform/image_constants.h"
 #include "game/render/materials/param_block.h"
+#include "game/render/mesh/bone_palette.h"
 #include "mesh_fixture.h"
 #include "support/fake_routine.h"
 
@@ -49,7 +50,7 @@ TEST_F(MeshTest, BindingRecordsAndTheirDestructors) {
     GuestPtr<MeshNodeBinding> b(platform::OperatorNew(sizeof(MeshNodeBinding)));
     std::memset(HostPtr(b.Address()), 0xAB, sizeof(MeshNodeBinding));
     MeshNodeBindingConstruct(b);
-    EXPECT_EQ(b->base.classWord, kMeshNodeBindingClassAddress);
+    EXPECT_EQ(b->base.classWord, image::kMeshNodeBindingClass);
     EXPECT_EQ(b->base.sphereComputed, 1);
     EXPECT_EQ(Load8(b.Address() + 17), 0xABu);  // the pad after the byte
     for (uint32_t offset = 4; offset < 16; offset += 4) EXPECT_EQ(Load32(b.Address() + offset), 0u);
@@ -60,10 +61,10 @@ TEST_F(MeshTest, BindingRecordsAndTheirDestructors) {
     // Deleting without freeing leaves the base class word; through the
     // class table with 1 frees it (the sanitizer sees a double free otherwise).
     EXPECT_EQ(MeshNodeBindingDelete(b, 0).Address(), b.Address());
-    EXPECT_EQ(b->base.classWord, kMeshNodeBindingBaseClassAddress);
+    EXPECT_EQ(b->base.classWord, image::kMeshNodeBindingBaseClass);
     GuestPtr<MeshNodeBindingBase> base(Alloc(sizeof(MeshNodeBindingBase)));
     MeshNodeBindingBaseConstruct(base);
-    EXPECT_EQ(base->classWord, kMeshNodeBindingBaseClassAddress);
+    EXPECT_EQ(base->classWord, image::kMeshNodeBindingBaseClass);
     EXPECT_EQ(MeshNodeBindingBaseDelete(base, 0).Address(), base.Address());
     MeshNodeBindingConstruct(b);
     EXPECT_EQ(CallVirtual<GuestAddress>(b.Address(), 0, 1u), b.Address());

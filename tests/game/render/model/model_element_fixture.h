@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/model/model_resource.h"
 #include "game/render/model/scene_node.h"
@@ -16,7 +17,7 @@ namespace game::render::testing {
 class ModelElementTest : public device_testing::TextureTest {
 protected:
     ModelElementTest() {
-        Store32(kSceneNodeClassAddress, GUEST_ADDRESS_OF(DeleteSceneNode));
+        Store32(image::kSceneNodeClass, GUEST_ADDRESS_OF(DeleteSceneNode));
         resource_ = GuestPtr<ModelResource>(platform::OperatorNew(sizeof(ModelResource)));
         ModelResourceConstruct(resource_);
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/device/device_constants.h"
 #include "game/render/model/model_elements.h"
@@ -21,8 +22,8 @@ protected:
         StoreFloat(kOneAddress, 1.0f);
         StoreFloat(kZeroAddress, 0.0f);
         StoreFloat(kHalfAddress, 0.5f);
-        StoreFloat(kTwoAddress, 2.0f);
-        StoreFloat(kMinusOneAddress, -1.0f);
+        StoreFloat(image::kTwo, 2.0f);
+        StoreFloat(image::kMinusOne, -1.0f);
         resource_ = GuestPtr<ModelResource>(Alloc(sizeof(ModelResource)));
     }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/platform/image_constants.h"
 #include "game/render/collision/collision_shape.h"
 #include "game/render/mesh/mesh_bounds.h"
 #include "game/render/model/model_loader.h"
@@ -31,22 +32,22 @@ class LoaderTest : public device_testing::TextureTest {
 protected:
     LoaderTest() {
         mesh_testing::PlaceMeshImageData();
-        Store32(kSceneNodeClassAddress, GUEST_ADDRESS_OF(DeleteSceneNode));
-        Store32(kMeshNodeBindingClassAddress, GUEST_ADDRESS_OF(MeshNodeBindingDelete));
+        Store32(image::kSceneNodeClass, GUEST_ADDRESS_OF(DeleteSceneNode));
+        Store32(image::kMeshNodeBindingClass, GUEST_ADDRESS_OF(MeshNodeBindingDelete));
         guest::testing::PlaceModelClassTables();
-        std::strcpy(reinterpret_cast<char*>(HostPtr(kTextureExtensionAddress)), ".tex");
-        std::strcpy(reinterpret_cast<char*>(HostPtr(kFrameNameTemplateAddress)), "%s%%0%dd");
-        Store32(kFormatCodeTableAddress + 4 * 2, kArgb);
-        Store32(kFormatCodeTableAddress + 4 * 3, kArgb);
+        std::strcpy(reinterpret_cast<char*>(HostPtr(image::kTextureExtension)), ".tex");
+        std::strcpy(reinterpret_cast<char*>(HostPtr(image::kFrameNameTemplate)), "%s%%0%dd");
+        Store32(image::kFormatCodeTable + 4 * 2, kArgb);
+        Store32(image::kFormatCodeTable + 4 * 3, kArgb);
         StoreFloat(kBoundsInitialMinimumAddress, kFar);
         StoreFloat(kBoundsInitialMaximumAddress, -kFar);
-        StoreDouble(kMeshBoundsAngleInputAddress, 1.0);
+        StoreDouble(image::kMeshBoundsAngleInput, 1.0);
         StoreFloat(kMeshBoundsAngleFactorAddress, 2.0f);
         Store32(kMeshBoundsScaleGuardAddress, 0);
-        StoreFloat(kMorphWeightThresholdAddress, 0.1f);
+        StoreFloat(image::kMorphWeightThreshold, 0.1f);
         for (uint32_t k = 0; k < 4; ++k) {
-            Store32(kMorphStageStatesAddress + 8 * k, 1 + k);
-            Store32(kMorphStageStatesAddress + 8 * k + 4, 5 + k);
+            Store32(image::kMorphStageStates + 8 * k, 1 + k);
+            Store32(image::kMorphStageStates + 8 * k + 4, 5 + k);
         }
         ts().fov = 1.0f;
         xapi::ClearRequestedFilePaths();

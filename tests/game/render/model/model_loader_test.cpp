@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/platform/empty_routines.h"
+#include "game/platform/image_constants.h"
 #include "game/render/collision/collision_shape.h"
 #include "game/render/model/collision_mesh.h"
 #include "game/render/model/detail_levels.h"
@@ -48,11 +49,11 @@ TEST_F(LoaderTest, ShapeKindsChooseTheirClassAndOthersCreateNothing) {
     };
     const Case cases[] = {{0, 0},
                           {1, kSphereShapeClass},
-                          {2, kBoxShapeClass},
-                          {3, kCapsuleShapeClass},
-                          {4, kCapsuleShapeClass},
-                          {5, kMeshShapeClass},
-                          {6, kPlainShapeClass},
+                          {2, image::kBoxShapeClass},
+                          {3, image::kCapsuleShapeClass},
+                          {4, image::kCapsuleShapeClass},
+                          {5, image::kMeshShapeClass},
+                          {6, image::kPlainShapeClass},
                           {7, 0xFFFFFFFF},
                           {8, 0},
                           {0xFFFFFFFF, 0}};
@@ -554,8 +555,8 @@ TEST_F(LoaderTest, TheScaledDistanceShowsOneLevel) {
     GuestPtr<PloElement> group = CreatePloElement(r, pivot);
     // The view-angle inputs give an angle A with fov / A = 1: the scaled
     // distance is the distance minus the offset.
-    StoreFloat(kDetailDistanceOffsetAddress, 0.0f);
-    StoreFloat(kDetailViewAngleAAddress, 1.0f);
+    StoreFloat(image::kDetailDistanceOffset, 0.0f);
+    StoreFloat(image::kDetailViewAngleA, 1.0f);
     StoreFloat(kDetailViewAngleBAddress, 1.0f);
     ts().fov = AngleFromRatio(1.0f, 1.0f);
     struct Case {

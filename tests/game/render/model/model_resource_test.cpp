@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../device/device_fixture.h"
+#include "game/platform/image_constants.h"
 #include "game/render/model/collision_mesh.h"
 #include "game/render/model/detail_levels.h"
 #include "game/render/model/model_data.h"
@@ -26,7 +27,7 @@ using guest::testing::FakeRoutine;
 class ModelResourceTest : public device_testing::DeviceTest {
 protected:
     ModelResourceTest() {
-        Store32(kSceneNodeClassAddress, GUEST_ADDRESS_OF(DeleteSceneNode));
+        Store32(image::kSceneNodeClass, GUEST_ADDRESS_OF(DeleteSceneNode));
         resource_ = GuestPtr<ModelResource>(platform::OperatorNew(sizeof(ModelResource)));
         std::memset(HostPtr(resource_.Address()), 0xCD, sizeof(ModelResource));
         ModelResourceConstruct(resource_);
@@ -49,7 +50,7 @@ protected:
 };
 
 TEST_F(ModelResourceTest, ConstructionLeavesOneRootAndEmptyLists) {
-    EXPECT_EQ(r()->classWord, kModelResourceClassAddress);
+    EXPECT_EQ(r()->classWord, image::kModelResourceClass);
     EXPECT_EQ(r()->nodes.count, 1u);
     EXPECT_EQ(r()->nodes.first, r()->root.Address());
     EXPECT_EQ(r()->nodes.last, r()->root.Address());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../device/device_fixture.h"
+#include "game/platform/image_constants.h"
 #include "game/render/model/model_resource.h"
 #include "game/render/model/node_transform.h"
 #include "game/render/model/scene_node.h"
@@ -39,7 +40,7 @@ Mat RotZ(float a) {
 class NodeTransformTest : public device_testing::DeviceTest {
 protected:
     NodeTransformTest() {
-        Store32(kSceneNodeClassAddress, GUEST_ADDRESS_OF(DeleteSceneNode));
+        Store32(image::kSceneNodeClass, GUEST_ADDRESS_OF(DeleteSceneNode));
         resource_ = GuestPtr<ModelResource>(platform::OperatorNew(sizeof(ModelResource)));
         ModelResourceConstruct(resource_);
     }

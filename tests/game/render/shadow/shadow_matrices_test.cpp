@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "../device/device_fixture.h"
+#include "game/platform/image_constants.h"
 #include "game/render/render_math_native.h"
 #include "game/render/shadow/shadow_matrices.h"
 #include "game/render/shadow/shadow_matrices_native.h"
@@ -25,15 +26,15 @@ protected:
         StoreFloat(kBoxMaxSeedAddress, -1.0e30f);
         StoreFloat(kPointMergeDistanceAddress, 1.0e-3f);
         StoreFloat(kPerspectiveCosUpperAddress, 0.99f);
-        StoreFloat(kPerspectiveCosLowerAddress, -0.98f);
+        StoreFloat(image::kPerspectiveCosLower, -0.98f);
         StoreFloat(kShadowTextureYScaleAddress, -0.5f);
-        StoreFloat(kTrapezoidLeftSlopeSeedAddress, -1.0e20f);
-        StoreFloat(kTrapezoidRightSlopeSeedAddress, 1.0e21f);
-        StoreFloat(kElevationLimitUnitAddress, static_cast<float>(M_PI / 180.0));
+        StoreFloat(image::kTrapezoidLeftSlopeSeed, -1.0e20f);
+        StoreFloat(image::kTrapezoidRightSlopeSeed, 1.0e21f);
+        StoreFloat(image::kElevationLimitUnit, static_cast<float>(M_PI / 180.0));
         StoreFloat(kVerticalLightAngleAddress, 10.0f);
         StoreFloat(kVerticalLightAngleUnitAddress, static_cast<float>(M_PI / 180.0));
         const uint8_t faces[24] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 5, 4, 1, 2, 6, 5, 2, 3, 7, 6, 3, 0, 4, 7};
-        std::memcpy(HostPtr(kShadowFaceTableAddress), faces, 24);
+        std::memcpy(HostPtr(image::kShadowFaceTable), faces, 24);
         setup_ = GuestPtr<ShadowMapSetup>(platform::OperatorNew(sizeof(ShadowMapSetup)));
         ConstructShadowMapSetup(setup_);
         w()->shadowSetup = setup_;

@@ -10,6 +10,7 @@
 #include "game/framework/lights/light_records.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
+#include "game/platform/image_constants.h"
 #include "game/render/device/device_frame.h"
 #include "game/render/device/render_target.h"
 #include "game/render/shadow/shadow_setup.h"
@@ -36,17 +37,17 @@ constexpr float kStratum = 0.125f, kRandScale = 1.0f / 16384.0f, kJitter = 0.062
 class ShadowPassTest : public TextureTest {
 protected:
     ShadowPassTest() {
-        Store32(kFormatCodeTableAddress + 4 * kColourCode, 0x18280186);
-        Store32(kFormatCodeTableAddress + 4 * kJitterCode, 0x18280186);
-        Store32(kFormatCodeTableAddress + 4 * kFormatCodeDepth, 0x1A220197);
-        StoreFloat(kTileCountEstimateAddress, 1.0e-7f);
-        Store32(kRenderTargetClassAddress + 4, GUEST_ADDRESS_OF(DeleteRenderTarget));
-        Store32(kRenderTargetClassAddress + 12, GUEST_ADDRESS_OF(TextureDestructBase));
+        Store32(image::kFormatCodeTable + 4 * kColourCode, 0x18280186);
+        Store32(image::kFormatCodeTable + 4 * kJitterCode, 0x18280186);
+        Store32(image::kFormatCodeTable + 4 * kFormatCodeDepth, 0x1A220197);
+        StoreFloat(image::kTileCountEstimate, 1.0e-7f);
+        Store32(image::kRenderTargetClass + 4, GUEST_ADDRESS_OF(DeleteRenderTarget));
+        Store32(image::kRenderTargetClass + 12, GUEST_ADDRESS_OF(TextureDestructBase));
         StoreFloat(kJitterStratumWidthAddress, kStratum);
-        StoreFloat(kJitterRandScaleAddress, kRandScale);
+        StoreFloat(image::kJitterRandScale, kRandScale);
         StoreFloat(kJitterScaleAddress, kJitter);
-        StoreFloat(kJitterAngleScaleAddress, kAngle);
-        StoreFloat(kJitterByteScaleAddress, kByte);
+        StoreFloat(image::kJitterAngleScale, kAngle);
+        StoreFloat(image::kJitterByteScale, kByte);
         Activate();
         setup_ = ShadowSetupPtr(Alloc(sizeof(ShadowMapSetup)));
         setup_->texelScale = 1.0f;

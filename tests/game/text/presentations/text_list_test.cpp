@@ -324,7 +324,7 @@ TEST_F(TextListTest, AValueWaitsForTheNextKindTwoWhichResetsIt) {
     EXPECT_EQ(selector, 1u);
     EXPECT_EQ(lx, 320.0f);
     EXPECT_EQ(ly, 105.0f);
-    EXPECT_EQ(style, fight::kSpriteColourPresetsAddress + 16 * 7);
+    EXPECT_EQ(style, ::game::fight::kSpriteColourPresetsAddress + 16 * 7);
     EXPECT_EQ(s1, 1.0f);
     EXPECT_EQ(s2, 1.0f);
     EXPECT_EQ(s3, 0.625f);

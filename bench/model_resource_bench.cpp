@@ -4,6 +4,7 @@
 // tree flag's test alone.
 #include "bench/ratio.h"
 #include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
 #include "game/render/device_constants.h"
 #include "game/render/model/model_resource.h"
 #include "game/render/model/scene_node.h"

@@ -19,10 +19,10 @@
 #include "fuzz/particle_world.h"
 #include "game/effects/force_fields.h"
 #include "game/effects/particle_effects.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/math_native.h"
+#include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"
+#include "game/records/game_state.h"
 
 namespace particle_arrays_bench {
 using namespace guest;

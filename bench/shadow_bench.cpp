@@ -6,6 +6,7 @@
 
 #include "bench/ratio.h"
 #include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
 #include "game/render/device_constants.h"
 #include "game/render/device_wrapper.h"
 #include "game/render/render_math_native.h"

@@ -12,14 +12,15 @@
 #include <cstring>
 
 #include "fuzz/guest_world.h"
-#include "game/fight/tasks/fighter_loading.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/motion/layer_motions.h"
 #include "game/fight/skeleton/node_controllers.h"
-#include "game/flow/scene_records.h"
+#include "game/fight/tasks/fighter_loading.h"
 #include "game/framework/arena.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/render/model_instance.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"

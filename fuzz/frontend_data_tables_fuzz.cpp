@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/arena.h"
 #include "game/frontend/frontend_flow.h"
 #include "game/frontend/frontend_state.h"
 #include "game/frontend/purchase_list.h"
+#include "game/records/named_arenas.h"
 #include "guest/kit.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
-#include "game/flow/scene_records.h"
 #include "game/frontend/frontend_state.h"
 #include "game/frontend/layout_files.h"
 #include "game/frontend/page_layer.h"
+#include "game/records/game_state.h"
 #include "guest/kit.h"
 
 namespace {

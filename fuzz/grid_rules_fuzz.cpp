@@ -20,8 +20,6 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/frontend_flow.h"
 #include "game/frontend/frontend_state.h"
@@ -29,6 +27,8 @@
 #include "game/frontend/item_marks.h"
 #include "game/frontend/layout_files.h"
 #include "game/frontend/screens.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "guest/kit.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "fuzz/mesh_world.h"
 #include "game/fight/objects/texture_sets.h"
 #include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
 #include "game/render/device_wrapper.h"
 #include "game/render/model/mesh_bounds.h"
 #include "game/render/model/model_data.h"

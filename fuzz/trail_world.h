@@ -13,10 +13,10 @@
 #include "game/effects/trail_records.h"
 #include "game/fight/motion/motion_slot.h"
 #include "game/fight/objects/object_block_pool.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/skeleton/spline_basis.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/point_sources.h"
+#include "game/records/fighter_record.h"
 #include "runtime/function_table.h"
 
 namespace fuzz {

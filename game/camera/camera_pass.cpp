@@ -6,6 +6,7 @@
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
+#include "game/records/game_state.h"
 #include "game/render/view_records.h"
 
 namespace game::camera {
@@ -67,7 +68,7 @@ void RunCameraWorkPass() {
     ControllerPtr controller = CameraControllerAt(v);
     Store32(kActiveCameraControllerAddress, controller.Address());
     controller->viewRecord = render::ViewRecordAt(v).Address();
-    if (fight::GetFieldAt40(fight::kSceneKindRecordAddress) == 1) return;
+    if (fight::GetFieldAt40(flow::kSceneKindWordAddress) == 1) return;
     GuestPtr<CameraWorkTable> table = GetCameraWorkTable();
     for (int32_t i = 0; i < static_cast<int32_t>(kPermanentCameraWorkSlot); ++i) {
         if (!CameraGetChild(ActiveCameraController(), i)) continue;

@@ -6,13 +6,14 @@
 
 #include "game/effects/effect_globals.h"
 #include "game/effects/effect_image.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/flow/character_scene.h"
-#include "game/flow/scene_records.h"
+#include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/frontend/page_layer.h"
 #include "game/input/pad_state.h"
 #include "game/opponent/stage_environment.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/immediate_draw.h"
 
 namespace game::effects {

@@ -12,10 +12,11 @@
 #include "game/effects/stage_effects.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/objects/object_control.h"
-#include "game/fight/records/game_state_fields.h"
 #include "game/framework/math_native.h"
+#include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
+#include "game/records/game_state.h"
 #include "game/render/immediate_draw.h"
 
 namespace game::effects {
@@ -51,7 +52,7 @@ GuestPtr<ParticleVelocity> VelocityAt(GuestPtr<EffectKindTask> node, int32_t i) 
     return particles::VelocityAt(node, static_cast<uint32_t>(i));
 }
 
-bool Frozen() { return fight::GetFieldAt32(fight::kSceneKindRecordAddress) != 0; }
+bool Frozen() { return fight::GetFieldAt32(flow::kSceneKindWordAddress) != 0; }
 
 void CopyDefaultParticle(GuestPtr<BurstParticle> p) {
     std::memcpy(HostPtr(p.Address()), HostPtr(kDefaultParticleAddress), sizeof(BurstParticle));

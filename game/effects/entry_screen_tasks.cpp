@@ -5,6 +5,7 @@
 
 #include "game/framework/file_load_task.h"
 #include "game/frontend/pad_config.h"
+#include "game/framework/task.h"
 #include "zuk/log.h"
 
 namespace game::effects {
@@ -15,13 +16,13 @@ using framework::TaskNode;
 
 namespace {
 
-GuestAddress WorkOf(GuestPtr<TaskNode> node) { return node.Address() + offsetof(TaskNode, work); }
+GuestAddress WorkOf(GuestPtr<TaskNode> node) { return node.Address() + framework::kTaskWorkOffset; }
 
 void UseGenericDescriptor(GuestPtr<TaskNode> node) {
     node->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
 }
 
-GuestAddress CurrentWork() { return Scheduler()->current.Address() + offsetof(TaskNode, work); }
+GuestAddress CurrentWork() { return Scheduler()->current.Address() + framework::kTaskWorkOffset; }
 
 }  // namespace
 

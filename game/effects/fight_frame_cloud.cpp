@@ -14,11 +14,11 @@
 #include "game/effects/particle_task_helpers.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/objects/sprite_entries.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/frontend/page_layer.h"
+#include "game/records/game_state.h"
+#include "game/records/vectors.h"
 #include "game/render/immediate_draw.h"
 #include "game/render/view_records.h"
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/framework/task.h"
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 
 namespace game::fight {

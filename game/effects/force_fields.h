@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "game/framework/math_routines.h"
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 
 namespace game::framework {
@@ -188,7 +189,6 @@ inline constexpr GuestAddress kForceFieldManagerLabel = 0x82008920;
 // The axis the gust bases are built around.
 inline constexpr GuestAddress kGustReferenceAxisAddress = 0x82530CE4;
 // The per-player set-up table (two records of 284 bytes) and its mask word.
-inline constexpr GuestAddress kPlayerSetupMaskWord = 0x82575AC8;
 inline constexpr GuestAddress kPlayerSetupFlagsWord = 0x82575ADC;
 inline constexpr uint32_t kPlayerSetupStride = 284;
 // The record whose per-fighter level word scales a fighter's wind.

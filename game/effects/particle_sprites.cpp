@@ -6,9 +6,9 @@
 #include "game/effects/effect_image.h"
 #include "game/effects/particle_effects.h"
 #include "game/fight/objects/sprite_entries.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
+#include "game/records/game_state.h"
 #include "game/render/immediate_draw.h"
 
 namespace game::effects {

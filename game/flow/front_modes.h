@@ -13,6 +13,8 @@
 
 #include "game/framework/arena.h"
 #include "game/platform/file_read.h"
+#include "game/records/named_arenas.h"
+#include "game/records/read_completion.h"
 #include "guest/kit.h"
 
 namespace game::framework {

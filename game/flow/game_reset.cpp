@@ -1,12 +1,11 @@
 // Game reset and return requests; the construction of the fighter records'
 // members.
 #include "game/camera/camera_work.h"
-#include "game/fight/records/fighter_records.h"
+#include "game/fight/objects/object_lists.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/records/game_state_fields.h"
+#include "game/fight/skeleton/pose_setup.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/objects/object_lists.h"
-#include "game/fight/skeleton/pose_state.h"
 #include "game/flow/character_tables.h"
 #include "game/flow/match_flow.h"
 #include "game/flow/mode_control.h"
@@ -23,6 +22,10 @@
 #include "game/online/session/online_manager.h"
 #include "game/opponent/cpu_session.h"
 #include "game/progress/session.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
+#include "game/records/vectors.h"
 #include "game/render/model_instance.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/hud_popup.h"
@@ -34,7 +37,6 @@ namespace {
 
 constexpr uint32_t kFighterRecordStride = fight::kFighterRecord1Address - fight::kFighterRecord0Address;
 // The front end's side-enable word: no front-end page counts as open at 0.
-constexpr GuestAddress kFrontEndSideEnableAddress = 0x82575AC8;
 constexpr uint32_t kResetPair = 0xC000;
 
 // Fields of a fighter record that the session reset writes (the fighter
@@ -114,7 +116,7 @@ void ResetGameSession() {
 
     progress::ClearStateFlag1AA();
     progress::ResetProgressForSession();
-    Store32(kFrontEndSideEnableAddress, 0);
+    Store32(fight::kPlayerSetupTableAddress, 0);
     frontend::ResetFrontEndStateBlock();
     SetTitleReturnFlag(1);
     game.short134 = 0;
@@ -140,7 +142,7 @@ void ResetGameSession() {
     input::StopPadVibration();
 
     AssignPlayerSides();
-    Store32(kFrontEndSideEnableAddress, 0);
+    Store32(fight::kPlayerSetupTableAddress, 0);
     framework::ClearSceneVoiceState();
     StopSoundsIfActive();
     ClearFightHudWord();

@@ -1,7 +1,6 @@
 // The load screen modes: the front-end file's load, the match load screen
 // and the picture both show; the end routines that free the pictures.
 #include "game/fight/objects/texture_sets.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/flow/front_modes.h"
 #include "game/flow/load_screen.h"
 #include "game/flow/match_flow.h"
@@ -14,6 +13,9 @@
 #include "game/platform/memory.h"
 #include "game/progress/match_banners.h"
 #include "game/progress/stage_load.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "zuk/log.h"
 
 namespace game::flow {

@@ -1,6 +1,5 @@
 // The match start and the routines that ready a joining player's match.
 #include "game/camera/camera_commands.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/fighter_fields.h"
 #include "game/flow/match_flow.h"
@@ -17,11 +16,14 @@
 #include "game/frontend/fight_hud.h"
 #include "game/frontend/screens.h"
 #include "game/input/pad_state.h"
-#include "game/opponent/cpu_session.h"
 #include "game/online/screens/online_screens.h"
 #include "game/online/session/online_manager.h"
+#include "game/opponent/cpu_session.h"
 #include "game/progress/session.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
 

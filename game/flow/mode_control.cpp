@@ -2,7 +2,6 @@
 // manager's pad pass and the small mode routines.
 #include "game/flow/mode_control.h"
 
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/records/game_state_fields.h"
 #include "game/flow/attract_modes.h"
 #include "game/flow/match_flow.h"
@@ -15,6 +14,8 @@
 #include "game/frontend/fight_hud.h"
 #include "game/frontend/screens.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"
 
@@ -312,7 +313,7 @@ void DrawFighterDebugLabels() {
         GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(i);
         const fight::FighterDebugLabel& label = f->debugLabel;
         const float x = label.x, y = label.y + offset;
-        if (captions && i == game.labelFighter) {
+        if (captions && i == game.opener) {
             if ((blank & kCaptionBlinkBit) == 0) continue;
             const GuestAddress caption = CallRegistered<&LookupText>(kLabelCaptionTextId, language);
             const GuestAddress side =

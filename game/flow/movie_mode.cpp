@@ -9,6 +9,8 @@
 #include "game/framework/task.h"
 #include "game/online/screens/movie_task.h"
 #include "game/progress/session.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/sound/sound_requests.h"
 
 namespace game::flow {

@@ -13,7 +13,6 @@
 #include "game/flow/mode_control.h"
 #include "game/flow/scene_handlers.h"
 #include "game/flow/scene_kind.h"
-#include "game/flow/scene_records.h"
 #include "game/flow/scene_support.h"
 #include "game/flow/scene_task.h"
 #include "game/framework/fade.h"
@@ -28,6 +27,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/online/session/player_services.h"
 #include "game/platform/memory.h"
+#include "game/records/game_state.h"
 
 namespace game::flow {
 

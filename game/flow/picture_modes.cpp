@@ -1,8 +1,7 @@
 // The attract and ending picture run (mode 9), element screen E's update and
 // the small mode routines beside them.
-#include "game/fight/records/game_state_fields.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/objects/texture_sets.h"
+#include "game/fight/records/game_state_fields.h"
 #include "game/flow/front_modes.h"
 #include "game/flow/match_flow.h"
 #include "game/flow/mode_control.h"
@@ -14,6 +13,7 @@
 #include "game/frontend/records_tables.h"
 #include "game/input/pad_state.h"
 #include "game/progress/stage_load.h"
+#include "game/records/game_state.h"
 #include "game/text/presentations/character_presentation.h"
 
 namespace game::flow {

@@ -1,8 +1,7 @@
 // The fighters' placement on the stage before a round.
-#include "game/fight/motion/fighter_handlers.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/fight/records/fighter_variables.h"
 #include "game/fight/ground/ground.h"
+#include "game/fight/motion/fighter_handlers.h"
+#include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/character_scene.h"
 #include "game/flow/match_records.h"
@@ -12,6 +11,8 @@
 #include "game/framework/math_routines.h"
 #include "game/frontend/map_cursor.h"
 #include "game/frontend/screens.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 
 namespace game::flow {
 

@@ -3,16 +3,17 @@
 
 #include "game/effects/event_stream.h"
 #include "game/fight/collision/contact_pass.h"
-#include "game/fight/tasks/fighter_loading.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/fight/records/fighter_variables.h"
 #include "game/fight/ground/ground_contact.h"
-#include "game/fight/motion/motion_slot.h"
-#include "game/fight/skeleton/replay_pose.h"
 #include "game/fight/ground/stage_contacts.h"
+#include "game/fight/motion/motion_slot.h"
+#include "game/fight/records/fighter_variables.h"
+#include "game/fight/skeleton/replay_pose.h"
+#include "game/fight/tasks/fighter_loading.h"
 #include "game/flow/character_scene.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/math_native.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "guest/machine.h"
 
 namespace game::flow {

@@ -1,14 +1,15 @@
 // The restart sequence the scene task gives way to, the debug pad's round
 // reset of the match mode, and the fighters' restart on request.
-#include "game/camera/camera_controller.h"
 #include "game/camera/camera_commands.h"
-#include "game/fight/records/fighter_records.h"
+#include "game/camera/camera_controller.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/flow/match_flow.h"
 #include "game/flow/scene_kind.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scene_task.h"
 #include "game/progress/session.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/elements/captions.h"
 #include "guest/machine.h"

@@ -1,8 +1,7 @@
 // The referee of a round and the fight state that runs it.
-#include "game/camera/viewer_cameras.h"
 #include "game/camera/camera_commands.h"
 #include "game/camera/camera_work.h"
-#include "game/fight/records/fighter_records.h"
+#include "game/camera/viewer_cameras.h"
 #include "game/fight/records/game_state_fields.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/character_scene.h"
@@ -19,6 +18,9 @@
 #include "game/progress/achievements.h"
 #include "game/progress/match_clock.h"
 #include "game/progress/session.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
 #include "game/sound/sound_requests.h"
 #include "guest/machine.h"
 
@@ -354,9 +356,9 @@ namespace {
 
 // Whether match page `page` is open on one side (2 or more: not open).
 bool IsPageOpenOnSide(int page, int side) {
-    const PlayerOptionTable& t = *GetPlayerOptionTable();
-    if (side == 0) return (t.sideEnable & t.side0[page]) != 0;
-    if (side == 1) return ((t.sideEnable >> 16) & t.side1[page]) != 0;
+    const uint32_t enable = fight::GetPlayerSetupTable()->entries[0].mask;
+    if (side == 0) return (enable & *fight::PlayerItemWord(0, page)) != 0;
+    if (side == 1) return ((enable >> 16) & *fight::PlayerItemWord(1, page)) != 0;
     return false;
 }
 

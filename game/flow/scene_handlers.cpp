@@ -2,7 +2,6 @@
 // with its prompt, and the booking of a bout's outcome.
 #include "game/flow/scene_handlers.h"
 
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/fighter_fields.h"
 #include "game/flow/match_flow.h"
@@ -12,6 +11,8 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/input/pad_state.h"
 #include "game/progress/achievements.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/text/hud_popup.h"
 #include "game/text/text_tables.h"
 

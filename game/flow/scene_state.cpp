@@ -6,6 +6,8 @@
 #include "game/flow/scene_kind.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/staged_scenes.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/render/screen_effect.h"
 #include "game/text/hud_popup.h"
 

@@ -3,7 +3,6 @@
 // continue countdown of a fighter outside the countdown state.
 #include <algorithm>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match_flow.h"
 #include "game/flow/match_records.h"
@@ -12,8 +11,10 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/input/pad_state.h"
 #include "game/progress/match_clock.h"
-#include "game/progress/system_jobs.h"
 #include "game/progress/storage_job.h"
+#include "game/progress/system_jobs.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"
 

@@ -5,10 +5,10 @@
 // defaults and read nothing (the console read through the unbound record).
 #include <cmath>
 
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/frontend/layout_files.h"
 #include "game/frontend/page_layer.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 
 namespace game::frontend {
 

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "game/fight/objects/texture_sets.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/flow_internal.h"
@@ -17,6 +16,7 @@
 #include "game/frontend/selection_screen.h"
 #include "game/input/pad_state.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/game_state.h"
 #include "guest/machine.h"
 
 namespace game::frontend {

@@ -1,5 +1,4 @@
 // The binding of the front end's records to the resident data block.
-#include "game/flow/scene_records.h"
 #include "game/framework/arena.h"
 #include "game/framework/offset_table.h"
 #include "game/frontend/file_loading.h"
@@ -7,6 +6,7 @@
 #include "game/frontend/frontend_state.h"
 #include "game/frontend/layout_files.h"
 #include "game/frontend/purchase_list.h"
+#include "game/records/named_arenas.h"
 #include "zuk/log.h"
 
 namespace game::frontend {

@@ -2,7 +2,6 @@
 // growing upwards from a fixed baseline, and the button legend.
 #include <cstdint>
 
-#include "game/flow/scene_records.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/flow_internal.h"
 #include "game/frontend/frontend_flow.h"

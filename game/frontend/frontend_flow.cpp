@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "game/fight/objects/texture_sets.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
@@ -19,6 +18,7 @@
 #include "game/input/pad_state.h"
 #include "game/platform/file_read.h"
 #include "game/platform/memory.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"
 #include "guest/machine.h"

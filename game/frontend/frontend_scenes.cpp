@@ -5,7 +5,6 @@
 #include "game/fight/objects/texture_sets.h"
 #include "game/flow/memory_modes.h"
 #include "game/flow/scene_kind.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/arena.h"
 #include "game/framework/fade.h"
 #include "game/framework/math_routines.h"
@@ -18,6 +17,7 @@
 #include "game/input/pad_state.h"
 #include "game/platform/memory.h"
 #include "game/progress/session.h"
+#include "game/records/game_state.h"
 #include "guest/machine.h"
 
 namespace game::frontend {

@@ -3,11 +3,11 @@
 // the camera's menu pose.
 #include "game/camera/camera_controller.h"
 #include "game/flow/character_tables.h"
-#include "game/flow/scene_records.h"
 #include "game/frontend/page_layer.h"
 #include "game/frontend/records_tables.h"
 #include "game/frontend/screens.h"
 #include "game/input/pad_state.h"
+#include "game/records/game_state.h"
 
 namespace game::frontend {
 

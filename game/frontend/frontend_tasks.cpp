@@ -4,7 +4,6 @@
 #include "game/flow/memory_modes.h"
 #include "game/flow/mode_control.h"
 #include "game/flow/scene_kind.h"
-#include "game/flow/scene_records.h"
 #include "game/flow/scene_support.h"
 #include "game/framework/arena.h"
 #include "game/framework/fade.h"
@@ -13,6 +12,8 @@
 #include "game/frontend/menu_screens.h"
 #include "game/frontend/page_layer.h"
 #include "game/input/pad_state.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/hud_popup.h"
 

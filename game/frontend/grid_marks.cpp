@@ -3,14 +3,14 @@
 // entry or a grid cell. Guest-address order.
 #include "game/frontend/grid_pages.h"
 
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/flow/scene_records.h"
 #include "game/frontend/character_picks.h"
 #include "game/frontend/frontend_flow.h"
 #include "game/frontend/item_marks.h"
 #include "game/frontend/layout_files.h"
 #include "game/frontend/map_cursor.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "zuk/log.h"
 
 namespace game::frontend {

@@ -6,8 +6,6 @@
 
 #include <algorithm>
 
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/frontend/frontend_flow.h"
 #include "game/frontend/item_marks.h"
 #include "game/frontend/layout_files.h"
@@ -18,6 +16,9 @@
 #include "game/frontend/task_spawning.h"
 #include "game/progress/achievements.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
 
 namespace game::frontend {
 
@@ -161,7 +162,7 @@ GuestAddress ApplyGridMatchResult(GuestPtr<framework::TaskNode> parent, GuestAdd
     int64_t gain = Up100(Truncate(multiplier * static_cast<float>(GetPageGridValue()) * m));
 
     GuestPtr<MatchItemBlock> items = MatchItems();
-    const uint32_t mask = Load32(kMatchItemMasksAddress);
+    const uint32_t mask = Load32(fight::kPlayerSetupTableAddress);
     if ((items->slotWords[0][kForcedBonusWord] & mask) != 0 ||
         (items->slotWords[1][kForcedBonusWord] & (mask >> 16)) != 0) {
         gain = Up100(amount);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/frontend_flow.h"
@@ -16,6 +15,7 @@
 #include "game/frontend/page_layer.h"
 #include "game/input/pad_state.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"
 #include "guest/machine.h"

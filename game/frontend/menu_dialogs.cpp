@@ -4,10 +4,8 @@
 // with its rosters, its configuration and the switch to the match mode.
 #include "game/frontend/menu_states_internal.h"
 
-#include "game/fight/records/fighter_records.h"
 #include "game/flow/match_flow.h"
 #include "game/flow/mode_control.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/fade.h"
 #include "game/frontend/file_loading.h"
 #include "game/frontend/frontend_flow.h"
@@ -18,6 +16,8 @@
 #include "game/frontend/menu_screens.h"
 #include "game/frontend/page_layer.h"
 #include "game/frontend/screens.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "zuk/log.h"
 

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/flow_internal.h"
 #include "game/frontend/frontend_flow.h"
@@ -11,6 +10,7 @@
 #include "game/frontend/item_marks.h"
 #include "game/frontend/menu_screens.h"
 #include "game/platform/empty_routines.h"
+#include "game/records/game_state.h"
 #include "game/text/text_tables.h"
 
 namespace game::frontend {

@@ -7,8 +7,6 @@
 #include <cstdint>
 
 #include "game/fight/records/character_info.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
@@ -21,6 +19,8 @@
 #include "game/frontend/menu_sprites.h"
 #include "game/frontend/page_layer.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/immediate_draw.h"
 #include "game/text/text_tables.h"
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_screens.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"
 #include "guest/kit.h"

@@ -9,6 +9,7 @@
 #include "game/frontend/menu_internal.h"
 #include "game/frontend/screens.h"
 #include "game/input/pad_state.h"
+#include "game/records/game_state.h"
 #include "game/render/immediate_draw.h"
 #include "game/render/panels.h"
 

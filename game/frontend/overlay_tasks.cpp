@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "game/fight/records/game_state_fields.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/frontend_state.h"
@@ -16,6 +15,7 @@
 #include "game/frontend/screens.h"
 #include "game/frontend/task_spawning.h"
 #include "game/input/pad_state.h"
+#include "game/records/game_state.h"
 #include "game/render/immediate_draw.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cstdint>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/framework/accessors.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_screens.h"
@@ -13,6 +12,7 @@
 #include "game/input/rumble.h"
 #include "game/online/screens/message_text.h"
 #include "game/progress/system_jobs.h"
+#include "game/records/fighter_record.h"
 #include "game/text/screens/button_assignments.h"
 #include "zuk/log.h"
 

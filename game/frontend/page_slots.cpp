@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "game/fight/records/character_info.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/frontend/layout_files.h"
 #include "game/frontend/page_layer.h"
-#include "game/flow/scene_records.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"
 

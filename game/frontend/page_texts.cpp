@@ -1,13 +1,13 @@
 // The page heading band and its text, drawn once a frame for every page.
 #include <cstdint>
 
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/flow_internal.h"
 #include "game/frontend/frontend_flow.h"
 #include "game/frontend/item_marks.h"
 #include "game/frontend/markup_text.h"
 #include "game/frontend/menu_drawing.h"
+#include "game/records/game_state.h"
 #include "game/text/text_tables.h"
 
 namespace game::frontend {

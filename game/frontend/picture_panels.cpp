@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "game/fight/objects/texture_sets.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/flow_internal.h"
 #include "game/frontend/frontend_flow.h"
@@ -15,6 +14,7 @@
 #include "game/frontend/page_layer.h"
 #include "game/frontend/selection_screen.h"
 #include "game/platform/memory.h"
+#include "game/records/game_state.h"
 #include "game/text/text_tables.h"
 
 namespace game::frontend {

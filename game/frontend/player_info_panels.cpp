@@ -6,14 +6,14 @@
 
 #include <cstring>
 
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/fight_hud.h"
 #include "game/frontend/frontend_flow.h"
 #include "game/frontend/markup_text.h"
 #include "game/frontend/page_layer.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/immediate_draw.h"
 
 namespace game::frontend {

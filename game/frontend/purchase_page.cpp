@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "game/fight/records/buffer_slot.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/arena.h"
 #include "game/frontend/frontend_flow.h"
 #include "game/frontend/markup_text.h"
@@ -14,9 +13,10 @@
 #include "game/frontend/page_layer.h"
 #include "game/frontend/purchase_list.h"
 #include "game/input/pad_state.h"
-#include "game/progress/unlock_notice.h"
 #include "game/progress/achievements.h"
+#include "game/progress/unlock_notice.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/named_arenas.h"
 #include "game/sound/sound_requests.h"
 #include "guest/machine.h"
 

@@ -13,6 +13,7 @@
 #include "game/frontend/result_screens.h"
 #include "game/frontend/selection_screen.h"
 #include "game/progress/achievements.h"
+#include "game/records/vectors.h"
 #include "game/render/immediate_draw.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"

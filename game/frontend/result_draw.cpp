@@ -1,10 +1,10 @@
 // The frame pieces the result screens share.
 #include "game/frontend/result_draw.h"
 
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/match_screens.h"
 #include "game/frontend/records_internal.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
 #include "game/render/immediate_draw.h"
 #include "game/text/text_tables.h"
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/mode_screens.h"
@@ -13,6 +12,7 @@
 #include "game/frontend/result_internal.h"
 #include "game/frontend/result_screens.h"
 #include "game/frontend/selection_screen.h"
+#include "game/records/fighter_record.h"
 #include "game/render/immediate_draw.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"

@@ -2,7 +2,6 @@
 // and counts, the shared count, and the winner's count blinking.
 #include <cmath>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/records_internal.h"
@@ -10,6 +9,7 @@
 #include "game/frontend/result_internal.h"
 #include "game/frontend/result_screens.h"
 #include "game/frontend/selection_screen.h"
+#include "game/records/fighter_record.h"
 #include "game/render/immediate_draw.h"
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"

@@ -5,13 +5,14 @@
 
 #include "game/frontend/item_marks.h"
 #include "game/frontend/list_records.h"
-#include "game/frontend/pad_config.h"
 #include "game/frontend/match_items.h"
 #include "game/frontend/online_result.h"
 #include "game/frontend/option_pages.h"
+#include "game/frontend/pad_config.h"
 #include "game/frontend/page_layer.h"
 #include "game/frontend/screen_objects.h"
 #include "game/frontend/setting_screens.h"
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 
 namespace game::fight {

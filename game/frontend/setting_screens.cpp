@@ -3,11 +3,11 @@
 
 #include <cstring>
 
+#include "game/fight/objects/texture_sets.h"
 #include "game/flow/memory_modes.h"
 #include "game/framework/accessors.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/file_load_task.h"
-#include "game/fight/objects/texture_sets.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/flow_internal.h"
@@ -17,9 +17,10 @@
 #include "game/online/screens/message_text.h"
 #include "game/platform/memory.h"
 #include "game/progress/session.h"
+#include "game/progress/system_jobs.h"
+#include "game/records/named_arenas.h"
 #include "game/render/frame_globals.h"
 #include "game/render/immediate_draw.h"
-#include "game/progress/system_jobs.h"
 #include "game/sound/sound_requests.h"
 #include "zuk/log.h"
 

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "game/flow/mode_control.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/arena.h"
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
@@ -13,6 +12,8 @@
 #include "game/frontend/menu_sprites.h"
 #include "game/frontend/page_layer.h"
 #include "game/input/pad_state.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/text/text_tables.h"
 #include "guest/machine.h"
 

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/records/move_list_record.h"
 #include "game/framework/arena.h"
@@ -13,6 +12,8 @@
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/platform/archive.h"
+#include "game/records/fighter_record.h"
+#include "game/records/named_arenas.h"
 #include "zuk/log.h"
 
 namespace game::opponent {

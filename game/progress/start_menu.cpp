@@ -2,7 +2,6 @@
 #include "game/progress/start_menu.h"
 
 #include "game/fight/objects/texture_sets.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/memory_modes.h"
 #include "game/flow/mode_control.h"
@@ -25,6 +24,8 @@
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/fighter_record.h"
+#include "game/records/named_arenas.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"
 #include "standins/xapi/content.h"

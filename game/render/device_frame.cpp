@@ -5,6 +5,7 @@
 
 #include "game/framework/math_routines.h"
 #include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
 #include "game/render/device_constants.h"
 #include "game/render/device_wrapper.h"
 #include "game/render/frame_globals.h"

@@ -5,6 +5,7 @@
 
 #include "game/framework/math_routines.h"
 #include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
 #include "game/render/device_constants.h"
 #include "game/render/shader_param_state.h"
 #include "standins/graphics/d3d.h"

@@ -6,6 +6,7 @@
 
 #include "game/framework/random.h"
 #include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
 #include "game/render/device_constants.h"
 #include "game/render/device_frame.h"
 #include "game/render/device_wrapper.h"

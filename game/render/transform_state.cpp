@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/records/fighter_record.h"
 #include "game/render/device_constants.h"
 #include "game/render/device_wrapper.h"
 #include "game/render/render_math.h"

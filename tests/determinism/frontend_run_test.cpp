@@ -16,7 +16,6 @@
 #include <memory>
 #include <vector>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/flow/flow_fixture.h"
 #include "game/flow/front_modes.h"
 #include "game/flow/match_records.h"
@@ -25,11 +24,14 @@
 #include "game/frontend/menu_world.h"
 #include "game/frontend/page_layer.h"
 #include "game/input/pad_state.h"
+#include "game/platform/file_read.h"
 #include "game/platform/timer.h"
 #include "game/progress/menu_hub.h"
 #include "game/progress/start_menu.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "programs/matchrun/state_hash.h"
 #include "runtime/input/input.h"
 #include "standins/xapi/content.h"

@@ -17,10 +17,10 @@
 
 #include "game/flow/match_records.h"
 #include "game/flow/replay.h"
-#include "game/flow/scene_records.h"
 #include "game/flow/scene_task.h"
 #include "game/input/pad_state.h"
 #include "game/online/net/net_pad.h"
+#include "game/records/game_state.h"
 #include "guest/machine.h"
 #include "programs/matchrun/match_run.h"
 #include "programs/matchrun/match_world.h"

@@ -6,8 +6,9 @@
 
 #include "game/effects/fighter_script.h"
 #include "game/fight/collision/collision_shapes.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/framework/math_native.h"
+#include "game/framework/math_routines.h"
+#include "game/records/fighter_record.h"
 
 namespace game::fight {
 

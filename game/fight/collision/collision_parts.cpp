@@ -2,6 +2,7 @@
 #include "game/fight/collision/collision_parts.h"
 
 #include "game/framework/math_native.h"
+#include "game/records/fighter_record.h"
 
 namespace game::fight {
 
@@ -9,9 +10,6 @@ namespace native = framework::native;
 using native::Vec4;
 
 namespace {
-
-constexpr GuestAddress kOneAddress = 0x820007C8;
-constexpr GuestAddress kHalfAddress = 0x820007D0;
 
 void SetById(GuestPtr<CollisionShape> first, int32_t count, int32_t partId, int32_t on) {
     if (partId >= count) return;

@@ -5,6 +5,7 @@
 
 #include "game/fight/ground/ground.h"
 #include "game/framework/math_native.h"
+#include "game/records/fighter_record.h"
 
 namespace game::fight {
 
@@ -12,7 +13,6 @@ namespace native = framework::native;
 
 namespace {
 
-constexpr GuestAddress kOneAddress = 0x820007C8;
 constexpr GuestAddress kZeroAddress = 0x820007CC;
 constexpr GuestAddress kRecoveryStepAddress = 0x82003FF4;
 constexpr GuestAddress kHeldWeightAddress = 0x82003FEC;

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "game/flow/scene_records.h"
 #include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"
+#include "game/records/game_state.h"
 #include "game/render/immediate_draw.h"
 
 namespace game::fight {

@@ -7,13 +7,11 @@
 #include "game/camera/camera_controller.h"
 #include "game/camera/directed_works.h"
 #include "game/camera/fight_camera.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/records/game_state_fields.h"
 #include "game/fight/records/practice_mode.h"
 #include "game/flow/character_scene.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scene_kind.h"
-#include "game/flow/scene_records.h"
 #include "game/flow/scene_task.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_screens.h"
@@ -21,6 +19,8 @@
 #include "game/input/pad_state.h"
 #include "game/opponent/cpu_sequence.h"
 #include "game/opponent/cpu_session.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 
 namespace game::fight {

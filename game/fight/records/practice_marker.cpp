@@ -3,12 +3,12 @@
 
 #include "game/fight/collision/collision_parts.h"
 #include "game/fight/objects/texture_sets.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_screens.h"
 #include "game/frontend/mode_choice.h"
 #include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
 
 namespace game::fight {
 

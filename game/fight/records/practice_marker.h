@@ -7,6 +7,7 @@
 
 #include "game/fight/records/practice_mode.h"
 #include "game/framework/math_routines.h"
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 
 namespace game::framework {

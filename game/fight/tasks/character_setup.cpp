@@ -6,9 +6,10 @@
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/character_tables.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 
 namespace game::fight {
 

@@ -7,11 +7,12 @@
 #include "game/effects/text_entry.h"
 #include "game/fight/tasks/blocked_words.h"
 #include "game/flow/scene_kind.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/screen_text.h"
+#include "game/framework/task.h"
 #include "game/frontend/menu_screens.h"
 #include "game/input/pad_state.h"
 #include "game/online/screens/message_text.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "standins/crt/format.h"
 
@@ -24,7 +25,7 @@ using framework::TaskNode;
 
 namespace {
 
-constexpr uint32_t kWork = offsetof(TaskNode, work);
+constexpr uint32_t kWork = framework::kTaskWorkOffset;
 
 GuestAddress FieldOf(GuestPtr<EntryScreenWork> w, size_t offset) { return w.Address() + uint32_t(offset); }
 

@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-#include "game/fight/records/fighter_records.h"
+#include "game/records/fighter_record.h"
+#include "game/records/named_arenas.h"
 #include "guest/kit.h"
 
 namespace game::framework {

@@ -1,46 +1,49 @@
 // Match support of the fighter and match tasks.
 #include "game/fight/tasks/match_support.h"
 
-#include "game/fight/records/character_info.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/fight/records/fighter_variables.h"
-#include "game/fight/tasks/fighter_readiness.h"
-#include "game/flow/character_scene.h"
-#include "game/flow/match_flow.h"
-#include "game/frontend/page_layer.h"
-#include "game/platform/mersenne_twister.h"
-#include "game/online/session/online_manager.h"
-#include "game/progress/session.h"
-#include "game/progress/storage_job.h"
-#include "standins/xapi/online.h"
-#include "game/flow/scene_records.h"
-#include "game/framework/random.h"
-#include "game/progress/unlock_table.h"
-#include "guest/machine.h"
-#include "zuk/log.h"
-#include "game/camera/camera_controller.h"
-#include "game/fight/tasks/match_screens.h"
-#include "game/framework/debugtext/debug_text.h"
-#include "game/framework/task.h"
-#include "game/sound/fighter_sounds.h"
-#include "game/sound/sound_requests.h"
-#include "game/fight/records/practice_marker.h"
-#include "game/opponent/cpu_session.h"
-#include "game/text/text_tables.h"
-#include "standins/crt/format.h"
 #include "game/camera/camera_commands.h"
+#include "game/camera/camera_controller.h"
 #include "game/camera/camera_work.h"
 #include "game/effects/ambient_effects.h"
+#include "game/fight/records/character_info.h"
 #include "game/fight/records/fighter_reset.h"
+#include "game/fight/records/fighter_variables.h"
+#include "game/fight/records/practice_marker.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_loading.h"
+#include "game/fight/tasks/fighter_readiness.h"
+#include "game/fight/tasks/match_screens.h"
+#include "game/flow/character_scene.h"
+#include "game/flow/match_flow.h"
 #include "game/framework/accessors.h"
+#include "game/framework/debugtext/debug_text.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/offset_table.h"
+#include "game/framework/random.h"
+#include "game/framework/task.h"
 #include "game/frontend/fight_hud.h"
 #include "game/frontend/item_marks.h"
+#include "game/frontend/page_layer.h"
+#include "game/online/session/online_manager.h"
+#include "game/opponent/cpu_session.h"
 #include "game/platform/archive.h"
 #include "game/platform/file_read.h"
+#include "game/platform/mersenne_twister.h"
+#include "game/progress/session.h"
+#include "game/progress/storage_job.h"
+#include "game/progress/unlock_table.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
+#include "game/records/player_setup.h"
+#include "game/records/read_completion.h"
+#include "game/sound/fighter_sounds.h"
+#include "game/sound/sound_requests.h"
+#include "game/text/text_tables.h"
+#include "guest/machine.h"
+#include "standins/crt/format.h"
+#include "standins/xapi/online.h"
+#include "zuk/log.h"
 
 namespace game::fight {
 
@@ -327,7 +330,7 @@ constexpr int32_t kFallbackBorrowed = 17;
 constexpr uint8_t kBorrowCooldown = 10;
 
 bool OptionPairFires(int pair) {
-    const uint32_t l = Load32(kOptionMaskWordAddress);
+    const uint32_t l = Load32(fight::kPlayerSetupTableAddress);
     return (l & Load32(kOptionPairAddresses[pair][0])) != 0 || ((l >> 16) & Load32(kOptionPairAddresses[pair][1])) != 0;
 }
 
@@ -1224,7 +1227,6 @@ constexpr GuestAddress kCounterTableA = 0x8252E3E8;
 constexpr GuestAddress kCounterTableB = 0x8252E460;
 constexpr GuestAddress kCpuRecordA = 0x825595F8;
 constexpr GuestAddress kCpuRecordB = 0x8255BB18;
-constexpr GuestAddress kPlayerOptionWord = 0x82575AC8;
 constexpr GuestAddress kSettingsC98 = 0x82577C98;
 constexpr GuestAddress kSettingsC9C = 0x82577C9C;
 constexpr GuestAddress kSettingsCB0 = 0x82577CB0;
@@ -1265,7 +1267,7 @@ GuestAddress FighterAt(int index) { return index == 0 ? kFighterRecord0Address :
 // has one of the blocking options, else the alternative applies when either
 // has the enabling option.
 bool Mode14Alternative() {
-    const uint32_t w = Load32(kPlayerOptionWord);
+    const uint32_t w = Load32(fight::kPlayerSetupTableAddress);
     const uint32_t d = w >> 16;
     if ((w & Load32(0x82575BAC)) != 0 || (d & Load32(0x82575CC8)) != 0 || (w & Load32(0x82575BB0)) != 0 ||
         (d & Load32(0x82575CCC)) != 0)
@@ -1585,7 +1587,7 @@ void BeginGameMode(int32_t mode, int32_t flag) {
     Store16(kSubModeWord, 1);
     CallRegistered<&UpdateUserPresenceContexts>(int32_t{0}, int32_t{0});
     Store16(kMode14Word, 0);
-    Store32(kPlayerOptionWord, 0);
+    Store32(fight::kPlayerSetupTableAddress, 0);
     RefreshModeParameters();
     ResetModeProgressTables();
     FillShorts(kClearedShorts17, 17, 0);
@@ -1644,8 +1646,9 @@ void SetS16(GuestAddress a, int32_t v) { Store16(a, static_cast<uint16_t>(static
 
 // The player-wide option test with mask offset m: either fighter has the option.
 bool EitherPlayerHasOption(uint32_t m) {
-    const uint32_t w = Load32(kPlayerOptionWord);
-    return (w & Load32(kPlayerOptionWord + m)) != 0 || ((w >> 16) & Load32(kPlayerOptionWord + 284 + m)) != 0;
+    const uint32_t w = Load32(fight::kPlayerSetupTableAddress);
+    return (w & Load32(fight::kPlayerSetupTableAddress + m)) != 0 ||
+           ((w >> 16) & Load32(fight::kPlayerSetupTableAddress + 284 + m)) != 0;
 }
 
 GuestAddress RuleText(uint32_t id) { return CallRegistered<&text::LookupText>(id, Word(kLanguageWord)); }

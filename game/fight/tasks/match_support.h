@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 
 namespace game::framework {
@@ -21,7 +22,8 @@ struct FighterListBlock;
 void ResetFighterFloatSlots(GuestAddress fighter);  // guest 0x821C92D0
 // The pause control of every frame: the players' pause states, the
 // controller-disconnect notices, the fighters' held bytes and the hold word,
-// from the PauseBlock at `block`. Also called StepSceneKind.
+// from the pause fields the scene-kind word at `block` starts. Also called
+// StepSceneKind.
 void UpdatePauseControl(GuestAddress block);  // guest 0x821D6C38
 // Zeroes the stage cooldowns. Also called ResetSessionTables.
 void ClearStageCooldowns();  // guest 0x821D7860
@@ -208,7 +210,6 @@ GuestPtr<Mode6StepEntry> GetMode6StepEntry(int32_t step);  // guest 0x821D8370
 inline constexpr GuestAddress kBorrowCooldownAddress = 0x825A1090;
 inline constexpr GuestAddress kItemDrawRangeAddress = 0x8200CDA4;  // float
 // The mode 14 option mask pairs (words of the front end's option block).
-inline constexpr GuestAddress kOptionMaskWordAddress = 0x82575AC8;
 // Pairs 1 to 5 by index 0..4.
 inline constexpr GuestAddress kOptionPairAddresses[5][2] = {{0x82575BA8, 0x82575CC4},
                                                             {0x82575BAC, 0x82575CC8},

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menu_screens.h"
 #include "game/online/screens/online_operation.h"
@@ -18,6 +17,7 @@
 #include "game/online/session/online_stats.h"
 #include "game/online/session/player_services.h"
 #include "game/platform/memory.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_sprite.h"
 #include "game/text/text_tables.h"

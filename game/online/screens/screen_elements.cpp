@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/list_records.h"
+#include "game/records/game_state.h"
 #include "game/render/immediate_draw.h"
 #include "game/text/text_tables.h"
 

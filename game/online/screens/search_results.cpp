@@ -8,9 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/flow/scene_records.h"
-#include "game/framework/debugtext/debug_text.h"
 #include "game/fight/objects/texture_sets.h"
+#include "game/framework/debugtext/debug_text.h"
 #include "game/online/screens/icon_widgets.h"
 #include "game/online/screens/notices.h"
 #include "game/online/screens/screen_elements.h"
@@ -18,6 +17,7 @@
 #include "game/online/session/player_services.h"
 #include "game/online/session/session_record.h"
 #include "game/platform/memory.h"
+#include "game/records/game_state.h"
 #include "game/text/text_sprite.h"
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/framework/task.h"
+#include "game/records/task_header.h"
 #include "guest/kit.h"
 
 namespace game::online {
@@ -16,7 +17,7 @@ inline constexpr GuestAddress kWaitCaptionDescriptorAddress = 0x820111BC;
 inline constexpr GuestAddress kPromptPanelDescriptorAddress = 0x820111F8;
 
 struct WaitPanel {
-    uint8_t node[0x50];             // +0x000  the TaskNode header
+    framework::TaskHeader header;   // +0x000  the TaskNode header
     be<float> x;                    // +0x050
     be<float> y;                    // +0x054
     be<float> depth;                // +0x058

@@ -1,5 +1,6 @@
 // The online manager.
 #include "game/online/session/online_manager.h"
+#include "game/records/player_card.h"
 
 #include <cstring>
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "game/records/fighter_record.h"
 #include "game/render/device_wrapper.h"
 #include "game/render/model/bone_palette.h"
 #include "game/render/model/geometry_storage.h"

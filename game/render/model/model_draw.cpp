@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
 #include "game/render/device_constants.h"
 #include "game/render/device_wrapper.h"
 #include "game/render/model/bone_palette.h"

@@ -6,6 +6,7 @@
 
 #include "game/platform/memory.h"
 #include "game/platform/par_data.h"
+#include "game/records/fighter_record.h"
 #include "game/render/collision/collision_shape.h"
 #include "game/render/model/bone_palette.h"
 #include "game/render/model/collision_mesh.h"

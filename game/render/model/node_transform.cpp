@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/records/fighter_record.h"
 #include "game/render/device_constants.h"
 #include "game/render/device_wrapper.h"
 #include "game/render/model/scene_node.h"

@@ -20,6 +20,8 @@
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/side_test.h"
 #include "game/platform/mersenne_twister.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 
 namespace game::camera::testing {
 

@@ -6,6 +6,8 @@
 
 #include "game/effects/ambient_effects.h"
 #include "game/framework/lights/light_records.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/timing_markers.h"
 #include "support/effects_harness.h"
 #include "support/fake_routine.h"

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "game/effects/particle_effects.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
+#include "game/framework/math_routines.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/view_records.h"
 #include "particle_fixture.h"
 

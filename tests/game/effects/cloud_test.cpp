@@ -5,6 +5,7 @@
 
 #include "cloud_fixture.h"
 #include "game/frontend/page_layer.h"
+#include "game/records/game_state.h"
 #include "support/layout_builder.h"
 
 namespace particle_testing {

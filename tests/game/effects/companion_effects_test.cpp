@@ -7,13 +7,13 @@
 
 #include "game/effects/companion_effects.h"
 #include "game/effects/effect_globals.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/flow/character_scene.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/lights/light_records.h"
 #include "game/framework/random.h"
 #include "game/frontend/page_layer.h"
 #include "game/opponent/stage_environment.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/immediate_draw.h"
 #include "support/effects_harness.h"
 

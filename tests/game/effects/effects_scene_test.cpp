@@ -9,6 +9,9 @@
 
 #include "game/effects/ambient_effects.h"
 #include "game/effects/force_fields.h"
+#include "game/records/fighter_pose.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/timing_markers.h"
 #include "support/effects_harness.h"
 #include "support/host_allocations.inc"

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "../fight/objects/spawn_group_recorder.h"
-#include "spawned_fixture.h"
 #include "game/effects/event_stream.h"
 #include "game/effects/spawned_objects.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/objects/object_control.h"
-#include "game/flow/scene_records.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "spawned_fixture.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 

@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "game/camera/blend_set.h"
-#include "game/fight/records/fighter_records.h"
+#include "game/framework/math_routines.h"
+#include "game/records/fighter_record.h"
 #include "game/render/view_records.h"
 #include "particle_fixture.h"
 #include "support/fake_routine.h"

@@ -7,6 +7,7 @@
 
 #include "game/effects/particle_effects.h"
 #include "game/framework/math_native.h"
+#include "game/records/game_state.h"
 #include "particle_array_fixture.h"
 
 using namespace game;

@@ -8,6 +8,7 @@
 #include "game/effects/fighter_points.h"
 #include "game/effects/particle_effects.h"
 #include "game/framework/math_native.h"
+#include "game/records/fighter_record.h"
 #include "particle_array_fixture.h"
 
 using namespace game;

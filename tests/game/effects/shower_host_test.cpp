@@ -4,6 +4,7 @@
 
 #include "cloud_fixture.h"
 #include "game/effects/fighter_points.h"
+#include "game/records/fighter_record.h"
 
 namespace particle_testing {
 namespace {

@@ -7,8 +7,8 @@
 #include "game/effects/effect_globals.h"
 #include "game/effects/stage_effects.h"
 #include "game/fight/objects/object_control.h"
-#include "game/flow/scene_records.h"
 #include "game/input/pad_state.h"
+#include "game/records/game_state.h"
 #include "support/guest_fixture.h"
 
 namespace game::effects {

@@ -13,6 +13,7 @@
 #include "game/fight/objects/object_control.h"
 #include "game/framework/task.h"
 #include "game/frontend/point_sources.h"
+#include "game/records/fighter_record.h"
 #include "spawned_fixture.h"
 
 namespace game::effects {

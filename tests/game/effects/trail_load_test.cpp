@@ -18,6 +18,7 @@
 #include "game/fight/skeleton/spline_basis.h"
 #include "game/framework/task.h"
 #include "game/frontend/point_sources.h"
+#include "game/records/fighter_record.h"
 #include "runtime/function_table.h"
 #include "support/host_allocations.h"
 #include "trail_fixture.h"

@@ -15,6 +15,7 @@
 #include "game/fight/skeleton/spline_basis.h"
 #include "game/framework/task.h"
 #include "game/frontend/point_sources.h"
+#include "game/records/fighter_record.h"
 #include "trail_fixture.h"
 
 namespace game::effects {

@@ -3,7 +3,6 @@
 // fighter-change index test.
 #include "flow_fixture.h"
 #include "game/camera/camera_commands.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/records/game_state_fields.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/character_scene.h"
@@ -12,6 +11,8 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/screens.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/immediate_draw.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"

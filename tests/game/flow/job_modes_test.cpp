@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "flow_fixture.h"
-#include "mode_task_fixture.h"
 #include "game/fight/tasks/picture_sequence.h"
 #include "game/flow/front_modes.h"
 #include "game/flow/memory_modes.h"
@@ -19,7 +18,10 @@
 #include "game/progress/start_menu.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/text/text_tables.h"
+#include "mode_task_fixture.h"
 #include "support/fake_routine.h"
 #include "support/log_capture.h"
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "flow_fixture.h"
-#include "mode_task_fixture.h"
 #include "game/fight/objects/texture_sets.h"
 #include "game/flow/front_modes.h"
 #include "game/flow/load_screen.h"
@@ -18,6 +17,10 @@
 #include "game/platform/memory.h"
 #include "game/progress/match_banners.h"
 #include "game/progress/stage_load.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
+#include "mode_task_fixture.h"
 #include "support/fake_routine.h"
 #include "support/log_capture.h"
 

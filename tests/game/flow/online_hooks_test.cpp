@@ -23,6 +23,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/online/session/player_services.h"
 #include "game/platform/memory.h"
+#include "game/records/game_state.h"
 #include "support/fake_routine.h"
 #include "support/online_world.h"
 

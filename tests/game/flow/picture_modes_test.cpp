@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "flow_fixture.h"
-#include "mode_task_fixture.h"
 #include "game/fight/objects/texture_sets.h"
 #include "game/fight/records/game_state_fields.h"
 #include "game/fight/tasks/match_support.h"
@@ -25,8 +24,12 @@
 #include "game/frontend/records_tables.h"
 #include "game/input/pad_state.h"
 #include "game/progress/stage_load.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/presentations/character_presentation.h"
+#include "mode_task_fixture.h"
 #include "support/fake_routine.h"
 #include "support/log_capture.h"
 

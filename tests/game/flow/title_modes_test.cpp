@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "flow_fixture.h"
-#include "mode_task_fixture.h"
 #include "game/fight/objects/texture_sets.h"
 #include "game/fight/records/character_info.h"
 #include "game/fight/tasks/match_support.h"
@@ -29,9 +28,13 @@
 #include "game/progress/storage_job.h"
 #include "game/progress/transition.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/sound/sound_loads.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"
+#include "mode_task_fixture.h"
 #include "support/fake_routine.h"
 #include "support/log_capture.h"
 

@@ -1,7 +1,6 @@
 // The entry's book view: the book it opens on, the turns between the books,
 // confirm and back, and the return to the running menu.
 #include "game/fight/objects/texture_sets.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/frontend_flow.h"
 #include "game/frontend/frontend_state.h"
@@ -13,6 +12,7 @@
 #include "game/frontend/page_layer.h"
 #include "game/input/pad_state.h"
 #include "game/platform/memory.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "support/fight_hud_world.h"
 

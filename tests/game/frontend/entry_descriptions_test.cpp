@@ -3,7 +3,6 @@
 // name's copy cut to its buffer.
 #include <map>
 
-#include "game/flow/scene_records.h"
 #include "game/frontend/frontend_flow.h"
 #include "game/frontend/frontend_state.h"
 #include "game/frontend/item_marks.h"

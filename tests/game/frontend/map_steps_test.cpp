@@ -1,19 +1,19 @@
 // The category map's steps: the scroll, the notice step and the purchase
 // page's set-up.
 #include "game/fight/objects/texture_sets.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
 #include "game/frontend/file_loading.h"
 #include "game/frontend/frontend_flow.h"
 #include "game/frontend/frontend_state.h"
 #include "game/frontend/grid_pages.h"
-#include "game/frontend/purchase_list.h"
 #include "game/frontend/map_page.h"
 #include "game/frontend/menu_screens.h"
 #include "game/frontend/menu_sprites.h"
+#include "game/frontend/purchase_list.h"
 #include "game/input/pad_state.h"
 #include "game/platform/memory.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "support/fight_hud_world.h"
 

@@ -9,6 +9,7 @@
 #include "game/frontend/grid_pages.h"
 #include "game/frontend/map_page.h"
 #include "game/frontend/page_layer.h"
+#include "game/records/game_state.h"
 #include "support/log_capture.h"
 
 namespace game::frontend::testing {

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "game/fight/records/character_info.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/frontend_flow.h"
@@ -14,6 +13,8 @@
 #include "game/frontend/menu_sprites.h"
 #include "game/frontend/page_layer.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/immediate_draw.h"
 #include "game/text/text_tables.h"
 #include "support/fight_hud_world.h"

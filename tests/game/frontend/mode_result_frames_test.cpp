@@ -6,8 +6,6 @@
 
 #include <cstring>
 
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/debug_text_fixture.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_internal.h"
@@ -20,6 +18,8 @@
 #include "game/input/pad_state.h"
 #include "game/platform/empty_routines.h"
 #include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/command_list.h"
 #include "game/render/view_records.h"
 #include "game/text/text_tables.h"

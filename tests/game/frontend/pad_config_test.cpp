@@ -3,10 +3,10 @@
 // frame by frame.
 #include <gtest/gtest.h>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/frontend/pad_config.h"
 #include "game/input/pad_state.h"
 #include "game/input/rumble.h"
+#include "game/records/fighter_record.h"
 #include "game/text/screens/button_assignments.h"
 #include "setting_screens_fixture.h"
 

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "game/fight/objects/texture_sets.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/frontend_flow.h"
 #include "game/frontend/frontend_state.h"
@@ -11,6 +10,7 @@
 #include "game/frontend/menu_screens.h"
 #include "game/frontend/menu_sprites.h"
 #include "game/platform/memory.h"
+#include "game/records/game_state.h"
 #include "game/text/text_table_builder.h"
 #include "game/text/text_tables.h"
 #include "support/fight_hud_world.h"

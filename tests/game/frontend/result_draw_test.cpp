@@ -5,11 +5,11 @@
 #include <bit>
 #include <vector>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/match_screens.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/result_draw.h"
 #include "game/progress/storage_job.h"
+#include "game/records/fighter_record.h"
 #include "game/render/immediate_draw.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"

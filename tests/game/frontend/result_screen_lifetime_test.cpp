@@ -6,6 +6,7 @@
 #include "game/frontend/mode_screens.h"
 #include "game/frontend/result_screens.h"
 #include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
 #include "result_screen_world.h"
 #include "support/fake_routine.h"
 #include "support/host_allocations.h"

@@ -10,6 +10,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/selection_screen.h"
 #include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
 #include "game/render/command_list.h"
 #include "support/guest_fixture.h"
 #include "support/host_allocations.h"

@@ -9,6 +9,7 @@
 #include "game/framework/arena.h"
 #include "game/framework/file_load_task.h"
 #include "game/progress/session.h"
+#include "game/records/named_arenas.h"
 #include "game/render/frame_globals.h"
 #include "game/render/immediate_draw.h"
 #include "game/sound/sound_requests.h"

@@ -1,11 +1,10 @@
 // The shared page routines: the first open grid entry, the name copy into
 // the shared buffer, the profile block's change test and the value bands.
-#include "game/flow/scene_records.h"
 #include "game/frontend/frontend_flow.h"
 #include "game/frontend/frontend_state.h"
 #include "game/frontend/item_marks.h"
-#include "game/text/text_tables.h"
 #include "game/text/text_table_builder.h"
+#include "game/text/text_tables.h"
 
 using namespace guest;
 using namespace game;

@@ -18,6 +18,8 @@
 #include "game/platform/net_socket.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
+#include "game/records/game_state.h"
+#include "game/records/player_card.h"
 #include "runtime/net/datagram_socket.h"
 #include "runtime/net/session_seal.h"
 #include "standins/xapi/content.h"

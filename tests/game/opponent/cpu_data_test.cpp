@@ -13,6 +13,7 @@
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
 #include "game/opponent/cpu_data.h"
+#include "game/records/named_arenas.h"
 #include "support/fake_routine.h"
 #include "support/log_capture.h"
 

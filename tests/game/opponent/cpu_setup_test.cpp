@@ -8,6 +8,7 @@
 #include "cpu_fixture.h"
 #include "game/effects/stage_edges.h"
 #include "game/framework/offset_table.h"
+#include "game/records/fighter_record.h"
 #include "support/fake_routine.h"
 
 namespace game::opponent {

@@ -15,8 +15,9 @@
 #include "game/platform/file_read.h"
 #include "game/platform/file_read_data.h"
 #include "game/platform/file_slots.h"
-#include "standins/xapi/file.h"
+#include "game/records/read_completion.h"
 #include "runtime/vfs.h"
+#include "standins/xapi/file.h"
 #include "support/guest_fixture.h"
 #include "support/wait_until.h"
 

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/skeleton/drift_element.h"
+#include "game/fight/tasks/match_support.h"
 #include "game/flow/memory_modes.h"
 #include "game/flow/mode_control.h"
 #include "game/framework/debugtext/debug_text.h"
@@ -27,13 +27,14 @@
 #include "game/platform/archive_mount.h"
 #include "game/platform/file_read_fixture.h"
 #include "game/platform/memory.h"
-#include "game/render/view_records.h"
 #include "game/progress/menu_hub.h"
 #include "game/progress/start_menu.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/game_state.h"
 #include "game/render/command_list.h"
+#include "game/render/view_records.h"
 #include "standins/xapi/content.h"
 #include "standins/xapi/online.h"
 #include "support/fake_routine.h"

@@ -28,6 +28,7 @@
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/named_arenas.h"
 #include "standins/xapi/content.h"
 #include "standins/xapi/notify.h"
 #include "support/fake_routine.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
 #include "game/render/device_constants.h"
 #include "game/render/model/model_elements.h"
 #include "game/render/model/scene_node.h"

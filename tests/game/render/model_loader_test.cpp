@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/platform/empty_routines.h"
+#include "game/records/fighter_record.h"
 #include "game/render/collision/collision_shape.h"
 #include "game/render/model/collision_mesh.h"
 #include "game/render/model/detail_levels.h"

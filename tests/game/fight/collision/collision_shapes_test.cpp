@@ -4,6 +4,7 @@
 #include "collision_fixture.h"
 #include "game/fight/collision/collision_parts.h"
 #include "game/fight/collision/contact_pass.h"
+#include "game/records/fighter_record.h"
 #include "support/log_capture.h"
 
 namespace game::fight::testing {

@@ -5,6 +5,7 @@
 #include "../records/fighter_fixture.h"
 #include "game/fight/motion/fighter_handlers.h"
 #include "game/framework/math_routines.h"
+#include "game/records/fighter_record.h"
 
 using namespace guest;
 using namespace game::fight;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "game/fight/objects/sprite_entries.h"
-#include "game/flow/scene_records.h"
 #include "game/input/pad_state.h"
+#include "game/records/game_state.h"
 #include "game/render/render_fixture.h"
 
 using namespace game;

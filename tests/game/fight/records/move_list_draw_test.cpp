@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/records/move_list_screen.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
 #include "game/frontend/menu_screens.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/immediate_draw.h"
 #include "game/render/panels.h"
 #include "game/text/text_tables.h"

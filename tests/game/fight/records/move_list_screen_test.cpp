@@ -6,19 +6,19 @@
 
 #include <vector>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/records/game_state_fields.h"
 #include "game/fight/records/practice_mode.h"
 #include "game/flow/character_scene.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scene_kind.h"
-#include "game/flow/scene_records.h"
 #include "game/flow/scene_task.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_screens.h"
 #include "game/frontend/mode_choice.h"
 #include "game/opponent/cpu_sequence.h"
 #include "game/opponent/cpu_session.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"

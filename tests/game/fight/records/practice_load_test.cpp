@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/records/game_state_fields.h"
 #include "game/fight/records/move_list_screen.h"
 #include "game/fight/records/practice_mode.h"
@@ -16,7 +15,6 @@
 #include "game/flow/character_scene.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scene_kind.h"
-#include "game/flow/scene_records.h"
 #include "game/flow/scene_task.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
@@ -26,6 +24,8 @@
 #include "game/opponent/cpu_sequence.h"
 #include "game/opponent/cpu_session.h"
 #include "game/opponent/side_test.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/immediate_draw.h"
 #include "game/render/panels.h"
 #include "game/sound/sound_requests.h"

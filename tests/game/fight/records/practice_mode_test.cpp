@@ -10,10 +10,8 @@
 #include <climits>
 #include <vector>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/scene_kind.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
@@ -21,6 +19,8 @@
 #include "game/frontend/screens.h"
 #include "game/opponent/cpu_session.h"
 #include "game/opponent/side_test.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/panels.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"

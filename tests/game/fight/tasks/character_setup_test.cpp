@@ -7,9 +7,10 @@
 #include "game/fight/records/fighter_life.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/character_tables.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "support/character_tables.h"
 #include "support/fake_routine.h"
 

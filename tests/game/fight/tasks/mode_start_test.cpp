@@ -7,6 +7,7 @@
 #include "game/fight/records/practice_marker.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/character_scene.h"
+#include "game/records/fighter_record.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
 

@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "game/fight/motion/pad_input.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/match_screens.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/name_entry.h"
 #include "game/flow/character_tables.h"
 #include "game/flow/mode_control.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/records_tables.h"
 #include "game/progress/session.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/text/text_tables.h"
 #include "runtime/function_table.h"
 #include "support/fake_routine.h"

@@ -9,9 +9,9 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/character_scene.h"
 #include "game/flow/match_flow.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/random.h"
 #include "game/progress/session.h"
+#include "game/records/game_state.h"
 #include "support/fake_routine.h"
 
 using namespace guest;

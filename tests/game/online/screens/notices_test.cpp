@@ -3,10 +3,10 @@
 #include "game/online/screens/notices.h"
 
 #include "game/flow/mode_control.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menu_screens.h"
 #include "game/online/screens/screen_elements.h"
+#include "game/records/game_state.h"
 #include "game/text/text_tables.h"
 #include "screens_fixture.h"
 #include "support/fake_routine.h"

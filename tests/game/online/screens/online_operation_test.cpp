@@ -6,10 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/flow/match_flow.h"
 #include "game/flow/mode_control.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/random.h"
 #include "game/frontend/menu_screens.h"
 #include "game/frontend/screens.h"
@@ -25,6 +23,8 @@
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/screens/button_assignments.h"
 #include "game/text/text_tables.h"

@@ -17,8 +17,8 @@
 
 #include "bench/ratio.h"
 #include "fuzz/particle_world.h"
-#include "game/effects/force_fields.h"
-#include "game/effects/particle_effects.h"
+#include "game/effects/particles/particle_effects.h"
+#include "game/effects/stage/force_fields.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/ratio.h"
-#include "game/effects/stage_edges.h"
+#include "game/effects/stage/stage_edges.h"
 #include "game/fight/collision/attack_prediction.h"
 #include "game/framework/random.h"
 #include "game/opponent/cpu_candidates.h"

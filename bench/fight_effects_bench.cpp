@@ -10,9 +10,9 @@
 #include <cstring>
 
 #include "bench/ratio.h"
-#include "game/effects/particle_bursts.h"
-#include "game/effects/stage_edges.h"
-#include "game/effects/stage_effects.h"
+#include "game/effects/particles/particle_bursts.h"
+#include "game/effects/stage/stage_edges.h"
+#include "game/effects/stage/stage_effects.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "bench/ratio.h"
-#include "game/effects/fighter_script.h"
+#include "game/effects/fighters/fighter_script.h"
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/motion/motion_rates.h"
 #include "game/fight/motion/motion_slot.h"

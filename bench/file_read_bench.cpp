@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "bench/ratio.h"
-#include "game/platform/archive.h"
-#include "game/platform/decompress.h"
-#include "game/platform/file_read.h"
-#include "game/platform/file_read_data.h"
+#include "game/platform/files/archive.h"
+#include "game/platform/files/decompress.h"
+#include "game/platform/files/file_read.h"
+#include "game/platform/files/file_read_data.h"
 #include "game/records/read_completion.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"

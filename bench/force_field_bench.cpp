@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bench/ratio.h"
-#include "game/effects/force_fields.h"
+#include "game/effects/stage/force_fields.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"

@@ -10,9 +10,9 @@
 
 #include "bench/ratio.h"
 #include "game/platform/memory.h"
-#include "game/render/model/model_draw.h"
-#include "game/render/model/model_mesh.h"
-#include "game/render/model/shader_constant_param.h"
+#include "game/render/mesh/model_draw.h"
+#include "game/render/mesh/model_mesh.h"
+#include "game/render/materials/shader_constant_param.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 #include "runtime/memory.h"

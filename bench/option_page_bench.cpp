@@ -11,7 +11,7 @@
 #include "bench/ratio.h"
 #include "game/framework/task.h"
 #include "game/frontend/list_records.h"
-#include "game/frontend/option_pages.h"
+#include "game/frontend/settings/option_pages.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 #include "runtime/memory.h"

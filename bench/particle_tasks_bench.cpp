@@ -15,7 +15,7 @@
 #include "bench/particle_host.h"
 #include "bench/ratio.h"
 #include "fuzz/particle_world.h"
-#include "game/effects/particle_effects.h"
+#include "game/effects/particles/particle_effects.h"
 #include "game/framework/math_native.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"

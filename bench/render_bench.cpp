@@ -6,10 +6,10 @@
 
 #include "bench/ratio.h"
 #include "game/records/fighter_record.h"
-#include "game/render/device_constants.h"
-#include "game/render/device_wrapper.h"
+#include "game/render/device/device_constants.h"
+#include "game/render/device/device_wrapper.h"
+#include "game/render/materials/shader_param_state.h"
 #include "game/render/render_math_native.h"
-#include "game/render/shader_param_state.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 #include "runtime/memory.h"

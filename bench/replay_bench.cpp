@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "bench/ratio.h"
-#include "game/effects/event_stream.h"
+#include "game/effects/fighters/event_stream.h"
 #include "game/fight/skeleton/replay_pose.h"
-#include "game/flow/replay.h"
+#include "game/flow/match/replay.h"
 #include "game/framework/math_routines.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

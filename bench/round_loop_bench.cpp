@@ -13,7 +13,7 @@
 
 #include "bench/allocations.h"
 #include "bench/ratio.h"
-#include "game/flow/round_states.h"
+#include "game/flow/scenes/round_states.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/player_setup.h"

@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "bench/ratio.h"
-#include "game/render/shader_param_state.h"
+#include "game/render/materials/shader_param_state.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 #include "runtime/memory.h"

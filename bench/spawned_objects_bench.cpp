@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "bench/ratio.h"
-#include "game/effects/spawned_objects.h"
-#include "game/effects/spawned_records.h"
+#include "game/effects/spawned/spawned_objects.h"
+#include "game/effects/spawned/spawned_records.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_math.h"
@@ -21,7 +21,7 @@
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 #include "runtime/memory.h"
-#include "tests/game/effects/spawned_fixture.h"
+#include "tests/game/effects/spawned/spawned_fixture.h"
 
 namespace spawned_objects_bench {
 using namespace guest;

@@ -18,7 +18,7 @@
 #include "game/progress/stage_load.h"
 #include "game/progress/transition.h"
 #include "game/records/game_state.h"
-#include "game/render/command_list.h"
+#include "game/render/draw/command_list.h"
 #include "game/text/text_tables.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"

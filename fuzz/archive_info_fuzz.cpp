@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "fuzz/guest_world.h"
-#include "game/platform/archive.h"
-#include "game/platform/file_read_data.h"
+#include "game/platform/files/archive.h"
+#include "game/platform/files/file_read_data.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "fuzz/file_read_world.h"
-#include "game/platform/archive_mount.h"
+#include "game/platform/files/archive_mount.h"
 #include "game/records/read_completion.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <memory>
 
-#include "game/platform/archive.h"
-#include "game/platform/archive_mount.h"
-#include "game/platform/file_read.h"
-#include "game/platform/file_read_data.h"
+#include "game/platform/files/archive.h"
+#include "game/platform/files/archive_mount.h"
+#include "game/platform/files/file_read.h"
+#include "game/platform/files/file_read_data.h"
 #include "guest/kit.h"
 #include "fuzz/guest_world.h"
 

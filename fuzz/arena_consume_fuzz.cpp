@@ -3,7 +3,7 @@
 // reservation never moves an arena backwards, never reports a fit it does not
 // have, and the member-size check never lets a read overrun what is left.
 #include "fuzz/guest_world.h"
-#include "game/flow/memory_modes.h"
+#include "game/flow/modes/memory_modes.h"
 #include "game/records/named_arenas.h"
 #include "guest/kit.h"
 

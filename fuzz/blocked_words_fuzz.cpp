@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
-#include "game/fight/tasks/blocked_words.h"
+#include "game/frontend/text_entry/blocked_words.h"
 #include "guest/kit.h"
 
 namespace {

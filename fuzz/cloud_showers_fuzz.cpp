@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "fuzz/particle_world.h"
-#include "game/effects/particle_effects.h"
+#include "game/effects/particles/particle_effects.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
-#include "game/frontend/frontend_state.h"
-#include "game/frontend/page_layer.h"
+#include "game/frontend/menu_flow/frontend_state.h"
+#include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

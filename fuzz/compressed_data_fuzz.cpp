@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "game/platform/decompress.h"
+#include "game/platform/files/decompress.h"
 #include "guest/kit.h"
 #include "fuzz/guest_world.h"
 

@@ -14,8 +14,8 @@
 #include "fuzz/debug_text_world.h"
 #include "fuzz/guest_world.h"
 #include "game/framework/debugtext/debug_text.h"
-#include "game/render/command_list.h"
-#include "game/render/frame_render_data.h"
+#include "game/render/draw/command_list.h"
+#include "game/render/frame/frame_render_data.h"
 #include "game/render/view_records.h"
 #include "guest/kit.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "game/framework/debugtext/debug_text.h"
-#include "game/render/command_list.h"
-#include "game/render/frame_render_data.h"
+#include "game/render/draw/command_list.h"
+#include "game/render/frame/frame_render_data.h"
 #include "game/render/view_records.h"
 #include "guest/kit.h"
 

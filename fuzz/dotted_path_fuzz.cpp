@@ -12,9 +12,9 @@
 
 #include "fuzz/guest_world.h"
 #include "game/framework/task.h"
-#include "game/frontend/frontend_state.h"
-#include "game/frontend/map_page.h"
-#include "game/frontend/menu_sprites.h"
+#include "game/frontend/menu_flow/frontend_state.h"
+#include "game/frontend/grid/map_page.h"
+#include "game/frontend/menus/menu_sprites.h"
 #include "guest/kit.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "fuzz/guest_world.h"
-#include "game/effects/fighter_script.h"
+#include "game/effects/fighters/fighter_script.h"
 #include "game/records/fighter_record.h"
 #include "guest/kit.h"
 

@@ -12,9 +12,9 @@
 
 #include "fuzz/guest_world.h"
 #include "game/framework/arena.h"
-#include "game/frontend/frontend_flow.h"
-#include "game/frontend/frontend_state.h"
-#include "game/frontend/purchase_list.h"
+#include "game/frontend/grid/purchase_list.h"
+#include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/menu_flow/frontend_state.h"
 #include "game/records/named_arenas.h"
 #include "guest/kit.h"
 

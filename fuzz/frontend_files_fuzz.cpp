@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
-#include "game/frontend/file_loading.h"
+#include "game/frontend/pages/file_loading.h"
 #include "guest/kit.h"
 
 namespace {

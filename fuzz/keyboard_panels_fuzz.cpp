@@ -10,10 +10,10 @@
 #include <cstring>
 
 #include "fuzz/guest_world.h"
-#include "game/effects/entry_screen_tasks.h"
-#include "game/effects/keyboard_panels.h"
-#include "game/effects/screen_sprites.h"
-#include "game/effects/text_entry.h"
+#include "game/frontend/text_entry/entry_screen_tasks.h"
+#include "game/frontend/text_entry/keyboard_panels.h"
+#include "game/frontend/text_entry/screen_sprites.h"
+#include "game/frontend/text_entry/text_entry.h"
 #include "game/fight/objects/texture_sets.h"
 #include "game/framework/task.h"
 #include "game/online/screens/message_text.h"

@@ -19,9 +19,9 @@
 
 #include "fuzz/guest_world.h"
 #include "fuzz/page_text_world.h"
-#include "game/frontend/frontend_state.h"
-#include "game/frontend/markup_text.h"
-#include "game/frontend/page_layer.h"
+#include "game/frontend/menu_flow/frontend_state.h"
+#include "game/frontend/menus/markup_text.h"
+#include "game/frontend/pages/page_layer.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 

@@ -11,8 +11,8 @@
 #include "fuzz/debug_text_world.h"
 #include "fuzz/guest_world.h"
 #include "game/framework/task.h"
-#include "game/frontend/menu_screens.h"
-#include "game/frontend/screens.h"
+#include "game/frontend/menus/menu_screens.h"
+#include "game/frontend/menus/screens.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 

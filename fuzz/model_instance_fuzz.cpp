@@ -11,12 +11,12 @@
 
 #include "fuzz/guest_world.h"
 #include "game/platform/memory.h"
-#include "game/render/device_constants.h"
+#include "game/render/device/device_constants.h"
 #include "game/render/model_instance.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 #include "standins/crt/heap.h"
-#include "tests/game/render/par_builder.h"
+#include "tests/game/render/model/par_builder.h"
 #include "tests/support/model_class_tables.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "fuzz/guest_world.h"
 #include "game/render/model_instance.h"
-#include "game/render/node_anim_script.h"
+#include "game/render/instances/node_anim_script.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 

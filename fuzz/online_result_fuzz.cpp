@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
+#include "game/flow/match/online_hooks.h"
 #include "game/flow/match_records.h"
-#include "game/flow/online_hooks.h"
 #include "game/framework/task.h"
-#include "game/frontend/menu_screens.h"
-#include "game/frontend/online_result.h"
+#include "game/frontend/menus/menu_screens.h"
+#include "game/frontend/results/online_result.h"
 #include "game/online/screens/notices.h"
 #include "game/online/screens/online_operation.h"
 #include "game/online/screens/player_cards.h"

@@ -12,7 +12,7 @@
 #include "fuzz/guest_world.h"
 #include "game/framework/task.h"
 #include "game/frontend/list_records.h"
-#include "game/frontend/pad_config.h"
+#include "game/frontend/settings/pad_config.h"
 #include "game/progress/storage_job.h"
 #include "game/records/fighter_record.h"
 #include "game/text/screens/button_assignments.h"

@@ -13,10 +13,10 @@
 
 #include "fuzz/guest_world.h"
 #include "fuzz/page_text_world.h"
-#include "game/frontend/frontend_flow.h"
-#include "game/frontend/markup_text.h"
-#include "game/frontend/menu_drawing.h"
-#include "game/render/immediate_draw.h"
+#include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/menus/markup_text.h"
+#include "game/frontend/menus/menu_drawing.h"
+#include "game/render/draw/immediate_draw.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/platform/par_data.h"
+#include "game/platform/files/par_data.h"
 #include "guest/kit.h"
 #include "fuzz/guest_world.h"
 

@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "fuzz/particle_world.h"
-#include "game/effects/particle_effects.h"
-#include "game/effects/screen_probe.h"
+#include "game/effects/particles/particle_effects.h"
+#include "game/effects/particles/screen_probe.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
+#include "game/render/frame/render_pass.h"
 #include "game/render/frame_globals.h"
-#include "game/render/render_pass.h"
 #include "game/render/view_records.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"

@@ -10,9 +10,9 @@
 #include <cstring>
 
 #include "fuzz/fight_world.h"
-#include "game/effects/particle_spray.h"
-#include "game/effects/spawned_objects.h"
-#include "game/effects/spawned_records.h"
+#include "game/effects/particles/particle_spray.h"
+#include "game/effects/spawned/spawned_objects.h"
+#include "game/effects/spawned/spawned_records.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/objects/object_control.h"
 #include "game/records/fighter_record.h"

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "fuzz/particle_world.h"
-#include "game/effects/particle_effects.h"
+#include "game/effects/particles/particle_effects.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/records/game_state.h"
-#include "game/render/immediate_draw.h"
+#include "game/render/draw/immediate_draw.h"
 #include "game/render/model_instance.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"

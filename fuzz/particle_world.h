@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "fuzz/guest_world.h"
-#include "game/effects/particle_effects.h"
+#include "game/effects/particles/particle_effects.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
-#include "game/flow/character_tables.h"
+#include "game/flow/match/character_tables.h"
 #include "game/flow/play_record.h"
 #include "game/input/pad_state.h"
 

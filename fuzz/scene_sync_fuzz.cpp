@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "fuzz/guest_world.h"
-#include "game/flow/online_hooks.h"
+#include "game/flow/match/online_hooks.h"
 #include "game/online/session/online_manager.h"
 #include "game/records/game_state.h"
 

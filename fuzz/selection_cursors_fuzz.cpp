@@ -10,7 +10,7 @@
 
 #include "fuzz/guest_world.h"
 #include "game/fight/skeleton/picker_objects.h"
-#include "game/frontend/selection_screen.h"
+#include "game/frontend/selection/selection_screen.h"
 
 namespace fuzz_selection {
 

@@ -7,8 +7,8 @@
 
 #include "fuzz/guest_world.h"
 #include "game/platform/memory.h"
-#include "game/render/model/shader_constant_table.h"
-#include "game/render/shader_param_state.h"
+#include "game/render/materials/shader_constant_table.h"
+#include "game/render/materials/shader_param_state.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 #include "standins/crt/heap.h"

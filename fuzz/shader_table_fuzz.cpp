@@ -8,9 +8,9 @@
 
 #include "fuzz/guest_world.h"
 #include "game/platform/memory.h"
-#include "game/render/device_wrapper.h"
-#include "game/render/model/shader_constant_param.h"
-#include "game/render/model/shader_constant_table.h"
+#include "game/render/device/device_wrapper.h"
+#include "game/render/materials/shader_constant_param.h"
+#include "game/render/materials/shader_constant_table.h"
 #include "guest/kit.h"
 #include "standins/graphics/d3d.h"
 #include "standins/graphics/shaders.h"

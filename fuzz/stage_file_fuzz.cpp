@@ -9,10 +9,10 @@
 
 #include "fuzz/guest_world.h"
 #include "game/fight/ground/ground.h"
-#include "game/flow/memory_modes.h"
+#include "game/flow/modes/memory_modes.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/task.h"
-#include "game/frontend/fight_hud.h"
+#include "game/frontend/hud/fight_hud.h"
 #include "game/opponent/stage_environment.h"
 #include "game/progress/stage_load.h"
 #include "game/records/game_state.h"

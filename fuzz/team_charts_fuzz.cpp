@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
-#include "game/frontend/result_screens.h"
+#include "game/frontend/results/result_screens.h"
 #include "game/records/fighter_record.h"
 #include "guest/kit.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "fuzz/guest_world.h"
-#include "game/effects/text_entry.h"
+#include "game/frontend/text_entry/text_entry.h"
 #include "guest/kit.h"
 
 namespace {

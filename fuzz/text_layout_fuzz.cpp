@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "fuzz/guest_world.h"
-#include "game/render/text_layout.h"
+#include "game/render/draw/text_layout.h"
 #include "guest/kit.h"
 
 namespace {

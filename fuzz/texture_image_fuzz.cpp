@@ -7,7 +7,7 @@
 
 #include "fuzz/texture_world.h"
 #include "game/platform/memory.h"
-#include "game/render/textures.h"
+#include "game/render/device/textures.h"
 #include "guest/kit.h"
 #include "standins/crt/heap.h"
 #include "standins/graphics/d3d.h"

@@ -8,7 +8,7 @@
 #include "fuzz/texture_world.h"
 #include "game/fight/objects/texture_sets.h"
 #include "game/platform/memory.h"
-#include "game/render/textures.h"
+#include "game/render/device/textures.h"
 #include "guest/kit.h"
 #include "standins/crt/heap.h"
 #include "standins/graphics/xmem_alloc.h"

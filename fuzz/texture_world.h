@@ -3,7 +3,7 @@
 #pragma once
 
 #include "fuzz/guest_world.h"
-#include "game/render/textures.h"
+#include "game/render/device/textures.h"
 
 namespace fuzz {
 

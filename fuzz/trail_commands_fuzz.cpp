@@ -12,8 +12,8 @@
 #include <cstring>
 
 #include "fuzz/trail_world.h"
-#include "game/effects/spawned_objects.h"
-#include "game/effects/trails.h"
+#include "game/effects/spawned/spawned_objects.h"
+#include "game/effects/trails/trails.h"
 #include "game/fight/objects/object_control.h"
 #include "game/records/fighter_record.h"
 

@@ -9,13 +9,13 @@
 #include <cstring>
 
 #include "fuzz/fight_world.h"
-#include "game/effects/spawned_records.h"
-#include "game/effects/trail_records.h"
+#include "game/effects/spawned/spawned_records.h"
+#include "game/effects/trails/trail_records.h"
 #include "game/fight/motion/motion_slot.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/skeleton/spline_basis.h"
 #include "game/framework/math_routines.h"
-#include "game/frontend/point_sources.h"
+#include "game/frontend/hud/point_sources.h"
 #include "game/records/fighter_record.h"
 #include "runtime/function_table.h"
 

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
+#include "game/records/game_state.h"
 #include "game/fight/records/game_state_fields.h"
 #include "game/framework/math_routines.h"
-#include "game/records/game_state.h"
 
 namespace game::camera {
 

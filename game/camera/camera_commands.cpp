@@ -16,7 +16,7 @@
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
-#include "game/frontend/screens.h"
+#include "game/frontend/menus/screens.h"
 #include "game/platform/empty_routines.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/records/fighter_record.h"
@@ -29,9 +29,6 @@ namespace {
 
 using fight::FighterRecord;
 using framework::TaskNode;
-
-constexpr int16_t kFrontEndCameraMode = 14;
-constexpr int16_t kViewerGameMode = 10;
 
 ControllerPtr Main() { return MainCameraController(); }
 GuestPtr<CameraWorkTable> Table() { return GetCameraWorkTable(); }
@@ -399,7 +396,7 @@ GUEST_ROUTINE(SetupCommandCameraBasic);
 
 void StartTargetedCameraWork(GuestAddress subject, uint32_t request) {
     CameraStateWords& s = *GetCameraStateWords();
-    if (s.cameraShotBlock != 0 || flow::GetGameState()->gameMode == kViewerGameMode) return;
+    if (s.cameraShotBlock != 0 || flow::GetGameState()->gameMode == flow::kGameModeWatch) return;
     GuestPtr<ShotCameraWork> work = ShotCameraWorkBody();
     work->track.work.enabled = 1;
     PermanentCameraWorkBody()->orbitRunning = 1;
@@ -461,7 +458,7 @@ void RunCameraCommand(GuestAddress subject, int32_t command, int32_t, int32_t ar
             BuildShotChildTwo();
             break;
         case 5:
-            if (flow::GetGameState()->gameMode == kViewerGameMode) {
+            if (flow::GetGameState()->gameMode == flow::kGameModeWatch) {
                 *CameraCommandId() = 17;
             } else {
                 StartTargetedCameraWork(subject, static_cast<uint32_t>(argument));
@@ -660,7 +657,7 @@ GUEST_ROUTINE_AT(0x820F2710, InitCameraWorkDefaults);
 namespace {
 
 bool FrontEndSceneWithObject() {
-    return flow::GetGameState()->gameMode == kFrontEndCameraMode && frontend::GetFrontEndObject() != 0;
+    return flow::GetGameState()->gameMode == flow::kGameModeMap && frontend::GetFrontEndObject() != 0;
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 #include "game/camera/camera_pass.h"
 
 #include "game/camera/camera_work.h"
+#include "game/records/game_state.h"
 #include "game/fight/records/game_state_fields.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
-#include "game/records/game_state.h"
 #include "game/render/view_records.h"
 
 namespace game::camera {

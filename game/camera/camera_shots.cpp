@@ -9,6 +9,7 @@
 #include "game/camera/camera_tracks.h"
 #include "game/camera/directed_works.h"
 #include "game/camera/fight_camera.h"
+#include "game/records/game_state.h"
 #include "game/fight/records/game_state_fields.h"
 #include "game/framework/offset_table.h"
 #include "game/input/pad_state.h"
@@ -16,7 +17,6 @@
 #include "game/opponent/side_test.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/records/fighter_record.h"
-#include "game/records/game_state.h"
 
 namespace game::camera {
 

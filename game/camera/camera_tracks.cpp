@@ -8,13 +8,13 @@
 #include "game/camera/shot_camera.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/task.h"
-#include "game/frontend/screens.h"
+#include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
 #include "game/opponent/side_test.h"
 #include "game/progress/stage_files.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
-#include "game/render/screen_effect.h"
+#include "game/render/frame/screen_effect.h"
 #include "zuk/log.h"
 
 namespace game::camera {
@@ -369,7 +369,7 @@ void ClearPlacementAndPlay(GuestPtr<TrackCameraWork> work) {
 }  // namespace
 
 void UpdateStageTrackWorkOutsideMenu(GuestPtr<TrackCameraWork> work) {
-    if (flow::GetGameState()->gameMode == 14 && frontend::GetFrontEndObject() != 0) return;
+    if (flow::GetGameState()->gameMode == flow::kGameModeMap && frontend::GetFrontEndObject() != 0) return;
     if (IsCameraWorkDataReady() == 0) return;
     if (work->work.enabled == 0) return;
     ClearPlacementAndPlay(work);

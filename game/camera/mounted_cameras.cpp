@@ -55,7 +55,7 @@ void UpdatePadOrbitCamera(NodePtr node, int32_t dominant, int32_t enable) {
         flow::GameState& game = *flow::GetGameState();
         if (GetCameraStateWords()->cameraPadMode == 3) {
             StepPadOrbitCamera(node, Pad(node)->inputRecord, 0);
-        } else if (game.gameMode == 13) {
+        } else if (game.gameMode == flow::kGameModeSparring) {
             if (game.sceneState == 19) {
                 StepPadOrbitCamera(node, Pad(node)->inputRecord, 1);
             } else if (game.sceneState == 9) {

@@ -9,9 +9,9 @@ uint32_t CheckGameStateForEffects() {
     if (Load32(kCaptionSwitchAddress) == 0) return 0;
     GuestPtr<flow::GameState> g = flow::GetGameState();
     const int16_t mode = g->gameMode;
-    if (mode == 3 && g->outcomeCode == 14) return 0;
+    if (mode == flow::kGameModeVersus && g->outcomeCode == 14) return 0;
     if (g->attractFlag != 0) return 0;
-    if (mode == 8 || mode == 14) return 0;
+    if (mode == flow::kGameModeEight || mode == flow::kGameModeMap) return 0;
     switch (static_cast<int32_t>(g->sceneState)) {
         case 5:
         case 7:

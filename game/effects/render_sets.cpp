@@ -6,9 +6,9 @@
 #include "game/fight/tasks/flow_root.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
-#include "game/render/immediate_draw.h"
+#include "game/render/draw/immediate_draw.h"
 #include "game/render/model_instance.h"
-#include "game/render/timing_markers.h"
+#include "game/render/frame/timing_markers.h"
 #include "standins/xapi/kernel.h"
 
 namespace game::effects {

@@ -1,7 +1,7 @@
 // The play record.
 #include "game/flow/play_record.h"
 
-#include "game/flow/character_tables.h"
+#include "game/flow/match/character_tables.h"
 #include "game/input/pad_state.h"
 
 namespace game::flow {

@@ -1,7 +1,7 @@
-// Records of the scene flow: the mode table, the mode tasks' globals, the
-// scene state machine's globals, the scene's parent task and the table of
-// named arena records. The game state and the mode record every area reads
-// are in game/records/game_state.h. Only the fields in use so far are
+// Records of the scene flow: the mode table, the mode tasks' globals and the
+// scene state machine's globals. The game state and the mode record every
+// area reads are in game/records/game_state.h, the named arenas and the
+// scene's parent task in game/records/named_arenas.h. Only the fields in use so far are
 // declared; the rest of each record belongs to the scene flow.
 #pragma once
 

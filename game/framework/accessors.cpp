@@ -5,14 +5,14 @@
 #include "game/render/view_records.h"
 
 #include "game/camera/blend_set.h"
-#include "game/flow/scene_kind.h"
+#include "game/flow/scenes/scene_kind.h"
 #include "game/framework/math_native.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/opponent/side_test.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
-#include "game/render/timing_markers.h"
+#include "game/render/frame/timing_markers.h"
 #include "game/sound/voice_sequence.h"
 #include "standins/xapi/kernel.h"
 

@@ -1,7 +1,7 @@
 #include "game/framework/file_load_task.h"
 
-#include "game/platform/archive.h"
-#include "game/platform/file_read.h"
+#include "game/platform/files/archive.h"
+#include "game/platform/files/file_read.h"
 
 namespace game::framework {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "game/framework/task.h"
-#include "game/platform/file_read.h"
+#include "game/platform/files/file_read.h"
 #include "game/records/read_completion.h"
 #include "guest/kit.h"
 

@@ -3,8 +3,8 @@
 
 #include "game/framework/task.h"
 #include "game/render/view_records.h"
-#include "game/render/depth_params.h"
-#include "game/render/timing_markers.h"
+#include "game/render/device/depth_params.h"
+#include "game/render/frame/timing_markers.h"
 #include "game/input/pad_state.h"
 
 namespace game::framework {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/flow/character_tables.h"
+#include "game/flow/match/character_tables.h"
 #include "game/flow/play_record.h"
 #include "game/progress/unlock_table.h"
 #include "zuk/log.h"

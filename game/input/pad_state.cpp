@@ -3,7 +3,7 @@
 #include "game/framework/math_routines.h"
 #include "game/framework/system_state.h"
 #include "game/input/pad_input.h"
-#include "game/render/render_startup.h"
+#include "game/render/frame/render_startup.h"
 #include "runtime/input/system_services.h"
 
 namespace game::input {

@@ -3,15 +3,15 @@
 
 #include <cstddef>
 
+#include "game/fight/move_list/move_list_record.h"
 #include "game/fight/records/fighter_reset.h"
-#include "game/fight/records/move_list_record.h"
 #include "game/framework/arena.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
-#include "game/platform/archive.h"
+#include "game/platform/files/archive.h"
 #include "game/records/fighter_record.h"
 #include "game/records/named_arenas.h"
 #include "zuk/log.h"

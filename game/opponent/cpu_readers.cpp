@@ -1,7 +1,7 @@
 // The computer opponent's situation readers.
 #include "game/opponent/cpu_readers.h"
 
-#include "game/effects/fighter_script.h"
+#include "game/effects/fighters/fighter_script.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_sequence.h"
 #include "game/opponent/cpu_session.h"

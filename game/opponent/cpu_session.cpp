@@ -4,7 +4,7 @@
 // the round-robin draws.
 #include "game/opponent/cpu_session.h"
 
-#include "game/effects/stage_edges.h"
+#include "game/effects/stage/stage_edges.h"
 #include "game/fight/records/game_state_fields.h"
 #include "game/framework/math_native.h"
 #include "game/framework/offset_table.h"
@@ -52,7 +52,7 @@ float DrawFrom(int32_t counter) {
 int32_t EffectiveLevel(GuestAddress record, int32_t area) {
     GuestPtr<CpuControlRecord> r = Rec(record);
     int32_t n = r->level;
-    if (GameMode() == 14) n += r->areaAdjust[area - 1];
+    if (GameMode() == flow::kGameModeMap) n += r->areaAdjust[area - 1];
     return Clamp(n, 0, kCpuMaxLevel);
 }
 
@@ -141,7 +141,7 @@ void InitCpuController(GuestAddress record, int32_t style) {
     own->controlMode = style;
     r->styleCopy = style;
     for (auto& a : r->areaAdjust) a = 0;
-    if (GameMode() == 14) {
+    if (GameMode() == flow::kGameModeMap) {
         switch (style) {
             case 44:
                 SetCpuBehaviour(record, 10);
@@ -169,7 +169,7 @@ void SetCpuLevel(GuestAddress record, int32_t base) {
     GuestPtr<CpuControlRecord> r = Rec(record);
     int32_t adjust = 0;
     const int16_t mode = GameMode();
-    if ((mode == 1 || mode == 4) && CpuData()->game.difficulty != 5) {
+    if ((mode == flow::kGameModeArcade || mode == flow::kGameModeTeam) && CpuData()->game.difficulty != 5) {
         adjust = -r->wins;
         if (adjust < -2) adjust = -2;
     }
@@ -184,7 +184,7 @@ GUEST_ROUTINE_AT(0x820F34A8, SetCpuLevel);
 void SelectCpuBehaviourSet(GuestAddress record, int32_t n) {
     GuestPtr<CpuControlRecord> r = Rec(record);
     int32_t value = Clamp(n, 0, kCpuMaxBehaviourSet);
-    if (GameMode() == 14) {
+    if (GameMode() == flow::kGameModeMap) {
         switch (Fighter(r->ownFighter)->controlMode.get()) {
             case 44:
                 value = 10;
@@ -212,7 +212,8 @@ void ChooseCpuLevelForMode(GuestAddress record) {
     GuestPtr<CpuControlRecord> r = Rec(record);
     GuestPtr<flow::GameState> game = flow::GetGameState();
     const CpuGameWords& words = CpuData()->game;
-    if (words.modeChoiceLock != 0 || game->gameMode == 14 || Load32(kCpuDataDirectoryAddress) == 0) return;
+    if (words.modeChoiceLock != 0 || game->gameMode == flow::kGameModeMap || Load32(kCpuDataDirectoryAddress) == 0)
+        return;
     const int32_t sub = game->boutNumber;
     int32_t s = sub - 1;
     const int32_t d = words.difficulty, f = words.altTableFlag, v = words.modeVariant;
@@ -240,21 +241,21 @@ void ChooseCpuLevelForMode(GuestAddress record) {
     const bool dOk = d >= 0 && d <= 5;
 
     switch (game->gameMode.get()) {
-        case 0:
-        case 11:
+        case flow::kGameModeNone:
+        case flow::kGameModeEleven:
             r->level = 0;
             break;
-        case 1:
+        case flow::kGameModeArcade:
             if (sub == 8) s += r->modeLevelOffset;
             if (!dOk) return;
             if (!(f == 0 ? pair(1 + d, 7 + d, s) : pair(13 + d, 19 + d, s))) return;
             break;
-        case 2:
+        case flow::kGameModeTimeAttack:
             if (v < 1 || v > 6) break;
             if ((v <= 2 && sub == 8) || (v == 3 && sub == 16)) s += r->modeLevelOffset;
             if (!pair(23 + 2 * v, 24 + 2 * v, s)) return;
             break;
-        case 4: {
+        case flow::kGameModeTeam: {
             GuestPtr<FighterRecord> p(game->controllingPlayer.get());
             const int32_t progress = p.Address() != 0 ? p->progressIndex.get() : 0;
             if (!dOk) return;
@@ -262,7 +263,7 @@ void ChooseCpuLevelForMode(GuestAddress record) {
             if (!(f == 0 ? pair(45 + d, 51 + d, index) : pair(57 + d, 63 + d, index))) return;
             break;
         }
-        case 6:
+        case flow::kGameModeSurvival:
             if (v == 7) {
                 if (sub == 50) s += r->modeLevelOffset;
                 if (!pair(37, 38, s)) return;
@@ -274,11 +275,11 @@ void ChooseCpuLevelForMode(GuestAddress record) {
                 r->behaviourSet = 5;
             }
             break;
-        case 7:
+        case flow::kGameModePractice:
             r->level = words.mode7Level;
             r->behaviourSet = words.mode7Behaviour;
             break;
-        case 10:
+        case flow::kGameModeWatch:
             if (!dOk || !pair(1 + d, 7 + d, 7)) return;
             break;
         default:

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "game/effects/stage_edges.h"
+#include "game/effects/stage/stage_edges.h"
 #include "game/framework/math_routines.h"
 #include "game/opponent/cpu_candidates.h"
 #include "game/opponent/cpu_records.h"

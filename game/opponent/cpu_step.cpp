@@ -172,7 +172,7 @@ int32_t RunCpuThinkDispatcher(GuestAddress record) {
             const int32_t adjust = CpuStyleAreaAdjust(style, 2);
             r->areaAdjust[1] = adjust;
             float p = 0.0f;
-            if (flow::GetGameState()->gameMode == 14) {
+            if (flow::GetGameState()->gameMode == flow::kGameModeMap) {
                 p = r->workArea2[6];
             } else {
                 int32_t row = r->level + adjust;

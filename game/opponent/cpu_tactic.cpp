@@ -254,7 +254,7 @@ void TacticCall::Enter() {
     // Deliberate difference from the console: a level below 0 reads row 0.
     level_ = std::clamp(r_->level + adjust, 0, kCpuMaxLevel);
     // 2. The level parameter row.
-    if (flow::GetGameState()->gameMode == 14) {
+    if (flow::GetGameState()->gameMode == flow::kGameModeMap) {
         for (int k = 0; k < kCpuLevelRowFloats; ++k) p_[k] = r_->workArea2[k];
     } else {
         // Deliberate difference from the console: an opponent outside the
@@ -545,7 +545,7 @@ bool TacticCall::FamilyOne(int32_t& result) {
 
 // Family 2: answers to the opponent's motion while an attack is predicted.
 bool TacticCall::FamilyTwo(int32_t& result) {
-    const bool mode14 = flow::GetGameState()->gameMode == 14;
+    const bool mode14 = flow::GetGameState()->gameMode == flow::kGameModeMap;
     if (mode14 && f_->controlMode == 53) return false;
     if (!Evaluate() || FBv(15)) return false;
     const float chance = p_[3] * (FSv(16) != 0 ? T(15) : 1.0f);
@@ -709,7 +709,7 @@ bool TacticCall::FamilyTwoBandZero(int32_t& result) {
 int32_t TacticCall::FamilyThree() {
     if (!Evaluate()) return Clear();
     r_->tacticVariant = 0;
-    const bool mode14 = flow::GetGameState()->gameMode == 14;
+    const bool mode14 = flow::GetGameState()->gameMode == flow::kGameModeMap;
     const int32_t style = f_->controlMode;
     float q = p_[4] + (style == 57 ? image_.drawScaleAlt : 0.0f);
     float g = FBv(15) ? 1.0f : 0.0f;

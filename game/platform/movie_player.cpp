@@ -5,8 +5,8 @@
 
 #include "game/platform/sound/audio_device.h"
 #include "game/platform/sound/music_player_watcher.h"
-#include "game/render/device_wrapper.h"
-#include "game/render/frame_target.h"
+#include "game/render/device/device_wrapper.h"
+#include "game/render/device/frame_target.h"
 #include "standins/audio/xaudio2.h"
 #include "standins/crt/format.h"
 #include "standins/graphics/d3d.h"

@@ -7,9 +7,9 @@
 #include "game/fight/objects/object_control.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/framework/task.h"
-#include "game/frontend/mode_result_screens.h"
-#include "game/frontend/result_conditions.h"
-#include "game/frontend/result_screens.h"
+#include "game/frontend/results/mode_result_screens.h"
+#include "game/frontend/results/result_conditions.h"
+#include "game/frontend/results/result_screens.h"
 #include "game/platform/empty_routines.h"
 #include "game/platform/memory.h"
 #include "game/progress/storage_job.h"
@@ -42,8 +42,8 @@ bool MatchRule(bool wide) {
     auto state = GuestPtr<flow::GameState>(flow::kGameStateAddress);
     int16_t mode = state->gameMode;
     if (Progress()->matchKind != 2) return false;
-    if (mode == 8 || mode == 9) return false;
-    return !(wide && mode == 7);
+    if (mode == flow::kGameModeEight || mode == flow::kGameModeShowcase) return false;
+    return !(wide && mode == flow::kGameModePractice);
 }
 
 bool OwnersFighter(GuestPtr<FighterRecord> f) { return f->controlKind == 0 && f->padNumber == ActiveUser(); }

@@ -10,7 +10,7 @@
 
 #include "game/framework/task.h"
 #include "game/records/task_header.h"
-#include "game/render/sprite_recorders.h"
+#include "game/render/draw/sprite_recorders.h"
 #include "guest/kit.h"
 
 namespace game::fight {

@@ -1,6 +1,6 @@
 // Counting a finished match towards the unlocks: per game mode a play counter
 // and a result counter, each earning a menu-option slot at its threshold.
-#include "game/flow/character_tables.h"
+#include "game/flow/match/character_tables.h"
 #include "game/progress/unlock_table.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
@@ -24,18 +24,18 @@ struct MatchRule {
 };
 
 constexpr MatchRule kRules[] = {
-    {1, true, -1, false, 0, 10, ResultRule::Counter, 1, 62},
-    {1, false, -1, false, 2, 5, ResultRule::Counter, 3, 63},
-    {2, true, -1, false, 4, 5, ResultRule::Counter, 5, 64},
-    {2, false, 4, true, 6, 5, ResultRule::Counter, 7, 65},
-    {2, false, 5, true, 8, 5, ResultRule::Counter, 9, 66},
-    {2, false, 6, false, 10, 5, ResultRule::Counter, 11, 81},
-    {4, true, -1, false, 18, 5, ResultRule::Counter, 19, 70},
-    {4, false, -1, false, 20, 5, ResultRule::Counter, 21, 71},
-    {6, true, -1, false, 12, 5, ResultRule::Counter, 13, 67},
-    {6, false, 8, false, 14, 5, ResultRule::FighterCount, 20, 68},
-    {6, false, 9, false, 16, 5, ResultRule::FighterCount, 20, 69},
-    {6, false, 10, false, 17, 5, ResultRule::FighterCount, 30, 80},
+    {flow::kGameModeArcade, true, -1, false, 0, 10, ResultRule::Counter, 1, 62},
+    {flow::kGameModeArcade, false, -1, false, 2, 5, ResultRule::Counter, 3, 63},
+    {flow::kGameModeTimeAttack, true, -1, false, 4, 5, ResultRule::Counter, 5, 64},
+    {flow::kGameModeTimeAttack, false, 4, true, 6, 5, ResultRule::Counter, 7, 65},
+    {flow::kGameModeTimeAttack, false, 5, true, 8, 5, ResultRule::Counter, 9, 66},
+    {flow::kGameModeTimeAttack, false, 6, false, 10, 5, ResultRule::Counter, 11, 81},
+    {flow::kGameModeTeam, true, -1, false, 18, 5, ResultRule::Counter, 19, 70},
+    {flow::kGameModeTeam, false, -1, false, 20, 5, ResultRule::Counter, 21, 71},
+    {flow::kGameModeSurvival, true, -1, false, 12, 5, ResultRule::Counter, 13, 67},
+    {flow::kGameModeSurvival, false, 8, false, 14, 5, ResultRule::FighterCount, 20, 68},
+    {flow::kGameModeSurvival, false, 9, false, 16, 5, ResultRule::FighterCount, 20, 69},
+    {flow::kGameModeSurvival, false, 10, false, 17, 5, ResultRule::FighterCount, 30, 80},
 };
 
 constexpr uint8_t kCountedResult = 5;
@@ -92,7 +92,7 @@ void CountMatchProgress() {
             if (count >= rule->resultValue) SetSlotStatus(rule->slot, -1);
         }
     }
-    if (mode == 1 && counted && fighter) {
+    if (mode == flow::kGameModeArcade && counted && fighter) {
         int32_t id = fighter->characterId;
         int32_t counter = variant == 0 ? 1 : 3;
         GuestAddress table = g_unlockImageData.entrySlotTableB;

@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "game/fight/tasks/match_support.h"
-#include "game/frontend/character_tables.h"
+#include "game/frontend/pages/character_tables.h"
 #include "game/progress/unlock_table.h"
 
 namespace game::progress {

@@ -7,19 +7,19 @@
 
 #include "game/fight/objects/texture_sets.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/flow/match_flow.h"
-#include "game/flow/memory_modes.h"
-#include "game/flow/mode_control.h"
-#include "game/flow/scene_kind.h"
+#include "game/flow/match/match_flow.h"
+#include "game/flow/modes/memory_modes.h"
+#include "game/flow/modes/mode_control.h"
+#include "game/flow/scenes/scene_kind.h"
 #include "game/framework/arena.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/list_records.h"
-#include "game/frontend/menu_screens.h"
-#include "game/frontend/screens.h"
-#include "game/frontend/select_resident.h"
+#include "game/frontend/menus/menu_screens.h"
+#include "game/frontend/menus/screens.h"
+#include "game/frontend/selection/select_resident.h"
 #include "game/input/pad_state.h"
 #include "game/online/screens/online_screens.h"
 #include "game/online/session/listener_list.h"
@@ -692,7 +692,7 @@ bool WaitForResult(GuestPtr<MenuHubTask> hub) {
         if (result == 2) MakeCurrent(0);
     } else if (result == 3) {
         hub->command = 1;
-        CallRegistered<&fight::BeginGameMode>(int32_t{14}, int32_t{1});
+        CallRegistered<&fight::BeginGameMode>(int32_t{flow::kGameModeMap}, int32_t{1});
         flow::RequestModeChange(24, 0);
         return true;
     }

@@ -8,14 +8,14 @@
 #include "game/framework/fade.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
-#include "game/frontend/menu_internal.h"
-#include "game/frontend/menu_screens.h"
-#include "game/frontend/select_resident.h"
+#include "game/frontend/menus/menu_internal.h"
+#include "game/frontend/menus/menu_screens.h"
+#include "game/frontend/selection/select_resident.h"
 #include "game/input/pad_state.h"
 #include "game/platform/memory.h"
 #include "game/progress/menu_hub.h"
 #include "game/progress/storage_job.h"
-#include "game/render/immediate_draw.h"
+#include "game/render/draw/immediate_draw.h"
 #include "game/text/text_tables.h"
 
 namespace game::progress {

@@ -5,16 +5,16 @@
 #include "game/camera/camera_work.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/flow/memory_modes.h"
-#include "game/flow/mode_control.h"
+#include "game/flow/modes/memory_modes.h"
+#include "game/flow/modes/mode_control.h"
 #include "game/framework/arena.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/lights/light_records.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
-#include "game/frontend/fight_hud.h"
-#include "game/frontend/page_layer.h"
+#include "game/frontend/hud/fight_hud.h"
+#include "game/frontend/pages/page_layer.h"
 #include "game/opponent/stage_environment.h"
 #include "game/progress/stage_files.h"
 #include "game/progress/transition.h"
@@ -23,7 +23,7 @@
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
 #include "game/records/player_setup.h"
-#include "game/render/view_setup.h"
+#include "game/render/frame/view_setup.h"
 #include "game/sound/sound_manager.h"
 #include "game/sound/sound_packs.h"
 #include "game/sound/sound_requests.h"
@@ -236,7 +236,7 @@ void StepPreparingModel() {
         SetLoadState(kStageLoadingExtras);
     } else if (g.presentationKind != 2) {
         SetLoadState(kStageReady);
-    } else if (GameMode() == 15) {
+    } else if (GameMode() == flow::kGameModeViewer) {
         g.stageLoadRecord.loaded = 0;
         CallRegistered<&framework::SpawnFileLoadTask>(
             static_cast<int32_t>(LoadWord(kLoadWordPairText, 0)), kModeTextArchive,
@@ -257,7 +257,7 @@ void StepLoadingExtras() {
             CallRegistered<&camera::FinishStageCamera>();
             SetLoadState(kStageReady);
         }
-    } else if (GameMode() == 15) {
+    } else if (GameMode() == flow::kGameModeViewer) {
         if (g.stageLoadRecord.loaded != 0) {
             SetLoadState(kStageReady);
             // The text block's table is read within the bytes the load gave.
@@ -416,7 +416,7 @@ GUEST_ROUTINE(StageLoadStep);
 void StageSetup() {
     // The ground and the environment were handed on with their checked sizes
     // by the loader (StepPreparingModel); this is the rest of the set-up.
-    if (!(flow::CurrentStage()->stageKind == 3 && GameMode() == 9)) {
+    if (!(flow::CurrentStage()->stageKind == 3 && GameMode() == flow::kGameModeShowcase)) {
         if (GuestAddress word = g_stageImageData.sceneSettingsPointerWord) {
             if (GuestAddress block = Load32(word)) Store32(block + 4, 0);
         }

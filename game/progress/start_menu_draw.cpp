@@ -7,13 +7,13 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
-#include "game/frontend/menu_internal.h"
-#include "game/frontend/select_resident.h"
+#include "game/frontend/menus/menu_internal.h"
+#include "game/frontend/selection/select_resident.h"
 #include "game/input/pad_state.h"
 #include "game/progress/menu_hub_lists.h"
 #include "game/progress/start_menu.h"
 #include "game/progress/storage_job.h"
-#include "game/render/immediate_draw.h"
+#include "game/render/draw/immediate_draw.h"
 #include "game/text/text_tables.h"
 
 namespace game::progress {

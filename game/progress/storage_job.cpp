@@ -5,11 +5,11 @@
 
 #include <cstring>
 
-#include "game/flow/mode_control.h"
+#include "game/flow/modes/mode_control.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
-#include "game/frontend/character_tables.h"
+#include "game/frontend/pages/character_tables.h"
 #include "game/platform/empty_routines.h"
 #include "game/platform/memory.h"
 #include "game/progress/unlock_table.h"

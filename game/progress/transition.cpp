@@ -4,18 +4,18 @@
 #include "game/camera/camera_work.h"
 #include "game/fight/objects/texture_sets.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/flow/character_scene.h"
-#include "game/flow/memory_modes.h"
-#include "game/flow/mode_control.h"
+#include "game/flow/modes/memory_modes.h"
+#include "game/flow/modes/mode_control.h"
+#include "game/flow/scenes/character_scene.h"
 #include "game/framework/file_load_task.h"
-#include "game/frontend/page_layer.h"
-#include "game/frontend/screens.h"
+#include "game/frontend/menus/screens.h"
+#include "game/frontend/pages/page_layer.h"
 #include "game/platform/memory.h"
 #include "game/progress/match_banners.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
-#include "game/render/screen_effect.h"
+#include "game/render/frame/screen_effect.h"
 #include "game/text/elements/paused_overlay.h"
 #include "game/text/text_tables.h"
 #include "zuk/log.h"
@@ -59,30 +59,30 @@ int32_t ModeFileForCharacter(int32_t character) {
 int32_t ChooseModeFile() {
     int32_t file;
     switch (GameMode()) {
-        case 2:
+        case flow::kGameModeTimeAttack:
             file = 41;
             break;
-        case 3:
+        case flow::kGameModeVersus:
             file = 40;
             break;
-        case 4:
-        case 5:
+        case flow::kGameModeTeam:
+        case flow::kGameModeTeamVersus:
             file = 43;
             break;
-        case 6:
+        case flow::kGameModeSurvival:
             file = 42;
             break;
-        case 7:
+        case flow::kGameModePractice:
             file = 44;
             break;
-        case 9:
-        case 15: {
+        case flow::kGameModeShowcase:
+        case flow::kGameModeViewer: {
             int32_t fighter = 0;
             if (fight::GetFighterRecord(0)->active == 0u && fight::GetFighterRecord(1)->active != 0u) fighter = 1;
             file = ModeFileForCharacter(CharacterOf(fighter));
             break;
         }
-        case 14: {
+        case flow::kGameModeMap: {
             const int32_t gate = CallRegistered<&flow::GetInputGateState>();
             if (gate < 2) {
                 file = 45;
@@ -237,9 +237,10 @@ void TransitionUpdate(GuestPtr<framework::TaskNode> node) {
             } else if (w.frames == 1) {
                 t.transitionState = kTransitionFightSetUp;
             } else if (w.frames == 2) {
-                const bool ready = !Muted() && CallRegistered<&IsStageReady>() != 0 &&
-                                   (CallRegistered<&camera::IsCameraWorkDataReady>() != 0 || GameMode() == 15) &&
-                                   CallRegistered<&fight::PlaySoundForGameState>() != 0;
+                const bool ready =
+                    !Muted() && CallRegistered<&IsStageReady>() != 0 &&
+                    (CallRegistered<&camera::IsCameraWorkDataReady>() != 0 || GameMode() == flow::kGameModeViewer) &&
+                    CallRegistered<&fight::PlaySoundForGameState>() != 0;
                 if (ready) {
                     t.transitionValue[0] = g_transitionImageData.transitionValue;
                     t.transitionValue[1] = g_transitionImageData.transitionValue;

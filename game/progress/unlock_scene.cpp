@@ -3,16 +3,16 @@
 
 #include "game/fight/objects/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
-#include "game/flow/memory_modes.h"
-#include "game/flow/mode_control.h"
-#include "game/flow/scene_kind.h"
-#include "game/flow/scene_task.h"
+#include "game/flow/modes/memory_modes.h"
+#include "game/flow/modes/mode_control.h"
+#include "game/flow/scenes/scene_kind.h"
+#include "game/flow/scenes/scene_task.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
 #include "game/online/screens/notices.h"
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
-#include "game/platform/archive.h"
+#include "game/platform/files/archive.h"
 #include "game/platform/memory.h"
 #include "game/progress/match_banners.h"
 #include "game/progress/session.h"
@@ -31,12 +31,10 @@ using framework::TaskNode;
 
 namespace {
 
-constexpr int32_t kOnlineGameMode = 17;
-constexpr int32_t kAttractMode = 9;
 constexpr int32_t kSceneFade = 30;
 constexpr int32_t kPendingStatus = 1;
 
-bool Online() { return flow::GetGameState()->gameMode == kOnlineGameMode; }
+bool Online() { return flow::GetGameState()->gameMode == flow::kGameModeOnline; }
 
 // The first slot 0..287 whose raw status is 1, or -1.
 int32_t FirstPendingSlot() {
@@ -48,7 +46,7 @@ int32_t FirstPendingSlot() {
 
 void Leave(int32_t fadeFrames) {
     const int32_t next = static_cast<int32_t>(Load32(kSceneNextModeAddress));
-    if (next == kAttractMode) CallRegistered<&flow::ChooseAttractScreen>(fadeFrames, 0);
+    if (next == flow::kFlowModePictures) CallRegistered<&flow::ChooseAttractScreen>(fadeFrames, 0);
     else CallRegistered<&flow::RequestModeChange>(next, fadeFrames);
 }
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/records/game_modes.h"
 #include "guest/kit.h"
 
 namespace game::framework {

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/render/command_list.h"
+#include "game/render/draw/command_list.h"
 #include "guest/kit.h"
 
 namespace game::render {

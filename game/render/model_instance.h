@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "game/framework/math_routines.h"
-#include "game/render/model/param_block.h"
+#include "game/render/materials/param_block.h"
 #include "game/render/model/scene_node.h"
 #include "game/render/word_vector.h"
 #include "guest/kit.h"

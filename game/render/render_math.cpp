@@ -5,8 +5,8 @@
 
 #include "game/framework/math_native.h"
 #include "game/records/fighter_record.h"
-#include "game/render/device_constants.h"
-#include "game/render/device_wrapper.h"
+#include "game/render/device/device_constants.h"
+#include "game/render/device/device_wrapper.h"
 #include "game/render/render_math_native.h"
 
 namespace game::render {

@@ -5,8 +5,8 @@
 #include "game/framework/lights/light_records.h"
 #include "game/input/pad_state.h"
 #include "game/render/frame_globals.h"
-#include "game/render/frame_render_data.h"
-#include "game/render/view_setup.h"
+#include "game/render/frame/frame_render_data.h"
+#include "game/render/frame/view_setup.h"
 
 namespace game::render {
 

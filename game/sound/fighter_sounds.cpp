@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/effects/character_effects.h"
-#include "game/effects/event_stream.h"
-#include "game/effects/fighter_points.h"
-#include "game/effects/particle_effects.h"
+#include "game/effects/fighters/character_effects.h"
+#include "game/effects/fighters/event_stream.h"
+#include "game/effects/fighters/fighter_points.h"
+#include "game/effects/particles/particle_effects.h"
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_face.h"
@@ -15,7 +15,7 @@
 #include "game/framework/offset_table.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
-#include "game/render/immediate_draw.h"
+#include "game/render/draw/immediate_draw.h"
 #include "game/render/view_records.h"
 #include "game/sound/sound_banks.h"
 #include "game/sound/sound_dispatch.h"
@@ -115,7 +115,7 @@ int32_t PlayFighterSound(GuestAddress fighter, int32_t id, int32_t selection, in
     }
     if (Muted()) return 0;
     GuestPtr<flow::GameState> game = flow::GetGameState();
-    if (game->gameMode == 15) return PlayFighterSoundMode15(fighter, id, selection, extra);
+    if (game->gameMode == flow::kGameModeViewer) return PlayFighterSoundMode15(fighter, id, selection, extra);
     GuestPtr<SoundFrontEndState> state = SoundState();
     if (id < 0x100B) {
         if (state->registeredCharacter[n][1] != ch) {

@@ -4,7 +4,7 @@
 
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/framework/random.h"
-#include "game/frontend/screens.h"
+#include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
@@ -101,7 +101,7 @@ GUEST_ROUTINE_AT(0x8212EB40, PlayMusicTrack);
 
 int32_t PickMusicVariant(int32_t code) {
     int32_t m = code & 0xFF, b = (code >> 8) & 0xF;
-    bool mode14 = flow::GetGameState()->gameMode == 14;
+    bool mode14 = flow::GetGameState()->gameMode == flow::kGameModeMap;
     if (m == 15) return mode14 ? (b == 6 ? 4 : CursorChoice()) : 0;
     if (m == 16) return mode14 ? CursorChoice() : 0;
     return 0;
@@ -133,7 +133,7 @@ void PlayMusicForMode(int32_t code, int32_t, int32_t) {
             v = v < 0 ? 0 : v > 4 ? 4 : v;
             track = m == 15 ? kList15[v] : kList16[v];
         }
-        if (game->gameMode == 9) {
+        if (game->gameMode == flow::kGameModeShowcase) {
             GuestPtr<fight::FighterRecord> f0 = fight::GetFighterRecord(0), f1 = fight::GetFighterRecord(1);
             if (f0->active != 0u || f1->active != 0u) {
                 GuestPtr<fight::FighterRecord> f = f1->active != 0u ? f1 : f0;

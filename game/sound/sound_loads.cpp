@@ -6,7 +6,7 @@
 #include "game/framework/file_load_task.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
-#include "game/frontend/task_spawning.h"
+#include "game/frontend/menus/task_spawning.h"
 #include "game/platform/memory.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
@@ -321,9 +321,9 @@ int32_t LoadVoiceSet(int32_t kind, GuestAddress buffer, int32_t character) {
     r->fileWord[0] = g_soundLoadImageData.loadFileWord[8];
     GuestPtr<flow::GameState> game = flow::GetGameState();
     if (kind <= 1) {
-        int32_t mode = OverrideByteSet() ? 3 : static_cast<int32_t>(game->gameMode);
+        int32_t mode = OverrideByteSet() ? flow::kGameModeVersus : static_cast<int32_t>(game->gameMode);
         GuestPtr<fight::FighterRecord> f{game->controllingPlayer.get()};
-        if (mode == 1 && f && f->bodyNumber < 30) {
+        if (mode == flow::kGameModeArcade && f && f->bodyNumber < 30) {
             r->fileId[0] = fight::GetCharacterSoundBase(f->bodyNumber, 33);
             r->kind[0] = 5;
         } else {
@@ -406,12 +406,12 @@ int32_t PlayVoiceSequenceStep() {
     if (Muted()) return 0;
     GuestPtr<flow::GameState> game = flow::GetGameState();
     GuestPtr<SoundLoadState> loads = SoundLoads();
-    int32_t mode = OverrideByteSet() ? 3 : static_cast<int32_t>(game->gameMode);
+    int32_t mode = OverrideByteSet() ? flow::kGameModeVersus : static_cast<int32_t>(game->gameMode);
     int32_t pool = 0, index = 4, sound = 0;
     switch (loads->voiceSequenceState) {
         case 0:
         case 1:
-            if (mode == 1) {
+            if (mode == flow::kGameModeArcade) {
                 sound = loads->alternationA;
                 loads->alternationA = sound ^ 1;
             }

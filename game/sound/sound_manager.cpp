@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "game/framework/task.h"
-#include "game/frontend/task_spawning.h"
+#include "game/frontend/menus/task_spawning.h"
 #include "game/platform/memory.h"
 #include "game/platform/sound/voice_pool.h"
 

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "game/effects/character_effects.h"
-#include "game/effects/stage_effects.h"
-#include "game/frontend/screens.h"
+#include "game/effects/fighters/character_effects.h"
+#include "game/effects/stage/stage_effects.h"
+#include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
 #include "game/records/game_state.h"
 #include "game/sound/fighter_sounds.h"
@@ -134,7 +134,7 @@ void SetSoundChannelParams(int32_t stage) {
     }
     GuestPtr<SoundFrontEndState> state = SoundState();
     state->channelOneLevel = level;
-    if (flow::GetGameState()->gameMode == 14 && (kind == 15 || kind == 16)) {
+    if (flow::GetGameState()->gameMode == flow::kGameModeMap && (kind == 15 || kind == 16)) {
         level = std::fmaf(frontend::ReadGridEntryAttribute(), d.gridLevelFactor, state->channelOneLevel);
         state->channelOneLevel = level;
     }

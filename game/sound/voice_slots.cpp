@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "game/effects/character_effects.h"
-#include "game/effects/fighter_captions.h"
+#include "game/effects/fighters/character_effects.h"
+#include "game/effects/fighters/fighter_captions.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"

@@ -7,7 +7,7 @@
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
 #include "game/records/game_state.h"
-#include "game/render/immediate_draw.h"
+#include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
 
 namespace game::text {

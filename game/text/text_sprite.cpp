@@ -2,10 +2,10 @@
 #include "game/text/text_sprite.h"
 
 #include "game/framework/task.h"
-#include "game/frontend/screens.h"
+#include "game/frontend/menus/screens.h"
 #include "game/platform/memory.h"
-#include "game/render/sprite_recorders.h"
-#include "game/render/textures.h"
+#include "game/render/draw/sprite_recorders.h"
+#include "game/render/device/textures.h"
 #include "game/text/text_renderer.h"
 
 namespace game::text {

@@ -13,11 +13,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/effects/event_stream.h"
+#include "game/effects/fighters/event_stream.h"
 #include "game/fight/skeleton/replay_pose.h"
-#include "game/flow/replay.h"
-#include "game/flow/round_states.h"
-#include "game/flow/scene_task.h"
+#include "game/flow/match/replay.h"
+#include "game/flow/scenes/round_states.h"
+#include "game/flow/scenes/scene_task.h"
 #include "game/framework/game_main.h"
 #include "game/input/pad_state.h"
 #include "game/online/net/net_match.h"

@@ -19,7 +19,7 @@
 #include "game/fight/objects/object_face.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/flow/scene_state.h"
+#include "game/flow/scenes/scene_state.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
 #include "game/platform/memory.h"

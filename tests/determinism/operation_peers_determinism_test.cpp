@@ -22,12 +22,12 @@
 
 #include <gtest/gtest.h>
 
-#include "game/flow/match_flow.h"
-#include "game/flow/mode_control.h"
+#include "game/flow/match/match_flow.h"
+#include "game/flow/modes/mode_control.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
-#include "game/frontend/menu_screens.h"
-#include "game/frontend/screens.h"
+#include "game/frontend/menus/menu_screens.h"
+#include "game/frontend/menus/screens.h"
 #include "game/online/net/net_match.h"
 #include "game/online/net/net_pad.h"
 #include "game/online/screens/notices.h"

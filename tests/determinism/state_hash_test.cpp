@@ -15,7 +15,7 @@
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/platform/data_pages.h"
-#include "game/platform/decompress.h"
+#include "game/platform/files/decompress.h"
 #include "game/platform/timer.h"
 #include "game/records/fighter_record.h"
 #include "game/render/frame_globals.h"

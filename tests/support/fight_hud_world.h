@@ -8,9 +8,9 @@
 
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
-#include "game/frontend/fight_hud.h"
-#include "game/frontend/hud_sprites.h"
-#include "game/frontend/task_spawning.h"
+#include "game/frontend/hud/fight_hud.h"
+#include "game/frontend/hud/hud_sprites.h"
+#include "game/frontend/menus/task_spawning.h"
 #include "guest/kit.h"
 
 namespace guest::testing {

@@ -10,8 +10,8 @@
 #include <functional>
 #include <vector>
 
-#include "game/frontend/frontend_state.h"
-#include "game/frontend/layout_files.h"
+#include "game/frontend/menu_flow/frontend_state.h"
+#include "game/frontend/pages/layout_files.h"
 #include "guest/kit.h"
 
 namespace layout_test {

@@ -7,7 +7,7 @@
 
 #include "game/render/collision/collision_shape.h"
 #include "game/render/model/model_loader.h"
-#include "game/render/model/param_block.h"
+#include "game/render/materials/param_block.h"
 #include "guest/kit.h"
 #include "tests/support/collision_tables.h"
 

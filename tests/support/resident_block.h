@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/frontend/file_loading.h"
+#include "game/frontend/pages/file_loading.h"
 #include "guest/kit.h"
 #include "support/layout_builder.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/render/model/shader_constant_param.h"
-#include "game/render/model/shader_semantics.h"
+#include "game/render/materials/shader_constant_param.h"
+#include "game/render/materials/shader_semantics.h"
 #include "guest/kit.h"
 #include "standins/graphics/shaders.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <functional>
 
-#include "game/frontend/frontend_state.h"
+#include "game/frontend/menu_flow/frontend_state.h"
 #include "guest/kit.h"
 
 namespace guest::testing {

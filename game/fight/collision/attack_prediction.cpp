@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "game/effects/fighter_script.h"
+#include "game/effects/fighters/fighter_script.h"
 #include "game/fight/collision/collision_shapes.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"

@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "game/effects/character_effects.h"
-#include "game/effects/fighter_points.h"
-#include "game/effects/ground_effects.h"
-#include "game/effects/particle_bursts.h"
+#include "game/effects/fighters/character_effects.h"
+#include "game/effects/fighters/fighter_points.h"
+#include "game/effects/fighters/ground_effects.h"
+#include "game/effects/particles/particle_bursts.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/ground/stage_contacts.h"
 #include "game/framework/lights/light_records.h"

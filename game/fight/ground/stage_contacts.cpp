@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "game/effects/character_effects.h"
-#include "game/effects/fighter_points.h"
-#include "game/effects/ground_effects.h"
+#include "game/effects/fighters/character_effects.h"
+#include "game/effects/fighters/fighter_points.h"
+#include "game/effects/fighters/ground_effects.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/framework/math_native.h"

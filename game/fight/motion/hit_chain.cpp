@@ -2,8 +2,8 @@
 // the latched byte variable 53 and the match statistics.
 #include "game/fight/motion/hit_chain.h"
 
-#include "game/effects/fighter_points.h"
-#include "game/effects/force_fields.h"
+#include "game/effects/fighters/fighter_points.h"
+#include "game/effects/stage/force_fields.h"
 #include "game/fight/motion/hit_launch.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/records/fighter_variables.h"

@@ -1,6 +1,6 @@
 #include "game/fight/motion/motion_conditions.h"
 
-#include "game/effects/character_effects.h"
+#include "game/effects/fighters/character_effects.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/ground/ground_support.h"
 #include "game/fight/motion/hit_chain.h"
@@ -38,8 +38,6 @@ constexpr int32_t kListlessCountMinimum = 4;
 constexpr int32_t kWord4BDCMinimum = 3;
 constexpr int16_t kNoClip = -1;
 constexpr int16_t kNoFollowUp = -1;
-// The game mode whose players' option words conditions 119 and 120 read.
-constexpr int32_t kOptionGameMode = 14;
 // An option entry's slot word k lies at entry +4 + 4k.
 constexpr uint32_t kOptionWordsOffset = 4;
 // Condition 45: the input code byte variable 1 takes, and the bits of the
@@ -338,7 +336,7 @@ int32_t FlagVariablesCondition(const Condition& c) {
 
 // Conditions 119 and 120: the players' option word of slot p1 for `who`.
 int32_t PlayerOption(const Condition& c, GuestPtr<FighterRecord> who) {
-    if (flow::GetGameState()->gameMode != kOptionGameMode) return 0;
+    if (flow::GetGameState()->gameMode != flow::kGameModeMap) return 0;
     const int32_t i = who->fighterIndex;
     const uint32_t shift = static_cast<uint32_t>(i) & 63u;
     const uint32_t mask = shift >= 32 ? 0u : GetPlayerSetupTable()->entries[0].mask.get() >> shift;

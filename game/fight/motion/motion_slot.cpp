@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "game/effects/fighter_script.h"
+#include "game/effects/fighters/fighter_script.h"
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/records/fighter_variables.h"

@@ -3,7 +3,7 @@
 
 #include "game/fight/records/fighter_variables.h"
 #include "game/framework/accessors.h"
-#include "game/frontend/screens.h"
+#include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
 #include "game/online/net/net_match.h"
 #include "game/online/net/net_pad.h"
@@ -23,7 +23,7 @@ void ReadPadWords(GuestPtr<FighterRecord> f) {
     GuestPtr<flow::GameState> game = flow::GetGameState();
     const GuestAddress first = Load32(online::kNetPadArray);
     if (first != 0) {
-        const int32_t e = game->gameMode == 17 ? f->fighterIndex : f->padNumber;
+        const int32_t e = game->gameMode == flow::kGameModeOnline ? f->fighterIndex : f->padNumber;
         // Deliberate difference from the console: the record number is
         // checked against the pads' element count (kept 8 bytes before the
         // first pad); outside it nothing is read and the words stay.
@@ -109,7 +109,7 @@ void ApplyPadAssignments(GuestPtr<FighterRecord> f, int32_t force) {
             break;
         case ButtonRule::kPlayer: {
             GuestPtr<flow::GameState> game = flow::GetGameState();
-            if (game->gameMode == 17 && Load32(online::kNetMatchInstance) != 0 &&
+            if (game->gameMode == flow::kGameModeOnline && Load32(online::kNetMatchInstance) != 0 &&
                 f->fighterIndex == game->soloFighter) {
                 const GuestPtr<text::ButtonAssignment> keys(f.Address() + offsetof(FighterRecord, keyConfig));
                 f->buttonsA = text::MapButtonBits(keys, f->rawPadWords[0]);

@@ -2,7 +2,7 @@
 // pool roots, the mode object sets, the transitions and the motion value.
 #include "game/fight/objects/object_control.h"
 
-#include "game/effects/spawned_objects.h"
+#include "game/effects/spawned/spawned_objects.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/objects/texture_sets.h"
 #include "game/framework/arena.h"
@@ -13,7 +13,7 @@
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
 #include "game/records/player_setup.h"
-#include "game/render/view_setup.h"
+#include "game/render/frame/view_setup.h"
 #include "zuk/log.h"
 
 namespace game::fight {

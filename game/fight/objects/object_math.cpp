@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/effects/spawned_objects.h"
-#include "game/effects/spawned_records.h"
+#include "game/effects/spawned/spawned_objects.h"
+#include "game/effects/spawned/spawned_records.h"
 #include "game/framework/random.h"
 
 namespace game::fight {

@@ -3,8 +3,8 @@
 #include <array>
 #include <initializer_list>
 
-#include "game/effects/event_stream.h"
-#include "game/effects/spawned_objects.h"
+#include "game/effects/fighters/event_stream.h"
+#include "game/effects/spawned/spawned_objects.h"
 #include "game/fight/collision/collision_parts.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/motion/motion_slot.h"
@@ -14,8 +14,8 @@
 #include "game/framework/task.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
+#include "game/render/frame/view_setup.h"
 #include "game/render/view_records.h"
-#include "game/render/view_setup.h"
 #include "zuk/log.h"
 
 namespace game::fight {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/render/sprite_recorders.h"
+#include "game/render/draw/sprite_recorders.h"
 #include "guest/kit.h"
 
 namespace game::fight {

@@ -2,8 +2,8 @@
 #include "game/fight/objects/texture_sets.h"
 
 #include "game/platform/memory.h"
-#include "game/platform/par_data.h"
-#include "game/render/textures.h"
+#include "game/platform/files/par_data.h"
+#include "game/render/device/textures.h"
 #include "zuk/log.h"
 
 namespace game::fight {

@@ -1,8 +1,8 @@
 #include "game/fight/records/character_info.h"
 
-#include "game/flow/mode_control.h"
+#include "game/flow/modes/mode_control.h"
 #include "game/framework/offset_table.h"
-#include "game/frontend/character_tables.h"
+#include "game/frontend/pages/character_tables.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 
@@ -29,7 +29,7 @@ GUEST_ROUTINE_AT(0x821C2D80, GetCharacterSoundBase);
 
 int32_t GetCharacterFileNumber(int32_t id) {
     if (flow::GetModeControl()->currentMode == kSharedDataMemoryMode) return 1;
-    if (GameMode() == 9) return BaseNumber(id) + 29;
+    if (GameMode() == flow::kGameModeShowcase) return BaseNumber(id) + 29;
     return BaseNumber(id <= 0 ? 1 : id) + 28;
 }
 GUEST_ROUTINE_AT(0x821C2DC8, GetCharacterFileNumber);
@@ -49,7 +49,7 @@ int16_t GetCharacterModeValue(int32_t id, int32_t index) {
     // The console read through the missing record; no record answers 0.
     if (!r) return 0;
     int32_t mode = GameMode();
-    if (mode == 9 || mode == 15) return r->modeValue9;
+    if (mode == flow::kGameModeShowcase || mode == flow::kGameModeViewer) return r->modeValue9;
     if (index > 3) index = 3;
     return flow::GetGameState()->modeSetB != 0 ? r->modeSetB[index] : r->modeSetA[index];
 }
@@ -92,7 +92,8 @@ GUEST_ROUTINE_AT(0x821C5100, SetFighterColourEntry);
 GuestAddress UpdateFighterStateFlags(GuestPtr<FighterRecord> f, int32_t character, int32_t variant) {
     GuestPtr<flow::GameState> state = flow::GetGameState();
     int32_t mode = GameMode();
-    if (state->modeSetB == 0 || mode == 15 || mode == 9 || (mode == 6 && state->word24 == 9)) {
+    if (state->modeSetB == 0 || mode == flow::kGameModeViewer || mode == flow::kGameModeShowcase ||
+        (mode == flow::kGameModeSurvival && state->word24 == 9)) {
         character = 1;
         variant = 1;
     }

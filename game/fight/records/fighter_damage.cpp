@@ -2,8 +2,8 @@
 // commands.
 #include "game/fight/records/fighter_damage.h"
 
-#include "game/fight/records/practice_marker.h"
-#include "game/frontend/screens.h"
+#include "game/fight/practice/practice_marker.h"
+#include "game/frontend/menus/screens.h"
 #include "game/input/rumble.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
@@ -32,7 +32,6 @@ constexpr GuestAddress kPadRumbleServiceWord = 0x8251D8C4;
 
 constexpr int32_t kFixedDamageMode = 9;  // the game state's word +0x24
 constexpr int32_t kFixedDamageUnits = -480;
-constexpr int16_t kPracticeGameMode = 7;
 constexpr int32_t kStatisticsSceneState = 2;
 constexpr uint32_t kDamageOptionMaskOffset = 76;  // of the fighter's option entry
 
@@ -48,7 +47,9 @@ bool OptionTest(const FighterRecord& f, uint32_t offset, uint32_t& mask) {
 void RumbleForDamage(GuestPtr<FighterRecord> fighter, int32_t kind, float amount) {
     auto state = flow::GetGameState();
     const int16_t mode = state->gameMode;
-    if (state->attractFlag != 0 || mode == 9 || mode == 10 || mode == 15) return;
+    if (state->attractFlag != 0 || mode == flow::kGameModeShowcase || mode == flow::kGameModeWatch ||
+        mode == flow::kGameModeViewer)
+        return;
     FighterRecord& f = *fighter;
     float strength = amount;
     if (kind == 1) {
@@ -94,7 +95,7 @@ void ApplyPendingDamage(GuestPtr<FighterRecord> fighter, int32_t percent, int32_
     const float fraction = f.damageFraction + frac;
     const float one = K(kOneAddress);
     f.damageFraction = fraction < one ? fraction : one;
-    if (state->gameMode == kPracticeGameMode) {
+    if (state->gameMode == flow::kGameModePractice) {
         if (f.fighterIndex != state->soloFighter)
             CallRegistered<&RecordPracticeDamage>(kPracticeModeStateAddress, amount, float(f.matchRecordFactor));
         f.word4098 = 0;
@@ -119,7 +120,7 @@ void AddFighterHealth(GuestPtr<FighterRecord> fighter, int32_t units) {
         units = kFixedDamageUnits;
     }
     f.health = f.health + f.damageUnit * static_cast<float>(units);
-    if (state->gameMode == kPracticeGameMode) {
+    if (state->gameMode == flow::kGameModePractice) {
         if (f.fighterIndex != state->soloFighter)
             CallRegistered<&RecordPracticeDamage>(kPracticeModeStateAddress, static_cast<float>(-units),
                                                   K(kOneAddress));

@@ -6,7 +6,7 @@
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/framework/math_native.h"
 #include "game/framework/task.h"
-#include "game/frontend/fight_hud.h"
+#include "game/frontend/hud/fight_hud.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
@@ -36,7 +36,6 @@ constexpr int32_t kFallingTrend = 3;
 constexpr int32_t kRisingTrend = 1;
 constexpr int32_t kOpponentThrowClass = 3;
 constexpr int16_t kDrainedCharacter = 19;
-constexpr int16_t kPracticeMode = 7;
 constexpr int32_t kGaugeCodeBase = 62;
 
 constexpr int kFadeSlot = 2;
@@ -48,11 +47,11 @@ constexpr int16_t kHeldStyle = 11;
 // life (scene state 5 feeds only the gauges of some game modes).
 bool SceneFiveShowsLife(const flow::GameState& state, GuestPtr<FighterRecord> fighter) {
     switch (state.gameMode) {
-        case 4:
-        case 5:
-        case 14:
+        case flow::kGameModeTeam:
+        case flow::kGameModeTeamVersus:
+        case flow::kGameModeMap:
             return true;
-        case 6:
+        case flow::kGameModeSurvival:
             return state.controllingPlayer == fighter.Address();
         default:
             return false;
@@ -101,7 +100,7 @@ void UpdateFighterLife(GuestPtr<FighterRecord> fighter) {
         } else if (v > e) {
             float step;
             if (scene == 1) step = K(kShownStepSceneOne);
-            else if (state.gameMode == kPracticeMode && v >= max) step = K(kShownStepFullLife);
+            else if (state.gameMode == flow::kGameModePractice && v >= max) step = K(kShownStepFullLife);
             else step = f.knockOutState == kLifeInPlay ? K(kOneAddress) : K(kZeroAddress);
             shown = e + step;
             trend = kRisingTrend;

@@ -1,6 +1,6 @@
 #include "game/fight/records/fighter_reset.h"
 
-#include "game/effects/fighter_script.h"
+#include "game/effects/fighters/fighter_script.h"
 #include "game/fight/motion/motion_slot.h"
 #include "game/framework/offset_table.h"
 #include "game/records/fighter_record.h"

@@ -17,7 +17,7 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/offset_table.h"
-#include "game/frontend/screens.h"
+#include "game/frontend/menus/screens.h"
 #include "game/input/rumble.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

@@ -122,10 +122,11 @@ float ComputeModeProgress(GuestPtr<FighterRecord> fighter, float weight) {
     const FighterRecord& o = *f.opponent;
     const int16_t m = flow::GetGameState()->gameMode;
     float p = 0.0f;
-    if (m == 1 || m == 2 || m == 3 || m == 12)
+    if (m == flow::kGameModeArcade || m == flow::kGameModeTimeAttack || m == flow::kGameModeVersus ||
+        m == flow::kGameModeChallenger)
         p = Quotient(static_cast<float>(flow::GetGameState()->short22.get()) * K(kProgressScale),
                      static_cast<float>(S32(kProgressTotalAddress)));
-    else if (m == 4 || m == 5)
+    else if (m == flow::kGameModeTeam || m == flow::kGameModeTeamVersus)
         p = Quotient(static_cast<float>(o.progressIndex.get()) * K(kProgressScale),
                      static_cast<float>(f.progressTotal.get()));
     float value;
@@ -136,9 +137,9 @@ float ComputeModeProgress(GuestPtr<FighterRecord> fighter, float weight) {
             const int32_t passed = t - first > 0 ? t - first : 0;
             return Quotient(static_cast<float>(passed), static_cast<float>(n - first));
         };
-        if (m == 4) value = p + K(kStageScale) * stages(2);
-        else if (m == 6) value = p + 0.5f * stages(2);
-        else if (m == 7 || m == 14) value = 0.0f;
+        if (m == flow::kGameModeTeam) value = p + K(kStageScale) * stages(2);
+        else if (m == flow::kGameModeSurvival) value = p + 0.5f * stages(2);
+        else if (m == flow::kGameModePractice || m == flow::kGameModeMap) value = 0.0f;
         else value = p + K(kStageScale) * stages(5);
     } else {
         const int32_t d = o.listB.pushCount - f.listB.pushCount;

@@ -1,6 +1,6 @@
 // The game-state accessors and the small match questions.
-#include "game/fight/records/game_state_fields.h"
 #include "game/records/game_state.h"
+#include "game/fight/records/game_state_fields.h"
 
 #include "game/records/fighter_record.h"
 #include "guest/machine.h"
@@ -67,10 +67,10 @@ int32_t IsFinalMatchReached() {
     GuestPtr<flow::GameState> game = flow::GetGameState();
     GuestPtr<FighterRecord> f0 = GetFighterRecord(0), f1 = GetFighterRecord(1);
     switch (game->gameMode.get()) {
-        case 6:
+        case flow::kGameModeSurvival:
             if (game->modeSetB != 0) return 0;
             return (f0->active != 0 && f0->characterId == 19) || (f1->active != 0 && f1->characterId == 19);
-        case 7:
+        case flow::kGameModePractice:
             return 0;
         default:
             return f0->progressIndex >= f0->progressCount - 1 && f1->progressIndex >= f1->progressCount - 1;
@@ -102,7 +102,7 @@ int32_t IsPlayerRanked() {
     const int32_t rank = player->shownRank;
     if (rank > 19) return 0;
     const int16_t mode = game->gameMode;
-    if (mode == 2 || mode == 4) return rank == 0;
+    if (mode == flow::kGameModeTimeAttack || mode == flow::kGameModeTeam) return rank == 0;
     return rank >= 0;
 }
 GUEST_ROUTINE_AT(0x821D87E0, IsPlayerRanked);

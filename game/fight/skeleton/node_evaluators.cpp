@@ -365,7 +365,7 @@ void EvaluateConeLookAt(GuestAddress record, GuestPtr<Matrix44> bones) {
         const GuestAddress opponent = Load32(own + 8);
         const GuestAddress set = opponent != 0 ? Load32(opponent + kFighterCurrentBoneSetOffset) : 0;
         if (set == 0 || !toward(set + 176)) return finish();
-    } else if (state.gameMode == 15) {
+    } else if (state.gameMode == flow::kGameModeViewer) {
         const GuestAddress view = Load32(render::kCurrentViewAddress);
         if (view == 0 || !toward(view + 1712)) return finish();
     } else {

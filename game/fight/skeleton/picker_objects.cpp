@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "game/fight/tasks/match_support.h"
-#include "game/frontend/selection_records.h"
+#include "game/frontend/selection/selection_records.h"
 #include "game/platform/memory.h"
 #include "game/progress/unlock_table.h"
 #include "game/records/game_state.h"
@@ -85,7 +85,7 @@ int32_t GetCurrentEntryValue(GuestPtr<IndexedPicker> picker) {
 GUEST_ROUTINE(GetCurrentEntryValue);
 
 int32_t IsEntryOffered(int32_t id, int32_t index) {
-    int32_t column = flow::GetGameState()->gameMode == 9 ? 3 : 1;
+    int32_t column = flow::GetGameState()->gameMode == flow::kGameModeShowcase ? 3 : 1;
     if (CallRegistered<&IsVariantAvailable>(id, column, int32_t{0}) == 0) return 0;
     return CallRegistered<&progress::GetEntryStatusByIndex>(id, index) != 0 ? 1 : 0;
 }
@@ -93,13 +93,13 @@ GUEST_ROUTINE(IsEntryOffered);
 
 int32_t IsCharacterOffered(int32_t id) {
     switch (flow::GetGameState()->gameMode) {
-        case 1:
-        case 2:
-        case 6:
-        case 9:
-        case 12:
-        case 15:
-        case 16:
+        case flow::kGameModeArcade:
+        case flow::kGameModeTimeAttack:
+        case flow::kGameModeSurvival:
+        case flow::kGameModeShowcase:
+        case flow::kGameModeChallenger:
+        case flow::kGameModeViewer:
+        case flow::kGameModeCharacterCode:
             return 0;
         default:
             return CallRegistered<&IsVariantAvailable>(id, int32_t{1}, int32_t{0}) != 0 ? 1 : 0;

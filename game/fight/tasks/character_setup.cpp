@@ -5,7 +5,7 @@
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/flow/character_tables.h"
+#include "game/flow/match/character_tables.h"
 #include "game/framework/task.h"
 #include "game/progress/unlock_table.h"
 #include "game/records/fighter_record.h"
@@ -115,8 +115,10 @@ int32_t ClassifyFighterForSelect(GuestAddress fighter) {
     GuestPtr<FighterRecord> f = Fighter(fighter);
     const flow::GameState& game = *flow::GetGameState();
     const int32_t mode = game.gameMode;
-    if ((mode == 4 || mode == 5 || mode == 14) && (f->knockOutState != 0 || game.previousState == 8)) return 3;
-    if (mode == 6 && f->controlKind != 0) return 2;
+    if ((mode == flow::kGameModeTeam || mode == flow::kGameModeTeamVersus || mode == flow::kGameModeMap) &&
+        (f->knockOutState != 0 || game.previousState == 8))
+        return 3;
+    if (mode == flow::kGameModeSurvival && f->controlKind != 0) return 2;
     return IsBorrowing(f->characterId) ? 1 : 0;
 }
 GUEST_ROUTINE_AT(0x821C8D68, ClassifyFighterForSelect);

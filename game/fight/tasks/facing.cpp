@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "game/fight/practice/practice_marker.h"
 #include "game/fight/records/fighter_variables.h"
-#include "game/fight/records/practice_marker.h"
 #include "game/fight/records/slot_values.h"
 #include "game/fight/tasks/fighter_motion.h"
 #include "game/fight/tasks/match_support.h"
@@ -35,7 +35,6 @@ constexpr uint32_t kHolderEntryWordOffset = 14512;
 constexpr uint32_t kSectorTableA = 184;
 constexpr uint32_t kSectorTableB = 216;
 constexpr uint16_t kTurnFloorMotionBit = 0x0020;
-constexpr int32_t kFacingGameMode = 7;
 
 float Wrap(float a) { return framework::WrapSignedUnit(a); }
 
@@ -148,7 +147,7 @@ void UpdateFighterFacing(GuestAddress address) {
     const int16_t s9 = f.shortVariables[9];
     if (!(f.byteVariables[20] != 0 && (s9 == 0 || s9 == 2 || s9 == 3))) {
         uint32_t table = (f.byteVariables[3] != 0 || f.byteVariables[18] != 0) ? kSectorTableB : kSectorTableA;
-        if (flow::GetGameState()->gameMode == kFacingGameMode && CallRegistered<&AnyMoveListFlag>() == 1)
+        if (flow::GetGameState()->gameMode == flow::kGameModePractice && CallRegistered<&AnyMoveListFlag>() == 1)
             table = kSectorTableB;
         f.sectorTable = f.link7C.Address() + table;
         // Deliberate difference from the console: a fighter without character

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "game/effects/ground_effects.h"
+#include "game/effects/fighters/ground_effects.h"
 #include "game/fight/ground/ground_contact.h"
 #include "game/fight/ground/ground_support.h"
 #include "game/fight/ground/stage_contacts.h"
@@ -17,16 +17,17 @@
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/flow/character_scene.h"
-#include "game/flow/mode_control.h"
+#include "game/flow/modes/mode_control.h"
+#include "game/flow/scenes/character_scene.h"
 #include "game/framework/accessors.h"
 #include "game/framework/arena.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
-#include "game/frontend/screens.h"
-#include "game/frontend/task_spawning.h"
+#include "game/frontend/menus/screens.h"
+#include "game/frontend/menus/task_spawning.h"
 #include "game/platform/empty_routines.h"
+#include "game/records/fighter_pose.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
@@ -68,7 +69,8 @@ void WriteWork(GuestPtr<TaskNode> node, int32_t index, GuestPtr<FighterRecord> f
 void StartFighterTasks(int32_t index, int32_t character, int32_t entry, int32_t basePriority, int32_t item) {
     GuestPtr<flow::GameState> game = flow::GetGameState();
     const int16_t gameMode = game->gameMode;
-    if ((gameMode == 9 || gameMode == 15) && index != game->soloFighter) return;
+    if ((gameMode == flow::kGameModeShowcase || gameMode == flow::kGameModeViewer) && index != game->soloFighter)
+        return;
 
     GuestPtr<FighterRecord> f = GetFighterRecord(index);
     f->fighterIndex = static_cast<int8_t>(index);
@@ -97,7 +99,8 @@ void StartFighterTasks(int32_t index, int32_t character, int32_t entry, int32_t 
     SetFighterCharacterEx(f.Address(), character, entry, item);
 
     f->characterArena = flow::GetNamedArena(1 + index);
-    f->characterData = GuestPtr<CharacterDataRecord>(flow::GetNamedArena(gameMode == 9 ? 4 : 3 + index).Address());
+    f->characterData = GuestPtr<CharacterDataRecord>(
+        flow::GetNamedArena(gameMode == flow::kGameModeShowcase ? 4 : 3 + index).Address());
     f->sharedArena = flow::GetNamedArena(6);
     f->fighterBlock = kFighterBlockTableAddress + 56u * static_cast<uint32_t>(index);
 
@@ -292,7 +295,7 @@ int32_t InputPermission(GuestPtr<FighterRecord> f) {
             return 0;
         }
         case 2:
-            if (game->gameMode == 17) return 0;
+            if (game->gameMode == flow::kGameModeOnline) return 0;
             return EvaluateFighterRule(GetFighterRecord(0), 1) != 0 && EvaluateFighterRule(GetFighterRecord(1), 1) != 0;
         default:
             return 0;
@@ -356,7 +359,7 @@ void UpdateFighter(GuestPtr<TaskNode>) {
         return;
     }
 
-    if (game->gameMode == 7) RefillLifeForGameMode7(f);
+    if (game->gameMode == flow::kGameModePractice) RefillLifeForGameMode7(f);
     FighterShared()->trackBound[i & 1] = 0;  // the pose step sets it again
     UpdateFacingFlags(f.Address());
     UpdateBearingSideFlags(f);

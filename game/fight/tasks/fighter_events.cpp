@@ -7,7 +7,7 @@
 
 #include "game/camera/blend_set.h"
 #include "game/camera/camera_work.h"
-#include "game/effects/ground_effects.h"
+#include "game/effects/fighters/ground_effects.h"
 #include "game/fight/collision/throw_reaction.h"
 #include "game/fight/ground/ground_contact.h"
 #include "game/fight/motion/fighter_handlers.h"
@@ -17,10 +17,10 @@
 #include "game/fight/motion/motion_slot.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_face.h"
+#include "game/fight/practice/practice_marker.h"
 #include "game/fight/records/fighter_damage.h"
 #include "game/fight/records/fighter_life.h"
 #include "game/fight/records/fighter_variables.h"
-#include "game/fight/records/practice_marker.h"
 #include "game/fight/skeleton/particle_chain.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_body.h"
@@ -31,7 +31,7 @@
 #include "game/framework/math_routines.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
-#include "game/frontend/screens.h"
+#include "game/frontend/menus/screens.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_sequence.h"
 #include "game/opponent/cpu_session.h"
@@ -79,7 +79,6 @@ constexpr GuestAddress kMarkThresholdA = 0x82004130;
 constexpr GuestAddress kMarkThresholdB = 0x82003F68;
 constexpr GuestAddress kPartLists[4] = {0x8252D0F8, 0x8252D10C, 0x8252D120, 0x8252D134};
 constexpr int kPartListLength = 19;
-constexpr int16_t kPracticeMode = 7;
 // Post step.
 constexpr uint32_t kViewPositionSlot = 13;
 constexpr uint32_t kCounterLimit = 65535;
@@ -281,7 +280,7 @@ void SpawnContactEffects(GuestPtr<FighterRecord> fighter, GuestPtr<be<int16_t>> 
         if (Load16(f.contactRecord + 52) & 0x0008u) list = same ? kPartLists[0] : kPartLists[3];
         else list = same ? kPartLists[2] : kPartLists[1];
     }
-    const bool practice = flow::GetGameState()->gameMode == kPracticeMode;
+    const bool practice = flow::GetGameState()->gameMode == flow::kGameModePractice;
     int spawned = 0;
     bool markerShown = false;
     for (int i = 0; i < kPartListLength; ++i) {
@@ -438,7 +437,6 @@ constexpr uint32_t kResistanceBits = 0x78000;
 constexpr uint32_t kResistanceBitA = 0x8000;
 constexpr uint32_t kResistanceBitB = 0x10000;
 constexpr int16_t kCharacter19 = 19;
-constexpr int16_t kNoFinishingMode = 7;
 constexpr int32_t kMaxCode6Count = 10;
 constexpr int32_t kChainHits = 4;  // from the fourth hit of a chain on
 constexpr int32_t kHeldMotion = 8192;
@@ -622,7 +620,7 @@ bool DeriveHitResult(GuestPtr<FighterRecord> fighter, HitResolution& r) {
     f.word15BC = std::max<int32_t>(f.word15BC, f.stateCode);
     RunFirstDispatch(fighter, r);
     ComputeDamageScale(fighter);
-    r.finishing = gs->gameMode != kNoFinishingMode && FinishingTest(f);
+    r.finishing = gs->gameMode != flow::kGameModePractice && FinishingTest(f);
     if (o.actionOwner && f.hitResultWork != 8) {
         o.hitSlotClock = o.actionOwner->clock;
         SetFighterByteVariable(fighter, 33, 0, kSourceFighter);

@@ -18,21 +18,21 @@
 #include "game/fight/tasks/fighter_data_swap.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/flow/memory_modes.h"
+#include "game/flow/modes/memory_modes.h"
 #include "game/framework/arena.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
-#include "game/frontend/character_tables.h"
-#include "game/frontend/task_spawning.h"
+#include "game/frontend/menus/task_spawning.h"
+#include "game/frontend/pages/character_tables.h"
 #include "game/input/pad_state.h"
-#include "game/platform/archive.h"
+#include "game/platform/files/archive.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
+#include "game/render/frame/render_tasks.h"
 #include "game/render/model_instance.h"
-#include "game/render/render_tasks.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_packs.h"
 #include "game/text/text_tables.h"
@@ -615,7 +615,7 @@ void UpdateFighterCharacterLoad(GuestPtr<FighterRecord> f, GuestPtr<framework::T
                     f->soundHandle = sound::RegisterPlayerSoundData(fighter, extra.address, 12, extra.size);
                 } else {
                     sound::RegisterPlayerSoundData(fighter, extra.address, 12, extra.size);
-                    if (flow::GetGameState()->gameMode == 9) {
+                    if (flow::GetGameState()->gameMode == flow::kGameModeShowcase) {
                         f->colourB = 24;
                         f->soundHandle = sound::ClearThenForwardA(fighter, extra.address, extra.size);
                     } else {
@@ -713,7 +713,7 @@ void UpdateFighterDataLoad(GuestPtr<FighterRecord> f) {
             if (static_cast<int32_t>(f->secondLoad.finished) <= 0) return;
             f->loadState3 = kLoadTaking;
             if (BorrowsCharacter(f->characterId)) {
-                if (game->gameMode == 9) {
+                if (game->gameMode == flow::kGameModeShowcase) {
                     f->loadState2 = kLoadStateReady;
                 } else {
                     RequestFighterPartReload(f, f->short8C, 1);
@@ -749,7 +749,7 @@ void UpdateFighterDataLoad(GuestPtr<FighterRecord> f) {
                 }
                 f->clipBanks[0] = e1.address;
                 flow::ArenaConsumeForHeader(a, f.Address() + offsetof(FighterRecord, secondLoad));
-                if (game->gameMode == 9) camera::AttachFighterCameraDataAlt(f, e2.address);
+                if (game->gameMode == flow::kGameModeShowcase) camera::AttachFighterCameraDataAlt(f, e2.address);
                 else camera::AttachFighterCameraData(f, e2.address);
             }
             if (copies && opponent) {

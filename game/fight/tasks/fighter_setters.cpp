@@ -7,8 +7,8 @@
 #include "game/fight/motion/fighter_handlers.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/frontend/fight_hud.h"
-#include "game/frontend/hud_sprites.h"
+#include "game/frontend/hud/fight_hud.h"
+#include "game/frontend/hud/hud_sprites.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/player_setup.h"
@@ -178,7 +178,7 @@ GUEST_ROUTINE_AT(0x821C7248, SendFighterListB);
 void SetFighterControlKind(GuestAddress fighter, int32_t kind) {
     GuestPtr<FighterRecord> f = Fighter(fighter);
     flow::GameState& game = *flow::GetGameState();
-    if ((game.gameMode == 9 || game.gameMode == 15) && kind == 1) kind = 2;
+    if ((game.gameMode == flow::kGameModeShowcase || game.gameMode == flow::kGameModeViewer) && kind == 1) kind = 2;
     f->controlKind = static_cast<uint8_t>(kind);
     GuestPtr<FighterRecord> opponent = f->opponent;
     if (kind == 0 && opponent->controlKind == 0) {
@@ -217,7 +217,7 @@ GUEST_ROUTINE_AT(0x821CAD08, PushOpponentToListB);
 
 int32_t IsModeOneSubSeven() {
     const flow::GameState& game = *flow::GetGameState();
-    return game.gameMode == 1 && game.boutNumber == 7;
+    return game.gameMode == flow::kGameModeArcade && game.boutNumber == 7;
 }
 GUEST_ROUTINE_AT(0x821D8198, IsModeOneSubSeven);
 

@@ -4,30 +4,30 @@
 #include "game/camera/camera_commands.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_work.h"
-#include "game/effects/ambient_effects.h"
+#include "game/effects/stage/ambient_effects.h"
+#include "game/fight/practice/practice_marker.h"
 #include "game/fight/records/character_info.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/records/fighter_variables.h"
-#include "game/fight/records/practice_marker.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/tasks/match_screens.h"
-#include "game/flow/character_scene.h"
-#include "game/flow/match_flow.h"
+#include "game/flow/match/match_flow.h"
+#include "game/flow/scenes/character_scene.h"
 #include "game/framework/accessors.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
-#include "game/frontend/fight_hud.h"
-#include "game/frontend/item_marks.h"
-#include "game/frontend/page_layer.h"
+#include "game/frontend/hud/fight_hud.h"
+#include "game/frontend/in_match/match_screens.h"
+#include "game/frontend/pages/page_layer.h"
+#include "game/frontend/settings/item_marks.h"
 #include "game/online/session/online_manager.h"
 #include "game/opponent/cpu_session.h"
-#include "game/platform/archive.h"
-#include "game/platform/file_read.h"
+#include "game/platform/files/archive.h"
+#include "game/platform/files/file_read.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/progress/session.h"
 #include "game/progress/storage_job.h"
@@ -77,15 +77,15 @@ bool AcceptsCharacter(int32_t r, int32_t avoid, int32_t filter, bool ignoreCount
     if (!IsSelectableId(r)) return false;
     if (IsVariantAvailable(r, 1, 0) == 0 && IsAtLeast30(r) == 0) return false;
     const flow::GameState& game = *flow::GetGameState();
-    const bool sameAllowed = game.gameMode == 6 && game.boutNumber > 1;
+    const bool sameAllowed = game.gameMode == flow::kGameModeSurvival && game.boutNumber > 1;
     if (r == kBorrowingCharacter || (r == avoid && !sameAllowed)) return false;
     if (IsCharacterInFilter(r, filter) == 0) return false;
     const bool extended = game.modeSetB != 0;
     switch (game.gameMode) {
-        case 1:
+        case flow::kGameModeArcade:
             if (!ignoreCounts && GetSelectionTables()->opponentPickCount[r] >= 1) return false;
             return extended || PassesBasicSet(r);
-        case 6:
+        case flow::kGameModeSurvival:
             if (!extended) return PassesBasicSet(r);
             return r != 25 && r != 28 && r != 29;
         default:
@@ -177,30 +177,30 @@ int32_t ResolveRandomSelections(GuestAddress entryOut) {
     const int32_t h = player->characterId;
     int32_t r = -1;
     switch (game.gameMode) {
-        case 1:
+        case flow::kGameModeArcade:
             r = ResolveCourseOpponent(player, h);
             break;
-        case 2:
+        case flow::kGameModeTimeAttack:
             r = CourseStepOpponent(game.word24, game.word204);
             break;
-        case 4: {
+        case flow::kGameModeTeam: {
             const GuestPtr<FighterRecord> opponent(game.opponentFighter);
             ChooseTeamForMode4(opponent.Address());
             if (entryOut != 0)
                 Store16(entryOut, static_cast<uint16_t>(static_cast<int16_t>(opponent->teamMembers[0].entry)));
             return opponent->teamMembers[0].character;
         }
-        case 6: {
+        case flow::kGameModeSurvival: {
             const int32_t scripted = GetMode6StepEntry(game.word204)->opponent;
             r = scripted == kRandomOpponent ? PickRandomCharacter(h, 0) : scripted;
             break;
         }
-        case 3:
-        case 7:
-        case 9:
-        case 12:
-        case 14:
-        case 15:
+        case flow::kGameModeVersus:
+        case flow::kGameModePractice:
+        case flow::kGameModeShowcase:
+        case flow::kGameModeChallenger:
+        case flow::kGameModeMap:
+        case flow::kGameModeViewer:
             return -1;
         default:
             r = PickRandomCharacter(-1, 0);
@@ -226,7 +226,7 @@ int32_t PickRandomCharacter(int32_t avoid, int32_t filter) {
         if (!IsSelectableId(r)) continue;
         if (IsVariantAvailable(r, 1, 0) == 0 && IsAtLeast30(r) == 0) continue;
         const flow::GameState& game = *flow::GetGameState();
-        const bool sameAllowed = game.gameMode == 6 && game.boutNumber > 1;
+        const bool sameAllowed = game.gameMode == flow::kGameModeSurvival && game.boutNumber > 1;
         if (r == kBorrowingCharacter || (r == avoid && !sameAllowed)) continue;
         if (Draw(cooldownRange) < tables.characterCooldown[r]) continue;
         if (AcceptsCharacter(r, avoid, filter, false)) picked = r;
@@ -268,7 +268,7 @@ int32_t PickRandomAllowedEntry(int32_t playerCharacter, int32_t avoid, int32_t c
         int32_t f = static_cast<int32_t>(framework::RandomNextA() % static_cast<uint32_t>(t));
         bool keepAvoided = false;
         if (i == 0 && extended) {
-            if (game.gameMode == 2) {
+            if (game.gameMode == flow::kGameModeTimeAttack) {
                 f = 2;
                 preset = -1;
                 keepAvoided = true;
@@ -374,8 +374,8 @@ int32_t SelectEntriesForMode(int32_t character) {
     const flow::GameState& game = *flow::GetGameState();
     if (game.modeSetB == 0) return 1;
     if (character == -1) character = GuestPtr<FighterRecord>(game.opponentFighter)->colourA;
-    if (game.gameMode == 2) return GetCourseStepItem(game.word204);
-    if (game.gameMode == 6) return 1;
+    if (game.gameMode == flow::kGameModeTimeAttack) return GetCourseStepItem(game.word204);
+    if (game.gameMode == flow::kGameModeSurvival) return 1;
     return PickRandomByStatus(character, 6, 1);
 }
 GUEST_ROUTINE_AT(0x821DAD10, SelectEntriesForMode);
@@ -393,7 +393,7 @@ void ChooseFighterItem(GuestAddress fighter) {
     const flow::GameState& game = *flow::GetGameState();
     int32_t r = 1;
     if (game.modeSetB != 0) {
-        if (game.gameMode == 6 && fighter != game.controllingPlayer) {
+        if (game.gameMode == flow::kGameModeSurvival && fighter != game.controllingPlayer) {
             r = 1;
         } else if (f->characterId == kBorrowingCharacter) {
             r = ChooseItemForCharacter19();
@@ -411,10 +411,10 @@ int32_t ChooseItemForCharacter19() {
     const flow::GameState& game = *flow::GetGameState();
     const int32_t ch = GuestPtr<FighterRecord>(game.opponentFighter)->colourA;
     switch (game.gameMode) {
-        case 1:
-        case 4:
+        case flow::kGameModeArcade:
+        case flow::kGameModeTeam:
             return game.modeSetB != 0 ? PickRandomByStatus(ch, 6, 1) : 1;
-        case 2:
+        case flow::kGameModeTimeAttack:
             switch (game.word24) {
                 case 4:
                     return 3;
@@ -425,7 +425,7 @@ int32_t ChooseItemForCharacter19() {
                 default:
                     return 1;
             }
-        case 14: {
+        case flow::kGameModeMap: {
             int32_t r = 1;
             if (OptionPairFires(0)) r = PickRandomByStatus(ch, 6, 1);
             if (OptionPairFires(1)) r = 9;
@@ -476,12 +476,12 @@ void ChooseBorrowedCharacter(GuestAddress fighter) {
     const GuestPtr<FighterRecord> f(fighter);
     const flow::GameState& game = *flow::GetGameState();
     if (IsSpecialCharacterB(f->characterId) == 0 && f->colourA != kPairedBorrower) return;
-    if (game.gameMode == 9) {
+    if (game.gameMode == flow::kGameModeShowcase) {
         SetBorrowed(f, kPairedBorrower);
         f->characterNumber = f->colourA;
         return;
     }
-    if (game.gameMode == 14 && f->controlKind == 1) {
+    if (game.gameMode == flow::kGameModeMap && f->controlKind == 1) {
         int32_t i = frontend::GetLayoutSlotWord(f->opponent->progressIndex);
         if (f->characterId == kBorrowingCharacter) {
             const int32_t q = game.short104;
@@ -509,11 +509,12 @@ void ChooseBorrowedCharacter(GuestAddress fighter) {
         SetBorrowed(f, special ? kFallbackBorrowed : static_cast<int32_t>(f->opponent->colourA));
     } else {
         SetBorrowed(f, -1);
-        const bool avoidPlayer = f->characterId == kBorrowingCharacter && (game.gameMode == 4 || game.gameMode == 14 ||
-                                                                           (game.gameMode == 6 && game.modeSetB != 0));
+        const bool avoidPlayer = f->characterId == kBorrowingCharacter &&
+                                 (game.gameMode == flow::kGameModeTeam || game.gameMode == flow::kGameModeMap ||
+                                  (game.gameMode == flow::kGameModeSurvival && game.modeSetB != 0));
         const int32_t avoid =
             avoidPlayer ? static_cast<int32_t>(GuestPtr<FighterRecord>(game.controllingPlayer)->characterId) : -1;
-        const bool ownMask = game.gameMode == 17;
+        const bool ownMask = game.gameMode == flow::kGameModeOnline;
         auto fraction = [ownMask] { return ownMask ? platform::RandomUnitFloat() : framework::RandomFloatA(); };
         const float idRange = LoadFloat(kCharacterDrawRangeAddress);
         const float cooldownRange = LoadFloat(kCooldownDrawRangeAddress);
@@ -778,7 +779,7 @@ void CarryOverFighterLife(GuestAddress fighter) {
         return;
     }
     const flow::GameState& game = *flow::GetGameState();
-    if (game.gameMode == 5) {
+    if (game.gameMode == flow::kGameModeTeamVersus) {
         const float factor = InterpolateByModeProgress(LoadFloat(kOneAddress), LoadFloat(kModeFiveBonusBaseAddress));
         const int32_t n = f->progressTotal;
         const int32_t p = f->opponent->progressIndex;
@@ -840,7 +841,7 @@ void RestoreMatchSelections(int32_t swap) {
     const GuestAddress f1 = GetFighterRecord(1).Address();
     ApplySavedSelection(f0, swap == 0 ? f0 : f1);
     ApplySavedSelection(f1, swap == 0 ? f1 : f0);
-    if (game.gameMode == 0) CallRegistered<&flow::StartFightersForMatch>(int32_t{0}, int32_t{-1});
+    if (game.gameMode == flow::kGameModeNone) CallRegistered<&flow::StartFightersForMatch>(int32_t{0}, int32_t{-1});
 }
 GUEST_ROUTINE_AT(0x821DB528, RestoreMatchSelections);
 
@@ -1005,7 +1006,7 @@ int32_t ChooseMatchStage(int32_t requested) {
     const int32_t requestedId = requested != -1 ? (requested & kStageIdMask) : -1;
     const int32_t k = game.word204;
     switch (game.gameMode) {
-        case 1: {
+        case flow::kGameModeArcade: {
             const int32_t step = k < 8 ? k : 8;
             int32_t stage = kCourseStepEightStage;
             if (step == 7) {
@@ -1021,21 +1022,21 @@ int32_t ChooseMatchStage(int32_t requested) {
                 tables.useCount[id] = static_cast<int16_t>(tables.useCount[id] + 1);
             return stage;
         }
-        case 2: {
+        case flow::kGameModeTimeAttack: {
             const GuestPtr<CourseStep> entry = FindCourseStep(game.word24, k);
             return entry ? static_cast<int32_t>(entry->stageCode)
                          : static_cast<int32_t>(flow::CurrentStage()->stageKind);
         }
-        case 4:
-        case 10:
+        case flow::kGameModeTeam:
+        case flow::kGameModeWatch:
             return PickRandomStage();
-        case 6: {
+        case flow::kGameModeSurvival: {
             const int32_t v = GetMode6StepEntry(k)->stageCode;
             if (v == kMode6RandomStage) return PickRandomStage();
             return v == 0 ? static_cast<int32_t>(flow::CurrentStage()->stageKind) : v;
         }
-        case 9:
-        case 15:
+        case flow::kGameModeShowcase:
+        case flow::kGameModeViewer:
             return CallRegistered<&flow::GetCharacterSceneMusicId>(
                 static_cast<int32_t>(GuestPtr<FighterRecord>(game.controllingPlayer)->characterId));
         default:
@@ -1050,7 +1051,7 @@ int32_t PickRandomStage() {
     const flow::GameState& game = *flow::GetGameState();
     StageTables& tables = *GetStageTables();
     const int32_t k = game.word204;
-    const bool teams = game.gameMode == 4;
+    const bool teams = game.gameMode == flow::kGameModeTeam;
     if (teams && IsPickStep(k) && tables.pickTable[k] != -1) return tables.pickTable[k];
     const int32_t skip = teams ? 1 : 0;
     for (uint8_t& cooldown : tables.cooldown)
@@ -1093,10 +1094,10 @@ int32_t IsStageAllowedForMode(int32_t code) {
     const flow::GameState& game = *flow::GetGameState();
     const int32_t id = code & kStageIdMask;
     switch (game.gameMode) {
-        case 3:
-        case 5:
+        case flow::kGameModeVersus:
+        case flow::kGameModeTeamVersus:
             return id == 15 ? 0 : 1;
-        case 6:
+        case flow::kGameModeSurvival:
             if (game.modeSetB == 0) return 1;
             if (id == 4 || id == 6 || id == 15) return 0;
             return code == 0x110 || code == 0x20E || code == 0x810 ? 0 : 1;
@@ -1121,13 +1122,13 @@ constexpr uint32_t kTakesPartInPresence = 2;
 int32_t ActivePresence(bool activeOnly) {
     const flow::GameState& game = *flow::GetGameState();
     const int32_t mode = game.gameMode;
-    if (activeOnly || mode < 1) return 1;
-    if (mode <= 7 || mode == 12) {
+    if (activeOnly || mode < flow::kGameModeArcade) return 1;
+    if (mode <= flow::kGameModePractice || mode == flow::kGameModeChallenger) {
         if (game.word160 != 0 && game.attractFlag == 0) return game.modeSetB == 0 ? 2 : 4;
         return 1;
     }
-    if (mode == 14) return 5;
-    if (mode == 17) return 3;
+    if (mode == flow::kGameModeMap) return 5;
+    if (mode == flow::kGameModeOnline) return 3;
     return 1;
 }
 
@@ -1144,7 +1145,8 @@ int32_t UpdateUserPresenceContexts(int32_t activeOnly, int32_t othersShown) {
     const GuestPtr<FighterRecord> f1 = GetFighterRecord(1);
     const int32_t v = f0->padNumber;
     const int32_t w = f1->padNumber;
-    const bool sideModes = mode == 3 || mode == 5 || mode == 7 || mode == 12;
+    const bool sideModes = mode == flow::kGameModeVersus || mode == flow::kGameModeTeamVersus ||
+                           mode == flow::kGameModePractice || mode == flow::kGameModeChallenger;
     const bool sideTest =
         !a && sideModes && ((active != v && f0->humanControlled == 1) || (active != w && f1->humanControlled == 1));
     const int32_t session =
@@ -1156,16 +1158,16 @@ int32_t UpdateUserPresenceContexts(int32_t activeOnly, int32_t othersShown) {
             continue;
         int32_t u = b ? 1 : 0;
         int32_t slot = i;
-        if (mode == 17 && session != active) {
+        if (mode == flow::kGameModeOnline && session != active) {
             slot = session;
             u = d;
-        } else if (mode == 1 && p != active) {
+        } else if (mode == flow::kGameModeArcade && p != active) {
             slot = p;
             u = d;
         } else if (a || i == active) {
             slot = active;
             u = d;
-        } else if (sideModes && (sideTest || mode == 3 || mode == 5)) {
+        } else if (sideModes && (sideTest || mode == flow::kGameModeVersus || mode == flow::kGameModeTeamVersus)) {
             const int32_t shown = i == v && active != v ? d : u;
             if (!sideTest) u = d;
             else if (active == w) u = shown;
@@ -1349,11 +1351,11 @@ uint32_t ModeNameId(int16_t mode, bool flag) {
 
 float GetModeFloatParamA() {
     switch (GameMode()) {
-        case 1:
+        case flow::kGameModeArcade:
             return ModeFlag() ? LoadFloat(0x8200094C) : 1.0f;
-        case 4:
+        case flow::kGameModeTeam:
             return LoadFloat(0x82006D34);
-        case 14:
+        case flow::kGameModeMap:
             return Mode14Alternative() ? LoadFloat(0x82003FD0) : 1.0f;
         default:
             return 1.0f;
@@ -1363,11 +1365,11 @@ GUEST_ROUTINE_AT(0x821D92A0, GetModeFloatParamA);
 
 float GetModeFloatParamB() {
     switch (GameMode()) {
-        case 4:
+        case flow::kGameModeTeam:
             return LoadFloat(0x820136EC);
-        case 6:
+        case flow::kGameModeSurvival:
             return ModeFlag() ? 1.0f : LoadFloat(0x820007D0);
-        case 14:
+        case flow::kGameModeMap:
             return Mode14Alternative() ? LoadFloat(0x820136EC) : LoadFloat(0x820007D0);
         default:
             return LoadFloat(0x820007D0);
@@ -1377,11 +1379,11 @@ GUEST_ROUTINE_AT(0x821D9370, GetModeFloatParamB);
 
 int32_t GetModeShortParam() {
     switch (GameMode()) {
-        case 4:
+        case flow::kGameModeTeam:
             return 0;
-        case 6:
+        case flow::kGameModeSurvival:
             return ModeFlag() ? 0 : 2;
-        case 14:
+        case flow::kGameModeMap:
             return Mode14Alternative() ? 0 : 2;
         default:
             return 2;
@@ -1396,31 +1398,31 @@ void SetModeLimitWords() {
         return;
     }
     switch (GameMode()) {
-        case 1: {
+        case flow::kGameModeArcade: {
             const int32_t limit = Load8(kShortLimitSwitch) != 0 ? 3 : 8;
             SetWord(kLimitA, limit);
             SetWord(kLimitB, limit);
             break;
         }
-        case 2: {
+        case flow::kGameModeTimeAttack: {
             const int32_t limit = CourseByte(0, Word(kLimitA));
             SetWord(kLimitA, limit);
             SetWord(kLimitB, limit);
             break;
         }
-        case 4:
+        case flow::kGameModeTeam:
             SetWord(kLimitA, 5);
             SetWord(kLimitB, 5);
             break;
-        case 6:
+        case flow::kGameModeSurvival:
             SetWord(kLimitB, 11);
             SetWord(kLimitA, 50);
             SetWord(kMatchCounterCopy, Word(kMatchCounter));
             Store16(kSubModeWord, static_cast<uint16_t>(Load32(kMatchCounter)));
             break;
-        case 3:
-        case 5:
-        case 12:
+        case flow::kGameModeVersus:
+        case flow::kGameModeTeamVersus:
+        case flow::kGameModeChallenger:
             SetWord(kLimitA, 9999);
             SetWord(kLimitB, 9999);
             break;
@@ -1437,48 +1439,48 @@ void BuildModeTable() {
     const int16_t mode = GameMode();
     bool character19Rule = false;
     switch (mode) {
-        case 1:
-        case 4:
+        case flow::kGameModeArcade:
+        case flow::kGameModeTeam:
             l1 = Word(kSettingsCC0);
             l3 = Word(kSettingsCC8);
             l5 = Word(kSettingsCD0);
             u = LoadFloat(kSettingsScale);
-            character19Rule = mode == 1;
+            character19Rule = mode == flow::kGameModeArcade;
             break;
-        case 2:
+        case flow::kGameModeTimeAttack:
             n = CallRegistered<&flow::IsCharacter19Active>() != 0 ? 1 : CourseByte(1, n);
             character19Rule = true;
             break;
-        case 3:
-        case 12:
+        case flow::kGameModeVersus:
+        case flow::kGameModeChallenger:
             n = Word(kSettingsCB8);
             l2 = Word(kSettingsCCC);
             l5 = Word(kSettingsCD0);
             l1 = Word(kSettingsCC4);
             break;
-        case 5:
+        case flow::kGameModeTeamVersus:
             l2 = Word(kSettingsCCC);
             l5 = Word(kSettingsCD0);
             l1 = Word(kSettingsCC4);
             break;
-        case 6:
+        case flow::kGameModeSurvival:
             if (CourseWord() == 9) u = LoadFloat(0x82000954);
             n = 1;
             break;
-        case 7:
+        case flow::kGameModePractice:
             l2 = 1;
             l1 = -1;
             n = 1;
             break;
-        case 10:
+        case flow::kGameModeWatch:
             l2 = Word(kSettingsCCC);
             n = Word(kSettingsCB8);
             l1 = Word(kSettingsCC4);
             break;
-        case 14:
+        case flow::kGameModeMap:
             l5 = Word(kSettingsCD0);
             break;
-        case 17:
+        case flow::kGameModeOnline:
             l5 = Word(kSettingsCD0);
             n = Word(kSettingsC98);
             l1 = Word(kSettingsC9C);
@@ -1503,7 +1505,7 @@ void BuildModeTable() {
         const GuestAddress f = FighterAt(i);
         const GuestAddress opponent = Load32(f + kOpponentRecordOffset);
         bool scaleSet = false;
-        if (mode == 3) {
+        if (mode == flow::kGameModeVersus) {
             SetWord(f + kMatchCountOffset, n);
             const float v = LoadFloat(f + kHandicapOffset);
             if (v == 0.0f) {
@@ -1523,7 +1525,7 @@ void BuildModeTable() {
                     u = v;
                 }
             }
-        } else if (mode == 4 || mode == 5 || mode == 14) {
+        } else if (mode == flow::kGameModeTeam || mode == flow::kGameModeTeamVersus || mode == flow::kGameModeMap) {
             SetWord(f + kMatchCountOffset, opponent != 0 ? Word(opponent + kTeamCountOffset) : 0);
         } else {
             SetWord(f + kMatchCountOffset, n);
@@ -1768,14 +1770,14 @@ GUEST_ROUTINE_AT(0x821D9978, StartCueMarkerTask);
 void UpdateGameModeRules() {
     const int16_t mode = GameMode();
     const int32_t state = Word(kSceneStateWord);
-    if (mode == 7) {
+    if (mode == flow::kGameModePractice) {
         CallRegistered<&UpdatePracticeMode>(kPracticeModeStateAddress);
         const bool shown = Word(kPracticeModeStateAddress + 40) != 2 && Word(kPracticeModeStateAddress + 604) == 0 &&
                            state >= 1 && state <= 3;
         SetS16(kLifeGaugeSwitch, shown ? 1 : 0);
         return;
     }
-    if (mode != 14 || S16(kModeHoldShort) != 0) return;
+    if (mode != flow::kGameModeMap || S16(kModeHoldShort) != 0) return;
     if (state == 2 || state == 3) {
         if (EitherPlayerHasOption(76)) ShowOptionScore();
         if (EitherPlayerHasOption(116)) ShowOptionHits();
@@ -1836,10 +1838,10 @@ bool IsPlayerOnlyCharacter(int32_t c) { return c == 30 || c == 31 || c == 32; }
 void ApplyModeStartRules() {
     const flow::GameState& game = *flow::GetGameState();
     switch (game.gameMode) {
-        case 7:
+        case flow::kGameModePractice:
             CallRegistered<&SetPracticeFighter>(kPracticeModeStateAddress, GuestAddress(game.controllingPlayer));
             break;
-        case 10:
+        case flow::kGameModeWatch:
             GetFighterRecord(0)->controlMode = 3;
             GetFighterRecord(1)->controlMode = 3;
             break;
@@ -1856,7 +1858,7 @@ void SetUpMode14Opponent(GuestAddress fighter) {
     CallRegistered<&opponent::ResetCpuControlForRound>(record);
     CallRegistered<&opponent::ClearCpuDecisionWords>(record);
     const flow::GameState& game = *flow::GetGameState();
-    if (game.gameMode != 14 || fighter != game.opponentFighter) return;
+    if (game.gameMode != flow::kGameModeMap || fighter != game.opponentFighter) return;
     const GuestPtr<FighterRecord> other = f->opponent;
     GuestStackFrame frame(20);
     GuestPtr<be<int32_t>> words = frame.Alloc<be<int32_t>>(3);
@@ -1886,7 +1888,8 @@ int32_t LoadModeResources(int32_t kind) {
     load.size = 0;
     load.finished = 1;
     flow::GameState& game = *flow::GetGameState();
-    if (kind == kSceneDataKindNone && game.gameMode == 1 && game.word204 == 7) kind = kSceneDataKindIntro;
+    if (kind == kSceneDataKindNone && game.gameMode == flow::kGameModeArcade && game.word204 == 7)
+        kind = kSceneDataKindIntro;
     int32_t file = -1;
     switch (kind) {
         case kSceneDataKindIntro: {
@@ -1967,7 +1970,7 @@ void ApplyModeParameters(int32_t kind) {
     int32_t cameraEntry = 2;
     if (kind == 4) {
         const int32_t c = player ? static_cast<int32_t>(player->characterId) : -1;
-        cameraEntry = game.gameMode == 14 ? 4 : (c == 3 || c == 11 || c == 22 || c == 28 ? 5 : 4);
+        cameraEntry = game.gameMode == flow::kGameModeMap ? 4 : (c == 3 || c == 11 || c == 22 || c == 28 ? 5 : 4);
     }
     CallRegistered<&camera::RunCameraCommand>(kFighterRecord0Address, int32_t{14}, int32_t{0}, int32_t{0},
                                               GuestAddress{0});

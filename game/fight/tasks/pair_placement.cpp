@@ -5,7 +5,7 @@
 #include "game/fight/ground/ground_contact.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/pair_step.h"
-#include "game/flow/character_scene.h"
+#include "game/flow/scenes/character_scene.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "game/records/fighter_record.h"

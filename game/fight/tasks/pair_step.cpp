@@ -138,7 +138,7 @@ void UpdateSingleFighter(GuestPtr<framework::TaskNode>) {
     LatchByte52(*f);
     auto ground = GroundContacts();
     MeasureFighterGroundHeights(ground, f);
-    if (!(f->characterId == 24 && state->gameMode == 9)) PoseFighterWithAttachments(f);
+    if (!(f->characterId == 24 && state->gameMode == flow::kGameModeShowcase)) PoseFighterWithAttachments(f);
     UpdateFighterSurfaceLevel(ground, f);
     CopyBodyPoint(f);
     for (int a = 0; a < 3; ++a) state->pairMidpoint[a] = f->position[a];

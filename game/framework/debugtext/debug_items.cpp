@@ -6,9 +6,9 @@
 #include "game/framework/debugtext/screen_quads.h"
 #include "game/fight/objects/texture_sets.h"
 #include "game/input/pad_state.h"
-#include "game/render/command_list.h"
-#include "game/render/depth_params.h"
-#include "game/render/textures.h"
+#include "game/render/draw/command_list.h"
+#include "game/render/device/depth_params.h"
+#include "game/render/device/textures.h"
 
 namespace game::framework {
 

@@ -3,8 +3,8 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_quads.h"
 #include "game/input/pad_state.h"
-#include "game/render/command_list.h"
-#include "game/render/depth_params.h"
+#include "game/render/draw/command_list.h"
+#include "game/render/device/depth_params.h"
 
 namespace game::framework {
 

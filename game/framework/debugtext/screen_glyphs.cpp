@@ -4,8 +4,8 @@
 
 #include "game/framework/debugtext/screen_quads.h"
 #include "game/framework/debugtext/screen_text.h"
-#include "game/render/command_list.h"
-#include "game/render/depth_params.h"
+#include "game/render/draw/command_list.h"
+#include "game/render/device/depth_params.h"
 
 namespace game::framework {
 

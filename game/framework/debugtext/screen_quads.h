@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "game/framework/debugtext/debug_text.h"
-#include "game/render/render_pass.h"
+#include "game/render/frame/render_pass.h"
 #include "game/render/view_records.h"
 
 namespace game::framework {

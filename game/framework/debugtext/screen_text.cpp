@@ -6,7 +6,7 @@
 
 #include "game/fight/objects/texture_sets.h"
 #include "game/input/pad_state.h"
-#include "game/render/textures.h"
+#include "game/render/device/textures.h"
 #include "game/text/text_sprite.h"
 
 namespace game::framework {

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "game/framework/debugtext/debug_text.h"
-#include "game/render/text_layout.h"
+#include "game/render/draw/text_layout.h"
 #include "guest/kit.h"
 
 namespace game::framework {

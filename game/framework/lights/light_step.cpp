@@ -8,7 +8,7 @@
 #include "game/framework/math_native.h"
 #include "game/opponent/stage_environment.h"
 #include "game/render/view_records.h"
-#include "game/render/view_setup.h"
+#include "game/render/frame/view_setup.h"
 
 namespace game::framework {
 

@@ -14,7 +14,7 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/framework/accessors.h"
 #include "game/framework/math_routines.h"
-#include "game/frontend/menu_screens.h"
+#include "game/frontend/menus/menu_screens.h"
 #include "game/online/screens/icon_widgets.h"
 #include "game/online/screens/leaderboard_screen.h"
 #include "game/online/screens/notices.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "game/framework/debugtext/debug_text.h"
-#include "game/frontend/menu_screens.h"
+#include "game/frontend/menus/menu_screens.h"
 #include "game/online/screens/online_operation.h"
 #include "game/online/screens/screen_elements.h"
 #include "game/online/session/listener_list.h"

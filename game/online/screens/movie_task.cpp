@@ -7,11 +7,11 @@
 #include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"
 #include "game/platform/empty_routines.h"
-#include "game/platform/game_file.h"
+#include "game/platform/files/game_file.h"
 #include "game/platform/memory.h"
-#include "game/render/frame_driver.h"
+#include "game/render/frame/frame_driver.h"
 #include "game/render/frame_globals.h"
-#include "game/render/render_pass.h"
+#include "game/render/frame/render_pass.h"
 #include "standins/xapi/notify.h"
 
 namespace game::online {

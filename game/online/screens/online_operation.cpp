@@ -14,12 +14,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/flow/match_flow.h"
-#include "game/flow/mode_control.h"
+#include "game/flow/match/match_flow.h"
+#include "game/flow/modes/mode_control.h"
 #include "game/framework/random.h"
-#include "game/framework/task.h"
-#include "game/frontend/menu_screens.h"
-#include "game/frontend/screens.h"
+#include "game/frontend/menus/menu_screens.h"
+#include "game/frontend/menus/screens.h"
 #include "game/online/screens/notices.h"
 #include "game/online/screens/online_screens.h"
 #include "game/online/screens/screen_elements.h"

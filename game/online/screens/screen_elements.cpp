@@ -7,7 +7,7 @@
 #include "game/framework/math_routines.h"
 #include "game/frontend/list_records.h"
 #include "game/records/game_state.h"
-#include "game/render/immediate_draw.h"
+#include "game/render/draw/immediate_draw.h"
 #include "game/text/text_tables.h"
 
 namespace game::online {

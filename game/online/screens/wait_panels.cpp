@@ -2,7 +2,7 @@
 #include "game/online/screens/wait_panels.h"
 
 #include "game/framework/debugtext/debug_text.h"
-#include "game/frontend/menu_screens.h"
+#include "game/frontend/menus/menu_screens.h"
 #include "game/online/screens/notices.h"
 #include "game/online/screens/screen_elements.h"
 #include "game/records/game_state.h"

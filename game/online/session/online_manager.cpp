@@ -1,10 +1,10 @@
 // The online manager.
-#include "game/online/session/online_manager.h"
 #include "game/records/player_card.h"
+#include "game/online/session/online_manager.h"
 
 #include <cstring>
 
-#include "game/flow/mode_control.h"
+#include "game/flow/modes/mode_control.h"
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_stats.h"
 #include "game/online/session/session_record.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/platform/game_file.h"
+#include "game/platform/files/game_file.h"
 #include "guest/kit.h"
 
 namespace game::platform {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "game/render/collision/collision_native.h"
-#include "game/render/device_constants.h"
+#include "game/render/device/device_constants.h"
 #include "game/render/model/scene_node.h"
 #include "game/render/render_math_native.h"
 

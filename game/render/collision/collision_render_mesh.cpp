@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "game/render/collision/collision_native.h"
-#include "game/render/model/geometry_storage.h"
-#include "game/render/model/model_mesh.h"
+#include "game/render/mesh/geometry_storage.h"
+#include "game/render/mesh/model_mesh.h"
 
 namespace game::render::collision {
 

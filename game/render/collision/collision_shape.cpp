@@ -11,7 +11,7 @@
 #include "game/platform/memory.h"
 #include "game/render/collision/collision_native.h"
 #include "game/render/model/model_data.h"
-#include "game/render/model/model_mesh.h"
+#include "game/render/mesh/model_mesh.h"
 #include "game/render/model/model_resource.h"
 #include "game/render/model/scene_node.h"
 #include "zuk/log.h"

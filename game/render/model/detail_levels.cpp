@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "game/platform/memory.h"
-#include "game/render/device_wrapper.h"
+#include "game/render/device/device_wrapper.h"
 #include "game/render/model/model_elements.h"
 #include "game/render/model/model_resource.h"
 #include "game/render/model/scene_node.h"

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "game/platform/par_data.h"
-#include "game/render/model/geometry_storage.h"
+#include "game/platform/files/par_data.h"
+#include "game/render/mesh/geometry_storage.h"
 #include "zuk/log.h"
 
 namespace game::render {

@@ -10,10 +10,10 @@
 #include "game/render/model/detail_levels.h"
 #include "game/render/model/model_elements.h"
 #include "game/render/model/model_loader.h"
-#include "game/render/model/model_mesh.h"
+#include "game/render/mesh/model_mesh.h"
 #include "game/render/model/morph_targets.h"
-#include "game/render/model/param_block.h"
-#include "game/render/model/texture_entry.h"
+#include "game/render/materials/param_block.h"
+#include "game/render/materials/texture_entry.h"
 
 namespace game::render {
 

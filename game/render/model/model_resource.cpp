@@ -6,11 +6,11 @@
 #include "game/platform/memory.h"
 #include "game/render/model/collision_mesh.h"
 #include "game/render/model/detail_levels.h"
-#include "game/render/model/model_mesh.h"
+#include "game/render/mesh/model_mesh.h"
 #include "game/render/model/model_elements.h"
 #include "game/render/model/morph_targets.h"
 #include "game/render/model/node_transform.h"
-#include "game/render/model/texture_entry.h"
+#include "game/render/materials/texture_entry.h"
 
 namespace game::render {
 

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "game/platform/memory.h"
-#include "game/render/device_wrapper.h"
-#include "game/render/model/geometry_storage.h"
-#include "game/render/model/model_mesh.h"
+#include "game/render/device/device_wrapper.h"
+#include "game/render/mesh/geometry_storage.h"
+#include "game/render/mesh/model_mesh.h"
 #include "game/render/model/model_resource.h"
 
 namespace game::render {

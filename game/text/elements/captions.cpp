@@ -2,7 +2,7 @@
 #include "game/text/elements/captions.h"
 
 #include "game/effects/effect_globals.h"
-#include "game/flow/scene_support.h"
+#include "game/flow/scenes/scene_support.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"
@@ -64,7 +64,8 @@ float MeasureWords(GuestAddress table, GuestAddress format, uint32_t count, be<f
 // applies, else Y3.
 float CaptionY() {
     const CaptionImageData& k = g_captionImageData;
-    if (flow::GetGameState()->gameMode == 3 && FieldByte(k.modeByteField, 0) == 14) return k.captionY[0];
+    if (flow::GetGameState()->gameMode == flow::kGameModeVersus && FieldByte(k.modeByteField, 0) == 14)
+        return k.captionY[0];
     if (CallRegistered<&effects::CheckGameStateForEffects>() != 0) return k.captionY[1];
     return k.captionY[2];
 }
@@ -89,7 +90,7 @@ void StartIntroCaption(GuestPtr<TaskNode> node) {
     int32_t kind = FieldS16(k.captionKindField, 0);
     const int32_t modeByte = FieldByte(k.modeByteField, 0);
     if ((modeByte == 14 || modeByte == 17) && FieldByte(k.selectedFighterField, 255) != 255) kind = -1;
-    const int32_t show = flow::GetGameState()->gameMode != 11 ? 1 : 0;
+    const int32_t show = flow::GetGameState()->gameMode != flow::kGameModeEleven ? 1 : 0;
     const bool words = kind >= 8 && kind <= 10;
     GuestPtr<TaskNode> child = framework::SpawnTask(node, 0, 0, 0, 0, 0, 0);
     if (!child) return;

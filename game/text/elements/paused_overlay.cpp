@@ -3,7 +3,7 @@
 
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
-#include "game/render/immediate_draw.h"
+#include "game/render/draw/immediate_draw.h"
 
 namespace game::text {
 

@@ -5,7 +5,7 @@
 
 #include "game/fight/objects/sprite_entries.h"
 #include "game/framework/random.h"
-#include "game/render/immediate_draw.h"
+#include "game/render/draw/immediate_draw.h"
 #include "game/text/hud_popup.h"
 
 namespace game::text {

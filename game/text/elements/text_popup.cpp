@@ -3,11 +3,11 @@
 
 #include <cstring>
 
+#include "game/records/game_state.h"
 #include "game/fight/records/game_state_fields.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"
-#include "game/records/game_state.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
 #include "standins/crt/format.h"
@@ -157,7 +157,8 @@ void ShowMatchMessage() {
         const int32_t number = flow::GetGameState()->short22;
         SpawnMessage(number < 99 ? number : 99);
         CallRegistered<&sound::PlayCategory3Sound>(int32_t{0}, int32_t{0});
-        if (flow::GetGameState()->gameMode != 7) CallRegistered<&sound::PlayNumberSound>(number, int32_t{36});
+        if (flow::GetGameState()->gameMode != flow::kGameModePractice)
+            CallRegistered<&sound::PlayNumberSound>(number, int32_t{36});
     }
     CallRegistered<&sound::PlayCategory3Sound>(int32_t{14}, int32_t{80});
 }
@@ -166,10 +167,10 @@ GUEST_ROUTINE_AT(0x821165A8, ShowMatchMessage);
 void StartResultMessage(GuestPtr<TaskNode> node) {
     const MatchMessageImageData& k = g_matchMessageImageData;
     const int32_t code = MatchMessageOf(node)->code;
-    const GuestAddress format = code == -1                            ? k.formats[0]
-                                : code == -2                          ? k.formats[1]
-                                : flow::GetGameState()->gameMode == 7 ? k.formats[2]
-                                                                      : k.formats[3];
+    const GuestAddress format = code == -1                                                  ? k.formats[0]
+                                : code == -2                                                ? k.formats[1]
+                                : flow::GetGameState()->gameMode == flow::kGameModePractice ? k.formats[2]
+                                                                                            : k.formats[3];
     // Bounded by the pop-up's field, which is all of it that shows.
     GuestStackFrame frame(kPopupTextSize);
     const GuestAddress buffer = frame.Take(kPopupTextSize);

@@ -2,7 +2,7 @@
 #include "game/text/screens/pulse_rect.h"
 
 #include "game/framework/task.h"
-#include "game/render/immediate_draw.h"
+#include "game/render/draw/immediate_draw.h"
 
 namespace game::text {
 

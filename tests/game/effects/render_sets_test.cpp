@@ -6,7 +6,7 @@
 
 #include "game/effects/effect_globals.h"
 #include "game/fight/tasks/flow_root.h"
-#include "game/render/timing_markers.h"
+#include "game/render/frame/timing_markers.h"
 #include "support/effects_harness.h"
 #include "support/fake_routine.h"
 

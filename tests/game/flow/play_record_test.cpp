@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "flow_fixture.h"
-#include "game/flow/character_tables.h"
+#include "game/flow/match/character_tables.h"
 #include "game/flow/play_record.h"
 #include "game/input/pad_state.h"
 

@@ -5,16 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "game/camera/blend_set.h"
-#include "game/flow/scene_kind.h"
+#include "game/flow/scenes/scene_kind.h"
 #include "game/framework/accessors.h"
 #include "game/framework/task.h"
-#include "game/frontend/menu_screens.h"
-#include "game/frontend/screens.h"
+#include "game/frontend/menus/menu_screens.h"
+#include "game/frontend/menus/screens.h"
 #include "game/opponent/side_test.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
-#include "game/render/timing_markers.h"
+#include "game/render/frame/timing_markers.h"
 #include "game/render/view_records.h"
 #include "game/sound/sound_loads.h"
 #include "game/sound/sound_state.h"
@@ -136,7 +136,7 @@ TEST_F(AccessorTest, SceneKindSetters) {
     EXPECT_EQ(frontend::Screens()->screenSetId, 0);
     EXPECT_EQ(flow::GetGameState()->sceneKind, 6);
     EXPECT_EQ(flow::GetGameState()->opener, -1);
-    EXPECT_EQ(flow::GetGameState()->sideStates[0], 0u);
+    EXPECT_EQ(flow::GetGameState()->sideStates[0], 0);
     flow::GetGameState()->opener = 1;
     frontend::Screens()->screenSetId = 5;
     CallGuest<void>(0x821AFFA8);  // SetSceneKind0 by its console address

@@ -11,15 +11,15 @@
 
 #include "game/framework/debug_text_fixture.h"
 #include "game/framework/debugtext/screen_text.h"
-#include "game/render/material_pass_recorder.h"
-#include "game/render/par_builder.h"
-#include "game/render/device_wrapper.h"
-#include "game/render/primitives.h"
-#include "game/render/render_pass.h"
-#include "game/render/shader_param_state.h"
-#include "game/render/test_font.h"
-#include "game/render/text_layout.h"
-#include "game/render/textures.h"
+#include "game/render/materials/material_pass_recorder.h"
+#include "game/render/model/par_builder.h"
+#include "game/render/device/device_wrapper.h"
+#include "game/render/device/primitives.h"
+#include "game/render/frame/render_pass.h"
+#include "game/render/materials/shader_param_state.h"
+#include "game/render/draw/test_font.h"
+#include "game/render/draw/text_layout.h"
+#include "game/render/device/textures.h"
 
 namespace game::framework::testing {
 

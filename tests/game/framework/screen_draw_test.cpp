@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "game/framework/screen_draw_fixture.h"
-#include "game/render/command_list.h"
-#include "game/render/depth_params.h"
+#include "game/render/draw/command_list.h"
+#include "game/render/device/depth_params.h"
 
 namespace game::framework::testing {
 namespace {

@@ -4,9 +4,9 @@
 
 #include "game/input/pad_state.h"
 #include "game/platform/timer.h"
-#include "game/render/depth_params.h"
-#include "game/render/frame_render_data.h"
-#include "game/render/timing_markers.h"
+#include "game/render/device/depth_params.h"
+#include "game/render/frame/frame_render_data.h"
+#include "game/render/frame/timing_markers.h"
 #include "support/fake_routine.h"
 #include "task_fixture.h"
 

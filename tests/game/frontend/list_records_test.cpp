@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/frontend/list_records.h"
-#include "menu_fixture.h"
+#include "menus/menu_fixture.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 #include "support/log_capture.h"

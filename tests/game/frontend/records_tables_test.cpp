@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/character_tables.h"
+#include "game/flow/match/character_tables.h"
 #include "game/flow/play_record.h"
-#include "game/frontend/page_layer.h"
+#include "game/frontend/pages/page_layer.h"
 #include "game/frontend/records_tables.h"
 #include "game/progress/unlock_table.h"
-#include "records_fixture.h"
+#include "records/records_fixture.h"
 #include "support/fake_routine.h"
 #include "support/log_capture.h"
 

@@ -1,7 +1,7 @@
 #include <cmath>
 #include <limits>
 
-#include "game/render/render_startup.h"
+#include "game/render/frame/render_startup.h"
 #include "input_fixture.h"
 #include "support/fake_routine.h"
 #include "runtime/input/system_services.h"

@@ -7,9 +7,11 @@
 
 #include <cstring>
 
-#include "game/flow/mode_control.h"
+#include "game/flow/modes/mode_control.h"
+#include "game/records/game_state.h"
 #include "game/flow/scene_records.h"
 #include "game/online/session/online_context.h"
+#include "game/records/player_card.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/online_stats.h"
 #include "game/online/session/player_services.h"
@@ -18,8 +20,6 @@
 #include "game/platform/net_socket.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
-#include "game/records/game_state.h"
-#include "game/records/player_card.h"
 #include "runtime/net/datagram_socket.h"
 #include "runtime/net/session_seal.h"
 #include "standins/xapi/content.h"

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "cpu_fixture.h"
-#include "game/effects/stage_edges.h"
+#include "game/effects/stage/stage_edges.h"
+#include "game/fight/move_list/move_list_record.h"
 #include "game/fight/records/fighter_reset.h"
-#include "game/fight/records/move_list_record.h"
 #include "game/framework/arena.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "cpu_fixture.h"
-#include "game/effects/fighter_script.h"
+#include "game/effects/fighters/fighter_script.h"
 #include "game/opponent/cpu_readers.h"
 
 namespace game::opponent {

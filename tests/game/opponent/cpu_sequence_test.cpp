@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "cpu_fixture.h"
-#include "game/effects/fighter_script.h"
+#include "game/effects/fighters/fighter_script.h"
 #include "game/opponent/cpu_sequence.h"
 #include "support/fake_routine.h"
 #include "support/log_capture.h"

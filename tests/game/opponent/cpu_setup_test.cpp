@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "cpu_fixture.h"
-#include "game/effects/stage_edges.h"
+#include "game/effects/stage/stage_edges.h"
 #include "game/framework/offset_table.h"
 #include "game/records/fighter_record.h"
 #include "support/fake_routine.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/effects/stage_edges.h"
+#include "game/effects/stage/stage_edges.h"
 #include "game/opponent/cpu_records.h"
 #include "game/records/fighter_record.h"
 #include "support/fake_routine.h"

@@ -9,14 +9,14 @@
 #include "game/camera/camera_work.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/flow/memory_modes.h"
-#include "game/flow/mode_control.h"
+#include "game/flow/modes/memory_modes.h"
+#include "game/flow/modes/mode_control.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/lights/light_records.h"
 #include "game/framework/task.h"
-#include "game/frontend/fight_hud.h"
-#include "game/frontend/frontend_state.h"
-#include "game/frontend/page_layer.h"
+#include "game/frontend/hud/fight_hud.h"
+#include "game/frontend/menu_flow/frontend_state.h"
+#include "game/frontend/pages/page_layer.h"
 #include "game/opponent/stage_environment.h"
 #include "game/progress/stage_files.h"
 #include "game/progress/stage_fixture.h"
@@ -27,9 +27,9 @@
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
 #include "game/records/player_setup.h"
-#include "game/render/frame_render_data.h"
+#include "game/render/frame/frame_render_data.h"
+#include "game/render/frame/view_setup.h"
 #include "game/render/model_instance.h"
-#include "game/render/view_setup.h"
 #include "game/sound/sound_manager.h"
 #include "game/sound/sound_packs.h"
 #include "game/sound/sound_requests.h"
@@ -491,7 +491,7 @@ TEST_F(StageLoadTest, TheFrontEndObjectScalesTheRememberedLights) {
     g_stageImageData.gridScaleK2 = 0.25f;
     Stage()->frontEndHalf = 1;
     frontend::FrontEndStateBlock()->gridSource = 0x20000040u;
-    flow::GetGameState()->gameMode = frontend::kMapGameMode;
+    flow::GetGameState()->gameMode = flow::kGameModeMap;
     GuestPtr<framework::LightRecord> lights(Alloc(3 * sizeof(framework::LightRecord), 16));
     opponent::EnvironmentRemembered& m = opponent::StageEnvironment()->remembered;
     m.kind5Primary = lights.Address();

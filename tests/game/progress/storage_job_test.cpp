@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "game/flow/mode_control.h"
+#include "game/flow/modes/mode_control.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"

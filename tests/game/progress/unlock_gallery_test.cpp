@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "game/fight/objects/texture_sets.h"
-#include "game/flow/mode_control.h"
+#include "game/flow/modes/mode_control.h"
 #include "game/framework/accessors.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/framework_data.h"
 #include "game/framework/task.h"
-#include "game/frontend/menu_screens.h"
-#include "game/frontend/screen_sprite.h"
+#include "game/frontend/menus/menu_screens.h"
+#include "game/frontend/menus/screen_sprite.h"
 #include "game/input/pad_state.h"
 #include "game/platform/memory.h"
 #include "game/progress/system_jobs.h"

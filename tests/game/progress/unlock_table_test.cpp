@@ -6,9 +6,9 @@
 
 #include "game/fight/records/character_info.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/flow/character_tables.h"
+#include "game/flow/match/character_tables.h"
 #include "game/framework/task.h"
-#include "game/frontend/character_tables.h"
+#include "game/frontend/pages/character_tables.h"
 #include "game/progress/achievements.h"
 #include "game/progress/menu_availability.h"
 #include "game/progress/storage_job.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/render/model_instance.h"
-#include "model_loader_fixture.h"
+#include "model/model_loader_fixture.h"
 
 namespace game::render::instance_testing {
 

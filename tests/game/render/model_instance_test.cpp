@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/fight/objects/texture_sets.h"
-#include "game/render/model/model_mesh.h"
+#include "game/render/mesh/model_mesh.h"
 #include "model_instance_fixture.h"
 #include "support/fake_routine.h"
 #include "support/log_capture.h"

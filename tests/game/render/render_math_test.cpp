@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "game/render/shadow_setup.h"
-#include "device_fixture.h"
+#include "game/render/shadow/shadow_setup.h"
+#include "device/device_fixture.h"
 
 namespace game::render::device_testing {
 namespace {

@@ -6,7 +6,7 @@
 #include "game/camera/blend_set.h"
 #include "game/framework/lights/light_records.h"
 #include "game/render/view_records.h"
-#include "game/render/view_setup.h"
+#include "game/render/frame/view_setup.h"
 #include "render_fixture.h"
 
 namespace game::render::testing {

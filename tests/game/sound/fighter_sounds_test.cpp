@@ -1,7 +1,7 @@
 // Fighter sounds, the voice-slot cue runner, sound codes, ground sounds and the stage ambience, on the held engine.
-#include "game/effects/character_effects.h"
-#include "game/effects/particle_effects.h"
-#include "game/effects/stage_effects.h"
+#include "game/effects/fighters/character_effects.h"
+#include "game/effects/particles/particle_effects.h"
+#include "game/effects/stage/stage_effects.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_face.h"
 #include "game/input/pad_state.h"

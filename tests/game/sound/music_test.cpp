@@ -1,6 +1,6 @@
 // Music tracks, the level and its fade, jingles and the pause, on the held engine.
 #include "game/fight/tasks/fight_tasks.h"
-#include "game/frontend/screens.h"
+#include "game/frontend/menus/screens.h"
 #include "game/platform/sound/engine_thread.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "../platform/archive_builder.h"
+#include "../platform/files/archive_builder.h"
 #include "game/framework/task.h"
-#include "game/platform/archive.h"
-#include "game/platform/archive_mount.h"
-#include "game/platform/decompress.h"
-#include "game/platform/file_read.h"
-#include "game/platform/file_read_data.h"
+#include "game/platform/files/archive.h"
+#include "game/platform/files/archive_mount.h"
+#include "game/platform/files/decompress.h"
+#include "game/platform/files/file_read.h"
+#include "game/platform/files/file_read_data.h"
 #include "game/platform/memory.h"
 #include "game/records/fighter_record.h"
 #include "game/render/view_records.h"

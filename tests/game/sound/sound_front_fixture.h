@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "../platform/sound_engine_fixture.h"
+#include "../platform/sound/sound_engine_fixture.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/sound/sound_banks.h"

@@ -6,11 +6,11 @@
 #include <tuple>
 #include <vector>
 
-#include "game/effects/character_effects.h"
-#include "game/effects/fighter_captions.h"
-#include "game/effects/stage_effects.h"
+#include "game/effects/fighters/character_effects.h"
+#include "game/effects/fighters/fighter_captions.h"
+#include "game/effects/stage/stage_effects.h"
 
-#include "game/frontend/screens.h"
+#include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

@@ -11,7 +11,7 @@
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/records/game_state.h"
-#include "game/render/immediate_draw.h"
+#include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/hud_popup.h"
 #include "support/fake_routine.h"

@@ -4,7 +4,7 @@
 
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
-#include "game/render/immediate_draw.h"
+#include "game/render/draw/immediate_draw.h"
 #include "game/text/elements/paused_overlay.h"
 #include "popup_fixture.h"
 #include "support/fake_routine.h"

@@ -8,7 +8,7 @@
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
-#include "game/render/immediate_draw.h"
+#include "game/render/draw/immediate_draw.h"
 #include "game/text/elements/sparks.h"
 #include "game/text/hud_popup.h"
 #include "element_fixture.h"

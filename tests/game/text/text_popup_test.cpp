@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "element_fixture.h"
+#include "game/records/game_state.h"
 #include "game/fight/records/game_state_fields.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
-#include "game/records/game_state.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/elements/text_popup.h"

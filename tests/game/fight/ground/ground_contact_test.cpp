@@ -1,15 +1,15 @@
 #include "game/fight/ground/ground_contact.h"
 
-#include "game/effects/ground_effects.h"
-#include "game/effects/particle_bursts.h"
-#include "game/effects/stage_effects.h"
+#include "game/effects/fighters/ground_effects.h"
+#include "game/effects/particles/particle_bursts.h"
+#include "game/effects/stage/stage_effects.h"
 #include "game/sound/sound_requests.h"
 #include "stage_fixture.h"
 #include "support/fake_routine.h"
 #include "support/sound_request_probe.h"
 #include "game/sound/sound_manager.h"
 #include "game/sound/sound_state.h"
-#include "game/effects/character_effects.h"
+#include "game/effects/fighters/character_effects.h"
 
 using namespace stage_testing;
 using game::framework::native::Store;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "game/effects/stage_effects.h"
+#include "game/effects/stage/stage_effects.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "ground_fixture.h"

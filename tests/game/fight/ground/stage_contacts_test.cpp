@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "game/effects/character_effects.h"
-#include "game/effects/ground_effects.h"
+#include "game/effects/fighters/character_effects.h"
+#include "game/effects/fighters/ground_effects.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/records/fighter_record.h"
 #include "game/sound/sound_requests.h"

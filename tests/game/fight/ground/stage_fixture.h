@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "game/effects/fighter_points.h"
+#include "game/effects/fighters/fighter_points.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/ground/ground_contact.h"
 #include "game/fight/ground/stage_contacts.h"

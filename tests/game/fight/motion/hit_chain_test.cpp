@@ -6,7 +6,7 @@
 
 #include "../objects/spawn_group_recorder.h"
 #include "../records/fighter_fixture.h"
-#include "game/effects/force_fields.h"
+#include "game/effects/stage/force_fields.h"
 #include "game/fight/motion/hit_chain.h"
 #include "game/fight/motion/hit_launch.h"
 #include "game/fight/tasks/fight_tasks.h"

@@ -2,7 +2,7 @@
 
 #include "../objects/spawn_group_recorder.h"
 #include "../records/fighter_fixture.h"
-#include "game/effects/event_stream.h"
+#include "game/effects/fighters/event_stream.h"
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/skeleton/side_nodes.h"

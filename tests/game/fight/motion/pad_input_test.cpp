@@ -4,7 +4,7 @@
 
 #include "../records/fighter_fixture.h"
 #include "game/fight/motion/pad_input.h"
-#include "game/frontend/screens.h"
+#include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
 #include "game/online/net/net_match.h"
 #include "game/online/net/net_pad.h"

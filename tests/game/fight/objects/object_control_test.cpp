@@ -2,22 +2,24 @@
 // transitions, handlers, state objects, work memory and mode object sets.
 #include <gtest/gtest.h>
 
-#include "game/effects/event_stream.h"
-#include "game/effects/trail_records.h"
+#include "game/effects/fighters/event_stream.h"
+#include "game/effects/trails/trail_records.h"
 #include "game/fight/motion/fighter_handlers.h"
 #include "game/fight/motion/motion_slot.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/records/cycle_counters.h"
+#include "game/fight/records/cycle_counters.h"
+#include "game/fight/skeleton/chain_pool.h"
 #include "game/fight/skeleton/chain_pool.h"
 #include "game/framework/arena.h"
 #include "game/framework/task.h"
-#include "game/frontend/point_sources.h"
-#include "game/platform/archive.h"
+#include "game/frontend/hud/point_sources.h"
+#include "game/platform/files/archive.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
 #include "game/records/player_setup.h"
-#include "game/render/frame_render_data.h"
+#include "game/render/frame/frame_render_data.h"
 #include "object_fixture.h"
 
 namespace game::fight {

@@ -7,16 +7,16 @@
 
 #include <cstring>
 
-#include "../../effects/spawned_fixture.h"
+#include "../../effects/spawned/spawned_fixture.h"
 #include "../tasks/fight_task_fixture.h"
-#include "game/effects/companion_effects.h"
-#include "game/effects/spawned_objects.h"
+#include "game/effects/fighters/companion_effects.h"
+#include "game/effects/spawned/spawned_objects.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_face.h"
 #include "game/framework/lights/light_records.h"
 #include "game/records/game_state.h"
+#include "game/render/frame/view_setup.h"
 #include "game/render/view_records.h"
-#include "game/render/view_setup.h"
 #include "support/fake_routine.h"
 
 namespace game::fight::testing {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <tuple>
 
-#include "game/effects/spawned_objects.h"
-#include "game/effects/spawned_records.h"
+#include "game/effects/spawned/spawned_objects.h"
+#include "game/effects/spawned/spawned_records.h"
 #include "game/fight/objects/object_math.h"
 #include "game/fight/skeleton/spline_basis.h"
 #include "game/framework/random.h"

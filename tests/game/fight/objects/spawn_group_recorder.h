@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "game/effects/event_stream.h"
+#include "game/effects/fighters/event_stream.h"
 #include "game/framework/lights/light_records.h"
 #include "game/framework/task.h"
 #include "game/records/game_state.h"

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "../../render/par_builder.h"
-#include "../../render/texture_fixture.h"
+#include "../../render/model/par_builder.h"
+#include "../../render/device/texture_fixture.h"
 #include "standins/crt/heap.h"
 #include "support/log_capture.h"
 

@@ -4,9 +4,9 @@
 #include <tuple>
 
 #include "fighter_fixture.h"
+#include "game/fight/practice/practice_marker.h"
 #include "game/fight/records/fighter_damage.h"
-#include "game/fight/records/practice_marker.h"
-#include "game/frontend/screens.h"
+#include "game/frontend/menus/screens.h"
 #include "game/input/rumble.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

@@ -1,6 +1,6 @@
 #include "fighter_fixture.h"
-#include "game/fight/records/game_state_fields.h"
 #include "game/records/game_state.h"
+#include "game/fight/records/game_state_fields.h"
 
 using namespace guest;
 using namespace game::fight;

@@ -1,7 +1,7 @@
 #include <vector>
 
 #include "../objects/object_fixture.h"
-#include "game/effects/spawned_objects.h"
+#include "game/effects/spawned/spawned_objects.h"
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/records/setup_options.h"

@@ -285,7 +285,7 @@ TEST_F(PoseAllocationTest, OneHundredTwentyFramesOfSecondaryPoseStepsAllocateNot
 // ---- the fighters' stage steps ------------------------------------------------------------
 
 #include "../ground/stage_fixture.h"
-#include "game/effects/particle_bursts.h"
+#include "game/effects/particles/particle_bursts.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "../records/fighter_fixture.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/flow/match_flow.h"
+#include "game/flow/match/match_flow.h"
 #include "game/progress/session.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

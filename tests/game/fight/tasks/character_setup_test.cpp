@@ -6,7 +6,7 @@
 #include "../records/fighter_fixture.h"
 #include "game/fight/records/fighter_life.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/flow/character_tables.h"
+#include "game/flow/match/character_tables.h"
 #include "game/framework/task.h"
 #include "game/progress/unlock_table.h"
 #include "game/records/fighter_record.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "../records/fighter_fixture.h"
-#include "game/fight/records/practice_marker.h"
+#include "game/fight/practice/practice_marker.h"
 #include "game/fight/tasks/fighter_motion.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/framework/accessors.h"

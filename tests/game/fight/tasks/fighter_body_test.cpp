@@ -2,10 +2,10 @@
 
 #include "../objects/spawn_group_recorder.h"
 #include "../records/fighter_fixture.h"
-#include "game/effects/ground_effects.h"
+#include "game/effects/fighters/ground_effects.h"
 #include "game/fight/collision/collision_shapes.h"
 #include "game/fight/objects/object_control.h"
-#include "game/fight/records/practice_marker.h"
+#include "game/fight/practice/practice_marker.h"
 #include "game/fight/tasks/fighter_body.h"
 #include "game/framework/task.h"
 #include "game/opponent/cpu_records.h"

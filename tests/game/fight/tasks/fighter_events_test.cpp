@@ -16,7 +16,7 @@
 #include "game/fight/tasks/fighter_body.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/framework/offset_table.h"
-#include "game/frontend/screens.h"
+#include "game/frontend/menus/screens.h"
 #include "game/platform/memory.h"
 #include "game/progress/achievements.h"
 #include "game/records/fighter_record.h"

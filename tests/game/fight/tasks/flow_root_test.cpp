@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "game/fight/tasks/flow_root.h"
-#include "game/flow/mode_control.h"
+#include "game/flow/modes/mode_control.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
-#include "game/platform/archive_mount.h"
+#include "game/platform/files/archive_mount.h"
 #include "game/progress/storage_job.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"

@@ -4,7 +4,7 @@
 
 #include "../records/fighter_fixture.h"
 #include "game/camera/camera_controller.h"
-#include "game/fight/records/practice_marker.h"
+#include "game/fight/practice/practice_marker.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "../records/fighter_fixture.h"
-#include "game/fight/records/practice_marker.h"
+#include "game/fight/practice/practice_marker.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/flow/character_scene.h"
+#include "game/flow/scenes/character_scene.h"
 #include "game/records/fighter_record.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"

@@ -8,7 +8,7 @@
 
 #include "game/fight/viewer/character_viewer.h"
 #include "game/framework/debugtext/debug_text.h"
-#include "game/frontend/menu_screens.h"
+#include "game/frontend/menus/menu_screens.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"
 #include "game/sound/fighter_sounds.h"

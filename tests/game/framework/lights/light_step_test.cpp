@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "game/opponent/stage_environment.h"
-#include "game/render/view_setup.h"
+#include "game/render/frame/view_setup.h"
 #include "light_fixture.h"
 
 namespace game::framework::light_testing {

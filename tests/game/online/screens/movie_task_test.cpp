@@ -3,10 +3,10 @@
 #include "game/online/screens/movie_task.h"
 
 #include "game/input/pad_state.h"
-#include "game/platform/game_file.h"
+#include "game/platform/files/game_file.h"
 #include "game/platform/memory.h"
-#include "game/render/frame_driver.h"
-#include "game/render/render_pass.h"
+#include "game/render/frame/frame_driver.h"
+#include "game/render/frame/render_pass.h"
 #include "screens_fixture.h"
 #include "standins/xapi/notify.h"
 #include "support/fake_routine.h"

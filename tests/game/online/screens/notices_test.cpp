@@ -2,9 +2,9 @@
 // routines and the task runner.
 #include "game/online/screens/notices.h"
 
-#include "game/flow/mode_control.h"
+#include "game/flow/modes/mode_control.h"
 #include "game/framework/debugtext/debug_text.h"
-#include "game/frontend/menu_screens.h"
+#include "game/frontend/menus/menu_screens.h"
 #include "game/online/screens/screen_elements.h"
 #include "game/records/game_state.h"
 #include "game/text/text_tables.h"

@@ -14,15 +14,15 @@
 #include <optional>
 #include <thread>
 
-#include "game/flow/match_flow.h"
-#include "game/flow/mode_control.h"
-#include "game/flow/online_hooks.h"
-#include "game/flow/scene_support.h"
-#include "game/flow/scene_task.h"
+#include "game/flow/match/match_flow.h"
+#include "game/flow/match/online_hooks.h"
+#include "game/flow/modes/mode_control.h"
+#include "game/flow/scenes/scene_support.h"
+#include "game/flow/scenes/scene_task.h"
 #include "game/framework/fade.h"
 #include "game/framework/random.h"
-#include "game/frontend/menu_screens.h"
-#include "game/frontend/screens.h"
+#include "game/frontend/menus/menu_screens.h"
+#include "game/frontend/menus/screens.h"
 #include "game/online/screens/notices.h"
 #include "game/online/screens/online_operation.h"
 #include "game/online/screens/online_screens.h"
@@ -305,7 +305,7 @@ protected:
         Store32(table + 28, GUEST_ADDRESS_OF(flow::OnSceneSyncPeerLost));
         Store32(table + 36, GUEST_ADDRESS_OF(flow::HandleSceneSyncMessage));
         flow::GameState& game = *flow::GetGameState();
-        game.gameMode = flow::kOnlineGameMode;
+        game.gameMode = flow::kGameModeOnline;
         game.sceneState = flow::kWrapUpSceneState;
         game.soloFighter = side;
         game.byte1A = 0;  // both consoles saw side 0 win

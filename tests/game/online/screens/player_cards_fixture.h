@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "../../render/par_builder.h"
+#include "../../render/model/par_builder.h"
 #include "game/fight/objects/texture_sets.h"
 #include "game/online/screens/icon_widgets.h"
 #include "game/online/screens/player_cards.h"
 #include "game/platform/memory.h"
 #include "game/records/game_state.h"
-#include "game/render/textures.h"
+#include "game/render/device/textures.h"
 #include "game/text/text_sprite.h"
 #include "runtime/function_table.h"
 #include "screens_fixture.h"

@@ -8,7 +8,7 @@
 #include "game/frontend/list_records.h"
 #include "game/online/screens/icon_widgets.h"
 #include "game/records/game_state.h"
-#include "game/render/immediate_draw.h"
+#include "game/render/draw/immediate_draw.h"
 #include "game/text/text_tables.h"
 #include "screens_fixture.h"
 #include "support/fake_routine.h"

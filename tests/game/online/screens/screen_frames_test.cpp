@@ -4,7 +4,7 @@
 // The printers and the window element are replaced by routines that record
 // nothing (a recording fake would allocate).
 #include "game/framework/debugtext/debug_text.h"
-#include "game/frontend/menu_screens.h"
+#include "game/frontend/menus/menu_screens.h"
 #include "game/online/screens/leaderboard_screen.h"
 #include "game/online/screens/notices.h"
 #include "game/online/screens/online_operation.h"

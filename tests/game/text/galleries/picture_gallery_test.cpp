@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "../presentations/presentation_fixture.h"
-#include "game/frontend/menu_internal.h"
-#include "game/frontend/menu_screens.h"
+#include "game/frontend/menus/menu_internal.h"
+#include "game/frontend/menus/menu_screens.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
-#include "game/render/immediate_draw.h"
+#include "game/render/draw/immediate_draw.h"
 #include "game/text/galleries/picture_gallery.h"
 #include "game/text/screens/picture_sprite.h"
 #include "game/text/screens/pulse_rect.h"

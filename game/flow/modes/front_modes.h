@@ -1,0 +1,273 @@
+// The front modes the mode manager runs between the start-up and the menus:
+// the boot load and the start-up screen, the system job waits, the title and
+// the attract showcase, the movie mode, the element screens and the load
+// screens. Their routines are reached through the mode table.
+//
+// A mode task keeps its frame counter in node +68 (TaskNode::word44), the
+// step of a stepped update in node +92, the result block of its file load in
+// node +96 (done word +104, bytes read +108) and its main arena in node +112.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "game/framework/arena.h"
+#include "game/platform/files/file_read.h"
+#include "game/records/named_arenas.h"
+#include "game/records/read_completion.h"
+#include "guest/kit.h"
+
+namespace game::framework {
+struct TaskNode;
+}
+
+namespace game::flow {
+
+// ---- guest records ------------------------------------------------------------
+
+// The work area of a front mode's task (from node +80).
+struct FrontModeWork {
+    uint8_t pad_00[12];                     // +0x00  node +80
+    be<int32_t> step;                       // +0x0C  node +92
+    platform::ReadCompletion load;          // +0x10  node +96: finished +104, size +108
+    GuestPtr<framework::NamedArena> arena;  // +0x20  node +112
+};
+static_assert(offsetof(FrontModeWork, step) == 92 - 80);
+static_assert(offsetof(FrontModeWork, load) == 96 - 80);
+static_assert(offsetof(FrontModeWork, load) + offsetof(platform::ReadCompletion, finished) == 104 - 80);
+static_assert(offsetof(FrontModeWork, load) + offsetof(platform::ReadCompletion, size) == 108 - 80);
+static_assert(offsetof(FrontModeWork, arena) == 112 - 80);
+static_assert(sizeof(FrontModeWork) == 0x24);
+
+// The front modes' own words (no place in the image is known for them): in
+// the scene flow's data page.
+struct FrontModeGlobals {
+    uint8_t frontEndFileInArena0;  // +0x00  1 while arena 0 holds the front-end file (its voice bank)
+    uint8_t cursorWalkLogged;      // +0x01  a demo cursor found no available character (said once)
+    uint8_t pad_02[14];            // +0x02
+};
+static_assert(sizeof(FrontModeGlobals) == 16);
+inline constexpr GuestAddress kFrontModeGlobalsAddress = 0x1BFA8000;  // kSceneFlowDataPage + 0x8000
+inline GuestPtr<FrontModeGlobals> FrontModes() { return GuestPtr<FrontModeGlobals>(kFrontModeGlobalsAddress); }
+
+// ---- game-image data, by role --------------------------------------------------
+
+// Name words of the data files the boot reads (two words each: the label and
+// the selector handed to the file load).
+inline constexpr GuestAddress kBootFileNameWordsAddress = 0x82557AD0;
+inline constexpr GuestAddress kLanguageFileNameWordsAddress = 0x82557B70;
+// The archive of the boot's files and the members it reads.
+inline constexpr int32_t kBootArchive = 3;
+inline constexpr int32_t kStartupResourceMember = 591;
+inline constexpr int32_t kResidentDataMember = 5;
+inline constexpr uint32_t kBootBufferSize = 0x2100000;
+// The word the computer opponent's data set-up is handed (set to 1 first).
+inline constexpr GuestAddress kCpuDataDirectoryAddress = 0x825594D8;
+// The two game-state areas the start-up screen copies (272 bytes).
+inline constexpr GuestAddress kGameStateCopySource = 0x825A091C;
+inline constexpr GuestAddress kGameStateCopyDestination = 0x825A0A2C;
+inline constexpr uint32_t kGameStateCopyBytes = 272;
+// Game-image floats 0.0 and 1.0.
+inline constexpr GuestAddress kZeroFloatAddress = 0x820007CC;
+inline constexpr GuestAddress kOneFloatAddress = 0x820007C8;
+// Fields of the fade object (FadeState, its address in
+// framework::kScreenEffectPointerAddress): the preset colour and alpha.
+inline constexpr uint32_t kFadePresetColour = 0x6C;
+inline constexpr uint32_t kFadePresetAlpha = 0x78;
+// The mode the start-up screen hands over to, and its frames.
+inline constexpr int32_t kStartupScreenMinimumFrames = 120;
+inline constexpr int32_t kModeAfterStartupScreen = 38;
+
+// ---- shared by the front modes ---------------------------------------------------
+
+GuestPtr<FrontModeWork> FrontWork(GuestPtr<framework::TaskNode> node);
+// Starts the read of member `number` of archive 3 into `destination` with
+// the node's result block. Unlike the console, which read whole files into
+// their destinations unbounded, a member whose whole sectors do not fit
+// `room` bytes is not requested: logged in "io", and the result block stays
+// unread, so the step that waits for it waits (and uses none of it).
+void StartModeFileLoad(GuestPtr<framework::TaskNode> node, GuestAddress nameWords, int32_t number,
+                       GuestAddress destination, uint64_t room, const char* what);
+// Presets the fade object's colour and alpha (no fade is started).
+void PresetFadeColour(float red, float green, float blue, float alpha);
+
+// ---- boot load and start-up screen ------------------------------------------------
+
+// Mode 0: the start-up resource file into the boot buffer (its sections to
+// the debug font and icon textures and the shader sets), then the resident
+// file into arena 5 (its texture set, the opponent data), then mode 1.
+void UpdateBootLoad(GuestPtr<framework::TaskNode> node);  // guest 0x821D1FD0
+// Mode 1: a black screen fading in while the sound, the language text, the
+// online layer and the text renderer come up; at least 120 frames, then
+// mode 38.
+void StartStartupScreen(GuestPtr<framework::TaskNode> node);   // guest 0x821D0F18
+void UpdateStartupScreen(GuestPtr<framework::TaskNode> node);  // guest 0x821D22C8
+// Creates the shared text renderer on first use; 1 when it exists. Also
+// called GetOrCreateTextRenderer.
+uint32_t EnsureTextRenderer();  // guest 0x821D1F70
+
+// ---- system job waits ----------------------------------------------------------------
+
+// Game-image strings: the job tasks' names.
+inline constexpr GuestAddress kJobNameA = 0x820132D8;
+inline constexpr GuestAddress kJobNameB = 0x820132E8;
+inline constexpr GuestAddress kJobNameC = 0x820132F8;
+inline constexpr GuestAddress kJobNameD = 0x82013308;
+inline constexpr GuestAddress kJobNameE = 0x8200DEAC;
+inline constexpr GuestAddress kJobNameF = 0x82013314;
+// Mode D's notice: its text id, format and two doubles of the image.
+inline constexpr uint32_t kJobNoticeTextId = 0x10000006;
+inline constexpr GuestAddress kJobNoticeFormatAddress = 0x82006DC4;
+inline constexpr GuestAddress kJobNoticeFirstDoubleAddress = 0x82011D20;
+inline constexpr GuestAddress kJobNoticeSecondDoubleAddress = 0x82011D28;
+
+// Each mode spawns one job of the system hub under its task with a done byte
+// of the mode work block and moves on when the byte is non-zero (the empty end
+// routines are in mode_control.h).
+void StartSystemJobModeA(GuestPtr<framework::TaskNode> node);   // guest 0x821D0B48
+void UpdateSystemJobModeA(GuestPtr<framework::TaskNode> node);  // guest 0x821D2280
+void StartSystemJobModeB(GuestPtr<framework::TaskNode> node);   // guest 0x821D0BC8
+void UpdateSystemJobModeB(GuestPtr<framework::TaskNode> node);  // guest 0x821D0C48
+void StartSystemJobModeC(GuestPtr<framework::TaskNode> node);   // guest 0x821D0C68
+void UpdateSystemJobModeC(GuestPtr<framework::TaskNode> node);  // guest 0x821D0D40
+void StartSystemJobModeD(GuestPtr<framework::TaskNode> node);   // guest 0x821D0D60
+void UpdateSystemJobModeD(GuestPtr<framework::TaskNode> node);  // guest 0x821D0E40
+void StartSystemJobModeE(GuestPtr<framework::TaskNode> node);   // guest 0x821D13A8
+void UpdateSystemJobModeE(GuestPtr<framework::TaskNode> node);  // guest 0x821D1450
+void StartSystemJobModeF(GuestPtr<framework::TaskNode> node);   // guest 0x821D1470
+void UpdateSystemJobModeF(GuestPtr<framework::TaskNode> node);  // guest 0x821D14D8
+// Asks for mode 40 with no fade whenever it runs.
+void RequestModeForty(GuestPtr<framework::TaskNode> node);  // guest 0x821D14F8
+
+// ---- picture runs and small mode routines ---------------------------------------------
+
+// The picture panel object and its status word (+8240).
+inline constexpr GuestAddress kPicturePanelAddress = 0x82516DC0;
+inline constexpr GuestAddress kPictureSectionNameAddress = 0x820133AC;
+inline constexpr int32_t kPictureRunFrameLimit = 10800;
+
+// Mode 9: the run of pictures from the attract screen's first to last index
+// through the picture panel, then the default next mode.
+void UpdatePictureSequence(GuestPtr<framework::TaskNode> node);  // guest 0x821D36F0
+// Element screen E: from count 31, once the element is ready and its second
+// byte or a confirm press says so, mode 15 (game mode 16: the fighters restart).
+void UpdateElementScreenE(GuestPtr<framework::TaskNode> node);   // guest 0x821D3880
+void RequestModeThirtyFour(GuestPtr<framework::TaskNode> node);  // guest 0x821D3688
+// By mode D's done byte: positive the default mode, negative mode 40.
+void ChooseModeAfterJobD(GuestPtr<framework::TaskNode> node);  // guest 0x821D36B0
+void EmptyModeRoutineB(GuestPtr<framework::TaskNode> node);    // guest 0x821D36E8
+void EmptyModeRoutineC(GuestPtr<framework::TaskNode> node);    // guest 0x821D3974
+
+// ---- demo cursors ------------------------------------------------------------------------
+
+// Each walks to the next character that is available in its column (A 2, B
+// 3), raising its lap counter when it wraps past 24.
+void AdvanceDemoCursorA();  // guest 0x821D1A70
+void AdvanceDemoCursorB();  // guest 0x821D1C60
+
+// ---- title, attract showcase, demo set-ups -----------------------------------------------
+
+// Game-image data of the title and the showcase.
+inline constexpr uint32_t kTitlePromptTextId = 0x07000095;
+inline constexpr GuestAddress kTitlePromptXAddress = 0x8200DECC;
+inline constexpr GuestAddress kTitlePromptYAddress = 0x8200E440;
+inline constexpr GuestAddress kTitleFadeColourAddress = 0x820007E8;
+inline constexpr GuestAddress kShowcaseCaptionAddress = 0x8252EFF0;
+inline constexpr GuestAddress kShowcaseCaptionXAddress = 0x82003D10;
+inline constexpr GuestAddress kShowcaseCaptionYAddress = 0x82013380;
+inline constexpr GuestAddress kShowcaseCaptionExtraAddress = 0x82007548;
+inline constexpr GuestAddress kDemoDrawScaleAddress = 0x82004D50;
+inline constexpr GuestAddress kAttractChanceAddress = 0x82013320;
+inline constexpr GuestAddress kAttractHalfAddress = 0x82003F68;
+// The voice bank of the front-end file, in arena 0.
+inline constexpr uint32_t kVoiceBankOffset = 0x1D0000;
+inline constexpr int32_t kTitleVoiceFrame = 60;
+inline constexpr int32_t kTitleDemoFrame = 420;
+inline constexpr int32_t kShowcaseVoiceFrame = 30;
+inline constexpr int32_t kShowcaseDemoFrame = 240;
+inline constexpr uint32_t kTitlePressButton = 0x4000;
+// A demo's opponent is drawn at most this often, then taken in order.
+inline constexpr int32_t kDemoOpponentDraws = 64;
+
+void StartTitle(GuestPtr<framework::TaskNode> node);             // guest 0x821D2940
+void UpdateTitle(GuestPtr<framework::TaskNode> node);            // guest 0x821D29B8
+void EndTitle(GuestPtr<framework::TaskNode> node);               // guest 0x821D1218
+void StartAttractShowcase(GuestPtr<framework::TaskNode> node);   // guest 0x821D24F0
+void UpdateAttractShowcase(GuestPtr<framework::TaskNode> node);  // guest 0x821D2588
+// The task whose variant follows how much the player has unlocked (12..14,
+// 32..34 in the second region).
+void SpawnProgressModeTask();  // guest 0x821D1E40
+// The demo matches the computer plays: the title's (game mode 12, two
+// characters) and the showcase's (game mode 9, one).
+void SetUpTitleDemo();     // guest 0x821D1AE8
+void SetUpShowcaseDemo();  // guest 0x821D1CD8
+
+// ---- load screens -----------------------------------------------------------------------------
+
+inline constexpr GuestAddress kFrontEndFileNameWordsAddress = 0x82557B30;
+inline constexpr GuestAddress kLoadScreenFileNameWordsAddress = 0x82557B58;
+inline constexpr int32_t kFrontEndFileMember = 20;
+inline constexpr int32_t kLoadScreenFileMember = 6;
+
+// Reads the front-end file into arena 0 (memory mode 1); fades in from white
+// after mode 7, from black after mode 13.
+void StartFrontEndLoad(GuestPtr<framework::TaskNode> node);  // guest 0x821D1270
+// Memory mode 4 (unless current), the stage load, the load-screen file into arena 1.
+void StartMatchLoadScreen(GuestPtr<framework::TaskNode> node);  // guest 0x821D2840
+// Shows the picture at the start of the loaded data until the show's length,
+// then tears the online match down (the front end follows).
+void UpdateLoadScreen(GuestPtr<framework::TaskNode> node);  // guest 0x821D2B18
+void EndLoadScreen(GuestPtr<framework::TaskNode> node);     // guest 0x821D1350
+// Frees the two pictures of mode 9.
+void EndTextureSetPair(GuestPtr<framework::TaskNode> node);  // guest 0x821D1198
+
+// ---- the movie mode --------------------------------------------------------------------------
+
+// The movie mode's work area (from node +80).
+struct MovieModeWork {
+    be<int32_t> word00;   // +0x00  cleared by the start
+    be<int32_t> movie;    // +0x04  the movie number: GameState +0x24 after mode 6, else 0
+    be<uint32_t> handle;  // +0x08  the playing movie's task, 0 once it has ended
+};
+static_assert(offsetof(MovieModeWork, movie) == 4 && offsetof(MovieModeWork, handle) == 8);
+static_assert(sizeof(MovieModeWork) == 12);
+
+// The movie's buffer record (the movie memory block) and the effect level of
+// the movie mode (game-image data).
+inline constexpr GuestAddress kMovieBufferRecordAddress = 0x8251C5E0;
+inline constexpr GuestAddress kMovieEffectLevelAddress = 0x82003FD0;
+inline constexpr int32_t kMovieStartFrame = 3;
+inline constexpr uint32_t kMovieWidth = 640, kMovieHeight = 448;
+
+void StartMovieMode(GuestPtr<framework::TaskNode> node);   // guest 0x821D2678
+void UpdateMovieMode(GuestPtr<framework::TaskNode> node);  // guest 0x821D2710
+void EndMovieMode(GuestPtr<framework::TaskNode> node);     // guest 0x821D0F80
+
+// ---- element screens ----------------------------------------------------------------------
+
+// Game-image strings: the elements' names; the music fade's constants.
+inline constexpr GuestAddress kElementNameA0 = 0x82013384;
+inline constexpr GuestAddress kElementNameA1 = 0x8201338C;
+inline constexpr GuestAddress kElementNameB = 0x82013394;
+inline constexpr GuestAddress kElementNameCD = 0x8201339C;
+inline constexpr GuestAddress kElementNameE = 0x820133A4;
+inline constexpr GuestAddress kMusicFadeFromAddress = 0x820007E8;
+inline constexpr GuestAddress kMusicFadeToAddress = 0x82004194;
+inline constexpr int32_t kElementScreenMusic = 60;
+inline constexpr int32_t kElementScreenFront = 6;  // the front end's entry value
+
+// Each screen is one on-screen element spawned under the mode task; the
+// screen goes back to the front end when the element says it is done.
+void StartElementScreenA(GuestPtr<framework::TaskNode> node);    // guest 0x821D2BC0
+void StartElementScreenB(GuestPtr<framework::TaskNode> node);    // guest 0x821D2CA8
+void StartElementScreenC(GuestPtr<framework::TaskNode> node);    // guest 0x821D2D38
+void StartElementScreenD(GuestPtr<framework::TaskNode> node);    // guest 0x821D2DC8
+void StartElementScreenE(GuestPtr<framework::TaskNode> node);    // guest 0x821D2EE8
+void UpdateElementScreenA(GuestPtr<framework::TaskNode> node);   // guest 0x821D1508
+void UpdateElementScreenB(GuestPtr<framework::TaskNode> node);   // guest 0x821D15C0
+void UpdateElementScreenCD(GuestPtr<framework::TaskNode> node);  // guest 0x821D2E58
+// 1 when the controlling player pressed a confirm button this frame (the menu
+// sound played), else 0.
+uint32_t PressedConfirm();  // guest 0x821D1DF0
+
+}  // namespace game::flow

@@ -1,0 +1,118 @@
+// The attract and ending picture run (mode 9), element screen E's update and
+// the small mode routines beside them.
+#include "game/fight/objects/texture_sets.h"
+#include "game/fight/records/game_state_fields.h"
+#include "game/flow/match/match_flow.h"
+#include "game/flow/modes/front_modes.h"
+#include "game/flow/modes/mode_control.h"
+#include "game/flow/scene_records.h"
+#include "game/framework/fade.h"
+#include "game/framework/offset_table.h"
+#include "game/framework/task.h"
+#include "game/frontend/records/records_screens.h"
+#include "game/frontend/records_tables.h"
+#include "game/input/pad_state.h"
+#include "game/progress/stage_load.h"
+#include "game/records/game_state.h"
+#include "game/text/presentations/character_presentation.h"
+
+namespace game::flow {
+
+using framework::TaskNode;
+
+namespace {
+
+// The records block the picture run shows its panel through.
+const GuestPtr<frontend::RecordsBlock> kPicturePanel{kPicturePanelAddress};
+
+constexpr uint32_t kPictureFramesOffset = 116;  // node +116: frames of the current picture
+constexpr uint32_t kRestartKindOffset = 19420;  // of the controlling player's fighter record
+
+GuestAddress PictureFrames(GuestPtr<TaskNode> node) { return node.Address() + kPictureFramesOffset; }
+
+}  // namespace
+
+void UpdatePictureSequence(GuestPtr<TaskNode> node) {
+    GuestPtr<FrontModeWork> w = FrontWork(node);
+    if (CallRegistered<&framework::DimUpdate>() != 0u) return;
+    if (CallRegistered<&progress::IsStageReady>() == 0) return;
+    if (w->load.finished == 0u) return;
+    GameState& game = *GetGameState();
+    ModeWorkBlock& block = *GetModeWorkBlock();
+    if (node->word44 == 0u) {
+        const float black = LoadFloat(kZeroFloatAddress);
+        framework::FadeStart(2, 30, black, black, black);
+        Store32(PictureFrames(node), 0);
+        node->word44 = node->word44 + 1;
+    }
+    if (Load32(PictureFrames(node)) == 0u) {
+        // An arena without a base names no file: its pictures stay unmade
+        // (the console read the sections from the null page).
+        const GuestAddress base = w->arena ? static_cast<uint32_t>(w->arena->base) : 0u;
+        if (base != 0) {
+            const GuestAddress s0 = framework::GetOffsetTableEntry(base, 0);
+            const GuestAddress s1 = framework::GetOffsetTableEntry(base, 1);
+            if (block.pictureHolders[0] == 0u)
+                block.pictureHolders[0] = CallRegistered<&fight::LoadTextureSet>(s1, 0u).Address();
+            if (block.pictureHolders[1] == 0u)
+                block.pictureHolders[1] = CallRegistered<&fight::LoadTextureSet>(s0, 0u).Address();
+        }
+        CallRegistered<&frontend::SpawnRecordsScreen>(kPicturePanel, GuestAddress(block.pictureHolders[0]),
+                                                      GuestAddress(block.pictureHolders[1]), node,
+                                                      int32_t(game.attractScreen[0]));
+    }
+    Store32(PictureFrames(node), Load32(PictureFrames(node)) + 1);
+    if (CallRegistered<&frontend::IsRecordsScreenDone>(kPicturePanel) != 0 ||
+        static_cast<int32_t>(static_cast<uint32_t>(node->word44)) > kPictureRunFrameLimit) {
+        Store32(PictureFrames(node), 0);
+        game.attractScreen[0] = game.attractScreen[0] + 1;
+        CallRegistered<&frontend::SetRecordsBlockFlag>(kPicturePanel);
+    }
+    if (game.attractScreen[0] > game.attractScreen[1]) {
+        ChooseDefaultMode();
+        EndModeTask(30);
+    }
+    node->word44 = node->word44 + 1;
+}
+GUEST_ROUTINE_AT(0x821D36F0, UpdatePictureSequence);
+
+void UpdateElementScreenE(GuestPtr<TaskNode> node) {
+    if (CallRegistered<&fight::TestRecordFlags120>(0u) != 0) return;
+    if (static_cast<int32_t>(static_cast<uint32_t>(node->word44)) > 30 &&
+        CallRegistered<&text::IsCharacterPresentationSkippable>() != 0 &&
+        (CallRegistered<&text::IsCharacterPresentationFinished>() != 0 || PressedConfirm() == 1)) {
+        GameState& game = *GetGameState();
+        if (game.gameMode == kGameModeCharacterCode) {
+            const GuestAddress fighter = game.controllingPlayer;
+            // No controlling fighter: nothing is written through 0.
+            if (fighter != 0) Store32(fighter + kRestartKindOffset, 2);
+            CallRegistered<&StartFightersForMatch>(2, -1);
+        } else {
+            RequestModeChange(15, 0);
+        }
+    }
+    node->word44 = node->word44 + 1;
+}
+GUEST_ROUTINE_AT(0x821D3880, UpdateElementScreenE);
+
+void RequestModeThirtyFour(GuestPtr<TaskNode>) { RequestModeChange(34, 30); }
+GUEST_ROUTINE_AT(0x821D3688, RequestModeThirtyFour);
+
+void ChooseModeAfterJobD(GuestPtr<TaskNode>) {
+    const int8_t done = GetModeWorkBlock()->jobDoneD;
+    if (done > 0) {
+        ChooseDefaultMode();
+    } else if (done < 0) {
+        input::PadTime()->invitationPending = 0;
+        RequestModeChange(40, 30);
+    }
+}
+GUEST_ROUTINE_AT(0x821D36B0, ChooseModeAfterJobD);
+
+void EmptyModeRoutineB(GuestPtr<TaskNode>) {}
+GUEST_ROUTINE_AT(0x821D36E8, EmptyModeRoutineB);
+
+void EmptyModeRoutineC(GuestPtr<TaskNode>) {}
+GUEST_ROUTINE_AT(0x821D3974, EmptyModeRoutineC);
+
+}  // namespace game::flow

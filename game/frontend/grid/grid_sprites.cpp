@@ -1,0 +1,118 @@
+// The grid page's sprites (its frame, one icon per reachable cell with the
+// links between reachable neighbours, the two cursor sprites) and the price
+// list's hidden icons. Guest-address order.
+#include "game/frontend/grid/grid_pages.h"
+
+#include "game/fight/objects/texture_sets.h"
+#include "game/flow/match_records.h"
+#include "game/framework/offset_table.h"
+#include "game/framework/task.h"
+#include "game/frontend/menu_flow/flow_internal.h"
+#include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/pages/layout_files.h"
+#include "game/frontend/menus/menu_screens.h"
+#include "game/frontend/menus/menu_sprites.h"
+#include "game/frontend/grid/purchase_list.h"
+#include "game/progress/unlock_table.h"
+
+namespace game::frontend {
+
+namespace {
+
+float F(GuestAddress a) { return LoadFloat(a); }
+constexpr int32_t kRows = 10, kColumns = 6;
+constexpr int32_t kCellDelay = 8;
+constexpr GuestAddress kPriceIconName = 0x8200A1DC;
+constexpr GuestAddress kCharacterIconTableWord = 0x8252EC6C;
+constexpr int16_t kCharacterItemKind = 8;
+// The character icon table holds one element per character code 0..32.
+constexpr int32_t kCharacterIconCodes = 33;
+constexpr int32_t kHiddenDelay = -10;
+
+GuestAddress GridSprite(float x, float y, uint32_t element, int32_t delay, float z) {
+    return SpawnMenuSprite(x, y, TextureSetWords()->menuSprites, element, 0, 1, 1.0f, delay, SpriteIdSetAt(0).Address(),
+                           kDefaultMenuSpriteNameAddress, 0, 0, 0, 0, z);
+}
+
+bool Reachable(GuestPtr<MapPageRecord> record, int32_t row, int32_t column) {
+    GuestPtr<uint8_t> mark = GridCellMark(record, row, column);
+    return mark && (*mark & 1) != 0 && MapCellAt(record, record->group, row, column);
+}
+
+}  // namespace
+
+void SpawnGridCursorSprites(GuestPtr<MapPageRecord>, int32_t row, int32_t column) {
+    const float s = F(0x82006BA0);
+    const float x = F(0x82006934) + static_cast<float>(row) * s + F(0x82004200);
+    const float y = F(0x82003E60) + static_cast<float>(5 - column) * s + F(0x8200DED0);
+    MenuSpriteSlots()[0] = GridSprite(x, y, 6, 0, F(0x8200723C));
+    MenuSpriteSlots()[1] = GridSprite(x, y - 1.0f, 9, 0, F(0x8200723C));
+}
+GUEST_ROUTINE_AT(0x8213E850, SpawnGridCursorSprites);
+
+GuestAddress SpawnGridPageSprites(GuestPtr<MapPageRecord> record) {
+    const float frames = F(0x8200091C);
+    const GuestAddress frame =
+        SpawnScreenElementTask(framework::Scheduler()->current, F(0x82008A28), F(0x8200A280), F(0x8200A284),
+                               F(0x8200A288), F(0x8200A28C), frames, frames, 0, 0, 0, 1);
+    const float s = F(0x82006BA0), inset = F(0x82006934);
+    for (int32_t i = 0; i < kRows; ++i) {
+        for (int32_t j = 0; j < kColumns; ++j) {
+            if (!Reachable(record, i, j)) continue;
+            GuestPtr<MapLayoutCell> cell = MapCellAt(record, record->group, i, j);
+            const float x = static_cast<float>(i) * s + F(0x82009EA0);
+            const float y = static_cast<float>(5 - j) * s + F(0x82009E9C);
+            const uint32_t kind = cell->flags & ~0x40u;
+            uint32_t element = kind == 0 ? 5 : 8;
+            float z = kind == 0 ? F(0x82006FF8) : F(0x82006E54);
+            if ((*GridCellMark(record, i, j) & 2) != 0) {
+                element = 7;
+                z = F(0x82006FF8);
+            }
+            if ((cell->flags & 0x40) != 0) element = 4;
+            GridSprite(x + inset, y + inset, element, kCellDelay, z);
+            if (cell->linkColumn != 0 && Reachable(record, i, j + 1))
+                GridSprite(x + F(0x82006E84), y + F(0x820007D8) - F(0x82003FE0), 11, kCellDelay, F(0x8200A0DC));
+            if (cell->linkRow != 0 && Reachable(record, i + 1, j))
+                GridSprite(x + F(0x82006F8C), y + inset, 11, kCellDelay, F(0x8200A0DC));
+        }
+    }
+    return frame;
+}
+GUEST_ROUTINE_AT(0x8213EBD8, SpawnGridPageSprites);
+
+void SpawnPriceListIcons(GuestAddress listAddress, int32_t group, int32_t delay) {
+    GuestPtr<UnlockItemList> list(listAddress);
+    BuildUnlockItemList(list, group);
+    const GuestAddress block = Load32(flow::kOffsetTableBlockWordAddress);
+    // The previous page's set is released first (the console kept none of
+    // them and never freed one).
+    be<uint32_t>& setWord = *GuestPtr<be<uint32_t>>(kPriceIconSetWordAddress);
+    flow_detail::FreeTextureSetWord(setWord);
+    if (block != 0) {
+        const GuestAddress data = framework::GetOffsetTableEntry(block, 1);
+        setWord = CallRegistered<&fight::LoadTextureSet>(data, framework::GetOffsetTableEntrySize(block, 1)).Address();
+    }
+    const GuestAddress icons = Load32(kCharacterIconTableWord);
+    const GuestAddress table = Load32(kFrontEndWorkAreaWord) + kWorkObjectList;
+    for (int32_t k = 0; k <= static_cast<int32_t>(kUnlockListRoom) && k < kWorkObjectListSize; ++k) {
+        const int16_t id = static_cast<int16_t>(list->entries[k].word0.get() >> 16);
+        if (id == -1) break;
+        GuestPtr<progress::UnlockEntry> item = progress::GetUnlockEntry(id);
+        if (!item || item->kind != kCharacterItemKind || icons == 0) continue;
+        GuestStackFrame frame(16);
+        GuestPtr<be<int32_t>> code(frame.Take(4, 4)), itemOut(frame.Take(4, 4));
+        *code = -1;
+        progress::DecodeItemIdToCharacter(id, code, itemOut);
+        if (*code < 0 || *code >= kCharacterIconCodes) continue;
+        const uint32_t element = Load32(icons + 4 * static_cast<uint32_t>(code->get()));
+        const GuestAddress sprite =
+            SpawnMenuSprite(0.0f, 0.0f, setWord, element, 0, 1, 1.0f, delay, SpriteIdSetAt(1).Address(), kPriceIconName,
+                            0, 0, 0, 0, F(0x82009EB8));
+        Store32(table + 4 * static_cast<uint32_t>(k), sprite);
+        if (sprite != 0) GuestPtr<MenuSpriteRecord>(sprite)->delay = kHiddenDelay;
+    }
+}
+GUEST_ROUTINE_AT(0x8213F160, SpawnPriceListIcons);
+
+}  // namespace game::frontend

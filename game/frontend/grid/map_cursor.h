@@ -1,0 +1,42 @@
+// The map page cursor: the links between the cells of a map layout's current
+// group, the cursor's step along them into cells the menu flow has opened,
+// and the pulsing marker at the cursor.
+#pragma once
+
+#include <cstdint>
+
+#include "game/frontend/menu_flow/frontend_state.h"
+#include "guest/kit.h"
+
+namespace game::frontend {
+
+// Link mask bits.
+inline constexpr uint32_t kLinkNextColumn = 1;
+inline constexpr uint32_t kLinkNextRow = 2;
+inline constexpr uint32_t kLinkPreviousColumn = 4;
+inline constexpr uint32_t kLinkPreviousRow = 8;
+
+// Image constants of the cursor.
+inline constexpr GuestAddress kCursorDirections[3] = {0x820007D0, 0x820042A8, 0x820007DC};  // D1, D3, D4
+inline constexpr GuestAddress kCursorSpacing = 0x82006BA0;
+inline constexpr GuestAddress kCursorOriginX = 0x82009E9C;
+inline constexpr GuestAddress kCursorOriginY = 0x82009EA0;
+inline constexpr GuestAddress kCursorSpriteOffset = 0x82006934;
+inline constexpr GuestAddress kCursorPulseAngle = 0x820007BC;
+inline constexpr GuestAddress kCursorSpriteWords[2] = {0x82575210, 0x82575214};
+
+// The links of cell (row, column) of the record's current group; 0 for a
+// cell outside the grid. Also called FindGridNeighbourEntries.
+uint32_t GetCellLinkMask(GuestPtr<MapPageRecord> record, int32_t row, int32_t column);  // guest 0x821336C0
+// Moves the cursor one cell at most (not while `hold` is set) and draws its
+// marker. Also called MoveGridCursor.
+void MovePageCursor(GuestPtr<MapPageRecord> record, GuestPtr<be<int32_t>> row, GuestPtr<be<int32_t>> column,
+                    uint32_t pressed, uint32_t hold);  // guest 0x82133870
+// The links of the map cursor's cell on the current page. Also called
+// GetFrontEndOrientation.
+uint32_t GetCurrentCellLinks();  // guest 0x82135B40
+// The direction of the current page's last cursor step. Also called
+// GetFrontEndStartOffset.
+float GetPageCursorDirection();  // guest 0x82135B68
+
+}  // namespace game::frontend

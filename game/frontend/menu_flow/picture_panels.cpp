@@ -1,0 +1,127 @@
+// The picture and item panels: an information task, its rectangle and the
+// panel's pictures as menu sprites.
+#include <cmath>
+#include <cstdint>
+
+#include "game/fight/objects/texture_sets.h"
+#include "game/framework/task.h"
+#include "game/frontend/menu_flow/flow_internal.h"
+#include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/menu_flow/frontend_state.h"
+#include "game/frontend/menus/menu_screens.h"
+#include "game/frontend/menus/menu_sprites.h"
+#include "game/frontend/pages/page_layer.h"
+#include "game/frontend/selection/selection_screen.h"
+#include "game/frontend/settings/item_marks.h"
+#include "game/platform/memory.h"
+#include "game/records/game_state.h"
+#include "game/text/text_tables.h"
+
+namespace game::frontend {
+
+namespace {
+
+constexpr uint32_t kWorkItemPictures = 0x4A2000;
+
+float F(GuestAddress a) { return LoadFloat(a); }
+
+using flow_detail::LineBreaks;
+using flow_detail::PanelRectangle;
+
+void FreeSet(be<uint32_t>& word) { flow_detail::FreeTextureSetWord(word); }
+GuestAddress LoadSet(GuestAddress data) { return flow_detail::LoadSetInRoom(data); }
+
+struct PictureSprite {
+    uint32_t element;
+    uint64_t value;
+    GuestAddress z, name;
+};
+
+}  // namespace
+
+GuestAddress SpawnPictureInfoPanel() {
+    StateBanks()->taskA = SpawnMenuInfoTask(F(0x82006F24), F(0x8200A0F0), 0, 0, 4, 0x8200A098, kInfoPanelDelay);
+    ResetVariableBank(0);  // ResetArenaSpriteSlots
+    GuestPtr<SpriteIdSet> ids = SpriteIdSetAt(2);
+    ids->bitCount = kSpriteIdBitCount;
+    ids->bits = kSpriteIdBitsBAddress;
+    ids->tag = kSpriteIdSetTag;
+    for (uint32_t i = 0; i < 4; ++i) Store32(kSpriteIdBitsBAddress + 4 * i, 0);
+    FreeSet(TextureSetWords()->setA);
+    const GuestAddress picture = flow::GetGameState()->pictureData;
+    const GuestAddress set = LoadSet(picture);
+    TextureSetWords()->setA = set;
+    Store32(kPictureGroupWordAddress, SpawnMenuGroupTask(F(0x8200A0EC), ids.Address(), picture, 75, 0x8200A0E0, 0));
+    GuestPtr<FrontEndSettingsBlock> profile(FrontEndStateBlock()->settings);
+    const uint16_t code = profile ? static_cast<uint16_t>(profile->selectionCode.get()) : 0;
+    const int32_t element = GetIdListEntry(code & 0xFF, code >> 8);
+    const PictureSprite sprites[3] = {{static_cast<uint32_t>(element), 7, 0x82004110, 0x8200A0D0},
+                                      {71, 1, 0x8200A0C8, 0x8200A0C0},
+                                      {72, 2, 0x8200A0BC, 0x8200A0B4}};
+    const GuestAddress slots = Load32(kFrontEndWorkAreaWord) + kWorkObjectWords;
+    for (uint32_t i = 0; i < 3; ++i) {
+        const PictureSprite& p = sprites[i];
+        const GuestAddress node = SpawnMenuSprite(F(0x8200A0DC), F(0x8200A0D8), set, p.element, 0, p.value,
+                                                  F(0x820007C8), 8, ids.Address(), p.name, 0, 0, 0, 1, F(p.z));
+        Store32(slots + 4 * i, node);
+        if (node == 0) continue;
+        GuestPtr<MenuSpriteRecord> s(node);
+        if (i == 2) {
+            const GuestAddress colour = node + offsetof(MenuSpriteRecord, colour);
+            StoreFloat(colour, 0.0f);
+            StoreFloat(colour + 4, 0.0f);
+            StoreFloat(colour + 8, 0.0f);
+            StoreFloat(colour + 12, 1.0f);
+            s->entryFlags = static_cast<uint8_t>((s->entryFlags & 0xC0) | 4);
+        }
+        s->scaleX = F(0x8200A0CC);
+        s->scaleY = F(0x8200A0CC);
+        s->scaleForm = 2;
+    }
+    return PanelRectangle(F(0x82006F24), F(0x8200A0B0), F(0x82007D64), F(0x8200723C));
+}
+GUEST_ROUTINE_AT(0x8213A5D8, SpawnPictureInfoPanel);
+
+GuestAddress SpawnItemInfoPanel(int32_t category, int32_t entry) {
+    // The entry's cell of list record 0's grid (whatever the book); only a
+    // bound record, a category row, an entry column and a cell it holds are
+    // read (the console followed the words unchecked). Without one the
+    // panel sits at the origin with element 0's picture. Deliberate difference.
+    GuestPtr<ListLayoutRecord> list(kListLayoutRecordsAddress);
+    const ListLayoutCell* cell = nullptr;
+    if (list->file != 0 && category >= 0 && category < 16 && entry >= 0 && entry < 8) {
+        const int32_t m = GuestPtr<ListLayoutFile>(list->file)->cellGrid[category][entry];
+        if (m >= 0 && static_cast<uint32_t>(m) < list->cellCount) cell = &GuestPtr<ListLayoutCell>(list->cells)[m];
+    }
+    const float x = cell ? static_cast<float>(static_cast<int16_t>(cell->half1A.get())) * F(0x820007D8) : 0.0f;
+    const float y = cell ? static_cast<float>(static_cast<int16_t>(cell->half1C.get())) * F(0x82003F4C) : 0.0f;
+    const int32_t base =
+        category >= 0 && category < 16 ? static_cast<int8_t>(Load8(kMenuItemBaseIndexTable + uint32_t(category))) : 0;
+    const GuestAddress text =
+        text::LookupText(0x0C000011u + static_cast<uint32_t>(entry + base), flow::GetGameState()->textLanguage);
+    const float lines = static_cast<float>(LineBreaks(text));
+    GuestStackFrame frame(16);
+    const GuestAddress block = frame.Take(16, 4);
+    Store32(block, text);
+    StateBanks()->taskC1 = SpawnMenuInfoTask(x, std::fmaf(-lines, F(0x8200DED4), y + F(0x8200A03C)), block, 0, 1,
+                                             0x8200A12C, kInfoPanelDelay);
+    // The last call's picture is let go first: its sprite ended, its set
+    // released (the console overwrote the word and kept both). Deliberate
+    // difference.
+    if (TextureSetWords()->setC != 0) {
+        const GuestAddress sprite = StateBanks()->taskC2;
+        if (sprite != 0) GuestPtr<framework::TaskNode>(sprite)->state = 12;
+        StateBanks()->taskC2 = 0;
+        FreeSet(TextureSetWords()->setC);
+    }
+    const GuestAddress set = LoadSet(Load32(kFrontEndWorkAreaWord) + kWorkItemPictures);
+    TextureSetWords()->setC = set;
+    const uint32_t element = cell ? static_cast<uint32_t>(cell->bytes12[0]) - 1u : 0xFFFFFFFFu;
+    StateBanks()->taskC2 =
+        SpawnMenuSprite(x + F(0x82006F94) - 1.0f, std::fmaf(-lines, F(0x82003F48), y + F(0x82006BD0)), set, element, 2,
+                        0, F(0x82004130), 8, SpriteIdSetAt(0).Address(), 0, 0, 0, 0, 1, F(0x8200A128));
+    return PanelRectangle(x, y, F(0x82006E44), F(0x8200A124));
+}
+GUEST_ROUTINE_AT(0x8213ACC8, SpawnItemInfoPanel);
+
+}  // namespace game::frontend

@@ -1,0 +1,72 @@
+// The frame pieces the result screens share.
+#include "game/frontend/results/result_draw.h"
+
+#include "game/frontend/in_match/match_screens.h"
+#include "game/frontend/records/records_internal.h"
+#include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
+#include "game/render/draw/immediate_draw.h"
+#include "game/text/text_tables.h"
+
+namespace game::frontend {
+
+namespace {
+
+using records_detail::F;
+
+}  // namespace
+
+void DrawScreenDimmer() {
+    CallRegistered<&render::DrawScreenRectAt>(0.0f, 0.0f, F(kResultDimmerDepthAddress), F(kResultScreenWidthAddress),
+                                              F(kResultScreenHeightAddress), kResultDimmerColour, 1u);
+}
+GUEST_ROUTINE(DrawScreenDimmer);
+
+void DrawResultTitle(GuestAddress text) {
+    CallRegistered<&render::DrawScreenRectAt>(0.0f, F(kResultBandTopAddress), g_resultDrawImageData.bandDepth,
+                                              F(kResultScreenWidthAddress), F(kResultBandHeightAddress),
+                                              kResultBandColour, 1u);
+    CallRegistered<&framework::ResetDebugText>(int32_t{0});
+    const double size = LoadDouble(kResultTitleSizeAddress);
+    records_detail::PrintAt(F(kResultLeftMarginAddress), F(kResultTitleRowAddress), kResultTitleFormatAddress,
+                            kResultTitleColour, size, size, text);
+}
+GUEST_ROUTINE(DrawResultTitle);
+
+void DrawBlinkingCaption(int32_t frames) {
+    if (frames >= kResultCaptionFrames) return;
+    const GuestAddress text = CallRegistered<&text::LookupText>(kResultCaptionText, records_detail::Language());
+    const double size = LoadDouble(kResultCaptionSizeAddress);
+    const int32_t style = (frames & 2) == 0 ? 14 : 2;
+    records_detail::PrintAt(F(kResultLeftMarginAddress), F(kResultCaptionRowAddress), kResultCaptionFormatAddress, size,
+                            size, int32_t{-1}, style, text);
+}
+GUEST_ROUTINE(DrawBlinkingCaption);
+
+int32_t GetFightersPadWord(int32_t kind) {
+    uint32_t offset;
+    switch (kind) {
+        case 0:
+            offset = offsetof(input::PadInputRecord, held);
+            break;
+        case 1:
+            offset = offsetof(input::PadInputRecord, pressed);
+            break;
+        case 2:
+            offset = offsetof(input::PadInputRecord, repeat);
+            break;
+        default:
+            return 0;
+    }
+    const auto word = [offset](GuestAddress fighter) {
+        const int32_t pad = static_cast<int8_t>(Load8(fighter + offsetof(fight::FighterRecord, padNumber)));
+        if (pad < 0 || pad > 3) return int32_t{0};
+        return static_cast<int32_t>(
+            Load32(fight::kPadRecordsAddress + fight::kPadRecordSize * static_cast<uint32_t>(pad) + offset));
+    };
+    const int32_t a = word(fight::kFighterRecord0Address), b = word(fight::kFighterRecord1Address);
+    return b > a ? b : a;
+}
+GUEST_ROUTINE(GetFightersPadWord);
+
+}  // namespace game::frontend

@@ -1,0 +1,383 @@
+// The result screens' shared widgets: the character name box and the screen
+// icon task the mode screens label and show their characters with.
+#pragma once
+
+#include <cstdint>
+
+#include "game/framework/task.h"
+#include "game/framework/math_routines.h"
+#include "guest/kit.h"
+
+namespace game::frontend {
+
+// ---- the character name box ------------------------------------------------------------
+
+// 25 entries of 34 bytes: a signed id byte, then a terminated short name.
+inline constexpr GuestAddress kCharacterNameTableAddress = 0x825270B8;
+inline constexpr uint32_t kCharacterNameCount = 25;
+inline constexpr uint32_t kCharacterNameEntrySize = 34;
+// The character that never gets the second (localized) line.
+inline constexpr int32_t kNameBoxNoSecondLine = 24;
+
+// Image constants of the box (floats unless told).
+inline constexpr GuestAddress kNameBoxDepthAddress = 0x82004124;
+inline constexpr GuestAddress kNameBoxWidthAddress = 0x82011F80;
+inline constexpr GuestAddress kNameBoxHeightAddress = 0x82011F7C;
+inline constexpr GuestAddress kNameBoxMarginAAddress = 0x82000924;
+inline constexpr GuestAddress kNameBoxMarginBAddress = 0x820067FC;
+inline constexpr GuestAddress kNameBoxLeftInsetAddress = 0x82006E98;
+inline constexpr GuestAddress kNameBoxFirstLineAddress = 0x8200DED4;
+inline constexpr GuestAddress kNameBoxCentreDAddress = 0x82011F78;
+inline constexpr GuestAddress kNameBoxSecondLineAddress = 0x82009E58;
+inline constexpr GuestAddress kNameBoxScaleAddress = 0x82010FA0;  // a double
+// Formats and the fixed text.
+inline constexpr GuestAddress kNameMeasureFormatAddress = 0x82007B88;
+inline constexpr GuestAddress kNamePrintFormatAddress = 0x82011F64;
+inline constexpr GuestAddress kLocalNameMeasureFormatAddress = 0x82011F5C;
+inline constexpr GuestAddress kLocalNamePrintFormatAddress = 0x82011F50;
+inline constexpr GuestAddress kNameBoxSecondLineTextAddress = 0x8200E32C;
+inline constexpr uint32_t kNameBoxColour = 0x000000B3;
+// The box's text buffer.
+inline constexpr uint32_t kNameBoxTextSize = 256;
+
+// Also called DrawResultEntryRow. One frame of a framed name box at the
+// position (two floats, the frame's top-left corner). Horizontal mode 0
+// centres the name on the frame's right part (the second line ends there); 1
+// (and any other value) starts both lines at the left inset. Vertical mode 1
+// places the first line at a fixed offset and adds the localized name below
+// it, except for character 24; any other value centres the one line. An id
+// that no entry has draws the frame and an empty name.
+void DrawCharacterNameBox(int32_t character, int32_t variant, int32_t costume, GuestAddress position,
+                          uint32_t horizontalMode, int32_t verticalMode);  // guest 0x821AAD08
+// The name of the first of the table's first `records` entries with this id
+// (the byte after the id), or 0 when none has it.
+GuestAddress FindCharacterName(int32_t character, uint32_t records);
+
+// ---- the screen icon task ------------------------------------------------------------------
+
+inline constexpr GuestAddress kScreenIconDescriptorAddress = 0x82007C14;
+inline constexpr GuestAddress kScreenIconParameterAddress = 0x8200E758;
+// The game state's icon texture set word the mode screens pass.
+inline constexpr GuestAddress kIconTextureSetWordAddress = 0x825A0370;
+
+// An icon task's work area from the node start: the sprite group header of
+// the screen objects with one 80-byte entry after it.
+struct ScreenIconSprite {
+    framework::Float4 position;  // +0x00  w = 1.0
+    framework::Float4 rotation;  // +0x10  zero
+    be<uint32_t> colour[4];      // +0x20  first word all ones
+    be<float> halfWidth;         // +0x30
+    be<float> halfHeight;        // +0x34
+    be<float> scale;             // +0x38  1.0
+    be<float> spare;             // +0x3C  0.0
+    be<float> extent[2];         // +0x40  the third float twice
+    be<uint16_t> frame;          // +0x48
+    uint8_t flags;               // +0x4A  0x40
+    uint8_t pad_4b;              // +0x4B
+    uint8_t display;             // +0x4C  0 = hidden
+    uint8_t pad_4d[3];           // +0x4D
+};
+static_assert(offsetof(ScreenIconSprite, halfWidth) == 0x30 && offsetof(ScreenIconSprite, display) == 0x4C);
+static_assert(sizeof(ScreenIconSprite) == 80);
+
+struct ScreenIconTask {
+    be<uint32_t> descriptor;  // +0x00
+    uint8_t pad_04[0x4C];     // +0x04  the node's own words
+    be<int64_t> blend;        // +0x50
+    be<uint16_t> entryCount;  // +0x58  1
+    uint8_t group;            // +0x5A  1
+    uint8_t pad_5b;           // +0x5B
+    be<uint32_t> entries;     // +0x5C  node + 112
+    be<uint32_t> parameters;  // +0x60
+    be<uint32_t> textureSet;  // +0x64
+    uint8_t element;          // +0x68
+    uint8_t one;              // +0x69  1
+    uint8_t kind;             // +0x6A
+    uint8_t pad_6b[5];        // +0x6B
+    ScreenIconSprite sprite;  // +0x70
+};
+static_assert(offsetof(ScreenIconTask, blend) == 0x50 && offsetof(ScreenIconTask, entries) == 0x5C);
+static_assert(offsetof(ScreenIconTask, element) == 0x68 && offsetof(ScreenIconTask, sprite) == 0x70);
+static_assert(offsetof(ScreenIconTask, sprite) + offsetof(ScreenIconSprite, display) == 188);
+
+// Also called SpawnCharacterDisplay. A routine-less child of the running task
+// carrying one icon of the texture set; the new node, or 0 when the pool has
+// none (nothing written). Arguments 2 and 3 are not read.
+GuestAddress SpawnScreenIconTask(GuestPtr<framework::Float4> position, uint32_t unused2, uint32_t unused3,
+                                 GuestAddress textureSet, uint32_t element, uint32_t kind, uint32_t display,
+                                 int32_t blend, float halfWidth, float halfHeight,
+                                 float extent);  // guest 0x821AB148
+
+// ---- the character count screen (game mode 6) ----------------------------------------------
+
+inline constexpr GuestAddress kCountScreenFinishedAddress = 0x8257D248;  // byte
+inline constexpr GuestAddress kCountScreenIdsAddress = 0x8257D250;       // 25 words
+inline constexpr GuestAddress kCountScreenCountAddress = 0x8257D2B4;     // 0..25
+inline constexpr GuestAddress kCountScreenSoundsAddress = 0x8257D2B8;    // 25 words, slot 24 the total
+inline constexpr GuestAddress kCountScreenIconsAddress = 0x8257D320;     // 32 icon nodes
+inline constexpr GuestAddress kCountScreenPlayerIconAddress = 0x8257D39C;
+inline constexpr uint32_t kCountScreenCells = 24;
+// The per-character counts of the game state: 16-bit, indexed by character id.
+inline constexpr GuestAddress kCharacterCountsAddress = 0x825A0410;
+// Layout constants of a cell (floats).
+inline constexpr GuestAddress kCountCellBaseXAddress = 0x82012060;
+inline constexpr GuestAddress kCountCellBaseYAddress = 0x82012064;
+inline constexpr GuestAddress kCountColumnStepAddress = 0x8200A20C;
+inline constexpr GuestAddress kCountRowStepAddress = 0x82012040;
+inline constexpr GuestAddress kCountIconHalfSizeAddress = 0x82009EB8;
+inline constexpr GuestAddress kCountCellSideAddress = 0x82004200;
+inline constexpr GuestAddress kCountCellDepthAddress = 0x82004124;
+inline constexpr GuestAddress kCountTextBaseXAddress = 0x8201204C;
+inline constexpr GuestAddress kCountTextBaseYAddress = 0x8201205C;
+inline constexpr GuestAddress kCountCellFormatAddress = 0x82012050;
+inline constexpr int32_t kCountCellSound = 25;
+
+inline constexpr GuestAddress kCountedCharacterTableAddress = 0x82527768;  // 25 entries of 34 bytes
+inline constexpr GuestAddress kCountFirstIconXAddress = 0x8201204C;
+inline constexpr GuestAddress kCountFirstIconYAddress = 0x82012048;
+inline constexpr GuestAddress kCountIconDepthAddress = 0x8201203C;
+inline constexpr GuestAddress kCountRowRewindAddress = 0x82012044;
+inline constexpr GuestAddress kCountPlayerIconXAddress = 0x82012038;
+inline constexpr GuestAddress kCountPlayerIconYAddress = 0x82012034;
+// Game-state words the screens read.
+inline constexpr GuestAddress kControllingFighterWordAddress = 0x825A028C;
+inline constexpr GuestAddress kModeSubModeWordAddress = 0x825A01D4;
+// Fighter record fields the screens read (16-bit).
+inline constexpr uint32_t kFighterCharacterOffset = 88;
+inline constexpr uint32_t kFighterVariantOffset = 100;
+inline constexpr uint32_t kFighterCostumeOffset = 140;
+
+// Layout and texts of the screen's frame (floats unless told).
+inline constexpr GuestAddress kCountSubCaptionXAddress = 0x82003D10;
+inline constexpr GuestAddress kCountSubCaptionYAddress = 0x820120C0;
+inline constexpr GuestAddress kCountSubCaptionScaleAddress = 0x820069D0;  // a double
+inline constexpr GuestAddress kCountSubCaptionFormatAddress = 0x82011F38;
+inline constexpr GuestAddress kCountNameBoxXAddress = 0x820120BC;
+inline constexpr GuestAddress kCountNameBoxYAddress = 0x82009F78;
+inline constexpr GuestAddress kCountTotalXAddress = 0x82009E68;
+inline constexpr GuestAddress kCountTotalYAddress = 0x820120A0;
+inline constexpr GuestAddress kCountTotalScaleAddress = 0x82003FD0;
+inline constexpr GuestAddress kCountTotalMaxWidthAddress = 0x8200A228;
+inline constexpr GuestAddress kCountTotalHeightScaleAddress = 0x82009E28;  // a double
+inline constexpr GuestAddress kCountBackingCapAddress = 0x8200B934;
+inline constexpr GuestAddress kCountBackingSlantAddress = 0x8200091C;
+inline constexpr GuestAddress kCountBackingBaseYAddress = 0x82012098;    // a double
+inline constexpr GuestAddress kCountBackingOffsetYAddress = 0x82012090;  // a double
+inline constexpr GuestAddress kCountBackingInsetAAddress = 0x8200DED4;
+inline constexpr GuestAddress kCountBackingInsetBAddress = 0x820067B8;
+inline constexpr GuestAddress kCountBackingExtraWidthAddress = 0x82005080;
+inline constexpr GuestAddress kCountBackingDepthAddress = 0x82008A50;
+inline constexpr GuestAddress kCountBackingHeightAddress = 0x82011F7C;
+inline constexpr GuestAddress kCountRatioYAddress = 0x82012088;
+inline constexpr GuestAddress kCountRatioScaleAddress = 0x82006830;  // a double
+inline constexpr GuestAddress kCountTotalTextFormatAddress = 0x820120A8;
+inline constexpr GuestAddress kCountTotalLineFormatAddress = 0x820120A4;
+inline constexpr GuestAddress kCountRatioFormatAddress = 0x82012068;
+inline constexpr uint32_t kCountTitleText = 0x07000088;       // sub-mode 7
+inline constexpr uint32_t kCountOtherTitleText = 0x07000089;  // the other sub-modes
+inline constexpr uint32_t kCountTotalText = 0x07000027;
+inline constexpr uint32_t kCountRatioText = 0x07000028;
+inline constexpr int32_t kCountTotalSound = 26;
+// The total line's text buffer.
+inline constexpr uint32_t kCountTotalTextSize = 256;
+// Fighter record fields of the ratio line (32-bit signed).
+inline constexpr uint32_t kFighterRatioDivisorOffset = 17772;
+inline constexpr uint32_t kFighterRatioValueAOffset = 17780;
+inline constexpr uint32_t kFighterRatioValueBOffset = 17784;
+inline constexpr uint32_t kFighterRatioDividendOffset = 17788;
+inline constexpr uint32_t kFighterRatioCapOffset = 17792;
+
+// Also called the game-mode-6 set-up's condition 7 destructor: the class
+// table of condition 7, then the base destructor; freed when bit 0 of flags
+// is set. Answers the condition.
+GuestAddress DestroyModeSixCondition7(GuestAddress condition, uint32_t flags);
+
+// The screen's start: the grid of every character with a count (hidden
+// icons, in table order), the player's own icon shown, achievement 7 tried
+// on the count in sub-mode 9, and the finished flag cleared.
+void StartCharacterCountScreen();  // guest 0x821ABBF0
+
+// One cell of the grid (column 0..7, row 0..2, entry 0..23): its frame, its
+// icon shown, its count (999 for 1000 or more) and sound 25 the first time.
+// An entry past the screen's count, or outside 0..23, draws nothing.
+void DrawCharacterCountCell(int32_t column, int32_t row, int32_t index);  // guest 0x821ABE40
+
+// One frame of the screen (the task's frame counter is its word +68): the
+// backdrop, title, sub-caption and name box; from frame 61 one more cell
+// every 7 frames; after frame 7 * count + 70 the total and ratio lines, sound
+// 26 once and the finished flag.
+void UpdateCharacterCountScreen(GuestPtr<framework::TaskNode> task);  // guest 0x821ABFD0
+
+// ---- the two-list screen and its team charts (game mode 5) ---------------------------------
+
+// One row of a chart: a team member and how one of its fights ended.
+struct TwoListEntry {
+    be<int32_t> character;     // +0
+    be<int32_t> variant;       // +4
+    be<int32_t> costume;       // +8
+    be<int32_t> linkKind;      // +12  1 win, 0 both fell or still standing, -1 loss
+    be<int32_t> memberSlot;    // +16  the member's slot on the left, 0..7
+    be<int32_t> opponentSlot;  // +20  the opponent's slot on the right, 0..7, or -1: none was left
+};
+static_assert(sizeof(TwoListEntry) == 24 && offsetof(TwoListEntry, memberSlot) == 16);
+
+inline constexpr uint32_t kTwoListRows = 16;
+inline constexpr uint32_t kTeamChartMembers = 8;
+inline constexpr GuestAddress kTwoListAAddress = 0x8257D6C8;  // side 0's chart
+inline constexpr GuestAddress kTwoListBAddress = 0x8257D548;  // side 1's chart
+inline constexpr GuestAddress kTwoListCountAAddress = 0x8257D544;
+inline constexpr GuestAddress kTwoListCountBAddress = 0x8257D540;
+inline constexpr GuestAddress kTwoListCursorAddress = 0x8257D530;
+// Side 0's tallies: both fell, its losses (list B's tally), its wins (list A's).
+inline constexpr GuestAddress kTwoListSharedTallyAddress = 0x8257D534;
+inline constexpr GuestAddress kTwoListTallyBAddress = 0x8257D538;
+inline constexpr GuestAddress kTwoListTallyAAddress = 0x8257D53C;
+inline constexpr GuestAddress kTwoListIconsAAddress = 0x8257D4B0;  // 16 nodes, then list B's 16
+inline constexpr GuestAddress kTwoListIconsBAddress = 0x8257D4F0;
+inline constexpr GuestAddress kTwoListLinkSoundsAddress = 0x8257D430;  // one word per row
+inline constexpr GuestAddress kTwoListSummarySoundAddress = 0x8257D4AC;
+inline constexpr GuestAddress kTwoListFinishedAddress = 0x8257D428;  // byte
+// Game-state words the versus and two-list screens read.
+inline constexpr GuestAddress kResultTitleWordAddress = 0x825A0200;  // 1: the other title, two-line name boxes
+inline constexpr GuestAddress kWinningSideAddress = 0x825A01CA;      // signed byte: 0, 1 or -1
+inline constexpr GuestAddress kGlobalFrameCounterAddress = 0x825B3A88;
+
+// Layout of the screen (floats unless told).
+inline constexpr GuestAddress kTwoListIconAXAddress = 0x82012164;
+inline constexpr GuestAddress kTwoListIconBXAddress = 0x8200A190;
+inline constexpr GuestAddress kTwoListIconYAddress = 0x82012168;  // also the reveal heading's y
+inline constexpr GuestAddress kTwoListHeadingAXAddress = 0x82012060;
+inline constexpr GuestAddress kTwoListHeadingBXAddress = 0x820121D4;
+inline constexpr GuestAddress kTwoListHeadingYAddress = 0x820121E8;
+inline constexpr GuestAddress kTwoListHeadingScaleAddress = 0x82010FA0;  // a double
+inline constexpr GuestAddress kTwoListNameBoxAXAddress = 0x820007CC;
+inline constexpr GuestAddress kTwoListNameBoxBXAddress = 0x820120BC;
+inline constexpr GuestAddress kTwoListNameBoxYAddress = 0x8201215C;  // also the summary band's y
+inline constexpr GuestAddress kTwoListLinkLeftXAddress = 0x82011170;
+inline constexpr GuestAddress kTwoListLinkRightXAddress = 0x82012150;
+inline constexpr GuestAddress kTwoListLinkTopAddress = 0x82012160;
+inline constexpr GuestAddress kTwoListLinkPitchAddress = 0x8200E8FC;
+inline constexpr GuestAddress kTwoListLinkDepthAddress = 0x82004124;
+inline constexpr GuestAddress kTwoListBandDepthAddress = 0x82008A50;
+inline constexpr GuestAddress kTwoListBandHeightAddress = 0x820121C4;
+inline constexpr GuestAddress kTwoListSummaryAXAddress = 0x82006FF8;
+inline constexpr GuestAddress kTwoListSummaryBXAddress = 0x8200A288;
+inline constexpr GuestAddress kTwoListSummaryHeadingYAddress = 0x820121C0;
+inline constexpr GuestAddress kTwoListSummaryTallyYAddress = 0x820121B0;
+inline constexpr GuestAddress kTwoListSharedHeadingYAddress = 0x820121A0;
+inline constexpr GuestAddress kTwoListSharedValueYAddress = 0x8201219C;
+inline constexpr GuestAddress kTwoListSharedScaleAddress = 0x82009ED0;  // a double
+inline constexpr GuestAddress kTwoListUpArrowYAddress = 0x82012188;
+inline constexpr GuestAddress kTwoListDownArrowYAddress = 0x82012178;
+inline constexpr GuestAddress kTwoListHeadingFormatAddress = 0x820121D8;
+inline constexpr GuestAddress kTwoListRevealFormatAddress = 0x820121C8;
+inline constexpr GuestAddress kSummaryHeadingFormatAddress = 0x820121B4;
+inline constexpr GuestAddress kTwoListTallyFormatAddress = 0x820121A4;
+inline constexpr GuestAddress kTwoListSharedFormatAddress = 0x8201218C;
+inline constexpr GuestAddress kTwoListUpArrowFormatAddress = 0x8201217C;
+inline constexpr GuestAddress kTwoListDownArrowFormatAddress = 0x8201216C;
+inline constexpr uint32_t kStepUpBit = 0x2000, kStepDownBit = 0x1000;
+// The screen's texts built into one heading.
+inline constexpr uint32_t kTwoListSummaryHeadingText = 0x07000078;
+inline constexpr uint32_t kTwoListSideTextA = 0x0300000A, kTwoListSideTextB = 0x0300000B;
+inline constexpr uint32_t kSharedTallyText = 0x03000014;
+inline constexpr uint32_t kTallyColour = 14, kTallyBlinkColour = 8;
+inline constexpr uint32_t kTwoListHeadingTextSize = 256;
+
+// Chart row layout and name formats: no known address, filled by the image
+// loader or a test.
+struct TeamChartImageData {
+    float rowBase = 0.0f;  // y of slot 0's bar
+    float rowStep = 0.0f;  // y step per slot
+    float barHeight = 0.0f;
+    float barDepth = 0.0f;
+    float barLeft[2] = {};         // the side's column
+    float barRight = 0.0f;         // the fixed right edge
+    float nameX[2] = {};           // the side's name column
+    float nameOffsetY = 0.0f;      // the name's y below the bar's top
+    GuestAddress nameFormat = 0;   // formats the name into the row's buffer
+    GuestAddress printFormat = 0;  // prints the buffer
+    double nameSize = 0.0;
+};
+inline TeamChartImageData g_teamChartImageData;
+
+// The task's routine words are declared in mode_screens.h.
+// Side 0 (list A) shows the row's name box centred, side 1 (list B) at the
+// left; the row's icon is shown and the previous row's hidden. A row past the
+// list or another side: nothing.
+void DrawTwoListNameBoxes(int32_t side, int32_t row, int32_t verticalMode);  // guest 0x821AD1A0
+// The link of a row from slot `start` on the left to slot `end` on the right
+// in its kind's colour (-1 grey, 1 red, every other kind the colour of 0) and
+// the row's sound once. No link for end -1, a slot outside 0..7 or a row past
+// list A; the last icon of a list the row has passed is hidden.
+void DrawTwoListLinks(int32_t row, int32_t start, int32_t end);  // guest 0x821AD758
+// Builds the charts, spawns each row's hidden icon and sets the cursor on the
+// summary.
+void StartTwoListScreen();  // guest 0x821AD928
+// Reveals a row every 24 frames from frame 61; from frame 24 * m + 91 the
+// cursor steps through the rows or rests on the summary of the three tallies.
+void UpdateTwoListScreen(GuestPtr<framework::TaskNode> task);  // guest 0x821ADB18
+
+// Also called BuildTwoListScreenLists. Both sides' charts from the fighters'
+// team lists (at most 8 members and 16 rows a side) and side 0's tallies.
+void BuildTeamResultCharts();
+// Also called DrawTwoListRow (whose fourth argument, the icon slot, is not
+// read). One chart row's bar and name on the slot's line; nothing for a row
+// past the side's chart or a side other than 0 and 1.
+void DrawTeamChartRow(int32_t side, int32_t slot, int32_t row, int32_t iconSlot);
+
+// ---- the versus result screen (the two-player flow) --------------------------------------
+
+inline constexpr GuestAddress kVersusFinishedAddress = 0x8257D910;  // byte
+// Each fighter record's 16-bit count the screen shows.
+inline constexpr uint32_t kFighterVersusCountOffset = 19312;
+inline constexpr GuestAddress kVersusSharedCountAddress = 0x825A0408;
+// Layout (floats unless told).
+inline constexpr GuestAddress kVersusBandYAddress = 0x82012314;
+inline constexpr GuestAddress kVersusBandHeightAddress = 0x82012318;
+inline constexpr GuestAddress kVersusBandDepthAddress = 0x82008A50;
+inline constexpr GuestAddress kVersusHeadingYAddress = 0x82012310;
+inline constexpr GuestAddress kVersusPolygonBaseYAddress = 0x8201230C;
+inline constexpr GuestAddress kVersusPolygonOffsetYAddress = 0x82012308;
+inline constexpr GuestAddress kVersusPolygonSlantAddress = 0x8200DED4;
+inline constexpr GuestAddress kVersusPolygonDepthAddress = 0x82004124;
+inline constexpr GuestAddress kVersusNameBoxYAddress = 0x82012304;
+inline constexpr GuestAddress kVersusNameBoxAXAddress = 0x820007CC;
+inline constexpr GuestAddress kVersusNameBoxBXAddress = 0x820120BC;
+inline constexpr GuestAddress kVersusCountAXAddress = 0x820122FC;
+inline constexpr GuestAddress kVersusCountBXAddress = 0x820122E4;
+inline constexpr GuestAddress kVersusCountHeadingYAddress = 0x82012300;
+inline constexpr GuestAddress kVersusCountValueYAddress = 0x820122F8;
+inline constexpr GuestAddress kVersusTwoDigitShiftAddress = 0x8200759C;
+inline constexpr GuestAddress kVersusSharedHeadingYAddress = 0x820122E0;
+inline constexpr GuestAddress kVersusSharedValueYAddress = 0x8200A10C;
+inline constexpr GuestAddress kVersusSharedShiftAddress = 0x82006CFC;
+inline constexpr GuestAddress kVersusSharedScaleAddress = 0x82009ED0;  // a double
+inline constexpr GuestAddress kVersusMeasureFormatAddress = 0x82007580;
+inline constexpr GuestAddress kVersusCountFormatAddress = 0x820122E8;
+inline constexpr GuestAddress kVersusSharedFormatAddress = 0x820122D0;
+inline constexpr uint32_t kVersusHeadingText = 0x0700002A;
+inline constexpr uint32_t kVersusSideTextA = 0x03000013, kVersusSideTextB = 0x03000015;
+inline constexpr uint32_t kVersusHeadingTextSize = 256;
+
+// Where the two fighters' icons stand: no known address, filled by the image
+// loader or a test.
+struct TwoFighterResultImageData {
+    float x[2] = {};  // fighter 0's and fighter 1's
+    float y = 0.0f;
+    float z = 0.0f;
+    float halfWidth = 0.0f, halfHeight = 0.0f, extent = 0.0f;
+};
+inline TwoFighterResultImageData g_twoFighterResultImageData;
+
+void VersusResultScreenStartEntry(GuestPtr<framework::TaskNode> task);   // guest 0x821AF1D8
+void VersusResultScreenUpdateEntry(GuestPtr<framework::TaskNode> task);  // guest 0x821AF1E0
+// Also called StartVersusResultScreen. Both fighters' icons, shown at once
+// (not kept), and the finished flag cleared.
+void SetUpTwoFighterResult();
+// Every frame the same: title, band, heading, both name boxes, both counts
+// and the shared one (999 at most), the winner's blinking; finished from the
+// first frame on.
+void UpdateVersusResultScreen(GuestPtr<framework::TaskNode> task);  // guest 0x821AF330
+
+}  // namespace game::frontend

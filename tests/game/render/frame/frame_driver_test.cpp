@@ -1,0 +1,549 @@
+// The frame driver, the render pass operations, the timing markers, the
+// display-event callback and the view set-up.
+#include <vector>
+
+#include "game/framework/lights/light_records.h"
+#include "game/input/pad_state.h"
+#include "game/platform/timer.h"
+#include "game/render/draw/command_handlers.h"
+#include "game/render/device/device_constants.h"
+#include "game/render/device/device_wrapper.h"
+#include "game/render/frame/frame_driver.h"
+#include "game/render/draw/sprite_recorders.h"
+#include "game/render/draw/strip_recorders.h"
+#include "game/render/device/primitives.h"
+#include "game/render/frame/render_pass.h"
+#include "game/render/frame/render_tasks.h"
+#include "game/render/frame/screen_tint.h"
+#include "game/render/frame/timing_markers.h"
+#include "game/render/frame/view_setup.h"
+#include "../materials/material_pass_recorder.h"
+#include "../render_fixture.h"
+
+namespace game::render::testing {
+namespace {
+
+class FrameDriverTest : public RenderTest {
+protected:
+    FrameDriverTest() {
+        GuestPtr<RenderGlobals> globals = RenderGlobalsBlock();
+        globals->device = 0u;
+        // The batch objects as the device start-up makes them, of user
+        // memory: four-float positions and colours (32 bytes a vertex), then
+        // two with texture coordinates as well (40 bytes).
+        set_ = Alloc(kBatchObjectCount * sizeof(PrimitiveObject), 16);
+        globals->bufferSets[0] = set_;
+        globals->currentSet = 0;
+        for (uint32_t i = 0; i < kBatchObjectCount; ++i)
+            device_testing::MaterialPassRecorder::Make(Object(i).Address(), 256, i == 0 ? 0x03u : 0x0Bu, 0);
+        // Draws reach the device layer through a wrapper of their own.
+        device_testing::MaterialPassRecorder::PrepareDrawing([this](uint32_t size) { return Alloc(size, 16); },
+                                                             Alloc(sizeof(RenderDeviceWrapper), 16));
+        recorder_.onDraw = [this](GuestPtr<PrimitiveObject> p) {
+            drawn_.push_back({p->firstVertex, p->vertexCount, p->primitiveType, p->word034});
+        };
+    }
+    GuestPtr<PrimitiveObject> Object(uint32_t i) const {
+        return GuestPtr<PrimitiveObject>(set_ + i * sizeof(PrimitiveObject));
+    }
+    struct Drawn {
+        uint32_t first, count, type, blend;
+    };
+    // Vertex i of draw d: its field f (x, y, z, w, r, g, b, a, u, v).
+    float V(size_t d, uint32_t object, uint32_t i, uint32_t f) const {
+        GuestPtr<PrimitiveObject> p = Object(object);
+        return LoadFloat(p->vertexData + p->stride * (drawn_[d].first + i) + 4 * f);
+    }
+    device_testing::MaterialPassRecorder recorder_;
+    std::vector<Drawn> drawn_;
+    GuestAddress set_ = 0;
+};
+
+TEST_F(FrameDriverTest, BatchesOnOneObjectFollowEachOtherAndClampTheBlendMode) {
+    GuestPtr<RenderGlobals> g = RenderGlobalsBlock();
+    const uint32_t blends[] = {3, 4, 7};
+    uint32_t k = 0;
+    for (uint32_t blend : blends) {
+        GuestAddress v = BeginPrimitiveBatch(g, 1, 4);
+        EXPECT_EQ(v, Object(1)->vertexData + 40u * 4u * k) << blend;
+        DrawPrimitiveBatch(g, kPrimitiveQuadList, blend, GuestPtr<framework::Matrix44>(), 0, 1, 1);
+        EXPECT_EQ(g->batchCount, 0);
+        ++k;
+    }
+    ASSERT_EQ(drawn_.size(), 3u);
+    EXPECT_EQ(drawn_[0].first, 0u);
+    EXPECT_EQ(drawn_[1].first, 4u);
+    EXPECT_EQ(drawn_[0].blend, 3u);
+    EXPECT_EQ(drawn_[1].blend, 0u);  // only 0..3 pass
+    EXPECT_EQ(drawn_[2].blend, 0u);
+    EXPECT_EQ(Object(1)->firstVertex, 12u);
+    EXPECT_EQ(Object(1)->capacity, 256u);
+}
+
+// Mended: a batch past the object's capacity (counts come from payloads) is
+// refused instead of written past the vertex memory.
+TEST_F(FrameDriverTest, ABatchPastTheCapacityOrOutsideTheSetIsRefused) {
+    GuestPtr<RenderGlobals> g = RenderGlobalsBlock();
+    const struct {
+        int32_t index, count;
+        bool ok;
+    } cases[] = {{0, 256, true}, {0, 257, false}, {2, -1, false}, {3, 4, false}, {-1, 4, false}};
+    for (const auto& c : cases) {
+        Object(0)->firstVertex = 0u;
+        EXPECT_EQ(BeginPrimitiveBatch(g, c.index, c.count) != 0, c.ok) << c.index << " " << c.count;
+        if (!c.ok) {
+            EXPECT_EQ(g->batchCount, 0);
+        }
+    }
+}
+
+TEST_F(FrameDriverTest, TriangleBatchesOfFewerThanThreeVerticesAreDropped) {
+    GuestPtr<RenderGlobals> g = RenderGlobalsBlock();
+    for (uint32_t type : {4u, 5u, 6u}) {
+        BeginPrimitiveBatch(g, 0, 2);
+        DrawPrimitiveBatch(g, type, 0, GuestPtr<framework::Matrix44>(), 0, 1, 1);
+        EXPECT_EQ(g->batchCount, 0);
+    }
+    EXPECT_TRUE(drawn_.empty());
+    BeginPrimitiveBatch(g, 0, 2);
+    DrawPrimitiveBatch(g, 2, 0, GuestPtr<framework::Matrix44>(), 0, 1, 1);  // a line list of two draws
+    EXPECT_EQ(drawn_.size(), 1u);
+}
+
+TEST_F(FrameDriverTest, SeventyMarkersKeepSixtyFourAndTheLastInSlotSixtyThree) {
+    GuestAddress log = Alloc(sizeof(TimingMarkerLog), 16);
+    for (uint32_t i = 0; i < 70; ++i) AppendTimingMarker(log, 1000 + i, 0x11223344u + i, 2);
+    GuestPtr<TimingMarkerLog> l(log);
+    EXPECT_EQ(l->count, 64u);
+    EXPECT_EQ(static_cast<uint64_t>(l->markers[63].stamp), 1069u);
+    EXPECT_EQ(Load32(log + 63 * 16 + 8), ((0x11223344u + 69) & 0xFFFFFF00u) | 2u);
+    EXPECT_EQ(static_cast<uint64_t>(l->markers[62].stamp), 1062u);
+}
+
+// The timer's ticks go through a single-precision number of seconds: with a
+// frequency of 2^20 the arithmetic is exact, so each case shows the rounding
+// to 24 significant bits and the saturation at 2^31 - 1.
+TEST_F(FrameDriverTest, TimerTicksKeepTwentyFourBitsAndSaturate) {
+    StoreDouble(platform::kTimerFrequencyReal, 1048576.0);
+    Store8(platform::kTimerFreeze, 1);
+    const struct {
+        uint64_t stamp;
+        int32_t ticks;
+    } cases[] = {
+        {0, 0},
+        {100, 100},
+        {(1u << 24) - 1, (1 << 24) - 1},  // 24 bits: exact
+        {(1u << 24) + 1, 1 << 24},        // one step of a float there is 2: ties to even
+        {(1u << 24) + 3, (1 << 24) + 4},
+        {(1u << 30) + 60, 1 << 30},  // the step there is 128
+        {(1u << 30) + 100, (1 << 30) + 128},
+        {0x7FFFFF80u, 0x7FFFFF80},  // the last float below 2^31
+        {0x7FFFFFC0u, 0x7FFFFFFF},  // rounds to 2^31: saturates
+        {0x7FFFFFFFu, 0x7FFFFFFF},
+        {0x80000000u, 0x7FFFFFFF},  // past 2^31 the value stays, it does not wrap
+        {0x100000000ull + 5, 0x7FFFFFFF},
+        {1ull << 40, 0x7FFFFFFF},
+    };
+    for (const auto& c : cases) {
+        Store64(platform::kTimerStamp, c.stamp);
+        EXPECT_EQ(GetTimerTicks(), c.ticks) << std::hex << c.stamp;
+    }
+}
+
+TEST_F(FrameDriverTest, AFrozenTimerGivesTheSameTicksAndTakesNoStamp) {
+    platform::InitHighResTimer();  // the running counter and its frequency
+    Store8(platform::kTimerFreeze, 1);
+    Store64(platform::kTimerStamp, 123456);
+    const int32_t first = GetTimerTicks();
+    const int32_t second = GetTimerTicks();
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(Load64(platform::kTimerStamp), 123456u);
+    // Thawed, each call takes a new stamp from the counter.
+    Store8(platform::kTimerFreeze, 0);
+    const int32_t third = GetTimerTicks();
+    EXPECT_NE(Load64(platform::kTimerStamp), 123456u);
+    EXPECT_GE(GetTimerTicks(), third);
+}
+
+TEST_F(FrameDriverTest, TheTimingResetAlternatesItsHistoryBlocks) {
+    GuestAddress log = Alloc(sizeof(TimingMarkerLog), 16);
+    GuestPtr<TimingMarkerLog> l(log);
+    for (uint32_t k : {1u, 0u, 1u}) {
+        ResetTimingFrame(log);
+        EXPECT_EQ(l->selector, k);
+        EXPECT_EQ(l->currentBlock, log + 1024 + 1024 * k);
+        EXPECT_EQ(l->otherBlock, log + 2048 - 1024 * k);
+    }
+}
+
+TEST_F(FrameDriverTest, DisplayEventsCountWrapAndKeepTheLastSixteenStamps) {
+    input::PadTimeState& s = *input::PadTime();
+    GuestPtr<RenderGlobals> g = RenderGlobalsBlock();
+    s.vblankCount = 7;
+    for (uint32_t i = 1; i <= 256; ++i) {
+        g->frameCounterA = i;
+        g->frameCounterB = 1000 + i;
+        DisplayEventCallback();
+    }
+    EXPECT_EQ(s.vblankCount, 7);
+    EXPECT_EQ(s.vblankCounter, 256u);
+    for (uint32_t e = 0; e < 16; ++e) {
+        EXPECT_EQ(g->frameTimeRing[e].a, 241u + e);
+        EXPECT_EQ(g->frameTimeRing[e].b, 1241u + e);
+    }
+}
+
+TEST_F(FrameDriverTest, IntensityGivesAClampedAlpha) {
+    g_viewImageData.alphaScale = 1.0f;
+    const struct {
+        float intensity;
+        int32_t alpha;
+    } cases[] = {{-3.5f, 0}, {300.2f, 255}, {77.9f, 77}, {255.0f, 255}, {256.0f, 255}};
+    for (const auto& c : cases) {
+        SetIntensityAndAlpha(view_, c.intensity);
+        EXPECT_EQ(view_->alpha, c.alpha) << c.intensity;
+        EXPECT_FLOAT_EQ(view_->intensity, c.intensity);
+    }
+    g_viewImageData = ViewImageData{};
+}
+
+TEST_F(FrameDriverTest, TheCommandListRunsBucketsInOrderAndSkipsUnknownKinds) {
+    GuestPtr<RenderCommandList> list = CommandList();
+    std::vector<GuestAddress> headers;
+    const struct {
+        uint32_t kind;
+        int32_t bucket;
+    } commands[] = {{1, 64}, {2, 63}, {19, 63}, {3, 63}};
+    for (const auto& c : commands) {
+        GuestAddress header = list->writePointer;
+        AllocRenderCommand(list, c.kind);
+        Store32(header, list->bucketHeads[c.bucket]);
+        list->bucketHeads[c.bucket] = header;
+        list->groupFlags[c.bucket / 64] = 1;
+        list->writePointer = header + 32;
+        headers.push_back(header);
+    }
+    ran_.clear();
+    ExecuteCommandList(list);
+    // Bucket 63 last-committed first (kind 19 skipped), then bucket 64.
+    ASSERT_EQ(ran_.size(), 3u);
+    EXPECT_EQ(ran_[0], headers[3] + 16);
+    EXPECT_EQ(ran_[1], headers[1] + 16);
+    EXPECT_EQ(ran_[2], headers[0] + 16);
+    EXPECT_EQ(RenderGlobalsBlock()->passOpen, 0);
+}
+
+TEST_F(FrameDriverTest, ASelfChainedHeaderDoesNotHoldTheFrame) {
+    GuestPtr<RenderCommandList> list = CommandList();
+    GuestAddress header = list->writePointer;
+    AllocRenderCommand(list, 1);
+    Store32(header, header);  // names itself
+    list->bucketHeads[5] = header;
+    list->groupFlags[0] = 1;
+    ran_.clear();
+    ExecuteCommandList(list);
+    EXPECT_EQ(ran_.size(), kCommandBufferSize / kCommandHeaderSize);
+}
+
+TEST_F(FrameDriverTest, SelectViewLayerIgnoresAnIndexAboveFour) {
+    SelectViewLayer(3);
+    EXPECT_EQ(Load32(kCurrentViewAddress), ViewRecordAt(3).Address());
+    SelectViewLayer(5);
+    EXPECT_EQ(Load32(kCurrentViewAddress), ViewRecordAt(3).Address());
+}
+
+TEST_F(FrameDriverTest, TheViewportMappingSetsItsFloatsAndPendingFlags) {
+    SetViewportMapping(view_, 2.0f, 4.0f, 640.0f, 360.0f, 320.0f, 180.0f, 5, 0, 0x101, 0x7F);
+    EXPECT_FLOAT_EQ(view_->halfWidth, 320.0f);
+    EXPECT_FLOAT_EQ(view_->unitWidth, 320.0f);
+    EXPECT_FLOAT_EQ(view_->unitHeight, 90.0f);
+    EXPECT_FLOAT_EQ(view_->halfUnitHeight, 45.0f);
+    EXPECT_FLOAT_EQ(view_->left, 0.0f);
+    EXPECT_FLOAT_EQ(view_->top, 0.0f);
+    EXPECT_EQ(view_->pendingFlags[0], 1);
+    EXPECT_EQ(view_->pendingFlags[1], 0);
+    EXPECT_EQ(view_->pendingFlags[2], 1);
+    EXPECT_EQ(view_->pendingFlags[3], 0x7F);
+}
+
+// Mended: the per-frame light reset writes the environment's whole empty
+// selector (0x80000000) and glare 1.0, where the console wrote 128 and 0x803F.
+TEST_F(FrameDriverTest, TheFrameResetOfTheLightEnvironment) {
+    GuestPtr<framework::LightEnvironment> env(Alloc(sizeof(framework::LightEnvironment), 16));
+    env->requestedSets = 0x80000005u;
+    env->markedSets = 3u;
+    for (uint32_t i = 0; i < 16; ++i) {
+        env->glare[i] = 7.0f;
+        env->references[i].x = 2.0f;
+        env->references[i].w = 1.0f;
+    }
+    ResetDrawLayerFrameState(env);
+    EXPECT_EQ(env->requestedSets, 0x80000000u);
+    EXPECT_EQ(env->markedSets, 0u);
+    for (uint32_t i = 0; i < 16; ++i) {
+        EXPECT_EQ(static_cast<float>(env->glare[i]), 1.0f) << i;
+        EXPECT_EQ(static_cast<float>(env->references[i].x), 0.0f) << i;
+        EXPECT_EQ(static_cast<float>(env->references[i].w), 0.0f) << i;
+    }
+}
+
+TEST_F(FrameDriverTest, TheVisibilityTestAlternatesItsQueriesAndReadsOneBehind) {
+    GuestPtr<ScreenEffectState> r(Alloc(sizeof(ScreenEffectState), 16));
+    SetVisibilityProbeSize(r, 8, 8);
+    EXPECT_EQ(r->testWidth, 8u);
+    r->testState = 255u;
+    QueryQuadAtFrameEnd(r);  // no request: nothing drawn
+    EXPECT_TRUE(drawn_.empty());
+    EXPECT_EQ(r->currentQuery, 0);
+    EXPECT_EQ(ReadVisibilityProbeCount(r), 0u);  // a query never ended reads as no pixels
+    for (uint8_t expected : {1, 0, 1}) {
+        r->testState = 1u;
+        r->testX = 100;
+        r->testY = 50;
+        r->testDepth = 2.0f;
+        QueryQuadAtFrameEnd(r);
+        EXPECT_EQ(r->testState, 255u);
+        EXPECT_EQ(r->currentQuery, expected);
+    }
+    ASSERT_EQ(drawn_.size(), 3u);
+    EXPECT_EQ(drawn_[0].type, kPrimitiveQuadList);
+    EXPECT_EQ(drawn_[0].blend, 1u);
+    EXPECT_FLOAT_EQ(V(0, 0, 0, 0), 96.0f);
+    EXPECT_FLOAT_EQ(V(0, 0, 2, 1), 54.0f);
+    EXPECT_FLOAT_EQ(V(0, 0, 0, 2), -2.0f);
+    EXPECT_FLOAT_EQ(V(0, 0, 0, 7), 0.0f);
+}
+
+TEST_F(FrameDriverTest, TheScissorOfTheFullScreenIsSwitchedOff) {
+    GuestAddress wrapper = Alloc(sizeof(RenderDeviceWrapper), 16);
+    GuestAddress word = Alloc(4);
+    Store32(word, wrapper);
+    StoreFloat(kScreenRectRightAddress, 1280.0f);
+    StoreFloat(kScreenRectBottomAddress, 720.0f);
+    GuestPtr<RenderDeviceWrapper> w(wrapper);
+    SetScissorFromFloats(word, 0.0f, 0.0f, 1280.0f, 720.0f);
+    EXPECT_EQ(w->byteStates[kStateScissor], 0);
+    EXPECT_EQ(w->scissor[2], 0u);
+    SetScissorFromFloats(word, 0.0f, 0.0f, 1279.0f, 720.0f);
+    EXPECT_EQ(w->byteStates[kStateScissor], 1);
+    EXPECT_EQ(w->scissor[2], 1279u);
+    EXPECT_EQ(w->scissor[3], 720u);
+}
+
+// ---- command handlers ----------------------------------------------------------------
+
+class HandlerTest : public FrameDriverTest {
+protected:
+    HandlerTest() {
+        StoreFloat(kColourByteScaleAddress, 1.0f / 255.0f);
+        effect_ = Alloc(400, 16);
+        Store32(framework::kScreenEffectPointerAddress, effect_);
+        StoreFloat(framework::kScreenScaleFactorAddress, 0.5f);
+        StoreFloat(kSpriteSqueezeCentreAddress, 640.0f);
+    }
+    GuestAddress FlatSprite(float x, float y, float w, float h, uint8_t modeBits, uint8_t squeeze) {
+        GuestPtr<FlatSpriteCommand> c(Alloc(sizeof(FlatSpriteCommand), 16));
+        c->x = x;
+        c->y = y;
+        c->width = w;
+        c->height = h;
+        c->modeBits30 = modeBits;
+        c->modeBitsC0 = squeeze;
+        c->colour = 0xFF000080u;
+        return c.Address();
+    }
+    GuestAddress effect_ = 0;
+};
+
+TEST_F(HandlerTest, FlatSpriteAnchorsAndSqueeze) {
+    const struct {
+        uint8_t anchorBits, squeeze, fade;
+        float xs[4], ys[4];
+    } cases[] = {
+        {0x10, 0, 0, {100, 110, 110, 100}, {50, 50, 55, 55}},
+        {0x00, 0, 0, {90, 110, 110, 90}, {45, 45, 55, 55}},
+        {0x20, 0, 0, {90, 100, 100, 90}, {50, 50, 55, 55}},
+        {0x10, 0x40, 1, {100, 105, 105, 100}, {50, 50, 55, 55}},  // the width squeezed
+        {0x10, 0xC0, 1, {370, 375, 375, 370}, {50, 50, 55, 55}},  // and x pulled towards 640
+        {0x10, 0xC0, 0, {100, 110, 110, 100}, {50, 50, 55, 55}},  // no fade: nothing squeezed
+    };
+    for (const auto& c : cases) {
+        drawn_.clear();
+        Store8(effect_ + 76, c.fade);
+        DrawFlatSpriteCommand(FlatSprite(100, 50, 10, 5, c.anchorBits, c.squeeze));
+        ASSERT_EQ(drawn_.size(), 1u);
+        EXPECT_EQ(drawn_[0].type, kPrimitiveQuadList);
+        for (uint32_t i = 0; i < 4; ++i) {
+            EXPECT_FLOAT_EQ(V(0, 1, i, 0), c.xs[i]) << int(c.anchorBits) << " " << int(c.squeeze) << " " << i;
+            EXPECT_FLOAT_EQ(V(0, 1, i, 1), c.ys[i]) << int(c.anchorBits) << " " << i;
+            EXPECT_FLOAT_EQ(V(0, 1, i, 3), 1.0f);
+            EXPECT_FLOAT_EQ(V(0, 1, i, 7), 128.0f / 255.0f);
+        }
+    }
+}
+
+TEST_F(HandlerTest, ExtentSpriteWithoutRotation) {
+    GuestPtr<ScreenSpriteCommand> c(Alloc(sizeof(ScreenSpriteCommand), 16));
+    c->x = 200.0f;
+    c->y = 100.0f;
+    c->depth = -1.0f;  // not in front: depth factor 0
+    c->extents[0] = 10.0f;
+    c->extents[2] = 5.0f;
+    DrawExtentSpriteCommand(c.Address());
+    ASSERT_EQ(drawn_.size(), 1u);
+    const float xs[4] = {190, 210, 210, 190}, ys[4] = {95, 95, 105, 105};
+    for (uint32_t i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(V(0, 1, i, 0), xs[i]);
+        EXPECT_FLOAT_EQ(V(0, 1, i, 1), ys[i]);
+    }
+}
+
+// Mended: the depth sprite's w is written (1.0) instead of left as it was.
+TEST_F(HandlerTest, DepthSpriteWritesW) {
+    GuestPtr<PrimitiveObject> p = Object(1);
+    for (uint32_t i = 0; i < 4; ++i) StoreFloat(p->vertexData + 40 * i + 12, 99.0f);
+    GuestPtr<ScreenSpriteCommand> c(Alloc(sizeof(ScreenSpriteCommand), 16));
+    c->x = 10.0f;
+    c->y = 20.0f;
+    c->extents[0] = 2.0f;
+    c->extents[1] = 3.0f;
+    DrawDepthSpriteCommand(c.Address());
+    ASSERT_EQ(drawn_.size(), 1u);
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(V(0, 1, i, 3), 1.0f);
+    EXPECT_FLOAT_EQ(V(0, 1, 2, 0), 12.0f);
+    EXPECT_FLOAT_EQ(V(0, 1, 2, 1), 23.0f);
+}
+
+TEST_F(HandlerTest, StripListDrawsEachStripAndStopsAtAShortOne) {
+    const struct {
+        std::vector<uint32_t> counts;
+        std::vector<uint32_t> drawn;
+    } cases[] = {{{4, 3}, {4, 3}}, {{4, 2, 3}, {4}}, {{0}, {}}};
+    for (const auto& c : cases) {
+        drawn_.clear();
+        Object(1)->firstVertex = 0u;
+        uint32_t total = 0;
+        for (uint32_t n : c.counts) total += n;
+        GuestAddress payload = Alloc(sizeof(StripCommand) + sizeof(StripVertex) * (total + 4), 16);
+        Store32(payload + offsetof(StripCommand, stripCount), static_cast<uint32_t>(c.counts.size()));
+        GuestAddress v = payload + sizeof(StripCommand);
+        uint32_t k = 0;
+        for (uint32_t n : c.counts) {
+            Store32(v + sizeof(StripVertex) * k + offsetof(StripVertex, stripCount), n);
+            for (uint32_t i = 0; i < n; ++i) StoreFloat(v + sizeof(StripVertex) * (k + i), float(k + i));
+            k += n;
+        }
+        DrawStripListCommand(payload);
+        ASSERT_EQ(drawn_.size(), c.drawn.size());
+        for (size_t d = 0; d < c.drawn.size(); ++d) {
+            EXPECT_EQ(drawn_[d].count, c.drawn[d]);
+            EXPECT_EQ(drawn_[d].type, kPrimitiveTriangleStrip);
+        }
+        // The second strip starts behind the first one's four vertices.
+        if (c.drawn.size() == 2) {
+            EXPECT_FLOAT_EQ(V(1, 1, 0, 0), 4.0f);
+        }
+    }
+}
+
+TEST_F(HandlerTest, DiscsFanOutFromTheirCentre) {
+    GuestAddress payload = Alloc(48, 16);
+    StoreFloat(payload + 12, 1.0f);
+    StoreFloat(payload + 16, 2.0f);  // radius
+    Store32(payload + 20, 4);
+    StoreFloat(payload + 36, 1.0f);
+    view_->screenScale = 1.0f;
+    DrawDiscCommand(payload);
+    ASSERT_EQ(drawn_.size(), 1u);
+    EXPECT_EQ(drawn_[0].count, 6u);
+    EXPECT_EQ(drawn_[0].type, 5u);
+    // The last vertex closes the fan on the first rim point.
+    for (uint32_t f = 0; f < 8; ++f) EXPECT_EQ(V(0, 0, 5, f), V(0, 0, 1, f)) << f;
+    drawn_.clear();
+    Store32(payload + 20, 0);  // two vertices: dropped
+    DrawDiscCommand(payload);
+    EXPECT_TRUE(drawn_.empty());
+}
+
+TEST_F(HandlerTest, TheHandlerTableIsFilledWhereItIsEmpty) {
+    for (uint32_t k = 0; k < kCommandKindCount; ++k) Store32(kRenderCommandHandlersAddress + 4 * k, 0);
+    Store32(kRenderCommandHandlersAddress + 4 * 3, 0x1234);
+    InstallCommandHandlers();
+    EXPECT_EQ(Load32(kRenderCommandHandlersAddress), GUEST_ADDRESS_OF(DrawScreenLineCommand));
+    EXPECT_EQ(Load32(kRenderCommandHandlersAddress + 4 * 3), 0x1234u);
+    EXPECT_EQ(Load32(kRenderCommandHandlersAddress + 4 * 4), 0u);
+    EXPECT_EQ(Load32(kRenderCommandHandlersAddress + 4 * 9), GUEST_ADDRESS_OF(DrawRotatedSpriteCommand));
+    EXPECT_EQ(Load32(kRenderCommandHandlersAddress + 4 * 11), GUEST_ADDRESS_OF(DrawExtentSpriteCommand));
+}
+
+// ---- the screen tint ------------------------------------------------------------------
+
+class TintTest : public FrameDriverTest {
+protected:
+    TintTest() {
+        record_ = GuestPtr<ScreenEffectState>(Alloc(sizeof(ScreenEffectState), 16));
+        Store32(framework::kScreenEffectPointerAddress, record_.Address());
+        Store32(kScreenEffectWordAddress, record_.Address());
+        quad_ = GuestPtr<PrimitiveObject>(Alloc(sizeof(PrimitiveObject), 16));
+        RenderGlobalsBlock()->screenQuad = quad_.Address();
+        g_screenTintImageData = {1.0f, 0.1f, 0.9f, 255.0f};
+        g_viewImageData.screenWidth = 1280.0f;
+        g_viewImageData.screenHeight = 720.0f;
+        StoreFloat(framework::kColourFullScaleAddress, 255.0f);
+    }
+    ~TintTest() override {
+        g_screenTintImageData = ScreenTintImageData{};
+        g_viewImageData = ViewImageData{};
+    }
+    float Tint(int i) const { return quad_->material.base.colour0[i]; }
+    GuestPtr<ScreenEffectState> record_;
+    GuestPtr<PrimitiveObject> quad_;
+};
+
+TEST_F(TintTest, TintsAndTheOverlay) {
+    const struct {
+        const char* what;
+        uint8_t override;
+        float colour[3], overlayAlpha, level, base, brightness, offset;
+        bool quad;
+        float tint;
+        uint32_t cls;
+    } cases[] = {
+        {"override", 1, {0.5f, 0.5f, 0.5f}, 0.5f, 1.0f, 0.0f, 0.5f, 0.0f, false, 0.5f, 0},
+        {"dark colour folds into the factor", 0, {0, 0, 0}, 0.25f, 1.0f, 0.0f, 1.0f, 0.0f, false, 0.75f, 1},
+        {"no overlay alpha: no quad", 0, {0.5f, 0.5f, 0.5f}, 0.0f, 1.0f, 0.0f, 0.5f, 0.125f, false, 0.625f, 0},
+        {"bright colour overlays", 0, {1, 1, 1}, 0.5f, 0.6f, 0.0f, 1.0f, 0.0f, true, 0.6f, 2},
+        {"level clamped to its maximum", 0, {0, 0, 0}, 0.0f, 5.0f, 0.0f, 1.0f, 0.0f, false, 1.0f, 1},
+        {"negative level counts as 0", 0, {0, 0, 0}, 0.0f, -2.0f, 0.25f, 1.0f, 0.0f, false, 0.25f, 1},
+    };
+    for (const auto& c : cases) {
+        drawn_.clear();
+        Object(0)->firstVertex = 0u;
+        record_->tintOverride = c.override;
+        record_->colourClass = 7u;
+        for (int i = 0; i < 3; ++i) {
+            record_->colour[i] = c.colour[i];
+            record_->tintOffset[i] = c.offset;
+        }
+        record_->overlayAlpha = c.overlayAlpha;
+        record_->fadeLevel = c.level;
+        record_->fadeBase = c.base;
+        record_->brightness = c.brightness;
+        ComposeScreenTint();
+        EXPECT_EQ(drawn_.size(), c.quad ? 1u : 0u) << c.what;
+        for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(Tint(i), c.tint) << c.what;
+        EXPECT_FLOAT_EQ(Tint(3), 1.0f) << c.what;
+        if (c.override == 0) EXPECT_EQ(record_->colourClass, c.cls) << c.what;
+        else EXPECT_EQ(record_->colourClass, 7u) << c.what;  // not classified
+        if (c.quad) {
+            // The overlay's colour is the effect colour times the base (0.6), packed.
+            EXPECT_EQ(drawn_[0].type, kPrimitiveQuadList);
+            EXPECT_NEAR(V(0, 0, 0, 4), 0.6f * 255.0f, 1.0f);
+            EXPECT_FLOAT_EQ(V(0, 0, 2, 0), 1280.0f);
+            EXPECT_FLOAT_EQ(V(0, 0, 2, 1), 720.0f);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace game::render::testing

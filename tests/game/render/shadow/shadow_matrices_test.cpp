@@ -1,0 +1,343 @@
+// The shadow-map matrices by mode, the light volume, the fits, the warps and
+// the perspective distance, over a camera in the transform state.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "../device/device_fixture.h"
+#include "game/render/render_math_native.h"
+#include "game/render/shadow/shadow_matrices.h"
+#include "game/render/shadow/shadow_matrices_native.h"
+
+namespace game::render::device_testing {
+namespace {
+
+using framework::native::Mat44;
+using framework::native::Vec4;
+
+class ShadowMatricesTest : public DeviceTest {
+protected:
+    ShadowMatricesTest() {
+        // Distinct values for the constants the routines read.
+        StoreFloat(kCornerAverageFactorAddress, 0.25f);
+        StoreFloat(kBoxMinSeedAddress, 1.0e30f);
+        StoreFloat(kBoxMaxSeedAddress, -1.0e30f);
+        StoreFloat(kPointMergeDistanceAddress, 1.0e-3f);
+        StoreFloat(kPerspectiveCosUpperAddress, 0.99f);
+        StoreFloat(kPerspectiveCosLowerAddress, -0.98f);
+        StoreFloat(kShadowTextureYScaleAddress, -0.5f);
+        StoreFloat(kTrapezoidLeftSlopeSeedAddress, -1.0e20f);
+        StoreFloat(kTrapezoidRightSlopeSeedAddress, 1.0e21f);
+        StoreFloat(kElevationLimitUnitAddress, static_cast<float>(M_PI / 180.0));
+        StoreFloat(kVerticalLightAngleAddress, 10.0f);
+        StoreFloat(kVerticalLightAngleUnitAddress, static_cast<float>(M_PI / 180.0));
+        const uint8_t faces[24] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 5, 4, 1, 2, 6, 5, 2, 3, 7, 6, 3, 0, 4, 7};
+        std::memcpy(HostPtr(kShadowFaceTableAddress), faces, 24);
+        setup_ = GuestPtr<ShadowMapSetup>(platform::OperatorNew(sizeof(ShadowMapSetup)));
+        ConstructShadowMapSetup(setup_);
+        w()->shadowSetup = setup_;
+        ShadowMapSetup& s = *setup_;
+        s.elevationLimit = 60.0f;
+        s.lightIndex = -1;
+        s.lightDirection[0] = 0.3f;
+        s.lightDirection[1] = -0.9f;
+        s.lightDirection[2] = 0.2f;
+        s.nearDistance = 1.0f;
+        for (int k = 0; k < 3; ++k) {
+            s.boxMin[k] = -20.0f;
+            s.boxMax[k] = 20.0f;
+        }
+        s.shadowDistance = 30.0f;
+        s.focusFraction = 0.5f;
+        s.depthNear = 1.0f;
+        s.depthFar = 80.0f;
+        s.keepSavedPoints = 1;
+        s.snapToTexels = 0;
+        // A camera at (0, 5, 20) looking at the origin, 1 .. 100.
+        SetCamera({0, 5, 20, 1}, {0, 0, 0, 1});
+    }
+    ~ShadowMatricesTest() override { DestroyShadowMapSetup(setup_); }
+
+    void SetCamera(Vec4 eye, Vec4 target) {
+        Vec4 up{0, 1, 0, 0};
+        Store(ts().slots[1], native::LookAt(eye, target, up, true));
+        Store(ts().slots[2], native::PerspectiveFovRH(60.0f, 16.0f / 9.0f, 1.0f, 100.0f));
+        ts().changeWord = 0;
+        for (int k = 0; k < 3; ++k) {
+            ts().eye[k] = eye[k];
+            ts().target[k] = target[k];
+        }
+        ts().nearZ = 1.0f;
+    }
+    static void Store(framework::Matrix44& r, const Mat44& m) { framework::native::Store(r, m); }
+    static Mat44 M(const framework::Matrix44& r) { return framework::native::Load(r); }
+    static bool AllFinite(const Mat44& m) {
+        for (auto& row : m.m)
+            for (float e : row)
+                if (!std::isfinite(e)) return false;
+        return true;
+    }
+    Vec4 Light() const { return {setup_->lightDirection[0], setup_->lightDirection[1], setup_->lightDirection[2], 0}; }
+
+    GuestPtr<ShadowMapSetup> setup_;
+};
+
+// Every mode: +320 = +256 x the texture bias, and +416 keeps its direction.
+TEST_F(ShadowMatricesTest, EveryModeGivesTheTextureMatrixOfItsViewProjection) {
+    for (uint32_t mode = 0; mode < 8; ++mode) {
+        SCOPED_TRACE(mode);
+        setup_->shadowMode = mode;
+        for (int i = 0; i < 16; ++i) setup_->lightViewProjection.m[i / 4][i % 4] = static_cast<float>(i + 1);
+        ComputeShadowMatrices(setup_);
+        Mat44 vp = M(setup_->lightViewProjection);
+        Mat44 expected = native::ShadowTextureMatrix(vp);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(M(setup_->shadowTextureMatrix).m[i / 4][i % 4], expected.m[i / 4][i % 4]);
+        EXPECT_EQ(Light().x, 0.3f);
+        EXPECT_EQ(Light().y, -0.9f);
+        if (mode >= 5) {
+            EXPECT_EQ(vp.m[0][0], 1.0f);  // kept
+        } else {
+            EXPECT_TRUE(AllFinite(vp));
+            // The world origin, inside the covered region, lands in the map.
+            Vec4 o = native::TransformVec4(Vec4{0, 0, 0, 1}, vp);
+            EXPECT_LE(std::fabs(o.x / o.w), 1.0001f);
+            EXPECT_LE(std::fabs(o.y / o.w), 1.0001f);
+        }
+    }
+}
+
+TEST_F(ShadowMatricesTest, ModeTwoWithItsTestPointVisibleIsModeThree) {
+    // A light straight from the camera's side: the test point in front of it
+    // is in view.
+    setup_->lightDirection[0] = 0.0f;
+    setup_->lightDirection[1] = -0.2f;
+    setup_->lightDirection[2] = -0.98f;
+    setup_->elevationLimit = 89.0f;
+    setup_->shadowMode = 3;
+    ComputeShadowMatrices(setup_);
+    Mat44 three = M(setup_->lightViewProjection);
+    setup_->shadowMode = 2;
+    ComputeShadowMatrices(setup_);
+    Mat44 two = M(setup_->lightViewProjection);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(two.m[i / 4][i % 4], three.m[i / 4][i % 4]) << i;
+}
+
+TEST_F(ShadowMatricesTest, TheElevationLimitAtAndPastTheta) {
+    struct Case {
+        float angle;  // from straight down, degrees
+        bool turned;
+    } cases[] = {{30.0f, false}, {59.0f, false}, {75.0f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        float a = c.angle * static_cast<float>(M_PI / 180.0);
+        Vec4 l{std::sin(a) * 0.6f, -std::cos(a), std::sin(a) * 0.8f, 0};
+        setup_->lightDirection[0] = l.x;
+        setup_->lightDirection[1] = l.y;
+        setup_->lightDirection[2] = l.z;
+        setup_->shadowMode = 0;
+        ComputeShadowMatrices(setup_);
+        // Mode 0's light view looks along the limited direction: its z column.
+        Mat44 v = M(setup_->lightView);
+        Vec4 along{v.m[0][2], v.m[1][2], v.m[2][2], 0};
+        if (c.turned) {
+            EXPECT_NEAR(-along.y, std::cos(60.0f * static_cast<float>(M_PI / 180.0)), 1e-5f);
+            EXPECT_NEAR(along.x / along.z, 0.75f, 1e-4f);  // same compass direction
+        } else {
+            EXPECT_NEAR(along.y, l.y, 1e-5f);
+        }
+        EXPECT_EQ(Light().y, l.y);  // +416 back as chosen
+    }
+}
+
+TEST_F(ShadowMatricesTest, TheLightIndexSelectsALightOrKeepsTheRecordsDirection) {
+    GuestPtr<LightRecord> light = GetSlotRecord(w(), 1);
+    light->direction[0] = 0.0f;
+    light->direction[1] = -1.0f;
+    light->direction[2] = 0.0f;
+    setup_->lightIndex = 1;
+    setup_->shadowMode = 7;
+    ComputeShadowMatrices(setup_);
+    EXPECT_EQ(Light().y, -1.0f);
+    EXPECT_EQ(Light().x, 0.0f);
+    setup_->lightIndex = -1;
+    setup_->lightDirection[0] = 0.5f;
+    ComputeShadowMatrices(setup_);
+    EXPECT_EQ(Light().x, 0.5f);
+}
+
+TEST_F(ShadowMatricesTest, TheDepthColumnOfTheFixedLightModesIsTheUnwarpedOne) {
+    Mat44 vp[2];
+    for (uint32_t mode : {2u, 3u}) {
+        setup_->shadowMode = mode;
+        ComputeShadowMatrices(setup_);
+        vp[mode - 2] = M(setup_->lightViewProjection);
+    }
+    bool warped = false;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(vp[0].m[i][2], vp[1].m[i][2]) << i;
+        warped = warped || vp[0].m[i][0] != vp[1].m[i][0];
+    }
+    EXPECT_TRUE(warped);  // the test point was out of view: mode 2 warped
+}
+
+TEST_F(ShadowMatricesTest, TheLightVolumeCoversTheClippedFrustumAndExtendsIt) {
+    setup_->shadowMode = 0;
+    BuildLightVolumePoints(setup_);
+    uint32_t covered = ShadowPointCount(GuestAddressOf(&setup_->points));
+    uint32_t saved = ShadowPointCount(GuestAddressOf(&setup_->savedPoints));
+    EXPECT_GT(saved, 0u);
+    EXPECT_GT(covered, saved);  // extended toward the light
+    for (uint32_t i = 0; i < saved; ++i) {
+        GuestPtr<ShadowPoint> p = setup_->savedPoints.first + i;
+        for (float v : {float(p->x), float(p->y), float(p->z)}) EXPECT_LE(std::fabs(v), 20.0001f);
+        for (uint32_t j = 0; j < i; ++j) {
+            GuestPtr<ShadowPoint> q = setup_->savedPoints.first + j;
+            float d = std::hypot(p->x - q->x, p->y - q->y, p->z - q->z);
+            EXPECT_GE(d, 1.0e-3f);
+        }
+    }
+    // Modes 2 and 3 change only the corners.
+    setup_->shadowMode = 3;
+    float x0 = setup_->points.first->x;
+    SetCamera({1, 6, 22, 1}, {0, 0, 0, 1});
+    BuildLightVolumePoints(setup_);
+    EXPECT_EQ(ShadowPointCount(GuestAddressOf(&setup_->points)), covered);
+    EXPECT_EQ(float(setup_->points.first->x), x0);
+
+    // A frustum that misses the box: its eight stored corners, not extended.
+    setup_->shadowMode = 0;
+    setup_->boxMin[0] = 5.0f;  // clips at x = -5 but the fallback uses 5
+    for (int k = 0; k < 3; ++k) setup_->boxMax[k] = 1.0f;
+    setup_->boxMin[1] = -1.0f;
+    setup_->boxMin[2] = -1.0f;
+    SetCamera({0, 50, 90, 1}, {0, 50, 200, 1});
+    BuildLightVolumePoints(setup_);
+    ASSERT_EQ(ShadowPointCount(GuestAddressOf(&setup_->points)), 8u);
+    EXPECT_EQ(float(setup_->points.first->x), 5.0f);
+}
+
+TEST_F(ShadowMatricesTest, ClippingAndExtension) {
+    Vec4 planes[6];
+    float lo[3] = {-1, -1, -1}, hi[3] = {1, 1, 1};
+    native::BoxPlanes(lo, hi, planes);
+    // A square reaching past x = 1 is cut there; one wholly outside vanishes.
+    Vec4 sq[10] = {{0, 0, 0, 0}, {2, 0, 0, 0}, {2, 0.5f, 0, 0}, {0, 0.5f, 0, 0}};
+    uint32_t n = 4;
+    native::ClipPolygon(sq, n, 10, planes);
+    ASSERT_EQ(n, 4u);
+    float maxX = 0;
+    for (uint32_t i = 0; i < n; ++i) maxX = std::max(maxX, sq[i].x);
+    EXPECT_FLOAT_EQ(maxX, 1.0f);
+    Vec4 out[10] = {{3, 0, 0, 0}, {4, 0, 0, 0}, {4, 1, 0, 0}};
+    n = 3;
+    native::ClipPolygon(out, n, 10, planes);
+    EXPECT_EQ(n, 0u);
+    // Rays: one leaves through y = 1; one on a plane facing the light gets
+    // none; a direction parallel to faces skips them.
+    Vec4 pts[4] = {{0, 0, 0, 0}, {0, 1, 0, 0}};
+    EXPECT_EQ(native::ExtendTowardLight(pts, 2, 4, planes, Vec4{0, 1, 0, 0}), 3u);
+    EXPECT_FLOAT_EQ(pts[2].y, 1.0f);
+}
+
+TEST_F(ShadowMatricesTest, PerspectiveFallsBackToUniformOutsideTheCosineLimits) {
+    setup_->shadowMode = 1;
+    BuildLightVolumePoints(setup_);
+    ShadowMapSetup& s = *setup_;
+    s.cameraDirection[0] = 0.0f;
+    s.cameraDirection[1] = -1.0f;
+    s.cameraDirection[2] = 0.0f;
+    s.lightDirection[0] = 0.0f;
+    s.lightDirection[1] = -1.0f;
+    s.lightDirection[2] = 0.0f;
+    GuestPtr<framework::Matrix44> p(Alloc(64)), v(Alloc(64)), up(Alloc(64)), uv(Alloc(64));
+    GuestPtr<ShadowPointList> pts(GuestAddressOf(&s.points));
+    s.cameraDirection[2] = 0.001f;
+    BuildPerspectiveShadowMatrices(setup_, p, v, pts);
+    BuildUniformShadowMatrices(setup_, up, uv, pts);
+    EXPECT_EQ(Read(p), Read(up));
+    EXPECT_EQ(Read(v), Read(uv));
+}
+
+TEST_F(ShadowMatricesTest, PerspectiveKeepsEveryPointBetweenNearAndFar) {
+    setup_->shadowMode = 1;
+    ComputeShadowMatrices(setup_);
+    EXPECT_TRUE(std::isfinite(setup_->perspectiveNear));
+    Mat44 vp = M(setup_->lightViewProjection);
+    EXPECT_TRUE(AllFinite(vp));
+    for (uint32_t i = 0; i < ShadowPointCount(GuestAddressOf(&setup_->points)); ++i) {
+        GuestPtr<ShadowPoint> q = setup_->points.first + i;
+        Vec4 c = native::TransformVec4(Vec4{q->x, q->y, q->z, 1}, vp);
+        EXPECT_LE(std::fabs(c.x / c.w), 1.001f);
+        EXPECT_LE(std::fabs(c.y / c.w), 1.001f);
+        EXPECT_GE(c.z / c.w, -0.001f);
+        EXPECT_LE(c.z / c.w, 1.001f);
+    }
+}
+
+TEST_F(ShadowMatricesTest, ThePerspectiveDistanceKeepsItsValueWithoutABody) {
+    setup_->perspectiveNear = 7.0f;
+    ShadowPointListClear(GuestAddressOf(&setup_->savedPoints));
+    Vec3Ptr r = ComputePerspectiveShadowDistance(setup_);
+    EXPECT_EQ(r.Address(), setup_.Address() + 676);
+    EXPECT_EQ(setup_->perspectiveNear, 7.0f);
+    // With a body it computes a finite distance.
+    setup_->shadowMode = 0;
+    BuildLightVolumePoints(setup_);
+    Vec4 d = native::NormalizeGuarded(Vec4{0, -5, -20, 0});
+    for (int k = 0; k < 3; ++k) setup_->cameraDirection[k] = d[k];
+    for (int k = 0; k < 3; ++k) setup_->cameraEye[k] = std::array<float, 3>{0, 5, 20}[k];
+    ComputePerspectiveShadowDistance(setup_);
+    EXPECT_TRUE(std::isfinite(setup_->perspectiveNear));
+    EXPECT_NE(setup_->perspectiveNear, 7.0f);
+    // The largest view-z point is the first when every point is in front.
+    GuestPtr<framework::Float4> out = PlaceVec(9, 9, 9, 4);
+    FindLargestViewZPoint(Vec3Ptr(out.Address()), setup_);
+    EXPECT_EQ(out->w, 4.0f);
+    EXPECT_EQ(out->x, setup_->savedPoints.first->x);
+}
+
+TEST_F(ShadowMatricesTest, TheOrthoFitWithACentredFarEdgeKeepsTheViewUnturned) {
+    // Corners 6 and 7 at the far centre: no direction, the view is only moved.
+    for (int i = 0; i < 8; ++i) setup_->frustumCorners[i] = framework::Float4{float(i % 2), float(i / 4), 1.0f, 1.0f};
+    setup_->frustumCorners[6] = framework::Float4{0.5f, 1.0f, 1.0f, 1.0f};
+    setup_->frustumCorners[7] = framework::Float4{0.5f, 1.0f, 1.0f, 1.0f};
+    setup_->frustumCorners[4] = framework::Float4{0.5f, 1.0f, 1.0f, 1.0f};
+    setup_->frustumCorners[5] = framework::Float4{0.5f, 1.0f, 1.0f, 1.0f};
+    GuestPtr<framework::Matrix44> p = PlaceMat(kIdentity), v = PlaceMat(kIdentity);
+    v->m[3][2] = 4.0f;
+    FitShadowOrthoProjection(setup_, p, v);
+    Mat m = Read(v);
+    EXPECT_EQ(m[0], 1.0f);
+    EXPECT_EQ(m[5], 1.0f);
+    EXPECT_EQ(m[12], -0.5f);
+    EXPECT_EQ(m[13], -1.0f);
+    EXPECT_EQ(m[14], 4.0f);  // the translation's z stays
+    EXPECT_TRUE(AllFinite(framework::native::Load(*p)));
+}
+
+TEST_F(ShadowMatricesTest, TheTrapezoidEndsAtOneAndKeepsTheDepthColumn) {
+    setup_->shadowMode = 2;
+    BuildLightVolumePoints(setup_);
+    Vec4 corners[8];
+    for (int i = 0; i < 8; ++i) corners[i] = framework::native::Load(setup_->frustumCorners[i]);
+    Mat44 view = native::LookAt(Vec4{0, 0, 0, 0}, Vec4{0, -1, 0.01f, 0}, Vec4{0, 0, 1, 0}, false);
+    Mat44 warped = view;
+    Vec4 a;
+    ASSERT_TRUE(native::TrapezoidWarp(corners, 30.0f, 0.5f, M(ts().slots[1]), 1.0f, warped, &a));
+    EXPECT_NEAR(a.y / a.w, 1.0f, 1e-5f);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(warped.m[i][2], view.m[i][2]);
+    // The second argument is not touched; a degenerate frustum leaves the
+    // view and answers 0.
+    GuestAddress untouched = Alloc(64);
+    std::memset(HostPtr(untouched), 0x5A, 64);
+    GuestPtr<framework::Matrix44> lv = PlaceMat(kIdentity);
+    for (auto& c : setup_->frustumCorners) c = framework::Float4{1.0f, 2.0f, 3.0f, 1.0f};
+    EXPECT_EQ(BuildTrapezoidShadowWarp(setup_, untouched, lv), 0u);
+    EXPECT_EQ(Read(lv), kIdentity);
+    for (uint32_t i = 0; i < 64; ++i) EXPECT_EQ(Load8(untouched + i), 0x5A);
+}
+
+}  // namespace
+}  // namespace game::render::device_testing

@@ -17,14 +17,15 @@
 
 #include "bench/ratio.h"
 #include "fuzz/particle_world.h"
-#include "game/effects/stage/force_fields.h"
 #include "game/effects/particles/particle_effects.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
+#include "game/effects/stage/force_fields.h"
 #include "game/framework/math_native.h"
+#include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/view_records.h"
 
 namespace cloud_bench {

@@ -5,11 +5,11 @@
 
 #include "bench/ratio.h"
 #include "game/effects/fighters/fighter_script.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/fight/records/fighter_reset.h"
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/motion/motion_rates.h"
 #include "game/fight/motion/motion_slot.h"
+#include "game/fight/records/fighter_reset.h"
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 #include "runtime/memory.h"

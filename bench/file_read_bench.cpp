@@ -15,6 +15,7 @@
 #include "game/platform/files/decompress.h"
 #include "game/platform/files/file_read.h"
 #include "game/platform/files/file_read_data.h"
+#include "game/records/read_completion.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 #include "runtime/memory.h"

@@ -7,10 +7,10 @@
 
 #include "bench/ratio.h"
 #include "game/effects/stage/force_fields.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
+#include "game/records/game_state.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 #include "runtime/memory.h"

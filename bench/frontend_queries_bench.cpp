@@ -9,11 +9,11 @@
 
 #include "bench/allocations.h"
 #include "bench/ratio.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/pages/layout_files.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 #include "runtime/memory.h"

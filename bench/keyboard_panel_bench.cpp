@@ -29,6 +29,7 @@
 namespace keyboard_panel_bench {
 using namespace guest;
 using namespace game::effects;
+using game::framework::kTaskWorkOffset;
 using game::framework::TaskNode;
 
 constexpr GuestAddress kTables = 0x20000000;
@@ -85,8 +86,8 @@ struct World {
         GuestPtr<TaskNode> entryNode = Plain(Plain(Plain(owner)));
         resource = CreateTextureResource(owner, 0, 0);
         resource->data = Take(64);
-        Store32(owner.Address() + uint32_t(offsetof(TaskNode, work)) + 36, resource.Address());
-        entry = GuestPtr<TextEntry>(entryNode.Address() + uint32_t(offsetof(TaskNode, work)));
+        Store32(owner.Address() + uint32_t(kTaskWorkOffset) + 36, resource.Address());
+        entry = GuestPtr<TextEntry>(entryNode.Address() + uint32_t(kTaskWorkOffset));
         entry->cursor = kCursorKey, entry->previousCursor = kCursorKey;
         KeyboardPanelImageData& d = g_keyboardPanelImageData;
         d.fadeMax = 1.0f, d.fadeStep = 0.25f;

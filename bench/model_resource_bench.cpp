@@ -5,6 +5,7 @@
 #include "bench/ratio.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
 #include "game/render/device/device_constants.h"
 #include "game/render/model/model_resource.h"
 #include "game/render/model/scene_node.h"

@@ -17,12 +17,12 @@
 #include "bench/particle_host.h"
 #include "bench/ratio.h"
 #include "fuzz/particle_world.h"
-#include "game/effects/stage/force_fields.h"
 #include "game/effects/particles/particle_effects.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
+#include "game/effects/stage/force_fields.h"
 #include "game/framework/math_native.h"
+#include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"
+#include "game/records/game_state.h"
 
 namespace particle_arrays_bench {
 using namespace guest;

@@ -9,12 +9,11 @@
 #include <cstring>
 
 #include "bench/ratio.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/fight/records/game_state_fields.h"
-#include "game/frontend/in_match/match_screens.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/flow/scene_records.h"
+#include "game/frontend/in_match/match_screens.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 #include "runtime/memory.h"
@@ -50,18 +49,18 @@ World& GetWorld() {
 
 void BM_PauseControl(benchmark::State& state) {
     GetWorld();
-    PauseBlock& block = *GamePauseBlock();
-    game::flow::GameState& game = *game::flow::GetGameState();
+    game::flow::GameState& block = *game::flow::GetGameState();
+    game::flow::GameState& game = block;
     FighterRecord& second = *GetFighterRecord(1);
     for (auto _ : state) {
         block.sceneKind = 3;
         game.gameMode = 1;
         second.humanControlled = 1;
-        UpdatePauseControl(kSceneKindRecordAddress);
+        UpdatePauseControl(game::flow::kSceneKindWordAddress);
         block.sceneKind = 2;
         game.gameMode = 3;
         second.humanControlled = 0;
-        UpdatePauseControl(kSceneKindRecordAddress);
+        UpdatePauseControl(game::flow::kSceneKindWordAddress);
         benchmark::DoNotOptimize(block.pauseWord);
     }
 }

@@ -6,10 +6,11 @@
 
 #include "bench/ratio.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
 #include "game/render/device/device_constants.h"
 #include "game/render/device/device_wrapper.h"
-#include "game/render/render_math_native.h"
 #include "game/render/materials/shader_param_state.h"
+#include "game/render/render_math_native.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 #include "runtime/memory.h"

@@ -13,10 +13,11 @@
 
 #include "bench/allocations.h"
 #include "bench/ratio.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/flow/scenes/round_states.h"
-#include "game/flow/scene_records.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 #include "runtime/memory.h"
@@ -106,7 +107,7 @@ struct NativeRound {
     NativeClock timer;
     NativeFighter fighters[2];
     uint32_t sideEnable;
-    uint32_t side0[game::flow::kPlayerOptionWords], side1[game::flow::kPlayerOptionWords];
+    uint32_t side0[game::fight::kPlayerItemCount], side1[game::fight::kPlayerItemCount];
 };
 
 constexpr int32_t kNativeTimeUp = game::flow::kEndCodeTimeUp;

@@ -7,6 +7,7 @@
 #include "bench/ratio.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
 #include "game/render/device/device_constants.h"
 #include "game/render/device/device_wrapper.h"
 #include "game/render/render_math_native.h"

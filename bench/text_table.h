@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/scene_records.h"
+#include "game/records/game_state.h"
 #include "game/text/text_tables.h"
 #include "guest/kit.h"
 

@@ -15,7 +15,6 @@
 
 #include "bench/allocations.h"
 #include "bench/ratio.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"

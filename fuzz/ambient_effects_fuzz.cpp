@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
-#include "game/effects/stage/ambient_effects.h"
 #include "game/effects/effect_globals.h"
+#include "game/effects/stage/ambient_effects.h"
 #include "game/effects/stage/force_fields.h"
 #include "game/effects/stage/stage_effects.h"
 #include "game/fight/ground/ground.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
+#include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/model_instance.h"
 #include "game/render/view_records.h"

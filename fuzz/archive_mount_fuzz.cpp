@@ -13,6 +13,7 @@
 
 #include "fuzz/file_read_world.h"
 #include "game/platform/files/archive_mount.h"
+#include "game/records/read_completion.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 // have, and the member-size check never lets a read overrun what is left.
 #include "fuzz/guest_world.h"
 #include "game/flow/modes/memory_modes.h"
+#include "game/records/named_arenas.h"
 #include "guest/kit.h"
 
 namespace {

@@ -15,14 +15,14 @@
 
 #include "fuzz/particle_world.h"
 #include "game/effects/particles/particle_effects.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/view_records.h"
 #include "guest/kit.h"
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/input/pad_state.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_sequence.h"
 #include "game/opponent/cpu_session.h"
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 

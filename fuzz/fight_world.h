@@ -8,16 +8,16 @@
 
 #include "fuzz/guest_world.h"
 #include "game/effects/fighters/event_stream.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/fight/records/fighter_reset.h"
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_face.h"
+#include "game/fight/records/fighter_reset.h"
 #include "game/framework/lights/light_records.h"
 #include "game/framework/task.h"
-#include "game/render/view_records.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/frame/view_setup.h"
-#include "game/flow/scene_records.h"
+#include "game/render/view_records.h"
 #include "guest/kit.h"
 
 namespace fuzz {

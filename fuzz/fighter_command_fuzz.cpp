@@ -3,6 +3,7 @@
 // word count, on either fighter, with or without a held slot and in every
 // stream mode, must run without leaving the fighters or the stream buffer.
 #include "fuzz/fight_world.h"
+#include "game/records/fighter_record.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "fuzz/fight_world.h"
 #include "game/fight/motion/motion_conditions.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
 
 namespace {
 

@@ -11,7 +11,9 @@
 #include "fuzz/fight_world.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/pair_step.h"
-#include "game/flow/scene_records.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
 
 namespace {
 

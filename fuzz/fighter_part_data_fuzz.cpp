@@ -13,6 +13,7 @@
 #include "game/fight/collision/collision_parts.h"
 #include "game/fight/collision/collision_shapes.h"
 #include "game/fight/collision/contact_pass.h"
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 

@@ -6,7 +6,7 @@
 
 #include "fuzz/guest_world.h"
 #include "game/effects/fighters/fighter_script.h"
-#include "game/fight/records/fighter_records.h"
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include "game/camera/camera_work.h"
 #include "game/camera/fight_camera.h"
 #include "game/camera/shot_camera.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/input/pad_state.h"
 #include "game/platform/mersenne_twister.h"
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "fuzz/file_read_world.h"
+#include "game/records/read_completion.h"
 
 namespace {
 

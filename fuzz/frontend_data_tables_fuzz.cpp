@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/arena.h"
+#include "game/frontend/grid/purchase_list.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
-#include "game/frontend/grid/purchase_list.h"
+#include "game/records/named_arenas.h"
 #include "guest/kit.h"
 
 namespace {

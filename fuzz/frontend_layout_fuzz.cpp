@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
-#include "game/flow/scene_records.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/pages/layout_files.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/records/game_state.h"
 #include "guest/kit.h"
 
 namespace {

@@ -20,15 +20,15 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/task.h"
+#include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
-#include "game/frontend/grid/grid_pages.h"
-#include "game/frontend/settings/item_marks.h"
-#include "game/frontend/pages/layout_files.h"
 #include "game/frontend/menus/screens.h"
+#include "game/frontend/pages/layout_files.h"
+#include "game/frontend/settings/item_marks.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "guest/kit.h"
 
 namespace {

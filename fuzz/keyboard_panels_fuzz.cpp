@@ -25,6 +25,7 @@ namespace {
 using guest::GuestAddress;
 using guest::GuestPtr;
 using namespace game::effects;
+using game::framework::kTaskWorkOffset;
 using game::framework::TaskNode;
 
 constexpr GuestAddress kTasks = 0x20000000;
@@ -89,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GuestPtr<TextureResource> resource = CreateTextureResource(GetTaskSlotGroupChild(group, 2), 0, 0);
     fuzz::Expect(bool(resource));
     resource->data = kLoaded;
-    guest::Store32(owner.Address() + uint32_t(offsetof(TaskNode, work)) + 36, resource.Address());
+    guest::Store32(owner.Address() + uint32_t(kTaskWorkOffset) + 36, resource.Address());
     GuestPtr<TextEntry> e = CreateTextEntry(GetTaskSlotGroupChild(group, 0), 0, 0, max, kBuffer, kPad, data[1] & 1);
     fuzz::Expect(bool(e));
     SetTextEntryText(e, kText);

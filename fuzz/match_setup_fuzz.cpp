@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/online/screens/online_operation.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/session_record.h"
+#include "game/records/fighter_record.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "fuzz/guest_world.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
 #include "game/online/screens/message_text.h"
+#include "game/records/game_state.h"
 #include "game/text/text_tables.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"

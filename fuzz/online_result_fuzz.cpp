@@ -12,10 +12,8 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/match_records.h"
 #include "game/flow/match/online_hooks.h"
-#include "game/flow/scene_records.h"
+#include "game/flow/match_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/results/online_result.h"
@@ -25,6 +23,8 @@
 #include "game/online/session/online_manager.h"
 #include "game/progress/achievements.h"
 #include "game/progress/storage_job.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/text/elements/captions.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"

@@ -11,11 +11,11 @@
 
 #include "fuzz/guest_world.h"
 #include "game/fight/motion/pad_input.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/list_records.h"
 #include "game/frontend/settings/pad_config.h"
 #include "game/progress/storage_job.h"
+#include "game/records/fighter_record.h"
 #include "game/text/screens/button_assignments.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"

@@ -12,8 +12,6 @@
 
 #include "fuzz/guest_world.h"
 #include "game/fight/objects/texture_sets.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
@@ -22,6 +20,8 @@
 #include "game/input/pad_state.h"
 #include "game/platform/files/archive.h"
 #include "game/platform/memory.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/galleries/picture_gallery.h"

@@ -13,7 +13,6 @@
 
 #include "fuzz/guest_world.h"
 #include "game/fight/objects/texture_sets.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
@@ -22,6 +21,8 @@
 #include "game/platform/files/archive.h"
 #include "game/platform/memory.h"
 #include "game/progress/unlock_notice.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/view_records.h"
 #include "game/sound/sound_requests.h"

@@ -7,8 +7,8 @@
 
 #include "fuzz/guest_world.h"
 #include "game/flow/match/online_hooks.h"
-#include "game/flow/scene_records.h"
 #include "game/online/session/online_manager.h"
+#include "game/records/game_state.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/player_services.h"
 #include "game/progress/stage_load.h"
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 

@@ -9,6 +9,7 @@
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/spawned/spawned_records.h"
 #include "game/fight/objects/object_block_pool.h"
+#include "game/records/fighter_record.h"
 #include "game/render/view_records.h"
 
 namespace {

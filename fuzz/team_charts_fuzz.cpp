@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/frontend/results/result_screens.h"
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 
 namespace {

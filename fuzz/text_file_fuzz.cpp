@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "fuzz/guest_world.h"
-#include "game/flow/scene_records.h"
+#include "game/records/game_state.h"
 #include "game/text/text_tables.h"
 #include "guest/kit.h"
 

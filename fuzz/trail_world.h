@@ -13,11 +13,11 @@
 #include "game/effects/trails/trail_records.h"
 #include "game/fight/motion/motion_slot.h"
 #include "game/fight/objects/object_block_pool.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/skeleton/spline_basis.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/hud/point_sources.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
 #include "runtime/function_table.h"
 
 namespace fuzz {

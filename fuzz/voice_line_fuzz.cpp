@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "fuzz/guest_world.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
 #include "game/sound/sound_packs.h"
 #include "guest/kit.h"
 

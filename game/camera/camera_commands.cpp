@@ -13,14 +13,14 @@
 #include "game/camera/fight_camera.h"
 #include "game/camera/mounted_cameras.h"
 #include "game/camera/shot_camera.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/screens.h"
 #include "game/platform/empty_routines.h"
 #include "game/platform/mersenne_twister.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "zuk/log.h"
 
 namespace game::camera {

@@ -5,10 +5,10 @@
 
 #include "game/camera/camera_classes.h"
 #include "game/camera/camera_work.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/fight/records/game_state_fields.h"
 #include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/view_records.h"
 
 namespace game::camera {

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/fight/records/game_state_fields.h"
 #include "game/fight/ground/ground.h"
 #include "game/framework/accessors.h"
+#include "game/framework/math_routines.h"
+#include "game/records/game_state.h"
+#include "game/records/vectors.h"
 
 namespace game::camera {
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "game/framework/math_routines.h"
+#include "game/records/data_pages.h"
 #include "guest/kit.h"
 
 namespace game::camera {
@@ -126,8 +127,6 @@ enum CameraNodeSlot : uint32_t {
 };
 
 // ---- guest data without a known address --------------------------------------------
-
-inline constexpr GuestAddress kCameraDataPage = 0x1BF90000;
 
 struct CameraGlobals {
     be<float> cameraSharedScalar;  // +0x00  CameraSharedScalar, written by InitCameraNode

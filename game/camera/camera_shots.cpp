@@ -9,13 +9,14 @@
 #include "game/camera/camera_tracks.h"
 #include "game/camera/directed_works.h"
 #include "game/camera/fight_camera.h"
-#include "game/fight/records/fighter_records.h"
+#include "game/records/game_state.h"
 #include "game/fight/records/game_state_fields.h"
 #include "game/framework/offset_table.h"
 #include "game/input/pad_state.h"
 #include "game/input/rumble.h"
 #include "game/opponent/side_test.h"
 #include "game/platform/mersenne_twister.h"
+#include "game/records/fighter_record.h"
 
 namespace game::camera {
 
@@ -24,7 +25,7 @@ namespace {
 using fight::FighterRecord;
 
 using fight::GameHoldWord;
-int32_t GameHoldWordOrFlags() { return fight::GetFieldAt32OrFlags(fight::kSceneKindRecordAddress); }
+int32_t GameHoldWordOrFlags() { return fight::GetFieldAt32OrFlags(flow::kSceneKindWordAddress); }
 
 NodePtr ClassOneNode(int32_t slot) { return NodePtr(GetClassOneNode(MainCameraController().Address(), slot)); }
 

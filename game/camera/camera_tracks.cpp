@@ -6,14 +6,14 @@
 
 #include "game/camera/camera_controller.h"
 #include "game/camera/shot_camera.h"
-#include "game/fight/records/game_state_fields.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
 #include "game/opponent/side_test.h"
 #include "game/progress/stage_files.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/render/frame/screen_effect.h"
 #include "zuk/log.h"
 

@@ -5,13 +5,11 @@
 #include <cmath>
 
 #include "game/camera/camera_classes.h"
-#include "game/camera/camera_shots.h"
-#include "game/camera/directed_works.h"
 #include "game/camera/camera_controller.h"
+#include "game/camera/camera_shots.h"
+#include "game/camera/camera_tracks.h"
+#include "game/camera/directed_works.h"
 #include "game/camera/fight_camera.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/fight/records/game_state_fields.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
@@ -19,8 +17,9 @@
 #include "game/opponent/side_test.h"
 #include "game/platform/memory.h"
 #include "game/platform/platform_data.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "zuk/log.h"
-#include "game/camera/camera_tracks.h"
 
 namespace game::camera {
 

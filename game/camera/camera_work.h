@@ -11,6 +11,7 @@
 
 #include "game/camera/camera_commands.h"
 #include "game/camera/camera_node.h"
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 
 namespace game::fight {

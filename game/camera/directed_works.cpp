@@ -8,13 +8,12 @@
 #include "game/camera/camera_controller.h"
 #include "game/camera/fight_camera.h"
 #include "game/camera/mounted_cameras.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/fight/records/game_state_fields.h"
-#include "game/flow/scene_records.h"
 #include "game/flow/scenes/scene_state.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/opponent/side_test.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 
 namespace game::camera {
 

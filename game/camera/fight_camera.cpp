@@ -5,14 +5,14 @@
 #include <cmath>
 
 #include "game/camera/camera_controller.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/fight/records/game_state_fields.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/ground/ground_contact.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
+#include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"
 #include "game/opponent/side_test.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 
 namespace game::camera {
 

@@ -5,11 +5,10 @@
 
 #include "game/camera/camera_work.h"
 #include "game/camera/fight_camera.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/fight/records/game_state_fields.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/math_routines.h"
 #include "game/opponent/side_test.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 
 namespace game::camera {
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/camera/camera_node.h"
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 
 namespace game::fight {

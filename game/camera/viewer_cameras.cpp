@@ -9,13 +9,12 @@
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_work.h"
 #include "game/camera/mounted_cameras.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/fight/records/game_state_fields.h"
 #include "game/flow/match_records.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/opponent/side_test.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 
 namespace game::camera {
 

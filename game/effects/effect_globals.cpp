@@ -1,7 +1,7 @@
 // Effect globals.
 #include "game/effects/effect_globals.h"
 
-#include "game/flow/scene_records.h"
+#include "game/records/game_state.h"
 
 namespace game::effects {
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/flow/scene_records.h"
+#include "game/records/game_state.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "guest/kit.h"

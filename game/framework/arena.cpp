@@ -1,5 +1,6 @@
 // Linear arenas and named arenas.
 #include "game/framework/arena.h"
+#include "game/records/named_arenas.h"
 
 namespace game::framework {
 

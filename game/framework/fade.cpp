@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "game/flow/scene_records.h"
 #include "game/input/pad_state.h"
+#include "game/records/game_state.h"
 
 namespace game::framework {
 

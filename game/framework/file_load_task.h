@@ -8,6 +8,7 @@
 
 #include "game/framework/task.h"
 #include "game/platform/files/file_read.h"
+#include "game/records/read_completion.h"
 #include "guest/kit.h"
 
 namespace game::framework {

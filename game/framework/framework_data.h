@@ -3,11 +3,11 @@
 // cannot overlap.
 #pragma once
 
+#include "game/records/data_pages.h"
 #include "guest/kit.h"
 
 namespace game::framework {
 
-inline constexpr GuestAddress kFrameworkDataPage = 0x1BFE0000;
 // The random generators' state record (RandomState, 0xA54 bytes; random.h).
 inline constexpr GuestAddress kRandomStateAddress = kFrameworkDataPage;
 // Debug flags (bit 0x02000000: highlighted profile markers white).

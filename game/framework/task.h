@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "game/records/task_header.h"
 #include "guest/kit.h"
 #include "game/platform/image_constants.h"
 
@@ -73,60 +74,11 @@ inline constexpr uint32_t kTaskFreedSerial = 0x7FFFFFFF;
 
 // ---- records ----------------------------------------------------------------
 
-struct TaskNode {
-    GuestPtr<TaskDescriptor> descriptor;  // +0x000  written by the spawner after SpawnTask
-    GuestPtr<TaskNode> next;              // +0x004
-    GuestPtr<TaskNode> prev;              // +0x008
-    GuestPtr<TaskNode> parent;            // +0x00C  0 for a top-level task
-    be<uint16_t> flags;                   // +0x010  0xFFFF: free
-    be<uint16_t> runMask;                 // +0x012  bit v-1: view v
-    be<uint32_t> wordA;                   // +0x014  generic: start routine
-    be<uint32_t> wordB;                   // +0x018  generic: update routine
-    be<uint32_t> wordC;                   // +0x01C  generic: end routine; non-zero: end routine at release
-    be<uint32_t> wordD;                   // +0x020  generic: hook routine
-    uint8_t state;                        // +0x024
-    uint8_t started;                      // +0x025
-    be<int16_t> priority;                 // +0x026
-    be<uint16_t> command;                 // +0x028
-    be<int16_t> counter;                  // +0x02A
-    be<uint32_t> serial;                  // +0x02C
-    uint8_t pad_30[4];                    // +0x030
-    char name[9];                         // +0x034
-    uint8_t hookEnabled;                  // +0x03D
-    int8_t level;                         // +0x03E
-    uint8_t siblingIndex;                 // +0x03F
-    be<uint16_t> childCount;              // +0x040
-    be<uint16_t> slot;                    // +0x042
-    be<uint32_t> word44;                  // +0x044
-    be<float> float48;                    // +0x048
-    uint8_t pad_4C[4];                    // +0x04C
-    uint8_t work[kTaskWorkSize];          // +0x050
+// A node: the task header, then the task's work area.
+struct TaskNode : TaskHeader {
+    uint8_t work[kTaskWorkSize];  // +0x050
 };
-static_assert(offsetof(TaskNode, descriptor) == 0);
-static_assert(offsetof(TaskNode, next) == 4);
-static_assert(offsetof(TaskNode, prev) == 8);
-static_assert(offsetof(TaskNode, parent) == 0x0C);
-static_assert(offsetof(TaskNode, flags) == 0x10);
-static_assert(offsetof(TaskNode, runMask) == 0x12);
-static_assert(offsetof(TaskNode, wordA) == 0x14);
-static_assert(offsetof(TaskNode, wordB) == 0x18);
-static_assert(offsetof(TaskNode, wordC) == 0x1C);
-static_assert(offsetof(TaskNode, wordD) == 0x20);
-static_assert(offsetof(TaskNode, state) == 0x24);
-static_assert(offsetof(TaskNode, started) == 0x25);
-static_assert(offsetof(TaskNode, priority) == 0x26);
-static_assert(offsetof(TaskNode, command) == 0x28);
-static_assert(offsetof(TaskNode, counter) == 0x2A);
-static_assert(offsetof(TaskNode, serial) == 0x2C);
-static_assert(offsetof(TaskNode, name) == 0x34);
-static_assert(offsetof(TaskNode, hookEnabled) == 0x3D);
-static_assert(offsetof(TaskNode, level) == 0x3E);
-static_assert(offsetof(TaskNode, siblingIndex) == 0x3F);
-static_assert(offsetof(TaskNode, childCount) == 0x40);
-static_assert(offsetof(TaskNode, slot) == 0x42);
-static_assert(offsetof(TaskNode, word44) == 0x44);
-static_assert(offsetof(TaskNode, float48) == 0x48);
-static_assert(offsetof(TaskNode, work) == kTaskWorkOffset);
+static_assert(sizeof(TaskHeader) == kTaskWorkOffset);
 static_assert(sizeof(TaskNode) == 0x1A0);
 
 // Four routine addresses, each called with the node.

@@ -16,7 +16,6 @@ namespace game::input {
 // They live in one reserved page of runtime-owned guest memory (between the
 // guest thread stacks and the runtime heap). All start at 0 in fresh guest
 // memory; class tables are written by the constructors.
-inline constexpr GuestAddress kInputDataPage = 0x1BFF0000;
 // The PadDeviceManager's address; the network pads read its repeat timing
 // through it (also called the pad timing record).
 inline constexpr GuestAddress kPadManager = 0x825D7C30;

@@ -9,6 +9,7 @@
 
 #include "game/input/controller.h"
 #include "game/input/pad_state.h"
+#include "game/records/data_pages.h"
 #include "guest/kit.h"
 
 namespace game::input {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/input/controller.h"
+#include "game/records/data_pages.h"
 #include "guest/kit.h"
 
 namespace game::framework {

@@ -1,13 +1,13 @@
 // The computer opponent's attack roll: a chance summed from the level's
 // parameter row and the situation of this think step, drawn against, and on
 // success an action sequence started.
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/opponent/cpu_candidates.h"
 #include "game/opponent/cpu_data.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_sequence.h"
 #include "game/opponent/cpu_session.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "guest/machine.h"
 
 namespace game::opponent {

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <cstddef>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/opponent/cpu_data.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_sequence.h"
 #include "game/opponent/cpu_session.h"
 #include "game/opponent/side_test.h"
+#include "game/records/fighter_record.h"
 
 namespace game::opponent {
 

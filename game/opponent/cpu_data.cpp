@@ -3,9 +3,8 @@
 
 #include <cstddef>
 
-#include "game/fight/records/fighter_records.h"
-#include "game/fight/records/fighter_reset.h"
 #include "game/fight/move_list/move_list_record.h"
+#include "game/fight/records/fighter_reset.h"
 #include "game/framework/arena.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/offset_table.h"
@@ -13,6 +12,8 @@
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/platform/files/archive.h"
+#include "game/records/fighter_record.h"
+#include "game/records/named_arenas.h"
 #include "zuk/log.h"
 
 namespace game::opponent {

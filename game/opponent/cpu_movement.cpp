@@ -2,11 +2,11 @@
 // opponent, sidestepping or standing, once per think step, weighted by the
 // distance band and the level's parameter row and steered away from the
 // stage edge.
-#include "game/fight/records/fighter_records.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/opponent/cpu_stage_edge.h"
 #include "game/opponent/side_test.h"
+#include "game/records/fighter_record.h"
 
 namespace game::opponent {
 

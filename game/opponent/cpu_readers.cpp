@@ -2,10 +2,10 @@
 #include "game/opponent/cpu_readers.h"
 
 #include "game/effects/fighters/fighter_script.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_sequence.h"
 #include "game/opponent/cpu_session.h"
+#include "game/records/fighter_record.h"
 #include "guest/machine.h"
 
 namespace game::opponent {

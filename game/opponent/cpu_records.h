@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/records/data_pages.h"
 #include "guest/kit.h"
 
 namespace game::opponent {
@@ -238,8 +239,6 @@ inline constexpr int32_t kCpuWalkObjectStyle = 25;
 
 // ---- the opponent's data page ----------------------------------------------------------
 // Words of the opponent without an image address of their own.
-
-inline constexpr GuestAddress kCpuDataPage = 0x1BF80000;
 
 // Game-state words the opponent reads whose place in the game state is not
 // known yet; the scene flow writes them here.

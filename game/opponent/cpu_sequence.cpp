@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "game/effects/fighters/fighter_script.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
+#include "game/records/fighter_record.h"
 #include "guest/machine.h"
 #include "zuk/log.h"
 

@@ -5,14 +5,14 @@
 #include "game/opponent/cpu_session.h"
 
 #include "game/effects/stage/stage_edges.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/records/game_state_fields.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/random.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/side_test.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "guest/machine.h"
 
 namespace game::opponent {

@@ -8,12 +8,12 @@
 #include <cstddef>
 
 #include "game/effects/stage/stage_edges.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/framework/math_routines.h"
 #include "game/opponent/cpu_candidates.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/opponent/side_test.h"
+#include "game/records/fighter_record.h"
 
 namespace game::opponent {
 

@@ -4,13 +4,13 @@
 // the pad words from the command words; and the binding of action objects.
 #include <cstddef>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/records/fighter_variables.h"
-#include "game/flow/scene_records.h"
 #include "game/input/pad_state.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/opponent/side_test.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "guest/machine.h"
 
 namespace game::opponent {

@@ -8,14 +8,14 @@
 #include <cmath>
 
 #include "game/fight/collision/attack_prediction.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/opponent/cpu_candidates.h"
 #include "game/opponent/cpu_readers.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_sequence.h"
 #include "game/opponent/cpu_session.h"
 #include "game/opponent/side_test.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "guest/machine.h"
 
 namespace game::opponent {

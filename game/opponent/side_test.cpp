@@ -7,9 +7,9 @@
 #include <cstddef>
 
 #include "game/camera/camera_controller.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/framework/math_native.h"
 #include "game/opponent/cpu_records.h"
+#include "game/records/fighter_record.h"
 
 namespace game::opponent {
 

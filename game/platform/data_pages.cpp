@@ -1,17 +1,6 @@
 #include "game/platform/data_pages.h"
 
-#include "game/camera/camera_node.h"
-#include "game/fight/skeleton/pose_data.h"
-#include "game/flow/scene_records.h"
-#include "game/framework/framework_data.h"
-#include "game/framework/lights/light_records.h"
-#include "game/frontend/grid/grid_pages.h"
-#include "game/input/controller.h"
-#include "game/opponent/cpu_records.h"
-#include "game/progress/unlock_table.h"
-#include "game/render/frame/frame_render_data.h"
-#include "game/sound/sound_manager.h"
-#include "game/text/text_tables.h"
+#include "game/records/data_pages.h"
 
 namespace game::platform {
 

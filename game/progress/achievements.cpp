@@ -4,19 +4,19 @@
 
 #include <cstring>
 
-#include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/objects/object_control.h"
-#include "game/flow/scene_records.h"
+#include "game/fight/tasks/fighter_readiness.h"
+#include "game/framework/task.h"
 #include "game/frontend/results/mode_result_screens.h"
 #include "game/frontend/results/result_conditions.h"
 #include "game/frontend/results/result_screens.h"
-#include "game/framework/task.h"
 #include "game/platform/empty_routines.h"
 #include "game/platform/memory.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "standins/xapi/content.h"
 #include "standins/xapi/kernel.h"
 

@@ -3,11 +3,11 @@
 
 #include <cstring>
 
-#include "game/flow/scene_records.h"
 #include "game/framework/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/framework_data.h"
-#include "game/fight/records/fighter_records.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/text/text_tables.h"
 #include "guest/machine.h"
 

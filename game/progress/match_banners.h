@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "game/framework/task.h"
+#include "game/records/task_header.h"
 #include "game/render/draw/sprite_recorders.h"
 #include "guest/kit.h"
 
@@ -60,7 +61,7 @@ inline GuestPtr<TimedMessageWork> TimedMessageOf(GuestPtr<framework::TaskNode> n
 // The picture element's node: the task runner draws a node spawned with flags 2
 // as a sprite list that overlays it, here with one screen entry.
 struct PictureElement {
-    uint8_t node[0x50];                         // +0x00  TaskNode fields up to its work area
+    framework::TaskHeader header;               // +0x000  TaskNode fields up to its work area
     be<uint32_t> word50;                        // +0x50  0
     be<uint32_t> commandWord;                   // +0x54  0
     be<uint16_t> elementKind;                   // +0x58  1 (the list's entry count)

@@ -1,9 +1,9 @@
 // Counting a finished match towards the unlocks: per game mode a play counter
 // and a result counter, each earning a menu-option slot at its threshold.
-#include "game/fight/records/fighter_records.h"
 #include "game/flow/match/character_tables.h"
-#include "game/flow/scene_records.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 
 namespace game::progress {
 

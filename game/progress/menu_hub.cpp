@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "game/fight/objects/texture_sets.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/presence.h"
 #include "game/flow/match/mode_start.h"
@@ -21,6 +20,7 @@
 #include "game/framework/arena.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
+#include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/list_records.h"
 #include "game/frontend/menus/menu_screens.h"
@@ -35,6 +35,8 @@
 #include "game/progress/storage_job.h"
 #include "game/progress/unlock_gallery.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/fighter_record.h"
+#include "game/records/named_arenas.h"
 #include "game/sound/sound_requests.h"
 #include "zuk/log.h"
 

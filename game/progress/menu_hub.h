@@ -11,6 +11,7 @@
 #include "game/platform/image_constants.h"
 #include "game/progress/menu_hub_lists.h"
 #include "guest/kit.h"
+#include "game/records/game_state.h"
 
 namespace game::framework {
 struct TaskNode;

@@ -5,9 +5,9 @@
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/character_tables.h"
-#include "game/flow/scene_records.h"
 #include "game/frontend/pages/character_tables.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/game_state.h"
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"
 

@@ -4,22 +4,25 @@
 #include "game/camera/camera_commands.h"
 #include "game/camera/camera_work.h"
 #include "game/fight/ground/ground.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/arena.h"
 #include "game/framework/file_load_task.h"
+#include "game/framework/lights/light_records.h"
+#include "game/framework/math_routines.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/opponent/stage_environment.h"
 #include "game/progress/stage_files.h"
-#include "game/framework/lights/light_records.h"
 #include "game/progress/transition.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
+#include "game/records/player_setup.h"
 #include "game/render/frame/view_setup.h"
 #include "game/sound/sound_manager.h"
 #include "game/sound/sound_packs.h"
@@ -278,9 +281,8 @@ void StepLoadingExtras() {
 // the option table's first word against its second, its upper half against
 // its third.
 bool FrontEndScaleOptionHeld() {
-    const flow::PlayerOptionTable& t = *flow::GetPlayerOptionTable();
-    const uint32_t first = t.sideEnable;
-    return (first & t.side0[0]) != 0 || ((first >> 16) & t.side0[1]) != 0;
+    const uint32_t first = fight::GetPlayerSetupTable()->entries[0].mask;
+    return (first & *fight::PlayerItemWord(0, 0)) != 0 || ((first >> 16) & *fight::PlayerItemWord(0, 1)) != 0;
 }
 
 }  // namespace

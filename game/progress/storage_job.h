@@ -8,6 +8,7 @@
 #include "guest/kit.h"
 #include "game/flow/scene_records.h"
 #include "game/platform/image_constants.h"
+#include "game/records/game_state.h"
 
 namespace game::framework {
 struct TaskNode;

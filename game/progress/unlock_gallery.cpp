@@ -6,7 +6,6 @@
 
 #include "game/fight/objects/texture_sets.h"
 #include "game/flow/modes/mode_control.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/framework_data.h"
@@ -17,6 +16,8 @@
 #include "game/progress/system_jobs.h"
 #include "game/progress/unlock_notice.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"
 #include "zuk/log.h"

@@ -5,7 +5,6 @@
 
 #include "game/fight/objects/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/file_load_task.h"
@@ -15,6 +14,8 @@
 #include "game/platform/files/archive.h"
 #include "game/platform/memory.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"

@@ -10,6 +10,7 @@
 #include "game/framework/task.h"
 #include "game/platform/files/file_read.h"
 #include "game/progress/match_banners.h"
+#include "game/records/read_completion.h"
 #include "guest/kit.h"
 
 namespace game::progress {

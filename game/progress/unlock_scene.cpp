@@ -3,11 +3,9 @@
 
 #include "game/fight/objects/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/scene_kind.h"
-#include "game/flow/scene_records.h"
 #include "game/flow/scenes/scene_task.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
@@ -21,6 +19,9 @@
 #include "game/progress/storage_job.h"
 #include "game/progress/unlock_notice.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/sound/sound_requests.h"
 #include "zuk/log.h"
 

@@ -1,11 +1,11 @@
 // The unlock status table, its packed image and the progress flags.
 #include "game/progress/unlock_table.h"
 
-#include "game/flow/scene_records.h"
 #include "game/framework/task.h"
-#include "game/progress/session.h"
 #include "game/progress/achievements.h"
+#include "game/progress/session.h"
 #include "game/progress/storage_job.h"
+#include "game/records/game_state.h"
 #include "zuk/log.h"
 
 namespace game::progress {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/records/data_pages.h"
 #include "guest/kit.h"
 
 namespace game::progress {
@@ -73,7 +74,6 @@ inline constexpr GuestAddress kProgressSaveResultAddress = 0x8252E962;
 
 // Words of the progress that no image address is known for, in the progress
 // data page.
-inline constexpr GuestAddress kProgressGlobalsAddress = 0x1BF30000;
 struct ProgressGlobals {
     be<int16_t> progressChanged;     // +0x00  1: changed since the last save started
     be<int16_t> matchProgressArmed;  // +0x02  1 between a counted match's start and its counting

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/framework/math_native.h"
+#include "game/records/fighter_record.h"
 #include "game/render/device/device_constants.h"
 #include "game/render/device/device_wrapper.h"
 #include "game/render/render_math_native.h"

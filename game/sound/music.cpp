@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "game/fight/tasks/fight_tasks.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/random.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "game/sound/sound_state.h"
 #include "standins/crt/format.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
 #include "standins/xapi/physical_memory.h"
 
 namespace game::sound {

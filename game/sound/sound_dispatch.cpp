@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/task_spawning.h"
+#include "game/records/fighter_record.h"
 #include "game/sound/sound_banks.h"
 
 namespace game::sound {
@@ -12,7 +12,7 @@ namespace game::sound {
 namespace {
 
 GuestPtr<PendingSoundRequest> WorkOf(GuestPtr<framework::TaskNode> node) {
-    return GuestPtr<PendingSoundRequest>(node.Address() + offsetof(framework::TaskNode, work));
+    return GuestPtr<PendingSoundRequest>(node.Address() + framework::kTaskWorkOffset);
 }
 
 GuestPtr<VoiceRef> RefOrScratch(GuestPtr<VoiceRef> ref) {

@@ -3,19 +3,20 @@
 #include <cstring>
 
 #include "game/fight/records/character_info.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/task_spawning.h"
+#include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/read_completion.h"
+#include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_dispatch.h"
 #include "game/sound/sound_packs.h"
 #include "game/sound/sound_requests.h"
 #include "game/sound/sound_state.h"
 #include "game/sound/voice_sequence.h"
-#include "game/sound/fighter_sounds.h"
-#include "game/platform/memory.h"
 #include "zuk/log.h"
 
 namespace game::sound {

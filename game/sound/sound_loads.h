@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/platform/files/file_read.h"
+#include "game/records/read_completion.h"
 #include "game/sound/sound_manager.h"
 #include "guest/kit.h"
 

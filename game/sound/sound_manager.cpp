@@ -237,7 +237,7 @@ void StartChannelTask(int32_t channel, float from, float to, int32_t frames, Gue
         if (!node) return;
         g->fadeTasks[c] = node.Address();
     }
-    GuestPtr<ChannelFadeWork> work(node.Address() + offsetof(framework::TaskNode, work));
+    GuestPtr<ChannelFadeWork> work(node.Address() + framework::kTaskWorkOffset);
     work->target = to;
     work->step = (to - from) / static_cast<float>(frames);
     work->frames = frames;
@@ -248,7 +248,7 @@ void StartChannelTask(int32_t channel, float from, float to, int32_t frames, Gue
 GUEST_ROUTINE(StartChannelTask);
 
 void RunChannelFade(GuestPtr<framework::TaskNode> node) {
-    GuestPtr<ChannelFadeWork> work(node.Address() + offsetof(framework::TaskNode, work));
+    GuestPtr<ChannelFadeWork> work(node.Address() + framework::kTaskWorkOffset);
     int32_t counter = static_cast<int32_t>(node->word44.get());
     node->word44 = static_cast<uint32_t>(counter + 1);
     int8_t c = work->channel;
@@ -266,7 +266,7 @@ void RunChannelFade(GuestPtr<framework::TaskNode> node) {
 GUEST_ROUTINE(RunChannelFade);
 
 void EndChannelFade(GuestPtr<framework::TaskNode> node) {
-    GuestPtr<ChannelFadeWork> work(node.Address() + offsetof(framework::TaskNode, work));
+    GuestPtr<ChannelFadeWork> work(node.Address() + framework::kTaskWorkOffset);
     int8_t c = work->channel;
     if (c >= 0 && c <= 31 && SoundGlobals()->fadeTasks[c] == node.Address()) SoundGlobals()->fadeTasks[c] = 0;
 }

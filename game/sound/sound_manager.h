@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/platform/sound/sound_engine.h"
+#include "game/records/data_pages.h"
 #include "game/sound/shared_buffer.h"
 #include "guest/kit.h"
 
@@ -107,7 +108,6 @@ static_assert(sizeof(OwnedBufferStorage) == 0x18);
 // ---- the sound front-end's data page -------------------------------------------------
 // Its words have no image address of their own; they live in this page.
 
-inline constexpr GuestAddress kSoundDataPage = 0x1BF40000;
 inline constexpr GuestAddress kBankHeaderArea = kSoundDataPage + 0x10000;  // 32 headers of kBankHeaderStride
 
 struct SoundManagerGlobals {

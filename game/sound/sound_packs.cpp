@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/offset_table.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_loads.h"
 #include "game/sound/sound_requests.h"
 #include "game/sound/sound_state.h"

@@ -5,10 +5,9 @@
 
 #include "game/effects/fighters/character_effects.h"
 #include "game/effects/stage/stage_effects.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
+#include "game/records/game_state.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_banks.h"
 #include "game/sound/sound_dispatch.h"

@@ -4,14 +4,14 @@
 #include <cstring>
 
 #include "game/effects/fighters/character_effects.h"
-#include "game/effects/stage/stage_effects.h"
 #include "game/effects/fighters/fighter_points.h"
-#include "game/fight/records/fighter_records.h"
+#include "game/effects/stage/stage_effects.h"
 #include "game/fight/ground/ground_contact.h"
 #include "game/flow/scenes/character_scene.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/music.h"

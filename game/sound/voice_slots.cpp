@@ -4,10 +4,10 @@
 
 #include "game/effects/fighters/character_effects.h"
 #include "game/effects/fighters/fighter_captions.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_packs.h"
 #include "game/text/text_tables.h"

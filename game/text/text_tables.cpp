@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "game/flow/scene_records.h"
+#include "game/records/game_state.h"
 #include "zuk/log.h"
 
 namespace game::text {

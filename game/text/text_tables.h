@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/records/data_pages.h"
 #include "guest/kit.h"
 
 namespace game::text {
@@ -45,7 +46,6 @@ static_assert(offsetof(TextGlobals, emptyText) == 0x514 && offsetof(TextGlobals,
 static_assert(offsetof(TextGlobals, lineHeight) == 0x558 && offsetof(TextGlobals, sharedLoadWords) == 0x55C);
 static_assert(sizeof(TextGlobals) == 0x620);
 
-inline constexpr GuestAddress kTextDataPage = 0x1BF70000;
 inline constexpr GuestAddress kTextGlobalsAddress = kTextDataPage;
 inline GuestPtr<TextGlobals> TextState() { return GuestPtr<TextGlobals>(kTextGlobalsAddress); }
 // The word holding the text id 0xFFFFFFFF gives (0 until SetSpecialText).

@@ -14,24 +14,24 @@
 #include <cstring>
 
 #include "game/effects/fighters/event_stream.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/skeleton/replay_pose.h"
 #include "game/flow/match/replay.h"
 #include "game/flow/scenes/round_states.h"
-#include "game/flow/scene_records.h"
 #include "game/flow/scenes/scene_task.h"
 #include "game/framework/game_main.h"
 #include "game/input/pad_state.h"
 #include "game/online/net/net_match.h"
 #include "game/online/net/net_pad.h"
-#include "game/online/session/online_manager.h"
-#include "support/online_world.h"
 #include "game/platform/memory.h"
 #include "game/platform/threads.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/sound/sound_manager.h"
 #include "guest/machine.h"
 #include "runtime/function_table.h"
 #include "standins/graphics/d3d.h"
+#include "support/online_world.h"
 
 namespace matchrun {
 

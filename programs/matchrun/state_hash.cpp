@@ -28,22 +28,22 @@
 
 #include <fmt/format.h>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/framework/framework_data.h"
 #include "game/framework/game_main.h"
 #include "game/framework/task.h"
 #include "game/input/controller.h"
 #include "game/input/pad_state.h"
-#include "game/render/frame/render_pass.h"
 #include "game/platform/data_pages.h"
 #include "game/platform/files/decompress.h"
 #include "game/platform/timer.h"
+#include "game/records/fighter_record.h"
 #include "game/render/draw/command_list.h"
-#include "game/render/frame_globals.h"
+#include "game/render/frame/render_pass.h"
 #include "game/render/frame/timing_markers.h"
-#include "standins/crt/heap.h"
+#include "game/render/frame_globals.h"
 #include "programs/matchrun/untouched_pages.h"
 #include "programs/matchrun/written_pages.h"
+#include "standins/crt/heap.h"
 #include "standins/graphics/d3d.h"
 
 namespace matchrun {
@@ -322,6 +322,8 @@ void AddImage(RangeList& out) {
 
 // ---- the task pools' bookkeeping ------------------------------------------------------
 
+using game::framework::kTaskWorkOffset;
+using game::framework::TaskHeader;
 using game::framework::TaskManager;
 using game::framework::TaskNode;
 constexpr uint32_t kNodeBytes = sizeof(TaskNode);
@@ -371,12 +373,12 @@ struct NodeTables {
         };
         for (uint32_t i = first; i < last; ++i) {
             const GuestAddress node = nodes + i * kNodeBytes;
-            set(free[i], static_cast<uint8_t>(guest::Load16(node + offsetof(TaskNode, flags)) ==
+            set(free[i], static_cast<uint8_t>(guest::Load16(node + offsetof(TaskHeader, flags)) ==
                                               game::framework::kTaskFreeFlags));
-            set(link[0][i], guest::Load32(node + offsetof(TaskNode, next)));
-            set(link[1][i], guest::Load32(node + offsetof(TaskNode, prev)));
-            set(parent[i], guest::Load32(node + offsetof(TaskNode, parent)));
-            set(serial[i], guest::Load32(node + offsetof(TaskNode, serial)));
+            set(link[0][i], guest::Load32(node + offsetof(TaskHeader, next)));
+            set(link[1][i], guest::Load32(node + offsetof(TaskHeader, prev)));
+            set(parent[i], guest::Load32(node + offsetof(TaskHeader, parent)));
+            set(serial[i], guest::Load32(node + offsetof(TaskHeader, serial)));
         }
         if (changed) ++generation;
     }
@@ -435,8 +437,8 @@ public:
         const GuestAddress context = game::framework::kSchedulerContextAddress;
         const GuestAddress current = guest::Load32(context + offsetof(SchedulerContext, current));
         Put32(context + offsetof(SchedulerContext, current), InFreeNode(current) ? 1 : current);
-        Link(context + offsetof(SchedulerContext, currentPrev), offsetof(TaskNode, prev));
-        Link(context + offsetof(SchedulerContext, currentNext), offsetof(TaskNode, next));
+        Link(context + offsetof(SchedulerContext, currentPrev), offsetof(TaskHeader, prev));
+        Link(context + offsetof(SchedulerContext, currentNext), offsetof(TaskHeader, next));
         const GuestAddress work = guest::Load32(context + offsetof(SchedulerContext, currentWork));
         Put32(context + offsetof(SchedulerContext, currentWork), InFreeNode(work) ? 1 : work);
         for (size_t k = 0; k < pools_.size(); ++k) {
@@ -485,7 +487,7 @@ private:
     // leads to the same, so each is walked once.
     uint32_t Walk(int p, GuestAddress start, size_t step) {
         const PoolView& pool = pools_[p];
-        const int along = step == offsetof(TaskNode, next) ? 0 : 1;
+        const int along = step == offsetof(TaskHeader, next) ? 0 : 1;
         std::vector<uint32_t>& known = walks_[p][along];
         const std::vector<GuestAddress>& links = tables_[p]->link[along];
         constexpr uint32_t kOnTheWay = 2;  // results have bit 0 set
@@ -516,9 +518,9 @@ private:
         const PoolView& pool = pools_[p];
         const GuestAddress m = pool.manager;
         Put32(m + offsetof(TaskManager, nextSerial), 0);
-        Link(m + offsetof(TaskManager, firstActive), offsetof(TaskNode, next));
-        Link(m + offsetof(TaskManager, freeHead), offsetof(TaskNode, next));
-        Link(m + offsetof(TaskManager, tail), offsetof(TaskNode, prev));
+        Link(m + offsetof(TaskManager, firstActive), offsetof(TaskHeader, next));
+        Link(m + offsetof(TaskManager, freeHead), offsetof(TaskHeader, next));
+        Link(m + offsetof(TaskManager, tail), offsetof(TaskHeader, prev));
         using game::framework::LevelEntry;
         using game::framework::TaskLevelRecord;
         for (int level = 0; level < game::framework::kTaskLevelCount; ++level) {
@@ -556,15 +558,15 @@ private:
                 out_.push_back({node, kNodeBytes, 0, Rewrite::kFree});
                 return;
             }
-            Zero(node, offsetof(TaskNode, flags));
-            Zero(node + offsetof(TaskNode, runMask), offsetof(TaskNode, slot) - offsetof(TaskNode, runMask));
-            Zero(node + offsetof(TaskNode, word44), kNodeBytes - offsetof(TaskNode, word44));
+            Zero(node, offsetof(TaskHeader, flags));
+            Zero(node + offsetof(TaskHeader, runMask), offsetof(TaskHeader, slot) - offsetof(TaskHeader, runMask));
+            Zero(node + offsetof(TaskHeader, word44), kNodeBytes - offsetof(TaskHeader, word44));
             return;
         }
-        Link(node + offsetof(TaskNode, next), t.link[0][i], offsetof(TaskNode, next));
-        Link(node + offsetof(TaskNode, prev), t.link[1][i], offsetof(TaskNode, prev));
-        if (InFreeNode(t.parent[i])) Put32(node + offsetof(TaskNode, parent), 1);
-        Put32(node + offsetof(TaskNode, serial), 0);
+        Link(node + offsetof(TaskHeader, next), t.link[0][i], offsetof(TaskHeader, next));
+        Link(node + offsetof(TaskHeader, prev), t.link[1][i], offsetof(TaskHeader, prev));
+        if (InFreeNode(t.parent[i])) Put32(node + offsetof(TaskHeader, parent), 1);
+        Put32(node + offsetof(TaskHeader, serial), 0);
     }
 
     GuestAddress begin_, end_;
@@ -669,8 +671,8 @@ void ApplyRewrites(const Rewrite* first, const Rewrite* last, GuestAddress begin
         }
         if (r->kind == Rewrite::kFree) {
             // Zeros around the flags and the slot.
-            constexpr uint32_t kKept[2][2] = {{offsetof(TaskNode, flags), offsetof(TaskNode, runMask)},
-                                              {offsetof(TaskNode, slot), offsetof(TaskNode, word44)}};
+            constexpr uint32_t kKept[2][2] = {{offsetof(TaskHeader, flags), offsetof(TaskHeader, runMask)},
+                                              {offsetof(TaskHeader, slot), offsetof(TaskHeader, word44)}};
             GuestAddress at = r->at;
             for (int part = 0; part < 3; ++part) {
                 const GuestAddress stop = part < 2 ? r->at + kKept[part][0] : r->at + r->n;
@@ -1359,13 +1361,12 @@ std::string NameIn(GuestAddress address, const std::function<uint32_t(GuestAddre
             const uint32_t index = (address - first) / sizeof(TaskNode);
             const uint32_t offset = (address - first) % sizeof(TaskNode);
             const GuestAddress node = first + index * sizeof(TaskNode);
-            std::string where = offset >= offsetof(TaskNode, work)
-                                    ? fmt::format("work area +0x{:X}", offset - offsetof(TaskNode, work))
-                                    : fmt::format("+0x{:X}", offset);
+            std::string where = offset >= kTaskWorkOffset ? fmt::format("work area +0x{:X}", offset - kTaskWorkOffset)
+                                                          : fmt::format("+0x{:X}", offset);
             return fmt::format("task node {} {} (priority {}, update routine {}, descriptor {})", index, where,
-                               static_cast<int16_t>(load(node + offsetof(TaskNode, priority), 2)),
-                               RoutineName(load(node + offsetof(TaskNode, wordB), 4)),
-                               Hex(load(node + offsetof(TaskNode, descriptor), 4)));
+                               static_cast<int16_t>(load(node + offsetof(TaskHeader, priority), 2)),
+                               RoutineName(load(node + offsetof(TaskHeader, wordB), 4)),
+                               Hex(load(node + offsetof(TaskHeader, descriptor), 4)));
         }
     }
     for (const NamedRecord& r : kNamedRecords)

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/flow/scene_records.h"
 #include "game/platform/memory.h"
+#include "game/records/game_state.h"
 #include "programs/matchrun/bout_run.h"
 #include "standins/crt/heap.h"
 #include "support/child_run.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/fight/records/fighter_records.h"
+#include "game/records/fighter_record.h"
 #include "programs/matchrun/bout_run.h"
 #include "support/child_run.h"
 

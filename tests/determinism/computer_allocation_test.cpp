@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/framework/static_init.h"
 #include "game/opponent/cpu_actions.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
 #include "programs/matchrun/match_world.h"
 #include "standins/crt/heap.h"
 #include "support/child_run.h"

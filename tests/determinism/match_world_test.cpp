@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "programs/matchrun/match_world.h"
 #include "support/child_run.h"
 

@@ -22,7 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/random.h"
@@ -34,6 +33,7 @@
 #include "game/online/screens/notices.h"
 #include "game/online/screens/online_operation.h"
 #include "game/online/screens/online_screens.h"
+#include "game/online/screens/operation_tables.h"
 #include "game/online/screens/screen_elements.h"
 #include "game/online/screens/search_results.h"
 #include "game/online/screens/wait_panels.h"
@@ -43,6 +43,7 @@
 #include "game/platform/mersenne_twister.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
+#include "game/records/fighter_record.h"
 #include "guest/machine.h"
 #include "programs/matchrun/match_world.h"
 #include "programs/matchrun/state_hash.h"
@@ -52,7 +53,6 @@
 #include "support/child_run.h"
 #include "support/net_pair.h"
 #include "support/online_console.h"
-#include "game/online/screens/operation_tables.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 
 #include <gtest/gtest.h>
 
-#include "game/flow/match_records.h"
 #include "game/flow/match/replay.h"
-#include "game/flow/scene_records.h"
+#include "game/flow/match_records.h"
 #include "game/flow/scenes/scene_task.h"
 #include "game/input/pad_state.h"
 #include "game/online/net/net_pad.h"
+#include "game/records/game_state.h"
 #include "guest/machine.h"
 #include "programs/matchrun/match_run.h"
 #include "programs/matchrun/match_world.h"

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/framework/framework_data.h"
 #include "game/framework/game_main.h"
 #include "game/framework/task.h"
@@ -18,6 +17,7 @@
 #include "game/platform/data_pages.h"
 #include "game/platform/files/decompress.h"
 #include "game/platform/timer.h"
+#include "game/records/fighter_record.h"
 #include "game/render/frame_globals.h"
 #include "game/sound/sound_dispatch.h"
 #include "game/sound/sound_manager.h"
@@ -251,6 +251,7 @@ TEST_F(StateHashTest, TheFirstDifferenceIsNamedByFieldNodeOrBlock) {
     EXPECT_EQ(DescribeFirstDifference(after, after), "");
 
     // A task node of the pool, with its priority and update routine.
+    using game::framework::kTaskWorkOffset;
     using game::framework::TaskNode;
     const GuestAddress pool = crt::HeapAlloc(game::framework::kTaskPoolBlockBytes);
     std::memset(HostPtr(pool), 0, game::framework::kTaskPoolBlockBytes);
@@ -259,7 +260,7 @@ TEST_F(StateHashTest, TheFirstDifferenceIsNamedByFieldNodeOrBlock) {
     node->priority = int16_t{150};
     node->wordB = 0x821CCB10u;
     const Snapshot pooled = TakeSnapshot({});
-    Store8(node.Address() + offsetof(TaskNode, work) + 8, 1);
+    Store8(node.Address() + kTaskWorkOffset + 8, 1);
     where = DescribeFirstDifference(pooled, TakeSnapshot({}));
     EXPECT_NE(where.find("task node 2 work area +0x8 (priority 150, update routine 821CCB10"), std::string::npos)
         << where;

@@ -10,16 +10,15 @@
 #include <vector>
 
 #include "game/effects/effect_globals.h"
-#include "game/effects/stage/force_fields.h"
 #include "game/effects/spawned/spawned_records.h"
+#include "game/effects/stage/force_fields.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/objects/object_control.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
+#include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/model_instance.h"
 #include "game/render/view_records.h"

@@ -12,15 +12,15 @@
 #include <functional>
 
 #include "game/fight/motion/pad_input.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/skeleton/picker_objects.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/modes/mode_control.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/draw/command_list.h"
 #include "game/text/screens/button_assignments.h"
 #include "game/text/text_tables.h"

@@ -9,7 +9,6 @@
 #include <functional>
 #include <vector>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/framework/task.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_dispatch.h"
@@ -88,7 +87,7 @@ public:
         GuestPtr<sound::SoundManager> m = sound::TheSoundManager();
         for (uint32_t i = 0; i < sound::kPendingSlotCount; ++i) {
             if (m->pending[i] == 0u) continue;
-            GuestPtr<sound::PendingSoundRequest> work(m->pending[i] + offsetof(framework::TaskNode, work));
+            GuestPtr<sound::PendingSoundRequest> work(m->pending[i] + framework::kTaskWorkOffset);
             named.push_back({work->request.pool, work->request.index, work->request.sound,
                              static_cast<int32_t>(work->request.delay.get()), work->request.volume});
             GuestPtr<framework::TaskNode> node(m->pending[i].get());

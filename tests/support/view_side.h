@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/camera/camera_controller.h"
-#include "game/fight/records/fighter_records.h"
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 
 namespace guest::testing {

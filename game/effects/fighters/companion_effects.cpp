@@ -6,14 +6,15 @@
 
 #include "game/effects/effect_globals.h"
 #include "game/effects/effect_image.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/flow/scenes/character_scene.h"
-#include "game/flow/scene_records.h"
+#include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"
 #include "game/opponent/stage_environment.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 
 namespace game::effects {

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/objects/object_control.h"
+#include "game/records/fighter_record.h"
 
 namespace game::effects {
 

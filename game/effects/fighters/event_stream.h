@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 
 namespace game::fight {

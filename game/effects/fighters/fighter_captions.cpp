@@ -3,11 +3,11 @@
 
 #include "game/effects/effect_globals.h"
 #include "game/effects/effect_image.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/hud_popup.h"
 #include "game/text/text_tables.h"

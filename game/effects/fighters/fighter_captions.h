@@ -8,6 +8,7 @@
 
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 
 namespace game::fight {

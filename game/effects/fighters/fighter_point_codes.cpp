@@ -6,8 +6,8 @@
 #include "game/effects/spawned/spawned_records.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/objects/object_control.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/framework/math_routines.h"
+#include "game/records/fighter_record.h"
 #include "zuk/log.h"
 
 namespace game::effects {

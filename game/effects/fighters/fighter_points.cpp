@@ -1,10 +1,11 @@
 // Named points of a fighter.
 #include "game/effects/fighters/fighter_points.h"
 
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/ground/ground_contact.h"
 #include "game/framework/math_native.h"
+#include "game/framework/math_routines.h"
+#include "game/records/fighter_record.h"
 #include "game/sound/sound_requests.h"
 
 namespace game::effects {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
 #include "zuk/log.h"
 
 namespace game::effects {

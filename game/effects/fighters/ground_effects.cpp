@@ -12,12 +12,12 @@
 #include "game/fight/ground/ground.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/objects/object_control.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/fight/records/game_state_fields.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/math_native.h"
+#include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 
 namespace game::effects {
@@ -73,7 +73,7 @@ constexpr GuestAddress kQuadAlphaStep = image::kAt82000958;
 constexpr int16_t kImpactQuadStamp = 12;
 constexpr uint32_t kQuadVertices = 4;
 
-bool Frozen() { return fight::GetFieldAt32(fight::kSceneKindRecordAddress) != 0; }
+bool Frozen() { return fight::GetFieldAt32(flow::kSceneKindWordAddress) != 0; }
 
 GuestPtr<TaskNode> PoolRoot() { return GuestPtr<TaskNode>(fight::ObjectControl()->poolTable[1]); }
 

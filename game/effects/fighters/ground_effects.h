@@ -10,6 +10,7 @@
 #include "game/effects/effect_draw_records.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 
 namespace game::fight {

@@ -5,18 +5,19 @@
 #include <utility>
 
 #include "game/effects/effect_image.h"
-#include "game/effects/stage/force_fields.h"
 #include "game/effects/particles/particle_bursts.h"
 #include "game/effects/particles/particle_math.h"
 #include "game/effects/spawned/spawned_records.h"
+#include "game/effects/stage/force_fields.h"
 #include "game/effects/stage/stage_effects.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/objects/object_control.h"
-#include "game/fight/records/game_state_fields.h"
 #include "game/framework/math_native.h"
+#include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
+#include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 
 namespace game::effects {
@@ -50,7 +51,7 @@ GuestPtr<ParticleVelocity> VelocityAt(GuestPtr<EffectKindTask> node, int32_t i) 
     return particles::VelocityAt(node, static_cast<uint32_t>(i));
 }
 
-bool Frozen() { return fight::GetFieldAt32(fight::kSceneKindRecordAddress) != 0; }
+bool Frozen() { return fight::GetFieldAt32(flow::kSceneKindWordAddress) != 0; }
 
 void CopyDefaultParticle(GuestPtr<BurstParticle> p) {
     std::memcpy(HostPtr(p.Address()), HostPtr(kDefaultParticleAddress), sizeof(BurstParticle));

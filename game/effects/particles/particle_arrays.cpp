@@ -6,17 +6,18 @@
 #include <cmath>
 
 #include "game/effects/effect_image.h"
-#include "game/effects/stage/force_fields.h"
 #include "game/effects/particles/particle_effects.h"
 #include "game/effects/particles/particle_task_helpers.h"
+#include "game/effects/stage/force_fields.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/objects/sprite_entries.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/math_native.h"
+#include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 
 namespace game::effects {

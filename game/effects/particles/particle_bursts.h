@@ -9,6 +9,7 @@
 
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
+#include "game/records/vectors.h"
 #include "guest/kit.h"
 
 namespace game::effects {

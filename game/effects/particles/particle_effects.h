@@ -15,6 +15,7 @@
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
+#include "game/records/task_header.h"
 #include "guest/kit.h"
 
 namespace game::effects {
@@ -53,8 +54,8 @@ static_assert(offsetof(SpriteAnim, counter) == 4 && offsetof(SpriteAnim, period)
 // and the draw record (the sprite list: listMode = elementForm, entries =
 // elements, listTable = transform, listFlag2 = byte1D, listFlag3 = shown).
 struct ParticleTaskHead {
-    uint8_t node[80];       // +0x000  the TaskNode header
-    EffectDrawRecord draw;  // +0x050
+    framework::TaskHeader header;  // +0x000  the TaskNode header
+    EffectDrawRecord draw;         // +0x050
 };
 static_assert(offsetof(ParticleTaskHead, draw) == 80 && sizeof(ParticleTaskHead) == 112);
 
@@ -329,12 +330,12 @@ inline constexpr uint32_t kEmissionBlockBytes = kEmissionPointCount * sizeof(Emi
 
 // A spray emitter: a child of a particle array that revives its particles.
 struct SprayEmitterNode {
-    uint8_t node[80];         // +0x000  parent (+12): the particle array
-    be<uint32_t> block;       // +0x050  the EmissionPoint block, 0 when none
-    be<uint32_t> pointCount;  // +0x054  at most 16
-    be<float> rate;           // +0x058  rate factor of the delays
-    GuestPtr<RenderSet> set;  // +0x05C
-    uint8_t pad_60[320];      // +0x060
+    framework::TaskHeader header;  // +0x000  parent (+12): the particle array
+    be<uint32_t> block;            // +0x050  the EmissionPoint block, 0 when none
+    be<uint32_t> pointCount;       // +0x054  at most 16
+    be<float> rate;                // +0x058  rate factor of the delays
+    GuestPtr<RenderSet> set;       // +0x05C
+    uint8_t pad_60[320];           // +0x060
 };
 static_assert(offsetof(SprayEmitterNode, block) == 80 && offsetof(SprayEmitterNode, pointCount) == 84);
 static_assert(offsetof(SprayEmitterNode, rate) == 88 && offsetof(SprayEmitterNode, set) == 92);

@@ -7,6 +7,7 @@
 
 #include "game/effects/spawned/spawned_records.h"
 #include "game/framework/math_routines.h"
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 
 namespace game::fight {

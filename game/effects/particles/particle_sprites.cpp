@@ -6,10 +6,10 @@
 #include "game/effects/effect_image.h"
 #include "game/effects/particles/particle_effects.h"
 #include "game/fight/objects/sprite_entries.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
+#include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 
 namespace game::effects {

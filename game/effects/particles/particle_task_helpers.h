@@ -9,11 +9,11 @@
 #include "game/effects/particles/particle_effects.h"
 #include "game/effects/spawned/spawned_records.h"
 #include "game/fight/objects/object_block_pool.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 
 namespace game::effects::particle_tasks {

@@ -6,9 +6,10 @@
 #include "game/effects/particles/particle_spray.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/fight/objects/object_control.h"
-#include "game/fight/records/fighter_records.h"
+#include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
+#include "game/records/fighter_record.h"
 #include "zuk/log.h"
 
 namespace game::effects {

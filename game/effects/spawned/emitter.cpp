@@ -6,12 +6,13 @@
 
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/spawned/spawned_records.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_math.h"
+#include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
+#include "game/records/vectors.h"
 
 namespace game::effects {
 

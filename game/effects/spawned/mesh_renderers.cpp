@@ -10,11 +10,12 @@
 #include "game/effects/effect_scratch.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/spawned/spawned_records.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_math.h"
 #include "game/fight/skeleton/spline_basis.h"
+#include "game/framework/math_routines.h"
 #include "game/framework/task.h"
+#include "game/records/fighter_record.h"
 #include "game/render/view_records.h"
 #include "zuk/log.h"
 

@@ -6,14 +6,15 @@
 
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/spawned/spawned_records.h"
-#include "game/fight/skeleton/chain_pool.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/objects/object_control.h"
+#include "game/fight/skeleton/chain_pool.h"
+#include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/frontend/hud/point_sources.h"
 #include "game/platform/mersenne_twister.h"
+#include "game/records/fighter_record.h"
 #include "zuk/log.h"
 
 namespace game::effects {

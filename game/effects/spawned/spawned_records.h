@@ -15,6 +15,7 @@
 
 #include "game/fight/objects/object_math.h"
 #include "game/framework/math_routines.h"
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 
 namespace game::framework {

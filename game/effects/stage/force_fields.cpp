@@ -10,14 +10,16 @@
 #include "game/effects/effect_globals.h"
 #include "game/effects/effect_image.h"
 #include "game/fight/ground/ground_contact.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/lights/light_records.h"
 #include "game/framework/math_native.h"
+#include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
 #include "game/render/draw/immediate_draw.h"
 #include "zuk/log.h"
 
@@ -363,7 +365,7 @@ void InitSwayChannelsA(GuestPtr<SwayWindNode> node, float strength, float pitch,
     const float z = rate > LoadFloat(kZero) ? rate * LoadFloat(0x82005004) : LoadFloat(0x82008808);
     SwayShape shape{0.0f, 0.0f, {LoadFloat(kOne) / z, LoadFloat(0x82003F3C) / z}, LoadFloat(0x82008804), 0x82008800};
     InitSwayChannels(node, strength, pitch, yaw, shape, true);
-    const uint32_t mask = Load32(kPlayerSetupMaskWord);
+    const uint32_t mask = Load32(fight::kPlayerSetupTableAddress);
     bool flagged = false;
     for (int f = 0; f < 2 && !flagged; ++f)
         flagged = PlayerSetupFlag(static_cast<uint8_t>(fight::GetFighterRecord(f)->fighterIndex), mask);
@@ -1165,7 +1167,7 @@ void StartStageWind(GuestAddress object, GuestPtr<TaskNode> parent) {
     // the null address).
     const GuestAddress e = object != 0 ? Load32(object) : 0;
     bool flagged = e == 0;
-    const uint32_t mask = Load32(kPlayerSetupMaskWord);
+    const uint32_t mask = Load32(fight::kPlayerSetupTableAddress);
     for (int f = 0; f < 2 && !flagged; ++f) {
         const uint32_t n = static_cast<uint8_t>(fight::GetFighterRecord(f)->fighterIndex);
         flagged =

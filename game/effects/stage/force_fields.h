@@ -10,6 +10,7 @@
 
 #include "game/framework/math_routines.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 
 namespace game::framework {
@@ -187,7 +188,6 @@ inline constexpr uint32_t kForceFieldManagerLive = 0x22360679;
 // The axis the gust bases are built around.
 inline constexpr GuestAddress kGustReferenceAxisAddress = 0x82530CE4;
 // The per-player set-up table (two records of 284 bytes) and its mask word.
-inline constexpr GuestAddress kPlayerSetupMaskWord = 0x82575AC8;
 inline constexpr GuestAddress kPlayerSetupFlagsWord = 0x82575ADC;
 inline constexpr uint32_t kPlayerSetupStride = 284;
 // Labels and descriptors of the stage wind's tasks.

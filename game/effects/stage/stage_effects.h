@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/framework/math_routines.h"
 #include "guest/kit.h"
+#include "game/framework/math_routines.h"
 
 namespace game::effects {
 

@@ -8,8 +8,8 @@
 #include "game/effects/trails/trails.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/objects/object_control.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/framework/task.h"
+#include "game/records/fighter_record.h"
 #include "zuk/log.h"
 
 namespace game::effects {

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/framework/math_routines.h"
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 
 namespace game::framework {

@@ -5,8 +5,8 @@
 #include "game/effects/trails/trail_records.h"
 #include "game/effects/trails/trails.h"
 #include "game/fight/objects/object_control.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/framework/math_routines.h"
+#include "game/records/fighter_record.h"
 #include "game/sound/sound_requests.h"
 #include "zuk/log.h"
 

@@ -6,9 +6,10 @@
 
 #include "game/effects/fighters/fighter_script.h"
 #include "game/fight/collision/collision_shapes.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/framework/math_native.h"
 #include "game/platform/image_constants.h"
+#include "game/framework/math_routines.h"
+#include "game/records/fighter_record.h"
 
 namespace game::fight {
 

@@ -3,6 +3,7 @@
 
 #include "game/framework/math_native.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
 
 namespace game::fight {
 

@@ -8,6 +8,7 @@
 #include "game/framework/math_native.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
 #include "zuk/log.h"
 
 namespace game::fight {

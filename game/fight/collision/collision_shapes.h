@@ -11,9 +11,12 @@
 
 #include "game/framework/math_routines.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 
 namespace game::fight {
+
+struct PartListOwner;  // game/records/fighter_record.h
 
 using framework::Float4;
 using framework::Matrix44;
@@ -106,29 +109,6 @@ struct ShapeScratch {
     PreparedTriangle triangles[2];  // +0x00
 };
 static_assert(sizeof(ShapeScratch) == 256);
-
-inline constexpr int kContactMaskCount = 64;
-
-// At +6272 of every fighter record.
-struct PartListOwner {
-    be<uint64_t> contactMasks[kContactMaskCount];  // +0x000  word i: the other's ids that touched id i
-    GuestPtr<CollisionShape> pushFirst;            // +0x200
-    be<uint32_t> pushBytes;                        // +0x204  rounded up to 16
-    be<int32_t> pushCount;                         // +0x208  id count
-    be<int32_t> contactCount;                      // +0x20C  id count
-    GuestPtr<CollisionShape> contactFirst;         // +0x210
-    be<uint32_t> contactBytes;                     // +0x214  rounded up to 16
-    be<uint32_t> heightMode;                       // +0x218  0..3 choose the body's height bones
-    be<float> bodyRadius;                          // +0x21C  in the ground plane
-    be<float> pushWeight;                          // +0x220  0.0..1.0
-    be<float> pushShare;                           // +0x224
-};
-static_assert(offsetof(PartListOwner, pushFirst) == 512 && offsetof(PartListOwner, pushBytes) == 516);
-static_assert(offsetof(PartListOwner, pushCount) == 520 && offsetof(PartListOwner, contactCount) == 524);
-static_assert(offsetof(PartListOwner, contactFirst) == 528 && offsetof(PartListOwner, contactBytes) == 532);
-static_assert(offsetof(PartListOwner, heightMode) == 536 && offsetof(PartListOwner, bodyRadius) == 540);
-static_assert(offsetof(PartListOwner, pushWeight) == 544 && offsetof(PartListOwner, pushShare) == 548);
-static_assert(sizeof(PartListOwner) == 552);
 
 // The part data's record sizes, by kind; a kind word with bit 0x8000 ends the
 // records.

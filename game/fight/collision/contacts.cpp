@@ -4,13 +4,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/fighter_body.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/pair_step.h"
-#include "game/flow/scene_records.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
 
 namespace game::fight {
 

@@ -1,13 +1,15 @@
 // The reactions the player options start on a fighter by themselves, in
 // scene state 2, at the start of its contact decision.
 #include "game/effects/fighters/fighter_points.h"
-#include "game/fight/records/fighter_damage.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/fight/records/fighter_variables.h"
 #include "game/fight/ground/ground_contact.h"
+#include "game/fight/records/fighter_damage.h"
+#include "game/records/fighter_record.h"
+#include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/pair_step.h"
-#include "game/flow/scene_records.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
 
 namespace game::fight {
 

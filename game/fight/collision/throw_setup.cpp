@@ -1,9 +1,10 @@
 #include "game/fight/collision/throw_setup.h"
 
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/records/slot_values.h"
-#include "game/flow/scene_records.h"
+#include "game/fight/tasks/match_support.h"
 #include "game/framework/accessors.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 
 namespace game::fight {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "game/effects/effect_globals.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/framework/math_native.h"
+#include "game/records/fighter_record.h"
 #include "zuk/log.h"
 
 namespace game::fight {

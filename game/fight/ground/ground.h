@@ -7,6 +7,7 @@
 
 #include "game/framework/math_routines.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 
 namespace game::framework::native {

@@ -4,17 +4,17 @@
 
 #include <cmath>
 
+#include "game/effects/fighters/character_effects.h"
 #include "game/effects/fighters/fighter_points.h"
 #include "game/effects/fighters/ground_effects.h"
-#include "game/effects/fighters/character_effects.h"
 #include "game/effects/particles/particle_bursts.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/ground/stage_contacts.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/lights/light_records.h"
 #include "game/framework/math_native.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 
 namespace game::fight {

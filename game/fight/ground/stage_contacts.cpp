@@ -8,11 +8,13 @@
 #include "game/effects/fighters/character_effects.h"
 #include "game/effects/fighters/fighter_points.h"
 #include "game/effects/fighters/ground_effects.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/framework/math_native.h"
+#include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
+#include "game/records/player_setup.h"
 
 namespace game::fight {
 

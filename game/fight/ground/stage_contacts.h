@@ -8,6 +8,7 @@
 
 #include "game/fight/ground/ground.h"
 #include "game/fight/ground/ground_contact.h"
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 
 namespace game::fight {

@@ -4,12 +4,14 @@
 #include <cstdlib>
 
 #include "game/fight/collision/collision_parts.h"
-#include "game/fight/records/fighter_damage.h"
 #include "game/fight/motion/hit_chain.h"
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/motion/motion_slot.h"
 #include "game/fight/objects/object_control.h"
-#include "game/flow/scene_records.h"
+#include "game/fight/records/fighter_damage.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
 
 namespace game::fight {
 

@@ -5,6 +5,7 @@
 #include "game/fight/records/fighter_reset.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
+#include "game/records/fighter_record.h"
 
 namespace game::fight {
 

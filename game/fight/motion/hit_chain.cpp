@@ -8,8 +8,9 @@
 #include "game/fight/objects/object_control.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/fight_tasks.h"
-#include "game/flow/scene_records.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 
 namespace game::fight {
 

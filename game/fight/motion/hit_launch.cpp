@@ -2,10 +2,11 @@
 
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/fight_tasks.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
 #include "game/framework/math_native.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 
 namespace game::fight {
 

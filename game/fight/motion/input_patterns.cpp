@@ -1,4 +1,5 @@
 #include "game/fight/motion/input_patterns.h"
+#include "game/records/fighter_record.h"
 
 namespace game::fight {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/fight/records/fighter_records.h"
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 
 namespace game::fight {

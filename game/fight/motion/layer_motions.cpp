@@ -1,12 +1,13 @@
 // The fighter's layer motions and the common fighter files.
 #include "game/fight/motion/layer_motions.h"
 
-#include "game/fight/tasks/fighter_data_swap.h"
-#include "game/fight/skeleton/side_nodes.h"
 #include "game/fight/records/slot_values.h"
+#include "game/fight/skeleton/side_nodes.h"
+#include "game/fight/tasks/fighter_data_swap.h"
 #include "game/flow/modes/memory_modes.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/offset_table.h"
+#include "game/records/fighter_record.h"
+#include "game/records/named_arenas.h"
 #include "zuk/log.h"
 
 namespace game::fight {

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 
 namespace game::fight {

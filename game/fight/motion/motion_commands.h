@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 
 namespace game::fight {

@@ -1,18 +1,20 @@
 #include "game/fight/motion/motion_conditions.h"
 
 #include "game/effects/fighters/character_effects.h"
-#include "game/fight/records/cycle_counters.h"
-#include "game/fight/records/fighter_variables.h"
-#include "game/fight/records/game_state_fields.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/ground/ground_support.h"
 #include "game/fight/motion/hit_chain.h"
 #include "game/fight/motion/input_patterns.h"
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/motion/motion_slot.h"
-#include "game/flow/scene_records.h"
+#include "game/fight/records/cycle_counters.h"
+#include "game/fight/records/fighter_variables.h"
+#include "game/fight/records/game_state_fields.h"
 #include "game/framework/accessors.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
 
 namespace game::fight {
 

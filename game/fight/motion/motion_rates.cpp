@@ -5,6 +5,7 @@
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/motion/motion_slot.h"
 #include "game/fight/records/fighter_variables.h"
+#include "game/records/fighter_record.h"
 
 namespace game::fight {
 

@@ -6,13 +6,14 @@
 #include <cmath>
 
 #include "game/effects/fighters/fighter_script.h"
+#include "game/fight/motion/motion_commands.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/records/fighter_variables.h"
-#include "game/fight/motion/motion_commands.h"
 #include "game/fight/records/slot_values.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "guest/machine.h"
 
 namespace game::fight {

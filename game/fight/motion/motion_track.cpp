@@ -2,12 +2,14 @@
 // their tracks.
 #include <cmath>
 
-#include "game/fight/records/fighter_variables.h"
 #include "game/fight/motion/hit_chain.h"
 #include "game/fight/motion/motion_slot.h"
+#include "game/fight/records/fighter_variables.h"
 #include "game/fight/records/slot_values.h"
-#include "game/flow/scene_records.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
 
 namespace game::fight {
 

@@ -1,15 +1,16 @@
 // The fighter's pad input.
 #include "game/fight/motion/pad_input.h"
 
-#include "game/flow/scene_records.h"
+#include "game/fight/records/fighter_variables.h"
 #include "game/framework/accessors.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
 #include "game/online/net/net_match.h"
 #include "game/online/net/net_pad.h"
 #include "game/opponent/side_test.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/text/screens/button_assignments.h"
-#include "game/fight/records/fighter_variables.h"
 
 namespace game::fight {
 

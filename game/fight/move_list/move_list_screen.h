@@ -9,11 +9,12 @@
 #include "game/flow/scene_records.h"
 #include "game/platform/image_constants.h"
 #include "guest/kit.h"
+#include "game/records/game_state.h"
 
 namespace game::fight {
 
 // The game-state word naming the fighter whose move list is shown.
-inline constexpr GuestAddress kMoveListFighterWord = flow::kGameStateAddress + offsetof(flow::GameState, labelFighter);
+inline constexpr GuestAddress kMoveListFighterWord = flow::kGameStateAddress + offsetof(flow::GameState, opener);
 // Set to 1 when a demonstration is set up (the fighter placement reads it).
 inline constexpr GuestAddress kDemonstrationPlacementWord =
     flow::kGameStateAddress + offsetof(flow::GameState, word1F0);

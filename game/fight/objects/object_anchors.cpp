@@ -4,13 +4,14 @@
 
 #include "game/effects/fighters/companion_effects.h"
 #include "game/effects/spawned/spawned_objects.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/objects/object_control.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/lights/light_records.h"
+#include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/screens.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/view_records.h"
 #include "zuk/log.h"
 

@@ -3,10 +3,10 @@
 // words not given.
 #include "game/effects/fighters/character_effects.h"
 #include "game/effects/spawned/spawned_objects.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_face.h"
+#include "game/records/fighter_record.h"
 #include "zuk/log.h"
 
 namespace game::fight {

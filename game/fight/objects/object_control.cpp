@@ -3,14 +3,16 @@
 #include "game/fight/objects/object_control.h"
 
 #include "game/effects/spawned/spawned_objects.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/objects/texture_sets.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/arena.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/task.h"
 #include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
+#include "game/records/player_setup.h"
 #include "game/render/frame/view_setup.h"
 #include "zuk/log.h"
 
@@ -96,7 +98,7 @@ uint32_t GetObjectFreezeFlag() {
         static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(GetFighterRecord(0)->holdRequest)));
     const uint32_t b =
         static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(GetFighterRecord(1)->holdRequest)));
-    return static_cast<uint32_t>(flow::GetGameState()->word74) | a | b;
+    return static_cast<uint32_t>(flow::GetGameState()->pauseWord) | a | b;
 }
 GUEST_ROUTINE(GetObjectFreezeFlag);
 

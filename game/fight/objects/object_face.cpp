@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "game/fight/motion/fighter_handlers.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/records/slot_values.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/random.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_banks.h"
 #include "zuk/log.h"
 

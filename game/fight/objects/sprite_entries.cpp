@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "game/flow/scene_records.h"
 #include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
+#include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 
 namespace game::fight {

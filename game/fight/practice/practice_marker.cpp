@@ -4,7 +4,6 @@
 
 #include "game/fight/collision/collision_parts.h"
 #include "game/fight/objects/texture_sets.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/flow/match_records.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
@@ -12,6 +11,7 @@
 #include "game/frontend/menus/menu_screens.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
 
 namespace game::fight {
 

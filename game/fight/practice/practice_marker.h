@@ -8,6 +8,7 @@
 #include "game/fight/practice/practice_mode.h"
 #include "game/framework/math_routines.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 
 namespace game::framework {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/fight/move_list/move_list_record.h"
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 
 namespace game::fight {

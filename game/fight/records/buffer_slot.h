@@ -8,6 +8,7 @@
 
 #include "game/fight/skeleton/node_controllers.h"
 #include "game/platform/files/file_read.h"
+#include "game/records/read_completion.h"
 #include "game/render/model_instance.h"
 #include "guest/kit.h"
 

@@ -1,9 +1,10 @@
 #include "game/fight/records/character_info.h"
 
 #include "game/flow/modes/mode_control.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/offset_table.h"
 #include "game/frontend/pages/character_tables.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 
 namespace game::fight {
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 #include "game/fight/objects/object_control.h"
 

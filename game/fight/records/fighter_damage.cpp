@@ -4,10 +4,12 @@
 #include "game/fight/records/fighter_damage.h"
 
 #include "game/fight/practice/practice_marker.h"
-#include "game/flow/scene_records.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/rumble.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
 
 namespace game::fight {
 

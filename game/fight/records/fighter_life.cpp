@@ -4,12 +4,14 @@
 #include "game/fight/objects/object_control.h"
 #include "game/fight/records/setup_options.h"
 #include "game/fight/tasks/fight_tasks.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/task.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
 
 namespace game::fight {
 

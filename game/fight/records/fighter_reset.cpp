@@ -2,8 +2,9 @@
 
 #include "game/effects/fighters/fighter_script.h"
 #include "game/fight/motion/motion_slot.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/offset_table.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 
 namespace game::fight {
 

@@ -1,14 +1,14 @@
 // Small per-frame state steps of the fighter update task: the timed status
 // effect, the part level channel and the match progress variable.
 #include "game/fight/collision/collision_parts.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/fight/records/fighter_variables.h"
 #include "game/fight/motion/layer_motions.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/objects/object_control.h"
-#include "game/flow/scene_records.h"
+#include "game/fight/records/fighter_variables.h"
+#include "game/fight/tasks/match_support.h"
 #include "game/framework/math_native.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 
 namespace game::fight {
 

@@ -1,4 +1,5 @@
 #include "game/fight/records/fighter_variables.h"
+#include "game/records/fighter_record.h"
 
 #include <cmath>
 

@@ -1,15 +1,15 @@
 // The game-state accessors and the small match questions.
+#include "game/records/game_state.h"
 #include "game/fight/records/game_state_fields.h"
 
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
+#include "game/records/fighter_record.h"
 #include "guest/machine.h"
 
 namespace game::fight {
 
 namespace {
 
-GuestPtr<PauseBlock> Block(GuestAddress block) { return GuestPtr<PauseBlock>(block); }
+GuestPtr<flow::GameState> Block(GuestAddress block) { return flow::GameStateOfSceneKindWord(block); }
 
 // The side word an index byte names: +8 + 4 b, so b = -1 is the hold word.
 GuestAddress SideWord(GuestAddress block, GuestAddress indexByte) {
@@ -23,7 +23,7 @@ GUEST_ROUTINE_AT(0x821D6398, GetFieldAt32);
 GUEST_ROUTINE_AT(0x821D63A0, GetFieldAt32OrFlags);
 
 int32_t OrFieldsAt4To12(GuestAddress block) {
-    GuestPtr<PauseBlock> b = Block(block);
+    GuestPtr<flow::GameState> b = Block(block);
     return b->hold | b->sideStates[0] | b->sideStates[1];
 }
 GUEST_ROUTINE_AT(0x821D63D0, OrFieldsAt4To12);
@@ -35,7 +35,7 @@ void ClearGameStateFighterFlag(GuestAddress block, GuestAddress indexByte) { Sto
 GUEST_ROUTINE_AT(0x821D6B70, ClearGameStateFighterFlag);
 
 void SetModeFlagBits(GuestAddress block, int32_t value) {
-    GuestPtr<PauseBlock> b = Block(block);
+    GuestPtr<flow::GameState> b = Block(block);
     b->extraHold = value;
     for (int32_t i = 0; i < 2; ++i) {
         GuestPtr<FighterRecord> f = GetFighterRecord(i);

@@ -1,55 +1,29 @@
-// The game-state accessors: the words of the pause block (the hold words the
-// camera and the fighter steps read), the sub-mode words, and the small match
-// questions (final match, name entry, rank).
+// The game-state accessors: the pause routines over the game state's pause
+// fields (the hold words the camera and the fighter steps read; each is handed
+// the scene-kind word's address, flow::kSceneKindWordAddress), the sub-mode
+// words, and the small match questions (final match, name entry, rank).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "game/fight/records/fighter_records.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "guest/kit.h"
 
 namespace game::fight {
 
-// The pause block of the game state: every caller of the block accessors
-// passes this address (it is the game state's scene-kind word onward).
-inline constexpr GuestAddress kSceneKindRecordAddress = 0x825A0204;
-
-struct PauseBlock {
-    be<int32_t> sceneKind;      // +0x00
-    be<int32_t> hold;           // +0x04  the word a flag index of -1 names; the external hold word
-    be<int32_t> sideStates[2];  // +0x08  per fighter side: 0 running, 1 paused, negative while its pad is lost
-    uint8_t pad_10[8];          // +0x10
-    be<int32_t> opener;         // +0x18  the side or pad whose pause opened the pause screen, -1 none
-    be<int32_t> frameCount;     // +0x1C  frames since the pause screen was requested
-    be<int32_t> pauseWord;      // +0x20  the combined pause word
-    be<int32_t> heldFrames;     // +0x24  frames the combined word has been non-zero
-    be<int32_t> extraHold;      // +0x28  ORed into every fighter's held byte
-    be<int32_t> padStates[4];   // +0x2C  pads that no joined fighter uses
-};
-static_assert(offsetof(PauseBlock, hold) == 4 && offsetof(PauseBlock, sideStates) == 8);
-static_assert(offsetof(PauseBlock, opener) == 24 && offsetof(PauseBlock, frameCount) == 28);
-static_assert(offsetof(PauseBlock, pauseWord) == 32 && offsetof(PauseBlock, heldFrames) == 36);
-static_assert(offsetof(PauseBlock, extraHold) == 40 && offsetof(PauseBlock, padStates) == 44);
-static_assert(sizeof(PauseBlock) == 60);
 // The id of the screen the last pause opened.
 inline constexpr GuestAddress kPauseScreenIdAddress = 0x825A0F18;
-
-inline GuestPtr<PauseBlock> GamePauseBlock() { return GuestPtr<PauseBlock>(kSceneKindRecordAddress); }
 
 // 1 while the front-end host task runs (also called MenuHostFlag).
 inline constexpr GuestAddress kMenuHostFlagAddress = 0x825A1230;
 
-// The combined pause word of the block. Inline:
-// the camera works read it every frame.
-inline int32_t GetFieldAt32(GuestAddress block) { return GuestPtr<PauseBlock>(block)->pauseWord; }  // 0x821D6398
-// The combined pause word of the game state's block: what the camera works
-// hold on.
-inline int32_t GameHoldWord() { return GetFieldAt32(kSceneKindRecordAddress); }
 // The pause word ORed with both fighters' own hold requests. Inline, as
 // GetFieldAt32.
 inline int32_t GetFieldAt32OrFlags(GuestAddress block) {  // 0x821D63A0
-    return GuestPtr<PauseBlock>(block)->pauseWord | GetFighterRecord(0)->holdRequest | GetFighterRecord(1)->holdRequest;
+    return flow::GameStateOfSceneKindWord(block)->pauseWord | GetFighterRecord(0)->holdRequest |
+           GetFighterRecord(1)->holdRequest;
 }
 // The hold word ORed with both side states. Also called GetRecordWordsOr.
 int32_t OrFieldsAt4To12(GuestAddress block);  // 0x821D63D0

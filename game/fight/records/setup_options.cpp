@@ -6,6 +6,8 @@
 #include "game/fight/objects/object_control.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
+#include "game/records/player_setup.h"
 
 namespace game::fight {
 

@@ -1,4 +1,6 @@
 #include "game/fight/records/slot_values.h"
+#include "game/records/fighter_pose.h"
+#include "game/records/fighter_record.h"
 
 namespace game::fight {
 

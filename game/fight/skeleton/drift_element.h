@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/records/task_header.h"
 #include "guest/kit.h"
 
 namespace game::framework {
@@ -15,26 +16,26 @@ namespace game::fight {
 
 // The fields of a drift element's task node that its creators write.
 struct DriftElement {
-    uint8_t pad_000[0x50];       // +0x000  the task node's header
-    be<uint64_t> motionKind;     // +0x050
-    uint8_t pad_058[2];          // +0x058
-    uint8_t labelMode;           // +0x05A  a cursor's label: 2 at spawn, 1 once placed
-    uint8_t pad_05B[1];          // +0x05B
-    be<uint32_t> entries;        // +0x05C  the sprite entries (80 bytes each; +74 of the first: its image bits)
-    be<uint32_t> motionHook;     // +0x060  guest address of a routine in the game image
-    uint8_t pad_064[4];          // +0x064
-    uint8_t spriteNumber;        // +0x068
-    uint8_t byte69;              // +0x069
-    uint8_t byte6A;              // +0x06A  2 for the selection set-up's wide backdrop sprite
-    uint8_t secondNumber;        // +0x06B  the second image
-    uint8_t pad_06C[4];          // +0x06C
-    be<float> position[4];       // +0x070  rewritten every frame while visible
-    be<float> offsetX;           // +0x080  the half width
-    be<float> offsetY;           // +0x084  the half height
-    uint8_t pad_088[8];          // +0x088
-    union {                      // +0x090
-        be<float> red;           //        colour floats of the sprite
-        uint8_t colourBytes[4];  //      [3] (+0x093): the byte the start menu sets
+    framework::TaskHeader header;  // +0x000  the task node's header
+    be<uint64_t> motionKind;       // +0x050
+    uint8_t pad_058[2];            // +0x058
+    uint8_t labelMode;             // +0x05A  a cursor's label: 2 at spawn, 1 once placed
+    uint8_t pad_05B[1];            // +0x05B
+    be<uint32_t> entries;          // +0x05C  the sprite entries (80 bytes each; +74 of the first: its image bits)
+    be<uint32_t> motionHook;       // +0x060  guest address of a routine in the game image
+    uint8_t pad_064[4];            // +0x064
+    uint8_t spriteNumber;          // +0x068
+    uint8_t byte69;                // +0x069
+    uint8_t byte6A;                // +0x06A  2 for the selection set-up's wide backdrop sprite
+    uint8_t secondNumber;          // +0x06B  the second image
+    uint8_t pad_06C[4];            // +0x06C
+    be<float> position[4];         // +0x070  rewritten every frame while visible
+    be<float> offsetX;             // +0x080  the half width
+    be<float> offsetY;             // +0x084  the half height
+    uint8_t pad_088[8];            // +0x088
+    union {                        // +0x090
+        be<float> red;             //        colour floats of the sprite
+        uint8_t colourBytes[4];    //      [3] (+0x093): the byte the start menu sets
     };
     be<float> green;           // +0x094
     be<float> blue;            // +0x098

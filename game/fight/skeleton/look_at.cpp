@@ -5,14 +5,15 @@
 #include <cstddef>
 #include <cstring>
 
-#include "game/fight/tasks/fighter_motion.h"
 #include "game/fight/records/fighter_variables.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/skeleton/node_controllers.h"
-#include "game/fight/skeleton/pose_state.h"
-#include "game/flow/scene_records.h"
+#include "game/fight/tasks/fighter_motion.h"
+#include "game/fight/tasks/match_support.h"
 #include "game/framework/math_native.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_pose.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/view_records.h"
 
 namespace game::fight {

@@ -3,13 +3,15 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/skeleton/node_bones.h"
 #include "game/fight/skeleton/node_controllers.h"
+#include "game/fight/skeleton/pose_data.h"
 #include "game/fight/skeleton/pose_native.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/math_native.h"
+#include "game/framework/math_routines.h"
 #include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/view_records.h"
 
 namespace game::fight {

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "game/fight/tasks/match_support.h"
-#include "game/flow/scene_records.h"
 #include "game/frontend/selection/selection_records.h"
 #include "game/platform/memory.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/game_state.h"
 
 namespace game::fight {
 

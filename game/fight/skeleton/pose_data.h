@@ -7,8 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/fight/skeleton/pose_state.h"
 #include "game/framework/math_native.h"
+#include "game/records/data_pages.h"
+#include "game/records/fighter_pose.h"
 #include "guest/kit.h"
 
 namespace game::fight {
@@ -30,8 +31,6 @@ static_assert(sizeof(BoneTransform) == 48);
 //
 // Guest data written by the sampler and the pose build and read by the fix-ups;
 // shared, unlocked scratch of the main thread, used by the fighters in turn.
-
-inline constexpr GuestAddress kPoseDataPage = 0x1BFD0000;
 
 struct PoseGlobals {
     Matrix44 boneScratch;    // +0x00  BoneScratchMatrix: running parent of the concatenation

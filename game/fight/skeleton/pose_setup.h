@@ -4,10 +4,15 @@
 
 #include <cstdint>
 
-#include "game/fight/skeleton/pose_state.h"
+#include "game/records/fighter_pose.h"
 #include "guest/kit.h"
 
 namespace game::fight {
+
+// Gives a fighter's pose state its initial contents: every layer inactive,
+// bone tables cleared, body scales 1.0, the limbs' bone bytes and the aim
+// defaults set. Also called "ConstructFighterSkeleton".
+void ConstructPoseState(GuestPtr<FighterPoseState> poseState);  // 0x82165d48
 
 // Copies the model's bone definitions into the pose state: rest offsets,
 // parents, limb lengths and body scales. Also called "BindPoseObjectModel".

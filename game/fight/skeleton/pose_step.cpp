@@ -5,21 +5,23 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/fight/tasks/fighter_body.h"
-#include "game/fight/tasks/fighter_motion.h"
-#include "game/fight/tasks/fighter_loading.h"
-#include "game/fight/records/fighter_reset.h"
-#include "game/fight/records/fighter_variables.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/motion/motion_rates.h"
 #include "game/fight/motion/motion_slot.h"
+#include "game/fight/records/fighter_reset.h"
+#include "game/fight/records/fighter_variables.h"
 #include "game/fight/skeleton/pose_build.h"
-#include "game/flow/scene_records.h"
+#include "game/fight/tasks/fighter_body.h"
+#include "game/fight/tasks/fighter_loading.h"
+#include "game/fight/tasks/fighter_motion.h"
+#include "game/fight/tasks/match_support.h"
 #include "game/framework/accessors.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
 
 namespace game::fight {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "game/fight/skeleton/pose_state.h"
+#include "game/records/fighter_pose.h"
 #include "guest/kit.h"
 
 namespace game::fight {

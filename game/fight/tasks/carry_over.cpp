@@ -2,7 +2,7 @@
 // selections, and the run and best times of the timed courses.
 #include "game/fight/tasks/carry_over.h"
 
-#include "game/fight/records/fighter_records.h"
+#include "game/records/fighter_record.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/flow/match/match_flow.h"
 #include "game/frontend/pages/page_layer.h"

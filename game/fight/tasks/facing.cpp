@@ -4,16 +4,17 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "game/fight/tasks/fighter_motion.h"
-#include "game/fight/records/fighter_variables.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/practice/practice_marker.h"
+#include "game/fight/records/fighter_variables.h"
 #include "game/fight/records/slot_values.h"
-#include "game/flow/scene_records.h"
+#include "game/fight/tasks/fighter_motion.h"
+#include "game/fight/tasks/match_support.h"
 #include "game/framework/accessors.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 
 namespace game::fight {
 

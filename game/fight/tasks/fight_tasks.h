@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 
 namespace game::framework {

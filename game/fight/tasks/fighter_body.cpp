@@ -6,17 +6,20 @@
 
 #include <cmath>
 
-#include "game/fight/records/fighter_records.h"
-#include "game/fight/records/fighter_variables.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/ground/ground_support.h"
 #include "game/fight/motion/motion_slot.h"
+#include "game/fight/records/fighter_variables.h"
+#include "game/fight/skeleton/node_controllers.h"
 #include "game/fight/skeleton/side_nodes.h"
 #include "game/fight/skeleton/skeleton.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/math_native.h"
+#include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
 
 namespace game::fight {
 

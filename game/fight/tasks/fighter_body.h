@@ -9,7 +9,8 @@
 #include <cstdint>
 
 #include "game/fight/skeleton/node_controllers.h"
-#include "game/fight/skeleton/pose_state.h"
+#include "game/records/fighter_pose.h"
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 
 namespace game::fight {

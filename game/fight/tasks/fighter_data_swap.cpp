@@ -1,7 +1,7 @@
 #include "game/fight/tasks/fighter_data_swap.h"
 
-#include "game/fight/records/fighter_records.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
 #include "zuk/log.h"
 
 namespace game::fight {

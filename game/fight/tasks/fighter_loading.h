@@ -6,8 +6,9 @@
 
 #include <cstdint>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
+#include "game/records/named_arenas.h"
 #include "guest/kit.h"
 
 namespace game::framework {

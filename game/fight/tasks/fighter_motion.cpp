@@ -5,10 +5,13 @@
 
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
+#include "game/records/vectors.h"
 #include "game/render/view_records.h"
 
 namespace game::fight {

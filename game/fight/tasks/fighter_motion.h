@@ -6,9 +6,10 @@
 
 #include <cstdint>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
+#include "game/records/game_state.h"
 
 namespace game::fight {
 

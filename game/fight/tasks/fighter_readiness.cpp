@@ -1,10 +1,12 @@
 #include "game/fight/tasks/fighter_readiness.h"
 
-#include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/achievements.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
 #include "game/sound/sound_manager.h"
 #include "standins/crt/format.h"
 

@@ -4,7 +4,7 @@
 #include "game/fight/tasks/item_rules.h"
 
 #include "game/fight/tasks/match_rules_internal.h"
-#include "game/fight/records/fighter_records.h"
+#include "game/records/fighter_record.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/platform/mersenne_twister.h"

@@ -14,8 +14,7 @@ namespace game::fight {
 // One row of 33 cooldown bytes per fighter index.
 inline constexpr GuestAddress kBorrowCooldownAddress = 0x825A1090;
 inline constexpr GuestAddress kItemDrawRangeAddress = image::kAt8200CDA4;  // float
-// The mode 14 option mask pairs (words of the front end's option block).
-inline constexpr GuestAddress kOptionMaskWordAddress = 0x82575AC8;
+// The mode 14 option mask pairs (words of the players' set-up table).
 // Pairs 1 to 5 by index 0..4.
 inline constexpr GuestAddress kOptionPairAddresses[5][2] = {{0x82575BA8, 0x82575CC4},
                                                             {0x82575BAC, 0x82575CC8},

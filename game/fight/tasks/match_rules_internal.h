@@ -7,6 +7,7 @@
 
 #include "game/fight/tasks/item_rules.h"
 #include "game/fight/tasks/opponent_rules.h"
+#include "game/records/player_setup.h"
 #include "game/framework/random.h"
 #include "guest/kit.h"
 #include "guest/machine.h"
@@ -36,7 +37,7 @@ inline GuestPtr<CourseStep> FindCourseStep(int32_t course, int32_t step) {
 }
 
 inline bool OptionPairFires(int pair) {
-    const uint32_t l = Load32(kOptionMaskWordAddress);
+    const uint32_t l = Load32(kPlayerSetupTableAddress);
     return (l & Load32(kOptionPairAddresses[pair][0])) != 0 || ((l >> 16) & Load32(kOptionPairAddresses[pair][1])) != 0;
 }
 

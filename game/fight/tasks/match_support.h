@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 
 namespace game::framework {
@@ -21,7 +22,8 @@ struct FighterListBlock;
 void ResetFighterFloatSlots(GuestAddress fighter);  // guest 0x821C92D0
 // The pause control of every frame: the players' pause states, the
 // controller-disconnect notices, the fighters' held bytes and the hold word,
-// from the PauseBlock at `block`. Also called StepSceneKind.
+// from the pause fields the scene-kind word at `block` starts. Also called
+// StepSceneKind.
 void UpdatePauseControl(GuestAddress block);  // guest 0x821D6C38
 // Zeroes the stage cooldowns. Also called ResetSessionTables.
 void ClearStageCooldowns();  // guest 0x821D7860

@@ -6,7 +6,7 @@
 
 #include "game/fight/tasks/match_rules_internal.h"
 #include "game/fight/records/character_info.h"
-#include "game/fight/records/fighter_records.h"
+#include "game/records/fighter_record.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/random.h"
 #include "game/progress/unlock_table.h"
@@ -18,6 +18,7 @@
 #include "game/camera/camera_work.h"
 #include "game/fight/tasks/team_rules.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/records/game_state.h"
 
 namespace game::fight {
 

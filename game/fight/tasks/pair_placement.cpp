@@ -2,15 +2,15 @@
 // delta, the pair distance limit and the push share factor.
 #include <cmath>
 
-#include "game/fight/records/fighter_records.h"
-#include "game/fight/records/fighter_variables.h"
 #include "game/fight/ground/ground_contact.h"
+#include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/pair_step.h"
 #include "game/flow/scenes/character_scene.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 
 namespace game::fight {
 

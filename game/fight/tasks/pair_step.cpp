@@ -5,19 +5,20 @@
 #include <cmath>
 
 #include "game/fight/collision/contact_pass.h"
+#include "game/fight/collision/throw_reaction.h"
+#include "game/fight/ground/ground_contact.h"
+#include "game/fight/ground/stage_contacts.h"
+#include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/fighter_body.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/records/fighter_variables.h"
-#include "game/fight/ground/ground_contact.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/ground/stage_contacts.h"
-#include "game/fight/collision/throw_reaction.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 
 namespace game::fight {
 

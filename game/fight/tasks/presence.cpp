@@ -1,7 +1,7 @@
 // The signed-in users' presence, handed to the user-context service.
 #include "game/fight/tasks/presence.h"
 
-#include "game/fight/records/fighter_records.h"
+#include "game/records/fighter_record.h"
 #include "game/online/session/online_manager.h"
 #include "game/progress/storage_job.h"
 #include "standins/xapi/online.h"
@@ -11,6 +11,7 @@
 #include "standins/crt/format.h"
 #include "game/camera/camera_work.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/records/game_state.h"
 
 namespace game::fight {
 

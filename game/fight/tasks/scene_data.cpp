@@ -4,7 +4,7 @@
 #include "game/fight/tasks/scene_data.h"
 
 #include "game/fight/tasks/match_rules_internal.h"
-#include "game/fight/records/fighter_records.h"
+#include "game/records/fighter_record.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/frontend/pages/page_layer.h"

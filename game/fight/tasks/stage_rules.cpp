@@ -6,7 +6,7 @@
 #include "game/fight/tasks/match_rules_internal.h"
 #include "game/progress/stage_load.h"
 #include "game/fight/records/character_info.h"
-#include "game/fight/records/fighter_records.h"
+#include "game/records/fighter_record.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/scene_records.h"
@@ -19,6 +19,7 @@
 #include "game/camera/camera_work.h"
 #include "game/fight/tasks/opponent_rules.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/records/game_state.h"
 
 namespace game::fight {
 

@@ -5,7 +5,7 @@
 
 #include "game/fight/tasks/match_rules_internal.h"
 #include "game/progress/stage_load.h"
-#include "game/fight/records/fighter_records.h"
+#include "game/records/fighter_record.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/random.h"
 #include "zuk/log.h"
@@ -17,6 +17,7 @@
 #include "game/fight/tasks/item_rules.h"
 #include "game/fight/tasks/stage_rules.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/records/game_state.h"
 
 namespace game::fight {
 

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/viewer/character_viewer.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screens.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/text/text_tables.h"
 
 namespace game::fight {

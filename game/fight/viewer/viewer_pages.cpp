@@ -4,14 +4,15 @@
 #include <cstring>
 
 #include "game/fight/viewer/character_viewer.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_native.h"
+#include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/voice_slots.h"
 #include "game/text/text_tables.h"

@@ -3,18 +3,17 @@
 
 #include <cstring>
 
+#include "game/effects/effect_globals.h"
 #include "game/fight/records/character_info.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/carry_over.h"
-#include "game/effects/effect_globals.h"
 #include "game/framework/debug_text.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
 #include "game/online/net/net_pad.h"
-#include "game/online/session/online_manager.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/text_tables.h"
 

@@ -1,13 +1,11 @@
 // The load-screen show, the match music and the fixed-stage load state.
 #include "game/flow/match/load_screen.h"
 
+#include "game/camera/camera_work.h"
 #include "game/fight/objects/object_control.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/scene_data.h"
-#include "game/camera/camera_work.h"
-#include "game/flow/scene_records.h"
 #include "game/flow/scenes/scene_state.h"
 #include "game/flow/scenes/scene_support.h"
 #include "game/flow/scenes/scene_task.h"
@@ -19,6 +17,8 @@
 #include "game/platform/image_constants.h"
 #include "game/progress/session.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/elements/captions.h"

@@ -2,19 +2,20 @@
 // states reset and the way back to fighter selection; and the match
 // configuration the demos and the menus write before a match.
 #include "game/camera/camera_commands.h"
-#include "game/fight/records/fighter_records.h"
+#include "game/fight/objects/object_control.h"
 #include "game/fight/records/game_state_fields.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/mode_start.h"
-#include "game/fight/objects/object_control.h"
 #include "game/flow/match/fighter_fields.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match_records.h"
 #include "game/flow/modes/mode_control.h"
-#include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scene_records.h"
+#include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scenes/scene_state.h"
 #include "game/online/session/online_manager.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 
 namespace game::flow {

@@ -7,12 +7,12 @@
 
 #include "guest/kit.h"
 #include "game/flow/scene_records.h"
+#include "game/records/game_state.h"
 
 namespace game::fight {
 
 inline constexpr GuestAddress kGameModeWord = flow::kGameStateAddress + offsetof(flow::GameState, gameMode);
 inline constexpr GuestAddress kLanguageWord = flow::kGameStateAddress + offsetof(flow::GameState, textLanguage);
-inline constexpr GuestAddress kPlayerOptionWord = 0x82575AC8;
 
 inline int16_t GameMode() { return static_cast<int16_t>(Load16(kGameModeWord)); }
 inline int32_t Word(GuestAddress a) { return static_cast<int32_t>(Load32(a)); }

@@ -1,9 +1,10 @@
 // The per-frame rules of game modes 7 (life gauges) and 14 (option score, hit
 // counter and the reaction countdown), and the cue marker they start.
+#include "game/records/player_setup.h"
 #include "game/flow/match/mode_rules.h"
 
 #include "game/flow/match/mode_internal.h"
-#include "game/fight/records/fighter_records.h"
+#include "game/records/fighter_record.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"
@@ -62,8 +63,9 @@ void SetS16(GuestAddress a, int32_t v) { Store16(a, static_cast<uint16_t>(static
 
 // The player-wide option test with mask offset m: either fighter has the option.
 bool EitherPlayerHasOption(uint32_t m) {
-    const uint32_t w = Load32(kPlayerOptionWord);
-    return (w & Load32(kPlayerOptionWord + m)) != 0 || ((w >> 16) & Load32(kPlayerOptionWord + 284 + m)) != 0;
+    const uint32_t w = Load32(fight::kPlayerSetupTableAddress);
+    return (w & Load32(fight::kPlayerSetupTableAddress + m)) != 0 ||
+           ((w >> 16) & Load32(fight::kPlayerSetupTableAddress + 284 + m)) != 0;
 }
 
 GuestAddress RuleText(uint32_t id) { return CallRegistered<&text::LookupText>(id, Word(kLanguageWord)); }

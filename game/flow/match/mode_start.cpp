@@ -6,7 +6,7 @@
 
 #include "game/flow/match/mode_internal.h"
 #include "game/fight/practice/practice_mode.h"
-#include "game/fight/records/fighter_records.h"
+#include "game/records/fighter_record.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scenes/character_scene.h"
 #include "guest/machine.h"
@@ -19,6 +19,7 @@
 #include "standins/crt/format.h"
 #include "game/fight/tasks/presence.h"
 #include "game/records/game_modes.h"
+#include "game/records/game_state.h"
 
 namespace game::fight {
 
@@ -91,7 +92,7 @@ GuestAddress FighterAt(int index) { return index == 0 ? kFighterRecord0Address :
 // has one of the blocking options, else the alternative applies when either
 // has the enabling option.
 bool Mode14Alternative() {
-    const uint32_t w = Load32(kPlayerOptionWord);
+    const uint32_t w = Load32(fight::kPlayerSetupTableAddress);
     const uint32_t d = w >> 16;
     if ((w & Load32(0x82575BAC)) != 0 || (d & Load32(0x82575CC8)) != 0 || (w & Load32(0x82575BB0)) != 0 ||
         (d & Load32(0x82575CCC)) != 0)
@@ -411,7 +412,7 @@ void BeginGameMode(int32_t mode, int32_t flag) {
     Store16(kSubModeWord, 1);
     CallRegistered<&UpdateUserPresenceContexts>(int32_t{0}, int32_t{0});
     Store16(kMode14Word, 0);
-    Store32(kPlayerOptionWord, 0);
+    Store32(fight::kPlayerSetupTableAddress, 0);
     RefreshModeParameters();
     ResetModeProgressTables();
     FillShorts(kClearedShorts17, 17, 0);

@@ -2,14 +2,15 @@
 // renderer's creation; what the front modes share.
 #include <cstring>
 
+#include "game/effects/stage/stage_effects.h"
 #include "game/fight/motion/layer_motions.h"
 #include "game/fight/objects/texture_sets.h"
 #include "game/flow/modes/front_modes.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scene_records.h"
-#include "game/effects/stage/stage_effects.h"
 #include "game/framework/accessors.h"
+#include "game/framework/arena.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
@@ -23,6 +24,8 @@
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/storage_job.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/render/materials/shader_param_state.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_renderer.h"

@@ -1,17 +1,16 @@
 // Game reset and return requests; the construction of the fighter records'
 // members.
 #include "game/camera/camera_work.h"
-#include "game/fight/records/fighter_records.h"
+#include "game/fight/objects/object_lists.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/records/game_state_fields.h"
+#include "game/fight/skeleton/pose_setup.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/objects/object_lists.h"
-#include "game/fight/skeleton/pose_state.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/modes/mode_control.h"
-#include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scene_records.h"
+#include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scenes/scene_state.h"
 #include "game/framework/accessors.h"
 #include "game/framework/fade.h"
@@ -24,6 +23,10 @@
 #include "game/opponent/cpu_session.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/session.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
+#include "game/records/vectors.h"
 #include "game/render/model_instance.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/hud_popup.h"
@@ -35,7 +38,6 @@ namespace {
 
 constexpr uint32_t kFighterRecordStride = fight::kFighterRecord1Address - fight::kFighterRecord0Address;
 // The front end's side-enable word: no front-end page counts as open at 0.
-constexpr GuestAddress kFrontEndSideEnableAddress = 0x82575AC8;
 constexpr uint32_t kResetPair = 0xC000;
 
 // Fields of a fighter record that the session reset writes (the fighter
@@ -115,7 +117,7 @@ void ResetGameSession() {
 
     progress::ClearStateFlag1AA();
     progress::ResetProgressForSession();
-    Store32(kFrontEndSideEnableAddress, 0);
+    Store32(fight::kPlayerSetupTableAddress, 0);
     frontend::ResetFrontEndStateBlock();
     SetTitleReturnFlag(1);
     game.short134 = 0;
@@ -141,7 +143,7 @@ void ResetGameSession() {
     input::StopPadVibration();
 
     AssignPlayerSides();
-    Store32(kFrontEndSideEnableAddress, 0);
+    Store32(fight::kPlayerSetupTableAddress, 0);
     framework::ClearSceneVoiceState();
     StopSoundsIfActive();
     ClearFightHudWord();

@@ -1,10 +1,9 @@
 // The load screen modes: the front-end file's load, the match load screen
 // and the picture both show; the end routines that free the pictures.
 #include "game/fight/objects/texture_sets.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/modes/front_modes.h"
 #include "game/flow/match/load_screen.h"
 #include "game/flow/match/match_flow.h"
+#include "game/flow/modes/front_modes.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scene_records.h"
@@ -15,6 +14,9 @@
 #include "game/platform/memory.h"
 #include "game/progress/match_banners.h"
 #include "game/progress/stage_load.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "zuk/log.h"
 
 namespace game::flow {

@@ -4,8 +4,10 @@
 #include <cstdlib>
 
 #include "game/flow/modes/front_modes.h"
+#include "game/records/named_arenas.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
+#include "game/framework/arena.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/framework/arena.h"
+#include "game/records/named_arenas.h"
 #include "guest/kit.h"
 
 namespace game::framework {

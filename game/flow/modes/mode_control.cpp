@@ -2,10 +2,9 @@
 // manager's pad pass and the small mode routines.
 #include "game/flow/modes/mode_control.h"
 
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/records/game_state_fields.h"
-#include "game/flow/modes/attract_modes.h"
 #include "game/flow/match/match_flow.h"
+#include "game/flow/modes/attract_modes.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scenes/scene_state.h"
 #include "game/framework/debugtext/debug_text.h"
@@ -17,6 +16,8 @@
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/storage_job.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"
 
@@ -311,7 +312,7 @@ void DrawFighterDebugLabels() {
         GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(i);
         const fight::FighterDebugLabel& label = f->debugLabel;
         const float x = label.x, y = label.y + offset;
-        if (captions && i == game.labelFighter) {
+        if (captions && i == game.opener) {
             if ((blank & kCaptionBlinkBit) == 0) continue;
             const GuestAddress caption = CallRegistered<&LookupText>(kLabelCaptionTextId, language);
             const GuestAddress side =

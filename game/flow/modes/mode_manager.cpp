@@ -3,17 +3,16 @@
 #include "game/effects/effect_globals.h"
 #include "game/effects/fighters/fighter_script.h"
 #include "game/effects/particles/particle_bursts.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/objects/object_control.h"
-#include "game/flow/modes/attract_modes.h"
-#include "game/flow/scenes/character_scene.h"
+#include "game/fight/tasks/match_support.h"
 #include "game/flow/match/fighter_pair.h"
+#include "game/flow/modes/attract_modes.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/play_record.h"
-#include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scene_records.h"
+#include "game/flow/scenes/character_scene.h"
+#include "game/flow/scenes/scene_kind.h"
 #include "game/framework/fade.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
@@ -27,6 +26,10 @@
 #include "game/platform/memory.h"
 #include "game/progress/achievements.h"
 #include "game/progress/session.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
+#include "game/records/player_setup.h"
 #include "game/text/text_tables.h"
 #include "zuk/log.h"
 
@@ -48,7 +51,6 @@ constexpr uint32_t kFadeOpacityOffset = 0xBC;
 constexpr uint32_t kFighterMatchDefaultOffset = 17772;
 constexpr int32_t kMatchDefault = 60;
 // Front-end words that the input gate reads.
-constexpr GuestAddress kSideEnableAddress = 0x82575AC8;
 constexpr GuestAddress kSide0PageWordAddress = 0x82575AFC;
 constexpr GuestAddress kSide1PageWordAddress = 0x82575C18;
 // The mode condition class's own vtable (game-image data).
@@ -92,7 +94,7 @@ void UpdateModeManager(GuestPtr<TaskNode> node) {
     if (GuestAddress online = online::GetOnlineManager()) online::UpdateOnlineManager(online);
     fight::UpdatePauseControl(kSceneKindWordAddress);
     framework::FadeUpdate();
-    if (GetGameState()->word74 == 0) control.framesInMode = control.framesInMode + 1;
+    if (GetGameState()->pauseWord == 0) control.framesInMode = control.framesInMode + 1;
     uint32_t counter = manager->word44 + 1;
     manager->word44 = counter > kManagerCounterLimit ? 1u : counter;
 }
@@ -176,7 +178,7 @@ GUEST_ROUTINE_AT(0x821D5678, DeleteModeCondition);
 int32_t GetInputGateState() {
     if (IsCharacter19Active() != 0) return 4;
     if (frontend::GetFrontEndObject() != 0) return frontend::IsCursorEntryFlagged() != 0 ? 1 : 3;
-    uint32_t enable = Load32(kSideEnableAddress);
+    uint32_t enable = Load32(fight::kPlayerSetupTableAddress);
     bool side0 = (enable & Load32(kSide0PageWordAddress)) != 0;
     bool side1 = ((enable >> 16) & Load32(kSide1PageWordAddress) & 0xFFFF) != 0;
     return side0 || side1 ? 2 : 0;

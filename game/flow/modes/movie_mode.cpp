@@ -3,12 +3,14 @@
 #include "game/flow/modes/front_modes.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"
-#include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scene_records.h"
+#include "game/flow/scenes/scene_kind.h"
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
 #include "game/online/screens/movie_task.h"
 #include "game/progress/session.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/sound/sound_requests.h"
 
 namespace game::flow {

@@ -1,10 +1,9 @@
 // The attract and ending picture run (mode 9), element screen E's update and
 // the small mode routines beside them.
-#include "game/fight/records/game_state_fields.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/objects/texture_sets.h"
-#include "game/flow/modes/front_modes.h"
+#include "game/fight/records/game_state_fields.h"
 #include "game/flow/match/match_flow.h"
+#include "game/flow/modes/front_modes.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/fade.h"
@@ -14,6 +13,7 @@
 #include "game/frontend/records_tables.h"
 #include "game/input/pad_state.h"
 #include "game/progress/stage_load.h"
+#include "game/records/game_state.h"
 #include "game/text/presentations/character_presentation.h"
 
 namespace game::flow {

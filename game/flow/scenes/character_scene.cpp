@@ -1,22 +1,22 @@
 // The character scene and fighter placement.
 #include "game/flow/scenes/character_scene.h"
 
-#include "game/camera/viewer_cameras.h"
 #include "game/camera/camera_work.h"
+#include "game/camera/viewer_cameras.h"
 #include "game/fight/motion/fighter_handlers.h"
 #include "game/fight/records/character_info.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/records/fighter_reset.h"
+#include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/fighter_fields.h"
 #include "game/flow/match_records.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/scene_handlers.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
 #include "game/framework/math_routines.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 
 namespace game::flow {

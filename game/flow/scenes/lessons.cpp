@@ -1,14 +1,14 @@
 // The lesson controller: nine lessons inside a fight, each with its notice,
 // the player's tries against a computer opponent set up for it and the
 // cleared notice.
-#include "game/fight/records/fighter_records.h"
 #include "game/flow/scenes/round_states.h"
 #include "game/flow/scenes/scene_handlers.h"
 #include "game/flow/scenes/scene_kind.h"
-#include "game/flow/scene_records.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/progress/achievements.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/sound/fighter_sounds.h"
 
 namespace game::flow {

@@ -1,18 +1,19 @@
 // The fighters' placement on the stage before a round.
-#include "game/fight/motion/fighter_handlers.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/fight/records/fighter_variables.h"
 #include "game/fight/ground/ground.h"
+#include "game/fight/motion/fighter_handlers.h"
+#include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/flow/scenes/character_scene.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scene_records.h"
+#include "game/flow/scenes/character_scene.h"
 #include "game/framework/accessors.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/grid/map_cursor.h"
 #include "game/frontend/menus/screens.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 
 namespace game::flow {
 

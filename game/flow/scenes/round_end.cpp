@@ -1,20 +1,19 @@
 // The referee of a round and the fight state that runs it.
-#include "game/camera/viewer_cameras.h"
 #include "game/camera/camera_commands.h"
 #include "game/camera/camera_work.h"
-#include "game/fight/records/fighter_records.h"
+#include "game/camera/viewer_cameras.h"
 #include "game/fight/records/game_state_fields.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/carry_over.h"
 #include "game/fight/tasks/scene_data.h"
-#include "game/flow/scenes/character_scene.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match_records.h"
 #include "game/flow/modes/mode_control.h"
+#include "game/flow/scene_records.h"
+#include "game/flow/scenes/character_scene.h"
 #include "game/flow/scenes/round_states.h"
 #include "game/flow/scenes/scene_handlers.h"
 #include "game/flow/scenes/scene_kind.h"
-#include "game/flow/scene_records.h"
 #include "game/flow/scenes/scene_support.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/hud/hud_sprites.h"
@@ -22,6 +21,9 @@
 #include "game/progress/achievements.h"
 #include "game/progress/match_clock.h"
 #include "game/progress/session.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
 #include "game/sound/sound_requests.h"
 #include "guest/machine.h"
 
@@ -365,9 +367,9 @@ namespace {
 
 // Whether match page `page` is open on one side (2 or more: not open).
 bool IsPageOpenOnSide(int page, int side) {
-    const PlayerOptionTable& t = *GetPlayerOptionTable();
-    if (side == 0) return (t.sideEnable & t.side0[page]) != 0;
-    if (side == 1) return ((t.sideEnable >> 16) & t.side1[page]) != 0;
+    const uint32_t enable = fight::GetPlayerSetupTable()->entries[0].mask;
+    if (side == 0) return (enable & *fight::PlayerItemWord(0, page)) != 0;
+    if (side == 1) return ((enable >> 16) & *fight::PlayerItemWord(1, page)) != 0;
     return false;
 }
 

@@ -2,18 +2,19 @@
 // with its prompt, and the booking of a bout's outcome.
 #include "game/flow/scenes/scene_handlers.h"
 
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/presence.h"
 #include "game/flow/match/fighter_fields.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match_records.h"
 #include "game/flow/play_record.h"
+#include "game/records/game_state.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/achievements.h"
+#include "game/records/fighter_record.h"
 #include "game/text/hud_popup.h"
 #include "game/text/text_tables.h"
 

@@ -1,8 +1,8 @@
 // The scene kind.
 #include "game/flow/scenes/scene_kind.h"
 
-#include "game/flow/scene_records.h"
 #include "game/frontend/menus/screens.h"
+#include "game/records/game_state.h"
 
 namespace game::flow {
 
@@ -43,10 +43,10 @@ constexpr GuestAddress FieldFrom(GuestAddress kindWord, size_t field) {
 }  // namespace
 
 void ClearSceneKindFields(GuestAddress kindWord) {
-    Store32(FieldFrom(kindWord, offsetof(GameState, word5C)), 0);
-    Store32(FieldFrom(kindWord, offsetof(GameState, word60)), 0);
-    Store32(FieldFrom(kindWord, offsetof(GameState, word74)), 0);
-    Store32(FieldFrom(kindWord, offsetof(GameState, labelFighter)), 0xFFFFFFFFu);
+    Store32(FieldFrom(kindWord, offsetof(GameState, sideStates[0])), 0);
+    Store32(FieldFrom(kindWord, offsetof(GameState, sideStates[1])), 0);
+    Store32(FieldFrom(kindWord, offsetof(GameState, pauseWord)), 0);
+    Store32(FieldFrom(kindWord, offsetof(GameState, opener)), 0xFFFFFFFFu);
 }
 GUEST_ROUTINE_AT(0x821D61F0, ClearSceneKindFields);
 

@@ -3,9 +3,11 @@
 
 #include "game/fight/objects/sprite_entries.h"
 #include "game/flow/modes/mode_control.h"
-#include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scene_records.h"
+#include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scenes/staged_scenes.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/render/frame/screen_effect.h"
 #include "game/text/hud_popup.h"
 

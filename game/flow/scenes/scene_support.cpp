@@ -3,16 +3,16 @@
 #include "game/flow/scenes/scene_support.h"
 
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scenes/scene_kind.h"
-#include "game/flow/scene_records.h"
 #include "game/flow/scenes/scene_state.h"
 #include "game/framework/fade.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/achievements.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 
 namespace game::flow {

@@ -3,21 +3,22 @@
 // continue countdown of a fighter outside the countdown state.
 #include <algorithm>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/mode_start.h"
 #include "game/frontend/name_entry/name_entry.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match_records.h"
-#include "game/flow/scenes/round_states.h"
 #include "game/flow/scene_records.h"
+#include "game/flow/scenes/round_states.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/match_clock.h"
-#include "game/progress/system_jobs.h"
 #include "game/progress/storage_job.h"
+#include "game/progress/system_jobs.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"
 

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/flow/scene_records.h"
 #include "game/framework/lights/light_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
+#include "game/records/named_arenas.h"
 #include "game/render/view_records.h"
 
 namespace game::framework {

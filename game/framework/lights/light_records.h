@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "game/framework/math_routines.h"
+#include "game/records/data_pages.h"
 #include "guest/kit.h"
 
 namespace game::framework {
@@ -249,7 +250,6 @@ inline constexpr GuestAddress kLightTypeClassTableAddress = 0x82530210;
 // The environment record itself has no known place in the image: it lives in
 // the lights' data page, and the two words above are pointed at it by
 // PlaceLightEnvironment.
-inline constexpr GuestAddress kLightDataPage = 0x1BFB0000;
 inline constexpr GuestAddress kLightEnvironmentAddress = kLightDataPage;
 // The light animation task descriptor (four routine words) and its name.
 inline constexpr GuestAddress kLightAnimationDescriptorAddress = kLightDataPage + 0x1900;

@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "game/flow/scene_records.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menus/menu_drawing.h"

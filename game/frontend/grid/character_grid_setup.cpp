@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "game/fight/objects/texture_sets.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/flow_internal.h"
@@ -18,6 +17,7 @@
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/game_state.h"
 #include "guest/machine.h"
 
 namespace game::frontend {

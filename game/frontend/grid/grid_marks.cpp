@@ -3,15 +3,15 @@
 // entry or a grid cell. Guest-address order.
 #include "game/frontend/grid/grid_pages.h"
 
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/team_rules.h"
-#include "game/flow/scene_records.h"
-#include "game/frontend/pages/character_picks.h"
-#include "game/frontend/menu_flow/frontend_flow.h"
-#include "game/frontend/settings/item_marks.h"
-#include "game/frontend/pages/layout_files.h"
 #include "game/frontend/grid/map_cursor.h"
+#include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/pages/character_picks.h"
+#include "game/frontend/pages/layout_files.h"
+#include "game/frontend/settings/item_marks.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "zuk/log.h"
 
 namespace game::frontend {

@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "game/fight/records/buffer_slot.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
@@ -19,6 +18,7 @@
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"
 #include "guest/machine.h"

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/frontend/menu_flow/frontend_state.h"
+#include "game/records/data_pages.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
@@ -73,7 +74,6 @@ struct GridVisitCounters {
     be<int16_t> counts[kLayoutPageCount][10][6];  // +0x00  by book, row, column
 };
 static_assert(sizeof(GridVisitCounters) == 240);
-inline constexpr GuestAddress kGridVisitCountersAddress = 0x1BF60000;
 // Departure: the price list icons' texture set, kept beside the counters so that the
 // next purchase page releases it (the console loaded a new set each time and
 // never freed the last).

@@ -9,7 +9,6 @@
 #include "game/fight/objects/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/flow/match_records.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/arena.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
@@ -17,6 +16,7 @@
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/input/pad_state.h"
+#include "game/records/named_arenas.h"
 #include "guest/machine.h"
 
 namespace game::frontend {

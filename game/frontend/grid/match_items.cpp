@@ -3,16 +3,15 @@
 // fighter event moves from one side to the other.
 #include "game/frontend/grid/match_items.h"
 
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/frontend/pages/layout_files.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
 #include "zuk/log.h"
 
 namespace game::frontend {
 
-// The fight's and the flow's views of the block start at its masks.
-static_assert(fight::kPlayerSetupTableAddress == kMatchItemMasksAddress);
+// The fight's view of the block, the per-player set-up table, starts at its masks.
 static_assert(offsetof(fight::PlayerSetupTable, optionValues) + offsetof(MatchItemBlock, maskSide1) ==
               offsetof(MatchItemBlock, strengths));
 static_assert(sizeof(fight::PlayerSetupTable) + offsetof(MatchItemBlock, maskSide1) == sizeof(MatchItemBlock));
@@ -23,12 +22,11 @@ static_assert(offsetof(fight::PlayerSetupEntry, lifeEffect) == 4 + 4 * kItemLife
 static_assert(offsetof(fight::PlayerSetupEntry, hitCount) == 4 + 4 * kItemHitCount);
 static_assert(offsetof(fight::PlayerSetupEntry, groundB) == 4 + 4 * kItemGroundB);
 static_assert(offsetof(fight::PlayerSetupEntry, dealt) == 4 + 4 * kItemDealt);
-static_assert(flow::kPlayerOptionTableAddress == kMatchItemMasksAddress);
-static_assert(offsetof(flow::PlayerOptionTable, side0) + offsetof(MatchItemBlock, maskSide1) ==
-              offsetof(MatchItemBlock, slotWords[0]));
-static_assert(offsetof(flow::PlayerOptionTable, side1) + offsetof(MatchItemBlock, maskSide1) ==
-              offsetof(MatchItemBlock, slotWords[1]));
-static_assert(flow::kPlayerOptionWords == kMatchItemCount);
+// Item v's word of side s is the set-up table's item word (fight::PlayerItemWord).
+static_assert(offsetof(MatchItemBlock, slotWords[0]) - offsetof(MatchItemBlock, maskSide1) == 4);
+static_assert(offsetof(MatchItemBlock, slotWords[1]) - offsetof(MatchItemBlock, maskSide1) ==
+              sizeof(fight::PlayerSetupEntry) + 4);
+static_assert(fight::kPlayerItemCount == kMatchItemCount);
 
 namespace {
 
@@ -99,7 +97,7 @@ void GiveBoth(MatchItemBlock& b, int32_t item) {
 void ResetFrontEndState() {
     MatchItemBlock& b = *MatchItems();
     if (flow::GetGameState()->gameMode != flow::kGameModeMap) {
-        Store32(kMatchItemMasksAddress, 0);
+        Store32(fight::kPlayerSetupTableAddress, 0);
         return;
     }
     const int32_t p1 = PlayerSide(flow::GetGameState()->controllingPlayer);
@@ -143,7 +141,7 @@ void SetSingleMatchItem(int32_t item, float strength) {
     GiveBoth(b, item);
     b.strengths[0][1] = strength;
     b.strengths[1][1] = strength;
-    Store32(kMatchItemMasksAddress, 0x00010001u);
+    Store32(fight::kPlayerSetupTableAddress, 0x00010001u);
 }
 GUEST_ROUTINE_AT(0x82135280, SetSingleMatchItem);
 
@@ -154,7 +152,7 @@ void SetTwoMatchItems(int32_t first, int32_t second, float strength) {
     GiveBoth(b, second);
     b.strengths[0][1] = strength;
     b.strengths[1][1] = strength;
-    Store32(kMatchItemMasksAddress, 0x00010001u);
+    Store32(fight::kPlayerSetupTableAddress, 0x00010001u);
 }
 GUEST_ROUTINE_AT(0x82135320, SetTwoMatchItems);
 
@@ -165,8 +163,8 @@ void MoveSharedMatchItems(int32_t direction) {
         if ((cell.sides[k] & 0x40) == 0) continue;
         if (!ItemFits(cell.item[k])) continue;
         const uint32_t w = b.slotWords[0][cell.item[k]];
-        const uint32_t m = Load32(kMatchItemMasksAddress);
-        Store32(kMatchItemMasksAddress, direction == 0 ? ((m | w) & ~(w << 16)) : ((w << 16) | (m & ~w)));
+        const uint32_t m = Load32(fight::kPlayerSetupTableAddress);
+        Store32(fight::kPlayerSetupTableAddress, direction == 0 ? ((m | w) & ~(w << 16)) : ((w << 16) | (m & ~w)));
     }
 }
 GUEST_ROUTINE_AT(0x821353C0, MoveSharedMatchItems);

@@ -1,14 +1,15 @@
 // The match items: up to three rule or effect numbers (0..70) with a strength
 // each, held by one fighter side, the other or both for the match the chosen
-// cell starts. The fight reads the block directly; its views of it
-// (fight::PlayerSetupTable, flow::PlayerOptionTable) are checked against this
-// record in match_items.cpp.
+// cell starts. The fight reads the block from its masks on as the per-player
+// set-up table (fight::PlayerSetupTable), checked against this record in
+// match_items.cpp.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "game/frontend/menu_flow/frontend_state.h"
+#include "game/records/player_setup.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
@@ -61,8 +62,9 @@ static_assert(sizeof(MatchItemBlock) == 0x29C);
 
 inline constexpr GuestAddress kMatchItemBlockAddress = 0x82575AA8;
 static_assert(kMatchItemBlockAddress + offsetof(MatchItemBlock, markHolder) == kItemMarkHolderAddress);
-// The 32-bit word of both masks (side 1 high, side 0 low).
-inline constexpr GuestAddress kMatchItemMasksAddress = kMatchItemBlockAddress + offsetof(MatchItemBlock, maskSide1);
+// The 32-bit word of both masks (side 1 high, side 0 low) is the first word of
+// the per-player set-up table (game/records/player_setup.h).
+static_assert(kMatchItemBlockAddress + offsetof(MatchItemBlock, maskSide1) == fight::kPlayerSetupTableAddress);
 inline GuestPtr<MatchItemBlock> MatchItems() { return GuestPtr<MatchItemBlock>(kMatchItemBlockAddress); }
 
 // Fills the block from the current cell in game mode 14; in other modes only

@@ -6,18 +6,18 @@
 #include <algorithm>
 
 #include "game/fight/records/buffer_slot.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/arena.h"
+#include "game/frontend/grid/purchase_list.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/menu_drawing.h"
 #include "game/frontend/pages/page_layer.h"
-#include "game/frontend/grid/purchase_list.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
-#include "game/progress/unlock_notice.h"
 #include "game/progress/achievements.h"
+#include "game/progress/unlock_notice.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/named_arenas.h"
 #include "game/sound/sound_requests.h"
 #include "guest/machine.h"
 

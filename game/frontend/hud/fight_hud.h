@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/records/task_header.h"
 #include "guest/kit.h"
 
 namespace game::framework {
@@ -135,7 +136,7 @@ void SetBarSpan(GuestAddress bar, float start, float end);  // guest 0x821E3858
 // backdrop and beside a text panel, lays it out every frame from the layout
 // record and moves the cursor of option record 14 from the pad.
 struct HudTestScreenNode {
-    uint8_t node[0x50];             // +0x00  TaskNode fields
+    framework::TaskHeader header;   // +0x000  TaskNode fields
     GuestPtr<HudTask> hud;          // +0x50
     GuestPtr<HistoryRow> rows[2];   // +0x54  side 0, side 1
     be<GuestAddress> backdrop;      // +0x5C  screen elements (work areas)

@@ -12,6 +12,7 @@
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
+#include "game/records/vectors.h"
 #include "game/render/draw/sprite_recorders.h"
 #include "guest/kit.h"
 
@@ -118,9 +119,9 @@ struct SpriteTask {
     be<uint32_t> word104;   // +0x104  region index, the pop sprite's size word
     uint8_t pad_108[0x98];  // +0x108
 };
-static_assert(offsetof(SpriteTask, taskFlags) == offsetof(framework::TaskNode, flags));
-static_assert(offsetof(SpriteTask, routine) == offsetof(framework::TaskNode, wordB));
-static_assert(offsetof(SpriteTask, command) == offsetof(framework::TaskNode, command));
+static_assert(offsetof(SpriteTask, taskFlags) == offsetof(framework::TaskHeader, flags));
+static_assert(offsetof(SpriteTask, routine) == offsetof(framework::TaskHeader, wordB));
+static_assert(offsetof(SpriteTask, command) == offsetof(framework::TaskHeader, command));
 static_assert(offsetof(SpriteTask, header50) == framework::kTaskWorkOffset);
 static_assert(offsetof(SpriteTask, header54) == offsetof(render::SpriteList, commandWord));
 static_assert(offsetof(SpriteTask, entryCount) == offsetof(render::SpriteList, entryCount));

@@ -7,7 +7,9 @@
 // only when its position output is wanted.
 #include "game/frontend/hud/point_sources.h"
 
+#include "game/framework/math_routines.h"
 #include "game/framework/random.h"
+#include "game/records/vectors.h"
 
 namespace game::frontend {
 

@@ -5,26 +5,25 @@
 
 #include <cstring>
 
-#include "game/fight/records/fighter_records.h"
-#include "game/fight/records/game_state_fields.h"
-#include "game/fight/practice/practice_marker.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/objects/object_face.h"
+#include "game/fight/practice/practice_marker.h"
 #include "game/fight/records/fighter_variables.h"
+#include "game/fight/records/game_state_fields.h"
+#include "game/fight/tasks/match_support.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/character_scene.h"
-#include "game/frontend/menus/screens.h"
-#include "game/frontend/pages/page_layer.h"
 #include "game/platform/image_constants.h"
-#include "game/text/elements/debug_labels.h"
-#include "game/text/hud_popup.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/screens.h"
+#include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
+#include "game/text/elements/debug_labels.h"
+#include "game/text/hud_popup.h"
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"
 #include "zuk/log.h"
@@ -108,7 +107,7 @@ void DrawControllerNotice(int32_t kind, int32_t pad, int32_t row) {
 GUEST_ROUTINE_AT(0x821D63E8, DrawControllerNotice);
 
 void UpdateFighterPauseState(GuestAddress blockAddress, GuestPtr<FighterRecord> fighter) {
-    PauseBlock& block = *GuestPtr<PauseBlock>(blockAddress);
+    flow::GameState& block = *flow::GameStateOfSceneKindWord(blockAddress);
     FighterRecord& f = *fighter;
     const int32_t s = f.fighterIndex;
     if (s != 0 && s != 1) {
@@ -161,19 +160,19 @@ void UpdateFighterPauseState(GuestAddress blockAddress, GuestPtr<FighterRecord> 
             S = 1;
         } else {
             block.opener = s;
-            block.frameCount = 0;
+            block.pauseFrames = 0;
         }
         stateWord = S;
         if (const GuestAddress opener = StateAt(blockAddress, block.opener))
             if (static_cast<int32_t>(Load32(opener)) == 1) OpenPauseScreen(f.padNumber);
-    } else if (S >= 0 && PauseScreenGone() && block.frameCount >= 2) {
+    } else if (S >= 0 && PauseScreenGone() && block.pauseFrames >= 2) {
         stateWord = 0;
         CallRegistered<&frontend::CloseTopScreenAlt>();
         return;
     }
     stateWord = S;
     block.pauseWord = block.pauseWord | S;
-    if (S != 0) block.frameCount = block.frameCount + 1;
+    if (S != 0) block.pauseFrames = block.pauseFrames + 1;
 }
 GUEST_ROUTINE_AT(0x821D6608, UpdateFighterPauseState);
 
@@ -189,7 +188,7 @@ void EmptyHook() {}
 GUEST_ROUTINE_AT(0x821D6968, EmptyHook);
 
 void UpdatePadPauseState(GuestAddress blockAddress, int32_t pad) {
-    PauseBlock& block = *GuestPtr<PauseBlock>(blockAddress);
+    flow::GameState& block = *flow::GameStateOfSceneKindWord(blockAddress);
     if (pad < 0 || pad > 3) return;
     be<int32_t>& stateWord = block.padStates[pad];
     bool blocked = PauseBit(pad) == 0 || block.sideStates[0] != 0 || block.sideStates[1] != 0;
@@ -199,17 +198,17 @@ void UpdatePadPauseState(GuestAddress blockAddress, int32_t pad) {
     if (!blocked) {
         P ^= 1;
         block.opener = pad;
-        block.frameCount = 0;
+        block.pauseFrames = 0;
         stateWord = P;
         const int32_t opener = block.opener;
         if (opener >= 0 && opener <= 3 && block.padStates[opener] == 1) OpenPauseScreen(pad);
-    } else if (P >= 0 && PauseScreenGone() && block.frameCount >= 2) {
+    } else if (P >= 0 && PauseScreenGone() && block.pauseFrames >= 2) {
         stateWord = 0;
         CallRegistered<&frontend::CloseTopScreenAlt>();
         return;
     }
     block.pauseWord = block.pauseWord | P;
-    if (P != 0) block.frameCount = block.frameCount + 1;
+    if (P != 0) block.pauseFrames = block.pauseFrames + 1;
 }
 GUEST_ROUTINE_AT(0x821D6970, UpdatePadPauseState);
 
@@ -227,7 +226,7 @@ void UpdateSinglePlayerPause(GuestAddress block, GuestPtr<FighterRecord> player)
 GUEST_ROUTINE_AT(0x821D6AC8, UpdateSinglePlayerPause);
 
 void UpdatePauseControl(GuestAddress blockAddress) {
-    PauseBlock& block = *GuestPtr<PauseBlock>(blockAddress);
+    flow::GameState& block = *flow::GameStateOfSceneKindWord(blockAddress);
     GuestPtr<FighterRecord> f0 = GetFighterRecord(0), f1 = GetFighterRecord(1);
     const int32_t kind = block.sceneKind;
     const int32_t hold = block.hold;

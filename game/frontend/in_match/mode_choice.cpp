@@ -4,13 +4,13 @@
 #include "game/camera/camera_controller.h"
 #include "game/camera/directed_works.h"
 #include "game/camera/fight_camera.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/practice/practice_mode.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scenes/scene_task.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
 #include "game/opponent/cpu_session.h"
+#include "game/records/fighter_record.h"
 
 namespace game::frontend {
 

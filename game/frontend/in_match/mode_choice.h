@@ -6,6 +6,7 @@
 
 #include "guest/kit.h"
 #include "game/flow/scene_records.h"
+#include "game/records/game_state.h"
 
 namespace game::frontend {
 

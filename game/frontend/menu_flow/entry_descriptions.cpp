@@ -2,18 +2,18 @@
 // growing upwards from a fixed baseline, and the button legend.
 #include <cstdint>
 
-#include "game/flow/scene_records.h"
 #include "game/framework/math_routines.h"
+#include "game/frontend/grid/purchase_list.h"
 #include "game/frontend/menu_flow/flow_internal.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
-#include "game/frontend/settings/item_marks.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/menu_internal.h"
-#include "game/frontend/grid/purchase_list.h"
+#include "game/frontend/settings/item_marks.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/vectors.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/text_tables.h"
 #include "guest/machine.h"

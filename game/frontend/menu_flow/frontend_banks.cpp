@@ -4,23 +4,23 @@
 // front-end screen, end the flow task and spawn the two-choice dialog.
 #include <cmath>
 
-#include "game/fight/records/buffer_slot.h"
 #include "game/fight/objects/texture_sets.h"
-#include "game/flow/scene_records.h"
+#include "game/fight/records/buffer_slot.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screens.h"
-#include "game/frontend/pages/page_layer.h"
 #include "game/frontend/menus/screens.h"
+#include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
+#include "game/records/game_state.h"
 
 namespace game::frontend {
 
 namespace {
 
 constexpr uint8_t kTaskEndState = 12;
-constexpr uint32_t kTaskStateOffset = offsetof(framework::TaskNode, state);
+constexpr uint32_t kTaskStateOffset = offsetof(framework::TaskHeader, state);
 // Screen descriptors of screens 22, 23 and 24, and their word +120.
 constexpr GuestAddress kBankScreenDescriptors[3] = {0x82516230, 0x825162F0, 0x825163B0};
 constexpr uint32_t kDescriptorModeWord = 120;

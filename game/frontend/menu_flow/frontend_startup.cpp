@@ -3,12 +3,12 @@
 // the camera's menu pose.
 #include "game/camera/camera_controller.h"
 #include "game/flow/match/character_tables.h"
-#include "game/flow/scene_records.h"
+#include "game/frontend/menus/screens.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/records_tables.h"
-#include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
+#include "game/records/game_state.h"
 
 namespace game::frontend {
 

@@ -4,7 +4,6 @@
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/scene_kind.h"
-#include "game/flow/scene_records.h"
 #include "game/flow/scenes/scene_support.h"
 #include "game/framework/arena.h"
 #include "game/framework/fade.h"
@@ -14,6 +13,8 @@
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/hud_popup.h"
 

@@ -4,10 +4,8 @@
 // with its rosters, its configuration and the switch to the match mode.
 #include "game/frontend/menu_flow/menu_states_internal.h"
 
-#include "game/fight/records/fighter_records.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/modes/mode_control.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/fade.h"
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/grid/map_page.h"
@@ -19,6 +17,8 @@
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "zuk/log.h"
 

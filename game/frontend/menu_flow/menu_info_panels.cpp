@@ -3,14 +3,14 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/flow_internal.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
-#include "game/frontend/settings/item_marks.h"
 #include "game/frontend/menus/menu_screens.h"
+#include "game/frontend/settings/item_marks.h"
 #include "game/platform/empty_routines.h"
+#include "game/records/game_state.h"
 #include "game/text/text_tables.h"
 
 namespace game::frontend {

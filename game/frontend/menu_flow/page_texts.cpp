@@ -1,7 +1,6 @@
 // The page heading band and its text, drawn once a frame for every page.
 #include <cstdint>
 
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menu_flow/flow_internal.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
@@ -9,6 +8,7 @@
 #include "game/frontend/menus/menu_drawing.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/platform/image_constants.h"
+#include "game/records/game_state.h"
 #include "game/text/text_tables.h"
 
 namespace game::frontend {

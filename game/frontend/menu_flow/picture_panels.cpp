@@ -4,17 +4,17 @@
 #include <cstdint>
 
 #include "game/fight/objects/texture_sets.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/flow_internal.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
-#include "game/frontend/settings/item_marks.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/selection/selection_screen.h"
+#include "game/frontend/settings/item_marks.h"
 #include "game/platform/memory.h"
+#include "game/records/game_state.h"
 #include "game/text/text_tables.h"
 
 namespace game::frontend {

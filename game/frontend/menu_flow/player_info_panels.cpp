@@ -6,8 +6,6 @@
 
 #include <cstring>
 
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/hud/fight_hud.h"
@@ -15,6 +13,8 @@
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 
 namespace game::frontend {

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/platform/image_constants.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"
 #include "guest/kit.h"

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "game/fight/records/fighter_records.h"
-#include "game/fight/records/game_state_fields.h"
 #include "game/fight/objects/object_lists.h"
 #include "game/frontend/list_records.h"
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/task_spawning.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/device/depth_params.h"
 #include "game/render/draw/panels.h"
 #include "standins/crt/format.h"
@@ -570,7 +570,7 @@ uint32_t UpdateMenuScreen(GuestPtr<ScreenWork> screen) {
     MenuInput in;
     in.silent = (flags & kPageSilent) != 0u;
     in.top = screen->above.Address() == 0;
-    if (fight::GetFieldAt32(fight::kSceneKindRecordAddress) == 0) in.confirmMask |= kMenuConfirmAlt;
+    if (fight::GetFieldAt32(flow::kSceneKindWordAddress) == 0) in.confirmMask |= kMenuConfirmAlt;
     const GuestAddress record = screen->inputRecord;
     if (screen->inputEnable == 1u && (Screens()->closingWord & 0x2) == 0u && record != 0) {
         in.held = Load32(record);
@@ -666,7 +666,7 @@ int32_t OpenScreenForPad(GuestAddress padRecord) {
     if (padRecord == 0) return -1;
     GuestPtr<ScreenManagerBlock> stack = Screens();
     stack->padRecord = padRecord;
-    const int32_t player = flow::GetGameState()->labelFighter;
+    const int32_t player = flow::GetGameState()->opener;
     int32_t pad = Load8(padRecord + 127);
     if (player == 0 || player == 1) {
         GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(player);

@@ -15,6 +15,7 @@
 
 #include "game/framework/math_routines.h"
 #include "game/frontend/list_records.h"
+#include "game/records/vectors.h"
 #include "game/render/draw/panels.h"
 #include "guest/kit.h"
 

@@ -2,13 +2,14 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/objects/object_lists.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "standins/crt/format.h"
 #include "zuk/log.h"
 
@@ -62,7 +63,7 @@ void NotifyClose(GuestPtr<ScreenDescriptor> d, int32_t id) {
 // Departure: the controlling player's record; 0 when the game-state word names no
 // fighter (the console read past the two records for other values).
 GuestAddress ControllingFighter() {
-    int32_t index = flow::GetGameState()->labelFighter;
+    int32_t index = flow::GetGameState()->opener;
     if (index != 0 && index != 1) return 0;
     return fight::GetFighterRecord(index).Address();
 }

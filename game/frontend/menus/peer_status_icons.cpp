@@ -2,6 +2,7 @@
 #include "game/frontend/menus/peer_status_icons.h"
 
 #include "game/frontend/selection/selection_records.h"
+#include "game/online/screens/icon_widgets.h"
 #include "game/online/screens/screen_elements.h"
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_manager.h"

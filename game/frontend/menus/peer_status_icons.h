@@ -6,8 +6,11 @@
 
 #include <cstdint>
 
-#include "game/online/screens/icon_widgets.h"
 #include "guest/kit.h"
+
+namespace game::online {
+struct TwoStateIcon;  // game/online/screens/icon_widgets.h
+}
 
 namespace game::frontend {
 

@@ -7,6 +7,7 @@
 #include "game/fight/objects/sprite_entries.h"
 #include "game/framework/math_routines.h"
 #include "game/platform/image_constants.h"
+#include "game/records/vectors.h"
 
 namespace game::frontend {
 

@@ -9,6 +9,7 @@
 #include "game/fight/objects/sprite_entries.h"
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
+#include "game/records/task_header.h"
 #include "game/render/draw/sprite_recorders.h"
 #include "guest/kit.h"
 
@@ -17,26 +18,26 @@ namespace game::frontend {
 // The task node of a screen object: the task header, then a sprite group of
 // one entry laid out as a render::SpriteList (+80..+111) and its entry.
 struct ScreenObject {
-    uint8_t header[80];          // +0x00  the task node's header (descriptor at +0)
-    be<uint64_t> blendMode;      // +0x50  1 or 7; 0 for the fixed-element form
-    be<uint16_t> entryCount;     // +0x58  1
-    uint8_t group;               // +0x5A  1
-    uint8_t byte5B;              // +0x5B
-    be<uint32_t> entries;        // +0x5C  node + 112
-    be<uint32_t> parameterCopy;  // +0x60  copy of +192 (0 for the fixed-element form)
-    be<uint32_t> textureSet;     // +0x64  TextureSetHolder, 0 for none
-    uint8_t element;             // +0x68
-    uint8_t byte69;              // +0x69
-    uint8_t byte6A;              // +0x6A
-    uint8_t byte6B;              // +0x6B
-    uint8_t byte6C;              // +0x6C  not written by the set-ups
-    uint8_t byte6D;              // +0x6D
-    uint8_t pad_6E[2];           // +0x6E
-    render::SpriteEntry entry;   // +0x70
-    be<uint32_t> parameters;     // +0xC0  the parameter record, 0x82518DF8 by default
-    be<uint32_t> followVector;   // +0xC4  four floats copied into the entry's +16 each frame, or 0
-    be<uint32_t> followAlpha;    // +0xC8  one float copied into the colour's alpha each frame, or 0
-    uint8_t pad_CC[4];           // +0xCC  (the 64-bit blend word aligns the record to 8)
+    framework::TaskHeader header;  // +0x000  the task node's header (descriptor at +0)
+    be<uint64_t> blendMode;        // +0x50  1 or 7; 0 for the fixed-element form
+    be<uint16_t> entryCount;       // +0x58  1
+    uint8_t group;                 // +0x5A  1
+    uint8_t byte5B;                // +0x5B
+    be<uint32_t> entries;          // +0x5C  node + 112
+    be<uint32_t> parameterCopy;    // +0x60  copy of +192 (0 for the fixed-element form)
+    be<uint32_t> textureSet;       // +0x64  TextureSetHolder, 0 for none
+    uint8_t element;               // +0x68
+    uint8_t byte69;                // +0x69
+    uint8_t byte6A;                // +0x6A
+    uint8_t byte6B;                // +0x6B
+    uint8_t byte6C;                // +0x6C  not written by the set-ups
+    uint8_t byte6D;                // +0x6D
+    uint8_t pad_6E[2];             // +0x6E
+    render::SpriteEntry entry;     // +0x70
+    be<uint32_t> parameters;       // +0xC0  the parameter record, 0x82518DF8 by default
+    be<uint32_t> followVector;     // +0xC4  four floats copied into the entry's +16 each frame, or 0
+    be<uint32_t> followAlpha;      // +0xC8  one float copied into the colour's alpha each frame, or 0
+    uint8_t pad_CC[4];             // +0xCC  (the 64-bit blend word aligns the record to 8)
 };
 static_assert(offsetof(ScreenObject, blendMode) == 80 && offsetof(ScreenObject, entryCount) == 88);
 static_assert(offsetof(ScreenObject, group) == 90 && offsetof(ScreenObject, entries) == 92);

@@ -3,15 +3,16 @@
 
 #include <cstdint>
 
-#include "game/frontend/settings/item_marks.h"
-#include "game/frontend/list_records.h"
-#include "game/frontend/settings/pad_config.h"
 #include "game/frontend/grid/match_items.h"
-#include "game/frontend/results/online_result.h"
-#include "game/frontend/settings/option_pages.h"
-#include "game/frontend/pages/page_layer.h"
+#include "game/frontend/list_records.h"
 #include "game/frontend/menus/screen_objects.h"
+#include "game/frontend/pages/page_layer.h"
+#include "game/frontend/results/online_result.h"
+#include "game/frontend/settings/item_marks.h"
+#include "game/frontend/settings/option_pages.h"
+#include "game/frontend/settings/pad_config.h"
 #include "game/frontend/settings/setting_screens.h"
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 
 namespace game::fight {

@@ -6,11 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/flow/scene_records.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
+#include "game/records/game_state.h"
 
 namespace game::fight {
 

@@ -6,10 +6,10 @@
 // the unbound record).
 #include <cmath>
 
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/frontend/pages/layout_files.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 
 namespace game::frontend {
 

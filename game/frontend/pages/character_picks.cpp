@@ -4,10 +4,10 @@
 
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/opponent_rules.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/random.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/game_state.h"
 #include "zuk/log.h"
 
 namespace game::frontend {

@@ -1,12 +1,12 @@
 // The binding of the front end's records to the resident data block.
-#include "game/flow/scene_records.h"
 #include "game/framework/arena.h"
 #include "game/framework/offset_table.h"
-#include "game/frontend/pages/file_loading.h"
+#include "game/frontend/grid/purchase_list.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
+#include "game/frontend/pages/file_loading.h"
 #include "game/frontend/pages/layout_files.h"
-#include "game/frontend/grid/purchase_list.h"
+#include "game/records/named_arenas.h"
 #include "zuk/log.h"
 
 namespace game::frontend {

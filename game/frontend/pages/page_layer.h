@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "game/flow/scene_records.h"
 #include "game/framework/random.h"
-#include "game/frontend/pages/file_loading.h"
 #include "game/frontend/menu_flow/frontend_state.h"
+#include "game/frontend/pages/file_loading.h"
+#include "game/records/game_state.h"
 #include "guest/kit.h"
 
 namespace game::framework {

@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "game/fight/records/character_info.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/pages/character_picks.h"
 #include "game/frontend/pages/layout_files.h"
 #include "game/frontend/pages/page_layer.h"
-#include "game/flow/scene_records.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"
 

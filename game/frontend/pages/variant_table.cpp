@@ -1,10 +1,10 @@
 // The character variant table: per character a slot of 12 variant records,
 // their name and information texts and their parameters. Variants 0 and 1
 // follow the side bit the caller passes.
-#include "game/flow/scene_records.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/game_state.h"
 #include "game/text/text_tables.h"
 
 namespace game::frontend {

@@ -8,7 +8,6 @@
 #include "game/flow/match/character_tables.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_native.h"
-#include "game/framework/math_routines.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/records/records_internal.h"
 #include "game/frontend/records/records_screens.h"
@@ -18,6 +17,7 @@
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"
+#include "game/framework/math_routines.h"
 #include "standins/crt/format.h"
 
 namespace game::frontend {

@@ -8,6 +8,7 @@
 
 #include "game/framework/task.h"
 #include "game/frontend/records_tables.h"
+#include "game/records/task_header.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
@@ -17,7 +18,7 @@ inline constexpr int kRecordVisibleRows = 10;
 
 // A table panel in its task node. Also called a list panel.
 struct RecordTablePanel {
-    uint8_t header[80];                          // +0x00  class descriptor at +0
+    framework::TaskHeader header;                // +0x000  class descriptor at +0
     be<uint32_t> position;                       // +0x50  three floats the panel follows
     be<uint32_t> padRecord;                      // +0x54  PadInputRecord that scrolls it, or 0
     be<uint32_t> element;                        // +0x58  the background element's work area

@@ -5,18 +5,18 @@
 #include <cstring>
 
 #include "game/flow/match/character_tables.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
+#include "game/frontend/menus/screen_objects.h"
 #include "game/frontend/records/records_internal.h"
 #include "game/frontend/records/records_screens.h"
-#include "game/frontend/menus/screen_objects.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/game_state.h"
 #include "game/text/screens/button_assignments.h"
 #include "game/text/text_tables.h"
 #include "guest/machine.h"
@@ -730,7 +730,7 @@ void UpdateRecordsRoll(GuestPtr<RecordsRoll> roll) {
     }
     if (statusBits() & kRecordsStatusFinishRequest) {
         Store32(status, (Load32(status) & ~kRecordsStatusFinishRequest) | kRecordsStatusDone);
-        roll->header[36] = 12;
+        roll->header.state = 12;
     }
 }
 GUEST_ROUTINE(UpdateRecordsRoll);

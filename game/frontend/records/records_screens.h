@@ -9,6 +9,7 @@
 #include "game/framework/task.h"
 #include "game/frontend/records_tables.h"
 #include "game/platform/image_constants.h"
+#include "game/records/task_header.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
@@ -18,17 +19,17 @@ namespace game::frontend {
 // A caption window: a text block following an anchor; the record row panels
 // are caption windows. Also called RecordRowPanel.
 struct CaptionWindow {
-    uint8_t header[80];     // +0x00  the task node's header (class word at +0)
-    be<uint32_t> portrait;  // +0x50  the portrait child
-    uint8_t pad_54[16];     // +0x54
-    be<uint32_t> position;  // +0x64  the anchor (four floats)
-    be<uint32_t> alpha;     // +0x68  the alpha float, or 0 (opaque)
-    be<uint32_t> slotFlag;  // +0x6C  the spawner's slot flag byte
-    char caption[16];       // +0x70  empty: the character's name is shown
-    char label[8];          // +0x80  the right-hand label (the rank text)
-    be<int32_t> character;  // +0x88  character index 0..24
-    be<float> anchor[4];    // +0x8C  the text lines' anchor
-    be<int32_t> values[9];  // +0x9C  the class's values (+156 .. +188)
+    framework::TaskHeader header;  // +0x000  the task node's header (class word at +0)
+    be<uint32_t> portrait;         // +0x50  the portrait child
+    uint8_t pad_54[16];            // +0x54
+    be<uint32_t> position;         // +0x64  the anchor (four floats)
+    be<uint32_t> alpha;            // +0x68  the alpha float, or 0 (opaque)
+    be<uint32_t> slotFlag;         // +0x6C  the spawner's slot flag byte
+    char caption[16];              // +0x70  empty: the character's name is shown
+    char label[8];                 // +0x80  the right-hand label (the rank text)
+    be<int32_t> character;         // +0x88  character index 0..24
+    be<float> anchor[4];           // +0x8C  the text lines' anchor
+    be<int32_t> values[9];         // +0x9C  the class's values (+156 .. +188)
 };
 static_assert(offsetof(CaptionWindow, position) == 100 && offsetof(CaptionWindow, alpha) == 104);
 static_assert(offsetof(CaptionWindow, caption) == 112 && offsetof(CaptionWindow, label) == 128);
@@ -39,10 +40,10 @@ static_assert(sizeof(CaptionWindow) == 192);
 // word comes from the game image. The set-up places it at the panel's text
 // anchor and gives it its alpha; its class routines draw from there.
 struct RecordRowLabel {
-    uint8_t header[80];   // +0x00  the task node's header (class word at +0)
-    be<float> anchor[4];  // +0x50  the panel's text anchor when spawned
-    uint8_t alpha;        // +0x60  192 without a fade value, else the fade's byte
-    uint8_t line;         // +0x61  0 the first label, 1 the second
+    framework::TaskHeader header;  // +0x000  the task node's header (class word at +0)
+    be<float> anchor[4];           // +0x50  the panel's text anchor when spawned
+    uint8_t alpha;                 // +0x60  192 without a fade value, else the fade's byte
+    uint8_t line;                  // +0x61  0 the first label, 1 the second
 };
 static_assert(offsetof(RecordRowLabel, anchor) == 80 && offsetof(RecordRowLabel, alpha) == 96);
 
@@ -64,24 +65,24 @@ static_assert(offsetof(ScreenHeader, request) == 156 && sizeof(ScreenHeader) == 
 
 // The records roll (the records screen's task).
 struct RecordsRoll {
-    uint8_t header[80];         // +0x00  (state byte +36: 12 ends the task)
-    be<float> slots[5][4];      // +0x50  x, y, z, fade of each slot
-    uint8_t slotFlags[5];       // +0xA0  0x02: a panel occupies the slot; 1 sends it away
-    uint8_t showOrder[5];       // +0xA5
-    uint8_t occupied;           // +0xAA  (+170)
-    uint8_t nextSlot;           // +0xAB
-    be<float> introA[4];        // +0xAC
-    be<float> introB[4];        // +0xBC
-    uint8_t state;              // +0xCC  (+204) 0..9
-    uint8_t kind;               // +0xCD  (+205)
-    uint8_t shown;              // +0xCE
-    uint8_t rowCount;           // +0xCF  (+207)
-    be<float> timer;            // +0xD0  (+208)
-    be<uint32_t> status;        // +0xD4  (+212) the status word's address
-    be<uint32_t> frameCounter;  // +0xD8  (+216)
-    uint8_t flags;              // +0xDC  (+220) 0x01 waits to start, 0x02 holds; the header's request byte
-    uint8_t introFlags[2];      // +0xDD
-    uint8_t pad_DF;             // +0xDF
+    framework::TaskHeader header;  // +0x000  (state byte +36: 12 ends the task)
+    be<float> slots[5][4];         // +0x50  x, y, z, fade of each slot
+    uint8_t slotFlags[5];          // +0xA0  0x02: a panel occupies the slot; 1 sends it away
+    uint8_t showOrder[5];          // +0xA5
+    uint8_t occupied;              // +0xAA  (+170)
+    uint8_t nextSlot;              // +0xAB
+    be<float> introA[4];           // +0xAC
+    be<float> introB[4];           // +0xBC
+    uint8_t state;                 // +0xCC  (+204) 0..9
+    uint8_t kind;                  // +0xCD  (+205)
+    uint8_t shown;                 // +0xCE
+    uint8_t rowCount;              // +0xCF  (+207)
+    be<float> timer;               // +0xD0  (+208)
+    be<uint32_t> status;           // +0xD4  (+212) the status word's address
+    be<uint32_t> frameCounter;     // +0xD8  (+216)
+    uint8_t flags;                 // +0xDC  (+220) 0x01 waits to start, 0x02 holds; the header's request byte
+    uint8_t introFlags[2];         // +0xDD
+    uint8_t pad_DF;                // +0xDF
 };
 static_assert(offsetof(RecordsRoll, slotFlags) == 160 && offsetof(RecordsRoll, occupied) == 170);
 static_assert(offsetof(RecordsRoll, introA) == 172 && offsetof(RecordsRoll, state) == 204);

@@ -6,8 +6,6 @@
 
 #include <algorithm>
 
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menus/menu_screens.h"
@@ -19,6 +17,9 @@
 #include "game/platform/image_constants.h"
 #include "game/progress/achievements.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
 
 namespace game::frontend {
 
@@ -163,7 +164,7 @@ GuestAddress ApplyGridMatchResult(GuestPtr<framework::TaskNode> parent, GuestAdd
     int64_t gain = Up100(Truncate(multiplier * static_cast<float>(GetPageGridValue()) * m));
 
     GuestPtr<MatchItemBlock> items = MatchItems();
-    const uint32_t mask = Load32(kMatchItemMasksAddress);
+    const uint32_t mask = Load32(fight::kPlayerSetupTableAddress);
     if ((items->slotWords[0][kForcedBonusWord] & mask) != 0 ||
         (items->slotWords[1][kForcedBonusWord] & (mask >> 16)) != 0) {
         gain = Up100(amount);

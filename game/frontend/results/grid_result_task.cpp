@@ -6,17 +6,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
-#include "game/frontend/settings/item_marks.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/menu_drawing.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/frontend/settings/item_marks.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"
 #include "guest/machine.h"

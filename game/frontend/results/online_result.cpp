@@ -1,10 +1,8 @@
 // The online result task and its listener's callbacks.
 #include "game/frontend/results/online_result.h"
 
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/match_records.h"
 #include "game/flow/match/online_hooks.h"
-#include "game/flow/scene_records.h"
+#include "game/flow/match_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/offset_table.h"
 #include "game/frontend/menus/menu_screens.h"
@@ -18,6 +16,8 @@
 #include "game/platform/image_constants.h"
 #include "game/progress/achievements.h"
 #include "game/progress/storage_job.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/text/elements/captions.h"
 #include "guest/machine.h"
 

@@ -11,6 +11,7 @@
 
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
+#include "game/records/task_header.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
@@ -55,7 +56,7 @@ inline constexpr uint32_t kPanelAnswerBit = 0x40;
 // listener is the object at +80 (its offsets seen from there: latch +8, the
 // saved record +16..+24, the state +40).
 struct OnlineResultTask {
-    uint8_t node[0x50];             // +0x000  the TaskNode header: +0 the descriptor, +28 end at release
+    framework::TaskHeader header;   // +0x000  the TaskNode header: +0 the descriptor, +28 end at release
     be<uint32_t> listener;          // +0x050  the listener's class table
     be<uint32_t> panel;             // +0x054  the message panel node, or 0
     be<int32_t> messageCode;        // +0x058  0, or the event that asked for the panel (the latch)

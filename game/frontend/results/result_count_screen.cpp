@@ -14,6 +14,7 @@
 #include "game/frontend/selection/selection_screen.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/achievements.h"
+#include "game/records/vectors.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"

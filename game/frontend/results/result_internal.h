@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "game/framework/math_routines.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/render/draw/immediate_draw.h"
+#include "game/framework/math_routines.h"
 #include "guest/kit.h"
 
 namespace game::frontend::result_detail {

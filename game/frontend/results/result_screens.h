@@ -5,11 +5,12 @@
 #include <cstdint>
 
 #include "game/flow/scene_records.h"
-#include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
+#include "game/framework/math_routines.h"
 #include "guest/kit.h"
+#include "game/records/game_state.h"
 
 namespace game::frontend {
 

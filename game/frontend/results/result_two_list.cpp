@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/records/records_internal.h"
@@ -14,6 +13,7 @@
 #include "game/frontend/results/result_screens.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"

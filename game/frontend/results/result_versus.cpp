@@ -2,7 +2,6 @@
 // and counts, the shared count, and the winner's count blinking.
 #include <cmath>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/records/records_internal.h"
@@ -11,6 +10,7 @@
 #include "game/frontend/results/result_screens.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"

@@ -4,9 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/records/game_state_fields.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/results/mode_result_internal.h"
@@ -16,6 +14,8 @@
 #include "game/frontend/results/result_screens.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/progress/achievements.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 
 namespace game::frontend {

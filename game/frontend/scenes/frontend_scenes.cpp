@@ -5,7 +5,6 @@
 #include "game/fight/objects/texture_sets.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/scenes/scene_kind.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/arena.h"
 #include "game/framework/fade.h"
 #include "game/framework/math_routines.h"
@@ -13,12 +12,13 @@
 #include "game/frontend/menu_flow/flow_internal.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
-#include "game/frontend/settings/item_marks.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/frontend/settings/item_marks.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/session.h"
+#include "game/records/game_state.h"
 #include "guest/machine.h"
 
 namespace game::frontend {

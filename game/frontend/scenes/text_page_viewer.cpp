@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "game/flow/modes/mode_control.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/arena.h"
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
@@ -14,6 +13,8 @@
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/text/text_tables.h"
 #include "guest/machine.h"
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "game/framework/task.h"
+#include "game/records/task_header.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
@@ -25,7 +26,7 @@ inline constexpr int32_t kTitleLoadWaitFrames = 600;
 // A task node made the title screen task: its work area's words, from the
 // node start (the node's own words come first).
 struct TitleScreenTask {
-    uint8_t nodeWords[0x50];                  // +0x000  the task node's own words
+    framework::TaskHeader header;             // +0x000  the task node's own words
     be<int32_t> state;                        // +0x050  0..9: the routine table's index
     be<uint32_t> argument;                    // +0x054  the construction argument
     int8_t padStepResult;                     // +0x058  the per-pad step's result: < 0 failed, > 0 done

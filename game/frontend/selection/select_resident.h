@@ -8,6 +8,7 @@
 
 #include "game/fight/skeleton/picker_objects.h"
 #include "game/framework/math_routines.h"
+#include "game/records/vectors.h"
 #include "guest/kit.h"
 
 namespace game::frontend {

@@ -2,10 +2,10 @@
 #include <cmath>
 
 #include "game/fight/skeleton/drift_element.h"
-#include "game/flow/scene_records.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/game_state.h"
 
 namespace game::frontend {
 

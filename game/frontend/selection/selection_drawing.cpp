@@ -4,12 +4,12 @@
 // the values passed (the counted printer), never with what it might ask for.
 #include <cmath>
 
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"

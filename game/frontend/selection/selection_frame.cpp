@@ -1,10 +1,8 @@
 // The selection screen task's frame: the fade, the pads, the option overlay,
 // the state dispatch and the screen's counters.
 #include "game/fight/motion/pad_input.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/scene_kind.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
@@ -12,6 +10,8 @@
 #include "game/frontend/menus/screens.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "zuk/log.h"
 
 namespace game::frontend {

@@ -1,12 +1,13 @@
 // The side items and the team member slots of the selection screen.
 #include "game/fight/objects/sprite_entries.h"
 #include "game/fight/objects/texture_sets.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/skeleton/drift_element.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/framework/debugtext/debug_text.h"
+#include "game/framework/math_routines.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
 #include "game/render/device/textures.h"
 
 namespace game::frontend {

@@ -1,8 +1,6 @@
 // The online selection exchange: state 7 sends this console's confirmed
 // sides to the peer until the peer has sent its own and answered ours, and
 // the screen's listener takes the peer's messages and link events.
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/online/screens/notices.h"
@@ -11,6 +9,8 @@
 #include "game/online/session/player_services.h"
 #include "game/progress/stage_load.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/text/hud_popup.h"
 #include "zuk/log.h"
 

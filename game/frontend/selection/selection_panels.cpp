@@ -2,10 +2,10 @@
 #include <algorithm>
 
 #include "game/fight/skeleton/drift_element.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
+#include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/text_tables.h"
 

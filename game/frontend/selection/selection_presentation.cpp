@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "game/camera/camera_controller.h"
-#include "game/fight/records/fighter_records.h"
+#include "game/framework/math_routines.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
 #include "game/sound/sound_requests.h"
 
 namespace game::frontend {

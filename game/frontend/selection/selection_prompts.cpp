@@ -3,21 +3,22 @@
 // and the description lines its element scrolls.
 #include <cstring>
 
-#include "game/fight/records/buffer_slot.h"
 #include "game/fight/objects/sprite_entries.h"
 #include "game/fight/objects/texture_sets.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
+#include "game/fight/records/buffer_slot.h"
+#include "game/flow/modes/memory_modes.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/offset_table.h"
-#include "game/flow/modes/memory_modes.h"
-#include "game/render/draw/sprite_recorders.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
+#include "game/render/draw/sprite_recorders.h"
 #include "game/text/text_tables.h"
 #include "zuk/log.h"
 

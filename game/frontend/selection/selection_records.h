@@ -3,11 +3,13 @@
 
 #include <cstdint>
 
-#include "game/fight/skeleton/picker_objects.h"
 #include "game/fight/skeleton/drift_element.h"
+#include "game/fight/skeleton/picker_objects.h"
 #include "game/framework/arena.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/selection/select_resident.h"
+#include "game/records/task_header.h"
+#include "game/records/vectors.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
@@ -196,14 +198,14 @@ static_assert(sizeof(ScreenSpriteGroup) == 32);
 
 // One of the information panel's feature icons.
 struct InfoPanelIcon {
-    uint8_t pad_00[0x50];     // +0x00  the task node's header
-    ScreenSpriteGroup group;  // +0x50  cellByte (+104) the feature's image
-    be<float> x;              // +0x70  sprite entry 0
-    be<float> y;              // +0x74
-    uint8_t entry[0x44];      // +0x78
-    uint8_t shown;            // +0xBC
-    uint8_t pad_BD[3];        // +0xBD
-    be<uint32_t> holder;      // +0xC0  its TextureSetHolder
+    framework::TaskHeader header;  // +0x000  the task node's header
+    ScreenSpriteGroup group;       // +0x50  cellByte (+104) the feature's image
+    be<float> x;                   // +0x70  sprite entry 0
+    be<float> y;                   // +0x74
+    uint8_t entry[0x44];           // +0x78
+    uint8_t shown;                 // +0xBC
+    uint8_t pad_BD[3];             // +0xBD
+    be<uint32_t> holder;           // +0xC0  its TextureSetHolder
 };
 static_assert(offsetof(InfoPanelIcon, group) == 80 && offsetof(InfoPanelIcon, shown) == 188);
 static_assert(offsetof(InfoPanelIcon, holder) == 192);
@@ -373,10 +375,10 @@ static_assert(offsetof(MatchSessionTask, matchOutcome) == 68 && sizeof(MatchSess
 
 // The online notice task of game mode 17.
 struct OnlineNoticeTask {
-    uint8_t pad_00[0x50];   // +0x00  the task node's header
-    be<uint32_t> hostFlag;  // +0x50  the local console hosts the session
-    be<uint32_t> text;      // +0x54  the notice's text
-    be<uint32_t> word58;    // +0x58  0
+    framework::TaskHeader header;  // +0x000  the task node's header
+    be<uint32_t> hostFlag;         // +0x50  the local console hosts the session
+    be<uint32_t> text;             // +0x54  the notice's text
+    be<uint32_t> word58;           // +0x58  0
 };
 static_assert(offsetof(OnlineNoticeTask, hostFlag) == 80 && offsetof(OnlineNoticeTask, text) == 84);
 static_assert(offsetof(OnlineNoticeTask, word58) == 88);
@@ -621,9 +623,9 @@ static_assert(offsetof(BackdropNode, image) == 104 && offsetof(BackdropNode, byt
 
 // The set-up's plain task whose words carry the screen's textures.
 struct ScreenTexturesTask {
-    uint8_t pad_00[0x50];   // +0x00  the task node's header
-    be<uint32_t> textures;  // +0x50
-    be<uint32_t> word54;    // +0x54  0
+    framework::TaskHeader header;  // +0x000  the task node's header
+    be<uint32_t> textures;         // +0x50
+    be<uint32_t> word54;           // +0x54  0
 };
 static_assert(offsetof(ScreenTexturesTask, textures) == 80 && offsetof(ScreenTexturesTask, word54) == 84);
 inline constexpr int32_t kItemReset = 3;

@@ -1,10 +1,11 @@
 // The selection screens' resident block: the objects inside it, the request
 // of its file, and two callbacks of the screen.
 #include "game/flow/modes/memory_modes.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/file_load_task.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/online/session/online_manager.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 
 namespace game::frontend {
 

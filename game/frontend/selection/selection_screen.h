@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "game/camera/camera_node.h"
-#include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/selection/selection_records.h"
+#include "game/framework/math_routines.h"
 #include "guest/kit.h"
 
 namespace game::frontend {

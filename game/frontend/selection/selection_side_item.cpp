@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "game/fight/objects/object_control.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/skeleton/drift_element.h"
-#include "game/flow/scene_records.h"
+#include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 
 namespace game::frontend {

@@ -2,7 +2,6 @@
 // runs its own steps (team size, character, option page, level, done); then
 // equal looks are settled, the previews follow and the screen moves on once
 // both sides are decided.
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/skeleton/drift_element.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
@@ -10,12 +9,13 @@
 #include "game/fight/tasks/item_rules.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/scene_kind.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/screens/button_assignments.h"
 #include "game/text/text_tables.h"

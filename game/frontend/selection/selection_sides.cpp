@@ -1,9 +1,9 @@
 // The routines that join, show and release a side's fighter and keep its level.
 #include "game/camera/camera_controller.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/framework/task.h"
 #include "game/frontend/selection/selection_screen.h"
+#include "game/records/fighter_record.h"
 #include "zuk/log.h"
 
 namespace game::frontend {

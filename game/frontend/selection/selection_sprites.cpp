@@ -1,9 +1,9 @@
 // The start routines of the selection screen's small sprite objects: the
 // count and level panels and the member slots' children.
 #include "game/fight/objects/sprite_entries.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/selection/selection_screen.h"
+#include "game/records/game_state.h"
 
 namespace game::frontend {
 

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "game/fight/objects/texture_sets.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/math_routines.h"
@@ -12,6 +11,7 @@
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
 #include "game/platform/memory.h"
+#include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/draw/sprite_recorders.h"
 #include "game/text/text_tables.h"

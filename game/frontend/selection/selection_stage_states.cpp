@@ -4,14 +4,12 @@
 #include <cmath>
 
 #include "game/fight/objects/texture_sets.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/skeleton/drift_element.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/stage_rules.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/scene_kind.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/selection/selection_screen.h"
@@ -19,6 +17,8 @@
 #include "game/online/session/online_manager.h"
 #include "game/progress/stage_load.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/text/screens/button_assignments.h"
 #include "zuk/log.h"
 

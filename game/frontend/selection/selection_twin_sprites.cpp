@@ -1,10 +1,10 @@
 // The twin sprite task's frame: two looping flip-books, a drifting colour
 // pulse and a light band through each sprite that lives two frames.
 #include "game/fight/skeleton/drift_element.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/frontend/selection/selection_screen.h"
+#include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 
 namespace game::frontend {

@@ -9,13 +9,14 @@
 
 #include "game/frontend/list_records.h"
 #include "game/platform/image_constants.h"
+#include "game/records/task_header.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
 
 // OptionPage: the page's task node.
 struct OptionPage {
-    uint8_t node[0x50];            // +0x00  TaskNode fields (+36 the state byte)
+    framework::TaskHeader header;  // +0x000  TaskNode fields (+36 the state byte)
     uint8_t pad_50[8];             // +0x50
     be<GuestAddress> slot;         // +0x58  the caller's open word: receives the node (0 = none)
     be<GuestAddress> result;       // +0x5C  the caller's confirm word: set to 1 (0 = none)

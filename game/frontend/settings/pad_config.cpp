@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cstdint>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/framework/accessors.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screens.h"
@@ -14,6 +13,7 @@
 #include "game/online/screens/message_text.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/system_jobs.h"
+#include "game/records/fighter_record.h"
 #include "game/text/screens/button_assignments.h"
 #include "zuk/log.h"
 

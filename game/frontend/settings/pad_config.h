@@ -12,6 +12,7 @@
 #include "game/fight/motion/pad_input.h"
 #include "game/frontend/list_records.h"
 #include "game/platform/image_constants.h"
+#include "game/records/task_header.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
@@ -66,15 +67,15 @@ inline GuestPtr<PadConfigContext> PadConfigContextRecord() {
 
 // The configuration screen's task node (also called the controller page).
 struct PadConfigScreen {
-    uint8_t node[0x50];          // +0x00  TaskNode fields (+36 the state byte)
-    uint8_t pad_50[8];           // +0x50
-    be<GuestAddress> slot;       // +0x58  receives the node; 0 = none
-    be<GuestAddress> result;     // +0x5C  set to 1 at the end; 0 = none (and the short form)
-    be<GuestAddress> padRecord;  // +0x60  the page pad's 136-byte record
-    be<int32_t> screenId;        // +0x64
-    be<GuestAddress> caption;    // +0x68  the text panel, 0 = none
-    be<GuestAddress> notice;     // +0x6C  the notice element, 0 = none
-    be<uint32_t> noticeState;    // +0x70  5 at construction; 3 shown, 5 closed
+    framework::TaskHeader header;  // +0x000  TaskNode fields (+36 the state byte)
+    uint8_t pad_50[8];             // +0x50
+    be<GuestAddress> slot;         // +0x58  receives the node; 0 = none
+    be<GuestAddress> result;       // +0x5C  set to 1 at the end; 0 = none (and the short form)
+    be<GuestAddress> padRecord;    // +0x60  the page pad's 136-byte record
+    be<int32_t> screenId;          // +0x64
+    be<GuestAddress> caption;      // +0x68  the text panel, 0 = none
+    be<GuestAddress> notice;       // +0x6C  the notice element, 0 = none
+    be<uint32_t> noticeState;      // +0x70  5 at construction; 3 shown, 5 closed
 };
 static_assert(offsetof(PadConfigScreen, slot) == 88 && offsetof(PadConfigScreen, result) == 92);
 static_assert(offsetof(PadConfigScreen, padRecord) == 96 && offsetof(PadConfigScreen, screenId) == 100);

@@ -4,11 +4,11 @@
 
 #include <cstring>
 
+#include "game/fight/objects/texture_sets.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/framework/accessors.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/file_load_task.h"
-#include "game/fight/objects/texture_sets.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/flow_internal.h"
@@ -19,9 +19,11 @@
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/session.h"
-#include "game/render/frame_globals.h"
-#include "game/render/draw/immediate_draw.h"
 #include "game/progress/system_jobs.h"
+#include "game/progress/system_jobs.h"
+#include "game/records/named_arenas.h"
+#include "game/render/draw/immediate_draw.h"
+#include "game/render/frame_globals.h"
 #include "game/sound/sound_requests.h"
 #include "zuk/log.h"
 

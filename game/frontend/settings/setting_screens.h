@@ -10,6 +10,7 @@
 #include "game/frontend/list_records.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
+#include "game/records/task_header.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
@@ -19,7 +20,7 @@ namespace game::frontend {
 inline constexpr uint32_t kHeadingTextBytes = 64;
 
 struct HeadingTask {
-    uint8_t node[0x50];               // +0x00  TaskNode fields (+0 the class descriptor)
+    framework::TaskHeader header;     // +0x000  TaskNode fields (+0 the class descriptor)
     char text[kHeadingTextBytes];     // +0x50  the heading, at most 63 characters
     char subtext[kHeadingTextBytes];  // +0x90  the sub-heading, the same
     uint8_t textLength;               // +0xD0  full length modulo 256; 0 = none
@@ -79,19 +80,19 @@ inline HeadingImageData g_headingImageData{};
 // ---- the confirmation dialog --------------------------------------------------------
 
 struct ConfirmDialog {
-    uint8_t node[0x50];           // +0x00  TaskNode fields
-    be<GuestAddress> textureSet;  // +0x50  the button pictures' TextureSetHolder
-    be<GuestAddress> result;      // +0x54  set to 1 when the dialog is done
-    be<GuestAddress> player;      // +0x58  the controlling player's 136-byte record
-    be<int32_t> state;            // +0x5C  0 opening, 1 shown
-    be<GuestAddress> panel;       // +0x60  the text panel, 0 = none
-    be<int32_t> screen;           // +0x64  the choice screen
-    be<GuestAddress> frame;       // +0x68  the dialog frame element
-    be<int32_t> decided;          // +0x6C
-    uint8_t pad_70[4];            // +0x70
-    be<GuestAddress> buttons[2];  // +0x74  first, second (ScreenObjects)
-    uint8_t saved16;              // +0x7C  option slot 16's low byte
-    uint8_t pad_7D[3];            // +0x7D
+    framework::TaskHeader header;  // +0x000  TaskNode fields
+    be<GuestAddress> textureSet;   // +0x50  the button pictures' TextureSetHolder
+    be<GuestAddress> result;       // +0x54  set to 1 when the dialog is done
+    be<GuestAddress> player;       // +0x58  the controlling player's 136-byte record
+    be<int32_t> state;             // +0x5C  0 opening, 1 shown
+    be<GuestAddress> panel;        // +0x60  the text panel, 0 = none
+    be<int32_t> screen;            // +0x64  the choice screen
+    be<GuestAddress> frame;        // +0x68  the dialog frame element
+    be<int32_t> decided;           // +0x6C
+    uint8_t pad_70[4];             // +0x70
+    be<GuestAddress> buttons[2];   // +0x74  first, second (ScreenObjects)
+    uint8_t saved16;               // +0x7C  option slot 16's low byte
+    uint8_t pad_7D[3];             // +0x7D
 };
 static_assert(offsetof(ConfirmDialog, textureSet) == 80 && offsetof(ConfirmDialog, result) == 84);
 static_assert(offsetof(ConfirmDialog, player) == 88 && offsetof(ConfirmDialog, state) == 92);
@@ -112,7 +113,7 @@ void UpdateConfirmDialog(GuestAddress node);                // guest 0x82170530
 // ---- the audio options screen -------------------------------------------------------
 
 struct AudioOptionsScreen {
-    uint8_t node[0x50];            // +0x00  TaskNode fields
+    framework::TaskHeader header;  // +0x000  TaskNode fields
     be<GuestAddress> soundBuffer;  // +0x50  receives the sound file
     be<GuestAddress> textureSet;   // +0x54
     be<GuestAddress> result;       // +0x58
@@ -161,32 +162,32 @@ void RestoreAudioOptionRecords();                                               
 // ---- the page viewer ----------------------------------------------------------------
 
 struct PageViewer {
-    uint8_t node[0x50];           // +0x00  TaskNode fields
-    be<GuestAddress> textureSet;  // +0x50
-    be<int32_t> fileNumber;       // +0x54
-    uint8_t pad_58[4];            // +0x58
-    be<GuestAddress> file;        // +0x5C  where the page file is read
-    be<GuestAddress> result;      // +0x60
-    be<GuestAddress> player;      // +0x64
-    be<float> rest[4];            // +0x68  0, 0, z, 1
-    be<float> shownAt[4];         // +0x78
-    uint8_t pad_88[0x20];         // +0x88
-    be<int32_t> state;            // +0xA8  0 waiting for the panel, 1 browsing, 5 closing
-    be<int32_t> selected;         // +0xAC
-    be<int32_t> shownPage;        // +0xB0
-    be<int32_t> count;            // +0xB4  7 or 8
-    be<float> float184;           // +0xB8  0.0 whenever a page is shown
-    be<int32_t> blink;            // +0xBC
-    be<GuestAddress> panel;       // +0xC0
-    uint8_t pad_C4[0x10];         // +0xC4
-    be<GuestAddress> page;        // +0xD4  the shown page's screen object
-    uint8_t pad_D8[4];            // +0xD8
-    be<GuestAddress> rightArrow;  // +0xDC
-    be<GuestAddress> leftArrow;   // +0xE0
-    be<uint32_t> load[4];         // +0xE4  the file load's status record; +0xEC non-zero once read
-    uint8_t started;              // +0xF4
-    uint8_t saved16;              // +0xF5
-    uint8_t pad_F6[2];            // +0xF6
+    framework::TaskHeader header;  // +0x000  TaskNode fields
+    be<GuestAddress> textureSet;   // +0x50
+    be<int32_t> fileNumber;        // +0x54
+    uint8_t pad_58[4];             // +0x58
+    be<GuestAddress> file;         // +0x5C  where the page file is read
+    be<GuestAddress> result;       // +0x60
+    be<GuestAddress> player;       // +0x64
+    be<float> rest[4];             // +0x68  0, 0, z, 1
+    be<float> shownAt[4];          // +0x78
+    uint8_t pad_88[0x20];          // +0x88
+    be<int32_t> state;             // +0xA8  0 waiting for the panel, 1 browsing, 5 closing
+    be<int32_t> selected;          // +0xAC
+    be<int32_t> shownPage;         // +0xB0
+    be<int32_t> count;             // +0xB4  7 or 8
+    be<float> float184;            // +0xB8  0.0 whenever a page is shown
+    be<int32_t> blink;             // +0xBC
+    be<GuestAddress> panel;        // +0xC0
+    uint8_t pad_C4[0x10];          // +0xC4
+    be<GuestAddress> page;         // +0xD4  the shown page's screen object
+    uint8_t pad_D8[4];             // +0xD8
+    be<GuestAddress> rightArrow;   // +0xDC
+    be<GuestAddress> leftArrow;    // +0xE0
+    be<uint32_t> load[4];          // +0xE4  the file load's status record; +0xEC non-zero once read
+    uint8_t started;               // +0xF4
+    uint8_t saved16;               // +0xF5
+    uint8_t pad_F6[2];             // +0xF6
 };
 static_assert(offsetof(PageViewer, fileNumber) == 84 && offsetof(PageViewer, file) == 92);
 static_assert(offsetof(PageViewer, result) == 96 && offsetof(PageViewer, player) == 100);
@@ -215,21 +216,21 @@ void SetUpPageArrow(GuestAddress node, GuestAddress textureSet, GuestAddress pos
 // ---- the calibration screen ---------------------------------------------------------
 
 struct CalibrationScreen {
-    uint8_t node[0x50];           // +0x00  TaskNode fields
-    be<int32_t> state;            // +0x50  0 set-up, 1 objects, 2 active, 3 close, 4 finish, 6 wait
-    be<int32_t> nextState;        // +0x54
-    be<uint32_t> constant;        // +0x58
-    be<float> slider;             // +0x5C  value / the largest value
-    uint8_t pad_60[4];            // +0x60
-    be<GuestAddress> knob;        // +0x64
-    be<GuestAddress> bar;         // +0x68
-    be<GuestAddress> exit;        // +0x6C  receives 1 when finished
-    be<GuestAddress> pad;         // +0x70  the controlling PadInputRecord
-    be<GuestAddress> textureSet;  // +0x74
-    be<GuestAddress> elementA;    // +0x78
-    be<GuestAddress> elementB;    // +0x7C
-    uint8_t snapshot;             // +0x80  option slot 15's low byte
-    uint8_t pad_81[3];            // +0x81
+    framework::TaskHeader header;  // +0x000  TaskNode fields
+    be<int32_t> state;             // +0x50  0 set-up, 1 objects, 2 active, 3 close, 4 finish, 6 wait
+    be<int32_t> nextState;         // +0x54
+    be<uint32_t> constant;         // +0x58
+    be<float> slider;              // +0x5C  value / the largest value
+    uint8_t pad_60[4];             // +0x60
+    be<GuestAddress> knob;         // +0x64
+    be<GuestAddress> bar;          // +0x68
+    be<GuestAddress> exit;         // +0x6C  receives 1 when finished
+    be<GuestAddress> pad;          // +0x70  the controlling PadInputRecord
+    be<GuestAddress> textureSet;   // +0x74
+    be<GuestAddress> elementA;     // +0x78
+    be<GuestAddress> elementB;     // +0x7C
+    uint8_t snapshot;              // +0x80  option slot 15's low byte
+    uint8_t pad_81[3];             // +0x81
 };
 static_assert(offsetof(CalibrationScreen, state) == 80 && offsetof(CalibrationScreen, constant) == 88);
 static_assert(offsetof(CalibrationScreen, slider) == 92 && offsetof(CalibrationScreen, knob) == 100);
@@ -266,14 +267,14 @@ void InitSliderKnob(GuestAddress node, GuestAddress position, GuestAddress textu
 // ---- small screen elements ----------------------------------------------------------
 
 struct RectElement {
-    uint8_t node[0x50];      // +0x00  TaskNode fields
-    be<float> offset[4];     // +0x50
-    be<GuestAddress> owner;  // +0x60  the owner's position (a Float4)
-    be<float> width;         // +0x64
-    be<float> height;        // +0x68
-    uint8_t colour[4];       // +0x6C  alpha last
-    uint8_t extra[8];        // +0x70  passed to the drawing
-    be<GuestAddress> fade;   // +0x78  a fade value, 0 = none
+    framework::TaskHeader header;  // +0x000  TaskNode fields
+    be<float> offset[4];           // +0x50
+    be<GuestAddress> owner;        // +0x60  the owner's position (a Float4)
+    be<float> width;               // +0x64
+    be<float> height;              // +0x68
+    uint8_t colour[4];             // +0x6C  alpha last
+    uint8_t extra[8];              // +0x70  passed to the drawing
+    be<GuestAddress> fade;         // +0x78  a fade value, 0 = none
 };
 static_assert(offsetof(RectElement, owner) == 96 && offsetof(RectElement, width) == 100);
 static_assert(offsetof(RectElement, colour) == 108 && offsetof(RectElement, extra) == 112);

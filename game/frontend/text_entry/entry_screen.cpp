@@ -3,15 +3,15 @@
 
 #include <algorithm>
 
-#include "game/frontend/text_entry/entry_screen_tasks.h"
-#include "game/frontend/text_entry/text_entry.h"
-#include "game/frontend/text_entry/blocked_words.h"
 #include "game/flow/scenes/scene_kind.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/screen_text.h"
 #include "game/frontend/menus/menu_screens.h"
+#include "game/frontend/text_entry/blocked_words.h"
+#include "game/frontend/text_entry/entry_screen_tasks.h"
+#include "game/frontend/text_entry/text_entry.h"
 #include "game/input/pad_state.h"
 #include "game/online/screens/message_text.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "standins/crt/format.h"
 
@@ -24,7 +24,7 @@ using framework::TaskNode;
 
 namespace {
 
-constexpr uint32_t kWork = offsetof(TaskNode, work);
+constexpr uint32_t kWork = framework::kTaskWorkOffset;
 
 GuestAddress FieldOf(GuestPtr<EntryScreenWork> w, size_t offset) { return w.Address() + uint32_t(offset); }
 

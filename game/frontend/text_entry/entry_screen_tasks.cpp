@@ -15,13 +15,13 @@ using framework::TaskNode;
 
 namespace {
 
-GuestAddress WorkOf(GuestPtr<TaskNode> node) { return node.Address() + offsetof(TaskNode, work); }
+GuestAddress WorkOf(GuestPtr<TaskNode> node) { return node.Address() + framework::kTaskWorkOffset; }
 
 void UseGenericDescriptor(GuestPtr<TaskNode> node) {
     node->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
 }
 
-GuestAddress CurrentWork() { return Scheduler()->current.Address() + offsetof(TaskNode, work); }
+GuestAddress CurrentWork() { return Scheduler()->current.Address() + framework::kTaskWorkOffset; }
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "game/frontend/text_entry/text_entry.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/online/screens/message_text.h"
+#include "game/framework/task.h"
 #include "zuk/log.h"
 
 namespace game::effects {
@@ -20,7 +21,7 @@ using framework::TaskNode;
 
 namespace {
 
-constexpr uint32_t kWork = offsetof(TaskNode, work);
+constexpr uint32_t kWork = framework::kTaskWorkOffset;
 
 uint64_t VariadicFloat(float v) { return std::bit_cast<uint64_t>(static_cast<double>(v)); }
 

@@ -6,6 +6,7 @@
 #include "game/frontend/text_entry/entry_screen_tasks.h"
 #include "game/fight/objects/texture_sets.h"
 #include "game/platform/memory.h"
+#include "game/framework/task.h"
 #include "zuk/log.h"
 
 namespace game::effects {
@@ -18,7 +19,7 @@ GuestPtr<ScreenSprite> CreateScreenSprite(GuestPtr<TaskNode> parent, int32_t ind
         framework::SpawnTask(parent, kScreenSpriteTaskFlags, index, 0, 0, 0, GUEST_ADDRESS_OF(EndScreenSprite));
     if (!node) return GuestPtr<ScreenSprite>();
     node->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
-    GuestPtr<ScreenSprite> s(node.Address() + uint32_t(offsetof(TaskNode, work)));
+    GuestPtr<ScreenSprite> s(node.Address() + uint32_t(framework::kTaskWorkOffset));
     s->node = node;
     s->ownerSlot = ownerSlot;
     SpriteEntry& e = s->entry;

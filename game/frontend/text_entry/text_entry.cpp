@@ -6,6 +6,7 @@
 #include "game/frontend/text_entry/entry_screen_tasks.h"
 #include "game/frontend/text_entry/keyboard_panels.h"
 #include "game/sound/sound_requests.h"
+#include "game/framework/task.h"
 #include "zuk/log.h"
 
 namespace game::effects {
@@ -30,7 +31,7 @@ GuestPtr<TextEntry> CreateTextEntry(GuestPtr<TaskNode> parent, int32_t priority,
                              GUEST_ADDRESS_OF(EndTextEntryTask));
     if (!node) return GuestPtr<TextEntry>();
     node->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
-    GuestPtr<TextEntry> e(node.Address() + uint32_t(offsetof(TaskNode, work)));
+    GuestPtr<TextEntry> e(node.Address() + uint32_t(framework::kTaskWorkOffset));
     e->node = node;
     e->ownerSlot = ownerSlot;
     e->state = 0u;

@@ -10,6 +10,7 @@
 #include "game/fight/objects/texture_sets.h"
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
+#include "game/records/task_header.h"
 #include "guest/kit.h"
 
 namespace game::online {
@@ -18,7 +19,7 @@ namespace game::online {
 
 // In the work area of a node its creator spawned.
 struct TwoStateIcon {
-    uint8_t node[0x50];                        // +0x000  the TaskNode header
+    framework::TaskHeader header;              // +0x000  the TaskNode header
     be<uint32_t> elementA;                     // +0x050  visible after creation
     be<uint32_t> elementB;                     // +0x054  hidden after creation
     GuestPtr<fight::TextureSetHolder> holder;  // +0x058  the creator's; never released here
@@ -52,7 +53,7 @@ inline constexpr GuestAddress kSpriteGroupDescriptorAddress = image::kAt82010F54
 
 // A node keeping sprite elements from +80; an arrow pair uses two.
 struct SpriteGroup {
-    uint8_t node[0x50];                        // +0x000  the TaskNode header
+    framework::TaskHeader header;              // +0x000  the TaskNode header
     be<uint32_t> elements[2];                  // +0x050  pictures 82 and 83
     GuestPtr<fight::TextureSetHolder> holder;  // +0x058  not owned
     uint8_t pad_05C[0x1A0 - 0x5C];             // +0x05C

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/online/screens/online_operation.h"
@@ -20,6 +19,7 @@
 #include "game/online/session/player_services.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_sprite.h"
 #include "game/text/text_tables.h"

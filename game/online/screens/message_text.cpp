@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/online/screens/screen_elements.h"
 #include "game/platform/image_constants.h"
+#include "game/records/game_state.h"
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"
 

@@ -10,6 +10,7 @@
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/movie_player.h"
+#include "game/records/task_header.h"
 #include "guest/kit.h"
 
 namespace game::online {
@@ -28,7 +29,7 @@ inline constexpr uint32_t kMovieFinished = 0;
 inline constexpr uint32_t kMoviePlaying = 1;
 
 struct MovieTask {
-    uint8_t node[0x50];                      // +0x000  the TaskNode header (+28: 1)
+    framework::TaskHeader header;            // +0x000  the TaskNode header (+28: 1)
     be<uint16_t> step;                       // +0x050  0 playing, 1 stopping
     be<int16_t> frame;                       // +0x052  frames of the step; -1 when it begins
     be<uint16_t> half54;                     // +0x054
@@ -49,7 +50,7 @@ static_assert(offsetof(MovieTask, stopRequest) == 100);
 static_assert(sizeof(MovieTask) == sizeof(framework::TaskNode));
 
 struct MovieFinisherTask {
-    uint8_t node[0x50];                      // +0x000  the TaskNode header (+28: 1)
+    framework::TaskHeader header;            // +0x000  the TaskNode header (+28: 1)
     GuestPtr<platform::MoviePlayer> player;  // +0x050
     uint8_t stopPending;                     // +0x054  1 until the stop request was accepted
     uint8_t pad_055[0x1A0 - 0x55];           // +0x055

@@ -7,6 +7,7 @@
 
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
+#include "game/records/task_header.h"
 #include "guest/kit.h"
 
 namespace game::online {
@@ -52,7 +53,7 @@ inline constexpr uint32_t kWindowClosing = 4;
 inline constexpr uint32_t kWindowClosed = 5;
 
 struct MessageDialogTask {
-    uint8_t node[0x50];             // +0x000  the TaskNode header
+    framework::TaskHeader header;   // +0x000  the TaskNode header
     be<uint32_t> padRecord;         // +0x050  its word +4 is the pad's first input word
     be<int32_t> contentWidth;       // +0x054
     be<int32_t> contentHeight;      // +0x058
@@ -100,7 +101,7 @@ void UpdateMessageDialog(GuestPtr<MessageDialogTask> dialog);  // guest 0x82192C
 // ---- the outcome wait --------------------------------------------------------------------------
 
 struct OutcomeWaitTask {
-    uint8_t node[0x50];             // +0x000  the TaskNode header
+    framework::TaskHeader header;   // +0x000  the TaskNode header
     be<uint32_t> textureData;       // +0x050  the caller's r6
     be<uint32_t> text;              // +0x054  written by the descriptor's start routine; 0 draws nothing
     be<uint32_t> outcome;           // +0x058  the owner's outcome word

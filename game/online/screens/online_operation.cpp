@@ -17,10 +17,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/modes/mode_control.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/random.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/screens.h"
@@ -39,6 +37,9 @@
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/player_card.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/screens/button_assignments.h"
 #include "game/text/text_tables.h"
@@ -79,8 +80,8 @@ constexpr int32_t kBrowserKind = 21, kFixedTitleKind = 23;
 GuestPtr<OnlineOperationTask> Task(GuestAddress task) { return GuestPtr<OnlineOperationTask>(task); }
 GuestAddress TaskOf(GuestAddress listener) { return listener - offsetof(OnlineOperationTask, listener); }
 
-uint32_t FrameCount(GuestAddress task) { return Load32(task + offsetof(TaskNode, word44)); }
-void SetFrameCount(GuestAddress task, uint32_t n) { Store32(task + offsetof(TaskNode, word44), n); }
+uint32_t FrameCount(GuestAddress task) { return Load32(task + offsetof(framework::TaskHeader, word44)); }
+void SetFrameCount(GuestAddress task, uint32_t n) { Store32(task + offsetof(framework::TaskHeader, word44), n); }
 
 GuestAddress PadRecord(uint32_t pad) { return input::kPadTimeStateAddress + kPadRecordBytes * (pad & 3); }
 uint32_t PadButtons(uint32_t pad) { return Load32(PadRecord(pad) + 4); }

@@ -6,12 +6,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "game/framework/debugtext/debug_text.h"
 #include "game/online/screens/icon_widgets.h"
 #include "game/online/screens/screen_elements.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
-#include "game/flow/scene_records.h"
-#include "game/framework/debugtext/debug_text.h"
+#include "game/records/game_state.h"
+#include "game/records/player_card.h"
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"
 

@@ -12,8 +12,9 @@
 
 #include "game/fight/objects/texture_sets.h"
 #include "game/framework/task.h"
-#include "game/online/session/online_manager.h"
 #include "game/platform/image_constants.h"
+#include "game/records/player_card.h"
+#include "game/records/task_header.h"
 #include "game/text/text_sprite.h"
 #include "guest/kit.h"
 
@@ -31,7 +32,7 @@ static_assert(sizeof(CardPosition) == 16);
 // ---- the statistics card -------------------------------------------------------------------
 
 struct PlayerStatsCard {
-    uint8_t node[0x50];                        // +0x000  the TaskNode header (state byte +0x24)
+    framework::TaskHeader header;              // +0x000  the TaskNode header (state byte +0x24)
     CardPosition place;                        // +0x050  depth +0x58 = LayerDepth(12)
     uint8_t pad_060[4];                        // +0x060
     PlayerCardInfo info;                       // +0x064
@@ -76,7 +77,7 @@ void DrawPlayerStatsCardLabels(GuestAddress node);  // guest 0x821955D8
 // ---- the rating result card ----------------------------------------------------------------
 
 struct ResultCard {
-    uint8_t node[0x50];                        // +0x000  the TaskNode header
+    framework::TaskHeader header;              // +0x000  the TaskNode header
     CardPosition place;                        // +0x050  depth +0x58 = the image's card depth
     PlayerCardInfo info;                       // +0x060  name +0x60, rating +0x68
     be<int32_t> change;                        // +0x080  clamped so rating + change stays in 0..999999
@@ -120,7 +121,7 @@ void EndResultCard(GuestPtr<ResultCard> card);       // guest 0x82195AA8
 // ---- the name plate ------------------------------------------------------------------------
 
 struct NamePlate {
-    uint8_t node[0x50];                        // +0x000  the TaskNode header (state byte +0x24)
+    framework::TaskHeader header;              // +0x000  the TaskNode header (state byte +0x24)
     CardPosition place;                        // +0x050  depth +0x58 = LayerDepth(50)
     PlayerCardInfo info;                       // +0x060  only the name is used
     GuestPtr<fight::TextureSetHolder> holder;  // +0x080  owned

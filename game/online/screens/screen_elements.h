@@ -9,6 +9,7 @@
 #include "game/fight/objects/texture_sets.h"
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
+#include "game/records/task_header.h"
 #include "guest/kit.h"
 
 namespace game::online {
@@ -49,7 +50,7 @@ static_assert(sizeof(SpriteDrawRecord) == 88);
 // A sprite element: a task node whose work area holds a draw-node header and
 // its draw record.
 struct SpriteElement {
-    uint8_t node[0x50];                        // +0x000  the TaskNode header
+    framework::TaskHeader header;              // +0x000  the TaskNode header
     be<uint32_t> word50;                       // +0x050  0
     be<uint32_t> word54;                       // +0x054  1
     be<uint16_t> half58;                       // +0x058  1

@@ -9,9 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/flow/scene_records.h"
-#include "game/framework/debugtext/debug_text.h"
 #include "game/fight/objects/texture_sets.h"
+#include "game/framework/debugtext/debug_text.h"
 #include "game/online/screens/icon_widgets.h"
 #include "game/online/screens/notices.h"
 #include "game/online/screens/screen_elements.h"
@@ -20,6 +19,7 @@
 #include "game/online/session/session_record.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
+#include "game/records/game_state.h"
 #include "game/text/text_sprite.h"
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"

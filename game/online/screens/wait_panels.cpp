@@ -1,12 +1,12 @@
 // Wait panels: the plain panel, the animated caption and the prompt panel.
 #include "game/online/screens/wait_panels.h"
 
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/online/screens/notices.h"
 #include "game/online/screens/screen_elements.h"
 #include "game/platform/image_constants.h"
+#include "game/records/game_state.h"
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"
 

@@ -8,12 +8,13 @@
 
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
+#include "game/records/task_header.h"
 #include "guest/kit.h"
 
 namespace game::online {
 
 struct WaitPanel {
-    uint8_t node[0x50];             // +0x000  the TaskNode header
+    framework::TaskHeader header;   // +0x000  the TaskNode header
     be<float> x;                    // +0x050
     be<float> y;                    // +0x054
     be<float> depth;                // +0x058

@@ -1,4 +1,5 @@
 // The online manager.
+#include "game/records/player_card.h"
 #include "game/online/session/online_manager.h"
 
 #include <cstring>

@@ -2,6 +2,7 @@
 
 #include "game/platform/files/file_read_data.h"
 #include "game/platform/files/file_slots.h"
+#include "game/platform/files/file_read.h"
 #include "zuk/log.h"
 
 namespace game::platform {

@@ -11,6 +11,7 @@
 #include "game/framework/task.h"
 #include "game/platform/files/archive.h"
 #include "game/platform/files/file_read.h"
+#include "game/records/read_completion.h"
 #include "guest/kit.h"
 
 namespace game::platform {

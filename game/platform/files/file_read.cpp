@@ -12,6 +12,7 @@
 #include "game/platform/files/file_slots.h"
 #include "game/platform/files/game_file.h"
 #include "game/platform/memory.h"
+#include "game/records/read_completion.h"
 #include "zuk/log.h"
 
 namespace game::platform {

@@ -54,16 +54,6 @@ static_assert(offsetof(ReadRequest, serial) == 0x38);
 static_assert(offsetof(ReadRequest, tag0) == 0x3C);
 static_assert(sizeof(ReadRequest) == 0x48);
 
-struct ReadCompletion {
-    be<uint32_t> word0;     // +0x00  0 when queued
-    be<uint16_t> half4;     // +0x04  0 when queued
-    be<uint16_t> phase;     // +0x06  ReadPhase
-    be<uint32_t> finished;  // +0x08  +1 when the request ends
-    be<int32_t> size;       // +0x0C
-};
-static_assert(offsetof(ReadCompletion, finished) == 8);
-static_assert(sizeof(ReadCompletion) == 0x10);
-
 enum RequestKind : uint32_t {
     kRequestOpen = 0,
     kRequestRead = 1,

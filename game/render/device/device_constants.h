@@ -2,6 +2,7 @@
 // time, by guest address. Their values are the image's; tests place them.
 #pragma once
 
+#include "game/records/fighter_record.h"
 #include "guest/kit.h"
 #include "game/platform/image_constants.h"
 

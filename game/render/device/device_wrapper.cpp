@@ -6,6 +6,7 @@
 
 #include "game/framework/math_routines.h"
 #include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
 #include "game/render/device/device_constants.h"
 #include "game/render/materials/shader_param_state.h"
 #include "standins/graphics/d3d.h"

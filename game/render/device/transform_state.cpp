@@ -4,11 +4,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/records/fighter_record.h"
 #include "game/render/device/device_constants.h"
 #include "game/render/device/device_wrapper.h"
+#include "game/render/materials/shader_param_state.h"
 #include "game/render/render_math.h"
 #include "game/render/render_math_native.h"
-#include "game/render/materials/shader_param_state.h"
 
 namespace game::render {
 

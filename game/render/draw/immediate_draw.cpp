@@ -3,10 +3,11 @@
 
 #include "game/framework/math_native.h"
 #include "game/input/pad_state.h"
+#include "game/records/vectors.h"
 #include "game/render/draw/command_list.h"
-#include "game/render/frame/frame_render_data.h"
 #include "game/render/draw/strip_recorders.h"
 #include "game/render/draw/text_layout.h"
+#include "game/render/frame/frame_render_data.h"
 #include "game/render/view_records.h"
 
 namespace game::render {

@@ -8,6 +8,7 @@
 
 #include "game/framework/math_routines.h"
 #include "game/platform/image_constants.h"
+#include "game/records/vectors.h"
 #include "guest/kit.h"
 
 namespace game::render {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/framework/math_routines.h"
+#include "game/records/vectors.h"
 #include "guest/kit.h"
 
 namespace game::framework {

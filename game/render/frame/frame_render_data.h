@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "game/records/data_pages.h"
 #include "guest/kit.h"
 #include "game/platform/image_constants.h"
 
@@ -35,7 +36,6 @@ inline float TriangleDepthFactor() { return LoadFloat(kTriangleDepthFactorAddres
 
 // ---- guest globals without a known address ----------------------------------------
 
-inline constexpr GuestAddress kFrameRenderDataPage = 0x1BFC0000;
 // SharedIdentityMatrix: a Matrix44 that world-triangle and view-space strip
 // commands point at. InitCommandList writes the identity there at start-up,
 // before anything is recorded.

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "game/framework/math_routines.h"
 #include "game/render/model/scene_node.h"
+#include "game/framework/math_routines.h"
 #include "guest/kit.h"
 
 namespace game::render {

@@ -4,13 +4,14 @@
 
 #include <cmath>
 
+#include "game/records/fighter_record.h"
 #include "game/render/device/device_wrapper.h"
+#include "game/render/device/transform_state.h"
 #include "game/render/mesh/bone_palette.h"
 #include "game/render/mesh/geometry_storage.h"
 #include "game/render/mesh/model_mesh.h"
 #include "game/render/model/scene_node.h"
 #include "game/render/render_math.h"
-#include "game/render/device/transform_state.h"
 
 namespace game::render {
 

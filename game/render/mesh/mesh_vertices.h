@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "game/framework/math_routines.h"
 #include "game/platform/image_constants.h"
 #include "guest/kit.h"
+#include "game/framework/math_routines.h"
 
 namespace game::render {
 

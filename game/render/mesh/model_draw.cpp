@@ -6,18 +6,19 @@
 #include <utility>
 
 #include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
 #include "game/render/device/device_constants.h"
 #include "game/render/device/device_wrapper.h"
+#include "game/render/device/transform_state.h"
+#include "game/render/materials/texture_entry.h"
 #include "game/render/mesh/bone_palette.h"
-#include "game/render/model/detail_levels.h"
 #include "game/render/mesh/mesh_bounds.h"
 #include "game/render/mesh/mesh_draw.h"
+#include "game/render/mesh/model_mesh.h"
+#include "game/render/model/detail_levels.h"
 #include "game/render/model/model_elements.h"
 #include "game/render/model/model_loader.h"
-#include "game/render/mesh/model_mesh.h"
 #include "game/render/model/morph_targets.h"
-#include "game/render/materials/texture_entry.h"
-#include "game/render/device/transform_state.h"
 
 namespace game::render {
 

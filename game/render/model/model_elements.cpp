@@ -6,6 +6,7 @@
 
 #include "game/framework/math_native.h"
 #include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
 #include "game/render/device/device_constants.h"
 #include "game/render/model/scene_node.h"
 #include "zuk/log.h"

@@ -4,21 +4,22 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/platform/memory.h"
 #include "game/platform/files/par_data.h"
+#include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
 #include "game/render/collision/collision_shape.h"
-#include "game/render/mesh/bone_palette.h"
-#include "game/render/model/collision_mesh.h"
-#include "game/render/model/detail_levels.h"
-#include "game/render/mesh/geometry_storage.h"
-#include "game/render/mesh/mesh_bounds.h"
-#include "game/render/model/model_data.h"
-#include "game/render/model/model_elements.h"
-#include "game/render/mesh/model_mesh.h"
-#include "game/render/model/morph_targets.h"
+#include "game/render/device/textures.h"
 #include "game/render/materials/param_block.h"
 #include "game/render/materials/texture_entry.h"
-#include "game/render/device/textures.h"
+#include "game/render/mesh/bone_palette.h"
+#include "game/render/mesh/geometry_storage.h"
+#include "game/render/mesh/mesh_bounds.h"
+#include "game/render/mesh/model_mesh.h"
+#include "game/render/model/collision_mesh.h"
+#include "game/render/model/detail_levels.h"
+#include "game/render/model/model_data.h"
+#include "game/render/model/model_elements.h"
+#include "game/render/model/morph_targets.h"
 
 namespace game::render {
 

@@ -3,12 +3,13 @@
 
 #include <cmath>
 
+#include "game/records/fighter_record.h"
 #include "game/render/device/device_constants.h"
 #include "game/render/device/device_wrapper.h"
+#include "game/render/device/transform_state.h"
 #include "game/render/model/scene_node.h"
 #include "game/render/render_math.h"
 #include "game/render/render_math_native.h"
-#include "game/render/device/transform_state.h"
 
 namespace game::render {
 

@@ -5,11 +5,12 @@
 #include <cstring>
 
 #include "game/framework/math_native.h"
+#include "game/records/fighter_record.h"
 #include "game/render/device/device_constants.h"
 #include "game/render/device/device_wrapper.h"
-#include "game/render/shadow/shadow_matrices_native.h"
 #include "game/render/device/textures.h"
 #include "game/render/device/transform_state.h"
+#include "game/render/shadow/shadow_matrices_native.h"
 
 namespace game::render {
 

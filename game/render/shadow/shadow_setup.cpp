@@ -7,12 +7,13 @@
 
 #include "game/framework/random.h"
 #include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
 #include "game/render/device/device_constants.h"
 #include "game/render/device/device_frame.h"
 #include "game/render/device/device_wrapper.h"
 #include "game/render/device/render_target.h"
-#include "game/render/materials/shader_param_state.h"
 #include "game/render/device/textures.h"
+#include "game/render/materials/shader_param_state.h"
 
 namespace game::render {
 

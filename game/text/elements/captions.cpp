@@ -2,11 +2,11 @@
 #include "game/text/elements/captions.h"
 
 #include "game/effects/effect_globals.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/flow/scenes/scene_support.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/elements/debug_labels.h"

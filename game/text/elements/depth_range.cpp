@@ -3,10 +3,10 @@
 
 #include "game/camera/blend_set.h"
 #include "game/camera/camera_controller.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/framework/lights/light_records.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"
+#include "game/records/fighter_record.h"
 #include "game/text/hud_popup.h"
 
 namespace game::text {

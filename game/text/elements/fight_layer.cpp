@@ -1,9 +1,9 @@
 // The fight layer element and its layer-fade companion.
 #include "game/text/elements/fight_layer.h"
 
-#include "game/fight/records/fighter_records.h"
 #include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
 #include "game/text/elements/text_popup.h"
 
 namespace game::text {

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "game/fight/objects/sprite_entries.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"
+#include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/elements/captions.h"
 #include "game/text/elements/text_popup.h"

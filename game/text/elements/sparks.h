@@ -11,6 +11,7 @@
 #include "game/fight/objects/texture_sets.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
+#include "game/records/task_header.h"
 #include "game/render/draw/sprite_recorders.h"
 #include "guest/kit.h"
 
@@ -26,7 +27,7 @@ inline constexpr int32_t kSecondSparkIndex = 2;  // its texture
 // The whole task node. The quad header overlays the node like a
 // render::SpriteList (its +92 names the entry), so the node owns its entry.
 struct SparkSprite {
-    uint8_t node[0x50];                          // +0x00  TaskNode fields up to its work area; float +0x48: progress
+    framework::TaskHeader header;                // +0x000  TaskNode fields up to its work area; float +0x48: progress
     be<uint32_t> firstWord;                      // +0x50  0
     be<uint32_t> commandWord;                    // +0x54  2 (family 1) or 1 (family 2)
     be<uint16_t> quadCount;                      // +0x58  1

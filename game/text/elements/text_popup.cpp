@@ -3,8 +3,8 @@
 
 #include <cstring>
 
+#include "game/records/game_state.h"
 #include "game/fight/records/game_state_fields.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"

@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "game/flow/scene_records.h"
 #include "game/framework/offset_table.h"
 #include "game/platform/memory.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/named_arenas.h"
 #include "zuk/log.h"
 
 namespace game::text {

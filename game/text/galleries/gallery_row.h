@@ -11,6 +11,7 @@
 #include "game/fight/objects/texture_sets.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
+#include "game/records/task_header.h"
 #include "game/render/draw/sprite_recorders.h"
 #include "guest/kit.h"
 
@@ -43,7 +44,7 @@ static_assert(kGalleryRowBlockBytes == 3840);
 // the task runner's quad hooks read (render::SpriteList), with `sprites`
 // naming the row's 64-byte records instead of 80-byte sprite entries.
 struct GalleryRow {
-    uint8_t node[0x50];                               // +0x00  TaskNode fields up to its work area
+    framework::TaskHeader header;                     // +0x000  TaskNode fields up to its work area
     be<uint32_t> fixedWord1;                          // +0x50  0
     be<uint32_t> fixedWord2;                          // +0x54  1 (the list's command word)
     be<uint16_t> quadCount;                           // +0x58  60

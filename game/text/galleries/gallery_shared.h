@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "game/flow/scene_records.h"
 #include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"
+#include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 #include "guest/kit.h"
 

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "game/fight/records/buffer_slot.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
 #include "game/framework/fade.h"
@@ -13,6 +12,8 @@
 #include "game/frontend/menus/menu_screens.h"
 #include "game/input/pad_state.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/galleries/gallery_shared.h"
 #include "game/text/galleries/text_page.h"

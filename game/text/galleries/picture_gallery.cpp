@@ -4,14 +4,15 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/flow/scene_records.h"
-#include "game/fight/records/game_state_fields.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/input/pad_state.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
+#include "game/records/vectors.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/galleries/gallery_shared.h"

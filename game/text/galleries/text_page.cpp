@@ -1,9 +1,8 @@
 // The text page element.
 #include "game/text/galleries/text_page.h"
 
-#include "game/flow/scene_records.h"
-#include "game/fight/records/game_state_fields.h"
 #include "game/framework/debugtext/debug_text.h"
+#include "game/records/game_state.h"
 #include "game/text/text_tables.h"
 
 namespace game::text {

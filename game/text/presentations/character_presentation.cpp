@@ -3,11 +3,12 @@
 
 #include <cstring>
 
-#include "game/fight/records/fighter_records.h"
+#include "game/records/game_state.h"
 #include "game/fight/records/game_state_fields.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/fade.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
+#include "game/records/named_arenas.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/presentations/presentation_files.h"
 #include "game/text/presentations/screen_support.h"

@@ -3,11 +3,12 @@
 
 #include <algorithm>
 
-#include "game/flow/scene_records.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/offset_table.h"
 #include "game/input/pad_state.h"
 #include "game/platform/files/archive.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/text/text_tables.h"
 #include "zuk/log.h"
 

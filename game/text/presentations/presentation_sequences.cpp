@@ -3,11 +3,12 @@
 
 #include <cstring>
 
-#include "game/flow/scene_records.h"
 #include "game/framework/fade.h"
 #include "game/input/pad_state.h"
 #include "game/platform/memory.h"
 #include "game/progress/presentation_data.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/hud_popup.h"
 #include "game/text/presentations/presentation_files.h"

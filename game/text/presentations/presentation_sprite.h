@@ -10,6 +10,7 @@
 
 #include "game/fight/objects/texture_sets.h"
 #include "game/framework/task.h"
+#include "game/records/task_header.h"
 #include "game/render/draw/sprite_recorders.h"
 #include "guest/kit.h"
 
@@ -31,7 +32,7 @@ enum SpriteCorner : uint32_t { kTopLeft = 0, kTopRight = 1, kBottomLeft = 2, kBo
 
 // The whole task node.
 struct PresentationSprite {
-    uint8_t node[0x50];                          // +0x00  TaskNode fields up to its work area
+    framework::TaskHeader header;                // +0x000  TaskNode fields up to its work area
     be<uint32_t> elementWord0;                   // +0x50  0
     be<uint32_t> elementWord1;                   // +0x54  7 (the list's command word)
     be<uint16_t> quadCount;                      // +0x58  1

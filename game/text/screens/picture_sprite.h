@@ -9,6 +9,7 @@
 #include "game/fight/objects/texture_sets.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
+#include "game/records/task_header.h"
 #include "game/render/draw/sprite_recorders.h"
 #include "guest/kit.h"
 
@@ -17,7 +18,7 @@ namespace game::text {
 // The whole task node. The sprite list overlays the node (its +92 names the
 // entry), so the node itself is the sprite entries' owner.
 struct PictureSprite {
-    uint8_t node[0x50];                               // +0x00  TaskNode fields up to its work area
+    framework::TaskHeader header;                     // +0x000  TaskNode fields up to its work area
     be<uint32_t> fixedWord1;                          // +0x50  0
     be<uint32_t> fixedWord2;                          // +0x54  7 (the list's command word)
     be<uint16_t> quadCount;                           // +0x58  1

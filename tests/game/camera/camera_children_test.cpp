@@ -5,13 +5,13 @@
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_work.h"
 #include "game/camera/fight_camera.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/framework/accessors.h"
 #include "game/input/pad_state.h"
 #include "game/opponent/side_test.h"
-#include "support/view_side.h"
 #include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
 #include "game/render/view_records.h"
+#include "support/view_side.h"
 
 namespace game::camera::testing {
 namespace {

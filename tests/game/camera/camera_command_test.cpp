@@ -2,6 +2,8 @@
 #include <vector>
 
 #include "direction_fixture.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "support/log_capture.h"
 
 namespace game::camera::testing {

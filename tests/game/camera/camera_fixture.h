@@ -10,10 +10,11 @@
 #include "game/camera/blend_set.h"
 #include "game/camera/camera_classes.h"
 #include "game/camera/camera_node.h"
-#include "game/fight/records/game_state_fields.h"
 #include "game/fight/ground/ground.h"
 #include "game/framework/accessors.h"
 #include "game/platform/image_constants.h"
+#include "game/framework/math_routines.h"
+#include "game/records/game_state.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 
@@ -85,8 +86,8 @@ protected:
 
     // The pause block's combined pause word and extra hold word, which the
     // camera reads through the game-state accessors.
-    static void SetPauseWord(int32_t value) { fight::GamePauseBlock()->pauseWord = value; }
-    static void SetExtraHold(int32_t value) { fight::GamePauseBlock()->extraHold = value; }
+    static void SetPauseWord(int32_t value) { flow::GetGameState()->pauseWord = value; }
+    static void SetExtraHold(int32_t value) { flow::GetGameState()->extraHold = value; }
 
     GuestAddress nodeClass_ = 0;
     guest::testing::FakeRoutine<void(GuestAddress, int32_t, int32_t)> frameUpdate_{kFrameUpdateAddress};

@@ -6,6 +6,7 @@
 #include "game/framework/offset_table.h"
 #include "game/input/pad_state.h"
 #include "game/input/rumble.h"
+#include "game/records/fighter_record.h"
 #include "shot_block.h"
 
 namespace game::camera::testing {

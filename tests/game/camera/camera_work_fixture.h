@@ -11,11 +11,10 @@
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_work.h"
 #include "game/camera/fight_camera.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/screens.h"
 #include "game/opponent/side_test.h"
+#include "game/records/fighter_record.h"
 #include "game/render/view_records.h"
 
 namespace game::camera::testing {

@@ -1,12 +1,14 @@
 // Camera works: installation, resets, the status words, the table reset, the
 // shot dispatch, the side test and the drift and midpoint works.
 #include "camera_work_fixture.h"
-#include "game/opponent/cpu_records.h"
 #include "game/camera/camera_shots.h"
 #include "game/camera/camera_tracks.h"
 #include "game/camera/directed_works.h"
 #include "game/framework/offset_table.h"
+#include "game/opponent/cpu_records.h"
 #include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "support/log_capture.h"
 
 namespace game::camera::testing {

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "direction_fixture.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 
 namespace game::camera::testing {
 namespace {

@@ -21,6 +21,8 @@
 #include "game/opponent/side_test.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/mersenne_twister.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 
 namespace game::camera::testing {
 

@@ -7,12 +7,12 @@
 #include "game/camera/camera_classes.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/fight_camera.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/ground/ground_contact.h"
-#include "game/flow/scene_records.h"
 #include "game/input/pad_state.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/side_test.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "support/view_side.h"
 
 namespace game::camera::testing {

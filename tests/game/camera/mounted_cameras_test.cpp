@@ -4,6 +4,8 @@
 #include "game/camera/mounted_cameras.h"
 #include "game/camera/shot_camera.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 
 namespace game::camera::testing {
 namespace {

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "direction_fixture.h"
-#include "game/camera/viewer_cameras.h"
 #include "game/camera/camera_work.h"
-#include "game/flow/scene_records.h"
+#include "game/camera/viewer_cameras.h"
+#include "game/records/game_state.h"
 
 namespace game::camera::testing {
 

@@ -5,24 +5,23 @@
 // task allocating nothing.
 #include <atomic>
 
-#include "viewer_camera_fixture.h"
 #include "game/camera/camera_commands.h"
 #include "game/camera/camera_work.h"
 #include "game/camera/viewer_cameras.h"
-#include "game/fight/records/game_state_fields.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/scene_data.h"
-#include "game/flow/scenes/character_scene.h"
 #include "game/flow/match_records.h"
+#include "game/flow/scenes/character_scene.h"
 #include "game/flow/scenes/round_states.h"
-#include "game/flow/scene_records.h"
+#include "game/flow/scenes/scene_kind.h"
 #include "game/input/pad_state.h"
 #include "game/platform/memory.h"
 #include "game/progress/match_clock.h"
-#include "game/flow/scenes/scene_kind.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "support/fake_routine.h"
 #include "support/host_allocations.h"
+#include "viewer_camera_fixture.h"
 
 namespace viewer_camera_flow_testing {
 

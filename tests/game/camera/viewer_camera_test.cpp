@@ -6,16 +6,15 @@
 #include <cmath>
 #include <vector>
 
-#include "viewer_camera_fixture.h"
 #include "game/camera/camera_commands.h"
 #include "game/camera/camera_work.h"
 #include "game/camera/mounted_cameras.h"
-#include "game/fight/records/game_state_fields.h"
 #include "game/flow/match_records.h"
-#include "game/flow/scene_records.h"
 #include "game/input/pad_state.h"
 #include "game/opponent/side_test.h"
+#include "game/records/game_state.h"
 #include "support/fake_routine.h"
+#include "viewer_camera_fixture.h"
 
 namespace game::camera::testing {
 namespace {
@@ -26,7 +25,7 @@ class ViewerCameraTest : public ViewerCameraWorld {
 protected:
     ViewerCameraTest() { random_.Returns(0); }
     void Command(int32_t id) { RunCameraCommand(f0_.Address(), id, 0, 0, 0); }
-    void Hold(uint32_t on) { Store32(fight::kSceneKindRecordAddress + 32, on); }
+    void Hold(uint32_t on) { Store32(flow::kSceneKindWordAddress + 32, on); }
     FakeRoutine<decltype(opponent::RandomIntRoundRobin)> random_{&opponent::RandomIntRoundRobin};
 };
 

@@ -6,13 +6,13 @@
 
 #include <initializer_list>
 
-#include "game/fight/records/character_info.h"
-#include "game/fight/tasks/fight_tasks.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/motion/layer_motions.h"
 #include "game/fight/objects/object_face.h"
+#include "game/fight/records/character_info.h"
+#include "game/fight/tasks/fight_tasks.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/task.h"
+#include "game/records/fighter_record.h"
 #include "game/render/view_records.h"
 #include "support/guest_fixture.h"
 

@@ -5,20 +5,20 @@
 #include <gtest/gtest.h>
 
 #include "game/camera/blend_set.h"
-#include "game/render/frame/timing_markers.h"
-#include "game/render/view_records.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/flow/scenes/scene_kind.h"
-#include "game/flow/scene_records.h"
-#include "game/frontend/menus/menu_screens.h"
-#include "game/frontend/menus/screens.h"
 #include "game/framework/accessors.h"
 #include "game/framework/task.h"
+#include "game/frontend/menus/menu_screens.h"
+#include "game/frontend/menus/screens.h"
 #include "game/opponent/side_test.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/render/frame/timing_markers.h"
-#include "game/sound/voice_sequence.h"
+#include "game/render/view_records.h"
 #include "game/sound/sound_loads.h"
 #include "game/sound/sound_state.h"
+#include "game/sound/voice_sequence.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 #include "support/view_side.h"
@@ -129,19 +129,19 @@ TEST_F(AccessorTest, PlayerRecordSlotFollowsTheControllingPlayer) {
 TEST_F(AccessorTest, SceneKindSetters) {
     // Both set the game state's scene kind afresh: its fields are reset and
     // the front end gets theme 0.
-    flow::GetGameState()->labelFighter = 1;
-    flow::GetGameState()->word5C = 9;
+    flow::GetGameState()->opener = 1;
+    flow::GetGameState()->sideStates[0] = 9;
     frontend::Screens()->screenSetId = 5;
     SetSceneKind6();
     EXPECT_EQ(frontend::Screens()->screenSetId, 0);
     EXPECT_EQ(flow::GetGameState()->sceneKind, 6);
-    EXPECT_EQ(flow::GetGameState()->labelFighter, -1);
-    EXPECT_EQ(flow::GetGameState()->word5C, 0u);
-    flow::GetGameState()->labelFighter = 1;
+    EXPECT_EQ(flow::GetGameState()->opener, -1);
+    EXPECT_EQ(flow::GetGameState()->sideStates[0], 0);
+    flow::GetGameState()->opener = 1;
     frontend::Screens()->screenSetId = 5;
     CallGuest<void>(0x821AFFA8);  // SetSceneKind0 by its console address
     EXPECT_EQ(flow::GetGameState()->sceneKind, 0);
-    EXPECT_EQ(flow::GetGameState()->labelFighter, -1);
+    EXPECT_EQ(flow::GetGameState()->opener, -1);
     EXPECT_EQ(frontend::Screens()->screenSetId, 0);
 }
 

@@ -3,6 +3,7 @@
 
 #include "game/framework/arena.h"
 #include "game/framework/offset_table.h"
+#include "game/records/named_arenas.h"
 #include "support/guest_fixture.h"
 
 namespace game::framework {

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "game/flow/scene_records.h"
 #include "game/framework/fade.h"
 #include "game/input/pad_state.h"
+#include "game/records/game_state.h"
 #include "support/guest_fixture.h"
 
 namespace game::framework {

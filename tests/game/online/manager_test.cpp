@@ -8,8 +8,10 @@
 #include <cstring>
 
 #include "game/flow/modes/mode_control.h"
+#include "game/records/game_state.h"
 #include "game/flow/scene_records.h"
 #include "game/online/session/online_context.h"
+#include "game/records/player_card.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/online_stats.h"
 #include "game/online/session/player_services.h"

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "game/online/session/online_context.h"
-#include "game/online/session/online_manager.h"
 #include "game/online/session/session_record.h"
 #include "game/online/session/voice_chat.h"
 #include "game/platform/image_constants.h"

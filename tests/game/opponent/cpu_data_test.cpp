@@ -7,12 +7,13 @@
 
 #include "cpu_fixture.h"
 #include "game/effects/stage/stage_edges.h"
-#include "game/fight/records/fighter_reset.h"
 #include "game/fight/move_list/move_list_record.h"
+#include "game/fight/records/fighter_reset.h"
 #include "game/framework/arena.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
 #include "game/opponent/cpu_data.h"
+#include "game/records/named_arenas.h"
 #include "support/fake_routine.h"
 #include "support/log_capture.h"
 

@@ -7,8 +7,6 @@
 #include <cstring>
 #include <vector>
 
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/framework_data.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
@@ -16,6 +14,8 @@
 #include "game/opponent/cpu_session.h"
 #include "game/opponent/side_test.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "support/guest_fixture.h"
 
 namespace game::opponent::testing {

@@ -9,6 +9,7 @@
 #include "game/effects/stage/stage_edges.h"
 #include "game/framework/offset_table.h"
 #include "game/opponent/cpu_records.h"
+#include "game/records/fighter_record.h"
 #include "support/fake_routine.h"
 
 namespace game::opponent {

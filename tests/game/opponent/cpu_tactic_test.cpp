@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "cpu_fixture.h"
-#include "game/fight/collision/attack_prediction.h"
-#include "game/fight/skeleton/pose_state.h"
 #include "edge_query.h"
+#include "game/fight/collision/attack_prediction.h"
 #include "game/opponent/cpu_candidates.h"
 #include "game/opponent/cpu_stage_edge.h"
 #include "game/opponent/cpu_tactic.h"
+#include "game/records/fighter_pose.h"
+#include "game/records/fighter_record.h"
 
 namespace game::opponent {
 namespace {

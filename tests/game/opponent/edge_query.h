@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "game/effects/stage/stage_edges.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/opponent/cpu_records.h"
+#include "game/records/fighter_record.h"
 #include "support/fake_routine.h"
 
 namespace game::opponent::testing {

@@ -8,6 +8,7 @@
 #include "cpu_fixture.h"
 #include "game/camera/camera_controller.h"
 #include "game/opponent/side_test.h"
+#include "game/records/fighter_record.h"
 
 namespace game::opponent {
 namespace {

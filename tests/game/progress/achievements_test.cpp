@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <functional>
 
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/progress/achievements.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "standins/xapi/content.h"
 #include "support/guest_fixture.h"
 

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string>
 
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/framework_data.h"
 #include "game/framework/task.h"
 #include "game/progress/match_banners.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"

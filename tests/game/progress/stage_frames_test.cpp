@@ -5,14 +5,14 @@
 
 #include "game/camera/camera_work.h"
 #include "game/fight/objects/texture_sets.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/framework/debug_text.h"
 #include "game/progress/match_banners.h"
+#include "game/progress/stage_fixture.h"
 #include "game/progress/transition.h"
+#include "game/records/fighter_record.h"
 #include "game/text/elements/paused_overlay.h"
 #include "game/text/text_tables.h"
-#include "game/progress/stage_fixture.h"
 #include "runtime/function_table.h"
 #include "support/host_allocations.h"
 

@@ -8,25 +8,28 @@
 #include "game/camera/camera_commands.h"
 #include "game/camera/camera_work.h"
 #include "game/fight/ground/ground.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/file_load_task.h"
+#include "game/framework/lights/light_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/pages/page_layer.h"
-#include "game/framework/lights/light_records.h"
 #include "game/opponent/stage_environment.h"
 #include "game/progress/stage_files.h"
+#include "game/progress/stage_fixture.h"
 #include "game/progress/stage_load.h"
 #include "game/progress/transition.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
+#include "game/records/player_setup.h"
 #include "game/render/frame/frame_render_data.h"
-#include "game/render/model_instance.h"
 #include "game/render/frame/view_setup.h"
+#include "game/render/model_instance.h"
 #include "game/sound/sound_manager.h"
 #include "game/sound/sound_packs.h"
 #include "game/sound/sound_requests.h"
@@ -34,7 +37,6 @@
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 #include "support/log_capture.h"
-#include "game/progress/stage_fixture.h"
 
 namespace game::progress {
 namespace {
@@ -471,13 +473,12 @@ TEST_F(StageLoadTest, LoadOffsetTableFloatsHandsTheCommonBlocksEntryOn) {
 TEST_F(StageLoadTest, TheFrontEndSetUpScalesTheRenderPairAndTheRememberedLights) {
     g_stageImageData.frontEndRenderScale = 0.5f;
     Stage()->frontEndHalf = 1;
-    flow::PlayerOptionTable& t = *flow::GetPlayerOptionTable();
-    t.sideEnable = 0x00010000u;
-    t.side0[1] = 1u;
+    game::fight::GetPlayerSetupTable()->entries[0].mask = 0x00010000u;
+    *game::fight::PlayerItemWord(0, 1) = 1u;
     StageSetup();
     EXPECT_EQ(render::RenderFloatPair()->first, 0.5f);
     EXPECT_EQ(render::RenderFloatPair()->second, 1.5f);
-    t.side0[1] = 0u;
+    *game::fight::PlayerItemWord(0, 1) = 0u;
     StageSetup();
     EXPECT_EQ(render::RenderFloatPair()->first, 1.0f);
 }

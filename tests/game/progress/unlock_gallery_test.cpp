@@ -8,7 +8,6 @@
 
 #include "game/fight/objects/texture_sets.h"
 #include "game/flow/modes/mode_control.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/framework_data.h"
@@ -21,12 +20,13 @@
 #include "game/progress/unlock_gallery.h"
 #include "game/progress/unlock_notice.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/named_arenas.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"
+#include "runtime/function_table.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 #include "support/host_allocations.h"
-#include "runtime/function_table.h"
 
 namespace game::progress {
 namespace unlock_gallery_testing {

@@ -5,10 +5,8 @@
 #include <vector>
 
 #include "game/fight/records/character_info.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/character_tables.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/pages/character_tables.h"
 #include "game/platform/image_constants.h"
@@ -16,10 +14,12 @@
 #include "game/progress/menu_availability.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/unlock_table.h"
-#include "support/variant_table.h"
-#include "support/fake_routine.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "support/character_tables.h"
+#include "support/fake_routine.h"
 #include "support/guest_fixture.h"
+#include "support/variant_table.h"
 
 namespace game::progress {
 namespace {

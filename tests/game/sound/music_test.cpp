@@ -1,9 +1,9 @@
 // Music tracks, the level and its fade, jingles and the pause, on the held engine.
 #include "game/fight/tasks/fight_tasks.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/frontend/menus/screens.h"
 #include "game/platform/sound/engine_thread.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/sound/music.h"
 #include "game/sound/sound_requests.h"
 #include "sound_front_fixture.h"

@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "../platform/files/archive_builder.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/platform/files/archive.h"
 #include "game/platform/files/archive_mount.h"
@@ -17,6 +15,7 @@
 #include "game/platform/files/file_read.h"
 #include "game/platform/files/file_read_data.h"
 #include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
 #include "game/render/view_records.h"
 #include "game/sound/sound_loads.h"
 #include "game/sound/sound_packs.h"

@@ -2,8 +2,8 @@
 // requests all wait in pending slots.
 #include <vector>
 
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "game/sound/sound_state.h"
 #include "game/sound/stage_ambience.h"
@@ -98,7 +98,7 @@ protected:
         GuestPtr<SoundManager> m = TheSoundManager();
         for (uint32_t i = 0; i < kPendingSlotCount; ++i) {
             if (m->pending[i] == 0u) continue;
-            GuestPtr<PendingSoundRequest> w(m->pending[i] + offsetof(game::framework::TaskNode, work));
+            GuestPtr<PendingSoundRequest> w(m->pending[i] + game::framework::kTaskWorkOffset);
             heard.push_back({w->request.pool, w->request.sound, static_cast<int32_t>(w->request.delay.get()),
                              w->request.volume, w->request.parameterA, w->request.parameterB});
         }

@@ -1,9 +1,9 @@
 // Loads, the initial data, the voice sets and the voice sequence; the start-up and the per-frame service.
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/ground/stage_contacts.h"
-#include "game/flow/scene_records.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/screens.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/sound/music.h"
 #include "game/sound/sound_frontend.h"
 #include "game/sound/sound_loads.h"

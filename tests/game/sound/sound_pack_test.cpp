@@ -1,7 +1,7 @@
 // Sound packs and voice-line files: registration for characters, players, stages and modes, and the refusal of
 // packs and files whose offsets, sizes or counts leave their bytes.
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_loads.h"
 #include "game/sound/sound_packs.h"
 #include "game/sound/sound_state.h"

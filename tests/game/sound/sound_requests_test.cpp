@@ -10,11 +10,11 @@
 #include "game/effects/fighters/fighter_captions.h"
 #include "game/effects/stage/stage_effects.h"
 
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
-#include "game/input/pad_state.h"
-#include "game/sound/fighter_sounds.h"
 #include "game/frontend/menus/screens.h"
+#include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_banks.h"
 #include "game/sound/sound_packs.h"
 #include "game/sound/sound_requests.h"
@@ -22,9 +22,9 @@
 #include "game/sound/voice_slots.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
+#include "support/guest_fixture.h"
 #include "support/layout_builder.h"
 #include "support/log_capture.h"
-#include "support/guest_fixture.h"
 #include "support/sound_request_probe.h"
 
 using namespace game::sound;
@@ -58,7 +58,7 @@ TEST_F(SoundRequestTest, SoundEffectsAndTheirParameter) {
         std::vector<Named> named;
         for (uint32_t i = 0; i < kPendingSlotCount; ++i)
             if (m->pending[i] != 0u) {
-                GuestPtr<PendingSoundRequest> w(m->pending[i] + offsetof(game::framework::TaskNode, work));
+                GuestPtr<PendingSoundRequest> w(m->pending[i] + game::framework::kTaskWorkOffset);
                 EXPECT_EQ(w->request.parameterA, c.parameterA) << c.sound << " " << c.parameter;
                 EXPECT_EQ(w->request.volume, 1.0f);
                 EXPECT_EQ(w->request.frequencyRatio, 1.0f);
@@ -166,7 +166,7 @@ TEST_F(SoundRequestTest, FadesWithDefaultsTakeTheBaseLevel) {
         EXPECT_EQ(SoundGlobals()->channelLevels[c.channel], c.from);
         GuestPtr<game::framework::TaskNode> task(SoundGlobals()->fadeTasks[c.channel].get());
         ASSERT_TRUE(task);
-        GuestPtr<ChannelFadeWork> work(task.Address() + offsetof(game::framework::TaskNode, work));
+        GuestPtr<ChannelFadeWork> work(task.Address() + game::framework::kTaskWorkOffset);
         EXPECT_EQ(work->frames, c.frames);
         EXPECT_EQ(work->target, c.to);
         EXPECT_EQ(work->mirror,

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "game/effects/effect_globals.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/flow/scenes/scene_support.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"

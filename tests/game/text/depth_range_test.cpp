@@ -3,15 +3,16 @@
 #include <cmath>
 #include <cstring>
 
+#include "element_fixture.h"
 #include "game/camera/blend_set.h"
 #include "game/camera/camera_controller.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/framework/lights/light_records.h"
+#include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
+#include "game/records/fighter_record.h"
 #include "game/text/elements/depth_range.h"
 #include "game/text/hud_popup.h"
-#include "element_fixture.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 

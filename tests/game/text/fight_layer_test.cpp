@@ -1,8 +1,8 @@
 // The fight layer element and its layer-fade companion through the task
 // runner.
-#include "game/fight/records/fighter_records.h"
 #include "game/framework/lights/light_records.h"
 #include "game/framework/math_routines.h"
+#include "game/records/fighter_record.h"
 #include "game/text/elements/fight_layer.h"
 #include "popup_fixture.h"
 #include "support/fake_routine.h"

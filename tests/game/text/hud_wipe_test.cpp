@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "element_fixture.h"
 #include "game/fight/objects/sprite_entries.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
+#include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/hud_popup.h"
-#include "element_fixture.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "element_fixture.h"
+#include "game/records/game_state.h"
 #include "game/fight/records/game_state_fields.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
@@ -13,7 +14,6 @@
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/elements/text_popup.h"
-#include "element_fixture.h"
 #include "popup_fixture.h"
 #include "support/fake_routine.h"
 

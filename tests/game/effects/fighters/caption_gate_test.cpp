@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/effects/effect_globals.h"
-#include "game/flow/scene_records.h"
+#include "game/records/game_state.h"
 #include "support/guest_fixture.h"
 
 namespace {

@@ -4,13 +4,13 @@
 
 #include <cstring>
 
+#include "../spawned/spawned_fixture.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/spawned/spawned_records.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/objects/object_control.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/framework/math_routines.h"
-#include "../spawned/spawned_fixture.h"
+#include "game/records/fighter_record.h"
 #include "support/guest_fixture.h"
 
 namespace game::effects {

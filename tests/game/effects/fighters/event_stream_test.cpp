@@ -6,10 +6,10 @@
 #include "../spawned/spawned_fixture.h"
 #include "game/effects/fighters/event_stream.h"
 #include "game/effects/spawned/spawned_objects.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/objects/object_control.h"
-#include "game/flow/scene_records.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 

@@ -1,13 +1,13 @@
 #include "game/effects/fighters/fighter_points.h"
 
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/ground/ground_contact.h"
 #include "game/framework/math_native.h"
+#include "game/records/fighter_record.h"
 #include "game/sound/sound_requests.h"
 #include "support/fake_routine.h"
-#include "support/sound_request_probe.h"
 #include "support/guest_fixture.h"
+#include "support/sound_request_probe.h"
 
 using namespace game::effects;
 using game::fight::FighterRecord;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/effects/fighters/fighter_script.h"
-#include "game/fight/records/fighter_records.h"
+#include "game/records/fighter_record.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 

@@ -8,15 +8,16 @@
 #include <cstring>
 #include <vector>
 
-#include "game/effects/stage/force_fields.h"
 #include "game/effects/particles/particle_effects.h"
 #include "game/effects/particles/screen_probe.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
+#include "game/effects/stage/force_fields.h"
 #include "game/framework/math_native.h"
 #include "game/platform/image_constants.h"
-#include "game/render/frame_globals.h"
+#include "game/framework/math_routines.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/frame/render_pass.h"
+#include "game/render/frame_globals.h"
 #include "game/render/view_records.h"
 #include "particle_fixture.h"
 

@@ -8,6 +8,7 @@
 #include "game/effects/particles/particle_effects.h"
 #include "game/framework/math_native.h"
 #include "game/platform/image_constants.h"
+#include "game/records/game_state.h"
 #include "particle_array_fixture.h"
 
 using namespace game;

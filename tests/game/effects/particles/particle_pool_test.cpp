@@ -9,6 +9,7 @@
 #include "game/effects/particles/particle_effects.h"
 #include "game/framework/math_native.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
 #include "particle_array_fixture.h"
 
 using namespace game;

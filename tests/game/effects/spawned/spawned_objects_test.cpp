@@ -10,12 +10,12 @@
 #include "../../fight/objects/object_fixture.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/spawned/spawned_records.h"
-#include "game/fight/skeleton/chain_pool.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_math.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/frontend/hud/point_sources.h"
+#include "game/fight/skeleton/chain_pool.h"
 #include "spawned_fixture.h"
 
 namespace game::effects {

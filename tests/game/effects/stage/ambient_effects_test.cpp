@@ -7,6 +7,8 @@
 #include "game/effects/stage/ambient_effects.h"
 #include "game/framework/lights/light_records.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/frame/timing_markers.h"
 #include "support/effects_harness.h"
 #include "support/fake_routine.h"

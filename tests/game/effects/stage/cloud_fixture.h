@@ -7,12 +7,13 @@
 #include <cstring>
 #include <vector>
 
-#include "game/effects/particles/particle_effects.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
-#include "game/platform/image_constants.h"
-#include "game/render/view_records.h"
 #include "../particles/particle_fixture.h"
+#include "game/effects/particles/particle_effects.h"
+#include "game/platform/image_constants.h"
+#include "game/framework/math_routines.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/render/view_records.h"
 
 namespace particle_testing {
 

@@ -10,6 +10,7 @@
 #include "cloud_fixture.h"
 #include "game/framework/random.h"
 #include "game/platform/image_constants.h"
+#include "game/records/game_state.h"
 #include "support/host_allocations.h"
 
 namespace particle_testing {

@@ -6,6 +6,7 @@
 #include "cloud_fixture.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/platform/image_constants.h"
+#include "game/records/game_state.h"
 #include "support/layout_builder.h"
 
 namespace particle_testing {

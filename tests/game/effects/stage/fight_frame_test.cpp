@@ -4,11 +4,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/camera/blend_set.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/platform/image_constants.h"
-#include "game/render/view_records.h"
 #include "../particles/particle_fixture.h"
+#include "game/camera/blend_set.h"
+#include "game/platform/image_constants.h"
+#include "game/framework/math_routines.h"
+#include "game/records/fighter_record.h"
+#include "game/render/view_records.h"
 #include "support/fake_routine.h"
 
 namespace particle_testing {

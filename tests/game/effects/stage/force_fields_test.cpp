@@ -14,6 +14,9 @@
 #include "game/fight/ground/ground_contact.h"
 #include "game/framework/lights/light_records.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
 #include "support/effects_harness.h"
 #include "support/fake_routine.h"
 #include "support/log_capture.h"
@@ -548,7 +551,7 @@ TEST_F(ForceFieldTest, APlayerSetUpFlagMakesEveryNegativeLiftCutTheWind) {
     for (Case c : {Case{0, 0xFFFFFFFFu, 0xFFFFFFFFu, 0.3f}, Case{0x00000001u, 0x00000001u, 0, 1.0f},
                    Case{0x00010000u, 0x00000001u, 0, 0.3f}, Case{0x00010000u, 0, 0x00000001u, 1.0f}}) {
         SCOPED_TRACE(c.mask);
-        Store32(kPlayerSetupMaskWord, c.mask);
+        Store32(game::fight::kPlayerSetupTableAddress, c.mask);
         Store32(kPlayerSetupFlagsWord, c.flags0);
         Store32(kPlayerSetupFlagsWord + kPlayerSetupStride, c.flags1);
         InitSwayChannelsA(n, 0.5f, 0.0f, 0.0f, 1.0f);

@@ -8,8 +8,8 @@
 #include "game/effects/stage/stage_effects.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/objects/object_control.h"
-#include "game/flow/scene_records.h"
 #include "game/input/pad_state.h"
+#include "game/records/game_state.h"
 #include "support/guest_fixture.h"
 
 namespace game::effects {

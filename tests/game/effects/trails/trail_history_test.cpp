@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "../../fight/objects/object_fixture.h"
+#include "../spawned/spawned_fixture.h"
 #include "game/effects/fighters/fighter_script.h"
 #include "game/effects/spawned/spawned_records.h"
 #include "game/effects/trails/trail_records.h"
@@ -13,7 +14,7 @@
 #include "game/fight/objects/object_control.h"
 #include "game/framework/task.h"
 #include "game/frontend/hud/point_sources.h"
-#include "../spawned/spawned_fixture.h"
+#include "game/records/fighter_record.h"
 
 namespace game::effects {
 namespace {

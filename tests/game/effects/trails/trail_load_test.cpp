@@ -19,6 +19,7 @@
 #include "game/framework/task.h"
 #include "game/frontend/hud/point_sources.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
 #include "runtime/function_table.h"
 #include "support/host_allocations.h"
 #include "trail_fixture.h"

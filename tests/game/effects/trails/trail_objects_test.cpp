@@ -16,6 +16,7 @@
 #include "game/framework/task.h"
 #include "game/frontend/hud/point_sources.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
 #include "trail_fixture.h"
 
 namespace game::effects {

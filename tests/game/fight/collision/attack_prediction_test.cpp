@@ -1,6 +1,7 @@
-#include "collision_fixture.h"
 #include "../records/fighter_fixture.h"
+#include "collision_fixture.h"
 #include "game/fight/collision/attack_prediction.h"
+#include "game/records/fighter_record.h"
 
 namespace game::fight::testing {
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/fight/collision/collision_shapes.h"
+#include "game/records/fighter_record.h"
 #include "support/guest_fixture.h"
 
 namespace game::fight::testing {

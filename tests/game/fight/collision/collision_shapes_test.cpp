@@ -5,6 +5,7 @@
 #include "game/fight/collision/collision_parts.h"
 #include "game/fight/collision/contact_pass.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
 #include "support/log_capture.h"
 
 namespace game::fight::testing {

@@ -2,12 +2,14 @@
 #include <limits>
 
 #include "../records/fighter_fixture.h"
+#include "game/fight/collision/throw_reaction.h"
 #include "game/fight/motion/fighter_handlers.h"
-#include "game/fight/records/fighter_reset.h"
 #include "game/fight/motion/hit_chain.h"
 #include "game/fight/motion/motion_slot.h"
-#include "game/fight/collision/throw_reaction.h"
-#include "game/flow/scene_records.h"
+#include "game/fight/records/fighter_reset.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
 #include "support/fake_routine.h"
 
 using namespace guest;

@@ -1,9 +1,10 @@
 #include "../records/fighter_fixture.h"
-#include "game/framework/accessors.h"
+#include "game/fight/collision/throw_setup.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/collision/throw_setup.h"
-#include "game/flow/scene_records.h"
+#include "game/framework/accessors.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "support/fake_routine.h"
 
 using namespace guest;

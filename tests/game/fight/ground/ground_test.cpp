@@ -4,8 +4,8 @@
 #include <string>
 
 #include "game/effects/stage/stage_effects.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "ground_fixture.h"
 #include "support/guest_fixture.h"
 #include "support/log_capture.h"

@@ -6,15 +6,16 @@
 #include <cstring>
 
 #include "game/effects/fighters/fighter_points.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/ground/ground_contact.h"
 #include "game/fight/ground/stage_contacts.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/lights/light_records.h"
 #include "game/framework/math_native.h"
+#include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "ground_fixture.h"
 #include "support/guest_fixture.h"
 

@@ -6,19 +6,20 @@
 #include <functional>
 #include <vector>
 
+#include "../ground/ground_fixture.h"
 #include "../records/fighter_fixture.h"
 #include "game/effects/fighters/character_effects.h"
-#include "game/fight/records/cycle_counters.h"
-#include "game/fight/objects/object_control.h"
-#include "game/fight/records/fighter_reset.h"
-#include "game/fight/records/game_state_fields.h"
 #include "game/fight/motion/hit_chain.h"
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/motion/motion_conditions.h"
-#include "game/flow/scene_records.h"
+#include "game/fight/objects/object_control.h"
+#include "game/fight/records/cycle_counters.h"
+#include "game/fight/records/fighter_reset.h"
 #include "game/framework/accessors.h"
 #include "game/input/pad_state.h"
-#include "../ground/ground_fixture.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
 #include "support/fake_routine.h"
 
 using namespace guest;

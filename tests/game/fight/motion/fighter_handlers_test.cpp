@@ -6,6 +6,7 @@
 #include "game/fight/motion/fighter_handlers.h"
 #include "game/framework/math_routines.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
 
 using namespace guest;
 using namespace game::fight;

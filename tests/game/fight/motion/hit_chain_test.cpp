@@ -10,7 +10,8 @@
 #include "game/fight/motion/hit_chain.h"
 #include "game/fight/motion/hit_launch.h"
 #include "game/fight/tasks/fight_tasks.h"
-#include "game/flow/scene_records.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 
 using namespace guest;
 using namespace game::fight;

@@ -4,9 +4,10 @@
 #include "../records/fighter_fixture.h"
 #include "game/fight/motion/hit_launch.h"
 #include "game/fight/tasks/fight_tasks.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
 #include "game/framework/math_native.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 
 using namespace guest;
 using namespace game::fight;

@@ -3,6 +3,7 @@
 
 #include "../records/fighter_fixture.h"
 #include "game/fight/motion/input_patterns.h"
+#include "game/records/fighter_record.h"
 
 using namespace guest;
 using namespace game::fight;

@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "../tasks/fight_task_fixture.h"
-#include "game/fight/tasks/fighter_data_swap.h"
 #include "game/fight/motion/layer_motions.h"
 #include "game/fight/records/slot_values.h"
+#include "game/fight/tasks/fighter_data_swap.h"
 #include "game/flow/modes/memory_modes.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/offset_table.h"
+#include "game/records/fighter_record.h"
+#include "game/records/named_arenas.h"
 
 using namespace guest;
 using namespace game;

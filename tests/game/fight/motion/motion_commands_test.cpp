@@ -1,12 +1,13 @@
 #include <vector>
 
+#include "../objects/spawn_group_recorder.h"
 #include "../records/fighter_fixture.h"
 #include "game/effects/fighters/event_stream.h"
-#include "game/fight/records/fighter_reset.h"
 #include "game/fight/motion/motion_commands.h"
+#include "game/fight/records/fighter_reset.h"
 #include "game/fight/skeleton/side_nodes.h"
-#include "game/flow/scene_records.h"
-#include "../objects/spawn_group_recorder.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 
 using namespace guest;
 using namespace game::fight;

@@ -1,9 +1,10 @@
 #include <vector>
 
 #include "../records/fighter_fixture.h"
-#include "game/fight/records/fighter_reset.h"
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/motion/motion_rates.h"
+#include "game/fight/records/fighter_reset.h"
+#include "game/records/fighter_record.h"
 
 using namespace guest;
 using namespace game::fight;

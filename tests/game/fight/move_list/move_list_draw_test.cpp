@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/move_list/move_list_screen.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/draw/panels.h"
 #include "game/text/text_tables.h"

@@ -5,16 +5,22 @@
 #include "game/effects/fighters/event_stream.h"
 #include "game/effects/trails/trail_records.h"
 #include "game/fight/objects/object_control.h"
-#include "game/fight/skeleton/chain_pool.h"
-#include "game/fight/records/cycle_counters.h"
 #include "game/fight/motion/fighter_handlers.h"
 #include "game/fight/motion/motion_slot.h"
 #include "game/fight/objects/object_block_pool.h"
+#include "game/fight/records/cycle_counters.h"
+#include "game/fight/records/cycle_counters.h"
+#include "game/fight/skeleton/chain_pool.h"
+#include "game/fight/skeleton/chain_pool.h"
 #include "game/framework/arena.h"
 #include "game/framework/task.h"
-#include "game/render/frame/frame_render_data.h"
 #include "game/frontend/hud/point_sources.h"
 #include "game/platform/files/archive.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
+#include "game/records/player_setup.h"
+#include "game/render/frame/frame_render_data.h"
 #include "object_fixture.h"
 
 namespace game::fight {
@@ -114,7 +120,7 @@ TEST_F(ObjectTest, FreezeFlagCombinesTheGameWordAndBothFighters) {
     f1->holdRequest = 0x80;
     EXPECT_EQ(GetObjectFreezeFlag(), 0xFFFFFF80u);  // sign-extended
     f1->holdRequest = 0;
-    flow::GetGameState()->word74 = 4;
+    flow::GetGameState()->pauseWord = 4;
     EXPECT_EQ(GetObjectFreezeFlag(), 4u);
 }
 

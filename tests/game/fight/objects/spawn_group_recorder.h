@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "game/effects/fighters/event_stream.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/lights/light_records.h"
 #include "game/framework/task.h"
+#include "game/records/game_state.h"
 #include "game/render/view_records.h"
 #include "guest/kit.h"
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "game/fight/objects/sprite_entries.h"
-#include "game/flow/scene_records.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
+#include "game/records/game_state.h"
 #include "game/render/render_fixture.h"
 
 using namespace game;

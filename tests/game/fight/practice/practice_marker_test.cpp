@@ -7,12 +7,12 @@
 
 #include "game/fight/collision/collision_parts.h"
 #include "game/fight/objects/texture_sets.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/flow/match_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 

@@ -4,11 +4,13 @@
 #include <tuple>
 
 #include "fighter_fixture.h"
-#include "game/fight/records/fighter_damage.h"
 #include "game/fight/practice/practice_marker.h"
-#include "game/flow/scene_records.h"
+#include "game/fight/records/fighter_damage.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/rumble.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
 #include "support/fake_routine.h"
 
 using namespace guest;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/fight/records/fighter_records.h"
+#include "game/records/fighter_record.h"
 #include "support/guest_fixture.h"
 
 namespace game::fight::testing {

@@ -6,12 +6,14 @@
 #include "fighter_fixture.h"
 #include "game/fight/records/fighter_life.h"
 #include "game/fight/tasks/fight_tasks.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/task.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/hud/hud_sprites.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
 
 using namespace guest;
 using namespace game::fight;

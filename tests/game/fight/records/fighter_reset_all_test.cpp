@@ -1,19 +1,20 @@
 // The full fighter reset and its entry points.
 #include "../tasks/fight_task_fixture.h"
-#include "game/fight/tasks/fighter_readiness.h"
+#include "game/fight/motion/fighter_handlers.h"
 #include "game/fight/motion/layer_motions.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_face.h"
-#include "game/fight/motion/fighter_handlers.h"
-#include "game/flow/scene_records.h"
+#include "game/fight/tasks/fighter_readiness.h"
+#include "game/fight/tasks/match_support.h"
 #include "game/framework/offset_table.h"
 #include "game/frontend/menus/screens.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/voice_slots.h"
 #include "support/fake_routine.h"
-#include "game/sound/voice_slots.h"
 
 using namespace guest;
 using namespace game;

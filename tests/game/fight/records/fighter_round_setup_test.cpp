@@ -1,7 +1,9 @@
 // Placement of a fighter and the reset of its float slots.
 #include "fighter_fixture.h"
+#include "game/fight/skeleton/node_controllers.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/records/fighter_record.h"
 #include "support/fake_routine.h"
 #include "support/log_capture.h"
 

@@ -5,7 +5,8 @@
 #include "fighter_fixture.h"
 #include "game/fight/motion/layer_motions.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/flow/scene_records.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 
 using namespace guest;
 using namespace game::fight;

@@ -2,6 +2,7 @@
 
 #include "fighter_fixture.h"
 #include "game/fight/records/fighter_variables.h"
+#include "game/records/fighter_record.h"
 
 using namespace guest;
 using namespace game::fight;

@@ -1,6 +1,6 @@
 #include "fighter_fixture.h"
+#include "game/records/game_state.h"
 #include "game/fight/records/game_state_fields.h"
-#include "game/flow/scene_records.h"
 
 using namespace guest;
 using namespace game::fight;
@@ -10,32 +10,32 @@ namespace {
 
 class GameStateFieldsTest : public FighterTest {
 protected:
-    GuestPtr<PauseBlock> block = GamePauseBlock();
+    GuestPtr<game::flow::GameState> block = game::flow::GetGameState();
     GuestPtr<game::flow::GameState> game = game::flow::GetGameState();
 };
 
 TEST_F(GameStateFieldsTest, PauseBlockIsTheGameStatesSceneKindWordOnward) {
-    EXPECT_EQ(kSceneKindRecordAddress, game::flow::kSceneKindWordAddress);
-    Store32(kSceneKindRecordAddress + 32, 7);
-    Store32(kSceneKindRecordAddress + 40, 9);
-    EXPECT_EQ(GetFieldAt32(kSceneKindRecordAddress), 7);
-    EXPECT_EQ(GetFieldAt40(kSceneKindRecordAddress), 9);
-    EXPECT_EQ(CallGuest<int32_t>(GUEST_ADDRESS_OF(GetFieldAt40), kSceneKindRecordAddress), 9);
+    EXPECT_EQ(game::flow::kSceneKindWordAddress, game::flow::kSceneKindWordAddress);
+    Store32(game::flow::kSceneKindWordAddress + 32, 7);
+    Store32(game::flow::kSceneKindWordAddress + 40, 9);
+    EXPECT_EQ(GetFieldAt32(game::flow::kSceneKindWordAddress), 7);
+    EXPECT_EQ(GetFieldAt40(game::flow::kSceneKindWordAddress), 9);
+    EXPECT_EQ(CallGuest<int32_t>(GUEST_ADDRESS_OF(GetFieldAt40), game::flow::kSceneKindWordAddress), 9);
 }
 
 TEST_F(GameStateFieldsTest, CombinedWordsTakeTheHoldRequestsNotTheHoldBytes) {
     block->pauseWord = 0x10;
     f0->holdFlag = 0x80;
     f1->holdFlag = 0x40;
-    EXPECT_EQ(GetFieldAt32OrFlags(kSceneKindRecordAddress), 0x10);
+    EXPECT_EQ(GetFieldAt32OrFlags(game::flow::kSceneKindWordAddress), 0x10);
     f0->holdRequest = 1;
     f1->holdRequest = 4;
-    EXPECT_EQ(GetFieldAt32OrFlags(kSceneKindRecordAddress), 0x15);
+    EXPECT_EQ(GetFieldAt32OrFlags(game::flow::kSceneKindWordAddress), 0x15);
 
     block->hold = 0x100;
     block->sideStates[0] = 2;
     block->sideStates[1] = 0x20;
-    EXPECT_EQ(OrFieldsAt4To12(kSceneKindRecordAddress), 0x122);
+    EXPECT_EQ(OrFieldsAt4To12(game::flow::kSceneKindWordAddress), 0x122);
 }
 
 TEST_F(GameStateFieldsTest, FighterFlagWordsByIndexByteWithMinusOneNamingTheHoldWord) {
@@ -43,14 +43,15 @@ TEST_F(GameStateFieldsTest, FighterFlagWordsByIndexByteWithMinusOneNamingTheHold
         int8_t index;
         GuestAddress word;
     };
-    const Case cases[] = {
-        {0, kSceneKindRecordAddress + 8}, {1, kSceneKindRecordAddress + 12}, {-1, kSceneKindRecordAddress + 4}};
+    const Case cases[] = {{0, game::flow::kSceneKindWordAddress + 8},
+                          {1, game::flow::kSceneKindWordAddress + 12},
+                          {-1, game::flow::kSceneKindWordAddress + 4}};
     for (const Case& c : cases) {
         // The index byte is a fighter record's first byte, as the callers pass it.
         f0->fighterIndex = c.index;
-        SetGameStateFighterFlag(kSceneKindRecordAddress, f0.Address());
+        SetGameStateFighterFlag(game::flow::kSceneKindWordAddress, f0.Address());
         EXPECT_EQ(Load32(c.word), 1u) << int(c.index);
-        ClearGameStateFighterFlag(kSceneKindRecordAddress, f0.Address());
+        ClearGameStateFighterFlag(game::flow::kSceneKindWordAddress, f0.Address());
         EXPECT_EQ(Load32(c.word), 0u) << int(c.index);
     }
 }
@@ -70,7 +71,7 @@ TEST_F(GameStateFieldsTest, ModeFlagBitsRewriteBothHoldBytes) {
         block->pauseWord = c.pause;
         f0->holdRequest = c.request0;
         f1->holdRequest = c.request1;
-        SetModeFlagBits(kSceneKindRecordAddress, c.value);
+        SetModeFlagBits(game::flow::kSceneKindWordAddress, c.value);
         EXPECT_EQ(block->extraHold, c.value);
         EXPECT_EQ(f0->holdFlag, c.hold0) << c.kind;
         EXPECT_EQ(f1->holdFlag, c.hold1) << c.kind;

@@ -7,6 +7,7 @@
 #include "game/fight/records/setup_options.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
+#include "game/records/player_setup.h"
 #include "support/fake_routine.h"
 
 using namespace guest;

@@ -3,6 +3,7 @@
 
 #include "fighter_fixture.h"
 #include "game/fight/records/slot_values.h"
+#include "game/records/fighter_record.h"
 
 using namespace guest;
 using namespace game::fight;

@@ -5,8 +5,9 @@
 #include "../records/fighter_fixture.h"
 #include "game/fight/tasks/fighter_motion.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/skeleton/pose_state.h"
-#include "game/flow/scene_records.h"
+#include "game/records/fighter_pose.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/view_records.h"
 
 using namespace guest;

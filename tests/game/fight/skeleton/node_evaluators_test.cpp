@@ -1,8 +1,10 @@
 // The controller constructors and the evaluators on hand-made bone arrays.
 #include <cmath>
 
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
+#include "game/fight/skeleton/node_controllers.h"
+#include "game/fight/skeleton/pose_data.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/view_records.h"
 #include "node_fixture.h"
 

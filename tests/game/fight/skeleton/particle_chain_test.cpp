@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/fight/records/fighter_records.h"
 #include "../ground/ground_fixture.h"
+#include "game/fight/skeleton/node_controllers.h"
 #include "node_fixture.h"
 #include "support/fake_routine.h"
 

@@ -3,10 +3,10 @@
 
 #include "game/fight/skeleton/picker_objects.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/flow/scene_records.h"
 #include "game/frontend/selection/selection_records.h"
 #include "game/platform/memory.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/game_state.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 

@@ -2,20 +2,20 @@
 // game's allocation hook nor on the host.
 #include <atomic>
 
+#include "../tasks/fight_task_fixture.h"
 #include "game/fight/ground/ground_support.h"
 #include "game/fight/skeleton/pose_build.h"
 #include "game/fight/skeleton/pose_setup.h"
 #include "game/fight/skeleton/replay_pose.h"
 #include "game/fight/skeleton/side_nodes.h"
 #include "game/fight/skeleton/skeleton.h"
-#include "game/platform/memory.h"
-#include "support/host_allocations.inc"
-#include "../tasks/fight_task_fixture.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/flow/scene_records.h"
+#include "game/platform/memory.h"
+#include "game/records/game_state.h"
 #include "node_fixture.h"
 #include "pose_fixture.h"
+#include "support/host_allocations.inc"
 
 namespace {
 std::atomic<long> g_guestAllocations{0};
@@ -433,8 +433,9 @@ TEST_F(FighterUpdateAllocationTest, OneHundredTwentyFramesOfBothFighterUpdatesAl
 
 #include "../collision/collision_fixture.h"
 #include "game/fight/collision/contact_pass.h"
+#include "game/fight/skeleton/node_controllers.h"
 #include "game/fight/tasks/fighter_body.h"
-#include "game/fight/records/fighter_records.h"
+#include "game/records/fighter_record.h"
 
 namespace {
 

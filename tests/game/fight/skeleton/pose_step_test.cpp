@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "../records/fighter_fixture.h"
+#include "game/fight/skeleton/pose_build.h"
 #include "game/fight/tasks/fighter_motion.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/skeleton/pose_build.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
 #include "game/framework/task.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
 #include "support/fake_routine.h"
 
 using namespace guest;

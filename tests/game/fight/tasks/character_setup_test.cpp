@@ -10,9 +10,10 @@
 #include "game/fight/tasks/item_rules.h"
 #include "game/fight/tasks/team_rules.h"
 #include "game/flow/match/character_tables.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "support/character_tables.h"
 #include "support/fake_routine.h"
 

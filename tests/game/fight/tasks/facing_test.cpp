@@ -4,12 +4,13 @@
 #include <cstdint>
 
 #include "../records/fighter_fixture.h"
+#include "game/fight/practice/practice_marker.h"
 #include "game/fight/tasks/fighter_motion.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/practice/practice_marker.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
 #include "game/framework/math_routines.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "support/fake_routine.h"
 
 using namespace guest;

@@ -10,11 +10,12 @@
 #include "game/fight/records/character_info.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_loading.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/arena.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
+#include "game/records/named_arenas.h"
 
 namespace game::fight::testing {
 

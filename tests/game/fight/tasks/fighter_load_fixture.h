@@ -10,15 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "game/fight/motion/layer_motions.h"
+#include "game/fight/objects/object_control.h"
 #include "game/fight/records/character_info.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/motion/layer_motions.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/item_rules.h"
-#include "game/fight/objects/object_control.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/arena.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/offset_table.h"
@@ -31,11 +30,14 @@
 #include "game/platform/files/file_read_data.h"
 #include "game/platform/files/file_read_fixture.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/render/model_instance.h"
 #include "game/render/view_records.h"
 #include "game/sound/fighter_sounds.h"
-#include "game/sound/sound_packs.h"
 #include "game/sound/sound_manager.h"
+#include "game/sound/sound_packs.h"
 #include "support/fake_routine.h"
 #include "support/variant_table.h"
 

@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "fighter_load_fixture.h"
+#include "game/fight/collision/collision_shapes.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "support/character_tables.h"
 #include "support/log_capture.h"
 

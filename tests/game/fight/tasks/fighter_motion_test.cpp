@@ -4,8 +4,10 @@
 #include "../records/fighter_fixture.h"
 #include "game/fight/tasks/fighter_motion.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/math_routines.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
 #include "game/render/view_records.h"
 
 using namespace guest;

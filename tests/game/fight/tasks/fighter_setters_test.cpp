@@ -7,9 +7,11 @@
 #include "game/fight/motion/fighter_handlers.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/flow/scene_records.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/hud/hud_sprites.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
 #include "support/fight_hud_world.h"
 
 using namespace guest;

@@ -9,12 +9,14 @@
 #include "game/fight/tasks/item_rules.h"
 #include "game/fight/tasks/team_rules.h"
 #include "game/fight/tasks/stage_rules.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/random.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/progress/session.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
 #include "support/character_tables.h"
 #include "support/fake_routine.h"
 
@@ -453,7 +455,7 @@ protected:
     }
     static uint8_t Cooldown(int side, int id) { return Load8(kBorrowCooldownAddress + 33 * side + id); }
     static void FirePair(int pair) {
-        Store32(kOptionMaskWordAddress, 0x1u);
+        Store32(game::fight::kPlayerSetupTableAddress, 0x1u);
         Store32(kOptionPairAddresses[pair][0], 0x1u);
     }
 };

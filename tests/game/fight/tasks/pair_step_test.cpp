@@ -3,12 +3,14 @@
 #include <cmath>
 #include <tuple>
 
+#include "../ground/stage_fixture.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/pair_step.h"
 #include "game/framework/accessors.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
-#include "../ground/stage_fixture.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "support/fake_routine.h"
 
 using namespace guest;

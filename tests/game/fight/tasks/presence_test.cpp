@@ -5,9 +5,9 @@
 
 #include "../records/fighter_fixture.h"
 #include "game/fight/tasks/presence.h"
-#include "game/flow/scene_records.h"
 #include "game/online/session/online_manager.h"
 #include "game/progress/storage_job.h"
+#include "game/records/game_state.h"
 #include "standins/xapi/online.h"
 #include "support/fake_routine.h"
 

@@ -8,14 +8,13 @@
 #include "game/camera/camera_commands.h"
 #include "game/camera/camera_work.h"
 #include "game/effects/stage/ambient_effects.h"
-#include "game/fight/records/fighter_reset.h"
 #include "game/fight/practice/practice_marker.h"
+#include "game/fight/records/fighter_reset.h"
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/item_rules.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/flow/scenes/character_scene.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/offset_table.h"
@@ -26,6 +25,11 @@
 #include "game/opponent/cpu_session.h"
 #include "game/platform/files/archive.h"
 #include "game/platform/files/file_read.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
+#include "game/records/player_setup.h"
+#include "game/records/read_completion.h"
 #include "game/sound/sound_requests.h"
 #include "support/fake_routine.h"
 #include "support/log_capture.h"
@@ -403,7 +407,7 @@ protected:
     }
     // Sets pair p (index 0..4) to fire through the low half of the mask word.
     static void FirePair(int p) {
-        Store32(kOptionMaskWordAddress, 1);
+        Store32(game::fight::kPlayerSetupTableAddress, 1);
         Store32(kOptionPairAddresses[p][0], 1);
     }
 
@@ -439,7 +443,8 @@ TEST_F(Mode14OpponentTest, TheLevelAdjustmentsOfPairsFourAndFive) {
         int32_t level;
     };
     for (Case c : {Case{-1, 0, 10}, Case{3, 0, 8}, Case{3, 1, 10}, Case{4, 1, 8}, Case{4, 0, 10}}) {
-        for (GuestAddress a : {kOptionMaskWordAddress, kOptionPairAddresses[3][0], kOptionPairAddresses[4][0]})
+        for (GuestAddress a :
+             {game::fight::kPlayerSetupTableAddress, kOptionPairAddresses[3][0], kOptionPairAddresses[4][0]})
             Store32(a, 0);
         if (c.pair >= 0) FirePair(c.pair);
         info_->alternateFlag = c.alternate;

@@ -9,12 +9,12 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/opponent_rules.h"
 #include "game/fight/tasks/stage_rules.h"
-#include "game/flow/scenes/character_scene.h"
 #include "game/flow/match/match_flow.h"
-#include "game/flow/scene_records.h"
+#include "game/flow/scenes/character_scene.h"
 #include "game/framework/random.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/session.h"
+#include "game/records/game_state.h"
 #include "support/fake_routine.h"
 
 using namespace guest;

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "game/camera/camera_node.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/viewer/character_viewer.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menus/menu_screens.h"
+#include "game/records/fighter_record.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/viewer/character_viewer.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/voice_slots.h"
 #include "game/text/text_tables.h"

@@ -7,14 +7,13 @@
 
 #include "../flow_fixture.h"
 #include "game/camera/camera_controller.h"
-#include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/motion/fighter_handlers.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/item_rules.h"
 #include "game/flow/match/mode_start.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/fight/objects/object_control.h"
+#include "game/fight/tasks/fight_tasks.h"
+#include "game/fight/tasks/match_support.h"
 #include "game/flow/match/fighter_fields.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match_records.h"
@@ -26,15 +25,17 @@
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
 #include "game/online/net/net_match.h"
-#include "game/online/net/peer_link.h"
 #include "game/online/net/net_pad.h"
+#include "game/online/net/peer_link.h"
 #include "game/online/session/game_data.h"
-#include "game/online/session/online_manager.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/session.h"
 #include "game/progress/transition.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
 #include "support/fake_routine.h"
@@ -367,13 +368,12 @@ TEST_F(MatchFlowTest, RuleCountersByOpenPages) {
         {1, 0x00020000, 0, 0x00000002, true, false, true},
         {1, 0x00020000, 0, 0x00020000, true, false, false},  // the side-1 test reads the low half only
     };
-    flow::PlayerOptionTable& table = *flow::GetPlayerOptionTable();
     for (const auto& c : cases) {
         for (GuestAddress a = 0x8257DAEC; a < 0x8257DB0E; a += 2) Store16(a, 9);
-        std::memset(&table, 0, sizeof(table));
-        table.sideEnable = c.enable;
-        table.side0[50] = c.side0Fifty;
-        table.side1[35] = c.side1Lessons;
+        *game::fight::GetPlayerSetupTable() = game::fight::PlayerSetupTable{};
+        game::fight::GetPlayerSetupTable()->entries[0].mask = c.enable;
+        *game::fight::PlayerItemWord(0, 50) = c.side0Fifty;
+        *game::fight::PlayerItemWord(1, 35) = c.side1Lessons;
         game().word1F0 = c.round;
         Store32(kModeParamA, 0xDEADBEEFu);
         flow::ResetRuleCountersForOpenPages();
@@ -761,7 +761,7 @@ TEST_F(NextMatchTest, ModeStepsThenTheCommonReset) {
         size_t rosters = roster_.callCount();
         // The match items the stages' pages give, over distinct sentinels.
         frontend::MatchItemBlock& items = *frontend::MatchItems();
-        Store32(frontend::kMatchItemMasksAddress, 0x12345678u);
+        Store32(game::fight::kPlayerSetupTableAddress, 0x12345678u);
         for (int s = 0; s < 2; ++s) {
             items.slotWords[s][40] = 0xAB0u + s;
             items.strengths[s][1] = 7.0f;
@@ -802,11 +802,11 @@ TEST_F(NextMatchTest, ModeStepsThenTheCommonReset) {
         // layout bound that answers -1, and the timer takes the short default.
         EXPECT_EQ(game().timerSeconds, c.timer ? 10 : 0);
         if (c.pages == 0) {
-            EXPECT_EQ(Load32(frontend::kMatchItemMasksAddress), 0x12345678u);
+            EXPECT_EQ(Load32(game::fight::kPlayerSetupTableAddress), 0x12345678u);
             EXPECT_EQ(items.slotWords[1][40], 0xAB1u);
         } else {
             // Both sides hold the stage's items with the position-0 bit.
-            EXPECT_EQ(Load32(frontend::kMatchItemMasksAddress), 0x00010001u);
+            EXPECT_EQ(Load32(game::fight::kPlayerSetupTableAddress), 0x00010001u);
             const std::vector<int> held = c.pages == 1   ? std::vector<int>{5, 2}
                                           : c.pages == 2 ? std::vector<int>{8}
                                                          : std::vector<int>{9};

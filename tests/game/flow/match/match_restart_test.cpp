@@ -3,17 +3,17 @@
 // configuration the demos and menus write.
 #include "../flow_fixture.h"
 #include "game/camera/camera_controller.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/fighter_fields.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match_records.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/frontend/hud/fight_hud.h"
-#include "game/online/session/online_manager.h"
-#include "support/online_world.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/sound/music.h"
 #include "support/fake_routine.h"
+#include "support/online_world.h"
 #include "support/sound_request_probe.h"
 
 using namespace flow_testing;
@@ -50,7 +50,7 @@ protected:
         game().word160 = 7;
         game().sceneState = 9;
         game().stateArgument = 3;
-        game().labelFighter = 1;
+        game().opener = 1;
         sound::Music()->levels.stopWhenDone = 0;
     }
     // What every restart leaves, whatever its arguments.
@@ -58,7 +58,7 @@ protected:
         EXPECT_EQ(flow::GetModeWorkBlock()->fighterRestart, 0);
         EXPECT_EQ(game().sceneState, 0);
         EXPECT_EQ(game().stateArgument, -1);
-        EXPECT_EQ(game().labelFighter, -1) << "the scene-kind fields cleared";
+        EXPECT_EQ(game().opener, -1) << "the scene-kind fields cleared";
         EXPECT_EQ(sound::Music()->levels.level, 0.7f);
         EXPECT_EQ(sound::Music()->levels.target, 0.0f);
         EXPECT_EQ(sound::Music()->levels.stopWhenDone, 1);

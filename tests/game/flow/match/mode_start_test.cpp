@@ -8,6 +8,7 @@
 #include "game/fight/tasks/presence.h"
 #include "game/flow/match/mode_start.h"
 #include "game/flow/scenes/character_scene.h"
+#include "game/records/fighter_record.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "game/render/render_fixture.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/flow/match/fighter_pair.h"
 #include "game/framework/debug_text.h"
 #include "game/frontend/menus/screens.h"
+#include "game/records/fighter_record.h"
 #include "game/render/draw/immediate_draw.h"
+#include "game/render/render_fixture.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "../flow_fixture.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/fighter_fields.h"
@@ -15,10 +14,12 @@
 #include "game/flow/match/next_match.h"
 #include "game/framework/accessors.h"
 #include "game/frontend/hud/fight_hud.h"
-#include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/hud/hud_sprites.h"
+#include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/pages/layout_files.h"
 #include "game/progress/session.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/music.h"
 #include "game/sound/sound_requests.h"

@@ -8,6 +8,7 @@
 
 #include "../flow_fixture.h"
 #include "game/camera/camera_work.h"
+#include "game/records/game_state.h"
 #include "game/fight/records/game_state_fields.h"
 #include "game/flow/match_records.h"
 #include "game/flow/modes/mode_control.h"

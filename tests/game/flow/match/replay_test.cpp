@@ -5,10 +5,12 @@
 
 #include "../flow_fixture.h"
 #include "game/effects/fighters/event_stream.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/skeleton/replay_pose.h"
 #include "game/flow/match/replay.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "support/fake_routine.h"
 
 using namespace flow_testing;

@@ -9,7 +9,6 @@
 
 #include "../../platform/files/archive_mounting.h"
 #include "../../platform/files/file_read_fixture.h"
-#include "mode_task_fixture.h"
 #include "game/effects/stage/stage_effects.h"
 #include "game/fight/motion/layer_motions.h"
 #include "game/fight/objects/texture_sets.h"
@@ -30,11 +29,14 @@
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/storage_job.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/render/materials/shader_param_state.h"
 #include "game/render/view_records.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_renderer.h"
 #include "game/text/text_tables.h"
+#include "mode_task_fixture.h"
 #include "support/fake_routine.h"
 #include "support/log_capture.h"
 

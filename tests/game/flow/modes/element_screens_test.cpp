@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "../flow_fixture.h"
-#include "mode_task_fixture.h"
 #include "game/flow/modes/front_modes.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/scene_records.h"
@@ -15,13 +14,15 @@
 #include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"
 #include "game/progress/session.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/galleries/item_gallery.h"
 #include "game/text/galleries/picture_gallery.h"
+#include "game/text/hud_popup.h"
 #include "game/text/presentations/character_presentation.h"
 #include "game/text/presentations/presentation_sequences.h"
-#include "game/text/hud_popup.h"
 #include "game/text/presentations/screen_support.h"
+#include "mode_task_fixture.h"
 #include "support/fake_routine.h"
 
 using namespace flow_testing;

@@ -7,11 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "../flow_fixture.h"
-#include "mode_task_fixture.h"
-#include "game/flow/modes/picture_sequence.h"
 #include "game/flow/modes/front_modes.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"
+#include "game/flow/modes/picture_sequence.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/math_routines.h"
@@ -20,7 +19,11 @@
 #include "game/progress/start_menu.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/text/text_tables.h"
+#include "mode_task_fixture.h"
+#include "mode_task_fixture.h"
 #include "support/fake_routine.h"
 #include "support/log_capture.h"
 

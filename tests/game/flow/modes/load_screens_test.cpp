@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "../flow_fixture.h"
-#include "mode_task_fixture.h"
 #include "game/fight/objects/texture_sets.h"
-#include "game/flow/modes/front_modes.h"
 #include "game/flow/match/load_screen.h"
 #include "game/flow/match/match_flow.h"
+#include "game/flow/modes/front_modes.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/scene_task.h"
@@ -19,6 +18,11 @@
 #include "game/platform/memory.h"
 #include "game/progress/match_banners.h"
 #include "game/progress/stage_load.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
+#include "mode_task_fixture.h"
+#include "mode_task_fixture.h"
 #include "support/fake_routine.h"
 #include "support/log_capture.h"
 

@@ -5,7 +5,7 @@
 
 #include "../flow_fixture.h"
 #include "game/fight/tasks/flow_root.h"
-#include "game/fight/records/fighter_records.h"
+#include "game/flow/match/match_flow.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
@@ -15,10 +15,11 @@
 #include "game/input/pad_state.h"
 #include "game/platform/files/file_read_data.h"
 #include "game/progress/session.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/text/hud_popup.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
-#include "game/flow/match/match_flow.h"
 
 using namespace flow_testing;
 using game::framework::TaskNode;
@@ -180,11 +181,11 @@ TEST_F(ModeManagerTest, TheModeFrameCounterStepsByTwoUnlessTheSceneKindWordIsSet
     } cases[] = {{0, 2}, {1, 1}, {-5, 1}};
     flow::GetGameState()->sceneKind = 1;
     for (const Case& c : cases) {
-        flow::GetGameState()->word58 = static_cast<uint32_t>(c.hold);
+        flow::GetGameState()->hold = static_cast<uint32_t>(c.hold);
         int32_t before = Control().framesInMode;
         Frame();
         EXPECT_EQ(Control().framesInMode - before, c.step) << c.hold;
-        EXPECT_EQ(flow::GetGameState()->word74, c.hold);
+        EXPECT_EQ(flow::GetGameState()->pauseWord, c.hold);
     }
 }
 
@@ -369,7 +370,7 @@ protected:
         }
         flow::GetModeWorkBlock()->modeSlotWords[0] = 0;  // fighter 0: a free slot
         flow::GetModeWorkBlock()->modeSlotWords[1] = 1;
-        flow::GetGameState()->labelFighter = 1;
+        flow::GetGameState()->opener = 1;
     }
     static GuestAddress Text(uint32_t id) { return 0x20F00000u + (id & 0xFFF) * 16 + 2; }
 
@@ -416,7 +417,7 @@ TEST_F(FighterLabelTest, ModeTenLabelsAFreeSlotAndABlinkingMark) {
 // comes from the HUD layout: 4 + (2 + 1) x 3.
 TEST_F(FighterLabelTest, TheLabelFighterShowsItsCaptionInTheSceneKinds) {
     flow::GetModeControl()->currentMode = 3;
-    flow::GetGameState()->word5C = 1;
+    flow::GetGameState()->sideStates[0] = 1;
     input::PadTime()->frameCounter = 0x10;
     flow::DrawFighterDebugLabels();
     ASSERT_EQ(printAt_.callCount(), 1u);

@@ -3,8 +3,8 @@
 // record (the mode task, its level, no request yet) and started at once.
 #pragma once
 
-#include "game/flow/scene_records.h"
 #include "game/framework/task.h"
+#include "game/records/game_state.h"
 
 namespace flow_testing {
 

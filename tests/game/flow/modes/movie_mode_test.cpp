@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "../flow_fixture.h"
-#include "mode_task_fixture.h"
 #include "game/flow/modes/front_modes.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"
@@ -14,7 +13,11 @@
 #include "game/input/pad_state.h"
 #include "game/online/screens/movie_task.h"
 #include "game/progress/session.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/sound/sound_requests.h"
+#include "mode_task_fixture.h"
+#include "mode_task_fixture.h"
 #include "support/fake_routine.h"
 
 using namespace flow_testing;

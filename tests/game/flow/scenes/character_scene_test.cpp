@@ -1,20 +1,22 @@
 // The character scene table, the start line and the character-19 values,
 // over sentinel image data.
 #include "../flow_fixture.h"
-#include "support/character_tables.h"
 #include "game/camera/camera_work.h"
-#include "game/fight/records/character_info.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/fight/tasks/fighter_readiness.h"
-#include "game/fight/records/fighter_reset.h"
 #include "game/fight/motion/layer_motions.h"
+#include "game/fight/records/character_info.h"
+#include "game/fight/records/fighter_reset.h"
+#include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/sound/music.h"
 #include "game/sound/sound_requests.h"
 #include "game/sound/sound_state.h"
+#include "support/character_tables.h"
 #include "support/fake_routine.h"
 
 using namespace flow_testing;

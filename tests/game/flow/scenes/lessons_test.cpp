@@ -1,12 +1,13 @@
 // The lesson controller: the notices, each lesson's rule and limit, the end
 // of the nine lessons and the hold.
 #include "../flow_fixture.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/flow/scenes/round_states.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/progress/achievements.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/sound/fighter_sounds.h"
 #include "support/fake_routine.h"
 

@@ -6,15 +6,17 @@
 
 #include "../flow_fixture.h"
 #include "game/fight/motion/fighter_handlers.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scenes/character_scene.h"
 #include "game/flow/match_records.h"
+#include "game/flow/scenes/character_scene.h"
 #include "game/framework/accessors.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/grid/map_cursor.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/screens.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
 #include "support/fake_routine.h"
 
 using namespace flow_testing;
@@ -178,15 +180,14 @@ TEST_F(PlacementTest, StageEntriesByKindAndVariant) {
 
 TEST_F(PlacementTest, OptionPageFourShiftsTheCentre) {
     game().word1F0 = 1;
-    flow::PlayerOptionTable& t = *flow::GetPlayerOptionTable();
     struct Case {
         uint32_t enable, side0, side1;
         bool shifted;
     } cases[] = {{0, 0, 0, false}, {1, 1, 0, true}, {0x00010000, 0, 1, true}, {0x00010000, 0, 0x00010000, false}};
     for (const auto& c : cases) {
-        t.sideEnable = c.enable;
-        t.side0[4] = c.side0;
-        t.side1[4] = c.side1;
+        game::fight::GetPlayerSetupTable()->entries[0].mask = c.enable;
+        *game::fight::PlayerItemWord(0, 4) = c.side0;
+        *game::fight::PlayerItemWord(1, 4) = c.side1;
         flow::PositionFightersForStage(-1, -1, -1);
         EXPECT_NEAR(MidZ(), c.shifted ? 1.5f : 2.0f, kTolerance);
     }

@@ -4,27 +4,29 @@
 #include "game/camera/camera_commands.h"
 #include "game/camera/directed_works.h"
 #include "game/fight/objects/object_control.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/records/game_state_fields.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/carry_over.h"
 #include "game/fight/tasks/stage_rules.h"
-#include "game/flow/scenes/character_scene.h"
-#include "game/flow/match/match_flow.h"
 #include "game/flow/match/load_screen.h"
+#include "game/flow/match/match_flow.h"
 #include "game/flow/match_records.h"
+#include "game/flow/scenes/character_scene.h"
 #include "game/flow/scenes/round_states.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scenes/scene_support.h"
 #include "game/flow/scenes/scene_task.h"
-#include "game/frontend/pages/page_layer.h"
 #include "game/frontend/menus/screens.h"
+#include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/progress/session.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/elements/captions.h"
 #include "support/fake_routine.h"
@@ -248,8 +250,8 @@ TEST_F(RoundDecisionTest, TheResultMenuChoiceEndsTheWaitOrReopensTheMenu) {
     game().short0A = 1;
     game().controllingPlayer = fight::kFighterRecord0Address;
     game().opponentFighter = fight::kFighterRecord1Address;
-    flow::GetPlayerOptionTable()->sideEnable = 1;
-    flow::GetPlayerOptionTable()->side0[11] = 1;
+    game::fight::GetPlayerSetupTable()->entries[0].mask = 1;
+    *game::fight::PlayerItemWord(0, 11) = 1;
     game().byte1A = 1;
     game().soloFighter = 0;
     game().stateFrames = 0;

@@ -1,15 +1,14 @@
 // The referee of a round (end codes, results, booking, outcomes, drawn
 // matches, the per-mode statistics and achievements) and the fight state.
 #include "../flow_fixture.h"
-#include "game/camera/viewer_cameras.h"
 #include "game/camera/camera_commands.h"
-#include "game/fight/records/fighter_records.h"
+#include "game/camera/viewer_cameras.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/carry_over.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/flow/match/match_flow.h"
-#include "game/flow/scenes/character_scene.h"
 #include "game/flow/match_records.h"
+#include "game/flow/scenes/character_scene.h"
 #include "game/flow/scenes/round_states.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scenes/scene_support.h"
@@ -19,6 +18,9 @@
 #include "game/progress/achievements.h"
 #include "game/progress/match_clock.h"
 #include "game/progress/session.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
 #include "game/sound/sound_requests.h"
 #include "support/fake_routine.h"
 
@@ -142,8 +144,8 @@ TEST_F(RoundEndTest, ForcedResultsAndThePageRule) {
 
     // With a page open a lone time-up decides the round; page 35 and a lost opponent make it 2.
     game().roundResult = 0;
-    flow::GetPlayerOptionTable()->sideEnable = 1;
-    flow::GetPlayerOptionTable()->side0[35] = 1;
+    game::fight::GetPlayerSetupTable()->entries[0].mask = 1;
+    *game::fight::PlayerItemWord(0, 35) = 1;
     Codes(0, 4);
     flow::CheckRoundEnd();
     EXPECT_EQ(game().roundResult, 2);
@@ -478,8 +480,7 @@ TEST_F(FightStateTest, RestartWordSuspendsTheRoundButTheHudShowsTheSeconds) {
 TEST_F(FightStateTest, ModeFourteenPages) {
     game().gameMode = 14;
     down_.Returns(1);
-    flow::PlayerOptionTable& t = *flow::GetPlayerOptionTable();
-    t.sideEnable = 0x00010001;
+    game::fight::GetPlayerSetupTable()->entries[0].mask = 0x00010001;
     struct Case {
         const char* name;
         int page0, page1;  // open pages on side 0 and side 1 (-1 none)
@@ -496,9 +497,9 @@ TEST_F(FightStateTest, ModeFourteenPages) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int p = 0; p < flow::kPlayerOptionWords; ++p) {
-            t.side0[p] = p == c.page0 ? 1 : 0;
-            t.side1[p] = p == c.page1 ? 1 : 0;
+        for (int p = 0; p < game::fight::kPlayerItemCount; ++p) {
+            *game::fight::PlayerItemWord(0, p) = p == c.page0 ? 1 : 0;
+            *game::fight::PlayerItemWord(1, p) = p == c.page1 ? 1 : 0;
         }
         Store16(0x8257DAFE, static_cast<uint16_t>(c.rule28));
         game().roundResult = 0;
@@ -510,7 +511,7 @@ TEST_F(FightStateTest, ModeFourteenPages) {
         EXPECT_EQ(F(1)->knockOutState, c.afterB);
     }
     // Page 35 runs the lesson step every frame; under the hold it only draws its notice.
-    t.side0[35] = 1;
+    *game::fight::PlayerItemWord(0, 35) = 1;
     const auto before = flow::GetNoticeState()->frames;
     flow::SceneStateFight();
     EXPECT_EQ(notice_.callCount(), 1u);

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "../flow_fixture.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/presence.h"
 #include "game/flow/match/fighter_fields.h"
@@ -13,6 +12,8 @@
 #include "game/flow/scenes/scene_handlers.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/text/hud_popup.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"

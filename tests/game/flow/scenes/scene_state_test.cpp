@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "../flow_fixture.h"
-#include "support/character_tables.h"
 #include "game/fight/objects/sprite_entries.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/character_tables.h"
@@ -14,10 +13,14 @@
 #include "game/flow/scenes/scene_state.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/screens.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
+#include "game/render/frame/screen_effect.h"
+#include "game/render/frame/screen_effect.h"
 #include "game/render/frame_globals.h"
-#include "game/render/frame/screen_effect.h"
-#include "game/render/frame/screen_effect.h"
 #include "game/text/hud_popup.h"
+#include "support/character_tables.h"
+#include "support/character_tables.h"
 #include "support/fake_routine.h"
 #include "support/hud_wipe.h"
 
@@ -238,34 +241,34 @@ TEST_F(SceneStateTest, ThemeCodesByGameModeAndKind) {
     };
     for (const Case& c : cases) {
         Game().gameMode = c.gameMode;
-        Game().labelFighter = 1;
+        Game().opener = 1;
         ForgetScreenSet();
         flow::SetSceneKindForMode(flow::kSceneKindWordAddress, c.kind);
         EXPECT_EQ(Game().sceneKind, c.storedKind) << c.gameMode << "/" << c.kind;
         EXPECT_EQ(ScreenSet(), c.code) << c.gameMode << "/" << c.kind;
-        EXPECT_EQ(Game().labelFighter, 1);  // kinds 2 and 3 leave the fields alone
+        EXPECT_EQ(Game().opener, 1);  // kinds 2 and 3 leave the fields alone
     }
 }
 
 TEST_F(SceneStateTest, KindsThatStartAfreshClearTheFieldsAndKindSevenLeavesTheScreens) {
     for (int32_t kind : {0, 4, 6, 5, 7}) {
-        Game().labelFighter = 1;
-        Game().word5C = 3;
-        Game().word60 = 3;
-        Game().word74 = 3;
+        Game().opener = 1;
+        Game().sideStates[0] = 3;
+        Game().sideStates[1] = 3;
+        Game().pauseWord = 3;
         ForgetScreenSet();
         flow::SetSceneKindForMode(flow::kSceneKindWordAddress, kind);
         EXPECT_EQ(Game().sceneKind, kind);
         bool clears = kind == 0 || kind == 4 || kind == 6;
-        EXPECT_EQ(Game().labelFighter, clears ? -1 : 1) << kind;
-        EXPECT_EQ(Game().word5C, clears ? 0u : 3u) << kind;
-        EXPECT_EQ(Game().word74, clears ? 0 : 3) << kind;
+        EXPECT_EQ(Game().opener, clears ? -1 : 1) << kind;
+        EXPECT_EQ(Game().sideStates[0], clears ? 0 : 3) << kind;
+        EXPECT_EQ(Game().pauseWord, clears ? 0 : 3) << kind;
         EXPECT_EQ(ScreenSet(), kind == 7 ? kNoScreenSet : 0) << kind;
     }
     Game().sceneKind = 9;
     flow::ClearSceneKindFields(flow::kSceneKindWordAddress);
     EXPECT_EQ(Game().sceneKind, 9);
-    EXPECT_EQ(Game().labelFighter, -1);
+    EXPECT_EQ(Game().opener, -1);
 }
 
 // ---- the character code tables -----------------------------------------------------------

@@ -5,35 +5,37 @@
 #include <vector>
 
 #include "../flow_fixture.h"
-#include "game/fight/records/fighter_records.h"
+#include "game/fight/skeleton/replay_pose.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/mode_rules.h"
 #include "game/flow/match/match_flow.h"
+#include "game/flow/match/replay.h"
 #include "game/flow/match_records.h"
 #include "game/flow/match/online_hooks.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scenes/scene_state.h"
 #include "game/flow/scenes/scene_task.h"
-#include "game/fight/skeleton/replay_pose.h"
-#include "game/flow/match/replay.h"
-#include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/hud/fight_hud.h"
+#include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
 #include "game/online/net/net_match.h"
 #include "game/online/net/net_pad.h"
 #include "game/online/session/online_manager.h"
-#include "support/online_world.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/threads.h"
 #include "game/progress/session.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/render/frame/screen_effect.h"
 #include "support/fake_routine.h"
 #include "support/log_capture.h"
 #include "support/net_pair.h"
+#include "support/online_world.h"
 
 using namespace flow_testing;
 using guest::testing::FakeRoutine;
@@ -355,7 +357,7 @@ TEST_F(SceneTaskTest, ModeTenStartsTheNextBoutOnThePlayersPress) {
     Run();
     EXPECT_EQ(next.callCount(), 1u);
     EXPECT_EQ(game().sceneKind, 6);
-    EXPECT_EQ(game().labelFighter, -1) << "the scene kind's fields cleared";
+    EXPECT_EQ(game().opener, -1) << "the scene kind's fields cleared";
     EXPECT_EQ(GuestPtr<frontend::HudTask>(hud)->shown, 0);
     game().sceneHold = 1;
     Run();

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "../flow_fixture.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/mode_start.h"
 #include "game/frontend/name_entry/name_entry.h"
@@ -15,6 +14,8 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/input/pad_state.h"
 #include "game/progress/match_clock.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
 

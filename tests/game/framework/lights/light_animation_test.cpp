@@ -1,6 +1,7 @@
 // Light animation tasks.
 #include <cmath>
 
+#include "game/records/named_arenas.h"
 #include "light_fixture.h"
 
 namespace game::framework::light_testing {

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <string>
 
-#include "game/flow/scene_records.h"
 #include "game/framework/framework_data.h"
 #include "game/framework/lights/light_records.h"
 #include "game/framework/random.h"

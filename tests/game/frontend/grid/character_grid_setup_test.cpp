@@ -7,6 +7,7 @@
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/game_state.h"
 
 namespace game::frontend::testing {
 namespace {

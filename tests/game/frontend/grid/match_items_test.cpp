@@ -3,10 +3,12 @@
 #include <bit>
 #include <vector>
 
-#include "game/fight/records/fighter_records.h"
-#include "game/frontend/grid/match_items.h"
 #include "../pages/page_layer_fixture.h"
+#include "game/frontend/grid/match_items.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
 #include "support/log_capture.h"
+#include "game/flow/scene_records.h"
 
 namespace game::frontend::testing {
 namespace {
@@ -25,7 +27,7 @@ protected:
             for (int v = 0; v < kMatchItemCount; ++v) b.slotWords[s][v] = 0xA000u + v;
             for (int i = 0; i < 8; ++i) b.strengths[s][i] = 50.0f + i;
         }
-        Store32(kMatchItemMasksAddress, 0x77778888u);
+        Store32(game::fight::kPlayerSetupTableAddress, 0x77778888u);
     }
     MatchItemBlock& Block() { return *MatchItems(); }
     void SetSides(int p1, int p2) {
@@ -52,7 +54,7 @@ protected:
         State()->bookIndex = 0;
         State()->gridSource = 0;
     }
-    uint32_t Masks() { return Load32(kMatchItemMasksAddress); }
+    uint32_t Masks() { return Load32(game::fight::kPlayerSetupTableAddress); }
 };
 
 TEST_F(MatchItemsTest, OutsideTheMapModeOnlyTheMasksClear) {
@@ -220,7 +222,7 @@ TEST_F(MatchItemsTest, SharedItemsMoveBetweenTheSides) {
     ResetFrontEndState();
     ASSERT_EQ(Block().slotWords[0][12], 1u);
     ASSERT_EQ(Block().slotWords[0][30], 4u);
-    Store32(kMatchItemMasksAddress, 0x00050002u);
+    Store32(game::fight::kPlayerSetupTableAddress, 0x00050002u);
     MoveSharedMatchItems(0);
     EXPECT_EQ(Masks(), 0x00000007u);
     MoveSharedMatchItems(0);

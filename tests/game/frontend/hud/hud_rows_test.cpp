@@ -14,9 +14,9 @@
 #include "game/fight/objects/texture_sets.h"
 #include "game/flow/match_records.h"
 #include "game/framework/debugtext/debug_text.h"
-#include "game/framework/math_routines.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
+#include "game/framework/math_routines.h"
 #include "hud_fixture.h"
 
 using namespace guest;

@@ -5,25 +5,25 @@
 #include <string>
 #include <vector>
 
-#include "game/fight/records/fighter_records.h"
-#include "game/fight/records/game_state_fields.h"
-#include "game/fight/practice/practice_marker.h"
-#include "game/frontend/in_match/match_screens.h"
-#include "game/fight/tasks/match_support.h"
 #include "game/fight/objects/object_face.h"
+#include "game/fight/practice/practice_marker.h"
 #include "game/fight/records/fighter_variables.h"
-#include "game/flow/scenes/character_scene.h"
+#include "game/fight/records/game_state_fields.h"
+#include "game/fight/tasks/match_support.h"
 #include "game/flow/modes/mode_control.h"
-#include "game/frontend/pages/page_layer.h"
-#include "game/text/elements/debug_labels.h"
-#include "game/text/hud_popup.h"
-#include "game/flow/scene_records.h"
+#include "game/flow/scenes/character_scene.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
+#include "game/frontend/in_match/match_screens.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/screens.h"
+#include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
+#include "game/text/elements/debug_labels.h"
+#include "game/text/hud_popup.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
@@ -33,6 +33,11 @@ using namespace game::fight;
 using guest::testing::FakeRoutine;
 
 namespace {
+
+// The pause fields of the game state, from the scene-kind word to the pad states' end.
+constexpr uint32_t kPauseFieldBytes =
+    offsetof(flow::GameState, padStates) + sizeof(flow::GameState::padStates) - offsetof(flow::GameState, sceneKind);
+static_assert(kPauseFieldBytes == 60);
 
 class PauseControlTest : public guest::testing::GuestTest {
 protected:
@@ -52,8 +57,12 @@ protected:
         open_.Returns(77);
         notice_.Invokes([this](int32_t, int32_t pad, int32_t) { notices_.push_back(pad); });
     }
-    PauseBlock& Block() { return *GamePauseBlock(); }
-    GuestAddress BlockAddress() { return kSceneKindRecordAddress; }
+    flow::GameState& Block() { return *flow::GetGameState(); }
+    // Clears the game state's pause fields, the scene-kind word onward.
+    static void ClearPauseFields() {
+        for (uint32_t i = 0; i < kPauseFieldBytes; i += 4) Store32(flow::kSceneKindWordAddress + i, 0);
+    }
+    GuestAddress BlockAddress() { return flow::kSceneKindWordAddress; }
     void Plug(int pad, bool in) {
         Store8(PausePadRecord(pad) + offsetof(input::PadInputRecord, connected), in ? 1 : 0);
     }
@@ -86,7 +95,7 @@ TEST_F(PauseControlTest, EachLostAndReconnectedTransition) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.s << " " << c.o << " " << c.unplugged);
-        Block() = PauseBlock{};
+        ClearPauseFields();
         Block().sideStates[0] = c.s;
         Block().sideStates[1] = c.o;
         Plug(0, !c.unplugged);
@@ -106,7 +115,7 @@ TEST_F(PauseControlTest, AReconnectionFromMinusOneOpensThePauseScreen) {
     EXPECT_EQ(std::get<0>(open_.calls()[0]), PausePadRecord(0));
     EXPECT_EQ(Load32(kPauseScreenIdAddress), 77u);
     EXPECT_EQ(Block().pauseWord, 1);
-    EXPECT_EQ(Block().frameCount, 1);
+    EXPECT_EQ(Block().pauseFrames, 1);
 }
 
 TEST_F(PauseControlTest, BothPadsUnpluggedInOneFrameThenMinusFive) {
@@ -176,7 +185,7 @@ TEST_F(PauseControlTest, SceneKindsHoldWordAndModes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " hold " << c.hold << " mode " << c.mode);
-        Block() = PauseBlock{};
+        ClearPauseFields();
         Block().sceneKind = c.kind;
         Block().hold = c.hold;
         Block().extraHold = c.extra;
@@ -198,7 +207,7 @@ TEST_F(PauseControlTest, SceneKindsHoldWordAndModes) {
 TEST_F(PauseControlTest, ModesThreeAndFiveUseThePadsNoFighterIsBoundTo) {
     for (int16_t mode : {3, 5}) {
         SCOPED_TRACE(mode);
-        Block() = PauseBlock{};
+        ClearPauseFields();
         Block().sceneKind = 2;
         flow::GetGameState()->gameMode = mode;
         GetFighterRecord(0)->humanControlled = 0;
@@ -253,7 +262,7 @@ TEST_F(PauseControlTest, PadAndSideBytesOutOfRangeReadNothing) {
     EXPECT_EQ(open_.callCount(), 0u) << "but there is no pad record to open it for";
 }
 
-// Random pad and fighter bytes: nothing outside the PauseBlock, the hold word,
+// Random pad and fighter bytes: nothing outside the pause fields, the hold word,
 // the pause screen's id and the fighters' held bytes is written.
 TEST_F(PauseControlTest, RandomBytesWriteOnlyTheirFields) {
     std::mt19937 rng(12345);
@@ -293,7 +302,7 @@ TEST_F(PauseControlTest, RandomBytesWriteOnlyTheirFields) {
             ASSERT_EQ(Load8(GetFighterRecord(1).Address() + i), f1[i]) << round << " +" << i;
         }
         for (uint32_t i = 0; i < stateSize; ++i) {
-            const bool block = i >= 0x54 && i < 0x54 + sizeof(PauseBlock);
+            const bool block = i >= 0x54 && i < 0x54 + kPauseFieldBytes;
             if (block || i < 2) continue;
             ASSERT_EQ(Load8(stateBase + i), state[i]) << round << " +" << i;
         }

@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/practice/practice_marker.h"
 #include "game/flow/scenes/scene_task.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/in_match/mode_choice.h"
-#include "game/text/text_tables.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
+#include "game/text/text_tables.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 

@@ -1,18 +1,18 @@
 // The entry's book view: the book it opens on, the turns between the books,
 // confirm and back, and the return to the running menu.
 #include "game/fight/objects/texture_sets.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
-#include "game/frontend/settings/item_marks.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/menu_drawing.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/frontend/settings/item_marks.h"
 #include "game/input/pad_state.h"
 #include "game/platform/memory.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "support/fight_hud_world.h"
 

@@ -3,7 +3,6 @@
 // name's copy cut to its buffer.
 #include <map>
 
-#include "game/flow/scene_records.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/settings/item_marks.h"

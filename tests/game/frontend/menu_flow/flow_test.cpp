@@ -5,6 +5,7 @@
 
 #include "game/frontend/menus/markup_text.h"
 #include "game/platform/files/file_read_data.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "support/log_capture.h"
 

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "game/fight/objects/texture_sets.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/arena.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
@@ -30,6 +29,8 @@
 #include "game/platform/files/archive_mounting.h"
 #include "game/platform/files/file_read_fixture.h"
 #include "game/platform/memory.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/render/view_records.h"
 #include "game/text/text_table_builder.h"
 #include "game/text/text_tables.h"

@@ -5,10 +5,11 @@
 #include "menu_world.h"
 
 #include "game/fight/tasks/team_rules.h"
-#include "game/frontend/pages/character_picks.h"
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/grid/map_page.h"
+#include "game/frontend/pages/character_picks.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/records/game_state.h"
 #include "support/log_capture.h"
 
 namespace game::frontend::testing {

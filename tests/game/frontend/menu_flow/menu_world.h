@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "flow_world.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/modes/mode_control.h"
-#include "game/frontend/pages/layout_files.h"
 #include "game/frontend/menus/menu_screens.h"
+#include "game/frontend/pages/layout_files.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "support/layout_builder.h"
 

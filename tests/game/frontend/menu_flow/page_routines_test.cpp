@@ -4,28 +4,31 @@
 #include <limits>
 #include <string>
 
+#include "../pages/page_layer_fixture.h"
+#include "game/fight/objects/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/fight/records/character_info.h"
-#include "game/fight/records/fighter_records.h"
-#include "game/fight/objects/texture_sets.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/match_records.h"
+#include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screens.h"
-#include "game/frontend/records_tables.h"
 #include "game/frontend/menus/screens.h"
+#include "game/frontend/records_tables.h"
 #include "game/input/pad_state.h"
 #include "game/platform/memory.h"
-#include "game/sound/music.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/sound/music.h"
 #include "game/text/hud_popup.h"
 #include "game/text/text_tables.h"
-#include "../pages/page_layer_fixture.h"
 #include "support/fake_routine.h"
 
 using namespace guest;
 using namespace game;
 using namespace game::frontend;
+using framework::TaskHeader;
 using framework::TaskNode;
 using game::frontend::testing::PageLayerTest;
 using guest::testing::FakeRoutine;
@@ -274,7 +277,7 @@ protected:
         GuestAddress t = Alloc(sizeof(TaskNode), 16);
         return t;
     }
-    static bool Ended(GuestAddress task) { return Load8(task + offsetof(TaskNode, state)) == 12; }
+    static bool Ended(GuestAddress task) { return Load8(task + offsetof(TaskHeader, state)) == 12; }
     GuestAddress Element() { return Alloc(sizeof(ScreenElement), 16); }
     static bool Closing(GuestAddress element) { return GuestPtr<ScreenElement>(element)->state == kElementClosing; }
     GuestAddress Holder() { return Alloc(sizeof(fight::TextureSetHolder), 16); }

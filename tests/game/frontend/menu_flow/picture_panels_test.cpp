@@ -3,14 +3,14 @@
 #include <cstring>
 
 #include "game/fight/objects/texture_sets.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
-#include "game/frontend/settings/item_marks.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/menu_sprites.h"
+#include "game/frontend/settings/item_marks.h"
 #include "game/platform/memory.h"
+#include "game/records/game_state.h"
 #include "game/text/text_table_builder.h"
 #include "game/text/text_tables.h"
 #include "support/fight_hud_world.h"

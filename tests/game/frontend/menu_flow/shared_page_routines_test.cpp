@@ -1,6 +1,5 @@
 // The shared page routines: the first open grid entry, the name copy into
 // the shared buffer, the profile block's change test and the value bands.
-#include "game/flow/scene_records.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/settings/item_marks.h"

@@ -1,9 +1,9 @@
 // The page layer's screen routines over the running menu engine: opening a
 // front-end screen for the controlling pad, the two-choice dialog element,
 // ending the flow task, and entering front-end mode A.
-#include "game/fight/records/fighter_records.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"
+#include "game/records/game_state.h"
 #include "menu_fixture.h"
 #include "support/fake_routine.h"
 

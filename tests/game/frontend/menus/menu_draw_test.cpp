@@ -6,6 +6,7 @@
 #include "game/framework/debugtext/screen_text.h"
 #include "game/frontend/list_records.h"
 #include "game/input/pad_state.h"
+#include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 #include "menu_fixture.h"
 #include "support/fake_routine.h"

@@ -1,11 +1,11 @@
 // The menu flow's drawing routines and the screen-object setters.
 #include "game/frontend/menus/menu_drawing.h"
 
-#include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/progress/unlock_table.h"
 #include "game/render/draw/immediate_draw.h"
+#include "game/framework/math_routines.h"
 #include "../menu_flow/page_drawing_fixture.h"
 
 namespace game::frontend::testing {

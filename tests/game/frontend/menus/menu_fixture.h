@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_internal.h"

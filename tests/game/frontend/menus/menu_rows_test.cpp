@@ -1,8 +1,8 @@
 // The menu frame: cursor movement over a page's rows and every row kind's
 // action, driven frame by frame through the task list.
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/objects/object_lists.h"
 #include "game/frontend/list_records.h"
+#include "game/records/fighter_record.h"
 #include "menu_fixture.h"
 #include "support/fake_routine.h"
 
@@ -100,7 +100,7 @@ TEST_F(MenuRowsTest, TheCursorSkipsUnselectableAndUnavailableRows) {
 
 TEST_F(MenuRowsTest, CodeSixRowsAreUnavailableForThreeCharacters) {
     GuestAddress back = Item<MenuBackItem>().Address();
-    flow::GetGameState()->labelFighter = 0;
+    flow::GetGameState()->opener = 0;
     for (int16_t character : {29, 30, 31, 32, 33}) {
         fight::GetFighterRecord(0)->colourA = character;
         bool excluded = character >= 30 && character <= 32;
@@ -508,6 +508,7 @@ TEST_F(MenuRowsTest, PageRoutinesRunEveryFrameOrOnConfirm) {
 }  // namespace
 }  // namespace game::frontend::testing
 
+#include "game/records/game_state.h"
 #include "support/log_capture.h"
 
 namespace game::frontend::testing {

@@ -1,5 +1,7 @@
 // The screen stack, opening screens and the screen task, driven frame by
 // frame through the task list.
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "menu_fixture.h"
 #include "support/fake_routine.h"
 #include "support/log_capture.h"
@@ -321,7 +323,7 @@ TEST_F(StackCaseTest, OpenScreenForPadTakesThePadFromTheRecordOrThePadRecord) {
         SetAllScreensState512();
         Frames(4);
         Screens()->closingWord = 0;
-        flow::GetGameState()->labelFighter = 1;
+        flow::GetGameState()->opener = 1;
         fight::GetFighterRecord(1)->humanControlled = c.human;
         fight::GetFighterRecord(1)->padNumber = 2;
         Store8(pad_ + 127, 3);

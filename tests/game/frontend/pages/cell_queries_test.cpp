@@ -3,11 +3,12 @@
 #include <cmath>
 #include <limits>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "page_layer_fixture.h"
 #include "support/fake_routine.h"
 #include "support/host_allocations.h"
-#include "page_layer_fixture.h"
 
 using namespace guest;
 using namespace game;

@@ -3,9 +3,9 @@
 
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/opponent_rules.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/random.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/game_state.h"
 #include "page_layer_fixture.h"
 #include "support/fake_routine.h"
 

@@ -3,13 +3,13 @@
 // each refused entry leaving only its own record unbound.
 #include <cstring>
 
-#include "game/flow/scene_records.h"
 #include "game/framework/arena.h"
-#include "game/frontend/pages/file_loading.h"
+#include "game/frontend/grid/purchase_list.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
+#include "game/frontend/pages/file_loading.h"
 #include "game/frontend/pages/page_layer.h"
-#include "game/frontend/grid/purchase_list.h"
+#include "game/records/named_arenas.h"
 #include "support/log_capture.h"
 #include "support/resident_block.h"
 

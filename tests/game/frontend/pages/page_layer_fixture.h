@@ -4,12 +4,12 @@
 
 #include <cstring>
 
-#include "game/flow/scene_records.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/pages/layout_files.h"
 #include "game/frontend/pages/page_layer.h"
-#include "support/layout_builder.h"
+#include "game/records/game_state.h"
 #include "support/guest_fixture.h"
+#include "support/layout_builder.h"
 
 namespace game::frontend::testing {
 

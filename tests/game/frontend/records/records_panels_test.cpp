@@ -8,7 +8,6 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/character_tables.h"
 #include "game/framework/debugtext/debug_text.h"
-#include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/records/records_panels.h"
@@ -19,6 +18,7 @@
 #include "game/text/text_tables.h"
 #include "records_fixture.h"
 #include "support/fake_routine.h"
+#include "game/framework/math_routines.h"
 
 using namespace guest;
 using namespace game;

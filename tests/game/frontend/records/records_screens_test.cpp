@@ -8,19 +8,20 @@
 #include "game/fight/objects/texture_sets.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/play_record.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screens.h"
+#include "game/frontend/menus/screen_objects.h"
 #include "game/frontend/records/records_panels.h"
 #include "game/frontend/records/records_screens.h"
-#include "game/frontend/menus/screen_objects.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/game_state.h"
+#include "game/records/task_header.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/screens/button_assignments.h"
 #include "game/text/text_tables.h"
@@ -436,7 +437,7 @@ TEST_F(RecordsRollTest, TheFinishEndsTheTask) {
     Store32(status_, 0x0E);
     UpdateRecordsRoll(roll_);
     EXPECT_EQ(Load32(status_), 0x0Fu);
-    EXPECT_EQ(roll_->header[36], 12);
+    EXPECT_EQ(roll_->header.state, 12);
 }
 
 TEST_F(RecordsRollTest, TheSixthRowGoesIntoSlotZero) {

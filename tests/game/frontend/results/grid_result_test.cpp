@@ -12,6 +12,8 @@
 #include "game/frontend/settings/item_marks.h"
 #include "game/progress/achievements.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/game_state.h"
+#include "game/records/player_setup.h"
 
 namespace game::frontend::testing {
 namespace {
@@ -285,7 +287,7 @@ TEST_F(GridResultTest, ACellWithoutABookableFightGivesResultFourAndRecordsNoClea
 TEST_F(GridResultTest, AFailureCountsAnAttemptRestoresTheSavedWordsAndDoublesNothing) {
     StartFlow(0);
     Reset();
-    Store32(kMatchItemMasksAddress, 0x00000001u);
+    Store32(game::fight::kPlayerSetupTableAddress, 0x00000001u);
     MatchItems()->slotWords[0][11] = 1;
     Player(0)->progressIndex = 5;
     state()->optionValue = 77;
@@ -306,7 +308,7 @@ TEST_F(GridResultTest, AFailureCountsAnAttemptRestoresTheSavedWordsAndDoublesNot
 TEST_F(GridResultTest, TheBonusDoublingStopsAtTheCap) {
     StartFlow(0);
     Reset();
-    Store32(kMatchItemMasksAddress, 0x00000001u);
+    Store32(game::fight::kPlayerSetupTableAddress, 0x00000001u);
     MatchItems()->slotWords[0][11] = 1;
     for (int16_t n : {int16_t(3), int16_t(40)}) {
         Player(0)->progressIndex = n;

@@ -12,9 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/records/game_state_fields.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
@@ -25,6 +23,8 @@
 #include "game/frontend/selection/selection_screen.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/achievements.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"

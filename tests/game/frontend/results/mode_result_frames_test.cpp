@@ -6,8 +6,6 @@
 
 #include <cstring>
 
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/debug_text_fixture.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_internal.h"
@@ -15,12 +13,14 @@
 #include "game/frontend/results/mode_screens.h"
 #include "game/frontend/results/result_draw.h"
 #include "game/frontend/results/result_screens.h"
-#include "game/frontend/selection/selection_records.h"
 #include "game/frontend/scenes/title_screen.h"
+#include "game/frontend/selection/selection_records.h"
 #include "game/input/pad_state.h"
 #include "game/platform/empty_routines.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/view_records.h"
 #include "game/text/text_tables.h"

@@ -7,10 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/match_records.h"
 #include "game/flow/match/online_hooks.h"
-#include "game/flow/scene_records.h"
+#include "game/flow/match_records.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screens.h"
@@ -23,6 +21,8 @@
 #include "game/platform/memory.h"
 #include "game/progress/achievements.h"
 #include "game/progress/storage_job.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/text/elements/captions.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"

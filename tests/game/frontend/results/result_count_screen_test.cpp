@@ -20,9 +20,9 @@
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"
+#include "result_text_recorder.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
-#include "result_text_recorder.h"
 
 namespace game::frontend {
 namespace {

@@ -5,13 +5,13 @@
 #include <bit>
 #include <vector>
 
-#include "game/fight/records/fighter_records.h"
-#include "game/frontend/in_match/match_screens.h"
 #include "game/framework/debugtext/debug_text.h"
+#include "game/frontend/in_match/match_screens.h"
 #include "game/frontend/results/result_draw.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/storage_job.h"
+#include "game/records/fighter_record.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"

@@ -8,6 +8,7 @@
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
 #include "result_screen_world.h"
 #include "support/fake_routine.h"
 #include "support/host_allocations.h"

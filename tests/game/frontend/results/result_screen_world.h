@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/records/game_state_fields.h"
 #include "game/frontend/in_match/match_screens.h"
 #include "game/framework/debugtext/debug_text.h"

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/results/result_draw.h"
@@ -15,12 +14,13 @@
 #include "game/frontend/selection/selection_screen.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/storage_job.h"
+#include "game/records/fighter_record.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"
+#include "result_text_recorder.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
-#include "result_text_recorder.h"
 
 namespace game::frontend {
 namespace {

@@ -1,5 +1,6 @@
 // The time result screen of game mode 2: its set-up and its frame (the two
 // times of the slot, their difference, the full screen's pieces and timing).
+#include "game/records/game_state.h"
 #include "mode_result_fixture.h"
 
 namespace game::frontend::testing {

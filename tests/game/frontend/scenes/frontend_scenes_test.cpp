@@ -5,7 +5,6 @@
 #include "game/fight/objects/texture_sets.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/scenes/scene_kind.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/arena.h"
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
@@ -14,6 +13,8 @@
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"
 #include "game/platform/memory.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 
 using namespace guest;
 using namespace game;

@@ -5,7 +5,6 @@
 
 #include "game/fight/objects/texture_sets.h"
 #include "game/flow/modes/mode_control.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/arena.h"
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
@@ -16,6 +15,8 @@
 #include "game/frontend/menus/task_spawning.h"
 #include "game/input/pad_state.h"
 #include "game/platform/memory.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/text/text_tables.h"
 #include "support/fight_hud_world.h"
 

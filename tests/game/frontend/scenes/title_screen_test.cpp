@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
@@ -19,6 +18,7 @@
 #include "game/platform/empty_routines.h"
 #include "game/platform/memory.h"
 #include "game/progress/system_jobs.h"
+#include "game/records/game_state.h"
 #include "game/text/text_tables.h"
 #include "standins/xapi/content.h"
 #include "support/fake_routine.h"

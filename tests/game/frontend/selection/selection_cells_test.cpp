@@ -3,9 +3,9 @@
 #include <map>
 
 #include "game/fight/skeleton/drift_element.h"
-#include "game/flow/scene_records.h"
 #include "game/input/pad_state.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/game_state.h"
 #include "selection_fixture.h"
 #include "support/fake_routine.h"
 

@@ -3,11 +3,11 @@
 
 #include "game/fight/objects/sprite_entries.h"
 #include "game/fight/objects/texture_sets.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/skeleton/drift_element.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
 #include "game/render/device/textures.h"
 #include "selection_fixture.h"
 #include "support/fake_routine.h"

@@ -6,14 +6,14 @@
 #include <random>
 #include <vector>
 
-#include "game/fight/records/fighter_records.h"
-#include "game/flow/scene_records.h"
 #include "game/online/screens/notices.h"
 #include "game/online/screens/player_cards.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/player_services.h"
 #include "game/progress/stage_load.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/text/hud_popup.h"
 #include "selection_fixture.h"
 #include "support/fake_routine.h"

@@ -1,7 +1,6 @@
 // The member count and side level panels.
 #include <cmath>
 
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/input/pad_state.h"
 #include "game/render/draw/immediate_draw.h"

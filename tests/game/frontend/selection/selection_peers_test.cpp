@@ -17,17 +17,17 @@
 #include <optional>
 #include <thread>
 
-#include "game/fight/records/fighter_records.h"
+#include "fuzz/debug_text_world.h"
 #include "game/fight/skeleton/picker_objects.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/online/session/game_data.h"
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
 #include "game/progress/stage_load.h"
 #include "game/progress/unlock_table.h"
-#include "fuzz/debug_text_world.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/render/draw/command_list.h"
 #include "selection_fixture.h"
 #include "standins/xapi/online.h"

@@ -2,9 +2,10 @@
 #include <cstring>
 
 #include "game/flow/modes/memory_modes.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/file_load_task.h"
 #include "game/online/session/online_manager.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "selection_fixture.h"
 #include "support/fake_routine.h"
 

@@ -4,10 +4,10 @@
 
 #include "game/camera/blend_set.h"
 #include "game/camera/camera_controller.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
+#include "game/records/fighter_record.h"
 #include "game/sound/sound_requests.h"
 #include "selection_fixture.h"
 #include "support/fake_routine.h"

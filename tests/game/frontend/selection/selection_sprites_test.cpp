@@ -1,7 +1,7 @@
 // The start routines of the count and level panels and the member slots' children.
 #include "game/fight/objects/sprite_entries.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/task.h"
+#include "game/records/game_state.h"
 #include "selection_fixture.h"
 #include "support/fake_routine.h"
 

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "game/fight/objects/texture_sets.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/fight/skeleton/drift_element.h"
 #include "game/fight/skeleton/picker_objects.h"
 #include "game/fight/tasks/fighter_readiness.h"
@@ -12,12 +11,13 @@
 #include "game/fight/tasks/stage_rules.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/scene_kind.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/online/session/online_manager.h"
 #include "game/progress/stage_load.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/text/screens/button_assignments.h"
 #include "selection_fixture.h"
 #include "support/fake_routine.h"

@@ -10,6 +10,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
 #include "game/render/draw/command_list.h"
 #include "support/guest_fixture.h"
 #include "support/host_allocations.h"

@@ -1,8 +1,8 @@
 // The twin sprite task's frame and its light bands.
 #include "game/fight/skeleton/drift_element.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
+#include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 #include "selection_fixture.h"
 #include "support/fake_routine.h"

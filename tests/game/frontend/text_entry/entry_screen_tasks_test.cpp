@@ -13,6 +13,7 @@
 namespace game::effects {
 namespace {
 
+using framework::kTaskWorkOffset;
 using framework::Scheduler;
 using framework::TaskNode;
 using guest::testing::FakeRoutine;
@@ -96,7 +97,7 @@ TEST_F(EntryScreenTasksTest, ScreenHolderOpensTheUserScreenAndEndsWhenItHasGone)
     GuestPtr<TaskNode> holder = framework::SpawnTask(root_, 0, 0, 0, GUEST_ADDRESS_OF(OpenUserScreen),
                                                      GUEST_ADDRESS_OF(WaitForScreenClosed), 0);
     holder->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
-    const GuestAddress work = holder.Address() + offsetof(TaskNode, work);
+    const GuestAddress work = holder.Address() + kTaskWorkOffset;
     Frame();
     ASSERT_EQ(open.calls().size(), 1u);
     const auto [node, pad, param, text, slot] = open.calls()[0];

@@ -44,7 +44,7 @@ protected:
         s.group = CreateTaskSlotGroup(owner, 0, 0, 0);
         s.resource = CreateTextureResource(GetTaskSlotGroupChild(s.group, 2), 0, 0);
         s.resource->data = Alloc(64);
-        Store32(owner.Address() + uint32_t(offsetof(TaskNode, work)) + 36, s.resource.Address());
+        Store32(owner.Address() + uint32_t(kTaskWorkOffset) + 36, s.resource.Address());
         return s;
     }
 

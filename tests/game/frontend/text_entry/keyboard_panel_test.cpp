@@ -23,9 +23,11 @@ namespace game::effects {
 namespace {
 
 using framework::TaskNode;
+
+using framework::kTaskWorkOffset;
 using guest::testing::FakeRoutine;
 
-constexpr uint32_t kWork = offsetof(TaskNode, work);
+constexpr uint32_t kWork = kTaskWorkOffset;
 constexpr char kKeys[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-!?&'/@";
 
 class KeyboardPanelTest : public testing::EntryTaskTest {

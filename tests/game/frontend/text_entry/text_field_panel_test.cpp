@@ -19,11 +19,12 @@
 namespace game::effects {
 namespace {
 
+using framework::kTaskWorkOffset;
 using framework::Scheduler;
 using framework::TaskNode;
 using guest::testing::FakeRoutine;
 
-constexpr uint32_t kWork = offsetof(TaskNode, work);
+constexpr uint32_t kWork = kTaskWorkOffset;
 
 class TextFieldPanelTest : public testing::EntryTaskTest {
 protected:

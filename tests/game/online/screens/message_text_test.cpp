@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/menu_screens.h"
+#include "game/records/game_state.h"
 #include "game/text/text_tables.h"
 #include "screens_fixture.h"
 #include "support/fake_routine.h"

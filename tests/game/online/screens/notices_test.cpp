@@ -3,11 +3,11 @@
 #include "game/online/screens/notices.h"
 
 #include "game/flow/modes/mode_control.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/online/screens/screen_elements.h"
 #include "game/platform/image_constants.h"
+#include "game/records/game_state.h"
 #include "game/text/text_tables.h"
 #include "screens_fixture.h"
 #include "support/fake_routine.h"

@@ -6,10 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/modes/mode_control.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/random.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/screens.h"
@@ -26,6 +24,8 @@
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/screens/button_assignments.h"
 #include "game/text/text_tables.h"

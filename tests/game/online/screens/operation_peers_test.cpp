@@ -14,11 +14,9 @@
 #include <optional>
 #include <thread>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/flow/match/match_flow.h"
-#include "game/flow/modes/mode_control.h"
 #include "game/flow/match/online_hooks.h"
-#include "game/flow/scene_records.h"
+#include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/scene_support.h"
 #include "game/flow/scenes/scene_task.h"
 #include "game/framework/fade.h"
@@ -38,6 +36,7 @@
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "operation_tables.h"
 #include "screens_fixture.h"

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/scene_records.h"
+#include "../../render/model/par_builder.h"
 #include "game/fight/objects/texture_sets.h"
 #include "game/online/screens/icon_widgets.h"
 #include "game/online/screens/player_cards.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
+#include "game/records/game_state.h"
 #include "game/render/device/textures.h"
 #include "game/text/text_sprite.h"
 #include "runtime/function_table.h"
-#include "../../render/model/par_builder.h"
 #include "screens_fixture.h"
 #include "standins/crt/heap.h"
 

@@ -4,13 +4,13 @@
 
 #include <bit>
 
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/platform/image_constants.h"
+#include "game/frontend/list_records.h"
+#include "game/online/screens/icon_widgets.h"
+#include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/text_tables.h"
-#include "game/online/screens/icon_widgets.h"
-#include "game/frontend/list_records.h"
 #include "screens_fixture.h"
 #include "support/fake_routine.h"
 

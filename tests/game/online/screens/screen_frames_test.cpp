@@ -3,27 +3,26 @@
 // on the host.
 // The printers and the window element are replaced by routines that record
 // nothing (a recording fake would allocate).
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/online/screens/leaderboard_screen.h"
 #include "game/online/screens/notices.h"
 #include "game/online/screens/online_operation.h"
-#include "game/online/screens/search_results.h"
-#include "game/online/session/session_record.h"
 #include "game/online/screens/screen_elements.h"
+#include "game/online/screens/search_results.h"
+#include "game/online/screens/wait_panels.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/online_stats.h"
 #include "game/online/session/player_services.h"
 #include "game/platform/image_constants.h"
-#include "game/text/text_sprite.h"
-#include "support/online_world.h"
-#include "game/online/screens/wait_panels.h"
+#include "game/online/session/session_record.h"
 #include "game/platform/memory.h"
+#include "game/text/text_sprite.h"
 #include "game/text/text_tables.h"
-#include "runtime/function_table.h"
 #include "player_cards_fixture.h"
+#include "runtime/function_table.h"
 #include "support/host_allocations.inc"
+#include "support/online_world.h"
 
 #include <algorithm>
 #include <functional>

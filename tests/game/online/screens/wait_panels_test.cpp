@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "game/flow/scene_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/platform/image_constants.h"
+#include "game/records/game_state.h"
 #include "game/text/text_tables.h"
 #include "screens_fixture.h"
 #include "support/fake_routine.h"

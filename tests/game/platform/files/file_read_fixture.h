@@ -15,8 +15,10 @@
 #include "game/platform/files/file_read.h"
 #include "game/platform/files/file_read_data.h"
 #include "game/platform/files/file_slots.h"
-#include "standins/xapi/file.h"
+#include "game/records/read_completion.h"
 #include "runtime/vfs.h"
+#include "standins/xapi/file.h"
+#include "standins/xapi/file.h"
 #include "support/guest_fixture.h"
 #include "support/wait_until.h"
 

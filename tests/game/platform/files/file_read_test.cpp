@@ -2,9 +2,11 @@
 #include "file_read_fixture.h"
 
 #include "game/platform/files/game_file.h"
-#include "support/lzx_writer.h"
+#include "game/records/read_completion.h"
 #include "standins/lzx/xmem.h"
 #include "support/log_capture.h"
+#include "support/lzx_writer.h"
+#include "support/lzx_writer.h"
 
 using namespace files_test;
 

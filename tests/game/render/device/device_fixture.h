@@ -12,6 +12,7 @@
 #include "game/framework/math_routines.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
 #include "game/render/device/device_constants.h"
 #include "game/render/device/device_wrapper.h"
 #include "game/render/materials/shader_param_state.h"

@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include "../device/texture_fixture.h"
 #include "frame_fakes.h"
 #include "game/effects/effect_globals.h"
 #include "game/fight/tasks/flow_root.h"
 #include "game/flow/modes/mode_control.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/framework_data.h"
 #include "game/framework/game_main.h"
 #include "game/framework/lights/light_records.h"
@@ -23,14 +23,14 @@
 #include "game/platform/files/file_read_data.h"
 #include "game/platform/threads.h"
 #include "game/progress/storage_job.h"
+#include "game/records/game_state.h"
 #include "game/render/draw/command_list.h"
-#include "game/render/frame_globals.h"
 #include "game/render/frame/render_tasks.h"
 #include "game/render/frame/timing_markers.h"
+#include "game/render/frame_globals.h"
 #include "game/render/view_records.h"
 #include "game/text/text_tables.h"
 #include "support/log_capture.h"
-#include "../device/texture_fixture.h"
 
 namespace game::render::device_testing {
 namespace {

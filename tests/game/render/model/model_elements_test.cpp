@@ -8,6 +8,7 @@
 
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
+#include "game/records/fighter_record.h"
 #include "game/render/device/device_constants.h"
 #include "game/render/model/model_elements.h"
 #include "game/render/model/scene_node.h"

@@ -10,16 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "../device/texture_fixture.h"
 #include "game/platform/empty_routines.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
 #include "game/render/collision/collision_shape.h"
+#include "game/render/materials/texture_entry.h"
+#include "game/render/mesh/mesh_bounds.h"
 #include "game/render/model/collision_mesh.h"
 #include "game/render/model/detail_levels.h"
-#include "game/render/mesh/mesh_bounds.h"
 #include "game/render/model/model_data.h"
 #include "game/render/model/model_loader.h"
 #include "game/render/model/morph_targets.h"
-#include "game/render/materials/texture_entry.h"
 #include "game/render/render_math.h"
 #include "model_file_plan.h"
 #include "model_loader_fixture.h"
@@ -28,7 +30,6 @@
 #include "standins/xapi/file.h"
 #include "support/collision_tables.h"
 #include "support/log_capture.h"
-#include "../device/texture_fixture.h"
 
 namespace game::render::testing {
 namespace {

@@ -5,19 +5,22 @@
 #include <string>
 #include <vector>
 
+#include "../presentations/presentation_fixture.h"
 #include "game/fight/records/buffer_slot.h"
-#include "game/fight/records/fighter_records.h"
 #include "game/framework/debugtext/screen_text.h"
+#include "game/framework/math_routines.h"
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/progress/unlock_table.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/galleries/item_gallery.h"
 #include "game/text/galleries/text_page.h"
 #include "game/text/presentations/screen_support.h"
 #include "game/text/screens/picture_sprite.h"
 #include "game/text/screens/pulse_rect.h"
-#include "../presentations/presentation_fixture.h"
 #include "runtime/function_table.h"
 #include "support/host_allocations.h"
 

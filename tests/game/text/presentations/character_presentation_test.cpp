@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "game/fight/records/fighter_records.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/text/presentations/character_presentation.h"
 #include "game/text/presentations/timeline.h"
 #include "presentation_fixture.h"

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "game/fight/records/fighter_records.h"
 #include "game/flow/modes/mode_control.h"
+#include "game/framework/math_routines.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/platform/files/archive.h"
@@ -18,6 +18,9 @@
 #include "game/platform/files/decompress.h"
 #include "game/platform/files/file_read.h"
 #include "game/platform/files/file_read_data.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
 #include "game/render/view_records.h"
 #include "game/text/hud_popup.h"
 #include "game/text/presentations/character_presentation.h"

@@ -10,20 +10,21 @@
 #include <string>
 #include <vector>
 
+#include "../element_fixture.h"
+#include "../text_table_builder.h"
 #include "game/fight/objects/texture_sets.h"
+#include "game/records/game_state.h"
 #include "game/fight/records/game_state_fields.h"
-#include "game/flow/scene_records.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
 #include "game/input/pad_state.h"
 #include "game/platform/files/archive.h"
 #include "game/platform/memory.h"
+#include "game/records/named_arenas.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/presentations/presentation_files.h"
 #include "game/text/presentations/screen_support.h"
 #include "game/text/text_tables.h"
-#include "../element_fixture.h"
-#include "../text_table_builder.h"
 #include "support/fake_routine.h"
 
 namespace game::text::testing {

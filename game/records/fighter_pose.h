@@ -1,19 +1,21 @@
 // A fighter's body in guest memory: the ring of bone-matrix sets, the pose
-// state record the pose routines keep from frame to frame, the model's bone
-// definitions they are set up from, and the packed bone records of replays.
+// state record the pose routines keep from frame to frame, the secondary pose
+// step's block, the model's bone definitions they are set up from, and the
+// packed bone records of replays.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "game/framework/math_routines.h"
 #include "game/platform/image_constants.h"
+#include "game/records/vectors.h"
 #include "guest/kit.h"
 
 namespace game::fight {
 
 using framework::Float4;
 using framework::Matrix44;
+using framework::Quaternion;
 
 // ---- bone numbers --------------------------------------------------------------
 //
@@ -303,11 +305,61 @@ static_assert(sizeof(PackedBoneRecord) == 28);
 inline constexpr int kPackedPoseBoneCount = 87;
 inline constexpr uint32_t kPackedPoseBytes = kPackedPoseBoneCount * sizeof(PackedBoneRecord);  // 2436
 
-// ---- routines --------------------------------------------------------------------------------
+// ---- the secondary pose step's block -------------------------------------------------
 
-// Gives a fighter's pose state its initial contents: every layer inactive,
-// bone tables cleared, body scales 1.0, the limbs' bone bytes and the aim
-// defaults set. Also called "ConstructFighterSkeleton".
-void ConstructPoseState(GuestPtr<FighterPoseState> poseState);  // 0x82165d48
+// Secondary bones: matrices 62..87 of a set.
+inline constexpr int kSecondaryBoneCount = 26;
+
+struct BlendLayer {
+    MotionReference reference;               // +0x00
+    be<uint64_t> mask;                       // +0x10  bit n: secondary bone n
+    be<float> weights[kSecondaryBoneCount];  // +0x18
+};
+static_assert(offsetof(BlendLayer, mask) == 16 && offsetof(BlendLayer, weights) == 24);
+static_assert(sizeof(BlendLayer) == 128);
+
+struct SecondaryBlendSet {
+    Float4 defaults[kSecondaryBoneCount];        // +0x000
+    be<int32_t> parents[kSecondaryBoneCount];    // +0x1A0  matrix numbers
+    be<float> holdWeights[kSecondaryBoneCount];  // +0x208
+    be<uint32_t> lookTargetA;                    // +0x270  bone 62's target point
+    be<uint32_t> lookTargetB;                    // +0x274  bone 70's
+    BlendLayer layers[5];                        // +0x278
+    be<uint32_t> referenceBones;                 // +0x4F8  0 = no reference
+    uint8_t pad_4FC[4];                          // +0x4FC
+};
+static_assert(offsetof(SecondaryBlendSet, parents) == 416 && offsetof(SecondaryBlendSet, holdWeights) == 520);
+static_assert(offsetof(SecondaryBlendSet, lookTargetA) == 624 && offsetof(SecondaryBlendSet, layers) == 632);
+static_assert(offsetof(SecondaryBlendSet, referenceBones) == 1272);
+static_assert(sizeof(SecondaryBlendSet) == 1280);
+
+// The secondary pose step's block of a fighter (in the fighter record).
+struct FighterPoseBlock {
+    be<uint16_t> mainCountA;        // +0x00
+    be<uint16_t> chainCountA;       // +0x02
+    be<uint16_t> mainCountB;        // +0x04
+    be<uint16_t> chainCountB;       // +0x06
+    be<uint32_t> slotListA;         // +0x08
+    be<uint32_t> chainList1;        // +0x0C
+    be<uint32_t> slotListB;         // +0x10
+    be<uint32_t> chainList2;        // +0x14
+    be<int32_t> workBoneBase;       // +0x18  WorkBoneBase
+    be<uint32_t> attachmentSwitch;  // +0x1C
+    be<int32_t> attachmentCount;    // +0x20  0..9
+    be<float> attachmentBlend;      // +0x24
+    Float4 force;                   // +0x28
+    SecondaryBlendSet blend;        // +0x38
+};
+static_assert(offsetof(FighterPoseBlock, workBoneBase) == 24 && offsetof(FighterPoseBlock, attachmentSwitch) == 28);
+static_assert(offsetof(FighterPoseBlock, attachmentCount) == 32 && offsetof(FighterPoseBlock, force) == 40);
+static_assert(offsetof(FighterPoseBlock, blend) == 56);
+static_assert(offsetof(FighterPoseBlock, blend.defaults) + 16 * 0 == 56);
+static_assert(offsetof(FighterPoseBlock, blend.parents) == 472);
+static_assert(offsetof(FighterPoseBlock, blend.lookTargetA) == 680 &&
+              offsetof(FighterPoseBlock, blend.lookTargetB) == 684);
+static_assert(offsetof(FighterPoseBlock, blend.layers) == 688);
+static_assert(sizeof(FighterPoseBlock) == 1336);
+
+inline constexpr uint32_t kFighterPoseBlockOffset = 10984;
 
 }  // namespace game::fight

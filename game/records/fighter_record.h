@@ -1,18 +1,17 @@
 // The two fighter records of a match and the records they hold: the motion
 // slots with their timed entries, the motion tracks, the motion banks with
-// their entries and action records, the per-character info records, the
-// per-player set-up table and the globals the fighter code shares.
+// their entries and action records, the per-character info records and the
+// globals the fighter code shares.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "game/fight/collision/collision_shapes.h"
-#include "game/fight/skeleton/node_controllers.h"
-#include "game/fight/skeleton/pose_state.h"
-#include "game/online/session/online_manager.h"
-#include "game/platform/files/file_read.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_pose.h"
+#include "game/records/player_card.h"
+#include "game/records/read_completion.h"
+#include "game/records/vectors.h"
 #include "guest/kit.h"
 
 namespace game::framework {
@@ -448,6 +447,33 @@ struct ReactionEntry {
 static_assert(offsetof(ReactionEntry, motions04) == 4 && offsetof(ReactionEntry, motions14) == 20);
 static_assert(offsetof(ReactionEntry, motions24) == 36);
 static_assert(sizeof(ReactionEntry) == 52);
+
+// ---- the collision part block -------------------------------------------------------------
+
+struct CollisionShape;
+
+inline constexpr int kContactMaskCount = 64;
+
+// At +6272 of every fighter record.
+struct PartListOwner {
+    be<uint64_t> contactMasks[kContactMaskCount];  // +0x000  word i: the other's ids that touched id i
+    GuestPtr<CollisionShape> pushFirst;            // +0x200
+    be<uint32_t> pushBytes;                        // +0x204  rounded up to 16
+    be<int32_t> pushCount;                         // +0x208  id count
+    be<int32_t> contactCount;                      // +0x20C  id count
+    GuestPtr<CollisionShape> contactFirst;         // +0x210
+    be<uint32_t> contactBytes;                     // +0x214  rounded up to 16
+    be<uint32_t> heightMode;                       // +0x218  0..3 choose the body's height bones
+    be<float> bodyRadius;                          // +0x21C  in the ground plane
+    be<float> pushWeight;                          // +0x220  0.0..1.0
+    be<float> pushShare;                           // +0x224
+};
+static_assert(offsetof(PartListOwner, pushFirst) == 512 && offsetof(PartListOwner, pushBytes) == 516);
+static_assert(offsetof(PartListOwner, pushCount) == 520 && offsetof(PartListOwner, contactCount) == 524);
+static_assert(offsetof(PartListOwner, contactFirst) == 528 && offsetof(PartListOwner, contactBytes) == 532);
+static_assert(offsetof(PartListOwner, heightMode) == 536 && offsetof(PartListOwner, bodyRadius) == 540);
+static_assert(offsetof(PartListOwner, pushWeight) == 544 && offsetof(PartListOwner, pushShare) == 548);
+static_assert(sizeof(PartListOwner) == 552);
 
 // ---- the fighter record ------------------------------------------------------------------
 
@@ -1239,87 +1265,6 @@ inline GuestPtr<Matrix44> FighterBone(GuestPtr<FighterRecord> f, int32_t bone) {
 }
 inline GuestPtr<MotionLayer> FighterClipSource(GuestPtr<FighterRecord> f, int32_t index) {
     return GuestPtr<MotionLayer>(f.Address() + kFighterClipSourceOffset + sizeof(MotionLayer) * index);
-}
-
-// ---- the per-player set-up table -------------------------------------------------------
-
-inline constexpr GuestAddress kPlayerSetupTableAddress = 0x82575AC8;
-
-struct PlayerSetupEntry {
-    be<uint32_t> mask;        // +0x000  entry 0: the shared option mask (16 bits per fighter)
-    uint8_t pad_004[8];       // +0x004
-    be<uint32_t> stageMask;   // +0x00C  with the option mask: the wall pass skips kind-12 walls
-    uint8_t pad_010[20];      // +0x010
-    be<uint32_t> optionA;     // +0x024
-    uint8_t pad_028[4];       // +0x028
-    be<uint32_t> word02C;     // +0x02C  tested against the shared mask by the mode object set
-    uint8_t pad_030[4];       // +0x030
-    be<uint32_t> word034;     // +0x034
-    uint8_t pad_038[16];      // +0x038
-    be<uint32_t> launch;      // +0x048  option: scales a finishing launch's horizontal speed
-    uint8_t pad_04C[12];      // +0x04C
-    be<uint32_t> lifeEffect;  // +0x058  option: an effect spawns on the fighter while the life step runs
-    uint8_t pad_05C[16];      // +0x05C
-    be<uint32_t> word06C;     // +0x06C
-    be<uint32_t> word070;     // +0x070
-    be<uint32_t> hitCount;    // +0x074  option: the damaging hits the opponent takes are counted
-    be<uint32_t> drain;       // +0x078  option: drains the fighter's float each frame
-    be<uint32_t> feed;        // +0x07C  option: feeds it
-    be<uint32_t> whileDown;   // +0x080  option: damage taken while down
-    uint8_t pad_084[52];      // +0x084
-    be<uint32_t> groundA;     // +0x0B8  option: feeds it by the ground blend
-    be<uint32_t> groundB;     // +0x0BC  option: likewise
-    uint8_t pad_0C0[52];      // +0x0C0
-    be<uint32_t> taken;       // +0x0F4  option: damage the player takes
-    be<uint32_t> byHealth;    // +0x0F8  option: damage dealt, by the dealer's health
-    be<uint32_t> drainB;      // +0x0FC  option: drains it while byte variable 1 is set
-    uint8_t pad_100[16];      // +0x100
-    be<uint32_t> optionB;     // +0x110
-    be<uint32_t> dealt;       // +0x114  option: damage the player deals
-    uint8_t pad_118[4];       // +0x118
-};
-static_assert(offsetof(PlayerSetupEntry, optionA) == 36 && offsetof(PlayerSetupEntry, word034) == 52);
-static_assert(offsetof(PlayerSetupEntry, stageMask) == 12);
-static_assert(offsetof(PlayerSetupEntry, word02C) == 44);
-static_assert(offsetof(PlayerSetupEntry, word06C) == 108 && offsetof(PlayerSetupEntry, word070) == 112);
-static_assert(offsetof(PlayerSetupEntry, optionB) == 272);
-static_assert(offsetof(PlayerSetupEntry, drain) == 120 && offsetof(PlayerSetupEntry, feed) == 124);
-static_assert(offsetof(PlayerSetupEntry, groundA) == 184 && offsetof(PlayerSetupEntry, groundB) == 188);
-static_assert(offsetof(PlayerSetupEntry, drainB) == 252 && offsetof(PlayerSetupEntry, whileDown) == 128);
-static_assert(offsetof(PlayerSetupEntry, taken) == 244 && offsetof(PlayerSetupEntry, byHealth) == 248);
-static_assert(offsetof(PlayerSetupEntry, dealt) == 276);
-static_assert(offsetof(PlayerSetupEntry, lifeEffect) == 88);
-static_assert(offsetof(PlayerSetupEntry, launch) == 72 && offsetof(PlayerSetupEntry, hitCount) == 116);
-static_assert(sizeof(PlayerSetupEntry) == 284);
-
-struct PlayerSetupTable {
-    PlayerSetupEntry entries[2];   // +0x000
-    uint8_t pad_238[4];            // +0x238
-    be<float> optionValues[2][8];  // +0x23C  player i, level L
-};
-static_assert(offsetof(PlayerSetupTable, optionValues) == 0x82575D04 - kPlayerSetupTableAddress);
-static_assert(sizeof(PlayerSetupTable) == 636);
-
-inline GuestPtr<PlayerSetupTable> GetPlayerSetupTable() { return GuestPtr<PlayerSetupTable>(kPlayerSetupTableAddress); }
-
-// The shared option mask as fighter i sees it: shifted right by 16 i (0 once
-// the shift reaches 32).
-inline uint32_t PlayerSetupMask(int32_t fighterIndex) {
-    uint32_t shift = 16u * static_cast<uint32_t>(fighterIndex);
-    return shift >= 32 ? 0u : GetPlayerSetupTable()->entries[0].mask.get() >> shift;
-}
-// The option test of fighter i with the mask word at `maskOffset` of its own
-// entry.
-inline bool PlayerOptionOn(int32_t fighterIndex, uint32_t maskOffset) {
-    const uint32_t mask =
-        Load32(kPlayerSetupTableAddress + sizeof(PlayerSetupEntry) * static_cast<uint32_t>(fighterIndex) + maskOffset);
-    return (PlayerSetupMask(fighterIndex) & mask) != 0;
-}
-// Option value `level` of player `player`; the level is the option word
-// itself, as the set-up stores it.
-inline float PlayerOptionValue(int32_t player, uint32_t level) {
-    const GuestAddress values = kPlayerSetupTableAddress + offsetof(PlayerSetupTable, optionValues);
-    return LoadFloat(values + 32u * static_cast<uint32_t>(player) + 4u * level);
 }
 
 // ---- globals of the fighter code -------------------------------------------------------

@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "standins/xapi/file.h"
 #include "standins/xapi/kernel.h"
 #include "runtime/vfs.h"
 #include "support/guest_fixture.h"
+#include "support/log_capture.h"
 
 using guest::testing::GuestTest;
 using namespace guest;
@@ -177,6 +179,50 @@ TEST_F(KernelTest, TwoThreadsEnteringAFreshRecordTogetherShareOneLock) {
         second.join();
         ASSERT_EQ(overlaps.load(), 0) << "round " << round;
     }
+}
+
+// A released section's lock goes back to the table and serves the next
+// section; a full table fails the one section that finds it full (logged, a
+// shared fallback lock that still excludes), and nothing aborts.
+TEST_F(KernelTest, ReleasedSectionsAreReusedAndAFullTableFailsOnlyTheNewSection) {
+    const uint32_t live = xapi::LiveCriticalSectionCount();
+    std::vector<GuestAddress> records;
+    for (int i = 0; i < 8; ++i) records.push_back(Alloc(xapi::kCriticalSectionRecordSize));
+    for (GuestAddress r : records) EXPECT_TRUE(xapi::RtlInitializeCriticalSection(r));
+    EXPECT_EQ(xapi::LiveCriticalSectionCount(), live + 8);
+    for (int round = 0; round < 1000; ++round) {
+        xapi::ReleaseCriticalSection(records[round % 8]);
+        xapi::ReleaseCriticalSection(records[round % 8]);  // a second release finds nothing
+        ASSERT_TRUE(xapi::RtlInitializeCriticalSection(records[round % 8]));
+        ASSERT_EQ(xapi::LiveCriticalSectionCount(), live + 8) << "round " << round;
+    }
+
+    // The table holds no more than what is alive now, plus one.
+    xapi::LimitCriticalSectionTableForTests(xapi::LiveCriticalSectionCount() + 1);
+    GuestAddress last = Alloc(xapi::kCriticalSectionRecordSize);
+    GuestAddress over = Alloc(xapi::kCriticalSectionRecordSize);
+    EXPECT_TRUE(xapi::RtlInitializeCriticalSection(last));
+    {
+        guest::testing::LogCapture log("xapi");
+        EXPECT_FALSE(xapi::RtlInitializeCriticalSection(over));
+        bool said = false;
+        for (const auto& line : log.CategoryLines()) said |= line.text.find("table is full") != std::string::npos;
+        EXPECT_TRUE(said);
+    }
+    xapi::RtlEnterCriticalSection(over);
+    bool other = true;
+    std::thread t([&] { other = xapi::RtlTryEnterCriticalSection(over); });
+    t.join();
+    EXPECT_FALSE(other) << "the fallback is still a lock";
+    xapi::RtlLeaveCriticalSection(over);
+    xapi::ReleaseCriticalSection(over);
+    // Room given back serves the next section again.
+    xapi::ReleaseCriticalSection(last);
+    EXPECT_TRUE(xapi::RtlInitializeCriticalSection(over));
+    xapi::LimitCriticalSectionTableForTests(0);
+    xapi::ReleaseCriticalSection(over);
+    for (GuestAddress r : records) xapi::ReleaseCriticalSection(r);
+    EXPECT_EQ(xapi::LiveCriticalSectionCount(), live);
 }
 
 TEST_F(KernelTest, PerformanceCounterMovesForward) {

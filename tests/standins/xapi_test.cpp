@@ -354,3 +354,49 @@ TEST_F(FileServiceTest, GuestEntryPoints) {
               xapi::kInvalidHandleValue);
     EXPECT_EQ(xapi::GetLastError(), xapi::kErrorFilenameTooLong);
 }
+
+// A device held in memory (an opened save): its files open, read, seek and
+// size as on disk, each handle on a copy of its own; a write changes only
+// that copy; a missing name, a sub-folder or ".." finds nothing.
+TEST_F(FileServiceTest, FilesOfADeviceInMemoryReadAsOnDiskAndWriteNowhere) {
+    const uint32_t handles = xapi::OpenHandleCount();
+    std::vector<uint8_t> bytes = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    zuk::vfs::SetDeviceFiles("mem", {{"Progress.bin", std::make_shared<const std::vector<uint8_t>>(bytes)}});
+    xapi::Handle h = xapi::CreateFile("MEM:\\progress.BIN", xapi::kGenericRead, 0, 0, xapi::kOpenExisting, 0, 0);
+    ASSERT_NE(h, xapi::kInvalidHandleValue);
+    EXPECT_EQ(xapi::GetFileSize(h, nullptr), 10u);
+    GuestAddress buffer = Alloc(16);
+    uint32_t count = 0;
+    ASSERT_TRUE(xapi::ReadFile(h, buffer, 4, &count, 0));
+    EXPECT_EQ(count, 4u);
+    EXPECT_EQ(Load32(buffer), 0x01020304u);
+    EXPECT_EQ(xapi::SetFilePointer(h, -2, 0, xapi::kFileEnd), 8u);
+    ASSERT_TRUE(xapi::ReadFile(h, buffer, 16, &count, 0));
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(Load8(buffer), 9u);
+    xapi::CloseHandle(h);
+
+    xapi::Handle w =
+        xapi::CreateFile("mem:progress.bin", xapi::kGenericRead | xapi::kGenericWrite, 0, 0, xapi::kOpenExisting, 0, 0);
+    ASSERT_NE(w, xapi::kInvalidHandleValue);
+    Store32(buffer, 0xAABBCCDD);
+    ASSERT_TRUE(xapi::WriteFile(w, buffer, 4, &count, 0));
+    xapi::CloseHandle(w);
+    xapi::Handle again = xapi::CreateFile("mem:progress.bin", xapi::kGenericRead, 0, 0, xapi::kOpenExisting, 0, 0);
+    ASSERT_TRUE(xapi::ReadFile(again, buffer, 4, &count, 0));
+    EXPECT_EQ(Load32(buffer), 0x01020304u) << "the write changed only its handle's copy";
+    xapi::CloseHandle(again);
+
+    for (const char* missing : {"mem:other.bin", "mem:\\sub\\progress.bin", "mem:..", "mem:"}) {
+        SCOPED_TRACE(missing);
+        EXPECT_EQ(xapi::CreateFile(missing, xapi::kGenericRead, 0, 0, xapi::kOpenExisting, 0, 0),
+                  xapi::kInvalidHandleValue);
+    }
+    EXPECT_EQ(xapi::CreateFile("mem:progress.bin", xapi::kGenericRead, 0, 0, xapi::kCreateNew, 0, 0),
+              xapi::kInvalidHandleValue);
+    zuk::vfs::SetDeviceRoot("mem", {});
+    EXPECT_EQ(xapi::CreateFile("mem:progress.bin", xapi::kGenericRead, 0, 0, xapi::kOpenExisting, 0, 0),
+              xapi::kInvalidHandleValue)
+        << "the device is gone";
+    EXPECT_EQ(xapi::OpenHandleCount(), handles);
+}

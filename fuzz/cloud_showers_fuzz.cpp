@@ -1,4 +1,5 @@
 // libFuzzer options: -max_len=4096
+// short run: 120 s (600 frames of the fight frame, its cloud and the showers an input)
 // replay inputs: 200
 // The fight frame and the shower host take their effect data sets from the
 // image: a random set (no header, counts 0..255, NaN, huge and tiny floats)

@@ -1,4 +1,5 @@
 // libFuzzer options: -max_len=4096
+// short run: 45 s (up to 500 steps and 200 frames of the gallery an input)
 // replay inputs: 200
 // The item gallery, its rows and the unlock gallery's texture data on random
 // data: random member sizes for file 18, file 19 (sometimes past its region)

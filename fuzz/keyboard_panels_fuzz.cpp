@@ -1,4 +1,5 @@
 // libFuzzer options: -max_len=4808
+// short run: 90 s (600 frames of the keyboard's task list an input)
 // replay inputs: 100
 // Random pad words into an open text entry with its real keyboard and text
 // field panels for 600 frames of the task list: a maximum length and a start

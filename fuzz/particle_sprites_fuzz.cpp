@@ -1,4 +1,5 @@
 // libFuzzer options: -max_len=8192
+// short run: 90 s (600 frames of the drips, drops and splashes an input)
 // replay inputs: 300
 // The single-sprite particle tasks take their effect data sets from the
 // image: random set headers (counts 0..255, odd counts, NaN, huge and tiny

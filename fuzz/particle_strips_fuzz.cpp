@@ -1,4 +1,5 @@
 // libFuzzer options: -max_len=8192
+// short run: 60 s (600 frames of the strips an input)
 // replay inputs: 120
 // Lightning strips take their effect data sets from the image: random set
 // headers (counts 0..255, odd counts, NaN, huge and tiny floats, zero and

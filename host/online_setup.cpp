@@ -41,8 +41,10 @@ bool SetUpOnlineService(const std::filesystem::path& userDataRoot) {
     std::filesystem::path folder = flags::online_service_folder.empty()
                                        ? userDataRoot / "online"
                                        : std::filesystem::path(flags::online_service_folder);
+    // The folders above it as the user's others are; the service makes the
+    // folder itself, private to the user (and refuses one that is not).
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), ec);
     if (!xapi::SetOnlineServiceFolder(folder.string())) {
         ZUK_LOG_ERROR("online", "The online service folder {} cannot be used", folder.string());
         return false;

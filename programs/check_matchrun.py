@@ -309,6 +309,29 @@ class MatchrunTest(unittest.TestCase):
         self.assertEqual(len(frames), 30)
         self.assertEqual(frames, [line for line in host.stdout.splitlines() if line.startswith("frame ")])
 
+    def test_the_online_folder_is_the_users_own(self):
+        # By default the two sides share a folder of the user's own, never a fixed name in the shared
+        # temporary folder; a folder that another user could write to is refused before anything runs.
+        home = self.path("home")
+        runtime = self.path("runtime")
+        os.makedirs(runtime, exist_ok=True)
+        for env, expected in (({"XDG_RUNTIME_DIR": runtime}, os.path.join(runtime, "matchrun-online")),
+                              ({"HOME": home}, os.path.join(home, ".local/share/vostremalin2/matchrun-online"))):
+            with self.subTest(env=env):
+                run_env = {k: v for k, v in ENV.items() if k not in ("XDG_RUNTIME_DIR", "XDG_DATA_HOME")}
+                run_env.update(env)
+                r = subprocess.run([MATCHRUN, "--online", "host", "--online-wait", "1", "--frames", "5"],
+                                   capture_output=True, text=True, env=run_env, timeout=600)
+                self.assertIn("in the service folder %s;" % expected, r.stderr)
+                self.assertEqual(os.stat(expected).st_mode & 0o777, 0o700)
+        shared = self.path("shared-by-all")
+        os.makedirs(shared, exist_ok=True)
+        os.chmod(shared, 0o777)
+        r = matchrun("--online", "host", "--online-folder", shared, "--online-wait", "1", "--frames", "5")
+        self.assertNotEqual(r.returncode, 0)
+        self.assertIn("could not sign in to the online service in %s" % shared, r.stderr)
+        self.assertEqual(os.listdir(shared), [])
+
     def test_the_comparison_reports_progress(self):
         r = matchrun("--compare-fill", "0xA5,0x5A", "--frames", "4", "--progress", "2")
         self.assertEqual(r.returncode, 0, r.stderr)

@@ -21,8 +21,15 @@ std::string Lower(std::string_view text) {
 
 struct Devices {
     std::mutex mutex;
-    std::map<std::string, fs::path> roots;  // lower-case device name -> canonical root
+    std::map<std::string, fs::path> roots;      // lower-case device name -> canonical root
+    std::map<std::string, MemoryFiles> memory;  // lower-case device name -> lower-case file name -> bytes
 };
+
+std::string DeviceKey(std::string_view device) {
+    std::string key = Lower(device);
+    if (!key.empty() && key.back() == ':') key.pop_back();
+    return key;
+}
 
 Devices& Table() {
     static Devices devices;
@@ -61,8 +68,8 @@ std::optional<Resolved> Fail(ResolveError* error, ResolveError code) {
 void SetDeviceRoot(std::string device, fs::path root) {
     Devices& d = Table();
     std::lock_guard lock(d.mutex);
-    std::string key = Lower(device);
-    if (!key.empty() && key.back() == ':') key.pop_back();
+    std::string key = DeviceKey(device);
+    d.memory.erase(key);
     if (root.empty()) {
         d.roots.erase(key);
         return;
@@ -76,6 +83,45 @@ void ClearDevices() {
     Devices& d = Table();
     std::lock_guard lock(d.mutex);
     d.roots.clear();
+    d.memory.clear();
+}
+
+void SetDeviceFiles(std::string device, MemoryFiles files) {
+    Devices& d = Table();
+    std::lock_guard lock(d.mutex);
+    std::string key = DeviceKey(device);
+    d.roots.erase(key);
+    MemoryFiles byName;
+    for (auto& [name, bytes] : files) byName[Lower(name)] = std::move(bytes);
+    d.memory[key] = std::move(byName);
+}
+
+bool FindMemoryFile(std::string_view guestPath, MemoryFile* file) {
+    *file = nullptr;
+    size_t colon = guestPath.find(':');
+    if (colon == std::string_view::npos || colon == 0) return false;
+    Devices& d = Table();
+    std::lock_guard lock(d.mutex);
+    auto device = d.memory.find(Lower(guestPath.substr(0, colon)));
+    if (device == d.memory.end()) return false;
+    // One component after the device, "." parts and separators aside.
+    std::string name;
+    std::string_view rest = guestPath.substr(colon + 1);
+    size_t start = 0;
+    while (start <= rest.size()) {
+        size_t end = rest.find_first_of("\\/", start);
+        if (end == std::string_view::npos) end = rest.size();
+        std::string_view part = rest.substr(start, end - start);
+        if (!part.empty() && part != ".") {
+            if (!name.empty()) return true;  // a sub-folder: no such file
+            name = std::string(part);
+        }
+        start = end + 1;
+    }
+    if (name.empty() || name == ".." || name.find('\0') != std::string::npos) return true;
+    auto it = device->second.find(Lower(name));
+    if (it != device->second.end()) *file = it->second;
+    return true;
 }
 
 std::optional<Resolved> Resolve(std::string_view guestPath, ResolveError* error) {

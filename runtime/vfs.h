@@ -6,15 +6,30 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zuk::vfs {
 
-// Maps `device` (without the colon) onto `root`; an empty root removes it.
+// Maps `device` (without the colon) onto `root`; an empty root removes it
+// (and the device's files in memory, below).
 void SetDeviceRoot(std::string device, std::filesystem::path root);
 void ClearDevices();
+
+// A device whose files are held in memory, not on disk (an opened save's
+// checked copies: opening it needs no room to write). Names are one path
+// component each, matched without regard to case; the map takes them in any
+// case. Setting files replaces the device's folder, if it had one.
+using MemoryFile = std::shared_ptr<const std::vector<uint8_t>>;
+using MemoryFiles = std::map<std::string, MemoryFile>;
+void SetDeviceFiles(std::string device, MemoryFiles files);
+// True when `guestPath` names a device held in memory; `*file` is then the
+// file's bytes, or null when the device has no file of that name.
+bool FindMemoryFile(std::string_view guestPath, MemoryFile* file);
 
 enum class ResolveError {
     kNone,

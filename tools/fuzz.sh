@@ -11,7 +11,9 @@
 #   tools/fuzz.sh [-s] [-t SECONDS] [-j PARALLEL] -c [BASE]
 #
 #   (none)  150 s per harness, 3 at once: the bounded run
-#   -s      short: 20 s per harness, as many at once as there are cores
+#   -s      short: 20 s per harness (longer for a harness whose inputs are
+#           slow: its source's "// short run: N s" line), as many at once as
+#           there are cores
 #   -c      only the harnesses whose code changed since BASE (default
 #           origin/main, else main): committed, staged, unstaged and new files
 #           (tools/fuzz_changed.py says how files map to harnesses)
@@ -94,10 +96,31 @@ for name in "$@"; do
     exit 2
   fi
 done
-# Each harness runs for the given time (plus a few seconds to start and to load
-# its corpus), `parallel` at once.
-rounds=$((($# + parallel - 1) / parallel))
-total=$((rounds * (seconds + 3)))
+# The seconds a harness runs. In the short run, a harness whose every input
+# plays many frames or builds a large world names a longer time of its own in
+# a "// short run: N s" line near its top, so that its short run still tries
+# some thousands of inputs; a time given with -t is used as it stands.
+seconds_of() {
+  local own
+  if ((short)) && [[ -z $seconds_given ]]; then
+    own=$(sed -n '1,12s|^// short run: \([1-9][0-9]*\) s.*|\1|p' "fuzz/${1}_fuzz.cpp" | head -n 1)
+    if [[ -n $own ]] && ((own > seconds)); then
+      echo "$own"
+      return
+    fi
+  fi
+  echo "$seconds"
+}
+# Each harness runs for its time (plus a few seconds to start and to load its
+# corpus), `parallel` at once.
+sum=0
+longer=0
+for name in "$@"; do
+  own=$(seconds_of "$name")
+  sum=$((sum + own + 3))
+  ((own == seconds)) || longer=$((longer + 1))
+done
+total=$(((sum + parallel - 1) / parallel))
 # A duration in seconds as h:mm:ss or m:ss.
 clock() {
   if (($1 >= 3600)); then
@@ -106,7 +129,9 @@ clock() {
     printf '%d:%02d' $(($1 / 60)) $(($1 % 60))
   fi
 }
-echo "fuzz: $# harnesses x ${seconds} s, $parallel at once: about $(clock "$total") of fuzzing after the build" \
+extra=
+((longer == 0)) || extra=" ($longer with a longer short run of their own)"
+echo "fuzz: $# harnesses x ${seconds} s$extra, $parallel at once: about $(clock "$total") of fuzzing after the build" \
   "(the first build takes about 5 minutes on 4 cores; later ones reuse the compiler cache)"
 
 ((changed)) || configure
@@ -128,7 +153,7 @@ run_one() {
   options=$(sed -n '1s|^// libFuzzer options: ||p' "fuzz/${name}_fuzz.cpp")
   # shellcheck disable=SC2086
   ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    "$build/fuzz/libfuzzer_$name" $options -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
+    "$build/fuzz/libfuzzer_$name" $options -max_total_time="$(seconds_of "$name")" -timeout=30 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "fuzz/corpus/$name" \
     >"$logs/$name.log" 2>&1 || status=$?
   echo "$status" >"$logs/$name.status.tmp"
@@ -157,7 +182,7 @@ report_ended() {
   done
 }
 
-echo "fuzz: running $# harnesses, $seconds s each, $parallel at once (logs in $logs/)"
+echo "fuzz: running $# harnesses, $seconds s each$extra, $parallel at once (logs in $logs/)"
 for name in "$@"; do
   while ((launched - finished >= parallel)); do
     sleep 1
@@ -179,6 +204,6 @@ python3 tools/fuzz_summary.py table "$logs" "$@" || status=$?
 if ((status)); then
   echo "fuzz: findings are in $build/findings/ (replay one by passing its file to the harness), logs in $logs/"
 else
-  echo "fuzz: $# harnesses ran $seconds s each ($(clock $((SECONDS - started))) in all), nothing found"
+  echo "fuzz: $# harnesses ran $seconds s each$extra ($(clock $((SECONDS - started))) in all), nothing found"
 fi
 exit $status

@@ -174,13 +174,27 @@ std::optional<std::string> UnwritableReason(const std::string& path) {
 
 }  // namespace
 
+// The folder both sides of `--online` share by default: in the user's own
+// runtime folder when there is one, else under the user's data folder. Never
+// a fixed name in the machine's shared temporary folder, where another user
+// could make it first and have the sides write into a folder of theirs.
+std::string DefaultOnlineFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && runtime[0] == '/') return std::string(runtime) + "/matchrun-online";
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && data[0] == '/') return std::string(data) + "/vostremalin2/matchrun-online";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/share/vostremalin2/matchrun-online";
+    return "matchrun-online";  // beside the caller, in the working folder
+}
+
 int main(int argc, char** argv) {
     matchrun::RunOptions options;
     uint32_t fill = 0, snapshotAt = 0, playback = 0, progressEvery = 0;
     std::string compareFillText, expectPath, snapshotPath, picturePath;
     std::vector<std::string> diffPaths;
     bool peers = false, scenePeers = false, bout = false;
-    std::string onlineRole, onlineFolder = "/tmp/matchrun-online";
+    std::string onlineRole, onlineFolder = DefaultOnlineFolder();
 
     CLI::App app{
         "The headless fight: runs a fight on fixture data with both pads fed from a seeded random script and prints "

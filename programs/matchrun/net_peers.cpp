@@ -294,8 +294,11 @@ int RunPeers(const RunOptions& options) {
 }
 
 int RunOnlineSide(const RunOptions& options, bool host, const std::string& folder, int waitSeconds) {
+    // The folders above it as the user's others are; the service makes the
+    // folder itself, private to the user.
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    if (std::filesystem::path parent = std::filesystem::path(folder).parent_path(); !parent.empty())
+        std::filesystem::create_directories(parent, ec);
     char dirTemplate[] = "/tmp/matchrun-online-side.XXXXXX";
     const char* made = mkdtemp(dirTemplate);
     if (!made) return 2;

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 
 #include <dirent.h>
 
@@ -175,13 +174,130 @@ uint64_t ServiceClockMs() {
     return static_cast<uint64_t>(t.tv_sec) * 1000u + static_cast<uint64_t>(t.tv_nsec) / 1000000u;
 }
 
+namespace {
+
+// What opening a file of the folder found.
+enum class Opened { kFile, kMissing, kRefused, kFailed };
+
+// The folder's files are plain files of this user's, and nothing else: a
+// link, a pipe, a device or a folder at one of its names is refused (never
+// followed, never waited on), and so is a file of another owner.
+Opened CheckOpened(int fd, std::string* why) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        *why = std::string("cannot be looked at: ") + std::strerror(errno);
+        return Opened::kFailed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *why = S_ISDIR(st.st_mode)    ? "is a folder, not a file"
+               : S_ISFIFO(st.st_mode) ? "is a pipe, not a file"
+                                      : "is a device or socket, not a file";
+        return Opened::kRefused;
+    }
+    if (st.st_uid != ::geteuid()) {
+        *why = "belongs to another user (uid " + std::to_string(st.st_uid) + ")";
+        return Opened::kRefused;
+    }
+    return Opened::kFile;
+}
+
+Opened OpenExisting(const std::string& name, int flags, int* fd, std::string* why) {
+    *fd = ::open(name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (*fd < 0) {
+        int e = errno;
+        if (e == ENOENT) return Opened::kMissing;
+        *why = e == ELOOP ? "is a link" : std::string("cannot be opened: ") + std::strerror(e);
+        return e == ELOOP || e == ENXIO || e == EISDIR ? Opened::kRefused : Opened::kFailed;
+    }
+    Opened checked = CheckOpened(*fd, why);
+    if (checked != Opened::kFile) {
+        ::close(*fd);
+        *fd = -1;
+    }
+    return checked;
+}
+
+// Opens the lock file `name` for flock, making it when it is missing: made
+// fresh under a name of this process's (O_EXCL, never through a link) and
+// linked into place, so that two processes making it at once share one file.
+Opened OpenLockFile(const std::string& name, int* fd, std::string* why) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        Opened opened = OpenExisting(name, O_RDWR, fd, why);
+        if (opened == Opened::kRefused) {
+            // No process of the service locks anything but a plain file of
+            // its own, so whatever else stands at the name (a link, a pipe, a
+            // device) is nobody's lock: it goes, and a fresh lock is made.
+            struct stat st {};
+            if (::lstat(name.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || ::unlink(name.c_str()) != 0) return opened;
+            ZUK_LOG_WARN("online", "the lock file {} {}; it was removed and made again", name, *why);
+            continue;
+        }
+        if (opened != Opened::kMissing) return opened;
+        std::string fresh = name + ".new" + std::to_string(::getpid());
+        ::unlink(fresh.c_str());
+        int made = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (made < 0) {
+            *why = std::string("cannot be made: ") + std::strerror(errno);
+            return Opened::kFailed;
+        }
+        ::close(made);
+        int linked = ::link(fresh.c_str(), name.c_str()) == 0 ? 0 : errno;
+        ::unlink(fresh.c_str());
+        if (linked != 0 && linked != EEXIST) {
+            *why = std::string("cannot be made: ") + std::strerror(linked);
+            return Opened::kFailed;
+        }
+    }
+    *why = "keeps vanishing";
+    return Opened::kFailed;
+}
+
+// Writes `size` bytes to a fresh file at `temporary` (whatever stood there,
+// a link included, is removed first, not written through) and renames it over
+// `target`, which replaces a link there rather than following it.
+bool WriteReplacing(const std::string& temporary, const std::string& target, const uint8_t* data, size_t size) {
+    if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return false;
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    bool closed = ::close(fd) == 0;
+    if (!closed || done != size || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Names whose refusal was logged already: each is said once (and only so
+// many names are kept, so a folder full of junk cannot grow the list).
+constexpr size_t kRefusalsLogged = 64;
+
+}  // namespace
+
 uint32_t ClaimLoopbackAddress(const std::string& folder, int* heldFd) {
     *heldFd = -1;
     if (folder.empty()) return 0;
     for (uint32_t address = 0x7F000002; address <= 0x7F0000FE; ++address) {
         std::string name = folder + "/address-" + HexWord(address) + ".lock";
-        int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0) return 0;
+        int fd = -1;
+        std::string why;
+        Opened opened = OpenLockFile(name, &fd, &why);
+        if (opened == Opened::kRefused) {
+            // Something that is no lock of ours stands at this name: the
+            // address is not taken, nor is that thing opened.
+            ZUK_LOG_WARN("online", "the address lock {} {}; that address is passed over", name, why);
+            continue;
+        }
+        if (opened != Opened::kFile) {
+            ZUK_LOG_WARN("online", "the address lock {} {}", name, why);
+            return 0;
+        }
         if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
             *heldFd = fd;
             return address;
@@ -199,14 +315,50 @@ bool ServiceFolder::Open(const std::string& path) {
         ZUK_LOG_WARN("online", "the online service folder {} cannot be made: {}", path, std::strerror(errno));
         return false;
     }
+    // The folder holds the sessions' keys and is written without a second
+    // look at each name: it must be this user's alone.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        ZUK_LOG_ERROR("online", "the online service folder {} is not a folder; remove it or name another folder", path);
+        return false;
+    }
+    if (st.st_uid != ::geteuid()) {
+        ZUK_LOG_ERROR("online",
+                      "the online service folder {} belongs to another user (uid {}), who could read the sessions' "
+                      "keys or change its files; name a folder of your own (--online_service_folder), or remove "
+                      "that one",
+                      path, st.st_uid);
+        return false;
+    }
+    if ((st.st_mode & 022) != 0) {
+        ZUK_LOG_ERROR("online",
+                      "the online service folder {} can be written by other users (mode {:04o}), who could change "
+                      "its files; make it yours alone (chmod 700 {}) or name another folder",
+                      path, st.st_mode & 07777, path);
+        return false;
+    }
+    if ((st.st_mode & 077) != 0) {
+        // Ours, only readable by others: made private, so no one else can
+        // even list the sessions.
+        if (::chmod(path.c_str(), 0700) != 0) {
+            ZUK_LOG_ERROR("online", "the online service folder {} (mode {:04o}) cannot be made private: {}", path,
+                          st.st_mode & 07777, std::strerror(errno));
+            return false;
+        }
+    }
     path_ = path;
     return true;
 }
 
 ServiceFolder::Lock::Lock(const ServiceFolder& folder) {
     std::string name = folder.path_ + "/lock";
-    fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ >= 0) flock(fd_, LOCK_EX);
+    std::string why;
+    if (OpenLockFile(name, &fd_, &why) != Opened::kFile) {
+        fd_ = -1;
+        folder.Refuse(name, why);
+        return;
+    }
+    flock(fd_, LOCK_EX);
 }
 
 ServiceFolder::Lock::~Lock() {
@@ -218,43 +370,20 @@ ServiceFolder::Lock::~Lock() {
 bool ServiceFolder::WriteFile(const std::string& name, const uint8_t* data, size_t size) {
     if (!IsOpen()) return false;
     std::string target = path_ + "/" + name;
-    std::string temporary = target + ".tmp" + std::to_string(getpid());
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::write(fd, data + done, size - done);
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    if (done != size || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return WriteReplacing(target + ".tmp" + std::to_string(getpid()), target, data, size);
 }
 
 bool ServiceFolder::WriteBlob(const std::string& name, const std::vector<uint8_t>& bytes) {
     if (!IsOpen()) return false;
     Lock lock(*this);
-    return WriteFile(name, bytes.data(), bytes.size());
+    return lock.held() && WriteFile(name, bytes.data(), bytes.size());
 }
 
 bool ServiceFolder::ReadBlob(const std::string& name, std::vector<uint8_t>* bytes, size_t most) const {
     if (!IsOpen()) return false;
     Lock lock(*this);
-    std::ifstream in(path_ + "/" + name, std::ios::binary);
-    if (!in) return false;
-    bytes->clear();
-    char chunk[4096];
-    while (in) {
-        in.read(chunk, sizeof chunk);
-        const auto got = static_cast<size_t>(in.gcount());
-        if (bytes->size() + got > most) return false;
-        bytes->insert(bytes->end(), chunk, chunk + got);
-    }
-    return true;
+    if (!lock.held()) return false;
+    return ReadSmallFile(path_ + "/" + name, bytes, most);
 }
 
 bool ServiceFolder::Write(const ServiceSession& session) {
@@ -265,26 +394,33 @@ bool ServiceFolder::Write(const ServiceSession& session) {
 bool ServiceFolder::Publish(const ServiceSession& session) {
     if (!IsOpen()) return false;
     Lock lock(*this);
-    return Write(session);
+    return lock.held() && Write(session);
 }
 
-namespace {
+constexpr size_t kSessionFileLimit = 4096;
 
-// Reads a whole small file; false when it is missing or larger than `limit`.
-bool ReadSmallFile(const std::string& name, std::vector<uint8_t>* out, size_t limit) {
-    int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+bool ServiceFolder::ReadSmallFile(const std::string& name, std::vector<uint8_t>* out, size_t limit) const {
+    int fd = -1;
+    std::string why;
+    Opened opened = OpenExisting(name, O_RDONLY, &fd, &why);
+    if (opened == Opened::kMissing) return false;
+    if (opened != Opened::kFile) {
+        Refuse(name, why);
+        return false;
+    }
     out->clear();
     uint8_t buffer[1024];
     bool ok = true;
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof(buffer));
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             ok = false;
             break;
         }
         if (n == 0) break;
         if (out->size() + static_cast<size_t>(n) > limit) {
+            Refuse(name, "is larger than any file of the service (over " + std::to_string(limit) + " bytes)");
             ok = false;
             break;
         }
@@ -294,9 +430,15 @@ bool ReadSmallFile(const std::string& name, std::vector<uint8_t>* out, size_t li
     return ok;
 }
 
-constexpr size_t kSessionFileLimit = 4096;
-
-}  // namespace
+void ServiceFolder::Refuse(const std::string& name, const std::string& why) const {
+    ++refused_;
+    if (std::find(refusalsLogged_.begin(), refusalsLogged_.end(), name) != refusalsLogged_.end()) return;
+    if (refusalsLogged_.size() == kRefusalsLogged) return;
+    refusalsLogged_.push_back(name);
+    ZUK_LOG_WARN("online", "the online service's file {} {}; it is not used", name, why);
+    if (refusalsLogged_.size() == kRefusalsLogged)
+        ZUK_LOG_WARN("online", "further refused files of {} are not named", path_);
+}
 
 bool ServiceFolder::Load(const uint8_t id[kSessionIdBytes], ServiceSession* out) const {
     if (!IsOpen()) return false;
@@ -310,7 +452,7 @@ bool ServiceFolder::Load(const uint8_t id[kSessionIdBytes], ServiceSession* out)
 bool ServiceFolder::Remove(const uint8_t id[kSessionIdBytes]) {
     if (!IsOpen()) return false;
     Lock lock(*this);
-    return ::unlink((path_ + "/" + kSessionPrefix + SessionIdText(id)).c_str()) == 0;
+    return lock.held() && ::unlink((path_ + "/" + kSessionPrefix + SessionIdText(id)).c_str()) == 0;
 }
 
 std::vector<ServiceSession> ServiceFolder::List() const {
@@ -348,12 +490,7 @@ void ServiceFolder::ShowPresence(uint32_t address, uint64_t nowMs) {
     }
     uint8_t stamp[8];
     for (int i = 0; i < 8; ++i) stamp[i] = static_cast<uint8_t>(nowMs >> (8 * i));
-    int fd = ::open(presenceTemporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return;
-    bool whole = ::write(fd, stamp, sizeof(stamp)) == static_cast<ssize_t>(sizeof(stamp));
-    ::close(fd);
-    if (!whole || ::rename(presenceTemporary_.c_str(), presenceName_.c_str()) != 0)
-        ::unlink(presenceTemporary_.c_str());
+    WriteReplacing(presenceTemporary_, presenceName_, stamp, sizeof(stamp));
 }
 
 bool ServiceFolder::IsPresent(uint32_t address, uint64_t nowMs, uint64_t lapseMs) const {

@@ -2,8 +2,12 @@
 // machine host, kept as one file each in a folder that every instance of a
 // user shares, and each instance's presence. Files are written whole to a
 // temporary name and renamed (readers never see half a file), with mode
-// 0600, and every change is made under the folder's lock. A session whose
-// host has not shown itself for the presence lapse (5 s) counts as gone.
+// 0600, and every change is made under the folder's lock. Nothing in the
+// folder is followed or waited on: a temporary or lock file is made fresh
+// (never through a link left at its name), and a file read must be a regular
+// file of this user's within its size bound; a pipe, a link, a device, a
+// folder or an oversized file there is refused and logged once. A session
+// whose host has not shown itself for the presence lapse (5 s) counts as gone.
 #pragma once
 
 #include <cstddef>
@@ -74,7 +78,10 @@ uint32_t ClaimLoopbackAddress(const std::string& folder, int* heldFd);
 class ServiceFolder {
 public:
     ServiceFolder() = default;
-    // Uses (and makes, mode 0700) `path`; false when it cannot be made.
+    // Uses (and makes, mode 0700) `path`; false when it cannot be made, or
+    // when it is not this user's alone: a folder of another owner, or one
+    // that others may write to, is refused with the reason and the way out
+    // in the log (one that others may only read is made private).
     bool Open(const std::string& path);
     bool IsOpen() const { return !path_.empty(); }
     const std::string& path() const { return path_; }
@@ -88,7 +95,7 @@ public:
     bool Update(const uint8_t id[kSessionIdBytes], Change change) {
         Lock lock(*this);
         ServiceSession s;
-        if (!Load(id, &s)) return false;
+        if (!lock.held() || !Load(id, &s)) return false;
         change(s);
         return Write(s);
     }
@@ -118,14 +125,24 @@ private:
         ~Lock();
         Lock(const Lock&) = delete;
         Lock& operator=(const Lock&) = delete;
+        // False when the lock file is refused or cannot be made: nothing is
+        // then read or written.
+        bool held() const { return fd_ >= 0; }
 
     private:
         int fd_ = -1;
     };
     bool Write(const ServiceSession& session);
     bool WriteFile(const std::string& name, const uint8_t* data, size_t size);
+    // Reads a whole small file of the folder; false when it is missing,
+    // refused (not a regular file of this user's, a link, larger than
+    // `limit`) or cannot be read.
+    bool ReadSmallFile(const std::string& name, std::vector<uint8_t>* out, size_t limit) const;
+    // Counts a refused file and logs it, once per name.
+    void Refuse(const std::string& name, const std::string& why) const;
     std::string path_;
     mutable uint64_t refused_ = 0;
+    mutable std::vector<std::string> refusalsLogged_;
     uint32_t presenceAddress_ = 0;
     std::string presenceName_, presenceTemporary_;
 };

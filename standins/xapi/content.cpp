@@ -29,12 +29,12 @@ using namespace ::guest;
 namespace fs = std::filesystem;
 
 constexpr const char* kDeviceName = "Storage";
-constexpr const char* kSaveFolder = ".save";    // where a package's files are gathered before their commit
-constexpr const char* kReadFolder = ".loaded";  // where an opened package's files are unpacked
+constexpr const char* kSaveFolder = ".save";  // where a package's files are gathered before their commit
 
 struct OpenPackage {
     std::string profile, content;
-    fs::path staging;
+    fs::path staging;                // a package for writing: where its files are gathered
+    std::vector<std::string> files;  // a package for reading: its saves, unpacked into memory
     bool forWriting = false;
 };
 
@@ -449,21 +449,16 @@ void RemoveStaging(const fs::path& staging) {
         ZUK_LOG_WARN("io", "content: the staging folder {} could not be removed: {}", staging.string(), ec.message());
 }
 
-// Unpacks a package's saves into its staging folder, each from its current
-// file or, with `backups`, from its previous save; 0 or the error (logged).
-// A copy that cannot be made is an I/O error: the saves stay as they are.
-uint32_t Unpack(const OpenPackage& package, const std::vector<std::string>& files, bool backups) {
+// Unpacks a package's saves into memory, each from its current file or,
+// with `backups`, from its previous save; 0 or the error (the store logged
+// why). Nothing is written: a full disk or a read-only folder still loads.
+uint32_t Unpack(const OpenPackage& package, bool backups, zuk::vfs::MemoryFiles* out) {
     zuk::content::ContentStore& store = *S().store;
-    for (const std::string& name : files) {
+    for (const std::string& name : package.files) {
         zuk::content::ReadResult read = backups ? store.ReadBackup(package.profile, kDeviceName, package.content, name)
                                                 : store.Read(package.profile, kDeviceName, package.content, name);
-        if (read.error != 0) return read.error;  // the store logged why
-        std::string problem;
-        if (int e = zuk::content::WriteWholeFile(package.staging / name, read.data, problem)) {
-            ZUK_LOG_ERROR("io", "content {}: the copy of {} to load {}; nothing was loaded and the save is kept",
-                          package.content, name, problem);
-            return zuk::content::ErrorFromErrno(e);
-        }
+        if (read.error != 0) return read.error;
+        (*out)[name] = std::make_shared<const std::vector<uint8_t>>(std::move(read.data));
     }
     return 0;
 }
@@ -486,21 +481,22 @@ uint32_t CreateContent(uint32_t user, GuestAddress rootName, GuestAddress conten
     if (root.empty() || content.empty() || profile.empty()) return finish(87);
     fs::path folder = s.store->ContentFolder(profile, kDeviceName, content);
     if (folder.empty()) return finish(87);
-    OpenPackage package{profile, content, {}, disposition != 3};
-    // Files are gathered apart from the saved ones: nothing the game writes
-    // touches the current save before the commit, and a read sees only
-    // checked data.
-    package.staging = folder / (package.forWriting ? kSaveFolder : kReadFolder);
-    if (uint32_t code = MakeStaging(package.staging)) return finish(code);
-    if (!package.forWriting) {
-        std::vector<std::string> files = s.store->SaveFiles(profile, kDeviceName, content);
-        uint32_t code = files.empty() ? zuk::content::kErrorNotFound : Unpack(package, files, false);
-        if (code != 0) {
-            RemoveStaging(package.staging);
-            return finish(code);
-        }
+    OpenPackage package{profile, content, {}, {}, disposition != 3};
+    if (package.forWriting) {
+        // Files are gathered apart from the saved ones: nothing the game
+        // writes touches the current save before the commit.
+        package.staging = folder / kSaveFolder;
+        if (uint32_t code = MakeStaging(package.staging)) return finish(code);
+        zuk::vfs::SetDeviceRoot(root, package.staging);
+    } else {
+        // A read sees only checked data, copied into memory: loading needs
+        // no room on the disk and no right to write there.
+        package.files = s.store->SaveFiles(profile, kDeviceName, content);
+        zuk::vfs::MemoryFiles files;
+        uint32_t code = package.files.empty() ? zuk::content::kErrorNotFound : Unpack(package, false, &files);
+        if (code != 0) return finish(code);
+        zuk::vfs::SetDeviceFiles(root, std::move(files));
     }
-    zuk::vfs::SetDeviceRoot(root, package.staging);
     s.packages[root] = std::move(package);
     return finish(0);
 }
@@ -510,19 +506,13 @@ uint32_t OpenContentBackup(GuestAddress rootName) {
     Services& s = S();
     auto it = s.packages.find(GuestString(rootName, 64));
     if (it == s.packages.end() || it->second.forWriting || !s.store) return 6;
-    const OpenPackage& package = it->second;
-    std::vector<std::string> files;
-    std::error_code ec;
-    for (auto f = fs::directory_iterator(package.staging, ec); !ec && f != fs::directory_iterator(); f.increment(ec))
-        files.push_back(f->path().filename().string());
-    if (ec) {
-        ZUK_LOG_ERROR("io", "content {}: its staging folder cannot be read: {}", package.content, ec.message());
-        return zuk::content::ErrorFromErrno(ec.value());
-    }
-    uint32_t code = Unpack(package, files, true);
-    if (code == 0)
+    zuk::vfs::MemoryFiles files;
+    uint32_t code = Unpack(it->second, true, &files);
+    if (code == 0) {
+        zuk::vfs::SetDeviceFiles(it->first, std::move(files));
         ZUK_LOG_WARN("io", "content {}: the game refused its save; the previous save (.bak) was loaded instead",
-                     package.content);
+                     it->second.content);
+    }
     return code;
 }
 
@@ -563,7 +553,7 @@ uint32_t CloseContent(GuestAddress rootName, GuestAddress overlapped) {
                 if (result == 0) result = zuk::content::ErrorFromErrno(ec.value());
             }
         }
-        RemoveStaging(package.staging);
+        if (package.forWriting) RemoveStaging(package.staging);
     }
     if (overlapped == 0) return result;
     Complete(overlapped, result);

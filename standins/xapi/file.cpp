@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "standins/xapi/objects.h"
 #include "runtime/vfs.h"
@@ -38,11 +42,20 @@ struct PendingRead {
 class File : public detail::Object {
 public:
     File(int fd, bool canRead, bool canWrite) : fd_(fd), canRead_(canRead), canWrite_(canWrite) {}
-    ~File() override { ::close(fd_); }
+    // A file held in memory (a device's file in memory): the handle's own copy.
+    File(std::vector<uint8_t> bytes, bool canRead, bool canWrite)
+        : fd_(-1), canRead_(canRead), canWrite_(canWrite), bytes_(std::move(bytes)) {}
+    ~File() override {
+        if (fd_ >= 0) ::close(fd_);
+    }
 
     int fd() const { return fd_; }
+    bool inMemory() const { return fd_ < 0; }
     bool canRead() const { return canRead_; }
     bool canWrite() const { return canWrite_; }
+    // The bytes of a file in memory (under `mutex`).
+    std::vector<uint8_t>& bytes() { return bytes_; }
+    const std::vector<uint8_t>& bytes() const { return bytes_; }
 
     std::mutex mutex;
     uint64_t position = 0;
@@ -52,7 +65,20 @@ private:
     int fd_;
     bool canRead_;
     bool canWrite_;
+    std::vector<uint8_t> bytes_;
 };
+
+// The size of a file; false when the host cannot tell.
+bool SizeOf(const File& file, uint64_t* size) {
+    if (file.inMemory()) {
+        *size = file.bytes().size();
+        return true;
+    }
+    struct stat st {};
+    if (::fstat(file.fd(), &st) != 0) return false;
+    *size = static_cast<uint64_t>(st.st_size);
+    return true;
+}
 
 std::shared_ptr<File> LookupFile(Handle handle) {
     auto file = detail::LookupAs<File>(handle);
@@ -88,7 +114,23 @@ uint64_t OverlappedOffset(GuestAddress overlapped) {
 
 // Moves bytes between the file and guest memory; -1 when the host refused
 // (for example a buffer on an inaccessible guest page).
-int64_t Transfer(const File& file, bool write, GuestAddress buffer, uint32_t length, uint64_t offset) {
+int64_t Transfer(File& file, bool write, GuestAddress buffer, uint32_t length, uint64_t offset) {
+    if (file.inMemory()) {
+        std::vector<uint8_t>& bytes = file.bytes();
+        uint8_t* p = guest::HostPtr(buffer);
+        if (write) {
+            // A file in memory grows no further than a guest read could take.
+            if (length == 0) return 0;
+            if (offset + length > 0xFFFFFFFFull) return -1;
+            if (bytes.size() < offset + length) bytes.resize(static_cast<size_t>(offset + length));
+            std::memcpy(bytes.data() + offset, p, length);
+            return length;
+        }
+        if (offset >= bytes.size()) return 0;
+        size_t n = std::min<size_t>(length, bytes.size() - static_cast<size_t>(offset));
+        std::memcpy(p, bytes.data() + offset, n);
+        return static_cast<int64_t>(n);
+    }
     uint64_t done = 0;
     while (done < length) {
         uint8_t* p = guest::HostPtr(buffer + static_cast<uint32_t>(done));
@@ -166,6 +208,51 @@ void ClearRequestedFilePaths() {
     g_requested.clear();
 }
 
+namespace {
+
+// Opens a file of a device held in memory: the handle works on a copy of its
+// own, so reads, seeks and sizes behave as on disk and nothing is written
+// anywhere (a write changes that copy only).
+Handle OpenMemoryFile(const zuk::vfs::MemoryFile& file, uint32_t access, uint32_t disposition) {
+    bool canRead = (access & kGenericRead) != 0 || (access & kGenericWrite) == 0;
+    bool canWrite = (access & kGenericWrite) != 0;
+    bool keep = true;  // start from the file's bytes
+    switch (disposition) {
+        case kCreateNew:
+            if (file) {
+                SetLastError(kErrorFileExists);
+                return kInvalidHandleValue;
+            }
+            break;
+        case kCreateAlways:
+            keep = false;
+            break;
+        case kOpenExisting:
+            if (!file) {
+                SetLastError(kErrorFileNotFound);
+                return kInvalidHandleValue;
+            }
+            break;
+        case kOpenAlways:
+            break;
+        case kTruncateExisting:
+            if (!file || !canWrite) {
+                SetLastError(file ? kErrorInvalidParameter : kErrorFileNotFound);
+                return kInvalidHandleValue;
+            }
+            keep = false;
+            break;
+        default:
+            SetLastError(kErrorInvalidParameter);
+            return kInvalidHandleValue;
+    }
+    std::vector<uint8_t> bytes;
+    if (keep && file) bytes = *file;
+    return detail::InsertObject(std::make_shared<File>(std::move(bytes), canRead, canWrite));
+}
+
+}  // namespace
+
 Handle CreateFile(std::string_view path, uint32_t access, uint32_t, GuestAddress, uint32_t disposition, uint32_t,
                   Handle) {
     {
@@ -174,6 +261,8 @@ Handle CreateFile(std::string_view path, uint32_t access, uint32_t, GuestAddress
         if (g_requested.size() >= kRequestedPathsKept) g_requested.erase(g_requested.begin());
         g_requested.emplace_back(path);
     }
+    if (zuk::vfs::MemoryFile file; zuk::vfs::FindMemoryFile(path, &file))
+        return OpenMemoryFile(file, access, disposition);
     zuk::vfs::ResolveError why = zuk::vfs::ResolveError::kNone;
     auto resolved = zuk::vfs::Resolve(path, &why);
     if (!resolved) {
@@ -322,12 +411,12 @@ uint32_t SetFilePointer(Handle handle, int32_t distance, GuestAddress distanceHi
     if (method == kFileCurrent) {
         base = static_cast<int64_t>(file->position);
     } else if (method == kFileEnd) {
-        struct stat st {};
-        if (::fstat(file->fd(), &st) != 0) {
+        uint64_t size = 0;
+        if (!SizeOf(*file, &size)) {
             SetLastError(kErrorInvalidHandle);
             return kInvalidSetFilePointer;
         }
-        base = st.st_size;
+        base = static_cast<int64_t>(size);
     } else if (method != kFileBegin) {
         SetLastError(kErrorInvalidParameter);
         return kInvalidSetFilePointer;
@@ -346,12 +435,13 @@ uint32_t SetFilePointer(Handle handle, int32_t distance, GuestAddress distanceHi
 uint32_t GetFileSize(Handle handle, uint32_t* sizeHigh) {
     auto file = LookupFile(handle);
     if (!file) return kInvalidFileSize;
-    struct stat st {};
-    if (::fstat(file->fd(), &st) != 0) {
+    uint64_t size = 0;
+    std::unique_lock lock(file->mutex);
+    if (!SizeOf(*file, &size)) {
         SetLastError(kErrorInvalidHandle);
         return kInvalidFileSize;
     }
-    uint64_t size = static_cast<uint64_t>(st.st_size);
+    lock.unlock();
     if (sizeHigh) *sizeHigh = static_cast<uint32_t>(size >> 32);
     SetLastError(kErrorSuccess);
     return static_cast<uint32_t>(size);
@@ -361,7 +451,11 @@ bool GetFileTimes(Handle handle, uint64_t* creation, uint64_t* lastAccess, uint6
     auto file = LookupFile(handle);
     if (!file) return false;
     struct stat st {};
-    if (::fstat(file->fd(), &st) != 0) {
+    if (file->inMemory()) {
+        // A copy in memory has no times of its own: it answers the present.
+        ::clock_gettime(CLOCK_REALTIME, &st.st_ctim);
+        st.st_atim = st.st_mtim = st.st_ctim;
+    } else if (::fstat(file->fd(), &st) != 0) {
         SetLastError(kErrorInvalidHandle);
         return false;
     }

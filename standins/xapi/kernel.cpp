@@ -1,5 +1,6 @@
 #include "standins/xapi/kernel.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "guest/machine.h"
 #include "standins/xapi/objects.h"
@@ -147,17 +149,25 @@ ThreadRecord RecordOf(Thread& t) {
 
 // ---- critical sections ------------------------------------------------------
 //
-// A record holds a marker and the index of its host lock. The locks are never
-// freed (records are not torn down), so an index stays valid for the process.
+// A record holds a marker and the index of its host lock. The host locks are
+// never freed (a thread may still be leaving one as its owner goes), but an
+// index given back when its record's owner releases it is handed out again,
+// so the table holds the sections alive, not every section ever made. When
+// the table is full, a new section fails alone: it is logged and shares one
+// fallback lock, still a correct lock, only a coarser one.
 
 constexpr uint32_t kRecordMarker = 0x43534543;  // "CSEC"
 constexpr uint32_t kLocksPerChunk = 1024;
 constexpr uint32_t kLockChunks = 4096;
+constexpr uint32_t kFallbackIndex = 0xFFFFFFFFu;
 
 struct LockTable {
-    std::mutex mutex;  // guards growth
+    std::mutex mutex;  // guards growth and the free list
     std::array<std::atomic<std::recursive_mutex*>, kLockChunks> chunks{};
     std::atomic<uint32_t> count{0};
+    std::vector<uint32_t> free;  // indices given back
+    uint32_t limit = kLockChunks * kLocksPerChunk;
+    std::recursive_mutex fallback;
 };
 
 LockTable& Locks() {
@@ -167,20 +177,31 @@ LockTable& Locks() {
 
 std::recursive_mutex* LockAt(uint32_t index) {
     LockTable& t = Locks();
+    if (index == kFallbackIndex) return &t.fallback;
     if (index >= t.count.load(std::memory_order_acquire)) return nullptr;
     std::recursive_mutex* chunk = t.chunks[index / kLocksPerChunk].load(std::memory_order_acquire);
     return chunk ? &chunk[index % kLocksPerChunk] : nullptr;
 }
 
-uint32_t NewLock() {
+// A lock's index for `record`: a given-back one first, else the next new one;
+// kFallbackIndex (logged) when the table is full.
+uint32_t NewLock(GuestAddress record) {
     LockTable& t = Locks();
     std::lock_guard lock(t.mutex);
-    uint32_t index = t.count.load();
-    uint32_t chunk = index / kLocksPerChunk;
-    if (chunk >= kLockChunks) {
-        ZUK_LOG_ERROR("xapi", "critical section table is full");
-        std::abort();
+    if (!t.free.empty()) {
+        uint32_t index = t.free.back();
+        t.free.pop_back();
+        return index;
     }
+    uint32_t index = t.count.load();
+    if (index >= t.limit) {
+        ZUK_LOG_ERROR("xapi",
+                      "the critical section table is full ({} sections alive): the section at {:08X} shares the "
+                      "fallback lock",
+                      index, record);
+        return kFallbackIndex;
+    }
+    uint32_t chunk = index / kLocksPerChunk;
     if (!t.chunks[chunk].load()) t.chunks[chunk].store(new std::recursive_mutex[kLocksPerChunk]);
     t.count.store(index + 1, std::memory_order_release);
     return index;
@@ -213,7 +234,7 @@ std::recursive_mutex& LockOfRecord(GuestAddress record) {
     std::lock_guard lock(g_recordInit);
     if (std::recursive_mutex* m = PublishedLock(record)) return *m;
     ZUK_LOG_WARN("xapi", "critical section {:08X} entered before it was initialised", record);
-    PublishLock(record, NewLock());
+    PublishLock(record, NewLock(record));
     return *PublishedLock(record);
 }
 
@@ -406,10 +427,34 @@ bool QueryPerformanceFrequency(int64_t* frequency) {
     return true;
 }
 
-void RtlInitializeCriticalSection(GuestAddress record) {
+bool RtlInitializeCriticalSection(GuestAddress record) {
     std::lock_guard lock(g_recordInit);
     std::memset(guest::HostPtr(record), 0, kCriticalSectionRecordSize);
-    PublishLock(record, NewLock());
+    uint32_t index = NewLock(record);
+    PublishLock(record, index);
+    return index != kFallbackIndex;
+}
+
+void ReleaseCriticalSection(GuestAddress record) {
+    std::lock_guard lock(g_recordInit);
+    if (MarkerWord(record).load(std::memory_order_acquire) != kRecordMarkerStored) return;  // never made, or gone
+    uint32_t index = Load32(record + 4);
+    MarkerWord(record).store(0, std::memory_order_release);
+    LockTable& t = Locks();
+    std::lock_guard table(t.mutex);
+    if (index != kFallbackIndex && index < t.count.load()) t.free.push_back(index);
+}
+
+uint32_t LiveCriticalSectionCount() {
+    LockTable& t = Locks();
+    std::lock_guard table(t.mutex);
+    return t.count.load() - static_cast<uint32_t>(t.free.size());
+}
+
+void LimitCriticalSectionTableForTests(uint32_t entries) {
+    LockTable& t = Locks();
+    std::lock_guard table(t.mutex);
+    t.limit = entries == 0 ? kLockChunks * kLocksPerChunk : std::min(entries, kLockChunks * kLocksPerChunk);
 }
 
 void RtlEnterCriticalSection(GuestAddress record) { LockOfRecord(record).lock(); }

@@ -102,9 +102,19 @@ bool QueryPerformanceCounter(int64_t* counter);
 bool QueryPerformanceFrequency(int64_t* frequency);
 
 // Kernel critical sections: recursive locks keyed by their guest record
-// (kCriticalSectionRecordSize bytes, owned by these routines).
+// (kCriticalSectionRecordSize bytes, owned by these routines). Initialising
+// answers false when the table of host locks is full: the failure is logged
+// and the section shares one fallback lock (still a lock), nothing aborts.
 inline constexpr uint32_t kCriticalSectionRecordSize = 28;
-void RtlInitializeCriticalSection(GuestAddress record);
+bool RtlInitializeCriticalSection(GuestAddress record);
+// Gives the record's host lock back for a later section (the owner of the
+// record is going: nobody holds or enters it any more); a record never
+// initialised, or released already, is left alone.
+void ReleaseCriticalSection(GuestAddress record);
+// The sections alive: initialised (or entered first) and not released.
+uint32_t LiveCriticalSectionCount();
+// Tests: the table holds at most `entries` host locks (0: its full size).
+void LimitCriticalSectionTableForTests(uint32_t entries);
 void RtlEnterCriticalSection(GuestAddress record);
 bool RtlTryEnterCriticalSection(GuestAddress record);
 void RtlLeaveCriticalSection(GuestAddress record);

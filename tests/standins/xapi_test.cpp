@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "standins/xapi/file.h"
 #include "standins/xapi/kernel.h"
 #include "runtime/vfs.h"
 #include "support/guest_fixture.h"
+#include "support/log_capture.h"
 
 using guest::testing::GuestTest;
 using namespace guest;
@@ -179,6 +181,50 @@ TEST_F(KernelTest, TwoThreadsEnteringAFreshRecordTogetherShareOneLock) {
     }
 }
 
+// A released section's lock goes back to the table and serves the next
+// section; a full table fails the one section that finds it full (logged, a
+// shared fallback lock that still excludes), and nothing aborts.
+TEST_F(KernelTest, ReleasedSectionsAreReusedAndAFullTableFailsOnlyTheNewSection) {
+    const uint32_t live = xapi::LiveCriticalSectionCount();
+    std::vector<GuestAddress> records;
+    for (int i = 0; i < 8; ++i) records.push_back(Alloc(xapi::kCriticalSectionRecordSize));
+    for (GuestAddress r : records) EXPECT_TRUE(xapi::RtlInitializeCriticalSection(r));
+    EXPECT_EQ(xapi::LiveCriticalSectionCount(), live + 8);
+    for (int round = 0; round < 1000; ++round) {
+        xapi::ReleaseCriticalSection(records[round % 8]);
+        xapi::ReleaseCriticalSection(records[round % 8]);  // a second release finds nothing
+        ASSERT_TRUE(xapi::RtlInitializeCriticalSection(records[round % 8]));
+        ASSERT_EQ(xapi::LiveCriticalSectionCount(), live + 8) << "round " << round;
+    }
+
+    // The table holds no more than what is alive now, plus one.
+    xapi::LimitCriticalSectionTableForTests(xapi::LiveCriticalSectionCount() + 1);
+    GuestAddress last = Alloc(xapi::kCriticalSectionRecordSize);
+    GuestAddress over = Alloc(xapi::kCriticalSectionRecordSize);
+    EXPECT_TRUE(xapi::RtlInitializeCriticalSection(last));
+    {
+        guest::testing::LogCapture log("xapi");
+        EXPECT_FALSE(xapi::RtlInitializeCriticalSection(over));
+        bool said = false;
+        for (const auto& line : log.CategoryLines()) said |= line.text.find("table is full") != std::string::npos;
+        EXPECT_TRUE(said);
+    }
+    xapi::RtlEnterCriticalSection(over);
+    bool other = true;
+    std::thread t([&] { other = xapi::RtlTryEnterCriticalSection(over); });
+    t.join();
+    EXPECT_FALSE(other) << "the fallback is still a lock";
+    xapi::RtlLeaveCriticalSection(over);
+    xapi::ReleaseCriticalSection(over);
+    // Room given back serves the next section again.
+    xapi::ReleaseCriticalSection(last);
+    EXPECT_TRUE(xapi::RtlInitializeCriticalSection(over));
+    xapi::LimitCriticalSectionTableForTests(0);
+    xapi::ReleaseCriticalSection(over);
+    for (GuestAddress r : records) xapi::ReleaseCriticalSection(r);
+    EXPECT_EQ(xapi::LiveCriticalSectionCount(), live);
+}
+
 TEST_F(KernelTest, PerformanceCounterMovesForward) {
     int64_t frequency = 0, a = 0, b = 0;
     EXPECT_TRUE(xapi::QueryPerformanceFrequency(&frequency));
@@ -307,4 +353,50 @@ TEST_F(FileServiceTest, GuestEntryPoints) {
                                   xapi::kOpenExisting, 0u, 0u),
               xapi::kInvalidHandleValue);
     EXPECT_EQ(xapi::GetLastError(), xapi::kErrorFilenameTooLong);
+}
+
+// A device held in memory (an opened save): its files open, read, seek and
+// size as on disk, each handle on a copy of its own; a write changes only
+// that copy; a missing name, a sub-folder or ".." finds nothing.
+TEST_F(FileServiceTest, FilesOfADeviceInMemoryReadAsOnDiskAndWriteNowhere) {
+    const uint32_t handles = xapi::OpenHandleCount();
+    std::vector<uint8_t> bytes = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    zuk::vfs::SetDeviceFiles("mem", {{"Progress.bin", std::make_shared<const std::vector<uint8_t>>(bytes)}});
+    xapi::Handle h = xapi::CreateFile("MEM:\\progress.BIN", xapi::kGenericRead, 0, 0, xapi::kOpenExisting, 0, 0);
+    ASSERT_NE(h, xapi::kInvalidHandleValue);
+    EXPECT_EQ(xapi::GetFileSize(h, nullptr), 10u);
+    GuestAddress buffer = Alloc(16);
+    uint32_t count = 0;
+    ASSERT_TRUE(xapi::ReadFile(h, buffer, 4, &count, 0));
+    EXPECT_EQ(count, 4u);
+    EXPECT_EQ(Load32(buffer), 0x01020304u);
+    EXPECT_EQ(xapi::SetFilePointer(h, -2, 0, xapi::kFileEnd), 8u);
+    ASSERT_TRUE(xapi::ReadFile(h, buffer, 16, &count, 0));
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(Load8(buffer), 9u);
+    xapi::CloseHandle(h);
+
+    xapi::Handle w =
+        xapi::CreateFile("mem:progress.bin", xapi::kGenericRead | xapi::kGenericWrite, 0, 0, xapi::kOpenExisting, 0, 0);
+    ASSERT_NE(w, xapi::kInvalidHandleValue);
+    Store32(buffer, 0xAABBCCDD);
+    ASSERT_TRUE(xapi::WriteFile(w, buffer, 4, &count, 0));
+    xapi::CloseHandle(w);
+    xapi::Handle again = xapi::CreateFile("mem:progress.bin", xapi::kGenericRead, 0, 0, xapi::kOpenExisting, 0, 0);
+    ASSERT_TRUE(xapi::ReadFile(again, buffer, 4, &count, 0));
+    EXPECT_EQ(Load32(buffer), 0x01020304u) << "the write changed only its handle's copy";
+    xapi::CloseHandle(again);
+
+    for (const char* missing : {"mem:other.bin", "mem:\\sub\\progress.bin", "mem:..", "mem:"}) {
+        SCOPED_TRACE(missing);
+        EXPECT_EQ(xapi::CreateFile(missing, xapi::kGenericRead, 0, 0, xapi::kOpenExisting, 0, 0),
+                  xapi::kInvalidHandleValue);
+    }
+    EXPECT_EQ(xapi::CreateFile("mem:progress.bin", xapi::kGenericRead, 0, 0, xapi::kCreateNew, 0, 0),
+              xapi::kInvalidHandleValue);
+    zuk::vfs::SetDeviceRoot("mem", {});
+    EXPECT_EQ(xapi::CreateFile("mem:progress.bin", xapi::kGenericRead, 0, 0, xapi::kOpenExisting, 0, 0),
+              xapi::kInvalidHandleValue)
+        << "the device is gone";
+    EXPECT_EQ(xapi::OpenHandleCount(), handles);
 }

@@ -379,9 +379,16 @@ void InitArchiveSystem() {
                 InitGameFile(GuestPtr<GameFile>(file));
                 s->file = file;
             }
-            GuestAddress job = OperatorNew(sizeof(DecompressJob));
-            InitDecompressJob(GuestPtr<DecompressJob>(job));
-            s->job = job;
+            // Unlike the console, which set the system up once, a second set-up
+            // keeps the slot's job (closed) as it keeps its file, instead of
+            // making another and losing the first with its lock.
+            if (s->job == 0u) {
+                GuestAddress job = OperatorNew(sizeof(DecompressJob));
+                InitDecompressJob(GuestPtr<DecompressJob>(job));
+                s->job = job;
+            } else {
+                ResetDecompressJob(GuestPtr<DecompressJob>(s->job));
+            }
         } catch (const std::bad_alloc&) {
             ZUK_LOG_ERROR("io", "No memory for file slot {}", i);
         }

@@ -378,22 +378,22 @@ TEST_F(StorageJobTest, NoFaultOfTheFolderLosesTheSaveOrHoldsTheGameInABox) {
     std::unique_ptr<guest::testing::OpenWatch> watch;
     std::shared_ptr<int> pipeHolder;
     std::vector<Case> cases = {
+        // The load needs no room and no right to write: the save is read
+        // into memory, so a full disk or a read-only folder still loads it.
         {"a full disk at start",
          [] { return std::make_shared<guest::testing::WriteLimit>(0); },
-         {0, 1223},
-         retriedThenOut,
-         112,
-         Loaded::Nothing,
-         true,
-         EFBIG},
+         {},
+         loads,
+         0,
+         Loaded::Save,
+         false},
         {"read-only user data",
          [this] { return std::make_shared<guest::testing::LockedTree>(root_, 0555); },
-         {0, 1},
-         retriedThenOut,
-         5,
-         Loaded::Nothing,
-         true,
-         EACCES},
+         {},
+         loads,
+         0,
+         Loaded::Save,
+         false},
         {"the save files deleted, the folder kept",
          [&] {
              fs::remove(current);
@@ -528,6 +528,59 @@ TEST_F(StorageJobTest, NoFaultOfTheFolderLosesTheSaveOrHoldsTheGameInABox) {
         xapi::ScriptMessageBoxAnswers({});
         EXPECT_EQ(Run(kStorageJobLoad), loads);
         EXPECT_EQ(Snapshot(), c.savingOff ? saved : last);
+    }
+}
+
+// A nearly full disk or a read-only folder never hides the save: the load
+// reads it into memory and applies it, saving stays on, a save while the
+// fault lasts fails without touching the save on disk, and once the room is
+// back the next save is kept.
+TEST_F(StorageJobTest, AFullDiskOrAReadOnlyFolderLoadsTheSaveAndASaveWaitsForRoom) {
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<void>(uintmax_t saveBytes)> fault;
+    };
+    const Case cases[] = {
+        {"a disk with room for half the save",
+         [](uintmax_t bytes) { return std::make_shared<guest::testing::WriteLimit>(bytes / 2); }},
+        {"a full disk", [](uintmax_t) { return std::make_shared<guest::testing::WriteLimit>(0); }},
+        {"a read-only user data folder",
+         [this](uintmax_t) { return std::make_shared<guest::testing::LockedTree>(root_, 0555); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root_);
+        Store8(kSavingDisabledAddress, 0);
+        Fill(2);
+        FirstSave();
+        std::vector<uint8_t> saved = Snapshot();
+        Fill(9);
+        std::shared_ptr<void> fault =
+            c.fault(fs::file_size(root_ / "Player" / "Storage" / "PROGRESS" / "progress.bin"));
+        xapi::ScriptMessageBoxAnswers({});
+        EXPECT_EQ(Run(kStorageJobLoad), (Path{0, 3, 7, 19, 20, 21}));
+        EXPECT_EQ(job_->lastError, 0);
+        EXPECT_EQ(Load8(kSavingDisabledAddress), 0u) << "saving stays on";
+        EXPECT_EQ(Snapshot(), saved) << "the save on disk was loaded";
+        EXPECT_FALSE(fs::exists(root_ / "Player" / "Storage" / "PROGRESS" / ".loaded"));
+
+        // A save while the fault lasts fails and leaves the save whole.
+        Fill(3);
+        xapi::ScriptMessageBoxAnswers({0, 0, 0});
+        EXPECT_EQ(Run(kStorageJobSave).back(), 21);
+        fault.reset();
+        Fill(9);
+        Store8(kSavingDisabledAddress, 0);
+        xapi::ScriptMessageBoxAnswers({});
+        EXPECT_EQ(Run(kStorageJobLoad).back(), 21);
+        EXPECT_EQ(Snapshot(), saved);
+        // With room back, a save is kept.
+        Fill(4);
+        std::vector<uint8_t> later = Snapshot();
+        EXPECT_EQ(Run(kStorageJobSave).back(), 21);
+        Fill(9);
+        EXPECT_EQ(Run(kStorageJobLoad).back(), 21);
+        EXPECT_EQ(Snapshot(), later);
     }
 }
 

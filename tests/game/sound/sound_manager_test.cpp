@@ -1,6 +1,7 @@
 // The sound manager, its channels and the request dispatch, on the real engine (held).
 #include "game/platform/sound/engine_thread.h"
 #include "game/sound/sound_requests.h"
+#include "standins/xapi/kernel.h"
 #include "sound_front_fixture.h"
 
 using namespace game::sound;
@@ -317,4 +318,22 @@ TEST_F(SoundFrontTest, NotStartedManagerRefusesEverything) {
     EXPECT_EQ(PlaySoundRequestAlt(Manager(), 0, 0, 0, 0, nullptr), -1);
     Manager()->magic = kSoundManagerMagic;
     EXPECT_EQ(PlaySoundRequest(Manager(), nullptr, nullptr), -1);
+}
+
+// ---- the critical sections of a start ------------------------------------------------------
+
+TEST_F(SoundFrontTest, EveryStopGivesBackTheCriticalSectionsItsStartTook) {
+    ShutdownSoundManager();
+    engine_ = nullptr;
+    const uint32_t before = xapi::LiveCriticalSectionCount();
+    // Far fewer than the table holds, but a section kept by each start shows at once.
+    for (int i = 0; i < 40; ++i) {
+        InitSoundManager(0, kBankHeaderArea, 2048, pools_, 4, globalData_, 64, 10, 2, 9);
+        ASSERT_TRUE(Manager()->device);
+        if (i == 0) {
+            EXPECT_GT(xapi::LiveCriticalSectionCount(), before + 100) << "a start makes its sections";
+        }
+        ShutdownSoundManager();
+        ASSERT_EQ(xapi::LiveCriticalSectionCount(), before) << "after start " << i + 1;
+    }
 }

@@ -179,3 +179,14 @@ TEST_F(DecompressTest, OutputThatDoesNotFitIsNotWritten) {
 }
 
 }  // namespace
+
+TEST_F(DecompressTest, SettingTheArchiveSystemUpAgainKeepsEachSlotsJobAndItsLock) {
+    std::vector<GuestAddress> jobs;
+    for (uint32_t i = 0; i < kFileSlotCount; ++i) jobs.push_back(FileSlotAt(static_cast<int32_t>(i))->job);
+    const uint32_t live = xapi::LiveCriticalSectionCount();
+    for (int again = 0; again < 3; ++again) {
+        InitArchiveSystem();
+        EXPECT_EQ(xapi::LiveCriticalSectionCount(), live) << "set-up " << again + 2;
+    }
+    for (uint32_t i = 0; i < kFileSlotCount; ++i) EXPECT_EQ(FileSlotAt(static_cast<int32_t>(i))->job, jobs[i]) << i;
+}

@@ -34,7 +34,6 @@ using framework::TaskNode;
 constexpr GuestAddress kSceneKindWord = flow::kGameStateAddress + offsetof(flow::GameState, sceneKind);
 constexpr GuestAddress kPlayerRecordWord = flow::kGameStateAddress + offsetof(flow::GameState, controllingPlayer),
                        kOtherRecordWord = flow::kGameStateAddress + offsetof(flow::GameState, opponentFighter);
-constexpr GuestAddress kDamagedSideByte = flow::kGameStateAddress + offsetof(flow::GameState, soloFighter);
 constexpr GuestAddress kLanguageWord = flow::kGameStateAddress + offsetof(flow::GameState, textLanguage);
 constexpr GuestAddress kActionModeWord = 0x824FA09C, kComputerLevelWord = 0x824FA0BC;
 constexpr GuestAddress kLevelTable = 0x824F8A20, kBehaviourTable = 0x824F8A40;

@@ -67,7 +67,6 @@ constexpr GuestAddress kSweepRate = image::kAt82003FB4;  // also the aim's lift
 constexpr GuestAddress kSweepFocusRate = image::kAt82000950;
 constexpr GuestAddress kSweepKindFiveHeight = image::kAt82003F4C;
 
-constexpr int32_t kChangeState = 12;
 constexpr int32_t kCloseCameraChild = 5;
 constexpr int16_t kLowAimKind = 5;
 constexpr int kCameraVariantVariable = 62;  // byte +0xDE: the close camera's variant

@@ -30,7 +30,6 @@ constexpr GuestAddress kElementX = image::kAt82006934, kElementY = image::kEleme
                        kElementWidth = image::kElementWidth, kElementHeight = image::kElementHeight,
                        kElementFrames = image::kAt8200091C;
 constexpr int32_t kResultDelay = 8;
-constexpr uint32_t kClearedBit = 0x08000000u;
 constexpr int32_t kAllCategoriesSlot = 5;
 // Player record words of the match items: +0 the bonus word, +28 the
 // forced-bonus word (slot words 11 and 18 of each side).

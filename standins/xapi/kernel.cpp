@@ -16,6 +16,10 @@
 #include "runtime/guest_thread.h"
 #include "zuk/log.h"
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace xapi {
 
 using guest::Load32;
@@ -191,6 +195,11 @@ uint32_t NewLock(GuestAddress record) {
     if (!t.free.empty()) {
         uint32_t index = t.free.back();
         t.free.pop_back();
+#if defined(__SANITIZE_THREAD__)
+        // To the race checker a lock handed out again is a new lock: the lock
+        // order it saw under the section that gave it back is not this one's.
+        __tsan_mutex_destroy(&t.chunks[index / kLocksPerChunk].load()[index % kLocksPerChunk], 0);
+#endif
         return index;
     }
     uint32_t index = t.count.load();

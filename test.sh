@@ -64,7 +64,9 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 # need) and run five times over; any report fails the run. Programs with only a few
 # threaded tests among many, or slow under the sanitizer, run just the suites whose
 # tests start threads (program:filter; tools/threaded_tests.py lists them for a
-# program). test_host starts the program, so the program's own threads (the game's,
+# program). The suites that play whole fights and bouts (minutes under the
+# sanitizer) run in the first pass only (program@1:filter): one pass already sees
+# thousands of frames of every thread. test_host starts the program, so the program's own threads (the game's,
 # the display clock's) are checked too: the reports of every process go to files, so
 # a report in a child fails the pass as well.
 tsan_entries=(test_game_platform test_standins test_kit test_game_sound test_host test_runtime
@@ -73,9 +75,13 @@ tsan_entries=(test_game_platform test_standins test_kit test_game_sound test_hos
   "test_game_fight:FighterLoadTest.*:LoadedFighterAllocationTest.*"
   "test_game_progress:MenuArchiveFramesTest.*:StageArchiveTest.*"
   "test_game_frontend:BootTest.*:CategoryMenuTest.*:CategorySwitchTest.*:CharacterGridPageTest.*:CharacterGridSceneTest.*:CharacterGridSetUpTest.*:ClosingTest.*:DialogTest.*:EntryMenuTest.*:FileLoadingArchiveTest.*:FlowTest.*:GridMarksTest.*:GridPageTest.*:GridResultTest.*:GridSpritesTest.*:IntroTest.*:ItemPageFlowTest.*:ItemPageSetUpTest.*:ItemPageTest.*:LoadingTest.*:MatchStartTest.*:OverlayTest.*:PageTextsTest.*:PlayerPanelTest.*:PriceChoiceTest.*:PurchasePageTest.*:RestartTest.*:ResultTaskTest.*:ReturnStateTest.*:RosterTest.*:ShortTextFileTest.*:UnlockRulesTest.*"
-  "test_determinism:BoutAllocation.*:BoutDeterminism.*:ComputerFighterAllocation.*:DisplayClock.*:FrontEndRunTest.*:HitFightDeterminism.*:MatchWorldStart.*:ScenePeersDeterminism.*:SceneTaskDeterminism.*:StateHashTest.*:TaskPoolHashTest.*")
+  "test_determinism:ComputerFighterAllocation.*:DisplayClock.*:FrontEndRunTest.*:MatchWorldStart.*:StateHashTest.*:TaskPoolHashTest.*"
+  "test_determinism@1:BoutAllocation.*:BoutDeterminism.*:HitFightDeterminism.*:ScenePeersDeterminism.*:SceneTaskDeterminism.*")
 tsan_targets=()
-for entry in "${tsan_entries[@]}"; do tsan_targets+=("${entry%%:*}"); done
+for entry in "${tsan_entries[@]}"; do
+  entry=${entry%%:*}
+  tsan_targets+=("${entry%@*}")
+done
 # A filtered program is built from only the files its filter's suites need
 # (ZUK_TSAN_FILTERS, tests/CMakeLists.txt).
 tsan_filters=$(IFS=';' && echo "${tsan_entries[*]}")

@@ -7,6 +7,10 @@
 #
 #   tools/tsan_runs.sh TEST_DIR REPORT_DIR JOBS PASSES ENTRY...
 #
+# An entry whose program is written program@N (test_determinism@1:Suite.*) runs
+# in the first N passes only: for suites that run whole fights, where one pass
+# already sees thousands of frames of every thread.
+#
 # TSAN_OPTIONS is taken from the environment; log_path is set per shard. Each
 # entry is run in as many shards as JOBS allows when every pass of every entry
 # runs at once (at least one, at most four), so a long program does not hold
@@ -32,6 +36,11 @@ for ((pass = 1; pass <= passes; ++pass)); do
   entry=0
   for spec in "$@"; do
     entry=$((entry + 1))
+    program=${spec%%:*}
+    if [[ $program == *@* ]]; then
+      ((pass > ${program#*@})) && continue
+      spec=${program%@*}${spec#"$program"}
+    fi
     for ((index = 0; index < shards; ++index)); do echo "$pass $index $entry $spec" >>"$list"; done
   done
 done

@@ -97,9 +97,9 @@ display=()
 if [[ -z ${DISPLAY:-} ]] && command -v xvfb-run >/dev/null; then
   display=(xvfb-run -a -s "-screen 0 1280x720x24 -noreset")
 fi
-# The passes' shards run side by side, as many at once as there are jobs
-# (tools/tsan_runs.sh), under one display.
-phase tsan-runs "${display[@]}" tools/tsan_runs.sh build/tsan/tests "$PWD/build/tsan/reports" "$jobs" 5 "${tsan_entries[@]}"
+# The passes' shards run side by side, as many at once as there are jobs, each
+# under a display of its own when there is none (tools/tsan_runs.sh).
+phase tsan-runs tools/tsan_runs.sh build/tsan/tests "$PWD/build/tsan/reports" "$jobs" 5 "${tsan_entries[@]}"
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, last, so its
 # summary closes the run.

@@ -11,6 +11,11 @@
 # in the first N passes only: for suites that run whole fights, where one pass
 # already sees thousands of frames of every thread.
 #
+# Without a display each shard runs under an X server of its own (Xvfb, never
+# resetting: a reset between two tests refuses connections for a moment, long
+# enough on a busy machine for the next test to find no display and skip), so
+# the window tests of two programs never meet on one display.
+#
 # TSAN_OPTIONS is taken from the environment; log_path is set per shard. Each
 # entry is run in as many shards as JOBS allows when every pass of every entry
 # runs at once (at least one, at most four), so a long program does not hold
@@ -27,6 +32,9 @@ mkdir -p "$reports"
 shards=$(((jobs + $# * passes - 1) / ($# * passes)))
 ((shards < 1)) && shards=1
 ((shards > 4)) && shards=4
+
+display=
+if [[ -z ${DISPLAY:-} ]] && command -v xvfb-run >/dev/null; then display=1; fi
 
 # One line per shard: pass, shard index, entry number, entry. The passes come
 # one after another in the list, so pass 1 of every entry starts first.
@@ -50,11 +58,14 @@ run_shard() {
   program=${spec%%:*}
   [[ $spec == *:* ]] && filter=("--gtest_filter=${spec#*:}")
   local name=pass$pass.$entry.$program.shard$((index + 1))
-  local dir=$reports/$name
+  local dir=$reports/$name wrapper=()
   mkdir -p "$dir"
+  # Each shard looks for a free display from a number of its own, so shards
+  # starting together do not take the same one.
+  [[ -n $display ]] && wrapper=(xvfb-run -a -n $((200 + 10 * (pass * 20 + entry))) -s "-screen 0 1280x720x24 -noreset")
   (cd "$tests" && GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$index \
     TSAN_OPTIONS="${TSAN_OPTIONS:-} log_path=$dir/report" \
-    "./$program" --gtest_brief=1 "${filter[@]}") >"$dir/output.txt" 2>&1 || status=$?
+    "${wrapper[@]}" "./$program" --gtest_brief=1 "${filter[@]}") >"$dir/output.txt" 2>&1 || status=$?
   if compgen -G "$dir/report*" >/dev/null; then
     echo "tsan: ThreadSanitizer reported races in $name (${spec}):" >&2
     cat "$dir/output.txt" "$dir"/report* >&2
@@ -68,7 +79,7 @@ run_shard() {
   echo "tsan: pass $pass, $spec, shard $((index + 1)) of $shards: clean"
 }
 export -f run_shard
-export tests reports shards
+export tests reports shards display
 
 echo "tsan: $# programs, $passes passes, $shards shards each, $jobs at once"
 status=0

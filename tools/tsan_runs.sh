@@ -29,6 +29,7 @@ tests=$1 reports=$2 jobs=$3 passes=$4
 shift 4
 rm -rf "$reports"
 mkdir -p "$reports"
+reports=$(cd "$reports" && pwd)
 shards=$(((jobs + $# * passes - 1) / ($# * passes)))
 ((shards < 1)) && shards=1
 ((shards > 4)) && shards=4
@@ -59,11 +60,13 @@ run_shard() {
   [[ $spec == *:* ]] && filter=("--gtest_filter=${spec#*:}")
   local name=pass$pass.$entry.$program.shard$((index + 1))
   local dir=$reports/$name wrapper=()
-  mkdir -p "$dir"
+  # GoogleTest's temporary folder is the shard's own, so tests that use fixed
+  # names in it never meet another shard, or another run on the machine.
+  mkdir -p "$dir/tmp"
   # Each shard looks for a free display from a number of its own, so shards
   # starting together do not take the same one.
   [[ -n $display ]] && wrapper=(xvfb-run -a -n $((200 + 10 * (pass * 20 + entry))) -s "-screen 0 1280x720x24 -noreset")
-  (cd "$tests" && GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$index \
+  (cd "$tests" && GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$index TEST_TMPDIR=$dir/tmp/ \
     TSAN_OPTIONS="${TSAN_OPTIONS:-} log_path=$dir/report" \
     "${wrapper[@]}" "./$program" --gtest_brief=1 "${filter[@]}") >"$dir/output.txt" 2>&1 || status=$?
   if compgen -G "$dir/report*" >/dev/null; then

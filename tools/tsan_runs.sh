@@ -11,6 +11,10 @@
 # in the first N passes only: for suites that run whole fights, where one pass
 # already sees thousands of frames of every thread.
 #
+# An entry written !program runs by itself, after the others, one pass after
+# another: test_host's tests of the program's signal handling wait their time
+# out when other programs' shards run beside them.
+#
 # Without a display each shard runs under an X server of its own (Xvfb, never
 # resetting: a reset between two tests refuses connections for a moment, long
 # enough on a busy machine for the next test to find no display and skip), so
@@ -40,17 +44,24 @@ if [[ -z ${DISPLAY:-} ]] && command -v xvfb-run >/dev/null; then display=1; fi
 # One line per shard: pass, shard index, entry number, entry. The passes come
 # one after another in the list, so pass 1 of every entry starts first.
 list=$reports/shards.txt
+alone=$reports/alone.txt
 : >"$list"
+: >"$alone"
 for ((pass = 1; pass <= passes; ++pass)); do
   entry=0
   for spec in "$@"; do
     entry=$((entry + 1))
+    out=$list
+    if [[ $spec == !* ]]; then
+      spec=${spec#!}
+      out=$alone
+    fi
     program=${spec%%:*}
     if [[ $program == *@* ]]; then
       ((pass > ${program#*@})) && continue
       spec=${program%@*}${spec#"$program"}
     fi
-    for ((index = 0; index < shards; ++index)); do echo "$pass $index $entry $spec" >>"$list"; done
+    for ((index = 0; index < shards; ++index)); do echo "$pass $index $entry $spec" >>"$out"; done
   done
 done
 
@@ -87,4 +98,5 @@ export tests reports shards display
 echo "tsan: $# programs, $passes passes, $shards shards each, $jobs at once"
 status=0
 xargs -P "$jobs" -L 1 bash -c 'run_shard "$@"' tsan_runs.sh-shard <"$list" || status=$?
+xargs -P 1 -L 1 bash -c 'run_shard "$@"' tsan_runs.sh-shard <"$alone" || status=$?
 exit $((status == 0 ? 0 : 1))

@@ -97,6 +97,6 @@ export tests reports shards display
 
 echo "tsan: $# programs, $passes passes, $shards shards each, $jobs at once"
 status=0
-xargs -P "$jobs" -L 1 bash -c 'run_shard "$@"' tsan_runs.sh-shard <"$list" || status=$?
-xargs -P 1 -L 1 bash -c 'run_shard "$@"' tsan_runs.sh-shard <"$alone" || status=$?
+xargs -r -P "$jobs" -L 1 bash -c 'run_shard "$@"' tsan_runs.sh-shard <"$list" || status=$?
+xargs -r -P 1 -L 1 bash -c 'run_shard "$@"' tsan_runs.sh-shard <"$alone" || status=$?
 exit $((status == 0 ? 0 : 1))

@@ -66,11 +66,10 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 # tests start threads (program:filter; tools/threaded_tests.py lists them for a
 # program). The suites that play whole fights and bouts (minutes under the
 # sanitizer) run in the first pass only (program@1:filter): one pass already sees
-# thousands of frames of every thread. test_host runs by itself, after the others
-# (!program): its tests of the program's signal handling timed out beside them in a measuring run. test_host starts the program, so the program's own threads (the game's,
-# the display clock's) are checked too: the reports of every process go to files, so
-# a report in a child fails the pass as well.
-tsan_entries=(test_game_platform test_standins test_kit test_game_sound "!test_host" test_runtime
+# thousands of frames of every thread. test_host starts the program, so the
+# program's own threads (the game's, the display clock's) are checked too: the
+# reports of every process go to files, so a report in a child fails the pass as well.
+tsan_entries=(test_game_platform test_standins test_kit test_game_sound test_host test_runtime
   "test_game_render:FrameStepRaceTest.*:FrameStepTest.*:GameStartupTest.*"
   "test_game_camera:TrackLoadTest.*"
   "test_game_fight:FighterLoadTest.*:LoadedFighterAllocationTest.*"

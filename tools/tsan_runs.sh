@@ -12,8 +12,7 @@
 # already sees thousands of frames of every thread.
 #
 # An entry written !program runs by itself, after the others, one pass after
-# another: test_host's tests of the program's signal handling wait their time
-# out when other programs' shards run beside them.
+# another, for a program that must not run beside other programs.
 #
 # Without a display each shard runs under an X server of its own (Xvfb, never
 # resetting: a reset between two tests refuses connections for a moment, long

@@ -62,21 +62,34 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 # ---- ThreadSanitizer --------------------------------------------------------------
 # The test programs with threads in them, built in their own folder (only what they
 # need) and run five times over; any report fails the run. Programs with only a few
-# threaded tests among many, or slow under the sanitizer, run just those
-# (program:filter). test_host starts the program, so the program's own threads
-# (the game's, the display clock's) are checked too: the reports of every process go
-# to files, so a report in a child fails the pass as well.
-tsan_programs=(test_game_platform test_standins test_kit test_game_sound test_host test_runtime)
-tsan_filtered=("test_game_render:FrameStepRaceTest.*:FrameStepTest.*:GameStartupTest.*"
+# threaded tests among many, or slow under the sanitizer, run just the suites whose
+# tests start threads (program:filter; tools/threaded_tests.py lists them for a
+# program). The suites that play whole fights and bouts (minutes under the
+# sanitizer) run in the first pass only (program@1:filter): one pass already sees
+# thousands of frames of every thread. test_host starts the program, so the
+# program's own threads (the game's, the display clock's) are checked too: the
+# reports of every process go to files, so a report in a child fails the pass as well.
+tsan_entries=(test_game_platform test_standins test_kit test_game_sound test_host test_runtime
+  "test_game_render:FrameStepRaceTest.*:FrameStepTest.*:GameStartupTest.*"
   "test_game_camera:TrackLoadTest.*"
   "test_game_fight:FighterLoadTest.*:LoadedFighterAllocationTest.*"
-  "test_determinism:StateHashTest.*:MatchWorldStart.*:ComputerFighterAllocation.*")
-tsan_targets=("${tsan_programs[@]}")
-for entry in "${tsan_filtered[@]}"; do tsan_targets+=("${entry%%:*}"); done
-phase tsan-configure cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZUK_TSAN=ON -DZUK_BENCH=OFF -DZUK_WERROR=$werror >/dev/null
+  "test_game_progress:MenuArchiveFramesTest.*:StageArchiveTest.*"
+  "test_game_frontend:BootTest.*:CategoryMenuTest.*:CategorySwitchTest.*:CharacterGridPageTest.*:CharacterGridSceneTest.*:CharacterGridSetUpTest.*:ClosingTest.*:DialogTest.*:EntryMenuTest.*:FileLoadingArchiveTest.*:FlowTest.*:GridMarksTest.*:GridPageTest.*:GridResultTest.*:GridSpritesTest.*:IntroTest.*:ItemPageFlowTest.*:ItemPageSetUpTest.*:ItemPageTest.*:LoadingTest.*:MatchStartTest.*:OverlayTest.*:PageTextsTest.*:PlayerPanelTest.*:PriceChoiceTest.*:PurchasePageTest.*:RestartTest.*:ResultTaskTest.*:ReturnStateTest.*:RosterTest.*:ShortTextFileTest.*:UnlockRulesTest.*"
+  "test_determinism:ComputerFighterAllocation.*:DisplayClock.*:FrontEndRunTest.*:MatchWorldStart.*:StateHashTest.*:TaskPoolHashTest.*"
+  "test_determinism@1:BoutAllocation.*:BoutDeterminism.*:HitFightDeterminism.*:ScenePeersDeterminism.*:SceneTaskDeterminism.*")
+tsan_targets=()
+for entry in "${tsan_entries[@]}"; do
+  entry=${entry%%:*}
+  entry=${entry#!}
+  tsan_targets+=("${entry%@*}")
+done
+# A filtered program is built from only the files its filter's suites need
+# (ZUK_TSAN_FILTERS, tests/CMakeLists.txt).
+tsan_filters=$(IFS=';' && echo "${tsan_entries[*]}")
+phase tsan-configure cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZUK_TSAN=ON -DZUK_BENCH=OFF -DZUK_WERROR=$werror \
+  "-DZUK_TSAN_FILTERS=$tsan_filters" >/dev/null
 phase tsan-build build build/tsan -j "$jobs" --target "${tsan_targets[@]}"
-tsan_reports=$PWD/build/tsan/reports
-export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 log_path=$tsan_reports/report ${TSAN_OPTIONS:-}"
+export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 # The program's window tests need a display: without one they run under Xvfb. The X
 # server never resets: a reset (when its last client leaves, between two tests) refuses
 # connections for a moment, long enough on a busy machine for the next test to find no
@@ -85,33 +98,9 @@ display=()
 if [[ -z ${DISPLAY:-} ]] && command -v xvfb-run >/dev/null; then
   display=(xvfb-run -a -s "-screen 0 1280x720x24 -noreset")
 fi
-tsan_run() {
-  local program=$1 status=0
-  shift
-  rm -rf "$tsan_reports"
-  mkdir -p "$tsan_reports"
-  (cd build/tsan/tests && "${display[@]}" "./$program" --gtest_brief=1 "$@") || status=$?
-  if compgen -G "$tsan_reports/report*" >/dev/null; then
-    echo "tsan: ThreadSanitizer reported races in $program:" >&2
-    cat "$tsan_reports"/report* >&2
-    return 1
-  fi
-  return $status
-}
-tsan_runs() {
-  local pass program entry
-  for pass in 1 2 3 4 5; do
-    for program in "${tsan_programs[@]}"; do
-      echo "tsan: pass $pass, $program"
-      tsan_run "$program"
-    done
-    for entry in "${tsan_filtered[@]}"; do
-      echo "tsan: pass $pass, ${entry%%:*} (${entry#*:})"
-      tsan_run "${entry%%:*}" "--gtest_filter=${entry#*:}"
-    done
-  done
-}
-phase tsan-runs tsan_runs
+# The passes' shards run side by side, as many at once as there are jobs, each
+# under a display of its own when there is none (tools/tsan_runs.sh).
+phase tsan-runs tools/tsan_runs.sh build/tsan/tests "$PWD/build/tsan/reports" "$jobs" 5 "${tsan_entries[@]}"
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, last, so its
 # summary closes the run.

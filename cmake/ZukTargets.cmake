@@ -15,6 +15,26 @@ function(zuk_glob_library name dir)
   add_library(${name} STATIC ${sources})
 endfunction()
 
+# zuk_scan_cache(DIRS...): reads the sources every executable shares (DIRS)
+# once into <build>/generated/scan_cache.pickle, from which each function table
+# takes what is unchanged (tools/gen_function_table.py --warm-cache, --cache).
+function(zuk_scan_cache)
+  set(all_sources)
+  foreach(dir ${ARGN})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+    list(APPEND all_sources ${found})
+  endforeach()
+  set(cache ${CMAKE_BINARY_DIR}/generated/scan_cache.pickle)
+  add_custom_command(
+    OUTPUT ${cache}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_function_table.py --warm-cache ${cache} ${ARGN}
+    DEPENDS ${all_sources} ${CMAKE_SOURCE_DIR}/tools/gen_function_table.py
+    COMMENT "Reading the registrations the executables share"
+    VERBATIM)
+  add_custom_target(zuk_scan_cache DEPENDS ${cache})
+  set_property(GLOBAL PROPERTY ZUK_SCAN_CACHE ${cache})
+endfunction()
+
 # zuk_function_table(TARGET DIRS...): generates TARGET's function table and
 # symbol list (<build>/generated/TARGET_function_table.cpp and
 # TARGET_symbols.txt) from the registrations found in the sources of DIRS, and
@@ -37,6 +57,11 @@ function(zuk_function_table target)
   set(symbols ${CMAKE_BINARY_DIR}/generated/${target}_symbols.txt)
   set(outputs ${out} ${symbols})
   set(options --root ${CMAKE_SOURCE_DIR} --symbols ${symbols})
+  get_property(cache GLOBAL PROPERTY ZUK_SCAN_CACHE)
+  if(cache)
+    list(APPEND options --cache ${cache})
+    add_dependencies(${target} zuk_scan_cache)
+  endif()
   if(target STREQUAL PROJECT_NAME)
     list(APPEND outputs ${CMAKE_BINARY_DIR}/pending_routines.txt)
     list(APPEND options --pending-list ${CMAKE_BINARY_DIR}/pending_routines.txt)
@@ -44,7 +69,7 @@ function(zuk_function_table target)
   add_custom_command(
     OUTPUT ${outputs}
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_function_table.py ${options} ${out} ${all_sources}
-    DEPENDS ${all_sources} ${CMAKE_SOURCE_DIR}/tools/gen_function_table.py
+    DEPENDS ${all_sources} ${cache} ${CMAKE_SOURCE_DIR}/tools/gen_function_table.py
     COMMENT "Generating the function table of ${target}"
     VERBATIM)
   target_sources(${target} PRIVATE ${out})

@@ -9,10 +9,6 @@
 
 #include "fuzz/net_world.h"
 
-namespace fuzz {
-GUEST_ROUTINE(KeepSentPacket);  // the world endpoint's send slot
-}  // namespace fuzz
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace game::online;
     using namespace guest;

@@ -1,5 +1,6 @@
 // Replays a harness over its corpus and a fixed set of generated inputs, so
-// ordinary test runs exercise every harness deterministically.
+// ordinary test runs exercise every harness deterministically. One program
+// holds every harness; the first argument names the one to run.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -7,10 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) __attribute__((weak));
+#include "fuzz/replay_harnesses.h"
 
 namespace {
 
@@ -41,13 +42,21 @@ std::vector<std::vector<uint8_t>> ReadCorpus(const char* dir) {
 
 }  // namespace
 
-// usage: fuzz_<name> [corpus folder] [generated input count]
+// usage: fuzz_replay <harness> [corpus folder] [generated input count]
 int main(int argc, char** argv) {
-    if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
-    const char* corpusDir = argc > 1 ? argv[1] : nullptr;
-    long generated = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 2000;
+    const fuzz::ReplayHarness* harness = fuzz::kReplayHarnesses;
+    while (harness->name && (argc < 2 || std::string_view(harness->name) != argv[1])) ++harness;
+    if (!harness->name) {
+        std::fprintf(stderr, "usage: %s <harness> [corpus folder] [generated input count]\nharnesses:", argv[0]);
+        for (const auto* h = fuzz::kReplayHarnesses; h->name; ++h) std::fprintf(stderr, " %s", h->name);
+        std::fprintf(stderr, "\n");
+        return 2;
+    }
+    const auto testOneInput = harness->testOneInput;
+    const char* corpusDir = argc > 2 ? argv[2] : nullptr;
+    long generated = argc > 3 ? std::strtol(argv[3], nullptr, 10) : 2000;
     auto corpus = ReadCorpus(corpusDir);
-    for (const auto& input : corpus) LLVMFuzzerTestOneInput(input.data(), input.size());
+    for (const auto& input : corpus) testOneInput(input.data(), input.size());
 
     Rng rng{0x9E3779B97F4A7C15ull};
     std::vector<uint8_t> buffer;
@@ -79,8 +88,8 @@ int main(int argc, char** argv) {
             buffer.resize(rng.Below(i < generated / 2 ? 64 : 4096));
             for (auto& b : buffer) b = static_cast<uint8_t>(rng.Next());
         }
-        LLVMFuzzerTestOneInput(buffer.data(), buffer.size());
+        testOneInput(buffer.data(), buffer.size());
     }
-    std::printf("%zu corpus inputs and %ld generated inputs ran\n", corpus.size(), generated);
+    std::printf("%s: %zu corpus inputs and %ld generated inputs ran\n", harness->name, corpus.size(), generated);
     return 0;
 }

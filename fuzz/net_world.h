@@ -25,7 +25,7 @@ inline std::vector<std::vector<uint8_t>>& Sent() {
     return sent;
 }
 
-// Slot 1 of the world's endpoint class; each harness registers it.
+// Slot 1 of the world's endpoint class (registered in fuzz/net_world.cpp).
 inline void KeepSentPacket(guest::GuestAddress endpoint, guest::GuestAddress packet, uint32_t length) {
     const uint8_t* p = guest::HostPtr(packet);
     Sent().emplace_back(p, p + length);

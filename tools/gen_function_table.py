@@ -29,10 +29,19 @@ The symbol list (default: next to OUTPUT.cpp, ending in _symbols.txt) has one
 line per routine: guest address, qualified name, pending or written, where it
 is registered and, for a pending one, where it is declared. --pending-list
 writes the pending routines alone and prints how many there are.
+
+What the generator reads of each file (its text without comments and
+literals, its registrations, the functions it declares) depends on the file
+alone: --warm-cache FILE reads the inputs once and keeps that in FILE, and
+--cache FILE takes it from there for every input whose content is unchanged,
+so the many executables of a build, which share most of their sources, do
+not each read the whole tree again.
 """
 import argparse
 import functools
+import hashlib
 import os
+import pickle
 import re
 import sys
 
@@ -147,9 +156,27 @@ def read(path):
         return fh.read()
 
 
+# path -> (content digest, stripped text, registrations or the BuildStop they
+# raise, names of the functions declared): what --cache read, and what
+# --warm-cache writes.
+CACHE = {}
+
+
+@functools.lru_cache(maxsize=None)
+def digest(path):
+    return hashlib.sha1(read(path).encode("utf-8", "surrogateescape")).hexdigest()
+
+
+def cached(path):
+    """The cached facts of `path` when its content is the cached one, else None."""
+    entry = CACHE.get(path)
+    return entry if entry and entry[0] == digest(path) else None
+
+
 @functools.lru_cache(maxsize=None)
 def stripped(path):
-    return strip(read(path))
+    entry = cached(path)
+    return entry[1] if entry else strip(read(path))
 
 
 def line_of(text, offset):
@@ -229,6 +256,15 @@ def parse_registration(kind, at, args, call, where):
 
 def registrations(path):
     """The routines registered in one file."""
+    entry = cached(path)
+    if entry:
+        if isinstance(entry[2], str):
+            raise BuildStop(entry[2])
+        return [Routine(*fields) for fields in entry[2]]
+    return read_registrations(path)
+
+
+def read_registrations(path):
     text = stripped(path)
     found, stack, pos = [], [], 0  # stack: namespace names, "" for anonymous ones, None for blocks
     while m := TOKEN.search(text, pos):
@@ -353,9 +389,33 @@ def routine_function_names(routines, texts):
     """Unqualified names that stand for functions: every registered or pending
     routine, and every function declared in the scanned files."""
     names = {r.name for r in routines}
-    for text in texts.values():
-        names.update(m.group("name") for m in FUNCTION_DECLARATION.finditer(text))
+    for path in texts:
+        names.update(declared_names(path))
     return names
+
+
+def declared_names(path):
+    """The unqualified names of the functions `path` declares or defines."""
+    entry = cached(path)
+    if entry:
+        return entry[3]
+    return {m.group("name") for m in FUNCTION_DECLARATION.finditer(stripped(path))}
+
+
+def warm_cache(inputs, cache_path):
+    """Reads every file of `inputs` and writes what it found to `cache_path`."""
+    entries = {}
+    for path in sorted(set(sources(inputs))):
+        try:
+            found = [(r.namespace, r.name, r.address, r.pending, r.path, r.line) for r in read_registrations(path)]
+        except BuildStop as stop:
+            found = str(stop)
+        entries[path] = (digest(path), stripped(path), found, declared_names(path))
+    os.makedirs(os.path.dirname(os.path.abspath(cache_path)), exist_ok=True)
+    temporary = f"{cache_path}.{os.getpid()}"
+    with open(temporary, "wb") as fh:
+        pickle.dump(entries, fh, protocol=pickle.HIGHEST_PROTOCOL)
+    os.replace(temporary, cache_path)
 
 
 def find_aliases(paths, routines):
@@ -566,9 +626,18 @@ def main(argv=None):
     parser.add_argument("--data-names", action="store_true",
                         help="also stop on a second name for a data address of the image and on a constant "
                              "that points inside a declared record (the game's own sources)")
+    parser.add_argument("--cache", help="take what is known of unchanged inputs from this file (--warm-cache's)")
+    parser.add_argument("--warm-cache", action="store_true",
+                        help="only read the inputs and write what was found to OUTPUT, for --cache")
     parser.add_argument("output")
     parser.add_argument("inputs", nargs="+")
     args = parser.parse_args(argv)
+    if args.warm_cache:
+        warm_cache(args.inputs, args.output)
+        return
+    if args.cache:
+        with open(args.cache, "rb") as fh:
+            CACHE.update(pickle.load(fh))
     try:
         routines, by_address = scan(args.inputs, args.data_names)
     except BuildStop as stop:

@@ -368,5 +368,51 @@ class DataNameTest(unittest.TestCase):
         self.assertEqual(r.code, 0, r.err)
 
 
+class ScanCacheTest(unittest.TestCase):
+    """What --warm-cache kept is used for unchanged files only: the table and
+    the stops are those of a run without the cache."""
+
+    def run_generator(self, tmp, *options):
+        return subprocess.run([sys.executable, GENERATOR, *options, os.path.join(tmp, "table.cpp"),
+                               os.path.join(tmp, "area")], capture_output=True, text=True)
+
+    def write(self, tmp, name, text):
+        os.makedirs(os.path.join(tmp, "area"), exist_ok=True)
+        with open(os.path.join(tmp, "area", name), "w", encoding="utf-8") as fh:
+            fh.write(text)
+
+    def table(self, tmp):
+        with open(os.path.join(tmp, "table.cpp"), encoding="utf-8") as fh:
+            return fh.read()
+
+    def test_unchanged_and_changed_files_give_the_uncached_table(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            cache = os.path.join(tmp, "scan.pickle")
+            self.write(tmp, "a.cpp", "namespace a { int F(); GUEST_ROUTINE_AT(0x82100000, F); }")
+            self.write(tmp, "b.cpp", "namespace b { int G(); GUEST_ROUTINE(G); }")
+            warm = subprocess.run([sys.executable, GENERATOR, "--warm-cache", cache, os.path.join(tmp, "area")],
+                                  capture_output=True, text=True)
+            self.assertEqual(warm.returncode, 0, warm.stderr)
+            self.write(tmp, "b.cpp", "namespace b { int H(); GUEST_ROUTINE_AT(0x82100010, H); }")
+            cached = self.run_generator(tmp, "--cache", cache)
+            self.assertEqual(cached.returncode, 0, cached.stderr)
+            with_cache = self.table(tmp)
+            plain = self.run_generator(tmp)
+            self.assertEqual(plain.returncode, 0, plain.stderr)
+            self.assertEqual(with_cache, self.table(tmp))
+            self.assertIn("b::GuestRoutine_H", with_cache)
+            self.assertNotIn("GuestRoutine_G", with_cache)
+
+    def test_a_stop_found_while_warming_still_stops(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            cache = os.path.join(tmp, "scan.pickle")
+            self.write(tmp, "a.cpp", "namespace { int F(); GUEST_ROUTINE(F); }")
+            warm = subprocess.run([sys.executable, GENERATOR, "--warm-cache", cache, os.path.join(tmp, "area")],
+                                  capture_output=True, text=True)
+            self.assertEqual(warm.returncode, 0, warm.stderr)
+            cached = self.run_generator(tmp, "--cache", cache)
+            self.assertNotEqual(cached.returncode, 0)
+            self.assertIn("anonymous namespace", cached.stderr)
+
 if __name__ == "__main__":
     unittest.main()

@@ -48,26 +48,26 @@ alone=$reports/alone.txt
 : >"$alone"
 for ((pass = 1; pass <= passes; ++pass)); do
   entry=0
-  for spec in "$@"; do
+  for job in "$@"; do
     entry=$((entry + 1))
     out=$list
-    if [[ $spec == !* ]]; then
-      spec=${spec#!}
+    if [[ $job == !* ]]; then
+      job=${job#!}
       out=$alone
     fi
-    program=${spec%%:*}
+    program=${job%%:*}
     if [[ $program == *@* ]]; then
       ((pass > ${program#*@})) && continue
-      spec=${program%@*}${spec#"$program"}
+      job=${program%@*}${job#"$program"}
     fi
-    for ((index = 0; index < shards; ++index)); do echo "$pass $index $entry $spec" >>"$out"; done
+    for ((index = 0; index < shards; ++index)); do echo "$pass $index $entry $job" >>"$out"; done
   done
 done
 
 run_shard() {
-  local pass=$1 index=$2 entry=$3 spec=$4 program filter=() status=0
-  program=${spec%%:*}
-  [[ $spec == *:* ]] && filter=("--gtest_filter=${spec#*:}")
+  local pass=$1 index=$2 entry=$3 job=$4 program filter=() status=0
+  program=${job%%:*}
+  [[ $job == *:* ]] && filter=("--gtest_filter=${job#*:}")
   local name=pass$pass.$entry.$program.shard$((index + 1))
   local dir=$reports/$name wrapper=()
   # GoogleTest's temporary folder is the shard's own, so tests that use fixed
@@ -80,16 +80,16 @@ run_shard() {
     TSAN_OPTIONS="${TSAN_OPTIONS:-} log_path=$dir/report" \
     "${wrapper[@]}" "./$program" --gtest_brief=1 "${filter[@]}") >"$dir/output.txt" 2>&1 || status=$?
   if compgen -G "$dir/report*" >/dev/null; then
-    echo "tsan: ThreadSanitizer reported races in $name (${spec}):" >&2
+    echo "tsan: ThreadSanitizer reported races in $name (${job}):" >&2
     cat "$dir/output.txt" "$dir"/report* >&2
     return 1
   fi
   if [[ $status -ne 0 ]]; then
-    echo "tsan: $name (${spec}) failed with status $status:" >&2
+    echo "tsan: $name (${job}) failed with status $status:" >&2
     cat "$dir/output.txt" >&2
     return 1
   fi
-  echo "tsan: pass $pass, $spec, shard $((index + 1)) of $shards: clean"
+  echo "tsan: pass $pass, $job, shard $((index + 1)) of $shards: clean"
 }
 export -f run_shard
 export tests reports shards display

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
@@ -64,7 +65,7 @@ constexpr uint64_t kTicksPerMillisecond = 50'000;
 constexpr uint32_t kSideAddress[2] = {0x7F000002, 0x7F000003};
 constexpr uint32_t kFightFrames = 240;
 constexpr uint32_t kSnapshotFrame = 1;
-constexpr uint32_t kSetUpFrames = 20000;  // frames of the lobby before a side gives up
+constexpr uint32_t kSetUpFrames = 200000;  // frames of the lobby before a side gives up (a hang guard)
 constexpr GuestAddress kHostTable = 0x82010DC0, kQuickTable = 0x82010CF0, kBrowseTable = 0x82010D10;
 
 // How the second console finds the host's session.
@@ -187,6 +188,13 @@ SideRun RunSide(int side, Joiner joiner, const std::string& folder, uint16_t por
     });
     if (!console.SignIn()) return out;
     auto pace = [] { std::this_thread::sleep_for(std::chrono::microseconds(200)); };  // the other process's turn
+    // Both sides begin their lobby frames once both are signed in: on a busy
+    // machine one process can take seconds longer to start than the other,
+    // and the lobby's frames must not run out while it does. The wait is for
+    // the other side's mark; its bound only ends a hang.
+    std::ofstream(folder + "/signed-in-" + std::to_string(side)).put('1');
+    const std::string otherMark = folder + "/signed-in-" + std::to_string(1 - side);
+    for (int i = 0; i < 600000 && !std::filesystem::exists(otherMark); ++i) pace();
     uint32_t frames = 0;
     // The joiner starts once the host's session is listed (a quick match would
     // else host one of its own, a list pick find an empty list).

@@ -19,7 +19,7 @@
 #include "bench/ratio.h"
 #include "game/fight/objects/texture_sets.h"
 #include "game/framework/framework_data.h"
-#include "game/framework/game_main.h"
+#include "game/main/game_main.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"

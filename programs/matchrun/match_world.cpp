@@ -10,7 +10,7 @@
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/flow/scenes/scene_state.h"
 #include "game/framework/arena.h"
-#include "game/framework/game_main.h"
+#include "game/main/game_main.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
 #include "game/online/net/net_pad.h"

@@ -18,7 +18,7 @@
 #include "game/flow/match/replay.h"
 #include "game/flow/scenes/round_states.h"
 #include "game/flow/scenes/scene_task.h"
-#include "game/framework/game_main.h"
+#include "game/main/game_main.h"
 #include "game/input/pad_state.h"
 #include "game/online/net/net_match.h"
 #include "game/online/net/net_pad.h"

@@ -29,7 +29,7 @@
 #include <fmt/format.h>
 
 #include "game/framework/framework_data.h"
-#include "game/framework/game_main.h"
+#include "game/main/game_main.h"
 #include "game/framework/task.h"
 #include "game/input/controller.h"
 #include "game/input/pad_state.h"

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "game/framework/game_main.h"
+#include "game/main/game_main.h"
 #include "zuk/log.h"
 
 namespace crt {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game/fight/tasks/fighter_readiness.h"
-#include "game/framework/static_init.h"
+#include "game/main/static_init.h"
 #include "game/opponent/cpu_actions.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"

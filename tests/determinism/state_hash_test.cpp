@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "game/framework/framework_data.h"
-#include "game/framework/game_main.h"
+#include "game/main/game_main.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/platform/data_pages.h"

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "game/framework/game_main.h"
+#include "game/main/game_main.h"
 #include "standins/crt/startup.h"
 #include "game/platform/memory.h"
 #include "standins/graphics/d3d.h"

@@ -11,7 +11,7 @@
 
 #include "frame_fakes.h"
 #include "frame_world.h"
-#include "game/framework/game_main.h"
+#include "game/main/game_main.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"

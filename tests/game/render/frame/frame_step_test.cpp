@@ -16,7 +16,7 @@
 #include "frame_fakes.h"
 #include "frame_world.h"
 #include "game/framework/framework_data.h"
-#include "game/framework/game_main.h"
+#include "game/main/game_main.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"

@@ -14,7 +14,7 @@
 #include "game/fight/tasks/flow_root.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/framework_data.h"
-#include "game/framework/game_main.h"
+#include "game/main/game_main.h"
 #include "game/framework/lights/light_records.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"

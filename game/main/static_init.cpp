@@ -1,6 +1,6 @@
 // The game's static initialisers and their exit routines.
 #include "game/flow/play_record.h"
-#include "game/framework/static_init.h"
+#include "game/main/static_init.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // The game's main routine.
-#include "game/framework/game_main.h"
+#include "game/main/game_main.h"
 
 #include "game/effects/effect_globals.h"
 #include "game/framework/debugtext/debug_text.h"

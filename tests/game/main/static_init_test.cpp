@@ -11,7 +11,7 @@
 #include "game/flow/play_record.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
-#include "game/framework/static_init.h"
+#include "game/main/static_init.h"
 #include "game/opponent/cpu_records.h"
 #include "game/platform/sound/voice_pool.h"
 #include "game/progress/menu_hub_lists.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/effects/random_source.h"
+#include "game/platform/random_source.h"
 #include "game/online/net/peer_link.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
@@ -121,7 +121,7 @@ void AdvanceNetClock(double seconds) {
 
 GuestAddress CreateTestNetMatch(GuestAddress endpoint, int32_t localSlot) {
     GuestAddress match = game::platform::OperatorNew(sizeof(NetMatch));
-    game::effects::ConstructPeerLinkPair(match, endpoint, 60);
+    game::online::ConstructPeerLinkPair(match, endpoint, 60);
     GuestPtr<NetMatch> m(match);
     m->matchStarted = 0;
     game::platform::WriteClassTable(kTestMatchClass,

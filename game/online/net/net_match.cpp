@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/effects/random_source.h"
+#include "game/platform/random_source.h"
 #include "game/online/net/receive_queue.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
@@ -149,7 +149,7 @@ void DestroyNetMatch(GuestPtr<NetMatch> match) {
     }
     if (match->endpoint != 0) CallVirtual<GuestAddress>(match->endpoint, kEndpointDeleteSlot, 1u);
     match->endpoint = 0;
-    if (match->generator != 0) CallVirtual<GuestAddress>(match->generator, effects::kRandomSourceDeleteSlot, 1u);
+    if (match->generator != 0) CallVirtual<GuestAddress>(match->generator, platform::kRandomSourceDeleteSlot, 1u);
     match->generator = 0;
 }
 GUEST_ROUTINE_AT(0x82181A48, DestroyNetMatch);
@@ -234,5 +234,44 @@ GuestAddress DeleteNetMatch(GuestPtr<NetMatch> match, uint32_t flags) {
     return match.Address();
 }
 GUEST_ROUTINE_AT(0x82181DE8, DeleteNetMatch);
+
+GuestAddress NetRandomSourceClass() {
+    GuestAddress table = platform::WriteClassTable(
+        image::kNetRandomSourceClass,
+        {GUEST_ADDRESS_OF(platform::DestroyRandomSource), GUEST_ADDRESS_OF(platform::MersenneTwisterSeed),
+         GUEST_ADDRESS_OF(platform::RandomSourceIntInRange), GUEST_ADDRESS_OF(platform::MersenneTwisterNext),
+         GUEST_ADDRESS_OF(platform::RandomSourceFloatScaled), GUEST_ADDRESS_OF(platform::RandomSourceUnit)});
+    // Slots 6..9 have no routine: zero, up to the net match's table.
+    for (uint32_t slot = 6; slot < platform::kNetRandomSourceClassWords; ++slot) Store32(table + 4 * slot, 0);
+    return table;
+}
+
+GuestAddress ConstructPeerLinkPair(GuestAddress object, GuestAddress endpoint, uint32_t rate) {
+    GuestPtr<NetMatch> match(object);
+    match->endpoint = endpoint;
+    match->classWord = NetMatchBaseClass();
+    static_assert(sizeof(platform::RandomSource) == platform::kRandomSourceSize);
+    GuestPtr<platform::RandomSource> source(platform::OperatorNew(platform::kRandomSourceSize));
+    source->index = platform::kMersenneTwisterUnseeded;
+    source->classWord = NetRandomSourceClass();
+    match->generator = source.Address();
+    match->framesPerSecond = static_cast<uint8_t>(rate);
+    match->currentFrame = 0;
+    match->waitCheckFrame = 0;
+    match->startPending = 1;
+    match->frameLimit = -1;
+    match->word3C = 8;
+    match->connectTimeout = LoadFloat(online::kConnectTimeoutSeconds);
+    match->latency = 0.0f;
+    for (auto& link : match->links) link = nullptr;
+    for (auto& buffer : match->buffers) buffer = nullptr;
+    for (auto& slot : match->slots) {
+        slot.closed = 0;
+        slot.pad_01[0] = slot.pad_01[1] = slot.pad_01[2] = 0;
+        slot.latestFrame = 0;
+    }
+    return object;
+}
+GUEST_ROUTINE_AT(0x821814C0, ConstructPeerLinkPair);
 
 }  // namespace game::online

@@ -82,4 +82,13 @@ void UpdateNetMatch(GuestPtr<NetMatch> match);                                  
 void DispatchLinkEvent(GuestPtr<NetMatch> match, GuestPtr<LinkEvent> event, int32_t linkIndex);  // 0x82181D38
 GuestAddress DeleteNetMatch(GuestPtr<NetMatch> match, uint32_t flags);                           // 0x82181DE8
 
+// Writes the derived class's table (image::kNetRandomSourceClass) and returns it.
+GuestAddress NetRandomSourceClass();
+
+// Constructs the net match's base part (also called InitNetMatchBase; its
+// record is NetMatch, also called PeerLinkPair): class table,
+// endpoint, a new unseeded random source, the settings; returns the object
+// (guest 0x821814C0).
+GuestAddress ConstructPeerLinkPair(GuestAddress object, GuestAddress endpoint, uint32_t rate);
+
 }  // namespace game::online

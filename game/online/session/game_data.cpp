@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "game/effects/random_source.h"
+#include "game/online/net/net_match.h"
 #include "game/online/net/peer_link.h"
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
@@ -100,7 +100,7 @@ GUEST_ROUTINE_AT(0x82188E68, ReceiveGameData);
 GuestAddress CreateOnlineNetMatch(GuestAddress block, int32_t localSide) {
     GuestAddress endpoint = platform::OperatorNew(sizeof(GameDataEndpoint));
     if (endpoint != 0) endpoint = ConstructGameDataEndpoint(GuestPtr<GameDataEndpoint>(endpoint));
-    effects::ConstructPeerLinkPair(block, endpoint, kOnlineNetMatchRate);
+    online::ConstructPeerLinkPair(block, endpoint, kOnlineNetMatchRate);
     GuestPtr<NetMatch> match(block);
     match->matchStarted = 0;
     match->classWord = OnlineNetMatchClass();

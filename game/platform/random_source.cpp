@@ -1,13 +1,12 @@
-#include "game/effects/random_source.h"
+#include "game/platform/random_source.h"
 
-#include "game/framework/math_routines.h"
-#include "game/online/net/net_match.h"
+#include "game/records/vectors.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/platform/platform_data.h"
 
-namespace game::effects {
+namespace game::platform {
 
 float RandomSourceUnit(GuestAddress source) {
     uint32_t value = CallVirtual<uint32_t>(source, kRandomSourceNextValueSlot);
@@ -32,8 +31,8 @@ void RandomSourceFloat4(GuestAddress source, GuestPtr<framework::Float4> out) {
 GUEST_ROUTINE(RandomSourceFloat4);
 
 GuestAddress DestroyRandomSource(GuestAddress source, uint32_t flags) {
-    Store32(source, platform::MersenneTwisterClass());
-    if (flags & 1) platform::OperatorDelete(source);
+    Store32(source, MersenneTwisterClass());
+    if (flags & 1) OperatorDelete(source);
     return source;
 }
 GUEST_ROUTINE(DestroyRandomSource);
@@ -70,43 +69,4 @@ void RandomSourceVector4Scaled(GuestAddress source, GuestPtr<framework::Float4> 
 }
 GUEST_ROUTINE_AT(0x821813E8, RandomSourceVector4Scaled);
 
-GuestAddress NetRandomSourceClass() {
-    GuestAddress table = platform::WriteClassTable(
-        image::kNetRandomSourceClass,
-        {GUEST_ADDRESS_OF(DestroyRandomSource), GUEST_ADDRESS_OF(platform::MersenneTwisterSeed),
-         GUEST_ADDRESS_OF(RandomSourceIntInRange), GUEST_ADDRESS_OF(platform::MersenneTwisterNext),
-         GUEST_ADDRESS_OF(RandomSourceFloatScaled), GUEST_ADDRESS_OF(RandomSourceUnit)});
-    // Slots 6..9 have no routine: zero, up to the net match's table.
-    for (uint32_t slot = 6; slot < kNetRandomSourceClassWords; ++slot) Store32(table + 4 * slot, 0);
-    return table;
-}
-
-GuestAddress ConstructPeerLinkPair(GuestAddress object, GuestAddress endpoint, uint32_t rate) {
-    GuestPtr<online::NetMatch> match(object);
-    match->endpoint = endpoint;
-    match->classWord = online::NetMatchBaseClass();
-    static_assert(sizeof(RandomSource) == kRandomSourceSize);
-    GuestPtr<RandomSource> source(platform::OperatorNew(kRandomSourceSize));
-    source->index = platform::kMersenneTwisterUnseeded;
-    source->classWord = NetRandomSourceClass();
-    match->generator = source.Address();
-    match->framesPerSecond = static_cast<uint8_t>(rate);
-    match->currentFrame = 0;
-    match->waitCheckFrame = 0;
-    match->startPending = 1;
-    match->frameLimit = -1;
-    match->word3C = 8;
-    match->connectTimeout = LoadFloat(online::kConnectTimeoutSeconds);
-    match->latency = 0.0f;
-    for (auto& link : match->links) link = nullptr;
-    for (auto& buffer : match->buffers) buffer = nullptr;
-    for (auto& slot : match->slots) {
-        slot.closed = 0;
-        slot.pad_01[0] = slot.pad_01[1] = slot.pad_01[2] = 0;
-        slot.latestFrame = 0;
-    }
-    return object;
-}
-GUEST_ROUTINE_AT(0x821814C0, ConstructPeerLinkPair);
-
-}  // namespace game::effects
+}  // namespace game::platform

@@ -13,11 +13,11 @@ namespace game::framework {
 struct Float4;
 }
 
-namespace game::effects {
+namespace game::platform {
 
 // The record of every random source: the generator's class word, state and
 // position.
-using RandomSource = platform::MersenneTwister;
+using RandomSource = MersenneTwister;
 
 inline constexpr uint32_t kRandomSourceDeleteSlot = 0;
 inline constexpr uint32_t kRandomSourceIntRangeSlot = 2;
@@ -57,13 +57,4 @@ void RandomSourceVector3(GuestAddress source, GuestPtr<framework::Float4> out);
 // out.x, y, z, w = the scaled draw (slot 4) of scale.x, y, z, w, four calls
 // in that order (guest 0x821813E8; also called RandomSourceScaleFloat4).
 void RandomSourceVector4Scaled(GuestAddress source, GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> scale);
-// Writes the derived class's table (image::kNetRandomSourceClass) and returns it.
-GuestAddress NetRandomSourceClass();
-
-// Constructs the net match's base part (also called InitNetMatchBase; its
-// record is online::NetMatch, also called PeerLinkPair): class table,
-// endpoint, a new unseeded random source, the settings; returns the object
-// (guest 0x821814C0).
-GuestAddress ConstructPeerLinkPair(GuestAddress object, GuestAddress endpoint, uint32_t rate);
-
-}  // namespace game::effects
+}  // namespace game::platform

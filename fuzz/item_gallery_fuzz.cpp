@@ -19,6 +19,7 @@
 #include "game/fight/records/buffer_slot.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/accessors.h"
+#include "game/flow/scenes/scene_kind.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
 #include "game/framework/fade.h"
@@ -152,7 +153,7 @@ struct GalleryWorld : fuzz::GuestWorld {
               GUEST_ADDRESS_OF(fight::SetEntryVec3),           GUEST_ADDRESS_OF(frontend::SetUpScreenSprite),
               GUEST_ADDRESS_OF(progress::ShowUnlockMessage),   GUEST_ADDRESS_OF(sound::PlayMusicTrack),
               GUEST_ADDRESS_OF(sound::SetMusicVolume),         GUEST_ADDRESS_OF(flow::PlayMenuSoundB),
-              GUEST_ADDRESS_OF(flow::PlayMenuSoundC),          GUEST_ADDRESS_OF(framework::SetSceneKind6)})
+              GUEST_ADDRESS_OF(flow::PlayMenuSoundC),          GUEST_ADDRESS_OF(flow::SetSceneKind6)})
             zuk::runtime::ReplaceRoutine(a, &Nothing);
         fuzz::SilenceLogCategory("cpu");
         fuzz::SilenceLogCategory("game");

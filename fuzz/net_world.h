@@ -56,7 +56,7 @@ public:
         game::platform::WriteClassTable(kEndpointClass, {GUEST_ADDRESS_OF(DeleteReceiveQueue), sendRoutine});
         endpoint->classWord = kEndpointClass;
         match_ = guest::GuestPtr<NetMatch>(game::platform::OperatorNew(sizeof(NetMatch)));
-        game::effects::ConstructPeerLinkPair(match_.Address(), endpoint.Address(), 60);
+        game::online::ConstructPeerLinkPair(match_.Address(), endpoint.Address(), 60);
         CreateNetMatchLinks(match_, 0, 0);
         CreateNetMatchLinks(match_, 1, 1);
     }

@@ -2,18 +2,12 @@
 #include "game/framework/accessors.h"
 #include "game/framework/math_routines.h"
 #include "game/records/fighter_record.h"
-#include "game/render/view_records.h"
 
-#include "game/camera/blend_set.h"
-#include "game/flow/scenes/scene_kind.h"
 #include "game/framework/math_native.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
-#include "game/opponent/side_test.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
-#include "game/render/frame/timing_markers.h"
-#include "game/sound/voice_sequence.h"
 #include "standins/xapi/kernel.h"
 
 namespace game::framework {
@@ -55,35 +49,6 @@ GUEST_ROUTINE_AT(0x821AFDD8, IncrementSharedCounter);
 void DecrementSharedCounter() { Store32(kSharedCounterAddress, Load32(kSharedCounterAddress) - 1); }
 GUEST_ROUTINE_AT(0x821AFDF0, DecrementSharedCounter);
 
-void ProfileMarker(uint32_t colour, int32_t group) {
-    uint32_t kind = 0;
-    if (group == static_cast<int32_t>(flow::GetGameState()->profileGroupSelect)) {
-        kind = 2;
-        if (Load32(kDebugFlagsWord) & 0x02000000u) colour = 0xFFFFFFFFu;
-    }
-    int64_t counter = 0;
-    xapi::QueryPerformanceCounter(&counter);
-    uint32_t stamp = static_cast<uint32_t>(counter);
-    render::AppendTimingMarker(Load32(render::kTimingMarkerLogPointerAddress), stamp, colour,
-                               static_cast<uint8_t>(kind));
-}
-GUEST_ROUTINE_AT(0x821AFE08, ProfileMarker);
-
-uint32_t ViewSideOfFighterLine() {
-    GuestAddress view = Load32(render::kCurrentViewAddress);
-    int32_t kind = camera::BlendSetGetDominantChildClass(view + render::kViewCameraBlendSetOffset);
-    if (kind == 2 || kind == 3) return 0;
-    return static_cast<uint32_t>(
-        opponent::IsLeftOfLineFromView(fight::kFighterRecord0Address, fight::kFighterRecord1Address));
-}
-GUEST_ROUTINE_AT(0x821AFE80, ViewSideOfFighterLine);
-
-void ClearSceneVoiceState() {
-    flow::GetGameState()->sceneBufferTurn = 0;
-    sound::ResetVoiceSequence();
-}
-GUEST_ROUTINE_AT(0x821AFED8, ClearSceneVoiceState);
-
 GuestAddress GetAlternatingSceneBuffer(int32_t index) {
     GuestPtr<flow::GameState> state = flow::GetGameState();
     int32_t i = index == -1 ? static_cast<int32_t>(state->sceneBufferTurn) : index;
@@ -109,12 +74,6 @@ GuestAddress GetPlayerRecordSlot() {
     return (ToGuest(&records.slots[0]) + pad).Address();
 }
 GUEST_ROUTINE_AT(0x821AFF50, GetPlayerRecordSlot);
-
-void SetSceneKind6() { flow::SetSceneKindForMode(flow::kGameStateAddress + offsetof(flow::GameState, sceneKind), 6); }
-GUEST_ROUTINE_AT(0x821AFF90, SetSceneKind6);
-
-void SetSceneKind0() { flow::SetSceneKindForMode(flow::kGameStateAddress + offsetof(flow::GameState, sceneKind), 0); }
-GUEST_ROUTINE_AT(0x821AFFA8, SetSceneKind0);
 
 uint32_t GetWordAt24(GuestAddress object) { return Load32(object + 24); }
 GUEST_ROUTINE_AT(0x8245E260, GetWordAt24);

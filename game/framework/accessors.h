@@ -20,16 +20,11 @@ namespace game::framework {
 inline constexpr GuestAddress kSharedCounterAddress = 0x8257D920;
 inline constexpr GuestAddress kWrapLowerBoundAddress = image::kAt82003E48;  // float of the game image
 
-void ProfileMarker(uint32_t colour, int32_t group);
 float WrapSignedUnit(float x);  // also known as WrapFraction, FoldIntoPeriod, WrapTurnAngle, WrapHalfTurn
 void DirectionFromAngles(GuestPtr<be<float>> out, float length, float a, float b);  // also SetVectorFromAngles
 uint32_t TestButtonCombo(GuestPtr<input::PadInputRecord> record, uint32_t mask);
-uint32_t ViewSideOfFighterLine();                       // also known as TestFighterSideFromView, GetLeftFighterIndex
 GuestAddress GetPlayerRecordSlot();                     // a PadInputRecord of the pad/time state
-void SetSceneKind6();                                   // also known as SetupSharedTable6, SetSceneKindSix
-void SetSceneKind0();                                   // also known as SetupSharedTable0
 GuestAddress GetAlternatingSceneBuffer(int32_t index);  // also known as GetGlobalArenaState
-void ClearSceneVoiceState();                            // also known as ClearSharedTableState
 int32_t GetSharedCounter();                             // also known as GetLoadTaskCount
 void IncrementSharedCounter();                          // also known as CountLoadTaskStart
 void DecrementSharedCounter();                          // also known as CountLoadTaskEnd

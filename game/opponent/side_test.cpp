@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstddef>
 
+#include "game/camera/blend_set.h"
 #include "game/camera/camera_controller.h"
 #include "game/framework/math_native.h"
 #include "game/opponent/cpu_records.h"
 #include "game/records/fighter_record.h"
+#include "game/render/view_records.h"
 
 namespace game::opponent {
 
@@ -110,5 +112,14 @@ float FracF(float x) {
     return x - static_cast<float>(i);
 }
 GUEST_ROUTINE(FracF);
+
+uint32_t ViewSideOfFighterLine() {
+    GuestAddress view = Load32(render::kCurrentViewAddress);
+    int32_t kind = camera::BlendSetGetDominantChildClass(view + render::kViewCameraBlendSetOffset);
+    if (kind == 2 || kind == 3) return 0;
+    return static_cast<uint32_t>(
+        opponent::IsLeftOfLineFromView(fight::kFighterRecord0Address, fight::kFighterRecord1Address));
+}
+GUEST_ROUTINE_AT(0x821AFE80, ViewSideOfFighterLine);
 
 }  // namespace game::opponent

@@ -7,6 +7,7 @@
 #include "game/fight/objects/texture_sets.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/accessors.h"
+#include "game/flow/scenes/scene_kind.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/framework_data.h"
 #include "game/frontend/menus/menu_screens.h"
@@ -87,7 +88,7 @@ void StartUnlockGallery(GuestAddress parent, int32_t priority, GuestAddress /*re
         // closed, so the hub does not wait for it for ever.
         Store32(doneFlag, 1);
     }
-    CallRegistered<&framework::SetSceneKind6>();
+    CallRegistered<&flow::SetSceneKind6>();
 }
 GUEST_ROUTINE_AT(0x821DFC88, StartUnlockGallery);
 

@@ -1,6 +1,8 @@
 // The voice sequence.
 #include "game/sound/voice_sequence.h"
 
+#include "game/records/game_state.h"
+
 #include "game/sound/sound_loads.h"
 #include "game/sound/sound_state.h"
 
@@ -16,5 +18,11 @@ void ResetVoiceSequence() {
     state->voiceCountdown[1] = 0;
 }
 GUEST_ROUTINE(ResetVoiceSequence);
+
+void ClearSceneVoiceState() {
+    flow::GetGameState()->sceneBufferTurn = 0;
+    sound::ResetVoiceSequence();
+}
+GUEST_ROUTINE_AT(0x821AFED8, ClearSceneVoiceState);
 
 }  // namespace game::sound

@@ -9,5 +9,6 @@ namespace game::sound {
 // Makes the voice sequence idle and forgets both players' set keys, so the next load reloads; clears the
 // three countdowns. Also called ResetSoundSetKeys.
 void ResetVoiceSequence();
+void ClearSceneVoiceState();  // also known as ClearSharedTableState
 
 }  // namespace game::sound

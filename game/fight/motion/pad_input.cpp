@@ -52,7 +52,7 @@ int32_t TurnCount(GuestPtr<FighterRecord> f, bool fromPad) {
     } else {
         const int32_t i = f->fighterIndex;
         if (FighterShared()->sideFixed[i & 1] == 0)
-            f->sideFlag = framework::ViewSideOfFighterLine() == static_cast<uint32_t>(i) ? 1 : 0;
+            f->sideFlag = opponent::ViewSideOfFighterLine() == static_cast<uint32_t>(i) ? 1 : 0;
         turns = f->sideFlag != 0 ? 2 : 6;
     }
     const uint8_t reversal = f->byteVariables[48] != 0 ? f->byteVariables[47] : f->byteVariables[10];

@@ -21,6 +21,7 @@
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/framework/accessors.h"
+#include "game/render/frame/timing_markers.h"
 #include "game/framework/arena.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/random.h"
@@ -433,7 +434,7 @@ void UpdateFighter(GuestPtr<TaskNode>) {
         if (EvaluateFighterRule(f->opponent, 1) != 0) UpdateFighterFacing(f->opponent.Address());
     }
 
-    framework::ProfileMarker(0x00FF00FF, 1);
+    render::ProfileMarker(0x00FF00FF, 1);
     FighterSlot(f, 1)->scriptRan = 1;
     FighterSlot(f, 0)->scriptRan = 1;
 
@@ -456,7 +457,7 @@ void UpdateFighter(GuestPtr<TaskNode>) {
     UpdateMotionSlot(f, 1);
 
     StepFighterFloatPairs(f);
-    framework::ProfileMarker(0xFF0000FF, 4);
+    render::ProfileMarker(0xFF0000FF, 4);
 
     UpdateDistanceFactor(f);
     SelectFighterShapeSet(f);
@@ -466,9 +467,9 @@ void UpdateFighter(GuestPtr<TaskNode>) {
     f->stateCode = ComputeFighterStateCode(f);
     UpdatePartLevelChannel(f.Address());
 
-    framework::ProfileMarker(0x00FF00FF, 1);
+    render::ProfileMarker(0x00FF00FF, 1);
     UpdateFighterPose(f.Address());
-    framework::ProfileMarker(0xFFFF00FF, 3);
+    render::ProfileMarker(0xFFFF00FF, 3);
 }
 GUEST_ROUTINE_AT(0x821D0018, UpdateFighter);
 

@@ -27,6 +27,8 @@
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/framework/accessors.h"
+#include "game/render/frame/timing_markers.h"
+#include "game/opponent/side_test.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/offset_table.h"
@@ -272,7 +274,7 @@ void SpawnContactEffects(GuestPtr<FighterRecord> fighter, GuestPtr<be<int16_t>> 
     const int marks = q >= 1.0f ? 1 : q >= LoadFloat(kMarkThresholdA) ? 2 : q >= LoadFloat(kMarkThresholdB) ? 3 : 4;
     GuestAddress list = kPartLists[0];
     if (f.contactRecord != 0u) {
-        const int32_t side = static_cast<int32_t>(framework::ViewSideOfFighterLine());
+        const int32_t side = static_cast<int32_t>(opponent::ViewSideOfFighterLine());
         const bool same = side == f.fighterIndex;
         if (Load16(f.contactRecord + 52) & 0x0008u) list = same ? kPartLists[0] : kPartLists[3];
         else list = same ? kPartLists[2] : kPartLists[1];
@@ -1035,7 +1037,7 @@ void UpdateFighterEvents(GuestPtr<framework::TaskNode>) {
         if (DeriveHitResult(fighter, r)) ApplyHitReaction(fighter, index, r);
         f.combinedFlagFrames = f.byteVariables[kCombinedFlagVariable] != 0 ? f.combinedFlagFrames + 1 : -1;
     }
-    framework::ProfileMarker(0xFF00FF, 1);
+    render::ProfileMarker(0xFF00FF, 1);
     std::copy(f.byteVariables, f.byteVariables + kByteVariableCount, f.variableBytesA);
     CallRegistered<&ClassifyFighterBodyOrientation>(fighter);
     CallRegistered<&StepFighterSwayPulse>(fighter);
@@ -1048,7 +1050,7 @@ void UpdateFighterEvents(GuestPtr<framework::TaskNode>) {
     }
     const GuestPtr<FighterAuxController> aux(fighter.Address() + offsetof(FighterRecord, aux));
     CallRegistered<&UpdateFighterAux>(aux);
-    framework::ProfileMarker(0xFFFFFF, 4);
+    render::ProfileMarker(0xFFFFFF, 4);
     const GuestPtr<FighterPoseBlock> poseBlock(fighter.Address() + offsetof(FighterRecord, poseBlock));
     const int32_t hold = static_cast<int8_t>(f.holdFlag);
     CallRegistered<&BlendNodePoses>(poseBlock, GuestPtr<Matrix44>(f.boneMatrices), hold, 0);
@@ -1059,9 +1061,9 @@ void UpdateFighterEvents(GuestPtr<framework::TaskNode>) {
         framework::Mat44ScaleAxes(m, m, 0.0f, 0.0f, 0.0f);
     }
     UpdateStyleSwapScale(fighter.Address());
-    framework::ProfileMarker(0xFF, 3);
+    render::ProfileMarker(0xFF, 3);
     if (f.holdFlag == 0) CallRegistered<&AdvanceFighterAux>(aux);
-    framework::ProfileMarker(0xFFFF00FF, 3);
+    render::ProfileMarker(0xFFFF00FF, 3);
 }
 GUEST_ROUTINE_AT(0x821CE320, UpdateFighterEvents);
 

@@ -13,6 +13,7 @@
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/framework/accessors.h"
+#include "game/render/frame/timing_markers.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
@@ -164,9 +165,9 @@ void UpdateFighterPair(GuestPtr<framework::TaskNode>) {
     f1->partBlock.pushShare = SetFloatVariable1FromOpponent(f1);
     int32_t push;
     if (!hold) {
-        framework::ProfileMarker(0x00FF00FF, 1);
+        render::ProfileMarker(0x00FF00FF, 1);
         push = TestFighterPartPair(Parts(f0), Bones(f0), Parts(f1), Bones(f1), state->pairFacing) & 0xFF;
-        framework::ProfileMarker(0xFF991AFF, 3);
+        render::ProfileMarker(0xFF991AFF, 3);
     } else {
         StepHold();
         push = 1;
@@ -182,7 +183,7 @@ void UpdateFighterPair(GuestPtr<framework::TaskNode>) {
         StoreStageResult(f0, static_cast<int32_t>(Load32(results)));
         StoreStageResult(f1, static_cast<int32_t>(Load32(results + 4)));
     }
-    framework::ProfileMarker(0x00FFFFFF, 8);
+    render::ProfileMarker(0x00FFFFFF, 8);
 
     SyncPlacement(f0, p0);
     SyncPlacement(f1, p1);
@@ -232,7 +233,7 @@ void UpdateFighterPair(GuestPtr<framework::TaskNode>) {
 
     CopyOpponentAttack(*f0, *f1);
     CopyOpponentAttack(*f1, *f0);
-    framework::ProfileMarker(0x00FF00FF, 1);
+    render::ProfileMarker(0x00FF00FF, 1);
 
     if (f0->loadState2 == kPartDataReady && f1->loadState2 == kPartDataReady) {
         const int32_t f1m7 = TestActionPartMask(f1, 7);
@@ -241,7 +242,7 @@ void UpdateFighterPair(GuestPtr<framework::TaskNode>) {
         const int32_t f0m6 = TestActionPartMask(f0, 6);
         CollidePartLists(Parts(f0), Bones(f0), Parts(f1), Bones(f1), f0m6 != 0, f0m7 != 0, f1m6 != 0, f1m7 != 0);
     }
-    framework::ProfileMarker(0xFF0000FF, 3);
+    render::ProfileMarker(0xFF0000FF, 3);
     ApplyFighterContacts(f0);
     ApplyFighterContacts(f1);
 }

@@ -13,6 +13,7 @@
 #include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scenes/scene_state.h"
 #include "game/framework/accessors.h"
+#include "game/sound/voice_sequence.h"
 #include "game/framework/fade.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/menus/screens.h"
@@ -144,7 +145,7 @@ void ResetGameSession() {
 
     AssignPlayerSides();
     Store32(fight::kPlayerSetupTableAddress, 0);
-    framework::ClearSceneVoiceState();
+    sound::ClearSceneVoiceState();
     StopSoundsIfActive();
     ClearFightHudWord();
 }

@@ -22,6 +22,7 @@
 #include "game/flow/scenes/scene_support.h"
 #include "game/flow/scenes/scene_task.h"
 #include "game/framework/accessors.h"
+#include "game/sound/voice_sequence.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
@@ -262,7 +263,7 @@ int32_t SceneStateBoutOpening() {
         CallRegistered<&SetSceneKindForMode>(kSceneKindWordAddress, 6);
         CallRegistered<&sound::SetEffectLevelClamped>(LoadFloat(kOpeningEffectLevel));
         CallRegistered<&framework::DimReset>();
-        CallRegistered<&framework::ClearSceneVoiceState>();
+        CallRegistered<&sound::ClearSceneVoiceState>();
         sound::PlayRandomCharacterVoice(1, framework::GetAlternatingSceneBuffer(-1), 0);
         game.boutNumber = static_cast<int16_t>(game.word204);
         CallRegistered<&PrepareNextMatch>();

@@ -13,6 +13,7 @@
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/scene_handlers.h"
 #include "game/framework/accessors.h"
+#include "game/sound/voice_sequence.h"
 #include "game/framework/math_routines.h"
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_record.h"
@@ -85,7 +86,7 @@ GUEST_ROUTINE_AT(0x821B0AC0, StartCharacterSceneMusic);
 void PlaceFighterForCharacterScene(GuestAddress fighter) {
     GuestPtr<CharacterSceneEntry> entry = GetCharacterSceneEntry(CharacterOf(fighter));
     GetGameState()->stateFrames = 0;
-    framework::ClearSceneVoiceState();
+    sound::ClearSceneVoiceState();
     if (GetGameState()->gameMode == kGameModeShowcase) {
         if (entry->soundBank == 1) sound::LoadSoundBank(fighter, 1, framework::GetAlternatingSceneBuffer(-1));
         else if (entry->soundBank == 2) sound::LoadSoundBank(fighter, 0, framework::GetAlternatingSceneBuffer(-1));

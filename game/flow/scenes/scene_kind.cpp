@@ -80,4 +80,10 @@ GUEST_ROUTINE_AT(0x821D6210, SetSceneKindForMode);
 void EmptySceneHook() {}
 GUEST_ROUTINE_AT(0x821D6394, EmptySceneHook);
 
+void SetSceneKind6() { flow::SetSceneKindForMode(flow::kGameStateAddress + offsetof(flow::GameState, sceneKind), 6); }
+GUEST_ROUTINE_AT(0x821AFF90, SetSceneKind6);
+
+void SetSceneKind0() { flow::SetSceneKindForMode(flow::kGameStateAddress + offsetof(flow::GameState, sceneKind), 0); }
+GUEST_ROUTINE_AT(0x821AFFA8, SetSceneKind0);
+
 }  // namespace game::flow

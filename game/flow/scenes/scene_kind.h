@@ -14,5 +14,7 @@ void ClearSceneKindFields(GuestAddress kindWord);  // guest 0x821D61F0
 // the kind when it starts afresh and hands the front end its theme.
 void SetSceneKindForMode(GuestAddress kindWord, int32_t kind);  // guest 0x821D6210
 void EmptySceneHook();                                          // guest 0x821D6394
+void SetSceneKind6();                                           // also known as SetupSharedTable6, SetSceneKindSix
+void SetSceneKind0();                                           // also known as SetupSharedTable0
 
 }  // namespace game::flow

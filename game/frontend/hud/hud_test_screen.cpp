@@ -4,6 +4,7 @@
 #include "game/fight/objects/sprite_entries.h"
 #include "game/flow/match/character_tables.h"
 #include "game/framework/accessors.h"
+#include "game/flow/scenes/scene_kind.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/hud/fight_hud.h"
@@ -152,7 +153,7 @@ void DrawAndLayOut(GuestPtr<HudTestScreenNode> t, uint32_t held, uint32_t presse
 
 void OpenHudTestScreen(GuestPtr<TaskNode> node) {
     GuestPtr<HudTestScreenNode> t = Screen(node);
-    CallRegistered<&framework::SetSceneKind6>();
+    CallRegistered<&flow::SetSceneKind6>();
     CallRegistered<&FillListRecordRun>(kOptionRecordTableAddress, kFirstRecord, kLastRecord,
                                        node.Address() + offsetof(HudTestScreenNode, savedCursors));
     t->backdrop = OpenElement(node, LoadFloat(kBackdropX), LoadFloat(kBackdropY), LoadFloat(kBackdropWidth),
@@ -205,7 +206,7 @@ void HudTestScreen(GuestPtr<TaskNode> node) {
                                                         node.Address() + offsetof(HudTestScreenNode, savedCursors)) !=
                 0)
                 CallRegistered<&MarkOptionsChanged>();
-            CallRegistered<&framework::SetSceneKind0>();
+            CallRegistered<&flow::SetSceneKind0>();
             if (t->endFlag != 0u) Store32(t->endFlag, 1);
             node->command = framework::kTaskCommandEnd;
             return;

@@ -2,6 +2,7 @@
 // four arrows), the page gate and the end routines that free a texture set.
 #include "game/fight/objects/texture_sets.h"
 #include "game/framework/accessors.h"
+#include "game/flow/scenes/scene_kind.h"
 #include "game/framework/math_routines.h"
 #include "game/flow/play_record.h"
 #include "game/framework/debugtext/debug_text.h"
@@ -173,7 +174,7 @@ GUEST_ROUTINE_AT(0x82171300, ReleaseTextureSetAt116);
 void StartRecordsBrowser(GuestPtr<TaskNode> node) {
     const GuestAddress n = node.Address();
     Store32(n + 28, 1);
-    CallRegistered<&framework::SetSceneKind6>();
+    CallRegistered<&flow::SetSceneKind6>();
     Store32(n + 92, CallRegistered<&SpawnScreenElementTask>(node, F(0x8200E2F0), F(0x820068D8), F(0x8200E24C),
                                                             F(0x8200E2EC), F(0x82004D54), F(0x82003F88), F(0x82003F64),
                                                             GuestAddress(0), GuestAddress(0), GuestAddress(0), 1u));
@@ -316,7 +317,7 @@ void UpdateRecordsScreen(GuestPtr<RecordsScreen> screen) {
         return;
     } else if (s.state == 3) {
         if (s.exitWord != 0) Store32(s.exitWord, 1);
-        CallRegistered<&framework::SetSceneKind0>();
+        CallRegistered<&flow::SetSceneKind0>();
         GuestPtr<framework::TaskNode>(screen.Address())->command = 1;
         return;
     }

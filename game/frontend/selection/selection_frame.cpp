@@ -54,7 +54,7 @@ void RunOverlay(GuestPtr<SelectionScreenTask> task) {
         }
         const GuestAddress kindWord = flow::kSceneKindWordAddress;
         CallRegistered<&flow::SetSceneKindForMode>(kindWord, kSceneKindOverlay);
-        CallRegistered<&framework::SetSceneKind6>();
+        CallRegistered<&flow::SetSceneKind6>();
         CallRegistered<&CloseAllScreens>(kOverlayCloseCode);
         const GuestAddress record = input::kPadTimeStateAddress + uint32_t(sizeof(input::PadInputRecord)) * pad;
         const int32_t id = CallRegistered<&OpenScreenForPad>(record);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/framework/accessors.h"
+#include "game/flow/scenes/scene_kind.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/screens.h"
@@ -96,7 +97,7 @@ GuestAddress ConstructOptionListScreen(GuestAddress node, GuestAddress padRecord
     GuestPtr<OptionPage> p = Page(node);
     GuestPtr<TaskNode> n(node);
     n->descriptor = GuestPtr<framework::TaskDescriptor>(image::kOptionPageDescriptor);
-    CallRegistered<&framework::SetSceneKind6>();
+    CallRegistered<&flow::SetSceneKind6>();
     FillListRecordRun(kOptionRecordTableAddress, 0, 9, node + offsetof(OptionPage, snapshot));
     FillListRecordRun(kOptionRecordTableAddress, kOptionPageExtraSlot, kOptionPageExtraSlot,
                       node + offsetof(OptionPage, snapshot24));
@@ -160,7 +161,7 @@ GUEST_ROUTINE_AT(0x8219AF58, UpdateOptionPage);
 
 void ConfirmOptionPage(GuestAddress page) {
     GuestPtr<OptionPage> p = Page(page);
-    CallRegistered<&framework::SetSceneKind0>();
+    CallRegistered<&flow::SetSceneKind0>();
     if (FindListRecordMismatch(kOptionRecordTableAddress, 0, 9, page + offsetof(OptionPage, snapshot)) == 1)
         MarkOptionsChanged();
     if (FindListRecordMismatch(kOptionRecordTableAddress, kOptionPageExtraSlot, kOptionPageExtraSlot,
@@ -175,7 +176,7 @@ GuestAddress ConstructSingleOptionScreen(GuestAddress node, GuestAddress padReco
     GuestPtr<OptionPage> p = Page(node);
     GuestPtr<TaskNode> n(node);
     n->descriptor = GuestPtr<framework::TaskDescriptor>(image::kSingleOptionDescriptor);
-    CallRegistered<&framework::SetSceneKind6>();
+    CallRegistered<&flow::SetSceneKind6>();
     FillListRecordRun(kOptionRecordTableAddress, kSingleOptionSlot, kSingleOptionSlot, kSingleOptionSnapshotAddress);
     n->wordC = 1u;
     CallRegistered<&CloseAllScreens>(static_cast<int32_t>(kSingleOptionScreen));
@@ -197,7 +198,7 @@ void UpdateSingleOptionScreen(GuestAddress page) {
 GUEST_ROUTINE_AT(0x8219B290, UpdateSingleOptionScreen);
 
 void ConfirmSingleOptionPage(GuestAddress page) {
-    CallRegistered<&framework::SetSceneKind0>();
+    CallRegistered<&flow::SetSceneKind0>();
     if (FindListRecordMismatch(kOptionRecordTableAddress, kSingleOptionSlot, kSingleOptionSlot,
                                kSingleOptionSnapshotAddress) == 1)
         MarkOptionsChanged();

@@ -7,6 +7,7 @@
 #include "game/fight/objects/texture_sets.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/framework/accessors.h"
+#include "game/flow/scenes/scene_kind.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/math_routines.h"
@@ -61,7 +62,7 @@ GuestAddress PanelText(uint32_t id) { return online::LookupTextOrNull(id); }
 void BeginHubScreen(GuestAddress node, GuestAddress descriptor) {
     Node(node)->wordC = 1u;
     Store32(node, descriptor);
-    CallRegistered<&framework::SetSceneKind6>();
+    CallRegistered<&flow::SetSceneKind6>();
 }
 
 // A screen object at (x, y, z, 1) with size (w, h) from a frame of guest stack.
@@ -224,7 +225,7 @@ void UpdateConfirmDialog(GuestAddress node) {
         if (FindListRecordMismatch(kOptionRecordTableAddress, 16, 16, node + offsetof(ConfirmDialog, saved16)) != 0)
             MarkOptionsChanged();
         if (d->result != 0u) Store32(d->result, 1);
-        CallRegistered<&framework::SetSceneKind0>();
+        CallRegistered<&flow::SetSceneKind0>();
         EndRunningTask();
         return;
     }
@@ -333,7 +334,7 @@ void UpdateAudioOptionsScreen(GuestAddress node) {
         if (FindListRecordMismatch(kOptionRecordTableAddress, 18, 22, node + offsetof(AudioOptionsScreen, saved)) != 0)
             MarkOptionsChanged();
         CallRegistered<&sound::SetMusicVolume>(LoadFloat(0x820007E8), 1.0f, 1, 0);
-        CallRegistered<&framework::SetSceneKind0>();
+        CallRegistered<&flow::SetSceneKind0>();
         if (a->result != 0u) Store32(a->result, 1);
         EndRunningTask();
     }
@@ -404,7 +405,7 @@ void SetUpPageViewer(GuestAddress node, GuestAddress result, GuestAddress padRec
                      bytes);
         v->file = 0u;
         if (result != 0u) Store32(result, 1);
-        CallRegistered<&framework::SetSceneKind0>();
+        CallRegistered<&flow::SetSceneKind0>();
         Node(node)->state = framework::kTaskStateFinish;
         return;
     }
@@ -514,7 +515,7 @@ void UpdatePageViewer(GuestAddress node) {
     } else if (v->state == 5) {
         if (panel == kElementClosed) {
             if (v->result != 0u) Store32(v->result, 1);
-            CallRegistered<&framework::SetSceneKind0>();
+            CallRegistered<&flow::SetSceneKind0>();
             CallRegistered<&progress::RequestModeSixteen>(6);
             EndRunningTask();
             return;
@@ -574,7 +575,7 @@ void UpdateCalibrationScreen(GuestAddress node) {
     const GuestAddress record = OptionRecord(kCalibrationSlot).Address();
     switch (c->state) {
         case kSetUp: {
-            CallRegistered<&framework::SetSceneKind6>();
+            CallRegistered<&flow::SetSceneKind6>();
             c->elementA = CallRegistered<&SpawnScreenElementTask>(
                 Node(node), k.elementX, k.elementAY, k.elementZ, k.elementW, k.elementAH, k.openFrames, k.closeFrames,
                 fight::kSpriteColourPresetsAddress, fight::kSpriteColourPresetsAddress, 0u, 1u);
@@ -684,7 +685,7 @@ void UpdateCalibrationScreen(GuestAddress node) {
             if (FindListRecordMismatch(kOptionRecordTableAddress, kCalibrationSlot, kCalibrationSlot,
                                        node + offsetof(CalibrationScreen, snapshot)) != 0)
                 MarkOptionsChanged();
-            CallRegistered<&framework::SetSceneKind0>();
+            CallRegistered<&flow::SetSceneKind0>();
             if (c->exit != 0u) Store32(c->exit, 1);
             EndRunningTask();
             return;

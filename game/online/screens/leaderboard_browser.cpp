@@ -15,6 +15,7 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/presence.h"
 #include "game/framework/accessors.h"
+#include "game/flow/scenes/scene_kind.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/online/screens/icon_widgets.h"
@@ -311,7 +312,7 @@ void UpdateLeaderboardBrowser(GuestAddress browser) {
             if (b->leaveWithTwo != 0) SetOperationResult2();
             else SetOperationResult1();
             if (const GuestAddress word = b->leftWord) Store32(word, 1);
-            CallRegistered<&framework::SetSceneKind0>();
+            CallRegistered<&flow::SetSceneKind0>();
             framework::Scheduler()->current->command = uint16_t{framework::kTaskCommandEnd};
             return;
         default:
@@ -331,7 +332,7 @@ void StartLeaderboardBrowser(GuestAddress browser) {
     GuestPtr<LeaderboardBrowser> b = Browser(browser);
     GuestPtr<framework::TaskNode>(browser)->wordC = 1;
     CallRegistered<&fight::UpdateUserPresenceContexts>(1, 0);
-    CallRegistered<&framework::SetSceneKind6>();
+    CallRegistered<&flow::SetSceneKind6>();
     b->textures =
         CallRegistered<&fight::LoadTextureSet>(GuestAddress(b->textureData), uint32_t(b->textureBytes)).Address();
     b->home[0] = LoadFloat(kHomeX);

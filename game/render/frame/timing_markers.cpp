@@ -1,7 +1,9 @@
 // The frame timing markers.
 #include "game/render/frame/timing_markers.h"
 
+#include "game/framework/framework_data.h"
 #include "game/framework/math_routines.h"
+#include "game/records/game_state.h"
 #include "game/platform/timer.h"
 #include "standins/xapi/kernel.h"
 
@@ -67,5 +69,19 @@ int32_t GetTimerTicks() {
 GUEST_ROUTINE(GetTimerTicks);
 
 GUEST_PENDING(DrawTimingBar, (float value), value);
+
+void ProfileMarker(uint32_t colour, int32_t group) {
+    uint32_t kind = 0;
+    if (group == static_cast<int32_t>(flow::GetGameState()->profileGroupSelect)) {
+        kind = 2;
+        if (Load32(framework::kDebugFlagsWord) & 0x02000000u) colour = 0xFFFFFFFFu;
+    }
+    int64_t counter = 0;
+    xapi::QueryPerformanceCounter(&counter);
+    uint32_t stamp = static_cast<uint32_t>(counter);
+    render::AppendTimingMarker(Load32(render::kTimingMarkerLogPointerAddress), stamp, colour,
+                               static_cast<uint8_t>(kind));
+}
+GUEST_ROUTINE_AT(0x821AFE08, ProfileMarker);
 
 }  // namespace game::render

@@ -74,5 +74,6 @@ uint32_t ReadPerformanceCounterLow();
 int32_t GetTimerTicks();
 // Draws one element of the task-run timing display.
 void DrawTimingBar(float value);
+void ProfileMarker(uint32_t colour, int32_t group);
 
 }  // namespace game::render

@@ -239,7 +239,7 @@ TEST_F(ChildrenTest, TheSideTestAsksTheDominantChildsClass) {
     } cases[] = {{0, 1}, {2, 0}, {3, 0}, {6, 1}};
     for (const Case& c : cases) {
         child->classId = c.cls;
-        EXPECT_EQ(framework::ViewSideOfFighterLine(), c.expect) << c.cls;
+        EXPECT_EQ(opponent::ViewSideOfFighterLine(), c.expect) << c.cls;
     }
 }
 

@@ -53,10 +53,10 @@ TEST_F(AccessorTest, ProfileMarkerHighlightsTheSelectedGroup) {
     const GuestAddress log = Alloc(sizeof(render::TimingMarkerLog), 16);
     Store32(render::kTimingMarkerLogPointerAddress, log);
     flow::GetGameState()->profileGroupSelect = -3;
-    ProfileMarker(0x11223344, 5);
-    ProfileMarker(0x11223344, -3);
+    render::ProfileMarker(0x11223344, 5);
+    render::ProfileMarker(0x11223344, -3);
     Store32(kDebugFlagsWord, 0x02000000);
-    ProfileMarker(0x11223344, -3);
+    render::ProfileMarker(0x11223344, -3);
     GuestPtr<render::TimingMarkerLog> l(log);
     ASSERT_EQ(l->count, 3u);
     // The marker's colour keeps its three high bytes; the kind is the fourth.
@@ -104,18 +104,18 @@ TEST_F(AccessorTest, ButtonComboNeedsAllHeldAndOnePressed) {
 
 TEST_F(AccessorTest, ViewSideDependsOnTheCameraKind) {
     // An empty blend set has no dominant class (-1): the side test decides.
-    EXPECT_EQ(ViewSideOfFighterLine(), 1u);
+    EXPECT_EQ(opponent::ViewSideOfFighterLine(), 1u);
     SetDominantCameraClass(1);
-    EXPECT_EQ(ViewSideOfFighterLine(), 1u);
+    EXPECT_EQ(opponent::ViewSideOfFighterLine(), 1u);
     guest::testing::PlaceViewForSide(fight::kFighterRecord0Address, fight::kFighterRecord1Address, 0);
-    EXPECT_EQ(ViewSideOfFighterLine(), 0u);
+    EXPECT_EQ(opponent::ViewSideOfFighterLine(), 0u);
     guest::testing::PlaceViewForSide(fight::kFighterRecord0Address, fight::kFighterRecord1Address, 1);
     for (int32_t kind : {2, 3}) {
         SetDominantCameraClass(kind);
-        EXPECT_EQ(ViewSideOfFighterLine(), 0u);
+        EXPECT_EQ(opponent::ViewSideOfFighterLine(), 0u);
     }
     SetDominantCameraClass(6);
-    EXPECT_EQ(ViewSideOfFighterLine(), 1u);
+    EXPECT_EQ(opponent::ViewSideOfFighterLine(), 1u);
 }
 
 TEST_F(AccessorTest, PlayerRecordSlotFollowsTheControllingPlayer) {
@@ -132,7 +132,7 @@ TEST_F(AccessorTest, SceneKindSetters) {
     flow::GetGameState()->opener = 1;
     flow::GetGameState()->sideStates[0] = 9;
     frontend::Screens()->screenSetId = 5;
-    SetSceneKind6();
+    flow::SetSceneKind6();
     EXPECT_EQ(frontend::Screens()->screenSetId, 0);
     EXPECT_EQ(flow::GetGameState()->sceneKind, 6);
     EXPECT_EQ(flow::GetGameState()->opener, -1);
@@ -157,7 +157,7 @@ TEST_F(AccessorTest, ScenBuffersAlternateBelowArenaFourteen) {
     EXPECT_EQ(GetAlternatingSceneBuffer(-1), buffer1);
     sound::SoundLoads()->voiceSequenceState = 5;
     sound::SoundState()->setKey[1] = 0x305;
-    ClearSceneVoiceState();
+    sound::ClearSceneVoiceState();
     EXPECT_EQ(sound::SoundLoads()->voiceSequenceState, -1) << "the voice sequence was reset";
     EXPECT_EQ(sound::SoundState()->setKey[1], -1);
     EXPECT_EQ(GetAlternatingSceneBuffer(-1), buffer0);

@@ -20,6 +20,7 @@
 #include "game/records/named_arenas.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
+#include "game/flow/scenes/scene_kind.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/math_routines.h"
@@ -1033,7 +1034,7 @@ TEST_F(MenuHubTest, TheUnlockGalleryReportsItsCloseThroughTheResultWord) {
     FakeRoutine<void(float, float, int32_t, int32_t)> volume(&sound::SetMusicVolume);
     FakeRoutine<void(float, float, A)> print(&framework::DebugPrintAtText);
     FakeRoutine<void(uint32_t, uint32_t, uint32_t, uint32_t)> help(&frontend::DrawInfoPanelText);
-    FakeRoutine<void()> sceneKind(&framework::SetSceneKind6);
+    FakeRoutine<void()> sceneKind(&flow::SetSceneKind6);
     hub_->state = 7;
     hub_->transition = 1.0f;
     hub_->result = 5;

@@ -9,6 +9,7 @@
 #include "game/fight/objects/texture_sets.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/accessors.h"
+#include "game/flow/scenes/scene_kind.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/framework_data.h"
 #include "game/framework/task.h"
@@ -142,7 +143,7 @@ protected:
     FakeRoutine<decltype(sound::SetMusicVolume)> volume_{&sound::SetMusicVolume};
     FakeRoutine<decltype(flow::PlayMenuSoundB)> closeSound_{&flow::PlayMenuSoundB};
     FakeRoutine<decltype(flow::PlayMenuSoundC)> pageSound_{&flow::PlayMenuSoundC};
-    FakeRoutine<decltype(framework::SetSceneKind6)> sceneKind_{&framework::SetSceneKind6};
+    FakeRoutine<decltype(flow::SetSceneKind6)> sceneKind_{&flow::SetSceneKind6};
     FakeRoutine<decltype(text::LookupText)> text_{&text::LookupText};
     FakeRoutine<decltype(text::DrawTextLinesAt)> lines_{&text::DrawTextLinesAt};
     FakeRoutine<decltype(framework::DebugPrintAtText)> print_{&framework::DebugPrintAtText};

@@ -11,6 +11,7 @@
 #include "game/fight/records/buffer_slot.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/accessors.h"
+#include "game/flow/scenes/scene_kind.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/framework_data.h"
@@ -382,7 +383,7 @@ TEST_F(UnlockNoticeTest, TheUnlockGallerysPopupsSlideInOutAndEnd) {
     FakeRoutine<void(uint32_t, uint32_t, uint32_t, uint32_t)> help(&frontend::DrawInfoPanelText);
     FakeRoutine<void(float, float, A)> printText(&framework::DebugPrintAtText);
     FakeRoutine<void(int32_t)> closeSound(&flow::PlayMenuSoundB), pageSound(&flow::PlayMenuSoundC);
-    FakeRoutine<void()> sceneKind(&framework::SetSceneKind6);
+    FakeRoutine<void()> sceneKind(&flow::SetSceneKind6);
     FakeRoutine<void(float, float, int32_t, int32_t)> volume(&sound::SetMusicVolume);
     FakeRoutine<void(A, A, int32_t)> arrow(&frontend::SetUpScreenSprite);
     StatusTable()->slots[12] = 2;

@@ -21,6 +21,7 @@
 #include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scenes/scene_support.h"
 #include "game/framework/accessors.h"
+#include "game/sound/voice_sequence.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/input/pad_state.h"
@@ -202,7 +203,7 @@ protected:
     FakeRoutine<void(GuestAddress, int32_t, int32_t, int32_t, GuestAddress)> camera_{&camera::RunCameraCommand};
     FakeRoutine<void()> intro_{&camera::StartIntroCamera};
     FakeRoutine<void()> dimReset_{&framework::DimReset};
-    FakeRoutine<void()> voices_{&framework::ClearSceneVoiceState};
+    FakeRoutine<void()> voices_{&sound::ClearSceneVoiceState};
     FakeRoutine<void(GuestAddress, int32_t, int32_t, int32_t)> options_{&fight::SetFighterOptionWords};
     FakeRoutine<void()> cpu_{&flow::StartComputerOpponents};
     FakeRoutine<int32_t(int32_t, GuestAddress, int32_t)> voice_{&sound::StartVoiceSequence};

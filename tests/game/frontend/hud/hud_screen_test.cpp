@@ -9,6 +9,7 @@
 #include "game/flow/match/character_tables.h"
 #include "game/flow/match_records.h"
 #include "game/framework/accessors.h"
+#include "game/flow/scenes/scene_kind.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/list_records.h"
 #include "game/frontend/menus/menu_screens.h"
@@ -84,8 +85,8 @@ protected:
     FakeRoutine<decltype(RefreshListCursor)> refresh_{&RefreshListCursor};
     FakeRoutine<decltype(CanMoveListCursor)> canMove_{&CanMoveListCursor};
     FakeRoutine<decltype(MoveListCursor)> move_{&MoveListCursor};
-    FakeRoutine<void()> kind6_{&framework::SetSceneKind6};
-    FakeRoutine<void()> kind0_{&framework::SetSceneKind0};
+    FakeRoutine<void()> kind6_{&flow::SetSceneKind6};
+    FakeRoutine<void()> kind0_{&flow::SetSceneKind0};
     FakeRoutine<void(GuestAddress)> print_{GUEST_ADDRESS_OF(framework::DebugPrint)};
     FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress, int32_t)> extent_{
         GUEST_ADDRESS_OF(framework::DebugTextExtent)};

@@ -9,6 +9,7 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/play_record.h"
 #include "game/framework/accessors.h"
+#include "game/flow/scenes/scene_kind.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screens.h"
@@ -518,7 +519,7 @@ TEST_F(RecordsScreensTest, BrowserStart) {
     FakeRoutine panel(&InitRecordTablePanel0);
     FakeRoutine arrows(&InitArrowSprite);
     FakeRoutine sound(&sound::PlaySoundEffect);
-    FakeRoutine kind6(&framework::SetSceneKind6);
+    FakeRoutine kind6(&flow::SetSceneKind6);
     GuestPtr<TaskNode> node = framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0);
     ASSERT_TRUE(node);
     Store32(node.Address() + 84, 0x99);
@@ -617,7 +618,7 @@ protected:
     FakeRoutine<decltype(sound::PlaySoundEffect)> sound_{&sound::PlaySoundEffect};
     FakeRoutine<decltype(RequestObjectClose)> close_{&RequestObjectClose};
     FakeRoutine<decltype(flow::GetPlayTimeHms)> hms_{&flow::GetPlayTimeHms};
-    FakeRoutine<decltype(framework::SetSceneKind0)> kind0_{&framework::SetSceneKind0};
+    FakeRoutine<decltype(flow::SetSceneKind0)> kind0_{&flow::SetSceneKind0};
 };
 
 TEST_F(RecordsBrowserTest, NextAndPreviousSkipLockedCategories) {
@@ -1103,8 +1104,8 @@ protected:
     FakeRoutine<decltype(DrawInfoPanelText)> info_{&DrawInfoPanelText};
     FakeRoutine<decltype(flow::GetPlayTimeHms)> hms_{&flow::GetPlayTimeHms};
     FakeRoutine<int32_t(int32_t, int32_t)> slots_{GUEST_ADDRESS_OF(progress::GetSlotStatus)};
-    FakeRoutine<decltype(framework::SetSceneKind0)> kind0_{&framework::SetSceneKind0};
-    FakeRoutine<decltype(framework::SetSceneKind6)> kind6_{&framework::SetSceneKind6};
+    FakeRoutine<decltype(flow::SetSceneKind0)> kind0_{&flow::SetSceneKind0};
+    FakeRoutine<decltype(flow::SetSceneKind6)> kind6_{&flow::SetSceneKind6};
     FakeRoutine<void(GuestPtr<flow::PlayRecord>, GuestAddress, int32_t)> usage_{
         GUEST_ADDRESS_OF(flow::GetUsageRankEntry)};
     FakeRoutine<void(GuestPtr<flow::PlayRecord>, GuestAddress, int32_t, int32_t)> winRate_{

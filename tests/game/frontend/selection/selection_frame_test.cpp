@@ -54,7 +54,7 @@ protected:
     FakeRoutine<int32_t()> screenId_{&GetScreenSetId};
     FakeRoutine<uint32_t(uint32_t)> screenFlags_{&GetScreenField4};
     FakeRoutine<void(GuestAddress, int32_t)> sceneKind_{&flow::SetSceneKindForMode};
-    FakeRoutine<void()> kind6_{&framework::SetSceneKind6};
+    FakeRoutine<void()> kind6_{&flow::SetSceneKind6};
     FakeRoutine<void(int32_t)> closeAll_{&CloseAllScreens};
     FakeRoutine<int32_t(GuestAddress)> open_{&OpenScreenForPad};
     FakeRoutine<uint32_t(int32_t)> find_{&FindScreenById};

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/framework/accessors.h"
+#include "game/flow/scenes/scene_kind.h"
 #include "game/framework/task.h"
 #include "game/frontend/list_records.h"
 #include "game/frontend/menus/menu_screens.h"
@@ -72,8 +73,8 @@ protected:
     guest::testing::FakeRoutine<int32_t(GuestAddress)> openForPad_{&OpenScreenForPad};
     guest::testing::FakeRoutine<int32_t(GuestPtr<ScreenDescriptor>, GuestAddress)> openWithSound_{&OpenScreenWithSound};
     guest::testing::FakeRoutine<void(int32_t)> closeAll_{&CloseAllScreens};
-    guest::testing::FakeRoutine<void()> kind6_{&framework::SetSceneKind6};
-    guest::testing::FakeRoutine<void()> kind0_{&framework::SetSceneKind0};
+    guest::testing::FakeRoutine<void()> kind6_{&flow::SetSceneKind6};
+    guest::testing::FakeRoutine<void()> kind0_{&flow::SetSceneKind0};
 };
 
 }  // namespace game::frontend::testing

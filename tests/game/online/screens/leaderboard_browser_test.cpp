@@ -10,6 +10,7 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/presence.h"
 #include "game/framework/accessors.h"
+#include "game/flow/scenes/scene_kind.h"
 #include "game/online/screens/icon_widgets.h"
 #include "game/online/screens/leaderboard_screen.h"
 #include "game/online/screens/notices.h"
@@ -84,8 +85,8 @@ protected:
     FakeRoutine<A(A, A, int32_t, int32_t, int32_t)> boards{&CreateLeaderboardScreen};
     FakeRoutine<GuestPtr<fight::TextureSetHolder>(A, uint32_t)> load{&fight::LoadTextureSet};
     FakeRoutine<int32_t(int32_t, int32_t)> presence{&fight::UpdateUserPresenceContexts};
-    FakeRoutine<void()> kind6{&framework::SetSceneKind6};
-    FakeRoutine<void()> kind0{&framework::SetSceneKind0};
+    FakeRoutine<void()> kind6{&flow::SetSceneKind6};
+    FakeRoutine<void()> kind0{&flow::SetSceneKind0};
     FakeRoutine<int32_t(int32_t, float)> sounds{&sound::PlaySoundEffect};
     FakeRoutine<void(uint32_t, int32_t, uint32_t, uint32_t, uint32_t, uint32_t)> header{&DrawScreenHeaderAndPrompts};
     FakeRoutine<A(A, A, int32_t, int32_t)> dialogs{&InitMessageDialog};

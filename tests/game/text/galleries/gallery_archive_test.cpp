@@ -12,6 +12,7 @@
 #include "game/fight/records/buffer_slot.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/accessors.h"
+#include "game/flow/scenes/scene_kind.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/menus/menu_screens.h"
@@ -314,7 +315,7 @@ TEST_F(GalleryArchiveTest, TheUnlockGalleryPagesAndReportsItsCloseThroughTheDone
     FakeRoutine<float(float, float, A, uint32_t, A)> lines(GUEST_ADDRESS_OF(DrawTextLinesAt));
     FakeRoutine<void(float, float, A)> printText(&framework::DebugPrintAtText);
     FakeRoutine<void(int32_t)> closeSound(&flow::PlayMenuSoundB), pageSound(&flow::PlayMenuSoundC);
-    FakeRoutine<void()> sceneKind(&framework::SetSceneKind6);
+    FakeRoutine<void()> sceneKind(&flow::SetSceneKind6);
     FakeRoutine<void(int32_t, int32_t, int32_t, int32_t)> music(&sound::PlayMusicTrack);
     FakeRoutine<void(float, float, int32_t, int32_t)> volume(&sound::SetMusicVolume);
     FakeRoutine<void(A, A, int32_t)> arrow(&frontend::SetUpScreenSprite);

@@ -11,7 +11,7 @@
 #include "fuzz/guest_world.h"
 #include "game/framework/fade.h"
 #include "game/framework/lights/light_records.h"
-#include "game/opponent/stage_environment.h"
+#include "game/framework/lights/stage_environment.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::SilenceLogCategory("io");
         for (uint32_t t = 0; t < 256; ++t) Store16(framework::kLightTypeClassTableAddress + 2 * t, t % 9);
         framework::PlaceLightEnvironment();
-        opponent::EnvironmentImageData& k = opponent::g_environmentImageData;
+        framework::EnvironmentImageData& k = framework::g_environmentImageData;
         k.rangeThreshold = 1.0f;
         k.rangeLower = 2.0f;
         k.rangeUpper = 5000.0f;
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)ready;
     if (size > 6000) return 0;
-    const uint32_t bytes = opponent::kEnvironmentRecordSize;
+    const uint32_t bytes = framework::kEnvironmentRecordSize;
     std::memset(HostPtr(kRecord), 0, bytes + kGuard);
     std::memcpy(HostPtr(kRecord), data, size < bytes ? size : bytes);
     std::vector<uint8_t> before(HostPtr(kRecord), HostPtr(kRecord) + bytes);
@@ -58,16 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memset(HostPtr(framework::kLightEnvironmentAddress), 0, sizeof(framework::LightEnvironment));
     framework::InitLightEnvironment(env);
     framework::AttachLightLinkPool(env, kLinks, kLinkCount);
-    if (size > bytes) opponent::StoreEnvironmentOverride(kRecord + bytes - opponent::kEnvironmentOverrideSize);
-    opponent::ApplyStageEnvironment(kRecord, 0.0f, 0.0f);
-    opponent::ApplyStageEnvironment(kRecord, 0.0f, 0.0f);
+    if (size > bytes) framework::StoreEnvironmentOverride(kRecord + bytes - framework::kEnvironmentOverrideSize);
+    framework::ApplyStageEnvironment(kRecord, 0.0f, 0.0f);
+    framework::ApplyStageEnvironment(kRecord, 0.0f, 0.0f);
     // Only the cue flag of the record may change; nothing behind it.
     if (std::memcmp(HostPtr(kRecord), before.data(), 2) != 0) Fail(__LINE__);
     if (std::memcmp(HostPtr(kRecord) + 4, before.data() + 4, bytes - 4) != 0) Fail(__LINE__);
     if (!fuzz::AllZero(kRecord + bytes, kGuard)) Fail(__LINE__);
     // The module's page: nothing between its records.
-    using opponent::StageEnvironmentPage;
-    const GuestAddress page = opponent::kStageEnvironmentPage;
+    using framework::StageEnvironmentPage;
+    const GuestAddress page = framework::kStageEnvironmentPage;
     const GuestAddress poolEnd = page + offsetof(StageEnvironmentPage, pool) + sizeof(StageEnvironmentPage::pool);
     if (!fuzz::AllZero(poolEnd, offsetof(StageEnvironmentPage, defaultRecord) - (poolEnd - page))) Fail(__LINE__);
     if (!fuzz::AllZero(page + offsetof(StageEnvironmentPage, pad_00A8), sizeof(StageEnvironmentPage::pad_00A8)))

@@ -13,7 +13,7 @@
 #include "game/framework/file_load_task.h"
 #include "game/framework/task.h"
 #include "game/frontend/hud/fight_hud.h"
-#include "game/opponent/stage_environment.h"
+#include "game/framework/lights/stage_environment.h"
 #include "game/progress/stage_load.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
@@ -69,10 +69,10 @@ void Ground(GuestContext& c, uint8_t*) {
     CheckInside(static_cast<uint32_t>(c.r3), static_cast<uint32_t>(c.r(4)), __LINE__);
 }
 void Override(GuestContext& c, uint8_t*) {
-    CheckInside(static_cast<uint32_t>(c.r3), opponent::kEnvironmentOverrideSize, __LINE__);
+    CheckInside(static_cast<uint32_t>(c.r3), framework::kEnvironmentOverrideSize, __LINE__);
 }
 void Environment(GuestContext& c, uint8_t*) {
-    CheckInside(static_cast<uint32_t>(c.r(4)), opponent::kEnvironmentRecordSize, __LINE__);
+    CheckInside(static_cast<uint32_t>(c.r(4)), framework::kEnvironmentRecordSize, __LINE__);
 }
 void Nothing(GuestContext&, uint8_t*) {}
 
@@ -96,8 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ReplaceRoutine(GUEST_ADDRESS_OF(render::DestroyModelInstance), &Nothing);
         ReplaceRoutine(GUEST_ADDRESS_OF(fight::SetUpStageGround), &Ground);
         ReplaceRoutine(GUEST_ADDRESS_OF(fight::ClearGroundFlags), &Nothing);
-        ReplaceRoutine(GUEST_ADDRESS_OF(opponent::StoreEnvironmentOverride), &Override);
-        ReplaceRoutine(GUEST_ADDRESS_OF(opponent::ApplyStageEnvironmentEntry), &Environment);
+        ReplaceRoutine(GUEST_ADDRESS_OF(framework::StoreEnvironmentOverride), &Override);
+        ReplaceRoutine(GUEST_ADDRESS_OF(framework::ApplyStageEnvironmentEntry), &Environment);
         ReplaceRoutine(GUEST_ADDRESS_OF(frontend::ApplyObjectTypeHandlersEntry), &Nothing);
         framework::Scheduler()->manager = framework::InitTaskManager(kTaskPool, 0, kTaskNodes);
         framework::Scheduler()->currentLevel = 0xFF;

@@ -4,7 +4,7 @@
 #include "game/camera/camera_focus.h"
 #include "game/framework/lights/light_records.h"
 #include "game/input/pad_state.h"
-#include "game/opponent/stage_environment.h"
+#include "game/framework/lights/stage_environment.h"
 
 namespace game::effects {
 
@@ -68,8 +68,8 @@ void SetUpEffectDrawLayers() {
     }
     framework::SetupLightPair(d[2], d[3], LoadFloat(0x82007E7C), LoadFloat(0x82003F94), LoadFloat(0x8200094C),
                               LoadFloat(0x82003FB4));
-    opponent::InitEffectItemKind2(d[4].Address(), 0, 0, 0, 2, LoadFloat(0x82000950), LoadFloat(0x82006CC8), 1.0f);
-    opponent::InitEffectItemKind2(d[5].Address(), 0, 0, 0, 3, LoadFloat(0x82003F84), LoadFloat(0x82004324), 1.0f);
+    framework::InitEffectItemKind2(d[4].Address(), 0, 0, 0, 2, LoadFloat(0x82000950), LoadFloat(0x82006CC8), 1.0f);
+    framework::InitEffectItemKind2(d[5].Address(), 0, 0, 0, 3, LoadFloat(0x82003F84), LoadFloat(0x82004324), 1.0f);
     d[2]->baseColour.x = 0.0f;
     d[2]->baseColour.y = LoadFloat(0x82000950);
     d[2]->baseColour.z = LoadFloat(0x82004220);

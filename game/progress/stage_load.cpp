@@ -15,7 +15,7 @@
 #include "game/framework/task.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/pages/page_layer.h"
-#include "game/opponent/stage_environment.h"
+#include "game/framework/lights/stage_environment.h"
 #include "game/progress/stage_files.h"
 #include "game/progress/transition.h"
 #include "game/progress/unlock_table.h"
@@ -218,17 +218,17 @@ void StepPreparingModel() {
     const framework::OffsetTableEntry& ground = entries.entry[kStageGroundEntry];
     CallRegistered<&fight::SetUpStageGround>(ground.address, ground.size);
     const framework::OffsetTableEntry& override = entries.entry[kStageOverrideEntry];
-    if (override.size >= opponent::kEnvironmentOverrideSize)
-        CallRegistered<&opponent::StoreEnvironmentOverride>(override.address);
+    if (override.size >= framework::kEnvironmentOverrideSize)
+        CallRegistered<&framework::StoreEnvironmentOverride>(override.address);
     else if (override.size > 0)
         ZUK_LOG_WARN("io", "Stage environment override of {} bytes is shorter than its {}; not taken", override.size,
-                     opponent::kEnvironmentOverrideSize);
+                     framework::kEnvironmentOverrideSize);
     const framework::OffsetTableEntry& environment = entries.entry[kStageEnvironmentEntry];
-    if (environment.size >= opponent::kEnvironmentRecordSize)
-        CallRegistered<&opponent::ApplyStageEnvironmentEntry>(uint32_t{0}, environment.address);
+    if (environment.size >= framework::kEnvironmentRecordSize)
+        CallRegistered<&framework::ApplyStageEnvironmentEntry>(uint32_t{0}, environment.address);
     else
         ZUK_LOG_WARN("io", "Stage environment record of {} bytes is shorter than its {}; not applied", environment.size,
-                     opponent::kEnvironmentRecordSize);
+                     framework::kEnvironmentRecordSize);
     StageSetup();
 
     const int32_t mode = CurrentMode();
@@ -437,9 +437,9 @@ void StageSetup() {
         GuestPtr<framework::LightRecord> l(light);
         l->baseColour.z = l->baseColour.z * factor;
     };
-    scale(CallRegistered<&opponent::GetEnvironmentKind5Item>(opponent::kEnvironmentRememberedAddress, int32_t{0}), a);
-    scale(CallRegistered<&opponent::GetEnvironmentKind5Item>(opponent::kEnvironmentRememberedAddress, int32_t{1}), a);
-    scale(CallRegistered<&opponent::GetEnvironmentKind2Item>(opponent::kEnvironmentRememberedAddress, int32_t{0}), b);
+    scale(CallRegistered<&framework::GetEnvironmentKind5Item>(framework::kEnvironmentRememberedAddress, int32_t{0}), a);
+    scale(CallRegistered<&framework::GetEnvironmentKind5Item>(framework::kEnvironmentRememberedAddress, int32_t{1}), a);
+    scale(CallRegistered<&framework::GetEnvironmentKind2Item>(framework::kEnvironmentRememberedAddress, int32_t{0}), b);
 }
 GUEST_ROUTINE(StageSetup);
 
@@ -477,7 +477,7 @@ void LoadOffsetTableFloats(int32_t index, float a, float b) {
         ZUK_LOG_WARN("io", "No common data block for its entry {}; no stage environment applied", index);
         return;
     }
-    CallRegistered<&opponent::ApplyStageEnvironment>(framework::GetOffsetTableEntry(block, index), a, b);
+    CallRegistered<&framework::ApplyStageEnvironment>(framework::GetOffsetTableEntry(block, index), a, b);
 }
 GUEST_ROUTINE_AT(0x821E0098, LoadOffsetTableFloats);
 

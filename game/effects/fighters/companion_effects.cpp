@@ -11,7 +11,7 @@
 #include "game/framework/random.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"
-#include "game/opponent/stage_environment.h"
+#include "game/framework/lights/stage_environment.h"
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
@@ -269,8 +269,8 @@ void StartTrackedObjectSprite(GuestPtr<TaskNode> node) {
     const float a = std::fmaf(framework::RandomFloatB(), LoadFloat(kScrollAScale), -LoadFloat(kScrollABias));
     const float b = std::fmaf(framework::RandomFloatB(), LoadFloat(kScrollBScale), LoadFloat(image::kScrollBBias));
     const GuestAddress sprite = node.Address() + 80;
-    CallRegistered<&opponent::InitEnvironmentItemKind6>(sprite, uint32_t{0}, uint32_t{0}, uint32_t{0}, b, a,
-                                                        float{w->size});
+    CallRegistered<&framework::InitEnvironmentItemKind6>(sprite, uint32_t{0}, uint32_t{0}, uint32_t{0}, b, a,
+                                                         float{w->size});
     Store8(node.Address() + 156, 1);
     Store8(node.Address() + 157, 1);
     Store16(node.Address() + 154, 0xF0F0);

@@ -6,7 +6,7 @@
 #include "game/camera/camera_node.h"
 #include "game/framework/lights/light_records.h"
 #include "game/framework/math_native.h"
-#include "game/opponent/stage_environment.h"
+#include "game/framework/lights/stage_environment.h"
 #include "game/render/view_records.h"
 #include "game/render/frame/view_setup.h"
 
@@ -181,8 +181,8 @@ void StepLightEnvironment(GuestPtr<LightEnvironment> env) {
     float nearFraction = e.fogNearFraction;
     float farFraction = e.fogFarFraction;
     if (farFraction < nearFraction) {
-        opponent::SetDistanceCueFarStrength(env.Address(), nearFraction);
-        opponent::SetDistanceCueNearStrength(env.Address(), farFraction);
+        framework::SetDistanceCueFarStrength(env.Address(), nearFraction);
+        framework::SetDistanceCueNearStrength(env.Address(), farFraction);
     }
     if (e.brightnessEnable != 0) {
         float m = 0.0f;

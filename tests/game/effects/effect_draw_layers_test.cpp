@@ -5,7 +5,7 @@
 #include "game/effects/effect_draw_layers.h"
 #include "game/framework/lights/light_records.h"
 #include "game/input/pad_state.h"
-#include "game/opponent/stage_environment.h"
+#include "game/framework/lights/stage_environment.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 

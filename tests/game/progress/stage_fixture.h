@@ -12,7 +12,7 @@
 #include "game/framework/file_load_task.h"
 #include "game/framework/task.h"
 #include "game/frontend/hud/fight_hud.h"
-#include "game/opponent/stage_environment.h"
+#include "game/framework/lights/stage_environment.h"
 #include "game/progress/stage_load.h"
 #include "game/progress/transition.h"
 #include "game/records/game_state.h"
@@ -93,7 +93,7 @@ protected:
         }
         k.stageNameFormat = PlaceString("STAGE%02d");
         k.stageMusicVolume = 0.625f;
-        block_ = StageBlock::Build({128, 96, opponent::kEnvironmentRecordSize, 28, 0, 0, 0, 256});
+        block_ = StageBlock::Build({128, 96, framework::kEnvironmentRecordSize, 28, 0, 0, 0, 256});
         entry_.Invokes(
             [this](int32_t, int32_t) { return entrySize_ != 0 ? entrySize_ : uint32_t(block_.bytes.size()); });
         read_.Invokes([this](int32_t, int32_t archive, int32_t file, A buffer, A record, A, int32_t, uint32_t, int32_t,
@@ -156,10 +156,10 @@ protected:
     guest::testing::FakeRoutine<decltype(render::DestroyModelInstance)> destroy_{&render::DestroyModelInstance};
     guest::testing::FakeRoutine<decltype(frontend::ApplyObjectTypeHandlersEntry)> draw_{
         &frontend::ApplyObjectTypeHandlersEntry};
-    guest::testing::FakeRoutine<decltype(opponent::StoreEnvironmentOverride)> override_{
-        &opponent::StoreEnvironmentOverride};
-    guest::testing::FakeRoutine<decltype(opponent::ApplyStageEnvironmentEntry)> environment_{
-        &opponent::ApplyStageEnvironmentEntry};
+    guest::testing::FakeRoutine<decltype(framework::StoreEnvironmentOverride)> override_{
+        &framework::StoreEnvironmentOverride};
+    guest::testing::FakeRoutine<decltype(framework::ApplyStageEnvironmentEntry)> environment_{
+        &framework::ApplyStageEnvironmentEntry};
 };
 
 }  // namespace game::progress::testing

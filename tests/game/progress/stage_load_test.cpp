@@ -17,7 +17,7 @@
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/pages/page_layer.h"
-#include "game/opponent/stage_environment.h"
+#include "game/framework/lights/stage_environment.h"
 #include "game/progress/stage_files.h"
 #include "game/progress/stage_fixture.h"
 #include "game/progress/stage_load.h"
@@ -462,7 +462,7 @@ TEST_F(StageLoadTest, LoadOffsetTableFloatsHandsTheCommonBlocksEntryOn) {
     GuestAddress block = Alloc(static_cast<uint32_t>(common.bytes.size()), 16);
     std::memcpy(HostPtr(block), common.bytes.data(), common.bytes.size());
     Store32(flow::kCommonDataBlockWordAddress, block);
-    FakeRoutine apply(&opponent::ApplyStageEnvironment);
+    FakeRoutine apply(&framework::ApplyStageEnvironment);
     LoadOffsetTableFloats(2, 0.5f, 0.25f);
     ASSERT_EQ(apply.callCount(), 1u);
     EXPECT_EQ(apply.calls()[0], std::make_tuple(block + common.offsets[2], 0.5f, 0.25f));
@@ -493,7 +493,7 @@ TEST_F(StageLoadTest, TheFrontEndObjectScalesTheRememberedLights) {
     frontend::FrontEndStateBlock()->gridSource = 0x20000040u;
     flow::GetGameState()->gameMode = flow::kGameModeMap;
     GuestPtr<framework::LightRecord> lights(Alloc(3 * sizeof(framework::LightRecord), 16));
-    opponent::EnvironmentRemembered& m = opponent::StageEnvironment()->remembered;
+    framework::EnvironmentRemembered& m = framework::StageEnvironment()->remembered;
     m.kind5Primary = lights.Address();
     m.kind5Secondary = lights.Address() + sizeof(framework::LightRecord);
     m.kind2Primary = lights.Address() + 2 * sizeof(framework::LightRecord);

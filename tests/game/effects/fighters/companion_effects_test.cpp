@@ -11,7 +11,7 @@
 #include "game/framework/lights/light_records.h"
 #include "game/framework/random.h"
 #include "game/frontend/pages/page_layer.h"
-#include "game/opponent/stage_environment.h"
+#include "game/framework/lights/stage_environment.h"
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
@@ -108,7 +108,7 @@ protected:
     GuestAddress point_[2] = {};
     FakeRoutine<decltype(flow::GetCharacter19EffectScale)> scale_{&flow::GetCharacter19EffectScale};
     FakeRoutine<decltype(render::AssignSetEntry)> assign_{&render::AssignSetEntry};
-    FakeRoutine<decltype(opponent::InitEnvironmentItemKind6)> sprite_{&opponent::InitEnvironmentItemKind6};
+    FakeRoutine<decltype(framework::InitEnvironmentItemKind6)> sprite_{&framework::InitEnvironmentItemKind6};
     FakeRoutine<decltype(framework::LinkLightToSets)> link_{&framework::LinkLightToSets};
     FakeRoutine<decltype(framework::UnlinkLightFromSets)> unlink_{&framework::UnlinkLightFromSets};
 };

@@ -1,7 +1,7 @@
 // The per-frame step of the environment and its lights, and the fog.
 #include <cmath>
 
-#include "game/opponent/stage_environment.h"
+#include "game/framework/lights/stage_environment.h"
 #include "game/render/frame/view_setup.h"
 #include "light_fixture.h"
 
@@ -11,9 +11,9 @@ namespace {
 class LightStepTest : public LightTest {
 protected:
     LightStepTest() : brightness_(&render::SetIntensityAndAlpha) {
-        opponent::g_environmentImageData.strengthScale = 100.0f;
+        framework::g_environmentImageData.strengthScale = 100.0f;
     }
-    ~LightStepTest() override { opponent::g_environmentImageData = {}; }
+    ~LightStepTest() override { framework::g_environmentImageData = {}; }
     guest::testing::FakeRoutine<decltype(render::SetIntensityAndAlpha)> brightness_;
 };
 

@@ -2,8 +2,8 @@
 // records of the light environment (other parts of the game call them draw
 // descriptors of the draw layers), sets the light environment's distance cue
 // (its fog) and the screen fade's environment colour; a stage's optional
-// override replaces the cue settings. The module lies with the computer
-// opponent's code but serves the stage loading and the lights.
+// override replaces the cue settings. It serves the stage loading and the
+// lights.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +12,7 @@
 #include "game/framework/lights/light_records.h"
 #include "guest/kit.h"
 
-namespace game::opponent {
+namespace game::framework {
 
 inline constexpr uint32_t kEnvironmentItemCapacity = 32;
 inline constexpr uint32_t kEnvironmentPoolSize = 32;
@@ -196,4 +196,4 @@ void InitEnvironmentItemKind7(GuestAddress descriptor, uint32_t unused2, uint32_
 GuestAddress GetEnvironmentKind5Item(GuestAddress remembered, int32_t selector);
 GuestAddress GetEnvironmentKind2Item(GuestAddress remembered, int32_t selector);
 
-}  // namespace game::opponent
+}  // namespace game::framework

@@ -8,11 +8,11 @@
 
 #include "game/framework/fade.h"
 #include "game/framework/lights/light_records.h"
-#include "game/opponent/stage_environment.h"
+#include "game/framework/lights/stage_environment.h"
 #include "support/guest_fixture.h"
 #include "support/log_capture.h"
 
-namespace game::opponent {
+namespace game::framework {
 namespace {
 
 using framework::LightEnvironment;
@@ -324,4 +324,4 @@ TEST_F(StageEnvironmentTest, TheEntryFormAndTheReset) {
 }
 
 }  // namespace
-}  // namespace game::opponent
+}  // namespace game::framework

@@ -1,5 +1,5 @@
 // The stage environment.
-#include "game/opponent/stage_environment.h"
+#include "game/framework/lights/stage_environment.h"
 
 #include <cmath>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include "game/framework/math_routines.h"
 #include "zuk/log.h"
 
-namespace game::opponent {
+namespace game::framework {
 
 namespace {
 
@@ -412,4 +412,4 @@ GuestAddress GetEnvironmentKind2Item(GuestAddress remembered, int32_t selector) 
 }
 GUEST_ROUTINE(GetEnvironmentKind2Item);
 
-}  // namespace game::opponent
+}  // namespace game::framework

@@ -1,5 +1,5 @@
+#include "game/effects/random_source.h"
 #include "game/online/net/net_match.h"
-#include "game/platform/random_source.h"
 #include "game/framework/math_routines.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
@@ -11,8 +11,7 @@
 namespace game::online_testing {
 namespace {
 
-using namespace game::platform;
-using namespace game::online;
+using namespace game::effects;
 
 // The 1998 reference generator seeded with 4357, as a reference for draws.
 struct ReferenceMt {
@@ -56,7 +55,7 @@ TEST_F(PeerLinkPairTest, ConstructionSetsTheBasePartAndAnUnseededSource) {
         uint8_t storedRate;
     } cases[] = {{0x12340000, 60, 60}, {0, 300, 44}};
     for (const auto& c : cases) {
-        EXPECT_EQ(ConstructPeerLinkPair(m.Address(), c.endpoint, c.rate), m.Address());
+        EXPECT_EQ(online::ConstructPeerLinkPair(m.Address(), c.endpoint, c.rate), m.Address());
         EXPECT_EQ(m->classWord, image::kNetMatchBaseClass);
         EXPECT_EQ(Load32(image::kNetMatchBaseClass), GUEST_ADDRESS_OF(DispatchLinkEvent));
         EXPECT_EQ(Load32(image::kNetMatchBaseClass + 4), GUEST_ADDRESS_OF(DeleteNetMatch));
@@ -93,7 +92,7 @@ TEST_F(PeerLinkPairTest, IntInRangeIsLowPlusTheUnsignedRemainder) {
         int32_t low, high;
     } cases[] = {{1, 65535}, {0, 1}, {5, 2}, {-10, 10}, {INT32_MIN, INT32_MAX}};
     GuestAddress source = Alloc(kRandomSourceSize);
-    Store32(source, NetRandomSourceClass());
+    Store32(source, online::NetRandomSourceClass());
     Store32(source + 0x9C4, platform::kMersenneTwisterUnseeded);
     ReferenceMt reference;
     for (const auto& c : cases) {
@@ -107,12 +106,12 @@ TEST_F(PeerLinkPairTest, IntInRangeIsLowPlusTheUnsignedRemainder) {
 
 TEST_F(PeerLinkPairTest, DestroyingASourceRestoresTheBaseTableAndFreesOnlyWhenAsked) {
     GuestAddress kept = Alloc(kRandomSourceSize);
-    Store32(kept, NetRandomSourceClass());
+    Store32(kept, online::NetRandomSourceClass());
     EXPECT_EQ(CallVirtual<GuestAddress>(kept, kRandomSourceDeleteSlot, 0u), kept);
     EXPECT_EQ(Load32(kept), platform::MersenneTwisterClass());
     EXPECT_EQ(Load32(platform::MersenneTwisterClass()), GUEST_ADDRESS_OF(DestroyRandomSource));
     GuestAddress owned = platform::OperatorNew(kRandomSourceSize);
-    Store32(owned, NetRandomSourceClass());
+    Store32(owned, online::NetRandomSourceClass());
     uint32_t before = crt::GetHeapStats().blocksInUse;
     CallVirtual<GuestAddress>(owned, kRandomSourceDeleteSlot, 1u);
     EXPECT_EQ(crt::GetHeapStats().blocksInUse, before - 1);
@@ -143,7 +142,7 @@ TEST_F(PeerLinkPairTest, VectorDrawsCallTheirSlotOncePerLaneInOrder) {
 TEST_F(PeerLinkPairTest, TheUnitDrawIsReachedByAddress) {
     StoreDouble(image::kRandomUnitScale, 1.0 / 4294967296.0);
     GuestAddress source = Alloc(kRandomSourceSize);
-    Store32(source, NetRandomSourceClass());
+    Store32(source, online::NetRandomSourceClass());
     Store32(source + 0x9C4, platform::kMersenneTwisterUnseeded);
     ReferenceMt reference;
     float expected = static_cast<float>(static_cast<double>(static_cast<float>(reference.Next())) / 4294967296.0);

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <tuple>
 
+#include "game/effects/random_source.h"
 #include "game/online/net/net_match.h"
-#include "game/platform/random_source.h"
 #include "game/framework/math_routines.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/mersenne_twister.h"
@@ -14,8 +14,7 @@
 namespace {
 
 using namespace guest;
-using namespace game::platform;
-using namespace game::online;
+using namespace game::effects;
 using game::framework::Float4;
 
 constexpr GuestAddress kRawSlot = 0x82300100;     // a source's slot 3
@@ -87,7 +86,7 @@ TEST_F(RandomSourceDrawTest, Vector3KeepsWAndVector4MakesFourScaledCallsInLaneOr
 }
 
 TEST_F(RandomSourceDrawTest, SlotsFourAndFiveThroughBothClassTables) {
-    for (GuestAddress table : {game::platform::MersenneTwisterClass(), NetRandomSourceClass()}) {
+    for (GuestAddress table : {game::platform::MersenneTwisterClass(), game::online::NetRandomSourceClass()}) {
         EXPECT_EQ(Load32(table + 4 * kRandomSourceNextFloatOfSlot), GUEST_ADDRESS_OF(RandomSourceFloatScaled));
         EXPECT_EQ(Load32(table + 4 * kRandomSourceNextFloatSlot), GUEST_ADDRESS_OF(RandomSourceUnit));
         // Two identically seeded sources of this class: the slot calls give the
@@ -107,7 +106,7 @@ TEST_F(RandomSourceDrawTest, SlotsFourAndFiveThroughBothClassTables) {
         EXPECT_EQ(std::memcmp(HostPtr(va.Address()), HostPtr(vb.Address()), 16), 0);
     }
     // The derived table's words 6..9 are empty.
-    GuestAddress derived = NetRandomSourceClass();
+    GuestAddress derived = game::online::NetRandomSourceClass();
     for (uint32_t slot = 6; slot < kNetRandomSourceClassWords; ++slot)
         EXPECT_EQ(Load32(derived + 4 * slot), 0u) << slot;
 }

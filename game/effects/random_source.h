@@ -13,11 +13,11 @@ namespace game::framework {
 struct Float4;
 }
 
-namespace game::platform {
+namespace game::effects {
 
 // The record of every random source: the generator's class word, state and
 // position.
-using RandomSource = MersenneTwister;
+using RandomSource = platform::MersenneTwister;
 
 inline constexpr uint32_t kRandomSourceDeleteSlot = 0;
 inline constexpr uint32_t kRandomSourceIntRangeSlot = 2;
@@ -57,4 +57,4 @@ void RandomSourceVector3(GuestAddress source, GuestPtr<framework::Float4> out);
 // out.x, y, z, w = the scaled draw (slot 4) of scale.x, y, z, w, four calls
 // in that order (guest 0x821813E8; also called RandomSourceScaleFloat4).
 void RandomSourceVector4Scaled(GuestAddress source, GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> scale);
-}  // namespace game::platform
+}  // namespace game::effects

@@ -1,12 +1,12 @@
-#include "game/platform/random_source.h"
+#include "game/effects/random_source.h"
 
-#include "game/records/vectors.h"
+#include "game/framework/math_routines.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/platform/platform_data.h"
 
-namespace game::platform {
+namespace game::effects {
 
 float RandomSourceUnit(GuestAddress source) {
     uint32_t value = CallVirtual<uint32_t>(source, kRandomSourceNextValueSlot);
@@ -31,8 +31,8 @@ void RandomSourceFloat4(GuestAddress source, GuestPtr<framework::Float4> out) {
 GUEST_ROUTINE(RandomSourceFloat4);
 
 GuestAddress DestroyRandomSource(GuestAddress source, uint32_t flags) {
-    Store32(source, MersenneTwisterClass());
-    if (flags & 1) OperatorDelete(source);
+    Store32(source, platform::MersenneTwisterClass());
+    if (flags & 1) platform::OperatorDelete(source);
     return source;
 }
 GUEST_ROUTINE(DestroyRandomSource);
@@ -69,4 +69,4 @@ void RandomSourceVector4Scaled(GuestAddress source, GuestPtr<framework::Float4> 
 }
 GUEST_ROUTINE_AT(0x821813E8, RandomSourceVector4Scaled);
 
-}  // namespace game::platform
+}  // namespace game::effects

@@ -17,7 +17,7 @@
 
 #include "bench/allocations.h"
 #include "bench/ratio.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/framework_data.h"
 #include "game/main/game_main.h"
 #include "game/framework/math_routines.h"
@@ -128,7 +128,7 @@ struct World {
         // The class tables and format codes of the image that the set-up
         // reaches.
         Store32(::game::image::kTextureObjectClass + 0, GUEST_ADDRESS_OF(BindTexture));
-        Store32(::game::image::kTextureObjectClass + 4, GUEST_ADDRESS_OF(game::fight::DeleteTextureObject));
+        Store32(::game::image::kTextureObjectClass + 4, GUEST_ADDRESS_OF(game::render::DeleteTextureObject));
         Store32(::game::image::kTextureObjectClass + 8, GUEST_ADDRESS_OF(CreateTexture));
         Store32(::game::image::kTextureObjectClass + 12, GUEST_ADDRESS_OF(TextureDestructBase));
         Store32(::game::image::kTextureResourceClass, GUEST_ADDRESS_OF(TextureResourceDelete));

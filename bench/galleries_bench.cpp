@@ -15,7 +15,7 @@
 
 #include "bench/allocations.h"
 #include "bench/ratio.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
@@ -115,7 +115,7 @@ struct World {
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(text::LookupText), &TextService);
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(progress::GetMappedSlotStatus), &ItemStatus);
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(progress::GetCharacterUnlockStatus), &Available);
-        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::LoadTextureSet), &Holder);
+        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(render::LoadTextureSet), &Holder);
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(platform::GetArchiveMemberSize), &MemberSize);
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(framework::SpawnCountedFileLoadTask), &ArrivedLoad);
         // The quad hooks draw the sprites and rows; the frames measured here leave the drawing out.

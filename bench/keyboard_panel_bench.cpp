@@ -17,7 +17,7 @@
 #include "game/frontend/text_entry/keyboard_panels.h"
 #include "game/frontend/text_entry/screen_sprites.h"
 #include "game/frontend/text_entry/text_entry.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/online/screens/message_text.h"
@@ -107,9 +107,9 @@ struct World {
         g_textEntryImageData.keyCharacterTable = String("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-!?&'/@");
         Store32(kCaptionWord, String("Caption"));
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::online::LookupTextOrNull), &AnswerCaption);
-        const auto load = zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::fight::LoadTextureSet), &AnswerHolder);
+        const auto load = zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::render::LoadTextureSet), &AnswerHolder);
         panel = GuestPtr<KeyboardPanel>(CreateKeyboardPanel(entryNode.Address(), 1, 0, 0.0f, 300.0f, 1.0f));
-        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::fight::LoadTextureSet), load);
+        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::render::LoadTextureSet), load);
         SetKeyboardState(panel.Address(), 1);
         SetKeyboardState(panel.Address(), 3);
         Scheduler()->current = GuestPtr<TaskNode>(panel->node);

@@ -17,7 +17,7 @@
 #include <cstring>
 
 #include "fuzz/guest_world.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/flow/modes/front_modes.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/picture_sequence.h"
@@ -103,7 +103,7 @@ void CheckShaderSets(GuestContext& c, uint8_t*) {
 }
 void CheckTexture(GuestContext& c, uint8_t*) {
     ExpectInside(Arg(c, 0), Arg(c, 1));
-    c.r3 = platform::OperatorNew(sizeof(fight::TextureSetHolder));
+    c.r3 = platform::OperatorNew(sizeof(render::TextureSetHolder));
 }
 void AnswerZero(GuestContext& c, uint8_t*) { c.r3 = 0; }
 
@@ -120,8 +120,8 @@ struct World : fuzz::GuestWorld {
         ReplaceRoutine(GUEST_ADDRESS_OF(framework::LoadDebugFontTextures), &CheckSection);
         ReplaceRoutine(GUEST_ADDRESS_OF(framework::LoadDebugIconTextures), &CheckSection);
         ReplaceRoutine(GUEST_ADDRESS_OF(render::LoadShaderSets), &CheckShaderSets);
-        ReplaceRoutine(GUEST_ADDRESS_OF(fight::LoadTextureSet), &CheckTexture);
-        ReplaceRoutine(GUEST_ADDRESS_OF(fight::ReleaseTextureSet), &AnswerZero);
+        ReplaceRoutine(GUEST_ADDRESS_OF(render::LoadTextureSet), &CheckTexture);
+        ReplaceRoutine(GUEST_ADDRESS_OF(render::ReleaseTextureSet), &AnswerZero);
         ReplaceRoutine(GUEST_ADDRESS_OF(text::InstallMainTextTables), &CheckSection);
         ReplaceRoutine(GUEST_ADDRESS_OF(opponent::ResolveCpuDataDirectory), &AnswerZero);
         ReplaceRoutine(GUEST_ADDRESS_OF(sound::IsSoundQueueBusy), &AnswerZero);

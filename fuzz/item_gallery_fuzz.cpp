@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/accessors.h"
@@ -134,12 +134,12 @@ struct GalleryWorld : fuzz::GuestWorld {
         zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(platform::GetArchiveMemberSize), &FakeSize);
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(framework::SpawnCountedFileLoadTask), &FakeCountedLoad);
-        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::LoadTextureSet), &FakeTexture);
+        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(render::LoadTextureSet), &FakeTexture);
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(progress::GetCharacterUnlockStatus), &FakeUnlocked);
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(progress::GetMappedSlotStatus), &FakeItemStatus);
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::UpdateBufferSlotOwners), &FakeDisplay);
         for (GuestAddress a :
-             {GUEST_ADDRESS_OF(fight::ReleaseTextureSet),      GUEST_ADDRESS_OF(platform::OperatorDelete),
+             {GUEST_ADDRESS_OF(render::ReleaseTextureSet),     GUEST_ADDRESS_OF(platform::OperatorDelete),
               GUEST_ADDRESS_OF(framework::FadeStart),          GUEST_ADDRESS_OF(framework::DimUpdate),
               GUEST_ADDRESS_OF(input::SetInputRepeatTiming),   GUEST_ADDRESS_OF(sound::PlaySoundEffect),
               GUEST_ADDRESS_OF(frontend::DrawInfoPanelText),   GUEST_ADDRESS_OF(frontend::SpawnScreenElementTask),

@@ -15,7 +15,7 @@
 #include "game/frontend/text_entry/keyboard_panels.h"
 #include "game/frontend/text_entry/screen_sprites.h"
 #include "game/frontend/text_entry/text_entry.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/task.h"
 #include "game/online/screens/message_text.h"
 #include "guest/kit.h"
@@ -50,7 +50,7 @@ struct World {
         zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
         // The sprites' texture sets share one holder that is never released
         // (the world's tasks are dropped with the manager, not ended).
-        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::fight::LoadTextureSet), &AnswerHolder);
+        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::render::LoadTextureSet), &AnswerHolder);
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::online::LookupTextOrNull), &AnswerZero);
         std::memcpy(guest::HostPtr(kKeys), "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-!?&'/@", 45);
         g_textEntryImageData.keyCharacterTable = kKeys;

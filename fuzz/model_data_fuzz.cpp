@@ -13,7 +13,7 @@
 
 #include "fuzz/guest_world.h"
 #include "fuzz/mesh_world.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/records/fighter_record.h"
@@ -67,7 +67,7 @@ void SetUpLoader() {
     guest::testing::PlaceModelClassTables();
     Store32(::game::image::kTextureObjectClass + 4 * kTextureSlotBind, GUEST_ADDRESS_OF(BindTexture));
     Store32(::game::image::kTextureObjectClass + 4 * kTextureSlotDelete,
-            GUEST_ADDRESS_OF(game::fight::DeleteTextureObject));
+            GUEST_ADDRESS_OF(game::render::DeleteTextureObject));
     Store32(::game::image::kTextureObjectClass + 4 * kTextureSlotCreate, GUEST_ADDRESS_OF(CreateTexture));
     Store32(::game::image::kTextureObjectClass + 4 * kTextureSlotRelease, GUEST_ADDRESS_OF(TextureDestructBase));
     Store32(::game::image::kTextureResourceClass, GUEST_ADDRESS_OF(TextureResourceDelete));

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
@@ -96,9 +96,9 @@ struct GalleryWorld : fuzz::GuestWorld {
         zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(platform::GetArchiveMemberSize), &FakeSize);
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(framework::SpawnCountedFileLoadTask), &FakeCountedLoad);
-        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::LoadTextureSet), &FakeTexture);
+        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(render::LoadTextureSet), &FakeTexture);
         for (GuestAddress a :
-             {GUEST_ADDRESS_OF(fight::ReleaseTextureSet), GUEST_ADDRESS_OF(platform::OperatorDelete),
+             {GUEST_ADDRESS_OF(render::ReleaseTextureSet), GUEST_ADDRESS_OF(platform::OperatorDelete),
               GUEST_ADDRESS_OF(framework::FadeStart), GUEST_ADDRESS_OF(framework::DimUpdate),
               GUEST_ADDRESS_OF(text::ResetPresentationView), GUEST_ADDRESS_OF(input::SetInputRepeatTiming),
               GUEST_ADDRESS_OF(sound::PlaySoundEffect), GUEST_ADDRESS_OF(frontend::DrawInfoPanelText),

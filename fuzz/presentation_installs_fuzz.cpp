@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
@@ -117,9 +117,9 @@ struct InstallWorld : fuzz::GuestWorld {
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(platform::GetArchiveMemberSize), &FakeSize);
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(framework::SpawnCountedFileLoadTask), &FakeCountedLoad);
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(framework::SpawnFileLoadTask), &FakeStatusLoad);
-        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::LoadTextureSet), &FakeTexture);
+        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(render::LoadTextureSet), &FakeTexture);
         for (GuestAddress a :
-             {GUEST_ADDRESS_OF(fight::ReleaseTextureSet), GUEST_ADDRESS_OF(platform::OperatorDelete),
+             {GUEST_ADDRESS_OF(render::ReleaseTextureSet), GUEST_ADDRESS_OF(platform::OperatorDelete),
               GUEST_ADDRESS_OF(sound::PlayMusicTrack), GUEST_ADDRESS_OF(sound::StopMusic),
               GUEST_ADDRESS_OF(framework::FadeStart), GUEST_ADDRESS_OF(framework::DimUpdate),
               GUEST_ADDRESS_OF(text::ResetPresentationView), GUEST_ADDRESS_OF(input::GetPackedDateTime),

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "fuzz/texture_world.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/device/textures.h"
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzz::TextureWorld world;
     static bool ready = [] {
         Store32(::game::image::kTextureObjectClass + 4 * kTextureSlotDelete,
-                GUEST_ADDRESS_OF(game::fight::DeleteTextureObject));
+                GUEST_ADDRESS_OF(game::render::DeleteTextureObject));
         // Raw image data loads without sharing; sharing off keeps PAR entries
         // apart too, since nothing registers resources without the model lists.
         TextureManagerRecord()->noSharing = 1;
@@ -39,11 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t heapBefore = crt::GetHeapStats().blocksInUse;
     uint32_t gpuBefore = xmem::LiveAllocations();
 
-    GuestPtr<game::fight::TextureSetHolder> holder = game::fight::LoadTextureSet(kFile, bytes);
+    GuestPtr<game::render::TextureSetHolder> holder = game::render::LoadTextureSet(kFile, bytes);
     if (!holder || holder->textures == 0u) __builtin_trap();
     uint32_t count = holder->count;
     uint32_t objects = count < 2 ? 1 : count;
-    if (count >= 2 && Load32(holder->textures - game::fight::kTextureArrayPrefix) != count) __builtin_trap();
+    if (count >= 2 && Load32(holder->textures - game::render::kTextureArrayPrefix) != count) __builtin_trap();
     // Resources are not registered without the model lists: give each back
     // by hand before the set goes.
     for (uint32_t i = 0; i < objects; ++i) {
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         game::platform::OperatorDelete(resource.Address());
         object->resource = 0;
     }
-    game::fight::ReleaseTextureSet(holder);
+    game::render::ReleaseTextureSet(holder);
     if (holder->textures != 0u) __builtin_trap();
     game::platform::OperatorDelete(holder.Address());
     FlushHeaderReleases(Load32(kTextureResourceManagerWordAddress));

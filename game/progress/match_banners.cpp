@@ -150,7 +150,7 @@ GUEST_ROUTINE(DrawTableText);
 
 // ---- picture elements ------------------------------------------------------------
 
-GuestPtr<PictureElement> SpawnPictureElement(GuestPtr<fight::TextureSetHolder> picture, float level,
+GuestPtr<PictureElement> SpawnPictureElement(GuestPtr<render::TextureSetHolder> picture, float level,
                                              int32_t modeBound) {
     GuestPtr<framework::TaskNode> node = framework::SpawnTaskUnderCurrent(
         2, 0, 0, 0, GUEST_ADDRESS_OF(PictureElementGuardUpdate), GUEST_ADDRESS_OF(framework::TaskEmptyRoutine0));
@@ -176,7 +176,7 @@ void PictureElementGuardUpdate(GuestPtr<PictureElement> node) {
 GUEST_ROUTINE(PictureElementGuardUpdate);
 
 void FillPictureElement(GuestPtr<PictureElement> element, GuestAddress descriptor,
-                        GuestPtr<fight::TextureSetHolder> picture, float x, float y, float z, uint32_t colour) {
+                        GuestPtr<render::TextureSetHolder> picture, float x, float y, float z, uint32_t colour) {
     PictureElement& e = *element;
     e.word50 = 0u;
     e.commandWord = 0u;

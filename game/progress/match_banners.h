@@ -13,7 +13,7 @@
 #include "game/render/draw/sprite_recorders.h"
 #include "guest/kit.h"
 
-namespace game::fight {
+namespace game::render {
 struct TextureSetHolder;
 }
 
@@ -61,24 +61,24 @@ inline GuestPtr<TimedMessageWork> TimedMessageOf(GuestPtr<framework::TaskNode> n
 // The picture element's node: the task runner draws a node spawned with flags 2
 // as a sprite list that overlays it, here with one screen entry.
 struct PictureElement {
-    framework::TaskHeader header;               // +0x000  TaskNode fields up to its work area
-    be<uint32_t> word50;                        // +0x50  0
-    be<uint32_t> commandWord;                   // +0x54  0
-    be<uint16_t> elementKind;                   // +0x58  1 (the list's entry count)
-    uint8_t commitOptions;                      // +0x5A  0
-    uint8_t byte5B;                             // +0x5B  0
-    GuestPtr<render::SpriteEntry> entries;      // +0x5C  the entry below (its position floats)
-    be<GuestAddress> descriptor;                // +0x60  the picture element descriptor of the game data
-    GuestPtr<fight::TextureSetHolder> picture;  // +0x64  the texture set shown
-    uint8_t level;                              // +0x68  0
-    uint8_t byte69;                             // +0x69  1
-    uint8_t byte6A;                             // +0x6A  1
-    uint8_t pad_6B[2];                          // +0x6B
-    uint8_t byte6D;                             // +0x6D  1
-    uint8_t pad_6E[2];                          // +0x6E
-    render::SpriteEntry entry;                  // +0x70
-    be<int32_t> modeBound;                      // +0xC0  non-zero: ends when the mode changes
-    be<int32_t> boundMode;                      // +0xC4  the mode at the spawn
+    framework::TaskHeader header;                // +0x000  TaskNode fields up to its work area
+    be<uint32_t> word50;                         // +0x50  0
+    be<uint32_t> commandWord;                    // +0x54  0
+    be<uint16_t> elementKind;                    // +0x58  1 (the list's entry count)
+    uint8_t commitOptions;                       // +0x5A  0
+    uint8_t byte5B;                              // +0x5B  0
+    GuestPtr<render::SpriteEntry> entries;       // +0x5C  the entry below (its position floats)
+    be<GuestAddress> descriptor;                 // +0x60  the picture element descriptor of the game data
+    GuestPtr<render::TextureSetHolder> picture;  // +0x64  the texture set shown
+    uint8_t level;                               // +0x68  0
+    uint8_t byte69;                              // +0x69  1
+    uint8_t byte6A;                              // +0x6A  1
+    uint8_t pad_6B[2];                           // +0x6B
+    uint8_t byte6D;                              // +0x6D  1
+    uint8_t pad_6E[2];                           // +0x6E
+    render::SpriteEntry entry;                   // +0x70
+    be<int32_t> modeBound;                       // +0xC0  non-zero: ends when the mode changes
+    be<int32_t> boundMode;                       // +0xC4  the mode at the spawn
 };
 static_assert(offsetof(PictureElement, word50) == framework::kTaskWorkOffset);
 static_assert(offsetof(PictureElement, commandWord) == offsetof(render::SpriteList, commandWord));
@@ -146,13 +146,13 @@ void DrawTableText(int32_t index, float x, float y);
 // Shows `picture` as a screen picture at grey `level`; with `modeBound`
 // non-zero it ends when the mode changes. The node, or 0 when the pool is
 // exhausted. Also called ShowPictureTask.
-GuestPtr<PictureElement> SpawnPictureElement(GuestPtr<fight::TextureSetHolder> picture, float level,
+GuestPtr<PictureElement> SpawnPictureElement(GuestPtr<render::TextureSetHolder> picture, float level,
                                              int32_t modeBound);  // guest 0x821E0AA0
 void PictureElementGuardUpdate(GuestPtr<PictureElement> node);
 // Fills a picture element's sprite list: its one entry at (x, y, z) showing
 // `picture` through `descriptor` in the packed colour `colour`. The guard's
 // words are left to the caller.
 void FillPictureElement(GuestPtr<PictureElement> element, GuestAddress descriptor,
-                        GuestPtr<fight::TextureSetHolder> picture, float x, float y, float z, uint32_t colour);
+                        GuestPtr<render::TextureSetHolder> picture, float x, float y, float z, uint32_t colour);
 
 }  // namespace game::progress

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/presence.h"
 #include "game/flow/match/mode_start.h"
@@ -597,7 +597,7 @@ void OpenSubScreen(GuestPtr<MenuHubTask> hub) {
     // the screens that take a texture set of it get none.
     const bool read = hub->block && int32_t(BlockOf(hub)->menuLoad[2]) > 0;
     auto textureSet = [&] {
-        if (read) return fight::LoadTextureSet(data, dataSize).Address();
+        if (read) return render::LoadTextureSet(data, dataSize).Address();
         ZUK_LOG_WARN("game", "menu hub: the resident file was not read; sub-screen kind {} gets no texture set", kind);
         return GuestAddress{0};
     };

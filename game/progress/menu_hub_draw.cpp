@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/fight/skeleton/drift_element.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
@@ -179,7 +179,7 @@ GUEST_ROUTINE_AT(0x8215F2F8, MenuHubDrawEntry);
 void EndHubBackdropTask(GuestPtr<framework::TaskNode> node) {
     const GuestAddress holder = Load32(node.Address() + 188);
     if (holder != 0) {
-        fight::ReleaseTextureSet(GuestPtr<fight::TextureSetHolder>(holder));
+        render::ReleaseTextureSet(GuestPtr<render::TextureSetHolder>(holder));
         platform::OperatorDelete(holder);
         Store32(node.Address() + 188, 0);
     }
@@ -193,7 +193,7 @@ void StartHubBackdropTask(GuestPtr<framework::TaskNode> node) {
     GuestPtr<MenuHubTask> hub(hubNode.Address());
     const uint32_t size =
         hub && hub->block ? uint32_t(GuestPtr<frontend::SelectResidentBlock>(hub->block)->menuLoad[3]) : 0u;
-    const GuestAddress holder = fight::LoadTextureSet(data, size).Address();
+    const GuestAddress holder = render::LoadTextureSet(data, size).Address();
     Store32(node.Address() + 188, holder);
     GuestStackFrame frame(32);
     GuestPtr<Float4> first = frame.Alloc<Float4>(), second = frame.Alloc<Float4>();

@@ -4,7 +4,7 @@
 #include "game/platform/image_constants.h"
 #include "game/progress/start_menu.h"
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/presence.h"
 #include "game/flow/modes/memory_modes.h"
@@ -187,7 +187,7 @@ GUEST_ROUTINE_AT(0x8216C6D8, EndStartMenuTask);
 void ReleaseStartMenuResources(GuestPtr<StartMenuTask> task) {
     if (task->screenObject != 0u) GuestPtr<framework::TaskNode>(task->screenObject)->command = 1;
     if (task->textureSet != 0u) {
-        fight::ReleaseTextureSet(GuestPtr<fight::TextureSetHolder>(task->textureSet));
+        render::ReleaseTextureSet(GuestPtr<render::TextureSetHolder>(task->textureSet));
         platform::OperatorDelete(task->textureSet);
         task->textureSet = 0;
     }
@@ -238,7 +238,7 @@ void StartMenuSetUpState(GuestPtr<StartMenuTask> task) {
     }
     task->background = bg.Address();
     task->textureSet =
-        packageRead ? fight::LoadTextureSet(task->packageBuffer, uint32_t(task->packageSize)).Address() : 0u;
+        packageRead ? render::LoadTextureSet(task->packageBuffer, uint32_t(task->packageSize)).Address() : 0u;
     if (task->textureSet != 0u) {
         GuestStackFrame frame(32);
         GuestPtr<framework::Float4> position = frame.Alloc<framework::Float4>();

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/fight/skeleton/drift_element.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
@@ -139,7 +139,7 @@ void StartMenuBackgroundStart(GuestPtr<StartMenuBackground> node) {
     GuestPtr<StartMenuTask> menu(parentTask.Address());
     GuestPtr<frontend::SelectResidentBlock> block(parentTask ? uint32_t(menu->block) : 0u);
     uint32_t size = block ? uint32_t(block->menuLoad[3]) : 0u;
-    node->textureSet = fight::LoadTextureSet(node->residentData, size).Address();
+    node->textureSet = render::LoadTextureSet(node->residentData, size).Address();
     GuestStackFrame frame(32);
     GuestPtr<Float4> first = frame.Alloc<Float4>();
     GuestPtr<Float4> second = frame.Alloc<Float4>();

@@ -2,7 +2,7 @@
 #include "game/progress/transition.h"
 
 #include "game/camera/camera_work.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"
@@ -274,13 +274,13 @@ GUEST_ROUTINE(TransitionEnd);
 void TransitionPictureStart(GuestPtr<framework::TaskNode> node) {
     TransitionGlobals& t = *Transition();
     const int32_t bytes = t.modeFileRecord.byteCount;
-    t.transitionPicture = CallRegistered<&fight::LoadTextureSet>(GuestAddress{ModeFileArena()->base},
-                                                                 static_cast<uint32_t>(bytes < 0 ? 0 : bytes))
+    t.transitionPicture = CallRegistered<&render::LoadTextureSet>(GuestAddress{ModeFileArena()->base},
+                                                                  static_cast<uint32_t>(bytes < 0 ? 0 : bytes))
                               .Address();
     const TransitionImageData& k = g_transitionImageData;
     GuestPtr<PictureElement> element(node.Address());
-    FillPictureElement(element, k.pictureDescriptor, GuestPtr<fight::TextureSetHolder>(t.transitionPicture), k.pictureX,
-                       k.pictureY, k.pictureZ, 0xFFFFFFFFu);
+    FillPictureElement(element, k.pictureDescriptor, GuestPtr<render::TextureSetHolder>(t.transitionPicture),
+                       k.pictureX, k.pictureY, k.pictureZ, 0xFFFFFFFFu);
     element->entry.word0C = 1.0f;  // the position's fourth component
 }
 GUEST_ROUTINE(TransitionPictureStart);
@@ -288,8 +288,8 @@ GUEST_ROUTINE(TransitionPictureStart);
 void TransitionPictureEnd(GuestPtr<framework::TaskNode>) {
     TransitionGlobals& t = *Transition();
     if (t.transitionPicture == 0u) return;
-    GuestPtr<fight::TextureSetHolder> holder(t.transitionPicture);
-    CallRegistered<&fight::ReleaseTextureSet>(holder);
+    GuestPtr<render::TextureSetHolder> holder(t.transitionPicture);
+    CallRegistered<&render::ReleaseTextureSet>(holder);
     CallRegistered<&platform::OperatorDelete>(holder.Address());
     t.transitionPicture = 0u;
 }

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/accessors.h"
 #include "game/flow/scenes/scene_kind.h"
@@ -79,7 +79,7 @@ void StartUnlockGallery(GuestAddress parent, int32_t priority, GuestAddress /*re
         // The data comes without a size: it is read no further than arena 5's end.
         const uint32_t room = TextureDataRoom(textureData);
         if (room != 0) {
-            g.galleryTextures = CallRegistered<&fight::LoadTextureSet>(textureData, room).Address();
+            g.galleryTextures = CallRegistered<&render::LoadTextureSet>(textureData, room).Address();
         } else {
             ZUK_LOG_WARN("io", "unlock gallery: texture data at {:08X} lies outside arena 5; no arrows", textureData);
         }
@@ -194,7 +194,7 @@ void UnlockGalleryEnd(GuestPtr<TaskNode> node) {
     if (g.galleryTextures == 0u) return;
     // Departure: unlike the console, which freed the holder alone, the textures are
     // released first, as the other end routines do.
-    CallRegistered<&fight::ReleaseTextureSet>(GuestPtr<fight::TextureSetHolder>(GuestAddress{g.galleryTextures}));
+    CallRegistered<&render::ReleaseTextureSet>(GuestPtr<render::TextureSetHolder>(GuestAddress{g.galleryTextures}));
     CallRegistered<&platform::OperatorDelete>(GuestAddress{g.galleryTextures});
     g.galleryTextures = 0u;
 }

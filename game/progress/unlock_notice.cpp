@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/framework/accessors.h"
 #include "game/framework/debugtext/debug_text.h"
@@ -210,9 +210,9 @@ void MessagePopupUpdate(GuestPtr<TaskNode> node) {
     if (state == 1) {
         if (p.load.finished == 0u) return;
         // A failed read or a file that is no texture set shows nothing.
-        GuestPtr<fight::TextureSetHolder> set(nullptr);
+        GuestPtr<render::TextureSetHolder> set(nullptr);
         if (p.load.size >= 0 && p.pictureSize != 0u)
-            set = CallRegistered<&fight::LoadTextureSet>(GuestAddress{p.popupDestination}, uint32_t{p.pictureSize});
+            set = CallRegistered<&render::LoadTextureSet>(GuestAddress{p.popupDestination}, uint32_t{p.pictureSize});
         if (set) {
             const GuestPtr<TaskNode> picture = SpawnChild(2, 0, k.pictureName, 0, GUEST_ADDRESS_OF(PicturePopupUpdate),
                                                           GUEST_ADDRESS_OF(PicturePopupEnd));
@@ -231,7 +231,7 @@ void MessagePopupUpdate(GuestPtr<TaskNode> node) {
                 FillPictureElement(GuestPtr<PictureElement>(picture.Address()), k.spriteDescriptor, set, x, y,
                                    k.pictureZ, k.pictureColour);
             } else {
-                CallRegistered<&fight::ReleaseTextureSet>(set);
+                CallRegistered<&render::ReleaseTextureSet>(set);
                 CallRegistered<&platform::OperatorDelete>(set.Address());
             }
         }
@@ -287,11 +287,11 @@ GUEST_ROUTINE(PicturePopupUpdate);
 
 void PicturePopupEnd(GuestPtr<TaskNode> node) {
     PictureElement& e = *GuestPtr<PictureElement>(node.Address());
-    const GuestPtr<fight::TextureSetHolder> set = e.picture;
+    const GuestPtr<render::TextureSetHolder> set = e.picture;
     if (!set) return;
-    CallRegistered<&fight::ReleaseTextureSet>(set);
+    CallRegistered<&render::ReleaseTextureSet>(set);
     CallRegistered<&platform::OperatorDelete>(set.Address());
-    e.picture = GuestPtr<fight::TextureSetHolder>(nullptr);
+    e.picture = GuestPtr<render::TextureSetHolder>(nullptr);
 }
 GUEST_ROUTINE(PicturePopupEnd);
 

@@ -1,7 +1,7 @@
 // The unlock scene.
 #include "game/progress/unlock_scene.h"
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"
@@ -129,15 +129,15 @@ void UnlockSceneUpdate(GuestPtr<TaskNode> node) {
                     arena, node.Address() + framework::kTaskWorkOffset +
                                static_cast<GuestAddress>(offsetof(UnlockScene, load))) != 0) {
                 const uint32_t got = static_cast<uint32_t>(int32_t{s.load.size});
-                g.sceneTextures = CallRegistered<&fight::LoadTextureSet>(GuestAddress{s.fileData},
-                                                                         got < s.fileSize ? got : uint32_t{s.fileSize})
+                g.sceneTextures = CallRegistered<&render::LoadTextureSet>(GuestAddress{s.fileData},
+                                                                          got < s.fileSize ? got : uint32_t{s.fileSize})
                                       .Address();
             } else if (s.fileSize != 0u) {
                 ZUK_LOG_WARN("io", "unlock scene: its data file was not read; no background");
             }
             if (g.sceneTextures != 0u) {
                 const GuestPtr<PictureElement> picture = CallRegistered<&SpawnPictureElement>(
-                    GuestPtr<fight::TextureSetHolder>(GuestAddress{g.sceneTextures}), 1.0f, 0);
+                    GuestPtr<render::TextureSetHolder>(GuestAddress{g.sceneTextures}), 1.0f, 0);
                 if (picture) GuestPtr<TaskNode>(picture.Address())->runMask = uint16_t{1};
             }
             CallRegistered<&framework::FadeStart>(2, kSceneFade, 0.0f, 0.0f, 0.0f);
@@ -183,8 +183,8 @@ GUEST_ROUTINE(UnlockSceneUpdate);
 
 void UnlockSceneEnd(GuestPtr<TaskNode>) {
     UnlockNoticeGlobals& g = *UnlockNotices();
-    if (const GuestPtr<fight::TextureSetHolder> set{GuestAddress{g.sceneTextures}}) {
-        CallRegistered<&fight::ReleaseTextureSet>(set);
+    if (const GuestPtr<render::TextureSetHolder> set{GuestAddress{g.sceneTextures}}) {
+        CallRegistered<&render::ReleaseTextureSet>(set);
         CallRegistered<&platform::OperatorDelete>(set.Address());
         g.sceneTextures = 0u;
     }

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/math_routines.h"
 #include "game/platform/memory.h"
 #include "game/platform/files/par_data.h"
@@ -543,7 +543,7 @@ void ReleaseInstanceBinding(GuestPtr<InstanceBinding> binding) {
         for (uint32_t i = 0; binding->record && i < binding->record->materialNameCount; ++i) {
             const GuestAddress at = binding->materialSlots + 4 * i;
             if (const GuestAddress holder = Load32(at)) {
-                fight::ReleaseTextureSet(holder);
+                render::ReleaseTextureSet(holder);
                 OperatorDelete(holder);
                 Store32(at, 0);
             }
@@ -597,8 +597,8 @@ void RunInstanceBindings(GuestPtr<ModelInstance> instance, GuestAddress argument
 }
 GUEST_ROUTINE(RunInstanceBindings);
 
-GuestPtr<fight::TextureSetHolder> WrapBorrowedBlock(GuestAddress block) {
-    GuestPtr<fight::TextureSetHolder> holder(NewZeroed(sizeof(fight::TextureSetHolder)));
+GuestPtr<render::TextureSetHolder> WrapBorrowedBlock(GuestAddress block) {
+    GuestPtr<render::TextureSetHolder> holder(NewZeroed(sizeof(render::TextureSetHolder)));
     holder->textures = block;
     holder->count = 1;
     holder->borrowed = 1;

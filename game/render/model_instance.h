@@ -18,13 +18,10 @@
 #include "game/render/word_vector.h"
 #include "guest/kit.h"
 
-namespace game::fight {
-struct TextureSetHolder;
-}
-
 namespace game::render {
 
 struct ModelMesh;
+struct TextureSetHolder;
 
 // ---- the instance description (VMP block), as loaded ----------------------------------
 
@@ -276,7 +273,7 @@ uint32_t IsInstanceBindingIndexValid(GuestPtr<ModelInstance> instance, uint32_t 
 GuestPtr<InstanceBinding> GetInstanceBinding(GuestPtr<ModelInstance> instance, uint32_t index);
 void RunInstanceBindings(GuestPtr<ModelInstance> instance, GuestAddress argument);
 // A new borrowed holder {block, 1, borrowed}. Also called "NewSetupTextureRef".
-GuestPtr<fight::TextureSetHolder> WrapBorrowedBlock(GuestAddress block);
+GuestPtr<TextureSetHolder> WrapBorrowedBlock(GuestAddress block);
 
 // ---- materials ------------------------------------------------------------------------------
 

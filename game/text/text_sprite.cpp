@@ -1,5 +1,6 @@
 // Text sprites and the texture routines beside them.
 #include "game/text/text_sprite.h"
+#include "game/render/materials/texture_sets.h"
 
 #include "game/framework/task.h"
 #include "game/frontend/menus/screens.h"
@@ -10,29 +11,9 @@
 
 namespace game::text {
 
-int32_t GetTextureSize(GuestPtr<be<uint32_t>> widthOut, GuestPtr<be<uint32_t>> heightOut, GuestAddress holder,
-                       uint32_t index) {
-    GuestPtr<fight::TextureSetHolder> h(holder);
-    // Departure: unlike the console, an element past the holder's count is treated as
-    // no texture rather than read beyond the array (element 0 is always the
-    // holder's one texture).
-    uint32_t count = h ? static_cast<uint32_t>(h->count) : 0u;
-    if (holder != 0 && h->textures != 0u && (index == 0 || index < count)) {
-        GuestAddress texture = h->textures + index * render::kTextureObjectSize;
-        uint32_t height = render::GetTextureHeight(texture);
-        *widthOut = static_cast<uint32_t>(render::GetTextureWidth(texture));
-        *heightOut = height;
-        return static_cast<int32_t>(height);
-    }
-    *widthOut = 32u;
-    *heightOut = 32u;
-    return 32;
-}
-GUEST_ROUTINE_AT(0x820E72C8, GetTextureSize);
-
 void InitTextSpriteParams(GuestPtr<TextSprite> sprite, GuestAddress parentTask, uint32_t flag) {
     sprite->displayTask = 0u;
-    sprite->holder = GuestPtr<fight::TextureSetHolder>(nullptr);
+    sprite->holder = GuestPtr<render::TextureSetHolder>(nullptr);
     sprite->parentTask = parentTask;
     sprite->vector[0] = 0.0f;
     sprite->vector[1] = 0.0f;
@@ -60,9 +41,9 @@ void DestroyTextSprite(GuestPtr<TextSprite> sprite) {
         sprite->displayTask = 0u;
     }
     if (sprite->holder) {
-        fight::ReleaseTextureSet(sprite->holder);
+        render::ReleaseTextureSet(sprite->holder);
         platform::OperatorDelete(sprite->holder.Address());
-        sprite->holder = GuestPtr<fight::TextureSetHolder>(nullptr);
+        sprite->holder = GuestPtr<render::TextureSetHolder>(nullptr);
     }
 }
 GUEST_ROUTINE_AT(0x820E73C0, DestroyTextSprite);
@@ -75,7 +56,7 @@ void CreateTextSprite(GuestPtr<TextSprite> sprite, GuestAddress text, float x, f
     sprite->holder = MakeSingleTextureHolder(texture);
     GuestStackFrame frame(32);
     GuestAddress size = frame.Take(8);
-    GetTextureSize(GuestPtr<be<uint32_t>>(size), GuestPtr<be<uint32_t>>(size + 4), sprite->holder.Address(), 0);
+    render::GetTextureSize(GuestPtr<be<uint32_t>>(size), GuestPtr<be<uint32_t>>(size + 4), sprite->holder.Address(), 0);
     sprite->size[0] = static_cast<float>(Load32(size));
     sprite->size[1] = static_cast<float>(Load32(size + 4));
     sprite->size[2] = 0.0f;
@@ -93,8 +74,8 @@ void CreateTextSprite(GuestPtr<TextSprite> sprite, GuestAddress text, float x, f
 }
 GUEST_ROUTINE_AT(0x820E7428, CreateTextSprite);
 
-GuestPtr<fight::TextureSetHolder> MakeSingleTextureHolder(GuestAddress texture) {
-    GuestPtr<fight::TextureSetHolder> holder(platform::OperatorNew(sizeof(fight::TextureSetHolder)));
+GuestPtr<render::TextureSetHolder> MakeSingleTextureHolder(GuestAddress texture) {
+    GuestPtr<render::TextureSetHolder> holder(platform::OperatorNew(sizeof(render::TextureSetHolder)));
     holder->textures = texture;
     holder->count = 1u;
     holder->borrowed = 0;

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "guest/kit.h"
 
 namespace game::text {
@@ -14,15 +14,15 @@ namespace game::text {
 // Kept by the calling screen for as long as the sprite may be shown: the
 // screen object holds references to its size, vector and shown factor.
 struct TextSprite {
-    be<GuestAddress> displayTask;              // +0x00  the screen-object task, 0 = none
-    GuestPtr<fight::TextureSetHolder> holder;  // +0x04  owned, 0 = none
-    be<GuestAddress> parentTask;               // +0x08
-    uint8_t pad_0C[4];                         // +0x0C
-    be<float> vector[4];                       // +0x10  (0, 0, 0, 1)
-    be<float> shownFactor;                     // +0x20  1.0 when the flag is set, else 0.0
-    uint8_t flag;                              // +0x24
-    uint8_t pad_25[11];                        // +0x25
-    be<float> size[4];                         // +0x30  width, height, 0.0, 1.0
+    be<GuestAddress> displayTask;               // +0x00  the screen-object task, 0 = none
+    GuestPtr<render::TextureSetHolder> holder;  // +0x04  owned, 0 = none
+    be<GuestAddress> parentTask;                // +0x08
+    uint8_t pad_0C[4];                          // +0x0C
+    be<float> vector[4];                        // +0x10  (0, 0, 0, 1)
+    be<float> shownFactor;                      // +0x20  1.0 when the flag is set, else 0.0
+    uint8_t flag;                               // +0x24
+    uint8_t pad_25[11];                         // +0x25
+    be<float> size[4];                          // +0x30  width, height, 0.0, 1.0
 };
 static_assert(offsetof(TextSprite, holder) == 4 && offsetof(TextSprite, parentTask) == 8);
 static_assert(offsetof(TextSprite, vector) == 16 && offsetof(TextSprite, shownFactor) == 32);
@@ -35,10 +35,6 @@ struct TextSpriteImageData {
 };
 inline TextSpriteImageData g_textSpriteImageData;
 
-// Writes the width and height of texture `index` of a holder through the two
-// pointers and answers the height; 32 x 32 when there is no holder or texture.
-int32_t GetTextureSize(GuestPtr<be<uint32_t>> widthOut, GuestPtr<be<uint32_t>> heightOut, GuestAddress holder,
-                       uint32_t index);                                                          // guest 0x820E72C8
 void InitTextSpriteParams(GuestPtr<TextSprite> sprite, GuestAddress parentTask, uint32_t flag);  // guest 0x820E7330
 // Places the text's top-left corner at (x, y).
 void SetTextSpritePosition(GuestPtr<TextSprite> sprite, float x, float y);  // guest 0x820E7380
@@ -48,6 +44,6 @@ void DestroyTextSprite(GuestPtr<TextSprite> sprite);                        // g
 void CreateTextSprite(GuestPtr<TextSprite> sprite, GuestAddress text, float x, float y, float z, float unused,
                       uint32_t colour);  // guest 0x820E7428
 // A new holder of one texture, count 1, not borrowed.
-GuestPtr<fight::TextureSetHolder> MakeSingleTextureHolder(GuestAddress texture);
+GuestPtr<render::TextureSetHolder> MakeSingleTextureHolder(GuestAddress texture);
 
 }  // namespace game::text

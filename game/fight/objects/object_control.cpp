@@ -4,7 +4,7 @@
 
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/fight/objects/object_block_pool.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/arena.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/task.h"
@@ -122,7 +122,7 @@ GuestAddress SetupEffectWorkMemory() {
     ObjectControlBlock& block = *ObjectControl();
     block.effectDataResult = 0;
     if (GuestAddress holder = block.effectTextureSet) {
-        ReleaseTextureSet(GuestPtr<TextureSetHolder>(holder));
+        render::ReleaseTextureSet(GuestPtr<render::TextureSetHolder>(holder));
         platform::OperatorDelete(holder);
         block.effectTextureSet = 0;
     }
@@ -234,7 +234,7 @@ void UpdateEffectTextureTask(GuestPtr<TaskNode> node) {
     node->flags = static_cast<uint16_t>(node->flags | 0x000D);
     node->wordB = GUEST_ADDRESS_OF(GetObjectFreezeFlag);
     GuestPtr<framework::NamedArena> arena = EffectWorkArena();
-    block.effectTextureSet = LoadTextureSet(arena->base, kEffectDataBytes).Address();
+    block.effectTextureSet = render::LoadTextureSet(arena->base, kEffectDataBytes).Address();
 }
 GUEST_ROUTINE(UpdateEffectTextureTask);
 

@@ -3,7 +3,7 @@
 #include "game/fight/practice/practice_marker.h"
 
 #include "game/fight/collision/collision_parts.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/flow/match_records.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
@@ -24,12 +24,12 @@ constexpr GuestAddress kMarkerWidth = image::kAt82000930, kMarkerHeight = image:
 constexpr uint32_t kMarkerFlags = 3, kHolderFlags = 13;
 
 // The markers' texture file: entry 6 of the resource block, with its size.
-GuestPtr<TextureSetHolder> LoadMarkerTextures() {
+GuestPtr<render::TextureSetHolder> LoadMarkerTextures() {
     const GuestAddress block = Load32(flow::kOffsetTableBlockWordAddress);
     if (block == 0) return {};
     const GuestAddress data = framework::GetOffsetTableEntry(block, kHitMarkerTextureEntry);
     const uint32_t size = framework::GetOffsetTableEntrySize(block, kHitMarkerTextureEntry);
-    return CallRegistered<&LoadTextureSet>(data, size);
+    return CallRegistered<&render::LoadTextureSet>(data, size);
 }
 
 // The marker's routines: the fade of the sprite notices, then the release of
@@ -123,7 +123,7 @@ void InitHitMarkerTask(GuestPtr<TaskNode> node, GuestPtr<Float4> position, int32
     // The end routine gives the set back: the task system is to call it when
     // it releases the node (spawned with no routine words of its own).
     node->wordC = 1;
-    GuestPtr<TextureSetHolder> set = LoadMarkerTextures();
+    GuestPtr<render::TextureSetHolder> set = LoadMarkerTextures();
     const GuestAddress n = node.Address();
     StoreFloat(n + 72, 0.0f);
     Store64(n + 80, 1);
@@ -154,7 +154,7 @@ GUEST_ROUTINE_AT(0x821067E0, EndHitMarkerHolder);
 void EndHitMarker(GuestPtr<TaskNode> node) {
     const GuestAddress n = node.Address();
     if (const GuestAddress set = Load32(n + 272)) {
-        CallRegistered<&ReleaseTextureSet>(GuestPtr<TextureSetHolder>(set));
+        CallRegistered<&render::ReleaseTextureSet>(GuestPtr<render::TextureSetHolder>(set));
         CallRegistered<&platform::OperatorDelete>(set);
     }
     Store32(n + 272, 0);

@@ -2,7 +2,7 @@
 #include "game/effects/particles/particle_effects.h"
 #include "game/flow/modes/attract_modes.h"
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/fight/records/character_info.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/presence.h"
@@ -244,8 +244,8 @@ void UpdateTitle(GuestPtr<framework::TaskNode> node) {
     if (f == 0) {
         GuestPtr<framework::NamedArena> pictures = GetNamedArena(kTitlePictureArena);
         const uint32_t size = static_cast<uint32_t>(pictures->current) - static_cast<uint32_t>(pictures->base);
-        GuestPtr<fight::TextureSetHolder> holder =
-            CallRegistered<&fight::LoadTextureSet>(static_cast<uint32_t>(pictures->base), size);
+        GuestPtr<render::TextureSetHolder> holder =
+            CallRegistered<&render::LoadTextureSet>(static_cast<uint32_t>(pictures->base), size);
         block.titleHolder = holder.Address();
         CallRegistered<&progress::SpawnPictureElement>(holder, 1.0f, 0);
         CallRegistered<&progress::SpawnModeTask>(39);
@@ -270,7 +270,7 @@ GUEST_ROUTINE_AT(0x821D29B8, UpdateTitle);
 void EndTitle(GuestPtr<framework::TaskNode>) {
     ModeWorkBlock& block = *GetModeWorkBlock();
     if (const GuestAddress holder = block.titleHolder) {
-        CallRegistered<&fight::ReleaseTextureSet>(GuestPtr<fight::TextureSetHolder>(holder));
+        CallRegistered<&render::ReleaseTextureSet>(GuestPtr<render::TextureSetHolder>(holder));
         platform::OperatorDelete(holder);
         block.titleHolder = 0;
     }

@@ -4,7 +4,7 @@
 
 #include "game/effects/stage/stage_effects.h"
 #include "game/fight/motion/layer_motions.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/flow/modes/front_modes.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"
@@ -188,7 +188,7 @@ void UpdateBootLoad(GuestPtr<TaskNode> node) {
             }
             GameState& game = *GetGameState();
             game.pictureData = e[0].address;
-            game.frontEndSpriteSet = CallRegistered<&fight::LoadTextureSet>(e[0].address, e[0].size).Address();
+            game.frontEndSpriteSet = CallRegistered<&render::LoadTextureSet>(e[0].address, e[0].size).Address();
             w->step = 4;
             Store32(opponent::kCpuDataDirectoryAddress, 1);
             CallRegistered<&opponent::ResolveCpuDataDirectory>(opponent::kCpuDataDirectoryAddress);

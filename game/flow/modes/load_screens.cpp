@@ -1,6 +1,6 @@
 // The load screen modes: the front-end file's load, the match load screen
 // and the picture both show; the end routines that free the pictures.
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/flow/match/load_screen.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/modes/front_modes.h"
@@ -39,7 +39,7 @@ uint64_t Room(GuestPtr<framework::NamedArena> arena) {
 void ReleaseHolder(be<uint32_t>& word) {
     const GuestAddress holder = word;
     if (holder == 0) return;
-    CallRegistered<&fight::ReleaseTextureSet>(GuestPtr<fight::TextureSetHolder>(holder));
+    CallRegistered<&render::ReleaseTextureSet>(GuestPtr<render::TextureSetHolder>(holder));
     platform::OperatorDelete(holder);
     word = 0;
 }
@@ -106,8 +106,8 @@ void UpdateLoadScreen(GuestPtr<TaskNode> node) {
     if (f == 0) {
         // The picture is the data the read delivered, with its size.
         const uint32_t base = w->arena ? static_cast<uint32_t>(w->arena->base) : 0u;
-        GuestPtr<fight::TextureSetHolder> holder =
-            CallRegistered<&fight::LoadTextureSet>(base, static_cast<uint32_t>(int32_t(w->load.size)));
+        GuestPtr<render::TextureSetHolder> holder =
+            CallRegistered<&render::LoadTextureSet>(base, static_cast<uint32_t>(int32_t(w->load.size)));
         GetModeWorkBlock()->loadScreenHolder = holder.Address();
         CallRegistered<&progress::SpawnPictureElement>(holder, LoadFloat(image::kOne), 0);
     } else if (f == 3) {

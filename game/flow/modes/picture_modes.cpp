@@ -1,6 +1,6 @@
 // The attract and ending picture run (mode 9), element screen E's update and
 // the small mode routines beside them.
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/fight/records/game_state_fields.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/modes/front_modes.h"
@@ -53,9 +53,9 @@ void UpdatePictureSequence(GuestPtr<TaskNode> node) {
             const GuestAddress s0 = framework::GetOffsetTableEntry(base, 0);
             const GuestAddress s1 = framework::GetOffsetTableEntry(base, 1);
             if (block.pictureHolders[0] == 0u)
-                block.pictureHolders[0] = CallRegistered<&fight::LoadTextureSet>(s1, 0u).Address();
+                block.pictureHolders[0] = CallRegistered<&render::LoadTextureSet>(s1, 0u).Address();
             if (block.pictureHolders[1] == 0u)
-                block.pictureHolders[1] = CallRegistered<&fight::LoadTextureSet>(s0, 0u).Address();
+                block.pictureHolders[1] = CallRegistered<&render::LoadTextureSet>(s0, 0u).Address();
         }
         CallRegistered<&frontend::SpawnRecordsScreen>(kPicturePanel, GuestAddress(block.pictureHolders[0]),
                                                       GuestAddress(block.pictureHolders[1]), node,

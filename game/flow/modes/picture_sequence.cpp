@@ -2,7 +2,7 @@
 // with fades, and end.
 #include "game/flow/modes/picture_sequence.h"
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/flow/modes/front_modes.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
@@ -178,7 +178,7 @@ void PictureSequenceShowNext(GuestPtr<TaskNode> node) {
         const uint32_t index = static_cast<uint32_t>(k);
         const GuestAddress entry = platform::GetResourceEntry(table, index);
         if (entry != 0)
-            holder = CallRegistered<&LoadTextureSet>(entry, EntrySize(table, index, PictureFileBytes())).Address();
+            holder = CallRegistered<&render::LoadTextureSet>(entry, EntrySize(table, index, PictureFileBytes())).Address();
         w->holders[index] = holder;
         const float x = k < 2 ? LoadFloat(image::kPictureFadeColour) : 0.0f;
         framework::FadeStart(2, kFadeFrames, x, x, x);
@@ -195,7 +195,7 @@ void ReleasePictureSequenceResources(GuestPtr<TaskNode> node) {
     for (uint32_t k = 0; k < kPictureSequencePictures; ++k) {
         const GuestAddress holder = w->holders[k];
         if (holder == 0) continue;
-        CallRegistered<&ReleaseTextureSet>(GuestPtr<TextureSetHolder>(holder));
+        CallRegistered<&render::ReleaseTextureSet>(GuestPtr<render::TextureSetHolder>(holder));
         platform::OperatorDelete(holder);
         w->holders[k] = 0;
     }

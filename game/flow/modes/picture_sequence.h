@@ -10,7 +10,7 @@
 #include "guest/kit.h"
 #include "game/platform/image_constants.h"
 
-namespace game::fight {
+namespace game::render {
 struct TextureSetHolder;
 }
 namespace game::framework {

@@ -4,7 +4,7 @@
 
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_quads.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/input/pad_state.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/device/depth_params.h"
@@ -67,7 +67,7 @@ void SetDebugItemDepth(float depth) { DebugItems()->depthOverride = depth; }
 GUEST_ROUTINE_AT(0x821FE068, SetDebugItemDepth);
 
 void LoadDebugIconTextures(GuestAddress data, uint32_t size) {
-    DebugItems()->iconTextures = fight::LoadTextureSet(data, size).Address();
+    DebugItems()->iconTextures = render::LoadTextureSet(data, size).Address();
     BuildDebugIconTable();
 }
 GUEST_ROUTINE_AT(0x821FE708, LoadDebugIconTextures);

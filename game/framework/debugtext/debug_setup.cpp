@@ -2,12 +2,12 @@
 #include <cstring>
 
 #include "game/framework/debugtext/debug_text.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 
 namespace game::framework {
 
 void LoadDebugFontTextures(GuestAddress source, uint32_t size) {
-    Store32(kDebugFontTextureSetAddress, fight::LoadTextureSet(source, size).Address());
+    Store32(kDebugFontTextureSetAddress, render::LoadTextureSet(source, size).Address());
 }
 GUEST_ROUTINE_AT(0x821E9CF8, LoadDebugFontTextures);
 

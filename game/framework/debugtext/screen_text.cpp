@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/input/pad_state.h"
 #include "game/render/device/textures.h"
 #include "game/text/text_sprite.h"
@@ -160,12 +160,12 @@ GUEST_ROUTINE(ResetScreenTextState);
 
 void BindScreenTextFont(GuestPtr<ScreenTextState> state, GuestAddress textureData, uint32_t textureBytes,
                         GuestAddress description) {
-    GuestAddress holder = fight::LoadTextureSet(textureData, textureBytes).Address();
+    GuestAddress holder = render::LoadTextureSet(textureData, textureBytes).Address();
     state->fontTextures = holder;
     if (description != 0) {
         GuestStackFrame frame(8);
         GuestPtr<be<uint32_t>> size = frame.Alloc<be<uint32_t>>(2);
-        text::GetTextureSize(size, size + 1, holder, 0);
+        render::GetTextureSize(size, size + 1, holder, 0);
         Store16(description + 4, static_cast<uint16_t>(size[0]));
         Store16(description + 6, static_cast<uint16_t>(size[1]));
     }

@@ -9,6 +9,7 @@
 #include "game/frontend/menus/task_spawning.h"
 #include "game/platform/image_constants.h"
 #include "game/text/text_sprite.h"
+#include "game/render/materials/texture_sets.h"
 #include "guest/machine.h"
 
 namespace game::frontend {
@@ -71,7 +72,7 @@ void SpawnDottedPath(GuestAddress startX, GuestAddress startY, GuestAddress endX
     const GuestAddress holder = TextureSetWords()->menuSprites;
     GuestStackFrame frame(16);
     const GuestAddress size = frame.Take(8, 8);
-    text::GetTextureSize(GuestPtr<be<uint32_t>>(size), GuestPtr<be<uint32_t>>(size + 4), holder, kPathDotElement);
+    render::GetTextureSize(GuestPtr<be<uint32_t>>(size), GuestPtr<be<uint32_t>>(size + 4), holder, kPathDotElement);
     const float halfWidth = static_cast<float>(static_cast<int32_t>(Load32(size))) * 0.5f;
     const float halfHeight = static_cast<float>(static_cast<int32_t>(Load32(size + 4))) * 0.5f;
     const float perUnit = LoadFloat(image::kPathDotsPerUnit);

@@ -3,7 +3,7 @@
 // list's hidden icons. Guest-address order.
 #include "game/frontend/grid/grid_pages.h"
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/flow/match_records.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
@@ -90,7 +90,7 @@ void SpawnPriceListIcons(GuestAddress listAddress, int32_t group, int32_t delay)
     flow_detail::FreeTextureSetWord(setWord);
     if (block != 0) {
         const GuestAddress data = framework::GetOffsetTableEntry(block, 1);
-        setWord = CallRegistered<&fight::LoadTextureSet>(data, framework::GetOffsetTableEntrySize(block, 1)).Address();
+        setWord = CallRegistered<&render::LoadTextureSet>(data, framework::GetOffsetTableEntrySize(block, 1)).Address();
     }
     const GuestAddress icons = Load32(kCharacterIconTableWord);
     const GuestAddress table = Load32(kFrontEndWorkAreaWord) + kWorkObjectList;

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/flow/match_records.h"
 #include "game/framework/arena.h"
@@ -36,8 +36,8 @@ constexpr int32_t kCharacterPictures = 33;
 GuestAddress LoadResidentSet(int32_t entry) {
     const GuestAddress block = Load32(flow::kOffsetTableBlockWordAddress);
     if (block == 0) return 0;
-    return CallRegistered<&fight::LoadTextureSet>(framework::GetOffsetTableEntry(block, entry),
-                                                  framework::GetOffsetTableEntrySize(block, entry))
+    return CallRegistered<&render::LoadTextureSet>(framework::GetOffsetTableEntry(block, entry),
+                                                   framework::GetOffsetTableEntrySize(block, entry))
         .Address();
 }
 

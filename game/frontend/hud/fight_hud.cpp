@@ -1,7 +1,7 @@
 // The fight HUD's entry points.
 #include "game/frontend/hud/fight_hud.h"
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/task.h"
 #include "game/frontend/hud/hud_internal.h"
 #include "game/frontend/hud/hud_sprites.h"
@@ -295,11 +295,11 @@ GUEST_ROUTINE_AT(0x821E69C8, LayoutHud);
 
 void InitRoundMarker(GuestPtr<SpriteTask> marker, uint32_t side, uint32_t rosterFlag, GuestAddress holder) {
     RoundMarker& m = marker->marker;
-    m.holder = GuestPtr<fight::TextureSetHolder>(holder);
+    m.holder = GuestPtr<render::TextureSetHolder>(holder);
     m.side = side;
     marker->taskFlags = kHudSpriteFlags;
     m.rosterFlag = rosterFlag;
-    marker->textures = GuestPtr<fight::TextureSetHolder>(holder);
+    marker->textures = GuestPtr<render::TextureSetHolder>(holder);
     marker->routine = GUEST_ADDRESS_OF(UpdateRoundMarker);
     m.state = hud::kMarkerShown;
     m.staticOverlay = 0;
@@ -392,8 +392,8 @@ void BuildHud(GuestAddress hudAddress, int32_t rosterFlag) {
     hud->taskFlags = 0;
     hud->routine = GUEST_ADDRESS_OF(UpdateHudTask);
     hud->textures = hud::LoadTextureSetOfBlock();
-    if (GuestPtr<fight::TextureSetHolder> last{Load32(kCurrentHudTextureSetAddress)}) {
-        CallRegistered<&fight::ReleaseTextureSet>(last);
+    if (GuestPtr<render::TextureSetHolder> last{Load32(kCurrentHudTextureSetAddress)}) {
+        CallRegistered<&render::ReleaseTextureSet>(last);
         CallRegistered<&platform::OperatorDelete>(last.Address());
         Store32(kCurrentHudTextureSetAddress, 0);
     }
@@ -408,7 +408,7 @@ void BuildHud(GuestAddress hudAddress, int32_t rosterFlag) {
     layer->byte69 = 1;
     layer->taskFlags = kLayerFlags;
     layer->mode = 2;
-    layer->textures = GuestPtr<fight::TextureSetHolder>(holder);
+    layer->textures = GuestPtr<render::TextureSetHolder>(holder);
     layer->entries = GuestPtr<render::SpriteEntry>();
     layer->byte6A = 1;
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "game/fight/objects/sprite_entries.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/flow/match_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/offset_table.h"
@@ -80,8 +80,8 @@ GuestAddress LoadHudTextureSet() {
     // Departure: unlike the console, which read through address 0 without a
     // block: no block, no set.
     if (block == 0) return 0;
-    return CallRegistered<&fight::LoadTextureSet>(framework::GetOffsetTableEntry(block, 1),
-                                                  framework::GetOffsetTableEntrySize(block, 1))
+    return CallRegistered<&render::LoadTextureSet>(framework::GetOffsetTableEntry(block, 1),
+                                                   framework::GetOffsetTableEntrySize(block, 1))
         .Address();
 }
 
@@ -188,7 +188,7 @@ GuestAddress InitMarkerShade(GuestPtr<SpriteTask> node, uint32_t side, GuestAddr
     node->entries = GuestPtr<render::SpriteEntry>(node.Address() + kSpriteEntryOffset);
     hud::SetOwnUnitCorners(node);
     if (holder != 0) {
-        node->textures = GuestPtr<fight::TextureSetHolder>(holder);
+        node->textures = GuestPtr<render::TextureSetHolder>(holder);
         node->textureIndex = kShadeTexture;
     }
     node->byte69 = 0;
@@ -263,9 +263,9 @@ void InitRosterPreviewIcon(GuestPtr<SpriteTask> icon, GuestAddress position, uin
         Load8(kMarkerIconTableAddress + static_cast<uint32_t>(code * kMarkerVariantCount + variant)));
     const uint8_t index = b == -1 ? kNoMarkerIconTexture : static_cast<uint8_t>(b + kVariantBase[variant]);
     const GuestAddress holder = hud::LoadTextureSetOfBlock();
-    icon->preview.ownTextures = GuestPtr<fight::TextureSetHolder>(holder);
+    icon->preview.ownTextures = GuestPtr<render::TextureSetHolder>(holder);
     if (holder != 0) {
-        icon->textures = GuestPtr<fight::TextureSetHolder>(holder);
+        icon->textures = GuestPtr<render::TextureSetHolder>(holder);
         icon->textureIndex = index;
     }
     icon->header50 = 0;
@@ -295,11 +295,11 @@ GUEST_ROUTINE_AT(0x821E5680, InitRosterPreviewIcon);
 // routine the preview icon's descriptor names releases and frees the set.
 void EndRosterPreviewIcon(GuestPtr<TaskNode> node) {
     GuestPtr<SpriteTask> icon(node.Address());
-    GuestPtr<fight::TextureSetHolder> holder = icon->preview.ownTextures;
+    GuestPtr<render::TextureSetHolder> holder = icon->preview.ownTextures;
     if (!holder) return;
-    icon->preview.ownTextures = GuestPtr<fight::TextureSetHolder>();
-    icon->textures = GuestPtr<fight::TextureSetHolder>();
-    CallRegistered<&fight::ReleaseTextureSet>(holder);
+    icon->preview.ownTextures = GuestPtr<render::TextureSetHolder>();
+    icon->textures = GuestPtr<render::TextureSetHolder>();
+    CallRegistered<&render::ReleaseTextureSet>(holder);
     CallRegistered<&platform::OperatorDelete>(holder.Address());
 }
 GUEST_ROUTINE(EndRosterPreviewIcon);
@@ -448,7 +448,7 @@ void AddHudWin(GuestAddress hudAddress, int32_t side) {
 GUEST_ROUTINE_AT(0x821E5E58, AddHudWin);
 
 void InitSidePanel(GuestPtr<SidePanel> panel, uint32_t side, GuestAddress holder) {
-    panel->textures = GuestPtr<fight::TextureSetHolder>(holder);
+    panel->textures = GuestPtr<render::TextureSetHolder>(holder);
     panel->taskFlags = 0x0300;
     panel->routine = 0;
     GuestPtr<SpriteTask> bar = hud::SpawnPiece(panel.Address(), 1, image::kBarTag);

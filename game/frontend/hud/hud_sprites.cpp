@@ -17,6 +17,7 @@
 #include "game/platform/image_constants.h"
 #include "game/render/device/textures.h"
 #include "game/text/text_sprite.h"
+#include "game/render/materials/texture_sets.h"
 #include "guest/machine.h"
 
 namespace game::frontend {
@@ -117,7 +118,7 @@ void InitCommon(GuestPtr<SpriteTask> node, GuestAddress holder, uint8_t texture,
     node->byte6A = 0;
     node->byte6D = 0;
     node->entries = GuestPtr<SpriteEntry>(node.Address() + kSpriteEntryOffset);
-    node->textures = GuestPtr<fight::TextureSetHolder>(holder);
+    node->textures = GuestPtr<render::TextureSetHolder>(holder);
     node->textureIndex = texture;
     node->byte69 = 1;
     node->entry.base[2] = LoadFloat(image::kHudSpriteDepth);
@@ -207,7 +208,7 @@ void GetScaledTextureSize(GuestPtr<be<float>> widthOut, GuestPtr<be<float>> heig
     GuestStackFrame frame(16);
     GuestPtr<be<uint32_t>> width(frame.Take(4));
     GuestPtr<be<uint32_t>> height(frame.Take(4));
-    text::GetTextureSize(width, height, holder, index);
+    render::GetTextureSize(width, height, holder, index);
     const float k = LoadFloat(kTextureSizeScaleAddress);
     *widthOut = static_cast<float>(static_cast<int32_t>(width->get())) * k;
     *heightOut = static_cast<float>(static_cast<int32_t>(height->get())) * k;
@@ -449,7 +450,7 @@ void InitPopSprite(GuestPtr<SpriteTask> node, GuestAddress sizeWord, float x, fl
     node->entries = GuestPtr<SpriteEntry>(node.Address() + kSpriteEntryOffset);
     SetOwnUnitCorners(node);
     if (holder != 0) {
-        node->textures = GuestPtr<fight::TextureSetHolder>(holder);
+        node->textures = GuestPtr<render::TextureSetHolder>(holder);
         node->textureIndex = kPopSpriteTexture;
     }
     node->byte69 = 0;
@@ -557,7 +558,7 @@ void HudEmptyRoutineA() {}
 GUEST_ROUTINE_AT(0x821E4BB8, HudEmptyRoutineA);
 
 void InitPanelFrame(GuestPtr<SpriteTask> node, uint32_t side, GuestAddress holder) {
-    GuestPtr<fight::TextureSetHolder> h(holder);
+    GuestPtr<render::TextureSetHolder> h(holder);
     if (h && h->textures != 0u && h->count != 0u) {
         GuestPtr<render::TextureObject> texture(h->textures);
         texture->addressMode[0] = 6;

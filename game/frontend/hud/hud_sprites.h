@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
@@ -52,19 +52,19 @@ static_assert(sizeof(ColourPulseState) == 8);
 // The kind words at +0xC0 of a win marker (a RoundMarker: one slot of a
 // side's marker row).
 struct RoundMarker {
-    be<int32_t> state;                         // +0xC0  0 hidden, 1 shown, 2 start lighting, 3 lighting,
-                                               //        4 lit, 5 defeated burst, 7 defeated, 8 remove
-    be<float> clock;                           // +0xC4  0 when the lighting effects start
-    be<uint32_t> rosterFlag;                   // +0xC8  the HUD's, at set-up
-    uint8_t pad_CC[4];                         // +0xCC
-    be<uint32_t> side;                         // +0xD0  nonzero: side 1, whose icons are mirrored
-    be<uint32_t> sizeFlag;                     // +0xD4  nonzero: the large size
-    be<GuestAddress> staticOverlay;            // +0xD8  effect children, 0: none
-    be<GuestAddress> fadeOverlay;              // +0xDC
-    be<GuestAddress> pulseOverlay;             // +0xE0
-    be<GuestAddress> shade;                    // +0xE4  roster mode, under the HUD; scaled with the marker
-    be<GuestAddress> burst;                    // +0xE8
-    GuestPtr<fight::TextureSetHolder> holder;  // +0xEC
+    be<int32_t> state;                          // +0xC0  0 hidden, 1 shown, 2 start lighting, 3 lighting,
+                                                //        4 lit, 5 defeated burst, 7 defeated, 8 remove
+    be<float> clock;                            // +0xC4  0 when the lighting effects start
+    be<uint32_t> rosterFlag;                    // +0xC8  the HUD's, at set-up
+    uint8_t pad_CC[4];                          // +0xCC
+    be<uint32_t> side;                          // +0xD0  nonzero: side 1, whose icons are mirrored
+    be<uint32_t> sizeFlag;                      // +0xD4  nonzero: the large size
+    be<GuestAddress> staticOverlay;             // +0xD8  effect children, 0: none
+    be<GuestAddress> fadeOverlay;               // +0xDC
+    be<GuestAddress> pulseOverlay;              // +0xE0
+    be<GuestAddress> shade;                     // +0xE4  roster mode, under the HUD; scaled with the marker
+    be<GuestAddress> burst;                     // +0xE8
+    GuestPtr<render::TextureSetHolder> holder;  // +0xEC
 };
 static_assert(offsetof(RoundMarker, clock) == 4 && offsetof(RoundMarker, rosterFlag) == 8);
 static_assert(offsetof(RoundMarker, side) == 16 && offsetof(RoundMarker, sizeFlag) == 20);
@@ -75,7 +75,7 @@ static_assert(offsetof(RoundMarker, holder) == 44 && sizeof(RoundMarker) == 48);
 // The kind words at +0xC0 of a roster preview icon: the texture set it loads
 // and owns.
 struct RosterPreviewIcon {
-    GuestPtr<fight::TextureSetHolder> ownTextures;  // +0xC0  released by its end routine
+    GuestPtr<render::TextureSetHolder> ownTextures;  // +0xC0  released by its end routine
 };
 static_assert(sizeof(RosterPreviewIcon) == 4);
 
@@ -97,7 +97,7 @@ struct SpriteTask {
     uint8_t byte5B;                                  // +0x5B  0
     GuestPtr<render::SpriteEntry> entries;           // +0x5C  the node's own entry
     be<GuestAddress> corners;                        // +0x60  four corner vectors, or 0
-    GuestPtr<fight::TextureSetHolder> textures;      // +0x64
+    GuestPtr<render::TextureSetHolder> textures;     // +0x64
     uint8_t textureIndex;                            // +0x68
     uint8_t byte69;                                  // +0x69  1 (0 for the pop sprite)
     uint8_t byte6A;                                  // +0x6A  0
@@ -149,15 +149,15 @@ inline GuestPtr<framework::Float4> EntryColour(GuestPtr<render::SpriteEntry> ent
 // A side panel: the container task of a side's frame, health bar and pulse
 // piece, with the HUD's texture set. It draws nothing itself.
 struct SidePanel {
-    uint8_t node[0x10];                          // +0x00  TaskNode fields
-    be<uint16_t> taskFlags;                      // +0x10  0x0300
-    uint8_t pad_12[6];                           // +0x12
-    be<uint32_t> routine;                        // +0x18  0
-    uint8_t pad_1C[0x34];                        // +0x1C
-    GuestPtr<SpriteTask> frame;                  // +0x50
-    GuestPtr<SpriteTask> bar;                    // +0x54
-    GuestPtr<SpriteTask> pulse;                  // +0x58
-    GuestPtr<fight::TextureSetHolder> textures;  // +0x5C
+    uint8_t node[0x10];                           // +0x00  TaskNode fields
+    be<uint16_t> taskFlags;                       // +0x10  0x0300
+    uint8_t pad_12[6];                            // +0x12
+    be<uint32_t> routine;                         // +0x18  0
+    uint8_t pad_1C[0x34];                         // +0x1C
+    GuestPtr<SpriteTask> frame;                   // +0x50
+    GuestPtr<SpriteTask> bar;                     // +0x54
+    GuestPtr<SpriteTask> pulse;                   // +0x58
+    GuestPtr<render::TextureSetHolder> textures;  // +0x5C
 };
 static_assert(offsetof(SidePanel, taskFlags) == 16 && offsetof(SidePanel, routine) == 24);
 static_assert(offsetof(SidePanel, frame) == 80 && offsetof(SidePanel, bar) == 84);

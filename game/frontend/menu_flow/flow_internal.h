@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/task.h"
 #include "game/frontend/pages/file_loading.h"
 #include "game/frontend/menus/menu_screens.h"
@@ -40,9 +40,9 @@ inline int32_t LineBreaks(GuestAddress text) {
 
 // Releases and frees the texture set a word holds, and clears the word.
 inline void FreeTextureSetWord(be<uint32_t>& word) {
-    GuestPtr<fight::TextureSetHolder> set(word);
+    GuestPtr<render::TextureSetHolder> set(word);
     if (set) {
-        CallRegistered<&fight::ReleaseTextureSet>(set);
+        CallRegistered<&render::ReleaseTextureSet>(set);
         platform::OperatorDelete(set.Address());
     }
     word = 0;
@@ -51,7 +51,7 @@ inline void FreeTextureSetWord(be<uint32_t>& word) {
 // A texture set from the file loaded at `data`, read within its buffer's room.
 inline GuestAddress LoadSetInRoom(GuestAddress data) {
     const uint64_t room = FrontEndFileRoomAt(data);
-    return CallRegistered<&fight::LoadTextureSet>(data, room > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(room)).Address();
+    return CallRegistered<&render::LoadTextureSet>(data, room > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(room)).Address();
 }
 
 // A panel's background rectangle under the running task: the screen element

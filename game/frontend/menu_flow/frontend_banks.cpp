@@ -4,7 +4,7 @@
 // front-end screen, end the flow task and spawn the two-choice dialog.
 #include <cmath>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screens.h"
@@ -46,7 +46,7 @@ void EndTaskAt(GuestAddress word) { EndTaskIn(*GuestPtr<be<uint32_t>>(word)); }
 // Releases and frees the texture set holder in the word, if any, and clears it.
 void FreeTextureSetIn(be<uint32_t>& word) {
     if (word == 0) return;
-    fight::ReleaseTextureSet(GuestPtr<fight::TextureSetHolder>(word.get()));
+    render::ReleaseTextureSet(GuestPtr<render::TextureSetHolder>(word.get()));
     platform::OperatorDelete(word.get());
     word = 0;
 }
@@ -172,7 +172,7 @@ void FreeTaskTextureSet() {
     if (!task) return;
     const GuestAddress holder = Load32(task.Address() + framework::kTaskWorkOffset);
     if (holder == 0) return;
-    fight::ReleaseTextureSet(GuestPtr<fight::TextureSetHolder>(holder));
+    render::ReleaseTextureSet(GuestPtr<render::TextureSetHolder>(holder));
     platform::OperatorDelete(holder);
 }
 GUEST_ROUTINE_AT(0x82131960, FreeTaskTextureSet);

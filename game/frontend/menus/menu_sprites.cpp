@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/pages/file_loading.h"
@@ -187,7 +187,7 @@ GuestAddress SpawnMenuSprite(float x, float y, GuestAddress holder, uint32_t ele
 
     GuestStackFrame frame(16);
     GuestAddress size = frame.Take(8, 8);
-    text::GetTextureSize(GuestPtr<be<uint32_t>>(size), GuestPtr<be<uint32_t>>(size + 4), holder, element);
+    render::GetTextureSize(GuestPtr<be<uint32_t>>(size), GuestPtr<be<uint32_t>>(size + 4), holder, element);
     const float width = static_cast<float>(static_cast<int32_t>(Load32(size)));
     const float height = static_cast<float>(static_cast<int32_t>(Load32(size + 4)));
     if (F(kMenuSpriteWideWidthAddress) < width) s->z = F(image::kMenuSpriteWideDepth);
@@ -215,9 +215,9 @@ GUEST_ROUTINE_AT(0x82138E60, SpawnMenuSprite);
 
 GuestAddress ShowMenuPicture(GuestAddress data, uint32_t element, GuestAddress move, GuestAddress parent,
                              uint32_t fullSize) {
-    GuestPtr<fight::TextureSetHolder> old(TextureSetWords()->picture);
+    GuestPtr<render::TextureSetHolder> old(TextureSetWords()->picture);
     if (old) {
-        CallRegistered<&fight::ReleaseTextureSet>(old);
+        CallRegistered<&render::ReleaseTextureSet>(old);
         platform::OperatorDelete(old.Address());
         TextureSetWords()->picture = 0;
     }
@@ -225,7 +225,7 @@ GuestAddress ShowMenuPicture(GuestAddress data, uint32_t element, GuestAddress m
     // console read the data unbounded).
     const uint64_t room = FrontEndFileRoomAt(data);
     const uint32_t size = room > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(room);
-    const GuestAddress set = CallRegistered<&fight::LoadTextureSet>(data, size).Address();
+    const GuestAddress set = CallRegistered<&render::LoadTextureSet>(data, size).Address();
     TextureSetWords()->picture = set;
     const GuestAddress sprite = SpawnMenuSprite(F(kMenuPictureXAddress), F(kMenuPictureYAddress), set, element, 2, 0,
                                                 1.0f, 0, kSpriteIdSetsAddress, image::kMenuPictureName, move, parent, 0,

@@ -1,6 +1,6 @@
 // The records browser: its start routine (frame element, table panel and the
 // four arrows), the page gate and the end routines that free a texture set.
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/accessors.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/framework/math_routines.h"
@@ -67,7 +67,7 @@ void HideArrows(const RecordsScreen& s) {
 void FreeTextureSetWord(GuestAddress word) {
     const GuestAddress holder = Load32(word);
     if (holder == 0) return;
-    CallRegistered<&fight::ReleaseTextureSet>(GuestPtr<fight::TextureSetHolder>(holder));
+    CallRegistered<&render::ReleaseTextureSet>(GuestPtr<render::TextureSetHolder>(holder));
     CallRegistered<&platform::OperatorDelete>(holder);
     Store32(word, 0);
 }

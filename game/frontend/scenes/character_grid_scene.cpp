@@ -3,7 +3,7 @@
 // with the profile's choice.
 #include "game/frontend/grid/grid_pages.h"
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/fade.h"
 #include "game/frontend/pages/file_loading.h"

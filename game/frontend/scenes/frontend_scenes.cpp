@@ -2,7 +2,7 @@
 // menu flow (the text-page viewer and the character grid screen).
 #include <cstdint>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/framework/arena.h"

@@ -1,6 +1,6 @@
 // The side items and the team member slots of the selection screen.
 #include "game/fight/objects/sprite_entries.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/fight/skeleton/drift_element.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/framework/debugtext/debug_text.h"
@@ -196,7 +196,7 @@ GUEST_ROUTINE(DrawMemberSlotNumber);
 
 void SetTextureRangeParams(GuestAddress holder, uint32_t first, uint32_t count, uint32_t a, uint32_t b) {
     if (holder == 0) return;
-    GuestPtr<fight::TextureSetHolder> h(holder);
+    GuestPtr<render::TextureSetHolder> h(holder);
     const GuestAddress textures = h->textures;
     if (textures == 0) return;
     const uint32_t end = first + count;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "game/fight/objects/sprite_entries.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/framework/debugtext/debug_text.h"
@@ -375,7 +375,7 @@ void StartInfoPanel(GuestPtr<InfoPanelTask> panel) {
     }
     const GuestAddress holder =
         panel->textureData != 0
-            ? CallRegistered<&fight::LoadTextureSet>(GuestAddress(panel->textureData), size).Address()
+            ? CallRegistered<&render::LoadTextureSet>(GuestAddress(panel->textureData), size).Address()
             : 0u;
     panel->textures = holder;
     SetUpGroup(panel.Address(), 1, d.sideTemplates + 64u * uint32_t(side), holder, uint8_t(side == 0 ? 24 : 8),
@@ -427,7 +427,7 @@ GuestAddress SetUpInfoPanelIcon(GuestPtr<InfoPanelIcon> icon) {
     GuestAddress holder = 0;
     if (arena->base != 0 &&
         framework::LocateOffsetTableEntry(arena->base, bytes, kIconEntry, entry) == framework::OffsetTableStatus::kOk)
-        holder = CallRegistered<&fight::LoadTextureSet>(entry.address, entry.size).Address();
+        holder = CallRegistered<&render::LoadTextureSet>(entry.address, entry.size).Address();
     icon->holder = holder;
     SetUpGroup(icon.Address(), 1, d.iconTemplate, holder, 0, 0.0f, d.iconDepth, d.iconScale, d.iconScale);
     icon->shown = 0;

@@ -6,7 +6,7 @@
 
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_node.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_readiness.h"
@@ -150,7 +150,7 @@ void EndSelectionScreen(GuestPtr<SelectionScreenTask> task) {
     CallRegistered<&flow::ClearModeSlotWord>(int32_t{0});
     CallRegistered<&flow::ClearModeSlotWord>(int32_t{1});
     if (const GuestAddress holder = task->screenTextures) {
-        CallRegistered<&fight::ReleaseTextureSet>(GuestPtr<fight::TextureSetHolder>(holder));
+        CallRegistered<&render::ReleaseTextureSet>(GuestPtr<render::TextureSetHolder>(holder));
         CallRegistered<&platform::OperatorDelete>(holder);
         task->screenTextures = 0;
     }
@@ -166,7 +166,7 @@ GUEST_ROUTINE_AT(0x8214D118, EndSelectionScreen);
 
 void EndInfoPanel(GuestPtr<InfoPanelTask> panel) {
     if (const GuestAddress holder = panel->textures) {
-        CallRegistered<&fight::ReleaseTextureSet>(GuestPtr<fight::TextureSetHolder>(holder));
+        CallRegistered<&render::ReleaseTextureSet>(GuestPtr<render::TextureSetHolder>(holder));
         CallRegistered<&platform::OperatorDelete>(holder);
         panel->textures = 0;
     }

@@ -2,7 +2,7 @@
 // object of the screen from its resident file in one frame, and the state
 // that waits for the grid and shows the players' panels.
 #include "game/fight/objects/sprite_entries.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/fight/skeleton/drift_element.h"
 #include "game/fight/tasks/match_support.h"
@@ -373,7 +373,7 @@ void RunSelectionSetUpState(GuestPtr<SelectionScreenTask> task) {
     const framework::OffsetTableEntry sounds = Entry(data, bytes, kSoundEntry, "the sound data");
     block->textureData = textures.address;
     task->screenTextures =
-        textures.address != 0 ? CallRegistered<&fight::LoadTextureSet>(textures.address, textures.size).Address() : 0u;
+        textures.address != 0 ? CallRegistered<&render::LoadTextureSet>(textures.address, textures.size).Address() : 0u;
     CallRegistered<&SetTextureRangeParams>(GuestAddress(task->screenTextures), 26u, 30u, 6u, 6u);
     if (sounds.address != 0) CallRegistered<&sound::RegisterSoundFile>(sounds.address);
 

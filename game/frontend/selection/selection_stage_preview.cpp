@@ -2,7 +2,7 @@
 // it, and the stage items' new-stage mark and captions.
 #include <cmath>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/math_routines.h"
@@ -145,7 +145,7 @@ GUEST_ROUTINE(UpdateStagePreview);
 
 void EndStagePreview(GuestPtr<StagePreview> preview) {
     if (const GuestAddress holder = preview->textures) {
-        CallRegistered<&fight::ReleaseTextureSet>(GuestPtr<fight::TextureSetHolder>(holder));
+        CallRegistered<&render::ReleaseTextureSet>(GuestPtr<render::TextureSetHolder>(holder));
         CallRegistered<&platform::OperatorDelete>(holder);
         preview->textures = 0;
     }

@@ -3,7 +3,7 @@
 // back from the stage list to the side selection.
 #include <cmath>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/fight/skeleton/drift_element.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
@@ -324,7 +324,7 @@ void RunStageSelectState(GuestPtr<SelectionScreenTask> task) {
                 preview->entries = block.Address() + offsetof(SelectResidentBlock, stagePreviewEntries);
                 const GuestAddress data = block->textureData;
                 preview->textures =
-                    data != 0 ? CallRegistered<&fight::LoadTextureSet>(data, uint32_t(block->selectLoad[3])).Address()
+                    data != 0 ? CallRegistered<&render::LoadTextureSet>(data, uint32_t(block->selectLoad[3])).Address()
                               : 0u;
             }
             preview->arrows = 0;

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/framework/accessors.h"
 #include "game/flow/scenes/scene_kind.h"
@@ -422,7 +422,7 @@ namespace {
 // The pages the loaded set holds.
 // Departure: a selected page the set does not hold was shown anyway.
 int32_t PagesInSet(GuestPtr<PageViewer> v) {
-    GuestPtr<fight::TextureSetHolder> set(v->textureSet);
+    GuestPtr<render::TextureSetHolder> set(v->textureSet);
     if (!set) return 0;
     return static_cast<int32_t>(set->count.get());
 }
@@ -447,7 +447,7 @@ void StartPageViewerPages(GuestAddress node) {
     // The set is read within the bytes the load brought (none after a failed read).
     const int32_t read = static_cast<int32_t>(v->load[3].get());
     v->textureSet =
-        read > 0 ? CallRegistered<&fight::LoadTextureSet>(GuestAddress{v->file}, static_cast<uint32_t>(read)).Address()
+        read > 0 ? CallRegistered<&render::LoadTextureSet>(GuestAddress{v->file}, static_cast<uint32_t>(read)).Address()
                  : 0u;
     v->panel = SpawnTextPanel(node, 0x82003C1B);
     v->selected = 0;

@@ -4,7 +4,7 @@
 #include <atomic>
 
 #include "game/frontend/text_entry/entry_screen_tasks.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/platform/memory.h"
 #include "game/framework/task.h"
 #include "zuk/log.h"
@@ -49,7 +49,7 @@ void BindSpriteTexture(GuestPtr<ScreenSprite> sprite, uint32_t drawClass, uint32
         if (!logged.exchange(true))
             ZUK_LOG_WARN("game", "screen sprite: draw class {} has no row of the draw-class table", drawClass);
     }
-    const GuestAddress holder = CallRegistered<&fight::LoadTextureSet>(data, size).Address();
+    const GuestAddress holder = CallRegistered<&render::LoadTextureSet>(data, size).Address();
     sprite->ownedHolder = holder;
     sprite->byte105 = 0;
     sprite->texture = holder;
@@ -60,7 +60,7 @@ void BindSpriteTexture(GuestPtr<ScreenSprite> sprite, uint32_t drawClass, uint32
 void EndScreenSprite(GuestPtr<TaskNode>) {
     GuestPtr<ScreenSprite> s(framework::Scheduler()->currentWork);
     if (const GuestAddress holder = s->ownedHolder; holder != 0) {
-        CallRegistered<&fight::ReleaseTextureSet>(GuestPtr<fight::TextureSetHolder>(holder));
+        CallRegistered<&render::ReleaseTextureSet>(GuestPtr<render::TextureSetHolder>(holder));
         CallRegistered<&platform::OperatorDelete>(holder);
         s->ownedHolder = 0u;
     }

@@ -36,7 +36,7 @@ void SetPictures(GuestAddress first, GuestAddress second, uint32_t firstVisible,
 
 GuestAddress CreateArrowPair(GuestAddress node, GuestAddress holder, GuestAddress place, int32_t orientation) {
     GuestPtr<SpriteGroup> pair(node);
-    pair->holder = GuestPtr<fight::TextureSetHolder>(holder);
+    pair->holder = GuestPtr<render::TextureSetHolder>(holder);
     Store32(node, kSpriteGroupDescriptorAddress);
     GuestStackFrame frame(16);
     const GuestAddress size = SizeBlock(frame, LoadFloat(kArrowWidth), LoadFloat(kArrowHeight));
@@ -92,7 +92,7 @@ GuestAddress CreateTwoStateIcon(GuestAddress node, GuestAddress holder, GuestAdd
                                 uint32_t creatorWord) {
     GuestPtr<TwoStateIcon> icon(node);
     icon->creatorWord = creatorWord;
-    icon->holder = GuestPtr<fight::TextureSetHolder>(holder);
+    icon->holder = GuestPtr<render::TextureSetHolder>(holder);
     Store32(node, image::kTwoStateIconDescriptor);
     const uint8_t* sprites = kTwoStateIconSprites[(variant & 0xFF) != 0 ? 1 : 0];
     GuestStackFrame frame(16);

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
 #include "game/records/task_header.h"
@@ -19,13 +19,13 @@ namespace game::online {
 
 // In the work area of a node its creator spawned.
 struct TwoStateIcon {
-    framework::TaskHeader header;              // +0x000  the TaskNode header
-    be<uint32_t> elementA;                     // +0x050  visible after creation
-    be<uint32_t> elementB;                     // +0x054  hidden after creation
-    GuestPtr<fight::TextureSetHolder> holder;  // +0x058  the creator's; never released here
-    be<uint32_t> creatorWord;                  // +0x05C  e.g. the peer entry
-    uint8_t shown;                             // +0x060
-    uint8_t pad_061[0x1A0 - 0x61];             // +0x061
+    framework::TaskHeader header;               // +0x000  the TaskNode header
+    be<uint32_t> elementA;                      // +0x050  visible after creation
+    be<uint32_t> elementB;                      // +0x054  hidden after creation
+    GuestPtr<render::TextureSetHolder> holder;  // +0x058  the creator's; never released here
+    be<uint32_t> creatorWord;                   // +0x05C  e.g. the peer entry
+    uint8_t shown;                              // +0x060
+    uint8_t pad_061[0x1A0 - 0x61];              // +0x061
 };
 static_assert(offsetof(TwoStateIcon, elementA) == 80);
 static_assert(offsetof(TwoStateIcon, elementB) == 84);
@@ -53,10 +53,10 @@ inline constexpr GuestAddress kSpriteGroupDescriptorAddress = image::kAt82010F54
 
 // A node keeping sprite elements from +80; an arrow pair uses two.
 struct SpriteGroup {
-    framework::TaskHeader header;              // +0x000  the TaskNode header
-    be<uint32_t> elements[2];                  // +0x050  pictures 82 and 83
-    GuestPtr<fight::TextureSetHolder> holder;  // +0x058  not owned
-    uint8_t pad_05C[0x1A0 - 0x5C];             // +0x05C
+    framework::TaskHeader header;               // +0x000  the TaskNode header
+    be<uint32_t> elements[2];                   // +0x050  pictures 82 and 83
+    GuestPtr<render::TextureSetHolder> holder;  // +0x058  not owned
+    uint8_t pad_05C[0x1A0 - 0x5C];              // +0x05C
 };
 static_assert(offsetof(SpriteGroup, elements) == 80);
 static_assert(offsetof(SpriteGroup, holder) == 88);

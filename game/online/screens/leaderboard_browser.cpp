@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/presence.h"
 #include "game/framework/accessors.h"
@@ -334,7 +334,7 @@ void StartLeaderboardBrowser(GuestAddress browser) {
     CallRegistered<&fight::UpdateUserPresenceContexts>(1, 0);
     CallRegistered<&flow::SetSceneKind6>();
     b->textures =
-        CallRegistered<&fight::LoadTextureSet>(GuestAddress(b->textureData), uint32_t(b->textureBytes)).Address();
+        CallRegistered<&render::LoadTextureSet>(GuestAddress(b->textureData), uint32_t(b->textureBytes)).Address();
     b->home[0] = LoadFloat(kHomeX);
     b->home[1] = LoadFloat(kHomeY);
     b->home[2] = LayerDepth(101);
@@ -386,7 +386,7 @@ GUEST_ROUTINE_AT(0x82194F20, StartLeaderboardBrowser);
 void EndLeaderboardBrowser(GuestAddress browser) {
     GuestPtr<LeaderboardBrowser> b = Browser(browser);
     if (const GuestAddress holder = b->textures) {
-        CallRegistered<&fight::ReleaseTextureSet>(GuestPtr<fight::TextureSetHolder>(holder));
+        CallRegistered<&render::ReleaseTextureSet>(GuestPtr<render::TextureSetHolder>(holder));
         platform::OperatorDelete(holder);
         b->textures = 0;
     }

@@ -47,7 +47,7 @@ void AskForEndRoutine(GuestAddress node) { GuestPtr<framework::TaskNode>(node)->
 // cleared, then the `texts` text sprites from `textsAt` on, in order.
 void EndCard(GuestAddress node, uint32_t holderAt, uint32_t textsAt, uint32_t texts) {
     if (const GuestAddress holder = Load32(node + holderAt)) {
-        fight::ReleaseTextureSet(GuestPtr<fight::TextureSetHolder>(holder));
+        render::ReleaseTextureSet(GuestPtr<render::TextureSetHolder>(holder));
         platform::OperatorDelete(holder);
         Store32(node + holderAt, 0);
     }
@@ -95,7 +95,7 @@ GuestAddress InitNamePlate(GuestAddress node, GuestAddress textureData, GuestAdd
     GuestPtr<NamePlate> plate(node);
     Store32(node, image::kNamePlateDescriptor);
     AskForEndRoutine(node);
-    plate->holder = fight::LoadTextureSet(textureData, textureBytes);
+    plate->holder = render::LoadTextureSet(textureData, textureBytes);
     CopyPlacement(node, position, info, offsetof(NamePlate, place), offsetof(NamePlate, info));
     plate->place.third = LayerDepth(kNamePlateLayer);
     plate->side = static_cast<uint8_t>(side);
@@ -211,7 +211,7 @@ GuestAddress InitPlayerStatsCard(GuestAddress node, GuestAddress textureData, Gu
     GuestPtr<PlayerStatsCard> card(node);
     Store32(node, image::kPlayerStatsCardDescriptor);
     AskForEndRoutine(node);
-    card->holder = fight::LoadTextureSet(textureData, textureBytes);
+    card->holder = render::LoadTextureSet(textureData, textureBytes);
     CopyPlacement(node, position, info, offsetof(PlayerStatsCard, place), offsetof(PlayerStatsCard, info));
     card->iconRequested = static_cast<uint8_t>(iconFlag);
     const float d12 = LayerDepth(kCardLayer);
@@ -383,7 +383,7 @@ GuestAddress InitResultCard(GuestAddress node, GuestAddress textureData, GuestAd
     GuestPtr<ResultCard> card(node);
     Store32(node, image::kResultCardDescriptor);
     AskForEndRoutine(node);
-    card->holder = fight::LoadTextureSet(textureData, textureBytes);
+    card->holder = render::LoadTextureSet(textureData, textureBytes);
     CopyPlacement(node, position, info, offsetof(ResultCard, place), offsetof(ResultCard, info));
     card->place.third = LoadFloat(kResultDepth);
     card->side = static_cast<uint8_t>(side);

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
 #include "game/records/player_card.h"
@@ -32,19 +32,19 @@ static_assert(sizeof(CardPosition) == 16);
 // ---- the statistics card -------------------------------------------------------------------
 
 struct PlayerStatsCard {
-    framework::TaskHeader header;              // +0x000  the TaskNode header (state byte +0x24)
-    CardPosition place;                        // +0x050  depth +0x58 = LayerDepth(12)
-    uint8_t pad_060[4];                        // +0x060
-    PlayerCardInfo info;                       // +0x064
-    GuestPtr<fight::TextureSetHolder> holder;  // +0x084  owned
-    be<uint32_t> picture;                      // +0x088  sprite element (a task of its own)
-    uint8_t pad_08C[16];                       // +0x08C
-    be<uint32_t> codeIcon;                     // +0x09C  sprite element
-    be<uint32_t> icon;                         // +0x0A0  TwoStateIcon, 0 when not requested or no node
-    uint8_t iconRequested;                     // +0x0A4
-    uint8_t pad_0A5[3];                        // +0x0A5
-    be<uint32_t> texts[4];                     // +0x0A8  name, rating, first and second counter; owned
-    uint8_t pad_0B8[0x1A0 - 0xB8];             // +0x0B8
+    framework::TaskHeader header;               // +0x000  the TaskNode header (state byte +0x24)
+    CardPosition place;                         // +0x050  depth +0x58 = LayerDepth(12)
+    uint8_t pad_060[4];                         // +0x060
+    PlayerCardInfo info;                        // +0x064
+    GuestPtr<render::TextureSetHolder> holder;  // +0x084  owned
+    be<uint32_t> picture;                       // +0x088  sprite element (a task of its own)
+    uint8_t pad_08C[16];                        // +0x08C
+    be<uint32_t> codeIcon;                      // +0x09C  sprite element
+    be<uint32_t> icon;                          // +0x0A0  TwoStateIcon, 0 when not requested or no node
+    uint8_t iconRequested;                      // +0x0A4
+    uint8_t pad_0A5[3];                         // +0x0A5
+    be<uint32_t> texts[4];                      // +0x0A8  name, rating, first and second counter; owned
+    uint8_t pad_0B8[0x1A0 - 0xB8];              // +0x0B8
 };
 static_assert(offsetof(PlayerStatsCard, place) == 80);
 static_assert(offsetof(PlayerStatsCard, info) == 100);
@@ -77,21 +77,21 @@ void DrawPlayerStatsCardLabels(GuestAddress node);  // guest 0x821955D8
 // ---- the rating result card ----------------------------------------------------------------
 
 struct ResultCard {
-    framework::TaskHeader header;              // +0x000  the TaskNode header
-    CardPosition place;                        // +0x050  depth +0x58 = the image's card depth
-    PlayerCardInfo info;                       // +0x060  name +0x60, rating +0x68
-    be<int32_t> change;                        // +0x080  clamped so rating + change stays in 0..999999
-    uint8_t hideLabel;                         // +0x084
-    uint8_t side;                              // +0x085
-    uint8_t pad_086[2];                        // +0x086
-    GuestPtr<fight::TextureSetHolder> holder;  // +0x088  owned
-    be<uint32_t> picture;                      // +0x08C  sprite element
-    uint8_t pad_090[4];                        // +0x090
-    char changeText[64];                       // +0x094
-    char labelText[64];                        // +0x0D4
-    be<uint32_t> labelStyle;                   // +0x114
-    be<uint32_t> texts[3];                     // +0x118  name, rating, change; owned
-    uint8_t pad_124[0x1A0 - 0x124];            // +0x124
+    framework::TaskHeader header;               // +0x000  the TaskNode header
+    CardPosition place;                         // +0x050  depth +0x58 = the image's card depth
+    PlayerCardInfo info;                        // +0x060  name +0x60, rating +0x68
+    be<int32_t> change;                         // +0x080  clamped so rating + change stays in 0..999999
+    uint8_t hideLabel;                          // +0x084
+    uint8_t side;                               // +0x085
+    uint8_t pad_086[2];                         // +0x086
+    GuestPtr<render::TextureSetHolder> holder;  // +0x088  owned
+    be<uint32_t> picture;                       // +0x08C  sprite element
+    uint8_t pad_090[4];                         // +0x090
+    char changeText[64];                        // +0x094
+    char labelText[64];                         // +0x0D4
+    be<uint32_t> labelStyle;                    // +0x114
+    be<uint32_t> texts[3];                      // +0x118  name, rating, change; owned
+    uint8_t pad_124[0x1A0 - 0x124];             // +0x124
 };
 static_assert(offsetof(ResultCard, place) == 80);
 static_assert(offsetof(ResultCard, info) == 96);
@@ -121,15 +121,15 @@ void EndResultCard(GuestPtr<ResultCard> card);       // guest 0x82195AA8
 // ---- the name plate ------------------------------------------------------------------------
 
 struct NamePlate {
-    framework::TaskHeader header;              // +0x000  the TaskNode header (state byte +0x24)
-    CardPosition place;                        // +0x050  depth +0x58 = LayerDepth(50)
-    PlayerCardInfo info;                       // +0x060  only the name is used
-    GuestPtr<fight::TextureSetHolder> holder;  // +0x080  owned
-    be<uint32_t> icon;                         // +0x084  TwoStateIcon, 0 when no node was free
-    uint8_t side;                              // +0x088  0: left of the origin
-    uint8_t pad_089[3];                        // +0x089
-    GuestPtr<text::TextSprite> name;           // +0x08C  owned, 0 when no block was had
-    uint8_t pad_090[0x1A0 - 0x90];             // +0x090
+    framework::TaskHeader header;               // +0x000  the TaskNode header (state byte +0x24)
+    CardPosition place;                         // +0x050  depth +0x58 = LayerDepth(50)
+    PlayerCardInfo info;                        // +0x060  only the name is used
+    GuestPtr<render::TextureSetHolder> holder;  // +0x080  owned
+    be<uint32_t> icon;                          // +0x084  TwoStateIcon, 0 when no node was free
+    uint8_t side;                               // +0x088  0: left of the origin
+    uint8_t pad_089[3];                         // +0x089
+    GuestPtr<text::TextSprite> name;            // +0x08C  owned, 0 when no block was had
+    uint8_t pad_090[0x1A0 - 0x90];              // +0x090
 };
 static_assert(offsetof(NamePlate, place) == 80);
 static_assert(offsetof(NamePlate, info) == 96);

@@ -49,7 +49,7 @@ GuestAddress SpawnSpriteElement(GuestAddress holder, uint32_t sprite, GuestAddre
     e->byte5B = 0;
     e->record = GuestPtr<SpriteDrawRecord>(node.Address() + offsetof(SpriteElement, draw));
     e->drawClass = kSpriteDrawClass;
-    e->holder = GuestPtr<fight::TextureSetHolder>(holder);
+    e->holder = GuestPtr<render::TextureSetHolder>(holder);
     e->sprite = static_cast<uint8_t>(sprite);
     e->byte69 = 1;
     e->byte6A = 1;

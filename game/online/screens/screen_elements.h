@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
 #include "game/records/task_header.h"
@@ -50,23 +50,23 @@ static_assert(sizeof(SpriteDrawRecord) == 88);
 // A sprite element: a task node whose work area holds a draw-node header and
 // its draw record.
 struct SpriteElement {
-    framework::TaskHeader header;              // +0x000  the TaskNode header
-    be<uint32_t> word50;                       // +0x050  0
-    be<uint32_t> word54;                       // +0x054  1
-    be<uint16_t> half58;                       // +0x058  1
-    uint8_t byte5A;                            // +0x05A  1
-    uint8_t byte5B;                            // +0x05B  0
-    GuestPtr<SpriteDrawRecord> record;         // +0x05C  node + 112
-    be<uint32_t> drawClass;                    // +0x060  0x8251C5E8
-    GuestPtr<fight::TextureSetHolder> holder;  // +0x064
-    uint8_t sprite;                            // +0x068  index within the set
-    uint8_t byte69;                            // +0x069  1
-    uint8_t byte6A;                            // +0x06A  1
-    uint8_t pad_6B[2];                         // +0x06B
-    uint8_t byte6D;                            // +0x06D  1
-    uint8_t pad_6E[2];                         // +0x06E
-    SpriteDrawRecord draw;                     // +0x070
-    uint8_t pad_C8[0x1A0 - 0xC8];              // +0x0C8
+    framework::TaskHeader header;               // +0x000  the TaskNode header
+    be<uint32_t> word50;                        // +0x050  0
+    be<uint32_t> word54;                        // +0x054  1
+    be<uint16_t> half58;                        // +0x058  1
+    uint8_t byte5A;                             // +0x05A  1
+    uint8_t byte5B;                             // +0x05B  0
+    GuestPtr<SpriteDrawRecord> record;          // +0x05C  node + 112
+    be<uint32_t> drawClass;                     // +0x060  0x8251C5E8
+    GuestPtr<render::TextureSetHolder> holder;  // +0x064
+    uint8_t sprite;                             // +0x068  index within the set
+    uint8_t byte69;                             // +0x069  1
+    uint8_t byte6A;                             // +0x06A  1
+    uint8_t pad_6B[2];                          // +0x06B
+    uint8_t byte6D;                             // +0x06D  1
+    uint8_t pad_6E[2];                          // +0x06E
+    SpriteDrawRecord draw;                      // +0x070
+    uint8_t pad_C8[0x1A0 - 0xC8];               // +0x0C8
 };
 static_assert(offsetof(SpriteElement, record) == 92);
 static_assert(offsetof(SpriteElement, drawClass) == 96);

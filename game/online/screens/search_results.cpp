@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/online/screens/icon_widgets.h"
 #include "game/online/screens/notices.h"
@@ -242,7 +242,7 @@ GUEST_ROUTINE_AT(0x82198470, UpdateSearchResultList);
 void EndSearchResultList(GuestAddress list) {
     GuestPtr<SearchResultList> l = List(list);
     if (const GuestAddress holder = l->textures) {
-        CallRegistered<&fight::ReleaseTextureSet>(GuestPtr<fight::TextureSetHolder>(holder));
+        CallRegistered<&render::ReleaseTextureSet>(GuestPtr<render::TextureSetHolder>(holder));
         platform::OperatorDelete(holder);
         l->textures = 0;
     }
@@ -254,7 +254,7 @@ void StartSearchResultList(GuestAddress list) {
     GuestPtr<framework::TaskNode>(list)->wordC = 1;
     l->result = 2;
     l->textures =
-        CallRegistered<&fight::LoadTextureSet>(GuestAddress(l->textureData), uint32_t(l->textureBytes)).Address();
+        CallRegistered<&render::LoadTextureSet>(GuestAddress(l->textureData), uint32_t(l->textureBytes)).Address();
     const uint32_t n = std::min(EntryCount(l), kSearchResultWindowRows);
     for (uint32_t i = 0; i < n; ++i) l->rows[i] = SpawnSearchResultRow(list, EntryAt(l, i));
     LayoutSearchResultRows(list);

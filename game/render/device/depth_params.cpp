@@ -6,6 +6,7 @@
 #include "game/render/device/textures.h"
 #include "game/render/view_records.h"
 #include "game/text/text_sprite.h"
+#include "game/render/materials/texture_sets.h"
 
 namespace game::render {
 
@@ -71,7 +72,7 @@ void SetTextureCoordScale(GuestAddress holder, uint32_t index) {
     if (index < 256 && holder != 0) {
         GuestStackFrame frame(16);
         GuestPtr<be<uint32_t>> sizes = frame.Alloc<be<uint32_t>>(4);
-        text::GetTextureSize(sizes + 0, sizes + 1, holder, index);
+        render::GetTextureSize(sizes + 0, sizes + 1, holder, index);
         GetTexturePow2Size(sizes + 2, sizes + 3, holder, index);
         int32_t w = static_cast<int32_t>(static_cast<uint32_t>(sizes[0]));
         int32_t h = static_cast<int32_t>(static_cast<uint32_t>(sizes[1]));

@@ -23,7 +23,7 @@ void PutDescriptor(framework::TaskDescriptor& d, GuestAddress start, GuestAddres
     d.hook = 0u;
 }
 
-void Register(GuestPtr<fight::TextureSetHolder> textures, GuestPtr<TaskNode> parent, size_t descriptor,
+void Register(GuestPtr<render::TextureSetHolder> textures, GuestPtr<TaskNode> parent, size_t descriptor,
               GuestAddress begin, GuestAddress end) {
     GuestPtr<TaskNode> node = framework::SpawnTask(parent, 0, 0, 0, 0, 0, 0);
     if (!node) return;
@@ -40,7 +40,7 @@ GuestAddress AlphaAddress(GuestPtr<TaskNode> node) {
 }
 
 // Steps 1 to 7 of both families' set-up; answers the size after its divisor.
-float SetUpSpark(GuestPtr<TaskNode> node, int family, GuestPtr<fight::TextureSetHolder> textures,
+float SetUpSpark(GuestPtr<TaskNode> node, int family, GuestPtr<render::TextureSetHolder> textures,
                  GuestPtr<framework::Float4> position, int32_t kind, float size, float divisorInput) {
     const SparkFamilyImageData& k = g_sparkImageData.family[family];
     const size_t descriptor = family == 0 ? offsetof(HudElementGlobals, spark1) : offsetof(HudElementGlobals, spark2);
@@ -132,7 +132,7 @@ void EmitSpark2(GuestPtr<TaskNode> parent, GuestPtr<framework::Float4> position)
     GuestPtr<TaskNode> node = framework::SpawnTask(parent, kSparkFlags, kSparkPriority, 0, 0, 0, 0);
     if (!node) return;
     const int32_t index = framework::RandomFloatLehmer() < 0.5f ? 1 : 0;
-    SetUpSpark2(node, GuestPtr<fight::TextureSetHolder>(slot), position, index, v * k.sizeFactor);
+    SetUpSpark2(node, GuestPtr<render::TextureSetHolder>(slot), position, index, v * k.sizeFactor);
 }
 GUEST_ROUTINE_AT(0x82118268, EmitSpark2);
 
@@ -144,12 +144,12 @@ void EmitSparks1(GuestPtr<TaskNode> parent, GuestPtr<framework::Float4> position
     GuestPtr<TaskNode> node = framework::SpawnTask(parent, kSparkFlags, kSparkPriority, 0, 0, 0, 0);
     if (node) {
         const int32_t index = framework::RandomFloatLehmer() < 0.5f ? 1 : 0;
-        SetUpSpark1(node, GuestPtr<fight::TextureSetHolder>(slot), position, 0, index, v * k.sizeFactor);
+        SetUpSpark1(node, GuestPtr<render::TextureSetHolder>(slot), position, 0, index, v * k.sizeFactor);
     }
     if (framework::RandomFloatLehmer() < k.secondChance) {
         GuestPtr<TaskNode> second = framework::SpawnTask(parent, kSecondSparkFlags, kSecondSparkPriority, 0, 0, 0, 0);
         if (second)
-            SetUpSpark1(second, GuestPtr<fight::TextureSetHolder>(slot), position, 1, kSecondSparkIndex,
+            SetUpSpark1(second, GuestPtr<render::TextureSetHolder>(slot), position, 1, kSecondSparkIndex,
                         v * k.secondSizeFactor);
     }
 }
@@ -157,13 +157,13 @@ GUEST_ROUTINE_AT(0x82118778, EmitSparks1);
 
 // ---- reached by placeholder ----
 
-void RegisterSparkTextures1(GuestPtr<fight::TextureSetHolder> textures, GuestPtr<TaskNode> parent) {
+void RegisterSparkTextures1(GuestPtr<render::TextureSetHolder> textures, GuestPtr<TaskNode> parent) {
     Register(textures, parent, offsetof(HudElementGlobals, sparkTextures1), GUEST_ADDRESS_OF(BeginSparkTextures1),
              GUEST_ADDRESS_OF(EndSparkTextures1));
 }
 GUEST_ROUTINE(RegisterSparkTextures1);
 
-void RegisterSparkTextures2(GuestPtr<fight::TextureSetHolder> textures, GuestPtr<TaskNode> parent) {
+void RegisterSparkTextures2(GuestPtr<render::TextureSetHolder> textures, GuestPtr<TaskNode> parent) {
     Register(textures, parent, offsetof(HudElementGlobals, sparkTextures2), GUEST_ADDRESS_OF(BeginSparkTextures2),
              GUEST_ADDRESS_OF(EndSparkTextures2));
 }
@@ -181,7 +181,7 @@ GUEST_ROUTINE(EndSparkTextures1);
 void EndSparkTextures2(GuestPtr<TaskNode>) { HudElements()->sparkTextureSlot2 = 0u; }
 GUEST_ROUTINE(EndSparkTextures2);
 
-void SetUpSpark1(GuestPtr<TaskNode> node, GuestPtr<fight::TextureSetHolder> textures,
+void SetUpSpark1(GuestPtr<TaskNode> node, GuestPtr<render::TextureSetHolder> textures,
                  GuestPtr<framework::Float4> position, int32_t kind, int32_t index, float size) {
     const SparkImageData& k = g_sparkImageData;
     const float sized = SetUpSpark(node, 0, textures, position, kind, size, float(position->w) * 1.0f);
@@ -198,7 +198,7 @@ void SetUpSpark1(GuestPtr<TaskNode> node, GuestPtr<fight::TextureSetHolder> text
 }
 GUEST_ROUTINE(SetUpSpark1);
 
-void SetUpSpark2(GuestPtr<TaskNode> node, GuestPtr<fight::TextureSetHolder> textures,
+void SetUpSpark2(GuestPtr<TaskNode> node, GuestPtr<render::TextureSetHolder> textures,
                  GuestPtr<framework::Float4> position, int32_t index, float size) {
     const float sized =
         SetUpSpark(node, 1, textures, position, index, size, float(position->w) * g_sparkImageData.flickerThreshold);

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/records/task_header.h"
@@ -27,28 +27,28 @@ inline constexpr int32_t kSecondSparkIndex = 2;  // its texture
 // The whole task node. The quad header overlays the node like a
 // render::SpriteList (its +92 names the entry), so the node owns its entry.
 struct SparkSprite {
-    framework::TaskHeader header;                // +0x000  TaskNode fields up to its work area; float +0x48: progress
-    be<uint32_t> firstWord;                      // +0x50  0
-    be<uint32_t> commandWord;                    // +0x54  2 (family 1) or 1 (family 2)
-    be<uint16_t> quadCount;                      // +0x58  1
-    uint8_t flagByte;                            // +0x5A  1
-    uint8_t pad_5B;                              // +0x5B
-    GuestPtr<render::SpriteEntry> entries;       // +0x5C  the entry below
-    be<GuestAddress> vertexBlock;                // +0x60  shared by every spark
-    be<uint32_t> texture;                        // +0x64  AssignSetEntry's
-    uint8_t flagBytes[4];                        // +0x68  0
-    uint8_t assigned;                            // +0x6C  AssignSetEntry's
-    uint8_t pad_6D[3];                           // +0x6D
-    render::SpriteEntry entry;                   // +0x70
-    framework::Float4 origin;                    // +0xC0  the emit position
-    framework::Float4 start;                     // +0xD0  the emit position with w 1.0
-    GuestPtr<fight::TextureSetHolder> textures;  // +0xE0  the family's set at emission
-    be<int32_t> kind;                            // +0xE4  family 1: 0 or 1; family 2: the texture index
-    be<uint32_t> indexOrSize;                    // +0xE8  family 1: the texture index; family 2: the size (a float)
-    be<float> sizeOrLife;                        // +0xEC  family 1: the size; family 2: the life count
-    be<float> life;                              // +0xF0  family 1: the life count
-    be<float> spin;                              // +0xF4  family 1, kind 1: added to the entry's angle
-    be<float> swing;                             // +0xF8  family 1, kind 1: amplitude of the offset's y
+    framework::TaskHeader header;                 // +0x000  TaskNode fields up to its work area; float +0x48: progress
+    be<uint32_t> firstWord;                       // +0x50  0
+    be<uint32_t> commandWord;                     // +0x54  2 (family 1) or 1 (family 2)
+    be<uint16_t> quadCount;                       // +0x58  1
+    uint8_t flagByte;                             // +0x5A  1
+    uint8_t pad_5B;                               // +0x5B
+    GuestPtr<render::SpriteEntry> entries;        // +0x5C  the entry below
+    be<GuestAddress> vertexBlock;                 // +0x60  shared by every spark
+    be<uint32_t> texture;                         // +0x64  AssignSetEntry's
+    uint8_t flagBytes[4];                         // +0x68  0
+    uint8_t assigned;                             // +0x6C  AssignSetEntry's
+    uint8_t pad_6D[3];                            // +0x6D
+    render::SpriteEntry entry;                    // +0x70
+    framework::Float4 origin;                     // +0xC0  the emit position
+    framework::Float4 start;                      // +0xD0  the emit position with w 1.0
+    GuestPtr<render::TextureSetHolder> textures;  // +0xE0  the family's set at emission
+    be<int32_t> kind;                             // +0xE4  family 1: 0 or 1; family 2: the texture index
+    be<uint32_t> indexOrSize;                     // +0xE8  family 1: the texture index; family 2: the size (a float)
+    be<float> sizeOrLife;                         // +0xEC  family 1: the size; family 2: the life count
+    be<float> life;                               // +0xF0  family 1: the life count
+    be<float> spin;                               // +0xF4  family 1, kind 1: added to the entry's angle
+    be<float> swing;                              // +0xF8  family 1, kind 1: amplitude of the offset's y
 };
 static_assert(offsetof(SparkSprite, firstWord) == framework::kTaskWorkOffset);
 static_assert(offsetof(SparkSprite, commandWord) == offsetof(render::SpriteList, commandWord));
@@ -100,8 +100,8 @@ inline SparkImageData g_sparkImageData;
 // ---- routines ----------------------------------------------------------------
 
 // Registration tasks: hold a family's texture set in its slot while alive.
-void RegisterSparkTextures1(GuestPtr<fight::TextureSetHolder> textures, GuestPtr<framework::TaskNode> parent);
-void RegisterSparkTextures2(GuestPtr<fight::TextureSetHolder> textures, GuestPtr<framework::TaskNode> parent);
+void RegisterSparkTextures1(GuestPtr<render::TextureSetHolder> textures, GuestPtr<framework::TaskNode> parent);
+void RegisterSparkTextures2(GuestPtr<render::TextureSetHolder> textures, GuestPtr<framework::TaskNode> parent);
 void BeginSparkTextures1(GuestPtr<framework::TaskNode> node);  // start
 void BeginSparkTextures2(GuestPtr<framework::TaskNode> node);  // start
 void EndSparkTextures1(GuestPtr<framework::TaskNode> node);    // end
@@ -111,9 +111,9 @@ void EmitSpark2(GuestPtr<framework::TaskNode> parent, GuestPtr<framework::Float4
 // Emits family 1's spark, and with a chance a second. Also called
 // SpawnSurfaceKind9Task.
 void EmitSparks1(GuestPtr<framework::TaskNode> parent, GuestPtr<framework::Float4> position);  // guest 0x82118778
-void SetUpSpark1(GuestPtr<framework::TaskNode> node, GuestPtr<fight::TextureSetHolder> textures,
+void SetUpSpark1(GuestPtr<framework::TaskNode> node, GuestPtr<render::TextureSetHolder> textures,
                  GuestPtr<framework::Float4> position, int32_t kind, int32_t index, float size);
-void SetUpSpark2(GuestPtr<framework::TaskNode> node, GuestPtr<fight::TextureSetHolder> textures,
+void SetUpSpark2(GuestPtr<framework::TaskNode> node, GuestPtr<render::TextureSetHolder> textures,
                  GuestPtr<framework::Float4> position, int32_t index, float size);
 void UpdateSpark1(GuestPtr<framework::TaskNode> node);  // update
 void UpdateSpark2(GuestPtr<framework::TaskNode> node);  // update

@@ -46,9 +46,9 @@ GuestAddress SetUpGalleryRow(GuestPtr<GalleryRow> node, int32_t code, GuestPtr<f
     node->block = sprites;
     task->descriptor = GuestPtr<framework::TaskDescriptor>(k.routineTable);
     task->wordC = 1u;
-    GuestPtr<fight::TextureSetHolder> holder(nullptr);
+    GuestPtr<render::TextureSetHolder> holder(nullptr);
     const framework::OffsetTableEntry entry = RowTextureEntry();
-    if (entry.size != 0) holder = CallRegistered<&fight::LoadTextureSet>(entry.address, entry.size);
+    if (entry.size != 0) holder = CallRegistered<&render::LoadTextureSet>(entry.address, entry.size);
     node->ownedTextures = holder;
     // A code outside the icon table names no texture: the row shows none.
     const bool iconKnown = k.characterIconTable != 0 && code >= 0 && static_cast<uint32_t>(code) < k.characterIconCount;
@@ -98,9 +98,9 @@ GUEST_ROUTINE(SetUpGalleryRow);
 
 void EndGalleryRow(GuestPtr<GalleryRow> node) {
     if (!node->ownedTextures) return;
-    CallRegistered<&fight::ReleaseTextureSet>(node->ownedTextures);
+    CallRegistered<&render::ReleaseTextureSet>(node->ownedTextures);
     CallRegistered<&platform::OperatorDelete>(node->ownedTextures.Address());
-    node->ownedTextures = GuestPtr<fight::TextureSetHolder>(nullptr);
+    node->ownedTextures = GuestPtr<render::TextureSetHolder>(nullptr);
 }
 GUEST_ROUTINE(EndGalleryRow);
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/records/task_header.h"
@@ -44,23 +44,23 @@ static_assert(kGalleryRowBlockBytes == 3840);
 // the task runner's quad hooks read (render::SpriteList), with `sprites`
 // naming the row's 64-byte records instead of 80-byte sprite entries.
 struct GalleryRow {
-    framework::TaskHeader header;                     // +0x000  TaskNode fields up to its work area
-    be<uint32_t> fixedWord1;                          // +0x50  0
-    be<uint32_t> fixedWord2;                          // +0x54  1 (the list's command word)
-    be<uint16_t> quadCount;                           // +0x58  60
-    uint8_t fixedByte1;                               // +0x5A  1
-    uint8_t fixedByte2;                               // +0x5B  0
-    GuestPtr<GalleryQuad> sprites;                    // +0x5C  the row's block
-    be<GuestAddress> uvTable;                         // +0x60  stays 0
-    GuestPtr<fight::TextureSetHolder> textures;       // +0x64  only when a holder was built
-    uint8_t icon;                                     // +0x68  the texture of the set the quads show
-    uint8_t fixedBytes[3];                            // +0x69  1, 0, 0
-    uint8_t fixedByte6;                               // +0x6C  0
-    uint8_t fixedByte7;                               // +0x6D  1
-    uint8_t pad_6E[2];                                // +0x6E
-    be<float> scale;                                  // +0x70  1.0
-    GuestPtr<fight::TextureSetHolder> ownedTextures;  // +0x74  released by EndGalleryRow
-    be<GuestAddress> block;                           // +0x78  the block argument, kept for the owner
+    framework::TaskHeader header;                      // +0x000  TaskNode fields up to its work area
+    be<uint32_t> fixedWord1;                           // +0x50  0
+    be<uint32_t> fixedWord2;                           // +0x54  1 (the list's command word)
+    be<uint16_t> quadCount;                            // +0x58  60
+    uint8_t fixedByte1;                                // +0x5A  1
+    uint8_t fixedByte2;                                // +0x5B  0
+    GuestPtr<GalleryQuad> sprites;                     // +0x5C  the row's block
+    be<GuestAddress> uvTable;                          // +0x60  stays 0
+    GuestPtr<render::TextureSetHolder> textures;       // +0x64  only when a holder was built
+    uint8_t icon;                                      // +0x68  the texture of the set the quads show
+    uint8_t fixedBytes[3];                             // +0x69  1, 0, 0
+    uint8_t fixedByte6;                                // +0x6C  0
+    uint8_t fixedByte7;                                // +0x6D  1
+    uint8_t pad_6E[2];                                 // +0x6E
+    be<float> scale;                                   // +0x70  1.0
+    GuestPtr<render::TextureSetHolder> ownedTextures;  // +0x74  released by EndGalleryRow
+    be<GuestAddress> block;                            // +0x78  the block argument, kept for the owner
 };
 static_assert(offsetof(GalleryRow, fixedWord1) == framework::kTaskWorkOffset);
 static_assert(offsetof(GalleryRow, fixedWord2) == offsetof(render::SpriteList, commandWord));

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/task.h"
 #include "guest/kit.h"
 

@@ -78,11 +78,12 @@ GuestAddress PresentationFileEntry(GuestAddress buffer, int32_t file, int32_t in
     return entry.address;
 }
 
-GuestPtr<fight::TextureSetHolder> LoadPresentationPicture(GuestAddress buffer, int32_t file, GuestAddress& pictureSet) {
+GuestPtr<render::TextureSetHolder> LoadPresentationPicture(GuestAddress buffer, int32_t file,
+                                                           GuestAddress& pictureSet) {
     uint32_t size = 0;
     pictureSet = PresentationFileEntry(buffer, file, 0, size);
-    if (pictureSet == 0) return GuestPtr<fight::TextureSetHolder>(nullptr);
-    return CallRegistered<&fight::LoadTextureSet>(pictureSet, size);
+    if (pictureSet == 0) return GuestPtr<render::TextureSetHolder>(nullptr);
+    return CallRegistered<&render::LoadTextureSet>(pictureSet, size);
 }
 
 bool PresentationTextFileUsable(GuestAddress buffer, int32_t file) {

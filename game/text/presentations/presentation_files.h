@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "guest/kit.h"
 
 namespace game::text {
@@ -52,7 +52,7 @@ void QueuePresentationFile(int32_t pair, int32_t file, GuestAddress buffer, Gues
 GuestAddress PresentationFileEntry(GuestAddress buffer, int32_t file, int32_t index, uint32_t& size);
 // A texture-set holder for entry 0 of the loaded `file`, or 0 when the file
 // fails its check.
-GuestPtr<fight::TextureSetHolder> LoadPresentationPicture(GuestAddress buffer, int32_t file, GuestAddress& pictureSet);
+GuestPtr<render::TextureSetHolder> LoadPresentationPicture(GuestAddress buffer, int32_t file, GuestAddress& pictureSet);
 // 1 when the loaded text file (`file`, read into `buffer`) is a text table
 // whose offsets and texts lie inside the member; else logged.
 bool PresentationTextFileUsable(GuestAddress buffer, int32_t file);

@@ -51,9 +51,9 @@ void EndTimeline(PresentationControl& c) {
 
 void ReleaseHolders(PresentationControl& c) {
     for (be<GuestAddress>& word : c.holders) {
-        const GuestPtr<fight::TextureSetHolder> holder(GuestAddress{word});
+        const GuestPtr<render::TextureSetHolder> holder(GuestAddress{word});
         if (!holder) continue;
-        CallRegistered<&fight::ReleaseTextureSet>(holder);
+        CallRegistered<&render::ReleaseTextureSet>(holder);
         CallRegistered<&platform::OperatorDelete>(holder.Address());
         word = 0u;
     }

@@ -7,6 +7,7 @@
 #include "game/framework/math_routines.h"
 #include "game/progress/presentation_data.h"
 #include "game/text/text_sprite.h"
+#include "game/render/materials/texture_sets.h"
 
 namespace game::text {
 
@@ -33,11 +34,11 @@ void SetCorners(PresentationSprite& s, float left, float right, float top, float
 }  // namespace
 
 GuestPtr<PresentationSprite> CreatePresentationSprite(GuestPtr<TimelineRecord> record,
-                                                      GuestPtr<fight::TextureSetHolder> holder, uint32_t element,
+                                                      GuestPtr<render::TextureSetHolder> holder, uint32_t element,
                                                       uint32_t clipped) {
     GuestStackFrame frame(sizeof(PresentationSpriteParams) + 16);
     GuestPtr<be<uint32_t>> size(frame.Take(8, 8));
-    GetTextureSize(size, size + 1, holder.Address(), element);
+    render::GetTextureSize(size, size + 1, holder.Address(), element);
     GuestPtr<PresentationSpriteParams> p(frame.Take(sizeof(PresentationSpriteParams), 16));
     p->x = record->f[0];
     p->y = record->f[1];
@@ -57,7 +58,7 @@ GuestPtr<PresentationSprite> CreatePresentationSprite(GuestPtr<TimelineRecord> r
 }
 GUEST_ROUTINE(CreatePresentationSprite);
 
-void SetUpPresentationSprite(GuestPtr<PresentationSprite> node, GuestPtr<fight::TextureSetHolder> holder,
+void SetUpPresentationSprite(GuestPtr<PresentationSprite> node, GuestPtr<render::TextureSetHolder> holder,
                              GuestPtr<PresentationSpriteParams> parameters, uint32_t element, int32_t lifetimeFrames) {
     const PresentationSpriteImageData& k = g_presentationSpriteImageData;
     framework::TaskDescriptor& d = progress::Presentations()->spriteDescriptor;

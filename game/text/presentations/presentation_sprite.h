@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/task.h"
 #include "game/records/task_header.h"
 #include "game/render/draw/sprite_recorders.h"
@@ -32,39 +32,39 @@ enum SpriteCorner : uint32_t { kTopLeft = 0, kTopRight = 1, kBottomLeft = 2, kBo
 
 // The whole task node.
 struct PresentationSprite {
-    framework::TaskHeader header;                // +0x000  TaskNode fields up to its work area
-    be<uint32_t> elementWord0;                   // +0x50  0
-    be<uint32_t> elementWord1;                   // +0x54  7 (the list's command word)
-    be<uint16_t> quadCount;                      // +0x58  1
-    uint8_t flagByte;                            // +0x5A  1
-    uint8_t pad_5B;                              // +0x5B
-    GuestPtr<render::SpriteEntry> entries;       // +0x5C  the entry below
-    GuestPtr<SpriteVertex> vertices;             // +0x60  the four vertex records below
-    GuestPtr<fight::TextureSetHolder> textures;  // +0x64  only when a holder is given
-    uint8_t textureElement;                      // +0x68  the frame of the set that is shown
-    uint8_t fixedBytes[3];                       // +0x69  1, 2, 0
-    uint8_t byte6C;                              // +0x6C  stays 0
-    uint8_t fixedByte5;                          // +0x6D  0
-    uint8_t pad_6E[2];                           // +0x6E
-    render::SpriteEntry entry;                   // +0x70
-    be<int32_t> textureWidth;                    // +0xC0
-    be<int32_t> textureHeight;                   // +0xC4
-    be<float> x;                                 // +0xC8  left edge (plain: centre x)
-    be<float> width;                             // +0xCC  (plain: half width)
-    be<float> y;                                 // +0xD0  top edge (plain: centre y)
-    be<float> height;                            // +0xD4  (plain: half height)
-    be<float> clipLeft;                          // +0xD8
-    be<float> clipRight;                         // +0xDC
-    be<float> clipTop;                           // +0xE0
-    be<float> clipBottom;                        // +0xE4
-    be<float> velocityX;                         // +0xE8  per frame
-    be<float> velocityY;                         // +0xEC
-    be<float> depthVelocity;                     // +0xF0
-    be<int32_t> alphaFramesLeft;                 // +0xF4  0: no ramp; the step is the node's float field
-    be<int32_t> lifetimeFrames;                  // +0xF8
-    uint8_t lifetimeFlag;                        // +0xFC  1 when a lifetime was given
-    uint8_t pad_FD[3];                           // +0xFD
-    SpriteVertex corners[4];                     // +0x100  top-left, top-right, bottom-left, bottom-right
+    framework::TaskHeader header;                 // +0x000  TaskNode fields up to its work area
+    be<uint32_t> elementWord0;                    // +0x50  0
+    be<uint32_t> elementWord1;                    // +0x54  7 (the list's command word)
+    be<uint16_t> quadCount;                       // +0x58  1
+    uint8_t flagByte;                             // +0x5A  1
+    uint8_t pad_5B;                               // +0x5B
+    GuestPtr<render::SpriteEntry> entries;        // +0x5C  the entry below
+    GuestPtr<SpriteVertex> vertices;              // +0x60  the four vertex records below
+    GuestPtr<render::TextureSetHolder> textures;  // +0x64  only when a holder is given
+    uint8_t textureElement;                       // +0x68  the frame of the set that is shown
+    uint8_t fixedBytes[3];                        // +0x69  1, 2, 0
+    uint8_t byte6C;                               // +0x6C  stays 0
+    uint8_t fixedByte5;                           // +0x6D  0
+    uint8_t pad_6E[2];                            // +0x6E
+    render::SpriteEntry entry;                    // +0x70
+    be<int32_t> textureWidth;                     // +0xC0
+    be<int32_t> textureHeight;                    // +0xC4
+    be<float> x;                                  // +0xC8  left edge (plain: centre x)
+    be<float> width;                              // +0xCC  (plain: half width)
+    be<float> y;                                  // +0xD0  top edge (plain: centre y)
+    be<float> height;                             // +0xD4  (plain: half height)
+    be<float> clipLeft;                           // +0xD8
+    be<float> clipRight;                          // +0xDC
+    be<float> clipTop;                            // +0xE0
+    be<float> clipBottom;                         // +0xE4
+    be<float> velocityX;                          // +0xE8  per frame
+    be<float> velocityY;                          // +0xEC
+    be<float> depthVelocity;                      // +0xF0
+    be<int32_t> alphaFramesLeft;                  // +0xF4  0: no ramp; the step is the node's float field
+    be<int32_t> lifetimeFrames;                   // +0xF8
+    uint8_t lifetimeFlag;                         // +0xFC  1 when a lifetime was given
+    uint8_t pad_FD[3];                            // +0xFD
+    SpriteVertex corners[4];                      // +0x100  top-left, top-right, bottom-left, bottom-right
 };
 static_assert(offsetof(PresentationSprite, elementWord0) == framework::kTaskWorkOffset);
 static_assert(offsetof(PresentationSprite, elementWord1) == offsetof(render::SpriteList, commandWord));
@@ -124,9 +124,9 @@ inline PresentationSpriteImageData g_presentationSpriteImageData;
 // word 3 in frames, velocities per frame); the node, or null when the task
 // pool is exhausted.
 GuestPtr<PresentationSprite> CreatePresentationSprite(GuestPtr<TimelineRecord> record,
-                                                      GuestPtr<fight::TextureSetHolder> holder, uint32_t element,
+                                                      GuestPtr<render::TextureSetHolder> holder, uint32_t element,
                                                       uint32_t clipped);
-void SetUpPresentationSprite(GuestPtr<PresentationSprite> node, GuestPtr<fight::TextureSetHolder> holder,
+void SetUpPresentationSprite(GuestPtr<PresentationSprite> node, GuestPtr<render::TextureSetHolder> holder,
                              GuestPtr<PresentationSpriteParams> parameters, uint32_t element, int32_t lifetimeFrames);
 void UpdatePresentationSprite(GuestPtr<PresentationSprite> node);
 void ClipPresentationSprite(GuestPtr<PresentationSprite> node, float x, float y, float width, float height,

@@ -3,7 +3,7 @@
 
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_node.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"
 #include "game/platform/memory.h"
@@ -102,9 +102,9 @@ void EndCharacterPresentation(GuestPtr<TaskNode> node) {
     if (timeline) timeline->state = uint8_t{framework::kTaskStateFinish};
     Store8(kCharacterPresentationSkippableAddress, 0);
     Store8(kCharacterPresentationFinishedAddress, 0);
-    const GuestPtr<fight::TextureSetHolder> holder(GuestAddress{p.holders[0]});
+    const GuestPtr<render::TextureSetHolder> holder(GuestAddress{p.holders[0]});
     if (holder) {
-        CallRegistered<&fight::ReleaseTextureSet>(holder);
+        CallRegistered<&render::ReleaseTextureSet>(holder);
         CallRegistered<&platform::OperatorDelete>(holder.Address());
         p.holders[0] = 0u;
     }

@@ -51,9 +51,9 @@ void CreatePicture(PresentationTimeline& t, GuestPtr<TimelineRecord> record, flo
     copy->word3 = FramesWith(factor, copy->word3);
     // A texture set index outside the owner's five holders gives no holder.
     const int32_t set = t.textureSetIndex;
-    GuestPtr<fight::TextureSetHolder> holder(nullptr);
+    GuestPtr<render::TextureSetHolder> holder(nullptr);
     if (set >= 0 && set < kTimelineTextureHolders && t.textureHolders)
-        holder = GuestPtr<fight::TextureSetHolder>(GuestAddress{t.textureHolders[set]});
+        holder = GuestPtr<render::TextureSetHolder>(GuestAddress{t.textureHolders[set]});
     GuestPtr<PresentationSprite> sprite = CreatePresentationSprite(
         copy, holder, static_cast<uint32_t>(int32_t{copy->word2}), int32_t{t.spriteKind} == 0 ? 1u : 0u);
     // A slot outside the table keeps nothing (the sprite still runs).

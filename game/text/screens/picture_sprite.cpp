@@ -25,7 +25,7 @@ void SetUpPictureSprite(GuestPtr<PictureSprite> node, GuestAddress data, uint32_
     task->descriptor = GuestPtr<framework::TaskDescriptor>(g_pictureSpriteImageData.routineTable);
     // The file image is loaded with its size, like every texture set (the
     // console's loader took the image alone).
-    GuestPtr<fight::TextureSetHolder> holder = CallRegistered<&fight::LoadTextureSet>(data, dataSize);
+    GuestPtr<render::TextureSetHolder> holder = CallRegistered<&render::LoadTextureSet>(data, dataSize);
     node->ownedTextures = holder;
     node->quadCount = uint16_t{1};
     node->fixedByte1 = 1;
@@ -61,9 +61,9 @@ GUEST_ROUTINE(SetUpPictureSprite);
 
 void EndPictureSprite(GuestPtr<PictureSprite> node) {
     if (!node->ownedTextures) return;
-    CallRegistered<&fight::ReleaseTextureSet>(node->ownedTextures);
+    CallRegistered<&render::ReleaseTextureSet>(node->ownedTextures);
     CallRegistered<&platform::OperatorDelete>(node->ownedTextures.Address());
-    node->ownedTextures = GuestPtr<fight::TextureSetHolder>(nullptr);
+    node->ownedTextures = GuestPtr<render::TextureSetHolder>(nullptr);
 }
 GUEST_ROUTINE(EndPictureSprite);
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/records/task_header.h"
@@ -18,27 +18,27 @@ namespace game::text {
 // The whole task node. The sprite list overlays the node (its +92 names the
 // entry), so the node itself is the sprite entries' owner.
 struct PictureSprite {
-    framework::TaskHeader header;                     // +0x000  TaskNode fields up to its work area
-    be<uint32_t> fixedWord1;                          // +0x50  0
-    be<uint32_t> fixedWord2;                          // +0x54  7 (the list's command word)
-    be<uint16_t> quadCount;                           // +0x58  1
-    uint8_t fixedByte1;                               // +0x5A  1
-    uint8_t pad_5B;                                   // +0x5B
-    GuestPtr<render::SpriteEntry> entries;            // +0x5C  the entry below
-    be<GuestAddress> vertexBlock;                     // +0x60  shared by every picture sprite
-    GuestPtr<fight::TextureSetHolder> textures;       // +0x64  only when a holder was built
-    uint8_t textureNumber;                            // +0x68
-    uint8_t fixedBytes[3];                            // +0x69  1, 2, 0
-    uint8_t byte6C;                                   // +0x6C  stays 0
-    uint8_t fixedByte5;                               // +0x6D  0
-    uint8_t pad_6E[2];                                // +0x6E
-    render::SpriteEntry entry;                        // +0x70
-    GuestPtr<fight::TextureSetHolder> ownedTextures;  // +0xC0  released by EndPictureSprite
-    be<float> x;                                      // +0xC4
-    be<float> y;                                      // +0xC8
-    uint8_t pan;                                      // +0xCC  moved and zoomed with the pad
-    uint8_t frame;                                    // +0xCD  drawn with a frame rectangle
-    uint8_t pad_CE[2];                                // +0xCE
+    framework::TaskHeader header;                      // +0x000  TaskNode fields up to its work area
+    be<uint32_t> fixedWord1;                           // +0x50  0
+    be<uint32_t> fixedWord2;                           // +0x54  7 (the list's command word)
+    be<uint16_t> quadCount;                            // +0x58  1
+    uint8_t fixedByte1;                                // +0x5A  1
+    uint8_t pad_5B;                                    // +0x5B
+    GuestPtr<render::SpriteEntry> entries;             // +0x5C  the entry below
+    be<GuestAddress> vertexBlock;                      // +0x60  shared by every picture sprite
+    GuestPtr<render::TextureSetHolder> textures;       // +0x64  only when a holder was built
+    uint8_t textureNumber;                             // +0x68
+    uint8_t fixedBytes[3];                             // +0x69  1, 2, 0
+    uint8_t byte6C;                                    // +0x6C  stays 0
+    uint8_t fixedByte5;                                // +0x6D  0
+    uint8_t pad_6E[2];                                 // +0x6E
+    render::SpriteEntry entry;                         // +0x70
+    GuestPtr<render::TextureSetHolder> ownedTextures;  // +0xC0  released by EndPictureSprite
+    be<float> x;                                       // +0xC4
+    be<float> y;                                       // +0xC8
+    uint8_t pan;                                       // +0xCC  moved and zoomed with the pad
+    uint8_t frame;                                     // +0xCD  drawn with a frame rectangle
+    uint8_t pad_CE[2];                                 // +0xCE
 };
 static_assert(offsetof(PictureSprite, fixedWord1) == framework::kTaskWorkOffset);
 static_assert(offsetof(PictureSprite, fixedWord2) == offsetof(render::SpriteList, commandWord));

@@ -252,12 +252,12 @@ TEST_F(TimedMessageTest, AnExhaustedPoolStartsNothing) {
     while (framework::SpawnTask(GuestPtr<framework::TaskNode>(nullptr), 0, 0, 0, 0, 0, 0)) {}
     SpawnTimedMessage(record_, 5);
     EXPECT_FALSE(Message());
-    EXPECT_FALSE(SpawnPictureElement(GuestPtr<fight::TextureSetHolder>(0x20000100u), 1.0f, 0));
+    EXPECT_FALSE(SpawnPictureElement(GuestPtr<render::TextureSetHolder>(0x20000100u), 1.0f, 0));
 }
 
 TEST_F(MatchBannersTest, APictureElementFillsItsSpriteList) {
     flow::GetModeControl()->currentMode = 9;
-    GuestPtr<fight::TextureSetHolder> holder(Alloc(64, 16));
+    GuestPtr<render::TextureSetHolder> holder(Alloc(64, 16));
     GuestPtr<PictureElement> e = SpawnPictureElement(holder, 0.5f, 1);
     ASSERT_TRUE(e);
     GuestPtr<framework::TaskNode> node(e.Address());
@@ -300,7 +300,7 @@ TEST_F(MatchBannersTest, TheGreyLevelSaturates) {
     };
     const Case cases[] = {{0.0f, 0}, {0.25f, 63}, {1.0f, 255}, {std::nanf(""), 0}, {-1e20f, 0}};
     for (const Case& c : cases) {
-        GuestPtr<PictureElement> e = SpawnPictureElement(GuestPtr<fight::TextureSetHolder>(nullptr), c.level, 0);
+        GuestPtr<PictureElement> e = SpawnPictureElement(GuestPtr<render::TextureSetHolder>(nullptr), c.level, 0);
         ASSERT_TRUE(e);
         EXPECT_EQ(e->entry.colour[0], c.grey) << c.level;
         EXPECT_EQ(e->entry.colour[3], 255);
@@ -323,7 +323,8 @@ TEST_F(MatchBannersTest, ThePictureGuardEndsOnAFadeOrAModeChange) {
     };
     for (const Case& c : cases) {
         flow::GetModeControl()->currentMode = 9;
-        GuestPtr<PictureElement> e = SpawnPictureElement(GuestPtr<fight::TextureSetHolder>(nullptr), 1.0f, c.modeBound);
+        GuestPtr<PictureElement> e =
+            SpawnPictureElement(GuestPtr<render::TextureSetHolder>(nullptr), 1.0f, c.modeBound);
         ASSERT_TRUE(e);
         flow::GetModeControl()->currentMode = c.modeNow;
         fade.Returns(c.fading ? 1u : 0u);

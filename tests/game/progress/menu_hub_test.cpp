@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/fight/skeleton/drift_element.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/presence.h"
@@ -1099,7 +1099,7 @@ TEST_F(MenuHubTest, TheDescriptorKindsFillTheirTaskAndFollowItsResult) {
         EXPECT_EQ(Load32(screen.Address() + c.resultAt), ResultWord()) << c.kind;
         EXPECT_EQ(Load32(screen.Address() + c.padAt), input::kPadTimeStateAddress + 136u) << c.kind;
         if (c.textureAt != 0) {
-            GuestPtr<fight::TextureSetHolder> set(Load32(screen.Address() + c.textureAt));
+            GuestPtr<render::TextureSetHolder> set(Load32(screen.Address() + c.textureAt));
             ASSERT_TRUE(set) << c.kind;
             EXPECT_EQ(set->count, 1u) << c.kind << ": one image from the raw data";
         }

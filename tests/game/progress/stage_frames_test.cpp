@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/camera/camera_work.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/framework/debug_text.h"
 #include "game/progress/match_banners.h"
@@ -35,7 +35,7 @@ TEST_F(StageFramesTest, SixHundredMatchFramesAllocateNothing) {
     // The transition, up to its hold at state 3 (kind 3 waits for the release).
     FakeRoutine camera(&camera::IsCameraWorkDataReady);
     FakeRoutine sound(&fight::PlaySoundForGameState);
-    FakeRoutine textures(&fight::LoadTextureSet);
+    FakeRoutine textures(&render::LoadTextureSet);
     FakeRoutine overlay(&text::SpawnPausedOverlay);
     camera.Returns(1);
     sound.Returns(1);

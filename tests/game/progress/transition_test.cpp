@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/camera/camera_work.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"
@@ -58,7 +58,7 @@ protected:
             Store64(handle, 0x100 + reads_.size());
         });
         holder_ = Alloc(16, 16);
-        textures_.Returns(GuestPtr<fight::TextureSetHolder>(holder_));
+        textures_.Returns(GuestPtr<render::TextureSetHolder>(holder_));
         camera_.Returns(1);
         sound_.Returns(1);
         flow::CurrentStage()->stageLoadState = kStageReady;
@@ -92,8 +92,8 @@ protected:
     FakeRoutine<decltype(framework::GetLoadEntrySize)> size_{&framework::GetLoadEntrySize};
     FakeRoutine<decltype(framework::SpawnFileLoadTask)> read_{&framework::SpawnFileLoadTask};
     FakeRoutine<decltype(framework::RequestFileLoadEnd)> cancel_{&framework::RequestFileLoadEnd};
-    FakeRoutine<decltype(fight::LoadTextureSet)> textures_{&fight::LoadTextureSet};
-    FakeRoutine<decltype(fight::ReleaseTextureSet)> release_{&fight::ReleaseTextureSet};
+    FakeRoutine<decltype(render::LoadTextureSet)> textures_{&render::LoadTextureSet};
+    FakeRoutine<decltype(render::ReleaseTextureSet)> release_{&render::ReleaseTextureSet};
     FakeRoutine<decltype(platform::OperatorDelete)> delete_{&platform::OperatorDelete};
     FakeRoutine<decltype(text::SpawnPausedOverlay)> overlay_{&text::SpawnPausedOverlay};
     FakeRoutine<decltype(camera::IsCameraWorkDataReady)> camera_{&camera::IsCameraWorkDataReady};

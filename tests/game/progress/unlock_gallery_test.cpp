@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/accessors.h"
 #include "game/flow/scenes/scene_kind.h"
@@ -85,7 +85,7 @@ protected:
         hub_ = framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0);
         texture_.Invokes([this](A data, uint32_t size) {
             sets_.push_back({data, size});
-            return GuestPtr<fight::TextureSetHolder>(Alloc(16, 16));
+            return GuestPtr<render::TextureSetHolder>(Alloc(16, 16));
         });
         popup_.Invokes([this](int32_t slot, int32_t mode, A destination) -> A {
             const GuestPtr<TaskNode> n = framework::SpawnTaskUnderCurrent(0, 10, 0, 0, 0, 0);
@@ -134,8 +134,8 @@ protected:
     A arena5_ = 0, arena14_ = 0, pad_ = 0, done_ = 0;
     std::vector<Set> sets_;
     std::vector<Popup> popups_;
-    FakeRoutine<decltype(fight::LoadTextureSet)> texture_{&fight::LoadTextureSet};
-    FakeRoutine<decltype(fight::ReleaseTextureSet)> release_{&fight::ReleaseTextureSet};
+    FakeRoutine<decltype(render::LoadTextureSet)> texture_{&render::LoadTextureSet};
+    FakeRoutine<decltype(render::ReleaseTextureSet)> release_{&render::ReleaseTextureSet};
     FakeRoutine<decltype(platform::OperatorDelete)> delete_{&platform::OperatorDelete};
     FakeRoutine<decltype(frontend::SetUpScreenSprite)> arrowSprite_{&frontend::SetUpScreenSprite};
     FakeRoutine<decltype(ShowUnlockMessage)> popup_{&ShowUnlockMessage};

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/accessors.h"
@@ -79,7 +79,7 @@ protected:
             statusRecords_.push_back(status);
             (void)buffer;
         });
-        texture_.Invokes([this](A, uint32_t) { return GuestPtr<fight::TextureSetHolder>(Alloc(16, 16)); });
+        texture_.Invokes([this](A, uint32_t) { return GuestPtr<render::TextureSetHolder>(Alloc(16, 16)); });
         for (int32_t s = 0; s < kSlotBytes; ++s) StatusTable()->slots[s] = 0;
         Store32(framework::kDisplayFlagsWord, 0);
     }
@@ -128,8 +128,8 @@ protected:
     FakeRoutine<decltype(framework::GetPlayerRecordSlot)> padSlot_{&framework::GetPlayerRecordSlot};
     FakeRoutine<decltype(platform::GetArchiveMemberSize)> size_{&platform::GetArchiveMemberSize};
     FakeRoutine<decltype(framework::SpawnFileLoadTask)> load_{&framework::SpawnFileLoadTask};
-    FakeRoutine<decltype(fight::LoadTextureSet)> texture_{&fight::LoadTextureSet};
-    FakeRoutine<decltype(fight::ReleaseTextureSet)> release_{&fight::ReleaseTextureSet};
+    FakeRoutine<decltype(render::LoadTextureSet)> texture_{&render::LoadTextureSet};
+    FakeRoutine<decltype(render::ReleaseTextureSet)> release_{&render::ReleaseTextureSet};
     FakeRoutine<decltype(platform::OperatorDelete)> delete_{&platform::OperatorDelete};
     FakeRoutine<decltype(sound::PlayMusicTrack)> music_{&sound::PlayMusicTrack};
     FakeRoutine<decltype(render::DrawScreenRectAt)> rect_{&render::DrawScreenRectAt};

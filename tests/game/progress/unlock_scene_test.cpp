@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"
@@ -73,7 +73,7 @@ protected:
                 Store32(status + 8, 1);
                 Store32(status + 12, 1000);
             });
-        texture_.Invokes([this](A, uint32_t) { return GuestPtr<fight::TextureSetHolder>(Alloc(16, 16)); });
+        texture_.Invokes([this](A, uint32_t) { return GuestPtr<render::TextureSetHolder>(Alloc(16, 16)); });
         pad_ = Alloc(sizeof(input::PadInputRecord), 16);
         Store32(pad_ + offsetof(input::PadInputRecord, pressed), 0x8000u);  // confirm held: each banner leaves
         padSlot_.Returns(pad_);
@@ -122,8 +122,8 @@ protected:
     FakeRoutine<decltype(flow::SetupModeMemoryLayout)> layout_{&flow::SetupModeMemoryLayout};
     FakeRoutine<decltype(platform::GetArchiveMemberSize)> size_{&platform::GetArchiveMemberSize};
     FakeRoutine<decltype(framework::SpawnFileLoadTask)> load_{&framework::SpawnFileLoadTask};
-    FakeRoutine<decltype(fight::LoadTextureSet)> texture_{&fight::LoadTextureSet};
-    FakeRoutine<decltype(fight::ReleaseTextureSet)> release_{&fight::ReleaseTextureSet};
+    FakeRoutine<decltype(render::LoadTextureSet)> texture_{&render::LoadTextureSet};
+    FakeRoutine<decltype(render::ReleaseTextureSet)> release_{&render::ReleaseTextureSet};
     FakeRoutine<decltype(platform::OperatorDelete)> delete_{&platform::OperatorDelete};
     FakeRoutine<decltype(sound::PlayMusicTrack)> music_{&sound::PlayMusicTrack};
     FakeRoutine<decltype(sound::SetMusicVolume)> volume_{&sound::SetMusicVolume};

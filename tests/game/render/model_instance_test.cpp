@@ -2,7 +2,7 @@
 // teardown, bindings, materials, CPU skin copies and the sorted parts.
 #include <cmath>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/platform/image_constants.h"
 #include "game/render/mesh/model_mesh.h"
 #include "model_instance_fixture.h"
@@ -199,7 +199,7 @@ TEST_F(InstanceTest, BindingsBorrowTexturesAndKeepNodePoses) {
     // The name offsets are pointers now.
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(HostPtr(b->record->materialNames))), "skin");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(HostPtr(b->record->nodeNames))), "arm");
-    GuestPtr<fight::TextureSetHolder> holder(Load32(b->materialSlots));
+    GuestPtr<render::TextureSetHolder> holder(Load32(b->materialSlots));
     ASSERT_TRUE(holder);
     EXPECT_EQ(holder->count, 1u);
     EXPECT_EQ(holder->borrowed, 1);

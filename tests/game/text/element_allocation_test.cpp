@@ -141,7 +141,7 @@ TEST_F(ElementAllocationTest, SixHundredFramesOfWipesSparksAndTheDepthRangeAlloc
     Store32(platform::kAllocationHook, GUEST_ADDRESS_OF(element_allocation_testing::CountingElementAllocationHook));
 
     GuestPtr<framework::TaskNode> parent = framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0);
-    GuestPtr<fight::TextureSetHolder> textures(Alloc(sizeof(fight::TextureSetHolder)));
+    GuestPtr<render::TextureSetHolder> textures(Alloc(sizeof(render::TextureSetHolder)));
     RegisterSparkTextures1(textures, parent);
     RegisterSparkTextures2(textures, parent);
     SpawnDepthRangeTask(0, parent);
@@ -330,7 +330,7 @@ TEST_F(ElementAllocationTest, SixHundredSteadyFramesOfSequenceTwoAllocateNothing
         {std::vector<uint8_t>(64, 1), {0, 1, 0, 4, 'A', 'B', 'C', 0, 0, 13, 0, 0, 0, 2, 0, 4, 'D', 'E', 'F', 0}});
     g_sequenceText =
         game::text::testing::TextTableBytes(1, {"1", "2", "3", "4", "5", "6", "SEVEN\nLINE", "EIGHT", "NINE", "TEN"});
-    g_sequenceHolder = Alloc(sizeof(fight::TextureSetHolder), 16);
+    g_sequenceHolder = Alloc(sizeof(render::TextureSetHolder), 16);
     // A picture in slot 0 at once, a caption, then do-nothing records up to 69.
     const GuestAddress script = Alloc(71 * sizeof(TimelineRecord));
     for (uint32_t i = 0; i < 70; ++i) {
@@ -350,8 +350,8 @@ TEST_F(ElementAllocationTest, SixHundredSteadyFramesOfSequenceTwoAllocateNothing
     } swaps[] = {
         {GUEST_ADDRESS_OF(platform::GetArchiveMemberSize), &SequenceFileSize, nullptr},
         {GUEST_ADDRESS_OF(framework::SpawnCountedFileLoadTask), &SequenceFileLoad, nullptr},
-        {GUEST_ADDRESS_OF(fight::LoadTextureSet), &SequenceTextureSet, nullptr},
-        {GUEST_ADDRESS_OF(fight::ReleaseTextureSet), &AnswerZero, nullptr},
+        {GUEST_ADDRESS_OF(render::LoadTextureSet), &SequenceTextureSet, nullptr},
+        {GUEST_ADDRESS_OF(render::ReleaseTextureSet), &AnswerZero, nullptr},
         {GUEST_ADDRESS_OF(platform::OperatorDelete), &AnswerZero, nullptr},
         {GUEST_ADDRESS_OF(sound::PlayMusicTrack), &AnswerZero, nullptr},
         {GUEST_ADDRESS_OF(framework::FadeStart), &AnswerZero, nullptr},

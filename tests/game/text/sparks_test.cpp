@@ -54,8 +54,8 @@ protected:
         k.alphaEnd = 0.05f;
         k.flickerScale = 0.125f;
         PlaceStyleTable(0.5f, 0.25f, 0.8f);
-        set1_ = GuestPtr<fight::TextureSetHolder>(Alloc(sizeof(fight::TextureSetHolder)));
-        set2_ = GuestPtr<fight::TextureSetHolder>(Alloc(sizeof(fight::TextureSetHolder)));
+        set1_ = GuestPtr<render::TextureSetHolder>(Alloc(sizeof(render::TextureSetHolder)));
+        set2_ = GuestPtr<render::TextureSetHolder>(Alloc(sizeof(render::TextureSetHolder)));
         assign_.Invokes([](GuestAddress object, GuestAddress set, int32_t index) {
             Store32(object + 100, set + 0x100u + static_cast<uint32_t>(index));
             Store8(object + 108, 1);
@@ -79,7 +79,7 @@ protected:
         return kHudElementGlobalsAddress + static_cast<GuestAddress>(family == 1 ? offsetof(HudElementGlobals, spark1)
                                                                                  : offsetof(HudElementGlobals, spark2));
     }
-    GuestPtr<TaskNode> Registered(int family, GuestPtr<fight::TextureSetHolder> set) {
+    GuestPtr<TaskNode> Registered(int family, GuestPtr<render::TextureSetHolder> set) {
         const size_t before = static_cast<size_t>(LiveTasks());
         if (family == 1) RegisterSparkTextures1(set, parent_);
         else RegisterSparkTextures2(set, parent_);
@@ -104,7 +104,7 @@ protected:
     }
 
     GuestPtr<TaskNode> parent_;
-    GuestPtr<fight::TextureSetHolder> set1_, set2_;
+    GuestPtr<render::TextureSetHolder> set1_, set2_;
     GuestPtr<framework::Float4> position_;
     FakeRoutine<decltype(render::AssignSetEntry)> assign_{&render::AssignSetEntry};
 };

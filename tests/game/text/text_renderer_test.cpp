@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/screens.h"
 #include "game/platform/image_constants.h"
@@ -384,17 +384,17 @@ TEST_F(TextSpriteTest, WithoutARendererTheSpriteHasNoTextureAndTheDefaultSize) {
 TEST_F(TextSpriteTest, TextureSizeOfHolders) {
     GuestAddress out = Alloc(8);
     auto size = [&](GuestAddress holder, uint32_t index) {
-        int32_t r = GetTextureSize(GuestPtr<be<uint32_t>>(out), GuestPtr<be<uint32_t>>(out + 4), holder, index);
+        int32_t r = render::GetTextureSize(GuestPtr<be<uint32_t>>(out), GuestPtr<be<uint32_t>>(out + 4), holder, index);
         return std::tuple{Load32(out), Load32(out + 4), r};
     };
     EXPECT_EQ(size(0, 0), (std::tuple{32u, 32u, 32}));
-    GuestPtr<fight::TextureSetHolder> empty = MakeSingleTextureHolder(0);
+    GuestPtr<render::TextureSetHolder> empty = MakeSingleTextureHolder(0);
     EXPECT_EQ(size(empty.Address(), 0), (std::tuple{32u, 32u, 32}));
     EXPECT_EQ(uint32_t(empty->count), 1u);
     EXPECT_EQ(empty->borrowed, 0);
     Start();
     GuestAddress texture = RenderTextToTexture(renderer_, PlaceString("ab"), kInk);
-    GuestPtr<fight::TextureSetHolder> one = MakeSingleTextureHolder(texture);
+    GuestPtr<render::TextureSetHolder> one = MakeSingleTextureHolder(texture);
     auto [w0, h0] = Measure("ab");
     EXPECT_EQ(size(one.Address(), 0), (std::tuple{uint32_t(w0), uint32_t(h0), h0}));
     // An element past the holder's count is no texture.

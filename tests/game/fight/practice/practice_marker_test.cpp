@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/fight/collision/collision_parts.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/flow/match_records.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screens.h"
@@ -56,7 +56,7 @@ protected:
         });
         load_.Invokes([this](GuestAddress data, uint32_t size) {
             loads_.push_back({data, size});
-            return GuestPtr<TextureSetHolder>(Alloc(sizeof(TextureSetHolder)));
+            return GuestPtr<render::TextureSetHolder>(Alloc(sizeof(render::TextureSetHolder)));
         });
         action_ = GuestPtr<ActionRecord>(Alloc(sizeof(ActionRecord)));
     }
@@ -76,7 +76,7 @@ protected:
     GuestAddress block_ = 0;
     std::vector<std::pair<GuestAddress, uint32_t>> loads_;
     FakeRoutine<decltype(ComputePartCentroid)> centroid_{&ComputePartCentroid};
-    FakeRoutine<decltype(LoadTextureSet)> load_{&LoadTextureSet};
+    FakeRoutine<decltype(render::LoadTextureSet)> load_{&render::LoadTextureSet};
     FakeRoutine<decltype(frontend::WriteSpriteRow)> row_{&frontend::WriteSpriteRow};
 };
 
@@ -125,7 +125,7 @@ TEST_F(HitMarkerTest, OnlyHitsOnTheDummyWhileMarkersShowGetOne) {
 }
 
 TEST_F(HitMarkerTest, TheFirstMarkerStartsTheHolderAndEachMarkerOwnsItsSet) {
-    FakeRoutine<decltype(ReleaseTextureSet)> release(&ReleaseTextureSet);
+    FakeRoutine<decltype(render::ReleaseTextureSet)> release(&render::ReleaseTextureSet);
     FakeRoutine<decltype(platform::OperatorDelete)> free(&platform::OperatorDelete);
     ShowPracticeHitMarker(kPracticeModeStateAddress, q_, 1);
     ShowPracticeHitMarker(kPracticeModeStateAddress, q_, 2);

@@ -11,7 +11,7 @@
 #include "../../platform/files/file_read_fixture.h"
 #include "game/effects/stage/stage_effects.h"
 #include "game/fight/motion/layer_motions.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/flow/modes/front_modes.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"
@@ -98,7 +98,7 @@ protected:
         text::g_textImageData.fileIdRows = 2;
         flow::InitModeMemory();
         manager_task_ = SpawnManagerStandIn();
-        textures_.Returns(GuestPtr<fight::TextureSetHolder>(kHolder));
+        textures_.Returns(GuestPtr<render::TextureSetHolder>(kHolder));
         busy_.Returns(0);
     }
     ~BootModeTest() override {
@@ -149,7 +149,7 @@ protected:
     FakeRoutine<uint32_t(GuestPtr<render::ShaderParamState>, GuestAddress, GuestAddress, uint32_t, uint32_t, uint32_t,
                          uint32_t)>
         shaders_{&render::LoadShaderSets};
-    FakeRoutine<GuestPtr<fight::TextureSetHolder>(GuestAddress, uint32_t)> textures_{&fight::LoadTextureSet};
+    FakeRoutine<GuestPtr<render::TextureSetHolder>(GuestAddress, uint32_t)> textures_{&render::LoadTextureSet};
     FakeRoutine<void(GuestAddress)> cpuData_{&opponent::ResolveCpuDataDirectory};
     FakeRoutine<uint32_t()> busy_{&sound::IsSoundQueueBusy};
     FakeRoutine<void(GuestAddress, GuestAddress)> soundBuffers_{&sound::SetupSoundBuffers};

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../flow_fixture.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/flow/match/load_screen.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/modes/front_modes.h"
@@ -46,7 +46,7 @@ protected:
         entrySize_.Returns(10000);
         dim_.Returns(0);
         length_.Returns(20);
-        textures_.Returns(GuestPtr<fight::TextureSetHolder>(0x82400100));
+        textures_.Returns(GuestPtr<render::TextureSetHolder>(0x82400100));
     }
     GuestPtr<TaskNode> StartMode(GuestAddress start, GuestAddress update) {
         return SpawnModeTaskUnder(managerTask_, start, update);
@@ -60,9 +60,9 @@ protected:
     FakeRoutine<int32_t()> length_{&flow::GetLoadScreenLength};
     FakeRoutine<void()> show_{&flow::StartLoadScreenShow};
     FakeRoutine<void()> teardown_{&flow::TearDownOnlineMatch};
-    FakeRoutine<GuestPtr<fight::TextureSetHolder>(GuestAddress, uint32_t)> textures_{&fight::LoadTextureSet};
-    FakeRoutine<void(GuestPtr<fight::TextureSetHolder>)> release_{&fight::ReleaseTextureSet};
-    FakeRoutine<GuestPtr<progress::PictureElement>(GuestPtr<fight::TextureSetHolder>, float, int32_t)> picture_{
+    FakeRoutine<GuestPtr<render::TextureSetHolder>(GuestAddress, uint32_t)> textures_{&render::LoadTextureSet};
+    FakeRoutine<void(GuestPtr<render::TextureSetHolder>)> release_{&render::ReleaseTextureSet};
+    FakeRoutine<GuestPtr<progress::PictureElement>(GuestPtr<render::TextureSetHolder>, float, int32_t)> picture_{
         &progress::SpawnPictureElement};
     FakeRoutine<void(GuestAddress)> finish_{&flow::FinishEventStream};
     FakeRoutine<void(int32_t, int32_t, int32_t, GuestPtr<TaskNode>)> stage_{&progress::StartStageLoad};

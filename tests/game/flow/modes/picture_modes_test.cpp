@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "../flow_fixture.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/fight/records/game_state_fields.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/character_tables.h"
@@ -148,7 +148,7 @@ protected:
         dim_.Returns(0);
         textures_.Invokes([this](GuestAddress data, uint32_t) {
             loaded_.push_back(data);
-            return GuestPtr<fight::TextureSetHolder>(0x82400000 + 16 * uint32_t(loaded_.size()));
+            return GuestPtr<render::TextureSetHolder>(0x82400000 + 16 * uint32_t(loaded_.size()));
         });
         done_.Invokes([this](GuestAddress) { return panelDone_ ? 1u : 0u; });
     }
@@ -164,7 +164,7 @@ protected:
     bool panelDone_ = false;
     std::vector<GuestAddress> loaded_;
     FakeRoutine<uint32_t()> dim_{&framework::DimUpdate};
-    FakeRoutine<GuestPtr<fight::TextureSetHolder>(GuestAddress, uint32_t)> textures_{&fight::LoadTextureSet};
+    FakeRoutine<GuestPtr<render::TextureSetHolder>(GuestAddress, uint32_t)> textures_{&render::LoadTextureSet};
     FakeRoutine<GuestAddress(GuestAddress, GuestAddress, GuestAddress, GuestPtr<TaskNode>, int32_t)> show_{
         GUEST_ADDRESS_OF(frontend::SpawnRecordsScreen)};
     FakeRoutine<uint32_t(GuestAddress)> done_{GUEST_ADDRESS_OF(frontend::IsRecordsScreenDone)};

@@ -10,7 +10,7 @@
 #include "../../platform/files/archive_mounting.h"
 #include "../../platform/files/file_read_fixture.h"
 #include "../../render/model/par_builder.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/flow/modes/front_modes.h"
 #include "game/flow/modes/picture_sequence.h"
 #include "game/framework/fade.h"
@@ -53,7 +53,7 @@ protected:
         StoreFloat(fight::kPictureElementFloatCAddress, 1.0f);
         Store32(::game::flow::kFrontEndFileNameWordsAddress, Str("pictures"));
         textures_.Invokes([](GuestAddress, uint32_t) {
-            return GuestPtr<fight::TextureSetHolder>(platform::OperatorNew(sizeof(fight::TextureSetHolder)));
+            return GuestPtr<render::TextureSetHolder>(platform::OperatorNew(sizeof(render::TextureSetHolder)));
         });
         completion_ = Alloc(4);
     }
@@ -94,8 +94,8 @@ protected:
     GuestPtr<framework::TaskManager> manager_;
     GuestPtr<TaskNode> parent_;
     GuestAddress effect_ = 0, completion_ = 0;
-    FakeRoutine<GuestPtr<fight::TextureSetHolder>(GuestAddress, uint32_t)> textures_{&fight::LoadTextureSet};
-    FakeRoutine<void(GuestPtr<fight::TextureSetHolder>)> release_{&fight::ReleaseTextureSet};
+    FakeRoutine<GuestPtr<render::TextureSetHolder>(GuestAddress, uint32_t)> textures_{&render::LoadTextureSet};
+    FakeRoutine<void(GuestPtr<render::TextureSetHolder>)> release_{&render::ReleaseTextureSet};
 };
 
 TEST_F(PictureSequenceTest, ShowsThreePicturesWithTheirFadesAndEnds) {

@@ -8,7 +8,7 @@
 
 #include "../flow_fixture.h"
 #include "game/effects/particles/particle_effects.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/fight/records/character_info.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/presence.h"
@@ -69,7 +69,7 @@ protected:
         infoFake_.Returns(info_);
         flow::FrontModes()->frontEndFileInArena0 = 1;
         Store32(progress::kActiveUserIndexAddress, 1);
-        textures_.Returns(GuestPtr<fight::TextureSetHolder>(0x82400100));
+        textures_.Returns(GuestPtr<render::TextureSetHolder>(0x82400100));
     }
     GuestPtr<TaskNode> StartMode(GuestAddress start, GuestAddress update, GuestAddress end = 0) {
         return SpawnModeTaskUnder(managerTask_, start, update, end);
@@ -88,9 +88,9 @@ protected:
     FakeRoutine<int32_t()> ready_{&progress::IsProgressReady};
     FakeRoutine<int32_t(int32_t)> entries_{&fight::CountEntriesToLastUnlocked};
     FakeRoutine<GuestPtr<fight::CharacterInfoRecord>(int32_t)> infoFake_{&fight::GetCharacterInfoRecord};
-    FakeRoutine<GuestPtr<fight::TextureSetHolder>(GuestAddress, uint32_t)> textures_{&fight::LoadTextureSet};
-    FakeRoutine<void(GuestPtr<fight::TextureSetHolder>)> release_{&fight::ReleaseTextureSet};
-    FakeRoutine<GuestPtr<progress::PictureElement>(GuestPtr<fight::TextureSetHolder>, float, int32_t)> picture_{
+    FakeRoutine<GuestPtr<render::TextureSetHolder>(GuestAddress, uint32_t)> textures_{&render::LoadTextureSet};
+    FakeRoutine<void(GuestPtr<render::TextureSetHolder>)> release_{&render::ReleaseTextureSet};
+    FakeRoutine<GuestPtr<progress::PictureElement>(GuestPtr<render::TextureSetHolder>, float, int32_t)> picture_{
         &progress::SpawnPictureElement};
     FakeRoutine<void(int32_t)> modeTask_{&progress::SpawnModeTask};
     FakeRoutine<int32_t()> content_{&progress::CountUnlockedContentSlots};

@@ -9,7 +9,7 @@
 #include "game/camera/directed_works.h"
 #include "game/effects/fighters/event_stream.h"
 #include "game/fight/objects/object_control.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/match_support.h"
@@ -299,7 +299,7 @@ TEST_F(FlowAllocationTest, TitleShowcasePictureRunAndMovieFramesAllocateNothing)
     for (GuestAddress at : {GUEST_ADDRESS_OF(framework::DimUpdate),
                             GUEST_ADDRESS_OF(text::LookupText),
                             GUEST_ADDRESS_OF(framework::DebugPrintAt),
-                            GUEST_ADDRESS_OF(fight::LoadTextureSet),
+                            GUEST_ADDRESS_OF(render::LoadTextureSet),
                             GUEST_ADDRESS_OF(progress::SpawnPictureElement),
                             GUEST_ADDRESS_OF(progress::SpawnModeTask),
                             GUEST_ADDRESS_OF(sound::StartVoiceSequence),

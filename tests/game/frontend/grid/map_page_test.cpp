@@ -2,7 +2,7 @@
 // page exits, non-neighbours) and the page's picture.
 #include <algorithm>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/task.h"
 #include "game/frontend/grid/map_page.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
@@ -42,7 +42,7 @@ protected:
             {0x82003D10, 640.0f}, {0x82003D0C, 360.0f}, {::game::image::kPathDotsPerUnit, 0.05f}};
         for (auto [at, v] : floats) StoreFloat(at, v);
         textures_.Invokes(
-            [](GuestAddress, uint32_t) { return GuestPtr<fight::TextureSetHolder>(platform::OperatorNew(12)); });
+            [](GuestAddress, uint32_t) { return GuestPtr<render::TextureSetHolder>(platform::OperatorNew(12)); });
         SpawnMenuGroupTask(0.0f, SpriteIdSetAt(0).Address(), 0, 0, 0, root_.Address());
         // Category 1: two entries at (100, 100) and (300, 100), linked right and left.
         entries_ = GuestPtr<CategoryEntryRecord>(Alloc(8 * sizeof(CategoryEntryRecord)));
@@ -93,7 +93,7 @@ protected:
     GuestPtr<framework::TaskManager> manager_;
     GuestPtr<CategoryEntryRecord> entries_;
     GuestAddress words_ = 0;
-    FakeRoutine<GuestPtr<fight::TextureSetHolder>(GuestAddress, uint32_t)> textures_{&fight::LoadTextureSet};
+    FakeRoutine<GuestPtr<render::TextureSetHolder>(GuestAddress, uint32_t)> textures_{&render::LoadTextureSet};
 };
 
 TEST_F(MapPageTest, EntryIconsByTheirClearedStateAndTheirShadows) {

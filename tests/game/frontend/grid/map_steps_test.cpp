@@ -1,6 +1,6 @@
 // The category map's steps: the scroll, the notice step and the purchase
 // page's set-up.
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
 #include "game/frontend/grid/grid_pages.h"
@@ -46,7 +46,7 @@ protected:
         input::PadTime()->frameStepFactor = 1.0f;
         input::PadTime()->frameCounter = 500;
         textures_.Invokes(
-            [](GuestAddress, uint32_t) { return GuestPtr<fight::TextureSetHolder>(platform::OperatorNew(12)); });
+            [](GuestAddress, uint32_t) { return GuestPtr<render::TextureSetHolder>(platform::OperatorNew(12)); });
         player_ = Alloc(16);
         flow::GetGameState()->controllingPlayer = player_;
     }
@@ -57,7 +57,7 @@ protected:
     void Press(uint32_t bits) { GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress)->pressed = bits; }
     GuestPtr<TaskNode> root_;
     GuestAddress player_ = 0;
-    FakeRoutine<GuestPtr<fight::TextureSetHolder>(GuestAddress, uint32_t)> textures_{&fight::LoadTextureSet};
+    FakeRoutine<GuestPtr<render::TextureSetHolder>(GuestAddress, uint32_t)> textures_{&render::LoadTextureSet};
     FakeRoutine<int32_t(int32_t, float)> sound_{&sound::PlaySoundEffect};
 };
 

@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/flow/match_records.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/platform/image_constants.h"
@@ -46,9 +46,9 @@ protected:
         // Texture sets: each load answers a fresh holder, released and freed
         // holders are recorded.
         load_.Invokes([this](GuestAddress, uint32_t) {
-            const GuestAddress holder = Alloc(sizeof(fight::TextureSetHolder));
+            const GuestAddress holder = Alloc(sizeof(render::TextureSetHolder));
             loaded_.push_back(holder);
-            return GuestPtr<fight::TextureSetHolder>(holder);
+            return GuestPtr<render::TextureSetHolder>(holder);
         });
     }
     // A loaded block whose entry 1 is 12 bytes at block + 16.
@@ -75,8 +75,8 @@ protected:
 
     GuestAddress block_ = 0;
     std::vector<GuestAddress> loaded_;
-    FakeRoutine<GuestPtr<fight::TextureSetHolder>(GuestAddress, uint32_t)> load_{&fight::LoadTextureSet};
-    FakeRoutine<void(GuestPtr<fight::TextureSetHolder>)> release_{&fight::ReleaseTextureSet};
+    FakeRoutine<GuestPtr<render::TextureSetHolder>(GuestAddress, uint32_t)> load_{&render::LoadTextureSet};
+    FakeRoutine<void(GuestPtr<render::TextureSetHolder>)> release_{&render::ReleaseTextureSet};
     FakeRoutine<void(GuestAddress)> free_{&platform::OperatorDelete};
 };
 
@@ -670,10 +670,10 @@ TEST_F(HudRowsTest, RandomEntryPointCallsWriteOnlyTheHudsNodesAndGlobals) {
     // made before the snapshot, so the fixture heap must stay as it is.
     PlaceBlock();
     std::vector<GuestAddress> holders;
-    for (int i = 0; i < 64; ++i) holders.push_back(Alloc(sizeof(fight::TextureSetHolder)));
+    for (int i = 0; i < 64; ++i) holders.push_back(Alloc(sizeof(render::TextureSetHolder)));
     size_t next = 0;
     load_.Invokes(
-        [&](GuestAddress, uint32_t) { return GuestPtr<fight::TextureSetHolder>(holders[next++ % holders.size()]); });
+        [&](GuestAddress, uint32_t) { return GuestPtr<render::TextureSetHolder>(holders[next++ % holders.size()]); });
     GuestPtr<HudTask> hud = NewHud(0);
     hud->shown = 1;
     const GuestAddress codes = Alloc(32), variants = Alloc(32), position = Alloc(16);

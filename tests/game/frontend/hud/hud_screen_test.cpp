@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/fight/objects/sprite_entries.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/match_records.h"
 #include "game/framework/accessors.h"

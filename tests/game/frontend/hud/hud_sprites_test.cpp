@@ -390,7 +390,7 @@ TEST_F(PopTest, SetUp) {
     EXPECT_EQ(pop_->ownCorners[3].x, 1.0f);
     EXPECT_EQ(pop_->byte69, 0);
     GuestPtr<SpriteTask> held = Spawn(root_.Address());
-    GuestAddress holder = Alloc(sizeof(fight::TextureSetHolder));
+    GuestAddress holder = Alloc(sizeof(render::TextureSetHolder));
     InitPopSprite(held, sizeWord_, 0.0f, 0.0f, holder);
     EXPECT_EQ(held->textures.Address(), holder);
     EXPECT_EQ(held->textureIndex, kPopSpriteTexture);
@@ -672,7 +672,7 @@ TEST_F(HudTest, TimerSetUpFillsTheSharedCorners) {
 
 TEST_F(HudTest, PanelFrameSetsTheFirstTexturesAddressModes) {
     GuestAddress texture = Alloc(sizeof(render::TextureObject));
-    GuestPtr<fight::TextureSetHolder> holder(Alloc(sizeof(fight::TextureSetHolder)));
+    GuestPtr<render::TextureSetHolder> holder(Alloc(sizeof(render::TextureSetHolder)));
     holder->textures = texture;
     holder->count = 3;
     GuestPtr<SpriteTask> frame = Spawn(root_.Address());

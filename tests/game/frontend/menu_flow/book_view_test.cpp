@@ -1,6 +1,6 @@
 // The entry's book view: the book it opens on, the turns between the books,
 // confirm and back, and the return to the running menu.
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
@@ -45,7 +45,7 @@ protected:
         input::PadTime()->frameStepFactor = 1.0f;
         Store32(kFrontEndWorkAreaWord, 0x20800000);
         textures_.Invokes(
-            [](GuestAddress, uint32_t) { return GuestPtr<fight::TextureSetHolder>(platform::OperatorNew(12)); });
+            [](GuestAddress, uint32_t) { return GuestPtr<render::TextureSetHolder>(platform::OperatorNew(12)); });
         // Each rectangle is a record of its own whose first float is its x.
         rect_.Invokes([this](GuestPtr<TaskNode>, float x, float, float, float, float, float, float, GuestAddress,
                              GuestAddress, GuestAddress, uint32_t) {
@@ -65,7 +65,7 @@ protected:
     float Second() const { return LoadFloat(FrontEndStateBlock()->dialogElementB); }
     GuestPtr<TaskNode> root_;
     GuestAddress words_ = 0, player_ = 0;
-    FakeRoutine<GuestPtr<fight::TextureSetHolder>(GuestAddress, uint32_t)> textures_{&fight::LoadTextureSet};
+    FakeRoutine<GuestPtr<render::TextureSetHolder>(GuestAddress, uint32_t)> textures_{&render::LoadTextureSet};
     FakeRoutine<GuestAddress(GuestPtr<TaskNode>, float, float, float, float, float, float, float, GuestAddress,
                              GuestAddress, GuestAddress, uint32_t)>
         rect_{GUEST_ADDRESS_OF(SpawnScreenElementTask)};

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/arena.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
@@ -80,7 +80,7 @@ protected:
         std::memcpy(text::g_textImageData.listEndMarker, kEndMarker, text::kListEndMarkerSize);
         textures_.Invokes([this](GuestAddress data, uint32_t size) {
             loadedSets_.push_back({data, size});
-            GuestPtr<fight::TextureSetHolder> h(platform::OperatorNew(sizeof(fight::TextureSetHolder)));
+            GuestPtr<render::TextureSetHolder> h(platform::OperatorNew(sizeof(render::TextureSetHolder)));
             h->textures = 0;
             h->count = 0;
             h->borrowed = 0;
@@ -236,9 +236,9 @@ protected:
         uint32_t size;
     };
     std::vector<Loaded> loadedSets_;
-    guest::testing::FakeRoutine<GuestPtr<fight::TextureSetHolder>(GuestAddress, uint32_t)> textures_{
-        &fight::LoadTextureSet};
-    guest::testing::FakeRoutine<void(GuestPtr<fight::TextureSetHolder>)> releases_{&fight::ReleaseTextureSet};
+    guest::testing::FakeRoutine<GuestPtr<render::TextureSetHolder>(GuestAddress, uint32_t)> textures_{
+        &render::LoadTextureSet};
+    guest::testing::FakeRoutine<void(GuestPtr<render::TextureSetHolder>)> releases_{&render::ReleaseTextureSet};
 };
 
 }  // namespace game::frontend::testing

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "../pages/page_layer_fixture.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/fight/records/character_info.h"
 #include "game/flow/match/character_tables.h"
@@ -280,7 +280,7 @@ protected:
     static bool Ended(GuestAddress task) { return Load8(task + offsetof(TaskHeader, state)) == 12; }
     GuestAddress Element() { return Alloc(sizeof(ScreenElement), 16); }
     static bool Closing(GuestAddress element) { return GuestPtr<ScreenElement>(element)->state == kElementClosing; }
-    GuestAddress Holder() { return Alloc(sizeof(fight::TextureSetHolder), 16); }
+    GuestAddress Holder() { return Alloc(sizeof(render::TextureSetHolder), 16); }
     GuestAddress WorkObject(int i) { return work_ + kWorkObjectWords + 4 * i; }
     GuestAddress ListObject(int i) { return work_ + kWorkObjectList + 4 * i; }
     static uint32_t ScreenWord(int i) { return Load32(0x82516230 + 0xC0 * i + 120); }
@@ -648,7 +648,7 @@ TEST_F(ModeTaskTest, ZeroFrameWaitEndsOnTheFirstCall) {
 TEST_F(ModeTaskTest, ReleaseMenuTextureSetReleasesOnce) {
     FakeRoutine<void(GuestAddress)> freeHook(0x82FF0200);
     Store32(platform::kFreeHook, 0x82FF0200);
-    const GuestAddress holder = Alloc(sizeof(fight::TextureSetHolder));
+    const GuestAddress holder = Alloc(sizeof(render::TextureSetHolder));
     TextureSetWords()->introSet = holder;
     ReleaseMenuTextureSet();
     ReleaseMenuTextureSet();

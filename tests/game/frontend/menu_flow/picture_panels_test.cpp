@@ -2,7 +2,7 @@
 // and texture sets.
 #include <cstring>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
@@ -42,7 +42,7 @@ protected:
         for (auto [at, v] : floats) StoreFloat(at, v);
         textures_.Invokes([this](GuestAddress data, uint32_t) {
             loaded_.push_back(data);
-            return GuestPtr<fight::TextureSetHolder>(platform::OperatorNew(12));
+            return GuestPtr<render::TextureSetHolder>(platform::OperatorNew(12));
         });
         rect_.Returns(0x20700000);
         FrontEndStateBlock()->settings = kSettingsBlockAddress;
@@ -50,8 +50,8 @@ protected:
     GuestPtr<TaskNode> root_;
     GuestPtr<framework::TaskManager> manager_;
     std::vector<GuestAddress> loaded_;
-    FakeRoutine<GuestPtr<fight::TextureSetHolder>(GuestAddress, uint32_t)> textures_{&fight::LoadTextureSet};
-    FakeRoutine<void(GuestPtr<fight::TextureSetHolder>)> release_{&fight::ReleaseTextureSet};
+    FakeRoutine<GuestPtr<render::TextureSetHolder>(GuestAddress, uint32_t)> textures_{&render::LoadTextureSet};
+    FakeRoutine<void(GuestPtr<render::TextureSetHolder>)> release_{&render::ReleaseTextureSet};
     FakeRoutine<GuestAddress(GuestPtr<TaskNode>, float, float, float, float, float, float, float, GuestAddress,
                              GuestAddress, GuestAddress, uint32_t)>
         rect_{GUEST_ADDRESS_OF(SpawnScreenElementTask)};

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/input/pad_state.h"
@@ -286,8 +286,8 @@ TEST_F(MenuSpriteTest, APictureReplacesTheLastSetAndFollowsTheWorkAreaCommand) {
     StoreFloat(kMenuPictureXAddress, 640.0f);
     StoreFloat(kMenuPictureYAddress, 360.0f);
     StoreFloat(kMenuPictureDepthAddress, 0.25f);
-    FakeRoutine load(&game::fight::LoadTextureSet);
-    FakeRoutine release(&game::fight::ReleaseTextureSet);
+    FakeRoutine load(&game::render::LoadTextureSet);
+    FakeRoutine release(&game::render::ReleaseTextureSet);
     std::vector<GuestAddress> holders{Alloc(12), game::platform::OperatorNew(12)};
     load.ReturnsInOrder({holders[1], holders[0]});
     const GuestAddress data = work + 0x300000;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/play_record.h"
 #include "game/framework/accessors.h"
@@ -496,7 +496,7 @@ TEST_F(RecordsScreensTest, PageGate) {
 }
 
 TEST_F(RecordsScreensTest, EndRoutinesFreeTheirTextureSet) {
-    FakeRoutine release(&fight::ReleaseTextureSet);
+    FakeRoutine release(&render::ReleaseTextureSet);
     FakeRoutine free(&platform::OperatorDelete);
     GuestPtr<TaskNode> node(Alloc(sizeof(TaskNode)));
     ReleaseTextureSetAt88(node);

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/framework/arena.h"
@@ -49,7 +49,7 @@ protected:
     FakeRoutine<GuestPtr<framework::NamedArena>(int32_t)> layout_{&flow::SetupModeMemoryLayout};
     FakeRoutine<void()> camera_{&ApplyFrontEndParameters};
     FakeRoutine<void(GuestAddress, int32_t)> sceneKind_{&flow::SetSceneKindForMode};
-    FakeRoutine<void(GuestPtr<fight::TextureSetHolder>)> release_{&fight::ReleaseTextureSet};
+    FakeRoutine<void(GuestPtr<render::TextureSetHolder>)> release_{&render::ReleaseTextureSet};
 };
 
 TEST_F(FrontEndSceneTest, TheSceneStartPreparesTheViewerAndFadesIn) {

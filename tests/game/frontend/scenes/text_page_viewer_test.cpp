@@ -3,7 +3,7 @@
 // on the last page, and a frame under a running transition.
 #include <cstring>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/arena.h"
 #include "game/framework/fade.h"
@@ -52,7 +52,7 @@ protected:
         lookup_.Invokes([this](uint32_t id, int32_t) { return id == 0x08000015 ? pagesText_ : counter_; });
         textures_.Invokes([this](GuestAddress data, uint32_t) {
             pictures_.push_back(data);
-            return GuestPtr<fight::TextureSetHolder>(platform::OperatorNew(12));
+            return GuestPtr<render::TextureSetHolder>(platform::OperatorNew(12));
         });
         pages_.Invokes([this](float, float, GuestAddress text, float opacity, int32_t, int32_t) {
             drawn_.push_back({reinterpret_cast<const char*>(HostPtr(text)), opacity});
@@ -85,7 +85,7 @@ protected:
     std::vector<GuestAddress> pictures_;
     std::vector<Drawn> drawn_;
     FakeRoutine<GuestAddress(uint32_t, int32_t)> lookup_{&text::LookupText};
-    FakeRoutine<GuestPtr<fight::TextureSetHolder>(GuestAddress, uint32_t)> textures_{&fight::LoadTextureSet};
+    FakeRoutine<GuestPtr<render::TextureSetHolder>(GuestAddress, uint32_t)> textures_{&render::LoadTextureSet};
     FakeRoutine<void(float, float, GuestAddress, float, int32_t, int32_t)> pages_{&DrawScrolledMarkupText};
     FakeRoutine<void(int32_t, int32_t)> mode_{&flow::RequestModeChange};
     FakeRoutine<float(float, float, GuestAddress)> right_{&text::DrawTextLinesRight};

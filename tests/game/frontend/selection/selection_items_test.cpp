@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "game/fight/objects/sprite_entries.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/fight/skeleton/drift_element.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/framework/debugtext/debug_text.h"
@@ -265,7 +265,7 @@ TEST_F(SelectionItemsTest, DrawMemberSlotNumberOnlyInState1) {
 
 TEST_F(SelectionItemsTest, TextureRange) {
     for (uint32_t count : {56u, 57u}) {
-        GuestPtr<fight::TextureSetHolder> holder(Alloc(sizeof(fight::TextureSetHolder)));
+        GuestPtr<render::TextureSetHolder> holder(Alloc(sizeof(render::TextureSetHolder)));
         GuestAddress textures = Alloc(count * render::kTextureObjectSize);
         holder->textures = textures;
         holder->count = count;
@@ -279,7 +279,7 @@ TEST_F(SelectionItemsTest, TextureRange) {
     }
     // No holder, no textures, an empty or wrapping range: nothing happens.
     SetTextureRangeParams(0, 0, 1, 6, 6);
-    GuestPtr<fight::TextureSetHolder> empty(Alloc(sizeof(fight::TextureSetHolder)));
+    GuestPtr<render::TextureSetHolder> empty(Alloc(sizeof(render::TextureSetHolder)));
     empty->count = 57;
     SetTextureRangeParams(empty.Address(), 0, 1, 6, 6);
     empty->textures = Alloc(4 * render::kTextureObjectSize);

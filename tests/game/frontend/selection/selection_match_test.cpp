@@ -11,7 +11,7 @@
 #include "game/camera/camera_node.h"
 #include "game/fight/motion/pad_input.h"
 #include "game/fight/objects/sprite_entries.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/skeleton/drift_element.h"
@@ -206,7 +206,7 @@ protected:
     FakeRoutine<void()> modeCounter_{&flow::ResetModeCounter};
     // The set-up.
     FakeRoutine<uint32_t(GuestPtr<framework::NamedArena>, GuestAddress)> consume_{&flow::ArenaConsumeForHeader};
-    FakeRoutine<GuestPtr<fight::TextureSetHolder>(GuestAddress, uint32_t)> textures_{&fight::LoadTextureSet};
+    FakeRoutine<GuestPtr<render::TextureSetHolder>(GuestAddress, uint32_t)> textures_{&render::LoadTextureSet};
     FakeRoutine<void(GuestAddress, int32_t)> buffers_{&fight::LayoutBufferSlots};
     FakeRoutine<GuestAddress(GuestAddress, int32_t, GuestAddress, GuestAddress, GuestAddress, int32_t, GuestAddress,
                              int32_t)>

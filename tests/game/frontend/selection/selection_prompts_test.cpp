@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/fight/objects/sprite_entries.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
@@ -414,8 +414,8 @@ TEST_F(SelectionInfoPanelTest, TheStartBuildsTabsFrameAndIcons) {
         return ++made == 13 ? GuestPtr<framework::TaskNode>()
                             : GuestPtr<framework::TaskNode>(Alloc(sizeof(framework::TaskNode)));
     });
-    FakeRoutine<GuestPtr<fight::TextureSetHolder>(GuestAddress, uint32_t)> load(&fight::LoadTextureSet);
-    load.Returns(GuestPtr<fight::TextureSetHolder>(0x30700000));
+    FakeRoutine<GuestPtr<render::TextureSetHolder>(GuestAddress, uint32_t)> load(&render::LoadTextureSet);
+    load.Returns(GuestPtr<render::TextureSetHolder>(0x30700000));
     FakeRoutine<void(GuestPtr<render::SpriteList>, uint32_t, GuestAddress, float, float, uint32_t, uint32_t, uint32_t,
                      float, float, float, uint32_t)>
         entry(&fight::SetSpriteEntry);

@@ -4,7 +4,7 @@
 
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_node.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_readiness.h"
@@ -561,7 +561,7 @@ class SelectionEndTest : public SelectionExitTest {
 protected:
     FakeRoutine<void(float, float)> timing_{&input::SetInputRepeatTiming};
     FakeRoutine<void(int32_t)> clearSlot_{&flow::ClearModeSlotWord};
-    FakeRoutine<void(GuestPtr<fight::TextureSetHolder>)> release_{&fight::ReleaseTextureSet};
+    FakeRoutine<void(GuestPtr<render::TextureSetHolder>)> release_{&render::ReleaseTextureSet};
     FakeRoutine<void(GuestAddress)> free_{&platform::OperatorDelete};
     FakeRoutine<GuestAddress()> manager_{&online::GetOnlineManager};
     FakeRoutine<void(GuestAddress, uint32_t)> remove_{&online::RemoveValueFromList};

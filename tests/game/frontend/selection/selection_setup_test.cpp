@@ -3,7 +3,7 @@
 #include <deque>
 
 #include "game/fight/objects/sprite_entries.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/fight/skeleton/drift_element.h"
 #include "game/fight/tasks/match_support.h"
@@ -95,7 +95,7 @@ protected:
         });
         drift_.Invokes([this](GuestAddress, int32_t, GuestAddress, GuestAddress, GuestAddress, int32_t, GuestAddress,
                               int32_t) { return GuestAddress(Alloc(sizeof(fight::DriftElement))); });
-        textures_.Returns(GuestPtr<fight::TextureSetHolder>(0x30700000));
+        textures_.Returns(GuestPtr<render::TextureSetHolder>(0x30700000));
         member_.Invokes([](GuestPtr<MemberSlot> node, int32_t, int32_t, GuestAddress) { return node.Address(); });
         status_.Invokes([](int32_t id) { return id == 12 ? 2 : 3; });
     }
@@ -127,7 +127,7 @@ protected:
         drift_{&fight::SpawnDriftTask};
     FakeRoutine<uint32_t(GuestPtr<framework::NamedArena>, GuestAddress)> consume_{&flow::ArenaConsumeForHeader};
     FakeRoutine<uint32_t(GuestPtr<framework::NamedArena>, int32_t)> alloc_{&framework::ArenaAlloc};
-    FakeRoutine<GuestPtr<fight::TextureSetHolder>(GuestAddress, uint32_t)> textures_{&fight::LoadTextureSet};
+    FakeRoutine<GuestPtr<render::TextureSetHolder>(GuestAddress, uint32_t)> textures_{&render::LoadTextureSet};
     FakeRoutine<void(GuestAddress, uint32_t, uint32_t, uint32_t, uint32_t)> range_{&SetTextureRangeParams};
     FakeRoutine<void(GuestAddress)> sounds_{&sound::RegisterSoundFile};
     FakeRoutine<void(GuestAddress, int32_t)> buffers_{&fight::LayoutBufferSlots};

@@ -1,7 +1,7 @@
 // The stage preview, its arrows and the stage items' drawing.
 #include <cstring>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
@@ -151,7 +151,7 @@ TEST_F(StagePreviewTest, AnArrowFadesInDriftsAndEnds) {
 }
 
 TEST_F(StagePreviewTest, EndReleasesOnlyItsTextures) {
-    FakeRoutine<void(GuestPtr<fight::TextureSetHolder>)> release(&fight::ReleaseTextureSet);
+    FakeRoutine<void(GuestPtr<render::TextureSetHolder>)> release(&render::ReleaseTextureSet);
     FakeRoutine<void(GuestAddress)> free(&platform::OperatorDelete);
     EndStagePreview(preview_);
     EXPECT_EQ(release.callCount(), 0u);

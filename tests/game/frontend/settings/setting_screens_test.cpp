@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/framework/arena.h"
 #include "game/framework/file_load_task.h"
@@ -100,7 +100,7 @@ TEST_F(SettingScreensRunTest, TheHeadingDrawsOnlyWithAHeadingAndEndsWithItsEleme
 }
 
 TEST_F(SettingScreensRunTest, SmallTaskRoutines) {
-    FakeRoutine<void(GuestPtr<fight::TextureSetHolder>)> release{&fight::ReleaseTextureSet};
+    FakeRoutine<void(GuestPtr<render::TextureSetHolder>)> release{&render::ReleaseTextureSet};
     GuestAddress node = Alloc(sizeof(HeadingTask), 16);
     Store32(node + 84, Alloc(12, 4));
     ReleaseTaskTextureSetB(node);
@@ -284,7 +284,7 @@ protected:
         arena_->remaining = 0x4000;
         layout_.Returns(arena_);
         size_.Returns(0x1000);
-        set_ = GuestPtr<fight::TextureSetHolder>(Alloc(12, 4));
+        set_ = GuestPtr<render::TextureSetHolder>(Alloc(12, 4));
         set_->count = 8;
         textures_.Returns(set_);
         Store8(kPageSetByteAddress, 0);
@@ -308,11 +308,11 @@ protected:
         Store32(pad_ + 4, 0);
     }
     GuestPtr<framework::NamedArena> arena_;
-    GuestPtr<fight::TextureSetHolder> set_;
+    GuestPtr<render::TextureSetHolder> set_;
     FakeRoutine<GuestPtr<framework::NamedArena>(int32_t)> layout_{&flow::SetupModeMemoryLayout};
     FakeRoutine<uint32_t(int32_t, int32_t)> size_{&framework::GetLoadEntrySize};
     FakeRoutine<decltype(framework::SpawnFileLoadTask)> load_{&framework::SpawnFileLoadTask};
-    FakeRoutine<GuestPtr<fight::TextureSetHolder>(GuestAddress, uint32_t)> textures_{&fight::LoadTextureSet};
+    FakeRoutine<GuestPtr<render::TextureSetHolder>(GuestAddress, uint32_t)> textures_{&render::LoadTextureSet};
     FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress, int32_t, int32_t)> arrow_{&SetUpPageArrow};
     FakeRoutine<void(int32_t)> mode16_{&progress::RequestModeSixteen};
 };

@@ -12,7 +12,7 @@
 #include "game/frontend/text_entry/entry_screen_tasks.h"
 #include "game/frontend/text_entry/entry_task_fixture.h"
 #include "game/frontend/text_entry/text_entry.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/frontend/text_entry/blocked_words.h"
 #include "game/frontend/text_entry/entry_screen.h"
 #include "game/flow/scenes/scene_kind.h"
@@ -165,7 +165,7 @@ protected:
     std::map<uint32_t, GuestAddress> texts_;
     std::map<GuestAddress, GuestAddress> statusOf_;
     FakeRoutine<uint32_t(uint32_t)> lookup_{GUEST_ADDRESS_OF(online::LookupTextOrNull)};
-    FakeRoutine<GuestAddress(GuestAddress, uint32_t)> textureLoad_{GUEST_ADDRESS_OF(fight::LoadTextureSet)};
+    FakeRoutine<GuestAddress(GuestAddress, uint32_t)> textureLoad_{GUEST_ADDRESS_OF(render::LoadTextureSet)};
     FakeRoutine<void(int32_t, int32_t, int32_t, GuestAddress, GuestAddress, GuestAddress, int32_t, uint32_t, int32_t,
                      int32_t, uint32_t)>
         fileLoad_{GUEST_ADDRESS_OF(framework::SpawnCountedFileLoadTask)};

@@ -13,7 +13,7 @@
 #include "game/frontend/text_entry/keyboard_panels.h"
 #include "game/frontend/text_entry/screen_sprites.h"
 #include "game/frontend/text_entry/text_entry.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/online/screens/message_text.h"
@@ -79,7 +79,7 @@ protected:
     GuestPtr<TextureResource> resource_;
     GuestAddress drawClasses_ = 0, slot_ = 0;
     std::map<uint32_t, GuestAddress> captions_;
-    FakeRoutine<GuestAddress(GuestAddress, uint32_t)> load_{GUEST_ADDRESS_OF(fight::LoadTextureSet)};
+    FakeRoutine<GuestAddress(GuestAddress, uint32_t)> load_{GUEST_ADDRESS_OF(render::LoadTextureSet)};
     FakeRoutine<void(int32_t)> reset_{GUEST_ADDRESS_OF(framework::ResetDebugText)};
     FakeRoutine<void(GuestAddress, uint64_t, uint64_t, uint64_t)> print_{GUEST_ADDRESS_OF(framework::DebugPrint)};
     FakeRoutine<void(float, float, GuestAddress, uint64_t)> printAt_{GUEST_ADDRESS_OF(framework::DebugPrintAt)};

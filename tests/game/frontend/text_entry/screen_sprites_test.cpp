@@ -4,7 +4,7 @@
 
 #include "game/camera/camera_node.h"
 #include "game/frontend/text_entry/screen_sprites.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/task.h"
 #include "game/platform/memory.h"
 #include "support/fake_routine.h"
@@ -29,8 +29,8 @@ protected:
     }
     ~ScreenSpriteTest() override { g_screenSpriteImageData = {}; }
     GuestAddress slot_ = 0, table_ = 0, holder_ = Alloc(32);
-    FakeRoutine<GuestAddress(GuestAddress, uint32_t)> load_{GUEST_ADDRESS_OF(fight::LoadTextureSet)};
-    FakeRoutine<void(GuestAddress)> release_{GUEST_ADDRESS_OF(fight::ReleaseTextureSet)};
+    FakeRoutine<GuestAddress(GuestAddress, uint32_t)> load_{GUEST_ADDRESS_OF(render::LoadTextureSet)};
+    FakeRoutine<void(GuestAddress)> release_{GUEST_ADDRESS_OF(render::ReleaseTextureSet)};
     FakeRoutine<void(GuestAddress)> delete_{GUEST_ADDRESS_OF(platform::OperatorDelete)};
 };
 

@@ -9,7 +9,7 @@
 #include "game/frontend/text_entry/entry_screen_tasks.h"
 #include "game/frontend/text_entry/keyboard_panels.h"
 #include "game/frontend/text_entry/text_entry.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "support/fake_routine.h"
 #include "support/host_allocations.h"
 
@@ -32,7 +32,7 @@ protected:
     ~TextEntryAllocationTest() override { g_textEntryImageData = {}; }
     GuestPtr<TaskSlotGroup> group_;
     GuestPtr<TextureResource> resource_;
-    FakeRoutine<GuestAddress(GuestAddress, uint32_t)> load_{GUEST_ADDRESS_OF(fight::LoadTextureSet)};
+    FakeRoutine<GuestAddress(GuestAddress, uint32_t)> load_{GUEST_ADDRESS_OF(render::LoadTextureSet)};
 };
 
 TEST_F(TextEntryAllocationTest, SixHundredFramesOfInputAllocateNothing) {

@@ -9,7 +9,7 @@
 #include "game/frontend/text_entry/entry_screen_tasks.h"
 #include "game/frontend/text_entry/keyboard_panels.h"
 #include "game/frontend/text_entry/screen_sprites.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/platform/memory.h"
 #include "game/frontend/text_entry/text_entry.h"
 #include "game/framework/task.h"
@@ -306,7 +306,7 @@ protected:
     GuestPtr<TaskSlotGroup> group_;
     GuestPtr<TextureResource> resource_;
     GuestAddress buffer_ = 0, pad_ = 0, slot_ = 0;
-    FakeRoutine<GuestAddress(GuestAddress, uint32_t)> load_{GUEST_ADDRESS_OF(fight::LoadTextureSet)};
+    FakeRoutine<GuestAddress(GuestAddress, uint32_t)> load_{GUEST_ADDRESS_OF(render::LoadTextureSet)};
     FakeRoutine<int32_t(int32_t)> sound_{&sound::PlayObjectSound};
 };
 

@@ -9,7 +9,7 @@
 #include "game/frontend/text_entry/keyboard_panels.h"
 #include "game/frontend/text_entry/screen_sprites.h"
 #include "game/frontend/text_entry/text_entry.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "support/fake_routine.h"
@@ -81,7 +81,7 @@ protected:
     GuestPtr<TaskNode> owner_, group_, child_, entryNode_;
     GuestPtr<TextureResource> resource_;
     GuestAddress buffer_ = 0;
-    FakeRoutine<GuestAddress(GuestAddress, uint32_t)> load_{GUEST_ADDRESS_OF(fight::LoadTextureSet)};
+    FakeRoutine<GuestAddress(GuestAddress, uint32_t)> load_{GUEST_ADDRESS_OF(render::LoadTextureSet)};
     FakeRoutine<void(int32_t)> reset_{GUEST_ADDRESS_OF(framework::ResetDebugText)};
     FakeRoutine<void(GuestAddress, uint64_t, uint64_t, uint64_t, uint64_t)> print_{
         GUEST_ADDRESS_OF(framework::DebugPrint)};

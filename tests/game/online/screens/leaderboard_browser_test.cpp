@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/presence.h"
 #include "game/framework/accessors.h"
@@ -83,7 +83,7 @@ protected:
     FakeRoutine<void(GuestPtr<SpriteGroup>)> second{&ShowSecondPicture};
     FakeRoutine<void(GuestPtr<SpriteGroup>)> first{&ShowFirstPicture};
     FakeRoutine<A(A, A, int32_t, int32_t, int32_t)> boards{&CreateLeaderboardScreen};
-    FakeRoutine<GuestPtr<fight::TextureSetHolder>(A, uint32_t)> load{&fight::LoadTextureSet};
+    FakeRoutine<GuestPtr<render::TextureSetHolder>(A, uint32_t)> load{&render::LoadTextureSet};
     FakeRoutine<int32_t(int32_t, int32_t)> presence{&fight::UpdateUserPresenceContexts};
     FakeRoutine<void()> kind6{&flow::SetSceneKind6};
     FakeRoutine<void()> kind0{&flow::SetSceneKind0};

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../../render/model/par_builder.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/online/screens/icon_widgets.h"
 #include "game/online/screens/player_cards.h"
 #include "game/platform/image_constants.h"
@@ -53,7 +53,7 @@ protected:
         Store64(0x82001020, std::bit_cast<uint64_t>(0.125));
         flow::GetModeControl()->currentMode = 3;
         Store32(image::kTextureObjectClass + 4 * render::kTextureSlotDelete,
-                GUEST_ADDRESS_OF(fight::DeleteTextureObject));
+                GUEST_ADDRESS_OF(render::DeleteTextureObject));
         Store32(image::kTextureObjectClass + 12, GUEST_ADDRESS_OF(render::TextureDestructBase));
         Store32(image::kTextureResourceClass, GUEST_ADDRESS_OF(render::TextureResourceDelete));
         Store32(render::kListNodeClassAddress, GUEST_ADDRESS_OF(render::ListNodeDelete));

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/framework/debugtext/debug_text.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/online/screens/icon_widgets.h"
 #include "game/online/screens/notices.h"
 #include "game/online/screens/screen_elements.h"
@@ -192,7 +192,7 @@ protected:
     FakeRoutine<void(GuestAddress, uint32_t)> visible{&SetIconPairVisible};
     FakeRoutine<void(GuestPtr<SpriteGroup>)> second{&ShowSecondPicture};
     FakeRoutine<void(GuestPtr<SpriteGroup>)> first{&ShowFirstPicture};
-    FakeRoutine<GuestPtr<fight::TextureSetHolder>(GuestAddress, uint32_t)> load{&fight::LoadTextureSet};
+    FakeRoutine<GuestPtr<render::TextureSetHolder>(GuestAddress, uint32_t)> load{&render::LoadTextureSet};
     FakeRoutine<void(uint32_t, int32_t, uint32_t, uint32_t, uint32_t, uint32_t)> header{&DrawScreenHeaderAndPrompts};
     FakeRoutine<uint32_t(GuestAddress, uint32_t, GuestAddress)> card{&ShowGamerCardForPlayer};
 };

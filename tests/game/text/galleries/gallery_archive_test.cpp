@@ -78,7 +78,7 @@ protected:
         texture_.Invokes([this](GuestAddress data, uint32_t) {
             const uint32_t entries = Load32(data);
             textures_.push_back(entries < 100 ? Load8(data + 4 + 4 * (entries + 1)) : Load8(data));
-            return GuestPtr<fight::TextureSetHolder>(Alloc(16, 16));
+            return GuestPtr<render::TextureSetHolder>(Alloc(16, 16));
         });
         dim_.Returns(0);
 
@@ -189,8 +189,8 @@ protected:
     fs::path top_;
     GuestAddress table_ = 0, characters_ = 0, fighter_ = 0, pageDescriptor_ = 0;
     std::vector<uint8_t> textures_;
-    FakeRoutine<decltype(fight::LoadTextureSet)> texture_{&fight::LoadTextureSet};
-    FakeRoutine<decltype(fight::ReleaseTextureSet)> release_{&fight::ReleaseTextureSet};
+    FakeRoutine<decltype(render::LoadTextureSet)> texture_{&render::LoadTextureSet};
+    FakeRoutine<decltype(render::ReleaseTextureSet)> release_{&render::ReleaseTextureSet};
     FakeRoutine<decltype(platform::OperatorDelete)> delete_{&platform::OperatorDelete};
     FakeRoutine<decltype(framework::FadeStart)> fade_{&framework::FadeStart};
     FakeRoutine<decltype(framework::DimUpdate)> dim_{&framework::DimUpdate};

@@ -44,8 +44,8 @@ protected:
         });
         texture_.Invokes([this](Address data, uint32_t size) {
             sets_.push_back({data, size});
-            if (refuseHolder_) return GuestPtr<fight::TextureSetHolder>(nullptr);
-            return GuestPtr<fight::TextureSetHolder>(Alloc(sizeof(fight::TextureSetHolder), 16));
+            if (refuseHolder_) return GuestPtr<render::TextureSetHolder>(nullptr);
+            return GuestPtr<render::TextureSetHolder>(Alloc(sizeof(render::TextureSetHolder), 16));
         });
     }
     ~GalleryRowTest() override { g_galleryRowImageData = GalleryRowImageData{}; }

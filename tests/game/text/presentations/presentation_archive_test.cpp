@@ -62,7 +62,7 @@ protected:
         flow::GetGameState()->textLanguage = 1;
         texture_.Invokes([this](GuestAddress data, uint32_t) {
             textures_.push_back(Load8(data));
-            return GuestPtr<fight::TextureSetHolder>(Alloc(16, 16));
+            return GuestPtr<render::TextureSetHolder>(Alloc(16, 16));
         });
         script_ = Alloc(71 * sizeof(TimelineRecord));
         for (uint32_t i = 0; i < 70; ++i) {
@@ -119,8 +119,8 @@ protected:
     fs::path top_;
     GuestAddress script_ = 0;
     std::vector<uint8_t> textures_;
-    FakeRoutine<decltype(fight::LoadTextureSet)> texture_{&fight::LoadTextureSet};
-    FakeRoutine<decltype(fight::ReleaseTextureSet)> release_{&fight::ReleaseTextureSet};
+    FakeRoutine<decltype(render::LoadTextureSet)> texture_{&render::LoadTextureSet};
+    FakeRoutine<decltype(render::ReleaseTextureSet)> release_{&render::ReleaseTextureSet};
     FakeRoutine<decltype(platform::OperatorDelete)> delete_{&platform::OperatorDelete};
     FakeRoutine<decltype(sound::PlayMusicTrack)> music_{&sound::PlayMusicTrack};
     FakeRoutine<decltype(framework::FadeStart)> fade_{&framework::FadeStart};

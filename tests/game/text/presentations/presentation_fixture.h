@@ -12,7 +12,7 @@
 
 #include "../element_fixture.h"
 #include "../text_table_builder.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/records/game_state.h"
 #include "game/fight/records/game_state_fields.h"
 #include "game/framework/fade.h"
@@ -79,7 +79,7 @@ protected:
             if (arriveAtOnce_) Arrive(loads_.size() - 1);
         });
         texture_.Invokes([this](Address, uint32_t) {
-            return GuestPtr<fight::TextureSetHolder>(Alloc(sizeof(fight::TextureSetHolder), 16));
+            return GuestPtr<render::TextureSetHolder>(Alloc(sizeof(render::TextureSetHolder), 16));
         });
         for (uint32_t i = 0; i < kPresentationLanguages; ++i)
             g_presentationFilesImageData.textFileByLanguage[i] = 900 + static_cast<int32_t>(i);
@@ -121,8 +121,8 @@ protected:
     guest::testing::FakeRoutine<decltype(platform::GetArchiveMemberSize)> size_{&platform::GetArchiveMemberSize};
     guest::testing::FakeRoutine<decltype(framework::SpawnCountedFileLoadTask)> spawn_{
         &framework::SpawnCountedFileLoadTask};
-    guest::testing::FakeRoutine<decltype(fight::LoadTextureSet)> texture_{&fight::LoadTextureSet};
-    guest::testing::FakeRoutine<decltype(fight::ReleaseTextureSet)> release_{&fight::ReleaseTextureSet};
+    guest::testing::FakeRoutine<decltype(render::LoadTextureSet)> texture_{&render::LoadTextureSet};
+    guest::testing::FakeRoutine<decltype(render::ReleaseTextureSet)> release_{&render::ReleaseTextureSet};
     guest::testing::FakeRoutine<decltype(platform::OperatorDelete)> delete_{&platform::OperatorDelete};
     guest::testing::FakeRoutine<decltype(sound::PlayMusicTrack)> music_{&sound::PlayMusicTrack};
     guest::testing::FakeRoutine<decltype(sound::StopMusic)> stop_{&sound::StopMusic};

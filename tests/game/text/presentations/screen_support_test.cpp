@@ -6,7 +6,7 @@
 #include "game/camera/blend_set.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_node.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/platform/memory.h"
@@ -146,11 +146,11 @@ TEST_F(ScreenSupportTest, TheViewResetAimsChildZeroAndClearsTheTint) {
 
 TEST_F(ScreenSupportTest, TheCharacterPresentationsEndReleasesOnce) {
     FakeRoutine stop(&sound::StopMusic);
-    FakeRoutine release(&fight::ReleaseTextureSet);
+    FakeRoutine release(&render::ReleaseTextureSet);
     FakeRoutine free(&platform::OperatorDelete);
     GuestPtr<TaskNode> node = LooseNode();
     GuestPtr<TaskNode> timeline = LooseNode();
-    const GuestAddress holder = Alloc(sizeof(fight::TextureSetHolder), 16);
+    const GuestAddress holder = Alloc(sizeof(render::TextureSetHolder), 16);
     CharacterPresentationOf(node)->timeline = timeline.Address();
     CharacterPresentationOf(node)->holders[0] = holder;
     Store8(kCharacterPresentationSkippableAddress, 1);

@@ -1,5 +1,5 @@
 // Texture sets.
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
@@ -7,15 +7,14 @@
 #include "game/render/device/textures.h"
 #include "zuk/log.h"
 
-namespace game::fight {
+namespace game::render {
 
 namespace {
 
-using render::kTextureObjectSize;
 
 GuestAddress NewTextureObject() {
     GuestAddress object = platform::OperatorNew(kTextureObjectSize);
-    if (object != 0u) render::TextureConstruct(object);
+    if (object != 0u) TextureConstruct(object);
     return object;
 }
 
@@ -34,11 +33,11 @@ GuestAddress DeleteTextureObject(GuestAddress object, uint32_t flags) {
         for (uint32_t i = Load32(block); i-- != 0u;) {
             GuestAddress element = object + i * kTextureObjectSize;
             Store32(element, image::kTextureObjectClass);
-            render::TextureDestructBase(element);
+            TextureDestructBase(element);
         }
     } else {
         Store32(object, image::kTextureObjectClass);
-        render::TextureDestructBase(object);
+        TextureDestructBase(object);
     }
     if ((flags & 1u) != 0u) platform::OperatorDelete(block);
     return block;
@@ -50,9 +49,9 @@ void ReleaseTextureSet(GuestPtr<TextureSetHolder> holder) {
     GuestAddress p = holder->textures;
     if (p == 0u) return;
     if (holder->count < 2u) {
-        CallVirtual<GuestAddress>(p, render::kTextureSlotDelete, 1u);
+        CallVirtual<GuestAddress>(p, kTextureSlotDelete, 1u);
     } else if (Load32(p - kTextureArrayPrefix) != 0u) {
-        CallVirtual<GuestAddress>(p, render::kTextureSlotDelete, 3u);
+        CallVirtual<GuestAddress>(p, kTextureSlotDelete, 3u);
     } else {
         platform::OperatorDelete(p - kTextureArrayPrefix);
     }
@@ -90,21 +89,20 @@ GuestPtr<TextureSetHolder> LoadTextureSet(GuestAddress data, uint32_t size) {
             // object stays without a resource, as a load of no image leaves it.
             if (object != 0u && n == 1u) {
                 GuestAddress entry = platform::GetResourceEntry(table, 0);
-                render::LoadTextureFromImage(object, entry, platform::GetStrideElement(table, 0), 0,
-                                             EntryLength(data, size, entry));
+                LoadTextureFromImage(object, entry, platform::GetStrideElement(table, 0), 0,
+                                     EntryLength(data, size, entry));
             }
         } else {
             GuestAddress block = platform::OperatorNew(kTextureArrayPrefix + kTextureObjectSize * n);
             if (block != 0u) {
                 Store32(block, n);
                 GuestAddress first = block + kTextureArrayPrefix;
-                for (uint32_t i = 0; i < n; ++i) render::TextureConstruct(first + i * kTextureObjectSize);
+                for (uint32_t i = 0; i < n; ++i) TextureConstruct(first + i * kTextureObjectSize);
                 holder->textures = first;
                 for (uint32_t i = 0; i < n; ++i) {
                     GuestAddress entry = platform::GetResourceEntry(table, i);
-                    render::LoadTextureFromImage(first + i * kTextureObjectSize, entry,
-                                                 platform::GetStrideElement(table, i), 0,
-                                                 EntryLength(data, size, entry));
+                    LoadTextureFromImage(first + i * kTextureObjectSize, entry, platform::GetStrideElement(table, i), 0,
+                                         EntryLength(data, size, entry));
                 }
             }
         }
@@ -112,11 +110,31 @@ GuestPtr<TextureSetHolder> LoadTextureSet(GuestAddress data, uint32_t size) {
         holder->count = 1;
         GuestAddress object = NewTextureObject();
         holder->textures = object;
-        if (object != 0u) render::LoadTextureFromImage(object, data, image::kDefaultTextureDescriptor, 1, size);
+        if (object != 0u) LoadTextureFromImage(object, data, image::kDefaultTextureDescriptor, 1, size);
     }
     holder->borrowed = 0;
     return holder;
 }
 GUEST_ROUTINE_AT(0x820E4BB0, LoadTextureSet);
 
-}  // namespace game::fight
+int32_t GetTextureSize(GuestPtr<be<uint32_t>> widthOut, GuestPtr<be<uint32_t>> heightOut, GuestAddress holder,
+                       uint32_t index) {
+    GuestPtr<render::TextureSetHolder> h(holder);
+    // Departure: unlike the console, an element past the holder's count is treated as
+    // no texture rather than read beyond the array (element 0 is always the
+    // holder's one texture).
+    uint32_t count = h ? static_cast<uint32_t>(h->count) : 0u;
+    if (holder != 0 && h->textures != 0u && (index == 0 || index < count)) {
+        GuestAddress texture = h->textures + index * render::kTextureObjectSize;
+        uint32_t height = render::GetTextureHeight(texture);
+        *widthOut = static_cast<uint32_t>(render::GetTextureWidth(texture));
+        *heightOut = height;
+        return static_cast<int32_t>(height);
+    }
+    *widthOut = 32u;
+    *heightOut = 32u;
+    return 32;
+}
+GUEST_ROUTINE_AT(0x820E72C8, GetTextureSize);
+
+}  // namespace game::render

@@ -8,7 +8,7 @@
 #include "guest/kit.h"
 #include "game/platform/image_constants.h"
 
-namespace game::fight {
+namespace game::render {
 
 struct TextureSetHolder {
     be<GuestAddress> textures;  // +0x00  the one texture object, or element 0 of an array; 0 when released
@@ -35,5 +35,9 @@ void ReleaseTextureSet(GuestPtr<TextureSetHolder> holder);  // 0x820E48C0
 // Class slot 1 of texture objects: bit 1 of the flags destroys a whole array
 // (last element first), bit 0 frees the block; the block's address.
 GuestAddress DeleteTextureObject(GuestAddress object, uint32_t flags);  // 0x820E23C8
+// Writes the width and height of texture `index` of a holder through the two
+// pointers and answers the height; 32 x 32 when there is no holder or texture.
+int32_t GetTextureSize(GuestPtr<be<uint32_t>> widthOut, GuestPtr<be<uint32_t>> heightOut, GuestAddress holder,
+                       uint32_t index);  // guest 0x820E72C8
 
-}  // namespace game::fight
+}  // namespace game::render

@@ -1,5 +1,5 @@
 // Texture sets over the real texture objects and resources.
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/platform/image_constants.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include "standins/crt/heap.h"
 #include "support/log_capture.h"
 
-namespace game::fight {
+namespace game::render {
 namespace {
 
 using render::FindTextureResource;
@@ -169,4 +169,4 @@ TEST_F(TextureSetTest, DeleteAnswersTheBlockItFrees) {
 }
 
 }  // namespace
-}  // namespace game::fight
+}  // namespace game::render

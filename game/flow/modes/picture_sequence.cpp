@@ -178,7 +178,8 @@ void PictureSequenceShowNext(GuestPtr<TaskNode> node) {
         const uint32_t index = static_cast<uint32_t>(k);
         const GuestAddress entry = platform::GetResourceEntry(table, index);
         if (entry != 0)
-            holder = CallRegistered<&render::LoadTextureSet>(entry, EntrySize(table, index, PictureFileBytes())).Address();
+            holder =
+                CallRegistered<&render::LoadTextureSet>(entry, EntrySize(table, index, PictureFileBytes())).Address();
         w->holders[index] = holder;
         const float x = k < 2 ? LoadFloat(image::kPictureFadeColour) : 0.0f;
         framework::FadeStart(2, kFadeFrames, x, x, x);

@@ -11,7 +11,6 @@ namespace game::render {
 
 namespace {
 
-
 GuestAddress NewTextureObject() {
     GuestAddress object = platform::OperatorNew(kTextureObjectSize);
     if (object != 0u) TextureConstruct(object);

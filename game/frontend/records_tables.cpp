@@ -359,6 +359,9 @@ void FillRecordRow(GuestPtr<RecordsBlock> block, GuestAddress rowAddress, int32_
     row.members[0] = code;
     row.members[1] = row.members[2] = kNoMember;
     row.teamSize = 1;
+    // The ranking writes over +0 the index of the character that holds rank
+    // `index`, so a statistics row ends up naming its rank's holder by index,
+    // which is what the rows' drawers read; the code above stays at +40.
     const GuestPtr<flow::PlayRecord> stats = flow::GetPlayRecord();
     const GuestPtr<flow::RankEntryRecord> entry(rowAddress);
     if (kind == kRecordKindWinRateA) CallRegistered<&flow::GetWinRateRankEntry>(stats, entry, int32_t{0}, index);

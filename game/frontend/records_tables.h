@@ -157,8 +157,9 @@ void ResetRecordsBlock(GuestPtr<RecordsBlock> block);  // guest 0x82174348
 void SetRecordsBlockFlag(GuestPtr<RecordsBlock> block);  // guest 0x821746D8
 // The records screen's done bit. Also called IsPanelPictureDone.
 int32_t IsRecordsScreenDone(GuestPtr<RecordsBlock> block);  // guest 0x821746E8
-// Fills row `index` of a kind's table, or of the statistics views 14..16.
-// Also called SetUpCharacterPanel.
+// Fills row `index` of a kind's table, or of the statistics views 14..16;
+// there `index` is a rank, and the row starts with the index of the character
+// that holds it (the ranking's write). Also called SetUpCharacterPanel.
 void FillRecordRow(GuestPtr<RecordsBlock> block, GuestAddress row, int32_t kind, int32_t index);  // guest 0x821746F8
 // Ranks a team result (kinds 5 and 13); the rank or -1. Also called
 // InsertTeamRecordEntry and InsertRankingEntryB.

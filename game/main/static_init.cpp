@@ -11,6 +11,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
 #include "game/platform/image_constants.h"
+#include "game/platform/mersenne_twister.h"
 #include "game/opponent/cpu_records.h"
 #include "game/progress/menu_hub_lists.h"
 #include "game/records/fighter_record.h"
@@ -287,6 +288,9 @@ CRT_STATIC_INITIALISER(InitMusicStreamHandle);
 CRT_STATIC_INITIALISER(InitSoundRequestHandle);
 CRT_STATIC_INITIALISER(InitMenuHubLists);
 CRT_STATIC_INITIALISER(InitStartMenuLists);
+// The global random source: its class word, never seeded until the start-up
+// seeds it.
+CRT_STATIC_INITIALISER(platform::ConstructGlobalMersenneTwister);
 
 // ---- the computer opponent's action objects --------------------------------------------
 // One initialiser per object: its two frame stamps cleared, then its class word.

@@ -619,7 +619,7 @@ inline constexpr GuestAddress kPadConfigSpawnName = 0x8200CE24;   // value not k
 inline constexpr GuestAddress kStatusListSpawnName = 0x8200CE2C;  // value not known here
 inline constexpr GuestAddress kBackdropSpawnName = 0x8200CE34;    // value not known here
 inline constexpr GuestAddress kAt8200D1D8 =
-    0x8200D1D8;  // value not known here; read as kBaseObjectVtable, kResourceTableClass, kTextureResourceManagerClass
+    0x8200D1D8;  // value not known here; read as kBaseObjectVtable, kResourceTableClass, kTextLayoutBaseClass, kTextureResourceManagerClass
 inline constexpr GuestAddress kAt8200D200 = 0x8200D200;  // value not known here; read as kDropGravity, kPortraitValue
 inline constexpr GuestAddress kLargestDownStep = 0x8200D20C;   // value not known here
 inline constexpr GuestAddress kSmallestTurnStep = 0x8200D5F8;  // value not known here

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+#include "guest/kit.h"
+
 namespace xapi {
 
 using namespace ::guest;
@@ -105,5 +107,6 @@ int32_t MultiByteToWideChar(uint32_t codePage, uint32_t flags, GuestAddress sour
     Store16(destination + 2 * written, 0);
     return static_cast<int32_t>(written + 1);
 }
+GUEST_ROUTINE_AT(0x82208750, MultiByteToWideChar);
 
 }  // namespace xapi

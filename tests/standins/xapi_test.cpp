@@ -9,6 +9,7 @@
 
 #include "standins/xapi/file.h"
 #include "standins/xapi/kernel.h"
+#include "standins/xapi/multibyte.h"
 #include "runtime/vfs.h"
 #include "support/guest_fixture.h"
 #include "support/log_capture.h"
@@ -399,4 +400,40 @@ TEST_F(FileServiceTest, FilesOfADeviceInMemoryReadAsOnDiskAndWriteNowhere) {
               xapi::kInvalidHandleValue)
         << "the device is gone";
     EXPECT_EQ(xapi::OpenHandleCount(), handles);
+}
+
+// The conversion is reached by address as the game calls it: (page, flags,
+// text, -1, buffer, units). It writes big-endian UTF-16, counts the
+// terminator, never writes past the buffer and always ends what it wrote.
+class MultiByteTest : public GuestTest {};
+
+TEST_F(MultiByteTest, ConvertsThroughItsGuestAddress) {
+    struct Case {
+        const char* what;
+        uint32_t page;
+        std::vector<uint8_t> text;
+        int32_t units;
+        int32_t answer;
+        std::vector<uint16_t> wide;
+    };
+    const Case cases[] = {
+        {"default page", 0, {'A', 'b', 0}, 128, 3, {'A', 'b', 0}},
+        {"the page's own letter", 1252, {0x80, 0}, 16, 2, {0x20AC, 0}},
+        {"UTF-8", 65001, {0xC3, 0xA9, 'x', 0}, 16, 3, {0xE9, 'x', 0}},
+        {"cut to the room", 0, {'a', 'b', 'c', 'd', 0}, 3, 3, {'a', 'b', 0}},
+        {"cut at a whole character", 65001, {'a', 0xC3, 0xA9, 0}, 2, 2, {'a', 0}},
+        {"no room", 0, {'a', 0}, 0, 0, {}},
+        {"unknown page", 932, {'a', 0}, 16, 0, {}},
+        {"byte the page lacks", 20127, {0xFF, 0}, 16, 2, {0xFFFD, 0}},
+    };
+    for (const Case& c : cases) {
+        const GuestAddress text = PlaceBytes(c.text.data(), static_cast<uint32_t>(c.text.size()));
+        const uint32_t end = 2 * static_cast<uint32_t>(c.units > 0 ? c.units : 0);
+        const GuestAddress buffer = Alloc(end + 16);
+        std::memset(HostPtr(buffer), 0xEE, end + 16);
+        EXPECT_EQ(CallGuest<int32_t>(0x82208750, c.page, 0u, text, -1, buffer, c.units), c.answer) << c.what;
+        for (size_t i = 0; i < c.wide.size(); ++i) EXPECT_EQ(Load16(buffer + 2 * i), c.wide[i]) << c.what << " " << i;
+        EXPECT_EQ(Load16(buffer + end), 0xEEEEu) << c.what << ": nothing past the buffer";
+    }
+    EXPECT_EQ(GUEST_ADDRESS_OF(xapi::MultiByteToWideChar), 0x82208750u);
 }

@@ -506,6 +506,4 @@ void EndFighterDrawTask(GuestPtr<TaskNode>) {
 }
 GUEST_ROUTINE_AT(0x821CCE30, EndFighterDrawTask);
 
-// ---- reached by the sound front-end (not built yet) ----
-
 }  // namespace game::fight

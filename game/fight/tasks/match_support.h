@@ -108,7 +108,7 @@ void PushOpponentToFighterList(GuestAddress fighter, GuestPtr<FighterListBlock> 
 void PushOpponentToListA(GuestAddress fighter);  // guest 0x821CAD00
 void PushOpponentToListB(GuestAddress fighter);  // guest 0x821CAD08
 
-// ---- neighbours of the fighter and match tasks not built yet ---------------------------
+// ---- the task routines and per-frame steps of the fighter and match tasks ----------------
 
 // Task routines of the event and pair tasks.
 void UpdateFighterEvents(GuestPtr<framework::TaskNode> task);  // guest 0x821CE320

@@ -185,7 +185,7 @@ bool Holds(const Rule& r, GuestAddress words, int32_t entry) {
             if (!Cleared(words, r.when, false) || entry != 2) return false;
             GuestPtr<FrontEndSettingsBlock> profile(FrontEndStateBlock()->settings);
             const int32_t points = profile ? static_cast<int32_t>(profile->settingsWord.get()) : 0;
-            return RankOfPoints(points) >= kBandRule;
+            return PointsBandOf(points) >= kBandRule;
         }
     }
     return false;

@@ -178,7 +178,7 @@ void EndFrontEndSceneToMenu();       // guest 0x8213FAA8
 // mode 26. Its task's +104 is the phase (0 nothing, 0x3456 the pages run).
 void RunTextPageViewer();  // guest 0x8213F3E8
 
-// ---- the flow's other states and pages (not built yet) ----
+// ---- the flow's other states and pages ----
 // The shared step of the three menu states 0x103..0x105, given the frame's
 // two pad words and the input lock read at the start of the frame: the
 // sub-state's step, the menu's drawing, then the confirm timer.

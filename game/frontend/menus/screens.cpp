@@ -1,10 +1,3 @@
-// The front end's screen manager.
+// The front end's screen manager: the routines screens.h declares are written in
+// the files of the menu engine and the menu flow; this file holds none of its own.
 #include "game/frontend/menus/screens.h"
-
-namespace game::frontend {
-
-// ---- reached by the match screens (not built yet) ----
-
-// ---- reached by the match start (not built yet) ----
-
-}  // namespace game::frontend

@@ -206,7 +206,7 @@ GuestAddress ApplyGridMatchResult(GuestPtr<framework::TaskNode> parent, GuestAdd
         GuestStackFrame frame(32);
         const GuestAddress band = frame.Take(4, 4);
         const GuestAddress condition = frame.Take(16, 8);
-        Store32(band, static_cast<uint32_t>(RankOfPoints(static_cast<int32_t>(profile->settingsWord.get()))));
+        Store32(band, static_cast<uint32_t>(PointsBandOf(static_cast<int32_t>(profile->settingsWord.get()))));
         for (auto construct : {&progress::ConstructAchievementCondition19, &progress::ConstructAchievementCondition20,
                                &progress::ConstructAchievementCondition21}) {
             construct(condition);

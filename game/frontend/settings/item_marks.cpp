@@ -76,6 +76,12 @@ int32_t RankOfPoints(int32_t points) {
     return 1;  // kept from the console: at or above every threshold the search answers 1
 }
 
+int32_t PointsBandOf(int32_t points) {
+    for (int i = 0; i < kPointsBandThresholdCount; ++i)
+        if (static_cast<int32_t>(Load32(kBandLimitsAddress + 8u * static_cast<uint32_t>(i))) > points) return i;
+    return 1;  // as the rank: past every threshold read, band 1
+}
+
 int32_t AddToTieredCounter(GuestPtr<FrontEndState> base, int32_t amount) {
     if (!base || base->settings == 0) return 0;
     GuestPtr<FrontEndSettingsBlock> settings(base->settings);

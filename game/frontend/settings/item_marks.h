@@ -16,6 +16,8 @@ inline constexpr uint32_t kItemMarkSecondArray = 232;  // bytes from the first a
 inline constexpr int32_t kRankPointCap = 99999900;
 inline constexpr int32_t kFundsCap = 99999900;
 inline constexpr int kRankThresholdCount = 101;
+// The grid result's band and the unlock rules read only the first 100.
+inline constexpr int kPointsBandThresholdCount = 100;
 
 // Image tables (read at their addresses).
 inline constexpr GuestAddress kMenuItemBaseIndexTable = 0x825159C8;  // signed byte per menu item (CategoryStartTable)
@@ -33,8 +35,14 @@ GuestAddress DestroyCondition23(GuestAddress object, uint32_t flags);  // guest 
 // Adds `amount` to the rank points (settings +32, kept in 0..99,999,900); 1
 // when the rank changed, else 0. Also called AddProfilePoints.
 int32_t AddToTieredCounter(GuestPtr<FrontEndState> base, int32_t amount);  // guest 0x821305A0
-// The rank of a point value: the index of the first threshold above it.
+// The rank of a point value: the index of the first of the 101 thresholds
+// above it; 1 at or above all of them.
 int32_t RankOfPoints(int32_t points);
+// The points band of a point value as the grid result and the unlock rules
+// take it: the number of the first 100 thresholds it reaches, and 1 when it
+// reaches all 100 (the 101st threshold is not read). It differs from the rank
+// only between the 100th and the 101st threshold.
+int32_t PointsBandOf(int32_t points);
 
 // Mark word i of menu item m and option o is the image's base index of m plus
 // o; `marks` is the first of the two 58-word arrays.

@@ -16,7 +16,7 @@ namespace game::online {
 inline constexpr GuestAddress kPipGaugeDescriptor = image::kAt82010F54;
 inline constexpr uint32_t kSearchResultWindowRows = 5;
 
-// The list (its construction is not built yet): the fields the rows read.
+// The list, a task node built by CreateSearchResultList: the fields it and its rows read.
 struct SearchResultList {
     uint8_t node[0x50];            // +0
     be<uint32_t> entriesBegin;     // +80   SessionRecord pointers

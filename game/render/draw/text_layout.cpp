@@ -6,6 +6,7 @@
 
 #include "game/framework/debug_items.h"
 #include "game/framework/math_routines.h"
+#include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/draw/text_placement.h"
 
@@ -473,6 +474,12 @@ void InitTextLayoutContext(GuestPtr<TextLayoutContext> context) {
     context->proportional = 1;
 }
 GUEST_ROUTINE_AT(0x82206828, InitTextLayoutContext);
+
+GuestAddress TextLayoutStateDestruct(GuestPtr<TextLayoutContext> object) {
+    object->classWord = kTextLayoutBaseClass;
+    return object.Address();
+}
+GUEST_ROUTINE_AT(0x82206888, TextLayoutStateDestruct);
 
 int32_t ParseTextInteger(GuestAddress positionWord) {
     GuestAddress position = Load32(positionWord);

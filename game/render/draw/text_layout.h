@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::render {
@@ -91,6 +92,12 @@ inline TextLayoutImageData g_textLayoutImageData;
 // The context's defaults: no font, pen and offset 0, scales 1, white, style 0,
 // proportional.
 void InitTextLayoutContext(GuestPtr<TextLayoutContext> context);  // guest 0x82206828
+// The class word every layout context falls back to when it is torn down: the
+// common base class of the game's objects.
+inline constexpr GuestAddress kTextLayoutBaseClass = image::kAt8200D1D8;
+// A layout context's destructor, reached by address: the base class word goes
+// back into the context's first word; answers the context.
+GuestAddress TextLayoutStateDestruct(GuestPtr<TextLayoutContext> object);  // guest 0x82206888
 // A signed integer at the text position (decimal, or hexadecimal after 0x),
 // skipping white space before it and one '/' after it; the position word
 // advances.

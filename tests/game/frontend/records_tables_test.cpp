@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/fight/tasks/match_support.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/play_record.h"
 #include "game/frontend/pages/page_layer.h"
@@ -549,6 +550,34 @@ TEST_F(RecordRowTest, StatisticsRows) {
     EXPECT_EQ(std::get<2>(winRate.calls()[0]), 0);
     EXPECT_EQ(std::get<2>(winRate.calls()[1]), 1);
     EXPECT_EQ(std::get<3>(winRate.calls()[1]), 3);
+}
+
+// Run against the real ranking, a statistics row names the character that
+// holds the row's rank: the ranking writes that character's index over the
+// code the row was started with, and the row's drawers read an index.
+TEST_F(RecordRowTest, AStatisticsRowNamesTheRankHoldersIndex) {
+    FakeRoutine available(&fight::IsVariantAvailable);
+    available.Returns(1);
+    GuestPtr<flow::PlayRecord> play = flow::GetPlayRecord();
+    std::memset(HostPtr(play.Address()), 0, sizeof(flow::PlayRecord));
+    play->characters[7].wins[0] = 5u;  // the only wins of match kind 0: rank 0
+    play->characters[7].losses[0] = 1u;
+    play->characters[2].wins[0] = 1u;  // rank 1
+    play->characters[2].losses[0] = 4u;
+    ASSERT_NE(flow::GetCharacterCode(0), 7);
+    const struct {
+        int32_t rank;
+        uint8_t holder;
+        uint32_t wins;
+    } cases[] = {{0, 7, 5u}, {1, 2, 1u}};
+    for (const auto& c : cases) {
+        std::memset(HostPtr(row_), 0xEE, 64);
+        FillRecordRow(Records(), row_, 15, c.rank);
+        EXPECT_EQ(Row().character, c.holder) << c.rank;
+        EXPECT_EQ(Load8(row_ + 2), 0) << c.rank;
+        EXPECT_EQ(Load32(row_ + 16), c.wins) << c.rank;
+        EXPECT_EQ(Row().teamSize, 1) << c.rank;
+    }
 }
 
 TEST_F(RecordRowTest, RowsOutsideTheTablesAreEmpty) {

@@ -13,6 +13,7 @@
 #include "game/framework/debugtext/screen_text.h"
 #include "game/main/static_init.h"
 #include "game/opponent/cpu_records.h"
+#include "game/platform/mersenne_twister.h"
 #include "game/platform/sound/voice_pool.h"
 #include "game/progress/menu_hub_lists.h"
 #include "game/records/fighter_record.h"
@@ -244,6 +245,23 @@ TEST_F(StaticInitTest, TheOpponentsActionObjectsGetTheirClassesAndEmptyStamps) {
         EXPECT_EQ(Load32(object + 16), 0xEEEEEEEEu) << style;
     }
     EXPECT_EQ(Load32(expected), 0xEEEEEEEEu);
+}
+
+// The global random source gets its class word and stays unseeded until the
+// start-up seeds it; its first draw through the class then seeds it itself.
+TEST_F(StaticInitTest, TheGlobalRandomSourceGetsItsClassAndIsUnseeded) {
+    const GuestAddress source = platform::kGlobalMersenneTwister;
+    std::memset(HostPtr(source), 0xEE, sizeof(platform::MersenneTwister));
+    RunInitialisers();
+    GuestPtr<platform::MersenneTwister> g(source);
+    EXPECT_EQ(g->classWord, platform::MersenneTwisterClass());
+    EXPECT_EQ(g->index, 625u);
+    EXPECT_EQ(Load32(source + 4), 0xEEEEEEEEu) << "the state is the seeding's";
+    const uint32_t first = CallVirtual<uint32_t>(source, 3);
+    EXPECT_EQ(g->index, 1u);
+    GuestPtr<platform::MersenneTwister> fresh(Alloc(sizeof(platform::MersenneTwister)));
+    platform::MersenneTwisterSeed(fresh, 4357);
+    EXPECT_EQ(platform::MersenneTwisterNext(fresh), first) << "an unseeded source seeds itself with 4357";
 }
 
 TEST_F(StaticInitTest, ExitListRunsLastAddedFirst) {

@@ -157,7 +157,7 @@ TEST_F(UnlockRulesTest, TheBandRuleNeedsBand72AndEntryTwo) {
         uint32_t points;
         int entry;
         int32_t opens;
-    } cases[] = {{725, 2, 11}, {705, 2, -1}, {725, 1, -1}};
+    } cases[] = {{725, 2, 11}, {705, 2, -1}, {725, 1, -1}, {995, 2, -1}};  // 995: all 100 reached, band 1
     for (const Case& c : cases) {
         Reset();
         GuestPtr<FrontEndSettingsBlock>(state()->settings)->settingsWord = c.points;
@@ -333,6 +333,23 @@ TEST_F(GridResultTest, ABandChangeTriesTheThreeLevelAchievementsWithTheNewBand) 
     GuestPtr<GridResultTask> t = Book(0, 3, 0);
     EXPECT_EQ(t->bandChanged, 1);
     EXPECT_EQ(bands, (std::vector<uint32_t>{31, 31, 31}));  // 300 points reach thresholds 0..300
+}
+
+// The band handed to the achievements reads the first 100 thresholds: points
+// that reach all 100 give band 1, though the rank (101 thresholds) is 100.
+TEST_F(GridResultTest, PointsPastTheHundredthThresholdGiveBandOne) {
+    StartFlow(0);
+    Reset();
+    profile_->settingsWord = 695;  // rank 70; the 300 earned take it to 995, rank 100
+    std::vector<uint32_t> bands;
+    awards_.Invokes([&](GuestAddress, GuestAddress band) {
+        bands.push_back(Load32(band));
+        return 0;
+    });
+    GuestPtr<GridResultTask> t = Book(0, 3, 0);
+    EXPECT_EQ(t->bandChanged, 1);
+    EXPECT_EQ(profile_->settingsWord, 995u);
+    EXPECT_EQ(bands, (std::vector<uint32_t>{1, 1, 1}));
 }
 
 TEST_F(GridResultTest, AListFightOfTheClosingEntryOpensTheSecondBookOnItsFirstClear) {

@@ -207,5 +207,18 @@ TEST_F(ItemMarksTest, RankOfPointsPastEveryThreshold) {
     EXPECT_EQ(RankOfPoints(5000), 1) << "kept from the console";
 }
 
+// The band the grid result and the unlock rules take reads 100 thresholds:
+// between the 100th and the 101st it is 1 where the rank is 100.
+TEST_F(ItemMarksTest, PointsBandReadsTheFirstHundredThresholds) {
+    for (uint32_t i = 0; i < kRankThresholdCount; ++i) Store32(kBandLimitsAddress + 8 * i, 10 * (i + 1));
+    const struct {
+        int32_t points, band, rank;
+    } cases[] = {{5, 0, 0}, {10, 1, 1}, {999, 99, 99}, {1000, 1, 100}, {1009, 1, 100}, {5000, 1, 1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(PointsBandOf(c.points), c.band) << c.points;
+        EXPECT_EQ(RankOfPoints(c.points), c.rank) << c.points;
+    }
+}
+
 }  // namespace
 }  // namespace game::frontend::testing

@@ -103,6 +103,19 @@ TEST_F(TextLayoutTest, ContextDefaults) {
     EXPECT_EQ(c->proportional, 1);
 }
 
+// The destructor is reached by address: it puts the common base class word
+// back into the first word, leaves the rest of the context as it was and
+// answers the context.
+TEST_F(TextLayoutTest, DestructorRestoresTheBaseClassWord) {
+    GuestPtr<TextLayoutContext> c(Alloc(sizeof(TextLayoutContext)));
+    InitTextLayoutContext(c);
+    c->penX = 7.0f;
+    EXPECT_EQ(CallGuest<GuestAddress>(0x82206888, c), c.Address());
+    EXPECT_EQ(c->classWord, 0x8200D1D8u);
+    EXPECT_EQ(static_cast<float>(c->penX), 7.0f);
+    EXPECT_EQ(c->colour, 0xFFFFFFFFu);
+    EXPECT_EQ(GUEST_ADDRESS_OF(TextLayoutStateDestruct), 0x82206888u);
+}
 TEST_F(TextLayoutTest, StringsBecomeGlyphsAtThePen) {
     const struct {
         const char* what;

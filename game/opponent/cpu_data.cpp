@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "game/fight/move_list/move_list_record.h"
-#include "game/fight/records/fighter_reset.h"
+#include "game/fight/practice/practice_mode.h"
 #include "game/framework/arena.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/offset_table.h"
@@ -165,7 +165,7 @@ void RunCpuDataLoadTask() {
     ClearCpuSequenceState(record);
     for (auto& flag : r->dataReadyFlags) flag = 1;
     f->cpuDataLoaded = 1;
-    fight::ResetBlendFloats(CpuData()->game.blendRecord);
+    fight::ResetPracticeDisplay(fight::kPracticeModeStateAddress);
 }
 GUEST_ROUTINE_AT(0x820FB850, RunCpuDataLoadTask);
 

@@ -254,7 +254,7 @@ struct CpuGameWords {
     be<int32_t> stageKind;         // +0x1C
     be<int32_t> stageVariant;      // +0x20
     be<uint32_t> commonDataBlock;  // +0x24  the common data block (entry 5: the opponent data)
-    be<uint32_t> blendRecord;      // +0x28  the fighters' blend record
+    uint8_t pad_28[4];             // +0x28
 };
 static_assert(sizeof(CpuGameWords) == 0x2C);
 

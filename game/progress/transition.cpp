@@ -3,7 +3,7 @@
 
 #include "game/camera/camera_work.h"
 #include "game/render/materials/texture_sets.h"
-#include "game/fight/tasks/fighter_readiness.h"
+#include "game/fight/tasks/scene_data.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/character_scene.h"
@@ -240,7 +240,7 @@ void TransitionUpdate(GuestPtr<framework::TaskNode> node) {
                 const bool ready =
                     !Muted() && CallRegistered<&IsStageReady>() != 0 &&
                     (CallRegistered<&camera::IsCameraWorkDataReady>() != 0 || GameMode() == flow::kGameModeViewer) &&
-                    CallRegistered<&fight::PlaySoundForGameState>() != 0;
+                    CallRegistered<&fight::IsModeSceneReady>() != 0;
                 if (ready) {
                     t.transitionValue[0] = g_transitionImageData.transitionValue;
                     t.transitionValue[1] = g_transitionImageData.transitionValue;

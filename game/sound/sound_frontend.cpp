@@ -136,7 +136,7 @@ void StartSoundFrontEnd(uint32_t size) {
         for (uint32_t f = 0; f < 2; ++f) state->registeredCharacter[p][f] = -1;
     loads->residentFirst = -2;
     loads->residentPack = 0;
-    fight::InitStageRecord();
+    fight::SetUpStagePointLists();
     ResetBankRecordStates();
     frontend::BindFrontEndDataTables();
     StartVoiceSlotTask(VoiceSlotOf(0));

@@ -10,6 +10,7 @@
 #include <spdlog/sinks/dist_sink.h>
 #include <spdlog/sinks/sink.h>
 
+#include "game/fight/ground/ground_contact.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 #include "zuk/log.h"
@@ -126,16 +127,17 @@ void CallThroughEmptyTable(guest::GuestContext& context, uint8_t*) {
     context.f[1] = 0.0;
 }
 
-// The stage ground's update for a moved fighter (called at its address by
-// the pair placement); nothing is registered there yet.
-constexpr guest::GuestAddress kGroundUpdateAddress = 0x821247D0;
+// The stage ground's update for a moved fighter (called by the pair
+// placement) is declared but not written yet: nothing is registered at its
+// address.
+guest::GuestAddress GroundUpdateAddress() { return GUEST_ADDRESS_OF(game::fight::UpdateGroundForFighter); }
 
 void GroundUpdateNotJoined(guest::GuestContext& context, uint8_t*) {
     if (!g_toldGround.exchange(true))
         ZUK_LOG_DEBUG("cpu",
                       "Nothing is registered at {:08X} (the stage ground's update for a moved fighter): its calls "
                       "answer 0 (the fixture world has no stage ground)",
-                      kGroundUpdateAddress);
+                      GroundUpdateAddress());
     context.r3 = 0;
     context.f[1] = 0.0;
 }
@@ -153,7 +155,7 @@ void QuietenKnownGaps() {
     static std::once_flag sink;
     std::call_once(sink, InstallGapSink);
     StandInWhereNone(0, &CallThroughEmptyTable);
-    StandInWhereNone(kGroundUpdateAddress, &GroundUpdateNotJoined);
+    StandInWhereNone(GroundUpdateAddress(), &GroundUpdateNotJoined);
 }
 
 }  // namespace matchrun

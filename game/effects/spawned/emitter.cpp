@@ -141,7 +141,7 @@ void EmitParticles(GuestPtr<ObjectEmitter> emitter, int32_t count) {
             if (flags & kLowerToGround) {
                 float h;
                 if ((flags & kGroundColour) && ps->rendererNode) {
-                    h = fight::GetGroundHeightAndColour(slot->x, slot->z, colour.Address());
+                    h = fight::GetGroundColour(slot->x, slot->z, colour);
                     const float k = d.groundColourScale;
                     SetSpriteEntryRgb(
                         GuestPtr<GenericRenderer>(ps->rendererNode.Address() + framework::kTaskWorkOffset),

@@ -261,7 +261,8 @@ void UpdateParticleSystem(GuestPtr<TaskNode> node) {
             OffsetPosition(slotNew, slotOld, (flags & kDriftOnly) ? GuestPtr<Float4>() : velocity, drift, step);
             if (flags & kJitterA) AddJitter(slotOld, d.jitterScaleA, d.jitterHalfA);
             if (flags & kGroundCollide) {
-                if (fight::CollideWithGround(slotNew, velocity, slotNew, slotOld) != 0) {
+                // 1 is a bounce; 0 (nothing hit) and -1 (ground contact off) leave the particle free.
+                if (fight::BounceOffGround(slotNew, velocity, slotNew, slotOld) > 0) {
                     if (p->bounceCount > 0.0f) {
                         p->bounceCount = p->bounceCount - 1.0f;
                         *cursor = static_cast<uint32_t>(p->next);

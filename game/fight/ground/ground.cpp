@@ -706,13 +706,6 @@ void ClearGroundFlags() {
 }
 GUEST_ROUTINE(ClearGroundFlags);
 
-// Reached by the spawned objects before the ground colour and collision are written.
-GUEST_PENDING(GetGroundHeightAndColour, (float x, float z, GuestAddress colourOut), x, z, colourOut);
-GUEST_PENDING(CollideWithGround,
-              (GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> velocity,
-               GuestPtr<framework::Float4> newPosition, GuestPtr<framework::Float4> oldPosition),
-              out, velocity, newPosition, oldPosition);
-
 GUEST_PENDING_AT(0x82124980, UpdateStageGridCells, (GuestAddress fighter), fighter);
 
 }  // namespace game::fight

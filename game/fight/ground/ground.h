@@ -310,7 +310,8 @@ float GetGroundPlane(float x, float z, GuestPtr<framework::Float4> plane, int32_
 // The flat substitute ground: height 0.0 inside the square, the no-ground
 // height outside; the plane (0, 1, 0, 0) is always written.
 float GetFlatGroundPlane(float x, float z, GuestPtr<Float4> plane);
-// The ground height; the face's surface colour goes to `colourOut`.
+// The ground height; the face's surface colour goes to `colourOut`: its bytes
+// +0, +1, +2 are red, green and blue. Also called GetGroundHeightAndColour.
 float GetGroundColour(float x, float z, GuestPtr<be<uint32_t>> colourOut);
 
 // What the fighter's last wall contact left: the wall face's surface kind,
@@ -343,7 +344,8 @@ float CastSegmentOnGround(GuestPtr<Float4> p0, GuestPtr<Float4> p1, GuestPtr<Flo
 void ReflectVector(GuestPtr<Float4> v, GuestPtr<Float4> n, GuestPtr<Float4> out, float s);
 // Moves an object from `start` toward `end`; where the movement crosses a
 // face that bounces, puts it at the crossing plus the mirrored movement: 1.
-// 0 when nothing bounces, -1 while ground contact is off.
+// 0 when nothing bounces, -1 while ground contact is off. Also called
+// CollideWithGround.
 int32_t BounceOffGround(GuestPtr<Float4> positionOut, GuestPtr<Float4> moveOut, GuestPtr<Float4> end,
                         GuestPtr<Float4> start);
 // How far (x, z), over an outside-area face, lies past the stage's boundary,
@@ -388,15 +390,6 @@ int32_t ConvertGroundData(GuestPtr<GroundGrid> grid, GuestAddress data, uint32_t
 // is accepted.
 void SetUpStageGround(GuestAddress data, uint32_t size);
 void ClearGroundFlags();
-
-// The ground height at (x, z) and the ground's colour there, three bytes
-// (red, green, blue) into `colourOut`.
-float GetGroundHeightAndColour(float x, float z, GuestAddress colourOut);
-// 1 when the segment from `oldPosition` to `newPosition` meets a ground face
-// (neither kind 12 nor 14): `out` and `velocity` are corrected for the
-// contact; else 0 with nothing changed (also with no stage grid loaded).
-int32_t CollideWithGround(GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> velocity,
-                          GuestPtr<framework::Float4> newPosition, GuestPtr<framework::Float4> oldPosition);
 
 // The stage ground's cell update for a placed fighter (not built yet).
 void UpdateStageGridCells(GuestAddress fighter);  // 0x82124980

@@ -52,6 +52,9 @@ bool ContactThresholds(GuestPtr<FighterRecord> f, float& lift, float& touch) {
 
 // ---- routines in guest-address order ------------------------------------------------
 
+GUEST_PENDING_AT(0x821247D0, UpdateGroundForFighter,
+                 (GuestPtr<GroundContactRecord> record, GuestPtr<FighterRecord> fighter), record, fighter);
+
 void InitGroundContactRecord(GuestPtr<GroundContactRecord> record, GuestPtr<FighterRecord> fighter0,
                              GuestPtr<FighterRecord> fighter1) {
     GroundContactRecord& r = *record;

@@ -106,6 +106,10 @@ inline constexpr int32_t kSurfaceCueFrames = 70;
 
 // ---- contact record and surface level --------------------------------------------------
 
+// The ground's step for a fighter whose position the pair placement has just
+// moved (not built yet).
+void UpdateGroundForFighter(GuestPtr<GroundContactRecord> record, GuestPtr<FighterRecord> fighter);  // 0x821247D0
+
 // Match start: both fighters on the ground, surface level 1.0, their contact
 // points taken, the zone markers at their start values.
 void InitGroundContactRecord(GuestPtr<GroundContactRecord> record, GuestPtr<FighterRecord> fighter0,

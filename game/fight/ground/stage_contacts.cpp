@@ -854,7 +854,4 @@ int32_t IsPointSurroundedByKind12(GuestPtr<Float4> point, GuestPtr<Float4> direc
 }
 GUEST_ROUTINE(IsPointSurroundedByKind12);
 
-// ---- reached by the sound front-end's start-up (not built yet) ----
-GUEST_PENDING(InitStageRecord, ());
-
 }  // namespace game::fight

@@ -26,7 +26,8 @@ inline constexpr int32_t kSegmentPass = 1;
 
 // ---- point lists and the match hookup ------------------------------------------------------
 
-// Resets the record and fills the tracked point list and the segments (once per boot).
+// Resets the record and fills the tracked point list and the segments (once
+// per boot, from the sound front-end's start-up). Also called InitStageRecord.
 void SetUpStagePointLists();
 void ResetStageRecord(GuestPtr<StageRecord> record);
 // Clears both fighters' recorded points, pass results, edge flags and counters.
@@ -86,9 +87,5 @@ int32_t UpdateFighterStageContacts(GuestPtr<FighterRecord> fighter, int32_t link
 // Also called "TestPairAgainstStage".
 void UpdatePairStageContacts(GuestPtr<FighterRecord> fighterA, GuestPtr<FighterRecord> fighterB, int32_t link,
                              GuestPtr<be<int32_t>> outA, GuestPtr<be<int32_t>> outB);  // 0x82128448
-
-// ---- reached by the sound front-end's start-up (not built yet) ----
-// Resets the stage record and fills its start-up values.
-void InitStageRecord();  // address unknown
 
 }  // namespace game::fight

@@ -83,7 +83,9 @@ void InitPracticeModeState(GuestAddress practiceState);  // guest 0x821094B8
 // computer style 5. Also called SetUpPlayerPanel.
 void SetPracticeFighter(GuestAddress practiceState, GuestAddress fighter);  // guest 0x821095D0
 // The readouts and both move list records reset; the freeze and dummy flags
-// of the record at 0x825659B0 cleared whatever record was given.
+// of the record at 0x825659B0 cleared whatever record was given. The computer
+// opponent's data load and the match session's start call it. Also called
+// ResetBlendFloats.
 void ResetPracticeDisplay(GuestAddress practiceState);  // guest 0x82109668
 // A move list record back to its menu state; `fighter` (when not 0) becomes
 // its subject.

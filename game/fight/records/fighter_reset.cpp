@@ -158,7 +158,4 @@ void ResetFighterForRound(GuestPtr<FighterRecord> f, GuestPtr<FighterRecord> sou
 }
 GUEST_ROUTINE_AT(0x821C54E0, ResetFighterForRound);
 
-// Reached by the computer opponent's data loader.
-GUEST_PENDING(ResetBlendFloats, (GuestAddress blendRecord), blendRecord);
-
 }  // namespace game::fight

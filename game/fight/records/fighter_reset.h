@@ -31,8 +31,4 @@ void ClearFighterSoundRequest(GuestPtr<FighterRecord> f);
 // End routine of the pair task: the match-running guard := 0.
 void ClearGameStateShort10();
 
-// Reached by the computer opponent's data loader: two floats of the
-// fighters' blend record set to 0.0 and 1.0, then updated for fighter 0.
-void ResetBlendFloats(GuestAddress blendRecord);
-
 }  // namespace game::fight

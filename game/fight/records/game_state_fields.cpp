@@ -110,7 +110,4 @@ GUEST_ROUTINE_AT(0x821D87E0, IsPlayerRanked);
 int32_t GetGameStateWord1230() { return static_cast<int32_t>(Load32(kMenuHostFlagAddress)); }
 GUEST_ROUTINE_AT(0x821D91C8, GetGameStateWord1230);
 
-GUEST_PENDING(GetSlotTimeEntry, (int32_t slot), slot);
-GUEST_PENDING(GetGroupSlotTimeEntry, (int32_t slot, int32_t group), slot, group);
-
 }  // namespace game::fight

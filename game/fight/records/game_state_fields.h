@@ -51,10 +51,5 @@ int32_t TestRecordFlags120(GuestAddress fighter);  // 0x821D8790
 int32_t IsPlayerRanked();                          // 0x821D87E0
 // Also called IsNoticeSuppressed.
 int32_t GetGameStateWord1230();  // 0x821D91C8
-// The 4-byte time entry of a time slot in the first time table (-1: the game
-// state's slot): byte +1 minutes, +2 seconds, +3 hundredths. Address unknown.
-GuestAddress GetSlotTimeEntry(int32_t slot);
-// The same in time group `group` (-1: the game state's) of the second table.
-GuestAddress GetGroupSlotTimeEntry(int32_t slot, int32_t group);
 
 }  // namespace game::fight

@@ -68,8 +68,8 @@ float InterpolateByModeProgress(float a, float b) {
     const flow::GameState& game = *flow::GetGameState();
     const int32_t denominator = game.timerSetting;
     // A denominator of 0 gives the middle, as a negative one does.
-    const float t =
-        denominator <= 0 ? LoadFloat(kHalfAddress) : static_cast<float>(game.word258) / static_cast<float>(denominator);
+    const float t = denominator <= 0 ? LoadFloat(kHalfAddress)
+                                     : static_cast<float>(game.timerSeconds) / static_cast<float>(denominator);
     const float span = a - b;
     const float step = t * span;
     return b + step;

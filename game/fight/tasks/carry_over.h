@@ -30,8 +30,9 @@ inline constexpr GuestAddress kRunTimesAddress = 0x825A0B38;   // slot n: step n
 inline constexpr GuestAddress kBestTimesAddress = 0x825A0918;  // the best times of every course's steps
 inline constexpr int kTimedCourses = 6;
 
-// t = word 0x825A0258 / word 0x825A038C; returns b + t * (a - b). A negative
-// or zero denominator gives t = 0.5.
+// t = the seconds left on the clock (word 0x825A0258) / the round's seconds
+// (word 0x825A038C); returns b + t * (a - b). A negative or zero denominator
+// gives t = 0.5.
 float InterpolateByModeProgress(float a, float b);  // guest 0x821D82D0
 // Refills or raises the fighter's life for the next match, never above the maximum.
 void CarryOverFighterLife(GuestAddress fighter);  // guest 0x821D8510
@@ -51,8 +52,10 @@ void RestoreMatchSelections(int32_t swap);  // guest 0x821DB528
 void ApplySavedSelection(GuestAddress fighter, GuestAddress source);  // guest 0x821D86D8
 // Stores the fighter's timer as the run time of step `step` (-1: the sub-mode).
 void CopyRecordBytesToTable(GuestAddress fighter, int32_t step);  // guest 0x821D8EB8
-GuestAddress GetRunTimeSlot(int32_t step);                        // guest 0x821D8E90
-// The best time of step `step` (-1: the sub-mode) of course `course` (-1: the course word).
+// The run time of step `step` (-1: the sub-mode). Also called GetSlotTimeEntry.
+GuestAddress GetRunTimeSlot(int32_t step);  // guest 0x821D8E90
+// The best time of step `step` (-1: the sub-mode) of course `course` (-1: the
+// course word). Also called GetGroupSlotTimeEntry.
 GuestAddress GetCourseRecordSlot(int32_t step, int32_t course);  // guest 0x821D8E30
 // Keeps the run's times as the course's best when the current step beat it.
 // Also called EndSpotlightModeTwo.

@@ -95,9 +95,6 @@ int32_t EvaluateFighterRule(GuestPtr<FighterRecord> f, int32_t kind) {
 }
 GUEST_ROUTINE_AT(0x821C2F08, EvaluateFighterRule);
 
-// Reached by the transition screen.
-GUEST_PENDING(PlaySoundForGameState, ());
-
 void EndTaskIfSet(uint32_t, GuestPtr<framework::TaskNode> task) {
     if (task) task->command = 1;
 }

@@ -22,9 +22,6 @@ int32_t GetModeWord2DBD0();
 void ClearSlotTableWord(GuestAddress fighter);  // guest 0x821E0CC8
 // 1 when the fighter may act. Kind 1 is what nearly every caller asks.
 int32_t EvaluateFighterRule(GuestPtr<FighterRecord> f, int32_t kind);
-// 1 when the game state's sound flags let the match start; the transition
-// screen waits on it.
-int32_t PlaySoundForGameState();
 // Start routine of the fighter update task. Also called StartFighterUpdateTask.
 void BeginFighterTask(GuestPtr<framework::TaskNode> task);
 void UpdateFighterDisplayTask(GuestPtr<framework::TaskNode> task);

@@ -23,10 +23,6 @@ constexpr GuestAddress kStanceLow = image::kAt82003F4C;
 constexpr GuestAddress kStanceDown = image::kAt820007DC;
 constexpr GuestAddress kStanceBraced = image::kAt82004318;
 constexpr GuestAddress kFloat1Rate = image::kMinusOne;
-// The stage ground's update for a moved fighter. No description of it is
-// known: it is called at its address, and until something is registered there
-// the call is logged once and does nothing.
-constexpr GuestAddress kUpdateGroundForFighterAddress = 0x821247D0;
 
 float LengthXZ(float x, float z) { return std::sqrt(framework::native::Fmadd(z, z, x * x)); }
 
@@ -45,7 +41,7 @@ void ShiftFighterPosition(GuestPtr<FighterRecord> fighter, float x, float y, flo
     f.rootHeight = f.rootHeight - y;
     f.bodyZ = f.bodyZ - z;
     f.impactAmount = f.impactAmount + LengthXZ(x, z);
-    CallGuest<void>(kUpdateGroundForFighterAddress, kGroundContactRecordAddress, fighter.Address());
+    UpdateGroundForFighter(GroundContacts(), fighter);
 }
 GUEST_ROUTINE_AT(0x821C7250, ShiftFighterPosition);
 

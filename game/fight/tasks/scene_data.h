@@ -34,7 +34,8 @@ void SetUpMode14Opponent(GuestAddress fighter);  // guest 0x821D6FF0
 // would not fit behind the block's place in arena 10 is not loaded (logged).
 int32_t LoadModeResources(int32_t kind);  // guest 0x821D7B50
 // 1 when the scene may start: two human players, or the scene data loaded and
-// the player's sounds ready. Also called IsModeSoundReady.
+// the player's sounds ready. The transition screen waits on it before the
+// fight. Also called IsModeSoundReady and PlaySoundForGameState.
 int32_t IsModeSceneReady();  // guest 0x821D7D10
 // Applies the loaded scene data of scene kind `kind`: fighter data, sounds,
 // camera work and the fighters' placement.

@@ -24,7 +24,10 @@ int32_t GetModeShortParam();   // guest 0x821D9440
 // The two limit words by game mode; 9999 while the unlimited byte is set.
 void SetModeLimitWords();  // guest 0x821D98A0
 // The match-rule words L1..L5 and both fighters' counts and count scales.
-void BuildModeTable();           // guest 0x821DA948
+void BuildModeTable();  // guest 0x821DA948
+// Clears the 33 progress shorts, sets the 99 after them to -1 and clears the
+// counters of the two team tables. The selection screen calls it when a side
+// backs out of its finished choice. Also called ResetSelectionHistory.
 void ResetModeProgressTables();  // guest 0x821DACA0
 // Sets the six counter shorts to -1 and clears the counters of the 8-byte
 // entries of `table` up to the one before an id of -1.

@@ -7,7 +7,7 @@
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_node.h"
 #include "game/render/materials/texture_sets.h"
-#include "game/fight/records/fighter_reset.h"
+#include "game/fight/practice/practice_mode.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
@@ -29,7 +29,6 @@
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/session_record.h"
-#include "game/opponent/cpu_records.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/session.h"
@@ -203,7 +202,7 @@ void StartMatchSession(GuestPtr<MatchSessionTask> task) {
         GuestPtr<fight::FighterRecord> f = Fighter(side);
         CallRegistered<&fight::SetFighterControlKind>(f.Address(), int32_t(f->controlKind));
     }
-    CallRegistered<&fight::ResetBlendFloats>(GuestAddress(opponent::CpuData()->game.blendRecord));
+    CallRegistered<&fight::ResetPracticeDisplay>(fight::kPracticeModeStateAddress);
     CallRegistered<&progress::LoadOffsetTableFloats>(int32_t{0}, 0.0f, 0.0f);
     CallRegistered<&render::StartRenderHelperTask>(task.Address(), kRenderHelperPriority);
     if (d.modeSwitchFrameFlag != 0) Store8(d.modeSwitchFrameFlag, 0);

@@ -7,6 +7,7 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/opponent_rules.h"
 #include "game/fight/tasks/item_rules.h"
+#include "game/flow/match/mode_start.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/framework/random.h"
@@ -684,7 +685,7 @@ void StepDone(Screen& sc, int32_t s, int32_t step, const SideInput& in) {
     }
     sc.frame.changedB |= 1u << s;
     CallRegistered<&flow::PlayMenuSoundB>(s);
-    if (Fighter(s)->word1540 == 0) CallRegistered<&fight::ResetSelectionHistory>();
+    if (Fighter(s)->word1540 == 0) CallRegistered<&fight::ResetModeProgressTables>();
 }
 
 void RunSide(Screen& sc, int32_t s) {

@@ -8,7 +8,7 @@
 #include "cpu_fixture.h"
 #include "game/effects/stage/stage_edges.h"
 #include "game/fight/move_list/move_list_record.h"
-#include "game/fight/records/fighter_reset.h"
+#include "game/fight/practice/practice_mode.h"
 #include "game/framework/arena.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
@@ -87,7 +87,13 @@ protected:
         f0->cpuDataBuffer = base;
         node_ = GuestPtr<framework::TaskNode>(Alloc(sizeof(framework::TaskNode)));
         work_ = GuestPtr<CpuDataLoadWork>(node_.Address() + framework::kTaskWorkOffset);
-        CpuData()->game.blendRecord = 0x1234;
+        // The practice readouts as a fight left them.
+        GuestPtr<fight::PracticeModeState> practice = fight::GetPracticeModeState();
+        practice->lastHit = 12.0f;
+        practice->lastFactor = 1.5f;
+        practice->freezePhase = 2;
+        practice->freezeCountdown = 9;
+        for (fight::MoveListRecord& r : practice->moveLists) r.state = 3, r.fighter = 0;
     }
     // Places the file in the fighter's buffer and runs the loader task in the
     // frame its read completed (or, with `complete` false, before).
@@ -109,7 +115,6 @@ protected:
     GuestPtr<framework::TaskNode> node_;
     GuestPtr<CpuDataLoadWork> work_;
     FakeRoutine<void(int32_t)> edges_{&effects::BuildOpponentStageEdges};
-    FakeRoutine<void(GuestAddress)> blend_{&fight::ResetBlendFloats};
 };
 
 TEST_F(CpuDataTest, BindsTheFileInTheFrameItsReadCompletes) {
@@ -133,8 +138,15 @@ TEST_F(CpuDataTest, BindsTheFileInTheFrameItsReadCompletes) {
     EXPECT_EQ(r0->conditionSampling, 0u);
     EXPECT_EQ(r0->sequencePhase, 0);
     EXPECT_EQ(arena_->current, Buffer() + ((file.size() + 15) & ~15u));  // the bytes are reserved
-    ASSERT_EQ(blend_.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(blend_.calls()[0]), 0x1234u);
+    // The practice readouts and move lists are reset for the new data.
+    GuestPtr<fight::PracticeModeState> practice = fight::GetPracticeModeState();
+    EXPECT_EQ(practice->lastHit, 0.0f);
+    EXPECT_EQ(practice->lastFactor, 1.0f);
+    EXPECT_EQ(practice->freezePhase, 0);
+    EXPECT_EQ(practice->freezeCountdown, 0);
+    EXPECT_EQ(practice->moveLists[0].state, 0);
+    EXPECT_EQ(practice->moveLists[0].fighter, fight::kFighterRecord0Address);
+    EXPECT_EQ(practice->moveLists[1].fighter, fight::kFighterRecord1Address);
     EXPECT_EQ(edges_.callCount(), 1u);  // the round reset ran
     EXPECT_EQ(GetCpuDataReadyFlag1(r0.Address()), 1u);
     EXPECT_EQ(GetCpuDataReadyFlag5(r0.Address()), 1u);
@@ -228,7 +240,7 @@ TEST_F(CpuDataTest, BadFilesAreRefused) {
         EXPECT_EQ(node_->command, 1) << c.what;
         EXPECT_NE(Refused(log), false) << c.what;
     }
-    EXPECT_EQ(blend_.callCount(), 0u);
+    EXPECT_EQ(fight::GetPracticeModeState()->lastHit, 12.0f);  // no data: the readouts stay
     // The same plan unchanged passes.
     const Bytes good = FilePlan{}.Build();
     EXPECT_EQ(CheckCpuDataFile(PlaceBytes(good.data(), static_cast<uint32_t>(good.size())),

@@ -5,12 +5,13 @@
 
 #include "game/camera/camera_work.h"
 #include "game/render/materials/texture_sets.h"
-#include "game/fight/tasks/fighter_readiness.h"
+#include "game/fight/tasks/scene_data.h"
 #include "game/framework/debug_text.h"
 #include "game/progress/match_banners.h"
 #include "game/progress/stage_fixture.h"
 #include "game/progress/transition.h"
 #include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "game/text/elements/paused_overlay.h"
 #include "game/text/text_tables.h"
 #include "runtime/function_table.h"
@@ -34,11 +35,10 @@ TEST_F(StageFramesTest, SixHundredMatchFramesAllocateNothing) {
     ASSERT_TRUE(Stage()->stageModelTask);
     // The transition, up to its hold at state 3 (kind 3 waits for the release).
     FakeRoutine camera(&camera::IsCameraWorkDataReady);
-    FakeRoutine sound(&fight::PlaySoundForGameState);
     FakeRoutine textures(&render::LoadTextureSet);
     FakeRoutine overlay(&text::SpawnPausedOverlay);
     camera.Returns(1);
-    sound.Returns(1);
+    flow::GetGameState()->byte12 = 1;  // two human players: the scene needs no data
     Transition()->currentModeFile = 39;
     Transition()->modeFileRecord.loaded = 1;
     framework::Scheduler()->current = parent_;

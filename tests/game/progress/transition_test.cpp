@@ -6,7 +6,7 @@
 
 #include "game/camera/camera_work.h"
 #include "game/render/materials/texture_sets.h"
-#include "game/fight/tasks/fighter_readiness.h"
+#include "game/fight/tasks/scene_data.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/character_scene.h"
@@ -18,7 +18,9 @@
 #include "game/progress/transition.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
+#include "game/records/read_completion.h"
 #include "game/render/frame/screen_effect.h"
+#include "game/sound/sound_state.h"
 #include "game/text/elements/paused_overlay.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
@@ -60,11 +62,18 @@ protected:
         holder_ = Alloc(16, 16);
         textures_.Returns(GuestPtr<render::TextureSetHolder>(holder_));
         camera_.Returns(1);
-        sound_.Returns(1);
+        // The scene may start: its data are in and the player's sounds with
+        // them (a computer opponent, so the check is not skipped).
+        flow::GetGameState()->controllingPlayer = fight::GetFighterRecord(0).Address();
+        SceneLoad()->finished = 1;
+        *sound::PendingLoadWord(0) = 0;
         flow::CurrentStage()->stageLoadState = kStageReady;
     }
     ~TransitionTest() override { g_transitionImageData = {}; }
 
+    static GuestPtr<platform::ReadCompletion> SceneLoad() {
+        return GuestPtr<platform::ReadCompletion>(fight::kSceneDataLoadAddress);
+    }
     void Frame() { framework::RunTaskList(manager_); }
     void Deliver() {
         Store32(record_ + 12, 4096);
@@ -97,7 +106,6 @@ protected:
     FakeRoutine<decltype(platform::OperatorDelete)> delete_{&platform::OperatorDelete};
     FakeRoutine<decltype(text::SpawnPausedOverlay)> overlay_{&text::SpawnPausedOverlay};
     FakeRoutine<decltype(camera::IsCameraWorkDataReady)> camera_{&camera::IsCameraWorkDataReady};
-    FakeRoutine<decltype(fight::PlaySoundForGameState)> sound_{&fight::PlaySoundForGameState};
     FakeRoutine<decltype(render::StartScreenEffectTask)> effect_{&render::StartScreenEffectTask};
     FakeRoutine<decltype(flow::IsCharacter19Active)> character19_{&flow::IsCharacter19Active};
     FakeRoutine<decltype(flow::GetInputGateState)> gate_{&flow::GetInputGateState};
@@ -171,14 +179,14 @@ TEST_F(TransitionTest, Kind3IsHeldUntilReleasedAndPhase2WaitsForTheStageCameraAn
     StartTransition(3, 39);
     Deliver();
     flow::CurrentStage()->stageLoadState = kStagePreparingModel;
-    sound_.Returns(0);
+    SceneLoad()->finished = 0;  // the scene's data still loading
     ASSERT_NE(FramesUntilState(kTransitionFightSetUp), -1);
     for (int f = 0; f < 20; ++f) Frame();
     EXPECT_EQ(Transition()->transitionState, kTransitionFightSetUp);  // the stage is not ready
     flow::CurrentStage()->stageLoadState = kStageReady;
     for (int f = 0; f < 20; ++f) Frame();
-    EXPECT_EQ(Transition()->transitionState, kTransitionFightSetUp);  // no sound
-    sound_.Returns(1);
+    EXPECT_EQ(Transition()->transitionState, kTransitionFightSetUp);  // the scene is not ready
+    SceneLoad()->finished = 1;
     camera_.Returns(0);
     flow::GetGameState()->gameMode = 15;  // the camera does not count in game mode 15
     EXPECT_EQ(FramesUntilState(kTransitionReady), 1);
@@ -188,6 +196,46 @@ TEST_F(TransitionTest, Kind3IsHeldUntilReleasedAndPhase2WaitsForTheStageCameraAn
     ReleaseTransition();
     EXPECT_EQ(FramesUntilState(kTransitionNone), 1);
     EXPECT_EQ(effect_.callCount(), 1u);
+}
+
+// The release waits on the scene-readiness check of the fighters' scene data:
+// two human players skip it; otherwise the scene data must be in. The
+// player's sound-flag check answers ready with or without a sound load
+// pending (its leading-zero count is 32 or 31, both non-zero).
+TEST_F(TransitionTest, TheFightIsReadyWithBothFightersTheStageAndTheScene) {
+    struct Case {
+        const char* what;
+        uint8_t twoHumans;
+        uint32_t sceneLoaded, soundPending;
+        bool ready;
+    };
+    const Case cases[] = {
+        {"scene data in", 0, 1, 0, true},
+        {"scene data in, the player's sounds loading", 0, 1, 1, true},
+        {"scene data loading", 0, 0, 0, false},
+        {"two human players", 1, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < 2; ++i) fight::GetFighterRecord(i)->active = 1u;
+        Transition()->progressStateB[0] = 3;
+        Transition()->progressStateB[1] = 3;
+        flow::GetGameState()->byte12 = c.twoHumans;
+        SceneLoad()->finished = c.sceneLoaded;
+        *sound::PendingLoadWord(0) = c.soundPending;
+        StartTransition(3, 39);
+        Deliver();
+        ASSERT_NE(FramesUntilState(kTransitionFightSetUp), -1);
+        for (int f = 0; f < 10; ++f) Frame();
+        EXPECT_EQ(Transition()->transitionState, c.ready ? kTransitionReady : kTransitionFightSetUp);
+        EXPECT_EQ(Transition()->transitionValue[1], c.ready ? 0.75f : 0.0f);
+        // Let the transition end before the next case.
+        SceneLoad()->finished = 1;
+        ReleaseTransition();
+        ASSERT_NE(FramesUntilState(kTransitionNone, 10), -1);
+        Transition()->transitionValue[0] = 0.0f;
+        Transition()->transitionValue[1] = 0.0f;
+    }
 }
 
 TEST_F(TransitionTest, AStartWhileOneRunsDoesNothing) {

@@ -1,4 +1,5 @@
 // Loads, the initial data, the voice sets and the voice sequence; the start-up and the per-frame service.
+#include "../fight/ground/stage_fixture.h"
 #include "game/fight/ground/stage_contacts.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/screens.h"
@@ -33,6 +34,14 @@ protected:
             {{sp::BankHeader(std::vector<sp::Header>(sounds)), ConstantBank(std::vector<int16_t>(sounds, 100), 48)}});
         *bytes = static_cast<uint32_t>(p.size());
         return PlaceBytes(p.data(), static_cast<uint32_t>(p.size()));
+    }
+    // The front end's start-up as the boot runs it, on a manager of its own.
+    void StartUp(uint32_t initialDataSize) {
+        ShutdownSoundManager();
+        engine_ = nullptr;
+        StartSoundFrontEnd(initialDataSize);
+        engine_ = Manager()->device;
+        Hold();
     }
     GuestPtr<SoundLoadRequest> Request(GuestAddress pack, uint32_t bytes) {
         GuestPtr<SoundLoadRequest> r(Alloc(sizeof(SoundLoadRequest)));
@@ -182,7 +191,7 @@ TEST_F(SoundLoadTest, TheFrameServiceWaitsForReadinessThenCountsDown) {
 }
 
 TEST_F(SoundLoadTest, StartUpGivesEveryWordItsFirstValue) {
-    FakeRoutine stage(&game::fight::InitStageRecord);
+    game::fight::Stage()->trackedPointCount = 9;  // what an earlier run left
     for (int c = 0; c < 32; ++c) g_soundFrontEndImageData.channelBaseLevels[c] = 0.5f + c / 100.0f;
     g_soundFrontEndImageData.poolTable = pools_.Address();
     g_musicImageData.volumeSettingScale = 0.5f;
@@ -199,12 +208,10 @@ TEST_F(SoundLoadTest, StartUpGivesEveryWordItsFirstValue) {
     Store32(tablesAt, master);
     Store32(tablesAt + 4 * 7, other);
     g_soundFrontEndImageData.parameterTables = tablesAt;
-    ShutdownSoundManager();
-    engine_ = nullptr;
-    StartSoundFrontEnd(0);
-    engine_ = Manager()->device;
-    Hold();
-    EXPECT_EQ(stage.callCount(), 1u);
+    StartUp(0);
+    // The stage record was set up: its lists hold the start-up's points and segments.
+    EXPECT_EQ(game::fight::Stage()->trackedPointCount, 15);
+    EXPECT_EQ(game::fight::Stage()->pointSegmentCounts[1], 3);
     // The front end's tables are bound (no resident block here: the records stay unbound).
     EXPECT_EQ(game::frontend::FrontEndStateBlock()->settings, game::frontend::kSettingsBlockAddress);
     EXPECT_EQ(GuestPtr<game::frontend::ListLayoutRecord>(game::frontend::kListLayoutRecordsAddress)->file, 0u);
@@ -225,4 +232,47 @@ TEST_F(SoundLoadTest, StartUpGivesEveryWordItsFirstValue) {
     EXPECT_EQ(SoundState()->code77Gate, 1);
     EXPECT_EQ(Music()->levels.level, 0.0f);
     EXPECT_EQ(VoiceSlotOf(0)->active, 0);
+}
+
+// The stage record's lists come from the start-up: every tracked point and
+// segment of both fighters, so the wall pass of a match moves a fighter whose
+// points went through a wall.
+TEST_F(SoundLoadTest, StartUpSetsTheStageRecordUpForTheWallPass) {
+    using namespace stage_testing;
+    SetUpStageFighters(Alloc(sizeof(game::framework::LightEnvironment)));
+    GuestPtr<StageRecord> stage = Stage();
+    stage->trackedPointCount = 4;  // left by an earlier run: the start-up starts the lists again
+    stage->pointSegmentCounts[0] = 8;
+    const SoundFrontEndImageData saved = g_soundFrontEndImageData;
+    g_soundFrontEndImageData.poolTable = pools_.Address();
+    StartUp(0);
+    g_soundFrontEndImageData = saved;
+    const uint32_t tracked[] = {32, 3, 38, 37, 20, 16, 35, 36, 33, 34, 45, 48, 47, 46, 2};
+    ASSERT_EQ(stage->trackedPointCount, 15);
+    for (int k = 0; k < 15; ++k) EXPECT_EQ(stage->trackedPointIds[k], tracked[k]) << k;
+    const uint32_t segments[3][2] = {{44, 268}, {21, 17}, {3, 15}};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(stage->pointSegmentCounts[i], 3) << i;
+        for (int n = 0; n < 3; ++n) {
+            EXPECT_EQ(stage->pointSegments[i][n][0], segments[n][0]) << i << " " << n;
+            EXPECT_EQ(stage->pointSegments[i][n][1], segments[n][1]) << i << " " << n;
+        }
+    }
+    EXPECT_FLOAT_EQ(stage->kind12PushThreshold, kProbeDistance);
+    EXPECT_FLOAT_EQ(stage->otherPushThreshold, kKind13Deep);
+
+    ground_testing::GroundScope ground(FloorAndWall());
+    GuestPtr<FighterRecord> f0 = GetFighterRecord(0), f1 = GetFighterRecord(1);
+    HookUpStageForMatch(f0, f1);
+    PlaceAllBones(f0, 6.0f, 1.0f, 0.0f);
+    PlaceAllBones(f1, -6.0f, 1.0f, 0.0f);
+    game::input::PadTime()->frameCounter = 10;
+    EXPECT_EQ(UpdateFighterStageContacts(f0, 0, 0), 0);  // the first update records the points
+    PlaceBone(f0, 20, 4.0f, 1.0f, 0.0f);                 // one tracked point through the wall at x = 5
+    game::input::PadTime()->frameCounter = 11;
+    EXPECT_EQ(UpdateFighterStageContacts(f0, 0, 0), 1);
+    // Pushed out to the margin, and the whole fighter with it.
+    EXPECT_NEAR(game::effects::FighterPointPosition(f0, 20).x, 5.0f + kWallMargin, 1e-5f);
+    EXPECT_NEAR(game::effects::FighterPointPosition(f0, 7).x, 6.0f + 1.0f + kWallMargin, 1e-5f);
+    EXPECT_EQ(game::effects::FighterPointPosition(f1, 20).x, -6.0f);
 }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "../../fight/ground/ground_fixture.h"
 #include "../../fight/objects/object_fixture.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/spawned/spawned_records.h"
@@ -544,6 +545,81 @@ TEST_F(SpawnedTest, DampingAndTheRingIndex) {
     EXPECT_EQ(ps->ringIndex, 7);
     EXPECT_FLOAT_EQ(p->positionRing[7].x, x + 1.0f);
     EXPECT_EQ(p->isNew, 0);
+}
+
+// A colliding particle that falls through the stage's floor bounces off it:
+// put at the crossing plus its movement mirrored, its velocity mirrored with
+// it, once (the bounce-once flag); at the next contact it is released. With
+// ground contact off (the bounce answers -1) it falls through.
+TEST_F(SpawnedTest, AParticleBouncesOffTheGround) {
+    ground_testing::GridLayout floor;
+    ground_testing::AddSquare(floor, -10, -10, 10, 10, 0.0f, 0.0f, 0);
+    ground_testing::GroundScope ground(floor);
+    StoreFloat(image::kMinusOne, -1.0f);  // the mirror's input scale
+    Type(50)->emitValueA = 10.0f;
+    for (bool contact : {true, false}) {
+        SCOPED_TRACE(contact);
+        fight::Stage()->groundContactFlag = contact ? 1 : 0;
+        const GuestAddress handle = B(50, 1, 8, 0, 0, 0x1 | 0x4 | 0x00020000);  // one particle, then no more
+        GuestPtr<ParticleSystem> ps = SystemOf(handle);
+        Frame();  // emitted
+        GuestPtr<Particle> p(static_cast<uint32_t>(ps->firstLive));
+        ASSERT_TRUE(p);
+        EXPECT_FLOAT_EQ(p->bounceCount, 1.0f);
+        p->positionRing[ps->ringIndex] = Float4{3.0f, 1.0f, 1.0f, 0.0f};
+        p->velocity = Float4{0.0f, -3.0f, 0.0f, 0.0f};
+        Frame();  // from y 1 to y -2: through the floor at y 0
+        ASSERT_EQ(ps->firstLive, p.Address());
+        const Float4 at = p->positionRing[ps->ringIndex];
+        EXPECT_FLOAT_EQ(at.x, 3.0f);
+        EXPECT_FLOAT_EQ(at.y, contact ? 3.0f : -2.0f);
+        EXPECT_FLOAT_EQ(p->velocity.y, contact ? 3.0f : -3.0f);
+        EXPECT_FLOAT_EQ(p->bounceCount, contact ? 0.0f : 1.0f);
+        if (contact) {
+            p->velocity = Float4{0.0f, -4.0f, 0.0f, 0.0f};
+            Frame();  // down through the floor again, no bounce left
+            EXPECT_EQ(ps->firstLive, 0u);
+        }
+        fight::EndObjectPoolTasks(1);
+        Frame();
+    }
+}
+
+// A particle placed at its owner's bone and lowered to the ground takes the
+// colour of the ground under it: the three colour bytes of the face's surface
+// kind, scaled, in the particle's sprite.
+TEST_F(SpawnedTest, AParticleLoweredToTheGroundTakesTheGroundsColour) {
+    ground_testing::GridLayout floor;
+    ground_testing::AddSquare(floor, -10, -10, 10, 10, 0.0f, 2.0f, 9);  // height 2, surface kind 9
+    ground_testing::GroundScope ground(floor);
+    fight::SurfaceColourTable()[9] = 0x336699FFu;
+    SpawnedImageData& d = g_spawnedImageData;
+    const GuestAddress record = Alloc(sizeof(AttachPointRecord), 16);  // both ends at the bone
+    d.attachPointTable = Alloc(4 * 23);
+    for (uint32_t i = 0; i < 23; ++i) Store32(d.attachPointTable + 4 * i, record);
+    const GuestAddress bones = Alloc(64 * 80, 16);
+    for (uint32_t b = 0; b < 80; ++b) {
+        GuestPtr<framework::Matrix44> m(bones + 64 * b);
+        framework::Mat44Identity(m);
+        m->m[3][0] = 3.0f, m->m[3][1] = 5.0f, m->m[3][2] = 1.0f;
+    }
+    f0->boneMatrices = bones;
+    f0->previousBoneMatrices = bones;
+    Type(50)->emitValueA = 10.0f;
+    // Emission, one particle, bone placement, lowered to the ground, the ground's colour.
+    B(50, 1, 8, f0.Address(), 0, 0x1 | 0x4 | 0x8000 | 0x00040000 | 0x04000000);
+    SpawnedView v = Live().back();
+    v.emitter->startDelay = 0.5f;  // the renderer's start gives its sprites their colour first
+    Frame();
+    Frame();
+    GuestPtr<Particle> p(static_cast<uint32_t>(v.system->firstLive));
+    ASSERT_TRUE(p);
+    EXPECT_FLOAT_EQ(p->positionRing[0].x, 3.0f);
+    EXPECT_FLOAT_EQ(p->positionRing[0].y, 2.0f);  // from the bone at 5 down to the ground
+    GuestPtr<SpriteEntry> e(Load32(v.renderer + 12) + sizeof(SpriteEntry) * p->index);
+    EXPECT_FLOAT_EQ(e->colour.x, 0x33 / 255.0f);
+    EXPECT_FLOAT_EQ(e->colour.y, 0x66 / 255.0f);
+    EXPECT_FLOAT_EQ(e->colour.z, 0x99 / 255.0f);
 }
 
 TEST_F(SpawnedTest, AParticleSystemWithALiveEmitterStays) {

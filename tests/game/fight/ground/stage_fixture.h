@@ -85,54 +85,65 @@ inline void FillStageImageData() {
     k.splashTestHeight = 5.0f;
 }
 
+// Bone b of the fighter's current bank at (x, y, z), rotation identity (b up
+// to 44: matrices 32..44 carry the table points).
+inline void PlaceBone(GuestPtr<FighterRecord> f, int b, float x, float y, float z) {
+    const uint32_t bank = static_cast<uint32_t>(int32_t{f->boneSetIndex});
+    GuestPtr<game::framework::Matrix44> m(f.Address() + kFighterBoneSetRingOffset + (bank << 14) + 64u * b);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) m->m[r][c] = r == c ? 1.0f : 0.0f;
+    m->m[3][0] = x;
+    m->m[3][1] = y;
+    m->m[3][2] = z;
+}
+// Every bone of the fighter at one place.
+inline void PlaceAllBones(GuestPtr<FighterRecord> f, float x, float y, float z) {
+    for (int b = 0; b <= 44; ++b) PlaceBone(f, b, x, y, z);
+}
+
+// The stage code's constants and the two fighters as each other's opponents,
+// every bone at the origin; `environment` (a LightEnvironment) receives the
+// surface levels. The ground flags are cleared.
+inline void SetUpStageFighters(GuestAddress environment) {
+    FillStageImageData();
+    GuestPtr<FighterRecord> f0 = GetFighterRecord(0), f1 = GetFighterRecord(1);
+    f0->fighterIndex = 0;
+    f1->fighterIndex = 1;
+    f0->opponent = f1;
+    f1->opponent = f0;
+    f0->active = 1;
+    f1->active = 1;
+    guest::StoreFloat(kOneAddress, 1.0f);
+    guest::StoreFloat(game::effects::kMidpointWeightAddress, 0.5f);
+    guest::StoreFloat(kProbeDistanceAddress, kProbeDistance);
+    guest::StoreFloat(kKind13DeepDepthAddress, kKind13Deep);
+    guest::StoreFloat(kNoValueFloatAddress, -1.0f);
+    guest::StoreFloat(::game::image::kRadiansToAngle, 0.15915494f);
+    // The table points 32..44 sit on the bank's matrix of the same number.
+    for (int32_t id = 32; id <= 44; ++id) {
+        auto e = game::effects::CharacterPointFor(id);
+        e->offset = Float4{};
+        e->bone = static_cast<uint32_t>(id);
+        e->scaleIndex = 0;
+    }
+    for (auto f : {f0, f1}) PlaceAllBones(f, 0.0f, 0.0f, 0.0f);
+    guest::Store32(game::framework::kLightEnvironmentPointerAddress, environment);
+    ClearGroundFlags();
+}
+
 class StageTest : public guest::testing::GuestTest {
 protected:
     StageTest() {
-        FillStageImageData();
+        environment = GuestPtr<game::framework::LightEnvironment>(Alloc(sizeof(game::framework::LightEnvironment)));
+        SetUpStageFighters(environment.Address());
         f0 = GetFighterRecord(0);
         f1 = GetFighterRecord(1);
-        f0->fighterIndex = 0;
-        f1->fighterIndex = 1;
-        f0->opponent = f1;
-        f1->opponent = f0;
-        f0->active = 1;
-        f1->active = 1;
-        guest::StoreFloat(kOneAddress, 1.0f);
-        guest::StoreFloat(game::effects::kMidpointWeightAddress, 0.5f);
-        guest::StoreFloat(kProbeDistanceAddress, kProbeDistance);
-        guest::StoreFloat(kKind13DeepDepthAddress, kKind13Deep);
-        guest::StoreFloat(kNoValueFloatAddress, -1.0f);
-        guest::StoreFloat(::game::image::kRadiansToAngle, 0.15915494f);
-        // The table points 32..44 sit on the bank's matrix of the same number.
-        for (int32_t id = 32; id <= 44; ++id) {
-            auto e = game::effects::CharacterPointFor(id);
-            e->offset = Float4{};
-            e->bone = static_cast<uint32_t>(id);
-            e->scaleIndex = 0;
-        }
-        for (auto f : {f0, f1}) PlaceAll(f, 0.0f, 0.0f, 0.0f);
-        environment = GuestPtr<game::framework::LightEnvironment>(Alloc(sizeof(game::framework::LightEnvironment)));
-        guest::Store32(game::framework::kLightEnvironmentPointerAddress, environment.Address());
-        ClearGroundFlags();
     }
     ~StageTest() override { g_groundImageData = GroundImageData{}; }
 
-    // Bone b of the fighter's current bank at (x, y, z), rotation identity
-    // (b up to 44: matrices 32..44 carry the table points).
-    static void Place(GuestPtr<FighterRecord> f, int b, float x, float y, float z) {
-        const uint32_t bank = static_cast<uint32_t>(int32_t{f->boneSetIndex});
-        GuestPtr<game::framework::Matrix44> m(f.Address() + kFighterBoneSetRingOffset + (bank << 14) + 64u * b);
-        for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 4; ++c) m->m[r][c] = r == c ? 1.0f : 0.0f;
-        m->m[3][0] = x;
-        m->m[3][1] = y;
-        m->m[3][2] = z;
-    }
+    static void Place(GuestPtr<FighterRecord> f, int b, float x, float y, float z) { PlaceBone(f, b, x, y, z); }
     static Vec4 Bone(GuestPtr<FighterRecord> f, int b) { return game::effects::FighterPointPosition(f, b); }
-    // Every bone of the fighter at one place.
-    static void PlaceAll(GuestPtr<FighterRecord> f, float x, float y, float z) {
-        for (int b = 0; b <= 44; ++b) Place(f, b, x, y, z);
-    }
+    static void PlaceAll(GuestPtr<FighterRecord> f, float x, float y, float z) { PlaceAllBones(f, x, y, z); }
     static void SetFrame(uint32_t frame) { game::input::PadTime()->frameCounter = frame; }
     static void SetStage(int32_t id, int32_t kind, int32_t variant) {
         auto s = game::flow::CurrentStage();

@@ -76,7 +76,7 @@ TEST_F(CarryOverTest, LifeCarriesOverNeverAboveTheMaximum) {
 
 TEST_F(CarryOverTest, ModeFiveAddsTheBonusOfTheTableAndTheSide) {
     game().gameMode = 5;
-    game().word258 = 1;
+    game().timerSeconds = 1;
     game().timerSetting = 2;  // t = 0.5: factor 3 + 0.5 * (1 - 3) = 2
     game().resultByte = 1;
     f1->progressTotal = 1;
@@ -90,6 +90,41 @@ TEST_F(CarryOverTest, ModeFiveAddsTheBonusOfTheTableAndTheSide) {
     EXPECT_EQ(f0->health, 20.0f + Load8(kModeFiveLifeBonusAddress) * 2.0f);  // no side bonus
 }
 
+// Mode 5's carried-over life follows the time left on the clock: the factor
+// is base + (seconds left / the round's seconds) x (1.0 - base), times the
+// bonus byte of the table, plus the side bonus of the side the game state
+// names. The drawn-match count beside the clock plays no part.
+TEST_F(CarryOverTest, ModeFiveBonusFollowsTheTimeLeftOnTheClock) {
+    game().gameMode = 5;
+    game().timerSetting = 60;
+    game().word258 = 9;
+    game().resultByte = 0;  // fighter 0 gets the side bonus (10)
+    f0->progressTotal = 2;
+    f1->progressIndex = 3;  // byte 8 x 3 - 9 x 2 = 6 of the table
+    Store8(kModeFiveLifeBonusAddress + 6, 5);
+    struct Case {
+        int32_t secondsLeft;
+        float factor;  // with the base 3.0
+    };
+    for (const Case c : {Case{60, 1.0f}, Case{30, 2.0f}, Case{15, 2.5f}, Case{0, 3.0f}}) {
+        SCOPED_TRACE(c.secondsLeft);
+        game().timerSeconds = c.secondsLeft;
+        f0->health = 100.0f;
+        CarryOverFighterLife(f0.Address());
+        EXPECT_EQ(f0->health, 100.0f + 5 * c.factor + 10.0f);
+        EXPECT_EQ(f0->startLife, f0->health);
+    }
+    // Mode 6's step bonus follows the clock the same way (base 5.0, 30 of 60 left: 3.0).
+    game().gameMode = 6;
+    game().word24 = 7;
+    game().boutNumber = 2;
+    GuestPtr<Mode6StepEntry>(kMode6StepTableAddress + 8 * 2)->lifeBonus = 10;
+    game().timerSeconds = 30;
+    f0->health = 100.0f;
+    RecoverPlayerLifeForStep();
+    EXPECT_EQ(f0->health, 130.0f);
+}
+
 TEST_F(CarryOverTest, ProgressRatioWithoutADenominatorIsTheMiddle) {
     struct Case {
         int32_t numerator, denominator;
@@ -97,7 +132,7 @@ TEST_F(CarryOverTest, ProgressRatioWithoutADenominatorIsTheMiddle) {
     };
     for (const Case c : {Case{1, 4, 2.5f}, Case{3, -1, 5.0f}, Case{3, 0, 5.0f}, Case{0, 5, 0.0f}}) {
         SCOPED_TRACE(c.denominator);
-        game().word258 = c.numerator;
+        game().timerSeconds = c.numerator;
         game().timerSetting = c.denominator;
         EXPECT_EQ(InterpolateByModeProgress(10.0f, 0.0f), c.result);
     }

@@ -56,7 +56,7 @@ protected:
     ground_testing::GroundScope ground{stage_testing::FloorAndWall()};
     GuestPtr<game::flow::GameState> state = game::flow::GetGameState();
     GuestPtr<game::framework::TaskNode> task;
-    FakeRoutine<void(GuestAddress, GuestAddress)> groundUpdate{0x821247D0};
+    FakeRoutine<decltype(UpdateGroundForFighter)> groundUpdate{&UpdateGroundForFighter};
 };
 
 // ---- placement routines ---------------------------------------------------------------------
@@ -83,8 +83,8 @@ TEST_F(PairStepTest, ShiftSubtractsTheCorrectionAndCountsTheTravel) {
         EXPECT_EQ(f0->followLead[0], std::isnan(c.x) ? 0.0f : c.x);
     }
     ASSERT_EQ(groundUpdate.callCount(), 3u);
-    EXPECT_EQ(std::get<0>(groundUpdate.calls()[0]), kGroundContactRecordAddress);
-    EXPECT_EQ(std::get<1>(groundUpdate.calls()[0]), f0.Address());
+    EXPECT_EQ(std::get<0>(groundUpdate.calls()[0]).Address(), kGroundContactRecordAddress);
+    EXPECT_EQ(std::get<1>(groundUpdate.calls()[0]).Address(), f0.Address());
 }
 
 TEST_F(PairStepTest, RootDeltaSmoothsAndFeedsTheDrift) {

@@ -1,5 +1,7 @@
 // The time result screen of game mode 2: its set-up and its frame (the two
 // times of the slot, their difference, the full screen's pieces and timing).
+#include "game/fight/tasks/carry_over.h"
+#include "game/fight/tasks/opponent_rules.h"
 #include "game/records/game_state.h"
 #include "mode_result_fixture.h"
 
@@ -9,10 +11,14 @@ namespace {
 class TimeResultTest : public ModeResultTest {
 protected:
     TimeResultTest() {
-        timeA_ = Alloc(4);
-        timeB_ = Alloc(4);
-        slot_.Invokes([this](int32_t) { return timeA_; });
-        group_.Invokes([this](int32_t, int32_t) { return timeB_; });
+        // Step 6's run time and its best time on course 2, which follows the
+        // five steps of course 1 in the best-time table.
+        GuestPtr<fight::CourseRecord>(fight::kCourseRecordTableAddress + 12 * 1)->stepCount = 5;
+        timeA_ = fight::kRunTimesAddress + 4 * 6;
+        timeB_ = fight::kBestTimesAddress + 4 * (5 + 6);
+        // Their neighbours hold other times: the screen reads only the slot's.
+        for (A decoy : {timeA_ - 4, timeA_ + 4, timeB_ - 4, timeB_ + 4, fight::kBestTimesAddress + 4 * 6})
+            Store32(decoy, 0x00373737u);
         flow::GameState& game = *flow::GetGameState();
         game.outcomeCode = kTimeResultFullOutcome;
         game.boutNumber = 6;
@@ -43,8 +49,6 @@ protected:
     }
 
     A timeA_ = 0, timeB_ = 0;
-    FakeRoutine<decltype(fight::GetSlotTimeEntry)> slot_{&fight::GetSlotTimeEntry};
-    FakeRoutine<decltype(fight::GetGroupSlotTimeEntry)> group_{&fight::GetGroupSlotTimeEntry};
 };
 
 TEST_F(TimeResultTest, TheSetUpSpawnsTheHiddenDisplayAndTriesConditionNine) {
@@ -121,9 +125,9 @@ TEST_F(TimeResultTest, TheDifferenceOfTheTwoTimes) {
         Clear();
         const size_t captions = caption_.callCount();
         RunTimeResultFrame();
-        EXPECT_EQ(std::get<0>(slot_.calls().back()), 6);
-        EXPECT_EQ(std::get<0>(group_.calls().back()), 6);
-        EXPECT_EQ(std::get<1>(group_.calls().back()), 2);
+        // The times of step 6 (the bout number) of the run and of course 2 (the course word).
+        EXPECT_EQ(fight::GetRunTimeSlot(-1), timeA_);
+        EXPECT_EQ(fight::GetCourseRecordSlot(-1, -1), timeB_);
         EXPECT_EQ(caption_.callCount() - captions, c.caption ? 1u : 0u);
         // Lines 1 and 2, then the subtitle's print (w = 2) comes first.
         ASSERT_EQ(printsAt_.size(), 3u);
@@ -274,9 +278,11 @@ TEST_F(TimeResultTest, AnotherOutcomeDrawsOnlyTheLinesFromTheFirstFrame) {
     EXPECT_EQ(Frame(), 101);
 }
 
+// The two slots always have an address; should a table answer none (through a
+// routine at their addresses), the screen reads zero times.
 TEST_F(TimeResultTest, EntriesTheTablesDoNotGiveReadAsZeroAndADisplayOfZeroIsNotShown) {
-    slot_.Invokes([](int32_t) { return A{0}; });
-    group_.Invokes([](int32_t, int32_t) { return A{0}; });
+    FakeRoutine<decltype(fight::GetRunTimeSlot)> slot(&fight::GetRunTimeSlot);
+    FakeRoutine<decltype(fight::GetCourseRecordSlot)> group(&fight::GetCourseRecordSlot);
     refuseIcons_ = true;
     SetUpTimeResult();
     EXPECT_EQ(Load32(kTimeResultObjectsAddress), 0u);

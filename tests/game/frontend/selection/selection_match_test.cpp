@@ -181,7 +181,6 @@ protected:
     FakeRoutine<void()> sceneZero_{&flow::ResetSceneToStart};
     FakeRoutine<void(int32_t, int32_t, int32_t, int32_t, int32_t)> fighterTasks_{&fight::StartFighterTasks};
     FakeRoutine<void(GuestAddress, int32_t)> controlKind_{&fight::SetFighterControlKind};
-    FakeRoutine<void(GuestAddress)> blend_{&fight::ResetBlendFloats};
     FakeRoutine<void(int32_t, float, float)> floats_{&progress::LoadOffsetTableFloats};
     FakeRoutine<void(GuestAddress, int32_t)> helper_{&render::StartRenderHelperTask};
     FakeRoutine<void(GuestAddress)> viewCamera_{&camera::ResetViewCameraBlock};

@@ -5,7 +5,7 @@
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_node.h"
 #include "game/render/materials/texture_sets.h"
-#include "game/fight/records/fighter_reset.h"
+#include "game/fight/practice/practice_mode.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
@@ -89,7 +89,6 @@ protected:
     FakeRoutine<void()> sceneZero_{&flow::ResetSceneToStart};
     FakeRoutine<void(int32_t, int32_t, int32_t, int32_t, int32_t)> startTasks_{&fight::StartFighterTasks};
     FakeRoutine<void(GuestAddress, int32_t)> controlKind_{&fight::SetFighterControlKind};
-    FakeRoutine<void(GuestAddress)> blend_{&fight::ResetBlendFloats};
     FakeRoutine<void(int32_t, float, float)> floats_{&progress::LoadOffsetTableFloats};
     FakeRoutine<void(GuestAddress, int32_t)> helper_{&render::StartRenderHelperTask};
     FakeRoutine<void(GuestAddress)> viewCamera_{&camera::ResetViewCameraBlock};
@@ -100,7 +99,16 @@ protected:
 
 TEST_F(MatchSessionTest, StartsTheScreenTheFightersAndTheRigs) {
     task_->matchOutcome = 5;
+    GuestPtr<fight::PracticeModeState> practice = fight::GetPracticeModeState();
+    practice->lastHit = 12.0f, practice->lastFactor = 1.5f, practice->dummyStateFlag = 1;
+    for (fight::MoveListRecord& r : practice->moveLists) r.page = 4, r.fighter = 0;
     StartMatchSession(task_);
+    // The practice readouts and both move lists start again.
+    EXPECT_EQ(practice->lastHit, 0.0f);
+    EXPECT_EQ(practice->lastFactor, 1.0f);
+    EXPECT_EQ(practice->dummyStateFlag, 0);
+    EXPECT_EQ(practice->moveLists[1].page, 0);
+    EXPECT_EQ(practice->moveLists[1].fighter, fight::kFighterRecord1Address);
     EXPECT_EQ(task_->matchOutcome, 0);
     ASSERT_EQ(spawn_.callCount(), 1u);
     EXPECT_EQ(std::get<0>(spawn_.calls()[0]), 0u);

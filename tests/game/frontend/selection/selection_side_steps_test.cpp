@@ -7,6 +7,7 @@
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/opponent_rules.h"
+#include "game/fight/tasks/team_rules.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/framework/random.h"
@@ -272,6 +273,35 @@ TEST_F(SideStepsTest, GameMode7HandsSide1ToSide0sButtons) {
     ASSERT_EQ(release_.callCount(), 1u);
     EXPECT_EQ(std::get<1>(release_.calls()[0]), 0);
     EXPECT_EQ(task_->sideStep[0], 1);
+}
+
+// A side that backs out of its finished choice (the other side has joined)
+// goes back to choosing its character; while the fighter's word +0x1540 is 0
+// the mode's progress tables start again: 33 shorts from 0x825A1120 cleared,
+// the 99 from 0x825A1168 set to -1, the team tables' counters cleared.
+TEST_F(SideStepsTest, BackingOutOfAFinishedChoiceResetsTheProgressTables) {
+    constexpr GuestAddress kCleared = 0x825A1120, kUnset = 0x825A1168;
+    for (uint32_t word : {0u, 1u}) {
+        SCOPED_TRACE(word);
+        task_->sideStep[0] = 6;
+        F(0)->word1540 = word;
+        Store16(kCleared + 2 * 32, 7);
+        Store16(kUnset, 7);
+        Store16(kUnset + 2 * 98, 7);
+        Store16(kUnset + 2 * 99, 7);  // past the 99
+        Store16(fight::kTeamTableAddress, 3), Store16(fight::kTeamTableAddress + 6, 5);
+        Store16(fight::kTeamTableAddress + 8, 0xFFFF);
+        Store16(fight::kTeamTableExtendedAddress, 0xFFFF);
+        Press(0, 0x20);
+        Frame();
+        EXPECT_EQ(task_->sideStep[0], 1);
+        const bool reset = word == 0;
+        EXPECT_EQ(int16_t(Load16(kCleared + 2 * 32)), reset ? 0 : 7);
+        EXPECT_EQ(int16_t(Load16(kUnset)), reset ? -1 : 7);
+        EXPECT_EQ(int16_t(Load16(kUnset + 2 * 98)), reset ? -1 : 7);
+        EXPECT_EQ(int16_t(Load16(kUnset + 2 * 99)), 7);
+        EXPECT_EQ(int16_t(Load16(fight::kTeamTableAddress + 6)), reset ? 0 : 5);
+    }
 }
 
 TEST_F(SideStepsTest, ARandomCellWithNothingToPickConfirmsNothing) {

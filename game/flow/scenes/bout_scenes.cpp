@@ -263,7 +263,7 @@ int32_t SceneStateBoutOpening() {
         CallRegistered<&sound::SetEffectLevelClamped>(LoadFloat(kOpeningEffectLevel));
         CallRegistered<&framework::DimReset>();
         CallRegistered<&framework::ClearSceneVoiceState>();
-        sound::PlayRandomCharacterVoice(1, framework::GetAlternatingSceneBuffer(-1), 0);
+        CallRegistered<&sound::LoadVoiceSet>(1, framework::GetAlternatingSceneBuffer(-1), 0);
         game.boutNumber = static_cast<int16_t>(game.word204);
         CallRegistered<&PrepareNextMatch>();
         CallRegistered<&camera::RunCameraCommand>(Fighter(0).Address(), 1, 0, 0, 0);

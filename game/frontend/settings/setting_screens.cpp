@@ -24,6 +24,7 @@
 #include "game/records/named_arenas.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/frame_globals.h"
+#include "game/sound/sound_packs.h"
 #include "game/sound/sound_requests.h"
 #include "zuk/log.h"
 
@@ -305,7 +306,7 @@ void UpdateAudioOptionsScreen(GuestAddress node) {
             return;
         }
         if (a->load[2] != 0u) {
-            sound::RegisterSoundFile(a->soundBuffer);
+            CallRegistered<&sound::RegisterSpecialSoundsB>(GuestAddress{a->soundBuffer}, uint32_t{a->load[3]});
             a->registered = 1;
             a->load[2] = 0u;
             a->countdown = 2 * static_cast<int32_t>(Load8(kAudioStepByteAddress));
@@ -315,7 +316,7 @@ void UpdateAudioOptionsScreen(GuestAddress node) {
         a->lastTop = top;
         if (a->registered != 0 && a->sampleEnabled != 0) {
             if (a->countdown == 0) {
-                sound::PlaySoundSample(0, 0.0f);
+                CallRegistered<&sound::PlaySpecialBankSound>(0, 0.0f);
                 a->samplePlayed = 1;
                 a->countdown = 8 * static_cast<int32_t>(Load8(kAudioStepByteAddress));
             }

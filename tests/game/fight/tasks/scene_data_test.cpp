@@ -30,6 +30,7 @@
 #include "game/records/named_arenas.h"
 #include "game/records/player_setup.h"
 #include "game/records/read_completion.h"
+#include "game/sound/sound_packs.h"
 #include "game/sound/sound_requests.h"
 #include "support/fake_routine.h"
 #include "support/log_capture.h"
@@ -188,8 +189,8 @@ protected:
         return entries;
     }
 
-    FakeRoutine<decltype(sound::RequestFighterSoundData)> fighterSound_{&sound::RequestFighterSoundData};
-    FakeRoutine<decltype(sound::RequestSceneSoundData)> sceneSound_{&sound::RequestSceneSoundData};
+    FakeRoutine<decltype(sound::RegisterModeCharacterSounds)> fighterSound_{&sound::RegisterModeCharacterSounds};
+    FakeRoutine<decltype(sound::RegisterModeSoundSet)> sceneSound_{&sound::RegisterModeSoundSet};
     FakeRoutine<decltype(LoadFighterPartData)> part_{&LoadFighterPartData};
     FakeRoutine<decltype(camera::RunCameraCommand)> cameraCommand_{&camera::RunCameraCommand};
     FakeRoutine<decltype(camera::SetCameraWorkDataBuffer)> cameraData_{&camera::SetCameraWorkDataBuffer};
@@ -225,6 +226,8 @@ TEST_F(ApplySceneTest, TheIntroSoundsGoToTheLargerIdFirstOrThePlayerOnlyCharacte
         const auto toX = fighterSound_.calls()[before + 1];
         EXPECT_EQ(std::get<2>(toY), Entry(7));
         EXPECT_EQ(std::get<2>(toX), Entry(8));
+        EXPECT_EQ(std::get<3>(toY), 32u) << "held to the entry's bytes";
+        EXPECT_EQ(std::get<3>(toX), 32u);
         EXPECT_EQ(std::get<1>(toX), 2);
         EXPECT_EQ(std::get<0>(toX), c.x) << c.player << " " << c.opponent;
         EXPECT_NE(std::get<0>(toY), c.x);
@@ -315,6 +318,7 @@ TEST_F(ApplySceneTest, TheFightersWordsAndPlacement) {
     ApplyModeParameters(4);
     ASSERT_EQ(sceneSound_.callCount(), 1u);
     EXPECT_EQ(std::get<0>(sceneSound_.calls()[0]), Entry(6));
+    EXPECT_EQ(std::get<1>(sceneSound_.calls()[0]), 16u);
 }
 
 TEST_F(ApplySceneTest, EntriesOutsideTheBlocksPlaceAreNotUsed) {

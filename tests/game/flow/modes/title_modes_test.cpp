@@ -36,6 +36,7 @@
 #include "game/records/named_arenas.h"
 #include "game/sound/sound_loads.h"
 #include "game/sound/sound_requests.h"
+#include "game/text/elements/debug_labels.h"
 #include "game/text/text_tables.h"
 #include "mode_task_fixture.h"
 #include "mode_task_fixture.h"
@@ -96,15 +97,14 @@ protected:
     FakeRoutine<int32_t()> content_{&progress::CountUnlockedContentSlots};
     FakeRoutine<int32_t()> entrySlots_{&progress::CountUnlockedEntrySlots};
     FakeRoutine<int32_t(int32_t, GuestAddress, int32_t)> voice_{&sound::StartVoiceSequence};
-    FakeRoutine<void(int32_t, GuestAddress, int32_t)> randomVoice_{&sound::PlayRandomCharacterVoice};
+    FakeRoutine<int32_t(int32_t, GuestAddress, int32_t)> randomVoice_{&sound::LoadVoiceSet};
     FakeRoutine<int32_t(int32_t, float)> sound_{&sound::PlaySoundEffect};
     FakeRoutine<void()> channels_{&sound::SetChannelByteParams};
     FakeRoutine<int32_t(int32_t, int32_t)> presence_{&fight::UpdateUserPresenceContexts};
     FakeRoutine<uint32_t()> dim_{&framework::DimUpdate};
     FakeRoutine<GuestAddress(uint32_t, int32_t)> text_{&text::LookupText};
     FakeRoutine<void(float, float, GuestAddress)> printAt_{GUEST_ADDRESS_OF(framework::DebugPrintAt)};
-    FakeRoutine<void(int32_t, int32_t, int32_t, GuestAddress, float, float, float, float, float)> caption_{
-        &text::DrawScreenText};
+    FakeRoutine<void(uint32_t, float, float, GuestAddress, float, float, float)> caption_{&text::DrawDebugLabel};
     FakeRoutine<float()> randomA_{&framework::RandomFloatA};
     FakeRoutine<float()> random15_{&framework::RandomFloat15};
     FakeRoutine<float()> randomB_{&framework::RandomFloatB};

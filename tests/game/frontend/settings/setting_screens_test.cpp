@@ -13,6 +13,7 @@
 #include "game/records/named_arenas.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/frame_globals.h"
+#include "game/sound/sound_packs.h"
 #include "game/sound/sound_requests.h"
 #include "setting_screens_fixture.h"
 #include "support/host_allocations.h"
@@ -202,8 +203,8 @@ protected:
     FakeRoutine<void(int32_t, int32_t, int32_t, int32_t)> music_{&sound::PlayMusicTrack};
     FakeRoutine<void()> stop_{&sound::StopMusic}, restart_{&sound::RestartCategory3Sound51};
     FakeRoutine<void(float, float, int32_t, int32_t)> volume_{&sound::SetMusicVolume};
-    FakeRoutine<void(GuestAddress)> register_{&sound::RegisterSoundFile};
-    FakeRoutine<int32_t(int32_t, float)> sample_{&sound::PlaySoundSample};
+    FakeRoutine<int32_t(GuestAddress, uint32_t)> register_{&sound::RegisterSpecialSoundsB};
+    FakeRoutine<int32_t(int32_t, float)> sample_{&sound::PlaySpecialBankSound};
     FakeRoutine<decltype(framework::SpawnFileLoadTask)> load_{&framework::SpawnFileLoadTask};
     FakeRoutine<int32_t()> top_{&GetTopScreenValue};
 };

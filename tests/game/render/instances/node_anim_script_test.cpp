@@ -11,7 +11,7 @@
 #include "game/framework/random.h"
 #include "game/render/model_instance.h"
 #include "game/render/instances/node_anim_script.h"
-#include "game/sound/sound_requests.h"
+#include "game/sound/stage_ambience.h"
 #include "support/guest_fixture.h"
 
 namespace game::render {
@@ -281,7 +281,7 @@ TEST_F(NodeScriptTest, BobAndSwayAppliesLastFramesPoseAndKeepsPhasesInATurn) {
 }
 
 TEST_F(NodeScriptTest, PulseRequestsItsSoundOncePerPulseAndTheScalesReturnToOne) {
-    guest::testing::FakeRoutine sound(&sound::PlayPlayerSideSound);
+    guest::testing::FakeRoutine sound(&sound::PlayScreenPannedSound);
     Op(0, kScriptPulse);
     Byte(1, 2);
     Flt(4, 0.5f), Flt(8, 0.5f), Flt(12, 1.0f), Flt(16, 1.0f), Flt(20, 1.0f);

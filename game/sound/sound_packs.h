@@ -69,7 +69,7 @@ int32_t RegisterModeCharacterSounds(GuestAddress fighter, int32_t kind, GuestAdd
                                     uint32_t bytes);  // guest 0x8212C048
 int32_t RegisterStageSounds(GuestAddress stage, GuestAddress pack, uint32_t bytes);
 // Block 0 into pool 3 index 0; on success special set A is ready (effect 33 plays). The selection screen's sound
-// data.
+// data. Also called RegisterSoundBlock.
 int32_t RegisterSpecialSoundsA(GuestAddress pack, uint32_t bytes);
 // The same; on success special set B is ready (its sounds play through PlaySpecialBankSound) and set A is not. The
 // audio options screen's sound file. Also called RegisterSoundFile.

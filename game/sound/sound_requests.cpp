@@ -122,13 +122,6 @@ int32_t GetSoundFlagBitIndex(GuestAddress player) {
 }
 GUEST_ROUTINE_AT(0x8212C1E0, GetSoundFlagBitIndex);
 
-int32_t GetStageTrack(int32_t stage) {
-    const SoundRequestImageData& d = g_soundRequestImageData;
-    if (d.stageTracks == 0 || stage < 0 || static_cast<uint32_t>(stage) >= d.stageTrackCount) return -1;
-    return static_cast<int32_t>(Load32(d.stageTracks + 4u * static_cast<uint32_t>(stage)));
-}
-GUEST_ROUTINE_AT(0x8212C208, GetStageTrack);
-
 void SetSoundChannelParams(int32_t stage) {
     const SoundRequestImageData& d = g_soundRequestImageData;
     int32_t kind = stage & 31;

@@ -67,8 +67,4 @@ void SetMusicVolume(float start, float target, int32_t frames, int32_t flag);   
 // (arguments 0 or 1, 0, 0).
 void SoundServiceStepA(int32_t first, int32_t second, int32_t third);  // guest 0x8212EF78
 
-// The music track number of stage `stage` from the image's stage track table; -1 for a stage outside the table (or
-// while no table is known). The bout opening names the track under the stage's caption.
-int32_t GetStageTrack(int32_t stage);  // guest 0x8212C208
-
 }  // namespace game::sound

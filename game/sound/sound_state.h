@@ -57,8 +57,6 @@ struct SoundRequestImageData {
     GuestAddress stageLevels = 0;  // one float per flat stage index
     uint32_t stageLevelCount = 0;  // entries of that table
     float gridLevelFactor = 0.0f;  // scales the menu grid's attribute into channel 1's level
-    GuestAddress stageTracks = 0;  // the music track number of each stage id (32-bit words)
-    uint32_t stageTrackCount = 0;  // entries of that table
 };
 inline SoundRequestImageData g_soundRequestImageData;
 

@@ -145,22 +145,6 @@ TEST_F(SoundRequestTest, PlayerAndObjectSounds) {
     EXPECT_EQ(GetSoundFlagBitIndex(player), 31);
 }
 
-// GetStageTrack(stage): the stage's word of the image's track table; -1 outside the table and while none is known,
-// so the bout opening shows no track caption.
-TEST_F(SoundRequestTest, StageTracksComeFromTheImageTable) {
-    EXPECT_EQ(GetStageTrack(0), -1) << "no table";
-    const GuestAddress table = Alloc(12);
-    const int32_t tracks[3] = {27, 40, 59};
-    for (uint32_t i = 0; i < 3; ++i) Store32(table + 4 * i, static_cast<uint32_t>(tracks[i]));
-    g_soundRequestImageData.stageTracks = table;
-    g_soundRequestImageData.stageTrackCount = 3;
-    const struct { int32_t stage, track; } cases[] = {{0, 27}, {2, 59}, {3, -1}, {-1, -1}, {0x7FFFFFFF, -1}};
-    for (const auto& c : cases) EXPECT_EQ(GetStageTrack(c.stage), c.track) << c.stage;
-    EXPECT_EQ(CallGuest<int32_t>(0x8212C208u, int32_t{1}), 40) << "reached at its console address";
-    g_soundRequestImageData.stageTracks = 0;
-    g_soundRequestImageData.stageTrackCount = 0;
-}
-
 // FadeChannelWithDefaults(channel, start level, end level, frame count): a channel outside 0..31 does nothing; a
 // negative level takes the channel's base level; the base level follows the fade and ends at the end level.
 TEST_F(SoundRequestTest, FadesWithDefaultsTakeTheBaseLevel) {

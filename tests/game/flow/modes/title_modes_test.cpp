@@ -1,5 +1,6 @@
 // The title and the attract showcase frame by frame, their demo set-ups, the
 // progress task's variant and the attract entry's pick.
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -104,7 +105,6 @@ protected:
     FakeRoutine<uint32_t()> dim_{&framework::DimUpdate};
     FakeRoutine<GuestAddress(uint32_t, int32_t)> text_{&text::LookupText};
     FakeRoutine<void(float, float, GuestAddress)> printAt_{GUEST_ADDRESS_OF(framework::DebugPrintAt)};
-    FakeRoutine<void(uint32_t, float, float, GuestAddress, float, float, float)> caption_{&text::DrawDebugLabel};
     FakeRoutine<float()> randomA_{&framework::RandomFloatA};
     FakeRoutine<float()> random15_{&framework::RandomFloat15};
     FakeRoutine<float()> randomB_{&framework::RandomFloatB};
@@ -206,12 +206,24 @@ TEST_F(TitleTest, TheShowcaseFadesInSpeaksAtThirtyAndSetsUpItsDemoAtTwoForty) {
     EXPECT_EQ(std::get<0>(randomVoice_.calls()[0]), 4);
     EXPECT_EQ(flow::GetModeWorkBlock()->titleReturnFlag, 1);
     Game().demoCursorB = 3;
+    // The caption is the text layer's second fixed label, drawn every frame in the default sprite colour (the real
+    // label routine, printing through the debug text layer).
+    const GuestAddress labelFormat = PlaceString("label %f %f %s %d %f");
+    text::g_debugLabelImageData.labelFormats[1] = labelFormat;
+    FakeRoutine<void(float, float, GuestAddress, uint64_t, uint64_t, GuestAddress)> label(
+        GUEST_ADDRESS_OF(framework::DebugPrintAt));
     for (int f = 0; f < 240; ++f) Frame();
+    text::g_debugLabelImageData.labelFormats[1] = 0;
     EXPECT_EQ(configure_.callCount(), 0u);
     ASSERT_EQ(voice_.callCount(), 1u);
     EXPECT_EQ(std::get<0>(voice_.calls()[0]), 4);
-    EXPECT_EQ(caption_.callCount(), 240u);
-    EXPECT_EQ(std::get<3>(caption_.calls()[0]), ::game::effects::kDefaultSpriteColourAddress);
+    ASSERT_EQ(label.callCount(), 240u);
+    EXPECT_EQ(std::get<2>(label.calls()[0]), labelFormat);
+    EXPECT_EQ(std::get<5>(label.calls()[0]), ::game::effects::kDefaultSpriteColourAddress);
+    double scale = 0.0;
+    const uint64_t scaleBits = std::get<3>(label.calls()[0]);
+    std::memcpy(&scale, &scaleBits, sizeof scale);
+    EXPECT_EQ(scale, 1.0);
     music_.Returns(55);
     Frame();
     ASSERT_EQ(configure_.callCount(), 1u);

@@ -32,6 +32,7 @@
 #include "game/records/read_completion.h"
 #include "game/sound/sound_packs.h"
 #include "game/sound/sound_requests.h"
+#include "game/sound/sound_state.h"
 #include "support/fake_routine.h"
 #include "support/log_capture.h"
 
@@ -175,9 +176,10 @@ TEST_F(SceneDataTest, KindZeroOutsideTheIntroIsReadyAtOnce) {
     EXPECT_EQ(IsModeSceneReady(), 0) << "unless the sound front end says otherwise";
 }
 
-class ApplySceneTest : public SceneDataTest {
+// Every neighbour of the parameters' application faked but the sound front-end's set registrations.
+class ApplySceneSoundTest : public SceneDataTest {
 protected:
-    ApplySceneTest() {
+    ApplySceneSoundTest() {
         f0->rootHeight = 0.25f;
         f1->rootHeight = 0.75f;
     }
@@ -189,8 +191,6 @@ protected:
         return entries;
     }
 
-    FakeRoutine<decltype(sound::RegisterModeCharacterSounds)> fighterSound_{&sound::RegisterModeCharacterSounds};
-    FakeRoutine<decltype(sound::RegisterModeSoundSet)> sceneSound_{&sound::RegisterModeSoundSet};
     FakeRoutine<decltype(LoadFighterPartData)> part_{&LoadFighterPartData};
     FakeRoutine<decltype(camera::RunCameraCommand)> cameraCommand_{&camera::RunCameraCommand};
     FakeRoutine<decltype(camera::SetCameraWorkDataBuffer)> cameraData_{&camera::SetCameraWorkDataBuffer};
@@ -201,6 +201,32 @@ protected:
     FakeRoutine<decltype(ApplyFighterRoundParams)> round_{&ApplyFighterRoundParams};
     FakeRoutine<decltype(ResetFighterForRound)> reset_{&ResetFighterForRound};
 };
+
+class ApplySceneTest : public ApplySceneSoundTest {
+protected:
+    FakeRoutine<decltype(sound::RegisterModeCharacterSounds)> fighterSound_{&sound::RegisterModeCharacterSounds};
+    FakeRoutine<decltype(sound::RegisterModeSoundSet)> sceneSound_{&sound::RegisterModeSoundSet};
+};
+
+// The intro's entries 7 and 8 become the mode sets resident for the two fighters' players (the one of the larger
+// character id gets entry 8): their loads are no longer pending and the entries are kept under the mode-set key,
+// even when an entry is no sound pack (nothing is registered then).
+TEST_F(ApplySceneSoundTest, TheIntroEntriesBecomeThePlayersResidentModeSets) {
+    f0->characterId = 5;
+    f1->characterId = 9;
+    *sound::PendingLoadWord(0) = 1;
+    *sound::PendingLoadWord(1) = 1;
+    ApplyModeParameters(1);
+    const uint32_t px = Load8(kFighterRecord1Address) & 1u, py = Load8(kFighterRecord0Address) & 1u;
+    ASSERT_NE(px, py);
+    GuestPtr<sound::SoundFrontEndState> state = sound::SoundState();
+    EXPECT_EQ(state->packAddress[px], Entry(8));
+    EXPECT_EQ(state->packAddress[py], Entry(7));
+    for (uint32_t p : {px, py}) {
+        EXPECT_EQ(*sound::PendingLoadWord(p), 0u) << p;
+        EXPECT_EQ(state->setKey[p] & 0xFF, 2) << p;
+    }
+}
 
 TEST_F(ApplySceneTest, KindZeroOnlyStoresTheKind) {
     Store32(kSceneDataKindAddress, 3);

@@ -199,6 +199,7 @@ void ApplyModeParameters(int32_t kind) {
             x = player;
             y = opp;
         }
+        // Departure: the sound sets are held to their entries' bytes (the console handed over the addresses alone).
         if (scene.Has(7))
             CallRegistered<&sound::RegisterModeCharacterSounds>(y.Address(), 2, scene.At(7), scene.Size(7));
         if (scene.Has(8))

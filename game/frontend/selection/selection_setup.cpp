@@ -375,6 +375,7 @@ void RunSelectionSetUpState(GuestPtr<SelectionScreenTask> task) {
     task->screenTextures =
         textures.address != 0 ? CallRegistered<&fight::LoadTextureSet>(textures.address, textures.size).Address() : 0u;
     CallRegistered<&SetTextureRangeParams>(GuestAddress(task->screenTextures), 26u, 30u, 6u, 6u);
+    // Departure: the sound data is held to its entry's bytes (the console handed over its address alone).
     if (sounds.address != 0) CallRegistered<&sound::RegisterSpecialSoundsA>(sounds.address, sounds.size);
 
     // The rest of the arena holds the previews' buffers.

@@ -306,6 +306,7 @@ void UpdateAudioOptionsScreen(GuestAddress node) {
             return;
         }
         if (a->load[2] != 0u) {
+            // Departure: the file is held to the bytes its read brought (the console handed over its address alone).
             CallRegistered<&sound::RegisterSpecialSoundsB>(GuestAddress{a->soundBuffer}, uint32_t{a->load[3]});
             a->registered = 1;
             a->load[2] = 0u;

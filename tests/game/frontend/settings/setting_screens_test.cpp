@@ -242,14 +242,16 @@ TEST_F(AudioOptionsTest, OptionWordChangesAnswerWithTheirSounds) {
 
 TEST_F(AudioOptionsTest, SamplesFollowTheStepByteAndAnEmptyListIsSilent) {
     GuestPtr<AudioOptionsScreen> a = Open();
-    a->load[2] = 1u;  // the file arrived
+    a->load[2] = 1u;     // the file arrived
+    a->load[3] = 4096u;  // with the bytes its read brought
     std::vector<int> frames;
     for (int f = 1; f <= 20; ++f) {
         const size_t before = sample_.callCount();
         Frame();
         if (sample_.callCount() != before) frames.push_back(f);
     }
-    EXPECT_EQ(register_.callCount(), 1u);
+    ASSERT_EQ(register_.callCount(), 1u);
+    EXPECT_EQ(register_.calls()[0], std::make_tuple(GuestAddress{a->soundBuffer}, 4096u)) << "set B, held to its bytes";
     EXPECT_EQ(frames, (std::vector<int>{3, 11, 19})) << "2 frames after the file, then every 8";
     top_.Returns(-1);
     Sounds();

@@ -98,7 +98,6 @@ protected:
     FakeRoutine<int32_t()> content_{&progress::CountUnlockedContentSlots};
     FakeRoutine<int32_t()> entrySlots_{&progress::CountUnlockedEntrySlots};
     FakeRoutine<int32_t(int32_t, GuestAddress, int32_t)> voice_{&sound::StartVoiceSequence};
-    FakeRoutine<int32_t(int32_t, GuestAddress, int32_t)> randomVoice_{&sound::LoadVoiceSet};
     FakeRoutine<int32_t(int32_t, float)> sound_{&sound::PlaySoundEffect};
     FakeRoutine<void()> channels_{&sound::SetChannelByteParams};
     FakeRoutine<int32_t(int32_t, int32_t)> presence_{&fight::UpdateUserPresenceContexts};
@@ -195,15 +194,16 @@ TEST_F(TitleTest, WithoutTheFrontEndFileInArenaZeroNoVoicePlays) {
     mode->command = framework::kTaskCommandEnd;
     Frame();
     StartMode(GUEST_ADDRESS_OF(flow::StartAttractShowcase), GUEST_ADDRESS_OF(flow::UpdateAttractShowcase));
-    EXPECT_EQ(randomVoice_.callCount(), 0u);
+    EXPECT_EQ(sound::SoundLoads()->voiceBusy, 0) << "no voice set is loaded without a bank";
 }
 
 TEST_F(TitleTest, TheShowcaseFadesInSpeaksAtThirtyAndSetsUpItsDemoAtTwoForty) {
     flow::GetModeControl()->attractEntry = 4;
     GuestPtr<TaskNode> mode =
         StartMode(GUEST_ADDRESS_OF(flow::StartAttractShowcase), GUEST_ADDRESS_OF(flow::UpdateAttractShowcase));
-    ASSERT_EQ(randomVoice_.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(randomVoice_.calls()[0]), 4);
+    // The showcase's voice set (kind 4, the attract entry's character) is being loaded.
+    EXPECT_EQ(sound::SoundLoads()->voiceBusy, 1);
+    EXPECT_EQ(sound::SoundLoads()->voiceSequenceState, 4);
     EXPECT_EQ(flow::GetModeWorkBlock()->titleReturnFlag, 1);
     Game().demoCursorB = 3;
     // The caption is the text layer's second fixed label, drawn every frame in the default sprite colour (the real

@@ -27,7 +27,7 @@
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
 #include "game/render/frame/render_tasks.h"
-#include "game/sound/sound_requests.h"
+#include "game/sound/sound_packs.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 
@@ -58,8 +58,13 @@ void EntryR3(GuestContext& c, uint8_t*) {
     Inside(Arg(c, 3), 0);
     c.r3 = 0;
 }
-void EntryR5(GuestContext& c, uint8_t*) {
-    Inside(Arg(c, 5), 0);
+// An entry and its byte count in (r3, r4) or (r5, r6): the sound sets are held to their entry's bytes.
+void EntryBytesR3(GuestContext& c, uint8_t*) {
+    Inside(Arg(c, 3), Arg(c, 4));
+    c.r3 = 0;
+}
+void EntryBytesR5(GuestContext& c, uint8_t*) {
+    Inside(Arg(c, 5), Arg(c, 6));
     c.r3 = 0;
 }
 void PartData(GuestContext& c, uint8_t*) {
@@ -82,8 +87,8 @@ struct World {
         zuk::runtime::InstallFunctionTable(kGuestFunctionTable);
         fuzz::SilenceLogCategory("io");
         fuzz::SilenceLogCategory("game");
-        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::sound::RequestFighterSoundData), &EntryR5);
-        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::sound::RequestSceneSoundData), &EntryR3);
+        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::sound::RegisterModeCharacterSounds), &EntryBytesR5);
+        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::sound::RegisterModeSoundSet), &EntryBytesR3);
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::camera::SetCameraWorkDataBuffer), &EntryR3);
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(LoadFighterPartData), &PartData);
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::render::CreateModelInstanceThunk), &ModelInstance);

@@ -106,7 +106,7 @@ int32_t PickMusicVariant(int32_t code) {
     if (m == 16) return mode14 ? CursorChoice() : 0;
     return 0;
 }
-GUEST_ROUTINE(PickMusicVariant);
+GUEST_ROUTINE_AT(0x8212C208, PickMusicVariant);
 
 void PlayMusicForMode(int32_t code, int32_t, int32_t) {
     GuestPtr<flow::GameState> game = flow::GetGameState();

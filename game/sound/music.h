@@ -45,7 +45,10 @@ inline MusicImageData g_musicImageData;
 
 inline constexpr int32_t kMusicTrackCount = 69;
 
-int32_t PickMusicVariant(int32_t code);
+// The variant 0..4 of a music code (a stage id: its low byte the stage kind, bits 8..11 its variant) that picks a
+// track of the short lists of stage kinds 15 and 16: in game mode 14 from the map cursor (4 for kind 15's variant 6),
+// else 0. The bout opening names the variant's track under the stage's caption. Also called GetStageTrack.
+int32_t PickMusicVariant(int32_t code);  // guest 0x8212C208
 int32_t PlayJingle(int32_t jingle);
 void SetMusicLevelForKind(int32_t kind, float level);
 void StepMusicFade();

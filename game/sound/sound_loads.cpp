@@ -349,7 +349,7 @@ int32_t LoadVoiceSet(int32_t kind, GuestAddress buffer, int32_t character) {
     }
     return 0;
 }
-GUEST_ROUTINE(LoadVoiceSet);
+GUEST_ROUTINE_AT(0x8212EC38, LoadVoiceSet);
 
 int32_t OnVoiceSetLoaded(GuestPtr<SoundLoadRequest> r) {
     GuestAddress pack = r->destination[0];

@@ -98,7 +98,9 @@ int32_t OnCharacterSoundsLoaded(GuestPtr<SoundLoadRequest> request);
 void LoadCharacterSoundSets(GuestAddress fighter, GuestAddress buffer);
 int32_t OnCharacterSoundSetsLoaded(GuestPtr<SoundLoadRequest> request);
 int32_t OnInitialSoundDataLoaded(GuestPtr<SoundLoadRequest> request);
-int32_t LoadVoiceSet(int32_t kind, GuestAddress buffer, int32_t character);
+// Loads the voice set of kind 0..7 into `buffer` (kinds 0 and 1 a random one of seven outside the arcade; 4..6 the
+// character's); 0 started, -1 refused. Also called PlayRandomCharacterVoice.
+int32_t LoadVoiceSet(int32_t kind, GuestAddress buffer, int32_t character);  // guest 0x8212EC38
 int32_t OnVoiceSetLoaded(GuestPtr<SoundLoadRequest> request);
 void VoiceSetWaitUpdate(GuestPtr<framework::TaskNode> node);
 int32_t StartVoiceSequence(int32_t state, GuestAddress buffer, int32_t character);  // guest 0x8212EE78

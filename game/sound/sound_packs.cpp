@@ -212,7 +212,7 @@ int32_t RegisterModeCharacterSounds(GuestAddress fighter, int32_t kind, GuestAdd
     state->packSignature[p] = pack ? SoundPackSignature(pack) : 0;
     return r > 0 ? 0 : -1;
 }
-GUEST_ROUTINE(RegisterModeCharacterSounds);
+GUEST_ROUTINE_AT(0x8212C048, RegisterModeCharacterSounds);
 
 int32_t RegisterStageSounds(GuestAddress stage, GuestAddress pack, uint32_t bytes) {
     GuestPtr<SoundFrontEndState> state = SoundState();
@@ -244,7 +244,7 @@ int32_t RegisterSpecialSoundsB(GuestAddress pack, uint32_t bytes) {
     }
     return r;
 }
-GUEST_ROUTINE(RegisterSpecialSoundsB);
+GUEST_ROUTINE_AT(0x8212D3D0, RegisterSpecialSoundsB);
 
 int32_t RegisterModeSoundSet(GuestAddress pack, uint32_t bytes) {
     if (!ValidPack(pack, bytes)) return -1;
@@ -256,7 +256,7 @@ int32_t RegisterModeSoundSet(GuestAddress pack, uint32_t bytes) {
     }
     return RegisterSoundBlocks(pack + kSoundPackBlocksOffset, 1, pack, pool, index, 0, bytes);
 }
-GUEST_ROUTINE(RegisterModeSoundSet);
+GUEST_ROUTINE_AT(0x8212D4D0, RegisterModeSoundSet);
 
 int32_t RegisterPlayerSoundData(GuestAddress fighter, GuestAddress data, int32_t kind, uint32_t bytes) {
     uint32_t p = static_cast<uint8_t>(Load8(fighter)) & 1u;

@@ -63,12 +63,20 @@ int32_t RegisterCharacterSounds(GuestAddress fighter, GuestAddress pack, int32_t
 int32_t ClearThenForwardA(GuestAddress fighter, GuestAddress pack, uint32_t bytes);  // guest 0x8212B838
 // Kind 2: the mode's character set of the fighter (block 0 into its pool at index 3, the voice lines of block 1),
 // resident for the player under key (character id x 256 + 2); 0 registered, -1 not (also for another kind); 0
-// without anything while muted or for character 24.
-int32_t RegisterModeCharacterSounds(GuestAddress fighter, int32_t kind, GuestAddress pack, uint32_t bytes);
+// without anything while muted or for character 24. The scene data's set-up hands it entries 7 and 8. Also called
+// RequestFighterSoundData.
+int32_t RegisterModeCharacterSounds(GuestAddress fighter, int32_t kind, GuestAddress pack,
+                                    uint32_t bytes);  // guest 0x8212C048
 int32_t RegisterStageSounds(GuestAddress stage, GuestAddress pack, uint32_t bytes);
+// Block 0 into pool 3 index 0; on success special set A is ready (effect 33 plays). The selection screen's sound
+// data. Also called RegisterSoundBlock.
 int32_t RegisterSpecialSoundsA(GuestAddress pack, uint32_t bytes);
-int32_t RegisterSpecialSoundsB(GuestAddress pack, uint32_t bytes);
-int32_t RegisterModeSoundSet(GuestAddress pack, uint32_t bytes);
+// The same; on success special set B is ready (its sounds play through PlaySpecialBankSound) and set A is not. The
+// audio options screen's sound file. Also called RegisterSoundFile.
+int32_t RegisterSpecialSoundsB(GuestAddress pack, uint32_t bytes);  // guest 0x8212D3D0
+// Block 0 into pool 0 index 5 (pool 3 index 0 in scene state 13): the mode sound set of the scene data (entry 6).
+// Also called RequestSceneSoundData.
+int32_t RegisterModeSoundSet(GuestAddress pack, uint32_t bytes);  // guest 0x8212D4D0
 // Kind 12: the character's voice cue file (entry 5 of its data block) and its sounds; kind 2: the player's
 // pool-0 bank. -1 for other kinds.
 int32_t RegisterPlayerSoundData(GuestAddress fighter, GuestAddress data, int32_t kind, uint32_t bytes);  // 0x8212B730

@@ -94,6 +94,12 @@ int32_t PlayPlayerCategorySound(GuestAddress player, int32_t sound) {
 }
 GUEST_ROUTINE_AT(0x8212C2D8, PlayPlayerCategorySound);
 
+int32_t PlaySpecialBankSound(int32_t sound, float parameter) {
+    if (SoundState()->specialSetBReady == 0u) return -1;
+    return RequestPoolSound(3, sound, parameter);
+}
+GUEST_ROUTINE_AT(0x8212C310, PlaySpecialBankSound);
+
 int32_t PlayObjectSound(int32_t kind) {
     static constexpr int32_t kTable[5][2] = {{0, 17}, {2, 10}, {2, 5}, {0, 2}, {2, 11}};
     if (kind < 0 || kind > 4) return -1;
@@ -106,12 +112,6 @@ void RestartCategory3Sound51() {
     if (!Muted()) Clip(51, 0);
 }
 GUEST_ROUTINE_AT(0x8212BFB8, RestartCategory3Sound51);
-
-int32_t PlaySpecialBankSound(int32_t sound, float parameter) {
-    if (SoundState()->specialSetBReady == 0u) return -1;
-    return RequestPoolSound(3, sound, parameter);
-}
-GUEST_ROUTINE(PlaySpecialBankSound);
 
 int32_t IsPlayerVoicePlaying(GuestAddress) { return 0; }
 GUEST_ROUTINE(IsPlayerVoicePlaying);
@@ -204,12 +204,8 @@ void StopChannels0And1() {
 }
 GUEST_ROUTINE(StopChannels0And1);
 
-GUEST_PENDING_AT(0x8212D3D0, RegisterSoundFile, (GuestAddress data), data);
-GUEST_PENDING_AT(0x8212C310, PlaySoundSample, (int32_t sample, float parameter), sample, parameter);
 GUEST_PENDING_AT(0x8212BB40, PlaySimpleSound, (int32_t sound, int32_t second), sound, second);
 GUEST_PENDING_AT(0x8212C010, ResetSoundChannels, ());
-GUEST_PENDING_AT(0x8212EC38, PlayRandomCharacterVoice, (int32_t kind, GuestAddress buffer, int32_t unused), kind,
-                 buffer, unused);
 GUEST_PENDING_AT(0x8212E308, StartCharacterSceneSound, ());
 
 // ---- reached by the start-up screen ----
@@ -220,15 +216,5 @@ GUEST_PENDING_AT(0x8212C018, SetChannelByteParams, ());
 
 // ---- reached by the change into scene kind 6 ----
 GUEST_PENDING_AT(0x8212EF78, SoundServiceStepA, (int32_t first, int32_t second, int32_t third), first, second, third);
-GUEST_PENDING_AT(0x8212C208, GetStageTrack, (int32_t stage), stage);
-
-// ---- reached by the scene data's set-up ----
-GUEST_PENDING_AT(0x8212C048, RequestFighterSoundData, (GuestAddress fighter, int32_t kind, GuestAddress entry), fighter,
-                 kind, entry);
-GUEST_PENDING_AT(0x8212D4D0, RequestSceneSoundData, (GuestAddress entry), entry);
-
-// ---- reached by the stage scenery's pulse instruction ----
-GUEST_PENDING(PlayPlayerSideSound, (int32_t sound, int32_t category, int32_t side, int32_t zero), sound, category, side,
-              zero);
 
 }  // namespace game::sound

@@ -16,20 +16,15 @@ void SetupSoundBuffers(GuestAddress soundArena, GuestAddress mainArena);  // gue
 void SetChannelByteParams();  // guest 0x8212C018
 // Effect 0..34 of pool 0 (33: pool 3 once special set A is registered): the request's result, -1 refused.
 int32_t PlaySoundEffect(int32_t sound, float parameter);  // guest 0x8212BC38
-// Registers a loaded sound file (its samples become playable).
-void RegisterSoundFile(GuestAddress data);  // guest 0x8212D3D0
-// Plays sample `sample` of the registered sound file.
-int32_t PlaySoundSample(int32_t sample, float parameter);  // guest 0x8212C310
 // Announcer clips 11..99 as two clips; -1 outside 0..99.
 int32_t PlayNumberSound(int32_t number, int32_t delay);
 // Sound of pool 0 index 6 + the player byte at `player`.
 int32_t PlayPlayerCategorySound(GuestAddress player, int32_t sound);  // guest 0x8212C2D8
 // Object sound kind 0..4.
 int32_t PlayObjectSound(int32_t kind);
-// Requests `sound` of `category` unless sound is muted; sound 181 is placed at
-// the fighter of `side` (bit 0). The result is not used by its callers.
-int32_t PlayPlayerSideSound(int32_t sound, int32_t category, int32_t side, int32_t zero);
-int32_t PlaySpecialBankSound(int32_t sound, float parameter);
+// Sound `sound` of special set B (pool 3 index 0) with the parameter; -1 while set B is not registered. The audio
+// options screen plays its samples with it. Also called PlaySoundSample.
+int32_t PlaySpecialBankSound(int32_t sound, float parameter);  // guest 0x8212C310
 // The manager's voice query: always 0.
 int32_t IsPlayerVoicePlaying(GuestAddress player);
 // 32 while no character load of the player is pending, 31 while one is.
@@ -65,23 +60,11 @@ void PlayGroundContactSound(GuestAddress fighter, int32_t slot, int32_t kind, in
 void FadeChannelWithDefaults(int32_t channel, float start, float end, int32_t frames);  // address unknown
 void PlayMusicForMode(int32_t choice, int32_t first, int32_t second);                   // guest 0x8212E800
 void PlayMusicTrack(int32_t track, int32_t first, int32_t second, int32_t third);       // guest 0x8212EB40
-// Plays a voice of kind `kind` (1 at the bout opening, 4, 7) of a random
-// character; `buffer` is the alternating scene buffer (not built yet).
-void PlayRandomCharacterVoice(int32_t kind, GuestAddress buffer, int32_t unused);  // guest 0x8212EC38
-void SetMusicVolume(float start, float target, int32_t frames, int32_t flag);      // guest 0x8212F220
+void SetMusicVolume(float start, float target, int32_t frames, int32_t flag);           // guest 0x8212F220
 
 // ---- reached by the change into scene kind 6 (not built yet) ----
 // The sound front-end's step a scene change without the progress music takes
 // (arguments 0 or 1, 0, 0).
 void SoundServiceStepA(int32_t first, int32_t second, int32_t third);  // guest 0x8212EF78
-
-// ---- reached by the scene data's set-up (not built yet) ----
-// A sound request for the fighter from an entry of the scene data (`kind` 2).
-void RequestFighterSoundData(GuestAddress fighter, int32_t kind, GuestAddress entry);  // guest 0x8212C048
-// A sound request from an entry of the scene data.
-void RequestSceneSoundData(GuestAddress entry);  // guest 0x8212D4D0
-// ---- reached by the bout opening (not built yet) ----
-// The music track number of a stage.
-int32_t GetStageTrack(int32_t stage);  // guest 0x8212C208
 
 }  // namespace game::sound

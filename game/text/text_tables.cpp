@@ -258,10 +258,4 @@ GuestAddress SetSpecialText(GuestAddress text) {
 }
 GUEST_ROUTINE(SetSpecialText);
 
-// Reached by the attract showcase before it is written.
-GUEST_PENDING_AT(0x82115808, DrawScreenText,
-                 (int32_t kind, int32_t second, int32_t third, GuestAddress text, float x, float y, float scaleX,
-                  float scaleY, float extra),
-                 kind, second, third, text, x, y, scaleX, scaleY, extra);
-
 }  // namespace game::text

@@ -135,11 +135,4 @@ float DrawTextLinesClipped(float x, float y, float high, float low,  //
 void MeasureTextLines(GuestPtr<be<float>> width, GuestPtr<be<float>> height,
                       GuestAddress format);  // guest 0x820E6FC8
 
-// ---- on-screen text reached by the scene flow before it is written ----------------
-
-// Draws `text` through the debug text layer at (x, y) with the two scales
-// and `extra`; `kind` 1 for the showcase's caption.
-void DrawScreenText(int32_t kind, int32_t second, int32_t third, GuestAddress text, float x, float y, float scaleX,
-                    float scaleY, float extra);  // guest 0x82115808
-
 }  // namespace game::text

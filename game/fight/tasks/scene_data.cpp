@@ -11,6 +11,7 @@
 #include "game/flow/scene_records.h"
 #include "zuk/log.h"
 #include "game/frontend/in_match/match_screens.h"
+#include "game/sound/sound_packs.h"
 #include "game/sound/sound_requests.h"
 #include "game/fight/practice/practice_marker.h"
 #include "game/opponent/cpu_records.h"
@@ -198,8 +199,11 @@ void ApplyModeParameters(int32_t kind) {
             x = player;
             y = opp;
         }
-        if (scene.Has(7)) sound::RequestFighterSoundData(y.Address(), 2, scene.At(7));
-        if (scene.Has(8)) sound::RequestFighterSoundData(x.Address(), 2, scene.At(8));
+        // Departure: the sound sets are held to their entries' bytes (the console handed over the addresses alone).
+        if (scene.Has(7))
+            CallRegistered<&sound::RegisterModeCharacterSounds>(y.Address(), 2, scene.At(7), scene.Size(7));
+        if (scene.Has(8))
+            CallRegistered<&sound::RegisterModeCharacterSounds>(x.Address(), 2, scene.At(8), scene.Size(8));
     }
     if ((kind == 2 || kind == 3) && opp && scene.Has(3) && scene.Has(7)) {
         const int32_t savedStyle = opp->colourA;
@@ -210,7 +214,8 @@ void ApplyModeParameters(int32_t kind) {
         SetFighterColourPair(opp, savedStyle);
         opp->partData = savedPart;
     }
-    if (scene.Has(6) && static_cast<int32_t>(scene.Size(6)) > 0) sound::RequestSceneSoundData(scene.At(6));
+    if (scene.Has(6) && static_cast<int32_t>(scene.Size(6)) > 0)
+        CallRegistered<&sound::RegisterModeSoundSet>(scene.At(6), scene.Size(6));
     ClearGameStateShort10();
     int32_t cameraEntry = 2;
     if (kind == 4) {

@@ -20,6 +20,7 @@
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/sound/fighter_sounds.h"
+#include "game/sound/sound_loads.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/elements/captions.h"
 #include "game/text/text_tables.h"
@@ -136,7 +137,7 @@ void StartLoadScreenShow() {
     Store32(kLoadScreenLengthAddress, static_cast<uint32_t>(longForm ? kLongLoadScreenFrames : kShortLoadScreenFrames));
     CallRegistered<&sound::PlayMusicTrack>(int32_t{longForm ? 68 : 8}, int32_t{0}, int32_t{0}, int32_t{0});
     CallRegistered<&frontend::AddFunds>(ComputeModeReward());
-    CallRegistered<&sound::PlayRandomCharacterVoice>(int32_t{7}, framework::GetAlternatingSceneBuffer(-1), int32_t{0});
+    CallRegistered<&sound::LoadVoiceSet>(int32_t{7}, framework::GetAlternatingSceneBuffer(-1), int32_t{0});
     CallRegistered<&text::SpawnWordReveal>();
 }
 GUEST_ROUTINE_AT(0x821B2310, StartLoadScreenShow);

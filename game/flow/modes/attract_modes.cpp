@@ -31,6 +31,7 @@
 #include "game/records/named_arenas.h"
 #include "game/sound/sound_loads.h"
 #include "game/sound/sound_requests.h"
+#include "game/text/elements/debug_labels.h"
 #include "game/text/text_tables.h"
 #include "guest/machine.h"
 #include "zuk/log.h"
@@ -283,7 +284,7 @@ void StartAttractShowcase(GuestPtr<framework::TaskNode> node) {
     ResetSessionForMode();
     SpawnProgressModeTask();
     if (const GuestAddress bank = VoiceBank("Showcase"))
-        sound::PlayRandomCharacterVoice(4, bank, int32_t(GetModeControl()->attractEntry));
+        CallRegistered<&sound::LoadVoiceSet>(4, bank, int32_t(GetModeControl()->attractEntry));
     GetModeWorkBlock()->titleReturnFlag = 1;
     PresetFadeColour(1.0f, 1.0f, 1.0f, 1.0f);
 }
@@ -300,8 +301,9 @@ void UpdateAttractShowcase(GuestPtr<framework::TaskNode> node) {
         if (const GuestAddress bank = VoiceBank("Showcase"))
             CallRegistered<&sound::StartVoiceSequence>(4, bank, int32_t(GetModeControl()->attractEntry));
     }
-    text::DrawScreenText(1, 0, 0, effects::kDefaultSpriteColourAddress, LoadFloat(kShowcaseCaptionXAddress),
-                         LoadFloat(image::kShowcaseCaptionY), 1.0f, 1.0f, LoadFloat(kShowcaseCaptionExtraAddress));
+    CallRegistered<&text::DrawDebugLabel>(1u, LoadFloat(kShowcaseCaptionXAddress), LoadFloat(image::kShowcaseCaptionY),
+                                          effects::kDefaultSpriteColourAddress, 1.0f, 1.0f,
+                                          LoadFloat(kShowcaseCaptionExtraAddress));
     if (f >= kShowcaseDemoFrame) {
         SetUpShowcaseDemo();
         EndModeTask(30);

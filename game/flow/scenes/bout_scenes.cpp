@@ -37,6 +37,7 @@
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/sound/fighter_sounds.h"
+#include "game/sound/music.h"
 #include "game/sound/sound_loads.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/hud_popup.h"
@@ -221,7 +222,7 @@ void DrawOpeningCaptions() {
     const float right = LoadFloat(kCaptionRight);
     const float margin = LoadFloat(kCaptionMargin);
     if (frontend::GetFrontEndObject() != 0) {
-        const int32_t track = sound::GetStageTrack(stage.stageId);
+        const int32_t track = CallRegistered<&sound::PickMusicVariant>(int32_t{stage.stageId});
         const GuestAddress b = kind == 15 ? CaptionAt(kTrackCaptionTable15Address, track, kTrackCaption15Entries)
                                           : CaptionAt(kTrackCaptionTableAddress, track, kTrackCaptionEntries);
         const float wa = CaptionWidth(image::kCaptionAExtentFormat, a);
@@ -264,7 +265,7 @@ int32_t SceneStateBoutOpening() {
         CallRegistered<&sound::SetEffectLevelClamped>(LoadFloat(kOpeningEffectLevel));
         CallRegistered<&framework::DimReset>();
         CallRegistered<&sound::ClearSceneVoiceState>();
-        sound::PlayRandomCharacterVoice(1, framework::GetAlternatingSceneBuffer(-1), 0);
+        CallRegistered<&sound::LoadVoiceSet>(1, framework::GetAlternatingSceneBuffer(-1), 0);
         game.boutNumber = static_cast<int16_t>(game.word204);
         CallRegistered<&PrepareNextMatch>();
         CallRegistered<&camera::RunCameraCommand>(Fighter(0).Address(), 1, 0, 0, 0);

@@ -375,7 +375,8 @@ void RunSelectionSetUpState(GuestPtr<SelectionScreenTask> task) {
     task->screenTextures =
         textures.address != 0 ? CallRegistered<&render::LoadTextureSet>(textures.address, textures.size).Address() : 0u;
     CallRegistered<&SetTextureRangeParams>(GuestAddress(task->screenTextures), 26u, 30u, 6u, 6u);
-    if (sounds.address != 0) CallRegistered<&sound::RegisterSoundFile>(sounds.address);
+    // Departure: the sound data is held to its entry's bytes (the console handed over its address alone).
+    if (sounds.address != 0) CallRegistered<&sound::RegisterSpecialSoundsA>(sounds.address, sounds.size);
 
     // The rest of the arena holds the previews' buffers.
     if (arena) {

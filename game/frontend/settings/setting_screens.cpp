@@ -25,6 +25,7 @@
 #include "game/records/named_arenas.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/frame_globals.h"
+#include "game/sound/sound_packs.h"
 #include "game/sound/sound_requests.h"
 #include "zuk/log.h"
 
@@ -306,7 +307,8 @@ void UpdateAudioOptionsScreen(GuestAddress node) {
             return;
         }
         if (a->load[2] != 0u) {
-            sound::RegisterSoundFile(a->soundBuffer);
+            // Departure: the file is held to the bytes its read brought (the console handed over its address alone).
+            CallRegistered<&sound::RegisterSpecialSoundsB>(GuestAddress{a->soundBuffer}, uint32_t{a->load[3]});
             a->registered = 1;
             a->load[2] = 0u;
             a->countdown = 2 * static_cast<int32_t>(Load8(kAudioStepByteAddress));
@@ -316,7 +318,7 @@ void UpdateAudioOptionsScreen(GuestAddress node) {
         a->lastTop = top;
         if (a->registered != 0 && a->sampleEnabled != 0) {
             if (a->countdown == 0) {
-                sound::PlaySoundSample(0, 0.0f);
+                CallRegistered<&sound::PlaySpecialBankSound>(0, 0.0f);
                 a->samplePlayed = 1;
                 a->countdown = 8 * static_cast<int32_t>(Load8(kAudioStepByteAddress));
             }

@@ -7,7 +7,7 @@
 #include "game/framework/math_native.h"
 #include "game/framework/random.h"
 #include "game/render/model_instance.h"
-#include "game/sound/sound_requests.h"
+#include "game/sound/stage_ambience.h"
 #include "zuk/log.h"
 
 namespace game::render {
@@ -279,7 +279,8 @@ void RunNodeAnimScript(GuestPtr<ModelInstance> model, GuestPtr<EnvironmentContex
                 if (timer > interval) {
                     const uint8_t side = Load8(p + 1);
                     if (side != 0 && pulse == 0.0f)
-                        sound::PlayPlayerSideSound(kScriptPulseSound, kScriptPulseSoundCategory, side - 1, 0);
+                        CallRegistered<&sound::PlayScreenPannedSound>(kScriptPulseSound, kScriptPulseSoundCategory,
+                                                                      side - 1);
                     pulse = Fmadd(dt / pulseTime, 0.5f, pulse);
                     if (timer > interval + pulseTime) {
                         pulse = 0.0f;

@@ -54,6 +54,6 @@ void DrawDebugLabel(uint32_t selector, float x, float y, GuestAddress style, flo
     CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x, y, format, Bits(s1), Bits(s2), style, int32_t{9},
                     Bits(s3));
 }
-GUEST_ROUTINE(DrawDebugLabel);
+GUEST_ROUTINE_AT(0x82115808, DrawDebugLabel);
 
 }  // namespace game::text

@@ -26,7 +26,9 @@ inline DebugLabelImageData g_debugLabelImageData;
 // Also called DrawCharacterName.
 void DrawCharacterNameLabel(uint32_t character, int32_t value, uint32_t style, uint32_t align, float x, float y,
                             float scaleX, float scaleY);  // guest 0x82114C68
-// Draws the first (selector 0) or second fixed label at (x, y).
-void DrawDebugLabel(uint32_t selector, float x, float y, GuestAddress style, float s1, float s2, float s3);
+// Draws the first (selector 0) or second fixed label at (x, y). The attract showcase draws its caption with the
+// second. Also called DrawScreenText.
+void DrawDebugLabel(uint32_t selector, float x, float y, GuestAddress style, float s1, float s2,
+                    float s3);  // guest 0x82115808
 
 }  // namespace game::text

@@ -101,6 +101,27 @@ TEST_F(MusicTest, TheTrackAModeAsksFor) {
     EXPECT_EQ(M()->currentTrack, 59);
 }
 
+// PickMusicVariant(code), reached at its console address as the bout opening reaches it for the stage's track
+// caption: the low byte is the stage kind, bits 8..11 its variant; only kinds 15 and 16 in game mode 14 have one,
+// from the map cursor cell's level (levels 0..2: 1, 3..5: 2, 6..9: 3), and kind 15's variant 6 is always 4.
+TEST_F(MusicTest, TheStageVariantOfAMusicCode) {
+    EXPECT_EQ(GUEST_ADDRESS_OF(PickMusicVariant), 0x8212C208u);
+    struct Case {
+        int32_t code, mode;
+        int8_t level;
+        int32_t variant;
+    } cases[] = {
+        {0x0F0F, 14, 5, 2}, {0x0F0F, 14, 0, 1}, {0x0F10, 14, 9, 3}, {0x060F, 14, 0, 4}, {0x0610, 14, 4, 2},
+        {0x0F0F, 2, 5, 0},  {0x0F10, 2, 5, 0},  {0x0F05, 14, 5, 0}, {0x8026, 14, 5, 0},
+    };
+    for (const Case& c : cases) {
+        layout_test::BindMapCursorCell([this](uint32_t size) { return Alloc(size, 16); }, 0, c.level);
+        game::flow::GetGameState()->gameMode = static_cast<int16_t>(c.mode);
+        EXPECT_EQ(CallGuest<int32_t>(0x8212C208u, c.code), c.variant)
+            << std::hex << c.code << std::dec << " mode " << c.mode << " level " << int(c.level);
+    }
+}
+
 TEST_F(MusicTest, SixtyFourFrameFadeOutStopsTheStream) {
     PlayMusicTrack(3, 0, 0, 0);
     SetMusicVolume(0.0f, 0.0f, 64, 1);

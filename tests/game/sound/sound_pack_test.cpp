@@ -4,6 +4,7 @@
 #include "game/records/game_state.h"
 #include "game/sound/sound_loads.h"
 #include "game/sound/sound_packs.h"
+#include "game/sound/sound_requests.h"
 #include "game/sound/sound_state.h"
 #include "game/sound/voice_slots.h"
 #include "sound_front_fixture.h"
@@ -109,6 +110,42 @@ TEST_F(SoundPackTest, StageSpecialAndModeSets) {
     BankHeaderOf(Manager(), 18)->count = 0;
     EXPECT_GE(RegisterModeSoundSet(at, size), 0);
     EXPECT_EQ(BankHeaderOf(Manager(), 18)->count, 1) << "pool 3 index 0 in scene state 13";
+}
+
+// The screens' sets, reached at their console addresses as the screens and the scene data reach them: the
+// selection screen's set A lets effect 33 play; the audio options screen's file is set B, whose samples play
+// through the special bank (set A is then no longer ready); the scene data's mode set goes to pool 0 index 5.
+TEST_F(SoundPackTest, TheScreensSetsPlayOnceRegistered) {
+    sp::Bytes pack = sp::Pack({{sp::BankHeader({{}, {}}), Wave(2)}});
+    GuestAddress at = Place(pack);
+    const uint32_t size = static_cast<uint32_t>(pack.size());
+    constexpr GuestAddress kSetB = 0x8212D3D0, kSpecialSound = 0x8212C310, kModeSet = 0x8212D4D0;
+    EXPECT_EQ(GUEST_ADDRESS_OF(RegisterSpecialSoundsB), kSetB);
+    EXPECT_EQ(GUEST_ADDRESS_OF(PlaySpecialBankSound), kSpecialSound);
+    EXPECT_EQ(GUEST_ADDRESS_OF(RegisterModeSoundSet), kModeSet);
+    EXPECT_EQ(GUEST_ADDRESS_OF(RegisterModeCharacterSounds), 0x8212C048u);
+
+    EXPECT_EQ(PlaySoundEffect(33, 0.0f), -1) << "no set A yet";
+    EXPECT_EQ(CallGuest<int32_t>(kSpecialSound, int32_t{0}, 0.0f), -1) << "no set B yet";
+    EXPECT_GE(RegisterSpecialSoundsA(at, size), 0);
+    EXPECT_EQ(PlaySoundEffect(33, 0.0f), 0);
+    EXPECT_EQ(CallGuest<int32_t>(kSpecialSound, int32_t{0}, 0.0f), -1) << "set A is not set B";
+
+    EXPECT_GE(CallGuest<int32_t>(kSetB, at, size), 0);
+    EXPECT_EQ(SoundState()->specialSetBReady, 1u);
+    EXPECT_EQ(PlaySoundEffect(33, 0.0f), -1) << "set B replaces set A";
+    for (int32_t sample : {0, 1}) EXPECT_EQ(CallGuest<int32_t>(kSpecialSound, sample, 0.0f), 0) << sample;
+    EXPECT_EQ(CallGuest<int32_t>(kSpecialSound, int32_t{2}, 0.0f), -1) << "past the bank's two sounds";
+
+    // A file that is no pack leaves set B as it was.
+    sp::Bytes bad = pack;
+    bad[16 + 3] = 1;  // version 257
+    EXPECT_EQ(CallGuest<int32_t>(kSetB, Place(bad), size), -1);
+    EXPECT_EQ(SoundState()->specialSetBReady, 1u);
+
+    BankHeaderOf(Manager(), 5)->count = 0;
+    EXPECT_GE(CallGuest<int32_t>(kModeSet, at, size), 0);
+    EXPECT_EQ(BankHeaderOf(Manager(), 5)->count, 2) << "pool 0 index 5";
 }
 
 TEST_F(SoundPackTest, VoiceLineFilesInEitherOrder) {

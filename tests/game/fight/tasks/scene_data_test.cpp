@@ -30,7 +30,9 @@
 #include "game/records/named_arenas.h"
 #include "game/records/player_setup.h"
 #include "game/records/read_completion.h"
+#include "game/sound/sound_packs.h"
 #include "game/sound/sound_requests.h"
+#include "game/sound/sound_state.h"
 #include "support/fake_routine.h"
 #include "support/log_capture.h"
 
@@ -174,9 +176,10 @@ TEST_F(SceneDataTest, KindZeroOutsideTheIntroIsReadyAtOnce) {
     EXPECT_EQ(IsModeSceneReady(), 0) << "unless the sound front end says otherwise";
 }
 
-class ApplySceneTest : public SceneDataTest {
+// Every neighbour of the parameters' application faked but the sound front-end's set registrations.
+class ApplySceneSoundTest : public SceneDataTest {
 protected:
-    ApplySceneTest() {
+    ApplySceneSoundTest() {
         f0->rootHeight = 0.25f;
         f1->rootHeight = 0.75f;
     }
@@ -188,8 +191,6 @@ protected:
         return entries;
     }
 
-    FakeRoutine<decltype(sound::RequestFighterSoundData)> fighterSound_{&sound::RequestFighterSoundData};
-    FakeRoutine<decltype(sound::RequestSceneSoundData)> sceneSound_{&sound::RequestSceneSoundData};
     FakeRoutine<decltype(LoadFighterPartData)> part_{&LoadFighterPartData};
     FakeRoutine<decltype(camera::RunCameraCommand)> cameraCommand_{&camera::RunCameraCommand};
     FakeRoutine<decltype(camera::SetCameraWorkDataBuffer)> cameraData_{&camera::SetCameraWorkDataBuffer};
@@ -200,6 +201,32 @@ protected:
     FakeRoutine<decltype(ApplyFighterRoundParams)> round_{&ApplyFighterRoundParams};
     FakeRoutine<decltype(ResetFighterForRound)> reset_{&ResetFighterForRound};
 };
+
+class ApplySceneTest : public ApplySceneSoundTest {
+protected:
+    FakeRoutine<decltype(sound::RegisterModeCharacterSounds)> fighterSound_{&sound::RegisterModeCharacterSounds};
+    FakeRoutine<decltype(sound::RegisterModeSoundSet)> sceneSound_{&sound::RegisterModeSoundSet};
+};
+
+// The intro's entries 7 and 8 become the mode sets resident for the two fighters' players (the one of the larger
+// character id gets entry 8): their loads are no longer pending and the entries are kept under the mode-set key,
+// even when an entry is no sound pack (nothing is registered then).
+TEST_F(ApplySceneSoundTest, TheIntroEntriesBecomeThePlayersResidentModeSets) {
+    f0->characterId = 5;
+    f1->characterId = 9;
+    *sound::PendingLoadWord(0) = 1;
+    *sound::PendingLoadWord(1) = 1;
+    ApplyModeParameters(1);
+    const uint32_t px = Load8(kFighterRecord1Address) & 1u, py = Load8(kFighterRecord0Address) & 1u;
+    ASSERT_NE(px, py);
+    GuestPtr<sound::SoundFrontEndState> state = sound::SoundState();
+    EXPECT_EQ(state->packAddress[px], Entry(8));
+    EXPECT_EQ(state->packAddress[py], Entry(7));
+    for (uint32_t p : {px, py}) {
+        EXPECT_EQ(*sound::PendingLoadWord(p), 0u) << p;
+        EXPECT_EQ(state->setKey[p] & 0xFF, 2) << p;
+    }
+}
 
 TEST_F(ApplySceneTest, KindZeroOnlyStoresTheKind) {
     Store32(kSceneDataKindAddress, 3);
@@ -225,6 +252,8 @@ TEST_F(ApplySceneTest, TheIntroSoundsGoToTheLargerIdFirstOrThePlayerOnlyCharacte
         const auto toX = fighterSound_.calls()[before + 1];
         EXPECT_EQ(std::get<2>(toY), Entry(7));
         EXPECT_EQ(std::get<2>(toX), Entry(8));
+        EXPECT_EQ(std::get<3>(toY), 32u) << "held to the entry's bytes";
+        EXPECT_EQ(std::get<3>(toX), 32u);
         EXPECT_EQ(std::get<1>(toX), 2);
         EXPECT_EQ(std::get<0>(toX), c.x) << c.player << " " << c.opponent;
         EXPECT_NE(std::get<0>(toY), c.x);
@@ -315,6 +344,7 @@ TEST_F(ApplySceneTest, TheFightersWordsAndPlacement) {
     ApplyModeParameters(4);
     ASSERT_EQ(sceneSound_.callCount(), 1u);
     EXPECT_EQ(std::get<0>(sceneSound_.calls()[0]), Entry(6));
+    EXPECT_EQ(std::get<1>(sceneSound_.calls()[0]), 16u);
 }
 
 TEST_F(ApplySceneTest, EntriesOutsideTheBlocksPlaceAreNotUsed) {

@@ -25,6 +25,7 @@
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/sound/fighter_sounds.h"
+#include "game/sound/sound_loads.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/elements/captions.h"
 #include "game/text/text_tables.h"
@@ -123,7 +124,7 @@ TEST_F(LoadScreenTest, TheRewardLineIsFormattedOnceAndDrawnAsText) {
 TEST_F(LoadScreenTest, TheShowStartsWithItsLengthMusicRewardAndVoice) {
     FakeRoutine music(&sound::PlayMusicTrack);
     FakeRoutine add(&frontend::AddFunds);
-    FakeRoutine voice(&sound::PlayRandomCharacterVoice);
+    FakeRoutine voice(&sound::LoadVoiceSet);
     FakeRoutine reveal(&text::SpawnWordReveal);
     struct Case {
         int32_t mode;
@@ -144,7 +145,7 @@ TEST_F(LoadScreenTest, TheShowStartsWithItsLengthMusicRewardAndVoice) {
 TEST_F(LoadScreenTest, TheSceneHoldsAtTMinus131WhileASaveRuns) {
     FakeRoutine music(&sound::PlayMusicTrack);
     FakeRoutine add(&frontend::AddFunds);
-    FakeRoutine voice(&sound::PlayRandomCharacterVoice);
+    FakeRoutine voice(&sound::LoadVoiceSet);
     FakeRoutine reveal(&text::SpawnWordReveal);
     FakeRoutine stepA(&progress::ProgressStepA);
     FakeRoutine stepB(&progress::ProgressStepB);

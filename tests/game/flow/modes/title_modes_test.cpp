@@ -1,5 +1,6 @@
 // The title and the attract showcase frame by frame, their demo set-ups, the
 // progress task's variant and the attract entry's pick.
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@
 #include "game/records/named_arenas.h"
 #include "game/sound/sound_loads.h"
 #include "game/sound/sound_requests.h"
+#include "game/text/elements/debug_labels.h"
 #include "game/text/text_tables.h"
 #include "mode_task_fixture.h"
 #include "mode_task_fixture.h"
@@ -96,15 +98,12 @@ protected:
     FakeRoutine<int32_t()> content_{&progress::CountUnlockedContentSlots};
     FakeRoutine<int32_t()> entrySlots_{&progress::CountUnlockedEntrySlots};
     FakeRoutine<int32_t(int32_t, GuestAddress, int32_t)> voice_{&sound::StartVoiceSequence};
-    FakeRoutine<void(int32_t, GuestAddress, int32_t)> randomVoice_{&sound::PlayRandomCharacterVoice};
     FakeRoutine<int32_t(int32_t, float)> sound_{&sound::PlaySoundEffect};
     FakeRoutine<void()> channels_{&sound::SetChannelByteParams};
     FakeRoutine<int32_t(int32_t, int32_t)> presence_{&fight::UpdateUserPresenceContexts};
     FakeRoutine<uint32_t()> dim_{&framework::DimUpdate};
     FakeRoutine<GuestAddress(uint32_t, int32_t)> text_{&text::LookupText};
     FakeRoutine<void(float, float, GuestAddress)> printAt_{GUEST_ADDRESS_OF(framework::DebugPrintAt)};
-    FakeRoutine<void(int32_t, int32_t, int32_t, GuestAddress, float, float, float, float, float)> caption_{
-        &text::DrawScreenText};
     FakeRoutine<float()> randomA_{&framework::RandomFloatA};
     FakeRoutine<float()> random15_{&framework::RandomFloat15};
     FakeRoutine<float()> randomB_{&framework::RandomFloatB};
@@ -195,23 +194,36 @@ TEST_F(TitleTest, WithoutTheFrontEndFileInArenaZeroNoVoicePlays) {
     mode->command = framework::kTaskCommandEnd;
     Frame();
     StartMode(GUEST_ADDRESS_OF(flow::StartAttractShowcase), GUEST_ADDRESS_OF(flow::UpdateAttractShowcase));
-    EXPECT_EQ(randomVoice_.callCount(), 0u);
+    EXPECT_EQ(sound::SoundLoads()->voiceBusy, 0) << "no voice set is loaded without a bank";
 }
 
 TEST_F(TitleTest, TheShowcaseFadesInSpeaksAtThirtyAndSetsUpItsDemoAtTwoForty) {
     flow::GetModeControl()->attractEntry = 4;
     GuestPtr<TaskNode> mode =
         StartMode(GUEST_ADDRESS_OF(flow::StartAttractShowcase), GUEST_ADDRESS_OF(flow::UpdateAttractShowcase));
-    ASSERT_EQ(randomVoice_.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(randomVoice_.calls()[0]), 4);
+    // The showcase's voice set (kind 4, the attract entry's character) is being loaded.
+    EXPECT_EQ(sound::SoundLoads()->voiceBusy, 1);
+    EXPECT_EQ(sound::SoundLoads()->voiceSequenceState, 4);
     EXPECT_EQ(flow::GetModeWorkBlock()->titleReturnFlag, 1);
     Game().demoCursorB = 3;
+    // The caption is the text layer's second fixed label, drawn every frame in the default sprite colour (the real
+    // label routine, printing through the debug text layer).
+    const GuestAddress labelFormat = PlaceString("label %f %f %s %d %f");
+    text::g_debugLabelImageData.labelFormats[1] = labelFormat;
+    FakeRoutine<void(float, float, GuestAddress, uint64_t, uint64_t, GuestAddress)> label(
+        GUEST_ADDRESS_OF(framework::DebugPrintAt));
     for (int f = 0; f < 240; ++f) Frame();
+    text::g_debugLabelImageData.labelFormats[1] = 0;
     EXPECT_EQ(configure_.callCount(), 0u);
     ASSERT_EQ(voice_.callCount(), 1u);
     EXPECT_EQ(std::get<0>(voice_.calls()[0]), 4);
-    EXPECT_EQ(caption_.callCount(), 240u);
-    EXPECT_EQ(std::get<3>(caption_.calls()[0]), ::game::effects::kDefaultSpriteColourAddress);
+    ASSERT_EQ(label.callCount(), 240u);
+    EXPECT_EQ(std::get<2>(label.calls()[0]), labelFormat);
+    EXPECT_EQ(std::get<5>(label.calls()[0]), ::game::effects::kDefaultSpriteColourAddress);
+    double scale = 0.0;
+    const uint64_t scaleBits = std::get<3>(label.calls()[0]);
+    std::memcpy(&scale, &scaleBits, sizeof scale);
+    EXPECT_EQ(scale, 1.0);
     music_.Returns(55);
     Frame();
     ASSERT_EQ(configure_.callCount(), 1u);

@@ -52,6 +52,7 @@
 #include "game/sound/sound_loads.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/elements/text_popup.h"
+#include "game/text/elements/debug_labels.h"
 #include "game/text/text_tables.h"
 #include "runtime/function_table.h"
 #include "support/host_allocations.inc"
@@ -304,8 +305,8 @@ TEST_F(FlowAllocationTest, TitleShowcasePictureRunAndMovieFramesAllocateNothing)
                             GUEST_ADDRESS_OF(progress::SpawnModeTask),
                             GUEST_ADDRESS_OF(sound::StartVoiceSequence),
                             GUEST_ADDRESS_OF(sound::PlaySoundEffect),
-                            GUEST_ADDRESS_OF(sound::PlayRandomCharacterVoice),
-                            GUEST_ADDRESS_OF(text::DrawScreenText),
+                            GUEST_ADDRESS_OF(sound::LoadVoiceSet),
+                            GUEST_ADDRESS_OF(text::DrawDebugLabel),
                             GUEST_ADDRESS_OF(frontend::SpawnRecordsScreen),
                             GUEST_ADDRESS_OF(frontend::IsRecordsScreenDone),
                             GUEST_ADDRESS_OF(frontend::SetRecordsBlockFlag),

@@ -17,6 +17,7 @@
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
 #include "game/render/draw/sprite_recorders.h"
+#include "game/framework/offset_table.h"
 #include "game/sound/sound_packs.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/screens/button_assignments.h"
@@ -129,7 +130,7 @@ protected:
     FakeRoutine<uint32_t(GuestPtr<framework::NamedArena>, int32_t)> alloc_{&framework::ArenaAlloc};
     FakeRoutine<GuestPtr<render::TextureSetHolder>(GuestAddress, uint32_t)> textures_{&render::LoadTextureSet};
     FakeRoutine<void(GuestAddress, uint32_t, uint32_t, uint32_t, uint32_t)> range_{&SetTextureRangeParams};
-    FakeRoutine<void(GuestAddress)> sounds_{&sound::RegisterSoundFile};
+    FakeRoutine<int32_t(GuestAddress, uint32_t)> sounds_{&sound::RegisterSpecialSoundsA};
     FakeRoutine<void(GuestAddress, int32_t)> buffers_{&fight::LayoutBufferSlots};
     FakeRoutine<void(GuestPtr<SidePanel>, GuestAddress, int32_t)> cursor_{&SpawnPanelCursorSprite};
     FakeRoutine<void(GuestAddress, int32_t, int32_t, int32_t)> optionWords_{&fight::SetFighterOptionWords};
@@ -183,7 +184,10 @@ TEST_F(SelectionSetUpTest, BuildsTheScreenInOneFrame) {
     EXPECT_EQ(textures_.calls()[0], std::make_tuple(textureEntry_, soundEntry_ - textureEntry_));  // to the next entry
     EXPECT_EQ(task_->screenTextures, 0x30700000u);
     EXPECT_EQ(range_.calls().at(0), std::make_tuple(GuestAddress(0x30700000), 26u, 30u, 6u, 6u));
-    EXPECT_EQ(sounds_.calls().at(0), std::make_tuple(soundEntry_));
+    // The sound data is the screen's special set A, held to its entry's bytes.
+    ASSERT_EQ(sounds_.callCount(), 1u);
+    EXPECT_EQ(std::get<0>(sounds_.calls()[0]), soundEntry_);
+    EXPECT_EQ(std::get<1>(sounds_.calls()[0]), framework::GetOffsetTableEntrySize(fileBlock_, 1));
     // The previews take the rest of the arena from a 2048-byte boundary.
     EXPECT_EQ(block_->previewBase, 0x20801800u);
     EXPECT_EQ(buffers_.calls().at(0), std::make_tuple(GuestAddress(0x20801800), int32_t(0x100000 - (0x800 - 100))));

@@ -13,6 +13,7 @@
 #include "game/records/named_arenas.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/frame_globals.h"
+#include "game/sound/sound_packs.h"
 #include "game/sound/sound_requests.h"
 #include "setting_screens_fixture.h"
 #include "support/host_allocations.h"
@@ -202,8 +203,8 @@ protected:
     FakeRoutine<void(int32_t, int32_t, int32_t, int32_t)> music_{&sound::PlayMusicTrack};
     FakeRoutine<void()> stop_{&sound::StopMusic}, restart_{&sound::RestartCategory3Sound51};
     FakeRoutine<void(float, float, int32_t, int32_t)> volume_{&sound::SetMusicVolume};
-    FakeRoutine<void(GuestAddress)> register_{&sound::RegisterSoundFile};
-    FakeRoutine<int32_t(int32_t, float)> sample_{&sound::PlaySoundSample};
+    FakeRoutine<int32_t(GuestAddress, uint32_t)> register_{&sound::RegisterSpecialSoundsB};
+    FakeRoutine<int32_t(int32_t, float)> sample_{&sound::PlaySpecialBankSound};
     FakeRoutine<decltype(framework::SpawnFileLoadTask)> load_{&framework::SpawnFileLoadTask};
     FakeRoutine<int32_t()> top_{&GetTopScreenValue};
 };
@@ -241,14 +242,16 @@ TEST_F(AudioOptionsTest, OptionWordChangesAnswerWithTheirSounds) {
 
 TEST_F(AudioOptionsTest, SamplesFollowTheStepByteAndAnEmptyListIsSilent) {
     GuestPtr<AudioOptionsScreen> a = Open();
-    a->load[2] = 1u;  // the file arrived
+    a->load[2] = 1u;     // the file arrived
+    a->load[3] = 4096u;  // with the bytes its read brought
     std::vector<int> frames;
     for (int f = 1; f <= 20; ++f) {
         const size_t before = sample_.callCount();
         Frame();
         if (sample_.callCount() != before) frames.push_back(f);
     }
-    EXPECT_EQ(register_.callCount(), 1u);
+    ASSERT_EQ(register_.callCount(), 1u);
+    EXPECT_EQ(register_.calls()[0], std::make_tuple(GuestAddress{a->soundBuffer}, 4096u)) << "set B, held to its bytes";
     EXPECT_EQ(frames, (std::vector<int>{3, 11, 19})) << "2 frames after the file, then every 8";
     top_.Returns(-1);
     Sounds();

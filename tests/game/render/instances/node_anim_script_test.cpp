@@ -9,10 +9,12 @@
 
 #include "support/fake_routine.h"
 #include "game/framework/random.h"
+#include "game/records/fighter_record.h"
 #include "game/render/model_instance.h"
 #include "game/render/instances/node_anim_script.h"
-#include "game/sound/sound_requests.h"
+#include "game/sound/stage_ambience.h"
 #include "support/guest_fixture.h"
+#include "support/sound_request_probe.h"
 
 namespace game::render {
 namespace {
@@ -281,7 +283,7 @@ TEST_F(NodeScriptTest, BobAndSwayAppliesLastFramesPoseAndKeepsPhasesInATurn) {
 }
 
 TEST_F(NodeScriptTest, PulseRequestsItsSoundOncePerPulseAndTheScalesReturnToOne) {
-    guest::testing::FakeRoutine sound(&sound::PlayPlayerSideSound);
+    guest::testing::FakeRoutine sound(&sound::PlayScreenPannedSound);
     Op(0, kScriptPulse);
     Byte(1, 2);
     Flt(4, 0.5f), Flt(8, 0.5f), Flt(12, 1.0f), Flt(16, 1.0f), Flt(20, 1.0f);
@@ -300,6 +302,39 @@ TEST_F(NodeScriptTest, PulseRequestsItsSoundOncePerPulseAndTheScalesReturnToOne)
     EXPECT_EQ(scales[0], 1.0f);
     EXPECT_GT(scales[2], 1.0f);
     EXPECT_EQ(scales[4], 1.0f);  // the pulse ended and its phase was reset
+}
+
+// The pulse's sound on the sound front-end itself: sound 181 is the screen-panned sound of the character-24 fighter
+// on the script's side, pool 0 index 2 sound 30; with that fighter on the other side nothing is requested.
+TEST_F(NodeScriptTest, ThePulseSoundIsTheSideFightersScreenPannedSound) {
+    guest::testing::SoundRequestProbe probe([this](uint32_t bytes) { return Alloc(bytes, 16); });
+    for (int32_t fighterSide : {1, 0}) {
+        GuestPtr<game::fight::FighterRecord> f = game::fight::GetFighterRecord(0);
+        f->bodyNumber = 24;
+        f->sideFlag = static_cast<uint8_t>(fighterSide);
+        f->effectFloat = 1.0f;
+        Op(0, kScriptPulse);
+        Byte(1, 2);  // side 1
+        Flt(4, 0.5f), Flt(8, 0.5f), Flt(12, 1.0f), Flt(16, 1.0f), Flt(20, 1.0f);
+        Flt(24, 1.0f), Flt(28, 1.0f), Flt(32, 1.0f), Flt(36, 0.0f), Flt(40, 0.0f), Flt(44, 0.0f);
+        Op(48, kScriptEnd);
+        std::vector<guest::testing::SoundRequestProbe::Named> requests;
+        for (int frame = 0; frame < 8; ++frame) {
+            Identity();
+            Run();
+            for (const auto& r : probe.Take()) requests.push_back(r);
+        }
+        if (fighterSide == 0) {
+            EXPECT_TRUE(requests.empty()) << "no character-24 fighter on side 1";
+            continue;
+        }
+        ASSERT_EQ(requests.size(), 2u);  // frames 2 and 6 start a pulse
+        for (const auto& r : requests) {
+            EXPECT_EQ(r.pool, 0);
+            EXPECT_EQ(r.index, 2);
+            EXPECT_EQ(r.sound, 30);
+        }
+    }
 }
 
 TEST_F(NodeScriptTest, PivotSpinKeepsThePivotInPlace) {

@@ -66,6 +66,4 @@ int32_t GetTimerTicks() {
 }
 GUEST_ROUTINE(GetTimerTicks);
 
-GUEST_PENDING(DrawTimingBar, (float value), value);
-
 }  // namespace game::render

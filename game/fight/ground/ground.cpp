@@ -585,7 +585,7 @@ void ClearFighterStageSlots(GuestPtr<StageRecord> record, int32_t index) {
 GUEST_ROUTINE(ClearFighterStageSlots);
 
 void ResetFighterStageSlots(GuestPtr<FighterRecord> fighter) { ClearFighterStageSlots(Stage(), fighter->fighterIndex); }
-GUEST_ROUTINE(ResetFighterStageSlots);
+GUEST_ROUTINE_AT(0x82124980, ResetFighterStageSlots);
 
 // ---- host helpers of the fighters' stage code --------------------------------------------
 
@@ -712,7 +712,5 @@ GUEST_PENDING(CollideWithGround,
               (GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> velocity,
                GuestPtr<framework::Float4> newPosition, GuestPtr<framework::Float4> oldPosition),
               out, velocity, newPosition, oldPosition);
-
-GUEST_PENDING_AT(0x82124980, UpdateStageGridCells, (GuestAddress fighter), fighter);
 
 }  // namespace game::fight

@@ -356,8 +356,10 @@ float GetBoundaryFalloff(float x, float z);  // 0x82126d98
 // it was tilted; also clears the blocks both fighters share. The update
 // counter, the last wall face and the planes are kept.
 void ClearFighterStageSlots(GuestPtr<StageRecord> record, int32_t index);
-// The same on the stage record for the fighter put back on the stage.
-void ResetFighterStageSlots(GuestPtr<FighterRecord> fighter);
+// The same on the stage record for the fighter put back on the stage: the
+// fighter's placement and the replay's start run it. Also called
+// UpdateStageGridCells.
+void ResetFighterStageSlots(GuestPtr<FighterRecord> fighter);  // 0x82124980
 
 // ---- host helpers of the fighters' stage code ------------------------------------------
 // Not guest routines: the grid walks that the fighter lookups and the wall
@@ -397,8 +399,5 @@ float GetGroundHeightAndColour(float x, float z, GuestAddress colourOut);
 // contact; else 0 with nothing changed (also with no stage grid loaded).
 int32_t CollideWithGround(GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> velocity,
                           GuestPtr<framework::Float4> newPosition, GuestPtr<framework::Float4> oldPosition);
-
-// The stage ground's cell update for a placed fighter (not built yet).
-void UpdateStageGridCells(GuestAddress fighter);  // 0x82124980
 
 }  // namespace game::fight

@@ -201,6 +201,4 @@ void EvaluateViewCameraSecondary(BlendSetPtr set, GuestPtr<Matrix44> out) {
 }
 GUEST_ROUTINE(EvaluateViewCameraSecondary);
 
-GUEST_PENDING(GetCameraWorldMatrix, (BlendSetPtr set, GuestPtr<Matrix44> out), set, out);
-
 }  // namespace game::camera

@@ -59,6 +59,9 @@ int32_t BlendSetGetDominantChildClass(BlendSetPtr set);  // 0x82202268
 // The weighted sum (not the average) of the children's positions, w = 1.0.
 void BlendCameraChildPositions(BlendSetPtr set, GuestPtr<Float4> out);  // 0x82202070
 void BlendSetBindInput(BlendSetPtr set, GuestAddress input);
+// Empties the eight slots and clears the published lens value, eye position,
+// shift switch and view-matrix mark; child updates enabled. The selection
+// screens reset view record 0's camera with it. Also called ResetViewCameraBlock.
 void ResetBlendSet(BlendSetPtr set);
 void BlendSetEnableChildUpdates(BlendSetPtr set);
 void BlendSetSetYawShift(BlendSetPtr set, float value);
@@ -72,11 +75,9 @@ void UpdateBlendSet(BlendSetPtr set);
 // (with the shake shifts and the mark) and publishes eye, look-at point, lens
 // value and target distance.
 void EvaluateViewCamera(BlendSetPtr set, GuestPtr<Matrix44> out);
-// The same blend for the second matrix, without shifts or mark.
+// The same blend for the second matrix (the accumulator's view matrix without
+// roll), without shifts or mark. The view set-up writes it as the view's
+// camera matrix. Also called GetCameraWorldMatrix.
 void EvaluateViewCameraSecondary(BlendSetPtr set, GuestPtr<Matrix44> out);
-
-// ---- reached by the view set-up (written with the camera's evaluation) ----
-// The camera object's world matrix into `out`.
-void GetCameraWorldMatrix(BlendSetPtr set, GuestPtr<Matrix44> out);
 
 }  // namespace game::camera

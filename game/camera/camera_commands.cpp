@@ -718,10 +718,6 @@ void StartCurrentStageCameraLoad(GuestPtr<TaskNode> parent, GuestAddress buffer)
 }
 GUEST_ROUTINE(StartCurrentStageCameraLoad);
 
-// Reached by the stage load.
-GUEST_PENDING(FinishStageCamera, ());
-GUEST_PENDING(SetUpStageCamera, (GuestPtr<TaskNode> camera, GuestAddress buffer), camera, buffer);
-
 // ---- the intro camera task ----------------------------------------------------------------------
 
 namespace {

@@ -126,15 +126,17 @@ void InitCameraWorkDefaults();        // 0x820F2710
 // Also called SetupOpeningCamera.
 void StartIntroCamera();  // 0x820F0CB8
 
+// Child 3 plays the loaded stage track (kind 13). The stage load runs it once
+// the track its StartStageCameraLoad read has arrived. Also called
+// FinishStageCamera.
 void StartStageViewCamera();
 void StartStageCameraLoad(GuestPtr<framework::TaskNode> parent, GuestAddress buffer);
 void StartStageCameraLoadWithCommand(GuestPtr<framework::TaskNode> parent, GuestAddress buffer, int32_t stageKind,
                                      int32_t stageVariant, int32_t extra);
+// The stage-view track of the current stage read into `buffer` under
+// `parent`, with command 13's track work on child 3; the stage load's
+// presentation scene starts it. Also called SetUpStageCamera.
 void StartCurrentStageCameraLoad(GuestPtr<framework::TaskNode> parent, GuestAddress buffer);
-// Completes the stage camera's set-up once its data is loaded (not built yet).
-void FinishStageCamera();
-// Sets the stage camera up at once from data already in `buffer` (not built yet).
-void SetUpStageCamera(GuestPtr<framework::TaskNode> camera, GuestAddress buffer);
 
 // The work area of the intro camera task.
 struct IntroCameraTaskWork {

@@ -15,8 +15,6 @@ namespace game::camera {
 
 using framework::Quaternion;
 
-GUEST_PENDING(ResetViewCameraBlock, (GuestAddress block), block);
-
 namespace {
 
 GuestPtr<Float4> AsFloat4(GuestAddress at) { return GuestPtr<Float4>(at); }

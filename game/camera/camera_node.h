@@ -319,8 +319,4 @@ void GetAnglesBetweenPoints(GuestPtr<Float4> a, GuestPtr<Float4> b, FloatPtr out
                             FloatPtr outRoll, FloatPtr outDistance);
 int32_t CountDecimalChars(int32_t n);  // 0x82201818
 
-// ---- reached by the match session (not built yet) ----
-// Resets a view record's camera block: zeros, the default floats, two flags 1.
-void ResetViewCameraBlock(GuestAddress block);
-
 }  // namespace game::camera

@@ -58,7 +58,7 @@ void StartCameraSystem() {
                                                               0, 0, GUEST_ADDRESS_OF(RunCameraWorkPass), 0);
     if (node) node->descriptor = framework::kGenericTaskDescriptorAddress;
 }
-GUEST_ROUTINE(StartCameraSystem);
+GUEST_ROUTINE_AT(0x820E9F88, StartCameraSystem);
 
 void RunCameraWorkPass() {
     uint32_t v = input::PadTime()->passIndex;

@@ -11,8 +11,9 @@ namespace game::camera {
 
 // Binds the five controllers to the view records' blend sets, builds children
 // 0 and 1 of each, and spawns the camera pass task. Once, before the first
-// frame.
-void StartCameraSystem();
+// frame: the effects' draw-layer set-up runs it first when the game flow
+// starts. Also called ResetCameraSetup.
+void StartCameraSystem();  // 0x820E9F88
 // 1, or 0 when the child block cannot be allocated.
 int32_t InitCameraController(ControllerPtr controller, BlendSetPtr blendSet);
 // The pass task's update: the pass's controller becomes the active one, then

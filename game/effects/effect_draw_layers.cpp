@@ -1,7 +1,7 @@
 // The effects' standard lights.
 #include "game/effects/effect_draw_layers.h"
 
-#include "game/camera/camera_focus.h"
+#include "game/camera/camera_pass.h"
 #include "game/framework/lights/light_records.h"
 #include "game/input/pad_state.h"
 #include "game/framework/lights/stage_environment.h"
@@ -23,7 +23,7 @@ constexpr GuestAddress kStandardLightNames[6] = {0x82007EAC, 0x82007EA0, 0x82007
 }  // namespace
 
 void SetUpEffectDrawLayers() {
-    camera::ResetCameraSetup();
+    CallRegistered<&camera::StartCameraSystem>();
     GuestPtr<LightEnvironment> env = framework::LightEnvironmentPointer();
     // Departure: a second call reuses the pool block the first one attached (the console
     // took a new block every time and never gave the old one back).

@@ -366,7 +366,7 @@ void RunTaskList(GuestPtr<TaskManager> manager) {
     if (manager->showTiming != 0 && !laterPass) {
         const TaskRunnerImageData& data = g_taskRunnerImageData;
         for (int i = 0; i < 2; ++i) {
-            render::DrawTimingBar(data.timingParams[2 * i]);
+            CallRegistered<&render::SetDepthParam>(data.timingParams[2 * i]);
             render::SetFloatParamWithFloor(data.timingParams[2 * i + 1]);
         }
     }

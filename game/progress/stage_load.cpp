@@ -249,7 +249,7 @@ void StepPreparingModel() {
             uint32_t{2}, int32_t{0}, int32_t{0}, LoadWord(kLoadWordPairText, 1));
         SetLoadState(kStageLoadingExtras);
     } else {
-        CallRegistered<&camera::SetUpStageCamera>(modeTask, extras);
+        CallRegistered<&camera::StartCurrentStageCameraLoad>(modeTask, extras);
         SetLoadState(kStageReady);
     }
 }
@@ -258,7 +258,7 @@ void StepLoadingExtras() {
     StageGlobals& g = *Stage();
     if (CurrentMode() == flow::kFlowModePictures) {
         if (CallRegistered<&camera::IsCameraWorkDataLoaded>() != 0) {
-            CallRegistered<&camera::FinishStageCamera>();
+            CallRegistered<&camera::StartStageViewCamera>();
             SetLoadState(kStageReady);
         }
     } else if (GameMode() == flow::kGameModeViewer) {

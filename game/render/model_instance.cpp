@@ -591,11 +591,11 @@ void RunInstanceBindings(GuestPtr<ModelInstance> instance, GuestAddress argument
         if (!b) continue;
         const uint32_t kind = b->record ? b->record->kind : 0u;
         if (kind >= kBindingHandlerCount) continue;
-        const GuestAddress handler = g_modelInstanceImageData.bindingHandlers[kind];
+        const GuestAddress handler = Load32(kBindingHandlerTableAddress + 4 * kind);
         if (handler != 0) CallGuest<void>(handler, b.Address(), argument);
     }
 }
-GUEST_ROUTINE(RunInstanceBindings);
+GUEST_ROUTINE_AT(0x822086B8, RunInstanceBindings);
 
 GuestPtr<render::TextureSetHolder> WrapBorrowedBlock(GuestAddress block) {
     GuestPtr<render::TextureSetHolder> holder(NewZeroed(sizeof(render::TextureSetHolder)));
@@ -678,7 +678,5 @@ GuestPtr<CpuSkinMesh> DeleteCpuSkinMesh(GuestPtr<CpuSkinMesh> skin, uint32_t fla
     return skin;
 }
 GUEST_ROUTINE(DeleteCpuSkinMesh);
-
-GUEST_PENDING_AT(0x822086B8, ApplyObjectTypeHandlers, (GuestAddress container, uint32_t value), container, value);
 
 }  // namespace game::render

@@ -222,13 +222,13 @@ static_assert(sizeof(InstanceMaterial) == 304);
 // copies, slot 6 binds the shaders; the others are the base's.
 // Set while the view pass draws its late stage.
 inline constexpr GuestAddress kLateStageFlagAddress = 0x825B04F8;
+// The binding handlers by kind: 14 routine addresses of the image, 0 for none.
+inline constexpr uint32_t kBindingHandlerCount = 14;
+inline constexpr GuestAddress kBindingHandlerTableAddress = 0x82531038;
 
 // ---- host memory: values of the game image ---------------------------------------------
 
-inline constexpr uint32_t kBindingHandlerCount = 14;
 struct ModelInstanceImageData {
-    // The binding handlers by kind (routine addresses, 0 for none).
-    GuestAddress bindingHandlers[kBindingHandlerCount] = {};
     // The key of a mesh that is not depth-sorted, and the factor of a
     // triangle's key.
     float unsortedPartKey = 0.0f;
@@ -271,7 +271,10 @@ GuestAddress DeleteInstanceBindings(GuestPtr<InstanceBinding> bindings, uint32_t
 uint32_t GetInstanceBindingCount(GuestPtr<ModelInstance> instance);
 uint32_t IsInstanceBindingIndexValid(GuestPtr<ModelInstance> instance, uint32_t index);
 GuestPtr<InstanceBinding> GetInstanceBinding(GuestPtr<ModelInstance> instance, uint32_t index);
-void RunInstanceBindings(GuestPtr<ModelInstance> instance, GuestAddress argument);
+// Runs every binding's handler (the table's entry for the record's kind,
+// kinds 0..13) with `argument`; the stage's model task hands its draw node.
+// Also called ApplyObjectTypeHandlers.
+void RunInstanceBindings(GuestPtr<ModelInstance> instance, GuestAddress argument);  // 0x822086B8
 // A new borrowed holder {block, 1, borrowed}. Also called "NewSetupTextureRef".
 GuestPtr<TextureSetHolder> WrapBorrowedBlock(GuestAddress block);
 
@@ -301,9 +304,5 @@ void BuildCpuSkinMeshes(GuestPtr<ModelInstance> instance, GuestAddress modelData
 void SortTrianglesByKey(GuestAddress first, GuestAddress last);
 // Skins and keys one mesh for this frame; its depth key.
 float PrepareSortedPart(GuestPtr<InstanceMesh> part);
-
-// For each object of a container, the handler the table at 0x82531038 holds
-// for the object record's type byte +3, called with `value`.
-void ApplyObjectTypeHandlers(GuestAddress container, uint32_t value);  // guest 0x822086B8
 
 }  // namespace game::render

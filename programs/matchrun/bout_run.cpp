@@ -21,7 +21,6 @@
 #include "guest/kit.h"
 #include <cstdio>
 #include <cstring>
-#include "game/camera/camera_pass.h"
 #include "game/fight/motion/motion_slot.h"
 #include "game/fight/motion/layer_motions.h"
 #include "game/fight/objects/object_face.h"
@@ -138,8 +137,6 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
         "the fixture fighters get an empty layer motion block, info records and whole motion bank "
         "blocks");
 
-    camera::StartCameraSystem();
-    out.standIns.push_back("the camera system is started for the run (the headless fight has no camera)");
     out.standIns.push_back(
         "the fighters' life step runs from the run in the fight state (the headless fight's event "
         "step does not reach it)");

@@ -585,7 +585,7 @@ void ClearFighterStageSlots(GuestPtr<StageRecord> record, int32_t index) {
 GUEST_ROUTINE(ClearFighterStageSlots);
 
 void ResetFighterStageSlots(GuestPtr<FighterRecord> fighter) { ClearFighterStageSlots(Stage(), fighter->fighterIndex); }
-GUEST_ROUTINE(ResetFighterStageSlots);
+GUEST_ROUTINE_AT(0x82124980, ResetFighterStageSlots);
 
 // ---- host helpers of the fighters' stage code --------------------------------------------
 
@@ -705,7 +705,5 @@ void ClearGroundFlags() {
     Stage()->groundContactFlag = 0;
 }
 GUEST_ROUTINE(ClearGroundFlags);
-
-GUEST_PENDING_AT(0x82124980, UpdateStageGridCells, (GuestAddress fighter), fighter);
 
 }  // namespace game::fight

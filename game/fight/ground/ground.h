@@ -358,8 +358,10 @@ float GetBoundaryFalloff(float x, float z);  // 0x82126d98
 // it was tilted; also clears the blocks both fighters share. The update
 // counter, the last wall face and the planes are kept.
 void ClearFighterStageSlots(GuestPtr<StageRecord> record, int32_t index);
-// The same on the stage record for the fighter put back on the stage.
-void ResetFighterStageSlots(GuestPtr<FighterRecord> fighter);
+// The same on the stage record for the fighter put back on the stage: the
+// fighter's placement and the replay's start run it. Also called
+// UpdateStageGridCells.
+void ResetFighterStageSlots(GuestPtr<FighterRecord> fighter);  // 0x82124980
 
 // ---- host helpers of the fighters' stage code ------------------------------------------
 // Not guest routines: the grid walks that the fighter lookups and the wall
@@ -390,8 +392,5 @@ int32_t ConvertGroundData(GuestPtr<GroundGrid> grid, GuestAddress data, uint32_t
 // is accepted.
 void SetUpStageGround(GuestAddress data, uint32_t size);
 void ClearGroundFlags();
-
-// The stage ground's cell update for a placed fighter (not built yet).
-void UpdateStageGridCells(GuestAddress fighter);  // 0x82124980
 
 }  // namespace game::fight

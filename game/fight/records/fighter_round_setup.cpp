@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/fight/motion/pad_input.h"
+#include "game/fight/ground/ground.h"
 #include "game/fight/ground/ground_support.h"
 #include "game/fight/motion/layer_motions.h"
 #include "game/fight/motion/motion_commands.h"
@@ -32,10 +33,6 @@ namespace {
 
 // Game-image constants of the placement.
 constexpr GuestAddress kCollisionCentreLiftAddress = image::kAt82003FD0;
-// The stage ground's cell update for a placed fighter. No description of it
-// is known: it is called at its address, and until something is registered
-// there the call is logged once and does nothing.
-constexpr GuestAddress kUpdateStageGridCellsAddress = 0x82124980;
 
 }  // namespace
 
@@ -75,7 +72,7 @@ void SetFighterPosition(GuestAddress fighter, float x, float y, float z) {
          object = GuestPtr<ChainRootNode>(object->next.get()))
         ResetChainRoot(object);
     f->approachFraction = 0.0f;
-    CallGuest<void>(kUpdateStageGridCellsAddress, fighter);
+    ResetFighterStageSlots(f);
     for (int k = 0; k < kTrackCount; ++k) {
         GuestPtr<MotionTrack> t = FighterTrack(f, k);
         t->rootOffset[0] = 0.0f;

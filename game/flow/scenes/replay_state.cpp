@@ -80,8 +80,8 @@ int32_t SceneStateReplay() {
             CallRegistered<&fight::ClearSpawnedObjects>(f);
         for (GuestAddress f : {GuestAddress{0}, fight::kFighterRecord0Address, fight::kFighterRecord1Address})
             CallRegistered<&fight::SpawnModeObjectSet>(f);
-        fight::UpdateStageGridCells(fight::kFighterRecord0Address);
-        fight::UpdateStageGridCells(fight::kFighterRecord1Address);
+        fight::ResetFighterStageSlots(GuestPtr<fight::FighterRecord>(fight::kFighterRecord0Address));
+        fight::ResetFighterStageSlots(GuestPtr<fight::FighterRecord>(fight::kFighterRecord1Address));
         game.replayFreeWeight = 0.0f;
         game.replayIdleFrames = 0;
         game.replayFollowSide = winnerSide == 1 ? 1 : 0;

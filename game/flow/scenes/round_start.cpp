@@ -42,6 +42,7 @@
 #include "game/progress/session.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
+#include "game/render/frame/render_tasks.h"
 #include "game/render/frame/screen_effect.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
@@ -298,7 +299,7 @@ int32_t PreparePhase(GameState& game) {
         }
         Store8(kFrameFlagByteA, 0);
         Store8(kFrameFlagByteB, 0);
-        render::StartRenderHelperTask(GetModeControl()->modeTask.Address(), kRenderHelperPriority);
+        CallRegistered<&render::StartRenderSideTask>(GetModeControl()->modeTask, kRenderHelperPriority);
         CallRegistered<&CountMatchForPlayers>();
         CallRegistered<&effects::StartForceFieldManager>();
         CallRegistered<&effects::RequestForceFieldRestart>(ForceFields(),

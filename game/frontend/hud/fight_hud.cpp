@@ -467,7 +467,7 @@ void SetHudRoster(GuestAddress hudAddress, int32_t side, int32_t count, GuestAdd
 GUEST_ROUTINE_AT(0x821E71A8, SetHudRoster);
 
 void ApplyObjectTypeHandlersEntry(GuestAddress container, uint32_t value) {
-    render::ApplyObjectTypeHandlers(container, value);
+    render::RunInstanceBindings(GuestPtr<render::ModelInstance>(container), value);
 }
 GUEST_ROUTINE_AT(0x821E7880, ApplyObjectTypeHandlersEntry);
 

@@ -109,8 +109,8 @@ void SetHistoryRowSide(GuestAddress row, int32_t side);  // guest 0x821E44E8
 void PushHistoryIcon(GuestAddress row, int32_t code);    // guest 0x821E54B0
 // Sets the number of win-marker slots of a side. Also called ShowRoundMarkers.
 void SetMarkerSlots(GuestAddress hud, int32_t side, int32_t slots);  // guest 0x821E6C10
-// Forwards to the render's ApplyObjectTypeHandlers. Also called
-// PrepareModelDrawNode.
+// Forwards to the render's RunInstanceBindings (the instance's bindings run
+// with the draw node). Also called PrepareModelDrawNode.
 void ApplyObjectTypeHandlersEntry(GuestAddress container, uint32_t value);  // guest 0x821E7880
 
 // ---- health changes ----

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "game/camera/blend_set.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_node.h"
 #include "game/render/materials/texture_sets.h"
@@ -39,6 +40,7 @@
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
+#include "game/render/frame/render_tasks.h"
 #include "game/render/frame/screen_effect.h"
 #include "game/render/frame/view_setup.h"
 #include "game/render/view_records.h"
@@ -204,9 +206,10 @@ void StartMatchSession(GuestPtr<MatchSessionTask> task) {
     }
     CallRegistered<&fight::ResetPracticeDisplay>(fight::kPracticeModeStateAddress);
     CallRegistered<&progress::LoadOffsetTableFloats>(int32_t{0}, 0.0f, 0.0f);
-    CallRegistered<&render::StartRenderHelperTask>(task.Address(), kRenderHelperPriority);
+    CallRegistered<&render::StartRenderSideTask>(GuestPtr<framework::TaskNode>(task.Address()), kRenderHelperPriority);
     if (d.modeSwitchFrameFlag != 0) Store8(d.modeSwitchFrameFlag, 0);
-    camera::ResetViewCameraBlock(render::ViewRecordAt(0).Address() + offsetof(render::ViewRecord, camera));
+    camera::ResetBlendSet(
+        camera::BlendSetPtr(render::ViewRecordAt(0).Address() + offsetof(render::ViewRecord, camera)));
     ResetSideRigs();
 }
 GUEST_ROUTINE_AT(0x82157B18, StartMatchSession);

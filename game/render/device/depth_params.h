@@ -22,7 +22,9 @@ inline constexpr GuestAddress kSpriteNearFadeEndAddress = 0x8252FF4C;
 // The negated device depth of a view distance through the current view's
 // screen projection: 0.0 behind the eye or beyond the far plane.
 float ComputeDepthScaleFactor(float distance);
-// Stores a clamped view distance and its projected depth.
+// Stores a clamped view distance and its projected depth. The task runner
+// sets it, alternating with the floored parameter, after the first pass's
+// tasks when the timing display is on. Also called DrawTimingBar.
 void SetDepthParam(float distance);
 // Stores the floored parameter: `value`, or the image's default when it is
 // below 0.0.

@@ -491,7 +491,13 @@ void MaterialDestructBase(GuestAddress block) {
 }
 GUEST_ROUTINE_AT(0x822AAC40, MaterialDestructBase);
 
-// Declared for the text renderer.
-GUEST_PENDING(SetViewportFloats, (float a, float b, float c, float d), a, b, c, d);
+void SetViewportFloats(float a, float b, float c, float d) {
+    GuestPtr<ViewportMappingFloats> mapping = ViewportMapping();
+    mapping->value[0] = a;
+    mapping->value[1] = b;
+    mapping->value[2] = c;
+    mapping->value[3] = d;
+}
+GUEST_ROUTINE(SetViewportFloats);
 
 }  // namespace game::render

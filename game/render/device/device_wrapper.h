@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/records/data_pages.h"
 #include "game/render/shadow/shadow_setup.h"
 #include "game/render/device/transform_state.h"
 #include "guest/kit.h"
@@ -245,8 +246,20 @@ void SetBlendFactorsAlphaOne(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t sou
 void ForwardWithZeroArg(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t colourOp);  // 0x822AA070
 void MaterialDestructBase(GuestAddress block);                                      // 0x822AAC40
 
-// ---- declared for the text renderer --------------------------------------------------
-// Stores the four floats of the wrapper's viewport mapping.
+// ---- the viewport mapping floats ------------------------------------------------------
+// The four floats of the wrapper's viewport mapping. Their place inside the
+// wrapper is not known, so they are a guest record of their own in the frame
+// render data page; nothing in the game reads them back.
+struct ViewportMappingFloats {
+    be<float> value[4];  // +0x00
+};
+static_assert(sizeof(ViewportMappingFloats) == 16);
+inline constexpr GuestAddress kViewportMappingFloatsAddress = kFrameRenderDataPage + 0x90;
+inline GuestPtr<ViewportMappingFloats> ViewportMapping() {
+    return GuestPtr<ViewportMappingFloats>(kViewportMappingFloatsAddress);
+}
+// Stores the four floats of the wrapper's viewport mapping, in order; the
+// text renderer sets (1.0, 1.0, 1.0, 0.0) before it draws into a target.
 void SetViewportFloats(float a, float b, float c, float d);
 
 }  // namespace game::render

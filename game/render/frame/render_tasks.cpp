@@ -50,7 +50,7 @@ void StartRenderSideTask(GuestPtr<TaskNode> parent, int32_t priority) {
     }
     input::PadTime()->frameFlags[2] = 0;
 }
-GUEST_ROUTINE(StartRenderSideTask);
+GUEST_ROUTINE_AT(0x821EC2E0, StartRenderSideTask);
 
 void EndRenderSideTask(GuestPtr<TaskNode>) {
     Store32(kRenderSideTaskWordAddress, 0);

@@ -26,10 +26,12 @@ inline constexpr uint32_t kRenderObjectFinishSlot = 14;
 // Also called StartFirstSystemTask.
 void StartViewPassTask();
 void EndViewPassTask(GuestPtr<framework::TaskNode> task);  // 0x821EC200
-// The side task under `parent`, unless one runs; clears the done byte.
-void StartRenderSideTask(GuestPtr<framework::TaskNode> parent, int32_t priority);
-void EndRenderSideTask(GuestPtr<framework::TaskNode> task);   // 0x821EC2C0
-void RenderSideTaskNoOp(GuestPtr<framework::TaskNode> task);  // 0x821EC2BC
+// The side task under `parent`, unless one runs; clears the done byte. The
+// scene flow's round start and the selection screens' match session start it
+// with priority 400. Also called StartRenderHelperTask.
+void StartRenderSideTask(GuestPtr<framework::TaskNode> parent, int32_t priority);  // 0x821EC2E0
+void EndRenderSideTask(GuestPtr<framework::TaskNode> task);                        // 0x821EC2C0
+void RenderSideTaskNoOp(GuestPtr<framework::TaskNode> task);                       // 0x821EC2BC
 // The render task (priority 9999) under the current task. Also called
 // StartLightEnvironmentTask.
 void StartViewRenderTask();

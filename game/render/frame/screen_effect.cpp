@@ -131,6 +131,4 @@ void ScreenEffectFade(GuestPtr<TaskNode> task) {
 }
 GUEST_ROUTINE(ScreenEffectFade);
 
-GUEST_PENDING_AT(0x821EC2E0, StartRenderHelperTask, (GuestAddress parent, int32_t priority), parent, priority);
-
 }  // namespace game::render

@@ -71,8 +71,6 @@ inline ScreenEffectQuadImageData g_screenEffectQuadImageData;
 // Unless a fade runs or the value is 0, spawns the task that captures the
 // frame and fades it out over `duration` frames' time.
 void StartScreenEffectTask(GuestAddress value, float duration);  // guest 0x821EB660
-// Starts the render helper task under `parent` with `priority` (not built yet).
-void StartRenderHelperTask(GuestAddress parent, int32_t priority);  // guest 0x821EC2E0
 void ScreenEffectStart(GuestPtr<framework::TaskNode> task);
 void ScreenEffectRequestCapture(GuestPtr<framework::TaskNode> task);
 void ScreenEffectWaitCapture(GuestPtr<framework::TaskNode> task);

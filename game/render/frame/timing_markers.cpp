@@ -68,8 +68,6 @@ int32_t GetTimerTicks() {
 }
 GUEST_ROUTINE(GetTimerTicks);
 
-GUEST_PENDING(DrawTimingBar, (float value), value);
-
 void ProfileMarker(uint32_t colour, int32_t group) {
     uint32_t kind = 0;
     if (group == static_cast<int32_t>(flow::GetGameState()->profileGroupSelect)) {

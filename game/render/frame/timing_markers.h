@@ -72,8 +72,6 @@ uint32_t ReadPerformanceCounterLow();
 // the time base has passed it. While the timer's freeze byte is set it gives
 // the stamp taken last. Also called ReadTimeStamp (the task runner's stamps).
 int32_t GetTimerTicks();
-// Draws one element of the task-run timing display.
-void DrawTimingBar(float value);
 void ProfileMarker(uint32_t colour, int32_t group);
 
 }  // namespace game::render

@@ -162,7 +162,7 @@ void UpdateViewCamera(GuestPtr<ViewRecord> view) {
     view->depthOnly = block(10);
     camera::BlendSetPtr camera(view.Address() + offsetof(ViewRecord, camera));
     camera::EvaluateViewCamera(camera, block(0));
-    camera::GetCameraWorldMatrix(camera, block(1));
+    camera::EvaluateViewCameraSecondary(camera, block(1));
     const float lens = camera->fovScale;
     view->screenScale = lens;
     Store32(kViewUpdateFlagsAddress, Load32(kViewUpdateFlagsAddress) | 3u);

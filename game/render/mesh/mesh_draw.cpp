@@ -511,8 +511,34 @@ void QueueBindingForPass(GuestPtr<MeshNodeBinding> binding) {
 }
 GUEST_ROUTINE_AT(0x822B7250, QueueBindingForPass);
 
-GUEST_PENDING(BeginChildDraw, (GuestPtr<ModelMesh> mesh), mesh);
+// ---- a mesh drawn on its own ---------------------------------------------------------------
+
+namespace {
+
+// Render mode 1 draws group-major, and only while the wrapper asks for it
+// (its byte +255).
+bool GroupMajorMode(GuestPtr<RenderDeviceWrapper> wrapper) { return wrapper && wrapper->renderMode == 1; }
+
+}  // namespace
+
+uint8_t BeginChildDraw(GuestPtr<ModelMesh> mesh) {
+    GuestPtr<RenderDeviceWrapper> wrapper = Wrapper();
+    if (!GroupMajorMode(wrapper)) return BeginMeshDraw(mesh) != 0 ? 1 : 0;
+    if (Load8(wrapper.Address() + 255) == 0) return 0;
+    return BeginMeshDrawMode1(mesh) != 0 ? 1 : 0;
+}
+GUEST_ROUTINE(BeginChildDraw);
+
 GUEST_PENDING(SetChildDrawState, (GuestPtr<ModelMesh> mesh, uint32_t state), mesh, state);
-GUEST_PENDING(DrawChildObject, (GuestPtr<ModelMesh> mesh), mesh);
+
+uint32_t DrawChildObject(GuestPtr<ModelMesh> mesh) {
+    const bool groupMajor = GroupMajorMode(Wrapper());
+    uint32_t sum = 0;
+    for (uint32_t g = 0; g < VectorWordCount(mesh->drawGroups.items); ++g)
+        sum += groupMajor ? DrawMeshGroupForBindings(mesh, g) : DrawMeshPass(mesh, g);
+    EndMeshDraw(mesh);
+    return sum;
+}
+GUEST_ROUTINE(DrawChildObject);
 
 }  // namespace game::render

@@ -57,10 +57,16 @@ uint32_t DrawMeshGroupForBindings(GuestPtr<ModelMesh> mesh, uint32_t index);
 // through the binding's class table (guest 0x822B7250).
 void QueueBindingForPass(GuestPtr<MeshNodeBinding> binding);
 
-// A mesh drawn on its own (an instance mesh without a CPU skin copy): the
-// set-up's byte (non-zero: draw), its per-draw state, and the draw's result.
+// A mesh drawn on its own (an instance mesh without a CPU skin copy), as one
+// entry of a model's index-list draw: the per-mesh set-up of the render mode
+// (BeginMeshDrawMode1 in render mode 1, nothing while the wrapper's byte +255
+// is clear there; BeginMeshDraw otherwise), non-zero when it is to be drawn.
 uint8_t BeginChildDraw(GuestPtr<ModelMesh> mesh);
+// Its per-draw state (not built yet).
 void SetChildDrawState(GuestPtr<ModelMesh> mesh, uint32_t state);
+// Draws every draw group of the mesh as the index-list draw does (group-major
+// in render mode 1, binding by binding otherwise), then its tear-down; the
+// sum of the draw results.
 uint32_t DrawChildObject(GuestPtr<ModelMesh> mesh);
 
 }  // namespace game::render

@@ -256,10 +256,8 @@ uint32_t DrawModelIndexList(GuestPtr<ModelResource> resource, GuestAddress list)
         // Departure: an index past the mesh list draws nothing (the console read past it).
         GuestPtr<ModelMesh> mesh(ElementListEntry(resource, kMeshList, static_cast<int32_t>(Load32(at))));
         if (!mesh) continue;
-        if (!(mode1 ? BeginMeshDrawMode1(mesh) : BeginMeshDraw(mesh))) continue;
-        for (uint32_t g = 0; g < VectorWordCount(mesh->drawGroups.items); ++g)
-            sum += mode1 ? DrawMeshGroupForBindings(mesh, g) : DrawMeshPass(mesh, g);
-        EndMeshDraw(mesh);
+        if (BeginChildDraw(mesh) == 0) continue;
+        sum += DrawChildObject(mesh);
     }
     return sum;
 }

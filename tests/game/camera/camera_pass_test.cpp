@@ -33,7 +33,7 @@ TEST_F(CameraPassTest, StartUpBuildsTheControllersAndSpawnsThePassTask) {
     Store32(kActiveCameraControllerAddress, 0);
     Store32(kPermanentCameraWorkWordAddress, 0);
     const uint32_t before = LiveTasks();
-    StartCameraSystem();
+    CallGuest<void>(0x820E9F88);  // at its address, as the effects' draw-layer set-up reaches it
     for (uint32_t i = 0; i < kCameraControllerCount; ++i) {
         SCOPED_TRACE(i);
         ControllerPtr c = CameraControllerAt(i);

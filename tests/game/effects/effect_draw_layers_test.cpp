@@ -1,7 +1,7 @@
 // The effects' standard lights.
 #include <gtest/gtest.h>
 
-#include "game/camera/camera_focus.h"
+#include "game/camera/camera_pass.h"
 #include "game/effects/effect_draw_layers.h"
 #include "game/framework/lights/light_records.h"
 #include "game/input/pad_state.h"
@@ -19,7 +19,7 @@ float F(const be<float>& f) { return static_cast<float>(f); }
 
 class EffectDrawLayersTest : public guest::testing::GuestTest {
 protected:
-    EffectDrawLayersTest() : camera_(&camera::ResetCameraSetup) {
+    EffectDrawLayersTest() : camera_(&camera::StartCameraSystem) {
         framework::PlaceLightEnvironment();
         framework::InitLightEnvironment(framework::LightEnvironmentPointer());
         for (uint32_t t = 0; t < 11; ++t) Store16(framework::kLightTypeClassTableAddress + 2 * t, 0x7700 | (t + 0x10));
@@ -36,7 +36,9 @@ protected:
     }
     GuestPtr<LightRecord> D(int k) { return kStandardLightAddresses[k]; }
 
-    guest::testing::FakeRoutine<decltype(camera::ResetCameraSetup)> camera_;
+    // The camera system's start needs the task pool and the camera classes; its
+    // own tests run it.
+    guest::testing::FakeRoutine<decltype(camera::StartCameraSystem)> camera_;
     GuestAddress fade_ = 0;
 };
 

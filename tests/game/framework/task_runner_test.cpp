@@ -7,6 +7,7 @@
 #include "game/render/device/depth_params.h"
 #include "game/render/frame/frame_render_data.h"
 #include "game/render/frame/timing_markers.h"
+#include "game/render/view_records.h"
 #include "support/fake_routine.h"
 #include "task_fixture.h"
 
@@ -329,7 +330,8 @@ TEST_F(TaskRunnerTest, EmptyListVisitsNothing) {
 }
 
 TEST_F(TaskRunnerTest, RunIsStampedAndTheTimingDisplayDrawnInTheFirstPass) {
-    guest::testing::FakeRoutine bars(&render::DrawTimingBar);
+    // The depth parameter is reached by address; the fake shows the order.
+    guest::testing::FakeRoutine bars(&render::SetDepthParam);
     std::vector<std::string> order;
     // Each bar sees the floored parameter that the step before it stored.
     bars.Invokes([&](float v) {
@@ -354,6 +356,26 @@ TEST_F(TaskRunnerTest, RunIsStampedAndTheTimingDisplayDrawnInTheFirstPass) {
     Run(true);  // later passes stamp too, and draw nothing
     EXPECT_EQ(manager_->runStartStamp, 400u);
     EXPECT_EQ(order.size(), 2u);
+    g_taskRunnerImageData = {};
+}
+
+// The timing parameters reach the real depth parameter: the second pair's
+// distance and its projected depth stay, the floored parameter is the last.
+TEST_F(TaskRunnerTest, TheTimingParametersSetTheDepthParameter) {
+    StoreFloat(render::kNearDepthLimitAddress, 0.5f);
+    StoreFloat(render::kFarDepthLimitAddress, 100.0f);
+    GuestPtr<render::ViewRecord> view = render::ViewRecordAt(0);
+    GuestPtr<framework::Matrix44> projection(Alloc(sizeof(framework::Matrix44)));
+    projection->m[2][2] = 0.25f;
+    projection->m[3][2] = 1.5f;
+    view->screenProjection = projection;
+    Store32(render::kCurrentViewAddress, view.Address());
+    g_taskRunnerImageData = {{1.0f, 2.0f, 300.0f, 4.0f}};
+    manager_->showTiming = 1;
+    Run();
+    EXPECT_FLOAT_EQ(LoadFloat(render::kDepthParamDistanceAddress), 100.0f);  // clamped to the far limit
+    EXPECT_FLOAT_EQ(LoadFloat(render::kDepthParamProjectedAddress), -(1.5f / 100.0f + 0.25f));
+    EXPECT_FLOAT_EQ(LoadFloat(render::kFlooredParamAddress), 4.0f);
     g_taskRunnerImageData = {};
 }
 

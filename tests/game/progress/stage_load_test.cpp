@@ -257,7 +257,8 @@ TEST_F(StageLoadTest, ModesWithExtras) {
         {41, 15, 2, kStageLoadingExtras}, {41, 15, 0, kStageReady},
     };
     FakeRoutine camera(&camera::StartStageCameraLoad);
-    FakeRoutine setUp(&camera::SetUpStageCamera);
+    // The camera's set-ups need its controllers and works; the camera tests run them.
+    FakeRoutine setUp(&camera::StartCurrentStageCameraLoad);
     for (const Case& c : cases) {
         Start(c.mode);
         flow::GetGameState()->gameMode = static_cast<int16_t>(c.gameMode);
@@ -275,7 +276,7 @@ TEST_F(StageLoadTest, ModesWithExtras) {
 
 TEST_F(StageLoadTest, Mode9FinishesTheCameraAndMode21StaysInExtras) {
     FakeRoutine loaded(&camera::IsCameraWorkDataLoaded);
-    FakeRoutine finish(&camera::FinishStageCamera);
+    FakeRoutine finish(&camera::StartStageViewCamera);
     FakeRoutine cameraLoad(&camera::StartStageCameraLoad);
     Start(9);
     Load();

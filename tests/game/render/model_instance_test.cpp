@@ -215,7 +215,7 @@ TEST_F(InstanceTest, BindingsBorrowTexturesAndKeepNodePoses) {
 
     // Kind 3 runs its handler; 14 and a kind without a handler are skipped.
     guest::testing::FakeRoutine<void(GuestAddress, GuestAddress)> handler(0x82400000);
-    g_modelInstanceImageData.bindingHandlers[3] = 0x82400000;
+    Store32(kBindingHandlerTableAddress + 4 * 3, 0x82400000);
     RunInstanceBindings(instance_, 0x1234);
     ASSERT_EQ(handler.callCount(), 1u);
     EXPECT_EQ(std::get<0>(handler.calls()[0]), b.Address());

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "game/camera/blend_set.h"
+#include "game/camera/camera_classes.h"
+#include "game/camera/camera_node.h"
+#include "game/framework/accessors.h"
+#include "game/platform/image_constants.h"
 #include "game/framework/lights/light_records.h"
 #include "game/render/view_records.h"
 #include "game/render/frame/view_setup.h"
@@ -146,6 +151,42 @@ TEST_F(ViewRecordsTest, EnabledViewFillsTheViewportBlockAndFeedsTheRenderObject)
                                       "7:" + std::to_string(view.Address()) + ",0"};
     EXPECT_EQ(calls_, order);
     EXPECT_EQ(fog_.callCount(), 1u);
+}
+
+// The camera update writes the view matrix of the blended camera into block 0
+// and its view matrix without roll, the second evaluation's, into block 1.
+TEST_F(ViewRecordsTest, TheCameraMatrixIsTheSecondEvaluationWithoutRoll) {
+    StoreFloat(framework::kWrapLowerBoundAddress, -0.5f);
+    StoreFloat(image::kRadiansToAngle, 0.159154943f);  // 1 / (2 pi)
+    GuestPtr<ViewRecord> view = ViewRecordAt(2);
+    camera::BlendSetPtr set(view.Address() + offsetof(ViewRecord, camera));
+    const GuestAddress nodeClass = camera::CameraNodeClassTable();
+    camera::NodePtr acc = camera::AccumulatorOf(set);
+    Store32(acc.Address(), nodeClass);
+    camera::NodePtr child(PlaceObject(nodeClass, sizeof(camera::CameraNode) + 64));
+    camera::InitCameraNode(child);
+    child->pitch = 0.05f;
+    child->yaw = 0.1f;
+    child->roll = 0.25f;
+    child->position.x = 1.0f;
+    child->position.y = 2.0f;
+    child->position.z = 3.0f;
+    child->weight = 1.0f;
+    camera::BlendSetSetChild(set, 0, child);
+    UpdateViewCamera(view);
+    ASSERT_EQ(view->cameraMatrix.Address(), view.Address() + 64);
+    GuestPtr<framework::Matrix44> withRoll(Alloc(64)), noRoll(Alloc(64));
+    camera::CameraGetViewMatrix(acc, withRoll);
+    camera::CameraGetViewMatrixNoRoll(acc, noRoll);
+    bool differ = false;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_FLOAT_EQ(view->viewMatrix->m[r][c], withRoll->m[r][c]) << r << c;
+            EXPECT_FLOAT_EQ(view->cameraMatrix->m[r][c], noRoll->m[r][c]) << r << c;
+            differ |= std::fabs(withRoll->m[r][c] - noRoll->m[r][c]) > 1e-3f;
+        }
+    EXPECT_TRUE(differ) << "the roll shows only in the first matrix";
+    EXPECT_FLOAT_EQ(set->eyePosition.x, 1.0f);
 }
 
 }  // namespace

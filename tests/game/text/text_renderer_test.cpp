@@ -11,6 +11,7 @@
 #include "game/frontend/menus/screens.h"
 #include "game/platform/image_constants.h"
 #include "game/render/device/device_frame.h"
+#include "game/render/device/device_wrapper.h"
 #include "game/render/frame_globals.h"
 #include "game/render/frame/render_pass.h"
 #include "game/render/device/render_target.h"
@@ -214,7 +215,11 @@ TEST_F(TextRendererTest, WideLettersInkMoreThanDotsAndTheSameTextGivesTheSameTex
 
 TEST_F(TextRendererTest, TheFramesTargetIsCurrentAgainWithWhatItHeld) {
     Start();
+    for (int i = 0; i < 4; ++i) render::ViewportMapping()->value[i] = 9.0f;
     ASSERT_NE(RenderTextToTexture(renderer_, PlaceString("Back"), kInk), 0u);
+    // The device's viewport floats were set for the text target.
+    const float mapping[4] = {1.0f, 1.0f, 1.0f, 0.0f};
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(render::ViewportMapping()->value[i], mapping[i]) << i;
     EXPECT_EQ(d3d::State().renderTargets[0], main_->surface);
     d3d::PixelStore* store = d3d::TargetPixels();
     ASSERT_NE(store, nullptr);

@@ -1,5 +1,6 @@
 // Placement of a fighter and the reset of its float slots.
 #include "fighter_fixture.h"
+#include "game/fight/ground/ground.h"
 #include "game/fight/skeleton/node_controllers.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
@@ -16,12 +17,10 @@ using guest::testing::FakeRoutine;
 namespace {
 
 constexpr GuestAddress kLiftAddress = 0x82003FD0;
-constexpr GuestAddress kStageCellsAddress = 0x82124980;
 
 class PlacementTest : public FighterTest {
 protected:
     PlacementTest() { StoreFloat(kLiftAddress, 1.5f); }
-    FakeRoutine<void(GuestAddress)> cells_{kStageCellsAddress};
 };
 
 TEST_F(PlacementTest, PositionSetsEveryPointAndClearsTheMotionFloats) {
@@ -29,6 +28,12 @@ TEST_F(PlacementTest, PositionSetsEveryPointAndClearsTheMotionFloats) {
     f0->followLead[0] = 3.0f;
     f0->approachFraction = 0.5f;
     for (int k = 0; k < kTrackCount; ++k) FighterTrack(f0, k)->rootOffset[2] = 2.0f;
+    // Where the stage last saw each fighter.
+    f0->fighterIndex = 0;
+    Stage()->pointPositions[0][0].x = 4.0f;
+    Stage()->pointPositions[1][0].x = 4.0f;
+    FighterStageWord()[0] = 7;
+    FighterStageWord()[1] = 7;
     SetFighterPosition(f0.Address(), 1.0f, 2.0f, 3.0f);
     EXPECT_FLOAT_EQ(f0->bodyX, 1.0f);
     EXPECT_FLOAT_EQ(f0->rootHeight, 2.0f);
@@ -43,8 +48,11 @@ TEST_F(PlacementTest, PositionSetsEveryPointAndClearsTheMotionFloats) {
     EXPECT_FLOAT_EQ(f0->followLead[0], 0.0f);
     EXPECT_FLOAT_EQ(f0->approachFraction, 0.0f);
     for (int k = 0; k < kTrackCount; ++k) EXPECT_FLOAT_EQ(FighterTrack(f0, k)->rootOffset[2], 0.0f) << k;
-    ASSERT_EQ(cells_.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(cells_.calls()[0]), f0.Address());
+    // The stage forgot this fighter's contacts, not the other's.
+    EXPECT_FLOAT_EQ(Stage()->pointPositions[0][0].x, 0.0f);
+    EXPECT_EQ(FighterStageWord()[0], 0);
+    EXPECT_FLOAT_EQ(Stage()->pointPositions[1][0].x, 4.0f);
+    EXPECT_EQ(FighterStageWord()[1], 7);
 }
 
 TEST_F(PlacementTest, AttachedObjectsAreResetAlongTheirList) {

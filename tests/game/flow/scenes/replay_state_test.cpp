@@ -59,7 +59,14 @@ protected:
 
 TEST_F(ReplayStateTest, APlaybackThatEndsAtOnceLeavesOnFrameZero) {
     more_.Returns(0);
+    for (int i = 0; i < 2; ++i) {
+        GetFighterRecord(i)->fighterIndex = static_cast<int8_t>(i);
+        fight::FighterStageWord()[i] = 7;
+    }
     EXPECT_EQ(Run(10), 0);
+    // The first frame put both fighters back on the stage.
+    EXPECT_EQ(fight::FighterStageWord()[0], 0);
+    EXPECT_EQ(fight::FighterStageWord()[1], 0);
     EXPECT_EQ(game().sceneState, 5);
     EXPECT_EQ(game().eventStreamMode, 0);
     EXPECT_EQ(game().replayFollowSide, 1) << "the first-frame set-up ran";

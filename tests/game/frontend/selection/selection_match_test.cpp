@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 
+#include "game/camera/blend_set.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_node.h"
 #include "game/fight/motion/pad_input.h"
@@ -36,6 +37,7 @@
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
+#include "game/render/frame/render_tasks.h"
 #include "game/render/frame/screen_effect.h"
 #include "game/render/frame/view_setup.h"
 #include "game/render/view_records.h"
@@ -182,8 +184,8 @@ protected:
     FakeRoutine<void(int32_t, int32_t, int32_t, int32_t, int32_t)> fighterTasks_{&fight::StartFighterTasks};
     FakeRoutine<void(GuestAddress, int32_t)> controlKind_{&fight::SetFighterControlKind};
     FakeRoutine<void(int32_t, float, float)> floats_{&progress::LoadOffsetTableFloats};
-    FakeRoutine<void(GuestAddress, int32_t)> helper_{&render::StartRenderHelperTask};
-    FakeRoutine<void(GuestAddress)> viewCamera_{&camera::ResetViewCameraBlock};
+    // The side task needs a task pool; its spawn is checked in the render tests.
+    FakeRoutine<void(GuestPtr<framework::TaskNode>, int32_t)> helper_{&render::StartRenderSideTask};
     FakeRoutine<int32_t(camera::ControllerPtr, int32_t, int32_t, GuestAddress, float, float)> rig_{
         &camera::SetupCameraFromDefaults};
     FakeRoutine<camera::NodePtr(camera::ControllerPtr, int32_t)> rigChild_{&camera::SwitchCameraChild};

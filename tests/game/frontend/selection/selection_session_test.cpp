@@ -2,6 +2,7 @@
 // state and its end routines.
 #include <cstring>
 
+#include "game/camera/blend_set.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_node.h"
 #include "game/render/materials/texture_sets.h"
@@ -33,6 +34,7 @@
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
+#include "game/render/frame/render_tasks.h"
 #include "game/render/frame/screen_effect.h"
 #include "game/render/frame/view_setup.h"
 #include "game/render/view_records.h"
@@ -90,8 +92,8 @@ protected:
     FakeRoutine<void(int32_t, int32_t, int32_t, int32_t, int32_t)> startTasks_{&fight::StartFighterTasks};
     FakeRoutine<void(GuestAddress, int32_t)> controlKind_{&fight::SetFighterControlKind};
     FakeRoutine<void(int32_t, float, float)> floats_{&progress::LoadOffsetTableFloats};
-    FakeRoutine<void(GuestAddress, int32_t)> helper_{&render::StartRenderHelperTask};
-    FakeRoutine<void(GuestAddress)> viewCamera_{&camera::ResetViewCameraBlock};
+    // The side task needs a task pool; its spawn is checked in the render tests.
+    FakeRoutine<void(GuestPtr<framework::TaskNode>, int32_t)> helper_{&render::StartRenderSideTask};
     FakeRoutine<int32_t(camera::ControllerPtr, int32_t, int32_t, GuestAddress, float, float)> setupRig_{
         &camera::SetupCameraFromDefaults};
     FakeRoutine<camera::NodePtr(camera::ControllerPtr, int32_t)> switchRig_{&camera::SwitchCameraChild};
@@ -102,6 +104,12 @@ TEST_F(MatchSessionTest, StartsTheScreenTheFightersAndTheRigs) {
     GuestPtr<fight::PracticeModeState> practice = fight::GetPracticeModeState();
     practice->lastHit = 12.0f, practice->lastFactor = 1.5f, practice->dummyStateFlag = 1;
     for (fight::MoveListRecord& r : practice->moveLists) r.page = 4, r.fighter = 0;
+    // View record 0's camera holds a child and its marks from before.
+    camera::BlendSetPtr view0Camera(render::ViewRecordAt(0).Address() + offsetof(render::ViewRecord, camera));
+    view0Camera->children[3] = camera::NodePtr(Alloc(sizeof(camera::CameraNode)));
+    view0Camera->viewMatrixMark = 1;
+    view0Camera->childUpdatesEnabled = 0;
+    view0Camera->eyePosition.x = 2.0f;
     StartMatchSession(task_);
     // The practice readouts and both move lists start again.
     EXPECT_EQ(practice->lastHit, 0.0f);
@@ -124,8 +132,12 @@ TEST_F(MatchSessionTest, StartsTheScreenTheFightersAndTheRigs) {
     EXPECT_EQ(std::get<0>(controlKind_.calls()[1]), F(1).Address());
     EXPECT_EQ(std::get<0>(floats_.calls().at(0)), 0);
     EXPECT_EQ(std::get<1>(helper_.calls().at(0)), 400);
-    EXPECT_EQ(std::get<0>(viewCamera_.calls().at(0)),
-              render::ViewRecordAt(0).Address() + offsetof(render::ViewRecord, camera));
+    EXPECT_EQ(std::get<0>(helper_.calls().at(0)).Address(), task_.Address());
+    // View record 0's camera was reset: its slots empty, its marks cleared.
+    EXPECT_FALSE(view0Camera->children[3]);
+    EXPECT_EQ(view0Camera->viewMatrixMark, 0);
+    EXPECT_EQ(view0Camera->childUpdatesEnabled, 1);
+    EXPECT_FLOAT_EQ(view0Camera->eyePosition.x, 0.0f);
     ASSERT_EQ(setupRig_.callCount(), 3u);
     for (uint32_t r = 0; r < 3; ++r) {
         EXPECT_EQ(std::get<0>(setupRig_.calls()[r]).Address(), camera::CameraControllerAt(r).Address());

@@ -479,6 +479,17 @@ TEST_F(DeviceWrapperTest, SmallRoutines) {
     EXPECT_EQ(crt::GetHeapStats().blocksInUse, blocks);
 }
 
+TEST_F(DeviceWrapperTest, TheViewportFloatsAreStoredInTheirOrder) {
+    // Reached by address with its four float arguments.
+    CallGuest<void>(GUEST_ADDRESS_OF(SetViewportFloats), 1.0f, 0.5f, -2.0f, 0.0f);
+    EXPECT_EQ(LoadFloat(kViewportMappingFloatsAddress), 1.0f);
+    EXPECT_EQ(LoadFloat(kViewportMappingFloatsAddress + 4), 0.5f);
+    EXPECT_EQ(LoadFloat(kViewportMappingFloatsAddress + 8), -2.0f);
+    EXPECT_EQ(LoadFloat(kViewportMappingFloatsAddress + 12), 0.0f);
+    SetViewportFloats(3.0f, 4.0f, 5.0f, 6.0f);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(ViewportMapping()->value[i], 3.0f + static_cast<float>(i)) << i;
+}
+
 TEST_F(DeviceWrapperTest, AllocatorThunksPassTheAllocatorThrough) {
     GuestAddress a = AllocatorAllocThunk(0x1234, 100, 0xB5000002);
     EXPECT_NE(a, 0u);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "game/platform/image_constants.h"
+#include "game/render/instances/instance_draw.h"
+#include "game/render/model_instance.h"
 #include "game/render/mesh/bone_palette.h"
 #include "game/render/mesh/mesh_draw.h"
 #include "game/render/mesh/model_draw.h"
@@ -386,6 +388,41 @@ TEST_F(MeshDrawTest, APassDrawsEveryQueuedBindingAndADetailChangeSelectsAgain) {
     Mode(2);
     DrawMeshBinding(Mesh(0), 0, Binding(0));
     EXPECT_EQ(w()->cullMode, 2u);
+}
+
+// An instance mesh without a CPU skin copy is drawn as one entry of the
+// index-list draw: set up for the render mode, every group, then torn down.
+TEST_F(MeshDrawTest, AMeshOnItsOwnDrawsEveryGroupThroughItsPartSlot) {
+    GuestPtr<InstanceMesh> part(Alloc(sizeof(InstanceMesh)));
+    part->mesh = Mesh(0);
+    struct Case {
+        const char* what;
+        uint32_t mode;
+        uint8_t groupMajorSwitch;  // the wrapper's byte +255
+        bool queued;
+        uint32_t drawn;
+    } cases[] = {
+        {"mode 0, queued", 0, 1, true, 2},
+        {"mode 0, not queued for the pass", 0, 1, false, 0},
+        {"mode 1, group-major", 1, 1, true, 2},
+        {"mode 1 while the wrapper does not ask for it", 1, 0, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mode(c.mode);
+        Queue(0);
+        Binding(0)->detailLevel = 1;
+        Store8(w().Address() + 255, c.groupMajorSwitch);
+        if (!c.queued) Mesh(0)->queuedThisFrame[GetRenderModeClass(w())] = 0;
+        const size_t before = d3d::Draws().size();
+        EXPECT_EQ(CallGuest<uint32_t>(GUEST_ADDRESS_OF(DrawPartSlot), part), c.drawn);
+        EXPECT_EQ(d3d::Draws().size(), before + c.drawn);
+        if (c.drawn != 0) {
+            // The tear-down cleared the selection for the next mesh.
+            EXPECT_EQ(Mesh(0)->drawnBinding, 0u);
+            EXPECT_EQ(Mesh(0)->appliedGroup, -1);
+        }
+    }
 }
 
 TEST_F(MeshDrawTest, TheGroupMajorDrawSkipsBindingsAndHalvesHalfDraws) {

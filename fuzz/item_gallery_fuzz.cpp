@@ -27,7 +27,7 @@
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screens.h"
-#include "game/frontend/menus/screen_sprite.h"
+#include "game/frontend/records/records_screens.h"
 #include "game/input/pad_state.h"
 #include "game/platform/files/archive.h"
 #include "game/platform/memory.h"
@@ -150,7 +150,7 @@ struct GalleryWorld : fuzz::GuestWorld {
               GUEST_ADDRESS_OF(framework::SetScreenTextDepth), GUEST_ADDRESS_OF(text::DrawTextLines),
               GUEST_ADDRESS_OF(text::DrawTextLinesAt),         GUEST_ADDRESS_OF(fight::LayoutBufferSlots),
               GUEST_ADDRESS_OF(fight::ReleaseBufferSlot),      GUEST_ADDRESS_OF(fight::SetGlobalFloatPair),
-              GUEST_ADDRESS_OF(fight::SetEntryVec3),           GUEST_ADDRESS_OF(frontend::SetUpScreenSprite),
+              GUEST_ADDRESS_OF(fight::SetEntryVec3),           GUEST_ADDRESS_OF(frontend::InitArrowSprite),
               GUEST_ADDRESS_OF(progress::ShowUnlockMessage),   GUEST_ADDRESS_OF(sound::PlayMusicTrack),
               GUEST_ADDRESS_OF(sound::SetMusicVolume),         GUEST_ADDRESS_OF(flow::PlayMenuSoundB),
               GUEST_ADDRESS_OF(flow::PlayMenuSoundC),          GUEST_ADDRESS_OF(flow::SetSceneKind6)})

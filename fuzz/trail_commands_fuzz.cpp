@@ -57,6 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                           at + 4 <= size ? InputFloat(data + at) : static_cast<float>(i) * 0.5f);
     }
     guest::Store32(fuzz::TrailWorld::kSamples + 4 * fuzz::TrailWorld::kSampleWords, 0);
+    // The action window's end from the input (a negative one reads as none),
+    // or no action record at all.
+    const guest::GuestPtr<fight::ActionRecord> action(world.action);
+    action->windowEnd = static_cast<int16_t>(guest::Load16(fuzz::TrailWorld::kSamples + 4 * 7 + 2));
+    f->action = (data[1] & 0x40) ? guest::GuestPtr<fight::ActionRecord>() : action;
     // Each request: 8 bytes.
     for (size_t at = 8; at + 8 <= size; at += 8) {
         const uint8_t* q = data + at;

@@ -31,7 +31,7 @@ struct TrailWorld : FightWorld {
     static constexpr uint32_t kGuard = 256;
     static constexpr uint8_t kGuardByte = 0x5C;
 
-    guest::GuestAddress next = kTables, tablesEnd = 0;
+    guest::GuestAddress next = kTables, tablesEnd = 0, action = 0;
 
     guest::GuestAddress Take(uint32_t size) {
         const guest::GuestAddress at = next;
@@ -55,10 +55,6 @@ struct TrailWorld : FightWorld {
                 if (b) *b = game::framework::Float4{w(1), w(2), w(3), 1.0f};
                 if (axis) *axis = game::framework::Float4{w(3), w(0), 0.0f, 0.0f};
             });
-    }
-    static void MotionFrame(guest::GuestContext& context, uint8_t*) {
-        guest::CallWithArguments<float, guest::GuestPtr<game::fight::FighterRecord>>(
-            context, [](guest::GuestPtr<game::fight::FighterRecord>) { return guest::LoadFloat(kSamples + 4 * 7); });
     }
 
     TrailWorld() {
@@ -97,6 +93,9 @@ struct TrailWorld : FightWorld {
         t.noHueMarker = -1.0f, t.burstScale = 2.0f, t.bandPeakArcLength = 0.5f;
         t.fadeStep = -0.25f, t.fadeStepMotion = -0.5f, t.bandWidthA = 3.0f, t.bandWidthB = 5.0f;
         game::effects::g_trailImageData = t;
+        // The fighter's action record: the end of its window is the frame the
+        // trails of the motion's data run to.
+        action = Take(sizeof(fight::ActionRecord));
         tablesEnd = next;
         game::effects::SpawnedImageData& d = game::effects::g_spawnedImageData;
         d.polarScaleU = 0.5f, d.polarScaleV = 0.25f, d.sideTurnAngle = 0.25f;
@@ -122,7 +121,6 @@ struct TrailWorld : FightWorld {
               GUEST_ADDRESS_OF(frontend::PointSourceTwoNodeOffsets),
               GUEST_ADDRESS_OF(frontend::PointSourceBetweenNodeOffsets)})
             zuk::runtime::ReplaceRoutine(source, &Sample);
-        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::GetMotionDataFrame), &MotionFrame);
     }
 
     void Check() const {

@@ -26,6 +26,7 @@
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/screens.h"
 #include "game/frontend/selection/select_resident.h"
+#include "game/frontend/text_entry/entry_screen.h"
 #include "game/input/pad_state.h"
 #include "game/online/screens/online_screens.h"
 #include "game/online/session/listener_list.h"
@@ -635,8 +636,13 @@ void OpenSubScreen(GuestPtr<MenuHubTask> hub) {
                                                 padRecord, result, data);
             break;
         case -7:
-            online::StartSceneSubScreen(hub.Address(), 0, 0, Scratch(hub), frontend::kSelectResidentScratchSize,
-                                        padRecord, result, frontend::kSettingsBlockAddress, 10, 0, 4);
+            // The text-entry screen on the settings block's text of 10
+            // characters and a second one of 4 in its own buffer; its loader
+            // reads into the scratch block (the block's size, which the hub
+            // also passes, is not read).
+            CallRegistered<&fight::OpenEntryScreen>(GuestPtr<framework::TaskNode>(hub.Address()), 0, GuestAddress{0},
+                                                    Scratch(hub), padRecord, result, frontend::kSettingsBlockAddress,
+                                                    int32_t{10}, GuestAddress{0}, int32_t{4});
             break;
         case -6:
             if ((t = spawn(kPadConfigSpawnName)))

@@ -11,7 +11,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/framework_data.h"
 #include "game/frontend/menus/menu_screens.h"
-#include "game/frontend/menus/screen_sprite.h"
+#include "game/frontend/records/records_screens.h"
 #include "game/input/pad_state.h"
 #include "game/platform/memory.h"
 #include "game/progress/system_jobs.h"
@@ -108,6 +108,8 @@ void UnlockGalleryStart(GuestPtr<TaskNode> node) {
     if (pictures->base == 0u || int32_t{pictures->capacity} < static_cast<int32_t>(2 * kUnlockGalleryHalfBytes))
         ZUK_LOG_WARN("io", "unlock gallery: arena 14 ({} bytes) is smaller than its two picture halves",
                      int32_t{pictures->capacity});
+    GuestStackFrame frame(16);
+    GuestPtr<be<float>> at(frame.Take(16));
     for (uint32_t i = 0; i < 2; ++i) {
         g.galleryArrows[i] = 0u;
         // Without a texture set there is nothing to show: no arrow.
@@ -116,8 +118,11 @@ void UnlockGalleryStart(GuestPtr<TaskNode> node) {
         if (!arrow) continue;
         // A node keeps its last descriptor: until the set-up gives its own, none of another task's routines run.
         arrow->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
-        CallRegistered<&frontend::SetUpScreenSprite>(arrow.Address(), GuestAddress{g.galleryTextures},
-                                                     kArrowEntries[i]);
+        // An arrow sprite turned by the entry's orientation, hidden until shown.
+        for (int j = 0; j < 3; ++j) at[j] = k.arrowPositions[i][j];
+        at[3] = 1.0f;
+        CallRegistered<&frontend::InitArrowSprite>(arrow.Address(), GuestAddress{g.galleryTextures}, at.Address(),
+                                                   kArrowEntries[i], 0u);
         g.galleryArrows[i] = arrow.Address();
     }
     CallRegistered<&sound::PlayMusicTrack>(kMusicTrack, 0, 0, 0);

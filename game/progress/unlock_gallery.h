@@ -48,6 +48,7 @@ struct UnlockGalleryImageData {
     float emptyX = 0.0f, emptyY = 0.0f;  // the no-entry text
     float hintX = 0.0f, hintY = 0.0f;
     float titleX = 0.0f, titleY = 0.0f;
+    float arrowPositions[2][3] = {};  // x, y, z of the arrows of entries 3 and 2
 };
 inline UnlockGalleryImageData g_unlockGalleryImageData;
 

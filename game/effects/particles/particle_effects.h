@@ -810,6 +810,10 @@ struct ParticleImageData {
     float ringTurnRate = kUnfilledRole, ringPulseLimit = kUnfilledRole, ringSizeScale = kUnfilledRole;
     float ringStartAlpha = kUnfilledRole, ringBase = kUnfilledRole, ringMark = kUnfilledRole;
     float ringRise = kUnfilledRole;
+    // The ground rings of a chain: their start and end scales, their lifetime
+    // in seconds (times the frame rate) and their four vertex elements.
+    float ringChainStartScale = 0.0f, ringChainEndScale = 0.0f, ringChainLifeSeconds = 0.0f;
+    GuestAddress ringChainElements = 0;
 };
 inline ParticleImageData g_particleImageData{};
 

@@ -4,6 +4,7 @@
 // intensity; the sprites read it, and the fader's projected position,
 // through pointers into the fader's node.
 #include <cmath>
+#include <cstring>
 
 #include "game/effects/effect_image.h"
 #include "game/effects/particles/particle_effects.h"
@@ -219,9 +220,28 @@ GUEST_ROUTINE_AT(0x8217afb8, Mat44FromTranslation);
 
 // ---- 0x8217b078 .. 0x8217b528 ----
 
-GUEST_PENDING_AT(0x8217B078, InitRingChainTask,
-                 (GuestPtr<TaskNode> node, GuestPtr<Float4> centre, GuestPtr<RenderSet> set, int32_t count), node,
-                 centre, set, count);
+void InitRingChainTask(GuestPtr<TaskNode> node, GuestPtr<Float4> centre, GuestPtr<RenderSet> set, int32_t count) {
+    const ParticleImageData& c = g_particleImageData;
+    GuestPtr<RingChainNode> r = As<RingChainNode>(node);
+    node->descriptor = GuestPtr<framework::TaskDescriptor>(image::kRingChainDescriptor);
+    r->centre = *centre;
+    r->set = set;
+    r->remaining = count;
+    r->frameCounter = 0;
+    r->startScale = c.ringChainStartScale;
+    r->endScale = c.ringChainEndScale;
+    r->lifetime = c.ringChainLifeSeconds * static_cast<float>(particle_tasks::FramesPerSecond());
+    // Four vertex elements drawn through the ring's own world matrix; the
+    // node may come from the pool with another task's bytes.
+    std::memset(HostPtr(node.Address() + kEffectDrawRecordOffset), 0, offsetof(RingChainNode, remaining) - 80);
+    EffectDrawRecord& d = r->head.draw;
+    d.elementForm = 2;
+    d.elementCount = 4;
+    d.byte0A = 1;
+    d.elements = c.ringChainElements;
+    d.transform = node.Address() + offsetof(RingChainNode, world);
+}
+GUEST_ROUTINE_AT(0x8217B078, InitRingChainTask);
 
 void UpdateRingChainTask(GuestPtr<TaskNode> node) {
     GuestPtr<RingChainNode> r = As<RingChainNode>(node);

@@ -221,7 +221,7 @@ void ArmTrail(GuestPtr<TaskNode> objectNode, int32_t life, int32_t target, int32
         if (n == 0x7FFF && !hasMotion) {
             frames = 1.0f;
         } else if (n == 0x7FFF) {
-            float at = fight::GetMotionDataFrame(f);
+            float at = fight::GetFighterActionValue(f);
             if (at >= 0.0f) at = at + (t->slot == 4 || t->slot == 5 ? 2.0f : 1.0f);
             else at = fight::GetFighterMotionFloat16(f);
             frames = at - fight::GetFighterMotionFloat8(f);

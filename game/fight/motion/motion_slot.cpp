@@ -60,9 +60,6 @@ void SetAltFollowUp(GuestPtr<MotionSlot> s, ParamWords p) { s->altFollowUp[stati
 
 }  // namespace
 
-// Reached through the function table until it is written.
-GUEST_PENDING(GetMotionDataFrame, (GuestPtr<FighterRecord> f), f);
-
 void SelectMotionSlot(GuestPtr<FighterRecord> f, GuestPtr<MotionSlot> s) {
     int32_t i = s->index;
     f->currentSlot = s;

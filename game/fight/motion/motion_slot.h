@@ -39,9 +39,8 @@ void SetSlotMark(GuestPtr<FighterRecord> f, int32_t value);
 inline int32_t SlotHasMotion(GuestPtr<MotionSlot> s) { return s && s->motionId != kNoMotion ? 1 : 0; }
 float GetFighterMotionFloat8(GuestPtr<FighterRecord> f);
 float GetFighterMotionFloat16(GuestPtr<FighterRecord> f);
-// The frame the fighter's motion data names for its current motion (negative:
-// none).
-float GetMotionDataFrame(GuestPtr<FighterRecord> f);
+// The end of the current action's window as a float, or -1.0 without an
+// action record. Also called GetMotionDataFrame.
 float GetFighterActionValue(GuestPtr<FighterRecord> f);
 
 // ---- motion lookup and scripts ----------------------------------------------------------

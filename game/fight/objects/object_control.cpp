@@ -26,7 +26,6 @@ namespace {
 constexpr int32_t kPoolRootCount = 12;
 constexpr uint32_t kEffectDataBytes = 0x200000;
 constexpr uint32_t kEffectPoolUnit = 4096;
-constexpr int32_t kEffectWorkArenaIndex = 8;
 constexpr int32_t kEffectDataArchive = 3;
 
 // The flags word and linked object of an object handle.
@@ -50,8 +49,6 @@ void ClearSpawnRecordWords(GuestPtr<FighterRecord> fighter) {
     r->replaced = 0;
     r->glow = 0;
 }
-
-GuestPtr<framework::NamedArena> EffectWorkArena() { return flow::GetNamedArena(kEffectWorkArenaIndex); }
 
 }  // namespace
 
@@ -114,73 +111,6 @@ void ResetObjectControlState() {
 GUEST_ROUTINE_AT(0x8218DFE8, ResetObjectControlState);
 
 // ---- effect work memory and pool roots --------------------------------------------------------
-
-GuestAddress SetupEffectWorkMemory() {
-    GuestPtr<framework::NamedArena> arena = EffectWorkArena();
-    if (arena->state == framework::kArenaUnused || arena->current != arena->base) return 0;
-    framework::ArenaAlloc(arena, static_cast<int32_t>(kEffectDataBytes));
-    ObjectControlBlock& block = *ObjectControl();
-    block.effectDataResult = 0;
-    if (GuestAddress holder = block.effectTextureSet) {
-        render::ReleaseTextureSet(GuestPtr<render::TextureSetHolder>(holder));
-        platform::OperatorDelete(holder);
-        block.effectTextureSet = 0;
-    }
-    // Departure: the data file is read whole into the 2 MB in front of the block pool: a
-    // larger file would run into the pool, so it is not loaded (the console
-    // read it anyway).
-    const uint32_t fileSize = framework::GetLoadEntrySize(kEffectDataArchive, 0);
-    if (fileSize > kEffectDataBytes) {
-        ZUK_LOG_WARN("io", "effect data of {} bytes does not fit its 2 MB area: not loaded", fileSize);
-    } else {
-        framework::SpawnCountedFileLoadTask(g_objectImageData.effectDataDigit, kEffectDataArchive, 0, arena->base,
-                                            kObjectControlBlockAddress + offsetof(ObjectControlBlock, effectDataResult),
-                                            g_objectImageData.effectDataWord, 0, 0, 0, 0, 0);
-    }
-    const int32_t remaining = arena->remaining;
-    // An arena too small for the reservation and one group gets no pool: the
-    // pool address word then holds 0 and every PoolAlloc fails cleanly.
-    GuestPtr<BlockPool> pool = remaining > 0
-                                   ? PoolCreate(arena->current, static_cast<uint32_t>(remaining), kEffectPoolUnit, 0)
-                                   : GuestPtr<BlockPool>();
-    if (!pool) {
-        ZUK_LOG_WARN("game", "the effect work arena has room for no block pool group");
-        arena->current = 0;
-        return 0;
-    }
-    return pool.Address();
-}
-GUEST_ROUTINE(SetupEffectWorkMemory);
-
-void StartObjectPoolRoots(GuestPtr<TaskNode> parent, int32_t priority) {
-    ObjectControlBlock& block = *ObjectControl();
-    GuestPtr<TaskNode> master =
-        framework::SpawnTask(parent, framework::kTaskAlwaysEnd, priority, 0, GUEST_ADDRESS_OF(MarkObjectPoolsReady),
-                             GUEST_ADDRESS_OF(UpdateObjectControl), GUEST_ADDRESS_OF(ClearObjectPoolTable));
-    if (master) {
-        master->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
-        master->flags = static_cast<uint16_t>(master->flags & ~framework::kTaskInheritedBits);
-    }
-    for (int32_t i = 0; i < kPoolRootCount; ++i) {
-        GuestPtr<TaskNode> root = framework::SpawnTask(master, 0, i, 0, 0, 0, 0);
-        if (root) root->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
-        block.poolTable[i] = root.Address();
-    }
-    for (int32_t i = 0; i < 2; ++i) {
-        for (int32_t r : {2 + i, 7 + i}) {
-            GuestPtr<TaskNode> root = PoolRoot(r);
-            if (!root) continue;
-            root->wordB = GUEST_ADDRESS_OF(UpdateFighterPoolRoot);
-            Store32(root.Address() + framework::kTaskWorkOffset, GetFighterRecord(i).Address());
-        }
-    }
-    GuestPtr<TaskNode> texture = framework::SpawnTask(
-        PoolRoot(11), framework::kTaskRunsWhilePaused, 0, 0, GUEST_ADDRESS_OF(StartEffectTextureTask),
-        GUEST_ADDRESS_OF(UpdateEffectTextureTask), GUEST_ADDRESS_OF(framework::TaskEmptyRoutine2));
-    if (texture) texture->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
-    block.timeScale = 1.0f;
-}
-GUEST_ROUTINE(StartObjectPoolRoots);
 
 void MarkObjectPoolsReady(GuestPtr<TaskNode>) { ObjectControl()->poolsReady = 1; }
 GUEST_ROUTINE(MarkObjectPoolsReady);
@@ -253,6 +183,73 @@ void ClearSpawnedObjects(GuestAddress fighter) {
     if (f) ClearSpawnRecordWords(f);
 }
 GUEST_ROUTINE_AT(0x8218E510, ClearSpawnedObjects);
+
+GuestAddress SetupEffectWorkMemory() {
+    GuestPtr<framework::NamedArena> arena = EffectWorkArena();
+    if (arena->state == framework::kArenaUnused || arena->current != arena->base) return 0;
+    framework::ArenaAlloc(arena, static_cast<int32_t>(kEffectDataBytes));
+    ObjectControlBlock& block = *ObjectControl();
+    block.effectDataResult = 0;
+    if (GuestAddress holder = block.effectTextureSet) {
+        render::ReleaseTextureSet(GuestPtr<render::TextureSetHolder>(holder));
+        platform::OperatorDelete(holder);
+        block.effectTextureSet = 0;
+    }
+    // Departure: the data file is read whole into the 2 MB in front of the block pool: a
+    // larger file would run into the pool, so it is not loaded (the console
+    // read it anyway).
+    const uint32_t fileSize = framework::GetLoadEntrySize(kEffectDataArchive, 0);
+    if (fileSize > kEffectDataBytes) {
+        ZUK_LOG_WARN("io", "effect data of {} bytes does not fit its 2 MB area: not loaded", fileSize);
+    } else {
+        framework::SpawnCountedFileLoadTask(g_objectImageData.effectDataDigit, kEffectDataArchive, 0, arena->base,
+                                            kObjectControlBlockAddress + offsetof(ObjectControlBlock, effectDataResult),
+                                            g_objectImageData.effectDataWord, 0, 0, 0, 0, 0);
+    }
+    const int32_t remaining = arena->remaining;
+    // An arena too small for the reservation and one group gets no pool: the
+    // pool address word then holds 0 and every PoolAlloc fails cleanly.
+    GuestPtr<BlockPool> pool = remaining > 0
+                                   ? PoolCreate(arena->current, static_cast<uint32_t>(remaining), kEffectPoolUnit, 0)
+                                   : GuestPtr<BlockPool>();
+    if (!pool) {
+        ZUK_LOG_WARN("game", "the effect work arena has room for no block pool group");
+        arena->current = 0;
+        return 0;
+    }
+    return pool.Address();
+}
+GUEST_ROUTINE_AT(0x8218E678, SetupEffectWorkMemory);
+
+void StartObjectPoolRoots(GuestPtr<TaskNode> parent, int32_t priority) {
+    ObjectControlBlock& block = *ObjectControl();
+    GuestPtr<TaskNode> master =
+        framework::SpawnTask(parent, framework::kTaskAlwaysEnd, priority, 0, GUEST_ADDRESS_OF(MarkObjectPoolsReady),
+                             GUEST_ADDRESS_OF(UpdateObjectControl), GUEST_ADDRESS_OF(ClearObjectPoolTable));
+    if (master) {
+        master->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
+        master->flags = static_cast<uint16_t>(master->flags & ~framework::kTaskInheritedBits);
+    }
+    for (int32_t i = 0; i < kPoolRootCount; ++i) {
+        GuestPtr<TaskNode> root = framework::SpawnTask(master, 0, i, 0, 0, 0, 0);
+        if (root) root->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
+        block.poolTable[i] = root.Address();
+    }
+    for (int32_t i = 0; i < 2; ++i) {
+        for (int32_t r : {2 + i, 7 + i}) {
+            GuestPtr<TaskNode> root = PoolRoot(r);
+            if (!root) continue;
+            root->wordB = GUEST_ADDRESS_OF(UpdateFighterPoolRoot);
+            Store32(root.Address() + framework::kTaskWorkOffset, GetFighterRecord(i).Address());
+        }
+    }
+    GuestPtr<TaskNode> texture = framework::SpawnTask(
+        PoolRoot(11), framework::kTaskRunsWhilePaused, 0, 0, GUEST_ADDRESS_OF(StartEffectTextureTask),
+        GUEST_ADDRESS_OF(UpdateEffectTextureTask), GUEST_ADDRESS_OF(framework::TaskEmptyRoutine2));
+    if (texture) texture->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
+    block.timeScale = 1.0f;
+}
+GUEST_ROUTINE_AT(0x8218E750, StartObjectPoolRoots);
 
 void EndFamilyAObjects(GuestAddress fighter) {
     ClearCurrentAnchor();
@@ -431,9 +428,7 @@ GUEST_ROUTINE_AT(0x8218C1A0, UpdateFighterMotionValue);
 float ReturnZeroFloat() { return 0.0f; }
 GUEST_ROUTINE_AT(0x8218DFD8, ReturnZeroFloat);
 
-// ---- the event stream, reached by the match start (not built yet) ----
+// ---- reached by the scene flow (not built yet) ----
 GUEST_PENDING_AT(0x8218E4B0, PrepareSpotlightOpponent, (GuestAddress fighter), fighter);
-GUEST_PENDING_AT(0x8218E678, CloseEventStreamRecord, ());
-GUEST_PENDING_AT(0x8218E750, SpawnEventStreamTask, (GuestAddress parent, int32_t priority), parent, priority);
 
 }  // namespace game::fight

@@ -12,6 +12,7 @@
 
 #include "game/framework/math_routines.h"
 #include "game/records/fighter_record.h"
+#include "game/records/named_arenas.h"
 #include "guest/kit.h"
 
 namespace game::framework {
@@ -381,8 +382,18 @@ void RunObjectCommand(GuestPtr<FighterRecord> fighter, int32_t wordCount, GuestP
 // ---- state objects, work memory, mode object sets -----------------------------------------
 
 void UpdateFighterStateObjects(GuestPtr<FighterRecord> fighter);
-GuestAddress SetupEffectWorkMemory();
-void StartObjectPoolRoots(GuestPtr<framework::TaskNode> parent, int32_t priority);
+// Named arena 8, the effect work memory: its state halfword is -1 while the
+// memory mode has no such arena; the scene flow sets it to 2 before it sets
+// the arena up, and the object master task's end clears it.
+inline constexpr int32_t kEffectWorkArenaIndex = 8;
+inline GuestPtr<framework::NamedArena> EffectWorkArena() { return flow::GetNamedArena(kEffectWorkArenaIndex); }
+// The effect work memory of a freshly laid-out arena 8: the effect data area
+// and the block pool behind it; the pool, or 0 when the arena is not in use or
+// not empty. Also called CloseEventStreamRecord.
+GuestAddress SetupEffectWorkMemory();  // 0x8218E678
+// The object master task under `parent` and the pool roots under it. Also
+// called SpawnEventStreamTask.
+void StartObjectPoolRoots(GuestPtr<framework::TaskNode> parent, int32_t priority);  // 0x8218E750
 // Readies the spotlight's opponent (no part of the game describes it yet).
 void PrepareSpotlightOpponent(GuestAddress fighter);  // 0x8218E4B0
 void ClearSpawnedObjects(GuestAddress fighter);       // 0x8218E510
@@ -406,11 +417,5 @@ void UpdateFighterMotionValue(
     GuestPtr<FighterRecord> fighter);  // 0x8218C1A0, also called UpdateEffectiveAttackLevel, GetFighterMotionSoundId
 // A float query of the contact handling; always 0.0. Also called QueryContactStrength.
 float ReturnZeroFloat();  // 0x8218DFD8
-
-// ---- the event stream, reached by the match start (not built yet) ----
-// The event stream's state short: -1 idle, 2 closed.
-inline constexpr GuestAddress kEventStreamStateAddress = 0x8257E158;
-void CloseEventStreamRecord();                                     // 0x8218E678
-void SpawnEventStreamTask(GuestAddress parent, int32_t priority);  // 0x8218E750
 
 }  // namespace game::fight

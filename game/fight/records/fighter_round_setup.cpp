@@ -244,7 +244,7 @@ void ResetFighterAll(GuestAddress fighter) {
     ResetFighterLayerMotions(f);
     CallRegistered<&frontend::ClearPadWatchSlots>(Load32(kPlayerPadObjectAddress), fighter);
 
-    if (static_cast<int16_t>(Load16(kEventStreamStateAddress)) != -1 &&
+    if (EffectWorkArena()->state != framework::kArenaUnused &&
         !(f->characterId == 19 && game->sceneState == flow::kSceneStateOpponentIntro)) {
         ClearSpawnedObjects(fighter);
         SpawnModeObjectSet(fighter);

@@ -81,7 +81,7 @@ int32_t GetCharacterFileId(int32_t character, int32_t entry);  // guest 0x821C91
 int32_t GetFighterPartFileId(GuestPtr<FighterRecord> f, int32_t item);  // guest 0x821C91F0
 int32_t GetPartFileId(int32_t character, int32_t entry, int32_t item);  // guest 0x821C9268
 // Records the item and asks for the part to be loaded again when its file
-// changes or `force` is set.
+// changes or `force` is set. Also called SetFighterLookValue.
 void RequestFighterPartReload(GuestPtr<FighterRecord> f, int32_t item, int32_t force);  // guest 0x821C9EF8
 // An entry number the opponent of the same character does not wear.
 int32_t PickRandomFighterEntry(GuestPtr<FighterRecord> f);  // guest 0x821CB388

@@ -22,7 +22,6 @@
 
 namespace game::fight {
 
-GUEST_PENDING(SetFighterLookValue, (GuestAddress fighter, int32_t page, int32_t flag), fighter, page, flag);
 
 namespace {
 

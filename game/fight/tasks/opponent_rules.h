@@ -86,7 +86,5 @@ int32_t PickRandomAllowedEntry(int32_t playerCharacter, int32_t avoid, int32_t c
 GuestPtr<Mode6StepEntry> GetMode6StepEntry(int32_t step);  // guest 0x821D8370
 
 // ---- reached by the selection screen (not built yet) ----
-// Stores the option page as the fighter's look value (+140) and refreshes its preview data.
-void SetFighterLookValue(GuestAddress fighter, int32_t page, int32_t flag);
 
 }  // namespace game::fight

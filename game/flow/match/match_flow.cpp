@@ -113,12 +113,15 @@ GUEST_ROUTINE_AT(0x821B0F58, SendPairListToScreenModule);
 
 void FinishEventStream(GuestAddress task) {
     if (task == 0) task = GetModeControl()->modeTask.Address();
-    int16_t state = static_cast<int16_t>(Load16(fight::kEventStreamStateAddress));
-    if (state == -1 || state == 2) return;
-    Store16(fight::kEventStreamStateAddress, 2);
-    fight::CloseEventStreamRecord();
+    // Arena 8 of a freshly laid-out memory mode gets its effect work memory
+    // and the object pool roots once.
+    GuestPtr<framework::NamedArena> arena = fight::EffectWorkArena();
+    const uint16_t state = arena->state;
+    if (state == framework::kArenaUnused || state == 2) return;
+    arena->state = 2;
+    fight::SetupEffectWorkMemory();
     effects::ResetEffectKindTemplates();
-    fight::SpawnEventStreamTask(task, 500);
+    fight::StartObjectPoolRoots(GuestPtr<framework::TaskNode>(task), 500);
 }
 GUEST_ROUTINE_AT(0x821B1050, FinishEventStream);
 

@@ -70,7 +70,9 @@ inline constexpr GuestAddress kScreenObjectDepthOffsetAddress = image::kAt820069
 inline constexpr GuestAddress kScreenObjectBlendThresholdAddress = image::kAt82003F90;
 
 // The fixed-element form: the entry position taken as it is, element 5 of
-// the set, the given half sizes; the entry's flag byte gets bit 0x10.
+// the set, the given half sizes; the entry's flag byte gets bit 0x10. The
+// calibration screen's slider knob is one, its slider value's address in the
+// parameter word. Also called InitSliderKnob.
 GuestPtr<ScreenObject> SetUpFixedElementScreenObject(GuestPtr<ScreenObject> node, GuestAddress position,
                                                      uint32_t unused1, uint32_t unused2, GuestAddress holder,
                                                      GuestAddress parameters, float halfWidth,

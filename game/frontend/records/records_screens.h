@@ -237,7 +237,7 @@ struct RecordsBrowserImageData {
 };
 inline RecordsBrowserImageData g_recordsBrowserImageData{};
 
-// Also called SetUpArrowSprite.
+// Also called SetUpArrowSprite and SetUpScreenSprite.
 GuestAddress InitArrowSprite(GuestAddress node, GuestAddress textureSet, GuestAddress position, int32_t orientation,
                              uint32_t initial);  // guest 0x8216ED68
 // The records browser's per-frame routine.

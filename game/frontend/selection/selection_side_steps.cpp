@@ -3,6 +3,7 @@
 // equal looks are settled, the previews follow and the screen moves on once
 // both sides are decided.
 #include "game/fight/skeleton/drift_element.h"
+#include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/opponent_rules.h"
@@ -603,7 +604,7 @@ void StepPage(Screen& sc, int32_t s, int32_t step, SideInput in) {
         const int32_t page = CallRegistered<&StepScreenPageIndex>(info, in.step);
         if (page != before) {
             if (!sc.Team() || task->memberIndex[s] == 0)
-                CallRegistered<&fight::SetFighterLookValue>(Fighter(s).Address(), page + 1, int32_t{0});
+                CallRegistered<&fight::RequestFighterPartReload>(Fighter(s), page + 1, int32_t{0});
             CallRegistered<&flow::PlayMenuSoundC>(s);
             if (info->scrollShown != 0) CallRegistered<&ToggleSelectionInfoElement>(info);
             info->iconFirstLine[0] = -1;

@@ -537,11 +537,6 @@ namespace game::frontend {
 
 // ---- the calibration screen ---------------------------------------------------------
 
-GUEST_PENDING(InitSliderKnob,
-              (GuestAddress node, GuestAddress position, GuestAddress textureSet, GuestAddress value, float width,
-               float height),
-              node, position, textureSet, value, width, height);
-
 namespace {
 
 enum CalibrationState : int32_t { kSetUp = 0, kObjects = 1, kActive = 2, kClose = 3, kFinish = 4, kWait = 6 };
@@ -629,8 +624,11 @@ void UpdateCalibrationScreen(GuestAddress node) {
                 v[1] = k.knobY;
                 v[2] = k.knobZ;
                 v[3] = 1.0f;
-                InitSliderKnob(knob.Address(), v.Address(), c->textureSet, node + offsetof(CalibrationScreen, slider),
-                               k.knobW, k.knobH);
+                // The knob: element 5 of the set at the position as it stands,
+                // reading the slider value through its parameter word.
+                SetUpFixedElementScreenObject(GuestPtr<ScreenObject>(knob.Address()), v.Address(), 0u, 0u,
+                                              c->textureSet, node + offsetof(CalibrationScreen, slider), k.knobW,
+                                              k.knobH);
                 c->knob = knob.Address();
             }
             c->state = kActive;

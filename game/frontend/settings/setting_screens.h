@@ -260,9 +260,6 @@ inline CalibrationImageData g_calibrationImageData{};
 
 // One frame of the calibration screen (the running task's node).
 void UpdateCalibrationScreen(GuestAddress node);  // address unknown
-// Makes a spawned node the slider knob reading the slider value at `value`.
-void InitSliderKnob(GuestAddress node, GuestAddress position, GuestAddress textureSet, GuestAddress value, float width,
-                    float height);  // address unknown
 
 // ---- small screen elements ----------------------------------------------------------
 

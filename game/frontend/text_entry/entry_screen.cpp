@@ -161,6 +161,7 @@ GuestAddress OpenEntryScreen(GuestPtr<TaskNode> parent, int32_t priority, GuestA
     if (referenceSlot != 0) Store32(referenceSlot, w.Address());
     return w.Address();
 }
+GUEST_ROUTINE_AT(0x8218BF28, OpenEntryScreen);
 
 void EnterEntryScreenState(GuestPtr<EntryScreenWork> w, uint32_t state) {
     GuestPtr<TextEntry> entry = EntryOf(w);

@@ -109,10 +109,12 @@ inline EntryScreenImageData g_entryScreenImageData;
 // The bytes of the question line the question text is formatted into.
 inline constexpr uint32_t kEntryQuestionBytes = 256;
 
-// The screen's work area, or 0 (no task node, or no element set: the task then ends).
+// The screen's work area, or 0 (no task node, or no element set: the task then
+// ends). The system hub opens it as its sub-screen of kind -7. Also called
+// StartSceneSubScreen.
 GuestAddress OpenEntryScreen(GuestPtr<framework::TaskNode> parent, int32_t priority, GuestAddress referenceSlot,
                              GuestAddress loadArea, GuestAddress pad, GuestAddress resultSlot, GuestAddress firstBuffer,
-                             int32_t firstLength, GuestAddress secondBuffer, int32_t secondLength);
+                             int32_t firstLength, GuestAddress secondBuffer, int32_t secondLength);  // 0x8218BF28
 void EnterEntryScreenState(GuestPtr<EntryScreenWork> work, uint32_t state);
 void UpdateEntryScreen(GuestPtr<framework::TaskNode> node);
 void EndEntryScreen(GuestPtr<framework::TaskNode> node);

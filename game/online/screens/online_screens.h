@@ -17,10 +17,4 @@ namespace game::online {
 void InitLeaderboardBrowser(GuestAddress node, GuestAddress result, int32_t user, GuestAddress residentData,
                             int32_t flag, uint32_t textureBytes);  // guest 0x82194580
 
-// ---- reached by the menu hub (not built yet) ----
-// The scene sub-screen (no description yet): its eleven arguments as the hub passes them.
-void StartSceneSubScreen(GuestAddress parent, int32_t a, int32_t b, GuestAddress scratch, uint32_t scratchSize,
-                         GuestAddress padRecord, GuestAddress result, GuestAddress record, int32_t c, int32_t d,
-                         int32_t e);  // guest 0x8218BF28
-
 }  // namespace game::online

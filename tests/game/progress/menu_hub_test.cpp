@@ -30,6 +30,7 @@
 #include "game/frontend/menus/screens.h"
 #include "game/frontend/selection/select_resident.h"
 #include "game/input/pad_state.h"
+#include "game/frontend/text_entry/entry_screen.h"
 #include "game/online/screens/online_screens.h"
 #include "game/online/screens/player_cards.h"
 #include "game/online/screens/screen_elements.h"
@@ -980,9 +981,11 @@ TEST_F(MenuHubTest, EverySubScreenKindGetsTheResultWordAndIsFollowed) {
     });
     FakeRoutine<void(A, int32_t, A, uint32_t, A, A, A)> gallery(&StartUnlockGallery);
     gallery.Invokes([&](A, int32_t, A, uint32_t, A, A r, A) { finish(r); });
-    FakeRoutine<void(A, int32_t, int32_t, A, uint32_t, A, A, A, int32_t, int32_t, int32_t)> scene(
-        &online::StartSceneSubScreen);
-    scene.Invokes([&](A, int32_t, int32_t, A, uint32_t, A, A r, A, int32_t, int32_t, int32_t) { finish(r); });
+    FakeRoutine scene(&fight::OpenEntryScreen);
+    scene.Invokes([&](GuestPtr<framework::TaskNode>, int32_t, A, A, A, A r, A, int32_t, A, int32_t) {
+        finish(r);
+        return A{0};
+    });
     FakeRoutine<A(A, int32_t, A, A, A)> padConfig(&frontend::OpenPadConfigScreen);
     padConfig.Invokes([&](A, int32_t, A, A r, A) {
         finish(r);
@@ -1020,6 +1023,15 @@ TEST_F(MenuHubTest, EverySubScreenKindGetsTheResultWordAndIsFollowed) {
         EXPECT_EQ(hub_->state, 9) << kind;
     }
     EXPECT_EQ(std::get<6>(gallery.calls()[0]), block_->menuData);
+    // Kind -7: the text-entry screen under the hub on the settings block's
+    // text (10 characters) and a second text of 4 in the screen's own buffer.
+    const auto entry = scene.calls()[0];
+    EXPECT_EQ(std::get<0>(entry).Address(), hub_.Address());
+    EXPECT_EQ(std::get<2>(entry), 0u) << "no reference word";
+    EXPECT_EQ(std::get<6>(entry), frontend::kSettingsBlockAddress);
+    EXPECT_EQ(std::get<7>(entry), 10);
+    EXPECT_EQ(std::get<8>(entry), 0u);
+    EXPECT_EQ(std::get<9>(entry), 4);
 }
 
 // Kind -8 starts the real unlock gallery under the hub with the hub's result

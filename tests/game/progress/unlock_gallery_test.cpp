@@ -14,7 +14,7 @@
 #include "game/framework/framework_data.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screens.h"
-#include "game/frontend/menus/screen_sprite.h"
+#include "game/frontend/records/records_screens.h"
 #include "game/input/pad_state.h"
 #include "game/platform/memory.h"
 #include "game/progress/system_jobs.h"
@@ -71,6 +71,8 @@ protected:
         k.epsilon = 0.01f;
         k.musicFadeFrom = 0.8f;
         k.musicFadeTo = 0.1f;
+        k.arrowPositions[0][0] = 30.0f, k.arrowPositions[1][0] = 70.0f;
+        k.arrowPositions[0][1] = k.arrowPositions[1][1] = 40.0f;
         arena5_ = Alloc(0x1000, 16);
         flow::GetNamedArena(kUnlockGalleryTextureArena)->base = arena5_;
         flow::GetNamedArena(kUnlockGalleryTextureArena)->capacity = 0x1000;
@@ -137,7 +139,6 @@ protected:
     FakeRoutine<decltype(render::LoadTextureSet)> texture_{&render::LoadTextureSet};
     FakeRoutine<decltype(render::ReleaseTextureSet)> release_{&render::ReleaseTextureSet};
     FakeRoutine<decltype(platform::OperatorDelete)> delete_{&platform::OperatorDelete};
-    FakeRoutine<decltype(frontend::SetUpScreenSprite)> arrowSprite_{&frontend::SetUpScreenSprite};
     FakeRoutine<decltype(ShowUnlockMessage)> popup_{&ShowUnlockMessage};
     FakeRoutine<decltype(sound::PlayMusicTrack)> music_{&sound::PlayMusicTrack};
     FakeRoutine<decltype(sound::SetMusicVolume)> volume_{&sound::SetMusicVolume};
@@ -167,10 +168,19 @@ TEST_F(UnlockGalleryTest, StartSpawnsUnderTheHubWithTheHubsWords) {
     Frame();
     EXPECT_EQ(int32_t{G().gallerySlot}, 5);
     EXPECT_EQ(int32_t{G().galleryShownSlot}, 5);  // shown on the first frame without input
-    ASSERT_EQ(arrowSprite_.callCount(), 2u);
-    EXPECT_EQ(std::get<2>(arrowSprite_.calls()[0]), 3);
-    EXPECT_EQ(std::get<2>(arrowSprite_.calls()[1]), 2);
-    EXPECT_EQ(std::get<1>(arrowSprite_.calls()[0]), uint32_t{G().galleryTextures});
+    // The arrows: arrow sprites of orientations 3 and 2 on the gallery's
+    // textures, at their image positions, hidden at first.
+    for (int i = 0; i < 2; ++i) {
+        const GuestAddress arrow = G().galleryArrows[i];
+        ASSERT_NE(arrow, 0u) << i;
+        EXPECT_EQ(GuestPtr<TaskNode>(arrow)->parent, node_) << i;
+        EXPECT_EQ(Load32(arrow + 100), uint32_t{G().galleryTextures}) << i;
+        EXPECT_EQ(Load8(arrow + 104), 7u) << i;
+        EXPECT_EQ(LoadFloat(arrow + 112 + 60), i == 0 ? -213.0f : -212.0f) << "orientation 3, then 2";
+        EXPECT_EQ(LoadFloat(arrow + 112), i == 0 ? 30.0f : 70.0f) << i;
+        EXPECT_EQ(LoadFloat(arrow + 112 + 4), 40.0f) << i;
+        EXPECT_EQ(Load8(arrow + 112 + 76), 0u) << "hidden";
+    }
     EXPECT_EQ(std::get<0>(music_.calls().at(0)), 60);
 }
 
@@ -179,8 +189,8 @@ TEST_F(UnlockGalleryTest, TextureDataOutsideArenaFiveBuildsNoSetAndNoArrows) {
     Start(arena14_);
     EXPECT_TRUE(sets_.empty());
     Frame();
-    EXPECT_EQ(arrowSprite_.callCount(), 0u);
     EXPECT_EQ(uint32_t{G().galleryArrows[0]}, 0u);
+    EXPECT_EQ(uint32_t{G().galleryArrows[1]}, 0u);
     EXPECT_EQ(popups_.size(), 1u);  // the pages still show
 }
 

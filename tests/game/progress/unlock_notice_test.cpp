@@ -18,7 +18,6 @@
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screens.h"
-#include "game/frontend/menus/screen_sprite.h"
 #include "game/input/pad_state.h"
 #include "game/platform/files/archive.h"
 #include "game/platform/memory.h"
@@ -385,7 +384,6 @@ TEST_F(UnlockNoticeTest, TheUnlockGallerysPopupsSlideInOutAndEnd) {
     FakeRoutine<void(int32_t)> closeSound(&flow::PlayMenuSoundB), pageSound(&flow::PlayMenuSoundC);
     FakeRoutine<void()> sceneKind(&flow::SetSceneKind6);
     FakeRoutine<void(float, float, int32_t, int32_t)> volume(&sound::SetMusicVolume);
-    FakeRoutine<void(A, A, int32_t)> arrow(&frontend::SetUpScreenSprite);
     StatusTable()->slots[12] = 2;
     StatusTable()->slots[40] = 2;
     const A done = Alloc(4, 4);

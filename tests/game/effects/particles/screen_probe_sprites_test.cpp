@@ -2,8 +2,10 @@
 // screen sprites, the ground rings of a chain and the spin sprite's set-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "game/effects/particles/particle_effects.h"
 #include "game/effects/particles/screen_probe.h"
@@ -228,6 +230,11 @@ TEST_F(OrbitSpriteTest, ATurnIsLimitedPerFrameAndTheAngleWrapsIntoTheUnit) {
 
 class RingChainTest : public ParticleArrayTest {
 protected:
+    RingChainTest() {
+        ParticleImageData& d = g_particleImageData;
+        d.ringChainStartScale = 1.0f, d.ringChainEndScale = 3.0f, d.ringChainLifeSeconds = 2.5f;
+        d.ringChainElements = Alloc(4 * 64);
+    }
     GuestPtr<TaskNode> MakeRing(float start, float end, float life, int32_t remaining) {
         GuestPtr<TaskNode> parent = SpawnTaskWith(0);
         GuestPtr<TaskNode> node = framework::SpawnTask(parent, 0x0309, 0, kRingChainName, 0, 0, 0);
@@ -242,11 +249,47 @@ protected:
     float Alpha(GuestPtr<TaskNode> ring, uint32_t k) {
         return GuestPtr<EffectElement>(GuestPtr<RingChainNode>(ring.Address())->head.draw.elements + 64 * k)->colour.w;
     }
+    // The rings under the ring's parent other than the ring itself.
+    std::vector<GuestAddress> Successors(GuestPtr<TaskNode> ring) {
+        std::vector<GuestAddress> out;
+        for (GuestAddress c : Children(ring->parent))
+            if (c != ring.Address()) out.push_back(c);
+        return out;
+    }
 };
+
+TEST_F(RingChainTest, TheSetUpFillsTheRingFromItsArgumentsAndTheImage) {
+    input::PadTime()->framesPerSecond = 60;
+    const GuestAddress centre = Alloc(16);
+    Put(centre, Vec(4, 5, 6, 1));
+    for (int32_t count : {0, 3}) {
+        GuestPtr<TaskNode> node = SpawnTaskWith(0);
+        // A node coming back from the pool with another task's bytes.
+        std::memset(HostPtr(node.Address() + 80), 0xA5, 416 - 80);
+        InitRingChainTask(node, GuestPtr<Float4>(centre), GuestPtr<RenderSet>(set_), count);
+        GuestPtr<RingChainNode> r(node.Address());
+        EXPECT_EQ(node->descriptor.Address(), ::game::image::kRingChainDescriptor);
+        EXPECT_EQ(r->remaining, count);
+        EXPECT_EQ(r->frameCounter, 0);
+        EXPECT_EQ(r->startScale, 1.0f);
+        EXPECT_EQ(r->endScale, 3.0f);
+        EXPECT_EQ(r->lifetime, 150.0f) << "2.5 seconds at 60 frames a second";
+        EXPECT_EQ(std::memcmp(HostPtr(node.Address() + offsetof(RingChainNode, centre)), HostPtr(centre), 16), 0);
+        EXPECT_EQ(r->set.Address(), set_);
+        const EffectDrawRecord& d = r->head.draw;
+        EXPECT_EQ(d.word00, 0u);
+        EXPECT_EQ(d.elementForm, 2u) << "vertex elements";
+        EXPECT_EQ(d.elementCount, 4);
+        EXPECT_EQ(d.elements, g_particleImageData.ringChainElements);
+        EXPECT_EQ(d.transform, node.Address() + offsetof(RingChainNode, world));
+        EXPECT_EQ(d.texture, 0u);
+        EXPECT_EQ(d.shown, 0);
+        for (uint32_t k = 112; k < 128; ++k) EXPECT_EQ(Load8(node.Address() + k), 0u) << k;
+    }
+}
 
 TEST_F(RingChainTest, TheRingFadesInGrowsFlatAndStartsOneSuccessor) {
     input::PadTime()->framesPerSecond = 4;  // a fade-in of 2 frames
-    FakeRoutine next(&InitRingChainTask);
     GuestPtr<TaskNode> ring = MakeRing(1.0f, 3.0f, 10.0f, 2);
     GuestPtr<RingChainNode> r(ring.Address());
     AsRunning(ring, [&] { UpdateRingChainTask(ring); });
@@ -256,31 +299,57 @@ TEST_F(RingChainTest, TheRingFadesInGrowsFlatAndStartsOneSuccessor) {
     EXPECT_EQ(r->world.m[3][2], 3.0f);
     EXPECT_FLOAT_EQ(r->world.m[0][0], 1.2f);
     EXPECT_EQ(r->world.m[1][1], 0.0f) << "flat";
-    EXPECT_EQ(next.callCount(), 0u) << "grown by 0.2, not past 0.5";
+    EXPECT_TRUE(Successors(ring).empty()) << "grown by 0.2, not past 0.5";
     for (int f = 0; f < 2; ++f) AsRunning(ring, [&] { UpdateRingChainTask(ring); });
     EXPECT_FLOAT_EQ(Alpha(ring, 1), 1.0f - 1.0f / 8.0f) << "frame 3: fading out over the rest";
-    ASSERT_EQ(next.callCount(), 1u) << "grown by 0.6";
-    EXPECT_EQ(std::get<1>(next.calls()[0]).Address(), ring.Address() + offsetof(RingChainNode, centre));
-    EXPECT_EQ(std::get<2>(next.calls()[0]).Address(), set_);
-    EXPECT_EQ(std::get<3>(next.calls()[0]), 1);
+    const std::vector<GuestAddress> next = Successors(ring);
+    ASSERT_EQ(next.size(), 1u) << "grown by 0.6";
+    GuestPtr<RingChainNode> n(next[0]);
+    EXPECT_EQ(n->head.header.descriptor.Address(), ::game::image::kRingChainDescriptor);
+    EXPECT_EQ(n->head.header.flags & 0x0309, 0x0309);
+    EXPECT_EQ(std::memcmp(HostPtr(next[0] + offsetof(RingChainNode, centre)),
+                          HostPtr(ring.Address() + offsetof(RingChainNode, centre)), 16),
+              0);
+    EXPECT_EQ(n->set.Address(), set_);
+    EXPECT_EQ(n->remaining, 1);
+    EXPECT_EQ(n->lifetime, 10.0f) << "2.5 seconds at 4 frames a second";
     EXPECT_EQ(r->remaining, 0);
     for (int f = 0; f < 7; ++f) AsRunning(ring, [&] { UpdateRingChainTask(ring); });
-    EXPECT_EQ(next.callCount(), 1u) << "at most one successor";
+    EXPECT_EQ(Successors(ring).size(), 1u) << "at most one successor";
     EXPECT_EQ(ring->command, 0) << "frame 10 of 10";
     AsRunning(ring, [&] { UpdateRingChainTask(ring); });
     EXPECT_EQ(ring->command, framework::kTaskCommandEnd);
 }
 
+TEST_F(RingChainTest, AChainOfThreeRingsRunsOutUnderTheTaskRunner) {
+    input::PadTime()->framesPerSecond = 4;  // rings of 10 frames
+    GuestPtr<TaskNode> parent = SpawnTaskWith(0);
+    GuestPtr<TaskNode> ring = framework::SpawnTask(parent, 0x0309, 0, kRingChainName, 0, 0, 0);
+    const GuestAddress centre = Alloc(16);
+    Put(centre, Vec(1, 2, 3, 1));
+    InitRingChainTask(ring, GuestPtr<Float4>(centre), GuestPtr<RenderSet>(set_), 2);
+    std::vector<GuestAddress> seen;
+    size_t most = 0;
+    for (int frame = 0; frame < 100 && !Children(parent).empty(); ++frame) {
+        for (GuestAddress a : Children(parent))
+            if (std::find(seen.begin(), seen.end(), a) == seen.end()) seen.push_back(a);
+        most = std::max(most, Children(parent).size());
+        framework::RunTaskList(manager_);
+    }
+    EXPECT_TRUE(Children(parent).empty()) << "every ring ends";
+    EXPECT_EQ(seen.size(), 3u) << "a count of 2 gives two successors";
+    EXPECT_EQ(most, 3u) << "each ring starts its successor early in its own life";
+}
+
 TEST_F(RingChainTest, ARateByteOfZeroOrOneStartsInTheFadeOutAndSmallGrowthStartsNoSuccessor) {
-    FakeRoutine next(&InitRingChainTask);
     for (uint8_t fps : {0, 1}) {
         input::PadTime()->framesPerSecond = fps;
         GuestPtr<TaskNode> ring = MakeRing(1.0f, 1.5f, 4.0f, 3);
         AsRunning(ring, [&] { UpdateRingChainTask(ring); });
         EXPECT_EQ(Alpha(ring, 2), 0.75f) << "1 - 1 / 4";
         for (int f = 0; f < 3; ++f) AsRunning(ring, [&] { UpdateRingChainTask(ring); });
+        EXPECT_TRUE(Successors(ring).empty()) << "grown by 0.5 at most over its life: not past 0.5";
     }
-    EXPECT_EQ(next.callCount(), 0u) << "grown by 0.5 at most over its life: not past 0.5";
 }
 
 TEST_F(RingChainTest, ARingWithoutItsElementTableStillGrowsAndEnds) {

@@ -1,9 +1,8 @@
 // Trails under load: a fighter keeping a few trails of both ribbon kinds for
 // six hundred frames takes nothing from the host heap and gives back every
 // pool unit, and a seeded scene run twice ends with the same bytes in its
-// trail records and ribbon vertices. The sampler and the motion frame are
-// answered by plain routines that record nothing (the recording fakes
-// allocate on every call).
+// trail records and ribbon vertices. The sampler is answered by a plain
+// routine that records nothing (the recording fakes allocate on every call).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -49,11 +48,6 @@ void SampleRoutine(GuestContext& context, uint8_t*) {
         });
 }
 
-void MotionFrameRoutine(GuestContext& context, uint8_t*) {
-    CallWithArguments<float, GuestPtr<fight::FighterRecord>>(context,
-                                                             [](GuestPtr<fight::FighterRecord>) { return 20.0f; });
-}
-
 class TrailLoadTest : public fight::testing::ObjectTest {
 protected:
     TrailLoadTest() {
@@ -76,12 +70,9 @@ protected:
         g_sampleStep = Alloc(4, 4);
         Store32(g_sampleStep, 0);
         sampleAddress_ = GUEST_ADDRESS_OF(frontend::PointSourceOffsetPair);
-        motionAddress_ = GUEST_ADDRESS_OF(fight::GetMotionDataFrame);
         previousSample_ = zuk::runtime::ReplaceRoutine(sampleAddress_, &SampleRoutine);
-        previousMotion_ = zuk::runtime::ReplaceRoutine(motionAddress_, &MotionFrameRoutine);
     }
     ~TrailLoadTest() override {
-        zuk::runtime::ReplaceRoutine(motionAddress_, previousMotion_);
         zuk::runtime::ReplaceRoutine(sampleAddress_, previousSample_);
         g_sampleStep = 0;
         g_trailImageData = {};
@@ -155,8 +146,8 @@ protected:
         return n;
     }
 
-    GuestAddress sampleAddress_ = 0, motionAddress_ = 0;
-    GuestRoutine previousSample_ = nullptr, previousMotion_ = nullptr;
+    GuestAddress sampleAddress_ = 0;
+    GuestRoutine previousSample_ = nullptr;
 };
 
 TEST_F(TrailLoadTest, SixHundredFramesOfSixTrailsAllocateNothing) {

@@ -48,7 +48,12 @@ protected:
         f0->currentSlot = fight::FighterSlot(f0, 0);
         fight::FighterSlot(f0, 0)->clock = 10.0f;
         fight::FighterSlot(f0, 0)->endFrame = 30.0f;
-        motionFrame_.Returns(20.0f);
+        // Its action window ends at frame 20; without an action record the
+        // answer is the image's -1.0.
+        action_ = GuestPtr<fight::ActionRecord>(Alloc(sizeof(fight::ActionRecord), 8));
+        action_->windowEnd = 20;
+        f0->action = action_;
+        StoreFloat(fight::kNoValueFloatAddress, -1.0f);
         // The sampled points move along x one unit a frame.
         sample_.Invokes([this](GuestAddress, PointOut a, PointOut b, PointOut axis, GuestAddress) {
             const float x = static_cast<float>(samples_++);
@@ -65,7 +70,7 @@ protected:
     static bool Ended(GuestPtr<TaskNode> n) { return framework::IsFreeTask(n); }
 
     int samples_ = 0;
-    FakeRoutine<decltype(fight::GetMotionDataFrame)> motionFrame_{&fight::GetMotionDataFrame};
+    GuestPtr<fight::ActionRecord> action_;
     FakeRoutine<decltype(frontend::PointSourceOffsetPair)> sample_{&frontend::PointSourceOffsetPair};
 };
 
@@ -88,11 +93,11 @@ TEST_F(TrailObjectTest, TheTwoWordCommandStartsAnEdgeTrailOrABandOnSlotsFourAndF
     GuestPtr<TrailObject> b = Trail(4);
     EXPECT_EQ(b->bandRibbon.Address(), band);
     EXPECT_EQ(b->flags, 0xFu);
-    EXPECT_FLOAT_EQ(b->life, 12.0f);  // the motion data's frame 20, plus 2, from frame 10
+    EXPECT_FLOAT_EQ(b->life, 12.0f);  // the action window's end 20, plus 2, from frame 10
     EXPECT_FLOAT_EQ(b->fadeStep, -0.5f);
     EXPECT_FLOAT_EQ(TrailRibbonOf(GuestPtr<TaskNode>(band))->width, 3.0f);
-    // Without a frame in the motion data: the motion's end.
-    motionFrame_.Returns(-1.0f);
+    // Without an action record: the motion's end.
+    f0->action = GuestPtr<fight::ActionRecord>();
     StartTrail(f0, 5, 0x7FFF, -1, 0, 255, 1, 1.0f);
     EXPECT_FLOAT_EQ(Trail(5)->life, 20.0f);
 }

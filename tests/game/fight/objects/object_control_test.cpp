@@ -738,6 +738,28 @@ TEST_F(ObjectTest, EffectWorkMemoryIsSetUpOnceAndRefusesABigFile) {
     EXPECT_EQ(PoolAlloc(GuestPtr<BlockPool>(arena->current.get()), 4096, h), 0u);
 }
 
+TEST_F(ObjectTest, TheScenesSetUpReachesTheWorkMemoryAndThePoolRootsAtTheirAddresses) {
+    GuestPtr<framework::NamedArena> arena = EffectWorkArena();
+    const int32_t capacity = 0x200000 + 32 * 4096 + 136 + 24;
+    arena->state = 2;
+    arena->base = 0x22000000;
+    arena->current = 0x22000000;
+    arena->capacity = capacity;
+    arena->used = 0;
+    arena->remaining = capacity;
+    EXPECT_EQ(CallGuest<GuestAddress>(0x8218E678), 0x22000000u + 0x200000);
+    EXPECT_EQ(CallGuest<GuestAddress>(0x8218E678), 0u) << "once per laid-out arena";
+    GuestPtr<TaskNode> parent = framework::SpawnTask(GuestPtr<TaskNode>(), 0, 0, 0, 0, 0, 0);
+    parent->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
+    CallGuest<void>(0x8218E750, parent, 500);
+    GuestPtr<TaskNode> master(ObjectControl()->poolTable[0]);
+    ASSERT_TRUE(master);
+    master = master->parent;
+    EXPECT_EQ(master->parent, parent);
+    EXPECT_EQ(master->priority, 500);
+    EXPECT_EQ(master->wordB, GUEST_ADDRESS_OF(UpdateObjectControl));
+}
+
 TEST_F(ObjectTest, ModeObjectSetsOfCharactersNineteenAndTwentyFour) {
     f0->characterId = 19;
     ObjectControl()->spawnRecords[0] = FighterSpawnRecord{9, 9, 9, 4.0f, 9};

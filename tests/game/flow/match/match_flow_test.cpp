@@ -11,6 +11,7 @@
 #include "game/fight/tasks/item_rules.h"
 #include "game/flow/match/mode_start.h"
 #include "game/fight/tasks/scene_data.h"
+#include "game/fight/objects/object_block_pool.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/match_support.h"
@@ -338,22 +339,49 @@ TEST_F(MatchFlowTest, PairListsToTheScreenModule) {
     EXPECT_EQ(Load32(std::get<5>(preview.calls()[0])), 9u);
 }
 
-TEST_F(MatchFlowTest, TheEventStreamClosesOnce) {
-    FakeRoutine close(&fight::CloseEventStreamRecord);
-    FakeRoutine spawn(&fight::SpawnEventStreamTask);
-    flow::GetModeControl()->modeTask = GuestPtr<framework::TaskNode>(0x20007000);
-    for (int16_t state : {-1, 2}) {
-        Store16(fight::kEventStreamStateAddress, static_cast<uint16_t>(state));
+TEST_F(MatchFlowTest, TheEffectWorkArenaIsSetUpOnce) {
+    // Arena 8 freshly laid out: room for the 2 MB data area and one pool group.
+    GuestPtr<framework::NamedArena> arena = fight::EffectWorkArena();
+    const GuestAddress base = 0x22000000;
+    const int32_t capacity = 0x200000 + 32 * 4096 + 136 + 24;
+    auto layOut = [&](uint16_t state) {
+        arena->state = state;
+        arena->base = base;
+        arena->current = base;
+        arena->capacity = capacity;
+        arena->used = 0;
+        arena->remaining = capacity;
+    };
+    GuestPtr<framework::TaskNode> modeTask = framework::SpawnTask(GuestPtr<framework::TaskNode>(), 0, 0, 0, 0, 0, 0);
+    flow::GetModeControl()->modeTask = modeTask;
+    auto children = [&](GuestPtr<framework::TaskNode> parent) {
+        std::vector<GuestPtr<framework::TaskNode>> out;
+        for (GuestPtr<framework::TaskNode> t = manager_->firstActive; t; t = t->next)
+            if (!framework::IsFreeTask(t) && t->parent == parent) out.push_back(t);
+        return out;
+    };
+    // Not in use, or already marked: nothing happens.
+    for (uint16_t state : {framework::kArenaUnused, uint16_t{2}}) {
+        layOut(state);
         flow::FinishEventStream(0);
-        EXPECT_EQ(close.callCount(), 0u) << state;
+        EXPECT_EQ(arena->state, state);
+        EXPECT_EQ(arena->current, base) << state;
+        EXPECT_TRUE(children(modeTask).empty()) << state;
     }
-    Store16(fight::kEventStreamStateAddress, 1);
+    layOut(framework::kArenaInUse);
     flow::FinishEventStream(0);
+    EXPECT_EQ(arena->state, 2u);
+    // The data area is taken and the block pool starts behind it.
+    EXPECT_EQ(arena->current, base + 0x200000);
+    EXPECT_EQ(GuestPtr<fight::BlockPool>(arena->current.get())->groupCount, 1u);
+    // The object master task under the mode task, at priority 500.
+    const auto masters = children(modeTask);
+    ASSERT_EQ(masters.size(), 1u);
+    EXPECT_EQ(masters[0]->priority, 500);
+    EXPECT_EQ(fight::ObjectControl()->poolTable[0], children(masters[0]).at(0).Address());
+    // A second call in the same mode does nothing.
     flow::FinishEventStream(0);
-    EXPECT_EQ(close.callCount(), 1u);
-    EXPECT_EQ(static_cast<int16_t>(Load16(fight::kEventStreamStateAddress)), 2);
-    ASSERT_EQ(spawn.callCount(), 1u);
-    EXPECT_EQ(spawn.calls()[0], std::make_tuple(0x20007000u, 500));
+    EXPECT_EQ(children(modeTask).size(), 1u);
 }
 
 TEST_F(MatchFlowTest, RuleCountersByOpenPages) {

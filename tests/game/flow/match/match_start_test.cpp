@@ -42,12 +42,14 @@ using fight::GetFighterRecord;
 
 class MatchStartTest : public FlowTest {
 protected:
-    MatchStartTest() {
+    // Room for the object master task and its pool roots, which the match
+    // start sets up in the effect work arena of memory mode 4.
+    MatchStartTest() : FlowTest(256) {
         flow::InitModeMemory();
         // The HUD lays itself out through the screen-effect record (scale off).
         Store32(framework::kScreenEffectPointerAddress, Alloc(framework::kScreenScaleFlagOffset + 16, 16));
         task_ = framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0);
-        Store16(fight::kEventStreamStateAddress, static_cast<uint16_t>(-1));
+        fight::EffectWorkArena()->state = framework::kArenaUnused;
         GetFighterRecord(0)->controlKind = 0;
         GetFighterRecord(0)->characterId = 7;
         GetFighterRecord(0)->appearanceSelector = 2;

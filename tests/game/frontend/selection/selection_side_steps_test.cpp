@@ -393,7 +393,6 @@ TEST_F(SideStepsTest, TheOptionPageStepPagesAndGoesBack) {
     FakeRoutine<int32_t(int32_t, int32_t, int32_t, GuestPtr<be<uint32_t>>)> texts(&GetIndexedTextPointer);
     texts.Returns(0x101);
     FakeRoutine<int32_t(GuestPtr<InfoPanelTask>, uint32_t)> scroll(&ScrollInfoPanelText);
-    FakeRoutine<void(GuestAddress, int32_t, int32_t)> lookValue(&fight::SetFighterLookValue);
     Frame();  // entering the step
     EXPECT_EQ(info->page, 1);
     EXPECT_EQ(info->character, 7);
@@ -403,8 +402,9 @@ TEST_F(SideStepsTest, TheOptionPageStepPagesAndGoesBack) {
     Press(0, 0, 0x400);
     Frame();
     EXPECT_EQ(info->page, 2);
-    ASSERT_EQ(lookValue.callCount(), 1u);
-    EXPECT_EQ(std::get<1>(lookValue.calls()[0]), 3);
+    // The new page (plus 1) becomes the fighter's item and its part is asked for again.
+    EXPECT_EQ(F(0)->short8C, 3);
+    EXPECT_EQ(F(0)->loadState2, 1);  // a load request
     EXPECT_EQ(task_->sideLookExtra[0], 3);
     Press(0, 0x20);
     Frame();

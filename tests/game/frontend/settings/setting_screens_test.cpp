@@ -8,6 +8,7 @@
 #include "game/flow/modes/memory_modes.h"
 #include "game/framework/arena.h"
 #include "game/framework/file_load_task.h"
+#include "game/frontend/menus/screen_objects.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/session.h"
 #include "game/records/named_arenas.h"
@@ -410,6 +411,8 @@ protected:
         g_calibrationImageData = {};
         g_calibrationImageData.displayLevelWord = level_;
         g_calibrationImageData.upperLevel = 1.2f;
+        g_calibrationImageData.knobX = 100.0f, g_calibrationImageData.knobY = 200.0f;
+        g_calibrationImageData.knobZ = 0.5f, g_calibrationImageData.knobW = 8.0f, g_calibrationImageData.knobH = 12.0f;
         effect_ = Alloc(sizeof(render::ScreenEffectState), 16);
         Store32(framework::kScreenEffectPointerAddress, effect_);
         GuestPtr<framework::TaskNode> n = Spawn();
@@ -418,6 +421,8 @@ protected:
         c_ = GuestPtr<CalibrationScreen>(n.Address());
         c_->exit = result_;
         c_->pad = pad_;
+        textures_ = Alloc(12);
+        c_->textureSet = textures_;
         Frame();  // set-up, then the wait for element A
         EXPECT_EQ(c_->state, 6);
         Frame();
@@ -437,15 +442,24 @@ protected:
         Store32(pad_ + 4, 0);
     }
     float Level() const { return GuestPtr<render::ScreenEffectState>(effect_)->clampedA; }
-    GuestAddress level_ = 0, values_ = 0, effect_ = 0;
+    GuestAddress level_ = 0, values_ = 0, effect_ = 0, textures_ = 0;
     GuestPtr<CalibrationScreen> c_;
-    FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress, GuestAddress, float, float)> knob_{&InitSliderKnob};
 };
 
 TEST_F(CalibrationTest, StepsWithinTheListAndSetsTheKnobsArrows) {
     EXPECT_EQ(c_->state, 2);
     ASSERT_NE(c_->knob, 0u);
-    EXPECT_EQ(knob_.callCount(), 1u);
+    // The knob: the fixed-element screen object on element 5, reading the slider value.
+    GuestPtr<ScreenObject> knob(c_->knob);
+    EXPECT_EQ(knob->header.descriptor.Address(), ::game::image::kFixedElementScreenObjectDescriptor);
+    EXPECT_EQ(knob->textureSet, textures_);
+    EXPECT_EQ(knob->element, 5);
+    EXPECT_EQ(knob->parameters, c_.Address() + offsetof(CalibrationScreen, slider));
+    EXPECT_EQ(float(knob->entry.base[0]), 100.0f);
+    EXPECT_EQ(float(knob->entry.base[1]), 200.0f);
+    EXPECT_EQ(float(knob->entry.base[2]), 0.5f);
+    EXPECT_EQ(float(knob->entry.widthA), 8.0f);
+    EXPECT_EQ(float(knob->entry.heightA), 12.0f);
     Step(0x0400);
     Step(0x0400);
     EXPECT_EQ(OptionRecord(kCalibrationSlot)->index, 4);

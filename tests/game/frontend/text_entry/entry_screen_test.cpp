@@ -385,6 +385,20 @@ TEST_F(EntryScreenTest, ReferenceAndResultWordsNullOrForeign) {
     EXPECT_EQ(Load32(result_), kEntryOpen);
 }
 
+TEST_F(EntryScreenTest, TheConsoleAddressTakesAllTenArguments) {
+    // The last two arguments come from the caller's stack argument area.
+    const GuestAddress w =
+        CallGuest<GuestAddress>(0x8218BF28, parent_, 0, reference_, Alloc(64), pad_, result_, first_, 10, second_, 4);
+    ASSERT_NE(w, 0u);
+    GuestPtr<EntryScreenWork> work(w);
+    EXPECT_EQ(Load32(reference_), w);
+    EXPECT_EQ(Load32(result_), 0u) << "cleared when the screen opens";
+    EXPECT_EQ(work->firstBuffer, first_);
+    EXPECT_EQ(work->firstLength, 10);
+    EXPECT_EQ(work->secondBuffer, second_);
+    EXPECT_EQ(work->secondLength, 4);
+}
+
 // Task managers too small for what the screen makes.
 class EntryScreenShortOfNodesTest : public EntryScreenTest, public ::testing::WithParamInterface<int> {
 protected:

@@ -16,7 +16,6 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/menus/menu_screens.h"
-#include "game/frontend/menus/screen_sprite.h"
 #include "game/platform/files/archive.h"
 #include "game/platform/files/archive_builder.h"
 #include "game/platform/files/archive_mount.h"
@@ -318,7 +317,6 @@ TEST_F(GalleryArchiveTest, TheUnlockGalleryPagesAndReportsItsCloseThroughTheDone
     FakeRoutine<void()> sceneKind(&flow::SetSceneKind6);
     FakeRoutine<void(int32_t, int32_t, int32_t, int32_t)> music(&sound::PlayMusicTrack);
     FakeRoutine<void(float, float, int32_t, int32_t)> volume(&sound::SetMusicVolume);
-    FakeRoutine<void(A, A, int32_t)> arrow(&frontend::SetUpScreenSprite);
     for (int32_t s = 0; s < kSlotBytes; ++s) StatusTable()->slots[s] = 0;
     StatusTable()->slots[12] = 2;
     StatusTable()->slots[40] = 2;

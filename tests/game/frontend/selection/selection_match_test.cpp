@@ -30,6 +30,7 @@
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/online/session/online_manager.h"
+#include "game/progress/menu_hub.h"
 #include "game/progress/session.h"
 #include "game/progress/stage_load.h"
 #include "game/progress/unlock_table.h"
@@ -245,7 +246,7 @@ protected:
     FakeRoutine<int32_t(int32_t, int32_t)> presence_{&fight::UpdateUserPresenceContexts};
     FakeRoutine<void(float, float, int32_t, int32_t)> volume_{&sound::SetMusicVolume};
     FakeRoutine<void(int32_t)> sixteen_{&progress::RequestModeSixteen};
-    FakeRoutine<void()> hub_{&progress::RegisterOnlineHubListener};
+    FakeRoutine<void()> hub_{&progress::CreateDetachedHubListener};
 };
 
 TEST_F(SelectionMatchTest, FromTheSetUpToTheFight) {

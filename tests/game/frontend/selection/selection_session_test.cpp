@@ -25,6 +25,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/online/session/session_record.h"
 #include "game/platform/memory.h"
+#include "game/progress/menu_hub.h"
 #include "game/progress/session.h"
 #include "game/progress/stage_load.h"
 #include "game/progress/storage_job.h"
@@ -191,7 +192,7 @@ protected:
     FakeRoutine<void(float, float, int32_t, int32_t)> volume_{&sound::SetMusicVolume};
     FakeRoutine<void()> endTask_{&framework::EndCurrentTaskDescendants};
     FakeRoutine<void(int32_t)> sixteen_{&progress::RequestModeSixteen};
-    FakeRoutine<void()> hub_{&progress::RegisterOnlineHubListener};
+    FakeRoutine<void()> hub_{&progress::CreateDetachedHubListener};
     FakeRoutine<GuestAddress()> flag1AA_{&progress::SetStateFlag1AA};
 };
 

@@ -165,7 +165,7 @@ GUEST_ROUTINE(ModeFileTaskEnd);
 int32_t GetTransitionKind() { return TransitionKindWord(); }
 GUEST_ROUTINE(GetTransitionKind);
 int32_t GetTransitionState() { return TransitionStateWord(); }
-GUEST_ROUTINE(GetTransitionState);
+GUEST_ROUTINE_AT(0x821E0C10, GetTransitionState);
 void ReleaseTransition() { TransitionReleaseWord() = 1; }
 GUEST_ROUTINE_AT(0x821E0C20, ReleaseTransition);
 int32_t IsModeFileLoaded() { return Transition()->modeFileRecord.loaded; }

@@ -110,7 +110,8 @@ void StartTransition(int32_t kind, int32_t file);
 void SpawnModeTask(int32_t file);  // guest 0x821E12A8
 int32_t ChooseModeFile();
 int32_t GetTransitionKind();
-int32_t GetTransitionState();
+// The transition's state word. Also called GetStageLoadWord.
+int32_t GetTransitionState();  // guest 0x821E0C10
 // Lets the finished transition end (the release word := 1). Also called
 // MarkStageLoadWord: the match preparation releases it once the online peer
 // is ready.

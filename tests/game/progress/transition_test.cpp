@@ -206,6 +206,7 @@ TEST_F(TransitionTest, TheStateKindAndReleaseWordsLieAtTheirImageAddresses) {
         EXPECT_EQ(Load32(0x8252EAD0), static_cast<uint32_t>(c.kind));
         EXPECT_EQ(Load32(0x8252EAD4), c.release);
         EXPECT_EQ(GetTransitionState(), kTransitionRunning);
+        EXPECT_EQ(CallGuest<int32_t>(0x821E0C10), kTransitionRunning);
         EXPECT_EQ(GetTransitionKind(), c.kind);
         // Its end clears the state and the kind.
         GuestPtr<framework::TaskNode> task = TransitionTask();

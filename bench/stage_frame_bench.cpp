@@ -67,8 +67,8 @@ struct World {
         fuzz::SetUpDebugTextWorld({kTables, kLayout, kImage, kView, kCommandBuffer});
         zuk::bench::InstallKindOneTexts({"ROUND CLEAR"}, [](uint32_t) { return kTextTable; });
         game::flow::CurrentStage()->stageLoadState = kStageReady;
-        Transition()->transitionState = kTransitionReady;
-        Transition()->transitionRelease = 0;
+        TransitionStateWord() = kTransitionReady;
+        TransitionReleaseWord() = 0;
         Transition()->modeFileRecord.loaded = 1;
         TransitionWork& t = *TransitionWorkOf(GuestPtr<TaskNode>(kTransitionNode));
         t.phase = 2;

@@ -26,5 +26,8 @@ inline constexpr GuestAddress kCrtRandSeedWord = kFrameworkDataPage + 0xD68;
 // texts in colour 0x00FFFFFF instead of 0xFFFFFFFF.
 inline constexpr GuestAddress kDisplayFlagsWord = kFrameworkDataPage + 0xD6C;
 inline constexpr uint32_t kDisplayFlagDimText = 0x02;
+// The global mode word: non-zero while a system step is active (the title
+// screen waits for 0). After the fade's environment colour (+0xD70, 16 bytes).
+inline constexpr GuestAddress kCurrentModeWordAddress = kFrameworkDataPage + 0xD80;
 
 }  // namespace game::framework

@@ -1,5 +1,6 @@
 #include "game/framework/system_state.h"
 
+#include "game/framework/framework_data.h"
 #include "game/input/pad_state.h"
 
 namespace game::framework {
@@ -22,6 +23,7 @@ void InitSystemStateDefaults(GuestPtr<input::PadTimeState> state) {
 }
 GUEST_ROUTINE_AT(0x821EF790, InitSystemStateDefaults);
 
-GUEST_PENDING(GetCurrentModeWord, ());
+int32_t GetCurrentModeWord() { return static_cast<int32_t>(Load32(kCurrentModeWordAddress)); }
+GUEST_ROUTINE(GetCurrentModeWord);
 
 }  // namespace game::framework

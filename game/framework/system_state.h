@@ -28,7 +28,8 @@ inline SystemStateImageData g_systemStateImageData;
 // floats 1.0 and the cleared bytes (guest 0x821EF790).
 void InitSystemStateDefaults(GuestPtr<input::PadTimeState> state);  // also called InitFrameTiming, InitPlatformSettings
 
-// The global mode word: 0 while no system step is active (address unknown).
+// The global mode word (kCurrentModeWordAddress): 0 while no system step is
+// active.
 int32_t GetCurrentModeWord();
 
 }  // namespace game::framework

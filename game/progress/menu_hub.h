@@ -157,6 +157,9 @@ void OpenHubOnlineDialog(GuestPtr<MenuHubTask> hub);  // guest 0x8215E090
 void InitMenuHubList(GuestPtr<MenuHubList> list, GuestAddress table);                   // guest 0x8215DC90
 int32_t MoveMenuHubCursor(GuestPtr<MenuHubList> list, uint32_t buttons, int32_t pads);  // guest 0x8215DD28
 
+// A listener with no owner, kept in the hub's listener word and registered
+// with the online manager; the match session makes one when the selection is
+// left. Also called RegisterOnlineHubListener.
 void CreateDetachedHubListener();                                                        // guest 0x8215E020
 void NotifyMenuHubListener(GuestPtr<MenuHubListener> listener, int32_t event);           // guest 0x8215DE90
 void InterruptMenuHubListener(GuestPtr<MenuHubListener> listener);                       // guest 0x8215DFE0

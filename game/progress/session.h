@@ -1,4 +1,4 @@
-// Unlocks and progress: what the game flow resets and requests.
+// Unlocks and progress: what the game flow resets, sets and requests.
 #pragma once
 
 #include <cstdint>
@@ -9,45 +9,53 @@
 
 namespace game::progress {
 
+// ---- the session and the match start ----
+// A step of the game session's reset (not built yet).
 void ResetProgressForSession();  // guest 0x821DD730
+// Marks that players started a match of their own (game-state short +0x1AC := 1).
+void SetPlayFlag();  // guest 0x821DD748
 // Requests the unlock scene (mode 16) with a 30-frame fade and scene kind 0;
 // the scene leaves for mode `code` (sceneNextMode; 9 through the attract
 // choice). Written in unlock_scene.cpp.
 void RequestModeSixteen(int32_t code);  // guest 0x821DD7A0
-void ClearStateFlag1AA();               // guest 0x821DDE38
 // Marks the profile data changed (game-state byte +0x1AA := 1); answers the byte's address.
 GuestAddress SetStateFlag1AA();  // guest 0x821DDE20
-void ClearModeWord1560();        // guest 0x821DFE08
+// Clears the profile-changed byte of the game state (+0x1AA := 0).
+void ClearStateFlag1AA();  // guest 0x821DDE38
 
-// ---- reached by the match start and the scene task (not built yet) ----
-void SetPlayFlag();                                             // guest 0x821DD748
-void BookSpecialCharacter(int32_t character, int32_t extra);    // guest 0x821DDFB0
-void BookLook(int32_t character, int32_t look, int32_t extra);  // guest 0x821DE040
-void BookModeEntryA(int32_t character, int32_t extra);          // guest 0x821DE080
-void BookModeEntryB(int32_t character, int32_t extra);          // guest 0x821DE0A0
-void ProgressStepA();                                           // guest 0x821DE1A8
-void ProgressStepB(int32_t first, int32_t second);              // guest 0x821DF2F0
-// Starts the pre-match task with a set-up kind; the task, or 0 when it already runs.
-GuestAddress StartPreMatchTask(int32_t kind, int32_t extra);      // guest 0x821E1860
-void StepFighterProgressA(GuestAddress fighter);                  // guest 0x821E0D68
-void StepFighterProgressC(GuestAddress fighter, int32_t frames);  // guest 0x821E1510
+// ---- progress steps of the load screen and the scene task (not built yet) ----
+void ProgressStepA();                               // guest 0x821DE1A8
+void ProgressStepB(int32_t first, int32_t second);  // guest 0x821DF2F0
+
+// ---- the music request word ----
+// Non-zero while a music request is pending; the next match's transition
+// waits for the stage while it is set.
+inline constexpr GuestAddress kMusicRequestAddress = 0x825A1560;
+// The music request word.
+int32_t GetMusicRequest();  // guest 0x821DFDF8
+// Clears the music request word.
+void ClearModeWord1560();  // guest 0x821DFE08
+
+// ---- the fighters' progress steps (not built yet) ----
 // The fighter's progress step of the round reset, with a block of the game image.
 void StepFighterProgressB(GuestAddress fighter, GuestAddress data);  // guest 0x821E0CE8
-// Sets the stage-load mark word (0x8252EAD4) to 1.
-void MarkStageLoadWord();  // guest 0x821E0C20
+void StepFighterProgressA(GuestAddress fighter);                     // guest 0x821E0D68
+void StepFighterProgressC(GuestAddress fighter, int32_t frames);     // guest 0x821E1510
 
-// ---- reached by the match session when the selection is left (not built yet) ----
-// Registers the system hub's online listener again.
-void RegisterOnlineHubListener();
+// ---- the pre-match task ----
+// Starts the pre-match task with a set-up kind (kept at the task's +0x50 and
+// in the transition's kind word) unless the transition's state word is
+// non-zero; answers the task, or 0. It is the transition screen's start
+// (StartTransition with the mode file -1, answering its task), and it stays a
+// call through the function table until the fighters' progress steps above
+// are written: the transition waits for their progressStateB to reach 3, so a
+// transition started now would never end and would hold every match.
+GuestAddress StartPreMatchTask(int32_t kind, int32_t extra);  // guest 0x821E1860
 
 // ---- the progress-ready word ----
 // Non-zero once the start-up storage job has ended (whatever its outcome), so
 // the match preparation may read the progress data.
 inline constexpr GuestAddress kProgressReadyAddress = 0x825A0BA4;
 int32_t IsProgressReady();  // guest 0x821E0F98
-
-// ---- reached by the next match's transition loads (not built yet) ----
-// The music request word.
-int32_t GetMusicRequest();  // guest 0x821DFDF8
 
 }  // namespace game::progress

@@ -137,7 +137,7 @@ int32_t GetCharacterUnlockStatus(int32_t code) { return GetSlotStatus(SpecialCha
 GUEST_ROUTINE_AT(0x821DCFB8, GetCharacterUnlockStatus);
 
 void SetCharacterUnlockStatus(int32_t code, int32_t value) { SetSlotStatus(SpecialCharacterSlot(code), value); }
-GUEST_ROUTINE(SetCharacterUnlockStatus);
+GUEST_ROUTINE_AT(0x821DDFB0, SetCharacterUnlockStatus);
 
 int32_t MapEntryIndexToSlot(int32_t id, int32_t index) { return index == 2 ? CharacterEntrySlot(id) : kNoSlot; }
 GUEST_ROUTINE(MapEntryIndexToSlot);
@@ -152,7 +152,7 @@ void SetEntryStatusByIndex(int32_t id, int32_t index, int32_t value) {
     if (index >= fight::ReadCharacterTableEntry(id)) return;
     SetSlotStatus(MapEntryIndexToSlot(id, index), value);
 }
-GUEST_ROUTINE(SetEntryStatusByIndex);
+GUEST_ROUTINE_AT(0x821DE040, SetEntryStatusByIndex);
 
 int32_t GetCharacterEntryStatusA(int32_t id) {
     if (fight::IsVariantAvailable(id, 3, 0) == 0) return kLocked;
@@ -168,12 +168,12 @@ GUEST_ROUTINE(GetCharacterEntryStatusB);
 void SetCharacterEntryStatusA(int32_t id, int32_t value) {
     SetSlotStatus(ReadEntrySlotTable(g_unlockImageData.entrySlotTableA, id), value);
 }
-GUEST_ROUTINE(SetCharacterEntryStatusA);
+GUEST_ROUTINE_AT(0x821DE080, SetCharacterEntryStatusA);
 
 void SetCharacterEntryStatusB(int32_t id, int32_t value) {
     SetSlotStatus(ReadEntrySlotTable(g_unlockImageData.entrySlotTableB, id), value);
 }
-GUEST_ROUTINE(SetCharacterEntryStatusB);
+GUEST_ROUTINE_AT(0x821DE0A0, SetCharacterEntryStatusB);
 
 int32_t GetCharacterCodeStatus(int32_t code) { return GetSlotStatus(CharacterCodeSlot(code), 0); }
 GUEST_ROUTINE(GetCharacterCodeStatus);

@@ -203,7 +203,7 @@ void CreateStageModel(const framework::OffsetTableEntry& model) {
 void StepPreparingModel() {
     StageGlobals& g = *Stage();
     if (CurrentMode() == flow::kFlowModeMatch) {
-        if (Transition()->transitionState == kTransitionRunning) return;
+        if (TransitionStateWord() == kTransitionRunning) return;
         CallRegistered<&flow::ResetModeCounter>();
     }
     if (CallRegistered<&sound::IsSoundManagerReady>(int32_t{g.stageSoundHandle}) == 0) return;
@@ -452,7 +452,7 @@ void StageModelTaskUpdate(GuestPtr<framework::TaskNode> node) {
     StageDrawWork& w = *GuestPtr<StageDrawWork>(node.Address() + framework::kTaskWorkOffset);
     w.visible = LoadState() == kStageReady ? 1 : 0;
     // Hidden while the transition screen shows.
-    const int32_t transition = Transition()->transitionState;
+    const int32_t transition = TransitionStateWord();
     if (transition != kTransitionNone && transition != kTransitionReady) w.visible = 0;
     node->word44 = node->word44 + 1u;  // the node's frame counter
 }

@@ -150,9 +150,23 @@ void InitSigninJob(GuestPtr<framework::TaskNode> node, GuestAddress resultByte, 
 }
 GUEST_ROUTINE_AT(0x821AAAB8, InitSigninJob);
 
-// Reached by system job mode E before it is written.
-GUEST_PENDING_AT(0x821A85E0, MakeSystemJobC, (GuestPtr<framework::TaskNode> node, GuestAddress doneByte), node,
-                 doneByte);
+// ---- system job C -----------------------------------------------------------------------------
+
+void MakeSystemJobC(GuestPtr<framework::TaskNode> node, GuestAddress doneByte) {
+    GuestPtr<SystemJobC> job(node.Address());
+    job->descriptor = framework::kGenericTaskDescriptorAddress;
+    job->wordA = 0;
+    job->wordB = GUEST_ADDRESS_OF(UpdateSystemJobC);
+    job->wordC = 0;
+    job->doneByte = doneByte;
+}
+GUEST_ROUTINE_AT(0x821A85E0, MakeSystemJobC);
+
+void UpdateSystemJobC(GuestPtr<SystemJobC> job) {
+    if (job->doneByte != 0u) Store8(job->doneByte, 1);
+    job->command = framework::kTaskCommandEnd;
+}
+GUEST_ROUTINE(UpdateSystemJobC);
 
 // ---- the rating check job -----------------------------------------------------------------
 

@@ -87,11 +87,29 @@ void SigninJobWatch(GuestPtr<SigninJob> job);  // guest 0x821AA658
 // Ends the current task; shared by the sign-in and the rating check jobs.
 void EndCurrentTaskState(GuestAddress job);  // guest 0x821AA9F8
 
-// ---- a system job reached by the flow before it is written ---------------------------------
+// ---- system job C --------------------------------------------------------------------------
 
-// Makes `node` the job of system job mode E; it stores a positive value in
-// the done byte when it succeeds, a negative one when it fails.
+// System job C's fields in its task node: a generic task whose update
+// routine finishes the job.
+struct SystemJobC {
+    be<uint32_t> descriptor;  // +0x000  the generic descriptor
+    uint8_t pad_004[0x10];    // +0x004
+    be<uint32_t> wordA;       // +0x014  start routine: none
+    be<uint32_t> wordB;       // +0x018  update routine: UpdateSystemJobC
+    be<uint32_t> wordC;       // +0x01C  end routine: none
+    uint8_t pad_020[8];       // +0x020
+    be<uint16_t> command;     // +0x028
+    uint8_t pad_02A[0x26];    // +0x02A
+    be<uint32_t> doneByte;    // +0x050  0 for none
+};
+static_assert(offsetof(SystemJobC, wordA) == 0x14 && offsetof(SystemJobC, command) == 0x28);
+static_assert(offsetof(SystemJobC, doneByte) == 0x50);
+
+// Makes `node` the job of system job mode E: the job has no work of its own
+// to wait for, so in its first frame it stores 1 (success) in the done byte
+// and ends.
 void MakeSystemJobC(GuestPtr<framework::TaskNode> node, GuestAddress doneByte);  // guest 0x821A85E0
+void UpdateSystemJobC(GuestPtr<SystemJobC> job);
 
 // ---- the rating check job -----------------------------------------------------------------
 

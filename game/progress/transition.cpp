@@ -162,12 +162,12 @@ void ModeFileTaskEnd(GuestPtr<framework::TaskNode>) {
 }
 GUEST_ROUTINE(ModeFileTaskEnd);
 
-int32_t GetTransitionKind() { return Transition()->transitionKind; }
+int32_t GetTransitionKind() { return TransitionKindWord(); }
 GUEST_ROUTINE(GetTransitionKind);
-int32_t GetTransitionState() { return Transition()->transitionState; }
-GUEST_ROUTINE(GetTransitionState);
-void ReleaseTransition() { Transition()->transitionRelease = 1; }
-GUEST_ROUTINE(ReleaseTransition);
+int32_t GetTransitionState() { return TransitionStateWord(); }
+GUEST_ROUTINE_AT(0x821E0C10, GetTransitionState);
+void ReleaseTransition() { TransitionReleaseWord() = 1; }
+GUEST_ROUTINE_AT(0x821E0C20, ReleaseTransition);
 int32_t IsModeFileLoaded() { return Transition()->modeFileRecord.loaded; }
 GUEST_ROUTINE(IsModeFileLoaded);
 
@@ -180,22 +180,21 @@ void ResetModeFileHeader() {
 GUEST_ROUTINE_AT(0x821E0FA8, ResetModeFileHeader);
 
 void StartTransition(int32_t kind, int32_t file) {
-    TransitionGlobals& t = *Transition();
-    if (t.transitionState != kTransitionNone) return;
+    if (TransitionStateWord() != kTransitionNone) return;
     GuestPtr<framework::TaskNode> node =
         SpawnGeneric(flow::GetModeControl()->modeTask, framework::kTaskStartAtOnce, GUEST_ADDRESS_OF(TransitionStart),
                      GUEST_ADDRESS_OF(TransitionUpdate), GUEST_ADDRESS_OF(TransitionEnd));
     if (!node) return;
     framework::StartTaskNow(node);
     TransitionWorkOf(node)->kind = kind;
-    t.transitionKind = kind;
-    t.transitionRelease = kind != 3 ? 1 : 0;
+    TransitionKindWord() = kind;
+    TransitionReleaseWord() = kind != 3 ? 1 : 0;
     SpawnModeTask(file);
 }
 GUEST_ROUTINE(StartTransition);
 
 void TransitionStart(GuestPtr<framework::TaskNode> node) {
-    Transition()->transitionState = kTransitionRunning;
+    TransitionStateWord() = kTransitionRunning;
     TransitionWorkOf(node)->phase = kPhaseShow;
     if (Stage()->frontEndHalf != 0 && frontend::GetFrontEndObject() != 0 && frontend::IsCursorEntryFlagged() == 0)
         CallRegistered<&frontend::SpawnTextNoticeTask>(node);
@@ -235,7 +234,7 @@ void TransitionUpdate(GuestPtr<framework::TaskNode> node) {
             if (w.frames == 0) {
                 t.wipeFrameFlag = 1;
             } else if (w.frames == 1) {
-                t.transitionState = kTransitionFightSetUp;
+                TransitionStateWord() = kTransitionFightSetUp;
             } else if (w.frames == 2) {
                 const bool ready =
                     !Muted() && CallRegistered<&IsStageReady>() != 0 &&
@@ -244,11 +243,11 @@ void TransitionUpdate(GuestPtr<framework::TaskNode> node) {
                 if (ready) {
                     t.transitionValue[0] = g_transitionImageData.transitionValue;
                     t.transitionValue[1] = g_transitionImageData.transitionValue;
-                    t.transitionState = kTransitionReady;
+                    TransitionStateWord() = kTransitionReady;
                 } else {
                     w.frames = w.frames - 1;  // stay
                 }
-            } else if (t.transitionRelease == 0) {
+            } else if (TransitionReleaseWord() == 0) {
                 w.frames = w.frames - 1;  // stay at 3
             } else {
                 CallRegistered<&render::StartScreenEffectTask>(
@@ -266,8 +265,8 @@ void TransitionUpdate(GuestPtr<framework::TaskNode> node) {
 GUEST_ROUTINE(TransitionUpdate);
 
 void TransitionEnd(GuestPtr<framework::TaskNode>) {
-    Transition()->transitionState = kTransitionNone;
-    Transition()->transitionKind = -1;
+    TransitionStateWord() = kTransitionNone;
+    TransitionKindWord() = -1;
 }
 GUEST_ROUTINE(TransitionEnd);
 

@@ -18,13 +18,22 @@ enum TransitionState : int32_t {
     kTransitionReady = 3,
 };
 
-// The transition's globals, in the progress data page (no image address is
-// known for them).
+// The transition's state, kind and release words, at their image addresses.
+// The state (TransitionState) is the word the scene flow's round start waits
+// on while it is 1 or 2; the kind is -1 when no transition runs; a non-zero
+// release lets the finished transition end.
+inline constexpr GuestAddress kTransitionStateAddress = 0x825A15D4;
+inline constexpr GuestAddress kTransitionKindAddress = 0x8252EAD0;
+inline constexpr GuestAddress kTransitionReleaseAddress = 0x8252EAD4;
+inline be<int32_t>& TransitionStateWord() { return *GuestPtr<be<int32_t>>(kTransitionStateAddress); }
+inline be<int32_t>& TransitionKindWord() { return *GuestPtr<be<int32_t>>(kTransitionKindAddress); }
+inline be<int32_t>& TransitionReleaseWord() { return *GuestPtr<be<int32_t>>(kTransitionReleaseAddress); }
+
+// The transition's other globals, in the progress data page (no image address
+// is known for them).
 inline constexpr GuestAddress kTransitionGlobalsAddress = 0x1BF30600;
 struct TransitionGlobals {
-    be<int32_t> transitionState;         // +0x00  TransitionState
-    be<int32_t> transitionKind;          // +0x04  -1 when none
-    be<int32_t> transitionRelease;       // +0x08  non-zero lets the finished transition end
+    uint8_t pad_00[0x0C];                // +0x00  (the state, kind and release words, at their image addresses)
     be<GuestAddress> transitionPicture;  // +0x0C  the picture's TextureSetHolder, 0 when none
     be<int32_t> requestedModeFile;       // +0x10
     be<int32_t> currentModeFile;         // +0x14  the mode file now in memory
@@ -101,8 +110,12 @@ void StartTransition(int32_t kind, int32_t file);
 void SpawnModeTask(int32_t file);  // guest 0x821E12A8
 int32_t ChooseModeFile();
 int32_t GetTransitionKind();
-int32_t GetTransitionState();
-void ReleaseTransition();
+// The transition's state word. Also called GetStageLoadWord.
+int32_t GetTransitionState();  // guest 0x821E0C10
+// Lets the finished transition end (the release word := 1). Also called
+// MarkStageLoadWord: the match preparation releases it once the online peer
+// is ready.
+void ReleaseTransition();  // guest 0x821E0C20
 int32_t IsModeFileLoaded();
 // Clears the mode file's header record: its word 0, its pointer at its own
 // float, the float 0.0 (also called ResetStageEffectWords).

@@ -123,6 +123,9 @@ GuestAddress SetStateFlag1AA() {
 }
 GUEST_ROUTINE_AT(0x821DDE20, SetStateFlag1AA);
 
+void ClearStateFlag1AA() { flow::GetGameState()->profileChanged = 0; }
+GUEST_ROUTINE_AT(0x821DDE38, ClearStateFlag1AA);
+
 void SetSlotStatus(int32_t slot, int32_t value) {
     if (slot == kNoSlot) return;
     if (!IsStatusSlot(slot)) {

@@ -130,14 +130,19 @@ void AddProgressAndUnlock(int32_t slot, int32_t counter, int32_t threshold, int3
 // ---- slot maps and queries ------------------------------------------------------
 
 int32_t GetCharacterUnlockStatus(int32_t code);  // guest 0x821DCFB8
-void SetCharacterUnlockStatus(int32_t code, int32_t value);
-int32_t GetCharacterEntryStatusA(int32_t id);  // guest 0x821DD198
+// Also called BookSpecialCharacter (the match start books a player's
+// special character with -1, one step on).
+void SetCharacterUnlockStatus(int32_t code, int32_t value);  // guest 0x821DDFB0
+int32_t GetCharacterEntryStatusA(int32_t id);                // guest 0x821DD198
 int32_t GetCharacterEntryStatusB(int32_t id);
-void SetCharacterEntryStatusA(int32_t id, int32_t value);
-void SetCharacterEntryStatusB(int32_t id, int32_t value);
+// Also called BookModeEntryA and BookModeEntryB (the match start books the
+// player's character in game modes 9 and 15 with -1).
+void SetCharacterEntryStatusA(int32_t id, int32_t value);  // guest 0x821DE080
+void SetCharacterEntryStatusB(int32_t id, int32_t value);  // guest 0x821DE0A0
 int32_t MapEntryIndexToSlot(int32_t id, int32_t index);
 int32_t GetEntryStatusByIndex(int32_t id, int32_t index);  // guest 0x821DD110
-void SetEntryStatusByIndex(int32_t id, int32_t index, int32_t value);
+// Also called BookLook (the match start books a player's look with -1).
+void SetEntryStatusByIndex(int32_t id, int32_t index, int32_t value);  // guest 0x821DE040
 int32_t MapCharacterItemToSlot(int32_t code, int32_t item);
 int32_t GetMappedSlotStatus(int32_t code, int32_t item);  // guest 0x821DCF68
 int32_t GetCharacterCodeStatus(int32_t code);

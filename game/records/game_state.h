@@ -131,7 +131,8 @@ struct GameState {
     be<uint32_t> levelWindowTable;    // +0x1A4
     be<int16_t> previousPhase;        // +0x1A8  the match phase before the last change
     uint8_t profileChanged;           // +0x1AA  1: the profile data changed (SetStateFlag1AA)
-    uint8_t pad_1AB[3];               // +0x1AB
+    uint8_t pad_1AB;                  // +0x1AB
+    be<int16_t> playFlag;             // +0x1AC  1 once players started a match of their own (SetPlayFlag)
     be<int16_t> halfRateToggle;       // +0x1AE  the debug half-rate switch, 0 or 1
     uint8_t pad_1B0[0xC];             // +0x1B0
     be<uint32_t> pictureData;         // +0x1BC  the loaded picture data (a texture file in memory)
@@ -233,6 +234,7 @@ static_assert(offsetof(GameState, word21C) == 0x21C && offsetof(GameState, word2
 static_assert(offsetof(GameState, word258) == 0x258);
 static_assert(offsetof(GameState, word2C8) == 0x2C8 && offsetof(GameState, word2CC) == 0x2CC);
 static_assert(offsetof(GameState, word2E0) == 0x2E0);
+static_assert(offsetof(GameState, profileChanged) == 0x1AA && offsetof(GameState, playFlag) == 0x1AC);
 static_assert(offsetof(GameState, halfRateToggle) == 0x1AE && offsetof(GameState, mode13Seconds) == 0x1E8);
 static_assert(offsetof(GameState, mode13Level) == 0x1EC && offsetof(GameState, restartFrames) == 0x200);
 static_assert(offsetof(GameState, boutCount) == 0x208 && offsetof(GameState, replayFollowSide) == 0x24C);

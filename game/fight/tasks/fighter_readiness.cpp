@@ -9,6 +9,7 @@
 #include "game/records/player_setup.h"
 #include "game/sound/sound_manager.h"
 #include "standins/crt/format.h"
+#include "zuk/log.h"
 
 namespace game::fight {
 
@@ -203,6 +204,16 @@ void UpdateFighterDisplayTask(GuestPtr<framework::TaskNode>) {
 }
 GUEST_ROUTINE_AT(0x821C5230, UpdateFighterDisplayTask);
 
-GUEST_PENDING_AT(0x821E0CC8, ClearSlotTableWord, (GuestAddress fighter), fighter);
+void ClearSlotTableWord(GuestAddress fighter) {
+    const int32_t index = GuestPtr<FighterRecord>(fighter)->fighterIndex;
+    // Departure: an index byte outside the table writes nothing (the console
+    // indexed the table with whatever the byte held).
+    if (index < 0 || index >= kFighterSlotTableEntries) {
+        ZUK_LOG_WARN("game", "fighter slot table: index {} is outside the table; nothing cleared", index);
+        return;
+    }
+    Store32(kFighterSlotTableAddress + 4 * static_cast<uint32_t>(index), 0xFFFFFFFFu);
+}
+GUEST_ROUTINE_AT(0x821E0CC8, ClearSlotTableWord);
 
 }  // namespace game::fight

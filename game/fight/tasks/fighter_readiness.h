@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/records/data_pages.h"
 #include "game/records/fighter_record.h"
 #include "guest/kit.h"
 
@@ -18,7 +19,13 @@ namespace game::fight {
 inline constexpr GuestAddress kModeWord2DBD0Address = 0x8252DBD0;
 
 int32_t GetModeWord2DBD0();
-// Clears the fighter's slot table word.
+// The fighters' slot table: one word per fighter index (0 and 1); a fighter's
+// reset sets its word to -1. Its place in the image is not known, so it lies
+// in the fight area's page.
+inline constexpr GuestAddress kFighterSlotTableAddress = kPoseDataPage + 0x3900;
+inline constexpr int32_t kFighterSlotTableEntries = 2;
+// Sets the word of the slot table entry chosen by the fighter's index byte
+// (record +0) to -1.
 void ClearSlotTableWord(GuestAddress fighter);  // guest 0x821E0CC8
 // 1 when the fighter may act. Kind 1 is what nearly every caller asks.
 int32_t EvaluateFighterRule(GuestPtr<FighterRecord> f, int32_t kind);

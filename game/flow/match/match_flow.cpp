@@ -410,8 +410,11 @@ void SetMatchPhase(int32_t phase) {
         if ((mode == kGameModeShowcase || mode == kGameModeViewer) && f->controlKind != 0) f->active = 0;
     }
     bool character19 = IsCharacter19Active() != 0;
-    progress::StartPreMatchTask(PreMatchKind(mode), -1);
-    if (!character19 && (mode == kGameModeTeam || mode == kGameModeTeamVersus)) {
+    const bool teamHistories = !character19 && (mode == kGameModeTeam || mode == kGameModeTeamVersus);
+    // Game modes 4 and 5 start it once, below, and keep the task for the
+    // opponent histories: a second start while the first runs answers 0.
+    if (!teamHistories) progress::StartPreMatchTask(PreMatchKind(mode), -1);
+    if (teamHistories) {
         if (GuestAddress task = progress::StartPreMatchTask(0, -1)) {
             GuestStackFrame frame(16);
             GuestPtr<be<float>> position = frame.Alloc<be<float>>(4);

@@ -84,11 +84,11 @@ void BookCharacters(int32_t mode) {
         if (f->controlKind != 0) continue;
         int32_t character = f->characterId;
         if (progress::GetCharacterUnlockStatus(character) >= 2) {
-            progress::BookSpecialCharacter(character, -1);
-            progress::BookLook(character, f->appearanceSelector, -1);
+            progress::SetCharacterUnlockStatus(character, -1);
+            progress::SetEntryStatusByIndex(character, f->appearanceSelector, -1);
         }
-        if (mode == kGameModeShowcase) progress::BookModeEntryA(character, -1);
-        if (mode == kGameModeViewer) progress::BookModeEntryB(character, -1);
+        if (mode == kGameModeShowcase) progress::SetCharacterEntryStatusA(character, -1);
+        if (mode == kGameModeViewer) progress::SetCharacterEntryStatusB(character, -1);
         switch (mode) {
             case kGameModeTeam:
             case kGameModeTeamVersus: {

@@ -122,7 +122,7 @@ void StartSystemJobModeE(GuestPtr<TaskNode> node) {
     LayOutAndFade(node, 1, 30, false);  // mode E presets only the fade's colour arguments
     GetModeWorkBlock()->jobDoneE = 0;
     if (GuestPtr<TaskNode> job = SpawnJob(node, image::kJobNameE))
-        progress::MakeSystemJobC(job, DoneByte(&ModeWorkBlock::jobDoneE));
+        CallRegistered<&progress::MakeSystemJobC>(job, DoneByte(&ModeWorkBlock::jobDoneE));
 }
 GUEST_ROUTINE_AT(0x821D13A8, StartSystemJobModeE);
 

@@ -40,6 +40,7 @@
 #include "game/platform/memory.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/progress/session.h"
+#include "game/progress/transition.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/frame/render_tasks.h"
@@ -394,7 +395,7 @@ void WaitingPhase(GameState& game) {
     CallRegistered<&platform::SeedMersenneTwister>(Load32(kMatchSeedAddress));
     fight::ResetCycleCountersA();
     fight::ResetCycleCountersB();
-    progress::MarkStageLoadWord();
+    progress::ReleaseTransition();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "guest/kit.h"
 #include "game/flow/scenes/staged_scenes.h"
 #include "game/platform/image_constants.h"
+#include "game/progress/transition.h"
 
 namespace game::flow {
 
@@ -105,8 +106,8 @@ int32_t SceneStateRoundStart();  // guest 0x821BB290, state 1
 inline constexpr int32_t kPeerReadyWaitLimit = 600;
 // The frame step counter the match phase keeps (the debug half rate).
 inline constexpr GuestAddress kFrameStepCounterAddress = 0x825291AC;
-// The stage loader's state word: 1 and 2 hold the match preparation.
-inline constexpr GuestAddress kStageLoadStateAddress = 0x825A15D4;
+// The transition screen's state word: 1 and 2 hold the match preparation.
+inline constexpr GuestAddress kStageLoadStateAddress = progress::kTransitionStateAddress;
 // The match seed both peers settle before a bout.
 inline constexpr GuestAddress kMatchSeedAddress = 0x82577CAC;
 // Byte +0x4C of the online match object: non-zero once the peer is ready.

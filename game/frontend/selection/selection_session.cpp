@@ -32,6 +32,7 @@
 #include "game/online/session/session_record.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
+#include "game/progress/menu_hub.h"
 #include "game/progress/session.h"
 #include "game/progress/stage_load.h"
 #include "game/progress/storage_job.h"
@@ -249,7 +250,7 @@ void UpdateMatchSession(GuestPtr<MatchSessionTask> task) {
         CallRegistered<&fight::SetFighterControlKind>(GuestAddress(Load32(holder + 8)), int32_t{1});
     CallRegistered<&flow::ResetPhaseInMatchMode>();
     CallRegistered<&progress::RequestModeSixteen>(int32_t{kLeaveCode});
-    progress::RegisterOnlineHubListener();
+    CallRegistered<&progress::CreateDetachedHubListener>();
 }
 GUEST_ROUTINE_AT(0x82157E68, UpdateMatchSession);
 

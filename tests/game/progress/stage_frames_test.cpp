@@ -43,8 +43,8 @@ TEST_F(StageFramesTest, SixHundredMatchFramesAllocateNothing) {
     Transition()->modeFileRecord.loaded = 1;
     framework::Scheduler()->current = parent_;
     StartTransition(3, 39);
-    for (int f = 0; f < 400 && Transition()->transitionState != kTransitionReady; ++f) Frame();
-    ASSERT_EQ(Transition()->transitionState, kTransitionReady);
+    for (int f = 0; f < 400 && TransitionStateWord() != kTransitionReady; ++f) Frame();
+    ASSERT_EQ(TransitionStateWord(), kTransitionReady);
     // Two banners and a timed message, drawn by routines that record nothing.
     for (GuestAddress routine : {GUEST_ADDRESS_OF(framework::DebugPrint), GUEST_ADDRESS_OF(framework::ResetDebugText),
                                  GUEST_ADDRESS_OF(text::SetTextLineHeight), GUEST_ADDRESS_OF(text::LookupText),
@@ -75,7 +75,7 @@ TEST_F(StageFramesTest, SixHundredMatchFramesAllocateNothing) {
     }
     EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 0);
     EXPECT_EQ(State(), kStageReady);
-    EXPECT_EQ(Transition()->transitionState, kTransitionReady);
+    EXPECT_EQ(TransitionStateWord(), kTransitionReady);
     EXPECT_GE(NameBanners()->counter[1], 600);
 }
 

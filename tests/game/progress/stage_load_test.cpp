@@ -233,10 +233,10 @@ TEST_F(StageLoadTest, TheModelWaitsForTheSoundsAndMode7ForTheTransition) {
     Frame();
     ASSERT_EQ(State(), kStagePreparingModel);
     FakeRoutine resetCounter(&flow::ResetModeCounter);
-    Transition()->transitionState = kTransitionRunning;
+    TransitionStateWord() = kTransitionRunning;
     Frame();
     EXPECT_EQ(resetCounter.callCount(), 0u);
-    Transition()->transitionState = kTransitionFightSetUp;
+    TransitionStateWord() = kTransitionFightSetUp;
     soundReady_.Returns(0);
     Frame();
     Frame();
@@ -365,7 +365,7 @@ TEST_F(StageLoadTest, TheModelTaskShowsTheStageOnlyOutsideTheTransition) {
         uint8_t visible;
     };
     for (const Case& c : {Case{0, 1}, Case{1, 0}, Case{2, 0}, Case{3, 1}}) {
-        Transition()->transitionState = c.transition;
+        TransitionStateWord() = c.transition;
         uint32_t before = model->word44;
         StageModelTaskUpdate(model);
         EXPECT_EQ(w.visible, c.visible) << c.transition;

@@ -181,3 +181,72 @@ TEST_F(SystemJobTest, TitleStorageIsOffAndAnUploadWhileOfflineTouchesNothing) {
 
 }  // namespace
 }  // namespace game::progress
+
+namespace game::progress {
+namespace {
+
+class SystemJobCTest : public guest::testing::GuestTest {
+protected:
+    SystemJobCTest() {
+        GuestAddress block = Alloc(sizeof(framework::TaskManager) + 4 * sizeof(framework::TaskNode) + 16, 16);
+        manager_ = framework::InitTaskManager(block, 0, 4);
+        framework::Scheduler()->manager = manager_;
+        framework::Scheduler()->currentLevel = 0xFF;
+        framework::InstallGenericTaskDescriptor();
+        parent_ = framework::SpawnTask(GuestPtr<framework::TaskNode>(0u), 0, 0, 0, 0, 0, 0);
+        done_ = Alloc(4);
+    }
+    void Frame() {
+        manager_->laterPass = 0;
+        framework::RunTaskList(manager_);
+    }
+    GuestPtr<framework::TaskManager> manager_;
+    GuestPtr<framework::TaskNode> parent_;
+    GuestAddress done_ = 0;
+};
+
+TEST_F(SystemJobCTest, TheJobIsAGenericTaskThatKeepsItsDoneByte) {
+    GuestPtr<framework::TaskNode> node = framework::SpawnTask(parent_, 0, 0, 0, 0, 0, 0);
+    ASSERT_TRUE(node);
+    Store32(done_, 0x00A5A5A5u);
+    MakeSystemJobC(node, done_ + 1);
+    GuestPtr<SystemJobC> job(node.Address());
+    EXPECT_EQ(node->descriptor.Address(), framework::kGenericTaskDescriptorAddress);
+    EXPECT_EQ(job->wordA, 0u);
+    EXPECT_EQ(job->wordB, GUEST_ADDRESS_OF(UpdateSystemJobC));
+    EXPECT_EQ(job->wordC, 0u);
+    EXPECT_EQ(job->doneByte, done_ + 1);
+    // Nothing is reported before the job has run.
+    EXPECT_EQ(Load32(done_), 0x00A5A5A5u);
+}
+
+TEST_F(SystemJobCTest, RunByTheTaskListTheJobReportsSuccessOnceAndEnds) {
+    GuestPtr<framework::TaskNode> node = framework::SpawnTask(parent_, 0, 0, 0, 0, 0, 0);
+    ASSERT_TRUE(node);
+    Store32(done_, 0);
+    CallGuest<void>(GUEST_ADDRESS_OF(MakeSystemJobC), node, done_ + 2);
+    Frame();
+    // A positive value in the done byte alone, and the job is gone.
+    EXPECT_EQ(Load8(done_ + 2), 1u);
+    EXPECT_EQ(Load8(done_ + 1), 0u);
+    EXPECT_EQ(Load8(done_ + 3), 0u);
+    Frame();
+    EXPECT_TRUE(framework::IsFreeTask(node));
+    EXPECT_FALSE(framework::IsFreeTask(parent_));
+    // The byte is not written again once it was cleared.
+    Store8(done_ + 2, 0);
+    Frame();
+    EXPECT_EQ(Load8(done_ + 2), 0u);
+}
+
+TEST_F(SystemJobCTest, AJobWithoutADoneByteStillEnds) {
+    GuestPtr<framework::TaskNode> node = framework::SpawnTask(parent_, 0, 0, 0, 0, 0, 0);
+    ASSERT_TRUE(node);
+    MakeSystemJobC(node, 0);
+    Frame();
+    Frame();
+    EXPECT_TRUE(framework::IsFreeTask(node));
+}
+
+}  // namespace
+}  // namespace game::progress

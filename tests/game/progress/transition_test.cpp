@@ -45,7 +45,7 @@ protected:
         flow::GetModeControl()->modeTask = modeTask_;
         flow::SetupModeMemoryLayout(0);
         flow::SetupModeMemoryLayout(4);
-        Transition()->transitionKind = -1;
+        TransitionKindWord() = -1;
         Transition()->currentModeFile = -1;
         flow::GetGameState()->gameMode = 1;
         g_transitionImageData.transitionValue = 0.75f;
@@ -88,7 +88,7 @@ protected:
     }
     int FramesUntilState(int32_t state, int limit = 1000) {
         for (int n = 0; n < limit; ++n) {
-            if (Transition()->transitionState == state) return n;
+            if (TransitionStateWord() == state) return n;
             Frame();
         }
         return -1;
@@ -113,8 +113,8 @@ protected:
 
 TEST_F(TransitionTest, TheTimelineFromTheShowToTheRelease) {
     StartTransition(1, 39);
-    EXPECT_EQ(Transition()->transitionState, kTransitionRunning);
-    EXPECT_EQ(Transition()->transitionKind, 1);
+    EXPECT_EQ(TransitionStateWord(), kTransitionRunning);
+    EXPECT_EQ(TransitionKindWord(), 1);
     ASSERT_EQ(reads_, std::vector<int32_t>{39});
     GuestPtr<framework::TaskNode> task = TransitionTask();
     ASSERT_TRUE(task);
@@ -146,7 +146,7 @@ TEST_F(TransitionTest, TheTimelineFromTheShowToTheRelease) {
     EXPECT_EQ(FramesUntilState(kTransitionNone), 1);  // released at once (kind 1): ended in the same frame
     ASSERT_EQ(effect_.callCount(), 1u);
     EXPECT_EQ(std::get<1>(effect_.calls()[0]), 12.0f);
-    EXPECT_EQ(Transition()->transitionKind, -1);
+    EXPECT_EQ(TransitionKindWord(), -1);
     // The picture child's set was released with the task.
     EXPECT_EQ(release_.callCount(), 1u);
     EXPECT_EQ(delete_.callCount(), 1u);
@@ -182,18 +182,21 @@ TEST_F(TransitionTest, Kind3IsHeldUntilReleasedAndPhase2WaitsForTheStageCameraAn
     SceneLoad()->finished = 0;  // the scene's data still loading
     ASSERT_NE(FramesUntilState(kTransitionFightSetUp), -1);
     for (int f = 0; f < 20; ++f) Frame();
-    EXPECT_EQ(Transition()->transitionState, kTransitionFightSetUp);  // the stage is not ready
+    EXPECT_EQ(TransitionStateWord(), kTransitionFightSetUp);  // the stage is not ready
     flow::CurrentStage()->stageLoadState = kStageReady;
     for (int f = 0; f < 20; ++f) Frame();
-    EXPECT_EQ(Transition()->transitionState, kTransitionFightSetUp);  // the scene is not ready
+    EXPECT_EQ(TransitionStateWord(), kTransitionFightSetUp);  // the scene is not ready
     SceneLoad()->finished = 1;
     camera_.Returns(0);
     flow::GetGameState()->gameMode = 15;  // the camera does not count in game mode 15
     EXPECT_EQ(FramesUntilState(kTransitionReady), 1);
     for (int f = 0; f < 50; ++f) Frame();
-    EXPECT_EQ(Transition()->transitionState, kTransitionReady);
+    EXPECT_EQ(TransitionStateWord(), kTransitionReady);
     EXPECT_EQ(effect_.callCount(), 0u);
-    ReleaseTransition();
+    EXPECT_EQ(Load32(kTransitionReleaseAddress), 0u);
+    // The match preparation releases it by the routine's console address.
+    CallGuest<void>(0x821E0C20);
+    EXPECT_EQ(Load32(kTransitionReleaseAddress), 1u);
     EXPECT_EQ(FramesUntilState(kTransitionNone), 1);
     EXPECT_EQ(effect_.callCount(), 1u);
 }
@@ -227,7 +230,7 @@ TEST_F(TransitionTest, TheFightIsReadyWithBothFightersTheStageAndTheScene) {
         Deliver();
         ASSERT_NE(FramesUntilState(kTransitionFightSetUp), -1);
         for (int f = 0; f < 10; ++f) Frame();
-        EXPECT_EQ(Transition()->transitionState, c.ready ? kTransitionReady : kTransitionFightSetUp);
+        EXPECT_EQ(TransitionStateWord(), c.ready ? kTransitionReady : kTransitionFightSetUp);
         EXPECT_EQ(Transition()->transitionValue[1], c.ready ? 0.75f : 0.0f);
         // Let the transition end before the next case.
         SceneLoad()->finished = 1;
@@ -238,11 +241,36 @@ TEST_F(TransitionTest, TheFightIsReadyWithBothFightersTheStageAndTheScene) {
     }
 }
 
+TEST_F(TransitionTest, TheStateKindAndReleaseWordsLieAtTheirImageAddresses) {
+    struct Case {
+        int32_t kind;
+        uint32_t release;
+    };
+    for (const Case& c : {Case{3, 0}, Case{1, 1}, Case{2, 1}, Case{0, 1}}) {
+        SCOPED_TRACE(c.kind);
+        Store32(0x8252EAD4, 0x55555555u);
+        StartTransition(c.kind, 39);
+        EXPECT_EQ(Load32(0x825A15D4), static_cast<uint32_t>(kTransitionRunning));
+        EXPECT_EQ(Load32(0x8252EAD0), static_cast<uint32_t>(c.kind));
+        EXPECT_EQ(Load32(0x8252EAD4), c.release);
+        EXPECT_EQ(GetTransitionState(), kTransitionRunning);
+        EXPECT_EQ(CallGuest<int32_t>(0x821E0C10), kTransitionRunning);
+        EXPECT_EQ(GetTransitionKind(), c.kind);
+        // Its end clears the state and the kind.
+        GuestPtr<framework::TaskNode> task = TransitionTask();
+        ASSERT_TRUE(task);
+        TransitionEnd(task);
+        EXPECT_EQ(Load32(0x825A15D4), 0u);
+        EXPECT_EQ(Load32(0x8252EAD0), 0xFFFFFFFFu);
+        framework::FreeTaskTree(task);
+    }
+}
+
 TEST_F(TransitionTest, AStartWhileOneRunsDoesNothing) {
     StartTransition(1, 39);
     StartTransition(2, 40);
     EXPECT_EQ(reads_.size(), 1u);
-    EXPECT_EQ(Transition()->transitionKind, 1);
+    EXPECT_EQ(TransitionKindWord(), 1);
 }
 
 TEST_F(TransitionTest, ASecondRequestCancelsTheRead) {

@@ -2,6 +2,7 @@
 // the progress save's start.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "game/fight/records/character_info.h"
@@ -325,6 +326,50 @@ TEST_F(UnlockTableTest, EntryByIndexFollowsTheEntryCount) {
     EXPECT_EQ(GetEntryStatusByIndex(1, 1), kSeen);
     SetEntryStatusByIndex(1, 2, 3);
     EXPECT_EQ(StatusTable()->slots[21], 3);
+}
+
+// The match start books a human player's character through these setters by
+// their console addresses, with -1: one step on (0 to 1, 1 to 2, 2 to 3, 3 stays).
+TEST_F(UnlockTableTest, TheBookingsReachTheSettersByAddressAndMoveASlotOneStep) {
+    GuestPtr<fight::CharacterInfoRecord> record(fight::kCharacterInfoTableAddress + sizeof(fight::CharacterInfoRecord));
+    record->present = 1;
+    record->entryCount = 3;
+    GuestAddress tables = Alloc(2 * 68);
+    for (int i = 0; i < 68; ++i) Store16(tables + 2 * i, 0xFFFF);
+    Store16(tables + 2 * 9, 44);       // table A: character 9 books slot 44
+    Store16(tables + 68 + 2 * 9, 45);  // table B: slot 45
+    g_unlockImageData.entrySlotTableA = tables;
+    g_unlockImageData.entrySlotTableB = tables + 68;
+    struct Case {
+        const char* name;
+        int32_t slot;
+        std::function<void()> book;
+    };
+    const Case cases[] = {
+        {"special character 6", 0, [] { CallGuest<void>(0x821DDFB0, int32_t{6}, int32_t{-1}); }},
+        {"look 2 of character 1", 21, [] { CallGuest<void>(0x821DE040, int32_t{1}, int32_t{2}, int32_t{-1}); }},
+        {"mode 9 entry", 44, [] { CallGuest<void>(0x821DE080, int32_t{9}, int32_t{-1}); }},
+        {"mode 15 entry", 45, [] { CallGuest<void>(0x821DE0A0, int32_t{9}, int32_t{-1}); }},
+    };
+    EXPECT_EQ(GUEST_ADDRESS_OF(SetCharacterUnlockStatus), 0x821DDFB0u);
+    EXPECT_EQ(GUEST_ADDRESS_OF(SetEntryStatusByIndex), 0x821DE040u);
+    EXPECT_EQ(GUEST_ADDRESS_OF(SetCharacterEntryStatusA), 0x821DE080u);
+    EXPECT_EQ(GUEST_ADDRESS_OF(SetCharacterEntryStatusB), 0x821DE0A0u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int8_t expected : {int8_t{1}, int8_t{2}, int8_t{3}, int8_t{3}}) {
+            c.book();
+            EXPECT_EQ(StatusTable()->slots[c.slot], expected);
+        }
+    }
+    // What has no slot books nothing: a look at or past the character's
+    // count, an ordinary character, a character without an entry.
+    ClearStatusTable();
+    CallGuest<void>(0x821DE040, int32_t{1}, int32_t{3}, int32_t{-1});
+    CallGuest<void>(0x821DDFB0, int32_t{1}, int32_t{-1});
+    CallGuest<void>(0x821DE080, int32_t{8}, int32_t{-1});
+    CallGuest<void>(0x821DE0A0, int32_t{8}, int32_t{-1});
+    for (int32_t slot = 0; slot < kStatusSlotCount; ++slot) EXPECT_EQ(StatusTable()->slots[slot], 0) << slot;
 }
 
 TEST_F(UnlockTableTest, CharacterSlotsAndAnAbsentCode) {

@@ -71,7 +71,6 @@ protected:
     }
 
     GuestPtr<flow::GameState> game = flow::GetGameState();
-    FakeRoutine<decltype(ClearSlotTableWord)> slotTable_{&ClearSlotTableWord};
     FakeRoutine<decltype(frontend::ClearPadWatchSlots)> panel_{&frontend::ClearPadWatchSlots};
 };
 

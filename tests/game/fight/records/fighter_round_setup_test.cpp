@@ -93,7 +93,8 @@ TEST_F(PlacementTest, FacingFromTheBaseYawKeepingTheThrowTurnWhenAsked) {
 }
 
 TEST_F(PlacementTest, FloatSlotReset) {
-    FakeRoutine<decltype(ClearSlotTableWord)> slotTable(&ClearSlotTableWord);
+    Store32(kFighterSlotTableAddress, 9);
+    Store32(kFighterSlotTableAddress + 4, 9);
     for (int k = 0; k < kFloatPairCount; ++k) {
         f0->floatCurrent[k] = 3.0f;
         f0->floatRate[k] = 3.0f;
@@ -113,7 +114,9 @@ TEST_F(PlacementTest, FloatSlotReset) {
     EXPECT_FLOAT_EQ(f0->float33C, 0.0f);
     EXPECT_EQ(f0->slotWords340[2], 0u);
     EXPECT_EQ(f0->word1604, -1);
-    ASSERT_EQ(slotTable.callCount(), 1u);
+    // The fighter's slot table word (its index byte 0) is cleared to -1, the other's kept.
+    EXPECT_EQ(Load32(kFighterSlotTableAddress), 0xFFFFFFFFu);
+    EXPECT_EQ(Load32(kFighterSlotTableAddress + 4), 9u);
 }
 
 }  // namespace

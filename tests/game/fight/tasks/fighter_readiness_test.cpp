@@ -250,6 +250,46 @@ TEST_F(ReadinessTest, PairTaskGuard) {
     EXPECT_EQ(State()->matchRunning, 1);
 }
 
+TEST_F(ReadinessTest, ClearSlotTableWordSetsTheEntryOfTheFightersIndexByte) {
+    struct Case {
+        int8_t index;
+        uint32_t first, second;  // the two words after the call
+    };
+    const Case cases[] = {{0, 0xFFFFFFFFu, 0x22222222u}, {1, 0x11111111u, 0xFFFFFFFFu}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int{c.index});
+        Store32(kFighterSlotTableAddress, 0x11111111u);
+        Store32(kFighterSlotTableAddress + 4, 0x22222222u);
+        // The record's index byte chooses the entry, not which record it is.
+        f1->fighterIndex = c.index;
+        ClearSlotTableWord(f1.Address());
+        EXPECT_EQ(Load32(kFighterSlotTableAddress), c.first);
+        EXPECT_EQ(Load32(kFighterSlotTableAddress + 4), c.second);
+    }
+    // Reached by address too.
+    Store32(kFighterSlotTableAddress, 5);
+    f0->fighterIndex = 0;
+    CallGuest<void>(GUEST_ADDRESS_OF(ClearSlotTableWord), f0.Address());
+    EXPECT_EQ(Load32(kFighterSlotTableAddress), 0xFFFFFFFFu);
+}
+
+TEST_F(ReadinessTest, ClearSlotTableWordWritesNothingForAnIndexOutsideTheTable) {
+    for (int8_t index : {int8_t{2}, int8_t{-1}, int8_t{127}}) {
+        SCOPED_TRACE(int{index});
+        Store32(kFighterSlotTableAddress - 4, 0x33333333u);
+        Store32(kFighterSlotTableAddress, 0x11111111u);
+        Store32(kFighterSlotTableAddress + 4, 0x22222222u);
+        Store32(kFighterSlotTableAddress + 8, 0x44444444u);
+        f0->fighterIndex = index;
+        ClearSlotTableWord(f0.Address());
+        EXPECT_EQ(Load32(kFighterSlotTableAddress - 4), 0x33333333u);
+        EXPECT_EQ(Load32(kFighterSlotTableAddress), 0x11111111u);
+        EXPECT_EQ(Load32(kFighterSlotTableAddress + 4), 0x22222222u);
+        EXPECT_EQ(Load32(kFighterSlotTableAddress + 8), 0x44444444u);
+        EXPECT_EQ(Load32(kFighterSlotTableAddress + 4 * 127), 0u);
+    }
+}
+
 TEST_F(ReadinessTest, StateCodeTakesTheFirstRuleThatApplies) {
     struct Case {
         int32_t own6216, opp5576;

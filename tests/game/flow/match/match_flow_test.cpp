@@ -529,6 +529,9 @@ TEST_F(MatchPhaseTwoTest, ModesFourAndFiveShowTheOpponentHistories) {
     preMatch_.Returns(0);
     flow::SetMatchPhase(2);
     EXPECT_EQ(preview_.callCount(), 0u) << "no pre-match task, no preview";
+    // One start only, with kind 0: the task it answers is the one the lists hang under.
+    ASSERT_EQ(preMatch_.callCount(), 1u);
+    EXPECT_EQ(preMatch_.calls()[0], std::make_tuple(0, -1));
     preMatch_.Returns(0x20008000);
     StoreFloat(0x82007034, 11.0f);
     StoreFloat(0x820075E0, 22.0f);
@@ -539,6 +542,12 @@ TEST_F(MatchPhaseTwoTest, ModesFourAndFiveShowTheOpponentHistories) {
     EXPECT_EQ(std::get<4>(preview_.calls()[0]), 2);
     EXPECT_EQ(std::get<3>(preview_.calls()[1]), 1);
     EXPECT_EQ(std::get<4>(preview_.calls()[1]), 8);
+    EXPECT_EQ(preMatch_.callCount(), 2u);
+    // Game mode 5 alike.
+    game().gameMode = 5;
+    flow::SetMatchPhase(2);
+    EXPECT_EQ(preMatch_.callCount(), 3u);
+    EXPECT_EQ(preview_.callCount(), 4u);
 }
 
 class RoundResetTest : public MatchFlowTest {

@@ -26,6 +26,7 @@
 #include "game/online/screens/online_screens.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/session.h"
+#include "game/progress/unlock_table.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
@@ -57,7 +58,18 @@ protected:
         GetFighterRecord(1)->characterId = 8;
         // The roster: character id i at index i.
         for (int i = 0; i < flow::kRosterSize; ++i) Store16(flow::kCharacterCodeTableAddress + 2 * i, i);
+        // The entry slot tables of modes 9 and 15: character 7 books slots 40 and 41.
+        progress::ClearStatusTable();
+        const GuestAddress tables = Alloc(2 * 34 * 2);
+        for (uint32_t i = 0; i < 2 * 34; ++i) Store16(tables + 2 * i, 0xFFFF);
+        Store16(tables + 2 * 7, kModeNineSlot);
+        Store16(tables + 68 + 2 * 7, kModeFifteenSlot);
+        progress::g_unlockImageData.entrySlotTableA = tables;
+        progress::g_unlockImageData.entrySlotTableB = tables + 68;
     }
+    ~MatchStartTest() override { progress::g_unlockImageData = {}; }
+    static constexpr uint16_t kModeNineSlot = 40, kModeFifteenSlot = 41;
+    int32_t RawSlot(int32_t slot) { return progress::GetSlotStatus(slot, 1); }
     void Start() {
         AsRunning(task_, [] { flow::StartMatchMode(); });
     }
@@ -72,8 +84,6 @@ protected:
     GuestPtr<framework::TaskNode> task_;
     FakeRoutine<void(GuestAddress, int32_t, int32_t, GuestAddress, GuestAddress)> roster_{
         GUEST_ADDRESS_OF(frontend::SetHudRoster)};
-    FakeRoutine<void(int32_t, int32_t)> bookA_{GUEST_ADDRESS_OF(progress::BookModeEntryA)};
-    FakeRoutine<void(int32_t, int32_t)> bookB_{GUEST_ADDRESS_OF(progress::BookModeEntryB)};
     FakeRoutine<void(int32_t, int32_t, int32_t, int32_t)> stage_{GUEST_ADDRESS_OF(progress::StartStageLoad)};
     FakeRoutine<GuestAddress(int32_t, int32_t)> preMatch_{GUEST_ADDRESS_OF(progress::StartPreMatchTask)};
 };
@@ -105,6 +115,7 @@ TEST_F(MatchStartTest, AMatchOfPlayersBooksTheHumanCharacters) {
     EXPECT_EQ(roster_.callCount(), 0u);
     EXPECT_EQ(GuestPtr<frontend::HudTask>(hud)->shown, 0);
     EXPECT_EQ(game().profileChanged, 1);  // SetStateFlag1AA
+    EXPECT_EQ(game().playFlag, 1);        // SetPlayFlag
     EXPECT_EQ(stage_.callCount(), 0u) << "players' matches start their fighters later";
     std::vector<uint32_t> expected(25, 0);
     expected[7] = 1;
@@ -151,7 +162,7 @@ TEST_F(MatchStartTest, UsageBookingsByMode) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         std::vector<uint32_t> before = Chosen();
-        size_t a = bookA_.callCount(), b = bookB_.callCount();
+        const int32_t a = RawSlot(kModeNineSlot), b = RawSlot(kModeFifteenSlot);
         game().gameMode = c.mode;
         game().soloFighter = 0;
         Store32(f0 + flow::kFighterHistoryCount, static_cast<uint32_t>(c.historyCount));
@@ -159,14 +170,32 @@ TEST_F(MatchStartTest, UsageBookingsByMode) {
         std::vector<uint32_t> expected = before;
         for (int32_t id : c.counted) ++expected[id];
         EXPECT_EQ(Chosen(), expected);
-        EXPECT_EQ(bookA_.callCount() - a, static_cast<size_t>(c.bookA));
-        EXPECT_EQ(bookB_.callCount() - b, static_cast<size_t>(c.bookB));
-        if (c.bookA) {
-            EXPECT_EQ(bookA_.calls().back(), std::make_tuple(7, -1));
-        }
+        // The booking moves the human character's slot one step on (-1).
+        EXPECT_EQ(RawSlot(kModeNineSlot) - a, c.bookA);
+        EXPECT_EQ(RawSlot(kModeFifteenSlot) - b, c.bookB);
         ASSERT_NE(frontend::HudTaskPointer(), 0u);
         EXPECT_EQ(GuestPtr<frontend::HudTask>(frontend::HudTaskPointer())->rosterFlag,
                   static_cast<uint32_t>(c.rosterFlag));
+        framework::FreeTaskTree(GuestPtr<framework::TaskNode>(frontend::HudTaskPointer()));
+    }
+}
+
+TEST_F(MatchStartTest, AnUnlockedSpecialCharacterOfAPlayerIsBookedOneStepOn) {
+    // Character code 6 is the first special character (slot 0); only an
+    // unlocked one (2 or more) is booked, and only for a human fighter.
+    struct Case {
+        int8_t controlKind;
+        int8_t before, after;
+    } cases[] = {{0, 2, 3}, {0, 3, 3}, {0, 1, 1}, {0, 0, 0}, {1, 2, 2}};
+    game().gameMode = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int{c.controlKind} << " " << int{c.before});
+        GetFighterRecord(0)->controlKind = c.controlKind;
+        GetFighterRecord(0)->characterId = 6;
+        progress::StatusTable()->slots[0] = c.before;
+        progress::PackStatusTable();
+        Start();
+        EXPECT_EQ(RawSlot(0), c.after);
         framework::FreeTaskTree(GuestPtr<framework::TaskNode>(frontend::HudTaskPointer()));
     }
 }
@@ -180,8 +209,9 @@ TEST_F(MatchStartTest, AnAttractMatchStartsAtOnceAndBooksNothing) {
     ASSERT_EQ(stage_.callCount(), 1u);
     EXPECT_EQ(stage_.calls()[0], std::make_tuple(6, 550, 0, 0));
     EXPECT_EQ(game().profileChanged, 0);
+    EXPECT_EQ(game().playFlag, 0);
     EXPECT_EQ(Chosen(), std::vector<uint32_t>(25, 0));
-    EXPECT_EQ(bookA_.callCount(), 0u);
+    EXPECT_EQ(RawSlot(kModeNineSlot), 0);
 }
 
 TEST_F(MatchStartTest, WithoutAHudNodeTheHudIsSkipped) {

@@ -273,7 +273,6 @@ TEST_F(CarryOverTest, Character25TakesItsOpponentsPartsOnlyFromAnotherKind) {
 class TransitionLoadTest : public CarryOverTest {
 protected:
     FakeRoutine<int32_t()> stageLoaded_{GUEST_ADDRESS_OF(progress::IsStageReady)};
-    FakeRoutine<int32_t()> music_{GUEST_ADDRESS_OF(progress::GetMusicRequest)};
     FakeRoutine<void(int32_t, int32_t)> stage_{GUEST_ADDRESS_OF(progress::SelectStage)};
 };
 
@@ -363,7 +362,7 @@ TEST_F(TransitionLoadTest, TheNextStatesDataAreLoaded) {
             GetFighterRecord(i)->loadState2 = state;
             GetFighterRecord(i)->loadState3 = state;
         }
-        music_.Returns(c.music);
+        Store32(progress::kMusicRequestAddress, static_cast<uint32_t>(c.music));
         stageLoaded_.Returns(c.stage);
         EXPECT_EQ(flow::IsNextMatchLoaded(), c.loaded);
     }

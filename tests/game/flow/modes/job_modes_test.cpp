@@ -1,6 +1,7 @@
 // The system job wait modes: the job each start spawns with its done byte,
 // the memory layout and fade of C, D and E, what each update does with the
 // byte (0, positive, negative), mode D's notice frames, and mode 40.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,7 +132,7 @@ protected:
     JobSetUp ratingJob_{&progress::InitRatingCheckJob};
     FakeRoutine<void(GuestPtr<TaskNode>, uint32_t, GuestAddress)> storageJob_{&progress::InitStorageJob};
     JobSetUp startMenu_{&progress::CreateStartMenuTask};
-    JobSetUp jobC_{&progress::MakeSystemJobC};
+    std::optional<JobSetUp> jobC_{std::in_place, &progress::MakeSystemJobC};
     JobSetUp pictures_{&fight::StartPictureSequence};
     FakeRoutine<uint32_t()> download_{&progress::DownloadTitleStorageBlock};
     FakeRoutine<uint32_t()> pending_{&progress::IsStorageRequestPending};
@@ -175,8 +176,8 @@ TEST_F(JobModeTest, EachStartSpawnsItsJobWithItsDoneByte) {
     EXPECT_EQ(download_.callCount(), 1u);
     ASSERT_EQ(startMenu_.callCount(), 1u);
     EXPECT_EQ(std::get<1>(startMenu_.calls()[0]), DoneAddress(Mode('C')));
-    ASSERT_EQ(jobC_.callCount(), 1u);
-    EXPECT_EQ(std::get<1>(jobC_.calls()[0]), DoneAddress(Mode('E')));
+    ASSERT_EQ(jobC_->callCount(), 1u);
+    EXPECT_EQ(std::get<1>(jobC_->calls()[0]), DoneAddress(Mode('E')));
     ASSERT_EQ(pictures_.callCount(), 1u);
     EXPECT_EQ(std::get<1>(pictures_.calls()[0]), DoneAddress(Mode('F')));
 }
@@ -222,6 +223,27 @@ TEST_F(JobModeTest, EachUpdateWaitsForItsByteAndActsOnEitherSign) {
             }
         }
     }
+}
+
+TEST_F(JobModeTest, ModeERunsItsRealJobAndEndsWithItsFade) {
+    jobC_.reset();  // system job C itself, not a stand-in
+    const JobMode m = Mode('E');
+    GuestPtr<TaskNode> mode = StartMode(m.start, m.update);
+    ASSERT_EQ(mode->childCount, 1);
+    EXPECT_EQ(Done(m), 0);
+    Store32(framework::kDimActiveAddress, 0);
+    int frames = 0;
+    while (!framework::IsFreeTask(mode) && frames < 10) {
+        Frame();
+        ++frames;
+    }
+    // The job reports success, the mode ends with its 30-frame fade and no
+    // other mode is asked for.
+    EXPECT_TRUE(framework::IsFreeTask(mode));
+    EXPECT_LE(frames, 3);
+    EXPECT_EQ(Done(m), 1);
+    EXPECT_NE(Load32(framework::kDimActiveAddress), 0u);
+    EXPECT_EQ(flow::GetModeControl()->requestedMode, -1);
 }
 
 TEST_F(JobModeTest, ModeDShowsItsNoticeInItsFramesAndEndsWhenTheStorageRequestHasFinished) {

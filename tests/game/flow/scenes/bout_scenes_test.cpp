@@ -77,7 +77,6 @@ protected:
     FakeRoutine<void(int32_t, int32_t, float, float, float)> fade_{&framework::FadeStart};
     FakeRoutine<void()> prepare_{&flow::PrepareNextMatch};
     FakeRoutine<void()> online_{&flow::CreateOnlineMatchObjects};
-    FakeRoutine<int32_t()> music_{&progress::GetMusicRequest};
 };
 
 TEST_F(TransitionTest, AQuickTransitionOfflineLeavesOnItsFirstFrame) {
@@ -88,6 +87,24 @@ TEST_F(TransitionTest, AQuickTransitionOfflineLeavesOnItsFirstFrame) {
     EXPECT_EQ(modes().popupDone, -1);
     EXPECT_EQ(fade_.callCount(), 0u);
     EXPECT_EQ(Load32(flow::kInputReleaseFlagAddress), 1u);
+}
+
+TEST_F(TransitionTest, APendingMusicRequestPlaysTheStagesMusicAndIsCleared) {
+    FakeRoutine<void(int32_t, int32_t, int32_t)> music(&sound::PlayMusicForMode);
+    flow::CurrentStage()->stageId = 0x21;
+    hold_.Returns(0);
+    for (uint32_t request : {0u, 1u, 0x8026u}) {
+        SCOPED_TRACE(request);
+        const size_t before = music.callCount();
+        game().sceneState = 11;
+        Store32(progress::kMusicRequestAddress, request);
+        EXPECT_EQ(Run(5), 1);
+        EXPECT_EQ(music.callCount() - before, request != 0 ? 1u : 0u);
+        if (request != 0) {
+            EXPECT_EQ(music.calls().back(), std::make_tuple(0x21, 0, 0));
+        }
+        EXPECT_EQ(Load32(progress::kMusicRequestAddress), 0u);
+    }
 }
 
 TEST_F(TransitionTest, AFadedScreenReleasesOnTheSecondFrameAndLoadsFromTheThird) {

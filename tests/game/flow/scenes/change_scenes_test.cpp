@@ -292,7 +292,6 @@ protected:
     FakeRoutine<int32_t()> stage_{&progress::IsStageReady};
     FakeRoutine<void(float)> level_{&sound::SetEffectLevelClamped};
     FakeRoutine<void(int32_t, int32_t, int32_t)> music_{&sound::PlayMusicForMode};
-    FakeRoutine<void()> word1560_{&progress::ClearModeWord1560};
     FakeRoutine<void()> defaults_{&fight::LoadModeDefaultsFromTable};
     FakeRoutine<void()> forward_{&fight::ForwardToParamReset};
     FakeRoutine<void()> nextBout_{&flow::ResetForNextBout};

@@ -84,7 +84,6 @@ protected:
     FakeRoutine<void(GuestPtr<FighterRecord>, GuestPtr<FighterRecord>)> round_{&fight::ResetFighterForRound};
     FakeRoutine<void(int32_t)> stopAll_{&sound::StopAllPlayerSounds};
     FakeRoutine<void(int32_t)> sixteen_{&progress::RequestModeSixteen};
-    FakeRoutine<void()> flag_{&progress::ClearStateFlag1AA};
     FakeRoutine<void(int32_t)> subMode_{&fight::SetGameSubMode};
     FakeRoutine<int32_t(int32_t)> stage_{&fight::ChooseMatchStage};
     FakeRoutine<void()> carry_{&fight::CarryOverBothFightersLife};
@@ -128,6 +127,7 @@ TEST_F(RoundDecisionTest, EveryOutcomesNextStepByMode) {
         game().sceneState = 5;
         game().gameMode = c.mode;
         game().outcomeCode = c.outcome;
+        game().profileChanged = 1;
         game().boutNumber = c.mode == 1 && c.outcome == 3 ? 7 : 0;
         game().byte1A = 0;
         CurrentStageKind(4);
@@ -151,6 +151,8 @@ TEST_F(RoundDecisionTest, EveryOutcomesNextStepByMode) {
         }
         EXPECT_EQ(nextBout_.callCount() - nexts, call.rfind("setup", 0) == 0 || call == "next" ? 1u : 0u);
         EXPECT_EQ(sixteen_.callCount() - sixteens, call == "sixteen" ? 1u : 0u);
+        // Leaving for mode 16 clears the profile-changed byte first.
+        EXPECT_EQ(game().profileChanged, call == "sixteen" ? 0 : 1);
         EXPECT_EQ(startFighters_.callCount() - restarts, call == "restart" ? 1u : 0u);
         EXPECT_EQ(startNext_.callCount() - starts, call == "startNext" ? 1u : 0u);
         if (c.outcome == 3) {

@@ -34,6 +34,7 @@
 #include "game/platform/image_constants.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/progress/session.h"
+#include "game/progress/transition.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/sound/fighter_sounds.h"
@@ -247,7 +248,7 @@ TEST_F(MatchPhaseTest, StageLoadAndRestartWordHoldTheEnd) {
 
 TEST_F(MatchPhaseTest, OnlineWaitsForThePeerAndGivesUpAfterTheLimit) {
     FakeRoutine<void(uint32_t)> seed(&platform::SeedMersenneTwister);
-    FakeRoutine<void()> mark(&progress::MarkStageLoadWord);
+    Store32(progress::kTransitionReleaseAddress, 0);
     GuestAddress match = Alloc(sizeof(online::NetMatch));
     online_.Invokes([match] { Store32(online::kNetMatchInstance, match); });
     Prepare();
@@ -264,7 +265,7 @@ TEST_F(MatchPhaseTest, OnlineWaitsForThePeerAndGivesUpAfterTheLimit) {
     EXPECT_EQ(game().previousPhase, 3);
     ASSERT_EQ(seed.callCount(), 1u);
     EXPECT_EQ(std::get<0>(seed.calls()[0]), 0xC0FFEEu) << "seeded from the match seed only";
-    EXPECT_EQ(mark.callCount(), 1u);
+    EXPECT_EQ(Load32(progress::kTransitionReleaseAddress), 1u) << "the transition is released";
 
     // A peer that never gets ready: after 600 frames the bout goes on without it.
     Store8(match + flow::kPeerReadyByteOffset, 0);

@@ -415,7 +415,6 @@ protected:
     FakeRoutine<void(float)> level_{&sound::SetEffectLevelClamped};
     FakeRoutine<void(int32_t, int32_t, int32_t)> music_{&sound::PlayMusicForMode};
     FakeRoutine<void(int32_t)> channels_{&sound::SetSoundChannelParams};
-    FakeRoutine<void()> word1560_{&progress::ClearModeWord1560};
     FakeRoutine<int32_t(GuestAddress)> flags120_{&fight::TestRecordFlags120};
     FakeRoutine<void(GuestAddress)> nameEntry_{&fight::StartNameEntry};
     FakeRoutine<void(GuestAddress, int32_t)> copy_{&fight::CopyRecordBytesToTable};

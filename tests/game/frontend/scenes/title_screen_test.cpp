@@ -11,6 +11,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
+#include "game/framework/framework_data.h"
 #include "game/framework/system_state.h"
 #include "game/framework/task.h"
 #include "game/frontend/scenes/title_screen.h"
@@ -99,7 +100,6 @@ protected:
     GuestPtr<TitleScreenTask> task_;
     TitleScreenImageData image_;
     std::vector<Printed> printed_;
-    FakeRoutine<int32_t()> mode_{&framework::GetCurrentModeWord};
     FakeRoutine<decltype(text::LookupText)> lookup_{&text::LookupText};
     FakeRoutine<void(A, A, uint32_t)> print_{GUEST_ADDRESS_OF(framework::DebugPrintCounted)};
     FakeRoutine<void(int32_t)> reset_{&framework::ResetDebugText};
@@ -148,7 +148,7 @@ TEST_F(TitleScreenTest, TheStateWordPicksTheTableEntry) {
 
 TEST_F(TitleScreenTest, WithTheModeWordSetStateZeroWaitsAndTheMenuReadsNoInput) {
     FakeArchive archive;
-    mode_.Returns(1);
+    Store32(framework::kCurrentModeWordAddress, 1);
     Run();
     EXPECT_EQ(task_->state, 0);
     EXPECT_EQ(task_->dataBuffer, 0u);
@@ -345,10 +345,10 @@ TEST_F(TitleScreenTest, ThePadStepStartsTheSigninJobAndItsResultDecides) {
         Run();
         EXPECT_EQ(task_->state, next);
     }
-    mode_.Returns(2);
+    Store32(framework::kCurrentModeWordAddress, 2);
     Run();
     EXPECT_EQ(node_->command, 0u);
-    mode_.Returns(0);
+    Store32(framework::kCurrentModeWordAddress, 0);
     Run();
     EXPECT_EQ(node_->command, framework::kTaskCommandEnd);
 }

@@ -31,6 +31,7 @@
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/online/session/online_manager.h"
+#include "game/progress/menu_hub.h"
 #include "game/progress/session.h"
 #include "game/progress/stage_load.h"
 #include "game/progress/unlock_table.h"
@@ -246,7 +247,6 @@ protected:
     FakeRoutine<int32_t(int32_t, int32_t)> presence_{&fight::UpdateUserPresenceContexts};
     FakeRoutine<void(float, float, int32_t, int32_t)> volume_{&sound::SetMusicVolume};
     FakeRoutine<void(int32_t)> sixteen_{&progress::RequestModeSixteen};
-    FakeRoutine<void()> hub_{&progress::RegisterOnlineHubListener};
 };
 
 TEST_F(SelectionMatchTest, FromTheSetUpToTheFight) {
@@ -306,6 +306,7 @@ TEST_F(SelectionMatchTest, ALeftSelectionGoesBackToTheMenus) {
     Frame();
     ASSERT_TRUE(Screen());
     Frame();
+    ASSERT_EQ(progress::Hub()->listener, 0u);
     Selection()->selectionAbortFlag = 1;
     Frame();
     Frame();
@@ -314,7 +315,11 @@ TEST_F(SelectionMatchTest, ALeftSelectionGoesBackToTheMenus) {
     EXPECT_TRUE(framework::IsFreeTask(GuestPtr<TaskNode>(session.Address())));  // the session ended too
     ASSERT_EQ(sixteen_.callCount(), 1u);
     EXPECT_EQ(std::get<0>(sixteen_.calls()[0]), 6);
-    EXPECT_EQ(hub_.callCount(), 1u);
+    // The hub's listener is made again, with no owner.
+    ASSERT_NE(progress::Hub()->listener, 0u);
+    EXPECT_EQ(GuestPtr<progress::MenuHubListener>(progress::Hub()->listener)->classWord,
+              ::game::image::kMenuHubListenerClass);
+    EXPECT_EQ(GuestPtr<progress::MenuHubListener>(progress::Hub()->listener)->owner, 0u);
     EXPECT_EQ(switch_.callCount(), 0u);
     EXPECT_FALSE(Screen());
 }

@@ -26,6 +26,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/online/session/session_record.h"
 #include "game/platform/memory.h"
+#include "game/progress/menu_hub.h"
 #include "game/progress/session.h"
 #include "game/progress/stage_load.h"
 #include "game/progress/storage_job.h"
@@ -211,7 +212,6 @@ protected:
     FakeRoutine<void(float, float, int32_t, int32_t)> volume_{&sound::SetMusicVolume};
     FakeRoutine<void()> endTask_{&framework::EndCurrentTaskDescendants};
     FakeRoutine<void(int32_t)> sixteen_{&progress::RequestModeSixteen};
-    FakeRoutine<void()> hub_{&progress::RegisterOnlineHubListener};
     FakeRoutine<GuestAddress()> flag1AA_{&progress::SetStateFlag1AA};
 };
 
@@ -252,6 +252,7 @@ TEST_F(MatchSessionUpdateTest, ALeftSelectionEndsTheTaskAndAsksForMode16) {
     Store32(holder + 8, F(1).Address());
     flow::GetGameState()->fighterE0 = holder;
     task_->matchOutcome = -1;
+    ASSERT_EQ(progress::Hub()->listener, 0u);
     UpdateMatchSession(task_);
     EXPECT_EQ(flag1AA_.callCount(), 1u);
     ASSERT_EQ(volume_.callCount(), 1u);
@@ -261,7 +262,11 @@ TEST_F(MatchSessionUpdateTest, ALeftSelectionEndsTheTaskAndAsksForMode16) {
     EXPECT_EQ(controlKind_.calls()[0], std::make_tuple(F(1).Address(), 1));
     ASSERT_EQ(sixteen_.callCount(), 1u);
     EXPECT_EQ(std::get<0>(sixteen_.calls()[0]), 6);
-    EXPECT_EQ(hub_.callCount(), 1u);
+    // The hub's listener is made again, with no owner.
+    ASSERT_NE(progress::Hub()->listener, 0u);
+    EXPECT_EQ(GuestPtr<progress::MenuHubListener>(progress::Hub()->listener)->classWord,
+              ::game::image::kMenuHubListenerClass);
+    EXPECT_EQ(GuestPtr<progress::MenuHubListener>(progress::Hub()->listener)->owner, 0u);
     EXPECT_EQ(switch_.callCount(), 0u);
 }
 

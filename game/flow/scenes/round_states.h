@@ -107,8 +107,6 @@ inline constexpr int32_t kPeerReadyWaitLimit = 600;
 inline constexpr GuestAddress kFrameStepCounterAddress = 0x825291AC;
 // The stage loader's state word: 1 and 2 hold the match preparation.
 inline constexpr GuestAddress kStageLoadStateAddress = 0x825A15D4;
-// The match seed both peers settle before a bout.
-inline constexpr GuestAddress kMatchSeedAddress = 0x82577CAC;
 // Byte +0x4C of the online match object: non-zero once the peer is ready.
 inline constexpr uint32_t kPeerReadyByteOffset = 0x4C;
 // Releases the online match object and the link objects (the array form

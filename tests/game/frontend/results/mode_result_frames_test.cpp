@@ -8,6 +8,7 @@
 
 #include "game/framework/debug_text_fixture.h"
 #include "game/framework/task.h"
+#include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/results/mode_result_screens.h"
 #include "game/frontend/results/mode_screens.h"
@@ -56,7 +57,7 @@ protected:
                     GUEST_ADDRESS_OF(mode_result_frames_testing::IgnoreResultCommand));
         Store32(view_.Address() + render::kViewNumberOffset, 1);  // the first view: view-bound tasks run
         text::InitTextTables();
-        Store32(menu::kTextEnableWordAddress, 1);
+        frontend::HudLayout()->textEnable = 1u;
         // Distinct layout values and real formats.
         float v = 10.0f;
         for (GuestAddress a :

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "game/fight/move_list/move_list_record.h"
+#include "game/fight/practice/practice_mode.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/framework/arena.h"
 #include "game/framework/file_load_task.h"

@@ -8,6 +8,7 @@
 #include "cpu_fixture.h"
 #include "game/effects/stage/stage_edges.h"
 #include "game/fight/move_list/move_list_record.h"
+#include "game/fight/practice/practice_mode.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/framework/arena.h"
 #include "game/framework/offset_table.h"

@@ -215,7 +215,7 @@ GUEST_ROUTINE_AT(0x821D6970, UpdatePadPauseState);
 void UpdateSinglePlayerPause(GuestAddress block, GuestPtr<FighterRecord> player) {
     if (!player) return;
     const uint32_t bit = PauseBit(player->padNumber);
-    if (Load32(frontend::kOpenScreenCountAddress) != 0) {
+    if (frontend::Screens()->openCount != 0) {
         if (bit != 0 || flow::GetGameState()->sceneState != flow::kSceneStateFight)
             CallRegistered<&frontend::CloseTopScreenAlt>();
     } else if (bit != 0) {

@@ -61,11 +61,14 @@ static_assert(offsetof(MatchItemBlock, strengths) == 0x82575D04 - 0x82575AA8);
 static_assert(sizeof(MatchItemBlock) == 0x29C);
 
 inline constexpr GuestAddress kMatchItemBlockAddress = 0x82575AA8;
-static_assert(kMatchItemBlockAddress + offsetof(MatchItemBlock, markHolder) == kItemMarkHolderAddress);
 // The 32-bit word of both masks (side 1 high, side 0 low) is the first word of
 // the per-player set-up table (game/records/player_setup.h).
 static_assert(kMatchItemBlockAddress + offsetof(MatchItemBlock, maskSide1) == fight::kPlayerSetupTableAddress);
 inline GuestPtr<MatchItemBlock> MatchItems() { return GuestPtr<MatchItemBlock>(kMatchItemBlockAddress); }
+// The item marks' holder of the block.
+inline GuestPtr<ItemMarkHolder> ItemMarks() {
+    return GuestPtr<ItemMarkHolder>(kMatchItemBlockAddress + offsetof(MatchItemBlock, markHolder));
+}
 
 // Fills the block from the current cell in game mode 14; in other modes only
 // clears both masks. Also called ResetFrontEndState by the match set-ups.

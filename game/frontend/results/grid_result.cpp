@@ -41,7 +41,7 @@ int32_t LastEntry(int32_t category) { return category == 8 ? 2 : CategoryInfo(ca
 int32_t Count(uint32_t word, int32_t book) { return static_cast<int32_t>((book == 0 ? word : word >> 12) & 0xFFF); }
 
 GuestAddress EntryWordA(int32_t category, int32_t entry) {
-    const GuestAddress words = GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress)->words;
+    const GuestAddress words = ItemMarks()->words;
     if (words == 0 || category < 0 || category >= kCategoryCount) return 0;
     const int32_t index = static_cast<int8_t>(Load8(kMenuItemBaseIndexTable + static_cast<uint32_t>(category))) + entry;
     if (index < 0 || index >= kItemMarkWordCount) return 0;
@@ -88,7 +88,7 @@ GuestAddress ApplyGridMatchResult(GuestPtr<framework::TaskNode> parent, GuestAdd
     task->entry = j;
     task->delay = kResultDelay;
 
-    GuestPtr<ItemMarkHolder> holder(kItemMarkHolderAddress);
+    GuestPtr<ItemMarkHolder> holder = ItemMarks();
     const GuestAddress words = holder->words;
     const int32_t outcome = static_cast<int32_t>(Load32(resultWord));
     const GuestAddress controlling = flow::GetGameState()->controllingPlayer;

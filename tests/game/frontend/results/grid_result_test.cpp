@@ -97,7 +97,7 @@ class UnlockRulesTest : public MenuWorld {
 protected:
     UnlockRulesTest() {
         words_ = Alloc(2 * 58 * 4);
-        GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress)->words = words_;
+        ItemMarks()->words = words_;
         int base = 0;
         for (int k = 0; k < 16; ++k) {
             Store8(kMenuItemBaseIndexTable + uint32_t(k), uint8_t(base));
@@ -115,9 +115,7 @@ protected:
         Store32(kNoticeWriteIndexAddress, 0);
         for (uint32_t i = 0; i < 16; ++i) Store32(kNoticeRingAddress + 4 * i, 0);
     }
-    int32_t Apply(int k, int j) {
-        return ApplyCategoryUnlockRules(words_, k, j, 0, GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress));
-    }
+    int32_t Apply(int k, int j) { return ApplyCategoryUnlockRules(words_, k, j, 0, ItemMarks()); }
     GuestAddress words_ = 0;
     int base_[16] = {};
 };

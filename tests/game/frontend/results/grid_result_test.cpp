@@ -286,7 +286,7 @@ TEST_F(GridResultTest, AFailureCountsAnAttemptRestoresTheSavedWordsAndDoublesNot
     StartFlow(0);
     Reset();
     Store32(game::fight::kPlayerSetupTableAddress, 0x00000001u);
-    MatchItems()->slotWords[0][11] = 1;
+    *fight::PlayerItemWord(0, 11) = 1;
     Player(0)->progressIndex = 5;
     state()->optionValue = 77;
     flow::GetGameState()->clockWords[0] = 9;
@@ -307,7 +307,7 @@ TEST_F(GridResultTest, TheBonusDoublingStopsAtTheCap) {
     StartFlow(0);
     Reset();
     Store32(game::fight::kPlayerSetupTableAddress, 0x00000001u);
-    MatchItems()->slotWords[0][11] = 1;
+    *fight::PlayerItemWord(0, 11) = 1;
     for (int16_t n : {int16_t(3), int16_t(40)}) {
         Player(0)->progressIndex = n;
         profile_->funds = 0;
@@ -316,7 +316,7 @@ TEST_F(GridResultTest, TheBonusDoublingStopsAtTheCap) {
         EXPECT_EQ(profile_->funds, n == 3 ? 4000 : 99999900);
     }
     // A forced bonus takes the given amount instead.
-    MatchItems()->slotWords[0][18] = 1;
+    *fight::PlayerItemWord(0, 18) = 1;
     EXPECT_EQ(Book(0, 3, 0, 0, 1.0f, 1234)->currency, 1300);
 }
 

@@ -8,7 +8,6 @@
 
 #include "game/framework/debug_text_fixture.h"
 #include "game/framework/task.h"
-#include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/results/mode_result_screens.h"
 #include "game/frontend/results/mode_screens.h"
@@ -57,7 +56,7 @@ protected:
                     GUEST_ADDRESS_OF(mode_result_frames_testing::IgnoreResultCommand));
         Store32(view_.Address() + render::kViewNumberOffset, 1);  // the first view: view-bound tasks run
         text::InitTextTables();
-        frontend::HudLayout()->textEnable = 1u;
+        Store32(0x82577CD4, 1);  // the description panels' display switch (HudLayoutRecord::textEnable)
         // Distinct layout values and real formats.
         float v = 10.0f;
         for (GuestAddress a :

@@ -9,6 +9,7 @@
 
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_pose.h"
+#include "game/records/game_modes.h"
 #include "game/records/player_card.h"
 #include "game/records/read_completion.h"
 #include "game/records/vectors.h"
@@ -479,8 +480,8 @@ static_assert(sizeof(PartListOwner) == 552);
 
 // A load state of 5: the fighter's character data is ready.
 inline constexpr int32_t kLoadStateReady = 5;
-// The memory mode in which both fighters share one data block.
-inline constexpr int32_t kSharedDataMemoryMode = 10;
+// The flow mode in which both fighters share one data block: the selection.
+inline constexpr int32_t kSharedDataFlowMode = flow::kFlowModeSelection;
 
 inline constexpr int kByteVariableCount = 71;
 inline constexpr int kShortVariableCount = 31;

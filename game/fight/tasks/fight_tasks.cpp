@@ -221,7 +221,7 @@ GUEST_ROUTINE_AT(0x821C5B90, UpdateBearingSideFlags);
 void UpdateDistanceFactor(GuestPtr<FighterRecord> f) {
     const float one = LoadFloat(kOneAddress);
     const int32_t scene = flow::GetGameState()->sceneState;
-    if (CurrentMode() == kSharedDataMemoryMode ||
+    if (CurrentMode() == kSharedDataFlowMode ||
         (scene != flow::kSceneStateFight && scene != flow::kSceneStateRoundResult &&
          scene != flow::kSceneStateOpponentWait)) {
         f->rootScale = one;
@@ -418,7 +418,7 @@ void UpdateFighter(GuestPtr<TaskNode>) {
     }
 
     InvalidateBoneGroundCache(f);
-    if (CurrentMode() == kSharedDataMemoryMode)
+    if (CurrentMode() == kSharedDataFlowMode)
         SetFighterCharacterEx(f.Address(), f->characterId, f->appearanceSelector, f->short8C);
 
     UpdateFighterCharacterLoad(f, task);

@@ -20,6 +20,7 @@
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/grid/grid_pages.h"
+#include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/menu_drawing.h"
@@ -120,7 +121,7 @@ struct World {
         // Category 3, opened, with eight entries in a row.
         std::memset(HostPtr(kCategoryStates), 0, 16);
         Store8(kCategoryStates + kCategory, 3);
-        GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress)->flags = kCategoryStates;
+        ItemMarks()->flags = kCategoryStates;
         std::memset(HostPtr(kEntries), 0, sizeof(CategoryEntryRecord) * kEntryCount);
         for (int e = 0; e < kEntryCount; ++e) {
             GuestPtr<CategoryEntryRecord> r = GuestPtr<CategoryEntryRecord>(kEntries) + e;

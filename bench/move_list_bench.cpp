@@ -14,6 +14,7 @@
 #include "bench/ratio.h"
 #include "fuzz/debug_text_world.h"
 #include "game/fight/move_list/move_list_screen.h"
+#include "game/fight/practice/practice_mode.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_record.h"

@@ -18,6 +18,9 @@ endfunction()
 # zuk_scan_cache(DIRS...): reads the sources every executable shares (DIRS)
 # once into <build>/generated/scan_cache.pickle, from which each function table
 # takes what is unchanged (tools/gen_function_table.py --warm-cache, --cache).
+# The same step checks the game's data names once for every table
+# (--data-names): a second name for a data address of the image, or a constant
+# inside a declared record, stops the build before any table is generated.
 function(zuk_scan_cache)
   set(all_sources)
   foreach(dir ${ARGN})
@@ -27,7 +30,8 @@ function(zuk_scan_cache)
   set(cache ${CMAKE_BINARY_DIR}/generated/scan_cache.pickle)
   add_custom_command(
     OUTPUT ${cache}
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_function_table.py --warm-cache ${cache} ${ARGN}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_function_table.py --warm-cache --data-names ${cache}
+            ${ARGN}
     DEPENDS ${all_sources} ${CMAKE_SOURCE_DIR}/tools/gen_function_table.py
     COMMENT "Reading the registrations the executables share"
     VERBATIM)
@@ -39,7 +43,9 @@ endfunction()
 # symbol list (<build>/generated/TARGET_function_table.cpp and
 # TARGET_symbols.txt) from the registrations found in the sources of DIRS, and
 # adds the table to TARGET. The headers of DIRS are read too: for where pending
-# routines are declared, and for alias declarations, which stop the build. For
+# routines are declared, and for alias declarations, which stop the build; the
+# game's data names are checked by the shared scan (zuk_scan_cache) or, without
+# one, by each table. For
 # the main program (the target named after the project) the generator also
 # writes <build>/pending_routines.txt and prints how many routines are pending.
 function(zuk_function_table target)
@@ -61,6 +67,9 @@ function(zuk_function_table target)
   if(cache)
     list(APPEND options --cache ${cache})
     add_dependencies(${target} zuk_scan_cache)
+  else()
+    # No shared scan to check the data names once: this table checks them.
+    list(APPEND options --data-names)
   endif()
   if(target STREQUAL PROJECT_NAME)
     list(APPEND outputs ${CMAKE_BINARY_DIR}/pending_routines.txt)

@@ -22,6 +22,7 @@
 #include "fuzz/guest_world.h"
 #include "game/framework/task.h"
 #include "game/frontend/grid/grid_pages.h"
+#include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/screens.h"
@@ -102,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         guest::Store8(kMenuItemBaseIndexTable + k, data[481 + k]);
         CategoryInfo(int32_t(k))->entryCount = static_cast<int8_t>(data[497 + k]);
     }
-    GuestPtr<ItemMarkHolder> holder(kItemMarkHolderAddress);
+    GuestPtr<ItemMarkHolder> holder = ItemMarks();
     holder->flags = kStates;
     holder->words = kWords;
     std::memset(guest::HostPtr(kProfile), 0, sizeof(FrontEndSettingsBlock));

@@ -16,6 +16,7 @@
 #include "fuzz/page_text_world.h"
 #include "game/fight/records/character_info.h"
 #include "game/framework/task.h"
+#include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/markup_text.h"
@@ -105,7 +106,7 @@ struct World {
         FrontEndStateBlock()->dialogElementB = kPanelRecord;
         FrontEndStateBlock()->objectHandles[1] = kPanelRecord;
         FrontEndStateBlock()->settings = kSettingsBlockAddress;
-        guest::Store32(kItemMarkHolderAddress + 4, kEntryWords);
+        ItemMarks()->words = kEntryWords;
         game::flow::GetGameState()->controllingPlayer = kPlayer;
         guest::Store8(kPlayer + 2, 0);
         game::framework::Scheduler()->current = guest::GuestPtr<game::framework::TaskNode>(kTask);

@@ -46,7 +46,7 @@ struct World {
         blocks[2].kind = 1;
         blocks[2].elementSize = 1;
         blocks[2].count = kPackedImageBytes;
-        blocks[2].data = kPackedImageAddress;
+        blocks[2].data = kUnlockStatusTableAddress + offsetof(UnlockStatusTable, packedImage);
         std::memcpy(guest::HostPtr(kSaveBlockTableAddress), blocks, sizeof blocks);
     }
     ~World() { fs::remove_all(root); }

@@ -35,7 +35,8 @@ literals, its registrations, the functions it declares) depends on the file
 alone: --warm-cache FILE reads the inputs once and keeps that in FILE, and
 --cache FILE takes it from there for every input whose content is unchanged,
 so the many executables of a build, which share most of their sources, do
-not each read the whole tree again.
+not each read the whole tree again. --warm-cache --data-names checks the data
+names of what the executables share once, before the cache is written.
 """
 import argparse
 import functools
@@ -402,10 +403,16 @@ def declared_names(path):
     return {m.group("name") for m in FUNCTION_DECLARATION.finditer(stripped(path))}
 
 
-def warm_cache(inputs, cache_path):
-    """Reads every file of `inputs` and writes what it found to `cache_path`."""
+def warm_cache(inputs, cache_path, data_names=False):
+    """Reads every file of `inputs` and writes what it found to `cache_path`.
+    With `data_names`, the data names of the inputs are checked first (once
+    for every table that shares them), and nothing is written when they stop
+    the build, so the next build reads and checks them again."""
+    paths = sorted(set(sources(inputs)))
+    if data_names:
+        check_data_names(paths)
     entries = {}
-    for path in sorted(set(sources(inputs))):
+    for path in paths:
         try:
             found = [(r.namespace, r.name, r.address, r.pending, r.path, r.line) for r in read_registrations(path)]
         except BuildStop as stop:
@@ -455,7 +462,13 @@ def is_data_address(value):
 
 
 def game_source(path):
-    return "game" in os.path.normpath(path).split(os.sep)[:-1]
+    """A file of the game's own sources: under a `game/` folder that is not the
+    tests' mirror of it (tests may spell a raw address to check a layout)."""
+    folders = os.path.normpath(path).split(os.sep)[:-1]
+    if "game" not in folders:
+        return False
+    last = len(folders) - 1 - folders[::-1].index("game")
+    return last == 0 or folders[last - 1] != "tests"
 
 
 def data_declarations(paths):
@@ -633,7 +646,10 @@ def main(argv=None):
     parser.add_argument("inputs", nargs="+")
     args = parser.parse_args(argv)
     if args.warm_cache:
-        warm_cache(args.inputs, args.output)
+        try:
+            warm_cache(args.inputs, args.output, args.data_names)
+        except BuildStop as stop:
+            sys.exit(str(stop))
         return
     if args.cache:
         with open(args.cache, "rb") as fh:

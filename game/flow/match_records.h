@@ -62,9 +62,8 @@ inline constexpr GuestAddress kStageOrientationTableAddress = 0x8252D4E8;
 
 // ---- words of the scene task ----------------------------------------------------------------
 
-inline constexpr GuestAddress kOnlineEndFlagWordAddress = 0x82577CA8;  // non-zero: set the state flag first
-inline constexpr GuestAddress kAttractStageWordAddress = 0x8257D9AC;   // -1, 3, 4 or 5
-inline constexpr GuestAddress kAttractEndFloatAddress = 0x8259082C;    // 1.0 at the timeline's last step
+inline constexpr GuestAddress kAttractStageWordAddress = 0x8257D9AC;  // -1, 3, 4 or 5
+inline constexpr GuestAddress kAttractEndFloatAddress = 0x8259082C;   // 1.0 at the timeline's last step
 // Byte +0xD3 of the first fighter's record: non-zero ends an attract demo.
 inline constexpr GuestAddress kAttractEndByteAddress = 0x8257E533;
 // Game-image floats: the attract timeline's times (game time).

@@ -3,6 +3,7 @@
 #include "game/flow/match/online_hooks.h"
 #include "game/flow/scene_records.h"
 #include "game/frontend/menu_flow/frontend_state.h"
+#include "game/online/screens/online_operation.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/menu_hub.h"
 
@@ -63,9 +64,6 @@ constexpr GuestAddress kPadConfigSpawnName = image::kPadConfigSpawnName,
 constexpr GuestAddress kDescriptorM9 = image::kDescriptorM9, kDescriptorM4 = image::kDescriptorM4,
                        kDescriptorM3 = image::kDescriptorM3;
 constexpr GuestAddress kDialogRecordTag = image::kAt82003C1B;
-// The online result words.
-constexpr GuestAddress kOnlineResultWaiting = 0x82577C7C, kOnlineResultReported = 0x82577C7D;
-constexpr GuestAddress kOnlineReportCount = 0x82577C88;
 constexpr uint8_t kSaveFailed = 255;
 
 // Offsets of the fighter record the hub writes.
@@ -731,17 +729,18 @@ void StepSignIn(GuestPtr<MenuHubTask> hub) {
 
 void ReportOnlineResult(GuestPtr<MenuHubTask> hub) {
     hub->state = 2;
-    if (Load8(kOnlineResultWaiting) == 0) return;
-    if (Load8(kOnlineResultReported) == 0) {
-        Store8(kOnlineResultReported, 1);
+    GuestPtr<online::OnlineMatchState> result = online::MatchState();
+    if (result->waiting == 0) return;
+    if (result->reported == 0) {
+        result->reported = 1;
         CallRegistered<&online::AddRecentId>(27);
     } else {
         CallRegistered<&online::AddRecentId>(28);
-        int32_t count = int32_t(Load32(kOnlineReportCount));
+        int32_t count = int32_t(uint32_t(result->rating));
         count -= count / 10;
-        Store32(kOnlineReportCount, uint32_t(std::max(count, 0)));
+        result->rating = uint32_t(std::max(count, 0));
     }
-    Store8(kOnlineResultWaiting, 0);
+    result->waiting = 0;
     hub->state = 14;
     UploadOnlineRecord();
 }

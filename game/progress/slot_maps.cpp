@@ -257,7 +257,7 @@ GuestPtr<UnlockEntry> GetUnlockEntry(int32_t slot) {
         DecodeItemIdToCharacter(slot, code, item);
         table->scratchEntry.kind = 8;
         table->scratchEntry.textId = static_cast<int32_t>(frontend::GetVariantNameTextId(*code, 0, *item));
-        return GuestPtr<UnlockEntry>(kScratchEntryAddress);
+        return GuestPtr<UnlockEntry>(kUnlockStatusTableAddress + offsetof(UnlockStatusTable, scratchEntry));
     }
     int32_t code = flow::GetCharacterCode(slot - kFirstCharacterSlot);
     table->scratchEntry.kind = 9;
@@ -272,7 +272,7 @@ GuestPtr<UnlockEntry> GetUnlockEntry(int32_t slot) {
         Store8(nameBuffer, 0);
     }
     text::SetSpecialText(nameBuffer);
-    return GuestPtr<UnlockEntry>(kScratchEntryAddress);
+    return GuestPtr<UnlockEntry>(kUnlockStatusTableAddress + offsetof(UnlockStatusTable, scratchEntry));
 }
 GUEST_ROUTINE_AT(0x821DD490, GetUnlockEntry);
 

@@ -43,9 +43,6 @@ static_assert(sizeof(UnlockEntry) == 8);
 static_assert(offsetof(UnlockEntry, textId) == 4);
 
 inline constexpr GuestAddress kUnlockStatusTableAddress = 0x825A1258;
-inline constexpr GuestAddress kScratchEntryAddress = 0x825A1398;
-inline constexpr GuestAddress kPackedImageAddress = 0x825A13B8;
-inline constexpr GuestAddress kStatusSlotsAddress = 0x825A1408;
 
 // The table. The scratch entry, the packed image and the slots lie at their
 // image addresses; the text buffers come before the scratch entry and the
@@ -60,10 +57,10 @@ struct UnlockStatusTable {
     uint8_t pad_1AE[2];            // +0x1AE
     int8_t slots[kSlotBytes];      // +0x1B0
 };
-static_assert(offsetof(UnlockStatusTable, scratchEntry) == kScratchEntryAddress - kUnlockStatusTableAddress);
+static_assert(offsetof(UnlockStatusTable, scratchEntry) == 0x140);
 static_assert(offsetof(UnlockStatusTable, progressCounters) == 0x148);
-static_assert(offsetof(UnlockStatusTable, packedImage) == kPackedImageAddress - kUnlockStatusTableAddress);
-static_assert(offsetof(UnlockStatusTable, slots) == kStatusSlotsAddress - kUnlockStatusTableAddress);
+static_assert(offsetof(UnlockStatusTable, packedImage) == 0x160);
+static_assert(offsetof(UnlockStatusTable, slots) == 0x1B0);
 static_assert(sizeof(UnlockStatusTable) == 0x2E8);
 
 inline GuestPtr<UnlockStatusTable> StatusTable() { return GuestPtr<UnlockStatusTable>(kUnlockStatusTableAddress); }

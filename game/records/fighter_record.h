@@ -9,6 +9,7 @@
 
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_pose.h"
+#include "game/records/game_modes.h"
 #include "game/records/player_card.h"
 #include "game/records/read_completion.h"
 #include "game/records/vectors.h"
@@ -479,8 +480,8 @@ static_assert(sizeof(PartListOwner) == 552);
 
 // A load state of 5: the fighter's character data is ready.
 inline constexpr int32_t kLoadStateReady = 5;
-// The memory mode in which both fighters share one data block.
-inline constexpr int32_t kSharedDataMemoryMode = 10;
+// The flow mode in which both fighters share one data block: the selection.
+inline constexpr int32_t kSharedDataFlowMode = flow::kFlowModeSelection;
 
 inline constexpr int kByteVariableCount = 71;
 inline constexpr int kShortVariableCount = 31;
@@ -1297,6 +1298,26 @@ inline GuestPtr<ThrowRequest> PendingThrow() { return GuestPtr<ThrowRequest>(kTh
 
 inline constexpr GuestAddress kFighterSharedStateAddress = 0x8257DA6C;
 
+}  // namespace game::fight
+
+namespace game::flow {
+
+// The lesson controller's notice: its kind, the frames in that kind, the
+// lesson and the player's successes in it.
+struct NoticeState {
+    be<int16_t> kind;       // +0x00  0 notice, 1 running, 2 cleared, 3 all done, 4 round ended
+    be<int16_t> frames;     // +0x02
+    be<int16_t> lesson;     // +0x04  0..8, 9 after the last
+    be<int16_t> successes;  // +0x06  of the current lesson
+};
+static_assert(offsetof(NoticeState, frames) == 2 && offsetof(NoticeState, lesson) == 4);
+static_assert(offsetof(NoticeState, successes) == 6);
+static_assert(sizeof(NoticeState) == 8);
+
+}  // namespace game::flow
+
+namespace game::fight {
+
 struct FighterSharedState {
     char dataNames[2][16];                 // +0x00  per fighter index
     be<int32_t> partWaitCounters[2];       // +0x20  frames of the part-load wait
@@ -1309,11 +1330,18 @@ struct FighterSharedState {
     be<uint32_t> sideFixed[2];             // +0x64  0: the pad input recomputes a human fighter's side flag
     be<int32_t> partFileIds[2];            // +0x6C  file id of the part data in place, -1 none
     be<uint32_t> stepFlagWords[2];         // +0x74
-    uint8_t pad_7C[4];                     // +0x7C
+    be<int32_t> resultMenuWord;            // +0x7C  the front end's result menu word (0..4), handed to it by address
     be<int16_t> cameraHoldShort;           // +0x80  with the game state's short +0x0A: shake commands leave the camera
-    uint8_t pad_82[14];                    // +0x82
+    be<int16_t> framesSinceCue;            // +0x82  the option countdown's frames since its last cue
+    be<int16_t> secondFrames;              // +0x84  frames of the option countdown's current second
+    be<int16_t> secondsLeft;               // +0x86  the option countdown's seconds
+    be<int32_t> optionScore;               // +0x88  the option score: the sum of the weighted damage
+    be<int32_t> shownScore;                // +0x8C  the score shown, counting up to the option score
     be<int16_t> optionHitCount;            // +0x90  damaging hits counted by the option
-    uint8_t pad_92[18];                    // +0x92
+    be<int16_t> optionHitsOver;            // +0x92  the hit count less 20; below 0 the round's page rule loses
+    be<float> hitLevelScale;               // +0x94  text scale of the hit level (the result menu reads the word)
+    be<int32_t> resultChoice;              // +0x98  the front end's result choice: 1 ends the wait, 2 reopens the menu
+    flow::NoticeState notice;              // +0x9C  the lesson controller's notice
     be<uint32_t> sharedFightData;          // +0xA4  the shared fight data block
 };
 static_assert(offsetof(FighterSharedState, sharedMotionBlock) == 0x8257DA94 - kFighterSharedStateAddress);
@@ -1329,6 +1357,11 @@ static_assert(offsetof(FighterSharedState, stepFlagWords) == 0x8257DAE0 - kFight
 static_assert(offsetof(FighterSharedState, sharedFightData) == 0x8257DB10 - kFighterSharedStateAddress);
 static_assert(offsetof(FighterSharedState, cameraHoldShort) == 0x8257DAEC - kFighterSharedStateAddress);
 static_assert(offsetof(FighterSharedState, optionHitCount) == 0x8257DAFC - kFighterSharedStateAddress);
+static_assert(offsetof(FighterSharedState, resultMenuWord) == 0x7C &&
+              offsetof(FighterSharedState, framesSinceCue) == 0x82);
+static_assert(offsetof(FighterSharedState, optionScore) == 0x88 &&
+              offsetof(FighterSharedState, optionHitsOver) == 0x92);
+static_assert(offsetof(FighterSharedState, hitLevelScale) == 0x94 && offsetof(FighterSharedState, notice) == 0x9C);
 static_assert(sizeof(FighterSharedState) == 0xA8);
 
 inline GuestPtr<FighterSharedState> FighterShared() { return GuestPtr<FighterSharedState>(kFighterSharedStateAddress); }

@@ -153,9 +153,10 @@ struct GameState {
     be<int32_t> restartFrames;        // +0x200  frame counter of the restart sequence
     be<int32_t> word204;              // +0x204  the bout number of the game mode, written with boutNumber
     be<int32_t> boutCount;            // +0x208  bouts of the game mode (modes 1, 2, 4)
-    uint8_t pad_20C[4];               // +0x20C
+    be<int32_t> matchCountSum;        // +0x20C  both fighters' match counts: the progress meter's total
     be<int32_t> lastRoundResult;      // +0x210
-    uint8_t pad_214[8];               // +0x214
+    be<int32_t> word214;              // +0x214  1 from the game mode's start
+    be<int32_t> boutLimit;            // +0x218  the game mode's second bout limit, beside boutCount
     be<int32_t> word21C;              // +0x21C  the extra-round flag of a drawn match
     be<int32_t> word220;              // +0x220  the loser side of the last lost bout: the counting fighter
     be<int16_t> short224;             // +0x224
@@ -255,6 +256,7 @@ static_assert(offsetof(GameState, savedCentre) == 0x190);
 static_assert(offsetof(GameState, previousPhase) == 0x1A8 && offsetof(GameState, attractScreen) == 0x1D4);
 static_assert(offsetof(GameState, timerSetting) == 0x1DC && offsetof(GameState, restartFrames) == 0x200);
 static_assert(offsetof(GameState, lastRoundResult) == 0x210);
+static_assert(offsetof(GameState, matchCountSum) == 0x20C && offsetof(GameState, boutLimit) == 0x218);
 static_assert(offsetof(GameState, byte13) == 0x13 && offsetof(GameState, short224) == 0x224);
 static_assert(offsetof(GameState, word2BC) == 0x2BC);
 static_assert(offsetof(GameState, replaySlots) == 0x13C && offsetof(GameState, replayNextSlot) == 0x154);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/platform/image_constants.h"
 #include "game/records/data_pages.h"
 #include "guest/kit.h"
 
@@ -72,6 +73,6 @@ inline GuestPtr<framework::TaskNode> SceneParentTask() {
 }
 
 // Game-image float: the screen transition's argument.
-inline constexpr GuestAddress kTransitionArgumentAddress = 0x82004194;
+inline constexpr GuestAddress kTransitionArgumentAddress = image::kAt82004194;
 
 }  // namespace game::flow

@@ -21,7 +21,9 @@ struct PlayerSetupEntry {
     be<uint32_t> mask;        // +0x000  entry 0: the shared option mask (16 bits per fighter)
     uint8_t pad_004[8];       // +0x004
     be<uint32_t> stageMask;   // +0x00C  with the option mask: the wall pass skips kind-12 walls
-    uint8_t pad_010[20];      // +0x010
+    uint8_t pad_010[4];       // +0x010
+    be<uint32_t> stageWind;   // +0x014  with the option mask: the stage wind and the sway channels react
+    uint8_t pad_018[12];      // +0x018
     be<uint32_t> optionA;     // +0x024
     uint8_t pad_028[4];       // +0x028
     be<uint32_t> word02C;     // +0x02C  tested against the shared mask by the mode object set
@@ -51,7 +53,7 @@ struct PlayerSetupEntry {
     uint8_t pad_118[4];       // +0x118
 };
 static_assert(offsetof(PlayerSetupEntry, optionA) == 36 && offsetof(PlayerSetupEntry, word034) == 52);
-static_assert(offsetof(PlayerSetupEntry, stageMask) == 12);
+static_assert(offsetof(PlayerSetupEntry, stageMask) == 12 && offsetof(PlayerSetupEntry, stageWind) == 20);
 static_assert(offsetof(PlayerSetupEntry, word02C) == 44);
 static_assert(offsetof(PlayerSetupEntry, word06C) == 108 && offsetof(PlayerSetupEntry, word070) == 112);
 static_assert(offsetof(PlayerSetupEntry, optionB) == 272);

@@ -339,6 +339,9 @@ class DataNameTest(unittest.TestCase):
                                 "inline constexpr GuestAddress kPage = 0x1BFF0000, kAlso = 0x1BFF0000;\n}\n"}),
         ("the same address twice outside the game's sources (a test's own layout check)",
          {"tests/pad_test.cpp": "constexpr GuestAddress kRecords = 0x825B3348;\n"}),
+        ("the same address in the tests' mirror of the game's folders",
+         {"tests/game/input/pad_test.cpp": "constexpr GuestAddress kRecords = 0x825B3348,\n"
+                                           "    kPressed = 0x825B334C;\n"}),
         ("a second name in a comment or a string",
          {"game/fight/notes.cpp": "// constexpr GuestAddress kPadRecords = 0x825B3348;\n"
                                   "const char* s = \"constexpr GuestAddress kX = 0x825B3348;\";\n"}),

@@ -172,11 +172,18 @@ struct ConePoint {
     return {v, length, one - std::fabs(v.x), one - std::fabs(v.y)};
 }
 
+// The stage wind word of player entry `n` of the set-up table (the address is
+// spelled for every n, as the console reads it: n is not bounded to the two entries).
+uint32_t StageWindWord(uint32_t n) {
+    return Load32(fight::kPlayerSetupTableAddress + offsetof(fight::PlayerSetupEntry, stageWind) +
+                  sizeof(fight::PlayerSetupEntry) * n);
+}
+
 // The per-player set-up flag of StartStageWind and InitSwayChannelsA.
 bool PlayerSetupFlag(uint32_t n, uint32_t mask) {
     const uint32_t shift = 16u * n;
     const uint32_t word = shift >= 32 ? 0u : (mask >> shift);
-    return (Load32(kPlayerSetupFlagsWord + kPlayerSetupStride * n) & word) != 0;
+    return (StageWindWord(n) & word) != 0;
 }
 
 // Runs `routine`, when it is one of this file's force-at-point routines and a
@@ -1170,8 +1177,7 @@ void StartStageWind(GuestAddress object, GuestPtr<TaskNode> parent) {
     const uint32_t mask = Load32(fight::kPlayerSetupTableAddress);
     for (int f = 0; f < 2 && !flagged; ++f) {
         const uint32_t n = static_cast<uint8_t>(fight::GetFighterRecord(f)->fighterIndex);
-        flagged =
-            (n & 2u) == 0 && (Load32(kPlayerSetupFlagsWord + kPlayerSetupStride * n) & (mask >> (16u * (n & 1u)))) != 0;
+        flagged = (n & 2u) == 0 && (StageWindWord(n) & (mask >> (16u * (n & 1u)))) != 0;
     }
     Vec4 wind{};
     float s;

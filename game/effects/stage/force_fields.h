@@ -187,9 +187,6 @@ inline constexpr GuestAddress kForceFieldManagerWord = 0x825672F4;
 inline constexpr uint32_t kForceFieldManagerLive = 0x22360679;
 // The axis the gust bases are built around.
 inline constexpr GuestAddress kGustReferenceAxisAddress = 0x82530CE4;
-// The per-player set-up table (two records of 284 bytes) and its mask word.
-inline constexpr GuestAddress kPlayerSetupFlagsWord = 0x82575ADC;
-inline constexpr uint32_t kPlayerSetupStride = 284;
 // Labels and descriptors of the stage wind's tasks.
 
 // Kinds of SpawnLinkedEffectTask: descriptor, label word and kind number.

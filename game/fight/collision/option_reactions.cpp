@@ -22,7 +22,8 @@ constexpr GuestAddress kGaugeDrain = image::kAt82000950;
 // frames since its last cue.
 constexpr GuestAddress kCountdownPhaseAddress =
     kFighterSharedStateAddress + offsetof(FighterSharedState, cameraHoldShort);
-constexpr GuestAddress kCountdownFramesAddress = 0x8257DAEE;
+constexpr GuestAddress kCountdownFramesAddress =
+    kFighterSharedStateAddress + offsetof(FighterSharedState, framesSinceCue);
 
 constexpr uint32_t kCueOptionMask = 204;
 constexpr uint32_t kHurtOptionMask = 104;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "game/fight/move_list/move_list_screen.h"
+#include "game/fight/practice/practice_mode.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
 #include "game/framework/math_routines.h"

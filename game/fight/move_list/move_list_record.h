@@ -11,7 +11,7 @@
 
 namespace game::fight {
 
-inline constexpr GuestAddress kMoveListRecordAddress = 0x825659E4;
+// The two records lie in the practice mode's state (MoveListRecordOf, game/fight/practice/practice_mode.h).
 inline constexpr uint32_t kMoveListRecordStride = 276;
 // The loader's references from +28 on (table pointers, pools and offset
 // tables per language, mark and placement tables); slot k at +28 + 4k.
@@ -64,10 +64,5 @@ inline constexpr int32_t kMoveListCommandOffsetsRef = 21;  // +112
 inline constexpr int32_t kMoveListDescriptionRef = 22;     // +116 + 4 x language
 inline constexpr int32_t kMoveListMarkRef = 31;            // +152, +156, +160
 inline constexpr int32_t kMoveListLanguages = 9;
-
-inline GuestPtr<MoveListRecord> MoveListRecordOf(int32_t fighterNumber) {
-    return GuestPtr<MoveListRecord>(kMoveListRecordAddress +
-                                    kMoveListRecordStride * static_cast<uint32_t>(fighterNumber & 1));
-}
 
 }  // namespace game::fight

@@ -74,7 +74,7 @@ void ClearObjectLinkFlags(GuestAddress object) {
 GUEST_ROUTINE(ClearObjectLinkFlags);
 
 void SetSlotBit(int32_t n) {
-    be<uint64_t>& word = ObjectControl()->slotBits[static_cast<uint32_t>(n) / 64 % 4];
+    SlotBitsWord& word = ObjectControl()->slotBits[static_cast<uint32_t>(n) / 64 % 4];
     word = static_cast<uint64_t>(word) | (uint64_t{1} << (static_cast<uint32_t>(n) % 64));
 }
 GUEST_ROUTINE_AT(0x8218C0A8, SetSlotBit);

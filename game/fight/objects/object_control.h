@@ -53,13 +53,28 @@ struct SpawnGroupParamsB {
 static_assert(sizeof(SpawnGroupParamsB) == 36);
 
 // The object-control block of the game image, 0x825776A8..0x82577853.
+// A 64-bit word of the object slot bits, held as its two big-endian halves:
+// the block then keeps 4-byte alignment and ends with its last word, where the
+// online screens' prompt metrics begin.
+struct SlotBitsWord {
+    be<uint32_t> high;  // +0x0
+    be<uint32_t> low;   // +0x4
+    operator uint64_t() const { return uint64_t{high} << 32 | low; }
+    SlotBitsWord& operator=(uint64_t value) {
+        high = static_cast<uint32_t>(value >> 32);
+        low = static_cast<uint32_t>(value);
+        return *this;
+    }
+};
+static_assert(sizeof(SlotBitsWord) == 8 && alignof(SlotBitsWord) == 4);
+
 struct ObjectControlBlock {
     uint8_t cycleCountersB[33];          // +0x000  per character index
     uint8_t pad_021[3];                  // +0x021
     uint8_t cycleCountersA[33];          // +0x024
     uint8_t pad_045[3];                  // +0x045
     FighterSpawnRecord spawnRecords[2];  // +0x048  0x825776F0
-    be<uint64_t> slotBits[4];            // +0x070  0x82577718 ObjectSlotBits
+    SlotBitsWord slotBits[4];            // +0x070  0x82577718 ObjectSlotBits
     be<uint32_t> poolTable[12];          // +0x090  0x82577738 ObjectPoolTable
     be<float> timeScale;                 // +0x0C0  0x82577768 ObjectTimeScale
     be<uint32_t> effectTextureSet;       // +0x0C4  0x8257776C EffectTextureSet
@@ -79,7 +94,6 @@ struct ObjectControlBlock {
     uint8_t pad_19C[4];                  // +0x19C
     be<uint32_t> currentAnchor;          // +0x1A0  0x82577848 CurrentAnchor
     be<uint32_t> trackedGlows[2];        // +0x1A4  0x8257784C TrackedGlowTable
-    uint8_t pad_1AC[4];                  // +0x1AC  not part of the block (64-bit alignment only)
 };
 static_assert(offsetof(ObjectControlBlock, cycleCountersA) == 0x24);
 static_assert(offsetof(ObjectControlBlock, spawnRecords) == 0x48 && offsetof(ObjectControlBlock, slotBits) == 0x70);
@@ -91,7 +105,7 @@ static_assert(offsetof(ObjectControlBlock, groupH) == 0xD0 && offsetof(ObjectCon
 static_assert(offsetof(ObjectControlBlock, groundObjectDirection) == 0x190);
 static_assert(offsetof(ObjectControlBlock, currentAnchor) == 0x1A0 &&
               offsetof(ObjectControlBlock, trackedGlows) == 0x1A4);
-static_assert(sizeof(ObjectControlBlock) == 0x1B0);
+static_assert(sizeof(ObjectControlBlock) == 0x1AC);
 
 inline constexpr GuestAddress kObjectControlBlockAddress = 0x825776A8;
 inline GuestPtr<ObjectControlBlock> ObjectControl() { return GuestPtr<ObjectControlBlock>(kObjectControlBlockAddress); }

@@ -3,6 +3,7 @@
 #include "game/fight/objects/object_lists.h"
 
 #include "game/camera/camera_node.h"
+#include "game/frontend/menus/menu_screens.h"
 #include "game/platform/image_constants.h"
 
 namespace game::fight {
@@ -18,8 +19,9 @@ constexpr GuestAddress kCharacterWidth = image::kAt82006F84;
 // count to promise a first item).
 template <typename Write>
 void WalkItems(Write write) {
-    GuestAddress item = Load32(kObjectListFirstWord);
-    for (uint32_t done = 0; item != 0 && done < Load32(kObjectListCountWord); ++done) {
+    const GuestPtr<frontend::SecondScreenList> list = frontend::SecondScreens();
+    GuestAddress item = list->first;
+    for (uint32_t done = 0; item != 0 && done < list->openCount; ++done) {
         if (const GuestAddress state = Load32(item + kItemState)) write(state + 4);
         item = Load32(item + kNextItem);
     }
@@ -29,8 +31,8 @@ void WalkItems(Write write) {
 
 void ClearObjectListFlags() {
     WalkItems([](GuestAddress word) { Store32(word, 0x100); });
-    Store32(kObjectListWordB, 8);
-    Store32(kObjectListWordA, 0);
+    frontend::SecondScreens()->closingWord = 8;
+    frontend::SecondScreens()->padRecord = 0;
 }
 GUEST_ROUTINE_AT(0x8210DDB8, ClearObjectListFlags);
 

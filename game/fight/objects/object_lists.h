@@ -9,10 +9,8 @@
 
 namespace game::fight {
 
-// The item list: its first item, its count and two list words.
-inline constexpr GuestAddress kObjectListFirstWord = 0x82565C8C;
-inline constexpr GuestAddress kObjectListCountWord = 0x82565D20;
-inline constexpr GuestAddress kObjectListWordA = 0x82565D1C, kObjectListWordB = 0x82565D24;
+// The item list is the front end's second screen list (frontend::SecondScreens()):
+// its first item, its count, and its pad and closing words.
 // The class flag ClassifyRecordKind writes.
 inline constexpr GuestAddress kRecordKindClassWord = 0x824F5854;
 

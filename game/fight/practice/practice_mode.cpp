@@ -14,6 +14,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/in_match/mode_choice.h"
+#include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
 #include "game/opponent/cpu_records.h"
@@ -447,7 +448,7 @@ void UpdatePracticeMode(GuestAddress practiceState) {
     // 5. The panels.
     CallRegistered<&DrawPracticePanels>(practiceState);
     // 6. The blinking colours stop counting while a front-end screen is open.
-    const bool screenOpen = Load32(frontend::kOpenScreenCountAddress) != 0u;
+    const bool screenOpen = frontend::Screens()->openCount != 0;
     StepBlink(s->blinkA, s->blinkTimerA, s->colourA, kBlinkOnA, kBlinkOffA, kPracticeIdleColourA, screenOpen);
     StepBlink(s->blinkB, s->blinkTimerB, s->colourB, kPracticeIdleColourB, kPracticeIdleColourA, kPracticeIdleColourB,
               screenOpen);
@@ -558,7 +559,7 @@ GUEST_ROUTINE_AT(0x821098E8, DrawDamagePanel);
 
 void DrawPracticePanels(GuestAddress practiceState) {
     GuestPtr<PracticeModeState> s = State(practiceState);
-    if (Load32(frontend::kOpenScreenCountAddress) != 0u) return;
+    if (frontend::Screens()->openCount != 0) return;
     if (flow::GetGameState()->sceneState != flow::kSceneStateFight || s->displayMode != 2) return;
     CallRegistered<&DrawDamagePanel>(practiceState);
     CallRegistered<&frontend::DrawModeChoiceStatus>(practiceState);

@@ -62,9 +62,13 @@ static_assert(offsetof(PracticeModeState, hitCount) == 652 && offsetof(PracticeM
 static_assert(offsetof(PracticeModeState, savedStyle) == 668 && offsetof(PracticeModeState, markerResources) == 676);
 static_assert(offsetof(PracticeModeState, popupRow) == 680 && offsetof(PracticeModeState, perFighterWord) == 684);
 static_assert(sizeof(PracticeModeState) == 692);
-static_assert(kPracticeModeStateAddress + offsetof(PracticeModeState, moveLists) == kMoveListRecordAddress);
 inline GuestPtr<PracticeModeState> GetPracticeModeState() {
     return GuestPtr<PracticeModeState>(kPracticeModeStateAddress);
+}
+// The move list record of fighter number `fighterNumber` (its low bit).
+inline GuestPtr<MoveListRecord> MoveListRecordOf(int32_t fighterNumber) {
+    return GuestPtr<MoveListRecord>(kPracticeModeStateAddress + offsetof(PracticeModeState, moveLists) +
+                                    kMoveListRecordStride * static_cast<uint32_t>(fighterNumber & 1));
 }
 
 // Text colours of the practice readouts.

@@ -24,8 +24,8 @@ namespace game::fight {
 
 namespace {
 
-constexpr int32_t kSlotMemoryMode = 10;
-constexpr int32_t kQuietSpawnMemoryMode = 28;
+constexpr int32_t kSlotFlowMode = flow::kFlowModeSelection;
+constexpr int32_t kQuietSpawnFlowMode = flow::kFlowModeSettings;
 constexpr uint32_t kSlotViewIndex = 1;    // view record 1, 0x825A3260
 constexpr uint32_t kSlotCameraIndex = 1;  // the camera object 0x82559258
 constexpr int32_t kSlotCameraSetup = 5;
@@ -37,7 +37,7 @@ constexpr uint32_t kDrawTaskFlags = 15;
 constexpr uint32_t kDrawTaskModeWord = 0x80000002;
 constexpr uint32_t kDataAreaSize = kBufferSlotSpan - kBufferSlotDataOffset;
 
-int32_t MemoryMode() { return flow::GetModeControl()->currentMode; }
+int32_t CurrentFlowMode() { return flow::GetModeControl()->currentMode; }
 
 GuestPtr<framework::TaskNode> Node(GuestAddress a) { return GuestPtr<framework::TaskNode>(a); }
 
@@ -90,7 +90,7 @@ void RequestSlotModel(GuestAddress node, BufferSlotTaskWork& w, BufferSlot& s) {
         node + kBufferSlotTaskWorkOffset + static_cast<uint32_t>(offsetof(BufferSlotTaskWork, load)),
         kBufferSlotsAddress + kBufferSlotSize * static_cast<uint32_t>(w.slot.get()) +
             static_cast<uint32_t>(offsetof(BufferSlot, loadHandle)),
-        MemoryMode() == kSlotMemoryMode ? 3 : 2, uint32_t{2}, 0, 0, Load32(kPartFileRequestAddress + 4));
+        CurrentFlowMode() == kSlotFlowMode ? 3 : 2, uint32_t{2}, 0, 0, Load32(kPartFileRequestAddress + 4));
     w.state = kBufferSlotLoading;
 }
 
@@ -120,7 +120,7 @@ void BuildSlotModel(GuestAddress node, BufferSlotTaskWork& w, BufferSlot& s, Gue
     draw->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
     w.nextBlock = 0;
     w.drawTask = draw.Address();
-    draw->runMask = MemoryMode() == kSlotMemoryMode ? Node(node)->runMask.get() : uint16_t{2};
+    draw->runMask = CurrentFlowMode() == kSlotFlowMode ? Node(node)->runMask.get() : uint16_t{2};
     Store32(draw.Address() + 92, s.matrixBlocks[0]);
     Store32(draw.Address() + 80, instance);
     Store8(draw.Address() + 103, 1);
@@ -151,7 +151,7 @@ void ShowSlotModel(GuestAddress node, BufferSlotTaskWork& w, BufferSlot& s, Gues
     CallRegistered<&progress::BuildChainMatrices>(
         GuestPtr<ModelControllerBlock>(slotAddress + static_cast<uint32_t>(offsetof(BufferSlot, animation))),
         int32_t{w.character}, GuestPtr<framework::Matrix44>(m), int32_t{0});
-    if (MemoryMode() == kSlotMemoryMode) Node(draw)->runMask = Node(node)->runMask.get();
+    if (CurrentFlowMode() == kSlotFlowMode) Node(draw)->runMask = Node(node)->runMask.get();
 }
 
 }  // namespace
@@ -180,7 +180,7 @@ void LayoutBufferSlots(GuestAddress base, int32_t size) {
 GUEST_ROUTINE_AT(0x821C55B0, LayoutBufferSlots);
 
 void BeginBufferSlotModelTask(GuestPtr<framework::TaskNode>) {
-    if (MemoryMode() == kSlotMemoryMode) return;
+    if (CurrentFlowMode() == kSlotFlowMode) return;
     // The mapping's first flag travels in r10 (1), the other three on the
     // stack (1, 0, 0).
     render::SetViewportMapping(render::ViewRecordAt(kSlotViewIndex), 1.0f, 1.0f, LoadFloat(0x82003EA4),
@@ -209,7 +209,7 @@ void EndBufferSlotModelTask(GuestPtr<framework::TaskNode> task) {
         CallRegistered<&render::DestroyModelInstance>(
             GuestPtr<render::ModelInstance>(BufferSlotAt(k).Address() + kBufferSlotModelInstanceOffset));
     }
-    if (MemoryMode() != kSlotMemoryMode) {
+    if (CurrentFlowMode() != kSlotFlowMode) {
         GuestPtr<render::ViewRecord> view = render::ViewRecordAt(kSlotViewIndex);
         view->pendingFlags[0] = 0;
         view->pendingFlags[1] = 0;
@@ -291,10 +291,10 @@ GuestAddress UpdateBufferSlotOwners(GuestAddress parent, int32_t character, int3
         return 0;
     }
     const int32_t start = CurrentSlot();
-    const int32_t memoryMode = MemoryMode();
+    const int32_t flowMode = CurrentFlowMode();
     int32_t k = start;
     bool free = false;
-    if (memoryMode == kSlotMemoryMode) {
+    if (flowMode == kSlotFlowMode) {
         k = NextSlot(start, count);
         SetCurrentSlot(k);
         while (k != start) {
@@ -309,9 +309,9 @@ GuestAddress UpdateBufferSlotOwners(GuestAddress parent, int32_t character, int3
     BufferSlot& s = *BufferSlotAt(k);
     if (!free) ForceFreeSlot(s);
     const uint32_t flags =
-        memoryMode == kSlotMemoryMode || memoryMode == kQuietSpawnMemoryMode ? 0u : frontend::kSpawnRunsAtOnce;
+        flowMode == kSlotFlowMode || flowMode == kQuietSpawnFlowMode ? 0u : frontend::kSpawnRunsAtOnce;
     GuestPtr<framework::TaskNode> node = CallRegistered<&frontend::SpawnTaskWithBaseVtable>(
-        Node(parent), flags, memoryMode == kSlotMemoryMode ? 700 : 0, GuestAddress{0},
+        Node(parent), flags, flowMode == kSlotFlowMode ? 700 : 0, GuestAddress{0},
         GUEST_ADDRESS_OF(BeginBufferSlotModelTask), GUEST_ADDRESS_OF(RunBufferSlotModelTask),
         GUEST_ADDRESS_OF(EndBufferSlotModelTask));
     if (!node) {

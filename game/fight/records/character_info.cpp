@@ -28,7 +28,7 @@ int32_t GetCharacterSoundBase(int32_t id, int32_t offset) {
 GUEST_ROUTINE_AT(0x821C2D80, GetCharacterSoundBase);
 
 int32_t GetCharacterFileNumber(int32_t id) {
-    if (flow::GetModeControl()->currentMode == kSharedDataMemoryMode) return 1;
+    if (flow::GetModeControl()->currentMode == kSharedDataFlowMode) return 1;
     if (GameMode() == flow::kGameModeShowcase) return BaseNumber(id) + 29;
     return BaseNumber(id <= 0 ? 1 : id) + 28;
 }

@@ -98,8 +98,8 @@ void ApplyPendingDamage(GuestPtr<FighterRecord> fighter, int32_t percent, int32_
     uint32_t level = 0;
     if (state->short0A != 0 && OptionTest(f, kDamageOptionMaskOffset, level)) {
         const float factor = PlayerOptionValue(f.fighterIndex, level);
-        auto score = GuestPtr<be<int32_t>>(kOptionScoreAddress);
-        *score = *score + ConvertToS32Saturating(static_cast<double>(amount * factor));
+        GuestPtr<FighterSharedState> shared = FighterShared();
+        shared->optionScore = shared->optionScore + ConvertToS32Saturating(static_cast<double>(amount * factor));
     }
     AddDamageToMatchStats(fighter, amount);
     if (rumble != 0) RumbleForDamage(fighter, 1, amount);

@@ -24,7 +24,5 @@ void AddDamageToMatchStats(GuestPtr<FighterRecord> fighter, float amount);  // 0
 
 // The 24-byte record handed to the pad's rumble pulse.
 inline constexpr GuestAddress kDamageRumbleParamsAddress = 0x8252D0E0;
-// The option score: the sum of the weighted damage.
-inline constexpr GuestAddress kOptionScoreAddress = 0x8257DAF4;
 
 }  // namespace game::fight

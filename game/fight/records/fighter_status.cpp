@@ -36,7 +36,6 @@ constexpr GuestAddress kCountdownAddress = flow::kGameStateAddress + offsetof(fl
 constexpr GuestAddress kCountdownSwitchAddress =
     flow::kGameStateAddress + offsetof(flow::GameState, timerSetting);                                       // s32
 constexpr GuestAddress kStageCountAddress = flow::kGameStateAddress + offsetof(flow::GameState, boutCount);  // s32
-constexpr GuestAddress kProgressTotalAddress = 0x825A03BC;                                                   // s32
 constexpr GuestAddress kPartialWeight = image::kAt82000930;
 constexpr GuestAddress kProgressScale = image::kAt82003FF4;
 constexpr GuestAddress kGapCap = image::kAt8200DED4;
@@ -122,7 +121,7 @@ float ComputeModeProgress(GuestPtr<FighterRecord> fighter, float weight) {
     if (m == flow::kGameModeArcade || m == flow::kGameModeTimeAttack || m == flow::kGameModeVersus ||
         m == flow::kGameModeChallenger)
         p = Quotient(static_cast<float>(flow::GetGameState()->short22.get()) * LoadFloat(kProgressScale),
-                     static_cast<float>(S32(kProgressTotalAddress)));
+                     static_cast<float>(flow::GetGameState()->matchCountSum.get()));
     else if (m == flow::kGameModeTeam || m == flow::kGameModeTeamVersus)
         p = Quotient(static_cast<float>(o.progressIndex.get()) * LoadFloat(kProgressScale),
                      static_cast<float>(f.progressTotal.get()));

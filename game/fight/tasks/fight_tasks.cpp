@@ -26,6 +26,7 @@
 #include "game/framework/offset_table.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
+#include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/screens.h"
 #include "game/frontend/menus/task_spawning.h"
 #include "game/platform/empty_routines.h"
@@ -221,7 +222,7 @@ GUEST_ROUTINE_AT(0x821C5B90, UpdateBearingSideFlags);
 void UpdateDistanceFactor(GuestPtr<FighterRecord> f) {
     const float one = LoadFloat(kOneAddress);
     const int32_t scene = flow::GetGameState()->sceneState;
-    if (CurrentMode() == kSharedDataMemoryMode ||
+    if (CurrentMode() == kSharedDataFlowMode ||
         (scene != flow::kSceneStateFight && scene != flow::kSceneStateRoundResult &&
          scene != flow::kSceneStateOpponentWait)) {
         f->rootScale = one;
@@ -294,8 +295,7 @@ int32_t InputPermission(GuestPtr<FighterRecord> f) {
                 int32_t t = (f->knockOutState == 0 && f->byteVariables[50] == 0 && f->health > 0.0f) ? 1 : 0;
                 const int16_t round = game->roundResult;
                 if (round == flow::kRoundResultDrawTimeUp || round == flow::kRoundResultTimeUp) t = 0;
-                if (game->sceneKind == 4 && Load32(frontend::kOpenScreenCountAddress) != 0 && f->controlKind == 0)
-                    t = 0;
+                if (game->sceneKind == 4 && frontend::Screens()->openCount != 0 && f->controlKind == 0) t = 0;
                 return t;
             }
             if (s == flow::kSceneStateRoundDecision) return f->fighterIndex == game->byte1A ? 1 : 0;
@@ -419,7 +419,7 @@ void UpdateFighter(GuestPtr<TaskNode>) {
     }
 
     InvalidateBoneGroundCache(f);
-    if (CurrentMode() == kSharedDataMemoryMode)
+    if (CurrentMode() == kSharedDataFlowMode)
         SetFighterCharacterEx(f.Address(), f->characterId, f->appearanceSelector, f->short8C);
 
     UpdateFighterCharacterLoad(f, task);

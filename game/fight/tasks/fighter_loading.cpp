@@ -250,7 +250,7 @@ void SetUpCharacter(GuestPtr<FighterRecord> f, const CharacterEntries& c) {
     }
     if (f->short8C == 1) f->loadState2 = kLoadStateReady;
 
-    if (CurrentMode() == kSharedDataMemoryMode || flow::GetGameState()->matchPhase == 2 ||
+    if (CurrentMode() == kSharedDataFlowMode || flow::GetGameState()->matchPhase == 2 ||
         IsForcedLookSceneState() != 0) {
         f->health = 0.0f;
         SetFighterPosition(fighter, 0.0f, 0.0f, 0.0f);
@@ -479,7 +479,7 @@ void UpdateFighterPartLoad(GuestPtr<FighterRecord> f) {
     GuestPtr<FighterSharedState> shared = FighterShared();
     switch (static_cast<int32_t>(f->loadState2)) {
         case kLoadRequest: {
-            if (BorrowsCharacter(f->characterId) && CurrentMode() == kSharedDataMemoryMode) return;
+            if (BorrowsCharacter(f->characterId) && CurrentMode() == kSharedDataFlowMode) return;
             f->poseBlock.chainList2 = 0;
             f->poseBlock.slotListB = 0;
             f->poseBlock.mainCountB = 0;
@@ -540,7 +540,7 @@ void UpdateFighterCharacterLoad(GuestPtr<FighterRecord> f, GuestPtr<framework::T
         f->controlKind != 0)
         f->appearanceSelector = static_cast<int16_t>(PickRandomFighterEntry(f));
 
-    if (CurrentMode() == kSharedDataMemoryMode && f->loadState1 != 0) {
+    if (CurrentMode() == kSharedDataFlowMode && f->loadState1 != 0) {
         const int32_t last = ReadCharacterTableEntry(f->characterId) - 1;
         if (f->appearanceSelector > last) f->appearanceSelector = static_cast<int16_t>(last);
         if (FormatAndScanSlotName(arena.Address(), static_cast<int32_t>(i), f->bodyNumber, f->appearanceSelector) ==
@@ -671,7 +671,7 @@ void UpdateFighterDataLoad(GuestPtr<FighterRecord> f) {
         case kLoadRequest: {
             f->word358 = 0;
             f->word1878 = 0;
-            if (mode == kSharedDataMemoryMode) {
+            if (mode == kSharedDataFlowMode) {
                 f->loadState3 = kLoadTaking;
                 a->base = FighterShared()->sharedMotionBlock;
                 return;
@@ -732,7 +732,7 @@ void UpdateFighterDataLoad(GuestPtr<FighterRecord> f) {
             if (scene == flow::kSceneStateFighterChange && f->characterId == 19) {
                 ResetFighterForReload(f.Address());
                 copies = false;
-            } else if (mode == kSharedDataMemoryMode) {
+            } else if (mode == kSharedDataFlowMode) {
                 ResetFighterForReload(f.Address());
             } else {
                 const GuestAddress t = a->base;
@@ -766,7 +766,7 @@ void UpdateFighterDataLoad(GuestPtr<FighterRecord> f) {
             const GuestAddress k = (u + 127u) & ~127u;
             f->secondDataEnd = k;
             framework::ArenaAlloc(a, static_cast<int32_t>(k - u));
-            if (!(mode == kSharedDataMemoryMode || game->matchPhase == 2 || scene == flow::kSceneStateOpponentIntro)) {
+            if (!(mode == kSharedDataFlowMode || game->matchPhase == 2 || scene == flow::kSceneStateOpponentIntro)) {
                 ResetFighterForRound(f, GuestPtr<FighterRecord>());
                 SetFighterOptionWords(f.Address(), 1, -1, -1);
             }

@@ -15,7 +15,7 @@ namespace game::fight {
 
 namespace {
 
-int32_t MemoryMode() { return flow::GetModeControl()->currentMode; }
+int32_t CurrentFlowMode() { return flow::GetModeControl()->currentMode; }
 
 GuestAddress DestroyAchievementCondition(GuestAddress object, uint32_t flags, GuestAddress vtable) {
     Store32(object, vtable);
@@ -89,7 +89,7 @@ int32_t EvaluateFighterRule(GuestPtr<FighterRecord> f, int32_t kind) {
         return 0;
     }
     return (l1 == kLoadStateReady &&
-            (l2 == kLoadStateReady || MemoryMode() == kSharedDataMemoryMode || scene == flow::kSceneStateReplay) &&
+            (l2 == kLoadStateReady || CurrentFlowMode() == kSharedDataFlowMode || scene == flow::kSceneStateReplay) &&
             l3 == kLoadStateReady)
                ? 1
                : 0;
@@ -106,7 +106,7 @@ void BeginFighterTask(GuestPtr<framework::TaskNode>) {
     int32_t i = TaskFighterIndex(task);
     GuestPtr<FighterRecord> f = GetFighterRecord(i);
     flow::GetGameState()->sideWords[i & 1] = f.Address();
-    if (MemoryMode() != kSharedDataMemoryMode) f->active = 1;
+    if (CurrentFlowMode() != kSharedDataFlowMode) f->active = 1;
 }
 GUEST_ROUTINE_AT(0x821C30E0, BeginFighterTask);
 
@@ -186,15 +186,15 @@ void UpdateFighterDisplayTask(GuestPtr<framework::TaskNode>) {
         } else {
             e = (f->displayEnableSecond != 0u && f->loadState2 == kLoadStateReady) ? 1u : 0u;
             int32_t id = f->characterId;
-            if (MemoryMode() != kSharedDataMemoryMode && phase == 2 && id != 3 && id != 15) e = 0;
+            if (CurrentFlowMode() != kSharedDataFlowMode && phase == 2 && id != 3 && id != 15) e = 0;
             if (((entry.word06C & m) != 0 || (entry.word034 & m) != 0) && phase == 1) e = 0;
         }
         visible = (e != 0 && f->byteVariables[43] == 0) ? 1 : 0;
-        int32_t mode = MemoryMode();
+        int32_t mode = CurrentFlowMode();
         if (mode == flow::kFlowModeMatch || mode == flow::kFlowMode8) {
             n->runMask = 255;
             result = phase != 2 ? 1 : 0;
-        } else if (mode == kSharedDataMemoryMode) {
+        } else if (mode == kSharedDataFlowMode) {
             uint32_t player = f->playerNumber;
             n->runMask = static_cast<uint16_t>(player >= 32 ? 0u : 1u << player);
         }

@@ -20,7 +20,7 @@ namespace {
 constexpr int32_t kShownHistoryEntries = 7;
 constexpr int32_t kBorrowingCharacter = 19;  // the list keeps its borrowed character
 constexpr int32_t kLifeStateOut = 3;
-constexpr int32_t kFaceControlMemoryMode = 7;
+constexpr int32_t kFaceControlFlowMode = flow::kFlowModeMatch;
 constexpr int kOptionVariable3 = 3, kVariable14 = 14, kVariable15 = 15, kVariable27 = 27;
 
 GuestPtr<FighterRecord> Fighter(GuestAddress fighter) { return GuestPtr<FighterRecord>(fighter); }
@@ -51,7 +51,7 @@ GUEST_ROUTINE_AT(0x821C58E8, SetFighterWord10052);
 int32_t PickFighterAuxMode(GuestPtr<FighterRecord> fighter) {
     const FighterRecord& f = *fighter;
     const flow::GameState& game = *flow::GetGameState();
-    if (flow::GetModeControl()->currentMode != kFaceControlMemoryMode) return 1;
+    if (flow::GetModeControl()->currentMode != kFaceControlFlowMode) return 1;
     const int32_t t = f.knockOutState;
     const int32_t ch = f.characterId;
     if (game.matchPhase != 2) {

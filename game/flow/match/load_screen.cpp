@@ -182,7 +182,7 @@ void PlayMatchMusic(GuestAddress fighter) {
             break;
     }
     if (g.short0A != 0) {
-        switch (static_cast<int32_t>(Load32(kFrontEndResultWordAddress))) {
+        switch (fight::FighterShared()->resultMenuWord) {  // the front end's result word decides the music
             case 0:
                 track = 25;
                 break;

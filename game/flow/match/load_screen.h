@@ -14,9 +14,6 @@ namespace game::flow {
 
 // LoadScreenLength: frames of the show (300, or 543 for the long form).
 inline constexpr GuestAddress kLoadScreenLengthAddress = 0x82528DC4;
-// The front-end result word (0..4) that decides the result music while the
-// front end drives the match.
-inline constexpr GuestAddress kFrontEndResultWordAddress = 0x8257DAE8;
 // Game-image data of the reward line.
 inline constexpr GuestAddress kRewardFormatValueAddress = image::kAt82010FC8;
 inline constexpr GuestAddress kRewardTextX = image::kAt82003D10;

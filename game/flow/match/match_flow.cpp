@@ -50,10 +50,6 @@ constexpr GuestAddress kHistoryPositionZ = image::kAt82007548;
 // The float a stage's page opens with.
 constexpr GuestAddress kStagePageValue = image::kAt82005004;
 
-// The rule block the open option pages reset.
-constexpr GuestAddress kRuleShortsCleared[] = {0x8257DAEC, 0x8257DAEE, 0x8257DAF0, 0x8257DAF2, 0x8257DAFE, 0x8257DAFC};
-constexpr GuestAddress kRuleWordsEarlyRound[] = {0x8257DAF8, 0x8257DAF4};
-constexpr GuestAddress kLessonShorts[] = {0x8257DB08, 0x8257DB0A, 0x8257DB0C};
 constexpr int kOptionPageFifty = 50;
 constexpr int kOptionPageLessons = 35;
 
@@ -143,15 +139,27 @@ void SendFighterPairListsToScreenModule() {
 GUEST_ROUTINE_AT(0x821B10C8, SendFighterPairListsToScreenModule);
 
 void ResetRuleCountersForOpenPages() {
-    for (GuestAddress a : kRuleShortsCleared) Store16(a, 0);
-    if (GetGameState()->word1F0 <= 1)
-        for (GuestAddress a : kRuleWordsEarlyRound) Store32(a, 0);
-    if (IsOptionPageOpen(kOptionPageFifty)) {
-        Store16(0x8257DAF2, 6);
-        Store16(0x8257DAF0, 60);
+    // The rule block of the fighters' shared state that the open option pages reset.
+    fight::FighterSharedState& rules = *fight::FighterShared();
+    rules.cameraHoldShort = 0;
+    rules.framesSinceCue = 0;
+    rules.secondFrames = 0;
+    rules.secondsLeft = 0;
+    rules.optionHitsOver = 0;
+    rules.optionHitCount = 0;
+    if (GetGameState()->word1F0 <= 1) {
+        rules.shownScore = 0;
+        rules.optionScore = 0;
     }
-    if (IsOptionPageOpen(kOptionPageLessons))
-        for (GuestAddress a : kLessonShorts) Store16(a, 0);
+    if (IsOptionPageOpen(kOptionPageFifty)) {
+        rules.secondsLeft = 6;
+        rules.secondFrames = 60;
+    }
+    if (IsOptionPageOpen(kOptionPageLessons)) {
+        rules.notice.kind = 0;
+        rules.notice.frames = 0;
+        rules.notice.lesson = 0;
+    }
     CallRegistered<&fight::RefreshModeParameters>();
 }
 GUEST_ROUTINE_AT(0x821B1200, ResetRuleCountersForOpenPages);

@@ -38,20 +38,18 @@ constexpr GuestAddress kModeHoldShort = flow::kGameStateAddress + offsetof(flow:
 constexpr GuestAddress kSceneStateWord = flow::kGameStateAddress + offsetof(flow::GameState, sceneState);
 constexpr GuestAddress kLifeGaugeSwitch = flow::kGameStateAddress + offsetof(flow::GameState, short134);
 constexpr GuestAddress kCountdownPhase = kFighterSharedStateAddress + offsetof(FighterSharedState, cameraHoldShort);
-constexpr GuestAddress kFramesSinceCue = 0x8257DAEE;
-constexpr GuestAddress kSecondFrames = 0x8257DAF0;
-constexpr GuestAddress kSecondsLeft = 0x8257DAF2;
-constexpr GuestAddress kOptionScore = 0x8257DAF4;
-constexpr GuestAddress kShownScore = 0x8257DAF8;
+constexpr GuestAddress kFramesSinceCue = kFighterSharedStateAddress + offsetof(FighterSharedState, framesSinceCue);
+constexpr GuestAddress kSecondFrames = kFighterSharedStateAddress + offsetof(FighterSharedState, secondFrames);
+constexpr GuestAddress kSecondsLeft = kFighterSharedStateAddress + offsetof(FighterSharedState, secondsLeft);
+constexpr GuestAddress kOptionScore = kFighterSharedStateAddress + offsetof(FighterSharedState, optionScore);
+constexpr GuestAddress kShownScore = kFighterSharedStateAddress + offsetof(FighterSharedState, shownScore);
 constexpr GuestAddress kOptionHits = kFighterSharedStateAddress + offsetof(FighterSharedState, optionHitCount);
-constexpr GuestAddress kOptionHitsOver = 0x8257DAFE;
-constexpr GuestAddress kHitLevelScale = 0x8257DB00;
+constexpr GuestAddress kOptionHitsOver = kFighterSharedStateAddress + offsetof(FighterSharedState, optionHitsOver);
+constexpr GuestAddress kHitLevelScale = kFighterSharedStateAddress + offsetof(FighterSharedState, hitLevelScale);
 constexpr GuestAddress kFrameCounter = input::kPadTimeStateAddress + offsetof(input::PadTimeState, frameCounter);
 constexpr GuestAddress kFrameWord = input::kPadTimeStateAddress + offsetof(input::PadTimeState, vblankCounter);
 constexpr GuestAddress kCueTaskName = image::kCueTaskName;
 constexpr GuestAddress kTextScale = image::kAt82006828;
-constexpr GuestAddress kOffsetX = frontend::kHudLayoutAddress + offsetof(frontend::HudLayoutRecord, offsetY);
-constexpr GuestAddress kOffsetY = frontend::kHudLayoutAddress + offsetof(frontend::HudLayoutRecord, layoutValue);
 
 // The print routines take their format's arguments as a variadic call; their
 // addresses are found once, not on every frame.
@@ -100,8 +98,10 @@ void ShowOptionScore() {
         SetWord(kShownScore, s);
         if ((Load8(kFrameCounter + 3) & 7) == 0) CallRegistered<&sound::PlaySoundEffect>(int32_t{29}, 0.0f);
     }
-    const float x = LoadFloat(0x82006934) + LoadFloat(kOffsetX);
-    const float y = LoadFloat(0x82013720) + LoadFloat(kOffsetY);
+    // The readouts are placed by the HUD layout's y offset (across) and its
+    // layout value (down), as the console reads them.
+    const float x = LoadFloat(0x82006934) + frontend::HudLayout()->offsetY;
+    const float y = LoadFloat(0x82013720) + frontend::HudLayout()->layoutValue;
     PrintStyle(0x82013724, 0xFFCE3FFFu);
     CallGuest<void>(kPrintAt, x, y, RuleText(0x0700008E));
     CallGuest<void>(kPrintAt, x + LoadFloat(0x8200A16C), y + LoadFloat(0x8200A3DC),
@@ -116,8 +116,8 @@ void ShowOptionHits() {
     const float scale = d < 0 ? 0.0f : (level.scale != 0 ? LoadFloat(level.scale) : 1.0f);
     StoreFloat(kHitLevelScale, scale);
     if (d >= 0 && (Load8(kFrameWord + 3) & 2) != 0) level.colour = 0xFF0000FFu;
-    const float x = LoadFloat(0x82003D10) + LoadFloat(kOffsetX);
-    const float y = LoadFloat(0x8200A034) + LoadFloat(kOffsetY);
+    const float x = LoadFloat(0x82003D10) + frontend::HudLayout()->offsetY;
+    const float y = LoadFloat(0x8200A034) + frontend::HudLayout()->layoutValue;
     PrintStyle(0x82013700, level.colour);
     CallGuest<void>(kPrintAt, x, y, RuleText(0x0700007D));
     PrintStyle(0x82013724, 0xFFFFFFFFu);

@@ -12,6 +12,7 @@
 #include "guest/machine.h"
 #include "zuk/log.h"
 #include "game/frontend/hud/fight_hud.h"
+#include "game/online/screens/online_operation.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/platform/image_constants.h"
@@ -41,10 +42,10 @@ constexpr GuestAddress kParamB = flow::kGameStateAddress + offsetof(flow::GameSt
 constexpr GuestAddress kShortParam = flow::kGameStateAddress + offsetof(flow::GameState, short100);
 constexpr GuestAddress kMatchCounter = flow::kGameStateAddress + offsetof(flow::GameState, word1F0);
 constexpr GuestAddress kMatchCounterCopy = flow::kGameStateAddress + offsetof(flow::GameState, word204);
-constexpr GuestAddress kStartWord3C4 = 0x825A03C4;
+constexpr GuestAddress kStartWord3C4 = flow::kGameStateAddress + offsetof(flow::GameState, word214);
 constexpr GuestAddress kLimitA = flow::kGameStateAddress + offsetof(flow::GameState, boutCount);
-constexpr GuestAddress kLimitB = 0x825A03C8;
-constexpr GuestAddress kCountSum = 0x825A03BC;
+constexpr GuestAddress kLimitB = flow::kGameStateAddress + offsetof(flow::GameState, boutLimit);
+constexpr GuestAddress kCountSum = flow::kGameStateAddress + offsetof(flow::GameState, matchCountSum);
 constexpr GuestAddress kClearedWord408 = flow::kGameStateAddress + offsetof(flow::GameState, word258);
 constexpr GuestAddress kClearedWord490 = flow::kGameStateAddress + offsetof(flow::GameState, word2E0);
 constexpr GuestAddress kMode6Shorts = flow::kGameStateAddress + offsetof(flow::GameState, defeatsByCharacter);
@@ -56,16 +57,6 @@ constexpr GuestAddress kProgressShorts33 = 0x825A1120;
 constexpr GuestAddress kProgressShorts99 = 0x825A1168;
 constexpr GuestAddress kCourseCounts = 0x8252E394;  // 12-byte entries: +0 limit, +1 count
 constexpr GuestAddress kCpuRecordB = 0x8255BB18;
-constexpr GuestAddress kSettingsC98 = 0x82577C98;
-constexpr GuestAddress kSettingsC9C = 0x82577C9C;
-constexpr GuestAddress kSettingsCB4 = 0x82577CB4;
-constexpr GuestAddress kSettingsCB8 = 0x82577CB8;
-constexpr GuestAddress kSettingsScale = 0x82577CBC;
-constexpr GuestAddress kSettingsCC0 = 0x82577CC0;
-constexpr GuestAddress kSettingsCC4 = 0x82577CC4;
-constexpr GuestAddress kSettingsCC8 = 0x82577CC8;
-constexpr GuestAddress kSettingsCCC = 0x82577CCC;
-constexpr GuestAddress kSettingsCD0 = 0x82577CD0;
 
 // Fighter record offsets cleared or written at a mode start.
 constexpr uint32_t kOpponentRecordOffset = 8;
@@ -256,18 +247,19 @@ void SetModeLimitWords() {
 GUEST_ROUTINE_AT(0x821D98A0, SetModeLimitWords);
 
 void BuildModeTable() {
-    int32_t l2 = 0, l1 = 50, l4 = Word(frontend::kHudLayoutAddress), l3 = 0, l5 = 0;
-    int32_t n = Word(kSettingsCB4);
+    const GuestPtr<frontend::HudLayoutRecord> settings = frontend::HudLayout();
+    int32_t l2 = 0, l1 = 50, l4 = settings->ruleL4, l3 = 0, l5 = 0;
+    int32_t n = settings->matchCount;
     float u = 1.0f;
     const int16_t mode = GameMode();
     bool character19Rule = false;
     switch (mode) {
         case flow::kGameModeArcade:
         case flow::kGameModeTeam:
-            l1 = Word(kSettingsCC0);
-            l3 = Word(kSettingsCC8);
-            l5 = Word(kSettingsCD0);
-            u = LoadFloat(kSettingsScale);
+            l1 = settings->arcadeTimer;
+            l3 = settings->arcadeRuleL3;
+            l5 = settings->ruleL5;
+            u = settings->arcadeScale;
             character19Rule = mode == flow::kGameModeArcade;
             break;
         case flow::kGameModeTimeAttack:
@@ -276,15 +268,15 @@ void BuildModeTable() {
             break;
         case flow::kGameModeVersus:
         case flow::kGameModeChallenger:
-            n = Word(kSettingsCB8);
-            l2 = Word(kSettingsCCC);
-            l5 = Word(kSettingsCD0);
-            l1 = Word(kSettingsCC4);
+            n = settings->versusMatchCount;
+            l2 = settings->versusRuleL2;
+            l5 = settings->ruleL5;
+            l1 = settings->versusTimer;
             break;
         case flow::kGameModeTeamVersus:
-            l2 = Word(kSettingsCCC);
-            l5 = Word(kSettingsCD0);
-            l1 = Word(kSettingsCC4);
+            l2 = settings->versusRuleL2;
+            l5 = settings->ruleL5;
+            l1 = settings->versusTimer;
             break;
         case flow::kGameModeSurvival:
             if (CourseWord() == 9) u = LoadFloat(0x82000954);
@@ -296,17 +288,17 @@ void BuildModeTable() {
             n = 1;
             break;
         case flow::kGameModeWatch:
-            l2 = Word(kSettingsCCC);
-            n = Word(kSettingsCB8);
-            l1 = Word(kSettingsCC4);
+            l2 = settings->versusRuleL2;
+            n = settings->versusMatchCount;
+            l1 = settings->versusTimer;
             break;
         case flow::kGameModeMap:
-            l5 = Word(kSettingsCD0);
+            l5 = settings->ruleL5;
             break;
         case flow::kGameModeOnline:
-            l5 = Word(kSettingsCD0);
-            n = Word(kSettingsC98);
-            l1 = Word(kSettingsC9C);
+            l5 = settings->ruleL5;
+            n = static_cast<int32_t>(online::MatchState()->requestWord28);
+            l1 = static_cast<int32_t>(online::MatchState()->requestWord32);
             break;
         default:
             character19Rule = true;

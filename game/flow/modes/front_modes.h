@@ -218,9 +218,8 @@ struct MovieModeWork {
 static_assert(offsetof(MovieModeWork, movie) == 4 && offsetof(MovieModeWork, handle) == 8);
 static_assert(sizeof(MovieModeWork) == 12);
 
-// The movie's buffer record (the movie memory block) and the effect level of
-// the movie mode (game-image data).
-inline constexpr GuestAddress kMovieBufferRecordAddress = 0x8251C5E0;
+// The effect level of the movie mode (game-image data); the movie's buffer
+// record is online::MovieBuffer().
 inline constexpr GuestAddress kMovieEffectLevelAddress = image::kAt82003FD0;
 inline constexpr int32_t kMovieStartFrame = 3;
 inline constexpr uint32_t kMovieWidth = 640, kMovieHeight = 448;

@@ -50,9 +50,6 @@ constexpr uint32_t kFadeOpacityOffset = 0xBC;
 // The match defaults' word in each fighter record.
 constexpr uint32_t kFighterMatchDefaultOffset = 17772;
 constexpr int32_t kMatchDefault = 60;
-// Front-end words that the input gate reads.
-constexpr GuestAddress kSide0PageWordAddress = 0x82575AFC;
-constexpr GuestAddress kSide1PageWordAddress = 0x82575C18;
 // The mode condition class's own vtable (game-image data).
 constexpr uint32_t kModeConditionVtable = image::kAt8201346C;
 
@@ -178,9 +175,10 @@ GUEST_ROUTINE_AT(0x821D5678, DeleteModeCondition);
 int32_t GetInputGateState() {
     if (IsCharacter19Active() != 0) return 4;
     if (frontend::GetFrontEndObject() != 0) return frontend::IsCursorEntryFlagged() != 0 ? 1 : 3;
-    uint32_t enable = Load32(fight::kPlayerSetupTableAddress);
-    bool side0 = (enable & Load32(kSide0PageWordAddress)) != 0;
-    bool side1 = ((enable >> 16) & Load32(kSide1PageWordAddress) & 0xFFFF) != 0;
+    const GuestPtr<fight::PlayerSetupTable> setup = fight::GetPlayerSetupTable();
+    uint32_t enable = setup->entries[0].mask;
+    bool side0 = (enable & setup->entries[0].word034) != 0;
+    bool side1 = ((enable >> 16) & setup->entries[1].word034 & 0xFFFF) != 0;
     return side0 || side1 ? 2 : 0;
 }
 GUEST_ROUTINE_AT(0x821D56D0, GetInputGateState);

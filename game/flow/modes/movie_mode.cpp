@@ -57,11 +57,10 @@ void UpdateMovieMode(GuestPtr<TaskNode> node) {
         SetupModeMemoryLayout(kMovieMemoryMode);
         GuestPtr<framework::NamedArena> arena0 = GetNamedArena(0);
         const int32_t remaining = arena0->remaining;
-        CallRegistered<&online::InitBumpArena>(GuestPtr<online::BumpArena>(kMovieBufferRecordAddress),
-                                               static_cast<uint32_t>(arena0->base),
+        CallRegistered<&online::InitBumpArena>(online::MovieBuffer(), static_cast<uint32_t>(arena0->base),
                                                remaining > 0 ? static_cast<uint32_t>(remaining) : 0u);
         CallRegistered<&online::SpawnMovieTask>(
-            kMovieBufferRecordAddress, static_cast<int32_t>(w->movie),
+            online::kMovieBufferRecordAddress, static_cast<int32_t>(w->movie),
             node.Address() + framework::kTaskWorkOffset + offsetof(MovieModeWork, handle), 0u, 0u, kMovieWidth,
             kMovieHeight, 3u);
     }

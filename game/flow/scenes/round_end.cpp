@@ -43,9 +43,6 @@ constexpr int32_t kHistoryRounds = 8;
 constexpr GuestAddress kFightMusicStart = image::kMinusOne;
 constexpr GuestAddress kFightMusicTarget = image::kAt82003F68;
 
-// The short that chooses the losing side of page rule 28 in game mode 14.
-constexpr GuestAddress kPageRuleLoserShortAddress = 0x8257DAFE;
-
 // The side index a record's side byte names, bounded to the two fighters.
 int Side(int v) { return v == 1 ? 1 : 0; }
 
@@ -387,7 +384,7 @@ void DecideModeFourteenTimeUp(GameState& game) {
             if (f[i]->opponent) f[i]->opponent->knockOutState = 0;
         }
     } else if (IsPageOpenOnSide(28, 0) || IsPageOpenOnSide(28, 1)) {
-        lose(static_cast<int16_t>(Load16(kPageRuleLoserShortAddress)) < 0 ? player : opponent);
+        lose(fight::FighterShared()->optionHitsOver < 0 ? player : opponent);
     } else if (IsOptionPageOpen(35) || IsOptionPageOpen(69)) {
         lose(player);
     } else if (IsOptionPageOpen(70)) {

@@ -209,6 +209,11 @@ constexpr GuestAddress kModeTwoTaskStart = 0x821AE2A0;
 constexpr GuestAddress kModeTwoTaskUpdate = 0x821AE2A8;
 constexpr int32_t kLongWait = 10800;
 constexpr uint32_t kLinkRecords = 4;
+// The front end's result menu word and result choice, handed to it by address.
+constexpr GuestAddress kResultMenuWordAddress =
+    fight::kFighterSharedStateAddress + offsetof(fight::FighterSharedState, resultMenuWord);
+constexpr GuestAddress kResultChoiceWordAddress =
+    fight::kFighterSharedStateAddress + offsetof(fight::FighterSharedState, resultChoice);
 
 GuestPtr<framework::TaskNode> Running() { return framework::Scheduler()->current; }
 
@@ -370,7 +375,7 @@ void FirstFrame(GameState& game) {
             } else if (game.byte1A == static_cast<uint8_t>(game.soloFighter)) {
                 if (outcome == 0)
                     CallRegistered<&frontend::SpawnFrontEndPanelTask>(Running(), kResultChoiceWordAddress);
-                else Store32(kResultChoiceWordAddress, 2);
+                else fight::FighterShared()->resultChoice = 2;
             }
             SoftMusic();
         } else {
@@ -404,17 +409,22 @@ void FirstFrame(GameState& game) {
             game.short134 = 1;
         } else {
             game.short134 = frontend::GetFrontEndObject() == 0 ? 0 : (frontend::IsCursorEntryFlagged() == 0 ? 1 : 0);
-            Store32(kResultMenuWordAddress, outcome == 11 ? 0u : 1u);
+            GuestPtr<fight::FighterSharedState> shared = fight::FighterShared();
+            shared->resultMenuWord = outcome == 11 ? 0 : 1;
             int32_t value = 0;
             float amount = 0.0f;
             if (outcome != 11) {
-                Store32(kResultPointsWordAddress, 0);
+                shared->optionScore = 0;
             } else {
-                if (IsOptionPageOpen(18)) Store32(kResultPointsWordAddress, Load32(kResultPointsWordAddress) * 100u);
-                value = static_cast<int32_t>(Load32(kResultPointsWordAddress));
-                amount = IsOptionPageOpen(28)
-                             ? static_cast<float>(static_cast<int32_t>(Load32(kResultBonusWordAddress)))
-                             : 1.0f;
+                if (IsOptionPageOpen(18))
+                    shared->optionScore = static_cast<int32_t>(static_cast<uint32_t>(shared->optionScore) * 100u);
+                value = shared->optionScore;
+                // The hit level's scale is a float; the menu is given its word as an integer, as the console does.
+                amount =
+                    IsOptionPageOpen(28)
+                        ? static_cast<float>(static_cast<int32_t>(Load32(
+                              fight::kFighterSharedStateAddress + offsetof(fight::FighterSharedState, hitLevelScale))))
+                        : 1.0f;
             }
             OpenResultMenu(value, amount);
         }
@@ -557,11 +567,11 @@ int32_t SceneStateRoundDecision() {
     }
     const int32_t outcome = game.outcomeCode;
     if (game.short0A != 0 && IsOptionPageOpen(11) && outcome == 0) {
-        const uint32_t choice = Load32(kResultChoiceWordAddress);
+        const int32_t choice = fight::FighterShared()->resultChoice;
         if (choice == 1) {
             game.stateFrames = game.sceneLength;
         } else if (choice == 2) {
-            Store32(kResultMenuWordAddress, 0);
+            fight::FighterShared()->resultMenuWord = 0;
             game.outcomeCode = 11;
             OpenResultMenu(0, 1.0f);
             game.short134 = 0;

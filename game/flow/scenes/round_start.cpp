@@ -35,6 +35,7 @@
 #include "game/input/pad_state.h"
 #include "game/online/net/net_match.h"
 #include "game/online/net/net_pad.h"
+#include "game/online/screens/online_operation.h"
 #include "game/online/session/online_manager.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
@@ -392,7 +393,7 @@ void WaitingPhase(GameState& game) {
     }
     Store32(kPeerWaitFramesAddress, 0);
     EnterRunningPhase(game, 3);
-    CallRegistered<&platform::SeedMersenneTwister>(Load32(kMatchSeedAddress));
+    CallRegistered<&platform::SeedMersenneTwister>(online::MatchState()->seed);
     fight::ResetCycleCountersA();
     fight::ResetCycleCountersB();
     progress::ReleaseTransition();

@@ -13,6 +13,7 @@
 #include "game/flow/scenes/staged_scenes.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/transition.h"
+#include "game/records/fighter_record.h"
 
 namespace game::flow {
 
@@ -48,19 +49,10 @@ inline constexpr int32_t kCountdownStart = 10;
 inline constexpr int32_t kCountdownCountFrames = 90;
 inline constexpr int32_t kCountdownPadDelay = 10;
 
-// The lesson controller's notice: its kind, the frames in that kind, the
-// lesson and the player's successes in it.
-struct NoticeState {
-    be<int16_t> kind;       // +0x00  0 notice, 1 running, 2 cleared, 3 all done, 4 round ended
-    be<int16_t> frames;     // +0x02
-    be<int16_t> lesson;     // +0x04  0..8, 9 after the last
-    be<int16_t> successes;  // +0x06  of the current lesson
-};
-static_assert(offsetof(NoticeState, frames) == 2 && offsetof(NoticeState, lesson) == 4);
-static_assert(offsetof(NoticeState, successes) == 6);
-static_assert(sizeof(NoticeState) == 8);
-inline constexpr GuestAddress kNoticeStateAddress = 0x8257DB08;
-inline GuestPtr<NoticeState> GetNoticeState() { return GuestPtr<NoticeState>(kNoticeStateAddress); }
+// The lesson controller's notice (its record is the fighters' shared state's).
+inline GuestPtr<NoticeState> GetNoticeState() {
+    return GuestPtr<NoticeState>(fight::kFighterSharedStateAddress + offsetof(fight::FighterSharedState, notice));
+}
 inline constexpr int kNoticeLessons = 9;
 
 // One frame of a fighter's continue countdown: in state 8 the pad may hurry a
@@ -90,11 +82,8 @@ void ResetForNextBout();  // guest 0x821B8A28
 // The decision after a round: the winner's pose, then the next round, bout,
 // countdown, restart or end by the outcome code.
 int32_t SceneStateRoundDecision();  // guest 0x821B8CD0, state 5
-// The words of the front end's result menu and the state's auxiliary task.
-inline constexpr GuestAddress kResultMenuWordAddress = 0x8257DAE8;
-inline constexpr GuestAddress kResultPointsWordAddress = 0x8257DAF4;
-inline constexpr GuestAddress kResultBonusWordAddress = 0x8257DB00;
-inline constexpr GuestAddress kResultChoiceWordAddress = 0x8257DB04;
+// The state's auxiliary task (the front end's result menu words are the
+// fighters' shared state's: resultMenuWord, optionScore, resultChoice).
 inline constexpr GuestAddress kDecisionTaskWordAddress = 0x8257D9A4;
 inline constexpr int32_t kWinPoseEntries = 60;  // up to the stage caption table
 
@@ -108,8 +97,6 @@ inline constexpr int32_t kPeerReadyWaitLimit = 600;
 inline constexpr GuestAddress kFrameStepCounterAddress = 0x825291AC;
 // The transition screen's state word: 1 and 2 hold the match preparation.
 inline constexpr GuestAddress kStageLoadStateAddress = progress::kTransitionStateAddress;
-// The match seed both peers settle before a bout.
-inline constexpr GuestAddress kMatchSeedAddress = 0x82577CAC;
 // Byte +0x4C of the online match object: non-zero once the peer is ready.
 inline constexpr uint32_t kPeerReadyByteOffset = 0x4C;
 // Releases the online match object and the link objects (the array form

@@ -19,6 +19,7 @@
 #include "game/input/pad_state.h"
 #include "game/online/net/net_match.h"
 #include "game/online/net/net_pad.h"
+#include "game/online/screens/online_operation.h"
 #include "game/online/session/online_manager.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
@@ -202,7 +203,7 @@ void UpdateSceneTask() {
     if (RunMatchPhase() == 0) return;
     if (game.gameMode == kGameModeOnline && Load8(kOnlineSessionEndedAddress) != 0 &&
         game.sceneState != kSceneStateOnlineWrapUp) {
-        if (Load32(kOnlineEndFlagWordAddress) != 0) progress::SetStateFlag1AA();
+        if (online::MatchState()->countsForStats != 0) progress::SetStateFlag1AA();
         TearDownOnlineMatch();
         return;
     }

@@ -5,6 +5,7 @@
 
 #include "game/framework/task.h"
 #include "game/frontend/grid/map_page.h"
+#include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/menu_drawing.h"
@@ -31,7 +32,7 @@ GuestPtr<CategoryEntryRecord> EntryRecord(int32_t category, int32_t entry) {
 
 // GetEntryLinkState: 1 a new link, 2 an open one, 0 closed.
 int32_t LinkState(int32_t category, int32_t entry, int32_t direction) {
-    return TestItemMarks(GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress)->words, category, entry, direction);
+    return TestItemMarks(ItemMarks()->words, category, entry, direction);
 }
 
 }  // namespace

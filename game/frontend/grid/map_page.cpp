@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "game/framework/task.h"
+#include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/flow_internal.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
@@ -85,8 +86,7 @@ void SpawnEntryLinkPaths(int32_t category, int32_t entry, GuestAddress parent, f
         if (toCategory == -1 || toEntry == -1) continue;
         const int16_t b1 = r->bends[k][0], b2 = r->bends[k][1];
         const bool pageExit = (static_cast<uint16_t>(b1) & kPageExitBits) == kPageExitBits;
-        const int32_t state =
-            TestItemMarks(GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress)->words, category, entry, k);
+        const int32_t state = TestItemMarks(ItemMarks()->words, category, entry, k);
         if (pageExit ? toCategory == category : state == 0) continue;
         // Departure: a target outside its category's table, or one with no link back,
         // draws no path (the console read the record and its offsets unchecked).
@@ -130,7 +130,7 @@ void SpawnCategoryEntrySprites(int32_t category, int32_t slot, GuestAddress pare
     int32_t count = category >= 0 && category < kCategoryCount ? int32_t(info->entryCount) : 0;
     if (count > kGridColumns) count = kGridColumns;
     GuestPtr<ListLayoutRecord> list(kListLayoutRecordsAddress);
-    const GuestAddress words = GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress)->words;
+    const GuestAddress words = ItemMarks()->words;
     GuestPtr<FrontEndSettingsBlock> profile(FrontEndStateBlock()->settings);
     const bool secondBook = profile && profile->secondBook > 0;
     const float o = F(0x82003E60), shadow = F(0x82003F2C);

@@ -26,7 +26,6 @@ namespace {
 
 constexpr int32_t kNoticeEntryOpened = 2, kNoticeNeighbourOpened = 0, kNoticeElsewhereOpened = 1;
 constexpr int32_t kNoticeRingSize = 16;
-constexpr GuestAddress kPictureViewWords = 0x82575A60;  // two words
 constexpr GuestAddress kOrigins[4][2] = {{0, 0x8200A514}, {0, 0x82003EA0}, {0x8200A22C, 0}, {0x82003EA4, 0}};
 
 float F(GuestAddress a) { return a != 0 ? LoadFloat(a) : 0.0f; }
@@ -63,8 +62,9 @@ void EnterItemPurchasePage() {
         if (records[i] != 0) StoreFloat(records[i], xs[i]);
     s.inputLock = 0;  // the finished flag
     s.timer = static_cast<uint32_t>(ConvertToS32Saturating(F(0x82005004) / input::PadTime()->frameStepFactor));
-    Store32(kPictureViewWords, 0);
-    Store32(kPictureViewWords + 4, 0);
+    GuestPtr<UnlockItemList> list(kUnlockItemListAddress);
+    list->cursor = 0;
+    list->first = 0;
     // The icons are hidden at once: their start delay is not read.
     CallRegistered<&SpawnPriceListIcons>(kUnlockItemListAddress, int32_t{s.category}, int32_t{0});
     // Both default speeds are restored (the step named only the first).

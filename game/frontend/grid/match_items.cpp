@@ -11,10 +11,7 @@
 
 namespace game::frontend {
 
-// The fight's view of the block, the per-player set-up table, starts at its masks.
-static_assert(offsetof(fight::PlayerSetupTable, optionValues) + offsetof(MatchItemBlock, maskSide1) ==
-              offsetof(MatchItemBlock, strengths));
-static_assert(sizeof(fight::PlayerSetupTable) + offsetof(MatchItemBlock, maskSide1) == sizeof(MatchItemBlock));
+// The set-up table's item words are the match items' words.
 static_assert(sizeof(fight::PlayerSetupEntry) == sizeof(be<uint32_t>) * kMatchItemCount);
 static_assert(offsetof(fight::PlayerSetupEntry, stageMask) == 4 + 4 * kItemStageWalls);
 static_assert(offsetof(fight::PlayerSetupEntry, launch) == 4 + 4 * kItemLaunch);
@@ -22,10 +19,6 @@ static_assert(offsetof(fight::PlayerSetupEntry, lifeEffect) == 4 + 4 * kItemLife
 static_assert(offsetof(fight::PlayerSetupEntry, hitCount) == 4 + 4 * kItemHitCount);
 static_assert(offsetof(fight::PlayerSetupEntry, groundB) == 4 + 4 * kItemGroundB);
 static_assert(offsetof(fight::PlayerSetupEntry, dealt) == 4 + 4 * kItemDealt);
-// Item v's word of side s is the set-up table's item word (fight::PlayerItemWord).
-static_assert(offsetof(MatchItemBlock, slotWords[0]) - offsetof(MatchItemBlock, maskSide1) == 4);
-static_assert(offsetof(MatchItemBlock, slotWords[1]) - offsetof(MatchItemBlock, maskSide1) ==
-              sizeof(fight::PlayerSetupEntry) + 4);
 static_assert(fight::kPlayerItemCount == kMatchItemCount);
 
 namespace {
@@ -80,16 +73,16 @@ bool ItemFits(int32_t item) {
 }
 
 void ClearItemsAndSlots(MatchItemBlock& b) {
-    for (auto& side : b.slotWords)
-        for (auto& w : side) w = 0u;
+    for (int32_t s = 0; s < 2; ++s)
+        for (int32_t v = 0; v < kMatchItemCount; ++v) *fight::PlayerItemWord(s, v) = 0u;
     for (auto& side : b.itemNumbers)
         for (auto& w : side) w = 0;
 }
 
 void GiveBoth(MatchItemBlock& b, int32_t item) {
     if (!ItemFits(item)) return;
-    b.slotWords[0][item] = 1u;
-    b.slotWords[1][item] = 1u;
+    *fight::PlayerItemWord(0, item) = 1u;
+    *fight::PlayerItemWord(1, item) = 1u;
 }
 
 }  // namespace
@@ -121,17 +114,16 @@ void ResetFrontEndState() {
             const uint32_t bit = 1u << k;
             if (!ItemFits(v)) continue;
             if ((f & 0x41) && ValidSide(p1)) {
-                b.slotWords[p1][v] = bit;
-                b.strengths[p1][bit] = cell.strength[k];
+                *fight::PlayerItemWord(p1, v) = bit;
+                b.setup.optionValues[p1][bit] = cell.strength[k];
             }
             if ((f & 0x42) && ValidSide(p2)) {
-                b.slotWords[p2][v] = bit;
-                b.strengths[p2][bit] = cell.strength[k];
+                *fight::PlayerItemWord(p2, v) = bit;
+                b.setup.optionValues[p2][bit] = cell.strength[k];
             }
         }
     }
-    b.maskSide1 = static_cast<uint16_t>(masks[1]);
-    b.maskSide0 = static_cast<uint16_t>(masks[0]);
+    b.setup.entries[0].mask = (masks[1] & 0xFFFFu) << 16 | (masks[0] & 0xFFFFu);
 }
 GUEST_ROUTINE_AT(0x82134F58, ResetFrontEndState);
 
@@ -139,8 +131,8 @@ void SetSingleMatchItem(int32_t item, float strength) {
     MatchItemBlock& b = *MatchItems();
     ClearItemsAndSlots(b);
     GiveBoth(b, item);
-    b.strengths[0][1] = strength;
-    b.strengths[1][1] = strength;
+    b.setup.optionValues[0][1] = strength;
+    b.setup.optionValues[1][1] = strength;
     Store32(fight::kPlayerSetupTableAddress, 0x00010001u);
 }
 GUEST_ROUTINE_AT(0x82135280, SetSingleMatchItem);
@@ -150,19 +142,18 @@ void SetTwoMatchItems(int32_t first, int32_t second, float strength) {
     ClearItemsAndSlots(b);
     GiveBoth(b, first);
     GiveBoth(b, second);
-    b.strengths[0][1] = strength;
-    b.strengths[1][1] = strength;
+    b.setup.optionValues[0][1] = strength;
+    b.setup.optionValues[1][1] = strength;
     Store32(fight::kPlayerSetupTableAddress, 0x00010001u);
 }
 GUEST_ROUTINE_AT(0x82135320, SetTwoMatchItems);
 
 void MoveSharedMatchItems(int32_t direction) {
-    const MatchItemBlock& b = *MatchItems();
     const CellItems cell = CurrentCellItems();
     for (int k = 0; k < kMatchItemPositions; ++k) {
         if ((cell.sides[k] & 0x40) == 0) continue;
         if (!ItemFits(cell.item[k])) continue;
-        const uint32_t w = b.slotWords[0][cell.item[k]];
+        const uint32_t w = *fight::PlayerItemWord(0, cell.item[k]);
         const uint32_t m = Load32(fight::kPlayerSetupTableAddress);
         Store32(fight::kPlayerSetupTableAddress, direction == 0 ? ((m | w) & ~(w << 16)) : ((w << 16) | (m & ~w)));
     }

@@ -41,31 +41,33 @@ enum MatchItem : int32_t {
     kItemDealt = 68,        // [dealt] damage the player deals
 };
 
-// The block at 0x82575AA8 (globals). Side s is 0 or 1. Also read as the
-// fight's per-player set-up table and the flow's option table (from +0x20),
-// whose "bonus mask word" is `masks` and whose "player records" at 0x82575AF8
-// are side 0's slot words from item 11 on.
+// The block at 0x82575AA8 (globals): the item numbers of each side's
+// positions, the item marks, and the fight's per-player set-up table, which
+// the front end fills by item. Side s is 0 or 1. In the set-up table: the
+// first word of entry 0 holds both sides' position masks (side 1 high: bit k,
+// the side holds position k; side 0 low); item v's word of side s
+// (fight::PlayerItemWord) is bit 1 << k of the position holding it, 0 none;
+// the option values of side s are the strengths by position bit b (1, 2, 4).
+// The flow's option table reads the same words: its "bonus mask word" is the
+// masks, its "player records" at 0x82575AF8 side 0's item words from item 11 on.
 struct MatchItemBlock {
     be<int32_t> itemNumbers[2][kMatchItemPositions];  // +0x000  item at position k of side s, 0 none
     ItemMarkHolder markHolder;                        // +0x018  0x82575AC0 (the settings block's marks)
-    be<uint16_t> maskSide1;                           // +0x020  0x82575AC8: bit k, side 1 holds position k
-    be<uint16_t> maskSide0;                           // +0x022  0x82575ACA
-    be<uint32_t> slotWords[2][kMatchItemCount];       // +0x024  bit 1 << k of the position holding item v, 0 none
-    be<float> strengths[2][8];                        // +0x25C  by position bit b (1, 2, 4)
+    fight::PlayerSetupTable setup;                    // +0x020  0x82575AC8
 };
 static_assert(offsetof(MatchItemBlock, markHolder) == 0x82575AC0 - 0x82575AA8);
-static_assert(offsetof(MatchItemBlock, maskSide1) == 0x20 && offsetof(MatchItemBlock, maskSide0) == 0x22);
-static_assert(offsetof(MatchItemBlock, slotWords) == 0x82575ACC - 0x82575AA8);
-static_assert(offsetof(MatchItemBlock, slotWords[1]) == 0x24 + 284);
-static_assert(offsetof(MatchItemBlock, strengths) == 0x82575D04 - 0x82575AA8);
+static_assert(offsetof(MatchItemBlock, setup) == 0x20);
 static_assert(sizeof(MatchItemBlock) == 0x29C);
 
-inline constexpr GuestAddress kMatchItemBlockAddress = 0x82575AA8;
-static_assert(kMatchItemBlockAddress + offsetof(MatchItemBlock, markHolder) == kItemMarkHolderAddress);
-// The 32-bit word of both masks (side 1 high, side 0 low) is the first word of
-// the per-player set-up table (game/records/player_setup.h).
-static_assert(kMatchItemBlockAddress + offsetof(MatchItemBlock, maskSide1) == fight::kPlayerSetupTableAddress);
+// The block begins before the set-up table it holds.
+inline constexpr GuestAddress kMatchItemBlockAddress =
+    fight::kPlayerSetupTableAddress - offsetof(MatchItemBlock, setup);
+static_assert(kMatchItemBlockAddress == 0x82575AA8);
 inline GuestPtr<MatchItemBlock> MatchItems() { return GuestPtr<MatchItemBlock>(kMatchItemBlockAddress); }
+// The item marks' holder of the block.
+inline GuestPtr<ItemMarkHolder> ItemMarks() {
+    return GuestPtr<ItemMarkHolder>(kMatchItemBlockAddress + offsetof(MatchItemBlock, markHolder));
+}
 
 // Fills the block from the current cell in game mode 14; in other modes only
 // clears both masks. Also called ResetFrontEndState by the match set-ups.

@@ -35,7 +35,7 @@ struct UnlockItemList {
 static_assert(offsetof(UnlockItemList, cursor) == 488 && offsetof(UnlockItemList, first) == 492);
 static_assert(offsetof(UnlockItemList, groupStart) == 496 && sizeof(UnlockItemList) == 560);
 static_assert(offsetof(UnlockItemList, limit) == offsetof(EntryGroupIndex, limit) &&
-              offsetof(UnlockItemList, cursor) == offsetof(EntryGroupIndex, word488) &&
+              offsetof(UnlockItemList, cursor) == offsetof(EntryGroupIndex, cursor) &&
               offsetof(UnlockItemList, groupStart) == offsetof(EntryGroupIndex, groupStart) &&
               sizeof(UnlockItemList) == sizeof(EntryGroupIndex));
 inline constexpr GuestAddress kUnlockItemListAddress = 0x82575878;

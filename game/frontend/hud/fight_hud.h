@@ -62,15 +62,29 @@ inline constexpr GuestAddress kHudTaskPointerAddress = 0x8257D99C;
 inline GuestAddress HudTaskPointer() { return Load32(kHudTaskPointerAddress); }
 
 // The HUD's layout record: the layout offsets and the layout value that the
-// HUD adds into its positions; the scene flow's debug labels read it too.
+// HUD adds into its positions; the scene flow's debug labels read it too. Its
+// first words are the match settings the mode table is built from (by game
+// mode: the arcade and team modes, the versus modes) and the display switch of
+// the description panels.
 struct HudLayoutRecord {
-    uint8_t pad_00[40];     // +0x00
-    be<float> offsetX;      // +0x28
-    be<float> offsetY;      // +0x2C
-    be<float> offsetC;      // +0x30
-    be<float> offsetD;      // +0x34
-    be<float> layoutValue;  // +0x38
+    be<int32_t> ruleL4;            // +0x00  every mode's L4
+    be<int32_t> matchCount;        // +0x04  the count every mode starts from
+    be<int32_t> versusMatchCount;  // +0x08  the versus and watch modes' count
+    be<float> arcadeScale;         // +0x0C  the arcade and team modes' scale
+    be<int32_t> arcadeTimer;       // +0x10  the arcade and team modes' time setting
+    be<int32_t> versusTimer;       // +0x14  the versus and watch modes' time setting
+    be<int32_t> arcadeRuleL3;      // +0x18
+    be<int32_t> versusRuleL2;      // +0x1C
+    be<int32_t> ruleL5;            // +0x20
+    be<uint32_t> textEnable;       // +0x24  0: the description panels draw nothing
+    be<float> offsetX;             // +0x28
+    be<float> offsetY;             // +0x2C
+    be<float> offsetC;             // +0x30
+    be<float> offsetD;             // +0x34
+    be<float> layoutValue;         // +0x38
 };
+static_assert(offsetof(HudLayoutRecord, arcadeScale) == 12 && offsetof(HudLayoutRecord, ruleL5) == 32);
+static_assert(offsetof(HudLayoutRecord, textEnable) == 36);
 static_assert(offsetof(HudLayoutRecord, offsetX) == 40 && offsetof(HudLayoutRecord, layoutValue) == 56);
 static_assert(sizeof(HudLayoutRecord) == 60);
 inline constexpr GuestAddress kHudLayoutAddress = 0x82577CB0;

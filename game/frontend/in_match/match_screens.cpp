@@ -12,6 +12,7 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/character_scene.h"
+#include "game/frontend/hud/fight_hud.h"
 #include "game/platform/image_constants.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
@@ -215,7 +216,7 @@ GUEST_ROUTINE_AT(0x821D6970, UpdatePadPauseState);
 void UpdateSinglePlayerPause(GuestAddress block, GuestPtr<FighterRecord> player) {
     if (!player) return;
     const uint32_t bit = PauseBit(player->padNumber);
-    if (Load32(frontend::kOpenScreenCountAddress) != 0) {
+    if (frontend::Screens()->openCount != 0) {
         if (bit != 0 || flow::GetGameState()->sceneState != flow::kSceneStateFight)
             CallRegistered<&frontend::CloseTopScreenAlt>();
     } else if (bit != 0) {
@@ -291,8 +292,8 @@ void UpdateTimedNoticeTask(GuestPtr<TaskNode> node) {
     const int32_t frames = static_cast<int32_t>(static_cast<uint32_t>(node->word44));
     const int32_t k = frames < 30 ? frames : 30;
     const uint64_t d = Load64(0x82010FA0);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), F(0x82003D10) + F(0x82577CD8),
-                    F(0x82006E40) + F(0x82577CDC), GuestAddress{0x82013660}, int32_t{-1}, int32_t{14},
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), F(0x82003D10) + frontend::HudLayout()->offsetX,
+                    F(0x82006E40) + frontend::HudLayout()->offsetY, GuestAddress{0x82013660}, int32_t{-1}, int32_t{14},
                     Bits(static_cast<double>(static_cast<float>(k) * F(0x82006F0C))), d, d,
                     Load32(node.Address() + framework::kTaskWorkOffset));
     CallRegistered<&framework::ResetDebugText>(int32_t{0});

@@ -4,6 +4,7 @@
 
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/task.h"
+#include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/flow_internal.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
@@ -65,7 +66,7 @@ uint32_t PictureElement(int32_t book, int32_t category, int32_t entry) {
 void OpenEntryBookView(int32_t category, int32_t entry, int32_t /*book*/) {
     FrontEndState& s = *FrontEndStateBlock();
     int32_t book = 0;
-    const GuestAddress words = GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress)->words;
+    const GuestAddress words = ItemMarks()->words;
     const int32_t n = CategoryBase(category) + entry;
     // Departure: only an entry word of the 58 is read (the console read any).
     if (SecondBookReachable() && words != 0 && n >= 0 && n < 58 && (Load32(words + 4 * uint32_t(n)) & kClearedBit) != 0)

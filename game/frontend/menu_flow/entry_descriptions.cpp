@@ -4,6 +4,7 @@
 
 #include "game/framework/math_routines.h"
 #include "game/frontend/grid/purchase_list.h"
+#include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/menu_flow/flow_internal.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
@@ -25,7 +26,6 @@ namespace {
 using flow_detail::CategoryGroup;
 using flow_detail::LineBreaks;
 using menu::F;
-using menu::kTextEnableWordAddress;
 using menu::MenuLanguage;
 
 constexpr GuestAddress kDescriptionX = image::kAt820068D0, kBaseline = image::kBaseline, kLegendX = image::kAt820068A8;
@@ -161,7 +161,7 @@ int32_t DescribeEntry(float t, int32_t category, int32_t entry) {
 }  // namespace
 
 void DrawEntryDescription(int32_t kind, int32_t index, int32_t count, int32_t text) {
-    if (Load32(kTextEnableWordAddress) == 0) return;
+    if (frontend::HudLayout()->textEnable == 0u) return;
     const float t = CallRegistered<&text::GetTextLineHeight>();
     CallRegistered<&PrintDebugHeaderLine>();
     Legend legend;

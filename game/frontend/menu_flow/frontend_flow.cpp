@@ -1,5 +1,6 @@
 // The front-end flow routine: its entry steps, the state table, the load-slot
 // test and the boot, intro and loading states.
+#include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/flow_internal.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 
@@ -233,7 +234,7 @@ void RunLoadingPages(FrontEndState& s, uint32_t padA) {
                 turnTo(page + 1);
             } else {
                 s.inputLock = 1;
-                const GuestAddress states = GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress)->flags;
+                const GuestAddress states = ItemMarks()->flags;
                 // Departure: only a category of the menu is marked (the console wrote at
                 // whatever the category word gave).
                 if (states != 0 && s.category >= 0 && s.category < kCategoryCount)

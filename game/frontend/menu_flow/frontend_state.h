@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/records/named_arenas.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
@@ -131,13 +132,13 @@ static_assert(offsetof(FrontEndSettingsBlock, characterId) == 526 && offsetof(Fr
 static_assert(sizeof(FrontEndSettingsBlock) == 560);
 inline constexpr GuestAddress kSettingsBlockAddress = 0x82575310;
 
-// Two words at 0x82575AC0: the item-mark flag bytes and the mark words.
+// Two words of the match item block (ItemMarks(), game/frontend/grid/match_items.h): the
+// item-mark flag bytes and the mark words.
 struct ItemMarkHolder {
     be<uint32_t> flags;  // +0x00
     be<uint32_t> words;  // +0x04
 };
 static_assert(offsetof(ItemMarkHolder, words) == 4 && sizeof(ItemMarkHolder) == 8);
-inline constexpr GuestAddress kItemMarkHolderAddress = 0x82575AC0;
 
 // ---- layout records -----------------------------------------------------------------------------
 
@@ -350,9 +351,10 @@ static_assert(offsetof(FrontEndStateBanks, taskF3) == 0x168 && sizeof(FrontEndSt
 inline constexpr GuestAddress kFrontEndStateBanksAddress = 0x825750A0;
 inline GuestPtr<FrontEndStateBanks> StateBanks() { return GuestPtr<FrontEndStateBanks>(kFrontEndStateBanksAddress); }
 
-// The work area is the block whose address is the word 0x8257DFC0 (arena 0's
-// current pointer); every access re-reads the word. Offsets of its banks:
-inline constexpr GuestAddress kFrontEndWorkAreaWord = 0x8257DFC0;
+// The work area is the block whose address is arena 0's current pointer (the
+// word kFrontEndWorkAreaWord); every access re-reads the word. Offsets of its banks:
+inline constexpr GuestAddress kFrontEndWorkAreaWord =
+    flow::kNamedArenaTableAddress + offsetof(framework::NamedArena, current);
 inline constexpr uint32_t kWorkObjectWords = 0x5520F8;  // 64 task words
 inline constexpr uint32_t kWorkBytes = 0x5521F8;        // 64 signed bytes
 inline constexpr uint32_t kWorkFloats = 0x552238;       // 64 floats

@@ -9,6 +9,7 @@
 #include "game/framework/fade.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
+#include "game/frontend/grid/match_items.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"
@@ -116,7 +117,7 @@ void StepSettingsSetUp() {
     if (step == 0) {
         Store32(task + kTaskStep, 1);
     } else if (step == 1) {
-        GuestPtr<ItemMarkHolder> holder(kItemMarkHolderAddress);
+        GuestPtr<ItemMarkHolder> holder = ItemMarks();
         holder->flags = kSettingsBlockAddress + offsetof(FrontEndSettingsBlock, markFlags);
         holder->words = kSettingsBlockAddress + offsetof(FrontEndSettingsBlock, markWords);
         framework::EndCurrentTaskDescendants();

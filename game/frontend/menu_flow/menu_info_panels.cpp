@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/framework/task.h"
+#include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/flow_internal.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
@@ -73,8 +74,7 @@ GuestAddress SpawnCategoryInfoPanel(int32_t category) {
     // console read the table at any index). Deliberate difference.
     const bool known = category >= 0 && category < kCategoryCount;
     GuestPtr<CategoryInfoRecord> e = CategoryInfo(known ? category : 0);
-    const int32_t flagged =
-        known ? CountFlaggedOptions(GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress)->words, category) : 0;
+    const int32_t flagged = known ? CountFlaggedOptions(ItemMarks()->words, category) : 0;
     GuestPtr<FrontEndSettingsBlock> profile(FrontEndStateBlock()->settings);
     int32_t total = known ? int32_t(e->entryCount) : 0;
     if (profile && profile->secondBook > 0) total = static_cast<int32_t>(static_cast<uint32_t>(total) << 1);

@@ -10,6 +10,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
+#include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/flow_internal.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
@@ -170,7 +171,7 @@ void DrawBook(GuestPtr<MenuInfoTask> t, int32_t s) {
 
     // Departure: only an entry the words hold has counts (the console read any index).
     uint32_t a = 0, b = 0;
-    const GuestAddress words = Load32(kItemMarkHolderAddress + 4);
+    const GuestAddress words = ItemMarks()->words;
     if (words != 0 && n >= 0 && n < kEntries) {
         const uint32_t shift = s == 0 ? 0 : 12;
         a = (Load32(words + 4 * static_cast<uint32_t>(n)) >> shift) & 0xFFF;

@@ -1,5 +1,6 @@
 // The menus' restart (flow states 0x10E and 0x10F, once no archive read is
 // pending) and the clearing of the entry links' new marks.
+#include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/menu_states_internal.h"
 
 #include "game/flow/scenes/scene_kind.h"
@@ -40,7 +41,7 @@ constexpr GuestAddress kRepeatDelay = image::kAt82000924, kRepeatInterval = imag
 // The first completion of entry (9, 2) in book 0: its clear count is 1.
 bool FirstClosingCompletion(const FrontEndState& s) {
     if (s.result != 2 || s.category != 9 || s.entry != 2) return false;
-    const GuestAddress words = GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress)->words;
+    const GuestAddress words = ItemMarks()->words;
     if (words == 0) return false;
     const int32_t index = static_cast<int8_t>(Load8(kMenuItemBaseIndexTable + 9)) + 2;
     if (index < 0 || index >= kItemMarkWordCount) return false;
@@ -50,7 +51,7 @@ bool FirstClosingCompletion(const FrontEndState& s) {
 }  // namespace
 
 void ClearNewEntryFlags() {
-    const GuestAddress words = GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress)->words;
+    const GuestAddress words = ItemMarks()->words;
     if (words == 0) return;
     for (int32_t k = 0; k < 16; ++k) {
         for (int32_t e = 0; e < 8; ++e) {

@@ -2,6 +2,7 @@
 // 0x104 and the grid page 0x105) and their shared step: the set-up, the
 // settle and running sub-states, the drawing of the menus and the confirm
 // timer that runs a choice once it expires.
+#include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/menu_states_internal.h"
 
 #include "game/framework/fade.h"
@@ -96,12 +97,12 @@ GuestPtr<CategoryEntryRecord> EntryRecord(int32_t category, int32_t entry) {
 }
 
 uint8_t CategoryState(int32_t category) {
-    const GuestAddress states = GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress)->flags;
+    const GuestAddress states = ItemMarks()->flags;
     if (states == 0 || category < 0 || category >= kCategoryCount) return 0;
     return Load8(states + static_cast<uint32_t>(category));
 }
 void SetCategoryState(int32_t category, uint8_t value) {
-    const GuestAddress states = GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress)->flags;
+    const GuestAddress states = ItemMarks()->flags;
     if (states != 0 && category >= 0 && category < kCategoryCount)
         Store8(states + static_cast<uint32_t>(category), value);
 }
@@ -146,7 +147,7 @@ void SetUpCommon(FrontEndState& s) {
 
 void SetUpCategoryMenu(FrontEndState& s) {
     GuestPtr<FrontEndSettingsBlock> profile(s.settings);
-    const GuestAddress marks = GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress)->words;
+    const GuestAddress marks = ItemMarks()->words;
     for (int32_t k = 0; k < kCategoryCount; ++k) {
         const uint8_t st = CategoryState(k);
         if (st == 0) continue;

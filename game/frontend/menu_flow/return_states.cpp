@@ -1,6 +1,7 @@
 // Three more states of the flow: the return after a match or sequence
 // (0x109), the switch from one category's entry menu to another (0x10B) and
 // the closing sequence (0x10D) that hands the front end over through 0x10E.
+#include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/menu_states_internal.h"
 
 #include "game/framework/fade.h"
@@ -31,14 +32,14 @@ constexpr uint32_t kClosedResult = 5;
 GuestAddress Work() { return Load32(kFrontEndWorkAreaWord); }
 
 uint8_t CategoryStateByte(int32_t category) {
-    const GuestAddress states = GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress)->flags;
+    const GuestAddress states = ItemMarks()->flags;
     if (states == 0 || category < 0 || category >= 16) return 0;
     return Load8(states + static_cast<uint32_t>(category));
 }
 
 // The entry word of entry `entry` of `category` (0 without the words).
 uint32_t EntryWord(int32_t category, int32_t entry) {
-    const GuestAddress words = GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress)->words;
+    const GuestAddress words = ItemMarks()->words;
     if (words == 0 || category < 0 || category >= 16) return 0;
     const int32_t index = static_cast<int8_t>(Load8(kMenuItemBaseIndexTable + static_cast<uint32_t>(category))) + entry;
     // Only the 58 words of the first array are entry words.

@@ -43,9 +43,6 @@ inline constexpr GuestAddress kPrefixShort = image::kAt820067BC;
 inline constexpr GuestAddress kPrefixSecond = image::kAt820067C4;
 inline constexpr GuestAddress kLabelMeasureFormat = image::kLabelMeasureFormat;  // prefix, label
 
-// The text enable word the message band needs.
-inline constexpr GuestAddress kTextEnableWordAddress = 0x82577CD4;
-
 // ---- helpers ------------------------------------------------------------------------------
 
 inline float F(GuestAddress address) { return LoadFloat(address); }

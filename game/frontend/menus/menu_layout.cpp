@@ -6,6 +6,7 @@
 
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
+#include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/list_records.h"
 #include "game/frontend/menus/menu_internal.h"
 #include "game/platform/image_constants.h"
@@ -377,7 +378,7 @@ constexpr PromptLine kPromptLines[] = {
 }  // namespace
 
 void DrawInfoPanelText(uint32_t text1Id, uint32_t text2Id, uint32_t promptKind, uint32_t text3Id) {
-    if (Load32(kTextEnableWordAddress) == 0 || !HasTextIndex(text1Id)) return;
+    if (frontend::HudLayout()->textEnable == 0u || !HasTextIndex(text1Id)) return;
     const GuestAddress fixed = 0x82003C1B;
     GuestAddress text1 = fixed, text2 = fixed, text3 = fixed;
     int32_t m = 0;

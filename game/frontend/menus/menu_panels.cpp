@@ -136,7 +136,7 @@ void UpdateScreenManager(GuestPtr<framework::TaskNode>) {
     }
     uint32_t state = top->state;
     if (state == kScreenClosing || state == kScreenClosingTransition)
-        input::ClearAndPollPads(GuestPtr<ScreenManagerBlock>(kSecondScreenBlockAddress)->padRecord);
+        input::ClearAndPollPads(SecondScreens()->padRecord);
 }
 GUEST_ROUTINE_AT(0x82102898, UpdateScreenManager);
 

@@ -451,9 +451,28 @@ static_assert(offsetof(ScreenManagerBlock, word158) == 0x158 && offsetof(ScreenM
 static_assert(sizeof(ScreenManagerBlock) == 0x160);
 
 inline constexpr GuestAddress kScreenManagerBlockAddress = 0x82565830;
-// A second block of the same layout, kept by the fighters' object lists.
-inline constexpr GuestAddress kSecondScreenBlockAddress = 0x82565C88;
 inline GuestPtr<ScreenManagerBlock> Screens() { return GuestPtr<ScreenManagerBlock>(kScreenManagerBlockAddress); }
+
+// A second screen list, laid out as the manager block's first 0xA0 bytes; the
+// fighters' object lists walk it (its first item and count) and reset its pad
+// and closing words. What follows it in the image is not a manager block: the
+// galleries', the presentations' flags and the button assignments lie there.
+struct SecondScreenList {
+    be<uint32_t> end;          // +0x000
+    be<uint32_t> first;        // +0x004  the list's first item (the manager's `top`), 0 none
+    uint8_t padCopy[0x88];     // +0x008
+    be<uint32_t> startRecord;  // +0x090
+    be<uint32_t> padRecord;    // +0x094  the controlling pad's record, or 0
+    be<uint32_t> openCount;    // +0x098  the items in the list
+    be<uint32_t> closingWord;  // +0x09C
+};
+static_assert(offsetof(SecondScreenList, first) == offsetof(ScreenManagerBlock, top));
+static_assert(offsetof(SecondScreenList, padRecord) == offsetof(ScreenManagerBlock, padRecord));
+static_assert(offsetof(SecondScreenList, openCount) == offsetof(ScreenManagerBlock, openCount));
+static_assert(offsetof(SecondScreenList, closingWord) == offsetof(ScreenManagerBlock, closingWord));
+static_assert(sizeof(SecondScreenList) == 0xA0);
+inline constexpr GuestAddress kSecondScreenListAddress = 0x82565C88;
+inline GuestPtr<SecondScreenList> SecondScreens() { return GuestPtr<SecondScreenList>(kSecondScreenListAddress); }
 inline constexpr GuestAddress kScreenPadCopyAddress = kScreenManagerBlockAddress + 0x08;
 static_assert(kScreenPadCopyAddress == 0x82565838);
 

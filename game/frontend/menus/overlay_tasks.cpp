@@ -7,6 +7,7 @@
 #include "game/fight/records/game_state_fields.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
+#include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/menu_screens.h"
@@ -97,7 +98,7 @@ GUEST_ROUTINE_AT(0x8213FB40, UpdateTextNoticeTask);
 
 int32_t PriceChoiceAmount() {
     const FrontEndState& s = *FrontEndStateBlock();
-    const GuestAddress words = GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress)->words;
+    const GuestAddress words = ItemMarks()->words;
     uint32_t w = 0;
     if (words != 0 && s.category >= 0 && s.category < 16) {
         const int32_t index =

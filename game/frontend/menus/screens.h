@@ -21,9 +21,6 @@ struct FighterRecord;
 
 namespace game::frontend {
 
-// The count of open screens.
-inline constexpr GuestAddress kOpenScreenCountAddress = 0x825658C8;
-
 void SetAllScreensState512();  // guest 0x82100C80
 // Hands the screen manager a theme code: every screen is put into state 512
 // when the code differs from the one it holds.

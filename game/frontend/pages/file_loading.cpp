@@ -60,8 +60,8 @@ GUEST_ROUTINE_AT(0x8212F8C8, FixUpRecordTableFile);
 void IndexEntryGroups(GuestPtr<EntryGroupIndex> index, GuestAddress list, uint32_t limit) {
     index->limit = limit;
     index->source = list;
-    index->word488 = 0u;
-    index->word492 = 0u;
+    index->cursor = 0u;
+    index->first = 0u;
     // Departure: bounded by the caller's entry limit: the console walked until it found
     // sixteen terminators.
     uint32_t e = 0;

@@ -46,11 +46,11 @@ struct EntryGroupIndex {
     be<uint32_t> limit;           // +0x000  the entries indexed (the list's address a second time on the console)
     be<uint32_t> source;          // +0x004  the list
     uint8_t pad_008[480];         // +0x008
-    be<uint32_t> word488;         // +0x1E8
-    be<uint32_t> word492;         // +0x1EC
+    be<uint32_t> cursor;          // +0x1E8  the list's cursor (UnlockItemList)
+    be<uint32_t> first;           // +0x1EC  its first entry shown
     be<uint32_t> groupStart[16];  // +0x1F0  index of group g's first entry
 };
-static_assert(offsetof(EntryGroupIndex, word488) == 488 && offsetof(EntryGroupIndex, groupStart) == 496);
+static_assert(offsetof(EntryGroupIndex, cursor) == 488 && offsetof(EntryGroupIndex, groupStart) == 496);
 static_assert(sizeof(EntryGroupIndex) == 560);
 
 // Converts a loaded record table file of `size` bytes in place once and binds

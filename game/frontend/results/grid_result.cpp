@@ -41,7 +41,7 @@ int32_t LastEntry(int32_t category) { return category == 8 ? 2 : CategoryInfo(ca
 int32_t Count(uint32_t word, int32_t book) { return static_cast<int32_t>((book == 0 ? word : word >> 12) & 0xFFF); }
 
 GuestAddress EntryWordA(int32_t category, int32_t entry) {
-    const GuestAddress words = GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress)->words;
+    const GuestAddress words = ItemMarks()->words;
     if (words == 0 || category < 0 || category >= kCategoryCount) return 0;
     const int32_t index = static_cast<int8_t>(Load8(kMenuItemBaseIndexTable + static_cast<uint32_t>(category))) + entry;
     if (index < 0 || index >= kItemMarkWordCount) return 0;
@@ -88,7 +88,7 @@ GuestAddress ApplyGridMatchResult(GuestPtr<framework::TaskNode> parent, GuestAdd
     task->entry = j;
     task->delay = kResultDelay;
 
-    GuestPtr<ItemMarkHolder> holder(kItemMarkHolderAddress);
+    GuestPtr<ItemMarkHolder> holder = ItemMarks();
     const GuestAddress words = holder->words;
     const int32_t outcome = static_cast<int32_t>(Load32(resultWord));
     const GuestAddress controlling = flow::GetGameState()->controllingPlayer;
@@ -162,10 +162,9 @@ GuestAddress ApplyGridMatchResult(GuestPtr<framework::TaskNode> parent, GuestAdd
     task->points = points;
     int64_t gain = Up100(Truncate(multiplier * static_cast<float>(GetPageGridValue()) * m));
 
-    GuestPtr<MatchItemBlock> items = MatchItems();
     const uint32_t mask = Load32(fight::kPlayerSetupTableAddress);
-    if ((items->slotWords[0][kForcedBonusWord] & mask) != 0 ||
-        (items->slotWords[1][kForcedBonusWord] & (mask >> 16)) != 0) {
+    if ((*fight::PlayerItemWord(0, kForcedBonusWord) & mask) != 0 ||
+        (*fight::PlayerItemWord(1, kForcedBonusWord) & (mask >> 16)) != 0) {
         gain = Up100(amount);
     } else if (result != 1 && controlling != 0) {
         const int32_t side = static_cast<int8_t>(Load8(controlling));
@@ -173,7 +172,7 @@ GuestAddress ApplyGridMatchResult(GuestPtr<framework::TaskNode> parent, GuestAdd
         const int32_t n = GuestPtr<fight::FighterRecord>(controlling)->progressIndex;
         // The doubling is counted in 64 bits and stops at the cap (the
         // console doubled n - 1 times in 32 bits, n unchecked).
-        if ((side == 0 || side == 1) && (items->slotWords[side][kBonusWord] & sideMask) != 0 && n >= 2)
+        if ((side == 0 || side == 1) && (*fight::PlayerItemWord(side, kBonusWord) & sideMask) != 0 && n >= 2)
             for (int32_t i = 1; i < n && gain < kValueCap; ++i) gain *= 2;
     }
     const int32_t currency = Clamp(gain);

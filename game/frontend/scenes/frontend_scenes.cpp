@@ -9,6 +9,7 @@
 #include "game/framework/fade.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
+#include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/flow_internal.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
@@ -62,7 +63,7 @@ void BeginFrontEndScene() {
     FrontEndState& s = *FrontEndStateBlock();
     s.introFlag = 1;
     s.menuState = 1;
-    InitItemMarkHolder(GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress), kSettingsBlockAddress + 36,
+    InitItemMarkHolder(ItemMarks(), kSettingsBlockAddress + 36,
                        kSettingsBlockAddress + 52);  // InitFrontEndNameSlots
     CallRegistered<&ApplyFrontEndParameters>();
     s.menuState = 1;

@@ -246,8 +246,7 @@ GUEST_ROUTINE_AT(0x821365D0, AddFunds);
 
 void InitFrontEndNameBuffers() {
     FrontEndSettingsBlock& block = *GuestPtr<FrontEndSettingsBlock>(kSettingsBlockAddress);
-    InitItemMarkHolder(GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress),
-                       kSettingsBlockAddress + offsetof(FrontEndSettingsBlock, markFlags),
+    InitItemMarkHolder(ItemMarks(), kSettingsBlockAddress + offsetof(FrontEndSettingsBlock, markFlags),
                        kSettingsBlockAddress + offsetof(FrontEndSettingsBlock, markWords));
     char name[sizeof block.name] = {};
     for (size_t i = 0; i < sizeof name && block.name[i] != 0; ++i) name[i] = block.name[i];

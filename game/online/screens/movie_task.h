@@ -66,6 +66,8 @@ struct BumpArena {
     be<uint32_t> current;  // +0x08
 };
 static_assert(sizeof(BumpArena) == 12);
+inline constexpr GuestAddress kMovieBufferRecordAddress = 0x8251C5E0;
+inline GuestPtr<BumpArena> MovieBuffer() { return GuestPtr<BumpArena>(kMovieBufferRecordAddress); }
 
 // A movie task under the running task playing built-in movie `index`; the
 // node, or 0 when the pool is empty. Also called StartMovie.

@@ -5,6 +5,7 @@
 
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
+#include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/list_records.h"
 #include "game/platform/image_constants.h"
 #include "game/records/game_state.h"
@@ -111,7 +112,6 @@ GUEST_ROUTINE_AT(0x82191ED8, RefreshLobbyListCursors);
 
 namespace {
 
-constexpr GuestAddress kTextEnableWord = 0x82577CD4;
 constexpr GuestAddress kHeaderStyleFormat = image::kAt82006900, kHeaderStyleDouble = image::kHeaderStyleDouble;
 constexpr GuestAddress kHeaderBarY = image::kHeaderBarY, kHeaderBarDepth = image::kAt820067AC,
                        kHeaderBarWidth = image::kAt82003EA4, kHeaderBarHeight = image::kAt820068E8,
@@ -131,7 +131,7 @@ constexpr PromptLayout kPromptLayouts[6] = {{0x8200686C, 0x8200685C}, {0x82010C4
 }  // namespace
 
 void DrawScreenHeaderAndPrompts(uint32_t title, int32_t layout, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-    if (Load32(kTextEnableWord) == 0) return;
+    if (frontend::HudLayout()->textEnable == 0u) return;
     const int32_t language = int32_t(flow::GetGameState()->textLanguage);
     const auto lookup = [&](uint32_t id) { return CallRegistered<&text::LookupText>(id, language); };
     GuestStackFrame frame(96);

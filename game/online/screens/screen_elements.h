@@ -8,6 +8,7 @@
 
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/task.h"
+#include "game/online/screens/movie_task.h"
 #include "game/platform/image_constants.h"
 #include "game/records/task_header.h"
 #include "guest/kit.h"
@@ -79,7 +80,9 @@ static_assert(offsetof(SpriteElement, draw) + offsetof(SpriteDrawRecord, modeId)
 static_assert(sizeof(SpriteElement) == sizeof(framework::TaskNode));
 
 inline constexpr uint32_t kSpriteElementFlags = 6;
-inline constexpr GuestAddress kSpriteDrawClass = 0x8251C5E8;
+// The word a sprite element is drawn by: the constant 0x8251C5E8, the movie
+// buffer record's current word.
+inline constexpr GuestAddress kSpriteDrawClass = kMovieBufferRecordAddress + offsetof(BumpArena, current);
 // The sprite index of icon codes with no picture of their own.
 inline constexpr uint8_t kNoIconSprite = 80;
 

@@ -1,4 +1,5 @@
 // The online manager.
+#include "game/online/screens/online_operation.h"
 #include "game/records/player_card.h"
 #include "game/online/session/online_manager.h"
 
@@ -31,10 +32,6 @@ constexpr uint64_t kListenerAreasB = 1;
 constexpr uint32_t kInviteSubState = 4;
 constexpr uint32_t kAltFriendEntryBytes = 120;
 constexpr uint32_t kAltFriendCapacity = 8;
-// The player's figures the cards show, kept by the online operations.
-constexpr GuestAddress kCardFigureA = 0x82577C88;
-constexpr GuestAddress kCardFigureB = 0x82577C80;
-constexpr GuestAddress kCardFigureC = 0x82577C84;
 
 // The locale code of each console locale setting 1..43.
 constexpr int32_t kLocaleCodes[43] = {4,  3,  5,  8,  9,  11, 60, 12, 14, 16, 18, 19, 15, 21, 22,
@@ -399,9 +396,10 @@ uint32_t GetSessionSummary(GuestAddress manager, GuestAddress out) {
     GuestPtr<PeerEntry> local = record ? FindFirstLocalPeer(record) : GuestPtr<PeerEntry>(GuestAddress{0});
     card->name = local ? local.Address() + offsetof(PeerEntry, name) : manager + offsetof(OnlineManager, primaryName);
     card->word04 = 0;
-    card->figureA = Load32(kCardFigureA);
-    card->figureB = Load32(kCardFigureB);
-    card->figureC = Load32(kCardFigureC);
+    // The player's figures the cards show, kept by the online operations.
+    card->figureA = MatchState()->rating;
+    card->figureB = MatchState()->wins;
+    card->figureC = MatchState()->losses;
     card->locale = m->locale;
     card->voice = m->context != 0 && CallRegistered<&IsHeadsetPresent>(m->context, m->primaryUser) != 0 ? 1 : 0;
     return 1;

@@ -1,6 +1,7 @@
 // The item gallery's item view phase: the character display with the opened
 // item, its caption page, stepping to the neighbouring unlocked items, and
 // the way back to the list.
+#include "game/frontend/hud/fight_hud.h"
 #include "game/text/galleries/item_gallery.h"
 
 #include "game/fight/records/buffer_slot.h"
@@ -34,7 +35,7 @@ bool DisplayReady(GuestAddress display) {
 
 void DrawViewHelp() {
     const ItemGalleryImageData& k = g_itemGalleryImageData;
-    if (Load32(frontend::menu::kTextEnableWordAddress) == 0u) return;
+    if (frontend::HudLayout()->textEnable == 0u) return;
     GuestStackFrame frame(32);
     GuestPtr<framework::Float4> colour(frame.Take(16, 16));
     *colour = framework::Float4{0.0f, 0.0f, 0.0f, k.helpAlpha};

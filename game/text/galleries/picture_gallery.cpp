@@ -7,6 +7,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
+#include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/input/pad_state.h"
@@ -618,7 +619,7 @@ GUEST_ROUTINE(PictureGalleryViewPhase);
 
 void DrawViewerHelpLine() {
     const PictureGalleryImageData& k = g_pictureGalleryImageData;
-    if (Load32(frontend::menu::kTextEnableWordAddress) == 0u) return;
+    if (frontend::HudLayout()->textEnable == 0u) return;
     GuestStackFrame frame(32);
     GuestPtr<framework::Float4> colour(frame.Take(16, 16));
     *colour = framework::Float4{0.0f, 0.0f, 0.0f, k.startScale};

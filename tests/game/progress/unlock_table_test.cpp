@@ -440,7 +440,7 @@ TEST_F(UnlockTableTest, EntryDescriptorsBySlot) {
     variants.SetSlot(1, 4);
     EXPECT_EQ(GetUnlockEntry(87).Address(), kUnlockEntryTableAddress + 8 * 87);
     auto item = GetUnlockEntry(88);
-    EXPECT_EQ(item.Address(), kScratchEntryAddress);
+    EXPECT_EQ(item.Address(), kUnlockStatusTableAddress + offsetof(UnlockStatusTable, scratchEntry));
     EXPECT_EQ(item->kind, 8);
     EXPECT_EQ(item->textId, 0x0300001A + 4 * 12 + 2);
 

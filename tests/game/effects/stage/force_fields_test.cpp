@@ -552,8 +552,8 @@ TEST_F(ForceFieldTest, APlayerSetUpFlagMakesEveryNegativeLiftCutTheWind) {
                    Case{0x00010000u, 0x00000001u, 0, 0.3f}, Case{0x00010000u, 0, 0x00000001u, 1.0f}}) {
         SCOPED_TRACE(c.mask);
         Store32(game::fight::kPlayerSetupTableAddress, c.mask);
-        Store32(kPlayerSetupFlagsWord, c.flags0);
-        Store32(kPlayerSetupFlagsWord + kPlayerSetupStride, c.flags1);
+        game::fight::GetPlayerSetupTable()->entries[0].stageWind = c.flags0;
+        game::fight::GetPlayerSetupTable()->entries[1].stageWind = c.flags1;
         InitSwayChannelsA(n, 0.5f, 0.0f, 0.0f, 1.0f);
         EXPECT_FLOAT_EQ(n->liftCut, c.cut);
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/fight/move_list/move_list_screen.h"
+#include "game/fight/practice/practice_mode.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
 #include "game/frontend/menus/menu_screens.h"

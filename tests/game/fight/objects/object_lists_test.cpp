@@ -1,5 +1,6 @@
 // The item list walkers, the record class flag and the printed number width.
 #include "game/fight/objects/object_lists.h"
+#include "game/frontend/menus/menu_screens.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +23,12 @@ protected:
             Store32(state + 4, 0x22);
             Store32(item + 160, 0);
             if (previous != 0) Store32(previous + 160, item);
-            else Store32(kObjectListFirstWord, item);
+            else frontend::SecondScreens()->first = item;
             previous = item;
             items_.push_back(state + 4);
         }
-        if (n == 0) Store32(kObjectListFirstWord, 0);
-        Store32(kObjectListCountWord, count);
+        if (n == 0) frontend::SecondScreens()->first = 0u;
+        frontend::SecondScreens()->openCount = count;
     }
     std::vector<uint32_t> Words() const {
         std::vector<uint32_t> out;
@@ -58,11 +59,11 @@ TEST_F(ObjectListsTest, TheWalkersFollowTheChainForTheCount) {
     EXPECT_EQ(Words(), (std::vector<uint32_t>{0x30, 0x30})) << "the same word twice over";
     // A count of 0 still sets the list words; a count without a first item walks nothing.
     Chain(1, 0);
-    Store32(kObjectListWordA, 5);
+    frontend::SecondScreens()->padRecord = 5u;
     ClearObjectListFlags();
     EXPECT_EQ(Words(), (std::vector<uint32_t>{0x22}));
-    EXPECT_EQ(Load32(kObjectListWordB), 8u);
-    EXPECT_EQ(Load32(kObjectListWordA), 0u);
+    EXPECT_EQ(frontend::SecondScreens()->closingWord, 8u);
+    EXPECT_EQ(frontend::SecondScreens()->padRecord, 0u);
     Chain(0, 3);
     ClearObjectListFlags();
     Chain(2, 2);

@@ -17,6 +17,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/in_match/mode_choice.h"
+#include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/screens.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
@@ -443,13 +444,13 @@ TEST_F(PracticeTest, TheBlinkTimersRunOnlyWhileNoScreenIsOpen) {
     s_->controlMode = 0, s_->appliedControlMode = 1;  // a change to the action option
     UpdatePracticeMode(kPracticeModeStateAddress);
     EXPECT_EQ(s_->blinkTimerA, 119);
-    Store32(frontend::kOpenScreenCountAddress, 1);
+    frontend::Screens()->openCount = 1;
     s_->blinkTimerA = 4, s_->blinkTimerB = 3;
     for (int i = 0; i < 3; ++i) UpdatePracticeMode(kPracticeModeStateAddress);
     EXPECT_EQ(s_->blinkTimerA, 4);
     EXPECT_EQ(s_->colourA, 0xFFFF00FFu) << "bit 2 of the stopped timer";
     EXPECT_EQ(s_->colourB, 0xFF9919FFu);
-    Store32(frontend::kOpenScreenCountAddress, 0);
+    frontend::Screens()->openCount = 0;
     for (int i = 0; i < 4; ++i) UpdatePracticeMode(kPracticeModeStateAddress);
     EXPECT_EQ(s_->blinkA, 0);
     EXPECT_EQ(s_->colourA, 0xFF9919FFu);
@@ -584,7 +585,7 @@ TEST_F(DamagePanelTest, NothingIsDrawnOutsideItsConditions) {
         int32_t sceneState, display;
     } cases[] = {{"a screen open", 1, 2, 2}, {"another scene state", 0, 3, 2}, {"display mode 1", 0, 2, 1}};
     for (const auto& c : cases) {
-        Store32(frontend::kOpenScreenCountAddress, c.screens);
+        frontend::Screens()->openCount = c.screens;
         flow::GetGameState()->sceneState = c.sceneState;
         s_->displayMode = c.display;
         DrawPracticePanels(kPracticeModeStateAddress);

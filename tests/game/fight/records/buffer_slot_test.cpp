@@ -37,7 +37,7 @@ void AnswerZero(guest::GuestContext& context, uint8_t*) { context.r3 = 0; }
 class BufferSlotTest : public game::fight::testing::FightTaskTest {
 protected:
     BufferSlotTest() {
-        SetMemoryMode(3);
+        SetFlowMode(3);
         StoreFloat(0x82000928, kRowHeight);
         for (uint32_t k = 0; k < kBufferSlotCount; ++k) InitBufferSlot(BufferSlotAt(static_cast<int32_t>(k)).Address());
         parent_ = framework::SpawnTask(GuestPtr<framework::TaskNode>(), 0, 0, 0, 0, 0, 0);
@@ -47,7 +47,7 @@ protected:
         Store32(camera::CameraControllerAt(1).Address(), PlaceVtable({0, 0, 0, 0, 0, classTwo_.address()}));
     }
 
-    void SetMemoryMode(int32_t mode) { flow::GetModeControl()->currentMode = mode; }
+    void SetFlowMode(int32_t mode) { flow::GetModeControl()->currentMode = mode; }
     int32_t Count() const { return static_cast<int32_t>(Load32(kBufferSlotCountAddress)); }
     int32_t Current() const { return static_cast<int32_t>(Load32(kCurrentBufferSlotAddress)); }
     void Frames(int n) {
@@ -141,7 +141,7 @@ TEST_F(BufferSlotTest, OutsideModeTenSlotsAreTakenStrictlyInTurn) {
 }
 
 TEST_F(BufferSlotTest, InModeTenAFreeSlotIsChosenElseTheNextIsTakenOver) {
-    SetMemoryMode(10);
+    SetFlowMode(10);
     LayoutBufferSlots(kBlock, 0x3C6000);
     const GuestAddress a = UpdateBufferSlotOwners(parent_.Address(), 3, 0, 0);
     EXPECT_EQ(Work(a)->slot, 1) << "the search starts after the current slot";
@@ -291,7 +291,7 @@ TEST_F(BufferSlotTest, ShowingCyclesTheThreeMatrixBlocks) {
 }
 
 TEST_F(BufferSlotTest, InModeTenTheLoadAndTheDrawTaskFollowTheSlotTask) {
-    SetMemoryMode(10);
+    SetFlowMode(10);
     LayoutBufferSlots(kBlock, 0x3C6000);
     const GuestAddress node = UpdateBufferSlotOwners(parent_.Address(), 3, 0, 0);
     EXPECT_EQ(cameraSetup_.callCount(), 0u);
@@ -328,7 +328,7 @@ TEST_F(BufferSlotTest, ATaskEndedBeforeItsLoadNeverMakesTheDrawTask) {
 
 TEST_F(BufferSlotTest, TheEndClearsTheViewFlagsOutsideModeTen) {
     for (int32_t mode : {3, 10}) {
-        SetMemoryMode(mode);
+        SetFlowMode(mode);
         LayoutBufferSlots(kBlock, 0x3C6000);
         GuestPtr<render::ViewRecord> view = render::ViewRecordAt(1);
         view->pendingFlags[0] = 1;

@@ -134,18 +134,18 @@ TEST_F(DamageTest, OptionScoreAndStatistics) {
     state->sceneState = 2;
     Hit(f0, 4.0f, 4.0f);
     ApplyPendingDamage(f0, 100, 0);
-    EXPECT_EQ(Load32(kOptionScoreAddress), 11u);
+    EXPECT_EQ(FighterShared()->optionScore, 11);
     EXPECT_EQ(f0->statDamageA, 4.0f);
     EXPECT_EQ(f0->statDamageB, 4.0f);
     Hit(f1, 4.0f, 4.0f);
     ApplyPendingDamage(f1, 100, 0);
-    EXPECT_EQ(Load32(kOptionScoreAddress), 11u);
+    EXPECT_EQ(FighterShared()->optionScore, 11);
     // A weighted amount past the 32-bit range saturates.
     StoreFloat(0x82575D04 + 4 * 2, 1e12f);
-    Store32(kOptionScoreAddress, 0);
+    FighterShared()->optionScore = 0;
     Hit(f0, 4.0f, 4.0f);
     ApplyPendingDamage(f0, 100, 0);
-    EXPECT_EQ(Load32(kOptionScoreAddress), 0x7FFFFFFFu);
+    EXPECT_EQ(FighterShared()->optionScore, 0x7FFFFFFF);
 }
 
 TEST_F(DamageTest, RumbleKinds) {

@@ -136,7 +136,7 @@ TEST_F(FighterLoadTest, MemoryModeTenRestartsOnANewNameAndEndsThePendingLoads) {
     ASSERT_NE(handle, 0u);
     const GuestAddress partSlot = kFighterSharedStateAddress + offsetof(FighterSharedState, partLoadHandles);
     Store64(partSlot, 0x1234);
-    flow::GetModeControl()->currentMode = kSharedDataMemoryMode;
+    flow::GetModeControl()->currentMode = kSharedDataFlowMode;
     f0->appearanceSelector = 9;  // past the count: clamped to 3, a new name
     {
         framework::SchedulerContextSave save;
@@ -182,7 +182,7 @@ TEST_F(FighterLoadTest, CharactersNineteenAndTwentyFourLoadNoPart) {
         }
         EXPECT_EQ(f0->colourB, c.partStyle);
         // In memory mode 10 their part restart does nothing.
-        flow::GetModeControl()->currentMode = kSharedDataMemoryMode;
+        flow::GetModeControl()->currentMode = kSharedDataFlowMode;
         f0->loadState2 = 1;
         UpdateFighterPartLoad(f0);
         EXPECT_EQ(f0->loadState2, 1);

@@ -350,7 +350,7 @@ TEST_F(FighterSetterTest, ListsWithoutAHudOrRowSkipOnlyTheHud) {
 TEST_F(FighterSetterTest, AuxModeByMemoryModeStateAndCharacter) {
     struct Case {
         const char* name;
-        int32_t memoryMode;
+        int32_t flowMode;
         int16_t phase;
         int32_t life, opponentLife;
         int16_t optionSwitch;
@@ -395,7 +395,7 @@ TEST_F(FighterSetterTest, AuxModeByMemoryModeStateAndCharacter) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        flow::GetModeControl()->currentMode = c.memoryMode;
+        flow::GetModeControl()->currentMode = c.flowMode;
         game().matchPhase = c.phase;
         game().short0A = c.optionSwitch;
         game().sceneState = c.sceneState;

@@ -301,7 +301,7 @@ TEST_F(PairStepTest, AHoldWithoutAHoldFighterSkipsTheHoldStep) {
 TEST_F(PairStepTest, ContactsRunWithoutReadyPartData) {
     // In the shared-data memory mode the fighters' rule does not wait for the
     // part data; the part collision does, the contact step does not.
-    game::flow::GetModeControl()->currentMode = kSharedDataMemoryMode;
+    game::flow::GetModeControl()->currentMode = kSharedDataFlowMode;
     f1->loadState2 = 3;
     f0->hitResultCode = 77;
     f1->hitResultCode = 77;
@@ -317,7 +317,7 @@ TEST_F(PairStepTest, ContactsRunWithoutReadyPartData) {
 TEST_F(PairStepTest, AClashIsMarkedByFighterZeroAndAnsweredByFighterOne) {
     // The shared-data mode: the part collision, which rewrites the contact
     // words, waits for part data that is not there.
-    game::flow::GetModeControl()->currentMode = kSharedDataMemoryMode;
+    game::flow::GetModeControl()->currentMode = kSharedDataFlowMode;
     StoreFloat(0x82009F00, 0.25f);  // guard bearing limit
     GuestAddress motion[2];
     for (int i = 0; i < 2; ++i) {

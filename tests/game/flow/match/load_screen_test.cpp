@@ -195,7 +195,7 @@ TEST_F(LoadScreenTest, TheResultMusic) {
         GetGameState()->outcomeCode = c.outcome;
         GetGameState()->short0A = c.frontEnd;
         f->controlKind = c.controlKind;
-        Store32(kFrontEndResultWordAddress, static_cast<uint32_t>(c.result));
+        fight::FighterShared()->resultMenuWord = c.result;
         PlayMatchMusic(f.Address());
         EXPECT_EQ(std::get<0>(music.calls().back()), c.track) << int{c.outcome} << " " << c.result;
     }

@@ -800,8 +800,8 @@ TEST_F(NextMatchTest, ModeStepsThenTheCommonReset) {
         frontend::MatchItemBlock& items = *frontend::MatchItems();
         Store32(game::fight::kPlayerSetupTableAddress, 0x12345678u);
         for (int s = 0; s < 2; ++s) {
-            items.slotWords[s][40] = 0xAB0u + s;
-            items.strengths[s][1] = 7.0f;
+            *fight::PlayerItemWord(s, 40) = 0xAB0u + s;
+            items.setup.optionValues[s][1] = 7.0f;
         }
         game().gameMode = c.mode;
         game().word204 = c.bout;
@@ -840,7 +840,7 @@ TEST_F(NextMatchTest, ModeStepsThenTheCommonReset) {
         EXPECT_EQ(game().timerSeconds, c.timer ? 10 : 0);
         if (c.pages == 0) {
             EXPECT_EQ(Load32(game::fight::kPlayerSetupTableAddress), 0x12345678u);
-            EXPECT_EQ(items.slotWords[1][40], 0xAB1u);
+            EXPECT_EQ(*fight::PlayerItemWord(1, 40), 0xAB1u);
         } else {
             // Both sides hold the stage's items with the position-0 bit.
             EXPECT_EQ(Load32(game::fight::kPlayerSetupTableAddress), 0x00010001u);
@@ -850,9 +850,9 @@ TEST_F(NextMatchTest, ModeStepsThenTheCommonReset) {
             for (int s = 0; s < 2; ++s) {
                 for (int v = 0; v < frontend::kMatchItemCount; ++v) {
                     const bool isHeld = std::find(held.begin(), held.end(), v) != held.end();
-                    EXPECT_EQ(items.slotWords[s][v], isHeld ? 1u : 0u) << "side " << s << " item " << v;
+                    EXPECT_EQ(*fight::PlayerItemWord(s, v), isHeld ? 1u : 0u) << "side " << s << " item " << v;
                 }
-                EXPECT_EQ(items.strengths[s][1], c.pages == 3 ? 0.75f : 0.0f);
+                EXPECT_EQ(items.setup.optionValues[s][1], c.pages == 3 ? 0.75f : 0.0f);
             }
         }
         // The common steps.

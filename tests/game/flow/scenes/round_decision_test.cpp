@@ -257,12 +257,12 @@ TEST_F(RoundDecisionTest, TheResultMenuChoiceEndsTheWaitOrReopensTheMenu) {
     game().byte1A = 1;
     game().soloFighter = 0;
     game().stateFrames = 0;
-    Store32(flow::kResultChoiceWordAddress, 0);
+    fight::FighterShared()->resultChoice = 0;
     flow::SceneStateRoundDecision();
     game().stateFrames = 30;
     flow::SceneStateRoundDecision();
     EXPECT_EQ(game().sceneState, 5) << "no choice yet: the frame returns";
-    Store32(flow::kResultChoiceWordAddress, 2);
+    fight::FighterShared()->resultChoice = 2;
     flow::SceneStateRoundDecision();
     EXPECT_EQ(game().outcomeCode, 11);
     EXPECT_EQ(game().stateFrames, 2);
@@ -272,7 +272,7 @@ TEST_F(RoundDecisionTest, TheResultMenuChoiceEndsTheWaitOrReopensTheMenu) {
     EXPECT_EQ(matchMusic_.callCount(), 1u);
     // Choice 1 ends the wait in the same frame.
     game().outcomeCode = 0;
-    Store32(flow::kResultChoiceWordAddress, 1);
+    fight::FighterShared()->resultChoice = 1;
     game().stateFrames = 3;
     flow::SceneStateRoundDecision();
     EXPECT_EQ(game().sceneState, 11);

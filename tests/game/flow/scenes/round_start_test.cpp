@@ -31,6 +31,7 @@
 #include "game/input/pad_state.h"
 #include "game/online/net/net_match.h"
 #include "game/online/net/net_pad.h"
+#include "game/online/screens/online_operation.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/progress/session.h"
@@ -253,7 +254,7 @@ TEST_F(MatchPhaseTest, OnlineWaitsForThePeerAndGivesUpAfterTheLimit) {
     online_.Invokes([match] { Store32(online::kNetMatchInstance, match); });
     Prepare();
     game().gameMode = 17;
-    Store32(flow::kMatchSeedAddress, 0xC0FFEE);
+    online::MatchState()->seed = 0xC0FFEEu;
     flow::RunMatchPhase();
     EXPECT_EQ(game().matchPhase, 3);
     EXPECT_EQ(online_.callCount(), 1u);

@@ -3,6 +3,7 @@
 #include "../menu_flow/menu_world.h"
 
 #include "game/fight/tasks/team_rules.h"
+#include "game/frontend/grid/match_items.h"
 #include "game/frontend/pages/character_picks.h"
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/settings/item_marks.h"
@@ -72,7 +73,7 @@ TEST_F(GridMarksTest, TheEntryStatesOfAClearOrAReset) {
     PlaceCategory(8, 0, 0, 0, {}, {Entry(0, 0), Entry(0, 0), Entry(0, 0), Entry(0, 0), Entry(0, 0)});
     PlaceCategory(2, 2, 0, 0, {}, {Entry(0, 0), Entry(0, 0)});
     const GuestAddress words = Alloc(2 * 58 * 4);
-    GuestPtr<ItemMarkHolder> holder(kItemMarkHolderAddress);
+    GuestPtr<ItemMarkHolder> holder = ItemMarks();
     holder->words = words;
     for (int k = 0; k < 16; ++k) Store8(kMenuItemBaseIndexTable + uint32_t(k), uint8_t(3 * k));
     struct Case {

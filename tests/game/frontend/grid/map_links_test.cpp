@@ -1,6 +1,7 @@
 // The category map's links: the pad move along a link and the arrows of an
 // entry's open links.
 #include "game/framework/task.h"
+#include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/settings/item_marks.h"
@@ -32,7 +33,7 @@ protected:
         info->entries = entries_.Address();
         Store8(kMenuItemBaseIndexTable + 4, 10);
         words_ = Alloc(464);
-        GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress)->words = words_;
+        ItemMarks()->words = words_;
         entries_[1].x = 100;
         entries_[1].y = 200;
         for (int k = 0; k < 4; ++k) {

@@ -5,6 +5,7 @@
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/task.h"
 #include "game/frontend/grid/map_page.h"
+#include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/menu_sprites.h"
@@ -62,7 +63,7 @@ protected:
         entries_[1].links[2][1] = 0;
         Store8(kMenuItemBaseIndexTable + 1, 4);
         words_ = Alloc(464);
-        GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress)->words = words_;
+        ItemMarks()->words = words_;
         // List record 0: entries (1, 0) and (1, 1) are cells 0 and 1, elements 3 and 4.
         GuestPtr<ListLayoutRecord> list(kListLayoutRecordsAddress);
         const GuestAddress file = Alloc(sizeof(ListLayoutFile), 4);

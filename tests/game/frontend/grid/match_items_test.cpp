@@ -24,8 +24,8 @@ protected:
         MatchItemBlock& b = Block();
         for (int s = 0; s < 2; ++s) {
             for (int k = 0; k < 3; ++k) b.itemNumbers[s][k] = 900 + s * 3 + k;
-            for (int v = 0; v < kMatchItemCount; ++v) b.slotWords[s][v] = 0xA000u + v;
-            for (int i = 0; i < 8; ++i) b.strengths[s][i] = 50.0f + i;
+            for (int v = 0; v < kMatchItemCount; ++v) *fight::PlayerItemWord(s, v) = 0xA000u + v;
+            for (int i = 0; i < 8; ++i) b.setup.optionValues[s][i] = 50.0f + i;
         }
         Store32(game::fight::kPlayerSetupTableAddress, 0x77778888u);
     }
@@ -63,8 +63,8 @@ TEST_F(MatchItemsTest, OutsideTheMapModeOnlyTheMasksClear) {
     ResetFrontEndState();
     EXPECT_EQ(Masks(), 0u);
     EXPECT_EQ(Block().itemNumbers[1][2], 905);
-    EXPECT_EQ(Block().slotWords[0][4], 0xA004u);
-    EXPECT_EQ(Block().strengths[1][1], 51.0f);
+    EXPECT_EQ(*fight::PlayerItemWord(0, 4), 0xA004u);
+    EXPECT_EQ(Block().setup.optionValues[1][1], 51.0f);
 }
 
 struct CellCase {
@@ -145,23 +145,23 @@ TEST_F(MatchItemsTest, TheCurrentCellFillsTheBlock) {
         MatchItemsTest::SetSides(c.p1, c.p2);
         BindListCell(c.items, c.sides, {1.5f, 2.5f, 3.5f});
         for (int s = 0; s < 2; ++s)
-            for (int i = 0; i < 8; ++i) Block().strengths[s][i] = 50.0f + i;
+            for (int i = 0; i < 8; ++i) Block().setup.optionValues[s][i] = 50.0f + i;
         ResetFrontEndState();
         for (int k = 0; k < 3; ++k) {
             EXPECT_EQ(Block().itemNumbers[0][k], c.items0[k]);
             EXPECT_EQ(Block().itemNumbers[1][k], c.items1[k]);
         }
-        EXPECT_EQ(Block().maskSide0, c.mask0);
-        EXPECT_EQ(Block().maskSide1, c.mask1);
+        EXPECT_EQ(Block().setup.entries[0].mask & 0xFFFFu, c.mask0);
+        EXPECT_EQ(Block().setup.entries[0].mask >> 16, c.mask1);
         for (int s = 0; s < 2; ++s)
             for (int v = 0; v < kMatchItemCount; ++v) {
                 uint32_t want = 0;
                 for (const auto& slot : c.slots)
                     if (slot[0] == static_cast<uint32_t>(s) && slot[1] == static_cast<uint32_t>(v)) want = slot[2];
-                EXPECT_EQ(Block().slotWords[s][v], want) << "side " << s << " item " << v;
+                EXPECT_EQ(*fight::PlayerItemWord(s, v), want) << "side " << s << " item " << v;
             }
-        for (const auto& [s, bit, value] : c.strengths) EXPECT_EQ(Block().strengths[s][bit], value);
-        EXPECT_EQ(Block().strengths[0][2], 52.0f) << "an unused position keeps its strength";
+        for (const auto& [s, bit, value] : c.strengths) EXPECT_EQ(Block().setup.optionValues[s][bit], value);
+        EXPECT_EQ(Block().setup.optionValues[0][2], 52.0f) << "an unused position keeps its strength";
     }
 }
 
@@ -180,9 +180,9 @@ TEST_F(MatchItemsTest, AMapCellIsReadInMapMode) {
     State()->gridColumn = 1;
     ResetFrontEndState();
     EXPECT_EQ(Block().itemNumbers[1][0], 20);
-    EXPECT_EQ(Block().slotWords[1][20], 1u);
-    EXPECT_EQ(Block().strengths[1][1], 0.25f);
-    EXPECT_EQ(Block().maskSide1, 1u);
+    EXPECT_EQ(*fight::PlayerItemWord(1, 20), 1u);
+    EXPECT_EQ(Block().setup.optionValues[1][1], 0.25f);
+    EXPECT_EQ(Block().setup.entries[0].mask >> 16, 1u);
 }
 
 // Mended: an item number past 70 and a side byte other than 0 and 1 wrote
@@ -195,8 +195,8 @@ TEST_F(MatchItemsTest, ItemsPastTheSlotsAndOddSidesAreSkipped) {
     ResetFrontEndState();
     EXPECT_EQ(Block().itemNumbers[0][0], 200);
     EXPECT_EQ(Block().itemNumbers[0][2], 5);
-    EXPECT_EQ(Block().slotWords[0][5], 4u);
-    EXPECT_EQ(Block().slotWords[1][5], 0u) << "side 7 gets nothing";
+    EXPECT_EQ(*fight::PlayerItemWord(0, 5), 4u);
+    EXPECT_EQ(*fight::PlayerItemWord(1, 5), 0u) << "side 7 gets nothing";
     EXPECT_EQ(Load32(kMatchItemBlockAddress + sizeof(MatchItemBlock)), after);
     EXPECT_FALSE(log.Lines().empty());
 }
@@ -206,13 +206,13 @@ TEST_F(MatchItemsTest, FixedItemsForBothSides) {
     EXPECT_EQ(Masks(), 0x00010001u);
     for (int s = 0; s < 2; ++s) {
         for (int k = 0; k < 3; ++k) EXPECT_EQ(Block().itemNumbers[s][k], 0);
-        for (int v = 0; v < kMatchItemCount; ++v) EXPECT_EQ(Block().slotWords[s][v], v == 8 ? 1u : 0u);
-        EXPECT_EQ(Block().strengths[s][1], 0.5f);
-        EXPECT_EQ(Block().strengths[s][2], 52.0f);
+        for (int v = 0; v < kMatchItemCount; ++v) EXPECT_EQ(*fight::PlayerItemWord(s, v), v == 8 ? 1u : 0u);
+        EXPECT_EQ(Block().setup.optionValues[s][1], 0.5f);
+        EXPECT_EQ(Block().setup.optionValues[s][2], 52.0f);
     }
     SetTwoMatchItems(5, 2, 0.0f);
     for (int s = 0; s < 2; ++s)
-        for (int v = 0; v < kMatchItemCount; ++v) EXPECT_EQ(Block().slotWords[s][v], v == 5 || v == 2 ? 1u : 0u);
+        for (int v = 0; v < kMatchItemCount; ++v) EXPECT_EQ(*fight::PlayerItemWord(s, v), v == 5 || v == 2 ? 1u : 0u);
     EXPECT_TRUE(flow::IsOptionPageOpen(5));
     EXPECT_FALSE(flow::IsOptionPageOpen(8));
 }
@@ -220,8 +220,8 @@ TEST_F(MatchItemsTest, FixedItemsForBothSides) {
 TEST_F(MatchItemsTest, SharedItemsMoveBetweenTheSides) {
     BindListCell({12, 0, 30}, {0x41, 0, 0x41}, {1, 2, 3});
     ResetFrontEndState();
-    ASSERT_EQ(Block().slotWords[0][12], 1u);
-    ASSERT_EQ(Block().slotWords[0][30], 4u);
+    ASSERT_EQ(*fight::PlayerItemWord(0, 12), 1u);
+    ASSERT_EQ(*fight::PlayerItemWord(0, 30), 4u);
     Store32(game::fight::kPlayerSetupTableAddress, 0x00050002u);
     MoveSharedMatchItems(0);
     EXPECT_EQ(Masks(), 0x00000007u);

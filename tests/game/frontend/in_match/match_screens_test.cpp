@@ -229,11 +229,11 @@ TEST_F(PauseControlTest, SinglePlayerScenes) {
     Block().sceneKind = 4;
     flow::GetGameState()->gameMode = 2;
     flow::GetGameState()->controllingPlayer = GetFighterRecord(0).Address();
-    Store32(frontend::kOpenScreenCountAddress, 0);
+    frontend::Screens()->openCount = 0;
     Press(0, true);
     UpdatePauseControl(BlockAddress());
     EXPECT_EQ(open_.callCount(), 1u);
-    Store32(frontend::kOpenScreenCountAddress, 1);
+    frontend::Screens()->openCount = 1;
     Press(0, false);
     flow::GetGameState()->sceneState = 2;
     UpdatePauseControl(BlockAddress());

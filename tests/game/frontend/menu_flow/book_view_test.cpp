@@ -2,6 +2,7 @@
 // confirm and back, and the return to the running menu.
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/task.h"
+#include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/markup_text.h"
@@ -55,7 +56,7 @@ protected:
         });
         FrontEndStateBlock()->settings = kSettingsBlockAddress;
         words_ = Alloc(464);
-        GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress)->words = words_;
+        ItemMarks()->words = words_;
         Store8(kMenuItemBaseIndexTable + 2, 6);
         player_ = Alloc(16);
         flow::GetGameState()->controllingPlayer = player_;

@@ -16,6 +16,7 @@
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/task.h"
+#include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/menu_sprites.h"
@@ -89,7 +90,7 @@ protected:
         BindResidentBlock();
         // The entry-state record's category bytes.
         categoryStates_ = Alloc(16);
-        GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress)->flags = categoryStates_;
+        ItemMarks()->flags = categoryStates_;
     }
 
     // Image constants by role, each a value of its own.

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "game/framework/task.h"
+#include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/settings/item_marks.h"
@@ -126,7 +127,7 @@ TEST_F(InfoPanelTest, TheCategoryPanelCountsClearedEntriesAndDoublesForTheSecond
     e->panelY = 300;
     Store8(kMenuItemBaseIndexTable + 2, 5);
     const GuestAddress words = Alloc(464);
-    GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress)->words = words;
+    ItemMarks()->words = words;
     Store32(words + 4 * 5, 0x08000000);
     Store32(words + 4 * 7, 0x08000001);
     Store32(words + kItemMarkSecondArray + 4 * 5, 0x08000000);

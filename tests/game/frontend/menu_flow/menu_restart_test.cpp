@@ -3,6 +3,7 @@
 // clearing of the entry links' new marks.
 #include "menu_world.h"
 
+#include "game/frontend/grid/match_items.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/sound/fighter_sounds.h"
@@ -18,7 +19,7 @@ protected:
         MountArchive();
         // Room for both arrays and a sentinel word after them.
         words_ = Alloc(2 * 58 * 4 + 16);
-        GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress)->words = words_;
+        ItemMarks()->words = words_;
         for (int k = 0; k < 16; ++k) Store8(kMenuItemBaseIndexTable + uint32_t(k), uint8_t(3 * k));
         Store8(kMenuItemBaseIndexTable + 15, 55);  // category 15's slots 3..7 lie past word 57
         for (uint32_t i = 0; i < 2 * 58; ++i) Store32(words_ + 4 * i, 0xF0000000u);

@@ -12,6 +12,7 @@
 #include "game/flow/match_records.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/task.h"
+#include "game/frontend/grid/match_items.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/screens.h"
 #include "game/frontend/records_tables.h"
@@ -691,7 +692,7 @@ TEST_F(ModeTaskTest, SettingsSetUpPointsTheMarkHolderAtTheSettingsBlock) {
     EXPECT_EQ(Field(120), 1u);
     State()->introFlag = 1;
     StepSettingsSetUp();
-    GuestPtr<ItemMarkHolder> holder(kItemMarkHolderAddress);
+    GuestPtr<ItemMarkHolder> holder = ItemMarks();
     EXPECT_EQ(holder->flags, 0x82575334u);
     EXPECT_EQ(holder->words, 0x82575344u);
     EXPECT_EQ(State()->introFlag, 0u);

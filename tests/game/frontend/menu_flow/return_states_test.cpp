@@ -3,6 +3,7 @@
 #include "menu_world.h"
 
 #include "game/frontend/grid/grid_pages.h"
+#include "game/frontend/grid/match_items.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/pages/page_layer.h"
@@ -19,7 +20,7 @@ protected:
     ReturnStateTest() {
         for (int k : {0, 9, 12, 13}) PlaceCategory(k, 3, 0, 0, {}, {Entry(0, 0), Entry(0, 0), Entry(0, 0)});
         words_ = Alloc(2 * 58 * 4);
-        GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress)->words = words_;
+        ItemMarks()->words = words_;
         for (int k = 0; k < 16; ++k) Store8(kMenuItemBaseIndexTable + uint32_t(k), uint8_t(3 * k));
     }
     void Return(uint32_t result, int32_t category, int32_t entry, uint32_t returnState = kFlowEntryMenu) {

@@ -4,6 +4,7 @@
 
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
+#include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/list_records.h"
 #include "game/input/pad_state.h"
 #include "game/records/game_state.h"
@@ -379,7 +380,7 @@ TEST_F(MenuDrawTest, TheBandFollowsTheLineCount) {
     // Nothing without a first text or while texts are off.
     ClearList();
     DrawInfoPanelText(0x01000000, TextOf(1), 1, 0);
-    Store32(kTextEnableWordAddress, 0);
+    frontend::HudLayout()->textEnable = 0u;
     DrawInfoPanelText(TextOf(1), 0, 1, 0);
     EXPECT_TRUE(OfKind(2).empty());
 }

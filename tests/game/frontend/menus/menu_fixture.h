@@ -11,6 +11,7 @@
 
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
+#include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/screens.h"
@@ -47,7 +48,7 @@ protected:
         text::InitTextTables();
         // A table's code names the language it serves: one per language.
         for (uint32_t language = 0; language < 8; ++language) InstallTexts(1, language, kTexts);
-        Store32(kTextEnableWordAddress, 1);
+        frontend::HudLayout()->textEnable = 1u;
         pad_ = Alloc(136);
         root_ = framework::SpawnTask(GuestPtr<TaskNode>(), 0, 0, 0, 0, 0, 0);
         root_->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);

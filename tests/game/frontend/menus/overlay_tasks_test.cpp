@@ -5,6 +5,7 @@
 #include "../menu_flow/menu_world.h"
 
 #include "game/fight/records/game_state_fields.h"
+#include "game/frontend/grid/match_items.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/overlay_tasks.h"
@@ -113,7 +114,7 @@ class PriceChoiceTest : public OverlayTest {
 protected:
     PriceChoiceTest() {
         words_ = Alloc(2 * 58 * 4);
-        GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress)->words = words_;
+        ItemMarks()->words = words_;
         StoreFloat(0x82003F68, 1.0f);  // row 1, column 1
         StoreFloat(0x82000934, 1.0f);
         StoreFloat(0x820040F4, 1.0f);

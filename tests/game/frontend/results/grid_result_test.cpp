@@ -97,7 +97,7 @@ class UnlockRulesTest : public MenuWorld {
 protected:
     UnlockRulesTest() {
         words_ = Alloc(2 * 58 * 4);
-        GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress)->words = words_;
+        ItemMarks()->words = words_;
         int base = 0;
         for (int k = 0; k < 16; ++k) {
             Store8(kMenuItemBaseIndexTable + uint32_t(k), uint8_t(base));
@@ -115,9 +115,7 @@ protected:
         Store32(kNoticeWriteIndexAddress, 0);
         for (uint32_t i = 0; i < 16; ++i) Store32(kNoticeRingAddress + 4 * i, 0);
     }
-    int32_t Apply(int k, int j) {
-        return ApplyCategoryUnlockRules(words_, k, j, 0, GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress));
-    }
+    int32_t Apply(int k, int j) { return ApplyCategoryUnlockRules(words_, k, j, 0, ItemMarks()); }
     GuestAddress words_ = 0;
     int base_[16] = {};
 };
@@ -288,7 +286,7 @@ TEST_F(GridResultTest, AFailureCountsAnAttemptRestoresTheSavedWordsAndDoublesNot
     StartFlow(0);
     Reset();
     Store32(game::fight::kPlayerSetupTableAddress, 0x00000001u);
-    MatchItems()->slotWords[0][11] = 1;
+    *fight::PlayerItemWord(0, 11) = 1;
     Player(0)->progressIndex = 5;
     state()->optionValue = 77;
     flow::GetGameState()->clockWords[0] = 9;
@@ -309,7 +307,7 @@ TEST_F(GridResultTest, TheBonusDoublingStopsAtTheCap) {
     StartFlow(0);
     Reset();
     Store32(game::fight::kPlayerSetupTableAddress, 0x00000001u);
-    MatchItems()->slotWords[0][11] = 1;
+    *fight::PlayerItemWord(0, 11) = 1;
     for (int16_t n : {int16_t(3), int16_t(40)}) {
         Player(0)->progressIndex = n;
         profile_->funds = 0;
@@ -318,7 +316,7 @@ TEST_F(GridResultTest, TheBonusDoublingStopsAtTheCap) {
         EXPECT_EQ(profile_->funds, n == 3 ? 4000 : 99999900);
     }
     // A forced bonus takes the given amount instead.
-    MatchItems()->slotWords[0][18] = 1;
+    *fight::PlayerItemWord(0, 18) = 1;
     EXPECT_EQ(Book(0, 3, 0, 0, 1.0f, 1234)->currency, 1300);
 }
 

@@ -56,7 +56,7 @@ protected:
                     GUEST_ADDRESS_OF(mode_result_frames_testing::IgnoreResultCommand));
         Store32(view_.Address() + render::kViewNumberOffset, 1);  // the first view: view-bound tasks run
         text::InitTextTables();
-        Store32(menu::kTextEnableWordAddress, 1);
+        Store32(0x82577CD4, 1);  // the description panels' display switch (HudLayoutRecord::textEnable)
         // Distinct layout values and real formats.
         float v = 10.0f;
         for (GuestAddress a :

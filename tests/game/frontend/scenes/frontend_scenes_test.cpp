@@ -8,6 +8,7 @@
 #include "game/framework/arena.h"
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
+#include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/pages/page_layer.h"
@@ -71,7 +72,7 @@ TEST_F(FrontEndSceneTest, TheSceneStartPreparesTheViewerAndFadesIn) {
     // Sealed before the name slots were prepared, which set the slot byte +36 to 2.
     EXPECT_EQ(Load8(kSettingsBlockAddress + 36), 2);
     EXPECT_EQ(s.checksum, sum - 2);
-    EXPECT_EQ(GuestPtr<ItemMarkHolder>(kItemMarkHolderAddress)->flags, kSettingsBlockAddress + 36);
+    EXPECT_EQ(ItemMarks()->flags, kSettingsBlockAddress + 36);
     EXPECT_EQ(camera_.callCount(), 1u);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(LoadFloat(effect_ + 108 + 4 * i), 0.0f);
     EXPECT_EQ(flow::GetModeControl()->fade.fadeMode, 2);

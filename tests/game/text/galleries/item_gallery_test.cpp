@@ -9,6 +9,7 @@
 #include "game/fight/records/buffer_slot.h"
 #include "game/framework/debugtext/screen_text.h"
 #include "game/framework/math_routines.h"
+#include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/progress/unlock_table.h"
@@ -742,7 +743,7 @@ TEST_F(ItemViewTest, TheDisplayTurnsAfterItsWait) {
 TEST_F(ItemViewTest, HelpBoxFollowsTheTextEnableWord) {
     for (const uint32_t enabled : {0u, 1u}) {
         SCOPED_TRACE(enabled);
-        Store32(frontend::menu::kTextEnableWordAddress, enabled);
+        frontend::HudLayout()->textEnable = enabled;
         if (!node_) OpenView();
         const size_t boxes = helpBox_.callCount();
         Frame();

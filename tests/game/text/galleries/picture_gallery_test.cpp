@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../presentations/presentation_fixture.h"
+#include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/records/fighter_record.h"
@@ -264,7 +265,7 @@ TEST_F(PictureViewerTest, AFailedIncomingSpawnDropsTheChange) {
 TEST_F(PictureViewerTest, TheHelpLineToggleObeysTheSwitch) {
     for (const uint32_t on : {0u, 1u}) {
         SCOPED_TRACE(on);
-        Store32(frontend::menu::kTextEnableWordAddress, on);
+        frontend::HudLayout()->textEnable = on;
         sprites_.clear();
         OpenViewer();
         size_t bars = helpBar_.calls().size();

@@ -121,11 +121,12 @@ TEST_F(SelectionResidentTest, AFileLargerThanTheArenaRoomIsNotRead) {
         size.Returns(c.bytes);
         const uint32_t before = load_.callCount();
         PrepareSelectResidentData();
-        EXPECT_EQ(std::get<0>(size.calls().back()), 3) << c.bytes;
-        EXPECT_EQ(std::get<1>(size.calls().back()), 10) << c.bytes;
         EXPECT_EQ(load_.callCount() - before, c.read ? 1u : 0u) << c.bytes;
         EXPECT_EQ(int32_t(block_->selectLoad[2]), c.read ? 0 : -1) << c.bytes;
         EXPECT_EQ(block_->selectLoadQueued, 1) << "asked once, however it went";
+        ASSERT_FALSE(size.calls().empty()) << "the member's size is asked first";
+        EXPECT_EQ(std::get<0>(size.calls().back()), 3) << c.bytes;
+        EXPECT_EQ(std::get<1>(size.calls().back()), 10) << c.bytes;
     }
 }
 

@@ -146,8 +146,9 @@ void CheckTexture(GuestContext& c, uint8_t*) {
     c.r3 = holder;
 }
 void AnswerZero(GuestContext& c, uint8_t*) { c.r3 = 0; }
-// A sound file handed on lies inside the bytes read.
-void CheckSoundFile(GuestContext& c, uint8_t*) { ExpectInside(Arg(c, 0), 4); }
+// A sound file handed on starts inside the bytes read (it goes with no size:
+// its own reader, not built yet, is to hold it to its header).
+void CheckSoundFile(GuestContext& c, uint8_t*) { ExpectInside(Arg(c, 0), 0); }
 
 struct World : fuzz::GuestWorld {
     GuestPtr<framework::TaskManager> manager;

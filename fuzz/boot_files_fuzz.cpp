@@ -102,8 +102,13 @@ uint32_t Arg(const GuestContext& c, int n) { return static_cast<uint32_t>(n == 0
 
 uint32_t Sectors(uint32_t bytes) { return static_cast<uint32_t>((uint64_t{bytes} + kSector - 1) / kSector * kSector); }
 
-// A section handed on must lie inside the bytes read.
+// Data of another file a loader may hand on besides the one read (the
+// selection's icons come from the front-end block in arena 5): its bytes.
+GuestAddress g_otherFrom = 0, g_otherTo = 0;
+
+// A section handed on must lie inside the bytes read (or that other data).
 void ExpectInside(GuestAddress at, uint64_t size) {
+    if (g_otherTo != 0 && at >= g_otherFrom && at + size <= g_otherTo) return;
     Expect(at >= g_destination && at + size <= uint64_t{g_destination} + g_delivered);
 }
 
@@ -208,6 +213,7 @@ struct World : fuzz::GuestWorld {
         flow::SetupModeMemoryLayout(1);
         g_destination = 0;
         g_delivered = 0;
+        g_otherFrom = g_otherTo = 0;
     }
     void Frame() {
         manager->laterPass = 0;
@@ -364,6 +370,10 @@ void RunSelectionResident() {
     for (uint32_t s = 0; s < 2; ++s)
         task->sidePanel[s] =
             GuestPtr<SidePanel>(base + offsetof(SelectResidentBlock, sidePanels) + sizeof(SidePanel) * s);
+    // Arena 5 holds what an earlier resident file left there: the icons' pictures.
+    GuestPtr<framework::NamedArena> frontEnd = flow::GetNamedArena(5);
+    g_otherFrom = frontEnd->base;
+    g_otherTo = frontEnd->current > frontEnd->base ? GuestAddress(frontEnd->current) : 0;
     Selection()->gridRowTablePointer = GuestPtr<IdListTable>(kTables);
     Selection()->stageEntryTablePointer = GuestPtr<StageEntryRow>(kTables + 0x8000);
     framework::Scheduler()->current = node;

@@ -1,4 +1,5 @@
 // libFuzzer options: -max_len=4096
+// short run: 30 s (up to 24 frames of the spawners and their force fields an input)
 // The ambient effects' spawners take a render set from the image and the
 // stage tables take the selected stage: random sets go to both spawners,
 // which then run frames under a force-field manager, and random stage values

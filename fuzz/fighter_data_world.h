@@ -30,13 +30,21 @@ int RunBoundedConversion(const uint8_t* data, size_t size, Convert convert) {
     uint8_t* window = guest::HostPtr(kDataWindow);
     std::memset(window, 0xA5, kDataWindowSize);
     std::memcpy(window + kRecordOffset, data + 4, length);
-    std::vector<uint8_t> before(window, window + kDataWindowSize);
     guest::GuestAddress record = kDataWindow + kRecordOffset;
     guest::GuestAddress result = convert(record, recordSize);
     if (result != 0 && result != record) __builtin_trap();
-    uint32_t changedEnd = kRecordOffset + (recordSize > 0 ? static_cast<uint32_t>(recordSize) : 0);
-    for (uint32_t i = 0; i < kDataWindowSize; ++i)
-        if ((i < kRecordOffset || i >= changedEnd) && window[i] != before[i]) __builtin_trap();
+    // Outside [record, record + size) the window is as it was: the guard
+    // bytes before the record, the input's bytes past the size, the guard
+    // bytes after them (compared whole, not byte by byte: the harness's own
+    // loops are instrumented too).
+    static const std::vector<uint8_t> guard(kDataWindowSize, 0xA5);
+    const uint32_t changedEnd = kRecordOffset + (recordSize > 0 ? static_cast<uint32_t>(recordSize) : 0);
+    const uint32_t inputEnd = kRecordOffset + length;
+    if (std::memcmp(window, guard.data(), kRecordOffset) != 0) __builtin_trap();
+    if (changedEnd < inputEnd &&
+        std::memcmp(window + changedEnd, data + 4 + (changedEnd - kRecordOffset), inputEnd - changedEnd) != 0)
+        __builtin_trap();
+    if (std::memcmp(window + inputEnd, guard.data(), kDataWindowSize - inputEnd) != 0) __builtin_trap();
     return 0;
 }
 

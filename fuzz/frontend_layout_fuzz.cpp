@@ -1,12 +1,13 @@
 // libFuzzer options: -max_len=8192
 // A front-end layout file of any content through the bounded set-up, then
-// every option reader and current-cell query over every cell: the file ends
+// every option reader and current-cell query over every cell (of group 0 and
+// of the group the input picks): the file ends
 // right at a page the harness makes inaccessible, so a read or write past it
 // faults, and the bytes of its page before the file must stay as they were.
 // A refused file must be left untouched.
 //
 // Input: byte 0 bit 0 picks the map form (else the list form), bit 1 the page
-// index; the rest is the file.
+// index, bits 2..5 a map group besides group 0 (0..9); the rest is the file.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -44,7 +45,7 @@ constexpr MapRead kMapReaders[] = {PageOptionByteA,    PageOptionWordA,     Page
                                    PageOptionPlain14,  PageOptionFlagged14, PageOptionByte23,    PageOptionPlain18,
                                    PageOptionFlagged18};
 
-void ReadEverything(bool map, int32_t page) {
+void ReadEverything(bool map, int32_t page, int32_t picked) {
     GuestPtr<ListLayoutRecord> list = GuestPtr<ListLayoutRecord>(kListLayoutRecordsAddress) + page;
     GuestPtr<MapPageRecord> mapRecord = GuestPtr<MapPageRecord>(kMapPageRecordsAddress) + page;
     GuestPtr<guest::be<int32_t>> out(kRegion - 16);
@@ -53,7 +54,12 @@ void ReadEverything(bool map, int32_t page) {
     state->gridSource = map ? 1 : 0;
     game::flow::GetGameState()->gameMode = 14;
     const int32_t rows = map ? 10 : 16, columns = map ? 6 : 8;
-    for (int32_t group = 0; group < (map ? 10 : 1); ++group) {
+    // Two groups an input rather than all ten: the readers per cell are the
+    // cost, and other inputs pick the other groups.
+    const int32_t groups[2] = {0, picked};
+    for (int32_t g = 0; g < 2; ++g) {
+        const int32_t group = groups[g];
+        if (g == 1 && (!map || group == 0)) continue;
         mapRecord->group = group;
         for (int32_t row = -1; row <= rows; ++row) {
             for (int32_t column = -1; column <= columns; ++column) {
@@ -126,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> afterSetUp(guest::HostPtr(kRegion), guest::HostPtr(kGuard));
     if (bound == 0) Expect(afterSetUp == before);
     Expect(std::memcmp(afterSetUp.data(), before.data(), file - kRegion) == 0);
-    ReadEverything(map, page);
+    ReadEverything(map, page, ((data[0] >> 2) & 15) % 10);
     Protect(false);
     // Nothing before the file was written.
     Expect(std::memcmp(guest::HostPtr(kRegion), before.data(), file - kRegion) == 0);

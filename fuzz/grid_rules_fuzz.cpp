@@ -1,4 +1,5 @@
 // libFuzzer options: -max_len=8192
+// short run: 30 s (every cell and category through the rules and both roster builders an input)
 // replay inputs: 300
 // A map layout file and a list layout file of any content through their
 // bounded set-ups, entry words, category states, start indexes and entry

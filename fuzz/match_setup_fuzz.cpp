@@ -57,8 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     OnMatchSetupMessage(kTask + 80, kPeer, kData, length);
     for (int s = 0; s < 2; ++s) {
         const uint8_t* f = HostPtr(game::fight::GetFighterRecord(s).Address());
-        for (uint32_t i = 0; i < sizeof(game::fight::FighterRecord); ++i)
-            if (i < kCardFirst || i >= kCardEnd) fuzz::Expect(f[i] == before[s][i]);
+        // Outside the card nothing changed (compared whole: a byte loop here is
+        // instrumented and would cost more than the message).
+        fuzz::Expect(std::memcmp(f, before[s].data(), kCardFirst) == 0);
+        fuzz::Expect(
+            std::memcmp(f + kCardEnd, before[s].data() + kCardEnd, sizeof(game::fight::FighterRecord) - kCardEnd) == 0);
         GuestPtr<game::fight::FighterRecord> r = game::fight::GetFighterRecord(s);
         if (std::memcmp(f + kCardFirst, before[s].data() + kCardFirst, kCardEnd - kCardFirst) != 0) {
             fuzz::Expect(r->card.figureA <= kPeerRatingMost);

@@ -2,6 +2,7 @@
 // A block of motions from a loader: the validator must refuse whatever the
 // decoders and the sampler cannot read inside the block, and whatever it
 // accepts must decode and sample without touching anything else.
+#include <algorithm>
 #include <cstring>
 
 #include "fuzz/guest_world.h"
@@ -57,7 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         float time;
         std::memcpy(&time, data + 44, 4);
         const uint64_t enable = ~0ull ^ fuzz::InputWord(data + 48);
-        const uint32_t count = (guest::Load32(kBlock + 8) - 8) / 4;
+        // The motions the validator read: the offset table ends at the
+        // lowest offset in it, not necessarily the first.
+        uint32_t count = 0;
+        for (uint32_t tableEnd = blockSize; 8 + 4 * count + 4 <= tableEnd; ++count)
+            tableEnd = std::min(tableEnd, guest::Load32(kBlock + 8 + 4 * count));
         for (uint32_t m = 0; m < count && m < 16; ++m) {
             const GuestAddress header = kBlock + guest::Load32(kBlock + 8 + 4 * m);
             const int32_t frames = guest::Load16(header);

@@ -9,6 +9,8 @@
 // the image's data outside the online record, the finished flag, the notice
 // bytes and the notice ring.
 #include <cstring>
+#include <algorithm>
+#include <array>
 #include <vector>
 
 #include "fuzz/guest_world.h"
@@ -112,20 +114,28 @@ struct World : fuzz::GuestWorld {
     // record's words (+0 and +4..+15), the finished flag, the notice bytes or
     // the notice ring.
     bool OnlyNamedBytesChanged() const {
-        const uint8_t* now = HostPtr(kWatchStart);
-        for (uint32_t i = 0; i < before.size(); ++i) {
-            if (now[i] == before[i]) continue;
-            const GuestAddress a = kWatchStart + i;
-            const GuestAddress record = game::online::kOnlineMatchStateAddress;
-            const bool named = a == record || (a >= record + 4 && a < record + 16) ||
-                               a == game::frontend::kOnlineResultFinishedAddress ||
-                               a == game::flow::kOnlineSessionEndedAddress ||
-                               a == game::flow::kOnlineSessionEndPadAddress ||
-                               (a >= game::online::kNoticeQueueAddress &&
-                                a < game::online::kNoticeQueueAddress + sizeof(game::online::NoticeQueue));
-            if (!named) return false;
+        // The named places in address order; the spans between them are
+        // compared whole (a byte loop here is instrumented and costs more
+        // than the settlement it checks).
+        const GuestAddress record = game::online::kOnlineMatchStateAddress;
+        std::array<std::pair<GuestAddress, GuestAddress>, 6> named{{
+            {record, record + 1},
+            {record + 4, record + 16},
+            {game::frontend::kOnlineResultFinishedAddress, game::frontend::kOnlineResultFinishedAddress + 1},
+            {game::flow::kOnlineSessionEndedAddress, game::flow::kOnlineSessionEndedAddress + 1},
+            {game::flow::kOnlineSessionEndPadAddress, game::flow::kOnlineSessionEndPadAddress + 1},
+            {game::online::kNoticeQueueAddress, game::online::kNoticeQueueAddress + sizeof(game::online::NoticeQueue)},
+        }};
+        std::sort(named.begin(), named.end());
+        auto same = [this](GuestAddress from, GuestAddress to) {
+            return to <= from || std::memcmp(HostPtr(from), before.data() + (from - kWatchStart), to - from) == 0;
+        };
+        GuestAddress from = kWatchStart;
+        for (const auto& [begin, end] : named) {
+            if (!same(from, std::clamp(begin, kWatchStart, kWatchEnd))) return false;
+            from = std::max(from, std::clamp(end, kWatchStart, kWatchEnd));
         }
-        return true;
+        return same(from, kWatchEnd);
     }
 };
 

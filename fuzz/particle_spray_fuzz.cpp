@@ -1,5 +1,4 @@
 // libFuzzer options: -max_len=1024
-// short run: 90 s (up to 24 frames of every spray preset an input, each a full effects world)
 // Random spray presets (emission templates and modifiers with any floats, a
 // damping of 0 or NaN among them, channel blocks with any bounds, rates and
 // wrap and bounce masks), the preset recipes of every kind, sprays with any

@@ -2,16 +2,11 @@
 // A sound pack registered into the stage pool: whatever its block table
 // says, a pack whose blocks leave its bytes registers nothing, and nothing is
 // written past the pack or past a bank's header place.
-#include <atomic>
 #include <cstring>
 
-#include "fuzz/guest_world.h"
-#include "game/platform/memory.h"
-#include "game/platform/sound/engine_thread.h"
-#include "game/platform/sound/sound_engine.h"
+#include "fuzz/sound_world.h"
 #include "game/sound/sound_packs.h"
 #include "guest/kit.h"
-#include "standins/audio/control.h"
 
 namespace {
 
@@ -19,44 +14,8 @@ constexpr guest::GuestAddress kFile = 0x20000000;
 constexpr uint32_t kGuard = 4096;
 constexpr uint8_t kGuardByte = 0xA5;
 
-// A started manager whose pool 3 has ten class-0 banks, over an engine whose thread has stopped.
-void StartManager() {
-    using namespace game;
-    using namespace guest;
-    xaudio::SetLiveOutput(false);
-    fuzz::SilenceLogCategory("io");
-    fuzz::SilenceLogCategory("audio");
-    sound::PlaceSoundStorageClasses();
-    GuestPtr<sound::SoundManager> m = sound::TheSoundManager();
-    GuestPtr<sound::SoundPoolEntry> pools(platform::OperatorNew(4 * sizeof(sound::SoundPoolEntry)));
-    for (int k = 0; k < 4; ++k) {
-        pools[k].classCount[0] = k == 3 ? 10 : 1;
-        pools[k].classCount[1] = 0;
-        pools[k].classCount[2] = 0;
-    }
-    m->magic = sound::kSoundManagerMagic;
-    m->bankHeaderBase = sound::kBankHeaderArea;
-    m->headerStride = sound::kBankHeaderStride;
-    m->poolCount = 4;
-    m->poolTable = pools;
-    for (int k = 0; k < 4; ++k) {
-        m->classBase[0][k] = k;
-        m->bankBase[k] = k;
-    }
-    GuestPtr<platform::SoundEngine> engine(platform::OperatorNew(sizeof(platform::SoundEngine)));
-    platform::ConstructSoundEngine(engine);
-    GuestPtr<platform::SoundEngineSettings> settings(platform::OperatorNew(sizeof(platform::SoundEngineSettings)));
-    platform::FillDefaultSoundEngineSettings(settings);
-    platform::InitSoundEngine(engine, settings);
-    if (GuestPtr<platform::SoundEngineThread> thread = engine->thread) {
-        platform::RequestEngineThreadStop(thread);
-        auto& word = *reinterpret_cast<uint32_t*>(HostPtr(thread.Address() + offsetof(platform::ThreadObject, handle)));
-        while (std::atomic_ref<uint32_t>(word).load(std::memory_order_acquire) != 0) {}
-        engine->thread = nullptr;  // unloads release their voices here
-    }
-    m->device = engine;
-    std::memcpy(sound::g_soundPackImageData.packMagic, "SPK", 3);
-}
+// A started manager whose pool 3 has ten class-0 banks.
+void StartManager() { fuzz::StartSoundManager({1, 1, 1, 10}, {0, 1, 2, 3}); }
 
 }  // namespace
 

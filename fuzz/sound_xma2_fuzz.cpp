@@ -1,4 +1,5 @@
 // libFuzzer options: -max_len=65536
+// short run: 30 s (XMA2 data decoded and mixed an input)
 // XMA2 sound data through the audio library: the first 52 bytes are the
 // format (its tag forced to XMA2), the rest the packets of one buffer with a
 // play and loop region from the format. Damaged data gives silence or a

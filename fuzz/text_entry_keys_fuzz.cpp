@@ -1,5 +1,4 @@
 // libFuzzer options: -max_len=4808
-// short run: 45 s (600 frames of the on-screen keyboard an input)
 // replay inputs: 300
 // Random pad words into the on-screen keyboard's input handling for 600
 // frames: a maximum length and a start text from the first bytes, then two

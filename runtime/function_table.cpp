@@ -207,8 +207,12 @@ guest::GuestRoutine ResolveIndirectFunction(guest::GuestAddress target) {
     const guest::FunctionTableEntry* table = g_table.load();
     size_t count = g_tableSize.load();
     if (!table) {
+        // The program's own table, before (or without) an installed one: counted
+        // once, since a program that never installs it resolves through here
+        // on every call of an address outside the indirect-call table.
+        static const size_t kProgramTableSize = CountEntries(kGuestFunctionTable);
         table = kGuestFunctionTable;
-        count = CountEntries(table);
+        count = kProgramTableSize;
     }
     const guest::FunctionTableEntry* end = table + count;
     const guest::FunctionTableEntry* it = std::lower_bound(

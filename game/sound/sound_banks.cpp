@@ -84,15 +84,29 @@ int32_t RegisterSoundBank(GuestPtr<SoundManager> manager, int32_t pool, int32_t 
 }
 GUEST_ROUTINE(RegisterSoundBank);
 
+namespace {
+
+// Adds `delta` to the channel word at `field` of every entry of the header at
+// `header`. The header lies where its pack's block table puts it, on any byte
+// (the console's loads did not care): its words are read and written at their
+// addresses, not through a record that needs their alignment.
+void OffsetSoundEntryWords(GuestAddress header, uint32_t field, int32_t delta) {
+    const int32_t count = static_cast<int32_t>(Load32(header + offsetof(SoundBankHeader, count)));
+    for (int32_t i = 0; i < count; ++i) {
+        const GuestAddress word = SoundEntryOf(GuestPtr<SoundBankHeader>(header), i).Address() + field;
+        Store32(word, Load32(word) + static_cast<uint32_t>(delta));
+    }
+}
+
+}  // namespace
+
 void OffsetSoundVoiceChannels(GuestAddress header, int32_t delta) {
-    GuestPtr<SoundBankHeader> h(header);
-    for (int32_t i = 0; i < h->count; ++i) SoundEntryOf(h, i)->voiceChannel = SoundEntryOf(h, i)->voiceChannel + delta;
+    OffsetSoundEntryWords(header, offsetof(SoundEntry, voiceChannel), delta);
 }
 GUEST_ROUTINE(OffsetSoundVoiceChannels);
 
 void OffsetSoundLevelChannels(GuestAddress header, int32_t delta) {
-    GuestPtr<SoundBankHeader> h(header);
-    for (int32_t i = 0; i < h->count; ++i) SoundEntryOf(h, i)->levelChannel = SoundEntryOf(h, i)->levelChannel + delta;
+    OffsetSoundEntryWords(header, offsetof(SoundEntry, levelChannel), delta);
 }
 GUEST_ROUTINE(OffsetSoundLevelChannels);
 

@@ -178,14 +178,21 @@ void SwapMotionBankBlock(GuestAddress block) {
     header.Swap<uint32_t>(36);
     for (int32_t k = 0; k < kMotionBankCount; ++k) SwapMotionBankFields(block, k);
     header.Swap32({696, 700, 704, 708, 712});
-    GuestAddress entries = block + b->banks[0].entries.Address();
-    int32_t entryCount = b->banks[0].entryCount;
+    // Departure: every table's place and count is read before any table is
+    // converted (the console read the action tables' after converting the
+    // entries): a table that overlaps the header would otherwise turn a count
+    // or an offset back into its file form, and the next table would run far
+    // past the block with a count nobody checked.
+    const GuestAddress entries = block + b->banks[0].entries.Address();
+    const int32_t entryCount = b->banks[0].entryCount;
+    const GuestAddress actions = block + b->banks[0].actions.Address();
+    const uint32_t actionCount = b->actionCount;
+    const GuestAddress actionEntries = block + b->banks[0].actionEntries;
+    const uint32_t actionEntryCount = b->actionEntryCount;
     if (entryCount > 0)
         SwapTable(entries, static_cast<uint32_t>(entryCount), kEntrySize, [](const auto& r) { SwapEntryAt(r); });
-    GuestAddress actions = block + b->banks[0].actions.Address();
-    SwapTable(actions, b->actionCount, kActionSize, [](const auto& r) { SwapActionAt(r); });
-    SwapTable(block + b->banks[0].actionEntries, b->actionEntryCount, 2,
-              [](const auto& r) { r.template Swap<uint16_t>(0); });
+    SwapTable(actions, actionCount, kActionSize, [](const auto& r) { SwapActionAt(r); });
+    SwapTable(actionEntries, actionEntryCount, 2, [](const auto& r) { r.template Swap<uint16_t>(0); });
 }
 GUEST_ROUTINE_AT(0x821C0FC8, SwapMotionBankBlock);
 

@@ -6,8 +6,17 @@
 #include "game/online/session/online_manager.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
+#include "zuk/log.h"
 
 namespace game::frontend {
+
+namespace {
+
+// The selection screens' file: member 10 of archive 3.
+constexpr int32_t kSelectResidentArchive = 3;
+constexpr int32_t kSelectResidentEntry = 10;
+
+}  // namespace
 
 GuestAddress CheckSelectionPeer(GuestAddress object, GuestAddress peer) {
     // Departure: the console asked the online manager's stop request here, which ends the
@@ -30,8 +39,19 @@ void PrepareSelectResidentData() {
     block->selectLoadQueued = 1;
     GuestAddress destination = arena->current;
     block->selectData = destination;
+    // Departure: unlike the console, which read the file whatever its size, a file
+    // whose whole sectors do not fit the arena's room behind the block is not
+    // read (it would run over what lies after the arena): the load counts as
+    // failed, and the set-up leaves the selection.
+    const uint32_t bytes = CallRegistered<&framework::GetLoadEntrySize>(kSelectResidentArchive, kSelectResidentEntry);
+    if (!flow::ArchiveMemberFitsArena(arena, bytes)) {
+        ZUK_LOG_WARN("io", "Selection screen: its file ({} bytes) does not fit the {} bytes of arena 2; not read",
+                     bytes, int32_t{arena->remaining});
+        block->selectLoad[2] = static_cast<uint32_t>(-1);
+        return;
+    }
     CallRegistered<&framework::SpawnFileLoadTask>(
-        g_selectionImageData.residentFileNumber, int32_t{3}, int32_t{10}, destination,
+        g_selectionImageData.residentFileNumber, kSelectResidentArchive, kSelectResidentEntry, destination,
         GuestAddress(block.Address() + offsetof(SelectResidentBlock, selectLoad)), GuestAddress{0}, int32_t{2},
         uint32_t{2}, int32_t{0}, int32_t{0}, g_selectionImageData.residentFileLastArgument);
 }

@@ -61,6 +61,7 @@ constexpr GuestAddress kPadButtons = input::kPadTimeStateAddress + offsetof(inpu
 constexpr uint32_t kUpKey = 0x2000, kDownKey = 0x1000;
 constexpr int32_t kMoveSound = 17;
 constexpr int32_t kRowsPerFetch = 100;
+constexpr uint32_t kBoardRowsMost = 1u << 30;  // far beyond any board, far below overflow
 
 // The header texts: buffer, its size, format, text ids.
 struct HeaderText {
@@ -290,7 +291,11 @@ void UpdateLeaderboardScreen(GuestAddress node) {
     const GuestAddress countWord = frame.Take(4, 4);
     const GuestAddress slot =
         CallRegistered<&ForwardLinkField28>(manager, int32_t(s->board), int32_t(s->filter), countWord);
-    const int32_t total = static_cast<int32_t>(Load32(countWord));
+    // Departure: the board's row count and the own rank come from the statistics
+    // service: a count past kBoardRowsMost is read as that many rows, and the
+    // own rank's top row is held inside the board, so the table's arithmetic
+    // stays in range (the console let it overflow).
+    const int32_t total = static_cast<int32_t>(std::min<uint32_t>(Load32(countWord), kBoardRowsMost));
     const int32_t page = s->pageRows;
     if (total < page) {
         s->maxTop = 0;
@@ -353,7 +358,7 @@ void UpdateLeaderboardScreen(GuestAddress node) {
         }
         case kBoardRowsIn: {
             s->state = kBoardBrowsing;
-            if (s->firstLoad != 0) s->top = ring->top;
+            if (s->firstLoad != 0) s->top = std::clamp<int32_t>(ring->top, 0, total > 0 ? total - 1 : 0);
             if (total >= 1) {
                 ResetTableSprites(node);
                 Print(kCellStyle, {0xFFFFFFFFu});

@@ -241,6 +241,24 @@ TEST_F(SoundFrontTest, ChannelOffsetsAddUp) {
     EXPECT_EQ(Load32(header + 48 + 16), 3u);
 }
 
+// A pack's block table may put a header on any byte: its channel words are
+// offset where they lie, one byte past a word boundary or three.
+TEST_F(SoundFrontTest, ChannelOffsetsOfAHeaderOffItsWordBoundary) {
+    uint32_t bytes = 0;
+    const GuestAddress aligned = Header({{127, 1, 1}, {127, 2, 5}}, &bytes);
+    for (uint32_t shift : {1u, 2u, 3u}) {
+        const GuestAddress header = Alloc(bytes + 4) + shift;
+        std::memcpy(HostPtr(header), HostPtr(aligned), bytes);
+        OffsetSoundVoiceChannels(header, 2);
+        OffsetSoundLevelChannels(header, -1);
+        EXPECT_EQ(Load32(header + 16 + 20), 3u) << shift;
+        EXPECT_EQ(Load32(header + 48 + 20), 7u) << shift;
+        EXPECT_EQ(Load32(header + 16 + 16), 0u) << shift;
+        EXPECT_EQ(Load32(header + 48 + 16), 1u) << shift;
+        EXPECT_EQ(Load32(header + 16 + 4), 127u) << shift << ": the rest as it was";
+    }
+}
+
 // ---- the dispatch -------------------------------------------------------------------------
 
 TEST_F(SoundFrontTest, ClassesWaitTheirFramesAndDelaysTheirOwn) {

@@ -182,6 +182,40 @@ TEST_F(DataSwapTest, MalformedMotionBankBlocksAreLeftAsTheyAre) {
     }
 }
 
+// Tables may overlap the block's header (an offset of 0 passes every bound
+// check): converting them must not change the counts and places the other
+// tables are converted by, which were checked against the block's size.
+TEST_F(DataSwapTest, TablesOverTheHeaderKeepTheCheckedCountsOfTheOthers) {
+    struct Case {
+        const char* what;
+        int16_t entries;
+        uint32_t actions;
+    } cases[] = {
+        {"entries over the action-entry count", 8, 0},  // entry 7's 64-bit mask lies on +704..+711
+        {"entries over the action count", 8, 1},        // entry 7's word +56 is the action count
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> file = Random(kBlockSize, 11);
+        auto putLe16 = [&](uint32_t at, uint16_t v) { file[at] = uint8_t(v), file[at + 1] = uint8_t(v >> 8); };
+        auto putLe32 = [&](uint32_t at, uint32_t v) {
+            for (int i = 0; i < 4; ++i) file[at + i] = uint8_t(v >> (8 * i));
+        };
+        putLe16(2, static_cast<uint16_t>(c.entries));
+        putLe32(48, 0);           // the entries from the block's start
+        putLe32(56, 0);           // the actions too
+        putLe32(60, kBlockSize);  // the action entries' offset: right past the block, unused with no entries
+        putLe32(700, c.actions);
+        putLe32(704, 0);  // no action entries; the word after it is not zero
+        putLe32(708, 0x2F2F2F2F);
+        const GuestAddress at = Alloc(kBlockSize + 4096);
+        std::memcpy(HostPtr(at), file.data(), kBlockSize);
+        // Bytes after the block that any swap would change.
+        for (uint32_t i = 0; i < 4096; ++i) Store8(at + kBlockSize + i, uint8_t(i));
+        EXPECT_EQ(ConvertMotionBankBlock(at, kBlockSize, 0), at) << c.what;
+        for (uint32_t i = 0; i < 4096; ++i) ASSERT_EQ(Load8(at + kBlockSize + i), uint8_t(i)) << c.what << " +" << i;
+    }
+}
+
 TEST_F(DataSwapTest, AMotionBankBlockOffItsBoundaryIsRefused) {
     // An offset table may put the block at any byte: one off a 4-byte
     // boundary is left as it is, with one line said.

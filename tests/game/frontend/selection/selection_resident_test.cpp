@@ -100,6 +100,36 @@ TEST_F(SelectionResidentTest, ResidentFileCases) {
     EXPECT_EQ(std::get<0>(layout_.calls()[0]), 2);
 }
 
+// The file is read whole, in sectors, behind the block: one that does not fit
+// the arena's room is not read and its load counts as failed.
+TEST_F(SelectionResidentTest, AFileLargerThanTheArenaRoomIsNotRead) {
+    FakeRoutine<uint32_t(int32_t, int32_t)> size{&framework::GetLoadEntrySize};
+    struct Case {
+        int32_t room;
+        uint32_t bytes;
+        bool read;
+    } cases[] = {
+        {0x10000, 0x10000, true},                      // exactly the room
+        {0x10000, 0xF801, true},                       // its last sector ends at the room's end
+        {0x10000, 0x10001, false},                     // one byte more: a sector past the room
+        {0x10000, 0xFFFFFFFF, false}, {-1, 0, false},  // an arena already overdrawn
+    };
+    for (const Case& c : cases) {
+        std::memset(HostPtr(block_.Address()), 0, kSelectResidentClearedBytes);
+        block_->marker = kSelectResidentMarker;
+        arena_->remaining = c.room;
+        size.Returns(c.bytes);
+        const uint32_t before = load_.callCount();
+        PrepareSelectResidentData();
+        EXPECT_EQ(load_.callCount() - before, c.read ? 1u : 0u) << c.bytes;
+        EXPECT_EQ(int32_t(block_->selectLoad[2]), c.read ? 0 : -1) << c.bytes;
+        EXPECT_EQ(block_->selectLoadQueued, 1) << "asked once, however it went";
+        ASSERT_FALSE(size.calls().empty()) << "the member's size is asked first";
+        EXPECT_EQ(std::get<0>(size.calls().back()), 3) << c.bytes;
+        EXPECT_EQ(std::get<1>(size.calls().back()), 10) << c.bytes;
+    }
+}
+
 TEST_F(SelectionResidentTest, NoArenaNoRequest) {
     layout_.Returns(GuestPtr<framework::NamedArena>(GuestAddress{0}));
     PrepareSelectResidentData();

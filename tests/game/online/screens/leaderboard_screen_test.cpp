@@ -277,6 +277,47 @@ TEST_F(LeaderboardTest, BrowsingMovesTheCursorThenScrolls) {
     EXPECT_EQ(sounds.callCount(), 10u);
 }
 
+// The own rank (the slot's top row) and the board's row count come from the
+// statistics service: a rank past the board or a count past the 31-bit range
+// leave the table's top row inside the board, and browsing goes on from it.
+TEST_F(LeaderboardTest, AnOwnRankOrARowCountPastTheRangeKeepsTheTopRowInTheBoard) {
+    struct Case {
+        uint32_t total;
+        int32_t top;
+        int32_t topMost;  // the last row the top may be
+    } cases[] = {
+        {250, int32_t(0x80000FFFu), 249},  // a rank past 2^31
+        {250, 4000, 249},                  // a rank past the board
+        {0xFFFFFFF0u, 0x7FFFFFF0, (1 << 30) - 1},
+        {0, 77, 0},
+    };
+    GuestPtr<LeaderboardSlot> slot(stats + offsetof(OnlineStats, slots));
+    for (const Case& c : cases) {
+        const GuestAddress node = NewScreen(0, 0);
+        const GuestAddress result = Alloc(24);
+        Store32(result, 1);
+        Store32(result + 4, result + 8);  // the view, its row count at +4
+        Store32(result + 12, c.total);
+        slot->result = result;
+        slot->resultBytes = 24;
+        slot->top = c.top;
+        S(node)->state = kBoardRowsIn;
+        S(node)->firstLoad = 1;
+        UpdateLeaderboardScreen(node);
+        EXPECT_EQ(S(node)->state, kBoardBrowsing) << c.top;
+        EXPECT_GE(S(node)->top, 0) << c.top;
+        EXPECT_LE(S(node)->top, c.topMost) << c.top;
+        for (uint32_t keys : {0x1000u, 0x2000u}) {
+            Press(keys);
+            UpdateLeaderboardScreen(node);
+            EXPECT_LT(S(node)->cursor, 10) << c.top;
+        }
+        Press(0);
+        slot->result = 0;
+        slot->resultBytes = 0;
+    }
+}
+
 TEST_F(LeaderboardTest, ASmallBoardStopsItsCursorAtTheLastRow) {
     xapi::SetStatsBoard(kView, Rows(7));
     GuestAddress node = NewScreen(0, 0);

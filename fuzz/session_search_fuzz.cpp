@@ -15,7 +15,7 @@
 #include <cstring>
 
 #include "fuzz/guest_world.h"
-#include "game/fight/objects/texture_sets.h"
+#include "game/render/materials/texture_sets.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
@@ -128,9 +128,9 @@ void AnswerText(GuestContext& c, uint8_t*) { c.r3 = kText; }
 void Ignore(GuestContext&, uint8_t*) {}
 
 void FakeLoadTextures(GuestContext& c, uint8_t*) {
-    const GuestAddress holder = platform::OperatorNew(sizeof(fight::TextureSetHolder));
+    const GuestAddress holder = platform::OperatorNew(sizeof(render::TextureSetHolder));
     if (holder != 0) {
-        std::memset(guest::HostPtr(holder), 0, sizeof(fight::TextureSetHolder));
+        std::memset(guest::HostPtr(holder), 0, sizeof(render::TextureSetHolder));
         ++g_heldTextures;
     }
     c.r3 = holder;
@@ -185,8 +185,8 @@ struct World : fuzz::GuestWorld {
         ReplaceRoutine(GUEST_ADDRESS_OF(text::DestroyTextSprite), &Ignore);
         ReplaceRoutine(GUEST_ADDRESS_OF(framework::DebugTextExtentCounted), &Ignore);
         ReplaceRoutine(GUEST_ADDRESS_OF(framework::DebugPrintAtCounted), &Ignore);
-        ReplaceRoutine(GUEST_ADDRESS_OF(fight::LoadTextureSet), &FakeLoadTextures);
-        ReplaceRoutine(GUEST_ADDRESS_OF(fight::ReleaseTextureSet), &FakeReleaseTextures);
+        ReplaceRoutine(GUEST_ADDRESS_OF(render::LoadTextureSet), &FakeLoadTextures);
+        ReplaceRoutine(GUEST_ADDRESS_OF(render::ReleaseTextureSet), &FakeReleaseTextures);
         std::memcpy(guest::HostPtr(kText), "TEXT", 5);
         std::memcpy(guest::HostPtr(0x8200E2C0), "%d", 3);  // the rating's number format
         auto place = [](GuestAddress at, GuestAddress start, GuestAddress update, GuestAddress end) {

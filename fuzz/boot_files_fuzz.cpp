@@ -65,6 +65,7 @@
 #include "game/records/read_completion.h"
 #include "game/render/materials/shader_param_state.h"
 #include "game/render/view_records.h"
+#include "game/sound/sound_packs.h"
 #include "game/sound/sound_requests.h"
 #include "game/framework/arena.h"
 #include "game/text/elements/paused_overlay.h"
@@ -186,7 +187,7 @@ struct World : fuzz::GuestWorld {
         ReplaceRoutine(GUEST_ADDRESS_OF(framework::GetCurrentModeWord), &AnswerZero);
         ReplaceRoutine(GUEST_ADDRESS_OF(frontend::SpawnScreenObject), &AnswerZero);
         ReplaceRoutine(GUEST_ADDRESS_OF(sound::LoadSoundBank), &AnswerZero);
-        ReplaceRoutine(GUEST_ADDRESS_OF(sound::RegisterSoundFile), &CheckSoundFile);
+        ReplaceRoutine(GUEST_ADDRESS_OF(sound::RegisterSpecialSoundsB), &CheckSoundFile);
         ReplaceRoutine(GUEST_ADDRESS_OF(sound::SetChannel1Level), &AnswerZero);
         ReplaceRoutine(GUEST_ADDRESS_OF(sound::PlayMusicTrack), &AnswerZero);
         ReplaceRoutine(GUEST_ADDRESS_OF(frontend::SetTextureRangeParams), &AnswerZero);
@@ -260,7 +261,7 @@ void RunTitleScreen(World& world, bool fails) {
 void RunModeFileTransition(World& world) {
     using namespace game::progress;
     std::memset(guest::HostPtr(kTransitionGlobalsAddress), 0, sizeof(TransitionGlobals));
-    Transition()->transitionKind = -1;
+    TransitionKindWord() = -1;
     Transition()->currentModeFile = -1;
     GuestPtr<framework::NamedArena> arena = flow::GetNamedArena(kModeFileArenaIndex);
     const int32_t remaining = arena->remaining;

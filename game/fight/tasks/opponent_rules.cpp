@@ -22,7 +22,6 @@
 
 namespace game::fight {
 
-
 namespace {
 
 constexpr int16_t kPickCooldown = 10;

@@ -11,7 +11,7 @@
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
 #include "game/opponent/side_test.h"
-#include "game/progress/stage_files.h"
+#include "game/camera/stage_files.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
 #include "game/render/frame/screen_effect.h"

@@ -8,7 +8,7 @@
 #include "game/camera/shot_camera.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/task.h"
-#include "game/frontend/menus/screens.h"
+#include "game/records/frontend_state.h"
 #include "game/input/pad_state.h"
 #include "game/opponent/side_test.h"
 #include "game/camera/stage_files.h"

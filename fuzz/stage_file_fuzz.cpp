@@ -14,6 +14,7 @@
 #include "game/framework/task.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/framework/lights/stage_environment.h"
+#include "game/camera/stage_files.h"
 #include "game/progress/stage_load.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
@@ -104,8 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         framework::InstallGenericTaskDescriptor();
         flow::SetupModeMemoryLayout(4);
         static const uint16_t kBases[progress::kStageCount] = {};
-        progress::g_stageImageData.stageFileBaseTable = 0x20040000;
-        progress::g_stageImageData.stageVariantCountTable = 0x20040040;
+        progress::g_stageFileImageData.stageFileBaseTable = 0x20040000;
+        progress::g_stageFileImageData.stageVariantCountTable = 0x20040040;
         for (int s = 0; s < progress::kStageCount; ++s)
             Store16(0x20040000 + 2 * s, static_cast<uint16_t>(kBases[s] + s));
         progress::g_stageImageData.stageNameFormat = 0x20040080;

@@ -95,7 +95,7 @@ void RunScene(GuestAddress workAt, GuestAddress block, uint32_t blockSize, int32
     set->children[kViewerCameraChild] = camera::NodePtr(kCamera + sizeof(camera::CameraBlendSet));
     camera::MainCameraController()->blendSet = set;
     Viewer()->viewerChoice = 0;
-    const GuestPtr<input::PadInputRecord> pad = flow::BlockPadRecord(1);
+    const GuestPtr<input::PadInputRecord> pad = input::BlockPadRecord(1);
     GuestPtr<ViewerWork> w(workAt);
     size_t at = 0;
     auto frame = [&](int32_t n) {

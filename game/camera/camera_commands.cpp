@@ -16,7 +16,7 @@
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
-#include "game/frontend/menus/screens.h"
+#include "game/records/frontend_state.h"
 #include "game/platform/empty_routines.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/records/fighter_record.h"

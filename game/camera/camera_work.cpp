@@ -13,7 +13,7 @@
 #include "game/framework/math_routines.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
-#include "game/frontend/menus/screens.h"
+#include "game/records/frontend_state.h"
 #include "game/opponent/side_test.h"
 #include "game/platform/memory.h"
 #include "game/platform/platform_data.h"

@@ -8,7 +8,6 @@
 #include "game/camera/camera_controller.h"
 #include "game/camera/fight_camera.h"
 #include "game/camera/mounted_cameras.h"
-#include "game/flow/scenes/scene_state.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/opponent/side_test.h"
@@ -358,6 +357,8 @@ void StartDirectorCameraWork(GuestPtr<DirectorCameraWork> work) {
 }
 GUEST_ROUTINE(StartDirectorCameraWork);
 
+GUEST_ROUTINE_AT(0x821B1618, GetSceneWordD9AC);
+
 void UpdateDirectorCameraWork(GuestPtr<DirectorCameraWork> work) {
     const DirectorWorkImageData& k = g_directorWorkImageData;
     // The work's fields are read and written through one host view for the
@@ -366,7 +367,7 @@ void UpdateDirectorCameraWork(GuestPtr<DirectorCameraWork> work) {
     DirectorCameraWork& w = *reinterpret_cast<DirectorCameraWork*>(HostPtrLikelyLow(work.Address()));
     if (w.work.enabled == 0) return;
     NodePtr node = ClassOneNode(3);
-    int32_t phase = flow::GetSceneWordD9AC();
+    int32_t phase = GetSceneWordD9AC();
     // A phase outside -1..5 can only be the word's value before the scene
     // flow's first write; it counts as the end of the intro.
     if (phase < -1 || phase > 5) phase = -1;

@@ -220,6 +220,14 @@ void SetupPresetOrbitCameraWork(GuestPtr<PresetOrbitCameraWork> work);
 void UpdatePresetOrbitCameraWork(GuestPtr<PresetOrbitCameraWork> work);
 void SetupSwayCameraWork(GuestPtr<SwayCameraWork> work);
 void UpdateSwayCameraWork(GuestPtr<SwayCameraWork> work);
+// The word the match intro's timeline writes (3, 4, 5, then -1; the scene
+// task writes it), which the director camera follows.
+inline constexpr GuestAddress kAttractStageWordAddress = 0x8257D9AC;
+// The intro's word as it stands, signed. Also called GetIntroCameraPhase.
+// (Inline: the director camera reads it every frame.)
+inline int32_t GetSceneWordD9AC() {
+    return static_cast<int32_t>(Load32(kAttractStageWordAddress));
+}  // guest 0x821B1618
 void StartDirectorCameraWork(GuestPtr<DirectorCameraWork> work);
 void UpdateDirectorCameraWork(GuestPtr<DirectorCameraWork> work);
 

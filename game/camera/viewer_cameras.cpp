@@ -9,7 +9,6 @@
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_work.h"
 #include "game/camera/mounted_cameras.h"
-#include "game/flow/match_records.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/opponent/side_test.h"
@@ -94,7 +93,7 @@ GuestPtr<FighterRecord> ControllingFighter() {
 // console read the block before them).
 GuestAddress PadBits(int32_t pad) {
     if (pad < 0 || pad >= int32_t(input::kPadSlotCount)) return 0;
-    GuestPtr<input::PadInputRecord> record = flow::BlockPadRecord(pad);
+    GuestPtr<input::PadInputRecord> record = input::BlockPadRecord(pad);
     return record ? record.Address() : 0u;
 }
 float Min(float a, float b) { return a < b ? a : b; }

@@ -55,7 +55,5 @@ GuestAddress PrepareRenderEntry(GuestPtr<RenderSet> set, int32_t index, GuestPtr
 // set-up takes over; answers it, or 0 when the pool is exhausted. Also
 // called InitEffectSystem.
 GuestPtr<framework::TaskNode> SpawnLanguageSetupTask();  // guest 0x82119778
-// Appends a marker stamped with the performance counter now to the log.
-void AppendTimingMarkerNow(GuestAddress log, uint32_t colour, uint32_t kind);  // guest 0x821197D0
 
 }  // namespace game::effects

@@ -1,5 +1,5 @@
-// Render set entries and the effects' small frame routines: the entry copy,
-// the start-up's language set-up node and the timing marker stamped now.
+// Render set entries and the effects' small frame routines: the entry copy
+// and the start-up's language set-up node.
 #include <cstring>
 
 #include "game/effects/effect_globals.h"
@@ -9,8 +9,6 @@
 #include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/model_instance.h"
-#include "game/render/frame/timing_markers.h"
-#include "standins/xapi/kernel.h"
 
 namespace game::effects {
 
@@ -33,12 +31,5 @@ GuestPtr<framework::TaskNode> SpawnLanguageSetupTask() {
     return node;
 }
 GUEST_ROUTINE_AT(0x82119778, SpawnLanguageSetupTask);
-
-void AppendTimingMarkerNow(GuestAddress log, uint32_t colour, uint32_t kind) {
-    int64_t counter = 0;
-    xapi::QueryPerformanceCounter(&counter);
-    render::AppendTimingMarker(log, static_cast<uint32_t>(counter), colour, static_cast<uint8_t>(kind));
-}
-GUEST_ROUTINE_AT(0x821197D0, AppendTimingMarkerNow);
 
 }  // namespace game::effects

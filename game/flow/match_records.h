@@ -62,8 +62,7 @@ inline constexpr GuestAddress kStageOrientationTableAddress = 0x8252D4E8;
 
 // ---- words of the scene task ----------------------------------------------------------------
 
-inline constexpr GuestAddress kAttractStageWordAddress = 0x8257D9AC;  // -1, 3, 4 or 5
-inline constexpr GuestAddress kAttractEndFloatAddress = 0x8259082C;   // 1.0 at the timeline's last step
+inline constexpr GuestAddress kAttractEndFloatAddress = 0x8259082C;  // 1.0 at the timeline's last step
 // Byte +0xD3 of the first fighter's record: non-zero ends an attract demo.
 inline constexpr GuestAddress kAttractEndByteAddress = 0x8257E533;
 // Game-image floats: the attract timeline's times (game time).
@@ -87,14 +86,6 @@ inline constexpr GuestAddress kPeerWaitFramesAddress = 0x1BFA0008;
 
 // ---- words of the match start ---------------------------------------------------------------
 
-// The pad input record of the pad block (the slots, then the players) that a
-// fighter's pad byte names; null for an index outside the block (a
-// computer's -1).
-inline GuestPtr<input::PadInputRecord> BlockPadRecord(int32_t pad) {
-    constexpr int32_t kRecords = static_cast<int32_t>(input::kPadSlotCount + input::kPadPlayerCount);
-    if (pad < 0 || pad >= kRecords) return {};
-    return GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress) + pad;
-}
 // Game-image float: the music level a fade-out starts from (the character
 // scene, the transition loads, the match restart).
 inline constexpr GuestAddress kMusicFadeLevelAddress = image::kMinusOne;

@@ -166,6 +166,15 @@ static_assert(sizeof(PadTimeState) == 0x764);
 
 inline GuestPtr<PadTimeState> PadTime() { return GuestPtr<PadTimeState>(kPadTimeStateAddress); }
 
+// The pad input record of the pad block (the slots, then the players) that a
+// fighter's pad byte names; null for an index outside the block (a
+// computer's -1).
+inline GuestPtr<PadInputRecord> BlockPadRecord(int32_t pad) {
+    constexpr int32_t kRecords = static_cast<int32_t>(kPadSlotCount + kPadPlayerCount);
+    if (pad < 0 || pad >= kRecords) return {};
+    return GuestPtr<PadInputRecord>(kPadTimeStateAddress) + pad;
+}
+
 // ---- host-side: image constants ------------------------------------------------
 // Host memory, not guest memory.
 // Data of the game image whose addresses are not known: this build's values,

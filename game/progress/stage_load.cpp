@@ -3,6 +3,7 @@
 
 #include "game/camera/camera_commands.h"
 #include "game/camera/camera_work.h"
+#include "game/camera/stage_files.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/flow/modes/memory_modes.h"
@@ -16,7 +17,6 @@
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/framework/lights/stage_environment.h"
-#include "game/progress/stage_files.h"
 #include "game/progress/transition.h"
 #include "game/progress/unlock_table.h"
 #include "game/records/fighter_record.h"
@@ -331,39 +331,6 @@ GUEST_ROUTINE(GetStageSelected);
 
 void ClearStageSelected() { Stage()->stageSelected = 0; }
 GUEST_ROUTINE(ClearStageSelected);
-
-int32_t GetStageFileId(int32_t code, int32_t variant) {
-    int32_t stage = code;
-    if (variant == -1) {
-        variant = code >> 8;
-        stage = code & 0xFF;
-    }
-    if (stage < 0 || stage >= kStageCount || IsStageVariantValid(stage, variant) == 0) return 0;
-    int32_t base = static_cast<int16_t>(Load16(g_stageImageData.stageFileBaseTable + 2 * static_cast<uint32_t>(stage)));
-    return base + kStageFileStride * variant;
-}
-GUEST_ROUTINE(GetStageFileId);
-
-int32_t IsStageVariantValid(int32_t code, int32_t variant) {
-    int32_t stage = code;
-    if (variant == -1) {
-        variant = code >> 8;
-        stage = code & 0xFF;
-    }
-    int32_t count = 1;
-    const uint32_t row = static_cast<uint32_t>(stage) & 0xFF;
-    if (stage < kStageCount) {
-        int32_t entry = static_cast<int16_t>(Load16(g_stageImageData.stageVariantCountTable + 2 * row));
-        if (entry > 1) count = entry;
-    }
-    return variant < count ? 1 : 0;
-}
-GUEST_ROUTINE(IsStageVariantValid);
-
-int32_t StageFileIdPlus(int32_t code, int32_t variant, int32_t offset, int32_t k) {
-    return GetStageFileId(code & 0xFF, variant) + offset + k;
-}
-GUEST_ROUTINE(StageFileIdPlus);
 
 void NameStageArena(GuestPtr<framework::NamedArena> arena, int32_t stage) {
     const GuestAddress name = kStageGlobalsAddress + offsetof(StageGlobals, stageArenaName);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/camera/stage_files.h"
 #include "game/framework/math_routines.h"
 #include "game/records/named_arenas.h"
 #include "game/render/model_instance.h"
@@ -19,8 +20,6 @@ struct NamedArena;
 
 namespace game::progress {
 
-inline constexpr int32_t kStageCount = 17;
-inline constexpr int32_t kStageFileStride = 7;  // file numbers per variant
 inline constexpr int32_t kStageArchive = 4;
 inline constexpr int32_t kStageArenaIndex = 7;
 inline constexpr int32_t kStageBufferArenaIndex = 8;
@@ -97,13 +96,11 @@ inline GuestPtr<StageGlobals> Stage() { return GuestPtr<StageGlobals>(kStageGlob
 
 // ---- game-image data named by its role (host memory) -----------------------
 struct StageImageData {
-    GuestAddress stageFileBaseTable = 0;      // 17 signed 16-bit file numbers, by stage
-    GuestAddress stageVariantCountTable = 0;  // 17 signed 16-bit variant counts
-    GuestAddress threeColumnTable = 0;        // signed bytes, three per stage row
-    GuestAddress stageNameFormat = 0;         // the stage arena's name (one number)
-    float stageMusicVolume = 0.0f;            // the music's volume when another stage is selected
-    float frontEndRenderScale = 0.0f;         // the render scale while a front-end page option is held
-    float gridScaleK1 = 0.0f;                 // the map cell's factors of the environment's remembered items
+    GuestAddress threeColumnTable = 0;  // signed bytes, three per stage row
+    GuestAddress stageNameFormat = 0;   // the stage arena's name (one number)
+    float stageMusicVolume = 0.0f;      // the music's volume when another stage is selected
+    float frontEndRenderScale = 0.0f;   // the render scale while a front-end page option is held
+    float gridScaleK1 = 0.0f;           // the map cell's factors of the environment's remembered items
     float gridScaleK2 = 0.0f;
     // The word that holds the scene settings block (whose stageOptionWord,
     // after its magic word, the stage set-up clears); 0 while not known.
@@ -124,10 +121,6 @@ void StartStageLoad(int32_t code, int32_t priority, int32_t variant,
 int32_t IsStageReady();  // guest 0x821E0020
 int32_t GetStageSelected();
 void ClearStageSelected();
-// The stage's file number, 0 for a stage of 17 or more or an invalid variant;
-// a variant of -1 takes stage and variant from the code.
-int32_t GetStageFileId(int32_t code, int32_t variant);
-int32_t IsStageVariantValid(int32_t code, int32_t variant);
 void NameStageArena(GuestPtr<framework::NamedArena> arena, int32_t stage);
 void StageTaskUpdate(GuestPtr<framework::TaskNode> node);  // guest 0x821E0920
 void StageTaskEnd(GuestPtr<framework::TaskNode> node);     // guest 0x821DFE18

@@ -385,7 +385,7 @@ void StartAmbientFieldTask(GuestPtr<AmbientFieldTask> node) {
 GUEST_ROUTINE_AT(0x82119F90, StartAmbientFieldTask);
 
 void UpdateAmbientFieldTask(GuestPtr<AmbientFieldTask> node) {
-    AppendTimingMarkerNow(Load32(render::kTimingMarkerLogPointerAddress), kMarkerColour, 2);
+    render::AppendTimingMarkerNow(Load32(render::kTimingMarkerLogPointerAddress), kMarkerColour, 2);
     if (flow::GetGameState()->sceneHold != 0) {
         node->spawner.flags = static_cast<uint16_t>((node->spawner.flags & ~0x0C00u) | 0x0400u);
         return;
@@ -621,7 +621,7 @@ void StartAmbientEmitter(GuestPtr<AmbientEmitterTask> node) {
 GUEST_ROUTINE_AT(0x8211B500, StartAmbientEmitter);
 
 void UpdateAmbientEmitter(GuestPtr<AmbientEmitterTask> node) {
-    AppendTimingMarkerNow(Load32(render::kTimingMarkerLogPointerAddress), kMarkerColour, 2);
+    render::AppendTimingMarkerNow(Load32(render::kTimingMarkerLogPointerAddress), kMarkerColour, 2);
     if (flow::GetGameState()->sceneHold != 0)
         node->spawner.flags = static_cast<uint16_t>((node->spawner.flags & ~0x0C00u) | 0x0400u);
     SampleLayerLight(node->spawner.layerLight, node->spawner.layerStrength);

@@ -44,7 +44,7 @@ void SceneKind(int32_t kind) { CallRegistered<&flow::SetSceneKindForMode>(kGameS
 void EndRunningTask() { framework::Scheduler()->current->command = framework::kTaskCommandEnd; }
 
 GuestPtr<input::PadInputRecord> PadOf(GuestPtr<FighterRecord> f) {
-    return f ? flow::BlockPadRecord(f->padNumber) : GuestPtr<input::PadInputRecord>();
+    return f ? input::BlockPadRecord(f->padNumber) : GuestPtr<input::PadInputRecord>();
 }
 uint32_t Pressed(GuestPtr<FighterRecord> f) {
     GuestPtr<input::PadInputRecord> pad = PadOf(f);

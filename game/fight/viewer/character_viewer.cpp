@@ -213,7 +213,7 @@ int32_t RunCharacterViewer() {
     // through address 0).
     if (!c.fighter) return 0;
     GuestPtr<FighterRecord> f(c.fighter);
-    c.pad = flow::BlockPadRecord(f->padNumber);
+    c.pad = input::BlockPadRecord(f->padNumber);
     c.frame = game.stateFrames;
     c.work = GuestPtr<ViewerWork>(ViewerArea(f));
     if (!c.work) {

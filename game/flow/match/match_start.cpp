@@ -46,7 +46,7 @@ constexpr uint32_t kStartBit = 0x8000;
 // the pad records: only a pad of the block is touched (a deliberate
 // difference from the console).
 void SpendStartPress(int32_t pad) {
-    GuestPtr<input::PadInputRecord> record = BlockPadRecord(pad);
+    GuestPtr<input::PadInputRecord> record = input::BlockPadRecord(pad);
     if (!record) return;
     record->pressed = record->pressed & ~kStartBit;
     record->held = record->held & ~kStartBit;

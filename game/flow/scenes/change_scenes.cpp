@@ -165,7 +165,7 @@ void ScenePosition(GuestPtr<FighterRecord> f, float out[3]) {
     for (int i = 0; i < 3; ++i) out[i] = row[i];
 }
 
-GuestAddress PadRecordOf(GuestPtr<FighterRecord> f) { return BlockPadRecord(f->padNumber).Address(); }
+GuestAddress PadRecordOf(GuestPtr<FighterRecord> f) { return input::BlockPadRecord(f->padNumber).Address(); }
 
 void FollowWithTheCamera(camera::NodePtr t, GuestPtr<FighterRecord> r) {
     float p[3];
@@ -286,7 +286,7 @@ int32_t SceneStateCharacterScene() {
         }
     }
     if (t) FollowWithTheCamera(t, r);
-    GuestPtr<input::PadInputRecord> pad = BlockPadRecord(r->padNumber);
+    GuestPtr<input::PadInputRecord> pad = input::BlockPadRecord(r->padNumber);
     const bool skip = game.sceneHold == 0 && pad && (pad->pressed & kSceneSkipButtons) != 0 && game.attractFlag == 0;
     const int32_t e = game.sceneLength;
     const int32_t fadeFrom = e - kSceneFadeFrames;

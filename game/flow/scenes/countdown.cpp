@@ -62,7 +62,7 @@ GuestPtr<FighterRecord> Record(GuestAddress fighter) { return GuestPtr<FighterRe
 
 // The pressed buttons of the fighter's pad this frame; 0 for a pad outside the block.
 uint32_t PressedOn(GuestPtr<FighterRecord> f) {
-    GuestPtr<input::PadInputRecord> pad = BlockPadRecord(f->padNumber);
+    GuestPtr<input::PadInputRecord> pad = input::BlockPadRecord(f->padNumber);
     return pad ? static_cast<uint32_t>(pad->pressed) : 0u;
 }
 

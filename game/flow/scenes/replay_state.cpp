@@ -90,7 +90,7 @@ int32_t SceneStateReplay() {
         CallRegistered<&camera::CameraForwardByteToChild>(w.Address());
         CallRegistered<&camera::SetCameraWorkValue>(1.0f);
         CallRegistered<&camera::SetCameraSlotOneWeight>(1.0f);
-        GuestPtr<input::PadInputRecord> pad = BlockPadRecord(w->padNumber);
+        GuestPtr<input::PadInputRecord> pad = input::BlockPadRecord(w->padNumber);
         CallRegistered<&camera::SetupCameraFromDefaults>(controller, static_cast<int32_t>(kFreeCameraChild), 1,
                                                          pad.Address(), 0.0f, LoadFloat(kCameraWeight));
         if (c5) {

@@ -88,7 +88,7 @@ void CheckSceneSkip(int32_t limit) {
         // Departure: only a pad of the block is read: a side whose pad byte names none
         // (a computer's -1) would read the words before the pad records (a
         // deliberate difference from the console).
-        GuestPtr<input::PadInputRecord> record = BlockPadRecord(f->padNumber);
+        GuestPtr<input::PadInputRecord> record = input::BlockPadRecord(f->padNumber);
         if (record && (record->pressed & kSkipButton) != 0) GetGameState()->stateFrames = limit;
     }
 }

@@ -18,12 +18,4 @@ uint32_t RunSceneStateMachine();  // guest 0x821B43C8
 // The change into state 13 with its preparations.
 void EnterMatchStartState();  // guest 0x821B4478
 
-// The word the match intro's timeline writes (3, 4, 5, then -1): the word at
-// kAttractStageWordAddress. Also called GetIntroCameraPhase. (Written with
-// the scene states' support routines; inline: the director camera reads it
-// every frame.)
-inline int32_t GetSceneWordD9AC() {
-    return static_cast<int32_t>(Load32(kAttractStageWordAddress));
-}  // guest 0x821B1618
-
 }  // namespace game::flow

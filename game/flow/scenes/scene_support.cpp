@@ -76,8 +76,6 @@ GUEST_ROUTINE_AT(0x821B1958, IsTransitionHoldNeeded);
 void ClearSceneWordD9A0() { Store32(kSceneMenuTaskAddress, 0); }
 GUEST_ROUTINE_AT(0x821B0F48, ClearSceneWordD9A0);
 
-GUEST_ROUTINE_AT(0x821B1618, GetSceneWordD9AC);
-
 GuestAddress DeleteAchievementConditionA(GuestAddress object, uint32_t flags) {
     return DeleteCondition(object, flags, image::kAchievementConditionVtableA);
 }

@@ -4,7 +4,7 @@
 // achievement-condition classes, and the clear of the scene's front-end task
 // word. (The event stream's close, the rule counters and the pair lists handed
 // to the screen module are in match_flow.h; the intro word's getter
-// GetSceneWordD9AC in scene_state.h.)
+// GetSceneWordD9AC in game/camera/directed_works.h.)
 #pragma once
 
 #include <cstdint>

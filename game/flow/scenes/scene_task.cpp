@@ -2,6 +2,7 @@
 #include "game/flow/match/online_hooks.h"
 #include "game/flow/scenes/scene_task.h"
 
+#include "game/camera/directed_works.h"
 #include "game/fight/motion/motion_slot.h"
 #include "game/fight/records/game_state_fields.h"
 #include "game/fight/tasks/match_support.h"
@@ -148,10 +149,10 @@ void DebugPad(GameState& game) {
 void AttractTimeline(GameState& game) {
     int32_t state = game.sceneState;
     int32_t n = game.stateFrames;
-    if (state == kSceneStateRoundStart && n == 0) Store32(kAttractStageWordAddress, 3);
+    if (state == kSceneStateRoundStart && n == 0) Store32(camera::kAttractStageWordAddress, 3);
     if (state == kSceneStateFight) {
         if (n == 0 || n == FrameOf(kAttractTimeCpuA)) {
-            Store32(kAttractStageWordAddress, static_cast<uint32_t>(-1));
+            Store32(camera::kAttractStageWordAddress, static_cast<uint32_t>(-1));
             SetCpu(0, 12, 9);
             SetCpu(1, 12, 9);
         }
@@ -160,11 +161,11 @@ void AttractTimeline(GameState& game) {
             SetCpu(1, 12, 9);
         }
         if (n == FrameOf(kAttractTimeStage4)) {
-            Store32(kAttractStageWordAddress, 4);
+            Store32(camera::kAttractStageWordAddress, 4);
             progress::StepFighterProgressC(fight::GetFighterRecord(1).Address(), 240);
         }
         if (n == FrameOf(image::kAttractTimeStage5)) {
-            Store32(kAttractStageWordAddress, 5);
+            Store32(camera::kAttractStageWordAddress, 5);
             SetCpu(0, 13, 9);
             SetCpu(1, 8, 8);
         }

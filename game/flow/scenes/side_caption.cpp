@@ -79,7 +79,7 @@ void CopyText(GuestAddress destination, uint32_t size, GuestAddress source) {
 GuestAddress Text(uint32_t id) { return CallRegistered<&text::LookupText>(id, GetGameState()->textLanguage); }
 
 uint32_t PressedOn(int32_t pad) {
-    GuestPtr<input::PadInputRecord> r = BlockPadRecord(pad);
+    GuestPtr<input::PadInputRecord> r = input::BlockPadRecord(pad);
     return r ? static_cast<uint32_t>(r->pressed) : 0u;
 }
 

@@ -44,7 +44,7 @@ void SetOpponentControlMode(GuestAddress, int32_t mode) {
     record->rawPadWords[0] = 0;
     // A computer's pad byte (-1) names no pad record: nothing to clear (the
     // console cleared the words 136 bytes before the block).
-    if (GuestPtr<input::PadInputRecord> pad = flow::BlockPadRecord(record->padNumber)) {
+    if (GuestPtr<input::PadInputRecord> pad = input::BlockPadRecord(record->padNumber)) {
         pad->held = 0;
         pad->pressed = 0;
     }

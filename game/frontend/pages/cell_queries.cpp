@@ -75,8 +75,8 @@ CurrentCell CurrentCellOf(const FrontEndState& s) {
 
 }  // namespace
 
-// GetFrontEndObject, ReadGridEntryAttribute and IsCursorEntryFlagged are
-// inline in the header.
+// GetFrontEndObject is inline in game/records/frontend_state.h,
+// ReadGridEntryAttribute and IsCursorEntryFlagged in the header.
 GUEST_ROUTINE_AT(0x82135998, GetFrontEndObject);
 
 GUEST_ROUTINE_AT(0x821359A8, ReadGridEntryAttribute);

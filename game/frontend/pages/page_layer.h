@@ -70,8 +70,6 @@ inline float ClampUnit(float value) {
     return value > 1.0f ? 1.0f : value;
 }
 
-inline GuestAddress GetFrontEndObject() { return FrontEndStateBlock()->gridSource; }  // guest 0x82135998
-
 // A float in 0..1: in game mode 14 the current map cell's level times the
 // image's factor, else one draw of RandomFloatA.
 inline float ReadGridEntryAttribute() {  // guest 0x821359A8

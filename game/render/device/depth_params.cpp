@@ -5,7 +5,6 @@
 #include "game/render/frame/frame_render_data.h"
 #include "game/render/device/textures.h"
 #include "game/render/view_records.h"
-#include "game/text/text_sprite.h"
 #include "game/render/materials/texture_sets.h"
 
 namespace game::render {

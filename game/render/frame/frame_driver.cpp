@@ -1,7 +1,6 @@
 // The frame driver.
 #include "game/render/frame/frame_driver.h"
 
-#include "game/effects/effect_globals.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/lights/light_records.h"
 #include "game/input/pad_state.h"
@@ -207,7 +206,7 @@ void ResetTimingMarkers(GuestAddress log) {
 GUEST_ROUTINE_AT(0x821F09D8, ResetTimingMarkers);
 
 void CloseTimingMarkers(GuestAddress log) {
-    effects::AppendTimingMarkerNow(log, kCloseMarkerColour, 2);
+    AppendTimingMarkerNow(log, kCloseMarkerColour, 2);
     GuestPtr<TimingMarkerLog> l(log);
     l->finishedCount = static_cast<uint32_t>(l->count);
 }

@@ -20,6 +20,13 @@ void InitTimingMarkerLog() {
 }
 GUEST_ROUTINE(InitTimingMarkerLog);
 
+void AppendTimingMarkerNow(GuestAddress log, uint32_t colour, uint32_t kind) {
+    int64_t counter = 0;
+    xapi::QueryPerformanceCounter(&counter);
+    AppendTimingMarker(log, static_cast<uint32_t>(counter), colour, static_cast<uint8_t>(kind));
+}
+GUEST_ROUTINE_AT(0x821197D0, AppendTimingMarkerNow);
+
 void AppendTimingMarker(GuestAddress log, uint64_t stamp, uint32_t colour, uint8_t kind) {
     // Departure: markers set before the start-up has made the log have nowhere to go
     // (the console would write through address 0).

@@ -62,6 +62,8 @@ void InitTimingMarkerLog();
 // Appends {stamp, colour, kind} to the 64 entries of the marker log at `log`,
 // reusing the last entry when the log is full.
 void AppendTimingMarker(GuestAddress log, uint64_t stamp, uint32_t colour, uint8_t kind);  // guest 0x821F0998
+// Appends a marker stamped with the performance counter now to the log.
+void AppendTimingMarkerNow(GuestAddress log, uint32_t colour, uint32_t kind);  // guest 0x821197D0
 // Flips the history block, clears its markers' colours, takes the time base.
 // Also called InitTimingLog.
 void ResetTimingFrame(GuestAddress log);

@@ -2,7 +2,7 @@
 #include "direction_fixture.h"
 #include "game/camera/camera_tracks.h"
 #include "game/framework/file_load_task.h"
-#include "game/progress/stage_files.h"
+#include "game/camera/stage_files.h"
 #include "game/records/game_state.h"
 
 namespace game::camera::testing {

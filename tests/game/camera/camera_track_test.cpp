@@ -15,7 +15,7 @@
 #include "game/platform/files/archive_mount.h"
 #include "game/platform/files/file_read_data.h"
 #include "game/platform/files/file_read_fixture.h"
-#include "game/progress/stage_files.h"
+#include "game/camera/stage_files.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
 #include "game/render/frame/render_tasks.h"

@@ -417,6 +417,16 @@ TEST_F(DirectorTest, IntroPhases) {
     EXPECT_EQ(RoundRobinDraws(), 2u);
 }
 
+TEST_F(DirectorTest, TheIntroWordIsReadAsItStandsSigned) {
+    for (int32_t phase : {-1, 3, 4, 5, 0, 42}) {
+        SCOPED_TRACE(phase);
+        Store32(kAttractStageWordAddress, static_cast<uint32_t>(phase));
+        EXPECT_EQ(GetSceneWordD9AC(), phase);
+        EXPECT_EQ(CallGuest<int32_t>(0x821B1618), phase);  // its registered address reaches it
+        EXPECT_EQ(Load32(kAttractStageWordAddress), static_cast<uint32_t>(phase)) << "read only";
+    }
+}
+
 TEST_F(DirectorTest, AnInitialPhaseOfZeroOrOneKeepsItsMode) {
     for (int32_t phase : {0, 1}) {
         GuestPtr<DirectorCameraWork> w = Start();

@@ -104,7 +104,9 @@ protected:
     }
 
     // The match intro's phase, as the scene flow's timeline writes it.
-    static void SetIntroPhase(int32_t phase) { Store32(flow::kAttractStageWordAddress, static_cast<uint32_t>(phase)); }
+    static void SetIntroPhase(int32_t phase) {
+        Store32(camera::kAttractStageWordAddress, static_cast<uint32_t>(phase));
+    }
     // The opponent's integer draws, which the director shares: how many were
     // taken so far (modulo 4, the round-robin counter's turn), and the answers
     // the next two would give, the generators left as they were.

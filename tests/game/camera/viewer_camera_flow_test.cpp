@@ -81,7 +81,7 @@ protected:
         viewer_camera_flow_testing::g_guestAllocations = 0;
         guest::testing::StartCountingHostAllocations();
         for (int i = 0; i < frames; ++i) {
-            flow::BlockPadRecord(1)->held = (i / 50) % 2 ? held : 0u;
+            input::BlockPadRecord(1)->held = (i / 50) % 2 ? held : 0u;
             Frame();
         }
         const long host = guest::testing::StopCountingHostAllocations();
@@ -116,7 +116,7 @@ TEST_F(ViewerCameraFlowTest, GameModeTenRunsTheViewerCameraFromTheRoundStartThro
     ASSERT_TRUE(n7);
     const int32_t age = w->age;
     for (int i = 0; i < 120; ++i) {
-        flow::BlockPadRecord(1)->held = i >= 30 && i < 40 ? 0x400u : 0u;
+        input::BlockPadRecord(1)->held = i >= 30 && i < 40 ? 0x400u : 0u;
         FightFrame(i + 1);
         Frame();
         SCOPED_TRACE(i);

@@ -80,7 +80,7 @@ TEST_F(ViewerCameraTest, PhaseTwoDrivesTheFreeCameraWithinItsLimits) {
     EXPECT_FLOAT_EQ(n7->pitchLimits.min, k.pitchMin);
     EXPECT_GE(float(n7->targetLookAt.y), 1.0f);
     // The nudge from the fighter's pad: yaw speed up.
-    flow::BlockPadRecord(1)->held = 0x400;
+    input::BlockPadRecord(1)->held = 0x400;
     Frame();
     EXPECT_GT(float(n7->yawLimits.speed), 0.0f);
     // Held: only node 7's angle speeds are zeroed; the age runs on, the timers stand.

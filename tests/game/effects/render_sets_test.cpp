@@ -1,4 +1,4 @@
-// Render set entries, the effects' start-up step and the timing marker.
+// Render set entries and the effects' start-up step.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +6,6 @@
 
 #include "game/effects/effect_globals.h"
 #include "game/fight/tasks/flow_root.h"
-#include "game/render/frame/timing_markers.h"
 #include "support/effects_harness.h"
 #include "support/fake_routine.h"
 
@@ -65,15 +64,6 @@ TEST_F(RenderSetTest, TheStartUpStepHandsOneNodeToTheLanguageTask) {
     while (framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0)) {}
     EXPECT_FALSE(SpawnLanguageSetupTask());
     EXPECT_EQ(language.callCount(), 1u);
-}
-
-TEST_F(RenderSetTest, AMarkerIsStampedNow) {
-    GuestAddress log = Alloc(sizeof(render::TimingMarkerLog));
-    AppendTimingMarkerNow(log, 0x00FF00FFu, 2);
-    GuestPtr<render::TimingMarkerLog> l(log);
-    EXPECT_EQ(l->count, 1u);
-    EXPECT_EQ(l->markers[0].colour, 0x00FF0002u);  // the kind in the low byte
-    EXPECT_EQ(Load64(log) >> 32, 0u);              // the low 32 bits of the time base only
 }
 
 }  // namespace

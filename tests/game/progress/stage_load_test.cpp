@@ -18,7 +18,6 @@
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/framework/lights/stage_environment.h"
-#include "game/progress/stage_files.h"
 #include "game/progress/stage_fixture.h"
 #include "game/progress/stage_load.h"
 #include "game/progress/transition.h"
@@ -65,24 +64,6 @@ TEST_F(StageLoadTest, SplitsTheCodeWhateverTheVariantArgument) {
         SelectStage(c.code, c.variant);
         EXPECT_EQ(flow::CurrentStage()->stageId, c.wantCode) << c.code;
     }
-}
-
-TEST_F(StageLoadTest, FileNumbersAndVariants) {
-    // Stage s has base 100 + 10 s; counts: stage 2 has 3 variants, stage 4 a count of 0, stage 5 of 1.
-    struct Case {
-        int32_t code, variant, file, valid;
-    };
-    const Case cases[] = {
-        {0, 0, 100, 1},      {2, 2, 120 + 14, 1}, {2, 3, 0, 0},      {4, 0, 140, 1},
-        {4, 1, 0, 0},        {5, 0, 150, 1},      {5, 1, 0, 0},      {17, 0, 0, 1},
-        {0x202, -1, 134, 1}, {0x302, -1, 0, 0},   {0x211, -1, 0, 0}, {0x11, -1, 0, 1},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(GetStageFileId(c.code, c.variant), c.file) << c.code << "/" << c.variant;
-        EXPECT_EQ(IsStageVariantValid(c.code, c.variant), c.valid) << c.code << "/" << c.variant;
-    }
-    EXPECT_EQ(StageFileIdPlus(0x302, 2, 10, 1), 120 + 14 + 11);  // the code's low 8 bits, the variant argument
-    EXPECT_EQ(StageFileIdPlus(17, 0, 10, 3), 13);
 }
 
 TEST_F(StageLoadTest, TheThreeColumnTableAsksTheUnlocksForColumns1And2) {

@@ -60,7 +60,7 @@ protected:
         Store32(0x825A028C, p_.Address());
         flow::GetGameState()->gameMode = 7;
     }
-    GuestPtr<input::PadInputRecord> Pad(GuestPtr<FighterRecord> f) { return flow::BlockPadRecord(f->padNumber); }
+    GuestPtr<input::PadInputRecord> Pad(GuestPtr<FighterRecord> f) { return input::BlockPadRecord(f->padNumber); }
     void Press(uint32_t pressed, uint32_t repeat = 0, uint32_t held = 0) {
         Pad(p_)->pressed = pressed, Pad(p_)->repeat = repeat, Pad(p_)->held = held;
     }

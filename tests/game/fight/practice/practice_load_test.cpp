@@ -126,7 +126,7 @@ protected:
     void Frame(int32_t n) {
         GuestPtr<PracticeModeState> s = GetPracticeModeState();
         GuestPtr<MoveListRecord> r = MoveListRecordOf(0);
-        GuestPtr<input::PadInputRecord> pad = flow::BlockPadRecord(0);
+        GuestPtr<input::PadInputRecord> pad = input::BlockPadRecord(0);
         pad->repeat = n % 37 == 0 ? 0x0400u : n % 11 == 0 ? 0x1000u : n % 13 == 0 ? 0x2000u : 0u;
         pad->pressed = n % 150 == 40 ? 0x0040u : n % 150 == 140 ? 0x4000u : n % 7 == 0 ? 0x0200u : 0u;
         pad->held = 0;

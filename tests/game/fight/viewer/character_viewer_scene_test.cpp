@@ -69,7 +69,7 @@ protected:
         f_->padNumber = 1;
         f_->characterId = kCharacter;
         f_->colourA = 6;
-        pad_ = flow::BlockPadRecord(1);
+        pad_ = input::BlockPadRecord(1);
         // Arena 2 holds the record; the banks' loads are faked, so its room is
         // only said.
         work_ = GuestPtr<ViewerWork>(Alloc(sizeof(ViewerWork) + 64));

@@ -73,7 +73,7 @@ protected:
         f_->padNumber = 1;
         f_->characterId = 3;
         f_->colourA = 6;
-        pad_ = flow::BlockPadRecord(1);
+        pad_ = input::BlockPadRecord(1);
         work_ = Alloc(sizeof(ViewerWork));
         flow::GetNamedArena(2)->base = work_;
         flow::GetNamedArena(2)->capacity = 0x400000;

@@ -82,7 +82,7 @@ protected:
         }
         return -1;
     }
-    void PressStart(int pad) { flow::BlockPadRecord(pad)->pressed = 0x8000; }
+    void PressStart(int pad) { input::BlockPadRecord(pad)->pressed = 0x8000; }
 
     GuestPtr<framework::LightEnvironment> light_;
 };
@@ -378,7 +378,7 @@ protected:
         start_.Invokes([this](GuestAddress) { game().sceneLength = length_; });
         for (int id = 0; id < flow::kCharacterIdCount; ++id) flow::GetCharacterChoiceTable()->choices[id] = -1;
     }
-    void PressSkip() { flow::BlockPadRecord(0)->pressed = 0x20; }
+    void PressSkip() { input::BlockPadRecord(0)->pressed = 0x20; }
     int32_t length_ = 400;
     FakeRoutine<GuestAddress()> release_{&flow::SetInputReleaseFlag};
     FakeRoutine<void()> tasks_{&fight::StartMatchTasks};
@@ -438,7 +438,7 @@ TEST_F(CharacterSceneStateTest, ASkipJumpsToTheFadeAndAPressAfterTheFadeBeganCha
         int fadeSeen = -1;
         game().sceneState = 10;
         const int end = Run(&flow::SceneStateCharacterScene, 1000, [&](int n) {
-            flow::BlockPadRecord(0)->pressed = n == c.pressAt ? 0x20u : 0u;
+            input::BlockPadRecord(0)->pressed = n == c.pressAt ? 0x20u : 0u;
             if (fadeCalls == 1 && fadeSeen < 0) fadeSeen = n - 1;
         });
         EXPECT_EQ(fadeCalls, 1) << c.pressAt;
@@ -455,7 +455,7 @@ TEST_F(CharacterSceneStateTest, AnEndFrameBelow120NeverReachesTheFadeStart) {
     length_ = 100;
     game().sceneState = 10;
     EXPECT_EQ(Run(&flow::SceneStateCharacterScene, 1000,
-                  [&](int n) { flow::BlockPadRecord(0)->pressed = n == 0 ? 0x4000u : 0u; }),
+                  [&](int n) { input::BlockPadRecord(0)->pressed = n == 0 ? 0x4000u : 0u; }),
               100);
     EXPECT_EQ(fade_.callCount(), 0u) << "nor on a skip";
 }

@@ -1,7 +1,8 @@
 // The scene states' support routines: the mode music at frame 240, the change
-// into scene kind 6, the transition's hold check, the two scene words and five
-// deleting destructors.
+// into scene kind 6, the transition's hold check, the scene's front-end task
+// word and five deleting destructors.
 #include "../flow_fixture.h"
+#include "game/camera/directed_works.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match_records.h"
@@ -188,10 +189,10 @@ TEST_F(SceneSupportTest, TheTransitionHoldCheck) {
     }
 }
 
-TEST_F(SceneSupportTest, TheSceneWords) {
+TEST_F(SceneSupportTest, TheSceneMenuTaskWord) {
     // The clear touches the front-end task word only, not the HUD word before
     // it nor the words after it.
-    const GuestAddress first = flow::kSceneMenuTaskAddress - 4, last = flow::kAttractStageWordAddress + 4;
+    const GuestAddress first = flow::kSceneMenuTaskAddress - 4, last = camera::kAttractStageWordAddress + 4;
     for (GuestAddress a = first; a <= last; a += 4) Store32(a, 0xA5A5A5A5u);
     flow::ClearSceneWordD9A0();
     for (GuestAddress a = first; a <= last; a += 4)
@@ -199,15 +200,6 @@ TEST_F(SceneSupportTest, TheSceneWords) {
     Store32(flow::kSceneMenuTaskAddress, 0x20040000);
     CallGuest<void>(0x821B0F48);  // its registered address reaches it
     EXPECT_EQ(Load32(flow::kSceneMenuTaskAddress), 0u);
-
-    // The getter answers the intro's word as it stands, signed.
-    for (int32_t phase : {-1, 3, 4, 5, 0, 42}) {
-        SCOPED_TRACE(phase);
-        Store32(flow::kAttractStageWordAddress, static_cast<uint32_t>(phase));
-        EXPECT_EQ(flow::GetSceneWordD9AC(), phase);
-        EXPECT_EQ(CallGuest<int32_t>(0x821B1618), phase);
-        EXPECT_EQ(Load32(flow::kAttractStageWordAddress), static_cast<uint32_t>(phase)) << "read only";
-    }
 }
 
 TEST_F(SceneSupportTest, TheFiveDeletingDestructors) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../flow_fixture.h"
+#include "game/camera/directed_works.h"
 #include "game/fight/skeleton/replay_pose.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/mode_rules.h"
@@ -305,19 +306,19 @@ TEST_F(SceneTaskTest, AttractTimeline) {
         Run();
     };
     runAt(1, 0);
-    EXPECT_EQ(Load32(flow::kAttractStageWordAddress), 3u);
+    EXPECT_EQ(Load32(camera::kAttractStageWordAddress), 3u);
     runAt(2, 10);
-    EXPECT_EQ(static_cast<int32_t>(Load32(flow::kAttractStageWordAddress)), -1);
+    EXPECT_EQ(static_cast<int32_t>(Load32(camera::kAttractStageWordAddress)), -1);
     EXPECT_EQ(cpu(0)->level, 12);
     runAt(2, 20);
     EXPECT_EQ(cpu(0)->level, 10);
     EXPECT_EQ(cpu(0)->behaviourSet, 7);
     runAt(2, 30);
-    EXPECT_EQ(Load32(flow::kAttractStageWordAddress), 4u);
+    EXPECT_EQ(Load32(camera::kAttractStageWordAddress), 4u);
     ASSERT_EQ(progressC.callCount(), 1u);
     EXPECT_EQ(progressC.calls()[0], std::make_tuple(fight::kFighterRecord1Address, 240));
     runAt(2, 40);
-    EXPECT_EQ(Load32(flow::kAttractStageWordAddress), 5u);
+    EXPECT_EQ(Load32(camera::kAttractStageWordAddress), 5u);
     EXPECT_EQ(cpu(1)->level, 8);
     EXPECT_EQ(cpu(1)->behaviourSet, 8);
     runAt(2, 50);

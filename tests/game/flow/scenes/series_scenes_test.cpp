@@ -341,7 +341,7 @@ TEST_F(FinaleTest, APressBeforeFrame10OrAfter635OrDuringAFadeDoesNothing) {
         modes().fade.fadeMode = 0;
         modes().fade.fadeLevel = 0.8f;
         game().sceneState = 19;
-        EXPECT_EQ(Finale(1000, [&](int n) { flow::BlockPadRecord(0)->pressed = n == c.pressAt ? 0x8000u : 0u; }),
+        EXPECT_EQ(Finale(1000, [&](int n) { input::BlockPadRecord(0)->pressed = n == c.pressAt ? 0x8000u : 0u; }),
                   c.expectedEnd)
             << c.pressAt;
     }
@@ -354,7 +354,7 @@ TEST_F(FinaleTest, APressBeforeFrame10OrAfter635OrDuringAFadeDoesNothing) {
     const size_t fades = fade_.callCount();
     EXPECT_EQ(Finale(1000,
                      [&](int n) {
-                         flow::BlockPadRecord(0)->pressed = n == 20 ? 0x8000u : 0u;
+                         input::BlockPadRecord(0)->pressed = n == 20 ? 0x8000u : 0u;
                          if (n == 300) modes().fade.fadeLevel = 1.0f;
                      }),
               300);
@@ -436,7 +436,7 @@ TEST_F(SpotlightTest, TheStateEndsAt10800InGameModesWithoutAScreen) {
 TEST_F(SpotlightTest, AHumanSkipsFromFrame300OrFromFrame10WhenTheModeScreenIsReady) {
     GetFighterRecord(0)->controlKind = 0;
     GetFighterRecord(0)->padNumber = 0;
-    flow::BlockPadRecord(0)->pressed = 0x8000;
+    input::BlockPadRecord(0)->pressed = 0x8000;
     EXPECT_EQ(Spot(20000), 300);
     game().sceneState = 20;
     game().gameMode = 4;
@@ -453,7 +453,7 @@ TEST_F(SpotlightTest, GameModeFiveSetsUpOnlyItsScreenAndRestartsTheMatch) {
     game().gameMode = 5;
     GetFighterRecord(0)->controlKind = 0;
     GetFighterRecord(0)->padNumber = 0;
-    flow::BlockPadRecord(0)->pressed = 0x8000;
+    input::BlockPadRecord(0)->pressed = 0x8000;
     EXPECT_EQ(Spot(20000), 300);
     EXPECT_EQ(fade_.callCount(), 0u);
     EXPECT_EQ(roundParams_.callCount(), 0u);

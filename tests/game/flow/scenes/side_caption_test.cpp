@@ -49,7 +49,7 @@ protected:
     }
     flow::GameState& game() { return *flow::GetGameState(); }
     void Blank(uint32_t v) { input::PadTime()->frameCounter = v; }
-    void Press(int pad) { flow::BlockPadRecord(pad)->pressed = 0x8000; }
+    void Press(int pad) { input::BlockPadRecord(pad)->pressed = 0x8000; }
     std::string Caption(int i) { return std::string(GetFighterRecord(i)->debugLabel.text); }
     // Each text id has a text of its own, placed on first use.
     GuestAddress TextFor(uint32_t id) {
@@ -86,7 +86,7 @@ TEST_F(SideCaptionTest, TheHighestPressedFreePadJoinsAndAJoinedOpponentsPadNever
     };
     for (const Case& c : {Case{{3, 1}, false, 3}, Case{{1}, false, 1}, Case{{3}, true, -1}, Case{{3, 1}, true, 1},
                           Case{{}, false, -1}}) {
-        for (int p = 0; p < 4; ++p) flow::BlockPadRecord(p)->pressed = 0;
+        for (int p = 0; p < 4; ++p) input::BlockPadRecord(p)->pressed = 0;
         for (int p : c.pressed) Press(p);
         GetFighterRecord(0)->humanControlled = c.opponentJoinedOnPad3 ? 1 : 0;
         GetFighterRecord(0)->padNumber = c.opponentJoinedOnPad3 ? 3 : -1;

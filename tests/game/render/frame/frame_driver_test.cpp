@@ -121,6 +121,15 @@ TEST_F(FrameDriverTest, SeventyMarkersKeepSixtyFourAndTheLastInSlotSixtyThree) {
     EXPECT_EQ(static_cast<uint64_t>(l->markers[62].stamp), 1062u);
 }
 
+TEST_F(FrameDriverTest, AMarkerIsStampedNow) {
+    GuestAddress log = Alloc(sizeof(TimingMarkerLog));
+    AppendTimingMarkerNow(log, 0x00FF00FFu, 2);
+    GuestPtr<TimingMarkerLog> l(log);
+    EXPECT_EQ(l->count, 1u);
+    EXPECT_EQ(l->markers[0].colour, 0x00FF0002u);  // the kind in the low byte
+    EXPECT_EQ(Load64(log) >> 32, 0u);              // the low 32 bits of the time base only
+}
+
 // The timer's ticks go through a single-precision number of seconds: with a
 // frequency of 2^20 the arithmetic is exact, so each case shows the rounding
 // to 24 significant bits and the saturation at 2^31 - 1.

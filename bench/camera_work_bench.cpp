@@ -41,7 +41,7 @@ struct World {
         StoreFloat(::game::image::kRadiansToAngle, 0.159154943f);
         StoreFloat(game::framework::kWrapLowerBoundAddress, -0.5f);
         // The intro phase the director reads: -1, the intro has ended.
-        Store32(game::flow::kAttractStageWordAddress, 0xFFFFFFFFu);
+        Store32(game::camera::kAttractStageWordAddress, 0xFFFFFFFFu);
         const GuestAddress view = kArea + 0x10000;
         Store32(game::render::kCurrentViewAddress, view);
         Store32(view + game::render::kViewNumberOffset, 1);

@@ -63,7 +63,7 @@ struct World {
         f0->position[0] = -1.0f, f0->position[1] = 1.0f, f0->position[2] = 0.5f;
         f1->position[0] = 1.5f, f1->position[1] = 1.0f, f1->position[2] = -0.25f;
         game::flow::GetGameState()->controllingPlayer = f0.Address();
-        game::flow::BlockPadRecord(1)->held = 0x400u | 0x1000u;  // the nudge: yaw up, pitch down
+        game::input::BlockPadRecord(1)->held = 0x400u | 0x1000u;  // the nudge: yaw up, pitch down
         g_viewerCameraImageData = ViewerCameraImageData{};
         // Both tasks past their first 60 frames, their phase 2 applied; no
         // pick falls due (the timers start far from their pick frames).

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "game/framework/random.h"
-#include "game/frontend/hud/point_sources.h"
+#include "game/effects/point_sources.h"
 #include "game/platform/image_constants.h"
 #include "support/guest_fixture.h"
 

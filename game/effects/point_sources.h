@@ -10,6 +10,7 @@
 #include "guest/kit.h"
 #include "game/framework/math_routines.h"
 
+// Keeps the namespace of its first place: its routines' placeholder addresses follow their names.
 namespace game::frontend {
 
 using PointOut = GuestPtr<framework::Float4>;

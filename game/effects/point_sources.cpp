@@ -5,12 +5,13 @@
 // the half-way blend of the two nodes' second rows (its w means nothing). A
 // random member computes both ends every call and draws one random value, and
 // only when its position output is wanted.
-#include "game/frontend/hud/point_sources.h"
+#include "game/effects/point_sources.h"
 
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/records/vectors.h"
 
+// Keeps the namespace of its first place: its routines' placeholder addresses follow their names.
 namespace game::frontend {
 
 namespace {

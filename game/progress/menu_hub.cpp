@@ -28,7 +28,7 @@
 #include "game/frontend/selection/select_resident.h"
 #include "game/frontend/text_entry/entry_screen.h"
 #include "game/input/pad_state.h"
-#include "game/online/screens/online_screens.h"
+#include "game/frontend/lobby/online_screens.h"
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
 #include "game/platform/memory.h"
@@ -163,7 +163,7 @@ void WriteEasedOffsets(GuestPtr<MenuHubTask> hub) {
 
 void CloseOnlineDialog(GuestPtr<MenuHubTask> hub) {
     if (hub->onlineDialog == 0u) return;
-    CallRegistered<&online::ClosePlayerStatsCard>(GuestAddress(hub->onlineDialog));
+    CallRegistered<&frontend::ClosePlayerStatsCard>(GuestAddress(hub->onlineDialog));
     hub->onlineDialog = 0;
 }
 void CloseWaitDialog(GuestPtr<MenuHubTask> hub) {
@@ -245,7 +245,7 @@ GUEST_ROUTINE_AT(0x8215DD28, MoveMenuHubCursor);
 
 void NotifyMenuHubListener(GuestPtr<MenuHubListener> listener, int32_t event) {
     if (listener->owner == 0u) {
-        CallRegistered<&online::AddRecentId>(event);
+        CallRegistered<&frontend::AddRecentId>(event);
         MarkJoin();
         return;
     }
@@ -256,7 +256,7 @@ void NotifyMenuHubListener(GuestPtr<MenuHubListener> listener, int32_t event) {
             if (hub->state == 12 && hub->noticeBox != 0u) frontend::RequestObjectClose(Load32(hub->noticeBox + 140));
             if (hub->state == 0 || hub->state == 9) MarkJoin();
             else hub->state = 14;
-            CallRegistered<&online::AddRecentId>(event);
+            CallRegistered<&frontend::AddRecentId>(event);
         }
     }
     if (event == 9 || event == 14 || event == 15) input::PadTime()->invitationPending = 0;
@@ -298,8 +298,8 @@ void OpenHubOnlineDialog(GuestPtr<MenuHubTask> hub) {
         *position = {F(0x82007540), F(0x8200A3E8), 1.0f, 1.0f};
         // The card's texture set is bounded by the resident file's loaded size.
         const uint32_t dataSize = hub->block ? uint32_t(BlockOf(hub)->menuLoad[3]) : 0u;
-        dialog = CallRegistered<&online::InitPlayerStatsCard>(node.Address(), ResidentData(hub), position.Address(),
-                                                              record, 0u, 0u, dataSize);
+        dialog = CallRegistered<&frontend::InitPlayerStatsCard>(node.Address(), ResidentData(hub), position.Address(),
+                                                                record, 0u, 0u, dataSize);
     }
     hub->onlineDialog = dialog;
 }
@@ -677,7 +677,7 @@ void OpenSubScreen(GuestPtr<MenuHubTask> hub) {
             if ((t = spawn())) {
                 // The operations' screens load their pictures bounded by the resident file's loaded size.
                 const uint32_t dataSize = hub->block ? uint32_t(BlockOf(hub)->menuLoad[3]) : 0u;
-                CallRegistered<&online::InitOutcomeWaitTask>(t.Address(), result, pad, data, dataSize);
+                CallRegistered<&frontend::InitOutcomeWaitTask>(t.Address(), result, pad, data, dataSize);
             }
             break;
         default:
@@ -721,7 +721,7 @@ void StepSignIn(GuestPtr<MenuHubTask> hub) {
         hub->signinFrames = hub->signinFrames + 1;
         if (hub->signinFrames >= 60 && hub->waitDialog == 0u) {
             GuestPtr<TaskNode> node = SpawnChild();
-            if (node) hub->waitDialog = CallRegistered<&online::CreateWaitCaptionC>(node.Address());
+            if (node) hub->waitDialog = CallRegistered<&frontend::CreateWaitCaptionC>(node.Address());
         }
     } else if (progress == 1 || progress == 2) {
         CloseWaitDialog(hub);
@@ -734,9 +734,9 @@ void ReportOnlineResult(GuestPtr<MenuHubTask> hub) {
     if (Load8(kOnlineResultWaiting) == 0) return;
     if (Load8(kOnlineResultReported) == 0) {
         Store8(kOnlineResultReported, 1);
-        CallRegistered<&online::AddRecentId>(27);
+        CallRegistered<&frontend::AddRecentId>(27);
     } else {
-        CallRegistered<&online::AddRecentId>(28);
+        CallRegistered<&frontend::AddRecentId>(28);
         int32_t count = int32_t(Load32(kOnlineReportCount));
         count -= count / 10;
         Store32(kOnlineReportCount, uint32_t(std::max(count, 0)));
@@ -755,13 +755,13 @@ void ShowNotices(GuestPtr<MenuHubTask> hub) {
             if (!node) {
                 // A notice without its box would wait on nothing: drop it.
                 ZUK_LOG_WARN("game", "menu hub: no task node for notice {}; dropped",
-                             CallRegistered<&online::PeekRecentId>());
-                CallRegistered<&online::PopRecentId>();
-                if (CallRegistered<&online::IsRecentIdQueueEmpty>() != 0u) EndNotices(hub);
+                             CallRegistered<&frontend::PeekRecentId>());
+                CallRegistered<&frontend::PopRecentId>();
+                if (CallRegistered<&frontend::IsRecentIdQueueEmpty>() != 0u) EndNotices(hub);
                 break;
             }
-            hub->noticeBox = CallRegistered<&online::InitMessageDialog>(node.Address(), PadRecordOf(pad),
-                                                                        CallRegistered<&online::PeekRecentId>(), 0);
+            hub->noticeBox = CallRegistered<&frontend::InitMessageDialog>(node.Address(), PadRecordOf(pad),
+                                                                          CallRegistered<&frontend::PeekRecentId>(), 0);
             hub->noticeState = 1;
             break;
         }
@@ -774,9 +774,9 @@ void ShowNotices(GuestPtr<MenuHubTask> hub) {
             break;
         case 2:
             if (hub->noticeBox != 0u && Load32(hub->noticeBox + 144) != 5u) break;
-            CallRegistered<&online::PopRecentId>();
+            CallRegistered<&frontend::PopRecentId>();
             hub->noticeState = 0;
-            if (CallRegistered<&online::IsRecentIdQueueEmpty>() != 0u) EndNotices(hub);
+            if (CallRegistered<&frontend::IsRecentIdQueueEmpty>() != 0u) EndNotices(hub);
             break;
         default:
             break;

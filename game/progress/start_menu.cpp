@@ -21,7 +21,7 @@
 #include "game/frontend/records_tables.h"
 #include "game/frontend/selection/select_resident.h"
 #include "game/input/pad_state.h"
-#include "game/online/screens/online_screens.h"
+#include "game/frontend/lobby/online_screens.h"
 #include "game/platform/memory.h"
 #include "game/progress/menu_hub.h"
 #include "game/progress/menu_hub_lists.h"
@@ -256,7 +256,7 @@ void StartMenuSetUpState(GuestPtr<StartMenuTask> task) {
     Store8(kStartMenuFinishedAddress, 0);
     framework::FadeStart(2, 30, 0.0f, 0.0f, 0.0f);
     task->state = 3;
-    CallRegistered<&online::ClearRecentIds>();
+    CallRegistered<&frontend::ClearRecentIds>();
     RefreshSigninStates();
 }
 GUEST_ROUTINE_AT(0x8216C880, StartMenuSetUpState);
@@ -339,7 +339,7 @@ void StartMenuDispatchState(GuestPtr<StartMenuTask> task) {
                     return BackToMenu(task, "online screens");
                 }
                 // The browser's pictures are bounded by the resident file's loaded size.
-                CallRegistered<&online::InitLeaderboardBrowser>(
+                CallRegistered<&frontend::InitLeaderboardBrowser>(
                     node.Address(), task.Address() + offsetof(StartMenuTask, onlineResult), int32_t(active),
                     GuestAddress(BlockOf(task)->menuData), int32_t{1}, uint32_t(BlockOf(task)->menuLoad[3]));
                 task->state = 9;
@@ -351,7 +351,7 @@ void StartMenuDispatchState(GuestPtr<StartMenuTask> task) {
                     return BackToMenu(task, "notice");
                 }
                 task->state = 11;
-                task->noticeNode = CallRegistered<&online::InitMessageDialog>(
+                task->noticeNode = CallRegistered<&frontend::InitMessageDialog>(
                     node.Address(), input::kPadTimeStateAddress + 136 * active, 9, 0);
             }
             break;

@@ -23,7 +23,7 @@
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
 #include "game/opponent/cpu_records.h"
-#include "game/online/screens/online_screens.h"
+#include "game/frontend/lobby/online_screens.h"
 #include "game/online/session/online_manager.h"
 #include "game/opponent/cpu_session.h"
 #include "game/progress/session.h"
@@ -134,7 +134,7 @@ void StartPeerDisplays(GuestPtr<framework::TaskNode> task) {
                 floats[3] = 1.0f;
                 // A session without its peer list names no peer instead of reading the null page.
                 GuestAddress peer = peers != 0 ? Load32(peers + 4 * static_cast<uint32_t>(side)) : 0;
-                result = CallRegistered<&online::InitNamePlate>(
+                result = CallRegistered<&frontend::InitNamePlate>(
                     node.Address(), entry, floats.Address(),
                     fight::GetFighterRecord(side).Address() + kFighterPeerDisplayBlock, side == 0 ? 1u : 0u, peer,
                     entryBytes);

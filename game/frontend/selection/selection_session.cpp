@@ -26,7 +26,7 @@
 #include "game/frontend/selection/select_resident.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
-#include "game/online/screens/player_cards.h"
+#include "game/frontend/lobby/player_cards.h"
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/session_record.h"
@@ -379,9 +379,9 @@ void StartOnlineParts(GuestPtr<SelectionScreenTask> task, GuestPtr<SelectResiden
             if (entries != 0 && entries + 4u * uint32_t(s) < GuestAddress(record->entriesEnd))
                 entry = Load32(entries + 4u * uint32_t(s));
             const GuestAddress name = Fighter(s).Address() + offsetof(fight::FighterRecord, card);
-            plate = CallRegistered<&online::InitPlayerStatsCard>(node.Address(), GuestAddress(block->menuData),
-                                                                 position.Address(), name, 1u, entry,
-                                                                 uint32_t(block->menuLoad[3]));
+            plate = CallRegistered<&frontend::InitPlayerStatsCard>(node.Address(), GuestAddress(block->menuData),
+                                                                   position.Address(), name, 1u, entry,
+                                                                   uint32_t(block->menuLoad[3]));
         }
         if (s == 0) g->onlineNamePlateA = plate;
         else g->onlineNamePlateB = plate;

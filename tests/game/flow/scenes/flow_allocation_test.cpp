@@ -36,7 +36,7 @@
 #include "game/frontend/records_tables.h"
 #include "game/input/pad_state.h"
 #include "game/online/net/net_pad.h"
-#include "game/online/screens/movie_task.h"
+#include "game/frontend/lobby/movie_task.h"
 #include "game/opponent/cpu_session.h"
 #include "game/platform/memory.h"
 #include "game/progress/match_banners.h"
@@ -314,13 +314,13 @@ TEST_F(FlowAllocationTest, TitleShowcasePictureRunAndMovieFramesAllocateNothing)
                             GUEST_ADDRESS_OF(fight::UpdateUserPresenceContexts),
                             GUEST_ADDRESS_OF(flow::ConfigureMatch),
                             GUEST_ADDRESS_OF(flow::GetCharacterSceneMusicId),
-                            GUEST_ADDRESS_OF(online::SetMovieFadeOverlay),
-                            GUEST_ADDRESS_OF(online::ClearFadeOverlayMode),
-                            GUEST_ADDRESS_OF(online::InitBumpArena),
+                            GUEST_ADDRESS_OF(frontend::SetMovieFadeOverlay),
+                            GUEST_ADDRESS_OF(frontend::ClearFadeOverlayMode),
+                            GUEST_ADDRESS_OF(frontend::InitBumpArena),
                             GUEST_ADDRESS_OF(sound::SetEffectLevelClamped)})
         swaps.push_back({at, zuk::runtime::ReplaceRoutine(at, &AnswerZero)});
-    swaps.push_back({GUEST_ADDRESS_OF(online::SpawnMovieTask),
-                     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(online::SpawnMovieTask), &StartEndlessMovie)});
+    swaps.push_back({GUEST_ADDRESS_OF(frontend::SpawnMovieTask),
+                     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(frontend::SpawnMovieTask), &StartEndlessMovie)});
     for (GuestAddress at : {GUEST_ADDRESS_OF(progress::IsProgressReady), GUEST_ADDRESS_OF(progress::IsStageReady)})
         swaps.push_back({at, zuk::runtime::ReplaceRoutine(at, &AnswerOne)});
     auto startMode = [&](GuestAddress start, GuestAddress update) {

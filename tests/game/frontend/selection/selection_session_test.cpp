@@ -21,7 +21,7 @@
 #include "game/frontend/menus/screens.h"
 #include "game/frontend/records_tables.h"
 #include "game/input/pad_state.h"
-#include "game/online/screens/player_cards.h"
+#include "game/frontend/lobby/player_cards.h"
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/session_record.h"
@@ -482,7 +482,7 @@ TEST_F(SelectionStartTest, TheOnlineModeCopiesTheSessionAndOpensNamePlates) {
     spawn.ReturnsInOrder({GuestPtr<framework::TaskNode>(notice), GuestPtr<framework::TaskNode>(plate0),
                           GuestPtr<framework::TaskNode>(plate1)});
     FakeRoutine<GuestAddress(GuestAddress, GuestAddress, GuestAddress, GuestAddress, uint32_t, uint32_t, uint32_t)>
-        card(&online::InitPlayerStatsCard);
+        card(&frontend::InitPlayerStatsCard);
     card.ReturnsInOrder({0x30400000, 0x30400100});
     g_selectionImageData.onlineNoticeDescriptor = 0x8200C000;
     StartSelectionScreen(task_);

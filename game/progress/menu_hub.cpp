@@ -11,7 +11,7 @@
 
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/tasks/presence.h"
+#include "game/progress/presence.h"
 #include "game/flow/match/mode_start.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/modes/memory_modes.h"
@@ -376,7 +376,7 @@ void MenuHubStartEntry() {
     SetUpMenuHub(hub);
     hub->drawEnable = 1;
     hub->drawRoutine = GUEST_ADDRESS_OF(MenuHubDrawEntry);
-    CallRegistered<&fight::UpdateUserPresenceContexts>(int32_t{1}, int32_t{0});
+    CallRegistered<&progress::UpdateUserPresenceContexts>(int32_t{1}, int32_t{0});
 }
 GUEST_ROUTINE_AT(0x82161088, MenuHubStartEntry);
 
@@ -817,7 +817,7 @@ void UpdateMenuHub(GuestPtr<MenuHubTask> hub) {
             if (hub->transition <= 0.0f) {
                 hub->transition = 0.0f;
                 if (IsOnlineEntry(CursorEntry())) OpenHubOnlineDialog(hub);
-                CallRegistered<&fight::UpdateUserPresenceContexts>(int32_t{1}, int32_t{0});
+                CallRegistered<&progress::UpdateUserPresenceContexts>(int32_t{1}, int32_t{0});
                 hub->state = 2;
                 fight::GetFighterRecord(0)->humanControlled = 0;
                 fight::GetFighterRecord(1)->humanControlled = 0;

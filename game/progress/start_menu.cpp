@@ -6,7 +6,7 @@
 
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/tasks/presence.h"
+#include "game/progress/presence.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/play_record.h"
@@ -79,7 +79,7 @@ uint32_t WholeSectors(uint32_t bytes) {
 
 void RefreshSigninStates() {
     for (uint32_t user = 0; user < 4; ++user) Store32(kUserSigninStatesAddress + 4 * user, xapi::GetSigninState(user));
-    CallRegistered<&fight::UpdateUserPresenceContexts>(int32_t{1}, int32_t{1});
+    CallRegistered<&progress::UpdateUserPresenceContexts>(int32_t{1}, int32_t{1});
 }
 
 void PollNotifications(GuestPtr<StartMenuTask> task) {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/tasks/presence.h"
+#include "game/progress/presence.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/task.h"
 #include "game/progress/start_menu.h"
@@ -57,7 +57,7 @@ void RefreshSigninState(GuestPtr<SigninJob> job) {
             Store8(kOnlineFlagAddress, s == 2 ? 1 : 0);
         }
     }
-    CallRegistered<&fight::UpdateUserPresenceContexts>(int32_t{1}, int32_t{0});
+    CallRegistered<&progress::UpdateUserPresenceContexts>(int32_t{1}, int32_t{0});
     job->needsSignin = UserBitSet(job) ? 0 : 1;
 }
 GUEST_ROUTINE_AT(0x821AA580, RefreshSigninState);

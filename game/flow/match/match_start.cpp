@@ -4,7 +4,7 @@
 #include "game/fight/tasks/item_rules.h"
 #include "game/fight/tasks/team_rules.h"
 #include "game/fight/tasks/carry_over.h"
-#include "game/fight/tasks/presence.h"
+#include "game/progress/presence.h"
 #include "game/flow/match/mode_start.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/flow/match/fighter_fields.h"
@@ -316,7 +316,7 @@ void AssignPlayerToFighter(GuestAddress fighter, int32_t pad, int32_t silent) {
             const bool second = f->fighterIndex != 0;
             Store16(fighter + kFighterSlotShort144, second ? 21 : 22);
             Store16(fighter + kFighterSlotShort146, second ? 1 : 0);
-            CallRegistered<&fight::UpdateUserPresenceContexts>(int32_t{0}, int32_t{0});
+            CallRegistered<&progress::UpdateUserPresenceContexts>(int32_t{0}, int32_t{0});
         } else {
             // A new challenger.
             SeatJoiningPlayer(fighter, true, 1, 3);

@@ -17,7 +17,7 @@
 #include "game/platform/image_constants.h"
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"
-#include "game/fight/tasks/presence.h"
+#include "game/progress/presence.h"
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
 
@@ -410,7 +410,7 @@ void BeginGameMode(int32_t mode, int32_t flag) {
     SetWord(kMatchCounterCopy, 1);
     Store16(kModeStartedWord, 1);
     Store16(kSubModeWord, 1);
-    CallRegistered<&UpdateUserPresenceContexts>(int32_t{0}, int32_t{0});
+    CallRegistered<&progress::UpdateUserPresenceContexts>(int32_t{0}, int32_t{0});
     Store16(kMode14Word, 0);
     Store32(fight::kPlayerSetupTableAddress, 0);
     RefreshModeParameters();

@@ -13,7 +13,7 @@
 
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/tasks/presence.h"
+#include "game/progress/presence.h"
 #include "game/framework/accessors.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/framework/math_routines.h"
@@ -331,7 +331,7 @@ GUEST_ROUTINE_AT(0x82194ED0, OnBrowserEvent);
 void StartLeaderboardBrowser(GuestAddress browser) {
     GuestPtr<LeaderboardBrowser> b = Browser(browser);
     GuestPtr<framework::TaskNode>(browser)->wordC = 1;
-    CallRegistered<&fight::UpdateUserPresenceContexts>(1, 0);
+    CallRegistered<&progress::UpdateUserPresenceContexts>(1, 0);
     CallRegistered<&flow::SetSceneKind6>();
     b->textures =
         CallRegistered<&render::LoadTextureSet>(GuestAddress(b->textureData), uint32_t(b->textureBytes)).Address();
@@ -393,7 +393,7 @@ void EndLeaderboardBrowser(GuestAddress browser) {
     const GuestAddress manager = online::GetOnlineManager();
     CallRegistered<&online::RemoveValueFromList>(manager, browser + offsetof(LeaderboardBrowser, listener));
     online::ClearOnlineUserOverride(manager);
-    CallRegistered<&fight::UpdateUserPresenceContexts>(0, 0);
+    CallRegistered<&progress::UpdateUserPresenceContexts>(0, 0);
 }
 GUEST_ROUTINE_AT(0x821953C8, EndLeaderboardBrowser);
 

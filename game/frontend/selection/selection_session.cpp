@@ -12,7 +12,7 @@
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/tasks/presence.h"
+#include "game/progress/presence.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match/online_hooks.h"
@@ -131,7 +131,7 @@ void RunSelectionExitState(GuestPtr<SelectionScreenTask> task) {
         CallRegistered<&progress::SetCharacterCodeStatus>(int32_t(player->characterId), int32_t{-1});
     }
     if (gameMode == flow::kGameModeVersus || gameMode == flow::kGameModeTeamVersus) {
-        CallRegistered<&fight::UpdateUserPresenceContexts>(int32_t{0}, int32_t{0});
+        CallRegistered<&progress::UpdateUserPresenceContexts>(int32_t{0}, int32_t{0});
     } else if (gameMode != flow::kGameModeShowcase && gameMode != flow::kGameModeViewer) {
         if (game->opponentFighter != 0) GuestPtr<fight::FighterRecord>(game->opponentFighter)->active = 1;
     }

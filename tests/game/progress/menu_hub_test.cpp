@@ -11,7 +11,7 @@
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/skeleton/drift_element.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/tasks/presence.h"
+#include "game/progress/presence.h"
 #include "game/flow/match/mode_start.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match/online_hooks.h"
@@ -583,7 +583,7 @@ TEST_F(MenuHubTest, TheTransitionsSlideOutAndBackFrameByFrame) {
     // Back: 1.0 falls to 0, then the menu takes input again with both sides released.
     for (int32_t side = 0; side < 2; ++side) fight::GetFighterRecord(side)->humanControlled = 1;
     // The presence update the slide back makes, recorded.
-    FakeRoutine<int32_t(int32_t, int32_t)> presence_{&fight::UpdateUserPresenceContexts};
+    FakeRoutine<int32_t(int32_t, int32_t)> presence_{&progress::UpdateUserPresenceContexts};
     const size_t presence = presence_.callCount();
     hub_->state = 9;
     int frames = 0;

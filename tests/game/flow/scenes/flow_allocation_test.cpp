@@ -13,7 +13,7 @@
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/tasks/presence.h"
+#include "game/progress/presence.h"
 #include "game/flow/match/mode_rules.h"
 #include "game/frontend/name_entry/name_entry.h"
 #include "game/flow/match/fighter_pair.h"
@@ -311,7 +311,7 @@ TEST_F(FlowAllocationTest, TitleShowcasePictureRunAndMovieFramesAllocateNothing)
                             GUEST_ADDRESS_OF(frontend::IsRecordsScreenDone),
                             GUEST_ADDRESS_OF(frontend::SetRecordsBlockFlag),
                             GUEST_ADDRESS_OF(progress::CountUnlockedContentSlots),
-                            GUEST_ADDRESS_OF(fight::UpdateUserPresenceContexts),
+                            GUEST_ADDRESS_OF(progress::UpdateUserPresenceContexts),
                             GUEST_ADDRESS_OF(flow::ConfigureMatch),
                             GUEST_ADDRESS_OF(flow::GetCharacterSceneMusicId),
                             GUEST_ADDRESS_OF(frontend::SetMovieFadeOverlay),

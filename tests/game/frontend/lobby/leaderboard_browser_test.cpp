@@ -8,7 +8,7 @@
 
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/tasks/presence.h"
+#include "game/progress/presence.h"
 #include "game/framework/accessors.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/frontend/lobby/icon_widgets.h"
@@ -84,7 +84,7 @@ protected:
     FakeRoutine<void(GuestPtr<SpriteGroup>)> first{&ShowFirstPicture};
     FakeRoutine<A(A, A, int32_t, int32_t, int32_t)> boards{&CreateLeaderboardScreen};
     FakeRoutine<GuestPtr<render::TextureSetHolder>(A, uint32_t)> load{&render::LoadTextureSet};
-    FakeRoutine<int32_t(int32_t, int32_t)> presence{&fight::UpdateUserPresenceContexts};
+    FakeRoutine<int32_t(int32_t, int32_t)> presence{&progress::UpdateUserPresenceContexts};
     FakeRoutine<void()> kind6{&flow::SetSceneKind6};
     FakeRoutine<void()> kind0{&flow::SetSceneKind0};
     FakeRoutine<int32_t(int32_t, float)> sounds{&sound::PlaySoundEffect};

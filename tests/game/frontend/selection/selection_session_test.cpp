@@ -10,7 +10,7 @@
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/tasks/presence.h"
+#include "game/progress/presence.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match/online_hooks.h"
@@ -518,7 +518,7 @@ protected:
     FakeRoutine<void(uint32_t, GuestAddress)> popup_{&text::StartHudObject};
     FakeRoutine<int32_t()> popupState_{&text::GetCurrentHudObjectState};
     FakeRoutine<void()> stopMusic_{&sound::StopMusic};
-    FakeRoutine<int32_t(int32_t, int32_t)> presence_{&fight::UpdateUserPresenceContexts};
+    FakeRoutine<int32_t(int32_t, int32_t)> presence_{&progress::UpdateUserPresenceContexts};
     FakeRoutine<void(int32_t, int32_t)> status_{&progress::SetCharacterCodeStatus};
     FakeRoutine<void()> endTask_{&framework::EndCurrentTaskDescendants};
 };
@@ -559,7 +559,7 @@ TEST_F(SelectionExitTest, WhatEachModeDoesOnTheWayOut) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         FakeRoutine<void(int32_t, int32_t)> status(&progress::SetCharacterCodeStatus);
-        FakeRoutine<int32_t(int32_t, int32_t)> presence(&fight::UpdateUserPresenceContexts);
+        FakeRoutine<int32_t(int32_t, int32_t)> presence(&progress::UpdateUserPresenceContexts);
         flow::GetGameState()->gameMode = c.mode;
         flow::GetGameState()->controllingPlayer = F(0).Address();
         flow::GetGameState()->opponentFighter = F(1).Address();

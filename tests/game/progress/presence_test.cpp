@@ -3,8 +3,8 @@
 #include <tuple>
 #include <vector>
 
-#include "../records/fighter_fixture.h"
-#include "game/fight/tasks/presence.h"
+#include "../fight/records/fighter_fixture.h"
+#include "game/progress/presence.h"
 #include "game/online/session/online_manager.h"
 #include "game/progress/storage_job.h"
 #include "game/records/game_state.h"
@@ -14,6 +14,7 @@
 using namespace guest;
 using namespace game;
 using namespace game::fight;
+using namespace game::progress;
 using game::fight::testing::FighterTest;
 using guest::testing::FakeRoutine;
 

@@ -6,7 +6,7 @@
 
 #include "guest/kit.h"
 
-namespace game::fight {
+namespace game::progress {
 
 inline constexpr GuestAddress kPresenceValuesAddress = 0x825A1234;  // the value last set for each user slot
 inline constexpr uint32_t kPresenceContextId = 0x8001;
@@ -17,4 +17,4 @@ inline constexpr int kUserSlots = 4;
 // slots 0..3 are ever set. Returns the active user index.
 int32_t UpdateUserPresenceContexts(int32_t activeOnly, int32_t othersShown);  // guest 0x821D9620
 
-}  // namespace game::fight
+}  // namespace game::progress

@@ -1,5 +1,5 @@
 // The signed-in users' presence, handed to the user-context service.
-#include "game/fight/tasks/presence.h"
+#include "game/progress/presence.h"
 
 #include "game/records/fighter_record.h"
 #include "game/online/session/online_manager.h"
@@ -13,7 +13,7 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/records/game_state.h"
 
-namespace game::fight {
+namespace game::progress {
 
 namespace {
 
@@ -40,10 +40,10 @@ int32_t UpdateUserPresenceContexts(int32_t activeOnly, int32_t othersShown) {
     const bool b = (othersShown & 0xFF) != 0;
     const flow::GameState& game = *flow::GetGameState();
     const int32_t mode = game.gameMode;
-    const int32_t active = static_cast<int32_t>(Load32(progress::kActiveUserIndexAddress));
+    const int32_t active = static_cast<int32_t>(Load32(kActiveUserIndexAddress));
     const int32_t d = ActivePresence(a);
-    const GuestPtr<FighterRecord> f0 = GetFighterRecord(0);
-    const GuestPtr<FighterRecord> f1 = GetFighterRecord(1);
+    const GuestPtr<fight::FighterRecord> f0 = fight::GetFighterRecord(0);
+    const GuestPtr<fight::FighterRecord> f1 = fight::GetFighterRecord(1);
     const int32_t v = f0->padNumber;
     const int32_t w = f1->padNumber;
     const bool sideModes = mode == flow::kGameModeVersus || mode == flow::kGameModeTeamVersus ||
@@ -52,11 +52,10 @@ int32_t UpdateUserPresenceContexts(int32_t activeOnly, int32_t othersShown) {
         !a && sideModes && ((active != v && f0->humanControlled == 1) || (active != w && f1->humanControlled == 1));
     const int32_t session =
         static_cast<int32_t>(CallRegistered<&online::GetOnlineUserIndex>(CallRegistered<&online::GetOnlineManager>()));
-    const GuestPtr<FighterRecord> player(game.controllingPlayer);
+    const GuestPtr<fight::FighterRecord> player(game.controllingPlayer);
     const int32_t p = player ? static_cast<int32_t>(player->padNumber) : (active & 0xFF);
     for (int32_t i = 0; i < kUserSlots; ++i) {
-        if (Load32(progress::kUserSigninStatesAddress + 4u * static_cast<uint32_t>(i)) != kTakesPartInPresence)
-            continue;
+        if (Load32(kUserSigninStatesAddress + 4u * static_cast<uint32_t>(i)) != kTakesPartInPresence) continue;
         int32_t u = b ? 1 : 0;
         int32_t slot = i;
         if (mode == flow::kGameModeOnline && session != active) {
@@ -86,4 +85,4 @@ int32_t UpdateUserPresenceContexts(int32_t activeOnly, int32_t othersShown) {
 }
 GUEST_ROUTINE_AT(0x821D9620, UpdateUserPresenceContexts);
 
-}  // namespace game::fight
+}  // namespace game::progress

@@ -239,7 +239,7 @@ SideRun RunSide(int side, Joiner joiner, const std::string& folder, uint16_t por
 
     const GuestAddress match = console.CreateMatch();
     GuestPtr<game::online::NetMatch> m(match);
-    for (int i = 0; i < 2; ++i) game::online::SetNetPadMatch(GuestPtr<game::online::NetPad>(world.NetPadAddress(i)), m);
+    for (int i = 0; i < 2; ++i) game::online::SetNetPadMatch(GuestPtr<game::input::NetPad>(world.NetPadAddress(i)), m);
     std::vector<GuestAddress> transport;
     for (GuestAddress block : LiveBlocks())
         if (!before.count(block)) transport.push_back(block);

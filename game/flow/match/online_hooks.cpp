@@ -113,13 +113,13 @@ void ReleaseOnlineSceneObjects() {
     Store32(frontend::kHudTaskPointerAddress, 0);
     CallRegistered<&camera::ResetCameraWorkBlocks>();
     if (GetGameState()->gameMode == kGameModeOnline) CallRegistered<&online::RequestOnlineStop>(manager);
-    if (const GuestAddress match = Load32(online::kNetMatchInstance)) {
+    if (const GuestAddress match = Load32(input::kNetMatchInstance)) {
         CallVirtual<void>(match, online::kNetMatchDeleteSlot, 1u);
-        Store32(online::kNetMatchInstance, 0);
+        Store32(input::kNetMatchInstance, 0);
     }
-    if (const GuestAddress pads = Load32(online::kNetPadArray)) {
+    if (const GuestAddress pads = Load32(input::kNetPadArray)) {
         online::ReleaseNetPadArray(pads);
-        Store32(online::kNetPadArray, 0);
+        Store32(input::kNetPadArray, 0);
     }
     CallRegistered<&fight::SetModeFlagBits>(kSceneKindWordAddress, 0);
 }

@@ -98,13 +98,13 @@ TEST_F(OnlineHooksTest, ThePadArrayIsReleasedPadByPadAndAnEmptyOneOnlyFreed) {
         size_t released;
     };
     for (Case c : {Case{0, 0}, Case{4, 4}, Case{70000, 4}}) {
-        const GuestAddress block = game::platform::OperatorNew(8 + 4 * sizeof(game::online::NetPad));
+        const GuestAddress block = game::platform::OperatorNew(8 + 4 * sizeof(game::input::NetPad));
         Store32(block, c.count);
-        Store32(game::online::kNetPadArray, block + 8);
+        Store32(game::input::kNetPadArray, block + 8);
         const size_t before = release.callCount();
         ReleaseOnlineSceneObjects();
         EXPECT_EQ(release.callCount() - before, c.released) << c.count;
-        EXPECT_EQ(Load32(game::online::kNetPadArray), 0u);
+        EXPECT_EQ(Load32(game::input::kNetPadArray), 0u);
     }
 }
 

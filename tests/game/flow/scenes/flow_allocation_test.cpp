@@ -97,10 +97,10 @@ TEST_F(FlowAllocationTest, SceneTaskAndPlaybackFramesAllocateNothing) {
     input::PadTime()->frameStepFactor = 1.0f;
     game.gameMode = 3;
     // Four network pads behind their count, offline.
-    GuestAddress block = Alloc(8 + 4 * sizeof(online::NetPad));
+    GuestAddress block = Alloc(8 + 4 * sizeof(input::NetPad));
     Store32(block, 4);
-    for (int p = 0; p < 4; ++p) online::InitNetPad(GuestPtr<online::NetPad>(block + 8 + sizeof(online::NetPad) * p));
-    Store32(online::kNetPadArray, block + 8);
+    for (int p = 0; p < 4; ++p) online::InitNetPad(GuestPtr<input::NetPad>(block + 8 + sizeof(input::NetPad) * p));
+    Store32(input::kNetPadArray, block + 8);
     // A ring of 8 slots and a playback that goes on for the whole test.
     flow::GetNamedArena(10)->base = 0x40000000;
     flow::GetNamedArena(14)->base = 0x40000000 + flow::kReplayReserve + 4896 * 8 + 4096;

@@ -20,7 +20,7 @@
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
-#include "game/online/screens/message_text.h"
+#include "game/frontend/lobby/message_text.h"
 #include "game/render/draw/command_list.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
@@ -106,7 +106,7 @@ struct World {
         d.stringFormat = String("%s");
         g_textEntryImageData.keyCharacterTable = String("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-!?&'/@");
         Store32(kCaptionWord, String("Caption"));
-        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::online::LookupTextOrNull), &AnswerCaption);
+        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::frontend::LookupTextOrNull), &AnswerCaption);
         const auto load = zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::render::LoadTextureSet), &AnswerHolder);
         panel = GuestPtr<KeyboardPanel>(CreateKeyboardPanel(entryNode.Address(), 1, 0, 0.0f, 300.0f, 1.0f));
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::render::LoadTextureSet), load);
@@ -172,7 +172,7 @@ void BM_NativeKeyboardPanelFrame(benchmark::State& state) {
         const float cy[4] = {y0, y0 + s, endY - d.captionOffset1, endY + d.captionOffset2};
         for (int i = 0; i < 4; ++i)
             CallGuest<void>(printAt, special + d.captionX, cy[i], d.stringFormat,
-                            CallRegistered<&game::online::LookupTextOrNull>(kKeyboardCaptionTexts[i]));
+                            CallRegistered<&game::frontend::LookupTextOrNull>(kKeyboardCaptionTexts[i]));
         // The key under the cursor, the cursor sprite and the texture bits.
         SpriteEntry& key = sprites[KeyDisplayIndex(kCursorKey) + 1]->entry;
         key.scaleX = d.highlightScale, key.scaleY = d.highlightScale;

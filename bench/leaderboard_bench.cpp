@@ -11,7 +11,7 @@
 #include "bench/allocations.h"
 #include "bench/ratio.h"
 #include "game/framework/debugtext/debug_text.h"
-#include "game/online/screens/leaderboard_screen.h"
+#include "game/frontend/lobby/leaderboard_screen.h"
 #include "game/online/session/online_stats.h"
 #include "game/text/text_sprite.h"
 #include "guest/kit.h"
@@ -20,7 +20,7 @@
 
 namespace leaderboard_bench {
 using namespace guest;
-using game::online::LeaderboardScreen;
+using game::frontend::LeaderboardScreen;
 using game::online::LeaderboardSlot;
 using game::text::TextSprite;
 
@@ -85,7 +85,7 @@ void BM_LeaderboardRefresh(benchmark::State& state) {
     for (auto _ : state) {
         for (int32_t i = 0; i < 10; ++i) {
             game::online::ReadRing300Entry(kSummary, kSlot, 42 + i);
-            game::online::DrawLeaderboardRow(kNode, kSummary, i);
+            game::frontend::DrawLeaderboardRow(kNode, kSummary, i);
         }
     }
     state.counters["allocations per refresh"] = allocations.StopPerIteration(state);

@@ -13,7 +13,7 @@
 #include "fuzz/debug_text_world.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menus/menu_screens.h"
-#include "game/online/screens/message_text.h"
+#include "game/frontend/lobby/message_text.h"
 #include "game/render/draw/command_list.h"
 #include "game/text/text_tables.h"
 #include "guest/kit.h"
@@ -22,7 +22,7 @@
 
 namespace message_text_bench {
 using namespace guest;
-using game::online::MessageTextLayout;
+using game::frontend::MessageTextLayout;
 
 constexpr GuestAddress kTables = 0x20000000;
 constexpr GuestAddress kLayout = 0x20008000;
@@ -97,12 +97,12 @@ World& GetWorld() {
 
 void BM_MessageText(benchmark::State& state) {
     World& world = GetWorld();
-    game::online::LayoutMessageText(world.layout, 0, world.sources, 12, 0);  // the run's first call
+    game::frontend::LayoutMessageText(world.layout, 0, world.sources, 12, 0);  // the run's first call
     zuk::bench::AllocationCounter allocations;
     for (auto _ : state) {
         game::render::ResetCommandList(game::render::CommandList());
-        game::online::LayoutMessageText(world.layout, 0, world.sources, 12, 0);
-        game::online::DrawMessageText(world.layout, 0, 640.0f, 360.0f, 1.0f, 2, 0, 0.0f, 0.0f);
+        game::frontend::LayoutMessageText(world.layout, 0, world.sources, 12, 0);
+        game::frontend::DrawMessageText(world.layout, 0, 640.0f, 360.0f, 1.0f, 2, 0, 0.0f, 0.0f);
     }
     state.counters["allocations per frame"] = allocations.StopPerIteration(state);
     if (world.layout->lineCount != 4u) state.SkipWithError("the message did not lay out in four lines");

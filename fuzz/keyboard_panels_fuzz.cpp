@@ -17,7 +17,7 @@
 #include "game/frontend/text_entry/text_entry.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/task.h"
-#include "game/online/screens/message_text.h"
+#include "game/frontend/lobby/message_text.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 
@@ -51,7 +51,7 @@ struct World {
         // The sprites' texture sets share one holder that is never released
         // (the world's tasks are dropped with the manager, not ended).
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::render::LoadTextureSet), &AnswerHolder);
-        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::online::LookupTextOrNull), &AnswerZero);
+        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(game::frontend::LookupTextOrNull), &AnswerZero);
         std::memcpy(guest::HostPtr(kKeys), "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-!?&'/@", 45);
         g_textEntryImageData.keyCharacterTable = kKeys;
         g_textFieldImageData.fadeStep = 0.5f;

@@ -15,7 +15,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
-#include "game/online/screens/leaderboard_screen.h"
+#include "game/frontend/lobby/leaderboard_screen.h"
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/online_stats.h"
@@ -147,9 +147,9 @@ struct World : fuzz::GuestWorld {
         std::memcpy(guest::HostPtr(kText), "TEXT", 5);
         std::memcpy(guest::HostPtr(0x8200E2C0), "%d", 3);  // the cells' number format
         std::memset(guest::HostPtr(image::kDerivedLeaderboardDescriptor), 0, 24);
-        guest::Store32(image::kDerivedLeaderboardDescriptor + 4, GUEST_ADDRESS_OF(online::UpdateLeaderboardScreen));
-        guest::Store32(image::kDerivedLeaderboardDescriptor + 8, GUEST_ADDRESS_OF(online::EndLeaderboardScreen));
-        guest::Store32(image::kDerivedLeaderboardDescriptor + 20, GUEST_ADDRESS_OF(online::DrawLeaderboardRow));
+        guest::Store32(image::kDerivedLeaderboardDescriptor + 4, GUEST_ADDRESS_OF(frontend::UpdateLeaderboardScreen));
+        guest::Store32(image::kDerivedLeaderboardDescriptor + 8, GUEST_ADDRESS_OF(frontend::EndLeaderboardScreen));
+        guest::Store32(image::kDerivedLeaderboardDescriptor + 20, GUEST_ADDRESS_OF(frontend::DrawLeaderboardRow));
         stats = platform::OperatorNew(online::kOnlineStatsBytes);
     }
     void Reset() {

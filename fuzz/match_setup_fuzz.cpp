@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
-#include "game/online/screens/online_operation.h"
+#include "game/frontend/lobby/online_operation.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/session_record.h"
 #include "game/records/fighter_record.h"
@@ -15,6 +15,7 @@
 namespace {
 
 using namespace game::online;
+using namespace game::frontend;
 using namespace guest;
 
 constexpr GuestAddress kTask = 0x21000000;

@@ -10,7 +10,7 @@
 #include "fuzz/guest_world.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
-#include "game/online/screens/message_text.h"
+#include "game/frontend/lobby/message_text.h"
 #include "game/records/game_state.h"
 #include "game/text/text_tables.h"
 #include "guest/kit.h"
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(guest::HostPtr(kEscapes), data, escapeBytes);
     guest::Store8(kEscapes + escapeBytes, 0);
     for (uint32_t i = 0; i < 4; ++i)
-        guest::Store32(online::kMessageEscapeTableAddress + 4 * i, (escapeMask >> i) & 1 ? kEscapes + 7 * i : 0);
+        guest::Store32(frontend::kMessageEscapeTableAddress + 4 * i, (escapeMask >> i) & 1 ? kEscapes + 7 * i : 0);
     // The sources: the input cut at each byte 0xFF into terminated strings.
     std::memcpy(guest::HostPtr(kStrings), data, size);
     guest::Store8(kStrings + uint32_t(size), 0);
@@ -94,21 +94,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (count < kMaxStrings) guest::Store32(kList + 4 * count++, start);
     guest::Store32(kList + 4 * count, 0);
     FillGuard(kRecord - kGuard);
-    FillGuard(kRecord + sizeof(online::MessageTextLayout));
+    FillGuard(kRecord + sizeof(frontend::MessageTextLayout));
     const GuestAddress format = formatChoice < 7 ? kFormats + 16u * formatChoice : 0;
-    online::LayoutMessageText(guest::GuestPtr<online::MessageTextLayout>(kRecord), flags, kList, number, format);
+    frontend::LayoutMessageText(guest::GuestPtr<frontend::MessageTextLayout>(kRecord), flags, kList, number, format);
     CheckGuard(kRecord - kGuard);
-    CheckGuard(kRecord + sizeof(online::MessageTextLayout));
-    const online::MessageTextLayout& layout = *guest::GuestPtr<online::MessageTextLayout>(kRecord);
+    CheckGuard(kRecord + sizeof(frontend::MessageTextLayout));
+    const frontend::MessageTextLayout& layout = *guest::GuestPtr<frontend::MessageTextLayout>(kRecord);
     const uint32_t lines = layout.lineCount;
-    fuzz::Expect(lines <= online::kMessageMaxLines);
+    fuzz::Expect(lines <= frontend::kMessageMaxLines);
     fuzz::Expect(layout.lines[lines] == 0u);
-    const GuestAddress text = kRecord + offsetof(online::MessageTextLayout, text);
+    const GuestAddress text = kRecord + offsetof(frontend::MessageTextLayout, text);
     for (uint32_t i = 0; i < lines; ++i) {
         const GuestAddress line = layout.lines[i];
-        fuzz::Expect(line >= text && line < text + online::kMessageTextBytes);
+        fuzz::Expect(line >= text && line < text + frontend::kMessageTextBytes);
         bool terminated = false;
-        for (GuestAddress p = line; p < text + online::kMessageTextBytes; ++p)
+        for (GuestAddress p = line; p < text + frontend::kMessageTextBytes; ++p)
             if (guest::Load8(p) == 0) {
                 terminated = true;
                 break;

@@ -19,9 +19,9 @@
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/results/online_result.h"
-#include "game/online/screens/notices.h"
-#include "game/online/screens/online_operation.h"
-#include "game/online/screens/player_cards.h"
+#include "game/frontend/lobby/notices.h"
+#include "game/frontend/lobby/online_operation.h"
+#include "game/frontend/lobby/player_cards.h"
 #include "game/online/session/online_manager.h"
 #include "game/progress/achievements.h"
 #include "game/progress/storage_job.h"
@@ -63,7 +63,7 @@ void CountCard(GuestContext& c, uint8_t* base) {
 }
 void ClosedPanel(GuestContext& c, uint8_t* base) {
     AnswerNode(c, base);
-    GuestPtr<game::online::MessageDialogTask> dialog(Arg(c, 0));
+    GuestPtr<game::frontend::MessageDialogTask> dialog(Arg(c, 0));
     dialog->window = kWindow;
     dialog->windowState = 5;
 }
@@ -87,8 +87,8 @@ struct World : fuzz::GuestWorld {
         fuzz::SilenceLogCategory("guest");
         using zuk::runtime::ReplaceRoutine;
         using namespace game;
-        ReplaceRoutine(GUEST_ADDRESS_OF(online::InitResultCard), &CountCard);
-        ReplaceRoutine(GUEST_ADDRESS_OF(online::InitMessageDialog), &ClosedPanel);
+        ReplaceRoutine(GUEST_ADDRESS_OF(frontend::InitResultCard), &CountCard);
+        ReplaceRoutine(GUEST_ADDRESS_OF(frontend::InitMessageDialog), &ClosedPanel);
         ReplaceRoutine(GUEST_ADDRESS_OF(online::IsLocalSessionHost), &AnswerHost);
         ReplaceRoutine(GUEST_ADDRESS_OF(online::WriteManagerMatchStats), &AnswerZero);
         ReplaceRoutine(GUEST_ADDRESS_OF(progress::TryAwardAchievement), &CheckCondition);
@@ -117,14 +117,14 @@ struct World : fuzz::GuestWorld {
         // The named places in address order; the spans between them are
         // compared whole (a byte loop here is instrumented and costs more
         // than the settlement it checks).
-        const GuestAddress record = game::online::kOnlineMatchStateAddress;
+        const GuestAddress record = game::frontend::kOnlineMatchStateAddress;
         std::array<std::pair<GuestAddress, GuestAddress>, 6> named{{
             {record, record + 1},
             {record + 4, record + 16},
             {game::frontend::kOnlineResultFinishedAddress, game::frontend::kOnlineResultFinishedAddress + 1},
             {game::flow::kOnlineSessionEndedAddress, game::flow::kOnlineSessionEndedAddress + 1},
             {game::flow::kOnlineSessionEndPadAddress, game::flow::kOnlineSessionEndPadAddress + 1},
-            {game::online::kNoticeQueueAddress, game::online::kNoticeQueueAddress + sizeof(game::online::NoticeQueue)},
+            {game::frontend::kNoticeQueueAddress, game::frontend::kNoticeQueueAddress + sizeof(game::frontend::NoticeQueue)},
         }};
         std::sort(named.begin(), named.end());
         auto same = [this](GuestAddress from, GuestAddress to) {
@@ -157,8 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    points = fuzz::InputWord(data + 16);
     const uint8_t winner = data[20], choices = data[21];
 
-    std::memset(HostPtr(online::kOnlineMatchStateAddress), 0, sizeof(online::OnlineMatchState));
-    online::OnlineMatchState& s = *online::MatchState();
+    std::memset(HostPtr(frontend::kOnlineMatchStateAddress), 0, sizeof(frontend::OnlineMatchState));
+    frontend::OnlineMatchState& s = *frontend::MatchState();
     s.wins = wins;
     s.losses = losses;
     s.rating = points;
@@ -174,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Store32(progress::kActiveUserIndexAddress, choices >> 4);
     Store32(online::kOnlineManagerWord, 0);
     Store32(flow::kOffsetTableBlockWordAddress, 0x82000100);  // entries read from the image's zeroes
-    online::ClearRecentIds();
+    frontend::ClearRecentIds();
     StoreFloat(frontend::kRatingBaseAddress, 32.0f);
     StoreFloat(frontend::kRatingSlopeAddress, 0.04f);
     StoreFloat(frontend::kRatingHalfAddress, 0.5f);

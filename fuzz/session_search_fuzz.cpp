@@ -19,10 +19,10 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
-#include "game/online/screens/icon_widgets.h"
-#include "game/online/screens/notices.h"
-#include "game/online/screens/screen_elements.h"
-#include "game/online/screens/search_results.h"
+#include "game/frontend/lobby/icon_widgets.h"
+#include "game/frontend/lobby/notices.h"
+#include "game/frontend/lobby/screen_elements.h"
+#include "game/frontend/lobby/search_results.h"
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/player_services.h"
@@ -175,9 +175,9 @@ struct World : fuzz::GuestWorld {
         ReplaceRoutine(GUEST_ADDRESS_OF(xapi::NetDll_XNetQosRelease), &FakeQosRelease);
         ReplaceRoutine(GUEST_ADDRESS_OF(online::BroadcastSearchResults), &Ignore);
         ReplaceRoutine(GUEST_ADDRESS_OF(online::ShowGamerCardForPlayer), &AnswerZero);
-        ReplaceRoutine(GUEST_ADDRESS_OF(online::DrawScreenHeaderAndPrompts), &Ignore);
-        ReplaceRoutine(GUEST_ADDRESS_OF(online::CreateArrowPair), &AnswerZero);
-        ReplaceRoutine(GUEST_ADDRESS_OF(online::SetIconPairVisible), &Ignore);
+        ReplaceRoutine(GUEST_ADDRESS_OF(frontend::DrawScreenHeaderAndPrompts), &Ignore);
+        ReplaceRoutine(GUEST_ADDRESS_OF(frontend::CreateArrowPair), &AnswerZero);
+        ReplaceRoutine(GUEST_ADDRESS_OF(frontend::SetIconPairVisible), &Ignore);
         ReplaceRoutine(GUEST_ADDRESS_OF(text::LookupText), &AnswerText);
         ReplaceRoutine(GUEST_ADDRESS_OF(text::InitTextSpriteParams), &Ignore);
         ReplaceRoutine(GUEST_ADDRESS_OF(text::CreateTextSprite), &CheckText);
@@ -195,10 +195,10 @@ struct World : fuzz::GuestWorld {
             guest::Store32(at + 8, end);
             guest::Store32(at + 12, 0);
         };
-        place(image::kSearchResultListDescriptor, GUEST_ADDRESS_OF(online::StartSearchResultList),
-              GUEST_ADDRESS_OF(online::UpdateSearchResultList), GUEST_ADDRESS_OF(online::EndSearchResultList));
-        place(image::kSearchResultRowDescriptor, GUEST_ADDRESS_OF(online::StartSearchResultRow),
-              GUEST_ADDRESS_OF(online::UpdateSearchResultRow), GUEST_ADDRESS_OF(online::EndSearchResultRow));
+        place(image::kSearchResultListDescriptor, GUEST_ADDRESS_OF(frontend::StartSearchResultList),
+              GUEST_ADDRESS_OF(frontend::UpdateSearchResultList), GUEST_ADDRESS_OF(frontend::EndSearchResultList));
+        place(image::kSearchResultRowDescriptor, GUEST_ADDRESS_OF(frontend::StartSearchResultRow),
+              GUEST_ADDRESS_OF(frontend::UpdateSearchResultRow), GUEST_ADDRESS_OF(frontend::EndSearchResultRow));
         fuzz::ProtectGuestPage(kQosEnd, true);
     }
     void Reset() {

@@ -15,7 +15,7 @@
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/skeleton/spline_basis.h"
 #include "game/framework/math_routines.h"
-#include "game/frontend/hud/point_sources.h"
+#include "game/effects/point_sources.h"
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "runtime/function_table.h"

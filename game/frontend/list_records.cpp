@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "game/online/screens/message_text.h"
+#include "game/frontend/lobby/message_text.h"
 #include "standins/crt/format.h"
 #include "zuk/log.h"
 
@@ -125,7 +125,7 @@ inline GuestAddress TextAtValidIndex(GuestAddress record) {
     GuestPtr<ListRecord> r(record);
     const int32_t index = r->index;
     if ((r->flags & kListNumberText) != 0u) return PrintListRecordNumber(record, index);
-    if (r->textIdBase != 0u) return online::LookupTextOrNull(r->textIdBase + static_cast<uint32_t>(index));
+    if (r->textIdBase != 0u) return frontend::LookupTextOrNull(r->textIdBase + static_cast<uint32_t>(index));
     if (r->textTable == 0u) return 0;
     return Load32(r->textTable + 4u * static_cast<uint32_t>(index));
 }

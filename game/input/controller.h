@@ -10,6 +10,10 @@
 #include "game/render/word_vector.h"
 #include "guest/kit.h"
 
+namespace game::online {
+struct NetMatch;
+}
+
 namespace game::input {
 
 // Guest words of the input code whose place in the game image is not known.
@@ -157,5 +161,29 @@ void PollPadDevice(GuestPtr<PadDevice> device);
 void StepPadRepeat(PadDevice& device, uint32_t pressed, uint32_t current, uint64_t now, double frequency,
                    float firstDelay, float interval);
 GuestPtr<PadDeviceManager> ConstructPadDeviceManager(GuestPtr<PadDeviceManager> manager);
+
+// ---- the network pads ----------------------------------------------------------------
+
+// A pad device whose state is set from a 32-bit pad word once per frame:
+// offline it delays its own words, online the net match has delayed them
+// (its routines are game/online/net/net_pad.h's). The fight reads their words.
+inline constexpr GuestAddress kNetMatchInstance = 0x8257D9B4;  // the NetMatch while an online fight exists
+inline constexpr GuestAddress kNetPadArray = 0x8257D9B8;       // address of the first of the four NetPads
+inline constexpr uint32_t kNetPadHistory = 31;
+inline constexpr uint32_t kNetPadsPerArray = 4;
+
+struct NetPad {
+    PadDevice base;                        // +0x000  +0x10 previous word, +0x14 word in effect, ...
+    GuestPtr<online::NetMatch> netMatch;   // +0x198  0 offline
+    be<int32_t> delay;                     // +0x19C  frames (2 at construction)
+    be<uint32_t> history[kNetPadHistory];  // +0x1A0
+    uint8_t historyIndex;                  // +0x21C  0..30
+    uint8_t pad_21D[3];                    // +0x21D
+};
+static_assert(offsetof(NetPad, netMatch) == 408);
+static_assert(offsetof(NetPad, delay) == 412);
+static_assert(offsetof(NetPad, history) == 416);
+static_assert(offsetof(NetPad, historyIndex) == 540);
+static_assert(sizeof(NetPad) == 544);
 
 }  // namespace game::input

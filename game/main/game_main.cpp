@@ -10,7 +10,7 @@
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
-#include "game/online/screens/online_screens.h"
+#include "game/frontend/lobby/online_screens.h"
 #include "game/platform/files/file_read.h"
 #include "game/platform/memory.h"
 #include "game/platform/timer.h"
@@ -207,7 +207,7 @@ int32_t GameMain() {
         sound::RunSoundFrameService();
     }
     sound::StopSoundSystem();
-    online::ShutdownMovieService();
+    frontend::ShutdownMovieService();
     return 0;
 }
 GUEST_ROUTINE(GameMain);

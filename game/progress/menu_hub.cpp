@@ -3,7 +3,7 @@
 #include "game/flow/match/online_hooks.h"
 #include "game/flow/scene_records.h"
 #include "game/frontend/menu_flow/frontend_state.h"
-#include "game/online/screens/online_operation.h"
+#include "game/frontend/lobby/online_operation.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/menu_hub.h"
 
@@ -12,7 +12,7 @@
 
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/tasks/presence.h"
+#include "game/progress/presence.h"
 #include "game/flow/match/mode_start.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/modes/memory_modes.h"
@@ -29,7 +29,7 @@
 #include "game/frontend/selection/select_resident.h"
 #include "game/frontend/text_entry/entry_screen.h"
 #include "game/input/pad_state.h"
-#include "game/online/screens/online_screens.h"
+#include "game/frontend/lobby/online_screens.h"
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
 #include "game/platform/memory.h"
@@ -161,7 +161,7 @@ void WriteEasedOffsets(GuestPtr<MenuHubTask> hub) {
 
 void CloseOnlineDialog(GuestPtr<MenuHubTask> hub) {
     if (hub->onlineDialog == 0u) return;
-    CallRegistered<&online::ClosePlayerStatsCard>(GuestAddress(hub->onlineDialog));
+    CallRegistered<&frontend::ClosePlayerStatsCard>(GuestAddress(hub->onlineDialog));
     hub->onlineDialog = 0;
 }
 void CloseWaitDialog(GuestPtr<MenuHubTask> hub) {
@@ -243,7 +243,7 @@ GUEST_ROUTINE_AT(0x8215DD28, MoveMenuHubCursor);
 
 void NotifyMenuHubListener(GuestPtr<MenuHubListener> listener, int32_t event) {
     if (listener->owner == 0u) {
-        CallRegistered<&online::AddRecentId>(event);
+        CallRegistered<&frontend::AddRecentId>(event);
         MarkJoin();
         return;
     }
@@ -254,7 +254,7 @@ void NotifyMenuHubListener(GuestPtr<MenuHubListener> listener, int32_t event) {
             if (hub->state == 12 && hub->noticeBox != 0u) frontend::RequestObjectClose(Load32(hub->noticeBox + 140));
             if (hub->state == 0 || hub->state == 9) MarkJoin();
             else hub->state = 14;
-            CallRegistered<&online::AddRecentId>(event);
+            CallRegistered<&frontend::AddRecentId>(event);
         }
     }
     if (event == 9 || event == 14 || event == 15) input::PadTime()->invitationPending = 0;
@@ -296,8 +296,8 @@ void OpenHubOnlineDialog(GuestPtr<MenuHubTask> hub) {
         *position = {F(0x82007540), F(0x8200A3E8), 1.0f, 1.0f};
         // The card's texture set is bounded by the resident file's loaded size.
         const uint32_t dataSize = hub->block ? uint32_t(BlockOf(hub)->menuLoad[3]) : 0u;
-        dialog = CallRegistered<&online::InitPlayerStatsCard>(node.Address(), ResidentData(hub), position.Address(),
-                                                              record, 0u, 0u, dataSize);
+        dialog = CallRegistered<&frontend::InitPlayerStatsCard>(node.Address(), ResidentData(hub), position.Address(),
+                                                                record, 0u, 0u, dataSize);
     }
     hub->onlineDialog = dialog;
 }
@@ -374,7 +374,7 @@ void MenuHubStartEntry() {
     SetUpMenuHub(hub);
     hub->drawEnable = 1;
     hub->drawRoutine = GUEST_ADDRESS_OF(MenuHubDrawEntry);
-    CallRegistered<&fight::UpdateUserPresenceContexts>(int32_t{1}, int32_t{0});
+    CallRegistered<&progress::UpdateUserPresenceContexts>(int32_t{1}, int32_t{0});
 }
 GUEST_ROUTINE_AT(0x82161088, MenuHubStartEntry);
 
@@ -675,7 +675,7 @@ void OpenSubScreen(GuestPtr<MenuHubTask> hub) {
             if ((t = spawn())) {
                 // The operations' screens load their pictures bounded by the resident file's loaded size.
                 const uint32_t dataSize = hub->block ? uint32_t(BlockOf(hub)->menuLoad[3]) : 0u;
-                CallRegistered<&online::InitOutcomeWaitTask>(t.Address(), result, pad, data, dataSize);
+                CallRegistered<&frontend::InitOutcomeWaitTask>(t.Address(), result, pad, data, dataSize);
             }
             break;
         default:
@@ -719,7 +719,7 @@ void StepSignIn(GuestPtr<MenuHubTask> hub) {
         hub->signinFrames = hub->signinFrames + 1;
         if (hub->signinFrames >= 60 && hub->waitDialog == 0u) {
             GuestPtr<TaskNode> node = SpawnChild();
-            if (node) hub->waitDialog = CallRegistered<&online::CreateWaitCaptionC>(node.Address());
+            if (node) hub->waitDialog = CallRegistered<&frontend::CreateWaitCaptionC>(node.Address());
         }
     } else if (progress == 1 || progress == 2) {
         CloseWaitDialog(hub);
@@ -729,13 +729,13 @@ void StepSignIn(GuestPtr<MenuHubTask> hub) {
 
 void ReportOnlineResult(GuestPtr<MenuHubTask> hub) {
     hub->state = 2;
-    GuestPtr<online::OnlineMatchState> result = online::MatchState();
+    GuestPtr<frontend::OnlineMatchState> result = frontend::MatchState();
     if (result->waiting == 0) return;
     if (result->reported == 0) {
         result->reported = 1;
-        CallRegistered<&online::AddRecentId>(27);
+        CallRegistered<&frontend::AddRecentId>(27);
     } else {
-        CallRegistered<&online::AddRecentId>(28);
+        CallRegistered<&frontend::AddRecentId>(28);
         int32_t count = int32_t(uint32_t(result->rating));
         count -= count / 10;
         result->rating = uint32_t(std::max(count, 0));
@@ -754,13 +754,13 @@ void ShowNotices(GuestPtr<MenuHubTask> hub) {
             if (!node) {
                 // A notice without its box would wait on nothing: drop it.
                 ZUK_LOG_WARN("game", "menu hub: no task node for notice {}; dropped",
-                             CallRegistered<&online::PeekRecentId>());
-                CallRegistered<&online::PopRecentId>();
-                if (CallRegistered<&online::IsRecentIdQueueEmpty>() != 0u) EndNotices(hub);
+                             CallRegistered<&frontend::PeekRecentId>());
+                CallRegistered<&frontend::PopRecentId>();
+                if (CallRegistered<&frontend::IsRecentIdQueueEmpty>() != 0u) EndNotices(hub);
                 break;
             }
-            hub->noticeBox = CallRegistered<&online::InitMessageDialog>(node.Address(), PadRecordOf(pad),
-                                                                        CallRegistered<&online::PeekRecentId>(), 0);
+            hub->noticeBox = CallRegistered<&frontend::InitMessageDialog>(node.Address(), PadRecordOf(pad),
+                                                                          CallRegistered<&frontend::PeekRecentId>(), 0);
             hub->noticeState = 1;
             break;
         }
@@ -773,9 +773,9 @@ void ShowNotices(GuestPtr<MenuHubTask> hub) {
             break;
         case 2:
             if (hub->noticeBox != 0u && Load32(hub->noticeBox + 144) != 5u) break;
-            CallRegistered<&online::PopRecentId>();
+            CallRegistered<&frontend::PopRecentId>();
             hub->noticeState = 0;
-            if (CallRegistered<&online::IsRecentIdQueueEmpty>() != 0u) EndNotices(hub);
+            if (CallRegistered<&frontend::IsRecentIdQueueEmpty>() != 0u) EndNotices(hub);
             break;
         default:
             break;
@@ -816,7 +816,7 @@ void UpdateMenuHub(GuestPtr<MenuHubTask> hub) {
             if (hub->transition <= 0.0f) {
                 hub->transition = 0.0f;
                 if (IsOnlineEntry(CursorEntry())) OpenHubOnlineDialog(hub);
-                CallRegistered<&fight::UpdateUserPresenceContexts>(int32_t{1}, int32_t{0});
+                CallRegistered<&progress::UpdateUserPresenceContexts>(int32_t{1}, int32_t{0});
                 hub->state = 2;
                 fight::GetFighterRecord(0)->humanControlled = 0;
                 fight::GetFighterRecord(1)->humanControlled = 0;

@@ -6,7 +6,7 @@
 
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/tasks/presence.h"
+#include "game/progress/presence.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/play_record.h"
@@ -21,7 +21,7 @@
 #include "game/frontend/records_tables.h"
 #include "game/frontend/selection/select_resident.h"
 #include "game/input/pad_state.h"
-#include "game/online/screens/online_screens.h"
+#include "game/frontend/lobby/online_screens.h"
 #include "game/platform/memory.h"
 #include "game/progress/menu_hub.h"
 #include "game/progress/menu_hub_lists.h"
@@ -79,7 +79,7 @@ uint32_t WholeSectors(uint32_t bytes) {
 
 void RefreshSigninStates() {
     for (uint32_t user = 0; user < 4; ++user) Store32(kUserSigninStatesAddress + 4 * user, xapi::GetSigninState(user));
-    CallRegistered<&fight::UpdateUserPresenceContexts>(int32_t{1}, int32_t{1});
+    CallRegistered<&progress::UpdateUserPresenceContexts>(int32_t{1}, int32_t{1});
 }
 
 void PollNotifications(GuestPtr<StartMenuTask> task) {
@@ -256,7 +256,7 @@ void StartMenuSetUpState(GuestPtr<StartMenuTask> task) {
     Store8(kStartMenuFinishedAddress, 0);
     framework::FadeStart(2, 30, 0.0f, 0.0f, 0.0f);
     task->state = 3;
-    CallRegistered<&online::ClearRecentIds>();
+    CallRegistered<&frontend::ClearRecentIds>();
     RefreshSigninStates();
 }
 GUEST_ROUTINE_AT(0x8216C880, StartMenuSetUpState);
@@ -339,7 +339,7 @@ void StartMenuDispatchState(GuestPtr<StartMenuTask> task) {
                     return BackToMenu(task, "online screens");
                 }
                 // The browser's pictures are bounded by the resident file's loaded size.
-                CallRegistered<&online::InitLeaderboardBrowser>(
+                CallRegistered<&frontend::InitLeaderboardBrowser>(
                     node.Address(), task.Address() + offsetof(StartMenuTask, onlineResult), int32_t(active),
                     GuestAddress(BlockOf(task)->menuData), int32_t{1}, uint32_t(BlockOf(task)->menuLoad[3]));
                 task->state = 9;
@@ -351,7 +351,7 @@ void StartMenuDispatchState(GuestPtr<StartMenuTask> task) {
                     return BackToMenu(task, "notice");
                 }
                 task->state = 11;
-                task->noticeNode = CallRegistered<&online::InitMessageDialog>(
+                task->noticeNode = CallRegistered<&frontend::InitMessageDialog>(
                     node.Address(), input::kPadTimeStateAddress + 136 * active, 9, 0);
             }
             break;

@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/tasks/presence.h"
+#include "game/progress/presence.h"
+#include "game/flow/modes/mode_control.h"
 #include "game/framework/task.h"
+#include "game/progress/start_menu.h"
 #include "game/progress/storage_job.h"
 #include "standins/xapi/content.h"
 #include "standins/xapi/notify.h"
@@ -15,6 +17,8 @@
 namespace game::progress {
 
 namespace {
+
+constexpr uint32_t kInviteSubState = 4;  // the flow's system sub-state of an accepted invitation
 
 template <class Job>
 void SetJobState(GuestPtr<Job> job, int32_t state) {
@@ -53,7 +57,7 @@ void RefreshSigninState(GuestPtr<SigninJob> job) {
             Store8(kOnlineFlagAddress, s == 2 ? 1 : 0);
         }
     }
-    CallRegistered<&fight::UpdateUserPresenceContexts>(int32_t{1}, int32_t{0});
+    CallRegistered<&progress::UpdateUserPresenceContexts>(int32_t{1}, int32_t{0});
     job->needsSignin = UserBitSet(job) ? 0 : 1;
 }
 GUEST_ROUTINE_AT(0x821AA580, RefreshSigninState);
@@ -112,6 +116,21 @@ void SigninJobWatch(GuestPtr<SigninJob> job) {
     if (UserBitSet(job) && job->needsSignin == 0 && job->systemUiShowing == 0) SetJobState(job, 2);
 }
 GUEST_ROUTINE_AT(0x821AA658, SigninJobWatch);
+
+void TakeInvitation(uint32_t parameter) {
+    if (Load8(kInvitationAcceptedAddress) != 0) return;
+    // The user slot later indexes the pad records: only slots 0..3 are taken
+    // (as the system hub does with the same notification).
+    uint32_t user = parameter & 0xFF;
+    if (user > 3) return;
+    xapi::CallSystemMessage(parameter, kInvitationRecordAddress);
+    Store8(kInvitationAcceptedAddress, 1);
+    Store8(kInvitationUserAddress, static_cast<uint8_t>(user));
+    if (user != Load32(kActiveUserIndexAddress) && Load8(kStartMenuFinishedAddress) != 0) {
+        flow::SetSystemSubState(kInviteSubState);
+        flow::RaiseModeFlowEvent3();
+    }
+}
 
 void EndSigninJob(GuestPtr<SigninJob> job) {
     if (job->resultByte != 0u) Store8(job->resultByte, job->failed == 0 ? 1 : 255);

@@ -86,6 +86,12 @@ void SigninJobStart(GuestPtr<SigninJob> job);                                   
 void SigninJobWatch(GuestPtr<SigninJob> job);  // guest 0x821AA658
 // Ends the current task; shared by the sign-in and the rating check jobs.
 void EndCurrentTaskState(GuestAddress job);  // guest 0x821AA9F8
+// The online manager's notification of an accepted invitation (the same
+// notification the sign-in job watches): the invite block is filled for the
+// user of the parameter, unless one is already waiting; when that user is not
+// the active one and the start menu has finished, the flow gets the invite
+// sub-state and a reset request.
+void TakeInvitation(uint32_t parameter);
 
 // ---- system job C --------------------------------------------------------------------------
 

@@ -9,7 +9,7 @@
 #include "game/flow/scenes/scene_task.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
-#include "game/online/screens/notices.h"
+#include "game/frontend/lobby/notices.h"
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
 #include "game/platform/files/archive.h"
@@ -203,7 +203,7 @@ void OnUnlockSceneEvent(GuestAddress, int32_t id) {
     g.onlineEventFlag = 1;
     const GuestPtr<fight::FighterRecord> player(GuestAddress{flow::GetGameState()->controllingPlayer});
     if (player) g.onlineEventPad = static_cast<uint8_t>(player->padNumber);
-    CallRegistered<&online::AddRecentId>(id);
+    CallRegistered<&frontend::AddRecentId>(id);
 }
 GUEST_ROUTINE(OnUnlockSceneEvent);
 

@@ -7,7 +7,7 @@
 #include "game/effects/fighters/fighter_points.h"
 #include "game/effects/stage/stage_effects.h"
 #include "game/fight/ground/ground_contact.h"
-#include "game/flow/scenes/character_scene.h"
+#include "game/fight/records/fighter_damage.h"
 #include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"
@@ -338,7 +338,7 @@ void UpdateStageAmbienceVolumes() {
             }
             case 2: {
                 uint32_t which = fight::GetFighterRecord(0)->bodyNumber == 19 ? 0 : 1;
-                float s = flow::GetCharacter19EffectScale(fight::GetFighterRecord(which).Address());
+                float s = fight::GetCharacter19EffectScale(fight::GetFighterRecord(which).Address());
                 s = s < 0.0f ? 0.0f : s > 1.0f ? 1.0f : s;
                 g = (1.0f - s * d.fighterScale) * d.fighterLevel;
                 if (d.stageFighterPositions)

@@ -182,11 +182,11 @@ void MatchWorld::StartFight(const WorldOptions& options) {
     using namespace game::fight;
     // The four network pads behind their element count, offline (each delays
     // its own words).
-    const GuestAddress block = Zeroed(8 + kNetPadCount * sizeof(online::NetPad));
+    const GuestAddress block = Zeroed(8 + kNetPadCount * sizeof(input::NetPad));
     guest::Store32(block, kNetPadCount);
     pads_ = block + 8;
-    for (uint32_t e = 0; e < kNetPadCount; ++e) online::InitNetPad(GuestPtr<online::NetPad>(NetPadAddress(e)));
-    guest::Store32(online::kNetPadArray, pads_);
+    for (uint32_t e = 0; e < kNetPadCount; ++e) online::InitNetPad(GuestPtr<input::NetPad>(NetPadAddress(e)));
+    guest::Store32(input::kNetPadArray, pads_);
 
     // The shared fight data: entry 3 a word then data, entry 6 three words.
     const GuestAddress fightData = OffsetBlock({16, 16, 16, 16, 16, 16, 32, 16, 16});
@@ -263,12 +263,10 @@ void MatchWorld::StartFight(const WorldOptions& options) {
     StartMatchTasks();
 }
 
-GuestAddress MatchWorld::NetPadAddress(int i) const {
-    return pads_ + sizeof(online::NetPad) * static_cast<uint32_t>(i);
-}
+GuestAddress MatchWorld::NetPadAddress(int i) const { return pads_ + sizeof(input::NetPad) * static_cast<uint32_t>(i); }
 
 void MatchWorld::Frame(const uint32_t words[2]) {
-    for (int i = 0; i < 2; ++i) online::ApplyNetPadInput(GuestPtr<online::NetPad>(NetPadAddress(i)), words[i]);
+    for (int i = 0; i < 2; ++i) online::ApplyNetPadInput(GuestPtr<input::NetPad>(NetPadAddress(i)), words[i]);
     StepFrame();
     ++frames_;
 }

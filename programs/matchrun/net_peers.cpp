@@ -164,7 +164,7 @@ int RunSide(const RunOptions& options, int side, const std::string& folder, uint
     settingUp = false;
     const GuestAddress match = console.CreateMatch();
     GuestPtr<game::online::NetMatch> m(match);
-    for (int i = 0; i < 2; ++i) game::online::SetNetPadMatch(GuestPtr<game::online::NetPad>(world.NetPadAddress(i)), m);
+    for (int i = 0; i < 2; ++i) game::online::SetNetPadMatch(GuestPtr<game::input::NetPad>(world.NetPadAddress(i)), m);
     std::vector<GuestAddress> transport;
     for (GuestAddress block : LiveBlocks())
         if (!before.count(block)) transport.push_back(block);

@@ -128,8 +128,8 @@ int RunSide(const ScenePeersOptions& o, int side, int toPeer, int fromPeer, int 
     const GuestAddress endpoint = guest::testing::CreateTestEndpoint(&channel);
     const GuestAddress match = guest::testing::CreateTestNetMatch(endpoint, side);
     GuestPtr<game::online::NetMatch> m(match);
-    for (int p = 0; p < 4; ++p) game::online::SetNetPadMatch(GuestPtr<game::online::NetPad>(world.NetPadAddress(p)), m);
-    guest::Store32(game::online::kNetMatchInstance, match);
+    for (int p = 0; p < 4; ++p) game::online::SetNetPadMatch(GuestPtr<game::input::NetPad>(world.NetPadAddress(p)), m);
+    guest::Store32(game::input::kNetMatchInstance, match);
     game::flow::GameState& game = *game::flow::GetGameState();
     game.soloFighter = static_cast<int8_t>(side);
 
@@ -174,7 +174,7 @@ int RunSide(const ScenePeersOptions& o, int side, int toPeer, int fromPeer, int 
             if (pad >= 0 && static_cast<uint32_t>(pad) < kLocalPadRecords) records[pad].held = words[wordFrame][side];
             const SceneWords before = SceneNow();
             game::flow::UpdateSceneTask();
-            if (guest::Load32(game::online::kNetMatchInstance) != match) return 5;  // the peer was dropped
+            if (guest::Load32(game::input::kNetMatchInstance) != match) return 5;  // the peer was dropped
             if (m->currentFrame != netFrame) {
                 game::framework::RunFrameStep();
                 game::sound::RunSoundFrameService();

@@ -31,13 +31,13 @@
 #include "game/frontend/menus/screens.h"
 #include "game/online/net/net_match.h"
 #include "game/online/net/net_pad.h"
-#include "game/online/screens/notices.h"
-#include "game/online/screens/online_operation.h"
-#include "game/online/screens/online_screens.h"
-#include "game/online/screens/operation_tables.h"
-#include "game/online/screens/screen_elements.h"
-#include "game/online/screens/search_results.h"
-#include "game/online/screens/wait_panels.h"
+#include "game/frontend/lobby/notices.h"
+#include "game/frontend/lobby/online_operation.h"
+#include "game/frontend/lobby/online_screens.h"
+#include "game/frontend/lobby/operation_tables.h"
+#include "game/frontend/lobby/screen_elements.h"
+#include "game/frontend/lobby/search_results.h"
+#include "game/frontend/lobby/wait_panels.h"
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
 #include "game/platform/memory.h"
@@ -146,34 +146,34 @@ SideRun RunSide(int side, Joiner joiner, const std::string& folder, uint16_t por
     game::framework::SeedRandomGenerators(side == 0 ? 1111u : 2222u);
     game::platform::SeedMersenneTwister(side == 0 ? 3333u : 4444u);
     // The fixture's kind tables and the operation listener's table, in the image.
-    using game::online::testing::PlaceKindTable;
-    const GuestAddress update = GUEST_ADDRESS_OF(game::online::UpdateOperationTask);
-    const GuestAddress end = GUEST_ADDRESS_OF(game::online::EndOperationTask);
-    PlaceKindTable(kHostTable, update, end, GUEST_ADDRESS_OF(game::online::BeginHostSession),
-                   GUEST_ADDRESS_OF(game::online::PollInviteFriends),
-                   GUEST_ADDRESS_OF(game::online::CompleteWithResult4));
-    PlaceKindTable(kQuickTable, update, end, GUEST_ADDRESS_OF(game::online::BeginQuickMatchDefault),
-                   GUEST_ADDRESS_OF(game::online::PollCancel), GUEST_ADDRESS_OF(game::online::CompleteWithResult4));
-    PlaceKindTable(kBrowseTable, update, GUEST_ADDRESS_OF(game::online::EndBrowseTask),
-                   GUEST_ADDRESS_OF(game::online::BeginListOrJoin),
-                   GUEST_ADDRESS_OF(game::online::PollCancelUnlessListShown),
-                   GUEST_ADDRESS_OF(game::online::CompleteBrowse));
-    game::online::testing::PlaceListenerTable();
+    using game::frontend::lobby_testing::PlaceKindTable;
+    const GuestAddress update = GUEST_ADDRESS_OF(game::frontend::UpdateOperationTask);
+    const GuestAddress end = GUEST_ADDRESS_OF(game::frontend::EndOperationTask);
+    PlaceKindTable(kHostTable, update, end, GUEST_ADDRESS_OF(game::frontend::BeginHostSession),
+                   GUEST_ADDRESS_OF(game::frontend::PollInviteFriends),
+                   GUEST_ADDRESS_OF(game::frontend::CompleteWithResult4));
+    PlaceKindTable(kQuickTable, update, end, GUEST_ADDRESS_OF(game::frontend::BeginQuickMatchDefault),
+                   GUEST_ADDRESS_OF(game::frontend::PollCancel), GUEST_ADDRESS_OF(game::frontend::CompleteWithResult4));
+    PlaceKindTable(kBrowseTable, update, GUEST_ADDRESS_OF(game::frontend::EndBrowseTask),
+                   GUEST_ADDRESS_OF(game::frontend::BeginListOrJoin),
+                   GUEST_ADDRESS_OF(game::frontend::PollCancelUnlessListShown),
+                   GUEST_ADDRESS_OF(game::frontend::CompleteBrowse));
+    game::frontend::lobby_testing::PlaceListenerTable();
     // The lobby's screens, the statistics upload and the system hub's
     // sub-state are not the fight's concern: the same stand-ins on both sides.
     using zuk::runtime::ReplaceRoutine;
     for (GuestAddress a :
-         {GUEST_ADDRESS_OF(game::online::CreateWaitCaptionA), GUEST_ADDRESS_OF(game::online::CreateWaitCaptionB),
-          GUEST_ADDRESS_OF(game::online::CreatePromptPanel), GUEST_ADDRESS_OF(game::online::InitMessageDialog)})
+         {GUEST_ADDRESS_OF(game::frontend::CreateWaitCaptionA), GUEST_ADDRESS_OF(game::frontend::CreateWaitCaptionB),
+          GUEST_ADDRESS_OF(game::frontend::CreatePromptPanel), GUEST_ADDRESS_OF(game::frontend::InitMessageDialog)})
         ReplaceRoutine(a, &NoPanel);
     for (GuestAddress a :
-         {GUEST_ADDRESS_OF(game::online::DrawScreenHeaderAndPrompts),
-          GUEST_ADDRESS_OF(game::online::RefreshLobbyListCursors), GUEST_ADDRESS_OF(game::frontend::FindScreenById),
+         {GUEST_ADDRESS_OF(game::frontend::DrawScreenHeaderAndPrompts),
+          GUEST_ADDRESS_OF(game::frontend::RefreshLobbyListCursors), GUEST_ADDRESS_OF(game::frontend::FindScreenById),
           GUEST_ADDRESS_OF(game::frontend::RefreshPlayerPadEntry), GUEST_ADDRESS_OF(game::progress::UploadOnlineRecord),
           GUEST_ADDRESS_OF(game::progress::IsStorageRequestPending), GUEST_ADDRESS_OF(game::flow::SetSystemSubState)})
         ReplaceRoutine(a, &AnswerZero);
     ReplaceRoutine(GUEST_ADDRESS_OF(game::flow::StartFightersForMatch), &RecordFightersStart);
-    ReplaceRoutine(GUEST_ADDRESS_OF(game::online::CreateSearchResultList), &CountList);
+    ReplaceRoutine(GUEST_ADDRESS_OF(game::frontend::CreateSearchResultList), &CountList);
 
     // What the online layer makes from here on is each machine's own (left out of the hash).
     const std::set<GuestAddress> before = LiveBlocks();
@@ -207,14 +207,14 @@ SideRun RunSide(int side, Joiner joiner, const std::string& folder, uint16_t por
     const std::set<GuestAddress> tasksBefore = LiveTasks();
     const GuestAddress task = game::platform::OperatorNew(sizeof(game::framework::TaskNode));
     std::memset(guest::HostPtr(task), 0, sizeof(game::framework::TaskNode));
-    game::online::InitOnlineOperationTask(task, 0, 31, 0, 0);
+    game::frontend::InitOnlineOperationTask(task, 0, 31, 0, 0);
     guest::Store32(task, side == 0 ? kHostTable : joiner == Joiner::kQuickMatch ? kQuickTable : kBrowseTable);
-    game::online::ResetOnlineOperation(task);
-    game::online::SetOperationStepResult1();
-    GuestPtr<game::online::OnlineOperationTask> t(task);
+    game::frontend::ResetOnlineOperation(task);
+    game::frontend::SetOperationStepResult1();
+    GuestPtr<game::frontend::OnlineOperationTask> t(task);
     for (; frames < kSetUpFrames && !g_fightersStart.started; ++frames) {
         console.Frame();
-        game::online::UpdateOnlineOperation(task);
+        game::frontend::UpdateOnlineOperation(task);
         pace();
     }
     if (!g_fightersStart.started) return out;
@@ -223,12 +223,12 @@ SideRun RunSide(int side, Joiner joiner, const std::string& folder, uint16_t por
     out.fightersPad = g_fightersStart.pad;
     out.listsShown = g_listsShown;
     out.ownSeed = t->seed;
-    out.matchSeed = game::online::MatchState()->seed;
+    out.matchSeed = game::frontend::MatchState()->seed;
     // The scene that starts the fighters ends the operation, and the match
     // reads fighter i's pad from network pad i (the card exchange left the
     // local player's pad in its own fighter's record).
-    if (side == 1 && joiner == Joiner::kListPick) game::online::EndBrowseTask(task);
-    else game::online::EndOperationTask(task);
+    if (side == 1 && joiner == Joiner::kListPick) game::frontend::EndBrowseTask(task);
+    else game::frontend::EndOperationTask(task);
     // The tasks it spawned (its captions, its list) end with it, as the
     // descendants of its node would; the list pick spawned more of them
     // than the host.
@@ -239,7 +239,7 @@ SideRun RunSide(int side, Joiner joiner, const std::string& folder, uint16_t por
 
     const GuestAddress match = console.CreateMatch();
     GuestPtr<game::online::NetMatch> m(match);
-    for (int i = 0; i < 2; ++i) game::online::SetNetPadMatch(GuestPtr<game::online::NetPad>(world.NetPadAddress(i)), m);
+    for (int i = 0; i < 2; ++i) game::online::SetNetPadMatch(GuestPtr<game::input::NetPad>(world.NetPadAddress(i)), m);
     std::vector<GuestAddress> transport;
     for (GuestAddress block : LiveBlocks())
         if (!before.count(block)) transport.push_back(block);

@@ -51,7 +51,7 @@ SceneRun RunThroughSceneTaskHere(uint32_t frames, Script script, uint32_t playba
     // The match phase runs (phase 1) and the restart word is 0: both let
     // every frame through.
     game::flow::GetGameState()->matchPhase = 1;
-    GuestAddress pads = guest::Load32(game::online::kNetPadArray);
+    GuestAddress pads = guest::Load32(game::input::kNetPadArray);
     if (playback != 0 && !matchrun::StartRecordingRing()) return run;
     auto records = guest::GuestPtr<game::input::PadInputRecord>(game::input::kPadTimeStateAddress);
     for (uint32_t f = 0; f < frames; ++f) {
@@ -61,9 +61,9 @@ SceneRun RunThroughSceneTaskHere(uint32_t frames, Script script, uint32_t playba
         game::flow::UpdateSceneTask();
         Words handed{};
         for (int p = 0; p < 2; ++p) {
-            guest::GuestPtr<game::online::NetPad> pad(pads + sizeof(game::online::NetPad) * p);
+            guest::GuestPtr<game::input::NetPad> pad(pads + sizeof(game::input::NetPad) * p);
             uint32_t index = pad->historyIndex;
-            handed[p] = pad->history[(index + game::online::kNetPadHistory - 1) % game::online::kNetPadHistory];
+            handed[p] = pad->history[(index + game::input::kNetPadHistory - 1) % game::input::kNetPadHistory];
         }
         run.handed.push_back(handed);
         world.StepFrame();

@@ -6,7 +6,7 @@
 
 #include "game/effects/effect_globals.h"
 #include "game/effects/effect_image.h"
-#include "game/flow/scenes/character_scene.h"
+#include "game/fight/records/fighter_damage.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/frontend/pages/page_layer.h"
@@ -127,7 +127,7 @@ void UpdateCharacter19FollowTask(GuestPtr<TaskNode> node) {
         v = framework::ClampFloat(std::fmaf(-(s - LoadFloat(kBrightLimit)), k1, 1.0f), 0.0f,
                                   LoadFloat(kFollowDrawValue));
     GuestPtr<fight::FighterRecord> f(w->word0);
-    const float factor = (CallRegistered<&flow::GetCharacter19EffectScale>(f.Address()) + 1.0f) * 0.5f;
+    const float factor = (CallRegistered<&fight::GetCharacter19EffectScale>(f.Address()) + 1.0f) * 0.5f;
     float target;
     if (f->health > 0.0f) {
         target = v * factor;

@@ -967,6 +967,9 @@ void EmitFighterPuff(GuestPtr<framework::TaskNode> node, int32_t fighter);
 // Also called UpdateFighterPuffs.
 void UpdateParticlePoolTask(GuestPtr<framework::TaskNode> node);  // 0x8217dab0
 
+// The caption window's fixed value (an image float), the depth of the
+// screen-probe fader's anchor. Also called GetFixedPanelValue.
+float GetCaptionWindowConstant();  // 0x82174DC0
 // The screen-probe fader, its sprites, rings and spin sprites. Also called
 // SetUpModelPointChild.
 void InitScreenSpriteTask(GuestPtr<framework::TaskNode> node, GuestPtr<RenderSet> set, int32_t texture, float size,

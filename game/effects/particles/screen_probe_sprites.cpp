@@ -13,7 +13,6 @@
 #include "game/fight/objects/sprite_entries.h"
 #include "game/framework/math_native.h"
 #include "game/framework/random.h"
-#include "game/frontend/records/records_screens.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
@@ -56,6 +55,9 @@ GuestPtr<ParticleRecord> Entries(GuestPtr<TaskNode> node) {
 }
 
 }  // namespace
+
+float GetCaptionWindowConstant() { return LoadFloat(image::kCaptionWindowConstant); }
+GUEST_ROUTINE_AT(0x82174DC0, GetCaptionWindowConstant);
 
 // ---- 0x8217a620 .. 0x8217afb8 ----
 
@@ -199,7 +201,7 @@ void UpdateScreenProbeFader(GuestPtr<TaskNode> node) {
     const GuestAddress anchor = node.Address() + offsetof(ScreenProbeFaderNode, mpAnchor);
     Store32(anchor, Load32(probe.Address() + offsetof(ScreenProbeRecord, projectedX)));
     Store32(anchor + 4, Load32(probe.Address() + offsetof(ScreenProbeRecord, projectedY)));
-    f->mpAnchor.z = CallRegistered<&frontend::GetCaptionWindowConstant>();
+    f->mpAnchor.z = CallRegistered<&GetCaptionWindowConstant>();
 }
 GUEST_ROUTINE_AT(0x8217ae88, UpdateScreenProbeFader);
 

@@ -10,7 +10,7 @@
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_math.h"
 #include "game/fight/skeleton/chain_pool.h"
-#include "game/flow/scenes/character_scene.h"
+#include "game/fight/records/fighter_damage.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
@@ -61,7 +61,7 @@ void UpdateDrivenParticleSystem(GuestPtr<TaskNode> node) {
     // without an owner has no gauge to read and leaves the count as it is.
     if (owner)
         *words.available =
-            TruncateToInt32((1.0f - flow::GetCharacter19EffectScale(owner.Address())) * d.drivenAvailableScale);
+            TruncateToInt32((1.0f - fight::GetCharacter19EffectScale(owner.Address())) * d.drivenAvailableScale);
     if (ps->firstLive == 0) {
         if (ps->emitter == 0) node->command = framework::kTaskCommandEnd;
         return;

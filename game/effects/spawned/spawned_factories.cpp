@@ -12,7 +12,7 @@
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
-#include "game/frontend/hud/point_sources.h"
+#include "game/effects/point_sources.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/records/fighter_record.h"
 #include "zuk/log.h"

@@ -408,7 +408,7 @@ void InitPositionSource(GuestPtr<PositionSource> source, GuestAddress pointA, Gu
 void InitRandomValueSource(GuestPtr<RandomValueSource> source, float baseX, float baseW, float rangeX, float rangeW);
 int32_t ComputeObjectColour(GuestPtr<framework::Float4> out, int32_t code, GuestPtr<framework::Float4> base,
                             GuestAddress owner);
-// The point-source routines of a PositionSource are game/frontend/hud/point_sources.h's
+// The point-source routines of a PositionSource are game/effects/point_sources.h's
 // PointSourceFixed, PointSourceFixedPair and PositionSourceRandomOnSegment.
 // Random values.
 void DefaultRandomValueGenerator(GuestPtr<framework::Float4> out, GuestPtr<RandomValueSource> source);

@@ -2,7 +2,7 @@
 // the two points exist, so the per-frame sampling tests nothing.
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/trails/trail_records.h"
-#include "game/frontend/hud/point_sources.h"
+#include "game/effects/point_sources.h"
 
 namespace game::effects {
 

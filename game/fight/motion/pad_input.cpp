@@ -5,8 +5,7 @@
 #include "game/framework/accessors.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
-#include "game/online/net/net_match.h"
-#include "game/online/net/net_pad.h"
+#include "game/input/controller.h"
 #include "game/opponent/side_test.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
@@ -21,7 +20,7 @@ uint32_t TableEntry(GuestAddress table, uint32_t index) { return Load16(table + 
 // Copies pad words 1, 2 and 3 of the fighter's source into +20..+28.
 void ReadPadWords(GuestPtr<FighterRecord> f) {
     GuestPtr<flow::GameState> game = flow::GetGameState();
-    const GuestAddress first = Load32(online::kNetPadArray);
+    const GuestAddress first = Load32(input::kNetPadArray);
     if (first != 0) {
         const int32_t e = game->gameMode == flow::kGameModeOnline ? f->fighterIndex : f->padNumber;
         // Departure: the record number is
@@ -29,7 +28,7 @@ void ReadPadWords(GuestPtr<FighterRecord> f) {
         // first pad); outside it nothing is read and the words stay.
         const uint32_t count = Load32(first - 8);
         if (e < 0 || static_cast<uint32_t>(e) >= count) return;
-        GuestPtr<online::NetPad> pad(first + sizeof(online::NetPad) * static_cast<uint32_t>(e));
+        GuestPtr<input::NetPad> pad(first + sizeof(input::NetPad) * static_cast<uint32_t>(e));
         f->rawPadWords[0] = pad->base.currentMask;
         f->rawPadWords[1] = pad->base.pressedMask;
         f->rawPadWords[2] = pad->base.repeatMask;
@@ -109,7 +108,7 @@ void ApplyPadAssignments(GuestPtr<FighterRecord> f, int32_t force) {
             break;
         case ButtonRule::kPlayer: {
             GuestPtr<flow::GameState> game = flow::GetGameState();
-            if (game->gameMode == flow::kGameModeOnline && Load32(online::kNetMatchInstance) != 0 &&
+            if (game->gameMode == flow::kGameModeOnline && Load32(input::kNetMatchInstance) != 0 &&
                 f->fighterIndex == game->soloFighter) {
                 const GuestPtr<text::ButtonAssignment> keys(f.Address() + offsetof(FighterRecord, keyConfig));
                 f->buttonsA = text::MapButtonBits(keys, f->rawPadWords[0]);

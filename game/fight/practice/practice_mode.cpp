@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/tasks/presence.h"
+#include "game/progress/presence.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/framework/accessors.h"
 #include "game/framework/debugtext/debug_text.h"
@@ -457,7 +457,7 @@ void UpdatePracticeMode(GuestAddress practiceState) {
     if (!(s->controlMode == 0 && s->dummyAction >= 27 && s->dummyAction <= 30))
         if (const GuestAddress other = Load32(kOtherRecordWord)) Store8(other + 3, 0);
     // 11. The presence.
-    CallRegistered<&UpdateUserPresenceContexts>(int32_t{0}, int32_t{0});
+    CallRegistered<&progress::UpdateUserPresenceContexts>(int32_t{0}, int32_t{0});
 }
 GUEST_ROUTINE_AT(0x82109DD0, UpdatePracticeMode);
 

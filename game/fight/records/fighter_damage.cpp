@@ -24,6 +24,8 @@ constexpr GuestAddress kRumbleDamageOffset = image::kAt82003F3C;
 constexpr GuestAddress kRumbleStrengthFactor = image::kAt82000938;
 constexpr GuestAddress kRumbleOffsetA = image::kAt82004110;
 constexpr GuestAddress kRumbleOffsetB = image::kAt82003F84;
+constexpr GuestAddress kCharacter19Step = image::kAt82007034;    // the health step per count of character 19
+constexpr GuestAddress kEffectScaleFactor = image::kAt820126A4;  // the health's effect scale
 
 constexpr int32_t kFixedDamageMode = 9;  // the game state's word +0x24
 constexpr int32_t kFixedDamageUnits = -480;
@@ -37,6 +39,18 @@ bool OptionTest(const FighterRecord& f, uint32_t offset, uint32_t& mask) {
 }
 
 }  // namespace
+
+float GetCharacter19EffectScale(GuestAddress fighter) {
+    flow::GameState& game = *flow::GetGameState();
+    float base = LoadFloat(fighter + offsetof(FighterRecord, health));
+    if (game.short100 != 0 && static_cast<int16_t>(Load16(fighter + offsetof(FighterRecord, characterId))) == 19) {
+        float k = LoadFloat(kCharacter19Step);
+        return (base - LoadFloat(fighter + offsetof(FighterRecord, character19Offset))) /
+               (k / static_cast<float>(game.short104));
+    }
+    return base * LoadFloat(kEffectScaleFactor);
+}
+GUEST_ROUTINE_AT(0x821B16A0, GetCharacter19EffectScale);
 
 void RumbleForDamage(GuestPtr<FighterRecord> fighter, int32_t kind, float amount) {
     auto state = flow::GetGameState();

@@ -42,7 +42,7 @@ constexpr GuestAddress kBannerAlpha = image::kAt82004130;
 
 GuestAddress DeleteMatchLinkObject(GuestAddress object, uint32_t flags) {
     // The link objects are network pads: their class's deleting destructor.
-    return online::DeleteNetPad(GuestPtr<online::NetPad>(object), flags);
+    return online::DeleteNetPad(GuestPtr<input::NetPad>(object), flags);
 }
 GUEST_ROUTINE_AT(0x821B3E20, DeleteMatchLinkObject);
 

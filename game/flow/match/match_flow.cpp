@@ -53,7 +53,7 @@ constexpr GuestAddress kStagePageValue = image::kAt82005004;
 constexpr int kOptionPageFifty = 50;
 constexpr int kOptionPageLessons = 35;
 
-constexpr uint32_t kNetPadBlockSize = 8 + 4 * sizeof(online::NetPad);
+constexpr uint32_t kNetPadBlockSize = 8 + 4 * sizeof(input::NetPad);
 
 GuestAddress Fighter(int index) { return fight::GetFighterRecord(index).Address(); }
 
@@ -318,19 +318,19 @@ GUEST_ROUTINE_AT(0x821B3030, StartMatch);
 void CreateOnlineMatchObjects() {
     GuestAddress match = platform::OperatorNew(sizeof(online::NetMatch));
     if (match != 0) online::CreateOnlineNetMatch(match, GetGameState()->soloFighter);
-    Store32(online::kNetMatchInstance, match);
+    Store32(input::kNetMatchInstance, match);
     GuestAddress block = platform::OperatorNew(kNetPadBlockSize);
     if (block == 0) {
-        Store32(online::kNetPadArray, 0);
+        Store32(input::kNetPadArray, 0);
         return;
     }
     Store32(block, 4);
     GuestAddress first = block + 8;
     for (uint32_t i = 0; i < 4; ++i)
-        online::InitNetPad(GuestPtr<online::NetPad>(first + static_cast<GuestAddress>(sizeof(online::NetPad)) * i));
-    Store32(online::kNetPadArray, first);
+        online::InitNetPad(GuestPtr<input::NetPad>(first + static_cast<GuestAddress>(sizeof(input::NetPad)) * i));
+    Store32(input::kNetPadArray, first);
     for (uint32_t i = 0; i < 4; ++i)
-        online::SetNetPadMatch(GuestPtr<online::NetPad>(first + static_cast<GuestAddress>(sizeof(online::NetPad)) * i),
+        online::SetNetPadMatch(GuestPtr<input::NetPad>(first + static_cast<GuestAddress>(sizeof(input::NetPad)) * i),
                                GuestPtr<online::NetMatch>(match));
 }
 GUEST_ROUTINE_AT(0x821B3D58, CreateOnlineMatchObjects);

@@ -4,7 +4,7 @@
 #include "game/fight/tasks/item_rules.h"
 #include "game/fight/tasks/team_rules.h"
 #include "game/fight/tasks/carry_over.h"
-#include "game/fight/tasks/presence.h"
+#include "game/progress/presence.h"
 #include "game/flow/match/mode_start.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/flow/match/fighter_fields.h"
@@ -23,7 +23,7 @@
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
 #include "game/opponent/cpu_records.h"
-#include "game/online/screens/online_screens.h"
+#include "game/frontend/lobby/online_screens.h"
 #include "game/online/session/online_manager.h"
 #include "game/opponent/cpu_session.h"
 #include "game/progress/session.h"
@@ -134,7 +134,7 @@ void StartPeerDisplays(GuestPtr<framework::TaskNode> task) {
                 floats[3] = 1.0f;
                 // A session without its peer list names no peer instead of reading the null page.
                 GuestAddress peer = peers != 0 ? Load32(peers + 4 * static_cast<uint32_t>(side)) : 0;
-                result = CallRegistered<&online::InitNamePlate>(
+                result = CallRegistered<&frontend::InitNamePlate>(
                     node.Address(), entry, floats.Address(),
                     fight::GetFighterRecord(side).Address() + kFighterPeerDisplayBlock, side == 0 ? 1u : 0u, peer,
                     entryBytes);
@@ -316,7 +316,7 @@ void AssignPlayerToFighter(GuestAddress fighter, int32_t pad, int32_t silent) {
             const bool second = f->fighterIndex != 0;
             Store16(fighter + kFighterSlotShort144, second ? 21 : 22);
             Store16(fighter + kFighterSlotShort146, second ? 1 : 0);
-            CallRegistered<&fight::UpdateUserPresenceContexts>(int32_t{0}, int32_t{0});
+            CallRegistered<&progress::UpdateUserPresenceContexts>(int32_t{0}, int32_t{0});
         } else {
             // A new challenger.
             SeatJoiningPlayer(fighter, true, 1, 3);

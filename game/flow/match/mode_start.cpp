@@ -12,13 +12,13 @@
 #include "guest/machine.h"
 #include "zuk/log.h"
 #include "game/frontend/hud/fight_hud.h"
-#include "game/online/screens/online_operation.h"
+#include "game/frontend/lobby/online_operation.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/platform/image_constants.h"
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"
-#include "game/fight/tasks/presence.h"
+#include "game/progress/presence.h"
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
 
@@ -297,8 +297,8 @@ void BuildModeTable() {
             break;
         case flow::kGameModeOnline:
             l5 = settings->ruleL5;
-            n = static_cast<int32_t>(online::MatchState()->requestWord28);
-            l1 = static_cast<int32_t>(online::MatchState()->requestWord32);
+            n = static_cast<int32_t>(frontend::MatchState()->requestWord28);
+            l1 = static_cast<int32_t>(frontend::MatchState()->requestWord32);
             break;
         default:
             character19Rule = true;
@@ -402,7 +402,7 @@ void BeginGameMode(int32_t mode, int32_t flag) {
     SetWord(kMatchCounterCopy, 1);
     Store16(kModeStartedWord, 1);
     Store16(kSubModeWord, 1);
-    CallRegistered<&UpdateUserPresenceContexts>(int32_t{0}, int32_t{0});
+    CallRegistered<&progress::UpdateUserPresenceContexts>(int32_t{0}, int32_t{0});
     Store16(kMode14Word, 0);
     Store32(fight::kPlayerSetupTableAddress, 0);
     RefreshModeParameters();

@@ -23,8 +23,8 @@
 #include "game/frontend/menus/screens.h"
 #include "game/online/net/net_match.h"
 #include "game/online/net/net_pad.h"
-#include "game/online/screens/notices.h"
-#include "game/online/screens/player_cards.h"
+#include "game/frontend/lobby/notices.h"
+#include "game/frontend/lobby/player_cards.h"
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/player_services.h"
@@ -65,13 +65,13 @@ void HandleOnlineSessionEnd(GuestAddress, uint32_t value) {
     if (game.gameMode != kGameModeOnline || value == static_cast<uint32_t>(kSceneStateOnlineWrapUp)) return;
     for (GuestAddress word : kPeerDisplayAddress) {
         if (const GuestAddress object = Load32(word)) {
-            CallRegistered<&online::DismissNamePlate>(GuestPtr<online::NamePlate>(object));
+            CallRegistered<&frontend::DismissNamePlate>(GuestPtr<frontend::NamePlate>(object));
             Store32(word, 0);
         }
     }
     Store8(kOnlineSessionEndedAddress, 1);
     if (const GuestAddress record = game.controllingPlayer) Store8(kOnlineSessionEndPadAddress, Load8(record + 2));
-    online::AddRecentId(static_cast<int32_t>(value));
+    frontend::AddRecentId(static_cast<int32_t>(value));
 }
 GUEST_ROUTINE_AT(0x821B12C8, HandleOnlineSessionEnd);
 
@@ -113,13 +113,13 @@ void ReleaseOnlineSceneObjects() {
     Store32(frontend::kHudTaskPointerAddress, 0);
     CallRegistered<&camera::ResetCameraWorkBlocks>();
     if (GetGameState()->gameMode == kGameModeOnline) CallRegistered<&online::RequestOnlineStop>(manager);
-    if (const GuestAddress match = Load32(online::kNetMatchInstance)) {
+    if (const GuestAddress match = Load32(input::kNetMatchInstance)) {
         CallVirtual<void>(match, online::kNetMatchDeleteSlot, 1u);
-        Store32(online::kNetMatchInstance, 0);
+        Store32(input::kNetMatchInstance, 0);
     }
-    if (const GuestAddress pads = Load32(online::kNetPadArray)) {
+    if (const GuestAddress pads = Load32(input::kNetPadArray)) {
         online::ReleaseNetPadArray(pads);
-        Store32(online::kNetPadArray, 0);
+        Store32(input::kNetPadArray, 0);
     }
     CallRegistered<&fight::SetModeFlagBits>(kSceneKindWordAddress, 0);
 }
@@ -131,7 +131,7 @@ void DeleteSceneSyncListener(GuestAddress listener, uint32_t flags) {
 GUEST_ROUTINE(DeleteSceneSyncListener);
 
 void OnSceneSyncPeerLost(GuestAddress, GuestAddress) {
-    online::AddRecentId(kLostConnectionNotice);
+    frontend::AddRecentId(kLostConnectionNotice);
     CallRegistered<&online::RequestOnlineStop>(online::GetOnlineManager());
     if (Load32(kWrapUpStepAddress) == 1) Store32(kWrapUpStepAddress, 3);
 }
@@ -175,7 +175,8 @@ int32_t SceneStateOnlineWrapUp() {
                 Store32(kDecisionTaskWordAddress, 0);
                 for (GuestAddress word : kPeerDisplayAddress)
                     if (const GuestAddress object = Load32(word))
-                        CallRegistered<&online::SetNamePlateShown>(GuestPtr<online::NamePlate>(object), uint32_t{0});
+                        CallRegistered<&frontend::SetNamePlateShown>(GuestPtr<frontend::NamePlate>(object),
+                                                                     uint32_t{0});
                 if (listener != 0) CallRegistered<&online::RemoveValueFromList>(online::GetOnlineManager(), listener);
                 GuestPtr<framework::TaskNode> t =
                     framework::SpawnTask(framework::Scheduler()->current, 0, 0, image::kWrapUpScreenName, 0, 0, 0);

@@ -5,7 +5,7 @@
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/character_info.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/tasks/presence.h"
+#include "game/progress/presence.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/modes/front_modes.h"
@@ -229,7 +229,7 @@ void StartTitle(GuestPtr<framework::TaskNode> node) {
         block.titleReturnPress = 0;
         CallRegistered<&sound::PlaySoundEffect>(0, 0.0f);
     }
-    CallRegistered<&fight::UpdateUserPresenceContexts>(1, 0);
+    CallRegistered<&progress::UpdateUserPresenceContexts>(1, 0);
 }
 GUEST_ROUTINE_AT(0x821D2940, StartTitle);
 

@@ -219,7 +219,7 @@ static_assert(offsetof(MovieModeWork, movie) == 4 && offsetof(MovieModeWork, han
 static_assert(sizeof(MovieModeWork) == 12);
 
 // The effect level of the movie mode (game-image data); the movie's buffer
-// record is online::MovieBuffer().
+// record is frontend::MovieBuffer().
 inline constexpr GuestAddress kMovieEffectLevelAddress = image::kAt82003FD0;
 inline constexpr int32_t kMovieStartFrame = 3;
 inline constexpr uint32_t kMovieWidth = 640, kMovieHeight = 448;

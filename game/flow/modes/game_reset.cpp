@@ -19,7 +19,7 @@
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
 #include "game/input/rumble.h"
-#include "game/online/screens/online_screens.h"
+#include "game/frontend/lobby/online_screens.h"
 #include "game/online/session/online_manager.h"
 #include "game/opponent/cpu_session.h"
 #include "game/platform/image_constants.h"
@@ -216,7 +216,7 @@ uint32_t RunSystemReturn() {
     }
     sound::ResetSoundChannels();
     online::RequestOnlineStop(online::GetOnlineManager());
-    online::ClearRecentIds();
+    frontend::ClearRecentIds();
     Store8(0x825A0D48, 0);
     online::ClearOnlineEvents(online::GetOnlineManager());
     ModeFlowEvents& events = *GetModeFlowEvents();

@@ -7,7 +7,7 @@
 #include "game/flow/scenes/scene_kind.h"
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
-#include "game/online/screens/movie_task.h"
+#include "game/frontend/lobby/movie_task.h"
 #include "game/progress/session.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
@@ -53,19 +53,19 @@ void UpdateMovieMode(GuestPtr<TaskNode> node) {
     if (old == kMovieStartFrame) {
         framework::DimReset();
         framework::FadeStop();
-        CallRegistered<&online::SetMovieFadeOverlay>();
+        CallRegistered<&frontend::SetMovieFadeOverlay>();
         SetupModeMemoryLayout(kMovieMemoryMode);
         GuestPtr<framework::NamedArena> arena0 = GetNamedArena(0);
         const int32_t remaining = arena0->remaining;
-        CallRegistered<&online::InitBumpArena>(online::MovieBuffer(), static_cast<uint32_t>(arena0->base),
+        CallRegistered<&frontend::InitBumpArena>(frontend::MovieBuffer(), static_cast<uint32_t>(arena0->base),
                                                remaining > 0 ? static_cast<uint32_t>(remaining) : 0u);
-        CallRegistered<&online::SpawnMovieTask>(
-            online::kMovieBufferRecordAddress, static_cast<int32_t>(w->movie),
+        CallRegistered<&frontend::SpawnMovieTask>(
+            frontend::kMovieBufferRecordAddress, static_cast<int32_t>(w->movie),
             node.Address() + framework::kTaskWorkOffset + offsetof(MovieModeWork, handle), 0u, 0u, kMovieWidth,
             kMovieHeight, 3u);
     }
     if (FromModeSix() && PressedConfirm() == 1 && w->handle != 0u)
-        CallRegistered<&online::RequestMovieStop>(GuestPtr<online::MovieTask>(static_cast<uint32_t>(w->handle)));
+        CallRegistered<&frontend::RequestMovieStop>(GuestPtr<frontend::MovieTask>(static_cast<uint32_t>(w->handle)));
     if (w->handle == 0u) {
         if (FromModeSix()) CallRegistered<&progress::RequestModeSixteen>(kElementScreenFront);
         else RequestModeChange(kFlowModeTitle, 30);
@@ -74,7 +74,7 @@ void UpdateMovieMode(GuestPtr<TaskNode> node) {
 GUEST_ROUTINE_AT(0x821D2710, UpdateMovieMode);
 
 void EndMovieMode(GuestPtr<TaskNode>) {
-    CallRegistered<&online::ClearFadeOverlayMode>();
+    CallRegistered<&frontend::ClearFadeOverlayMode>();
     SetSceneKindForMode(kSceneKindWordAddress, 0);
 }
 GUEST_ROUTINE_AT(0x821D0F80, EndMovieMode);

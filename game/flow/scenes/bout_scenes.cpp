@@ -156,7 +156,7 @@ int32_t SceneStateTransition() {
         }
         sub = 3;
     } else if (sub == 2) {
-        const GuestAddress match = Load32(online::kNetMatchInstance);
+        const GuestAddress match = Load32(input::kNetMatchInstance);
         if (match != 0 && Load8(match + kPeerReadyByteOffset) == 0) {
             // Departure: a peer that never reports ready would hold the transition for
             // ever: after the limit the match goes on without it, the scene

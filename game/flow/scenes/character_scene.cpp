@@ -29,7 +29,6 @@ constexpr GuestAddress kStageKindAddress = kStageSelectionAddress + offsetof(Sta
 constexpr GuestAddress kFixedStageLevel = image::kAt82003F68;
 constexpr GuestAddress kSceneEffectLevel = image::kAt820040F4;
 constexpr GuestAddress kCharacter19Step = image::kAt82007034;
-constexpr GuestAddress kEffectScaleFactor = image::kAt820126A4;
 constexpr GuestAddress kStartHeight = image::kTwo;
 constexpr GuestAddress kHeightDrop = image::kAt8200ED90;
 constexpr GuestAddress kSide0Facing = image::kAt82009F70;
@@ -135,17 +134,6 @@ void UpdateCharacter19Offset(GuestAddress fighter) {
     StoreFloat(fighter + kFighterEffectOffset, offset);
 }
 GUEST_ROUTINE_AT(0x821B1628, UpdateCharacter19Offset);
-
-float GetCharacter19EffectScale(GuestAddress fighter) {
-    GameState& game = *GetGameState();
-    float base = LoadFloat(fighter + kFighterEffectBase);
-    if (game.short100 != 0 && CharacterOf(fighter) == 19) {
-        float k = LoadFloat(kCharacter19Step);
-        return (base - LoadFloat(fighter + kFighterEffectOffset)) / (k / static_cast<float>(game.short104));
-    }
-    return base * LoadFloat(kEffectScaleFactor);
-}
-GUEST_ROUTINE_AT(0x821B16A0, GetCharacter19EffectScale);
 
 void PlaceFighterAtStartLine(GuestAddress fighter) {
     int16_t character = CharacterOf(fighter);

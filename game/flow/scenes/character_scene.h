@@ -36,10 +36,9 @@ void PlaceFighterForCharacterScene(GuestAddress fighter);                 // gue
 void StartCharacterScene(GuestAddress fighter);                           // guest 0x821B0C90
 void StartCharacterSceneForward(GuestAddress fighter);                    // guest 0x821B0D30
 // 1 when either fighter record is active and has character id 19.
-uint32_t IsCharacter19Active();                         // guest 0x821B0D38
-void UpdateCharacter19Offset(GuestAddress fighter);     // guest 0x821B1628
-float GetCharacter19EffectScale(GuestAddress fighter);  // guest 0x821B16A0
-void PlaceFighterAtStartLine(GuestAddress fighter);     // guest 0x821B1708
+uint32_t IsCharacter19Active();                      // guest 0x821B0D38
+void UpdateCharacter19Offset(GuestAddress fighter);  // guest 0x821B1628
+void PlaceFighterAtStartLine(GuestAddress fighter);  // guest 0x821B1708
 // Places both fighters at the current stage's start entries and on its
 // ground; motion command 52 passes -1, -1, -1.
 // Places fighter `selector` (0 or 1; -1 both) on the stage's start line,

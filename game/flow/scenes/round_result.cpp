@@ -451,13 +451,13 @@ void FirstFrameMusic(GameState& game) {
         case 17:
             CallRegistered<&flow::PlayMatchMusic>(winner);
             SetSceneState(kSceneStateOnlineWrapUp, -1);
-            if (GuestAddress match = Load32(online::kNetMatchInstance)) {
+            if (GuestAddress match = Load32(input::kNetMatchInstance)) {
                 CallVirtual<GuestAddress>(match, online::kNetMatchDeleteSlot, 1u);
-                Store32(online::kNetMatchInstance, 0);
+                Store32(input::kNetMatchInstance, 0);
             }
-            if (GuestAddress pads = Load32(online::kNetPadArray)) {
+            if (GuestAddress pads = Load32(input::kNetPadArray)) {
                 for (uint32_t i = 0; i < kLinkRecords; ++i)
-                    online::SetNetPadMatch(GuestPtr<online::NetPad>(pads + sizeof(online::NetPad) * i), nullptr);
+                    online::SetNetPadMatch(GuestPtr<input::NetPad>(pads + sizeof(input::NetPad) * i), nullptr);
             }
             break;
         case 11:

@@ -35,7 +35,7 @@
 #include "game/input/pad_state.h"
 #include "game/online/net/net_match.h"
 #include "game/online/net/net_pad.h"
-#include "game/online/screens/online_operation.h"
+#include "game/frontend/lobby/online_operation.h"
 #include "game/online/session/online_manager.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
@@ -78,7 +78,7 @@ constexpr int32_t kDebugSelectorNoHalfRate = 14;
 constexpr int32_t kRoundStartEnd = 120;
 constexpr int32_t kRoundStartEndAttract = 155;
 // The four link objects in one block after its 8-byte count header.
-constexpr uint32_t kLinkObjectBlockSize = 8 + 4 * sizeof(online::NetPad);
+constexpr uint32_t kLinkObjectBlockSize = 8 + 4 * sizeof(input::NetPad);
 
 void ResetEntranceCamera() {
     camera::ControllerPtr controller = camera::MainCameraController();
@@ -178,16 +178,16 @@ GUEST_ROUTINE_AT(0x821BB290, SceneStateRoundStart);
 
 void ReleaseMatchObjects(bool onlineMatch) {
     if (onlineMatch) {
-        if (GuestAddress match = Load32(online::kNetMatchInstance)) {
+        if (GuestAddress match = Load32(input::kNetMatchInstance)) {
             CallVirtual<GuestAddress>(match, online::kNetMatchDeleteSlot, 1u);
-            Store32(online::kNetMatchInstance, 0);
+            Store32(input::kNetMatchInstance, 0);
         }
     }
-    if (GuestAddress first = Load32(online::kNetPadArray)) {
+    if (GuestAddress first = Load32(input::kNetPadArray)) {
         const GuestAddress block = first - 8;
         if (Load32(block) != 0) CallVirtual<GuestAddress>(first, 0, 3u);
         else platform::OperatorDelete(block);
-        Store32(online::kNetPadArray, 0);
+        Store32(input::kNetPadArray, 0);
     }
 }
 
@@ -205,14 +205,14 @@ void AllocateLinkObjects() {
     ReleaseMatchObjects(false);
     const GuestAddress block = platform::OperatorNew(kLinkObjectBlockSize);
     if (block == 0) {
-        Store32(online::kNetPadArray, 0);
+        Store32(input::kNetPadArray, 0);
         return;
     }
     Store32(block, 4);
     const GuestAddress first = block + 8;
     for (uint32_t i = 0; i < 4; ++i)
-        online::InitNetPad(GuestPtr<online::NetPad>(first + static_cast<GuestAddress>(sizeof(online::NetPad)) * i));
-    Store32(online::kNetPadArray, first);
+        online::InitNetPad(GuestPtr<input::NetPad>(first + static_cast<GuestAddress>(sizeof(input::NetPad)) * i));
+    Store32(input::kNetPadArray, first);
 }
 
 void ChooseFirstState(GameState& game) {
@@ -380,7 +380,7 @@ void RunningPhase(GameState& game) {
 }
 
 void WaitingPhase(GameState& game) {
-    const GuestAddress match = Load32(online::kNetMatchInstance);
+    const GuestAddress match = Load32(input::kNetMatchInstance);
     if (match != 0 && Load8(match + kPeerReadyByteOffset) == 0) {
         // Departure: a peer that never reports ready would hold the bout for ever: after
         // the limit the match goes on without it, the scene task's way with a
@@ -393,7 +393,7 @@ void WaitingPhase(GameState& game) {
     }
     Store32(kPeerWaitFramesAddress, 0);
     EnterRunningPhase(game, 3);
-    CallRegistered<&platform::SeedMersenneTwister>(online::MatchState()->seed);
+    CallRegistered<&platform::SeedMersenneTwister>(frontend::MatchState()->seed);
     fight::ResetCycleCountersA();
     fight::ResetCycleCountersB();
     progress::ReleaseTransition();

@@ -3,7 +3,7 @@
 #include "game/flow/scenes/scene_handlers.h"
 
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/tasks/presence.h"
+#include "game/progress/presence.h"
 #include "game/flow/match/fighter_fields.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match_records.h"
@@ -125,7 +125,7 @@ void RecordBoutOutcome() {
     game.playerSideCopy = Load8(h + kFighterSideOffset);
     game.gameMode = kGameModeArcade;
     AssignPlayerSides();
-    CallRegistered<&fight::UpdateUserPresenceContexts>(int32_t{0}, int32_t{0});
+    CallRegistered<&progress::UpdateUserPresenceContexts>(int32_t{0}, int32_t{0});
 }
 GUEST_ROUTINE_AT(0x821B5C30, RecordBoutOutcome);
 

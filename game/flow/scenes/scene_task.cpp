@@ -20,7 +20,7 @@
 #include "game/input/pad_state.h"
 #include "game/online/net/net_match.h"
 #include "game/online/net/net_pad.h"
-#include "game/online/screens/online_operation.h"
+#include "game/frontend/lobby/online_operation.h"
 #include "game/online/session/online_manager.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
@@ -43,8 +43,8 @@ GuestPtr<input::PadInputRecord> PadRecord(uint32_t pad) {
     return GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress) + pad;
 }
 
-GuestPtr<online::NetPad> NetPadAt(GuestAddress first, int index) {
-    return GuestPtr<online::NetPad>(first + static_cast<GuestAddress>(sizeof(online::NetPad)) * index);
+GuestPtr<input::NetPad> NetPadAt(GuestAddress first, int index) {
+    return GuestPtr<input::NetPad>(first + static_cast<GuestAddress>(sizeof(input::NetPad)) * index);
 }
 
 // A time of the game image as a frame number at the current frame-step factor.
@@ -62,8 +62,8 @@ void SetCpu(int side, int32_t level, int32_t set) {
 // Hands the pad words to the network pads; false when this frame waits for
 // the peer.
 bool ExchangeInput() {
-    GuestAddress match = Load32(online::kNetMatchInstance);
-    GuestAddress pads = Load32(online::kNetPadArray);
+    GuestAddress match = Load32(input::kNetMatchInstance);
+    GuestAddress pads = Load32(input::kNetPadArray);
     if (match == 0) {
         if (pads != 0) {
             for (int p = 0; p < kNetPadCount; ++p) online::ApplyNetPadInput(NetPadAt(pads, p), PadRecord(p)->held);
@@ -186,8 +186,8 @@ void AttractTimeline(GameState& game) {
 
 void DropLostPeerMatch(GuestAddress match) {
     CallVirtual<GuestAddress>(match, online::kNetMatchDeleteSlot, 1u);
-    Store32(online::kNetMatchInstance, 0);
-    if (GuestAddress pads = Load32(online::kNetPadArray)) {
+    Store32(input::kNetMatchInstance, 0);
+    if (GuestAddress pads = Load32(input::kNetPadArray)) {
         for (int p = 0; p < kNetPadCount; ++p) online::SetNetPadMatch(NetPadAt(pads, p), nullptr);
     }
     Store32(kStalledPeerFramesAddress, 0);
@@ -204,7 +204,7 @@ void UpdateSceneTask() {
     if (RunMatchPhase() == 0) return;
     if (game.gameMode == kGameModeOnline && Load8(kOnlineSessionEndedAddress) != 0 &&
         game.sceneState != kSceneStateOnlineWrapUp) {
-        if (online::MatchState()->countsForStats != 0) progress::SetStateFlag1AA();
+        if (frontend::MatchState()->countsForStats != 0) progress::SetStateFlag1AA();
         TearDownOnlineMatch();
         return;
     }
@@ -264,14 +264,14 @@ void TearDownOnlineMatch() {
         code = 6;
     }
     CallRegistered<&progress::RequestModeSixteen>(code);
-    if (GuestAddress match = Load32(online::kNetMatchInstance)) {
+    if (GuestAddress match = Load32(input::kNetMatchInstance)) {
         CallVirtual<GuestAddress>(match, online::kNetMatchDeleteSlot, 1u);
-        Store32(online::kNetMatchInstance, 0);
+        Store32(input::kNetMatchInstance, 0);
     }
-    if (GuestAddress pads = Load32(online::kNetPadArray)) {
+    if (GuestAddress pads = Load32(input::kNetPadArray)) {
         // The pads were made as one array block: its element count, then the pads from +8.
         online::ReleaseNetPadArray(pads);
-        Store32(online::kNetPadArray, 0);
+        Store32(input::kNetPadArray, 0);
     }
     Store32(kStalledPeerFramesAddress, 0);
     fight::SetModeFlagBits(kSceneKindWordAddress, 0);

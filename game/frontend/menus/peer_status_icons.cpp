@@ -2,8 +2,8 @@
 #include "game/frontend/menus/peer_status_icons.h"
 
 #include "game/frontend/selection/selection_records.h"
-#include "game/online/screens/icon_widgets.h"
-#include "game/online/screens/screen_elements.h"
+#include "game/frontend/lobby/icon_widgets.h"
+#include "game/frontend/lobby/screen_elements.h"
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_manager.h"
 
@@ -15,14 +15,14 @@ namespace {
 // absent element or record is skipped.
 void SetIconVisible(GuestAddress element, uint8_t visible) {
     if (element == 0) return;
-    const GuestPtr<online::SpriteDrawRecord> record = GuestPtr<online::SpriteElement>(element)->record;
+    const GuestPtr<frontend::SpriteDrawRecord> record = GuestPtr<frontend::SpriteElement>(element)->record;
     if (!record) return;
     record->visible = visible;
 }
 
 }  // namespace
 
-uint32_t UpdatePeerStatusIcons(GuestPtr<online::TwoStateIcon> icons) {
+uint32_t UpdatePeerStatusIcons(GuestPtr<frontend::TwoStateIcon> icons) {
     const GuestAddress iconB = icons->elementA, iconA = icons->elementB;
     if (uint32_t(Selection()->peerIconsEnableWord) == 0 || icons->shown == 0) {
         SetIconVisible(iconA, 0);

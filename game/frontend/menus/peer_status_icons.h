@@ -8,16 +8,14 @@
 
 #include "guest/kit.h"
 
-namespace game::online {
-struct TwoStateIcon;  // game/online/screens/icon_widgets.h
-}
-
 namespace game::frontend {
+
+struct TwoStateIcon;  // game/frontend/lobby/icon_widgets.h
 
 // The per-frame routine of the icons (`PeerStatusIcons` is the two-state
 // icon: icon B its first element, +80; icon A its second, +84). Answers 0
 // when the peer entry is gone (or the icons are off), else the visibility
 // written to icon B. A peer the manager no longer lists is forgotten.
-uint32_t UpdatePeerStatusIcons(GuestPtr<online::TwoStateIcon> icons);
+uint32_t UpdatePeerStatusIcons(GuestPtr<TwoStateIcon> icons);
 
 }  // namespace game::frontend

@@ -124,9 +124,6 @@ GuestAddress Slot(GuestPtr<RecordsRoll> roll, int i) {
 
 }  // namespace
 
-float GetCaptionWindowConstant() { return F(image::kCaptionWindowConstant); }
-GUEST_ROUTINE_AT(0x82174DC0, GetCaptionWindowConstant);
-
 GuestAddress SpawnRecordsScreen(GuestPtr<RecordsBlock> block, GuestAddress textureSet, GuestAddress secondWord,
                                 GuestPtr<TaskNode> parent, int32_t kind) {
     block->status = 0;

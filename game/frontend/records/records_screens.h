@@ -125,8 +125,6 @@ inline RecordsRollImageData g_recordsRollImageData{};
 
 // ---- routines ------------------------------------------------------------------------
 
-// The caption window's fixed value (an image float). Also called GetFixedPanelValue.
-float GetCaptionWindowConstant();  // guest 0x82174DC0
 // Spawns the records screen (roll) of `kind` under `parent`; the node, or 0.
 // Also called ShowPanelPicture.
 GuestAddress SpawnRecordsScreen(GuestPtr<RecordsBlock> block, GuestAddress textureSet, GuestAddress secondWord,

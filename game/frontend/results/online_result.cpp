@@ -8,9 +8,9 @@
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/results/result_conditions.h"
 #include "game/input/pad_state.h"
-#include "game/online/screens/notices.h"
-#include "game/online/screens/online_operation.h"
-#include "game/online/screens/player_cards.h"
+#include "game/frontend/lobby/notices.h"
+#include "game/frontend/lobby/online_operation.h"
+#include "game/frontend/lobby/player_cards.h"
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
 #include "game/platform/image_constants.h"
@@ -85,14 +85,14 @@ void StartRatingCard(GuestAddress block, GuestAddress xAddress, GuestAddress pla
     StoreFloat(position + 12, 1.0f);
     const GuestAddress texture = framework::GetOffsetTableEntry(block, kRatingCardResourceEntry);
     const uint32_t bytes = framework::GetOffsetTableEntrySize(block, kRatingCardResourceEntry);
-    CallRegistered<&online::InitResultCard>(node.Address(), texture, position, playerBlock, won, draw, sideFlag, change,
-                                            bytes);
+    CallRegistered<&frontend::InitResultCard>(node.Address(), texture, position, playerBlock, won, draw, sideFlag,
+                                              change, bytes);
 }
 
 // The record words +16, +20, +24 of the listener (the record as it was
 // before the match) back into the online record.
 void RestoreRecord(GuestPtr<OnlineResultTask> task) {
-    online::OnlineMatchState& s = *online::MatchState();
+    frontend::OnlineMatchState& s = *frontend::MatchState();
     s.rating = static_cast<uint32_t>(int32_t(task->pointsBefore));
     s.wins = static_cast<uint32_t>(int32_t(task->winsBefore));
     s.losses = static_cast<uint32_t>(int32_t(task->lossesBefore));
@@ -129,7 +129,7 @@ void StartOnlineResultTask(GuestPtr<OnlineResultTask> task) {
     if (manager != 0) CallRegistered<&online::ToggleValueInList>(manager, task.Address() + kOnlineResultListenerOffset);
     GuestPtr<TaskNode>(task.Address())->wordC = 1;
 
-    online::OnlineMatchState& s = *online::MatchState();
+    frontend::OnlineMatchState& s = *frontend::MatchState();
     task->pointsBefore = static_cast<int32_t>(uint32_t(s.rating));
     task->winsBefore = static_cast<int32_t>(uint32_t(s.wins));
     task->lossesBefore = static_cast<int32_t>(uint32_t(s.losses));
@@ -195,7 +195,7 @@ void StartOnlineResultTask(GuestPtr<OnlineResultTask> task) {
 GUEST_ROUTINE_AT(0x821AB3E0, StartOnlineResultTask);
 
 void UpdateOnlineResultTask(GuestPtr<OnlineResultTask> task) {
-    online::OnlineMatchState& s = *online::MatchState();
+    frontend::OnlineMatchState& s = *frontend::MatchState();
     switch (int32_t(task->state)) {
         case kOnlineResultReport:
             if (uint32_t(s.countsForStats) != 0) {
@@ -225,7 +225,7 @@ void UpdateOnlineResultTask(GuestPtr<OnlineResultTask> task) {
             if (side < kPadRecordCount) {
                 GuestPtr<TaskNode> node = framework::SpawnTask(framework::Scheduler()->current, 0, 0, 0, 0, 0, 0);
                 if (node)
-                    panel = CallRegistered<&online::InitMessageDialog>(
+                    panel = CallRegistered<&frontend::InitMessageDialog>(
                         node.Address(), input::kPadTimeStateAddress + sizeof(input::PadInputRecord) * side,
                         int32_t(task->messageCode), int32_t{0});
             }
@@ -247,12 +247,12 @@ void UpdateOnlineResultTask(GuestPtr<OnlineResultTask> task) {
                                                       sizeof(input::PadInputRecord) * side);
             if ((uint32_t(pad->pressed) & kPanelAnswerBit) == 0) break;
             task->state = kOnlineResultPanelClosing;
-            CallRegistered<&RequestObjectClose>(GuestPtr<online::MessageDialogTask>(task->panel)->window);
+            CallRegistered<&RequestObjectClose>(GuestPtr<frontend::MessageDialogTask>(task->panel)->window);
             break;
         }
         case kOnlineResultPanelClosing:
             if (task->panel != 0u &&
-                uint32_t(GuestPtr<online::MessageDialogTask>(task->panel)->windowState) != kPanelClosedState)
+                uint32_t(GuestPtr<frontend::MessageDialogTask>(task->panel)->windowState) != kPanelClosedState)
                 break;
             task->panel = 0;
             task->state = kOnlineResultDone;
@@ -277,9 +277,9 @@ void OnOnlineSessionEvent(GuestAddress listener, int32_t event) {
             if (const GuestAddress record = flow::GetGameState()->controllingPlayer)
                 Store8(flow::kOnlineSessionEndPadAddress,
                        static_cast<uint8_t>(GuestPtr<fight::FighterRecord>(record)->padNumber));
-            CallRegistered<&online::AddRecentId>(event);
+            CallRegistered<&frontend::AddRecentId>(event);
             RestoreRecord(task);
-            CallRegistered<&online::AddRecentId>(kOnlineResultMessageEvent);
+            CallRegistered<&frontend::AddRecentId>(kOnlineResultMessageEvent);
             break;
         }
         case kOnlineResultMessageEvent:
@@ -287,7 +287,7 @@ void OnOnlineSessionEvent(GuestAddress listener, int32_t event) {
             RestoreRecord(task);
             task->messageCode = kOnlineResultMessageEvent;
             task->state = kOnlineResultPanel;
-            CallRegistered<&online::AddRecentId>(kOnlineResultMessageEvent);
+            CallRegistered<&frontend::AddRecentId>(kOnlineResultMessageEvent);
             break;
         default:
             break;
@@ -302,7 +302,7 @@ void DetachOnlineSessionObject(GuestPtr<OnlineResultTask> task) {
     if (const GuestAddress manager = online::GetOnlineManager())
         CallRegistered<&online::RemoveValueFromList>(manager, task.Address() + kOnlineResultListenerOffset);
     if (task->panel != 0u)
-        CallRegistered<&RequestObjectClose>(GuestPtr<online::MessageDialogTask>(task->panel)->window);
+        CallRegistered<&RequestObjectClose>(GuestPtr<frontend::MessageDialogTask>(task->panel)->window);
 }
 GUEST_ROUTINE(DetachOnlineSessionObject);
 

@@ -3,8 +3,8 @@
 // the screen's listener takes the peer's messages and link events.
 #include "game/framework/task.h"
 #include "game/frontend/selection/selection_screen.h"
-#include "game/online/screens/notices.h"
-#include "game/online/screens/player_cards.h"
+#include "game/frontend/lobby/notices.h"
+#include "game/frontend/lobby/player_cards.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/player_services.h"
 #include "game/progress/stage_load.h"
@@ -180,7 +180,7 @@ void AbortOnlineSelection(GuestAddress listener, int32_t player) {
     GuestPtr<SelectionGlobals> g = Selection();
     for (be<uint32_t>* plate : {&g->onlineNamePlateA, &g->onlineNamePlateB}) {
         if (const GuestAddress p = *plate) {
-            CallRegistered<&online::ClosePlayerStatsCard>(p);
+            CallRegistered<&frontend::ClosePlayerStatsCard>(p);
             *plate = 0;
         }
     }
@@ -190,7 +190,7 @@ void AbortOnlineSelection(GuestAddress listener, int32_t player) {
     if (d.onlineExitFlag != 0) Store8(d.onlineExitFlag, 1);
     if (d.onlineExitPad != 0 && game->controllingPlayer != 0)
         Store8(d.onlineExitPad, uint8_t(GuestPtr<fight::FighterRecord>(game->controllingPlayer)->padNumber));
-    CallRegistered<&online::AddRecentId>(player);
+    CallRegistered<&frontend::AddRecentId>(player);
     if (CallRegistered<&text::GetCurrentHudObjectState>() != 0) CallRegistered<&text::KillHudObject>();
 }
 GUEST_ROUTINE(AbortOnlineSelection);

@@ -12,7 +12,7 @@
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/tasks/presence.h"
+#include "game/progress/presence.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match/online_hooks.h"
@@ -26,7 +26,7 @@
 #include "game/frontend/selection/select_resident.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
-#include "game/online/screens/player_cards.h"
+#include "game/frontend/lobby/player_cards.h"
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/session_record.h"
@@ -132,7 +132,7 @@ void RunSelectionExitState(GuestPtr<SelectionScreenTask> task) {
         CallRegistered<&progress::SetCharacterCodeStatus>(int32_t(player->characterId), int32_t{-1});
     }
     if (gameMode == flow::kGameModeVersus || gameMode == flow::kGameModeTeamVersus) {
-        CallRegistered<&fight::UpdateUserPresenceContexts>(int32_t{0}, int32_t{0});
+        CallRegistered<&progress::UpdateUserPresenceContexts>(int32_t{0}, int32_t{0});
     } else if (gameMode != flow::kGameModeShowcase && gameMode != flow::kGameModeViewer) {
         if (game->opponentFighter != 0) GuestPtr<fight::FighterRecord>(game->opponentFighter)->active = 1;
     }
@@ -380,9 +380,9 @@ void StartOnlineParts(GuestPtr<SelectionScreenTask> task, GuestPtr<SelectResiden
             if (entries != 0 && entries + 4u * uint32_t(s) < GuestAddress(record->entriesEnd))
                 entry = Load32(entries + 4u * uint32_t(s));
             const GuestAddress name = Fighter(s).Address() + offsetof(fight::FighterRecord, card);
-            plate = CallRegistered<&online::InitPlayerStatsCard>(node.Address(), GuestAddress(block->menuData),
-                                                                 position.Address(), name, 1u, entry,
-                                                                 uint32_t(block->menuLoad[3]));
+            plate = CallRegistered<&frontend::InitPlayerStatsCard>(node.Address(), GuestAddress(block->menuData),
+                                                                   position.Address(), name, 1u, entry,
+                                                                   uint32_t(block->menuLoad[3]));
         }
         if (s == 0) g->onlineNamePlateA = plate;
         else g->onlineNamePlateB = plate;

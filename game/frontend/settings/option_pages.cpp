@@ -10,7 +10,7 @@
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/screens.h"
 #include "game/frontend/settings/setting_screens.h"
-#include "game/online/screens/message_text.h"
+#include "game/frontend/lobby/message_text.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/system_jobs.h"
 #include "game/progress/unlock_table.h"
@@ -83,11 +83,11 @@ void DrawHelpPanel(GuestPtr<OptionPage> p) {
             std::memcpy(word, &raw, sizeof raw);
         }
     }
-    GuestPtr<online::MessageTextLayout> panel(g_optionPageImageData.helpPanel);
+    GuestPtr<frontend::MessageTextLayout> panel(g_optionPageImageData.helpPanel);
     if (!panel) return;
-    CallRegistered<&online::ShowLowCountNotice>(panel.Address(), int32_t{1});
-    CallRegistered<&online::DrawMessageText>(panel, 0x60000000u, p->helpX.get(), p->helpY.get(),
-                                             g_optionPageImageData.helpScale, 0, colours, 0.0f, 0.0f);
+    CallRegistered<&frontend::ShowLowCountNotice>(panel.Address(), int32_t{1});
+    CallRegistered<&frontend::DrawMessageText>(panel, 0x60000000u, p->helpX.get(), p->helpY.get(),
+                                               g_optionPageImageData.helpScale, 0, colours, 0.0f, 0.0f);
 }
 
 }  // namespace
@@ -106,17 +106,18 @@ GuestAddress ConstructOptionListScreen(GuestAddress node, GuestAddress padRecord
     const int32_t id = CallRegistered<&OpenScreenForPad>(padRecord);
     p->result = result;
     p->slot = slot;
-    p->caption = SpawnTextPanel(node, online::LookupTextOrNull(0x01000038u));
+    p->caption = SpawnTextPanel(node, frontend::LookupTextOrNull(0x01000038u));
     for (uint32_t i = 0; i < kOptionEntryCount; ++i)
-        Store32(kOptionEntryTextsAddress + 4 * i, online::LookupTextOrNull(Load32(kOptionEntryTextIdsAddress + 4 * i)));
+        Store32(kOptionEntryTextsAddress + 4 * i,
+                frontend::LookupTextOrNull(Load32(kOptionEntryTextIdsAddress + 4 * i)));
     Store32(kOptionEntryTextsAddress + 4 * kOptionEntryCount, 0);
     float w = 0.0f, h = 0.0f;
-    if (GuestPtr<online::MessageTextLayout> widget{Load32(kOptionListWidgetWordAddress)}) {
+    if (GuestPtr<frontend::MessageTextLayout> widget{Load32(kOptionListWidgetWordAddress)}) {
         GuestStackFrame frame(16);
         GuestPtr<be<float>> size(frame.Take(8));
-        CallRegistered<&online::ShowLowCountNotice>(widget.Address(), int32_t{1});
-        CallRegistered<&online::LayoutMessageText>(widget, 0x20000000u, kOptionEntryTextsAddress, 0, 0);
-        CallRegistered<&online::MeasureMessageText>(widget, size.Address(), size.Address() + 4, 0);
+        CallRegistered<&frontend::ShowLowCountNotice>(widget.Address(), int32_t{1});
+        CallRegistered<&frontend::LayoutMessageText>(widget, 0x20000000u, kOptionEntryTextsAddress, 0, 0);
+        CallRegistered<&frontend::MeasureMessageText>(widget, size.Address(), size.Address() + 4, 0);
         w = size[0];
         h = size[1];
     }

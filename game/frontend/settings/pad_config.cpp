@@ -10,7 +10,7 @@
 #include "game/frontend/settings/setting_screens.h"
 #include "game/input/pad_state.h"
 #include "game/input/rumble.h"
-#include "game/online/screens/message_text.h"
+#include "game/frontend/lobby/message_text.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/system_jobs.h"
 #include "game/records/fighter_record.h"
@@ -68,24 +68,24 @@ bool RaiseIfIncomplete() {
 }
 
 // The notice panel's layout record, or 0 when none is known.
-GuestPtr<online::MessageTextLayout> NoticePanel() {
-    return GuestPtr<online::MessageTextLayout>(g_padConfigImageData.noticePanel);
+GuestPtr<frontend::MessageTextLayout> NoticePanel() {
+    return GuestPtr<frontend::MessageTextLayout>(g_padConfigImageData.noticePanel);
 }
 
 void OpenNotice(GuestPtr<PadConfigScreen> p) {
     const PadConfigImageData& k = g_padConfigImageData;
     CallRegistered<&SuspendAllScreens>();
-    GuestPtr<online::MessageTextLayout> panel = NoticePanel();
+    GuestPtr<frontend::MessageTextLayout> panel = NoticePanel();
     float w = 0.0f, h = 0.0f;
     if (panel) {
         GuestStackFrame frame(16);
         GuestPtr<be<uint32_t>> texts(frame.Take(8));
         GuestPtr<be<float>> size(frame.Take(8));
-        texts[0] = online::LookupTextOrNull(kIncompleteNoticeText);
+        texts[0] = frontend::LookupTextOrNull(kIncompleteNoticeText);
         texts[1] = 0u;
-        CallRegistered<&online::ShowLowCountNotice>(panel.Address(), int32_t{0});
-        CallRegistered<&online::LayoutMessageText>(panel, online::kMessageDoubleByte, texts.Address(), 0, 0);
-        CallRegistered<&online::MeasureMessageText>(panel, size.Address(), size.Address() + 4, 0);
+        CallRegistered<&frontend::ShowLowCountNotice>(panel.Address(), int32_t{0});
+        CallRegistered<&frontend::LayoutMessageText>(panel, frontend::kMessageDoubleByte, texts.Address(), 0, 0);
+        CallRegistered<&frontend::MeasureMessageText>(panel, size.Address(), size.Address() + 4, 0);
         w = size[0];
         h = size[1];
     }
@@ -222,11 +222,11 @@ void UpdateControllerPage(GuestAddress page) {
     if (p->noticeState == kElementOpen) {
         if ((h & 0x0040u) != 0u) {
             CallRegistered<&RequestObjectClose>(p->notice);
-        } else if (GuestPtr<online::MessageTextLayout> panel = NoticePanel()) {
-            CallRegistered<&online::ShowLowCountNotice>(panel.Address(), int32_t{0});
-            CallRegistered<&online::DrawMessageText>(panel, online::kMessageDoubleByte, g_padConfigImageData.noticeX,
-                                                     g_padConfigImageData.noticeY, g_padConfigImageData.noticeScale, 0,
-                                                     0, 0.0f, 0.0f);
+        } else if (GuestPtr<frontend::MessageTextLayout> panel = NoticePanel()) {
+            CallRegistered<&frontend::ShowLowCountNotice>(panel.Address(), int32_t{0});
+            CallRegistered<&frontend::DrawMessageText>(panel, frontend::kMessageDoubleByte,
+                                                       g_padConfigImageData.noticeX, g_padConfigImageData.noticeY,
+                                                       g_padConfigImageData.noticeScale, 0, 0, 0.0f, 0.0f);
         }
     } else if (p->noticeState == kElementClosed) {
         c->incomplete = 0;
@@ -306,7 +306,7 @@ GuestAddress OpenPadConfigScreen(GuestAddress node, int32_t pad, GuestAddress pa
         c->group = 0;
     }
     p->caption = 0u;
-    if (result != 0u) p->caption = SpawnTextPanel(node, online::LookupTextOrNull(0x01000045u));
+    if (result != 0u) p->caption = SpawnTextPanel(node, frontend::LookupTextOrNull(0x01000045u));
     p->notice = 0u;
     p->noticeState = 5u;
     if (id < 0) {

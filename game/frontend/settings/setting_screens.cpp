@@ -16,7 +16,7 @@
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/screen_objects.h"
 #include "game/frontend/menus/screens.h"
-#include "game/online/screens/message_text.h"
+#include "game/frontend/lobby/message_text.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/session.h"
@@ -56,7 +56,7 @@ void ClosePanel(GuestAddress panel) {
     if (const GuestAddress element = GuestPtr<HeadingTask>(panel)->element)
         CallRegistered<&RequestObjectClose>(element);
 }
-GuestAddress PanelText(uint32_t id) { return online::LookupTextOrNull(id); }
+GuestAddress PanelText(uint32_t id) { return frontend::LookupTextOrNull(id); }
 
 // What every screen the hub opens does first: its end routine runs at
 // release, its descriptor, the scene kind of the hub's screens.
@@ -548,7 +548,7 @@ void DrawCalibration(GuestPtr<CalibrationScreen> c) {
     if (const GuestAddress b = c->elementB) {
         const float x = LoadFloat(b) + LoadFloat(b + 12) * 0.5f, y = LoadFloat(b + 4) + LoadFloat(b + 16) * 0.5f;
         CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), x, y, k.explanationFormat,
-                        online::LookupTextOrNull(0x0500001Eu), online::LookupTextOrNull(0x05000021u));
+                        frontend::LookupTextOrNull(0x0500001Eu), frontend::LookupTextOrNull(0x05000021u));
     }
     CallRegistered<&render::DrawScreenRectAt>(k.trackX, k.trackY, k.depth, k.trackW, k.trackH, 0xFFFFFFFFu, 0u);
     GuestStackFrame frame(32);
@@ -582,8 +582,8 @@ void UpdateCalibrationScreen(GuestAddress node) {
             framework::ResetDebugText(0);
             CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.explanationStyle, 0xFFFFFFFFu);
             CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), size.Address(), size.Address() + 4,
-                            k.explanationFormat, online::LookupTextOrNull(0x0500001Eu),
-                            online::LookupTextOrNull(0x05000021u));
+                            k.explanationFormat, frontend::LookupTextOrNull(0x0500001Eu),
+                            frontend::LookupTextOrNull(0x05000021u));
             c->elementB = CallRegistered<&SpawnScreenElementTask>(Node(node), k.elementX, k.elementBY, k.elementZ,
                                                                   k.elementW, size[1] + k.margin, k.openFrames,
                                                                   k.closeFrames, 0u, 0u, 0u, 1u);

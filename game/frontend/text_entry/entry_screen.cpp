@@ -10,7 +10,7 @@
 #include "game/frontend/text_entry/entry_screen_tasks.h"
 #include "game/frontend/text_entry/text_entry.h"
 #include "game/input/pad_state.h"
-#include "game/online/screens/message_text.h"
+#include "game/frontend/lobby/message_text.h"
 #include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "standins/crt/format.h"
@@ -45,8 +45,8 @@ void ClearText(GuestAddress buffer, int32_t length, uint32_t count) {
     for (uint32_t i = 0; i < bytes; ++i) Store8(buffer + i, 0);
 }
 
-GuestPtr<online::MessageTextLayout> PanelLayout() {
-    return GuestPtr<online::MessageTextLayout>(Load32(kEntryPanelLayoutWordAddress));
+GuestPtr<frontend::MessageTextLayout> PanelLayout() {
+    return GuestPtr<frontend::MessageTextLayout>(Load32(kEntryPanelLayoutWordAddress));
 }
 
 // Lays out the 0-ended list of texts at `sources` in the panel and spawns
@@ -54,12 +54,12 @@ GuestPtr<online::MessageTextLayout> PanelLayout() {
 void OpenEntryPanel(GuestPtr<EntryScreenWork> w, GuestAddress sources, uint32_t withPrompts) {
     const EntryScreenImageData& d = g_entryScreenImageData;
     float width = 0.0f, height = 0.0f;
-    if (GuestPtr<online::MessageTextLayout> layout = PanelLayout()) {
+    if (GuestPtr<frontend::MessageTextLayout> layout = PanelLayout()) {
         GuestStackFrame frame(16);
         const GuestAddress size = frame.Take(8);
-        CallRegistered<&online::ShowLowCountNotice>(layout.Address(), int32_t{0});
-        CallRegistered<&online::LayoutMessageText>(layout, d.panelFlags, sources, 0, 0);
-        CallRegistered<&online::MeasureMessageText>(layout, size, size + 4, withPrompts);
+        CallRegistered<&frontend::ShowLowCountNotice>(layout.Address(), int32_t{0});
+        CallRegistered<&frontend::LayoutMessageText>(layout, d.panelFlags, sources, 0, 0);
+        CallRegistered<&frontend::MeasureMessageText>(layout, size, size + 4, withPrompts);
         width = LoadFloat(size), height = LoadFloat(size + 4);
     }
     width += d.panelMarginW, height += d.panelMarginH;
@@ -75,11 +75,11 @@ void OpenEntryPanel(GuestPtr<EntryScreenWork> w, GuestAddress sources, uint32_t 
 // `prompt` 0 draws no prompt row; the question passes its selection (0 the first prompt, 1 the second).
 void DrawEntryPanel(uint32_t prompt) {
     const EntryScreenImageData& d = g_entryScreenImageData;
-    GuestPtr<online::MessageTextLayout> layout = PanelLayout();
+    GuestPtr<frontend::MessageTextLayout> layout = PanelLayout();
     if (!layout) return;
-    CallRegistered<&online::ShowLowCountNotice>(layout.Address(), int32_t{0});
-    CallRegistered<&online::DrawMessageText>(layout, d.panelFlags, d.panelX, d.panelY, d.panelScale, prompt, 0u, 0.0f,
-                                             0.0f);
+    CallRegistered<&frontend::ShowLowCountNotice>(layout.Address(), int32_t{0});
+    CallRegistered<&frontend::DrawMessageText>(layout, d.panelFlags, d.panelX, d.panelY, d.panelScale, prompt, 0u, 0.0f,
+                                               0.0f);
 }
 
 // True once the panel is closed; asks it to close while it is open.
@@ -110,7 +110,7 @@ void OpenQuestion(GuestPtr<EntryScreenWork> w) {
     const GuestAddress line = frame.Take(kEntryQuestionBytes, 4);
     const GuestAddress sources = frame.Take(8, 4);
     Store8(line, 0);
-    const GuestAddress question = CallRegistered<&online::LookupTextOrNull>(kEntryQuestionText);
+    const GuestAddress question = CallRegistered<&frontend::LookupTextOrNull>(kEntryQuestionText);
     if (question != 0) crt::sprintf(line, kEntryQuestionBytes, question, w->firstBuffer.get());
     Store32(sources, line), Store32(sources + 4, 0);
     OpenEntryPanel(w, sources, 1);
@@ -200,7 +200,7 @@ void EnterEntryScreenState(GuestPtr<EntryScreenWork> w, uint32_t state) {
             w->notice = g_entryScreenImageData.noticeValue;
             GuestStackFrame frame(16);
             const GuestAddress sources = frame.Take(8, 4);
-            Store32(sources, CallRegistered<&online::LookupTextOrNull>(kEntryBlockedNoticeText));
+            Store32(sources, CallRegistered<&frontend::LookupTextOrNull>(kEntryBlockedNoticeText));
             Store32(sources + 4, 0);
             OpenEntryPanel(w, sources, 0);
             break;
@@ -209,7 +209,7 @@ void EnterEntryScreenState(GuestPtr<EntryScreenWork> w, uint32_t state) {
             w->selection = 0u;
             w->inputDelay = 0;
             if (w->code == kEntryFirstEmpty && entry)
-                effects::SetTextEntryText(entry, CallRegistered<&online::LookupTextOrNull>(kEntryDefaultText));
+                effects::SetTextEntryText(entry, CallRegistered<&frontend::LookupTextOrNull>(kEntryDefaultText));
             w->notice = g_entryScreenImageData.questionValue;
             OpenQuestion(w);
             break;

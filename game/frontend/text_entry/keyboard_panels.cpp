@@ -10,7 +10,7 @@
 #include "game/frontend/text_entry/screen_sprites.h"
 #include "game/frontend/text_entry/text_entry.h"
 #include "game/framework/debugtext/debug_text.h"
-#include "game/online/screens/message_text.h"
+#include "game/frontend/lobby/message_text.h"
 #include "game/framework/task.h"
 #include "zuk/log.h"
 
@@ -285,7 +285,7 @@ void DrawKeyboardText(GuestPtr<KeyboardPanel> p) {
     const float cy[4] = {g.y0, g.y0 + g.step, g.endY - d.captionOffset1, g.endY + d.captionOffset2};
     for (int i = 0; i < 4; ++i) {
         // A caption the text tables do not have is left out.
-        const GuestAddress text = CallRegistered<&online::LookupTextOrNull>(kKeyboardCaptionTexts[i]);
+        const GuestAddress text = CallRegistered<&frontend::LookupTextOrNull>(kKeyboardCaptionTexts[i]);
         if (text != 0) CallGuest<void>(printAt, cx, cy[i], d.stringFormat, text);
     }
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/input/controller.h"
 #include "game/online/net/input_delay.h"
 #include "game/online/net/peer_link.h"
 #include "game/platform/image_constants.h"
@@ -14,7 +15,6 @@
 
 namespace game::online {
 
-inline constexpr GuestAddress kNetMatchInstance = 0x8257D9B4;               // the NetMatch while an online fight exists
 inline constexpr GuestAddress kConnectTimeoutSeconds = image::kAt82004D54;  // float of the game image
 inline constexpr uint32_t kOnLinkEventSlot = 0;
 inline constexpr uint32_t kNetMatchDeleteSlot = 1;

@@ -17,13 +17,13 @@ namespace {
 constexpr uint32_t kButtonBits[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 14, 15, 24, 25};
 
 uint32_t HistorySlot(int64_t i) {
-    int64_t r = i % kNetPadHistory;
-    return static_cast<uint32_t>(r < 0 ? r + kNetPadHistory : r);
+    int64_t r = i % input::kNetPadHistory;
+    return static_cast<uint32_t>(r < 0 ? r + input::kNetPadHistory : r);
 }
 
 }  // namespace
 
-GuestAddress InitNetPad(GuestPtr<NetPad> pad) {
+GuestAddress InitNetPad(GuestPtr<input::NetPad> pad) {
     input::ConstructPadDevice(pad.Cast<input::PadDevice>());
     platform::WriteClassTable(image::kNetPadClass,
                               {GUEST_ADDRESS_OF(DeleteNetPad), GUEST_ADDRESS_OF(input::PollPadDevice)});
@@ -36,13 +36,13 @@ GuestAddress InitNetPad(GuestPtr<NetPad> pad) {
 }
 GUEST_ROUTINE_AT(0x821821A8, InitNetPad);
 
-void ReleaseNetPad(GuestPtr<NetPad> pad) {
+void ReleaseNetPad(GuestPtr<input::NetPad> pad) {
     pad->base.classWord = image::kNetPadClass;
     input::DestructPadDevice(pad.Cast<input::PadDevice>());
 }
 GUEST_ROUTINE_AT(0x82182208, ReleaseNetPad);
 
-GuestAddress DeleteNetPad(GuestPtr<NetPad> pad, uint32_t flags) {
+GuestAddress DeleteNetPad(GuestPtr<input::NetPad> pad, uint32_t flags) {
     // The array form (bit 1): the count word 8 bytes before the first pad,
     // the pads released from the last to the first, the block starting at
     // the count. (The link objects of a match are such an array, released
@@ -51,7 +51,8 @@ GuestAddress DeleteNetPad(GuestPtr<NetPad> pad, uint32_t flags) {
     if ((flags & 2) != 0) {
         block = pad.Address() - 8;
         for (uint32_t i = Load32(block); i-- > 0;)
-            ReleaseNetPad(GuestPtr<NetPad>(pad.Address() + static_cast<GuestAddress>(sizeof(NetPad)) * i));
+            ReleaseNetPad(
+                GuestPtr<input::NetPad>(pad.Address() + static_cast<GuestAddress>(sizeof(input::NetPad)) * i));
     } else {
         ReleaseNetPad(pad);
     }
@@ -63,23 +64,24 @@ GUEST_ROUTINE(DeleteNetPad);
 void ReleaseNetPadArray(GuestAddress pads) {
     if (pads == 0) return;
     const GuestAddress block = pads - 8;
-    const uint32_t count = std::min(Load32(block), kNetPadsPerArray);
+    const uint32_t count = std::min(Load32(block), input::kNetPadsPerArray);
     for (uint32_t i = count; i-- > 0;)
-        CallRegistered<&ReleaseNetPad>(GuestPtr<NetPad>(pads + static_cast<GuestAddress>(sizeof(NetPad)) * i));
+        CallRegistered<&ReleaseNetPad>(
+            GuestPtr<input::NetPad>(pads + static_cast<GuestAddress>(sizeof(input::NetPad)) * i));
     platform::OperatorDelete(block);
 }
 
-void SetNetPadMatch(GuestPtr<NetPad> pad, GuestPtr<NetMatch> match) { pad->netMatch = match; }
+void SetNetPadMatch(GuestPtr<input::NetPad> pad, GuestPtr<NetMatch> match) { pad->netMatch = match; }
 GUEST_ROUTINE_AT(0x82182218, SetNetPadMatch);
 
-void ApplyNetPadInput(GuestPtr<NetPad> pad, uint32_t word) {
-    NetPad& p = *pad;
+void ApplyNetPadInput(GuestPtr<input::NetPad> pad, uint32_t word) {
+    input::NetPad& p = *pad;
     input::PadDevice& d = p.base;
     d.repeatMask = 0;
     d.currentMask = 0;
     std::memset(d.sticks, 0, 32);
     uint32_t i = p.historyIndex;
-    if (i > kNetPadHistory - 1) i = 0;
+    if (i > input::kNetPadHistory - 1) i = 0;
     uint32_t effect;
     // "mod 31" is the non-negative remainder, so a delay of -1 (not yet
     // fixed) or beyond 31 still lands inside the history.
@@ -93,7 +95,7 @@ void ApplyNetPadInput(GuestPtr<NetPad> pad, uint32_t word) {
         effect = word;
     }
     d.currentMask = effect;
-    p.historyIndex = static_cast<uint8_t>(i + 1 > kNetPadHistory - 1 ? 0 : i + 1);
+    p.historyIndex = static_cast<uint8_t>(i + 1 > input::kNetPadHistory - 1 ? 0 : i + 1);
     for (uint32_t k : kButtonBits) d.values[k] = (effect >> k) & 1 ? 1.0f : 0.0f;
     uint32_t previous = d.previousMask;
     uint32_t pressed = effect & ~previous;

@@ -1,11 +1,10 @@
 // The online manager.
-#include "game/online/screens/online_operation.h"
+#include "game/frontend/lobby/online_operation.h"
 #include "game/records/player_card.h"
 #include "game/online/session/online_manager.h"
 
 #include <cstring>
 
-#include "game/flow/modes/mode_control.h"
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_stats.h"
 #include "game/online/session/session_record.h"
@@ -29,7 +28,6 @@ constexpr uint32_t kNotifySigninChanged = 0x0000000A;
 constexpr uint32_t kNotifyMuteListChanged = 0x00000011;
 constexpr uint64_t kListenerAreasA = 130;
 constexpr uint64_t kListenerAreasB = 1;
-constexpr uint32_t kInviteSubState = 4;
 constexpr uint32_t kAltFriendEntryBytes = 120;
 constexpr uint32_t kAltFriendCapacity = 8;
 
@@ -63,23 +61,6 @@ void Broadcast(GuestAddress manager, uint32_t slot, A... args) {
 }
 
 bool HasListeners(GuestAddress manager) { return Mgr(manager)->listenersEnd != Mgr(manager)->listenersBegin; }
-
-// An accepted invitation: the invite block is filled for the user of the
-// parameter, unless one is already waiting.
-void TakeInvitation(uint32_t parameter) {
-    if (Load8(progress::kInvitationAcceptedAddress) != 0) return;
-    // The user slot later indexes the pad records: only slots 0..3 are taken
-    // (as the system hub does with the same notification).
-    uint32_t user = parameter & 0xFF;
-    if (user > 3) return;
-    xapi::CallSystemMessage(parameter, progress::kInvitationRecordAddress);
-    Store8(progress::kInvitationAcceptedAddress, 1);
-    Store8(progress::kInvitationUserAddress, static_cast<uint8_t>(user));
-    if (user != Load32(progress::kActiveUserIndexAddress) && Load8(progress::kStartMenuFinishedAddress) != 0) {
-        flow::SetSystemSubState(kInviteSubState);
-        flow::RaiseModeFlowEvent3();
-    }
-}
 
 // The friends list changed: the alternative friends screen is used while the
 // primary user is on the platform's alternative list with someone else.
@@ -287,7 +268,7 @@ void UpdateOnlineManager(GuestAddress manager) {
                 m->liveConnected = 0;
             }
         } else if (what == kNotifyInviteAccepted) {
-            TakeInvitation(value);
+            progress::TakeInvitation(value);
         } else if (what == kNotifyLinkState && value == 0 && m->liveConnected == 1) {
             PostOnlineEvent(manager, kEventConnectionLost);
             m->liveConnected = 0;

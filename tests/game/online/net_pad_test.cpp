@@ -10,8 +10,8 @@ namespace {
 
 class NetPadTest : public NetTest {
 protected:
-    NetPadTest() : pad_(Alloc(sizeof(NetPad))), manager_(Alloc(sizeof(input::PadDeviceManager))) {
-        std::memset(HostPtr(pad_.Address()), 0xCD, sizeof(NetPad));
+    NetPadTest() : pad_(Alloc(sizeof(input::NetPad))), manager_(Alloc(sizeof(input::PadDeviceManager))) {
+        std::memset(HostPtr(pad_.Address()), 0xCD, sizeof(input::NetPad));
         InitNetPad(pad_);
         manager_->firstRepeatDelay = 0.5f;
         manager_->repeatInterval = 0.1f;
@@ -23,7 +23,7 @@ protected:
         ApplyNetPadInput(pad_, word);
     }
     const input::PadDevice& d() { return pad_->base; }
-    GuestPtr<NetPad> pad_;
+    GuestPtr<input::NetPad> pad_;
     GuestPtr<input::PadDeviceManager> manager_;
 };
 
@@ -36,7 +36,7 @@ TEST_F(NetPadTest, ConstructionSharesThePadDeviceLayout) {
     EXPECT_EQ(pad_->netMatch.Address(), 0u);
     EXPECT_EQ(pad_->delay, 2);
     EXPECT_EQ(pad_->historyIndex, 0);
-    for (uint32_t i = 0; i < kNetPadHistory; ++i) EXPECT_EQ(pad_->history[i], 0u);
+    for (uint32_t i = 0; i < input::kNetPadHistory; ++i) EXPECT_EQ(pad_->history[i], 0u);
     ReleaseNetPad(pad_);
     EXPECT_EQ(Load32(pad_.Address()), image::kPadDeviceClassTable);
 }
@@ -47,21 +47,21 @@ TEST_F(NetPadTest, TheClassDeletesAnArrayOfPadsFromItsCountWord) {
     using guest::testing::FakeRoutine;
     FakeRoutine<void(GuestAddress)> free(0x82300100);
     Store32(platform::kFreeHook, 0x82300100);
-    const GuestAddress block = Alloc(8 + 4 * sizeof(NetPad));
+    const GuestAddress block = Alloc(8 + 4 * sizeof(input::NetPad));
     Store32(block, 4);
     Store32(block + 4, 0xA5A5A5A5);
     const GuestAddress first = block + 8;
-    for (uint32_t i = 0; i < 4; ++i) InitNetPad(GuestPtr<NetPad>(first + sizeof(NetPad) * i));
+    for (uint32_t i = 0; i < 4; ++i) InitNetPad(GuestPtr<input::NetPad>(first + sizeof(input::NetPad) * i));
     ASSERT_EQ(Load32(image::kNetPadClass), GUEST_ADDRESS_OF(DeleteNetPad));
     EXPECT_EQ(CallGuest<GuestAddress>(Load32(image::kNetPadClass), first, 3u), block);
     for (uint32_t i = 0; i < 4; ++i)
-        EXPECT_EQ(Load32(first + sizeof(NetPad) * i), image::kPadDeviceClassTable) << "pad " << i << " released";
+        EXPECT_EQ(Load32(first + sizeof(input::NetPad) * i), image::kPadDeviceClassTable) << "pad " << i << " released";
     ASSERT_EQ(free.callCount(), 1u);
     EXPECT_EQ(std::get<0>(free.calls().back()), block) << "the block from its count word";
     // One pad alone: released, freed at its own address.
-    const GuestAddress one = Alloc(sizeof(NetPad));
-    InitNetPad(GuestPtr<NetPad>(one));
-    EXPECT_EQ(DeleteNetPad(GuestPtr<NetPad>(one), 1), one);
+    const GuestAddress one = Alloc(sizeof(input::NetPad));
+    InitNetPad(GuestPtr<input::NetPad>(one));
+    EXPECT_EQ(DeleteNetPad(GuestPtr<input::NetPad>(one), 1), one);
     ASSERT_EQ(free.callCount(), 2u);
     EXPECT_EQ(std::get<0>(free.calls().back()), one);
 }
@@ -163,7 +163,7 @@ TEST_F(NetPadTest, OnlineTheRepeatIsTimedByTheMatchFramesNotTheClock) {
     // machine's clock running its own way (one stalls, then jumps).
     guest::testing::ScriptedChannel channel({});
     GuestPtr<NetMatch> m(guest::testing::CreateTestNetMatch(guest::testing::CreateTestEndpoint(&channel), 0));
-    GuestPtr<NetPad> other(Alloc(sizeof(NetPad)));
+    GuestPtr<input::NetPad> other(Alloc(sizeof(input::NetPad)));
     InitNetPad(other);
     SetNetPadMatch(pad_, m);
     SetNetPadMatch(other, m);

@@ -21,7 +21,7 @@
 #include "game/frontend/records_tables.h"
 #include "game/frontend/selection/select_resident.h"
 #include "game/input/pad_state.h"
-#include "game/online/screens/online_screens.h"
+#include "game/frontend/lobby/online_screens.h"
 #include "game/platform/files/archive.h"
 #include "game/platform/files/archive_builder.h"
 #include "game/platform/files/archive_mount.h"
@@ -154,7 +154,7 @@ protected:
         counted_{&framework::SpawnCountedFileLoadTask};
     FakeRoutine<void()> options_{&frontend::ResetOptionRecords}, pads_{&frontend::ResetPadConfigRecords};
     FakeRoutine<void(A)> records_{GUEST_ADDRESS_OF(frontend::ResetRecordsBlock)};
-    FakeRoutine<void()> recent_{&online::ClearRecentIds};
+    FakeRoutine<void()> recent_{&frontend::ClearRecentIds};
 };
 
 TEST_F(MenuFramesTest, TheStartMenuRunsFromItsCreationToItsEndRoutine) {
@@ -198,9 +198,9 @@ TEST_F(MenuFramesTest, EveryActionRunsFrameByFrameAndComesBack) {
         return sprites.back();
     });
     A onlineResult = 0;
-    FakeRoutine<void(A, A, int32_t, A, int32_t, uint32_t)> browser(&online::InitLeaderboardBrowser);
+    FakeRoutine<void(A, A, int32_t, A, int32_t, uint32_t)> browser(&frontend::InitLeaderboardBrowser);
     browser.Invokes([&](A, A result, int32_t, A, int32_t, uint32_t) { onlineResult = result; });
-    FakeRoutine<A(A, A, int32_t, int32_t)> notice(&online::InitMessageDialog);
+    FakeRoutine<A(A, A, int32_t, int32_t)> notice(&frontend::InitMessageDialog);
     const A box = Alloc(256);
     notice.Returns(box);
     std::vector<uint32_t> viewers;

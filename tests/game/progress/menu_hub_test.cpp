@@ -11,7 +11,7 @@
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/skeleton/drift_element.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/tasks/presence.h"
+#include "game/progress/presence.h"
 #include "game/flow/match/mode_start.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match/online_hooks.h"
@@ -31,9 +31,9 @@
 #include "game/frontend/selection/select_resident.h"
 #include "game/input/pad_state.h"
 #include "game/frontend/text_entry/entry_screen.h"
-#include "game/online/screens/online_screens.h"
-#include "game/online/screens/player_cards.h"
-#include "game/online/screens/screen_elements.h"
+#include "game/frontend/lobby/online_screens.h"
+#include "game/frontend/lobby/player_cards.h"
+#include "game/frontend/lobby/screen_elements.h"
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
 #include "game/platform/image_constants.h"
@@ -384,8 +384,8 @@ TEST_F(MenuHubTest, AnExhaustedPoolNeverLeavesAStateWaiting) {
     EXPECT_EQ(hub_->state, 9) << "save job";
     EXPECT_EQ(clear.callCount(), 0u);
     // A notice without its box is dropped.
-    FakeRoutine<void()> pop(&online::PopRecentId);
-    FakeRoutine<uint32_t()> empty(&online::IsRecentIdQueueEmpty);
+    FakeRoutine<void()> pop(&frontend::PopRecentId);
+    FakeRoutine<uint32_t()> empty(&frontend::IsRecentIdQueueEmpty);
     empty.Returns(1);
     hub_->state = 14;
     hub_->noticeState = 0;
@@ -425,7 +425,7 @@ TEST_F(MenuHubTest, EverySpawnWithThePoolExhaustedLeavesNoStateWaiting) {
     FakeRoutine<A(A, int32_t, A, A, A)> padConfig(&frontend::OpenPadConfigScreen);
     FakeRoutine<A(A, A, A, A, uint32_t, A)> single(&frontend::ConstructSingleOptionScreen);
     FakeRoutine<A(A, A, A, A)> optionList(&frontend::ConstructOptionListScreen);
-    FakeRoutine<void(A, A, int32_t, A, uint32_t)> outcome(&online::InitOutcomeWaitTask);
+    FakeRoutine<void(A, A, int32_t, A, uint32_t)> outcome(&frontend::InitOutcomeWaitTask);
     auto called = [&] {
         return viewer.callCount() + confirm.callCount() + audio.callCount() + padConfig.callCount() +
                single.callCount() + optionList.callCount() + outcome.callCount();
@@ -442,7 +442,7 @@ TEST_F(MenuHubTest, EverySpawnWithThePoolExhaustedLeavesNoStateWaiting) {
     // State 11: no dialog while the pool has no node; the first free node gets one.
     GuestAddress manager = Alloc(16);
     Store32(online::kOnlineManagerWord, manager);
-    FakeRoutine<A(A)> caption(&online::CreateWaitCaptionC);
+    FakeRoutine<A(A)> caption(&frontend::CreateWaitCaptionC);
     caption.Returns(Alloc(128));
     hub_->state = 11;
     hub_->signinFrames = 0;
@@ -528,9 +528,9 @@ TEST_F(MenuHubTest, TheSlideClosesAnOpenStatisticsCard) {
     // A card with its picture and one text sprite (the other elements absent).
     GuestPtr<framework::TaskNode> card = framework::SpawnTask(framework::Scheduler()->current, 0, 0, 0, 0, 0, 0);
     ASSERT_TRUE(card);
-    GuestPtr<online::PlayerStatsCard> c(card.Address());
-    const A picture = Alloc(sizeof(online::SpriteElement)), sprite = Alloc(sizeof(text::TextSprite));
-    GuestPtr<online::SpriteElement>(picture)->draw.visible = 1;
+    GuestPtr<frontend::PlayerStatsCard> c(card.Address());
+    const A picture = Alloc(sizeof(frontend::SpriteElement)), sprite = Alloc(sizeof(text::TextSprite));
+    GuestPtr<frontend::SpriteElement>(picture)->draw.visible = 1;
     GuestPtr<text::TextSprite>(sprite)->flag = 1;
     GuestPtr<text::TextSprite>(sprite)->shownFactor = 1.0f;
     c->picture = picture;
@@ -540,7 +540,7 @@ TEST_F(MenuHubTest, TheSlideClosesAnOpenStatisticsCard) {
     hub_->onlineDialog = card.Address();
     UpdateMenuHub(hub_);
     EXPECT_EQ(hub_->onlineDialog, 0u);
-    EXPECT_EQ(GuestPtr<online::SpriteElement>(picture)->draw.visible, 0);
+    EXPECT_EQ(GuestPtr<frontend::SpriteElement>(picture)->draw.visible, 0);
     EXPECT_EQ(GuestPtr<text::TextSprite>(sprite)->flag, 0);
     EXPECT_EQ(card->state, framework::kTaskStateFinish);
 }
@@ -555,7 +555,7 @@ TEST_F(MenuHubTest, TheTransitionsSlideOutAndBackFrameByFrame) {
     StoreFloat(0x8200CE1C, 100.0f);
     StoreFloat(0x820079B4, 200.0f);
     StoreFloat(0x8200CE20, 300.0f);
-    FakeRoutine<void(A)> closeCard(&online::ClosePlayerStatsCard);
+    FakeRoutine<void(A)> closeCard(&frontend::ClosePlayerStatsCard);
     FakeRoutine<void(A, A, A)> viewer(&frontend::SetUpPageViewer);
     Entry(kTable, 0, 13, true);
     Action(13, -12);
@@ -583,7 +583,7 @@ TEST_F(MenuHubTest, TheTransitionsSlideOutAndBackFrameByFrame) {
     // Back: 1.0 falls to 0, then the menu takes input again with both sides released.
     for (int32_t side = 0; side < 2; ++side) fight::GetFighterRecord(side)->humanControlled = 1;
     // The presence update the slide back makes, recorded.
-    FakeRoutine<int32_t(int32_t, int32_t)> presence_{&fight::UpdateUserPresenceContexts};
+    FakeRoutine<int32_t(int32_t, int32_t)> presence_{&progress::UpdateUserPresenceContexts};
     const size_t presence = presence_.callCount();
     hub_->state = 9;
     int frames = 0;
@@ -607,15 +607,15 @@ TEST_F(MenuHubTest, TheTransitionsSlideOutAndBackFrameByFrame) {
 TEST_F(MenuHubTest, NoticesShowOneByOneAndTheOnlineResultIsReported) {
     using A = GuestAddress;
     std::vector<A> boxes;
-    FakeRoutine<A(A, A, int32_t, int32_t)> dialog(&online::InitMessageDialog);
+    FakeRoutine<A(A, A, int32_t, int32_t)> dialog(&frontend::InitMessageDialog);
     dialog.Invokes([&](A, A, int32_t, int32_t) {
         boxes.push_back(Alloc(256));
         return boxes.back();
     });
-    FakeRoutine<int32_t()> peek(&online::PeekRecentId);
+    FakeRoutine<int32_t()> peek(&frontend::PeekRecentId);
     peek.ReturnsInOrder({27, 28});
-    FakeRoutine<void()> pop(&online::PopRecentId);
-    FakeRoutine<uint32_t()> empty(&online::IsRecentIdQueueEmpty);
+    FakeRoutine<void()> pop(&frontend::PopRecentId);
+    FakeRoutine<uint32_t()> empty(&frontend::IsRecentIdQueueEmpty);
     empty.ReturnsInOrder({0, 1});
     Entry(kTable, 0, 13, true);
     Current(0, kTable, 0);
@@ -665,7 +665,7 @@ TEST_F(MenuHubTest, NoticesShowOneByOneAndTheOnlineResultIsReported) {
     UpdateMenuHub(hub_);
     EXPECT_EQ(hub_->state, 2);
     // The first result reported: notice 27, and the mark that one was.
-    FakeRoutine<void(int32_t)> add(&online::AddRecentId);
+    FakeRoutine<void(int32_t)> add(&frontend::AddRecentId);
     Store8(0x82577C7C, 1);
     Store8(0x82577C7D, 0);
     Store32(0x82577C88, 40);
@@ -729,7 +729,7 @@ TEST_F(MenuHubTest, TheSaveResultDecidesWhetherTheChangeIsCleared) {
 }
 
 TEST_F(MenuHubTest, TheOnlineReportCountLosesATenth) {
-    FakeRoutine<void(int32_t)> add(&online::AddRecentId);
+    FakeRoutine<void(int32_t)> add(&frontend::AddRecentId);
     FakeRoutine<uint32_t()> upload(&UploadOnlineRecord);
     struct Case {
         int32_t from, want;
@@ -747,7 +747,7 @@ TEST_F(MenuHubTest, TheOnlineReportCountLosesATenth) {
 }
 
 TEST_F(MenuHubTest, TheListenerQueuesNoticesAndInterrupts) {
-    FakeRoutine<void(int32_t)> add(&online::AddRecentId);
+    FakeRoutine<void(int32_t)> add(&frontend::AddRecentId);
     GuestPtr<MenuHubListener> listener(Alloc(8));
     listener->owner = 0;
     Store32(kActiveUserIndexAddress, 2);
@@ -784,7 +784,7 @@ TEST_F(MenuHubTest, TheListenerQueuesNoticesAndInterrupts) {
 // mark a join, state 12 also closes its box, the others go to the notices;
 // events 9, 14 and 15 (not 13) drop a pending invitation in every case.
 TEST_F(MenuHubTest, TheListenerActsByTheHubsStateAndEntry) {
-    FakeRoutine<void(int32_t)> add(&online::AddRecentId);
+    FakeRoutine<void(int32_t)> add(&frontend::AddRecentId);
     GuestPtr<MenuHubListener> listener(Alloc(8));
     listener->owner = hub_.Address();
     Entry(kTable, 0, 12, true);  // an online entry
@@ -941,7 +941,7 @@ TEST_F(MenuHubTest, StateElevenWaitsForTheSignInWithADialogAfterASecond) {
     GuestAddress manager = Alloc(16);
     Store32(online::kOnlineManagerWord, manager);
     const GuestAddress dialog = Alloc(128);
-    FakeRoutine<GuestAddress(GuestAddress)> caption(&online::CreateWaitCaptionC);
+    FakeRoutine<GuestAddress(GuestAddress)> caption(&frontend::CreateWaitCaptionC);
     caption.Returns(dialog);
     for (uint32_t outcome : {1u, 2u}) {
         hub_->state = 11;
@@ -1001,7 +1001,7 @@ TEST_F(MenuHubTest, EverySubScreenKindGetsTheResultWordAndIsFollowed) {
         finish(r);
         return A{0};
     });
-    FakeRoutine<void(A, A, int32_t, A, uint32_t)> outcome(&online::InitOutcomeWaitTask);
+    FakeRoutine<void(A, A, int32_t, A, uint32_t)> outcome(&frontend::InitOutcomeWaitTask);
     outcome.Invokes([&](A, A r, int32_t, A, uint32_t) { finish(r); });
     FakeRoutine<uint32_t()> changed(&frontend::GetOptionsChanged);
     const std::pair<int16_t, std::function<size_t()>> cases[] = {
@@ -1163,7 +1163,7 @@ TEST_F(MenuHubTest, StateFifteenOpensTheOnlineDialogAndGoesBackToTheSavedState) 
         float position[4] = {};
         uint32_t icon = 1, bytes = 0;
     } seen;
-    FakeRoutine<A(A, A, A, A, uint32_t, uint32_t, uint32_t)> card(&online::InitPlayerStatsCard);
+    FakeRoutine<A(A, A, A, A, uint32_t, uint32_t, uint32_t)> card(&frontend::InitPlayerStatsCard);
     card.Invokes([&](A node, A data, A position, A info, uint32_t flag, uint32_t word, uint32_t bytes) {
         seen.bytes = bytes;
         seen.node = node;

@@ -20,7 +20,7 @@
 #include "game/frontend/records_tables.h"
 #include "game/frontend/selection/select_resident.h"
 #include "game/input/pad_state.h"
-#include "game/online/screens/online_screens.h"
+#include "game/frontend/lobby/online_screens.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/progress/menu_hub.h"
@@ -152,7 +152,7 @@ TEST_F(StartMenuTest, AFadeHoldsTheIdleAndFinishStates) {
 
 TEST_F(StartMenuTest, AnExhaustedPoolReturnsEveryWaitingStateToTheMenu) {
     while (framework::SpawnTask(framework::Scheduler()->current, 0, 0, 0, 0, 0, 0)) {}
-    FakeRoutine<GuestAddress(GuestAddress, GuestAddress, int32_t, int32_t)> notice(&online::InitMessageDialog);
+    FakeRoutine<GuestAddress(GuestAddress, GuestAddress, int32_t, int32_t)> notice(&frontend::InitMessageDialog);
     struct Case {
         int32_t state, action;
         uint32_t signin;
@@ -186,7 +186,7 @@ TEST_F(StartMenuTest, SetUpWithThePoolExhaustedRunsWithoutItsBackground) {
     task_->packageSize = 64;
     FakeRoutine<void()> options(&frontend::ResetOptionRecords), pads(&frontend::ResetPadConfigRecords);
     FakeRoutine<void(A)> records(GUEST_ADDRESS_OF(frontend::ResetRecordsBlock));
-    FakeRoutine<void()> recent(&online::ClearRecentIds);
+    FakeRoutine<void()> recent(&frontend::ClearRecentIds);
     FakeRoutine<A(A, A, int32_t, A, uint32_t, A, A, A, A, A)> screenObject(&frontend::SpawnScreenObject);
     task_->state = 2;
     StartMenuSetUpState(task_);
@@ -202,7 +202,7 @@ TEST_F(StartMenuTest, SetUpWithThePoolExhaustedRunsWithoutItsBackground) {
 }
 
 TEST_F(StartMenuTest, DispatchStartsTheGameTheNoticeOrTheViewer) {
-    FakeRoutine<GuestAddress(GuestAddress, GuestAddress, int32_t, int32_t)> notice(&online::InitMessageDialog);
+    FakeRoutine<GuestAddress(GuestAddress, GuestAddress, int32_t, int32_t)> notice(&frontend::InitMessageDialog);
     notice.Returns(0x4440);
     task_->ratingResult = 0;
     task_->action = 0;
@@ -262,7 +262,7 @@ TEST_F(StartMenuTest, AFailedReadEndsTheWaitAndSetUpBuildsNothingFromIt) {
     EXPECT_EQ(task_->state, 2);
     FakeRoutine<void()> options(&frontend::ResetOptionRecords), pads(&frontend::ResetPadConfigRecords);
     FakeRoutine<void(GuestAddress)> records(GUEST_ADDRESS_OF(frontend::ResetRecordsBlock));
-    FakeRoutine<void()> recent(&online::ClearRecentIds);
+    FakeRoutine<void()> recent(&frontend::ClearRecentIds);
     FakeRoutine<GuestAddress(GuestAddress, GuestAddress, int32_t, GuestAddress, uint32_t, GuestAddress, GuestAddress,
                              GuestAddress, GuestAddress, GuestAddress)>
         screenObject(&frontend::SpawnScreenObject);

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/tasks/presence.h"
+#include "game/progress/presence.h"
 #include "game/framework/task.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
@@ -62,7 +62,7 @@ protected:
 };
 
 TEST_F(SystemJobTest, ASignedInUserIsReportedInTheSecondFrame) {
-    Store32(fight::kPresenceValuesAddress, 0xFFFFFFFFu);
+    Store32(progress::kPresenceValuesAddress, 0xFFFFFFFFu);
     InitSigninJob(node_, result_, 0);
     GuestPtr<SigninJob> job(node_.Address());
     UpdateSigninJob(job);
@@ -80,21 +80,21 @@ TEST_F(SystemJobTest, ASignedInUserIsReportedInTheSecondFrame) {
     // state is 1 takes no part in it, so the user-context service was not
     // asked and the slot's last value stands.
     EXPECT_TRUE(xapi::GetUserContextCalls().empty());
-    EXPECT_EQ(Load32(fight::kPresenceValuesAddress), 0xFFFFFFFFu);
+    EXPECT_EQ(Load32(progress::kPresenceValuesAddress), 0xFFFFFFFFu);
 }
 
 TEST_F(SystemJobTest, AnOnlineUserSignedInHasItsPresenceSet) {
     xapi::ResetOnlineServices();
     xapi::SetOnlineProfiles({0});
-    for (int i = 0; i < 4; ++i) Store32(fight::kPresenceValuesAddress + 4 * i, 0xFFFFFFFFu);
+    for (int i = 0; i < 4; ++i) Store32(progress::kPresenceValuesAddress + 4 * i, 0xFFFFFFFFu);
     RunSignin(0);
     EXPECT_EQ(Load8(result_), 1u);
     EXPECT_EQ(Load32(kUserSigninStatesAddress), 2u);
     const std::vector<xapi::UserContextCall> calls = xapi::GetUserContextCalls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls[0].user, 0u);
-    EXPECT_EQ(calls[0].id, fight::kPresenceContextId);
-    EXPECT_EQ(Load32(fight::kPresenceValuesAddress), calls[0].value);
+    EXPECT_EQ(calls[0].id, progress::kPresenceContextId);
+    EXPECT_EQ(Load32(progress::kPresenceValuesAddress), calls[0].value);
     for (const auto& c : calls) EXPECT_EQ(c.user, 0u) << "only the signed-in slot";
     xapi::ResetOnlineServices();
 }

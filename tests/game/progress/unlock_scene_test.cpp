@@ -19,7 +19,7 @@
 #include "game/framework/file_load_task.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
-#include "game/online/screens/notices.h"
+#include "game/frontend/lobby/notices.h"
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
 #include "game/platform/files/archive.h"
@@ -264,7 +264,7 @@ TEST_F(UnlockSceneTest, OnlineTheListenerIsAddedAnsweredRemovedAndDestroyed) {
     online.Returns(manager);
     FakeRoutine<decltype(online::ToggleValueInList)> add{&online::ToggleValueInList};
     FakeRoutine<decltype(online::RemoveValueFromList)> remove{&online::RemoveValueFromList};
-    FakeRoutine<decltype(online::AddRecentId)> recent{&online::AddRecentId};
+    FakeRoutine<decltype(frontend::AddRecentId)> recent{&frontend::AddRecentId};
     FakeRoutine<decltype(platform::OperatorNew)> allocate{&platform::OperatorNew};
     const A object = Alloc(16, 16);
     allocate.Returns(object);

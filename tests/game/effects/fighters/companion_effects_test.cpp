@@ -7,7 +7,7 @@
 
 #include "game/effects/effect_globals.h"
 #include "game/effects/fighters/companion_effects.h"
-#include "game/flow/scenes/character_scene.h"
+#include "game/fight/records/fighter_damage.h"
 #include "game/framework/lights/light_records.h"
 #include "game/framework/random.h"
 #include "game/frontend/pages/page_layer.h"
@@ -106,7 +106,7 @@ protected:
     GuestAddress owner_ = 0;
     GuestAddress display_[2] = {};
     GuestAddress point_[2] = {};
-    FakeRoutine<decltype(flow::GetCharacter19EffectScale)> scale_{&flow::GetCharacter19EffectScale};
+    FakeRoutine<decltype(fight::GetCharacter19EffectScale)> scale_{&fight::GetCharacter19EffectScale};
     FakeRoutine<decltype(render::AssignSetEntry)> assign_{&render::AssignSetEntry};
     FakeRoutine<decltype(framework::InitEnvironmentItemKind6)> sprite_{&framework::InitEnvironmentItemKind6};
     FakeRoutine<decltype(framework::LinkLightToSets)> link_{&framework::LinkLightToSets};

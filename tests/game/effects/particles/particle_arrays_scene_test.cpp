@@ -10,7 +10,6 @@
 #include "game/effects/particles/particle_effects.h"
 #include "game/effects/particles/screen_probe.h"
 #include "game/framework/random.h"
-#include "game/frontend/records/records_screens.h"
 #include "game/platform/image_constants.h"
 #include "particle_array_fixture.h"
 #include "runtime/function_table.h"
@@ -34,7 +33,7 @@ protected:
     ParticleSceneTest() {
         SetUpScreenProbe();
         countWas_ = zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(render::ReadVisibilityProbeCount), &CountForty);
-        panelWas_ = zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(frontend::GetCaptionWindowConstant), &PanelValue);
+        panelWas_ = zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(effects::GetCaptionWindowConstant), &PanelValue);
         taskBlock_ = manager_.Address();
         poolMemory_ = Alloc(kScenePoolBytes, 16);
         // Long fades and a short emission delay: the array fills and stays full.
@@ -117,7 +116,7 @@ protected:
 
     ~ParticleSceneTest() override {
         zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(render::ReadVisibilityProbeCount), countWas_);
-        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(frontend::GetCaptionWindowConstant), panelWas_);
+        zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(effects::GetCaptionWindowConstant), panelWas_);
     }
 
     GuestAddress taskBlock_ = 0, poolMemory_ = 0, probeSet_ = 0;

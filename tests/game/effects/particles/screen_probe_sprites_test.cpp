@@ -10,7 +10,6 @@
 #include "game/effects/particles/particle_effects.h"
 #include "game/effects/particles/screen_probe.h"
 #include "game/framework/math_native.h"
-#include "game/frontend/records/records_screens.h"
 #include "game/platform/image_constants.h"
 #include "game/render/frame_globals.h"
 #include "game/render/frame/render_pass.h"
@@ -42,7 +41,7 @@ protected:
         return SpawnModelPointEffect(GuestPtr<RenderSet>(set), parent);
     }
     FakeRoutine<decltype(render::ReadVisibilityProbeCount)> count_{&render::ReadVisibilityProbeCount};
-    FakeRoutine<decltype(frontend::GetCaptionWindowConstant)> panel_{&frontend::GetCaptionWindowConstant};
+    FakeRoutine<decltype(GetCaptionWindowConstant)> panel_{&GetCaptionWindowConstant};
 };
 
 TEST_F(FaderTest, TheSetUpPlacesTheProbeAndSpawnsTheOrbitSpriteAndOneScreenSpritePerPoint) {
@@ -409,6 +408,14 @@ TEST_F(SpinSpriteTest, TheDirectionFollowsBitSevenOfTheRandomValue) {
     }
     EXPECT_GT(seen[0], 0);
     EXPECT_GT(seen[1], 0);
+}
+
+// The caption window's constant is the image float, read each call.
+class CaptionWindowConstantTest : public ParticleArrayTest {};
+
+TEST_F(CaptionWindowConstantTest, IsTheImageFloat) {
+    StoreFloat(::game::image::kCaptionWindowConstant, 0.75f);
+    EXPECT_EQ(GetCaptionWindowConstant(), 0.75f);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "game/fight/objects/object_math.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
-#include "game/frontend/hud/point_sources.h"
+#include "game/effects/point_sources.h"
 #include "game/fight/skeleton/chain_pool.h"
 #include "spawned_fixture.h"
 

@@ -13,7 +13,7 @@
 #include "game/effects/trails/trails.h"
 #include "game/fight/objects/object_control.h"
 #include "game/framework/task.h"
-#include "game/frontend/hud/point_sources.h"
+#include "game/effects/point_sources.h"
 #include "game/records/fighter_record.h"
 
 namespace game::effects {

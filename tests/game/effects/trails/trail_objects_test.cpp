@@ -14,7 +14,7 @@
 #include "game/fight/objects/object_control.h"
 #include "game/fight/skeleton/spline_basis.h"
 #include "game/framework/task.h"
-#include "game/frontend/hud/point_sources.h"
+#include "game/effects/point_sources.h"
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "trail_fixture.h"

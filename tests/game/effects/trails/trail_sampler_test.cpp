@@ -5,7 +5,7 @@
 
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/trails/trail_records.h"
-#include "game/frontend/hud/point_sources.h"
+#include "game/effects/point_sources.h"
 #include "support/guest_fixture.h"
 
 namespace game::effects {

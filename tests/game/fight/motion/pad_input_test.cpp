@@ -157,12 +157,12 @@ class NetPadInputTest : public PadInputTest {
 protected:
     // Four network pads behind their element count.
     NetPadInputTest() {
-        GuestAddress block = Alloc(8 + 4 * sizeof(online::NetPad), 16);
+        GuestAddress block = Alloc(8 + 4 * sizeof(input::NetPad), 16);
         Store32(block, 4);
         pads_ = block + 8;
-        Store32(online::kNetPadArray, pads_);
+        Store32(input::kNetPadArray, pads_);
         for (uint32_t e = 0; e < 4; ++e) {
-            GuestPtr<online::NetPad> pad(pads_ + sizeof(online::NetPad) * e);
+            GuestPtr<input::NetPad> pad(pads_ + sizeof(input::NetPad) * e);
             pad->base.currentMask = 0x100 + e;
             pad->base.pressedMask = 0x200 + e;
             pad->base.repeatMask = 0x300 + e;
@@ -199,7 +199,7 @@ TEST_F(NetPadInputTest, KeyConfigurationInAnOnlineFight) {
     GuestPtr<flow::GameState> game = flow::GetGameState();
     game->gameMode = 17;
     game->soloFighter = 1;
-    Store32(online::kNetMatchInstance, 0x20F00000);
+    Store32(input::kNetMatchInstance, 0x20F00000);
     const GuestAddress masks = Alloc(4 * 8), outputs = Alloc(4 * 8);
     const uint32_t inputBits[8] = {0x100, 0x200, 0x1, 0x40000000, 0x40000000, 0x40000000, 0x40000000, 0x40000000};
     for (uint32_t k = 0; k < 8; ++k) {

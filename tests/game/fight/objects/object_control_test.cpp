@@ -14,7 +14,7 @@
 #include "game/fight/skeleton/chain_pool.h"
 #include "game/framework/arena.h"
 #include "game/framework/task.h"
-#include "game/frontend/hud/point_sources.h"
+#include "game/effects/point_sources.h"
 #include "game/platform/files/archive.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

@@ -12,7 +12,7 @@
 #include "game/fight/practice/practice_mode.h"
 #include "game/fight/records/game_state_fields.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/tasks/presence.h"
+#include "game/progress/presence.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/scenes/scene_kind.h"
@@ -69,7 +69,7 @@ protected:
                                GUEST_ADDRESS_OF(opponent::LoadCpuPresetsB),
                                GUEST_ADDRESS_OF(opponent::SelectCpuSetupSequence),
                                GUEST_ADDRESS_OF(opponent::RunCpuSetupSequence),
-                               GUEST_ADDRESS_OF(UpdateUserPresenceContexts),
+                               GUEST_ADDRESS_OF(progress::UpdateUserPresenceContexts),
                                GUEST_ADDRESS_OF(ClearGameStateFighterFlag),
                                GUEST_ADDRESS_OF(SetGameStateFighterFlag),
                                GUEST_ADDRESS_OF(sound::PlaySoundEffect),

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/tasks/presence.h"
+#include "game/progress/presence.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/framework/accessors.h"
 #include "game/framework/debugtext/debug_text.h"
@@ -101,7 +101,7 @@ protected:
     FakeRoutine<decltype(opponent::IsLeftOfLineFromView)> left_{&opponent::IsLeftOfLineFromView};
     FakeRoutine<decltype(frontend::SetOpponentControlMode)> controlMode_{&frontend::SetOpponentControlMode};
     FakeRoutine<decltype(flow::SetSceneKindForMode)> sceneKind_{&flow::SetSceneKindForMode};
-    FakeRoutine<decltype(UpdateUserPresenceContexts)> presence_{&UpdateUserPresenceContexts};
+    FakeRoutine<decltype(progress::UpdateUserPresenceContexts)> presence_{&progress::UpdateUserPresenceContexts};
     FakeRoutine<decltype(DrawPracticePanels)> panels_{&DrawPracticePanels};
 };
 

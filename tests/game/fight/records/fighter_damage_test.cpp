@@ -240,3 +240,33 @@ TEST_F(DamageTest, LifeUnits) {
 }
 
 }  // namespace
+
+namespace {
+
+// The health as an effect scale: the image's factor outside character 19's
+// count; within it, character 19 alone measures its health less its offset in
+// steps per count.
+TEST_F(DamageTest, HealthAsEffectScale) {
+    StoreFloat(0x82007034, 3.0f);  // character 19's step
+    StoreFloat(0x820126A4, 0.5f);  // the health's scale factor
+    struct Case {
+        int16_t count, perCount, character;
+        float health, offset, scale;
+    };
+    const Case cases[] = {
+        {0, 4, 19, 9.0f, 1.5f, 4.5f},                           // no count: the factor, the offset unread
+        {1, 4, 19, 9.0f, 1.5f, (9.0f - 1.5f) / (3.0f / 4.0f)},  // character 19 in the count
+        {1, 2, 19, 6.0f, 0.0f, 6.0f / 1.5f},
+        {1, 4, 7, 9.0f, 1.5f, 4.5f},  // another character: the factor
+    };
+    for (const Case& c : cases) {
+        state->short100 = c.count;
+        state->short104 = c.perCount;
+        f0->characterId = c.character;
+        f0->health = c.health;
+        f0->character19Offset = c.offset;
+        EXPECT_EQ(GetCharacter19EffectScale(f0.Address()), c.scale) << c.count << " " << c.character;
+    }
+}
+
+}  // namespace

@@ -274,8 +274,8 @@ TEST_F(MatchFlowTest, StartMatchSetsBothFightersAndLoadsTheStage) {
 TEST_F(MatchFlowTest, OnlineObjectsAreMadeAndBound) {
     game().soloFighter = 1;
     flow::CreateOnlineMatchObjects();
-    GuestAddress match = Load32(online::kNetMatchInstance);
-    GuestAddress pads = Load32(online::kNetPadArray);
+    GuestAddress match = Load32(input::kNetMatchInstance);
+    GuestAddress pads = Load32(input::kNetPadArray);
     ASSERT_NE(match, 0u);
     ASSERT_NE(pads, 0u);
     // The online net match for the solo fighter's side: its game-data
@@ -288,7 +288,7 @@ TEST_F(MatchFlowTest, OnlineObjectsAreMadeAndBound) {
     EXPECT_EQ(m->links[1]->mode, 0u);
     EXPECT_EQ(Load32(pads - 8), 4u) << "the element count before the pads";
     for (int p = 0; p < 4; ++p) {
-        GuestPtr<online::NetPad> pad(pads + sizeof(online::NetPad) * p);
+        GuestPtr<input::NetPad> pad(pads + sizeof(input::NetPad) * p);
         EXPECT_EQ(pad->base.classWord, ::game::image::kNetPadClass) << p;
         EXPECT_EQ(pad->netMatch.Address(), match) << p;
     }

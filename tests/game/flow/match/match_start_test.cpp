@@ -23,7 +23,7 @@
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/hud/hud_sprites.h"
 #include "game/frontend/menus/screens.h"
-#include "game/online/screens/online_screens.h"
+#include "game/frontend/lobby/online_screens.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/session.h"
 #include "game/progress/unlock_table.h"
@@ -224,7 +224,7 @@ TEST_F(MatchStartTest, WithoutAHudNodeTheHudIsSkipped) {
 }
 
 TEST_F(MatchStartTest, AnOnlineMatchMakesBothPeerDisplays) {
-    FakeRoutine plate(&online::InitNamePlate);
+    FakeRoutine plate(&frontend::InitNamePlate);
     guest::testing::PlaceOnlineWorld(0, true);
     GuestAddress block = Alloc(32);
     Store32(block, 1);
@@ -284,7 +284,7 @@ TEST_F(MatchStartTest, TheRealPlatesTakeEachSidesCardAndAreBoundedByTheirEntry) 
     guest::testing::PlaceOnlineWorld(2, true);
     Start();
     for (int side = 0; side < 2; ++side) {
-        const GuestPtr<online::NamePlate> plate(Load32(flow::kPeerDisplayAddress[side]));
+        const GuestPtr<frontend::NamePlate> plate(Load32(flow::kPeerDisplayAddress[side]));
         ASSERT_TRUE(plate) << side;
         EXPECT_EQ(Load32(plate.Address()), ::game::image::kNamePlateDescriptor);
         EXPECT_EQ(plate->side, side == 0 ? 1 : 0);

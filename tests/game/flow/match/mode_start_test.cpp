@@ -5,7 +5,7 @@
 
 #include "../../fight/records/fighter_fixture.h"
 #include "game/fight/practice/practice_marker.h"
-#include "game/fight/tasks/presence.h"
+#include "game/progress/presence.h"
 #include "game/flow/match/mode_start.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/records/fighter_record.h"
@@ -44,7 +44,7 @@ protected:
     }
     static std::string Text(GuestAddress a) { return reinterpret_cast<const char*>(HostPtr(a)); }
 
-    FakeRoutine<int32_t(int32_t, int32_t)> presence_{GUEST_ADDRESS_OF(UpdateUserPresenceContexts)};
+    FakeRoutine<int32_t(int32_t, int32_t)> presence_{GUEST_ADDRESS_OF(progress::UpdateUserPresenceContexts)};
     FakeRoutine<void(GuestAddress)> matchRecord_{&InitPracticeModeState};
     FakeRoutine<uint32_t()> character19_{&flow::IsCharacter19Active};
     FakeRoutine<decltype(text::LookupText)> lookup_{&text::LookupText};

@@ -20,8 +20,8 @@
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/menus/screens.h"
 #include "game/online/net/net_pad.h"
-#include "game/online/screens/notices.h"
-#include "game/online/screens/player_cards.h"
+#include "game/frontend/lobby/notices.h"
+#include "game/frontend/lobby/player_cards.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/player_services.h"
 #include "game/platform/image_constants.h"
@@ -48,7 +48,7 @@ protected:
         Store32(kSceneSyncListenerWord, 0);
         Store8(kSceneSyncFlagsAddress, 0);
         Store8(kOnlineSessionEndedAddress, 0);
-        game::online::ClearRecentIds();
+        game::frontend::ClearRecentIds();
         send.Invokes(
             [this](GuestAddress, GuestAddress d, uint32_t n) { sent.emplace_back(HostPtr(d), HostPtr(d) + n); });
         GetGameState()->gameMode = 17;
@@ -98,13 +98,13 @@ TEST_F(OnlineHooksTest, ThePadArrayIsReleasedPadByPadAndAnEmptyOneOnlyFreed) {
         size_t released;
     };
     for (Case c : {Case{0, 0}, Case{4, 4}, Case{70000, 4}}) {
-        const GuestAddress block = game::platform::OperatorNew(8 + 4 * sizeof(game::online::NetPad));
+        const GuestAddress block = game::platform::OperatorNew(8 + 4 * sizeof(game::input::NetPad));
         Store32(block, c.count);
-        Store32(game::online::kNetPadArray, block + 8);
+        Store32(game::input::kNetPadArray, block + 8);
         const size_t before = release.callCount();
         ReleaseOnlineSceneObjects();
         EXPECT_EQ(release.callCount() - before, c.released) << c.count;
-        EXPECT_EQ(Load32(game::online::kNetPadArray), 0u);
+        EXPECT_EQ(Load32(game::input::kNetPadArray), 0u);
     }
 }
 
@@ -154,7 +154,7 @@ TEST_F(OnlineHooksTest, SyncMessagesByStateTypeLengthAndValue) {
 }
 
 TEST_F(OnlineHooksTest, TheSessionsEndOnlyInTheOnlineModeAndNotForEvent20) {
-    FakeRoutine dismiss(&game::online::DismissNamePlate);
+    FakeRoutine dismiss(&game::frontend::DismissNamePlate);
     Store32(kPeerDisplayAddress[0], 0x82F10000);
     Store32(kPeerDisplayAddress[1], 0x82F20000);
     HandleOnlineSessionEnd(0, 20);
@@ -171,7 +171,7 @@ TEST_F(OnlineHooksTest, TheSessionsEndOnlyInTheOnlineModeAndNotForEvent20) {
     EXPECT_EQ(Load32(kPeerDisplayAddress[0]), 0u);
     EXPECT_EQ(Load8(kOnlineSessionEndedAddress), 1u);
     EXPECT_EQ(Load8(kOnlineSessionEndPadAddress), 3u);
-    EXPECT_EQ(game::online::PeekRecentId(), 13);
+    EXPECT_EQ(game::frontend::PeekRecentId(), 13);
 }
 
 // The wrap-up state's world: its neighbours faked, the result screen real.
@@ -193,7 +193,7 @@ protected:
     FakeRoutine<void()> music{&StartModeMusicAtFrame240};
     FakeRoutine<int32_t(int32_t)> subState{&SetSystemSubState};
     FakeRoutine<void()> tearDown{&TearDownOnlineMatch};
-    FakeRoutine<void(GuestPtr<game::online::NamePlate>, uint32_t)> plates{&game::online::SetNamePlateShown};
+    FakeRoutine<void(GuestPtr<game::frontend::NamePlate>, uint32_t)> plates{&game::frontend::SetNamePlateShown};
 };
 
 class WrapUpTest : public WrapUpWorldTest {
@@ -258,7 +258,7 @@ TEST_F(WrapUpTest, APeerThatNeverAnswersIsGivenUpWithOrWithoutAListener) {
     for (bool withListener : {true, false}) {
         Store32(kSceneSyncListenerWord, 0);
         if (withListener) Listener();
-        game::online::ClearRecentIds();
+        game::frontend::ClearRecentIds();
         sent.clear();
         const size_t stops = stop.callCount();
         Run(0);
@@ -269,7 +269,7 @@ TEST_F(WrapUpTest, APeerThatNeverAnswersIsGivenUpWithOrWithoutAListener) {
         EXPECT_EQ(sent.size(), 1801u);
         EXPECT_EQ(stop.callCount() - stops, withListener ? 1u : 0u) << "the lost-peer path";
         if (withListener) {
-            EXPECT_EQ(game::online::PeekRecentId(), 13);
+            EXPECT_EQ(game::frontend::PeekRecentId(), 13);
         }
         Run(1802);
         EXPECT_EQ(sent.size(), 1801u) << "no more sends";
@@ -283,7 +283,7 @@ TEST_F(WrapUpTest, ADisputedWinnerEndsTheExchangeThroughTheLostPeerPath) {
     HandleSceneSyncMessage(listener, 0, Message({0xC4, 0, 0}), 3);  // the peer says side 0 won
     EXPECT_EQ(Load32(kWrapUpStepAddress), 3u);
     EXPECT_EQ(stop.callCount(), 1u);
-    EXPECT_EQ(game::online::PeekRecentId(), 13);
+    EXPECT_EQ(game::frontend::PeekRecentId(), 13);
     Run(2);
     EXPECT_EQ(screen.callCount(), 0u);
 }

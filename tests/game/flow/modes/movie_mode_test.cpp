@@ -11,7 +11,7 @@
 #include "game/framework/fade.h"
 #include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"
-#include "game/online/screens/movie_task.h"
+#include "game/frontend/lobby/movie_task.h"
 #include "game/progress/session.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
@@ -56,11 +56,11 @@ protected:
     bool movieStarts_ = true;
     GuestAddress handle_ = 0;
     FakeRoutine<uint32_t()> dim_{&framework::DimUpdate};
-    SpawnMovie spawn_{&online::SpawnMovieTask};
-    FakeRoutine<void(GuestPtr<online::MovieTask>)> stop_{&online::RequestMovieStop};
-    FakeRoutine<void()> layerOn_{&online::SetMovieFadeOverlay};
-    FakeRoutine<void()> layerOff_{&online::ClearFadeOverlayMode};
-    FakeRoutine<void(GuestPtr<online::BumpArena>, GuestAddress, uint32_t)> buffer_{&online::InitBumpArena};
+    SpawnMovie spawn_{&frontend::SpawnMovieTask};
+    FakeRoutine<void(GuestPtr<frontend::MovieTask>)> stop_{&frontend::RequestMovieStop};
+    FakeRoutine<void()> layerOn_{&frontend::SetMovieFadeOverlay};
+    FakeRoutine<void()> layerOff_{&frontend::ClearFadeOverlayMode};
+    FakeRoutine<void(GuestPtr<frontend::BumpArena>, GuestAddress, uint32_t)> buffer_{&frontend::InitBumpArena};
     FakeRoutine<void(int32_t)> front_{&progress::RequestModeSixteen};
     FakeRoutine<void(float)> level_{&sound::SetEffectLevelClamped};
     FakeRoutine<int32_t(int32_t, float)> sound_{&sound::PlaySoundEffect};

@@ -12,7 +12,7 @@
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/character_info.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/tasks/presence.h"
+#include "game/progress/presence.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/modes/attract_modes.h"
@@ -100,7 +100,7 @@ protected:
     FakeRoutine<int32_t(int32_t, GuestAddress, int32_t)> voice_{&sound::StartVoiceSequence};
     FakeRoutine<int32_t(int32_t, float)> sound_{&sound::PlaySoundEffect};
     FakeRoutine<void()> channels_{&sound::SetChannelByteParams};
-    FakeRoutine<int32_t(int32_t, int32_t)> presence_{&fight::UpdateUserPresenceContexts};
+    FakeRoutine<int32_t(int32_t, int32_t)> presence_{&progress::UpdateUserPresenceContexts};
     FakeRoutine<uint32_t()> dim_{&framework::DimUpdate};
     FakeRoutine<GuestAddress(uint32_t, int32_t)> text_{&text::LookupText};
     FakeRoutine<void(float, float, GuestAddress)> printAt_{GUEST_ADDRESS_OF(framework::DebugPrintAt)};

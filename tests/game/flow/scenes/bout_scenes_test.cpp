@@ -162,7 +162,7 @@ TEST_F(TransitionTest, OnlineAQuickTransitionStillWaitsForThePeerAndFadesBack) {
     game().gameMode = 17;
     modes().fade.fadeLevel = 0.5f;
     GuestAddress match = Alloc(sizeof(online::NetMatch));
-    online_.Invokes([match] { Store32(online::kNetMatchInstance, match); });
+    online_.Invokes([match] { Store32(input::kNetMatchInstance, match); });
     game().stateFrames = 0;
     EXPECT_EQ(flow::SceneStateTransition(), 0);
     EXPECT_EQ(online_.callCount(), 1u);
@@ -176,7 +176,7 @@ TEST_F(TransitionTest, OnlineAQuickTransitionStillWaitsForThePeerAndFadesBack) {
     game().sceneState = 11;
     Store8(match + flow::kPeerReadyByteOffset, 0);
     Store32(flow::kTransitionSubStateAddress, 2);
-    Store32(online::kNetMatchInstance, match);
+    Store32(input::kNetMatchInstance, match);
     Store32(flow::kPeerWaitFramesAddress, 0);
     int frames = 0;
     while (flow::SceneStateTransition() == 0 && frames < 1000) {
@@ -184,7 +184,7 @@ TEST_F(TransitionTest, OnlineAQuickTransitionStillWaitsForThePeerAndFadesBack) {
         ++frames;
     }
     EXPECT_NEAR(frames, flow::kPeerReadyWaitLimit, 1);
-    EXPECT_EQ(Load32(online::kNetMatchInstance), 0u);
+    EXPECT_EQ(Load32(input::kNetMatchInstance), 0u);
 }
 
 TEST_F(TransitionTest, LeavingTheCountdownPreparesTheNextMatch) {

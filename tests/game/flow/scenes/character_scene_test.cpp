@@ -4,6 +4,7 @@
 #include "game/camera/camera_work.h"
 #include "game/fight/motion/layer_motions.h"
 #include "game/fight/records/character_info.h"
+#include "game/fight/records/fighter_damage.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
@@ -215,11 +216,11 @@ TEST_F(CharacterSceneTest, CharacterNineteenValues) {
     flow::UpdateCharacter19Offset(kFighter0);
     EXPECT_EQ(LoadFloat(kFighter0 + 5476), (3.0f * 2.0f) / 4.0f);
     StoreFloat(kFighter0 + 5468, 9.0f);
-    EXPECT_EQ(flow::GetCharacter19EffectScale(kFighter0), (9.0f - 1.5f) / (3.0f / 4.0f));
+    EXPECT_EQ(fight::GetCharacter19EffectScale(kFighter0), (9.0f - 1.5f) / (3.0f / 4.0f));
     game.short100 = 0;
     flow::UpdateCharacter19Offset(kFighter0);
     EXPECT_EQ(LoadFloat(kFighter0 + 5476), 0.0f);
-    EXPECT_EQ(flow::GetCharacter19EffectScale(kFighter0), 18.0f);
+    EXPECT_EQ(fight::GetCharacter19EffectScale(kFighter0), 18.0f);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/tasks/presence.h"
+#include "game/progress/presence.h"
 #include "game/flow/match/mode_rules.h"
 #include "game/frontend/name_entry/name_entry.h"
 #include "game/flow/match/fighter_pair.h"
@@ -36,7 +36,7 @@
 #include "game/frontend/records_tables.h"
 #include "game/input/pad_state.h"
 #include "game/online/net/net_pad.h"
-#include "game/online/screens/movie_task.h"
+#include "game/frontend/lobby/movie_task.h"
 #include "game/opponent/cpu_session.h"
 #include "game/platform/memory.h"
 #include "game/progress/match_banners.h"
@@ -97,10 +97,10 @@ TEST_F(FlowAllocationTest, SceneTaskAndPlaybackFramesAllocateNothing) {
     input::PadTime()->frameStepFactor = 1.0f;
     game.gameMode = 3;
     // Four network pads behind their count, offline.
-    GuestAddress block = Alloc(8 + 4 * sizeof(online::NetPad));
+    GuestAddress block = Alloc(8 + 4 * sizeof(input::NetPad));
     Store32(block, 4);
-    for (int p = 0; p < 4; ++p) online::InitNetPad(GuestPtr<online::NetPad>(block + 8 + sizeof(online::NetPad) * p));
-    Store32(online::kNetPadArray, block + 8);
+    for (int p = 0; p < 4; ++p) online::InitNetPad(GuestPtr<input::NetPad>(block + 8 + sizeof(input::NetPad) * p));
+    Store32(input::kNetPadArray, block + 8);
     // A ring of 8 slots and a playback that goes on for the whole test.
     flow::GetNamedArena(10)->base = 0x40000000;
     flow::GetNamedArena(14)->base = 0x40000000 + flow::kReplayReserve + 4896 * 8 + 4096;
@@ -311,16 +311,16 @@ TEST_F(FlowAllocationTest, TitleShowcasePictureRunAndMovieFramesAllocateNothing)
                             GUEST_ADDRESS_OF(frontend::IsRecordsScreenDone),
                             GUEST_ADDRESS_OF(frontend::SetRecordsBlockFlag),
                             GUEST_ADDRESS_OF(progress::CountUnlockedContentSlots),
-                            GUEST_ADDRESS_OF(fight::UpdateUserPresenceContexts),
+                            GUEST_ADDRESS_OF(progress::UpdateUserPresenceContexts),
                             GUEST_ADDRESS_OF(flow::ConfigureMatch),
                             GUEST_ADDRESS_OF(flow::GetCharacterSceneMusicId),
-                            GUEST_ADDRESS_OF(online::SetMovieFadeOverlay),
-                            GUEST_ADDRESS_OF(online::ClearFadeOverlayMode),
-                            GUEST_ADDRESS_OF(online::InitBumpArena),
+                            GUEST_ADDRESS_OF(frontend::SetMovieFadeOverlay),
+                            GUEST_ADDRESS_OF(frontend::ClearFadeOverlayMode),
+                            GUEST_ADDRESS_OF(frontend::InitBumpArena),
                             GUEST_ADDRESS_OF(sound::SetEffectLevelClamped)})
         swaps.push_back({at, zuk::runtime::ReplaceRoutine(at, &AnswerZero)});
-    swaps.push_back({GUEST_ADDRESS_OF(online::SpawnMovieTask),
-                     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(online::SpawnMovieTask), &StartEndlessMovie)});
+    swaps.push_back({GUEST_ADDRESS_OF(frontend::SpawnMovieTask),
+                     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(frontend::SpawnMovieTask), &StartEndlessMovie)});
     for (GuestAddress at : {GUEST_ADDRESS_OF(progress::IsProgressReady), GUEST_ADDRESS_OF(progress::IsStageReady)})
         swaps.push_back({at, zuk::runtime::ReplaceRoutine(at, &AnswerOne)});
     auto startMode = [&](GuestAddress start, GuestAddress update) {

@@ -31,7 +31,7 @@
 #include "game/input/pad_state.h"
 #include "game/online/net/net_match.h"
 #include "game/online/net/net_pad.h"
-#include "game/online/screens/online_operation.h"
+#include "game/frontend/lobby/online_operation.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/progress/session.h"
@@ -223,10 +223,10 @@ TEST_F(MatchPhaseTest, TheFirstStateByModeAndAttractFlag) {
         }
         EXPECT_EQ(music_.callCount() - music, c.music ? 1u : 0u);
         // New link objects: four, with the count word before them.
-        const GuestAddress pads = Load32(online::kNetPadArray);
+        const GuestAddress pads = Load32(input::kNetPadArray);
         ASSERT_NE(pads, 0u);
         EXPECT_EQ(Load32(pads - 8), 4u);
-        EXPECT_EQ(GuestPtr<online::NetPad>(pads + 3 * sizeof(online::NetPad))->base.classWord,
+        EXPECT_EQ(GuestPtr<input::NetPad>(pads + 3 * sizeof(input::NetPad))->base.classWord,
                   ::game::image::kNetPadClass);
     }
 }
@@ -251,10 +251,10 @@ TEST_F(MatchPhaseTest, OnlineWaitsForThePeerAndGivesUpAfterTheLimit) {
     FakeRoutine<void(uint32_t)> seed(&platform::SeedMersenneTwister);
     Store32(progress::kTransitionReleaseAddress, 0);
     GuestAddress match = Alloc(sizeof(online::NetMatch));
-    online_.Invokes([match] { Store32(online::kNetMatchInstance, match); });
+    online_.Invokes([match] { Store32(input::kNetMatchInstance, match); });
     Prepare();
     game().gameMode = 17;
-    online::MatchState()->seed = 0xC0FFEEu;
+    frontend::MatchState()->seed = 0xC0FFEEu;
     flow::RunMatchPhase();
     EXPECT_EQ(game().matchPhase, 3);
     EXPECT_EQ(online_.callCount(), 1u);
@@ -270,7 +270,7 @@ TEST_F(MatchPhaseTest, OnlineWaitsForThePeerAndGivesUpAfterTheLimit) {
 
     // A peer that never gets ready: after 600 frames the bout goes on without it.
     Store8(match + flow::kPeerReadyByteOffset, 0);
-    Store32(online::kNetMatchInstance, match);
+    Store32(input::kNetMatchInstance, match);
     Store32(match, 0);  // a class word the deletion's call reaches nothing through
     game().matchPhase = 3;
     guest::testing::LogCapture log("game");
@@ -280,7 +280,7 @@ TEST_F(MatchPhaseTest, OnlineWaitsForThePeerAndGivesUpAfterTheLimit) {
         ++frames;
     }
     EXPECT_EQ(frames, flow::kPeerReadyWaitLimit);
-    EXPECT_EQ(Load32(online::kNetMatchInstance), 0u) << "the scene task's lost-peer path";
+    EXPECT_EQ(Load32(input::kNetMatchInstance), 0u) << "the scene task's lost-peer path";
     bool logged = false;
     for (const auto& line : log.CategoryLines())
         logged = logged || line.text.find("not ready after 600 frames") != std::string::npos;

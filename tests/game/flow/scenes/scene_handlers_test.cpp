@@ -6,7 +6,7 @@
 
 #include "../flow_fixture.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/tasks/presence.h"
+#include "game/progress/presence.h"
 #include "game/flow/match/fighter_fields.h"
 #include "game/flow/play_record.h"
 #include "game/flow/scenes/scene_handlers.h"
@@ -195,7 +195,7 @@ protected:
         const auto& counts = flow::GetPlayRecord()->characters[character];
         return counts.wins[0] + counts.wins[1];
     }
-    FakeRoutine<int32_t(int32_t, int32_t)> presence_{GUEST_ADDRESS_OF(fight::UpdateUserPresenceContexts)};
+    FakeRoutine<int32_t(int32_t, int32_t)> presence_{GUEST_ADDRESS_OF(progress::UpdateUserPresenceContexts)};
 };
 
 TEST_F(BoutOutcomeTest, OutcomesThatOnlyBook) {

@@ -207,19 +207,19 @@ TEST_F(SceneTaskTest, TheHudMirrorsTheFightLiveFlag) {
 }
 
 TEST_F(SceneTaskTest, OfflineThePadWordsReachTheNetworkPads) {
-    GuestAddress block = Alloc(8 + 4 * sizeof(online::NetPad));
+    GuestAddress block = Alloc(8 + 4 * sizeof(input::NetPad));
     Store32(block, 4);
     GuestAddress first = block + 8;
     for (int p = 0; p < 4; ++p) {
-        GuestPtr<online::NetPad> pad(first + sizeof(online::NetPad) * p);
+        GuestPtr<input::NetPad> pad(first + sizeof(input::NetPad) * p);
         online::InitNetPad(pad);
         pad->delay = 0;
         Pad(p)->held = 0x100u + p;
     }
-    Store32(online::kNetPadArray, first);
+    Store32(input::kNetPadArray, first);
     Run();
     for (int p = 0; p < 4; ++p)
-        EXPECT_EQ(GuestPtr<online::NetPad>(first + sizeof(online::NetPad) * p)->base.currentMask, 0x100u + p) << p;
+        EXPECT_EQ(GuestPtr<input::NetPad>(first + sizeof(input::NetPad) * p)->base.currentMask, 0x100u + p) << p;
 }
 
 struct DebugCase {
@@ -388,14 +388,14 @@ protected:
         pair.channel(1).Pump(step_);
     }
     GuestAddress MakePads(GuestAddress match) {
-        GuestAddress block = Alloc(8 + 4 * sizeof(online::NetPad));
+        GuestAddress block = Alloc(8 + 4 * sizeof(input::NetPad));
         Store32(block, 4);
         for (int p = 0; p < 4; ++p) {
-            GuestPtr<online::NetPad> pad(block + 8 + sizeof(online::NetPad) * p);
+            GuestPtr<input::NetPad> pad(block + 8 + sizeof(input::NetPad) * p);
             online::InitNetPad(pad);
             online::SetNetPadMatch(pad, GuestPtr<online::NetMatch>(match));
         }
-        Store32(online::kNetPadArray, block + 8);
+        Store32(input::kNetPadArray, block + 8);
         return block + 8;
     }
     FakeRoutine<uint32_t(uint32_t)> sleep_{GUEST_ADDRESS_OF(platform::SleepMilliseconds)};
@@ -404,7 +404,7 @@ protected:
 
 TEST_F(SceneTaskOnlineTest, AFrameWaitsForThePeerAndHoldsBothFighters) {
     guest::testing::MatchPair pair({}, {});
-    Store32(online::kNetMatchInstance, pair.match(0));
+    Store32(input::kNetMatchInstance, pair.match(0));
     GuestAddress pads = MakePads(pair.match(0));
     game().soloFighter = 0;
     GetFighterRecord(0)->padNumber = 2;
@@ -421,9 +421,9 @@ TEST_F(SceneTaskOnlineTest, AFrameWaitsForThePeerAndHoldsBothFighters) {
     EXPECT_EQ(Load32(flow::kStalledPeerFramesAddress), 0u);
     for (int i = 0; i < 120; ++i) Step(pair);
     // Every frame that ran handed both sides' words to pads 0 and 1.
-    GuestPtr<online::NetPad> pad1(pads + sizeof(online::NetPad));
+    GuestPtr<input::NetPad> pad1(pads + sizeof(input::NetPad));
     EXPECT_EQ(pad1->base.currentMask & 0xFFFFF000u, 0x7000u);
-    EXPECT_EQ(GuestPtr<online::NetPad>(pads)->base.currentMask, 0x0040u);
+    EXPECT_EQ(GuestPtr<input::NetPad>(pads)->base.currentMask, 0x0040u);
     EXPECT_EQ(GuestPtr<online::NetMatch>(pair.match(0))->currentFrame, g_handlerRuns);
 }
 
@@ -431,21 +431,21 @@ TEST_F(SceneTaskOnlineTest, ALostPeerReleasesTheMatchAndPlayGoesOn) {
     // A match object of its own class: slot 1 is the deleting destructor.
     GuestAddress match = PlaceObject(PlaceVtable({kSlotZero, kDeletingSlot}), sizeof(online::NetMatch));
     FakeRoutine<GuestAddress(GuestAddress, uint32_t)> destructor(kDeletingSlot);
-    Store32(online::kNetMatchInstance, match);
+    Store32(input::kNetMatchInstance, match);
     GuestAddress pads = MakePads(match);
     guest::testing::PlaceOnlineWorld(1, true);  // the opponent is gone
     Run();
     ASSERT_EQ(destructor.callCount(), 1u);
     EXPECT_EQ(destructor.calls()[0], std::make_tuple(match, 1u));
-    EXPECT_EQ(Load32(online::kNetMatchInstance), 0u);
+    EXPECT_EQ(Load32(input::kNetMatchInstance), 0u);
     for (int p = 0; p < 4; ++p)
-        EXPECT_EQ(GuestPtr<online::NetPad>(pads + sizeof(online::NetPad) * p)->netMatch.Address(), 0u) << p;
+        EXPECT_EQ(GuestPtr<input::NetPad>(pads + sizeof(input::NetPad) * p)->netMatch.Address(), 0u) << p;
     EXPECT_EQ(g_handlerRuns, 1) << "local play goes on in the same frame";
 }
 
 TEST_F(SceneTaskOnlineTest, APeerThatStopsSendingIsDroppedAfterTheLimit) {
     guest::testing::MatchPair pair({}, {});
-    Store32(online::kNetMatchInstance, pair.match(0));
+    Store32(input::kNetMatchInstance, pair.match(0));
     GuestAddress pads = MakePads(pair.match(0));
     game().soloFighter = 0;
     // The match keeps its object: the pair releases it when the test ends.
@@ -457,20 +457,20 @@ TEST_F(SceneTaskOnlineTest, APeerThatStopsSendingIsDroppedAfterTheLimit) {
     // The peer stays in the session but sends nothing from now on.
     int frames = 0;
     int lastRun = 0;  // the frame of the last run while the match was held
-    while (Load32(online::kNetMatchInstance) != 0 && frames < 3000) {
+    while (Load32(input::kNetMatchInstance) != 0 && frames < 3000) {
         int32_t before = g_handlerRuns;
         Step(pair, false);
         ++frames;
-        if (g_handlerRuns != before && Load32(online::kNetMatchInstance) != 0) lastRun = frames;
+        if (g_handlerRuns != before && Load32(input::kNetMatchInstance) != 0) lastRun = frames;
     }
-    ASSERT_EQ(Load32(online::kNetMatchInstance), 0u) << "dropped";
+    ASSERT_EQ(Load32(input::kNetMatchInstance), 0u) << "dropped";
     ASSERT_EQ(release.callCount(), 1u);
     EXPECT_EQ(release.calls()[0], std::make_tuple(pair.match(0), 1u));
     // 600 stalled exchanges in a row: the last of them drops the peer and
     // plays on offline in the same frame.
     EXPECT_EQ(frames - lastRun, flow::kStalledPeerFrameLimit);
     EXPECT_GT(g_handlerRuns, runs);
-    EXPECT_EQ(GuestPtr<online::NetPad>(pads)->netMatch.Address(), 0u);
+    EXPECT_EQ(GuestPtr<input::NetPad>(pads)->netMatch.Address(), 0u);
     bool logged = false;
     for (const auto& line : log.CategoryLines())
         logged |= line.text.find("no input for 600 frames") != std::string::npos;
@@ -488,16 +488,16 @@ TEST_F(SceneTaskTest, TearDownReleasesTheMatchAndThePads) {
     flow::CreateOnlineMatchObjects();
     GuestAddress match = PlaceObject(PlaceVtable({kSlotZero, kDeletingSlot}), sizeof(online::NetMatch));
     FakeRoutine<GuestAddress(GuestAddress, uint32_t)> destructor(kDeletingSlot);
-    Store32(online::kNetMatchInstance, match);
-    GuestAddress pads = Load32(online::kNetPadArray);
+    Store32(input::kNetMatchInstance, match);
+    GuestAddress pads = Load32(input::kNetPadArray);
     ASSERT_NE(pads, 0u);
     game().gameMode = 2;
     flow::TearDownOnlineMatch();
     EXPECT_EQ(std::get<0>(sixteen.calls().at(0)), 9);
     EXPECT_EQ(stepA.callCount(), 1u);
     EXPECT_EQ(destructor.calls().at(0), std::make_tuple(match, 1u));
-    EXPECT_EQ(Load32(online::kNetMatchInstance), 0u);
-    EXPECT_EQ(Load32(online::kNetPadArray), 0u);
+    EXPECT_EQ(Load32(input::kNetMatchInstance), 0u);
+    EXPECT_EQ(Load32(input::kNetPadArray), 0u);
     EXPECT_EQ(Load32(pads), ::game::image::kPadDeviceClassTable) << "each pad released";
 }
 

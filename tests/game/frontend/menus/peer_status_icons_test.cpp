@@ -2,8 +2,8 @@
 #include "game/frontend/menus/peer_status_icons.h"
 
 #include "game/frontend/selection/selection_records.h"
-#include "game/online/screens/icon_widgets.h"
-#include "game/online/screens/screen_elements.h"
+#include "game/frontend/lobby/icon_widgets.h"
+#include "game/frontend/lobby/screen_elements.h"
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_manager.h"
 #include "support/fake_routine.h"
@@ -20,11 +20,11 @@ constexpr GuestAddress kPeer = 0x20D00100;
 class PeerStatusIconsTest : public guest::testing::GuestTest {
 protected:
     PeerStatusIconsTest() {
-        icons_ = GuestPtr<online::TwoStateIcon>(Alloc(sizeof(online::TwoStateIcon), 16));
+        icons_ = GuestPtr<frontend::TwoStateIcon>(Alloc(sizeof(frontend::TwoStateIcon), 16));
         for (GuestAddress& e : elements_) {
-            e = Alloc(sizeof(online::SpriteElement), 16);
-            GuestPtr<online::SpriteElement>(e)->record =
-                GuestPtr<online::SpriteDrawRecord>(e + offsetof(online::SpriteElement, draw));
+            e = Alloc(sizeof(frontend::SpriteElement), 16);
+            GuestPtr<frontend::SpriteElement>(e)->record =
+                GuestPtr<frontend::SpriteDrawRecord>(e + offsetof(frontend::SpriteElement, draw));
         }
         icons_->elementA = elements_[0];  // icon B
         icons_->elementB = elements_[1];  // icon A
@@ -36,15 +36,15 @@ protected:
     }
     // {icon A, icon B}.
     std::pair<int, int> Visible() const {
-        return {GuestPtr<online::SpriteElement>(elements_[1])->draw.visible,
-                GuestPtr<online::SpriteElement>(elements_[0])->draw.visible};
+        return {GuestPtr<frontend::SpriteElement>(elements_[1])->draw.visible,
+                GuestPtr<frontend::SpriteElement>(elements_[0])->draw.visible};
     }
     void SetVisible(int a, int b) {
-        GuestPtr<online::SpriteElement>(elements_[1])->draw.visible = static_cast<uint8_t>(a);
-        GuestPtr<online::SpriteElement>(elements_[0])->draw.visible = static_cast<uint8_t>(b);
+        GuestPtr<frontend::SpriteElement>(elements_[1])->draw.visible = static_cast<uint8_t>(a);
+        GuestPtr<frontend::SpriteElement>(elements_[0])->draw.visible = static_cast<uint8_t>(b);
     }
 
-    GuestPtr<online::TwoStateIcon> icons_;
+    GuestPtr<frontend::TwoStateIcon> icons_;
     GuestAddress elements_[2] = {};
     FakeRoutine<decltype(online::IsSessionPeerEntry)> listed_{&online::IsSessionPeerEntry};
     FakeRoutine<decltype(online::IsEntryTalking)> talking_{&online::IsEntryTalking};
@@ -100,15 +100,15 @@ TEST_F(PeerStatusIconsTest, APeerThatLeftIsForgottenOnTheFirstCall) {
 
 TEST_F(PeerStatusIconsTest, TheVisibilityGoesThroughTheElementsRecordAndAbsentOnesAreSkipped) {
     // An element whose record word points elsewhere: that record is written.
-    const GuestAddress other = Alloc(sizeof(online::SpriteDrawRecord), 16);
-    GuestPtr<online::SpriteElement>(elements_[1])->record = GuestPtr<online::SpriteDrawRecord>(other);
+    const GuestAddress other = Alloc(sizeof(frontend::SpriteDrawRecord), 16);
+    GuestPtr<frontend::SpriteElement>(elements_[1])->record = GuestPtr<frontend::SpriteDrawRecord>(other);
     talking_.Returns(1);
     UpdatePeerStatusIcons(icons_);
-    EXPECT_EQ(GuestPtr<online::SpriteDrawRecord>(other)->visible, 1u);
-    EXPECT_EQ(GuestPtr<online::SpriteElement>(elements_[1])->draw.visible, 0u);
+    EXPECT_EQ(GuestPtr<frontend::SpriteDrawRecord>(other)->visible, 1u);
+    EXPECT_EQ(GuestPtr<frontend::SpriteElement>(elements_[1])->draw.visible, 0u);
     // No element, or an element without a record: nothing is written.
     icons_->elementA = 0;
-    GuestPtr<online::SpriteElement>(elements_[1])->record = GuestPtr<online::SpriteDrawRecord>(GuestAddress{0});
+    GuestPtr<frontend::SpriteElement>(elements_[1])->record = GuestPtr<frontend::SpriteDrawRecord>(GuestAddress{0});
     talking_.Returns(0);
     EXPECT_EQ(UpdatePeerStatusIcons(icons_), 1u);
     EXPECT_EQ(CallGuest<uint32_t>(GUEST_ADDRESS_OF(UpdatePeerStatusIcons), icons_), 1u) << "reached by address";

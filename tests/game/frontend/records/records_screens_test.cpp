@@ -159,11 +159,6 @@ TEST_F(CaptionWindowTest, TheCountsLineAndTheValuesLine) {
     EXPECT_EQ(drawn, "T|2.5|50%|7");
 }
 
-TEST_F(CaptionWindowTest, TheConstant) {
-    StoreFloat(::game::image::kCaptionWindowConstant, 0.75f);
-    EXPECT_EQ(GetCaptionWindowConstant(), 0.75f);
-}
-
 // ---- the header ------------------------------------------------------------------------
 
 class ScreenHeaderTest : public RecordsScreensTest {

@@ -13,9 +13,9 @@
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/input/pad_state.h"
-#include "game/online/screens/notices.h"
-#include "game/online/screens/online_operation.h"
-#include "game/online/screens/player_cards.h"
+#include "game/frontend/lobby/notices.h"
+#include "game/frontend/lobby/online_operation.h"
+#include "game/frontend/lobby/player_cards.h"
 #include "game/online/session/online_manager.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
@@ -74,11 +74,11 @@ protected:
         Store32(kResourceBlock + 8, 0x20);
         Store32(kResourceBlock + 12, 0x60);
         Store32(flow::kOffsetTableBlockWordAddress, kResourceBlock);
-        std::memset(HostPtr(online::kOnlineMatchStateAddress), 0, sizeof(online::OnlineMatchState));
+        std::memset(HostPtr(frontend::kOnlineMatchStateAddress), 0, sizeof(frontend::OnlineMatchState));
         Store8(kOnlineResultFinishedAddress, 0xAA);
         Store8(flow::kOnlineSessionEndedAddress, 0);
         Store8(flow::kOnlineSessionEndPadAddress, 0x77);
-        online::ClearRecentIds();
+        frontend::ClearRecentIds();
         flow::GetGameState()->byte1A = 0;
         flow::GetGameState()->controllingPlayer = fight::kFighterRecord0Address;
         Record(0)->padNumber = 3;
@@ -97,7 +97,7 @@ protected:
             return 0;
         });
         panel_.Invokes([](GuestAddress node, GuestAddress, int32_t, int32_t) {
-            GuestPtr<online::MessageDialogTask> dialog(node);
+            GuestPtr<frontend::MessageDialogTask> dialog(node);
             dialog->window = kWindow;
             dialog->windowState = 0;
             return node;
@@ -108,7 +108,7 @@ protected:
         return GuestPtr<fight::FighterRecord>(side == 0 ? fight::kFighterRecord0Address
                                                         : fight::kFighterRecord1Address);
     }
-    static online::OnlineMatchState& Stats() { return *online::MatchState(); }
+    static frontend::OnlineMatchState& Stats() { return *frontend::MatchState(); }
     void SetRecord(int32_t wins, int32_t losses, int32_t points, uint32_t counts) {
         Stats().wins = static_cast<uint32_t>(wins);
         Stats().losses = static_cast<uint32_t>(losses);
@@ -138,9 +138,9 @@ protected:
     }
     std::vector<int32_t> Queued() {
         std::vector<int32_t> out;
-        while (online::IsRecentIdQueueEmpty() == 0) {
-            out.push_back(online::PeekRecentId());
-            online::PopRecentId();
+        while (frontend::IsRecentIdQueueEmpty() == 0) {
+            out.push_back(frontend::PeekRecentId());
+            frontend::PopRecentId();
         }
         return out;
     }
@@ -160,12 +160,12 @@ protected:
     guest::testing::OnlineWorld world_;
     std::vector<Card> cardsSeen_;
     std::vector<std::pair<int32_t, GuestAddress>> tried_;
-    FakeRoutine<decltype(online::InitResultCard)> cards_{&online::InitResultCard};
+    FakeRoutine<decltype(frontend::InitResultCard)> cards_{&frontend::InitResultCard};
     FakeRoutine<decltype(progress::TryAwardAchievement)> award_{&progress::TryAwardAchievement};
     FakeRoutine<decltype(online::IsLocalSessionHost)> host_{&online::IsLocalSessionHost};
     FakeRoutine<decltype(text::SpawnIntroCaptionUnbound)> caption_{&text::SpawnIntroCaptionUnbound};
     FakeRoutine<decltype(online::WriteManagerMatchStats)> report_{&online::WriteManagerMatchStats};
-    FakeRoutine<decltype(online::InitMessageDialog)> panel_{&online::InitMessageDialog};
+    FakeRoutine<decltype(frontend::InitMessageDialog)> panel_{&frontend::InitMessageDialog};
     FakeRoutine<decltype(RequestObjectClose)> close_{&RequestObjectClose};
     FakeRoutine<decltype(progress::IsStorageRequestPending)> storage_{&progress::IsStorageRequestPending};
 };
@@ -420,7 +420,7 @@ TEST_F(OnlineResultTest, TheMessagePanelIsShownAnsweredAndClosed) {
     EXPECT_EQ(std::get<0>(close_.calls()[0]), kWindow);
     UpdateOnlineResultTask(task);
     EXPECT_EQ(int32_t(task->state), kOnlineResultPanelClosing) << "still closing";
-    GuestPtr<online::MessageDialogTask>(panel)->windowState = 5;
+    GuestPtr<frontend::MessageDialogTask>(panel)->windowState = 5;
     UpdateOnlineResultTask(task);
     EXPECT_EQ(int32_t(task->state), kOnlineResultDone);
     EXPECT_EQ(task->panel, 0u);
@@ -547,7 +547,7 @@ protected:
         Store32(image::kOnlineResultListenerVtable + 8, GUEST_ADDRESS_OF(MarkOnlineSessionReady));
         // The panel runs nothing of its own.
         panel_.Invokes([](GuestAddress node, GuestAddress, int32_t, int32_t) {
-            GuestPtr<online::MessageDialogTask> dialog(node);
+            GuestPtr<frontend::MessageDialogTask> dialog(node);
             Store32(node, framework::kGenericTaskDescriptorAddress);
             dialog->window = kWindow;
             dialog->windowState = 0;

@@ -20,7 +20,7 @@
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/tasks/presence.h"
+#include "game/progress/presence.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"
@@ -244,7 +244,7 @@ protected:
     FakeRoutine<void(uint32_t, GuestAddress)> popup_{&text::StartHudObject};
     FakeRoutine<int32_t()> popupState_{&text::GetCurrentHudObjectState};
     FakeRoutine<void()> stopMusic_{&sound::StopMusic};
-    FakeRoutine<int32_t(int32_t, int32_t)> presence_{&fight::UpdateUserPresenceContexts};
+    FakeRoutine<int32_t(int32_t, int32_t)> presence_{&progress::UpdateUserPresenceContexts};
     FakeRoutine<void(float, float, int32_t, int32_t)> volume_{&sound::SetMusicVolume};
     FakeRoutine<void(int32_t)> sixteen_{&progress::RequestModeSixteen};
 };

@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "game/online/screens/notices.h"
-#include "game/online/screens/player_cards.h"
+#include "game/frontend/lobby/notices.h"
+#include "game/frontend/lobby/player_cards.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/player_services.h"
 #include "game/progress/stage_load.h"
@@ -192,8 +192,8 @@ TEST_F(OnlineExchangeTest, TimeUpCallsTheListenersTimeUpOperation) {
 }
 
 TEST_F(OnlineExchangeTest, AbortLeavesTheSelectionWithMinusOne) {
-    FakeRoutine<void(GuestAddress)> close(&online::ClosePlayerStatsCard);
-    FakeRoutine<void(int32_t)> recent(&online::AddRecentId);
+    FakeRoutine<void(GuestAddress)> close(&frontend::ClosePlayerStatsCard);
+    FakeRoutine<void(int32_t)> recent(&frontend::AddRecentId);
     FakeRoutine<int32_t()> popup(&text::GetCurrentHudObjectState);
     FakeRoutine<void()> kill(&text::KillHudObject);
     popup.Returns(1);

@@ -10,7 +10,7 @@
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/tasks/presence.h"
+#include "game/progress/presence.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match/online_hooks.h"
@@ -21,7 +21,7 @@
 #include "game/frontend/menus/screens.h"
 #include "game/frontend/records_tables.h"
 #include "game/input/pad_state.h"
-#include "game/online/screens/player_cards.h"
+#include "game/frontend/lobby/player_cards.h"
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/session_record.h"
@@ -487,7 +487,7 @@ TEST_F(SelectionStartTest, TheOnlineModeCopiesTheSessionAndOpensNamePlates) {
     spawn.ReturnsInOrder({GuestPtr<framework::TaskNode>(notice), GuestPtr<framework::TaskNode>(plate0),
                           GuestPtr<framework::TaskNode>(plate1)});
     FakeRoutine<GuestAddress(GuestAddress, GuestAddress, GuestAddress, GuestAddress, uint32_t, uint32_t, uint32_t)>
-        card(&online::InitPlayerStatsCard);
+        card(&frontend::InitPlayerStatsCard);
     card.ReturnsInOrder({0x30400000, 0x30400100});
     g_selectionImageData.onlineNoticeDescriptor = 0x8200C000;
     StartSelectionScreen(task_);
@@ -523,7 +523,7 @@ protected:
     FakeRoutine<void(uint32_t, GuestAddress)> popup_{&text::StartHudObject};
     FakeRoutine<int32_t()> popupState_{&text::GetCurrentHudObjectState};
     FakeRoutine<void()> stopMusic_{&sound::StopMusic};
-    FakeRoutine<int32_t(int32_t, int32_t)> presence_{&fight::UpdateUserPresenceContexts};
+    FakeRoutine<int32_t(int32_t, int32_t)> presence_{&progress::UpdateUserPresenceContexts};
     FakeRoutine<void(int32_t, int32_t)> status_{&progress::SetCharacterCodeStatus};
     FakeRoutine<void()> endTask_{&framework::EndCurrentTaskDescendants};
 };
@@ -564,7 +564,7 @@ TEST_F(SelectionExitTest, WhatEachModeDoesOnTheWayOut) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         FakeRoutine<void(int32_t, int32_t)> status(&progress::SetCharacterCodeStatus);
-        FakeRoutine<int32_t(int32_t, int32_t)> presence(&fight::UpdateUserPresenceContexts);
+        FakeRoutine<int32_t(int32_t, int32_t)> presence(&progress::UpdateUserPresenceContexts);
         flow::GetGameState()->gameMode = c.mode;
         flow::GetGameState()->controllingPlayer = F(0).Address();
         flow::GetGameState()->opponentFighter = F(1).Address();

@@ -20,7 +20,7 @@
 #include "game/framework/file_load_task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/input/pad_state.h"
-#include "game/online/screens/message_text.h"
+#include "game/frontend/lobby/message_text.h"
 #include "game/platform/memory.h"
 #include "game/sound/sound_requests.h"
 #include "support/fake_routine.h"
@@ -48,7 +48,7 @@ protected:
         d.panelX = 320, d.panelY = 240, d.panelMarginW = 10, d.panelMarginH = 6;
         d.noticeHeader = PlaceString("<header>");
         for (int i = 0; i < 6; ++i) d.noticeLines[i] = PlaceString("<line " + std::to_string(i) + " %s>");
-        Store32(kEntryPanelLayoutWordAddress, Alloc(sizeof(online::MessageTextLayout)));
+        Store32(kEntryPanelLayoutWordAddress, Alloc(sizeof(frontend::MessageTextLayout)));
         texts_[kEntryBlockedNoticeText] = PlaceString("REFUSED");
         texts_[kEntryQuestionText] = PlaceString("USE %s?");
         texts_[kEntryDefaultText] = PlaceString("PLAYER");
@@ -75,7 +75,7 @@ protected:
             return e;
         });
         close_.Invokes([this](GuestAddress e) { Store32(statusOf_.at(e), kEntryPanelClosed); });
-        layout_.Invokes([this](GuestPtr<online::MessageTextLayout>, uint32_t, GuestAddress sources, int32_t,
+        layout_.Invokes([this](GuestPtr<frontend::MessageTextLayout>, uint32_t, GuestAddress sources, int32_t,
                                GuestAddress) { laidOut_.push_back(Str(Load32(sources))); });
         parent_ = framework::SpawnTask(GuestPtr<TaskNode>(), 0, 0, 0, 0, 0, 0);
         if (parent_)
@@ -164,7 +164,7 @@ protected:
     std::vector<std::string> laidOut_;
     std::map<uint32_t, GuestAddress> texts_;
     std::map<GuestAddress, GuestAddress> statusOf_;
-    FakeRoutine<uint32_t(uint32_t)> lookup_{GUEST_ADDRESS_OF(online::LookupTextOrNull)};
+    FakeRoutine<uint32_t(uint32_t)> lookup_{GUEST_ADDRESS_OF(frontend::LookupTextOrNull)};
     FakeRoutine<GuestAddress(GuestAddress, uint32_t)> textureLoad_{GUEST_ADDRESS_OF(render::LoadTextureSet)};
     FakeRoutine<void(int32_t, int32_t, int32_t, GuestAddress, GuestAddress, GuestAddress, int32_t, uint32_t, int32_t,
                      int32_t, uint32_t)>
@@ -175,14 +175,14 @@ protected:
         element_{GUEST_ADDRESS_OF(frontend::SpawnScreenElementTask)};
     FakeRoutine<void(GuestAddress)> close_{GUEST_ADDRESS_OF(frontend::RequestObjectClose)};
     FakeRoutine<void(uint32_t, uint32_t, uint32_t, uint32_t)> info_{GUEST_ADDRESS_OF(frontend::DrawInfoPanelText)};
-    FakeRoutine<void(GuestAddress, int32_t)> lowCount_{GUEST_ADDRESS_OF(online::ShowLowCountNotice)};
-    FakeRoutine<void(GuestPtr<online::MessageTextLayout>, uint32_t, GuestAddress, int32_t, GuestAddress)> layout_{
-        GUEST_ADDRESS_OF(online::LayoutMessageText)};
-    FakeRoutine<void(GuestPtr<online::MessageTextLayout>, GuestAddress, GuestAddress, uint32_t)> measure_{
-        GUEST_ADDRESS_OF(online::MeasureMessageText)};
-    FakeRoutine<void(GuestPtr<online::MessageTextLayout>, uint32_t, float, float, float, uint32_t, GuestAddress, float,
-                     float)>
-        draw_{GUEST_ADDRESS_OF(online::DrawMessageText)};
+    FakeRoutine<void(GuestAddress, int32_t)> lowCount_{GUEST_ADDRESS_OF(frontend::ShowLowCountNotice)};
+    FakeRoutine<void(GuestPtr<frontend::MessageTextLayout>, uint32_t, GuestAddress, int32_t, GuestAddress)> layout_{
+        GUEST_ADDRESS_OF(frontend::LayoutMessageText)};
+    FakeRoutine<void(GuestPtr<frontend::MessageTextLayout>, GuestAddress, GuestAddress, uint32_t)> measure_{
+        GUEST_ADDRESS_OF(frontend::MeasureMessageText)};
+    FakeRoutine<void(GuestPtr<frontend::MessageTextLayout>, uint32_t, float, float, float, uint32_t, GuestAddress,
+                     float, float)>
+        draw_{GUEST_ADDRESS_OF(frontend::DrawMessageText)};
     FakeRoutine<int32_t(int32_t, float)> sound_{GUEST_ADDRESS_OF(sound::PlaySoundEffect)};
     FakeRoutine<int32_t(int32_t)> objectSound_{GUEST_ADDRESS_OF(sound::PlayObjectSound)};
     FakeRoutine<void(float, float)> speed_{GUEST_ADDRESS_OF(input::SetInputRepeatTiming)};

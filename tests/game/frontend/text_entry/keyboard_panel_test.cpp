@@ -16,7 +16,7 @@
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
-#include "game/online/screens/message_text.h"
+#include "game/frontend/lobby/message_text.h"
 #include "support/fake_routine.h"
 
 namespace game::effects {
@@ -83,7 +83,7 @@ protected:
     FakeRoutine<void(int32_t)> reset_{GUEST_ADDRESS_OF(framework::ResetDebugText)};
     FakeRoutine<void(GuestAddress, uint64_t, uint64_t, uint64_t)> print_{GUEST_ADDRESS_OF(framework::DebugPrint)};
     FakeRoutine<void(float, float, GuestAddress, uint64_t)> printAt_{GUEST_ADDRESS_OF(framework::DebugPrintAt)};
-    FakeRoutine<uint32_t(uint32_t)> lookup_{GUEST_ADDRESS_OF(online::LookupTextOrNull)};
+    FakeRoutine<uint32_t(uint32_t)> lookup_{GUEST_ADDRESS_OF(frontend::LookupTextOrNull)};
 };
 
 TEST_F(KeyboardPanelTest, DisplayIndexPutsKeysInRowsOfEleven) {

@@ -203,8 +203,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const GuestAddress node = framework::SpawnTask(root, 0, 0, 0, 0, 0, 0).Address();
     guest::StoreFloat(kAnchor, 100.0f);
     guest::StoreFloat(kAnchor + 4, 120.0f);
-    CreateLeaderboardScreen(node, kAnchor, 0, board, filter);
-    GuestPtr<LeaderboardScreen> screen(node);
+    frontend::CreateLeaderboardScreen(node, kAnchor, 0, board, filter);
+    GuestPtr<frontend::LeaderboardScreen> screen(node);
     screen->pad = pad;
     const GuestAddress buttons = input::kPadTimeStateAddress + offsetof(input::PadTimeState, input) + 12 +
                                  136 * (static_cast<uint32_t>(pad) & 3);
@@ -212,7 +212,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         guest::Store32(buttons, fuzz::InputWord(pads + 4 * (frame % 4)));
         framework::RunTaskList(world->manager);
         framework::Scheduler()->current = root;
-        Expect(int32_t(screen->cursor) < kLeaderboardPageRows);
+        Expect(int32_t(screen->cursor) < frontend::kLeaderboardPageRows);
     }
     guest::Store32(buttons, 0);
     root->command = framework::kTaskCommandEnd;

@@ -24,14 +24,14 @@ using guest::GuestAddress;
 using guest::GuestPtr;
 
 constexpr GuestAddress kPads = 0x21000000;  // two pads, then guard bytes
-constexpr uint32_t kPadBytes = 2 * sizeof(online::NetPad);
+constexpr uint32_t kPadBytes = 2 * sizeof(input::NetPad);
 constexpr uint32_t kGuardBytes = 256;
 constexpr GuestAddress kMatch = 0x21100000;
 constexpr GuestAddress kLinks = 0x21101000;
 constexpr GuestAddress kBuffers = 0x21110000;
 constexpr GuestAddress kManager = 0x21200000;
 
-GuestPtr<online::NetPad> Pad(uint32_t i) { return GuestPtr<online::NetPad>(kPads + sizeof(online::NetPad) * i); }
+GuestPtr<input::NetPad> Pad(uint32_t i) { return GuestPtr<input::NetPad>(kPads + sizeof(input::NetPad) * i); }
 
 }  // namespace
 
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             online::ApplyNetPadInput(Pad(i), word);
             // The frame that reads the pad: one word's masks, a value per button bit.
             const uint32_t now = d.currentMask;
-            Expect(Pad(i)->historyIndex < online::kNetPadHistory);
+            Expect(Pad(i)->historyIndex < input::kNetPadHistory);
             Expect(d.previousMask == now);
             Expect(d.pressedMask == (now & ~before));
             Expect(d.releasedMask == (before & ~now));

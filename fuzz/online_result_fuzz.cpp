@@ -117,14 +117,15 @@ struct World : fuzz::GuestWorld {
         // The named places in address order; the spans between them are
         // compared whole (a byte loop here is instrumented and costs more
         // than the settlement it checks).
-        const GuestAddress record = game::frontend::kOnlineMatchStateAddress;
+        const GuestAddress record = game::online::kOnlineMatchStateAddress;
         std::array<std::pair<GuestAddress, GuestAddress>, 6> named{{
             {record, record + 1},
             {record + 4, record + 16},
             {game::frontend::kOnlineResultFinishedAddress, game::frontend::kOnlineResultFinishedAddress + 1},
             {game::flow::kOnlineSessionEndedAddress, game::flow::kOnlineSessionEndedAddress + 1},
             {game::flow::kOnlineSessionEndPadAddress, game::flow::kOnlineSessionEndPadAddress + 1},
-            {game::frontend::kNoticeQueueAddress, game::frontend::kNoticeQueueAddress + sizeof(game::frontend::NoticeQueue)},
+            {game::frontend::kNoticeQueueAddress,
+             game::frontend::kNoticeQueueAddress + sizeof(game::frontend::NoticeQueue)},
         }};
         std::sort(named.begin(), named.end());
         auto same = [this](GuestAddress from, GuestAddress to) {
@@ -157,8 +158,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    points = fuzz::InputWord(data + 16);
     const uint8_t winner = data[20], choices = data[21];
 
-    std::memset(HostPtr(frontend::kOnlineMatchStateAddress), 0, sizeof(frontend::OnlineMatchState));
-    frontend::OnlineMatchState& s = *frontend::MatchState();
+    std::memset(HostPtr(online::kOnlineMatchStateAddress), 0, sizeof(online::OnlineMatchState));
+    online::OnlineMatchState& s = *online::MatchState();
     s.wins = wins;
     s.losses = losses;
     s.rating = points;

@@ -281,8 +281,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     framework::Scheduler()->current = root;
     GuestPtr<TaskNode> node = framework::SpawnTask(root, 0, 0, 0, 0, 0, 0);
     const GuestAddress listNode =
-        CreateSearchResultList(node.Address(), how >> 7, kTextureData, RecordVector(), g_answerSize);
-    GuestPtr<SearchResultList> l(listNode);
+        frontend::CreateSearchResultList(node.Address(), how >> 7, kTextureData, RecordVector(), g_answerSize);
+    GuestPtr<frontend::SearchResultList> l(listNode);
     const uint32_t entries = (l->entriesEnd - l->entriesBegin) / 4;
     const GuestAddress padWords =
         input::kPadTimeStateAddress + offsetof(input::PadTimeState, input) + 4 + 136 * ((how >> 7) & 3);
@@ -297,7 +297,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Expect(entries == 0 || (int32_t(l->selected) >= 0 && uint32_t(int32_t(l->selected)) < entries));
         for (uint32_t i = 0; i < 5; ++i) {
             if (l->rows[i] == 0u) continue;
-            GuestPtr<SearchResultRow> row(l->rows[i]);
+            GuestPtr<frontend::SearchResultRow> row(l->rows[i]);
             Expect(row->barCount <= 5u);
         }
     }

@@ -729,7 +729,7 @@ void StepSignIn(GuestPtr<MenuHubTask> hub) {
 
 void ReportOnlineResult(GuestPtr<MenuHubTask> hub) {
     hub->state = 2;
-    GuestPtr<frontend::OnlineMatchState> result = frontend::MatchState();
+    GuestPtr<online::OnlineMatchState> result = online::MatchState();
     if (result->waiting == 0) return;
     if (result->reported == 0) {
         result->reported = 1;

@@ -1,5 +1,6 @@
 // The storage job and the save content it owns.
 #include "game/frontend/list_records.h"
+#include "game/records/online_match_state.h"
 #include "game/frontend/lobby/online_operation.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/storage_job.h"
@@ -125,7 +126,7 @@ uint32_t UploadOnlineRecord() {
     if (r != 0) return r;
     std::memset(HostPtr(kTitleStorageOverlappedAddress), 0, 28);
     return xapi::UploadTitleStorage(Load32(kActiveUserIndexAddress), kTitleStoragePathAddress, 52,
-                                    frontend::kOnlineMatchStateAddress, kTitleStorageOverlappedAddress);
+                                    online::kOnlineMatchStateAddress, kTitleStorageOverlappedAddress);
 }
 GUEST_ROUTINE_AT(0x821A9BA8, UploadOnlineRecord);
 
@@ -137,7 +138,7 @@ uint32_t DownloadTitleStorageBlock() {
     // gone. The record is a fixed one here.
     std::memset(HostPtr(kTitleStorageOverlappedAddress), 0, 28);
     return xapi::DownloadTitleStorage(Load32(kActiveUserIndexAddress), kTitleStoragePathAddress, 52,
-                                      frontend::kOnlineMatchStateAddress, 20, kTitleStorageResultsAddress,
+                                      online::kOnlineMatchStateAddress, 20, kTitleStorageResultsAddress,
                                       kTitleStorageOverlappedAddress);
 }
 GUEST_ROUTINE_AT(0x821A9C40, DownloadTitleStorageBlock);

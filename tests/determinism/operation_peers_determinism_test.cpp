@@ -223,7 +223,7 @@ SideRun RunSide(int side, Joiner joiner, const std::string& folder, uint16_t por
     out.fightersPad = g_fightersStart.pad;
     out.listsShown = g_listsShown;
     out.ownSeed = t->seed;
-    out.matchSeed = game::frontend::MatchState()->seed;
+    out.matchSeed = game::online::MatchState()->seed;
     // The scene that starts the fighters ends the operation, and the match
     // reads fighter i's pad from network pad i (the card exchange left the
     // local player's pad in its own fighter's record).

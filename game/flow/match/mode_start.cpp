@@ -2,6 +2,7 @@
 // cleared, the mode's parameters and limits, the match-rule table and the
 // mode's name texts.
 #include "game/fight/tasks/team_rules.h"
+#include "game/records/online_match_state.h"
 #include "game/flow/match/mode_start.h"
 
 #include "game/flow/match/mode_internal.h"
@@ -297,8 +298,8 @@ void BuildModeTable() {
             break;
         case flow::kGameModeOnline:
             l5 = settings->ruleL5;
-            n = static_cast<int32_t>(frontend::MatchState()->requestWord28);
-            l1 = static_cast<int32_t>(frontend::MatchState()->requestWord32);
+            n = static_cast<int32_t>(online::MatchState()->requestWord28);
+            l1 = static_cast<int32_t>(online::MatchState()->requestWord32);
             break;
         default:
             character19Rule = true;

@@ -1,5 +1,6 @@
 // The round start state and the match phase step the scene task gives way to.
 #include "game/camera/camera_commands.h"
+#include "game/records/online_match_state.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_node.h"
 #include "game/camera/directed_works.h"
@@ -393,7 +394,7 @@ void WaitingPhase(GameState& game) {
     }
     Store32(kPeerWaitFramesAddress, 0);
     EnterRunningPhase(game, 3);
-    CallRegistered<&platform::SeedMersenneTwister>(frontend::MatchState()->seed);
+    CallRegistered<&platform::SeedMersenneTwister>(online::MatchState()->seed);
     fight::ResetCycleCountersA();
     fight::ResetCycleCountersB();
     progress::ReleaseTransition();

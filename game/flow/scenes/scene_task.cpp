@@ -1,5 +1,6 @@
 // The scene task.
 #include "game/flow/match/online_hooks.h"
+#include "game/records/online_match_state.h"
 #include "game/flow/scenes/scene_task.h"
 
 #include "game/camera/directed_works.h"
@@ -204,7 +205,7 @@ void UpdateSceneTask() {
     if (RunMatchPhase() == 0) return;
     if (game.gameMode == kGameModeOnline && Load8(kOnlineSessionEndedAddress) != 0 &&
         game.sceneState != kSceneStateOnlineWrapUp) {
-        if (frontend::MatchState()->countsForStats != 0) progress::SetStateFlag1AA();
+        if (online::MatchState()->countsForStats != 0) progress::SetStateFlag1AA();
         TearDownOnlineMatch();
         return;
     }

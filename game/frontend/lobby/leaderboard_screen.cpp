@@ -290,7 +290,7 @@ void UpdateLeaderboardScreen(GuestAddress node) {
     GuestStackFrame frame(8);
     const GuestAddress countWord = frame.Take(4, 4);
     const GuestAddress slot =
-        CallRegistered<&ForwardLinkField28>(manager, int32_t(s->board), int32_t(s->filter), countWord);
+        CallRegistered<&online::ForwardLinkField28>(manager, int32_t(s->board), int32_t(s->filter), countWord);
     // Departure: the board's row count and the own rank come from the statistics
     // service: a count past kBoardRowsMost is read as that many rows, and the
     // own rank's top row is held inside the board, so the table's arithmetic

@@ -216,8 +216,8 @@ void RunOperation(GuestAddress task, GuestAddress manager) {
             if (t->side0 != 0) SendCard(task, manager, 0);
             else if (t->side1 != 0) SendCard(task, manager, 1);
             if (t->exchange == 3) {
-                if (MatchState()->countsForStats != 0) {
-                    MatchState()->waiting = 1;
+                if (online::MatchState()->countsForStats != 0) {
+                    online::MatchState()->waiting = 1;
                     CallRegistered<&progress::UploadOnlineRecord>();
                 }
                 CallRegistered<&flow::SetSystemSubState>(3);
@@ -241,13 +241,13 @@ void RunOperation(GuestAddress task, GuestAddress manager) {
                 SetStep(2);
                 return;
             }
-            CallRegistered<&platform::SeedMersenneTwister>(static_cast<uint32_t>(MatchState()->seed));
+            CallRegistered<&platform::SeedMersenneTwister>(static_cast<uint32_t>(online::MatchState()->seed));
             // The game's own generators were seeded from each console's clock at start-up: they too start
             // from the match seed, so both consoles draw the same numbers from here on.
             // (The TT800 generator keeps its read position through a seeding: it restarts too.)
-            framework::MersenneTwisterSeed(static_cast<uint32_t>(MatchState()->seed));
+            framework::MersenneTwisterSeed(static_cast<uint32_t>(online::MatchState()->seed));
             framework::Randoms().tt800Index = 0;
-            framework::SeedRandomGenerators(static_cast<uint32_t>(MatchState()->seed));
+            framework::SeedRandomGenerators(static_cast<uint32_t>(online::MatchState()->seed));
             CallVirtual<void>(task, kOperationCompleteSlot, manager);
             return;
         default:
@@ -436,8 +436,8 @@ void ResetOnlineOperation(GuestAddress task) {
                                                task + offsetof(OnlineOperationTask, listener));
     t->screenWord = 1;
     for (uint32_t i = 0; i < 4; ++i) Store32(kMatchWordsAddress + 4 * i, 0);
-    MatchState()->countsForStats = 0;
-    MatchState()->seed = 0;
+    online::MatchState()->countsForStats = 0;
+    online::MatchState()->seed = 0;
     t->seed = 0;
     t->exchange = 0;
     t->timedWait = 0;
@@ -521,7 +521,8 @@ void OnMatchSetupMessage(GuestAddress listener, GuestAddress peer, GuestAddress 
         // The host's seed wins.
         if (peer != 0) {
             const GuestAddress record = Load32(peer);
-            if (record != 0 && GuestPtr<online::SessionRecord>(record)->host == peer) MatchState()->seed = m->seed;
+            if (record != 0 && GuestPtr<online::SessionRecord>(record)->host == peer)
+                online::MatchState()->seed = m->seed;
         }
         GuestStackFrame frame(8);
         GuestPtr<MatchCardAcknowledgement> ack(frame.Take(sizeof(MatchCardAcknowledgement)));
@@ -583,7 +584,7 @@ void BeginMatchSetup(GuestAddress listener) {
                 << i;
     fighter->card.specialUnlockMask = bits;
     const uint32_t seed = CallRegistered<&framework::RandomNextA>();
-    MatchState()->seed = seed;
+    online::MatchState()->seed = seed;
     t->seed = seed;
     t->phase = kPhaseCards;
     SetFrameCount(task, 0);
@@ -595,7 +596,7 @@ GUEST_ROUTINE_AT(0x821939A8, OnOperationStarted);
 
 void CompleteToScreenA(GuestAddress task, GuestAddress) {
     CompleteToScreen(task, kScreenWordA);
-    MatchState()->countsForStats = 1;
+    online::MatchState()->countsForStats = 1;
 }
 GUEST_ROUTINE_AT(0x821939B8, CompleteToScreenA);
 
@@ -610,7 +611,7 @@ namespace {
 // Block A of the quick match.
 GuestAddress QuickMatchBlock(GuestStackFrame& frame) {
     const GuestAddress block = frame.Take(12);
-    GuestPtr<OnlineMatchState> s = MatchState();
+    GuestPtr<online::OnlineMatchState> s = online::MatchState();
     Store32(block, s->rating);
     const uint32_t mode = s->requestMode;
     Store32(block + 4, mode == 1 || mode == 2 ? mode : 0);
@@ -667,7 +668,7 @@ void BeginHostSession(GuestAddress task, GuestAddress manager) {
     ShowWaitCaption(task, true);
     GuestStackFrame frame(32);
     const GuestAddress block = frame.Take(24);
-    GuestPtr<OnlineMatchState> s = MatchState();
+    GuestPtr<online::OnlineMatchState> s = online::MatchState();
     Store32(block + 4, s->rating);
     Store8(block + 8, 2);
     Store8(block + 9, s->inviteAtOnce != 0 ? 2 : 0);
@@ -681,7 +682,7 @@ GUEST_ROUTINE_AT(0x82193E58, BeginHostSession);
 
 void PollInviteFriends(GuestAddress task, GuestAddress manager) {
     GuestPtr<OnlineOperationTask> t = Task(task);
-    if (MatchState()->inviteAtOnce == 0) t->inviteShown = 1;
+    if (online::MatchState()->inviteAtOnce == 0) t->inviteShown = 1;
     DrawPrompt(manager, true);
     if (t->inviteShown == 0 || (PadButtons(t->pad) & kInviteKey) != 0) {
         CallRegistered<&online::ShowOnlineFriendsUI>(manager, t->pad);
@@ -743,7 +744,7 @@ void BeginListOrJoin(GuestAddress task, GuestAddress manager) {
     ShowWaitCaption(task, false);
     GuestStackFrame frame(16);
     const GuestAddress block = frame.Take(16);
-    Store8(block + 12, MatchState()->requestYesNo != 0 ? 1 : 0);
+    Store8(block + 12, online::MatchState()->requestYesNo != 0 ? 1 : 0);
     StartOrReport(manager, CallRegistered<&online::RequestSessionList>(manager, t->pad, block));
 }
 GUEST_ROUTINE_AT(0x821941A0, BeginListOrJoin);

@@ -92,7 +92,7 @@ void StartRatingCard(GuestAddress block, GuestAddress xAddress, GuestAddress pla
 // The record words +16, +20, +24 of the listener (the record as it was
 // before the match) back into the online record.
 void RestoreRecord(GuestPtr<OnlineResultTask> task) {
-    frontend::OnlineMatchState& s = *frontend::MatchState();
+    online::OnlineMatchState& s = *online::MatchState();
     s.rating = static_cast<uint32_t>(int32_t(task->pointsBefore));
     s.wins = static_cast<uint32_t>(int32_t(task->winsBefore));
     s.losses = static_cast<uint32_t>(int32_t(task->lossesBefore));
@@ -129,7 +129,7 @@ void StartOnlineResultTask(GuestPtr<OnlineResultTask> task) {
     if (manager != 0) CallRegistered<&online::ToggleValueInList>(manager, task.Address() + kOnlineResultListenerOffset);
     GuestPtr<TaskNode>(task.Address())->wordC = 1;
 
-    frontend::OnlineMatchState& s = *frontend::MatchState();
+    online::OnlineMatchState& s = *online::MatchState();
     task->pointsBefore = static_cast<int32_t>(uint32_t(s.rating));
     task->winsBefore = static_cast<int32_t>(uint32_t(s.wins));
     task->lossesBefore = static_cast<int32_t>(uint32_t(s.losses));
@@ -195,7 +195,7 @@ void StartOnlineResultTask(GuestPtr<OnlineResultTask> task) {
 GUEST_ROUTINE_AT(0x821AB3E0, StartOnlineResultTask);
 
 void UpdateOnlineResultTask(GuestPtr<OnlineResultTask> task) {
-    frontend::OnlineMatchState& s = *frontend::MatchState();
+    online::OnlineMatchState& s = *online::MatchState();
     switch (int32_t(task->state)) {
         case kOnlineResultReport:
             if (uint32_t(s.countsForStats) != 0) {

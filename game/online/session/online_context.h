@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/online/session/player_services.h"
+#include "game/records/online_match_state.h"
 #include "game/platform/image_constants.h"
 #include "guest/kit.h"
 

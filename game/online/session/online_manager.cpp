@@ -1,5 +1,5 @@
 // The online manager.
-#include "game/frontend/lobby/online_operation.h"
+#include "game/records/online_match_state.h"
 #include "game/records/player_card.h"
 #include "game/online/session/online_manager.h"
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/online/session/online_context.h"
+#include "game/records/online_match_state.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/session_record.h"
 #include "game/online/session/voice_chat.h"

@@ -254,7 +254,7 @@ TEST_F(MatchPhaseTest, OnlineWaitsForThePeerAndGivesUpAfterTheLimit) {
     online_.Invokes([match] { Store32(input::kNetMatchInstance, match); });
     Prepare();
     game().gameMode = 17;
-    frontend::MatchState()->seed = 0xC0FFEEu;
+    online::MatchState()->seed = 0xC0FFEEu;
     flow::RunMatchPhase();
     EXPECT_EQ(game().matchPhase, 3);
     EXPECT_EQ(online_.callCount(), 1u);

@@ -291,7 +291,7 @@ TEST_F(LeaderboardTest, AnOwnRankOrARowCountPastTheRangeKeepsTheTopRowInTheBoard
         {0xFFFFFFF0u, 0x7FFFFFF0, (1 << 30) - 1},
         {0, 77, 0},
     };
-    GuestPtr<LeaderboardSlot> slot(stats + offsetof(OnlineStats, slots));
+    GuestPtr<online::LeaderboardSlot> slot(stats + offsetof(online::OnlineStats, slots));
     for (const Case& c : cases) {
         const GuestAddress node = NewScreen(0, 0);
         const GuestAddress result = Alloc(24);

@@ -46,7 +46,7 @@ class OperationTest : public ScreensTest {
 protected:
     OperationTest() {
         ClearRecentIds();
-        std::memset(HostPtr(kOnlineMatchStateAddress), 0, sizeof(OnlineMatchState));
+        std::memset(HostPtr(online::kOnlineMatchStateAddress), 0, sizeof(online::OnlineMatchState));
         *OperationStepResult() = 0;
         *OperationResult() = 0;
         Store8(progress::kInvitationAcceptedAddress, 0);
@@ -150,9 +150,9 @@ TEST_F(OperationTest, TheOperationBeginsWaitsTimesOutAndEndsThroughThePrompt) {
     quick.Returns(1);
     GuestAddress task = NewTask();
     T(task)->outcome = 0;
-    MatchState()->rating = 1234;
-    MatchState()->requestMode = 2;
-    MatchState()->requestYesNo = 5;
+    online::MatchState()->rating = 1234;
+    online::MatchState()->requestMode = 2;
+    online::MatchState()->requestYesNo = 5;
     UpdateOnlineOperation(task);
     ASSERT_EQ(quick.callCount(), 1u);
     EXPECT_EQ(T(task)->phase, kPhaseBegun);
@@ -373,7 +373,7 @@ TEST_F(OperationTest, TheBeginRoutinesPassTheirBlocks) {
         listBlock.assign(HostPtr(b), HostPtr(b) + 16);
         return 1u;
     });
-    GuestPtr<OnlineMatchState> s = MatchState();
+    GuestPtr<online::OnlineMatchState> s = online::MatchState();
     s->rating = 0x01020304;
     s->inviteAtOnce = 1;
     s->requestYesNo = 1;
@@ -452,7 +452,7 @@ TEST_F(OperationTest, CompleteBrowseByListAndResults) {
 TEST_F(OperationTest, TheInvitationScreenOpensAtOnceOnlyWhenAsked) {
     FakeRoutine friends(&online::ShowOnlineFriendsUI);
     for (uint32_t atOnce : {0u, 1u}) {
-        MatchState()->inviteAtOnce = atOnce;
+        online::MatchState()->inviteAtOnce = atOnce;
         GuestAddress task = NewTask();
         T(task)->inviteShown = 0;
         const size_t before = friends.callCount();
@@ -512,11 +512,11 @@ TEST_F(OperationTest, TheCompleteRoutines) {
     EXPECT_EQ(std::get<0>(closeAll.calls()[0]), 31);
     EXPECT_EQ(std::get<0>(open.calls()[0]), kPadRecords + 136);
     EXPECT_EQ(T(task)->screen, 12);
-    EXPECT_EQ(MatchState()->countsForStats, 1u);
-    MatchState()->countsForStats = 0;
+    EXPECT_EQ(online::MatchState()->countsForStats, 1u);
+    online::MatchState()->countsForStats = 0;
     CompleteToScreenB(task, world.manager);
     EXPECT_EQ(Load32(0x824F806C), 1u);
-    EXPECT_EQ(MatchState()->countsForStats, 0u);
+    EXPECT_EQ(online::MatchState()->countsForStats, 0u);
     CompleteToScreenC(task, world.manager);
     EXPECT_EQ(Load32(0x824F814C), 1u);
     CompleteWithResult1(task, world.manager);
@@ -584,7 +584,7 @@ TEST_F(CardTest, TheHostPreparesSide0AndSendsItsCardEachFrameWithZeroSpareBytes)
     EXPECT_EQ(T(task)->side1, 0);
     EXPECT_EQ(T(task)->phase, kPhaseCards);
     EXPECT_EQ(FrameWord(task), 0u) << "its own frame counter";
-    EXPECT_EQ(MatchState()->seed, 0xC0FFEEu);
+    EXPECT_EQ(online::MatchState()->seed, 0xC0FFEEu);
     GuestPtr<fight::FighterRecord> f0 = fight::GetFighterRecord(0);
     EXPECT_EQ(f0->card.figureA, 4321u);
     EXPECT_EQ(f0->card.specialUnlockMask, 0x82u) << "characters 24 (bit 1) and 32 (bit 7)";
@@ -622,14 +622,14 @@ TEST_F(CardTest, ReceivedCardsByLengthSideAndHost) {
                    Case{0, 56, otherEntry, true, true, false}, Case{0, 56, hostEntry, true, true, true}}) {
         sent.clear();
         T(task)->exchange = 0;
-        MatchState()->seed = 5;
+        online::MatchState()->seed = 5;
         std::memset(&fight::GetFighterRecord(0)->card, 0, 32);
         fight::GetFighterRecord(1)->card.figureA = 4321;
         OnMatchSetupMessage(L(task), c.peer, Card(c.side, 0xABCD), c.length);
         EXPECT_EQ(fight::GetFighterRecord(0)->card.figureA == 777u, c.copied) << int(c.side) << "/" << c.length;
         EXPECT_EQ(fight::GetFighterRecord(1)->card.figureA, 4321u) << "the local card stays";
         EXPECT_EQ(T(task)->exchange, c.taken ? 1 : 0);
-        EXPECT_EQ(MatchState()->seed, c.seedTaken ? 0xABCDu : 5u);
+        EXPECT_EQ(online::MatchState()->seed, c.seedTaken ? 0xABCDu : 5u);
         ASSERT_EQ(sent.size(), c.taken ? 1u : 0u);
         if (c.taken) {
             EXPECT_EQ(sent[0], (std::vector<uint8_t>{0xC1, c.side}));
@@ -692,11 +692,11 @@ TEST_F(CardTest, BothBitsStartTheMatchAndPhase5SeedsTheGeneratorAndCompletes) {
     FakeRoutine seedRoutine(&platform::SeedMersenneTwister);
     FakeRoutine complete(&CompleteToScreenA);
     BeginMatchSetup(L(task));
-    MatchState()->countsForStats = 1;
+    online::MatchState()->countsForStats = 1;
     T(task)->exchange = 3;
     UpdateOnlineOperation(task);
     EXPECT_EQ(upload.callCount(), 1u);
-    EXPECT_EQ(MatchState()->waiting, 1);
+    EXPECT_EQ(online::MatchState()->waiting, 1);
     ASSERT_EQ(subState.callCount(), 1u);
     EXPECT_EQ(std::get<0>(subState.calls()[0]), 3);
     EXPECT_EQ(T(task)->phase, kPhaseStorage);

@@ -137,7 +137,7 @@ protected:
         // Ports of this test process's own (base + 2 and + 3 of its stride), shared by its consoles.
         portBase_ = static_cast<uint16_t>(20000 + (getpid() % 2048) * 16 + 2);
         ClearRecentIds();
-        std::memset(HostPtr(kOnlineMatchStateAddress), 0, sizeof(OnlineMatchState));
+        std::memset(HostPtr(online::kOnlineMatchStateAddress), 0, sizeof(online::OnlineMatchState));
         *OperationStepResult() = 0;
         *OperationResult() = 0;
         Store8(progress::kInvitationAcceptedAddress, 0);
@@ -275,7 +275,7 @@ protected:
             out.fightersKind = std::get<0>(fighters_.calls()[0]);
             out.fightersPad = std::get<1>(fighters_.calls()[0]);
             out.ownSeed = t->seed;
-            out.matchSeed = MatchState()->seed;
+            out.matchSeed = online::MatchState()->seed;
             out.randomHash = RandomSourcesHash();
         }
         if (!std::filesystem::exists(myMark)) std::ofstream{myMark};

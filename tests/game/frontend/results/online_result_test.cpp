@@ -74,7 +74,7 @@ protected:
         Store32(kResourceBlock + 8, 0x20);
         Store32(kResourceBlock + 12, 0x60);
         Store32(flow::kOffsetTableBlockWordAddress, kResourceBlock);
-        std::memset(HostPtr(frontend::kOnlineMatchStateAddress), 0, sizeof(frontend::OnlineMatchState));
+        std::memset(HostPtr(online::kOnlineMatchStateAddress), 0, sizeof(online::OnlineMatchState));
         Store8(kOnlineResultFinishedAddress, 0xAA);
         Store8(flow::kOnlineSessionEndedAddress, 0);
         Store8(flow::kOnlineSessionEndPadAddress, 0x77);
@@ -108,7 +108,7 @@ protected:
         return GuestPtr<fight::FighterRecord>(side == 0 ? fight::kFighterRecord0Address
                                                         : fight::kFighterRecord1Address);
     }
-    static frontend::OnlineMatchState& Stats() { return *frontend::MatchState(); }
+    static online::OnlineMatchState& Stats() { return *online::MatchState(); }
     void SetRecord(int32_t wins, int32_t losses, int32_t points, uint32_t counts) {
         Stats().wins = static_cast<uint32_t>(wins);
         Stats().losses = static_cast<uint32_t>(losses);

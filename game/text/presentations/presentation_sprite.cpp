@@ -5,7 +5,7 @@
 
 #include "game/fight/objects/sprite_entries.h"
 #include "game/framework/math_routines.h"
-#include "game/progress/presentation_data.h"
+#include "game/text/presentations/presentation_data.h"
 #include "game/text/text_sprite.h"
 #include "game/render/materials/texture_sets.h"
 
@@ -61,12 +61,12 @@ GUEST_ROUTINE(CreatePresentationSprite);
 void SetUpPresentationSprite(GuestPtr<PresentationSprite> node, GuestPtr<render::TextureSetHolder> holder,
                              GuestPtr<PresentationSpriteParams> parameters, uint32_t element, int32_t lifetimeFrames) {
     const PresentationSpriteImageData& k = g_presentationSpriteImageData;
-    framework::TaskDescriptor& d = progress::Presentations()->spriteDescriptor;
+    framework::TaskDescriptor& d = Presentations()->spriteDescriptor;
     d.start = 0u;
     d.update = GUEST_ADDRESS_OF(UpdatePresentationSprite);
     d.end = 0u;
     d.hook = 0u;
-    NodeOf(node)->descriptor = GuestPtr<framework::TaskDescriptor>(progress::kSpriteDescriptorAddress);
+    NodeOf(node)->descriptor = GuestPtr<framework::TaskDescriptor>(kSpriteDescriptorAddress);
     PresentationSprite& s = *node;
     const PresentationSpriteParams& p = *parameters;
     s.textureWidth = static_cast<int32_t>(float{p.width});

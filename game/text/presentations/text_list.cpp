@@ -7,7 +7,7 @@
 #include "game/fight/objects/sprite_entries.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/input/pad_state.h"
-#include "game/progress/presentation_data.h"
+#include "game/text/presentations/presentation_data.h"
 #include "game/text/elements/debug_labels.h"
 #include "game/text/presentations/screen_support.h"
 
@@ -184,12 +184,12 @@ void SetUpTextList(GuestPtr<TaskNode> node, GuestAddress script, uint32_t size) 
     list->gap = 0;
     list->currentValue = 0;
     list->scriptSize = script != 0 ? size : 0u;
-    framework::TaskDescriptor& d = progress::Presentations()->textListDescriptor;
+    framework::TaskDescriptor& d = Presentations()->textListDescriptor;
     d.start = GUEST_ADDRESS_OF(StartTextList);
     d.update = GUEST_ADDRESS_OF(UpdateRisingElement);
     d.end = 0u;
     d.hook = GUEST_ADDRESS_OF(DrawTextList);
-    node->descriptor = GuestPtr<framework::TaskDescriptor>(progress::kTextListDescriptorAddress);
+    node->descriptor = GuestPtr<framework::TaskDescriptor>(kTextListDescriptorAddress);
 }
 GUEST_ROUTINE(SetUpTextList);
 

@@ -9,7 +9,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
-#include "game/progress/presentation_data.h"
+#include "game/text/presentations/presentation_data.h"
 #include "game/render/view_records.h"
 #include "game/text/elements/debug_labels.h"
 #include "game/text/presentations/screen_support.h"

@@ -1,7 +1,7 @@
 // The item gallery's item view phase: the character display with the opened
 // item, its caption page, stepping to the neighbouring unlocked items, and
 // the way back to the list.
-#include "game/text/galleries/item_gallery.h"
+#include "game/frontend/galleries/item_gallery.h"
 
 #include "game/fight/records/buffer_slot.h"
 #include "game/framework/debugtext/debug_text.h"
@@ -11,11 +11,11 @@
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
-#include "game/text/galleries/gallery_shared.h"
-#include "game/text/galleries/text_page.h"
+#include "game/frontend/galleries/gallery_shared.h"
+#include "game/frontend/galleries/text_page.h"
 #include "game/text/text_tables.h"
 
-namespace game::text {
+namespace game::text {  // keeps its first place's namespace: its routines' placeholder addresses follow their names
 
 using framework::TaskNode;
 

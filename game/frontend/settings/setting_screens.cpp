@@ -1,5 +1,5 @@
 // The setting screens and their building blocks.
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/frontend/settings/setting_screens.h"
 
 #include <cstring>
@@ -575,7 +575,7 @@ void UpdateCalibrationScreen(GuestAddress node) {
             CallRegistered<&flow::SetSceneKind6>();
             c->elementA = CallRegistered<&SpawnScreenElementTask>(
                 Node(node), k.elementX, k.elementAY, k.elementZ, k.elementW, k.elementAH, k.openFrames, k.closeFrames,
-                fight::kSpriteColourPresetsAddress, fight::kSpriteColourPresetsAddress, 0u, 1u);
+                render::kSpriteColourPresetsAddress, render::kSpriteColourPresetsAddress, 0u, 1u);
             GuestStackFrame frame(16);
             GuestPtr<be<float>> size(frame.Take(8));
             size[1] = 0.0f;

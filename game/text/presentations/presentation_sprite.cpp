@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/framework/math_routines.h"
 #include "game/text/presentations/presentation_data.h"
 #include "game/text/text_sprite.h"
@@ -102,8 +102,8 @@ void SetUpPresentationSprite(GuestPtr<PresentationSprite> node, GuestPtr<render:
         GuestStackFrame frame(16);
         GuestPtr<framework::Float4> colour(frame.Take(16, 16));
         *colour = framework::Float4{1.0f, 1.0f, 1.0f, 0.0f};
-        fight::SetSpriteEntry(GuestPtr<render::SpriteList>(node.Address()), 0, parameters.Address(), 0.5f * p.width,
-                              0.5f * p.height, colour.Address(), 1, element, 1.0f, 1.0f, 1.0f, 0);
+        render::SetSpriteEntry(GuestPtr<render::SpriteList>(node.Address()), 0, parameters.Address(), 0.5f * p.width,
+                               0.5f * p.height, colour.Address(), 1, element, 1.0f, 1.0f, 1.0f, 0);
     }
     s.velocityX = p.velocityX;
     s.velocityY = p.velocityY;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/input/pad_state.h"
 #include "game/text/presentations/presentation_data.h"
@@ -281,7 +281,7 @@ void DrawTextList(GuestPtr<TaskNode> node) {
                 break;
             case 6:
                 r.Call(r.label, 1u, k.centreX, y + k.labelYOffset,
-                       fight::kSpriteColourPresetsAddress + 16 * kTextListLabelStyle, 1.0f, 1.0f, k.labelSize);
+                       render::kSpriteColourPresetsAddress + 16 * kTextListLabelStyle, 1.0f, 1.0f, k.labelSize);
                 break;
             case 11:
                 if (visible && paired) {

@@ -13,7 +13,7 @@
 #include "game/render/draw/sprite_recorders.h"
 #include "guest/kit.h"
 
-namespace game::frontend {
+namespace game::text {
 
 // The task node of a screen object: the task header, then a sprite group of
 // one entry laid out as a render::SpriteList (+80..+111) and its entry.
@@ -96,4 +96,4 @@ GuestAddress SpawnScreenObject(GuestAddress parent, GuestAddress tag, int32_t pr
                                uint32_t element, GuestAddress position, GuestAddress size, GuestAddress followVector,
                                GuestAddress followAlpha, GuestAddress parameters);  // guest 0x821761E0
 
-}  // namespace game::frontend
+}  // namespace game::text

@@ -1,5 +1,5 @@
 // Screen objects.
-#include "game/frontend/menus/screen_objects.h"
+#include "game/text/screens/screen_objects.h"
 
 #include <cmath>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include "game/platform/image_constants.h"
 #include "game/records/vectors.h"
 
-namespace game::frontend {
+namespace game::text {
 
 namespace {
 
@@ -117,4 +117,4 @@ GuestAddress SpawnScreenObject(GuestAddress parent, GuestAddress tag, int32_t pr
 }
 GUEST_ROUTINE_AT(0x821761E0, SpawnScreenObject);
 
-}  // namespace game::frontend
+}  // namespace game::text

@@ -3,10 +3,10 @@
 #include "game/render/materials/texture_sets.h"
 
 #include "game/framework/task.h"
-#include "game/frontend/menus/screens.h"
 #include "game/platform/memory.h"
 #include "game/render/draw/sprite_recorders.h"
 #include "game/render/device/textures.h"
+#include "game/text/screens/screen_objects.h"
 #include "game/text/text_renderer.h"
 
 namespace game::text {

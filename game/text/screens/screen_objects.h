@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/render/draw/sprite_entries.h"
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
 #include "game/records/task_header.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/render/draw/sprite_recorders.h"
 #include "guest/kit.h"
 

@@ -18,7 +18,7 @@
 #include "game/frontend/records/records_panels.h"
 #include "game/frontend/records/records_screens.h"
 #include "game/frontend/records_tables.h"
-#include "game/frontend/menus/screen_objects.h"
+#include "game/text/screens/screen_objects.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
@@ -91,7 +91,7 @@ struct World {
         for (GuestAddress a : {GUEST_ADDRESS_OF(text::LookupText), GUEST_ADDRESS_OF(flow::GetCharacterInfoWord),
                                GUEST_ADDRESS_OF(text::GetCharacterTableWord)})
             ReplaceRoutine(a, &TextSink);
-        for (GuestAddress a : {GUEST_ADDRESS_OF(SpawnScreenObject), GUEST_ADDRESS_OF(GetIdListEntry),
+        for (GuestAddress a : {GUEST_ADDRESS_OF(text::SpawnScreenObject), GUEST_ADDRESS_OF(GetIdListEntry),
                                GUEST_ADDRESS_OF(SpawnScreenElementTask), GUEST_ADDRESS_OF(fight::IsVariantAvailable),
                                GUEST_ADDRESS_OF(sound::PlaySoundEffect), GUEST_ADDRESS_OF(progress::GetSlotStatus),
                                GUEST_ADDRESS_OF(progress::GetCharacterUnlockStatus)})

@@ -23,7 +23,7 @@
 #include "game/frontend/records/records_panels.h"
 #include "game/frontend/records/records_screens.h"
 #include "game/frontend/records_tables.h"
-#include "game/frontend/menus/screen_objects.h"
+#include "game/text/screens/screen_objects.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
@@ -66,7 +66,7 @@ void StubTheScreen() {
     for (GuestAddress a : {GUEST_ADDRESS_OF(text::LookupText), GUEST_ADDRESS_OF(flow::GetCharacterInfoWord),
                            GUEST_ADDRESS_OF(text::GetCharacterTableWord)})
         ReplaceRoutine(a, &AnswerText);
-    for (GuestAddress a : {GUEST_ADDRESS_OF(frontend::SpawnScreenObject), GUEST_ADDRESS_OF(frontend::GetIdListEntry),
+    for (GuestAddress a : {GUEST_ADDRESS_OF(text::SpawnScreenObject), GUEST_ADDRESS_OF(frontend::GetIdListEntry),
                            GUEST_ADDRESS_OF(flow::GetWinRateRankEntry), GUEST_ADDRESS_OF(flow::GetUsageRankEntry)})
         ReplaceRoutine(a, &AnswerZero);
 }

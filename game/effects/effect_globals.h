@@ -25,11 +25,8 @@ void EffectEmitterHelperA(GuestPtr<framework::Float4> v);  // 0x8211c0f0
 // The routine at 0x82119468 (InitEffectGlobalsA) is SetUpEffectDrawLayers
 // (effect_draw_layers.h); the one at 0x82121F70 (InitEffectGlobalsB) is
 // ResetCharacterEffects (particle_bursts.h).
-// 1 when the game state lets the fighter captions run (the caption switch
-// 0x82577D0C is on, no demo, a game mode and scene state that show them),
-// else 0. The scene flow and the on-screen text ask it too.
-uint32_t CheckGameStateForEffects();  // guest 0x82121C98
-inline constexpr GuestAddress kCaptionSwitchAddress = 0x82577D0C;
+// The game-state gate of the fighter captions, CheckGameStateForEffects,
+// is the on-screen text's (game/text/elements/caption_gate.h).
 // Writes the current stage's four colour words into the surface colour
 // table. Also called "SetStageSurfaceColours".
 void ApplyStageEffectWords();  // guest 0x8211FD00

@@ -245,9 +245,9 @@ void StartMenuSetUpState(GuestPtr<StartMenuTask> task) {
         GuestPtr<framework::Float4> size = frame.Alloc<framework::Float4>();
         *position = {F(0x82000928), F(0x82004D54), F(0x82000928), 1.0f};
         *size = {F(0x82006CF8), F(0x82007034), 0.0f, 1.0f};
-        task->screenObject = frontend::SpawnScreenObject(task.Address(), image::kStartMenuScreenObjectDescriptor, 0,
-                                                         task->textureSet, 0, position.Address(), size.Address(), 0,
-                                                         task.Address() + offsetof(StartMenuTask, visibility), 0);
+        task->screenObject = text::SpawnScreenObject(task.Address(), image::kStartMenuScreenObjectDescriptor, 0,
+                                                     task->textureSet, 0, position.Address(), size.Address(), 0,
+                                                     task.Address() + offsetof(StartMenuTask, visibility), 0);
     }
     fight::GetFighterRecord(0)->humanControlled = 0;
     fight::GetFighterRecord(1)->humanControlled = 0;

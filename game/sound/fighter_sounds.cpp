@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/effects/fighters/character_effects.h"
 #include "game/effects/fighters/event_stream.h"
 #include "game/effects/fighters/fighter_points.h"
 #include "game/effects/particles/particle_effects.h"
 #include "game/fight/motion/motion_commands.h"
-#include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_face.h"
-#include "game/fight/tasks/fight_tasks.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/offset_table.h"
 #include "game/records/fighter_record.h"

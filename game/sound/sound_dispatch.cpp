@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "game/framework/task.h"
-#include "game/frontend/menus/task_spawning.h"
 #include "game/records/fighter_record.h"
 #include "game/sound/sound_banks.h"
 

@@ -6,7 +6,6 @@
 #include "game/framework/file_load_task.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
-#include "game/frontend/menus/task_spawning.h"
 #include "game/platform/memory.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "game/effects/fighters/character_effects.h"
 #include "game/effects/stage/stage_effects.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/effects/fighters/character_effects.h"
 #include "game/effects/fighters/fighter_points.h"
 #include "game/effects/stage/stage_effects.h"
 #include "game/fight/ground/ground_contact.h"

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "game/effects/fighters/character_effects.h"
 #include "game/effects/fighters/fighter_captions.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"

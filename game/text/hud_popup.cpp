@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
 #include "game/records/game_state.h"
@@ -42,7 +42,7 @@ void EndWipeTask(GuestPtr<TaskNode> node) { node->command = uint16_t{framework::
 void ClearFrameHold() { input::PadTime()->frameHoldRequest = 0; }
 
 GuestAddress StyleEntry(uint32_t style) {
-    return style < kDebugStyleCount ? fight::kSpriteColourPresetsAddress + 16u * style : style;
+    return style < kDebugStyleCount ? render::kSpriteColourPresetsAddress + 16u * style : style;
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 #include "game/render/materials/texture_sets.h"
 
 #include "game/framework/task.h"
-#include "game/frontend/menus/screens.h"
 #include "game/platform/memory.h"
 #include "game/render/draw/sprite_recorders.h"
 #include "game/render/device/textures.h"
+#include "game/text/screens/screen_objects.h"
 #include "game/text/text_renderer.h"
 
 namespace game::text {
@@ -68,9 +68,9 @@ void CreateTextSprite(GuestPtr<TextSprite> sprite, GuestAddress text, float x, f
     StoreFloat(position + 12, 1.0f);
     GuestAddress base = sprite.Address();
     sprite->displayTask =
-        frontend::SpawnScreenObject(sprite->parentTask, g_textSpriteImageData.screenObjectTag, 0,
-                                    sprite->holder.Address(), 0, position, base + offsetof(TextSprite, size),
-                                    base + offsetof(TextSprite, vector), base + offsetof(TextSprite, shownFactor), 0);
+        text::SpawnScreenObject(sprite->parentTask, g_textSpriteImageData.screenObjectTag, 0, sprite->holder.Address(),
+                                0, position, base + offsetof(TextSprite, size), base + offsetof(TextSprite, vector),
+                                base + offsetof(TextSprite, shownFactor), 0);
 }
 GUEST_ROUTINE_AT(0x820E7428, CreateTextSprite);
 

@@ -1,7 +1,6 @@
 // The fighters' voice captions.
 #include "game/effects/fighters/fighter_captions.h"
 
-#include "game/effects/effect_globals.h"
 #include "game/effects/effect_image.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/input/pad_state.h"
@@ -9,6 +8,7 @@
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
+#include "game/text/elements/caption_gate.h"
 #include "game/text/hud_popup.h"
 #include "game/text/text_tables.h"
 
@@ -38,7 +38,7 @@ constexpr GuestAddress kTextDrop = image::kAt82008A18;
 constexpr GuestAddress kCaptionFormat = image::kCaptionFormat_8A10;
 
 bool CaptionsBarred(GuestPtr<fight::FighterRecord> fighter) {
-    return CallRegistered<&CheckGameStateForEffects>() == 0 || fighter->bodyNumber == kCaptionlessBody;
+    return CallRegistered<&text::CheckGameStateForEffects>() == 0 || fighter->bodyNumber == kCaptionlessBody;
 }
 
 GuestAddress CaptionText(GuestPtr<fight::FighterRecord> fighter, int32_t text) {
@@ -146,7 +146,7 @@ void UpdateFighterCaption(GuestPtr<TaskNode> node) {
     } else {
         EndRunningTask();
     }
-    if ((CallRegistered<&CheckGameStateForEffects>() == 0 || flow::GetGameState()->sceneState != w->sceneState) &&
+    if ((CallRegistered<&text::CheckGameStateForEffects>() == 0 || flow::GetGameState()->sceneState != w->sceneState) &&
         w->phase != 2) {
         w->phase = 2;
         node->word44 = static_cast<uint32_t>(duration - kCaptionFadeOutFrames);

@@ -10,7 +10,7 @@
 #include "game/effects/particles/particle_task_helpers.h"
 #include "game/effects/stage/force_fields.h"
 #include "game/fight/objects/object_block_pool.h"
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"
@@ -363,8 +363,8 @@ void InitParticleArrayTask(GuestPtr<TaskNode> node, GuestPtr<RenderSet> set, flo
     d.transform = kPooledParticleTableAddress;
     GuestPtr<Float4> scratch = EffectScratchA();
     Put(*scratch, Vec4{0.0f, 0.0f, 0.0f, 1.0f});
-    fight::SetSpriteEntry(GuestPtr<render::SpriteList>(node.Address()), 0, scratch.Address(), a4 * 0.5f, a3 * 0.5f,
-                          kDefaultSpriteColourAddress, 0, 0, 1.0f, 1.0f, LoadFloat(kGlowParam5Address), 0);
+    render::SetSpriteEntry(GuestPtr<render::SpriteList>(node.Address()), 0, scratch.Address(), a4 * 0.5f, a3 * 0.5f,
+                           kDefaultSpriteColourAddress, 0, 0, 1.0f, 1.0f, LoadFloat(kGlowParam5Address), 0);
     a->particleTemplate.turn = LoadFloat(0x820007DC);
     render::AssignSetEntry(node.Address(), set.Address(), 0);
     SetUpBandTables(node);

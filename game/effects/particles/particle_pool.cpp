@@ -11,7 +11,7 @@
 #include "game/effects/particles/particle_task_helpers.h"
 #include "game/effects/stage/force_fields.h"
 #include "game/fight/objects/object_block_pool.h"
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/framework/math_native.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
@@ -108,8 +108,8 @@ void StartParticlePoolTask(GuestPtr<TaskNode> node) {
     d.byte1D = 0;
     GuestPtr<Float4> scratch = EffectScratchA();
     native::Store(*scratch, Vec4{0.0f, 1.0f, 0.0f, 1.0f});
-    fight::SetSpriteEntry(GuestPtr<render::SpriteList>(a), 0, scratch.Address(), LoadFloat(0x820042A8), 0.5f,
-                          kDefaultSpriteColourAddress, 1, 0, 1.0f, 1.0f, LoadFloat(kGlowParam5Address), 0);
+    render::SetSpriteEntry(GuestPtr<render::SpriteList>(a), 0, scratch.Address(), LoadFloat(0x820042A8), 0.5f,
+                           kDefaultSpriteColourAddress, 1, 0, 1.0f, 1.0f, LoadFloat(kGlowParam5Address), 0);
     d.elements = e->puffEntries;
     for (uint32_t i = 0; i < kPuffCount; ++i) GuestPtr<ParticleRecord>(e->puffEntries + 80 * i)->inUse = 0;
     const float step = FrameStep();

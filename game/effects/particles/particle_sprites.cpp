@@ -5,7 +5,7 @@
 
 #include "game/effects/effect_image.h"
 #include "game/effects/particles/particle_effects.h"
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
@@ -50,8 +50,8 @@ void WriteInlineSpriteList(GuestPtr<TaskNode> node, uint16_t count, GuestAddress
 // Entry `index` of the node's sprite list, placed as the particle tasks place it.
 void PlaceSprite(GuestPtr<TaskNode> node, uint32_t index, GuestAddress position, float width, float height, float scale,
                  float param5) {
-    fight::SetSpriteEntry(GuestPtr<render::SpriteList>(node.Address()), index, position, width, height,
-                          kDefaultSpriteColourAddress, 1, 0, scale, scale, param5, 0);
+    render::SetSpriteEntry(GuestPtr<render::SpriteList>(node.Address()), index, position, width, height,
+                           kDefaultSpriteColourAddress, 1, 0, scale, scale, param5, 0);
 }
 
 GuestPtr<ParticleRecord> Entries(GuestPtr<TaskNode> node) {

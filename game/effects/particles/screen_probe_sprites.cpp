@@ -10,7 +10,7 @@
 #include "game/effects/particles/particle_effects.h"
 #include "game/effects/particles/particle_task_helpers.h"
 #include "game/effects/particles/screen_probe.h"
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/framework/math_native.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
@@ -46,8 +46,8 @@ void WriteSpriteList(GuestPtr<TaskNode> node) {
 
 // Sprite 0 of the node, hidden until its update shows it.
 void PlaceHiddenSprite(GuestPtr<TaskNode> node, GuestAddress position, float width, float height) {
-    fight::SetSpriteEntry(GuestPtr<render::SpriteList>(node.Address()), 0, position, width, height,
-                          kDefaultSpriteColourAddress, 0, 0, 1.0f, 1.0f, LoadFloat(0x8200EBF8), 0);
+    render::SetSpriteEntry(GuestPtr<render::SpriteList>(node.Address()), 0, position, width, height,
+                           kDefaultSpriteColourAddress, 0, 0, 1.0f, 1.0f, LoadFloat(0x8200EBF8), 0);
 }
 
 GuestPtr<ParticleRecord> Entries(GuestPtr<TaskNode> node) {
@@ -285,8 +285,8 @@ void InitSpinSpriteTask(GuestPtr<TaskNode> node, GuestPtr<Float4> position, Gues
     WriteSpriteList(node);
     const int32_t dir = (framework::RandomNextB() & 0x80) ? -1 : 1;
     s->direction = dir;
-    fight::SetSpriteEntry(GuestPtr<render::SpriteList>(node.Address()), 0, position.Address(), size, 0.5f * size,
-                          kDefaultSpriteColourAddress, 1, 0, static_cast<float>(dir), 1.0f, 1.0f, 0);
+    render::SetSpriteEntry(GuestPtr<render::SpriteList>(node.Address()), 0, position.Address(), size, 0.5f * size,
+                           kDefaultSpriteColourAddress, 1, 0, static_cast<float>(dir), 1.0f, 1.0f, 0);
     s->sprite.offset.y = s->sprite.sizes[1];
     s->frameCounter = 0;
     s->halfRate = input::PadTime()->framesPerSecond >> 1;

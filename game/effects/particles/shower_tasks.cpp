@@ -14,7 +14,7 @@
 #include "game/effects/particles/particle_task_helpers.h"
 #include "game/effects/stage/force_fields.h"
 #include "game/fight/objects/object_block_pool.h"
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/frontend/pages/page_layer.h"
@@ -126,8 +126,8 @@ void SetUpTrioSprite(GuestPtr<TaskNode> node, GuestPtr<RenderSet> set, int32_t i
     d.byte1D = 0;
     GuestPtr<Float4> position = EffectScratchA();
     Set4(*position, static_cast<float>(index), 1.0f, 0.0f, 1.0f);
-    fight::SetSpriteEntry(GuestPtr<render::SpriteList>(node.Address()), 0, position.Address(), size, size,
-                          kDefaultSpriteColourAddress, 0, 0, 1.0f, 1.0f, 1.0f, 0);
+    render::SetSpriteEntry(GuestPtr<render::SpriteList>(node.Address()), 0, position.Address(), size, size,
+                           kDefaultSpriteColourAddress, 0, 0, 1.0f, 1.0f, 1.0f, 0);
     render::AssignSetEntry(node.Address(), set.Address(), index);
     s->spinScale = rateA;
     s->animRate = rateB;

@@ -13,7 +13,7 @@
 #include "game/effects/particles/particle_task_helpers.h"
 #include "game/effects/stage/force_fields.h"
 #include "game/fight/objects/object_block_pool.h"
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/frontend/pages/page_layer.h"
@@ -391,8 +391,8 @@ void InitCloudTask(GuestPtr<TaskNode> node, GuestPtr<RenderSet> set, int32_t ent
     node->wordC = 1;
     GuestPtr<Float4> scratch = EffectScratchA();
     Set4(*scratch, 0.0f, 0.0f, 0.0f, 1.0f);
-    fight::SetSpriteEntry(GuestPtr<render::SpriteList>(node.Address()), 0, scratch.Address(), size, size,
-                          kDefaultSpriteColourAddress, 0, 0, 1.0f, 1.0f, 1.0f, 0);
+    render::SetSpriteEntry(GuestPtr<render::SpriteList>(node.Address()), 0, scratch.Address(), size, size,
+                           kDefaultSpriteColourAddress, 0, 0, 1.0f, 1.0f, 1.0f, 0);
     render::AssignSetEntry(node.Address(), set.Address(), entry);
 }
 GUEST_ROUTINE_AT(0x8217e778, InitCloudTask);

@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "game/effects/effect_globals.h"
 #include "game/fight/records/character_info.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/carry_over.h"
@@ -15,6 +14,7 @@
 #include "game/platform/memory.h"
 #include "game/records/fighter_record.h"
 #include "game/render/draw/immediate_draw.h"
+#include "game/text/elements/caption_gate.h"
 #include "game/text/text_tables.h"
 
 namespace game::flow {
@@ -88,7 +88,7 @@ void DrawFighterNameBanner(GuestAddress fighter) {
     GuestAddress vertices = frame.Take(64, 16);
     GuestAddress colours = frame.Take(64, 16);
 
-    float y = LoadFloat(CallRegistered<&effects::CheckGameStateForEffects>() != 0 ? image::kBannerYAlt : kBannerY);
+    float y = LoadFloat(CallRegistered<&text::CheckGameStateForEffects>() != 0 ? image::kBannerYAlt : kBannerY);
     StoreFloat(extent, 0.0f);
     StoreFloat(extent + 4, 0.0f);
     CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), kBannerHeaderFormat, Load64(kBannerHeaderValue));

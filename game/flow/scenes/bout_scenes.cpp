@@ -5,7 +5,7 @@
 #include "game/effects/stage/ambient_effects.h"
 #include "game/fight/motion/fighter_handlers.h"
 #include "game/fight/objects/object_control.h"
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/match_support.h"
@@ -97,7 +97,7 @@ int32_t SceneStateTransition() {
             Store32(kTransitionSubStateAddress, 0);
             if (!(modes.fade.fadeLevel > 0.0f)) {
                 modes.popupDone = 0;
-                CallRegistered<&text::StartHudObject>(fight::kSpriteColourPresetsAddress, PopUpDoneAddress());
+                CallRegistered<&text::StartHudObject>(render::kSpriteColourPresetsAddress, PopUpDoneAddress());
             }
         } else {
             modes.popupDone = -1;

@@ -6,7 +6,7 @@
 #include "game/camera/camera_work.h"
 #include "game/effects/stage/ambient_effects.h"
 #include "game/fight/objects/object_control.h"
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_loading.h"
@@ -485,7 +485,7 @@ int32_t SceneStateSpecialBout() {
         steps.stepFrames = 0;
         Store32(kStepWaitFramesAddress, 0);
         modes.popupDone = 0;
-        CallRegistered<&text::StartHudObject>(fight::kSpriteColourPresetsAddress, PopUpDoneAddress());
+        CallRegistered<&text::StartHudObject>(render::kSpriteColourPresetsAddress, PopUpDoneAddress());
     }
     bool busy = true;
     if (steps.step == 0) {

@@ -1,7 +1,7 @@
 // The scene state machine.
 #include "game/flow/scenes/scene_state.h"
 
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scenes/scene_kind.h"
@@ -94,7 +94,7 @@ void EnterMatchStartState() {
     game.sceneState = kSceneStateSpecialBout;
     game.previousState = old;
     // The wipe in DebugStyleTable's first colour, watching popupDone.
-    text::StartHudObject(fight::kSpriteColourPresetsAddress,
+    text::StartHudObject(render::kSpriteColourPresetsAddress,
                          kModeControlAddress + static_cast<GuestAddress>(offsetof(ModeControl, popupDone)));
 }
 GUEST_ROUTINE_AT(0x821B4478, EnterMatchStartState);

@@ -4,7 +4,7 @@
 // side panel containers.
 #include <cmath>
 
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/flow/match_records.h"
 #include "game/framework/debugtext/debug_text.h"
@@ -200,7 +200,7 @@ GuestAddress InitMarkerShade(GuestPtr<SpriteTask> node, uint32_t side, GuestAddr
     GuestPtr<be<float>> height(frame.Take(4));
     GetScaledTextureSize(width, height, node->textures.Address(), node->textureIndex);
     WriteSpriteRow(node.Address(), 0, x, y, LoadFloat(image::kHudSpriteDepth), *width, *height,
-                   fight::kSpriteColourPresetsAddress + 16 * kShadeColourPreset, 1, 0, 1.0f, 1.0f,
+                   render::kSpriteColourPresetsAddress + 16 * kShadeColourPreset, 1, 0, 1.0f, 1.0f,
                    LoadFloat(kShadeValue), 0);
     node->entry.modeBits = static_cast<uint8_t>(node->entry.modeBits | (side == 0u ? 0xE0 : 0xD0));
     return node.Address();
@@ -280,7 +280,7 @@ void InitRosterPreviewIcon(GuestPtr<SpriteTask> icon, GuestAddress position, uin
     icon->byte6D = 0;
     const float size = LoadFloat(kPreviewSize);
     WriteSpriteRow(icon.Address(), 0, LoadFloat(position), LoadFloat(position + 4), LoadFloat(position + 8), size, size,
-                   fight::kSpriteColourPresetsAddress + 16 * kPreviewColourPreset, 1, 0, 1.0f, 1.0f, 1.0f, 0);
+                   render::kSpriteColourPresetsAddress + 16 * kPreviewColourPreset, 1, 0, 1.0f, 1.0f, 1.0f, 0);
     icon->entry.sizeOrDivisor = value;
     if (side == 0u) {
         icon->entry.modeBits = static_cast<uint8_t>(icon->entry.modeBits | 0xE0);

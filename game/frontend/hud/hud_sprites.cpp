@@ -2,7 +2,7 @@
 // corner, scale, icon and alpha routines, and the kinds' per-frame routines
 // (panel pulse, health bar and its falling pieces, round timer, overlays, pop
 // sprite).
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/frontend/hud/hud_sprites.h"
 
 #include <cmath>
@@ -463,7 +463,7 @@ void InitPopSprite(GuestPtr<SpriteTask> node, GuestAddress sizeWord, float x, fl
     GuestPtr<be<float>> height(frame.Take(4));
     GetScaledTextureSize(width, height, node->textures.Address(), node->textureIndex);
     WriteSpriteRow(node.Address(), 0, x, y, LoadFloat(image::kHudSpriteDepth), *width, *height,
-                   fight::kSpriteColourPresetsAddress + 16 * kPopColourPreset, 1, 0, 1.0f, 1.0f, LoadFloat(kPopValue),
+                   render::kSpriteColourPresetsAddress + 16 * kPopColourPreset, 1, 0, 1.0f, 1.0f, LoadFloat(kPopValue),
                    0);
     node->entry.modeBits = static_cast<uint8_t>(node->entry.modeBits | 0xC0);
 }

@@ -1,7 +1,7 @@
 // The HUD test screen: a full HUD and two history rows outside a match, laid
 // out every frame from the layout record, with a text panel, a backdrop and a
 // third element, and option record 14's cursor on the pad.
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/flow/match/character_tables.h"
 #include "game/framework/accessors.h"
 #include "game/flow/scenes/scene_kind.h"
@@ -34,7 +34,7 @@ constexpr GuestAddress kOpenDebugFormat = image::kAt8200E32C;
 constexpr GuestAddress kFrameDebugFormat = image::kAt8200A2F4;
 
 // The elements' colours, status word and draw mode.
-constexpr GuestAddress kElementColour = fight::kSpriteColourPresetsAddress;
+constexpr GuestAddress kElementColour = render::kSpriteColourPresetsAddress;
 constexpr uint32_t kElementDrawMode = 1;
 
 constexpr GuestAddress kBackdropX = image::kAt82005080, kBackdropY = image::kAt82006808, kElementZ = image::kTwo,

@@ -5,7 +5,7 @@
 
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/list_records.h"
-#include "game/frontend/menus/screen_objects.h"
+#include "game/text/screens/screen_objects.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/results/online_result.h"
 #include "game/frontend/settings/item_marks.h"

@@ -8,7 +8,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
-#include "game/frontend/menus/screen_objects.h"
+#include "game/text/screens/screen_objects.h"
 #include "game/frontend/records/records_internal.h"
 #include "game/frontend/records/records_screens.h"
 #include "game/frontend/selection/selection_screen.h"
@@ -273,8 +273,8 @@ GuestAddress SpawnLayerGroupTask(GuestPtr<TaskNode> parent, int32_t priority, ui
     node->descriptor = framework::kGenericTaskDescriptorAddress;
     Store32(node.Address() + 100, word);
     Store64(node.Address() + 80, static_cast<uint64_t>(static_cast<int64_t>(depth)));
-    StoreFloat(node.Address() + 92,
-               static_cast<float>(depth) * F(kScreenObjectDepthScaleAddress) + F(kScreenObjectDepthOffsetAddress));
+    StoreFloat(node.Address() + 92, static_cast<float>(depth) * F(text::kScreenObjectDepthScaleAddress) +
+                                        F(text::kScreenObjectDepthOffsetAddress));
     return node.Address();
 }
 GUEST_ROUTINE_AT(0x82176250, SpawnLayerGroupTask);
@@ -305,8 +305,8 @@ GuestAddress InitRecordRowPanel(GuestAddress node, int32_t rank, int32_t charact
         at->w = 1.0f;
         size->x = wh[0];
         size->y = wh[1];
-        return CallRegistered<&SpawnScreenObject>(node, tag, 0, holder, element, at.Address(), size.Address(), position,
-                                                  fade, parameters);
+        return CallRegistered<&text::SpawnScreenObject>(node, tag, 0, holder, element, at.Address(), size.Address(),
+                                                        position, fade, parameters);
     };
     spawn(d.frameTag, sprites, d.frameElement, d.frameSize, d.frameParameters);
     spawn(d.bandTag, sprites, d.bandElement, d.bandSize, d.bandParameters);
@@ -417,8 +417,8 @@ GuestAddress SetUpScreenHeader(GuestPtr<ScreenHeader> header, int32_t title, Gue
         size->x = F(p.w);
         size->y = F(p.h);
         const GuestAddress object =
-            CallRegistered<&SpawnScreenObject>(node, p.tag, 5, holder, p.element, position.Address(), size.Address(),
-                                               node + p.follow, GuestAddress(0), p.parameters);
+            CallRegistered<&text::SpawnScreenObject>(node, p.tag, 5, holder, p.element, position.Address(),
+                                                     size.Address(), node + p.follow, GuestAddress(0), p.parameters);
         if (p.tag == 0x8200E980 && object != 0) Store8(object + 189, 1);
     }
     const int32_t language = Language();

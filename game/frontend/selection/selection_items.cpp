@@ -1,5 +1,5 @@
 // The side items and the team member slots of the selection screen.
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/skeleton/drift_element.h"
 #include "game/fight/tasks/match_support.h"
@@ -89,9 +89,9 @@ GuestAddress ConstructGridCellSprite(GuestPtr<MemberSlot> node, int32_t side, in
     GuestPtr<framework::Float4> colour = frame.Alloc<framework::Float4>();
     *position = {x, y, d.memberSlotDepth, 1.0f};
     *colour = {1.0f, 1.0f, 1.0f, 1.0f};
-    CallRegistered<&fight::SetSpriteEntry>(GuestPtr<render::SpriteList>(node.Address()), 0u, position.Address(),
-                                           d.memberSlotSize, d.memberSlotSize, colour.Address(), 1u, 0u, 1.0f, 1.0f,
-                                           1.0f, 0u);
+    CallRegistered<&render::SetSpriteEntry>(GuestPtr<render::SpriteList>(node.Address()), 0u, position.Address(),
+                                            d.memberSlotSize, d.memberSlotSize, colour.Address(), 1u, 0u, 1.0f, 1.0f,
+                                            1.0f, 0u);
     node->highlight = 0;
     node->image = 0;
     node->pulseMode = 0;

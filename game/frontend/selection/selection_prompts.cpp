@@ -3,7 +3,7 @@
 // and the description lines its element scrolls.
 #include <cstring>
 
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/flow/modes/memory_modes.h"

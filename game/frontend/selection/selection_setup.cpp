@@ -1,7 +1,7 @@
 // The selection screen's first two states: the set-up that builds every
 // object of the screen from its resident file in one frame, and the state
 // that waits for the grid and shows the players' panels.
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/fight/skeleton/drift_element.h"
@@ -244,9 +244,9 @@ void SpawnStageItems(GuestPtr<SelectionScreenTask> task, GuestPtr<SelectResident
         item->group.byte6D = 1;
         *position =
             framework::Float4{d.stageItemPositions[i][0], d.stageItemPositions[i][1], d.stageItemPositions[i][2], 1.0f};
-        CallRegistered<&fight::SetSpriteEntry>(GuestPtr<render::SpriteList>(node.Address() + 80), 0u,
-                                               position.Address(), d.stageItemSize[0] * 0.5f, d.stageItemSize[1] * 0.5f,
-                                               0u, 1u, 0u, 1.0f, 1.0f, 1.0f, 0u);
+        CallRegistered<&render::SetSpriteEntry>(GuestPtr<render::SpriteList>(node.Address() + 80), 0u,
+                                                position.Address(), d.stageItemSize[0] * 0.5f,
+                                                d.stageItemSize[1] * 0.5f, 0u, 1u, 0u, 1.0f, 1.0f, 1.0f, 0u);
         item->imageFlags = uint8_t(item->imageFlags | 0x40);
         item->float80 = 0.0f;
         item->float84 = 0.0f;

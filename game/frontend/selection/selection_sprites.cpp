@@ -1,6 +1,6 @@
 // The start routines of the selection screen's small sprite objects: the
 // count and level panels and the member slots' children.
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/framework/task.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/records/game_state.h"
@@ -52,8 +52,8 @@ void FillEntry(GuestAddress node, float x, float y, float z, float scaleX, float
     GuestPtr<framework::Float4> white = frame.Alloc<framework::Float4>();
     *vector = {x, y, z, 1.0f};
     *white = {1.0f, 1.0f, 1.0f, 1.0f};
-    CallRegistered<&fight::SetSpriteEntry>(GuestPtr<render::SpriteList>(node), 0u, vector.Address(), scaleX, scaleY,
-                                           white.Address(), 1u, 0u, 1.0f, 1.0f, 1.0f, 0u);
+    CallRegistered<&render::SetSpriteEntry>(GuestPtr<render::SpriteList>(node), 0u, vector.Address(), scaleX, scaleY,
+                                            white.Address(), 1u, 0u, 1.0f, 1.0f, 1.0f, 0u);
 }
 
 void StartSideCountPanel(GuestPtr<CountPanel> node) {

@@ -1,5 +1,5 @@
 // The setting screens and their building blocks.
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/frontend/settings/setting_screens.h"
 
 #include <cstring>
@@ -14,7 +14,7 @@
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/flow_internal.h"
 #include "game/frontend/menus/menu_screens.h"
-#include "game/frontend/menus/screen_objects.h"
+#include "game/text/screens/screen_objects.h"
 #include "game/frontend/menus/screens.h"
 #include "game/frontend/lobby/message_text.h"
 #include "game/platform/image_constants.h"
@@ -77,11 +77,11 @@ GuestAddress SpawnObjectAt(GuestAddress parent, GuestAddress tag, GuestAddress s
     v[3] = 1.0f;
     v[4] = w;
     v[5] = h;
-    return CallRegistered<&SpawnScreenObject>(parent, tag, 0, set, element, v.Address(), v.Address() + 16, 0u, 0u,
-                                              kDefaultScreenObjectParametersAddress);
+    return CallRegistered<&text::SpawnScreenObject>(parent, tag, 0, set, element, v.Address(), v.Address() + 16, 0u, 0u,
+                                                    text::kDefaultScreenObjectParametersAddress);
 }
 void ShowObject(GuestAddress object, uint8_t shown) {
-    if (object != 0u) Store8(object + offsetof(ScreenObject, entry) + 76, shown);
+    if (object != 0u) Store8(object + offsetof(text::ScreenObject, entry) + 76, shown);
 }
 
 GuestPtr<HeadingTask> Heading(GuestAddress node) { return GuestPtr<HeadingTask>(node); }
@@ -249,8 +249,9 @@ void UpdateConfirmDialog(GuestAddress node) {
     for (int k = 0; k < 2; ++k) {
         const GuestAddress b = d->buttons[k];
         if (b == 0u) continue;
-        const GuestAddress row = (k == 0) == first ? kScreenObjectHighlightColourAddress : kScreenObjectColourAddress;
-        for (uint32_t i = 0; i < 16; i += 4) Store32(b + offsetof(ScreenObject, entry) + 32 + i, Load32(row + i));
+        const GuestAddress row =
+            (k == 0) == first ? text::kScreenObjectHighlightColourAddress : text::kScreenObjectColourAddress;
+        for (uint32_t i = 0; i < 16; i += 4) Store32(b + offsetof(text::ScreenObject, entry) + 32 + i, Load32(row + i));
     }
 }
 GUEST_ROUTINE_AT(0x82170530, UpdateConfirmDialog);
@@ -435,9 +436,9 @@ GuestAddress SpawnPage(GuestAddress node, GuestAddress tag, int32_t page) {
     GuestPtr<be<float>> size(frame.Take(8));
     size[0] = LoadFloat(0x82003EA4);
     size[1] = LoadFloat(0x82003EA0);
-    return CallRegistered<&SpawnScreenObject>(node, tag, 0, GuestAddress{v->textureSet}, static_cast<uint32_t>(page),
-                                              node + offsetof(PageViewer, shownAt), size.Address(), 0u, 0u,
-                                              kDefaultScreenObjectParametersAddress);
+    return CallRegistered<&text::SpawnScreenObject>(
+        node, tag, 0, GuestAddress{v->textureSet}, static_cast<uint32_t>(page), node + offsetof(PageViewer, shownAt),
+        size.Address(), 0u, 0u, text::kDefaultScreenObjectParametersAddress);
 }
 void EndObject(GuestAddress object) {
     if (object != 0u) Node(object)->state = framework::kTaskStateFinish;
@@ -575,7 +576,7 @@ void UpdateCalibrationScreen(GuestAddress node) {
             CallRegistered<&flow::SetSceneKind6>();
             c->elementA = CallRegistered<&SpawnScreenElementTask>(
                 Node(node), k.elementX, k.elementAY, k.elementZ, k.elementW, k.elementAH, k.openFrames, k.closeFrames,
-                fight::kSpriteColourPresetsAddress, fight::kSpriteColourPresetsAddress, 0u, 1u);
+                render::kSpriteColourPresetsAddress, render::kSpriteColourPresetsAddress, 0u, 1u);
             GuestStackFrame frame(16);
             GuestPtr<be<float>> size(frame.Take(8));
             size[1] = 0.0f;
@@ -614,9 +615,9 @@ void UpdateCalibrationScreen(GuestAddress node) {
             v[5] = k.barB;
             v[6] = 0.0f;
             v[7] = 1.0f;
-            c->bar =
-                CallRegistered<&SpawnScreenObject>(node, k.barName, 0, GuestAddress{c->textureSet}, 6u, v.Address(),
-                                                   v.Address() + 16, 0u, 0u, kDefaultScreenObjectParametersAddress);
+            c->bar = CallRegistered<&text::SpawnScreenObject>(node, k.barName, 0, GuestAddress{c->textureSet}, 6u,
+                                                              v.Address(), v.Address() + 16, 0u, 0u,
+                                                              text::kDefaultScreenObjectParametersAddress);
             GuestPtr<TaskNode> knob = CallRegistered<&framework::SpawnTask>(Node(node), 2u, 0, k.knobName, 0u, 0u, 0u);
             c->knob = 0u;
             if (knob) {
@@ -626,9 +627,9 @@ void UpdateCalibrationScreen(GuestAddress node) {
                 v[3] = 1.0f;
                 // The knob: element 5 of the set at the position as it stands,
                 // reading the slider value through its parameter word.
-                SetUpFixedElementScreenObject(GuestPtr<ScreenObject>(knob.Address()), v.Address(), 0u, 0u,
-                                              c->textureSet, node + offsetof(CalibrationScreen, slider), k.knobW,
-                                              k.knobH);
+                text::SetUpFixedElementScreenObject(GuestPtr<text::ScreenObject>(knob.Address()), v.Address(), 0u, 0u,
+                                                    c->textureSet, node + offsetof(CalibrationScreen, slider), k.knobW,
+                                                    k.knobH);
                 c->knob = knob.Address();
             }
             c->state = kActive;

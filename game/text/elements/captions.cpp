@@ -1,7 +1,6 @@
 // The intro caption group, the scene caption and the word row reveal.
 #include "game/text/elements/captions.h"
 
-#include "game/effects/effect_globals.h"
 #include "game/flow/scenes/scene_support.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/input/pad_state.h"
@@ -9,6 +8,7 @@
 #include "game/records/game_state.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
+#include "game/text/elements/caption_gate.h"
 #include "game/text/elements/debug_labels.h"
 #include "game/text/elements/text_popup.h"
 #include "standins/crt/format.h"
@@ -66,7 +66,7 @@ float CaptionY() {
     const CaptionImageData& k = g_captionImageData;
     if (flow::GetGameState()->gameMode == flow::kGameModeVersus && FieldByte(k.modeByteField, 0) == 14)
         return k.captionY[0];
-    if (CallRegistered<&effects::CheckGameStateForEffects>() != 0) return k.captionY[1];
+    if (CallRegistered<&CheckGameStateForEffects>() != 0) return k.captionY[1];
     return k.captionY[2];
 }
 

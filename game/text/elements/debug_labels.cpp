@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/framework/debugtext/debug_text.h"
 
 namespace game::text {
@@ -22,7 +22,7 @@ void DrawCharacterNameLabel(uint32_t character, int32_t value, uint32_t style, u
     if (character >= kCharacterNameCount) return;
     framework::ResetDebugText(0);
     GuestAddress colour =
-        style < fight::kSpriteColourPresetCount ? fight::kSpriteColourPresetsAddress + 16 * style : style;
+        style < render::kSpriteColourPresetCount ? render::kSpriteColourPresetsAddress + 16 * style : style;
     GuestAddress name = Load32(g_debugLabelImageData.characterNames + 4 * character);
     if (name == 0) return;
     if (align == kLabelAlignCentre || align == kLabelAlignRight) {

@@ -2,7 +2,7 @@
 // sweep running through it, and one line of text sliding in to the centre.
 #include <cstring>
 
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"
@@ -76,7 +76,7 @@ void NoticePanelStart(GuestPtr<TaskNode> node) {
     const GuestAddress slots = frame.Take(24, 8);
     Store64(slots, 0);
     Store64(slots + 8, Bits(k.measureValue));
-    Store64(slots + 16, fight::kSpriteColourPresetsAddress + 16u * kPanelStyle);
+    Store64(slots + 16, render::kSpriteColourPresetsAddress + 16u * kPanelStyle);
     const GuestAddress base = node.Address() + framework::kTaskWorkOffset;
     CallRegistered<&framework::DebugTextExtentCounted>(base + offsetof(NoticePanel, textWidth),
                                                        base + offsetof(NoticePanel, textHeight), text, slots,

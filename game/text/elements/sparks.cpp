@@ -3,7 +3,7 @@
 
 #include <bit>
 
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/framework/random.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/hud_popup.h"
@@ -71,9 +71,9 @@ void FinishSetUp(GuestPtr<TaskNode> node, int family, int32_t index, float size)
     CallRegistered<&render::AssignSetEntry>(node.Address(), spark.textures.Address(), index);
     const float halfWidth = family == 0 ? size : size * k.halfWidthFactor;
     const uint32_t colour = family == 0 ? kSparkStyle : k.colour;
-    fight::SetSpriteEntry(GuestPtr<render::SpriteList>(node.Address()), 0,
-                          node.Address() + offsetof(SparkSprite, start), halfWidth, size, colour, 1, 0, 0.0f, 0.0f,
-                          k.fifthFloat, 0);
+    render::SetSpriteEntry(GuestPtr<render::SpriteList>(node.Address()), 0,
+                           node.Address() + offsetof(SparkSprite, start), halfWidth, size, colour, 1, 0, 0.0f, 0.0f,
+                           k.fifthFloat, 0);
     spark.entry.rotation = static_cast<uint8_t>(framework::RandomNextA() & 3u);
     if (family == 0) {
         spark.life = k.lifeCount;

@@ -7,7 +7,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
 #include "game/framework/math_routines.h"
-#include "game/progress/presentation_data.h"
+#include "game/text/presentations/presentation_data.h"
 
 namespace game::text {
 
@@ -19,12 +19,12 @@ void SetUpCaptionTask(GuestPtr<TaskNode> node, GuestAddress text, int32_t shownF
     c->x = x;
     c->y = y;
     c->text = text;
-    framework::TaskDescriptor& d = progress::Presentations()->captionDescriptor;
+    framework::TaskDescriptor& d = Presentations()->captionDescriptor;
     d.start = GUEST_ADDRESS_OF(StartCaptionTask);
     d.update = GUEST_ADDRESS_OF(UpdateCaptionTask);
     d.end = 0u;
     d.hook = GUEST_ADDRESS_OF(DrawCaptionTask);
-    node->descriptor = GuestPtr<framework::TaskDescriptor>(progress::kCaptionDescriptorAddress);
+    node->descriptor = GuestPtr<framework::TaskDescriptor>(kCaptionDescriptorAddress);
     if (fadeFrames == 0) {
         c->fadeFrames = 0;
         c->alpha = 1.0f;
@@ -71,7 +71,7 @@ void DrawCaptionTask(GuestPtr<TaskNode> node) {
     const CaptionTaskImageData& k = g_captionTaskImageData;
     GuestPtr<CaptionTask> c = CaptionTaskOf(node);
     if (c->text == 0u) return;
-    const progress::DateStamp& date = progress::Presentations()->dateStamp;
+    const DateStamp& date = Presentations()->dateStamp;
     const int32_t month = date.month;
     const int32_t year = 2000 + int32_t{date.year};
     const GuestAddress copy = c.Address() + static_cast<GuestAddress>(offsetof(CaptionTask, copy));

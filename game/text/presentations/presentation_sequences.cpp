@@ -6,7 +6,7 @@
 #include "game/framework/fade.h"
 #include "game/input/pad_state.h"
 #include "game/platform/memory.h"
-#include "game/progress/presentation_data.h"
+#include "game/text/presentations/presentation_data.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
 #include "game/sound/sound_requests.h"
@@ -167,9 +167,8 @@ void BeginPresentationTwo() {
     SetFinished(0);
     CallRegistered<&ResetPresentationView>();
     c.state = kPresentationLoad;
-    CallRegistered<&input::GetPackedDateTime>(
-        progress::kPresentationGlobalsAddress +
-        static_cast<GuestAddress>(offsetof(progress::PresentationGlobals, dateStamp)));
+    CallRegistered<&input::GetPackedDateTime>(kPresentationGlobalsAddress +
+                                              static_cast<GuestAddress>(offsetof(PresentationGlobals, dateStamp)));
     // Record 69's word 2, when the list has a record 69 before its end.
     GuestPtr<TimelineRecord> record(g_presentationSequenceImageData.scriptTwo);
     for (uint32_t i = 0; record && i < kPatchedRecord; ++i) {

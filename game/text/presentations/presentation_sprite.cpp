@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/framework/math_routines.h"
-#include "game/progress/presentation_data.h"
+#include "game/text/presentations/presentation_data.h"
 #include "game/text/text_sprite.h"
 #include "game/render/materials/texture_sets.h"
 
@@ -61,12 +61,12 @@ GUEST_ROUTINE(CreatePresentationSprite);
 void SetUpPresentationSprite(GuestPtr<PresentationSprite> node, GuestPtr<render::TextureSetHolder> holder,
                              GuestPtr<PresentationSpriteParams> parameters, uint32_t element, int32_t lifetimeFrames) {
     const PresentationSpriteImageData& k = g_presentationSpriteImageData;
-    framework::TaskDescriptor& d = progress::Presentations()->spriteDescriptor;
+    framework::TaskDescriptor& d = Presentations()->spriteDescriptor;
     d.start = 0u;
     d.update = GUEST_ADDRESS_OF(UpdatePresentationSprite);
     d.end = 0u;
     d.hook = 0u;
-    NodeOf(node)->descriptor = GuestPtr<framework::TaskDescriptor>(progress::kSpriteDescriptorAddress);
+    NodeOf(node)->descriptor = GuestPtr<framework::TaskDescriptor>(kSpriteDescriptorAddress);
     PresentationSprite& s = *node;
     const PresentationSpriteParams& p = *parameters;
     s.textureWidth = static_cast<int32_t>(float{p.width});
@@ -102,8 +102,8 @@ void SetUpPresentationSprite(GuestPtr<PresentationSprite> node, GuestPtr<render:
         GuestStackFrame frame(16);
         GuestPtr<framework::Float4> colour(frame.Take(16, 16));
         *colour = framework::Float4{1.0f, 1.0f, 1.0f, 0.0f};
-        fight::SetSpriteEntry(GuestPtr<render::SpriteList>(node.Address()), 0, parameters.Address(), 0.5f * p.width,
-                              0.5f * p.height, colour.Address(), 1, element, 1.0f, 1.0f, 1.0f, 0);
+        render::SetSpriteEntry(GuestPtr<render::SpriteList>(node.Address()), 0, parameters.Address(), 0.5f * p.width,
+                               0.5f * p.height, colour.Address(), 1, element, 1.0f, 1.0f, 1.0f, 0);
     }
     s.velocityX = p.velocityX;
     s.velocityY = p.velocityY;

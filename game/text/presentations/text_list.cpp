@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/input/pad_state.h"
-#include "game/progress/presentation_data.h"
+#include "game/text/presentations/presentation_data.h"
 #include "game/text/elements/debug_labels.h"
 #include "game/text/presentations/screen_support.h"
 
@@ -184,12 +184,12 @@ void SetUpTextList(GuestPtr<TaskNode> node, GuestAddress script, uint32_t size) 
     list->gap = 0;
     list->currentValue = 0;
     list->scriptSize = script != 0 ? size : 0u;
-    framework::TaskDescriptor& d = progress::Presentations()->textListDescriptor;
+    framework::TaskDescriptor& d = Presentations()->textListDescriptor;
     d.start = GUEST_ADDRESS_OF(StartTextList);
     d.update = GUEST_ADDRESS_OF(UpdateRisingElement);
     d.end = 0u;
     d.hook = GUEST_ADDRESS_OF(DrawTextList);
-    node->descriptor = GuestPtr<framework::TaskDescriptor>(progress::kTextListDescriptorAddress);
+    node->descriptor = GuestPtr<framework::TaskDescriptor>(kTextListDescriptorAddress);
 }
 GUEST_ROUTINE(SetUpTextList);
 
@@ -281,7 +281,7 @@ void DrawTextList(GuestPtr<TaskNode> node) {
                 break;
             case 6:
                 r.Call(r.label, 1u, k.centreX, y + k.labelYOffset,
-                       fight::kSpriteColourPresetsAddress + 16 * kTextListLabelStyle, 1.0f, 1.0f, k.labelSize);
+                       render::kSpriteColourPresetsAddress + 16 * kTextListLabelStyle, 1.0f, 1.0f, k.labelSize);
                 break;
             case 11:
                 if (visible && paired) {

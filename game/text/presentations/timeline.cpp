@@ -5,7 +5,7 @@
 
 #include "game/framework/fade.h"
 #include "game/input/pad_state.h"
-#include "game/progress/presentation_data.h"
+#include "game/text/presentations/presentation_data.h"
 #include "game/text/presentations/caption_task.h"
 
 namespace game::text {
@@ -70,12 +70,12 @@ void CreatePicture(PresentationTimeline& t, GuestPtr<TimelineRecord> record, flo
 int32_t TimelineFrames(int32_t time) { return FramesWith(1.0f / FrameTimeFactor(), time); }
 
 void InstallTimelineDescriptor(GuestPtr<TaskNode> node) {
-    framework::TaskDescriptor& d = progress::Presentations()->timelineDescriptor;
+    framework::TaskDescriptor& d = Presentations()->timelineDescriptor;
     d.start = 0u;
     d.update = GUEST_ADDRESS_OF(RunPresentationTimeline);
     d.end = 0u;
     d.hook = 0u;
-    node->descriptor = GuestPtr<framework::TaskDescriptor>(progress::kTimelineDescriptorAddress);
+    node->descriptor = GuestPtr<framework::TaskDescriptor>(kTimelineDescriptorAddress);
 }
 
 void RunPresentationTimeline(GuestPtr<TaskNode> node) {

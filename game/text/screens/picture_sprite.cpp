@@ -1,7 +1,7 @@
 // The picture sprite element.
 #include "game/text/screens/picture_sprite.h"
 
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/platform/memory.h"
 
 namespace game::text {
@@ -47,8 +47,8 @@ void SetUpPictureSprite(GuestPtr<PictureSprite> node, GuestAddress data, uint32_
     white->y = 1.0f;
     white->z = 1.0f;
     white->w = 1.0f;
-    fight::SetSpriteEntry(GuestPtr<render::SpriteList>(node.Address()), 0, position.Address(), 0.5f * size->width,
-                          0.5f * size->height, white.Address(), 1, 0, 1.0f, 1.0f, 1.0f, 0);
+    render::SetSpriteEntry(GuestPtr<render::SpriteList>(node.Address()), 0, position.Address(), 0.5f * size->width,
+                           0.5f * size->height, white.Address(), 1, 0, 1.0f, 1.0f, 1.0f, 0);
     node->x = position->x;
     node->y = position->y;
     node->entry.widthB = scale->width;

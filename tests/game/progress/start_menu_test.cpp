@@ -187,7 +187,7 @@ TEST_F(StartMenuTest, SetUpWithThePoolExhaustedRunsWithoutItsBackground) {
     FakeRoutine<void()> options(&frontend::ResetOptionRecords), pads(&frontend::ResetPadConfigRecords);
     FakeRoutine<void(A)> records(GUEST_ADDRESS_OF(frontend::ResetRecordsBlock));
     FakeRoutine<void()> recent(&frontend::ClearRecentIds);
-    FakeRoutine<A(A, A, int32_t, A, uint32_t, A, A, A, A, A)> screenObject(&frontend::SpawnScreenObject);
+    FakeRoutine<A(A, A, int32_t, A, uint32_t, A, A, A, A, A)> screenObject(&text::SpawnScreenObject);
     task_->state = 2;
     StartMenuSetUpState(task_);
     EXPECT_EQ(task_->state, 3);
@@ -265,7 +265,7 @@ TEST_F(StartMenuTest, AFailedReadEndsTheWaitAndSetUpBuildsNothingFromIt) {
     FakeRoutine<void()> recent(&frontend::ClearRecentIds);
     FakeRoutine<GuestAddress(GuestAddress, GuestAddress, int32_t, GuestAddress, uint32_t, GuestAddress, GuestAddress,
                              GuestAddress, GuestAddress, GuestAddress)>
-        screenObject(&frontend::SpawnScreenObject);
+        screenObject(&text::SpawnScreenObject);
     StartMenuSetUpState(task_);
     EXPECT_EQ(task_->background, 0u);
     EXPECT_EQ(task_->textureSet, 0u);

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "game/effects/effect_globals.h"
 #include "game/flow/scenes/scene_support.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
@@ -14,6 +13,7 @@
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
+#include "game/text/elements/caption_gate.h"
 #include "game/text/elements/captions.h"
 #include "game/text/elements/debug_labels.h"
 #include "game/text/elements/text_popup.h"
@@ -108,7 +108,7 @@ protected:
     FakeRoutine<decltype(framework::DebugTextExtentStyledText)> extent_{&framework::DebugTextExtentStyledText};
     FakeRoutine<decltype(sound::PlayCategory3Sound)> category3_{&sound::PlayCategory3Sound};
     FakeRoutine<decltype(sound::PlayPlayerCategorySound)> player_{&sound::PlayPlayerCategorySound};
-    FakeRoutine<decltype(effects::CheckGameStateForEffects)> effects_{&effects::CheckGameStateForEffects};
+    FakeRoutine<decltype(CheckGameStateForEffects)> effects_{&CheckGameStateForEffects};
     FakeRoutine<decltype(flow::DrawModeReward)> reward_{&flow::DrawModeReward};
 };
 

@@ -9,7 +9,6 @@
 #include "element_fixture.h"
 #include "game/camera/blend_set.h"
 #include "game/camera/camera_controller.h"
-#include "game/effects/effect_globals.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/lights/light_records.h"
@@ -23,6 +22,7 @@
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
+#include "game/text/elements/caption_gate.h"
 #include "game/text/elements/captions.h"
 #include "game/text/elements/depth_range.h"
 #include "game/text/elements/fight_layer.h"
@@ -264,7 +264,7 @@ TEST_F(ElementAllocationTest, SixHundredFramesOfAWipeWithEveryTextElementAllocat
         {GUEST_ADDRESS_OF(sound::PlaySoundEffect), nullptr},
         {GUEST_ADDRESS_OF(sound::PlayCategory3Sound), nullptr},
         {GUEST_ADDRESS_OF(sound::PlayPlayerCategorySound), nullptr},
-        {GUEST_ADDRESS_OF(effects::CheckGameStateForEffects), nullptr},
+        {GUEST_ADDRESS_OF(text::CheckGameStateForEffects), nullptr},
         {GUEST_ADDRESS_OF(framework::LinkLightToSets), nullptr},
         {GUEST_ADDRESS_OF(framework::UnlinkLightFromSets), nullptr},
         {GUEST_ADDRESS_OF(framework::SetFloatSlots140), nullptr},

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/framework/math_fixture.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
@@ -46,8 +46,8 @@ protected:
     }
     // DebugStyleTable entry i: red 0.01 x (i + 1), then green, blue, alpha.
     static void PlaceStyleTable(float green, float blue, float alpha) {
-        for (uint32_t i = 0; i < fight::kSpriteColourPresetCount; ++i)
-            *GuestPtr<framework::Float4>(fight::kSpriteColourPresetsAddress + 16 * i) =
+        for (uint32_t i = 0; i < render::kSpriteColourPresetCount; ++i)
+            *GuestPtr<framework::Float4>(render::kSpriteColourPresetsAddress + 16 * i) =
                 framework::Float4{0.01f * static_cast<float>(i + 1), green, blue, alpha};
     }
     // A zeroed node outside the pool, for calling the routines directly.

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "element_fixture.h"
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
@@ -234,7 +234,7 @@ TEST_F(HudWipeTest, ANewWipeReplacesTheActiveOne) {
     EXPECT_NE(Active().Address(), first.Address());
     EXPECT_EQ(State(), 1);
     EXPECT_EQ(LiveTasks(), 1);
-    EXPECT_EQ(float(HudObjectOf(Active())->colour.x), LoadFloat(::game::fight::kSpriteColourPresetsAddress + 16 * 4));
+    EXPECT_EQ(float(HudObjectOf(Active())->colour.x), LoadFloat(::game::render::kSpriteColourPresetsAddress + 16 * 4));
 }
 
 // However a wipe ends, the active wipe is cleared, the frame flag with it,
@@ -323,7 +323,7 @@ TEST_F(HudWipeTest, TheStyleIsAnIndexBelowTwentyOneElseAnEntry) {
         float red;
     } cases[] = {{0, 0.01f * 1},
                  {20, 0.01f * 21},
-                 {::game::fight::kSpriteColourPresetsAddress + 16 * 6, 0.01f * 7},
+                 {::game::render::kSpriteColourPresetsAddress + 16 * 6, 0.01f * 7},
                  {own, 0.125f}};
     for (const Case& c : cases) {
         GuestPtr<TaskNode> node = LooseNode();

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/render/render_fixture.h"
 #include "game/text/elements/debug_labels.h"
@@ -280,7 +280,7 @@ TEST_F(DebugLabelTest, CharacterNameAlignment) {
         EXPECT_EQ(prints_[0].x, c.x) << c.align;
         EXPECT_EQ(prints_[0].y, c.y) << c.align;
         EXPECT_EQ(prints_[0].value, 14);
-        EXPECT_EQ(prints_[0].style, ::game::fight::kSpriteColourPresetsAddress + 16 * 7);
+        EXPECT_EQ(prints_[0].style, ::game::render::kSpriteColourPresetsAddress + 16 * 7);
     }
     // A style of 21 or more is an entry address.
     prints_.clear();

@@ -268,7 +268,7 @@ protected:
     static constexpr uint32_t kNodes = 16;
     TextSpriteTest() {
         g_textSpriteImageData.screenObjectTag = 0x82AB0000;
-        StoreFloat(frontend::kScreenObjectHalfAddress, 0.5f);
+        StoreFloat(text::kScreenObjectHalfAddress, 0.5f);
         GuestAddress block = Alloc(sizeof(framework::TaskManager) + kNodes * sizeof(framework::TaskNode) + 16, 16);
         manager_ = framework::InitTaskManager(block, 0, kNodes);
         framework::Scheduler()->manager = manager_;
@@ -293,7 +293,7 @@ protected:
         std::sort(found.begin(), found.end());
         std::vector<Spawn> spawns;
         for (auto [serial, node] : found) {
-            GuestPtr<frontend::ScreenObject> o(node);
+            GuestPtr<text::ScreenObject> o(node);
             spawns.push_back({GuestPtr<framework::TaskNode>(node)->parent.Address(), o->textureSet,
                               float(o->entry.base[0]) - float(o->entry.widthA),
                               float(o->entry.base[1]) - float(o->entry.heightA), o->followVector, o->followAlpha,

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "game/effects/effect_globals.h"
 #include "game/effects/fighters/fighter_captions.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/input/pad_state.h"
@@ -13,6 +12,7 @@
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
+#include "game/text/elements/caption_gate.h"
 #include "game/text/hud_popup.h"
 #include "game/text/text_tables.h"
 #include "support/effects_harness.h"
@@ -93,7 +93,7 @@ protected:
     GuestPtr<TaskNode> root_;
     GuestPtr<fight::FighterRecord> fighter_;
     GuestAddress text_ = 0;
-    FakeRoutine<decltype(CheckGameStateForEffects)> gate_{&CheckGameStateForEffects};
+    FakeRoutine<decltype(text::CheckGameStateForEffects)> gate_{&text::CheckGameStateForEffects};
     FakeRoutine<decltype(text::GetTextKind13)> lookup_{&text::GetTextKind13};
     FakeRoutine<decltype(text::GetCurrentHudObjectState)> hud_{&text::GetCurrentHudObjectState};
     FakeRoutine<decltype(render::DrawPolygonFloatColours)> polygons_{&render::DrawPolygonFloatColours};

@@ -6,7 +6,7 @@
 #include "game/camera/camera_work.h"
 #include "game/fight/motion/fighter_handlers.h"
 #include "game/fight/objects/object_control.h"
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/match_support.h"
@@ -127,7 +127,7 @@ TEST_F(TransitionTest, WithoutAFadeThePopUpCoversTheScreen) {
     hudState_.ReturnsInOrder({0, 0, 2});
     EXPECT_EQ(Run(20), 7);
     ASSERT_EQ(popUp_.callCount(), 1u);
-    EXPECT_EQ(std::get<0>(popUp_.calls()[0]), ::game::fight::kSpriteColourPresetsAddress);
+    EXPECT_EQ(std::get<0>(popUp_.calls()[0]), ::game::render::kSpriteColourPresetsAddress);
     EXPECT_EQ(modes().popupDone, 1) << "the pop-up may go";
 }
 

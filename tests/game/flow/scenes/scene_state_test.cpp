@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "../flow_fixture.h"
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/modes/mode_control.h"
@@ -199,7 +199,7 @@ TEST_F(SceneStateTest, EachStateHasItsEntryAction) {
 }
 
 TEST_F(SceneStateTest, EnteringTheMatchStartStateStartsTheScreenWipe) {
-    StoreFloat(::game::fight::kSpriteColourPresetsAddress, 0.625f);
+    StoreFloat(::game::render::kSpriteColourPresetsAddress, 0.625f);
     flow::SetSceneState(3, -1);
     flow::GetModeControl()->popupDone = 5;
     flow::EnterMatchStartState();

@@ -4,7 +4,7 @@
 #include <tuple>
 #include <vector>
 
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/match_records.h"
@@ -107,7 +107,7 @@ TEST_F(HudScreenTest, FromItsSetUpToItsEnd) {
         EXPECT_EQ(std::get<2>(c), 356.0f - height * 0.5f);
         EXPECT_EQ(std::get<4>(c), width);
         EXPECT_EQ(std::get<5>(c), height);
-        EXPECT_EQ(std::get<8>(c), ::game::fight::kSpriteColourPresetsAddress);
+        EXPECT_EQ(std::get<8>(c), ::game::render::kSpriteColourPresetsAddress);
         EXPECT_EQ(std::get<11>(c), 1u);
     }
     EXPECT_EQ(Sounds(), (std::vector<int32_t>{14}));

@@ -13,7 +13,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screens.h"
-#include "game/frontend/menus/screen_objects.h"
+#include "game/text/screens/screen_objects.h"
 #include "game/frontend/records/records_panels.h"
 #include "game/frontend/records/records_screens.h"
 #include "game/frontend/selection/selection_screen.h"
@@ -256,7 +256,7 @@ TEST_F(ScreenHeaderTest, AWideTitleIsSqueezed) {
 }
 
 TEST_F(ScreenHeaderTest, SetUpSpawnsTheBarAndWritesTheTitles) {
-    FakeRoutine objects(&SpawnScreenObject);
+    FakeRoutine objects(&text::SpawnScreenObject);
     const GuestAddress third = Alloc(256);
     objects.Invokes([third](GuestAddress, GuestAddress tag, int32_t, GuestAddress, uint32_t, GuestAddress, GuestAddress,
                             GuestAddress, GuestAddress, GuestAddress) { return tag == 0x8200E980 ? third : 0u; });
@@ -287,10 +287,10 @@ TEST_F(RecordsScreensTest, SpawnWithoutAFreeNodeGivesZero) {
 TEST_F(RecordsScreensTest, SpawnSetsUpTheScreen) {
     ResetRecordsBlock(Records());
     for (int32_t i = 3; i < 21; ++i) GuestPtr<RecordEntry>(GetRecordTable(Records(), 13) + 28 * i)->members[0] = 0xFF;
-    FakeRoutine objects(&SpawnScreenObject);
+    FakeRoutine objects(&text::SpawnScreenObject);
     Store32(0x825A0370, 0x44);
-    StoreFloat(kScreenObjectDepthScaleAddress, 2.0f);
-    StoreFloat(kScreenObjectDepthOffsetAddress, 1.0f);
+    StoreFloat(text::kScreenObjectDepthScaleAddress, 2.0f);
+    StoreFloat(text::kScreenObjectDepthOffsetAddress, 1.0f);
     const GuestAddress node = SpawnRecordsScreen(Records(), 0x11, 0x22, nullptr, 13);
     ASSERT_NE(node, 0u);
     GuestPtr<RecordsRoll> roll(node);
@@ -307,7 +307,7 @@ TEST_F(RecordsScreensTest, SpawnSetsUpTheScreen) {
 }
 
 TEST_F(RecordsScreensTest, TimeKindRowsCountTheUnlockedCharacters) {
-    FakeRoutine objects(&SpawnScreenObject);
+    FakeRoutine objects(&text::SpawnScreenObject);
     LockFrom(12);
     const GuestAddress node = SpawnRecordsScreen(Records(), 0, 0, nullptr, 0);
     ASSERT_NE(node, 0u);
@@ -315,8 +315,8 @@ TEST_F(RecordsScreensTest, TimeKindRowsCountTheUnlockedCharacters) {
 }
 
 TEST_F(RecordsScreensTest, LayerGroup) {
-    StoreFloat(kScreenObjectDepthScaleAddress, 2.0f);
-    StoreFloat(kScreenObjectDepthOffsetAddress, 0.5f);
+    StoreFloat(text::kScreenObjectDepthScaleAddress, 2.0f);
+    StoreFloat(text::kScreenObjectDepthOffsetAddress, 0.5f);
     const GuestAddress g = SpawnLayerGroupTask(nullptr, 3, 0xABCD, 12, 0x8200EA78);
     ASSERT_NE(g, 0u);
     EXPECT_EQ(Load32(g + 100), 0xABCDu);
@@ -821,7 +821,7 @@ protected:
     }
     GuestPtr<RecordsRoll> owner_;
     GuestAddress position_ = 0, flag_ = 0;
-    FakeRoutine<decltype(SpawnScreenObject)> objects_{&SpawnScreenObject};
+    FakeRoutine<decltype(text::SpawnScreenObject)> objects_{&text::SpawnScreenObject};
     FakeRoutine<decltype(GetIdListEntry)> portraits_{&GetIdListEntry};
 };
 
@@ -1002,7 +1002,7 @@ protected:
         }
         return n;
     }
-    FakeRoutine<decltype(SpawnScreenObject)> objects_{&SpawnScreenObject};
+    FakeRoutine<decltype(text::SpawnScreenObject)> objects_{&text::SpawnScreenObject};
     FakeRoutine<decltype(GetIdListEntry)> portraits_{&GetIdListEntry};
 };
 

@@ -1,7 +1,7 @@
 // The side items, the member slots and the texture range of the selection screen.
 #include <cstring>
 
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/skeleton/drift_element.h"
 #include "game/fight/tasks/match_support.h"
@@ -108,7 +108,7 @@ TEST_F(SelectionItemsTest, ResetPlayerSelection) {
 }
 
 TEST_F(SelectionItemsTest, ConstructPositions) {
-    FakeRoutine entry(&fight::SetSpriteEntry);
+    FakeRoutine entry(&render::SetSpriteEntry);
     std::vector<std::pair<float, float>> seen;
     entry.Invokes([&](GuestPtr<render::SpriteList>, uint32_t index, GuestAddress position, float w, float h,
                       uint32_t colour, uint32_t visible, uint32_t, float, float, float, uint32_t) {

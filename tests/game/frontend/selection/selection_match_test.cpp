@@ -11,7 +11,7 @@
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_node.h"
 #include "game/fight/motion/pad_input.h"
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/fight/records/fighter_reset.h"
@@ -218,7 +218,7 @@ protected:
     FakeRoutine<void(int32_t, int32_t, float, float, float)> fade_{&framework::FadeStart};
     FakeRoutine<void(GuestPtr<render::SpriteList>, uint32_t, GuestAddress, float, float, uint32_t, uint32_t, uint32_t,
                      float, float, float, uint32_t)>
-        entry_{&fight::SetSpriteEntry};
+        entry_{&render::SetSpriteEntry};
     FakeRoutine<int32_t(int32_t)> itemStatus_{&progress::GetMenuItemStatus};
     FakeRoutine<void(GuestAddress, int32_t)> sceneKind_{&flow::SetSceneKindForMode};
     FakeRoutine<void()> channel_{&sound::SetChannel1Level};

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/framework/debugtext/debug_text.h"
@@ -418,7 +418,7 @@ TEST_F(SelectionInfoPanelTest, TheStartBuildsTabsFrameAndIcons) {
     load.Returns(GuestPtr<render::TextureSetHolder>(0x30700000));
     FakeRoutine<void(GuestPtr<render::SpriteList>, uint32_t, GuestAddress, float, float, uint32_t, uint32_t, uint32_t,
                      float, float, float, uint32_t)>
-        entry(&fight::SetSpriteEntry);
+        entry(&render::SetSpriteEntry);
     panel_->side = 1;
     panel_->textureData = 0x30710000;
     StartInfoPanel(panel_);

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <deque>
 
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/fight/skeleton/drift_element.h"
@@ -138,7 +138,7 @@ protected:
     FakeRoutine<void(int32_t, int32_t, float, float, float)> fade_{&framework::FadeStart};
     FakeRoutine<void(GuestPtr<render::SpriteList>, uint32_t, GuestAddress, float, float, uint32_t, uint32_t, uint32_t,
                      float, float, float, uint32_t)>
-        entry_{&fight::SetSpriteEntry};
+        entry_{&render::SetSpriteEntry};
     FakeRoutine<int32_t(int32_t)> status_{&progress::GetMenuItemStatus};
     FakeRoutine<GuestAddress(GuestPtr<MemberSlot>, int32_t, int32_t, GuestAddress)> member_{&ConstructGridCellSprite};
     FakeRoutine<void(GuestAddress, int32_t)> sceneKind_{&flow::SetSceneKindForMode};

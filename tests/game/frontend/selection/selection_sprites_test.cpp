@@ -1,5 +1,5 @@
 // The start routines of the count and level panels and the member slots' children.
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/framework/task.h"
 #include "game/records/game_state.h"
 #include "selection_fixture.h"
@@ -52,7 +52,7 @@ protected:
     std::vector<GuestAddress> parents_;
     FakeRoutine<void(GuestPtr<render::SpriteList>, uint32_t, GuestAddress, float, float, uint32_t, uint32_t, uint32_t,
                      float, float, float, uint32_t)>
-        entry_{&fight::SetSpriteEntry};
+        entry_{&render::SetSpriteEntry};
     FakeRoutine<GuestPtr<framework::TaskNode>(uint32_t, int32_t, GuestAddress, uint32_t, uint32_t, uint32_t)>
         underCurrent_{&framework::SpawnTaskUnderCurrent};
     FakeRoutine<GuestPtr<framework::TaskNode>(GuestPtr<framework::TaskNode>, uint32_t, int32_t, GuestAddress, uint32_t,

@@ -8,7 +8,7 @@
 #include "game/flow/modes/memory_modes.h"
 #include "game/framework/arena.h"
 #include "game/framework/file_load_task.h"
-#include "game/frontend/menus/screen_objects.h"
+#include "game/text/screens/screen_objects.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/session.h"
 #include "game/records/named_arenas.h"
@@ -125,16 +125,16 @@ protected:
     ConfirmDialogTest() {
         PlaceDescriptor(image::kConfirmDialogDescriptor, GUEST_ADDRESS_OF(UpdateConfirmDialog), 0);
         for (uint32_t i = 0; i < 16; i += 4) {
-            Store32(kScreenObjectColourAddress + i, 0x11111111u);
-            Store32(kScreenObjectHighlightColourAddress + i, 0x22222222u);
+            Store32(text::kScreenObjectColourAddress + i, 0x11111111u);
+            Store32(text::kScreenObjectHighlightColourAddress + i, 0x22222222u);
         }
     }
     GuestPtr<ConfirmDialog> Open() {
         SetUpConfirmDialog(Spawn().Address(), result_, pad_, 0);
         return GuestPtr<ConfirmDialog>(node_.Address());
     }
-    static uint32_t Colour(GuestAddress button) { return Load32(button + offsetof(ScreenObject, entry) + 32); }
-    static uint8_t Shown(GuestAddress button) { return Load8(button + offsetof(ScreenObject, entry) + 76); }
+    static uint32_t Colour(GuestAddress button) { return Load32(button + offsetof(text::ScreenObject, entry) + 32); }
+    static uint8_t Shown(GuestAddress button) { return Load8(button + offsetof(text::ScreenObject, entry) + 76); }
 };
 
 TEST_F(ConfirmDialogTest, WaitsForItsPanelHighlightsByTheWordAndEndsOnADecision) {
@@ -450,7 +450,7 @@ TEST_F(CalibrationTest, StepsWithinTheListAndSetsTheKnobsArrows) {
     EXPECT_EQ(c_->state, 2);
     ASSERT_NE(c_->knob, 0u);
     // The knob: the fixed-element screen object on element 5, reading the slider value.
-    GuestPtr<ScreenObject> knob(c_->knob);
+    GuestPtr<text::ScreenObject> knob(c_->knob);
     EXPECT_EQ(knob->header.descriptor.Address(), ::game::image::kFixedElementScreenObjectDescriptor);
     EXPECT_EQ(knob->textureSet, textures_);
     EXPECT_EQ(knob->element, 5);

@@ -7,7 +7,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
 #include "game/framework/task.h"
-#include "game/progress/presentation_data.h"
+#include "game/text/presentations/presentation_data.h"
 #include "game/render/view_records.h"
 #include "game/text/presentations/caption_task.h"
 #include "../element_fixture.h"
@@ -69,7 +69,7 @@ TEST_F(CaptionTaskTest, SetUpStoresTheFieldsAndTheRoutines) {
     EXPECT_EQ(c.styleByte, 1);
     EXPECT_EQ(int32_t(c.shownFrames), 40);
     EXPECT_EQ(std::string(c.copy), "FIRST LINE");
-    EXPECT_EQ(node->descriptor.Address(), progress::kCaptionDescriptorAddress);
+    EXPECT_EQ(node->descriptor.Address(), text::kCaptionDescriptorAddress);
     EXPECT_EQ(framework::TaskSlotRoutine(*node, 0), GUEST_ADDRESS_OF(StartCaptionTask));
     EXPECT_EQ(framework::TaskSlotRoutine(*node, 1), GUEST_ADDRESS_OF(UpdateCaptionTask));
     EXPECT_EQ(framework::TaskSlotRoutine(*node, 3), GUEST_ADDRESS_OF(DrawCaptionTask));
@@ -131,7 +131,7 @@ TEST_F(CaptionTaskTest, ANullLineEndsAtItsStartAndNeverDraws) {
 }
 
 TEST_F(CaptionTaskTest, ThePlainPrintCarriesTheModeColourCopyAndDate) {
-    progress::Presentations()->dateStamp = progress::DateStamp{5, 6, 7, 0, 24, 11, 26};
+    text::Presentations()->dateStamp = text::DateStamp{5, 6, 7, 0, 24, 11, 26};
     FakeRoutine depth(&framework::SetScreenTextDepth);
     PrintFake plain(GUEST_ADDRESS_OF(framework::ScreenDebugPrintf));
     PrintFake positioned(GUEST_ADDRESS_OF(framework::DebugPrintAt));
@@ -160,7 +160,7 @@ TEST_F(CaptionTaskTest, ThePlainPrintCarriesTheModeColourCopyAndDate) {
 }
 
 TEST_F(CaptionTaskTest, ThePositionedPrintCarriesTheScaleColourCopyAndDate) {
-    progress::Presentations()->dateStamp = progress::DateStamp{0, 0, 0, 0, 1, 2, 9};
+    text::Presentations()->dateStamp = text::DateStamp{0, 0, 0, 0, 1, 2, 9};
     FakeRoutine depth(&framework::SetScreenTextDepth);
     PrintFake plain(GUEST_ADDRESS_OF(framework::ScreenDebugPrintf));
     PrintFake positioned(GUEST_ADDRESS_OF(framework::DebugPrintAt));

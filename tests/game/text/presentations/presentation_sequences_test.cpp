@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/progress/presentation_data.h"
+#include "game/text/presentations/presentation_data.h"
 #include "game/text/hud_popup.h"
 #include "game/text/presentations/presentation_sequences.h"
 #include "game/text/presentations/text_list.h"
@@ -265,7 +265,7 @@ TEST_F(SequenceTest, TwoHoldsAtTbUntilFile64IsInAndRevealsItsPicture) {
     GuestPtr<TaskNode> list;
     for (uint32_t i = 0; i < nodeCount_; ++i)
         if (!framework::IsFreeTask(Node(i)) && Node(i)->parent.Address() == GuestAddress{C().timeline} &&
-            Node(i)->descriptor.Address() == progress::kTextListDescriptorAddress)
+            Node(i)->descriptor.Address() == text::kTextListDescriptorAddress)
             list = Node(i);
     ASSERT_TRUE(list);
     EXPECT_EQ(uint32_t{TextListOf(list)->scriptSize}, 12u);
@@ -301,8 +301,8 @@ TEST_F(SequenceTest, TwoPatchesRecord69ByRegionAndStampsTheDate) {
         owner_->command = framework::kTaskCommandEnd;
         Frame();
     }
-    EXPECT_EQ(progress::Presentations()->dateStamp.month, 15);
-    EXPECT_EQ(progress::Presentations()->dateStamp.year, 16);
+    EXPECT_EQ(text::Presentations()->dateStamp.month, 15);
+    EXPECT_EQ(text::Presentations()->dateStamp.year, 16);
     // A list without a record 69 is left alone.
     (GuestPtr<TimelineRecord>(script_) + 40)->kind = kTimelineEndKind;
     record69->word2 = 5;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "game/framework/task.h"
-#include "game/progress/presentation_data.h"
+#include "game/text/presentations/presentation_data.h"
 #include "game/text/presentations/presentation_sprite.h"
 #include "../element_fixture.h"
 
@@ -45,7 +45,7 @@ TEST_F(PresentationSpriteTest, AClippedSpriteStartsTransparentWithTheWholeTextur
     const TaskNode& node = *GuestPtr<TaskNode>(s.Address());
     EXPECT_EQ(uint16_t{node.flags} & framework::kTaskKindMask, kSpriteFlagsClipped);
     EXPECT_EQ(node.parent.Address(), parent_.Address());
-    EXPECT_EQ(node.descriptor.Address(), progress::kSpriteDescriptorAddress);
+    EXPECT_EQ(node.descriptor.Address(), text::kSpriteDescriptorAddress);
     EXPECT_EQ(framework::TaskSlotRoutine(node, 1), GUEST_ADDRESS_OF(UpdatePresentationSprite));
     EXPECT_EQ(int32_t{p.textureWidth}, 32);
     EXPECT_EQ(int32_t{p.textureHeight}, 32);

@@ -10,7 +10,7 @@
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/platform/memory.h"
-#include "game/progress/presentation_data.h"
+#include "game/text/presentations/presentation_data.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/presentations/character_presentation.h"
 #include "game/text/presentations/screen_support.h"

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
-#include "game/progress/presentation_data.h"
+#include "game/text/presentations/presentation_data.h"
 #include "game/render/view_records.h"
 #include "game/text/elements/debug_labels.h"
 #include "game/text/presentations/screen_support.h"
@@ -324,7 +324,7 @@ TEST_F(TextListTest, AValueWaitsForTheNextKindTwoWhichResetsIt) {
     EXPECT_EQ(selector, 1u);
     EXPECT_EQ(lx, 320.0f);
     EXPECT_EQ(ly, 105.0f);
-    EXPECT_EQ(style, ::game::fight::kSpriteColourPresetsAddress + 16 * 7);
+    EXPECT_EQ(style, ::game::render::kSpriteColourPresetsAddress + 16 * 7);
     EXPECT_EQ(s1, 1.0f);
     EXPECT_EQ(s2, 1.0f);
     EXPECT_EQ(s3, 0.625f);

@@ -7,7 +7,7 @@
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
-#include "game/progress/presentation_data.h"
+#include "game/text/presentations/presentation_data.h"
 #include "game/render/view_records.h"
 #include "game/text/presentations/caption_task.h"
 #include "game/text/presentations/timeline.h"

@@ -3,10 +3,10 @@
 // runner.
 #include <vector>
 
-#include "../presentations/presentation_fixture.h"
+#include "../../text/presentations/presentation_fixture.h"
 #include "game/progress/unlock_table.h"
 #include "game/records/named_arenas.h"
-#include "game/text/galleries/gallery_row.h"
+#include "game/frontend/galleries/gallery_row.h"
 
 using namespace game;
 using namespace game::text;

@@ -15,7 +15,7 @@
 #include "game/render/draw/sprite_recorders.h"
 #include "guest/kit.h"
 
-namespace game::text {
+namespace game::text {  // keeps its first place's namespace: its routines' placeholder addresses follow their names
 
 inline constexpr uint32_t kGalleryRowIcons = 12;
 inline constexpr uint32_t kGalleryIconQuads = 5;

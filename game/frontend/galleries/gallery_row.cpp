@@ -1,5 +1,5 @@
 // The gallery row element.
-#include "game/text/galleries/gallery_row.h"
+#include "game/frontend/galleries/gallery_row.h"
 
 #include <cstring>
 
@@ -9,7 +9,7 @@
 #include "game/records/named_arenas.h"
 #include "zuk/log.h"
 
-namespace game::text {
+namespace game::text {  // keeps its first place's namespace: its routines' placeholder addresses follow their names
 
 namespace {
 

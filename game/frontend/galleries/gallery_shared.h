@@ -12,7 +12,7 @@
 #include "game/render/draw/immediate_draw.h"
 #include "guest/kit.h"
 
-namespace game::text {
+namespace game::text {  // keeps its first place's namespace: its routines' placeholder addresses follow their names
 
 // The pressed and repeat words of the controlling player's pad; both 0
 // without a controlling player.

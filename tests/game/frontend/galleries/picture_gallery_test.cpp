@@ -5,14 +5,14 @@
 #include <cmath>
 #include <vector>
 
-#include "../presentations/presentation_fixture.h"
 #include "game/frontend/hud/fight_hud.h"
+#include "../../text/presentations/presentation_fixture.h"
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
-#include "game/text/galleries/picture_gallery.h"
+#include "game/frontend/galleries/picture_gallery.h"
 #include "game/text/screens/picture_sprite.h"
 #include "game/text/screens/pulse_rect.h"
 #include "runtime/function_table.h"

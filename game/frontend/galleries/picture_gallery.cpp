@@ -1,5 +1,5 @@
 // The picture gallery task and its thumbnail grid.
-#include "game/text/galleries/picture_gallery.h"
+#include "game/frontend/galleries/picture_gallery.h"
 
 #include <cmath>
 #include <cstring>
@@ -16,7 +16,7 @@
 #include "game/records/vectors.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
-#include "game/text/galleries/gallery_shared.h"
+#include "game/frontend/galleries/gallery_shared.h"
 #include "game/text/presentations/presentation_files.h"
 #include "game/text/presentations/screen_support.h"
 #include "game/text/screens/picture_sprite.h"
@@ -24,7 +24,7 @@
 #include "game/text/text_tables.h"
 #include "zuk/log.h"
 
-namespace game::text {
+namespace game::text {  // keeps its first place's namespace: its routines' placeholder addresses follow their names
 
 using framework::TaskNode;
 

@@ -4,14 +4,14 @@
 #include <cstring>
 #include <vector>
 
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/records/game_state.h"
 #include "game/render/render_fixture.h"
 
 using namespace game;
-using fight::SetSpriteEntry;
+using render::SetSpriteEntry;
 using render::SpriteEntry;
 using render::SpriteList;
 
@@ -20,9 +20,9 @@ namespace {
 class SpriteEntriesTest : public render::testing::RenderTest {
 protected:
     SpriteEntriesTest() {
-        for (uint32_t row = 0; row < fight::kSpriteColourPresetCount; ++row)
+        for (uint32_t row = 0; row < render::kSpriteColourPresetCount; ++row)
             for (uint32_t c = 0; c < 4; ++c)
-                StoreFloat(::game::fight::kSpriteColourPresetsAddress + 16 * row + 4 * c,
+                StoreFloat(::game::render::kSpriteColourPresetsAddress + 16 * row + 4 * c,
                            static_cast<float>(row * 10 + c));
         object_ = GuestPtr<SpriteList>(Alloc(256));
         entries_ = Alloc(3 * sizeof(SpriteEntry));
@@ -39,7 +39,7 @@ protected:
     // caller's stack argument area.
     void Fill(uint32_t index, GuestAddress position, uint32_t colour, uint32_t option = 0x1234,
               uint32_t frame = 0x56789) {
-        CallGuest<void>(GUEST_ADDRESS_OF(fight::SetSpriteEntry), object_, index, position, 3.0f, 4.0f, colour,
+        CallGuest<void>(GUEST_ADDRESS_OF(render::SetSpriteEntry), object_, index, position, 3.0f, 4.0f, colour,
                         uint32_t{0x101}, frame, 1.5f, 2.5f, 0.75f, option);
     }
 
@@ -60,7 +60,7 @@ TEST_F(SpriteEntriesTest, FillsEveryWrittenFieldAndLeavesTheOthers) {
     EXPECT_EQ(float(e->widthB), 1.5f);
     EXPECT_EQ(float(e->heightB), 2.5f);
     EXPECT_EQ(uint16_t(e->frame), 0x6789u);  // the low 16 bits
-    EXPECT_EQ(e->modeBits, fight::kSpriteColourFourFloats);
+    EXPECT_EQ(e->modeBits, render::kSpriteColourFourFloats);
     EXPECT_EQ(e->passByte, 0x34u);  // the twelfth argument's low byte
     EXPECT_EQ(e->enabled, 0x01u);
     // Offset, drawn z, +60 and +77..+79 untouched; so are the other entries.
@@ -80,7 +80,7 @@ TEST_F(SpriteEntriesTest, PresetRowsAndColourAddresses) {
     } cases[] = {
         {0, {0, 1, 2, 3}},
         {7, {70, 71, 72, 73}},
-        {::game::fight::kSpriteColourPresetsAddress + 16 * 7, {70, 71, 72, 73}},  // row 7 by address
+        {::game::render::kSpriteColourPresetsAddress + 16 * 7, {70, 71, 72, 73}},  // row 7 by address
         {20, {200, 201, 202, 203}},
         {own, {1.0f, 0.5f, 0.25f, 0.125f}},
     };
@@ -104,15 +104,15 @@ class SpritePadTest : public SpriteEntriesTest {
 protected:
     SpritePadTest() {
         StoreFloat(::game::image::kSpritePositionStep, 4.0f);
-        StoreFloat(fight::kSpriteLargestXAddress, 100.0f);
-        StoreFloat(fight::kSpriteLargestYAddress, 50.0f);
-        StoreFloat(fight::kSpriteScaleStepAddress, 0.25f);
+        StoreFloat(render::kSpriteLargestXAddress, 100.0f);
+        StoreFloat(render::kSpriteLargestYAddress, 50.0f);
+        StoreFloat(render::kSpriteScaleStepAddress, 0.25f);
         StoreFloat(::game::image::kSpriteLargestScale, 2.0f);
-        StoreFloat(fight::kSpriteSmallestScaleAddress, 0.5f);
+        StoreFloat(render::kSpriteSmallestScaleAddress, 0.5f);
         fighter_ = Alloc(64);
         Store8(fighter_ + flow::kFighterPadOffset, 3);
         flow::GetGameState()->controllingPlayer = fighter_;
-        Store8(object_.Address() + fight::kSpritePadControlOffset, 1);
+        Store8(object_.Address() + render::kSpritePadControlOffset, 1);
         Place(10, 10, 1.0f);
     }
     void Place(float x, float y, float scale) {
@@ -144,7 +144,7 @@ TEST_F(SpritePadTest, HeldButtonsMoveAndScaleWithinTheirBounds) {
     for (const Case& c : cases) {
         Place(c.x, c.y, c.scale);
         Hold(c.held);
-        fight::MoveSpriteWithPad(object_);
+        render::MoveSpriteWithPad(object_);
         EXPECT_EQ(float(Entry(0)->base[0]), c.ex) << std::hex << c.held;
         EXPECT_EQ(float(Entry(0)->base[1]), c.ey) << std::hex << c.held;
         EXPECT_EQ(float(Entry(0)->widthB), c.escale) << std::hex << c.held;
@@ -154,24 +154,24 @@ TEST_F(SpritePadTest, HeldButtonsMoveAndScaleWithinTheirBounds) {
 
 TEST_F(SpritePadTest, NothingMovesWithoutPadControlOrAControllingPlayer) {
     Hold(0x2C00 | 0x0200);
-    Store8(object_.Address() + fight::kSpritePadControlOffset, 0);
-    fight::MoveSpriteWithPad(object_);
+    Store8(object_.Address() + render::kSpritePadControlOffset, 0);
+    render::MoveSpriteWithPad(object_);
     EXPECT_EQ(float(Entry(0)->base[0]), 10.0f);
-    Store8(object_.Address() + fight::kSpritePadControlOffset, 1);
+    Store8(object_.Address() + render::kSpritePadControlOffset, 1);
     flow::GetGameState()->controllingPlayer = 0u;
-    fight::MoveSpriteWithPad(object_);
+    render::MoveSpriteWithPad(object_);
     EXPECT_EQ(float(Entry(0)->base[0]), 10.0f);
     EXPECT_EQ(float(Entry(0)->widthB), 1.0f);
     // A pad number past the pad records reads no button either.
     flow::GetGameState()->controllingPlayer = fighter_;
     Store8(fighter_ + flow::kFighterPadOffset, 200);
-    fight::MoveSpriteWithPad(object_);
+    render::MoveSpriteWithPad(object_);
     EXPECT_EQ(float(Entry(0)->base[0]), 10.0f);
 }
 
 TEST_F(SpriteEntriesTest, BackingIsDrawnBehindAVisibleEntryOnly) {
-    StoreFloat(fight::kSpriteBackingMarginAddress, 2.0f);
-    StoreFloat(fight::kSpriteBackingFactorAddress, 2.0f);
+    StoreFloat(render::kSpriteBackingMarginAddress, 2.0f);
+    StoreFloat(render::kSpriteBackingFactorAddress, 2.0f);
     // A screen-effect record with its screen-scale flag clear: the corner passes through.
     Store32(framework::kScreenEffectPointerAddress, Alloc(128));
     GuestPtr<SpriteEntry> e = Entry(0);
@@ -183,15 +183,15 @@ TEST_F(SpriteEntriesTest, BackingIsDrawnBehindAVisibleEntryOnly) {
     e->widthB = 2.0f;
     e->heightB = 3.0f;
     e->enabled = 0;
-    Store8(object_.Address() + fight::kSpriteBackingOffset, 1);
-    fight::DrawSpriteBacking(object_);
+    Store8(object_.Address() + render::kSpriteBackingOffset, 1);
+    render::DrawSpriteBacking(object_);
     EXPECT_TRUE(Walk().empty());
     e->enabled = 1;
-    Store8(object_.Address() + fight::kSpriteBackingOffset, 0);
-    fight::DrawSpriteBacking(object_);
+    Store8(object_.Address() + render::kSpriteBackingOffset, 0);
+    render::DrawSpriteBacking(object_);
     EXPECT_TRUE(Walk().empty());
-    Store8(object_.Address() + fight::kSpriteBackingOffset, 1);
-    fight::DrawSpriteBacking(object_);
+    Store8(object_.Address() + render::kSpriteBackingOffset, 1);
+    render::DrawSpriteBacking(object_);
     std::vector<render::testing::Filed> filed = Walk();
     ASSERT_EQ(filed.size(), 1u);
     GuestAddress p = PayloadOf(filed[0].header);

@@ -1,11 +1,11 @@
 // The text page element.
-#include "game/text/galleries/text_page.h"
+#include "game/frontend/galleries/text_page.h"
 
 #include "game/framework/debugtext/debug_text.h"
 #include "game/records/game_state.h"
 #include "game/text/text_tables.h"
 
-namespace game::text {
+namespace game::text {  // keeps its first place's namespace: its routines' placeholder addresses follow their names
 
 using framework::TaskNode;
 

@@ -6,14 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/fight/objects/sprite_entries.h"
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
 #include "game/records/task_header.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/render/draw/sprite_recorders.h"
 #include "guest/kit.h"
 
-namespace game::frontend {
+namespace game::text {
 
 // The task node of a screen object: the task header, then a sprite group of
 // one entry laid out as a render::SpriteList (+80..+111) and its entry.
@@ -62,8 +62,8 @@ static_assert(offsetof(ScreenObjectBlendTask, flagByte) == 108 && sizeof(ScreenO
 inline constexpr GuestAddress kDefaultScreenObjectParametersAddress = 0x82518DF8;
 // ScreenColourRows: 16-byte colour rows from 0x8252EF80; a screen object's
 // colour is row 7, the highlighted look row 15.
-inline constexpr GuestAddress kScreenObjectColourAddress = fight::kSpriteColourPresetsAddress + 16 * 7;
-inline constexpr GuestAddress kScreenObjectHighlightColourAddress = fight::kSpriteColourPresetsAddress + 16 * 15;
+inline constexpr GuestAddress kScreenObjectColourAddress = render::kSpriteColourPresetsAddress + 16 * 7;
+inline constexpr GuestAddress kScreenObjectHighlightColourAddress = render::kSpriteColourPresetsAddress + 16 * 15;
 inline constexpr GuestAddress kScreenObjectHalfAddress = image::kHalf;  // 0.5
 inline constexpr GuestAddress kScreenObjectDepthScaleAddress = image::kAt82000958;
 inline constexpr GuestAddress kScreenObjectDepthOffsetAddress = image::kAt82006938;
@@ -96,4 +96,4 @@ GuestAddress SpawnScreenObject(GuestAddress parent, GuestAddress tag, int32_t pr
                                uint32_t element, GuestAddress position, GuestAddress size, GuestAddress followVector,
                                GuestAddress followAlpha, GuestAddress parameters);  // guest 0x821761E0
 
-}  // namespace game::frontend
+}  // namespace game::text

@@ -1,8 +1,8 @@
 // The game-state gate of the fighter captions.
 #include <gtest/gtest.h>
 
-#include "game/effects/effect_globals.h"
 #include "game/records/game_state.h"
+#include "game/text/elements/caption_gate.h"
 #include "support/guest_fixture.h"
 
 namespace {
@@ -33,18 +33,18 @@ TEST_F(CaptionGateTest, GameStateDecidesWhetherCaptionsRun) {
         {"mode 14", 1, 14, 0, 0, 12, 0},
     };
     for (const Case& c : cases) {
-        Store32(effects::kCaptionSwitchAddress, c.captionSwitch);
+        Store32(text::kCaptionSwitchAddress, c.captionSwitch);
         GuestPtr<flow::GameState> g = flow::GetGameState();
         g->gameMode = c.mode;
         g->outcomeCode = c.byte0E;
         g->attractFlag = c.attract;
         g->sceneState = c.state;
-        EXPECT_EQ(effects::CheckGameStateForEffects(), c.expected) << c.what;
+        EXPECT_EQ(text::CheckGameStateForEffects(), c.expected) << c.what;
     }
     for (int32_t s : {7, 10, 12, 14, 15}) {
         flow::GetGameState()->sceneState = s;
         flow::GetGameState()->gameMode = 1;
-        EXPECT_EQ(effects::CheckGameStateForEffects(), 1u) << s;
+        EXPECT_EQ(text::CheckGameStateForEffects(), 1u) << s;
     }
 }
 

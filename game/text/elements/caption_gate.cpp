@@ -1,9 +1,9 @@
-// Effect globals.
-#include "game/effects/effect_globals.h"
+// The game-state gate of the captions.
+#include "game/text/elements/caption_gate.h"
 
 #include "game/records/game_state.h"
 
-namespace game::effects {
+namespace game::text {
 
 uint32_t CheckGameStateForEffects() {
     if (Load32(kCaptionSwitchAddress) == 0) return 0;
@@ -27,4 +27,4 @@ uint32_t CheckGameStateForEffects() {
 }
 GUEST_ROUTINE_AT(0x82121C98, CheckGameStateForEffects);
 
-}  // namespace game::effects
+}  // namespace game::text

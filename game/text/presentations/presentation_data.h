@@ -8,7 +8,7 @@
 #include "game/framework/task.h"
 #include "guest/kit.h"
 
-namespace game::progress {
+namespace game::text {
 
 // The date written when presentation two begins:
 // {second, minute, hour, 0, day, month, year mod 100}.
@@ -52,4 +52,4 @@ inline constexpr GuestAddress kTimelineDescriptorAddress =
 inline constexpr GuestAddress kTextListDescriptorAddress =
     kPresentationGlobalsAddress + static_cast<GuestAddress>(offsetof(PresentationGlobals, textListDescriptor));
 
-}  // namespace game::progress
+}  // namespace game::text

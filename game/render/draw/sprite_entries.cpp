@@ -1,5 +1,5 @@
 // Sprite entries and the sprite object callbacks.
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 
 #include <cstring>
 
@@ -9,13 +9,11 @@
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 
-namespace game::fight {
+namespace game::render {
 
 namespace {
 
-GuestPtr<render::SpriteEntry> FirstEntry(GuestPtr<render::SpriteList> object) {
-    return GuestPtr<render::SpriteEntry>(object->entries);
-}
+GuestPtr<SpriteEntry> FirstEntry(GuestPtr<SpriteList> object) { return GuestPtr<SpriteEntry>(object->entries); }
 
 // The held-buttons word of the controlling player's pad; 0 without one.
 uint32_t ControllingHeldButtons() {
@@ -30,14 +28,14 @@ uint32_t ControllingHeldButtons() {
 
 }  // namespace
 
-void SetSpriteEntry(GuestPtr<render::SpriteList> owner, uint32_t index, GuestAddress position, float width,
-                    float height, uint32_t colour, uint32_t visible, uint32_t frame, float scaleX, float scaleY,
-                    float depthFactor, uint32_t option) {
-    GuestPtr<render::SpriteEntry> entry = GuestPtr<render::SpriteEntry>(owner->entries) + static_cast<int32_t>(index);
+void SetSpriteEntry(GuestPtr<SpriteList> owner, uint32_t index, GuestAddress position, float width, float height,
+                    uint32_t colour, uint32_t visible, uint32_t frame, float scaleX, float scaleY, float depthFactor,
+                    uint32_t option) {
+    GuestPtr<SpriteEntry> entry = GuestPtr<SpriteEntry>(owner->entries) + static_cast<int32_t>(index);
     if (position != 0) std::memmove(HostPtr(entry.Address()), HostPtr(position), 16);
     GuestAddress from = colour < kSpriteColourPresetCount ? kSpriteColourPresetsAddress + 16 * colour : colour;
     for (uint32_t word = 0; word < 4; ++word)
-        Store32(entry.Address() + offsetof(render::SpriteEntry, colour) + 4 * word, Load32(from + 4 * word));
+        Store32(entry.Address() + offsetof(SpriteEntry, colour) + 4 * word, Load32(from + 4 * word));
     entry->widthA = width;
     entry->heightA = height;
     entry->sizeOrDivisor = depthFactor;
@@ -50,10 +48,10 @@ void SetSpriteEntry(GuestPtr<render::SpriteList> owner, uint32_t index, GuestAdd
 }
 GUEST_ROUTINE_AT(0x8210DED0, SetSpriteEntry);
 
-void MoveSpriteWithPad(GuestPtr<render::SpriteList> object) {
+void MoveSpriteWithPad(GuestPtr<SpriteList> object) {
     if (Load8(object.Address() + kSpritePadControlOffset) == 0) return;
     uint32_t held = ControllingHeldButtons();
-    GuestPtr<render::SpriteEntry> entry = FirstEntry(object);
+    GuestPtr<SpriteEntry> entry = FirstEntry(object);
     const float step = LoadFloat(image::kSpritePositionStep);
     const float scaleStep = LoadFloat(kSpriteScaleStepAddress);
     const float largestScale = LoadFloat(image::kSpriteLargestScale);
@@ -89,8 +87,8 @@ void MoveSpriteWithPad(GuestPtr<render::SpriteList> object) {
 }
 GUEST_ROUTINE_AT(0x8210DF70, MoveSpriteWithPad);
 
-void DrawSpriteBacking(GuestPtr<render::SpriteList> object) {
-    GuestPtr<render::SpriteEntry> entry = FirstEntry(object);
+void DrawSpriteBacking(GuestPtr<SpriteList> object) {
+    GuestPtr<SpriteEntry> entry = FirstEntry(object);
     if (entry->enabled == 0 || Load8(object.Address() + kSpriteBackingOffset) == 0) return;
     const float margin = LoadFloat(kSpriteBackingMarginAddress);
     const float factor = LoadFloat(kSpriteBackingFactorAddress);
@@ -102,8 +100,8 @@ void DrawSpriteBacking(GuestPtr<render::SpriteList> object) {
     *width = w * factor;
     framework::ScaleScreenPositionXyz(0x40, corner, entry->base[0] - w + margin, entry->base[1] - h + margin,
                                       entry->base[2] + 1.0f, width);
-    render::DrawScreenRectAt(corner->x, corner->y, corner->z, *width, h * factor, 0x000000C0u, 1);
+    DrawScreenRectAt(corner->x, corner->y, corner->z, *width, h * factor, 0x000000C0u, 1);
 }
 GUEST_ROUTINE_AT(0x8210E120, DrawSpriteBacking);
 
-}  // namespace game::fight
+}  // namespace game::render

@@ -1,4 +1,4 @@
-// Filling sprite entries (render::SpriteEntry, 80 bytes each) in one call, and
+// Filling sprite entries (SpriteEntry, 80 bytes each) in one call, and
 // the two callbacks of a draw object that work on its first entry: moving and
 // scaling it with the controlling player's pad, and a translucent backing.
 #pragma once
@@ -9,7 +9,7 @@
 #include "game/render/draw/sprite_recorders.h"
 #include "guest/kit.h"
 
-namespace game::fight {
+namespace game::render {
 
 // SpriteColourPresets (also called DebugStyleTable): 21 rows of four floats
 // in the image; a colour argument below 21 names a row.
@@ -35,14 +35,14 @@ inline constexpr GuestAddress kSpriteBackingFactorAddress = image::kTwo;
 // floats), sizes, scales, depth factor, visible byte, frame and option byte;
 // the colour form becomes 4. The twelfth argument lies in the caller's stack
 // argument area.
-void SetSpriteEntry(GuestPtr<render::SpriteList> owner, uint32_t index, GuestAddress position, float width,
-                    float height, uint32_t colour, uint32_t visible, uint32_t frame, float scaleX, float scaleY,
-                    float depthFactor, uint32_t option);  // guest 0x8210DED0
+void SetSpriteEntry(GuestPtr<SpriteList> owner, uint32_t index, GuestAddress position, float width, float height,
+                    uint32_t colour, uint32_t visible, uint32_t frame, float scaleX, float scaleY, float depthFactor,
+                    uint32_t option);  // guest 0x8210DED0
 // While the object's pad-control byte is set, moves and scales entry 0 by the
 // controlling player's held buttons, within the screen and scale bounds.
-void MoveSpriteWithPad(GuestPtr<render::SpriteList> object);  // guest 0x8210DF70
+void MoveSpriteWithPad(GuestPtr<SpriteList> object);  // guest 0x8210DF70
 // While entry 0 is visible and the backing byte is set, draws a translucent
 // rectangle behind it.
-void DrawSpriteBacking(GuestPtr<render::SpriteList> object);  // guest 0x8210E120
+void DrawSpriteBacking(GuestPtr<SpriteList> object);  // guest 0x8210E120
 
-}  // namespace game::fight
+}  // namespace game::render

@@ -1,6 +1,6 @@
 // The item gallery task, its load and open phases, and its list phase with
 // the routines the item view shares.
-#include "game/text/galleries/item_gallery.h"
+#include "game/frontend/galleries/item_gallery.h"
 
 #include <cstring>
 
@@ -15,15 +15,15 @@
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
 #include "game/sound/sound_requests.h"
-#include "game/text/galleries/gallery_shared.h"
-#include "game/text/galleries/text_page.h"
+#include "game/frontend/galleries/gallery_shared.h"
+#include "game/frontend/galleries/text_page.h"
 #include "game/text/presentations/screen_support.h"
 #include "game/text/screens/picture_sprite.h"
 #include "game/text/screens/pulse_rect.h"
 #include "game/text/text_tables.h"
 #include "zuk/log.h"
 
-namespace game::text {
+namespace game::text {  // keeps its first place's namespace: its routines' placeholder addresses follow their names
 
 using framework::TaskNode;
 

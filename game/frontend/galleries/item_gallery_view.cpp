@@ -2,7 +2,7 @@
 // item, its caption page, stepping to the neighbouring unlocked items, and
 // the way back to the list.
 #include "game/frontend/hud/fight_hud.h"
-#include "game/text/galleries/item_gallery.h"
+#include "game/frontend/galleries/item_gallery.h"
 
 #include "game/fight/records/buffer_slot.h"
 #include "game/framework/debugtext/debug_text.h"
@@ -12,11 +12,11 @@
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
-#include "game/text/galleries/gallery_shared.h"
-#include "game/text/galleries/text_page.h"
+#include "game/frontend/galleries/gallery_shared.h"
+#include "game/frontend/galleries/text_page.h"
 #include "game/text/text_tables.h"
 
-namespace game::text {
+namespace game::text {  // keeps its first place's namespace: its routines' placeholder addresses follow their names
 
 using framework::TaskNode;
 

@@ -9,7 +9,7 @@
 #include "game/framework/task.h"
 #include "guest/kit.h"
 
-namespace game::text {
+namespace game::text {  // keeps its first place's namespace: its routines' placeholder addresses follow their names
 
 // The element's work area (from the node's +0x50).
 struct TextPage {

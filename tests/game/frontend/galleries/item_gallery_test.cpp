@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../presentations/presentation_fixture.h"
+#include "../../text/presentations/presentation_fixture.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/framework/debugtext/screen_text.h"
 #include "game/framework/math_routines.h"
@@ -17,8 +17,8 @@
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
 #include "game/render/draw/immediate_draw.h"
-#include "game/text/galleries/item_gallery.h"
-#include "game/text/galleries/text_page.h"
+#include "game/frontend/galleries/item_gallery.h"
+#include "game/frontend/galleries/text_page.h"
 #include "game/text/presentations/screen_support.h"
 #include "game/text/screens/picture_sprite.h"
 #include "game/text/screens/pulse_rect.h"

@@ -1,13 +1,13 @@
 // Screen objects: the spawn and its set-up, the fixed-element set-up, the
 // per-frame follow and the blend-mode task.
-#include "game/frontend/menus/screen_objects.h"
+#include "game/text/screens/screen_objects.h"
 
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
 #include "support/fight_hud_world.h"
 
 using namespace guest;
-using namespace game::frontend;
+using namespace game::text;
 using game::framework::TaskNode;
 using guest::testing::GuestTest;
 

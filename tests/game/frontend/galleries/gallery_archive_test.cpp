@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "../presentations/presentation_fixture.h"
+#include "../../text/presentations/presentation_fixture.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/accessors.h"
@@ -31,9 +31,9 @@
 #include "game/records/named_arenas.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/view_records.h"
-#include "game/text/galleries/item_gallery.h"
-#include "game/text/galleries/picture_gallery.h"
-#include "game/text/galleries/text_page.h"
+#include "game/frontend/galleries/item_gallery.h"
+#include "game/frontend/galleries/picture_gallery.h"
+#include "game/frontend/galleries/text_page.h"
 #include "game/text/screens/picture_sprite.h"
 #include "runtime/vfs.h"
 #include "standins/xapi/file.h"

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "game/framework/debugtext/debug_text.h"
-#include "game/text/galleries/text_page.h"
+#include "game/frontend/galleries/text_page.h"
 #include "game/text/text_tables.h"
-#include "../element_fixture.h"
+#include "../../text/element_fixture.h"
 #include "support/fake_routine.h"
 
 using namespace game;

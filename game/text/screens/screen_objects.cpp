@@ -1,15 +1,15 @@
 // Screen objects.
-#include "game/frontend/menus/screen_objects.h"
+#include "game/text/screens/screen_objects.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/framework/math_routines.h"
 #include "game/platform/image_constants.h"
 #include "game/records/vectors.h"
 
-namespace game::frontend {
+namespace game::text {
 
 namespace {
 
@@ -42,8 +42,8 @@ GuestPtr<ScreenObject> SetUpFixedElementScreenObject(GuestPtr<ScreenObject> node
     Store32(node.Address(), image::kFixedElementScreenObjectDescriptor);
     node->parameterCopy = 0;
     SetUpGroupHeader(node, holder, 5);
-    fight::SetSpriteEntry(AsSpriteList(node), 0, position, halfWidth, halfHeight, kScreenObjectColourAddress, 1, 0,
-                          1.0f, 1.0f, 1.0f, 0);
+    render::SetSpriteEntry(AsSpriteList(node), 0, position, halfWidth, halfHeight, kScreenObjectColourAddress, 1, 0,
+                           1.0f, 1.0f, 1.0f, 0);
     node->entry.modeBits = static_cast<uint8_t>(node->entry.modeBits | 0x10);
     return node;
 }
@@ -99,8 +99,8 @@ GuestPtr<ScreenObject> SetUpScreenObject(GuestPtr<ScreenObject> node, GuestAddre
     centre->z = std::fmaf(LoadFloat(position + 8), LoadFloat(kScreenObjectDepthScaleAddress),
                           LoadFloat(kScreenObjectDepthOffsetAddress));
     centre->w = 1.0f;
-    fight::SetSpriteEntry(AsSpriteList(node), 0, centre.Address(), half * width, half * height,
-                          kScreenObjectColourAddress, 1, 0, 1.0f, 1.0f, 1.0f, 0);
+    render::SetSpriteEntry(AsSpriteList(node), 0, centre.Address(), half * width, half * height,
+                           kScreenObjectColourAddress, 1, 0, 1.0f, 1.0f, 1.0f, 0);
     return node;
 }
 GUEST_ROUTINE_AT(0x82176080, SetUpScreenObject);
@@ -117,4 +117,4 @@ GuestAddress SpawnScreenObject(GuestAddress parent, GuestAddress tag, int32_t pr
 }
 GUEST_ROUTINE_AT(0x821761E0, SpawnScreenObject);
 
-}  // namespace game::frontend
+}  // namespace game::text

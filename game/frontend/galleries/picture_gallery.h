@@ -12,7 +12,7 @@
 #include "game/framework/task.h"
 #include "guest/kit.h"
 
-namespace game::text {
+namespace game::text {  // keeps its first place's namespace: its routines' placeholder addresses follow their names
 
 // One cell of a group (game data).
 struct PictureEntry {

@@ -10,11 +10,11 @@
 
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
-#include "game/text/galleries/gallery_row.h"
+#include "game/frontend/galleries/gallery_row.h"
 #include "game/text/presentations/presentation_files.h"
 #include "guest/kit.h"
 
-namespace game::text {
+namespace game::text {  // keeps its first place's namespace: its routines' placeholder addresses follow their names
 
 // A character of the gallery (game data and list entries alike).
 struct GalleryEntry {

@@ -38,10 +38,10 @@
 #include "game/framework/math_routines.h"
 #include "game/framework/system_state.h"
 #include "game/framework/task.h"
-#include "game/fight/objects/sprite_entries.h"
+#include "game/render/draw/sprite_entries.h"
 #include "game/fight/skeleton/drift_element.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/frontend/menus/screen_objects.h"
+#include "game/text/screens/screen_objects.h"
 #include "game/frontend/selection/select_resident.h"
 #include "game/frontend/selection/selection_records.h"
 #include "game/frontend/selection/selection_screen.h"
@@ -185,7 +185,7 @@ struct World : fuzz::GuestWorld {
         ReplaceRoutine(GUEST_ADDRESS_OF(flow::RequestModeChange), &AnswerZero);
         ReplaceRoutine(GUEST_ADDRESS_OF(flow::ChooseAttractScreen), &AnswerZero);
         ReplaceRoutine(GUEST_ADDRESS_OF(framework::GetCurrentModeWord), &AnswerZero);
-        ReplaceRoutine(GUEST_ADDRESS_OF(frontend::SpawnScreenObject), &AnswerZero);
+        ReplaceRoutine(GUEST_ADDRESS_OF(text::SpawnScreenObject), &AnswerZero);
         ReplaceRoutine(GUEST_ADDRESS_OF(sound::LoadSoundBank), &AnswerZero);
         ReplaceRoutine(GUEST_ADDRESS_OF(sound::RegisterSpecialSoundsB), &CheckSoundFile);
         ReplaceRoutine(GUEST_ADDRESS_OF(sound::SetChannel1Level), &AnswerZero);
@@ -193,7 +193,7 @@ struct World : fuzz::GuestWorld {
         ReplaceRoutine(GUEST_ADDRESS_OF(frontend::SetTextureRangeParams), &AnswerZero);
         ReplaceRoutine(GUEST_ADDRESS_OF(frontend::SpawnPanelCursorSprite), &AnswerZero);
         ReplaceRoutine(GUEST_ADDRESS_OF(fight::SpawnDriftTask), &AnswerZero);
-        ReplaceRoutine(GUEST_ADDRESS_OF(fight::SetSpriteEntry), &AnswerZero);
+        ReplaceRoutine(GUEST_ADDRESS_OF(render::SetSpriteEntry), &AnswerZero);
         ReplaceRoutine(GUEST_ADDRESS_OF(fight::SetFighterOptionWords), &AnswerZero);
         ReplaceRoutine(GUEST_ADDRESS_OF(fight::ApplyFighterRoundParams), &AnswerZero);
         ReplaceRoutine(GUEST_ADDRESS_OF(progress::GetMenuItemStatus), &AnswerZero);

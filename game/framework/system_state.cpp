@@ -1,6 +1,6 @@
 #include "game/framework/system_state.h"
 
-#include "game/input/pad_state.h"
+#include "game/records/pad_time.h"
 
 namespace game::framework {
 

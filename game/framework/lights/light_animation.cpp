@@ -7,7 +7,7 @@
 #include "game/framework/math_native.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
-#include "game/input/pad_state.h"
+#include "game/records/pad_time.h"
 #include "game/records/named_arenas.h"
 #include "game/render/view_records.h"
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "game/fight/records/fighter_constants.h"
 #include "game/effects/fighters/fighter_points.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/ground/ground_contact.h"

@@ -7,7 +7,6 @@
 #include "game/render/materials/texture_sets.h"
 #include "game/records/pad_time.h"
 #include "game/render/device/textures.h"
-#include "game/text/text_sprite.h"
 
 namespace game::framework {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
@@ -11,6 +11,7 @@
 #include "game/records/named_arenas.h"
 #include "game/render/view_records.h"
 
+// keeps the namespace of its first place: its routines' placeholder addresses follow their names
 namespace game::framework {
 
 namespace {

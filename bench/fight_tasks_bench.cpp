@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/ratio.h"
+#include "game/fight/records/fighter_constants.h"
 #include "game/camera/blend_set.h"
 #include "game/camera/camera_controller.h"
 #include "game/fight/motion/pad_input.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/ratio.h"
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/collision/collision_shapes.h"
 #include "game/fight/motion/motion.h"
 #include "game/fight/skeleton/pose_build.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "bench/ratio.h"
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/platform/image_constants.h"
 #include "game/render/view_records.h"
 #include "guest/kit.h"

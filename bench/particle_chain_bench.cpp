@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "bench/ratio.h"
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/skeleton/node_controllers.h"
 #include "game/fight/skeleton/particle_chain.h"
 #include "game/fight/skeleton/pose_native.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/ratio.h"
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/motion/motion.h"
 #include "game/fight/skeleton/pose_native.h"
 #include "game/fight/skeleton/pose_setup.h"

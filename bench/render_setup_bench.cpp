@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/ratio.h"
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/framework/math_native.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"

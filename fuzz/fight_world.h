@@ -12,7 +12,7 @@
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_face.h"
 #include "game/fight/records/fighter_reset.h"
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/framework/task.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "fuzz/guest_world.h"
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/motion/layer_motions.h"
 #include "game/fight/skeleton/node_controllers.h"
 #include "game/fight/tasks/fighter_loading.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "fuzz/guest_world.h"
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/motion/motion.h"
 #include "game/framework/math_routines.h"
 #include "game/platform/image_constants.h"

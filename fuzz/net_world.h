@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
-#include "game/effects/random_source.h"
+#include "game/platform/random_source.h"
 #include "game/online/net/net_match.h"
 #include "game/online/net/peer_link.h"
 #include "game/online/net/receive_queue.h"

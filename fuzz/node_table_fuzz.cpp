@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "fuzz/guest_world.h"
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/skeleton/node_controllers.h"
 #include "game/fight/skeleton/particle_chain.h"
 #include "game/fight/skeleton/pose_data.h"

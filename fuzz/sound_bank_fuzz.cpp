@@ -7,7 +7,7 @@
 #include "fuzz/guest_world.h"
 #include "game/platform/memory.h"
 #include "game/platform/sound/bank_table.h"
-#include "game/sound/shared_buffer.h"
+#include "game/platform/sound/shared_buffer.h"
 #include "guest/kit.h"
 
 namespace fuzz_sound_bank {

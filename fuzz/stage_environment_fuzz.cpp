@@ -10,8 +10,8 @@
 
 #include "fuzz/guest_world.h"
 #include "game/framework/fade.h"
-#include "game/framework/lights/light_records.h"
-#include "game/framework/lights/stage_environment.h"
+#include "game/render/lights/light_records.h"
+#include "game/render/lights/stage_environment.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 

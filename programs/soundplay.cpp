@@ -42,7 +42,7 @@
 #include "game/sound/sound_packs.h"
 #include "game/sound/sound_requests.h"
 #include "game/sound/sound_state.h"
-#include "game/sound/shared_buffer.h"
+#include "game/platform/sound/shared_buffer.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 #include "runtime/memory.h"

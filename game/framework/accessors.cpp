@@ -5,7 +5,7 @@
 
 #include "game/framework/math_native.h"
 #include "game/framework/task.h"
-#include "game/input/pad_state.h"
+#include "game/records/pad_time.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
 #include "standins/xapi/kernel.h"

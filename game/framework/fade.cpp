@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "game/input/pad_state.h"
+#include "game/records/pad_time.h"
 #include "game/records/game_state.h"
 
 namespace game::framework {

@@ -1,7 +1,7 @@
 #include "game/framework/system_state.h"
 
 #include "game/framework/framework_data.h"
-#include "game/input/pad_state.h"
+#include "game/records/pad_time.h"
 
 namespace game::framework {
 

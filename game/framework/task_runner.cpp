@@ -5,7 +5,7 @@
 #include "game/render/view_records.h"
 #include "game/render/device/depth_params.h"
 #include "game/render/frame/timing_markers.h"
-#include "game/input/pad_state.h"
+#include "game/records/pad_time.h"
 
 namespace game::framework {
 

@@ -5,7 +5,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
 #include "game/framework/framework_data.h"
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"

@@ -1,6 +1,6 @@
 #include "game/platform/mersenne_twister.h"
 
-#include "game/effects/random_source.h"
+#include "game/platform/random_source.h"
 #include "game/platform/platform_data.h"
 
 namespace game::platform {
@@ -60,7 +60,7 @@ GuestAddress MersenneTwisterClass() {
     // and 5 are the effects code's scaled and unit draws.
     return WriteClassTable(ClassTableAddress(PlatformClass::kMersenneTwister),
                            {GUEST_ADDRESS_OF(effects::DestroyRandomSource), GUEST_ADDRESS_OF(MersenneTwisterSeed), 0,
-                            GUEST_ADDRESS_OF(MersenneTwisterNext), GUEST_ADDRESS_OF(effects::RandomSourceFloatScaled),
+                            GUEST_ADDRESS_OF(MersenneTwisterNext), GUEST_ADDRESS_OF(platform::RandomSourceFloatScaled),
                             GUEST_ADDRESS_OF(effects::RandomSourceUnit)});
 }
 

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/platform/image_constants.h"
 #include "game/records/vectors.h"
 #include "guest/kit.h"
 
@@ -45,9 +44,6 @@ inline constexpr uint32_t kFighterCurrentBoneSetOffset = 10148;   // address of 
 inline constexpr uint32_t kFighterPreviousBoneSetOffset = 10152;  // address of the previous frame's set
 inline constexpr uint32_t kFighterPoseStateOffset = 12320;        // FighterPoseState
 inline constexpr uint32_t kFighterBoneSetRingOffset = 20028;      // FighterBoneSet[3]
-
-// A float of the game image: a weight below it counts as absent.
-inline constexpr GuestAddress kPoseWeightEpsilonAddress = image::kAt820007E4;
 
 // ---- motion layers ----------------------------------------------------------------
 

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/platform/image_constants.h"
 #include "game/records/fighter_pose.h"
 #include "game/records/game_modes.h"
 #include "game/records/player_card.h"
@@ -1366,20 +1365,6 @@ static_assert(sizeof(FighterSharedState) == 0xA8);
 
 inline GuestPtr<FighterSharedState> FighterShared() { return GuestPtr<FighterSharedState>(kFighterSharedStateAddress); }
 
-// ---- constants of the game image the fighter code reads --------------------------------
-
-inline constexpr GuestAddress kOneAddress = image::kOne;                // 1.0
-inline constexpr GuestAddress kHalfAddress = image::kHalf;              // 0.5
-inline constexpr GuestAddress kBlendUpperBoundAddress = image::kTwo;    // upper bound of a ramped blend
-inline constexpr GuestAddress kNoValueFloatAddress = image::kMinusOne;  // default switch time, no action value
-inline constexpr GuestAddress kEntryScaleAddress = image::kAt82000958;  // scale of motion entry rates and blends
-inline constexpr GuestAddress kHistoryAngleScaleAddress = image::kAt82003D0C;
-inline constexpr GuestAddress kSpeedModifierUpAddress = image::kAt82003FB4;
-inline constexpr GuestAddress kMinTrackRateAddress = image::kAt820040EC;
-inline constexpr GuestAddress kGroundSpeedScaleAddress = image::kAt820040F4;
-inline constexpr GuestAddress kWeightThresholdAddress = image::kAt820069F4;
-inline constexpr GuestAddress kSpeedModifierDownAddress = image::kAt82006CC8;
-inline constexpr GuestAddress kQueuedTurnScaleAddress = image::kAt82075760;
 inline constexpr GuestAddress kBoneWeightRowsAddress = 0x825291B0;  // 23 floats per row
 
 }  // namespace game::fight

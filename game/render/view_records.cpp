@@ -2,7 +2,7 @@
 #include "game/render/view_records.h"
 
 #include "game/camera/blend_set.h"
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/input/pad_state.h"
 #include "game/render/frame_globals.h"
 #include "game/render/frame/frame_render_data.h"

@@ -9,7 +9,7 @@
 
 #include "game/platform/sound/sound_engine.h"
 #include "game/records/data_pages.h"
-#include "game/sound/shared_buffer.h"
+#include "game/platform/sound/shared_buffer.h"
 #include "guest/kit.h"
 
 namespace game::framework {

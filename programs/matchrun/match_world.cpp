@@ -5,6 +5,7 @@
 
 #include <xmmintrin.h>
 
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/records/character_info.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_loading.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/effects/random_source.h"
+#include "game/platform/random_source.h"
 #include "game/online/net/net_match.h"
 #include "game/online/net/peer_link.h"
 #include "game/platform/image_constants.h"

@@ -11,7 +11,7 @@
 #include "game/framework/random.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"
-#include "game/framework/lights/stage_environment.h"
+#include "game/render/lights/stage_environment.h"
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/effects/effect_draw_records.h"
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"

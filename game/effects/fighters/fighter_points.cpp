@@ -1,4 +1,5 @@
 // Named points of a fighter.
+#include "game/fight/records/fighter_constants.h"
 #include "game/effects/fighters/fighter_points.h"
 
 #include "game/fight/ground/ground.h"

@@ -7,7 +7,7 @@
 #include "game/effects/effect_image.h"
 #include "game/effects/stage/force_fields.h"
 #include "game/fight/ground/ground.h"
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"

@@ -10,7 +10,7 @@
 #include "game/effects/effect_globals.h"
 #include "game/effects/effect_image.h"
 #include "game/fight/ground/ground_contact.h"
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"

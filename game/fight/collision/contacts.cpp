@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/fighter_body.h"
 #include "game/fight/tasks/fighter_readiness.h"

@@ -1,3 +1,4 @@
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/collision/throw_setup.h"
 
 #include "game/fight/records/slot_values.h"

@@ -1,4 +1,5 @@
 // The stage ground: grid lookups, queries, segment casts and set-up.
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/ground/ground.h"
 
 #include <cmath>

@@ -10,7 +10,7 @@
 #include "game/effects/particles/particle_bursts.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/ground/stage_contacts.h"
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/framework/math_native.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"

@@ -1,3 +1,4 @@
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/motion/fighter_handlers.h"
 
 #include "game/fight/collision/collision_parts.h"

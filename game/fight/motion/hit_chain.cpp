@@ -1,5 +1,6 @@
 // The hit-chain state and its words, the level float, the contact effect,
 // the latched byte variable 53 and the match statistics.
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/motion/hit_chain.h"
 
 #include "game/effects/fighters/fighter_points.h"

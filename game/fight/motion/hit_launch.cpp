@@ -1,3 +1,4 @@
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/motion/hit_launch.h"
 
 #include "game/fight/records/fighter_variables.h"

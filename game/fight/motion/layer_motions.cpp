@@ -1,4 +1,5 @@
 // The fighter's layer motions and the common fighter files.
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/motion/layer_motions.h"
 
 #include "game/fight/records/slot_values.h"

@@ -1,3 +1,4 @@
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/motion/motion_commands.h"
 
 #include <bit>

@@ -1,3 +1,4 @@
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/motion/motion_conditions.h"
 
 #include "game/effects/fighters/character_effects.h"

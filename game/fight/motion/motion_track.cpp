@@ -2,6 +2,7 @@
 // their tracks.
 #include <cmath>
 
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/motion/hit_chain.h"
 #include "game/fight/motion/motion_slot.h"
 #include "game/fight/records/fighter_variables.h"

@@ -5,7 +5,7 @@
 #include "game/effects/fighters/companion_effects.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/fight/objects/object_control.h"
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"

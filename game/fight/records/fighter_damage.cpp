@@ -1,5 +1,6 @@
 // Damage application, the damage rumble and the life units of the motion
 // commands.
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/motion/pad_input.h"
 #include "game/fight/records/fighter_damage.h"
 

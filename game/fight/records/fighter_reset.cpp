@@ -1,3 +1,4 @@
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/records/fighter_reset.h"
 
 #include "game/effects/fighters/fighter_script.h"

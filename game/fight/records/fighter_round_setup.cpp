@@ -2,6 +2,7 @@
 // fighter's position and facing, and the full reset with its entry points.
 #include <cstring>
 
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/motion/pad_input.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/ground/ground_support.h"

@@ -1,3 +1,4 @@
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/records/slot_values.h"
 #include "game/records/fighter_pose.h"
 #include "game/records/fighter_record.h"

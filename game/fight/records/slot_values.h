@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/fight/records/fighter_constants.h"
 #include "game/records/fighter_pose.h"
 #include "guest/kit.h"
 

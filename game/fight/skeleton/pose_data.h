@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/fight/records/fighter_constants.h"
 #include "game/framework/math_native.h"
 #include "game/records/data_pages.h"
 #include "game/records/fighter_pose.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/motion/motion_rates.h"
 #include "game/fight/motion/motion_slot.h"
 #include "game/fight/records/fighter_reset.h"

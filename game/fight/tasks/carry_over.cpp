@@ -1,5 +1,6 @@
 // What goes over from one match to the next: the fighters' life, the saved
 // selections, and the run and best times of the timed courses.
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/tasks/carry_over.h"
 
 #include "game/records/fighter_record.h"

@@ -1,5 +1,6 @@
 // The fight's tasks: set-up, the fighter update task, its per-frame flags and
 // factors, and the end of the fighters' draw tasks.
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/tasks/fight_tasks.h"
 
 #include <cmath>

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/fight/records/fighter_constants.h"
 #include "game/camera/blend_set.h"
 #include "game/camera/camera_work.h"
 #include "game/effects/fighters/ground_effects.h"

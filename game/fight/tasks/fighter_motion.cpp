@@ -1,4 +1,5 @@
 // The fighter's run state machine and its motion integration.
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/tasks/fighter_motion.h"
 
 #include <cmath>

@@ -2,6 +2,7 @@
 // delta, the pair distance limit and the push share factor.
 #include <cmath>
 
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/ground/ground_contact.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/pair_step.h"

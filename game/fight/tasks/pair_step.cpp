@@ -1,5 +1,6 @@
 // The pair task's update: relates the two fighters to each other once per
 // frame between their update tasks and their event tasks.
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/tasks/pair_step.h"
 
 #include <cmath>

@@ -15,7 +15,7 @@
 #include "game/flow/match_records.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/scenes/scene_kind.h"
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/offset_table.h"

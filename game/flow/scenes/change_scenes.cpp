@@ -28,7 +28,7 @@
 #include "game/flow/scenes/staged_scenes.h"
 #include "game/framework/accessors.h"
 #include "game/framework/fade.h"
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/screens.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "game/framework/debugtext/debug_text.h"
-#include "game/input/pad_state.h"
+#include "game/records/pad_time.h"
 
 namespace game::framework {
 

@@ -2,7 +2,7 @@
 // command, and measuring a run without drawing it.
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_quads.h"
-#include "game/input/pad_state.h"
+#include "game/records/pad_time.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/device/depth_params.h"
 

@@ -5,9 +5,8 @@
 #include <cmath>
 
 #include "game/render/materials/texture_sets.h"
-#include "game/input/pad_state.h"
+#include "game/records/pad_time.h"
 #include "game/render/device/textures.h"
-#include "game/text/text_sprite.h"
 
 namespace game::framework {
 

@@ -9,7 +9,7 @@
 
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
-#include "game/platform/movie_player.h"
+#include "game/render/device/movie_player.h"
 #include "game/records/task_header.h"
 #include "guest/kit.h"
 

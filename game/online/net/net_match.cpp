@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/effects/random_source.h"
+#include "game/platform/random_source.h"
 #include "game/online/net/receive_queue.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
@@ -149,7 +149,7 @@ void DestroyNetMatch(GuestPtr<NetMatch> match) {
     }
     if (match->endpoint != 0) CallVirtual<GuestAddress>(match->endpoint, kEndpointDeleteSlot, 1u);
     match->endpoint = 0;
-    if (match->generator != 0) CallVirtual<GuestAddress>(match->generator, effects::kRandomSourceDeleteSlot, 1u);
+    if (match->generator != 0) CallVirtual<GuestAddress>(match->generator, platform::kRandomSourceDeleteSlot, 1u);
     match->generator = 0;
 }
 GUEST_ROUTINE_AT(0x82181A48, DestroyNetMatch);
@@ -239,10 +239,10 @@ GuestAddress NetRandomSourceClass() {
     GuestAddress table = platform::WriteClassTable(
         image::kNetRandomSourceClass,
         {GUEST_ADDRESS_OF(effects::DestroyRandomSource), GUEST_ADDRESS_OF(platform::MersenneTwisterSeed),
-         GUEST_ADDRESS_OF(effects::RandomSourceIntInRange), GUEST_ADDRESS_OF(platform::MersenneTwisterNext),
-         GUEST_ADDRESS_OF(effects::RandomSourceFloatScaled), GUEST_ADDRESS_OF(effects::RandomSourceUnit)});
+         GUEST_ADDRESS_OF(platform::RandomSourceIntInRange), GUEST_ADDRESS_OF(platform::MersenneTwisterNext),
+         GUEST_ADDRESS_OF(platform::RandomSourceFloatScaled), GUEST_ADDRESS_OF(effects::RandomSourceUnit)});
     // Slots 6..9 have no routine: zero, up to the net match's table.
-    for (uint32_t slot = 6; slot < effects::kNetRandomSourceClassWords; ++slot) Store32(table + 4 * slot, 0);
+    for (uint32_t slot = 6; slot < platform::kNetRandomSourceClassWords; ++slot) Store32(table + 4 * slot, 0);
     return table;
 }
 
@@ -250,8 +250,8 @@ GuestAddress ConstructPeerLinkPair(GuestAddress object, GuestAddress endpoint, u
     GuestPtr<NetMatch> match(object);
     match->endpoint = endpoint;
     match->classWord = NetMatchBaseClass();
-    static_assert(sizeof(effects::RandomSource) == effects::kRandomSourceSize);
-    GuestPtr<effects::RandomSource> source(platform::OperatorNew(effects::kRandomSourceSize));
+    static_assert(sizeof(platform::RandomSource) == platform::kRandomSourceSize);
+    GuestPtr<platform::RandomSource> source(platform::OperatorNew(platform::kRandomSourceSize));
     source->index = platform::kMersenneTwisterUnseeded;
     source->classWord = NetRandomSourceClass();
     match->generator = source.Address();

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/effects/random_source.h"
+#include "game/platform/random_source.h"
 #include "game/online/net/net_match.h"
 #include "game/online/net/receive_queue.h"
 #include "game/platform/image_constants.h"
@@ -228,7 +228,7 @@ GuestAddress CreatePeerLink(GuestPtr<PeerLink> link, GuestPtr<NetMatch> owner, G
     l.mode = mode;
     l.state = kLinkCreated;
     l.ownId =
-        static_cast<uint16_t>(CallVirtual<int32_t>(owner->generator, effects::kRandomSourceIntRangeSlot, 1, 65535));
+        static_cast<uint16_t>(CallVirtual<int32_t>(owner->generator, platform::kRandomSourceIntRangeSlot, 1, 65535));
     InitPacketQueue(link);
     for (auto& event : l.events) event.kind = 0xFFFFFFFFu;
     l.eventMask = static_cast<int32_t>(kLinkEventEntries - 1);
@@ -447,7 +447,7 @@ uint32_t HandlePing(GuestPtr<PeerLink> link, GuestAddress packet, uint32_t lengt
 GUEST_ROUTINE_AT(0x82183638, HandlePing);
 
 void SendHello(GuestPtr<PeerLink> link) {
-    uint32_t number = CallVirtual<uint32_t>(link->owner->generator, effects::kRandomSourceNextValueSlot);
+    uint32_t number = CallVirtual<uint32_t>(link->owner->generator, platform::kRandomSourceNextValueSlot);
     link->helloNonce = number % 65535u;
     GuestStackFrame frame(sizeof(HelloPacket));
     GuestPtr<HelloPacket> hello = frame.Alloc<HelloPacket>();

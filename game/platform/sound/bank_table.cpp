@@ -5,7 +5,7 @@
 
 #include "game/platform/memory.h"
 #include "game/platform/sound/counted_array.h"
-#include "game/sound/shared_buffer.h"
+#include "game/platform/sound/shared_buffer.h"
 
 namespace game::platform {
 

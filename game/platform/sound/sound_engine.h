@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/sound/shared_buffer.h"
+#include "game/platform/sound/shared_buffer.h"
 #include "guest/kit.h"
 
 namespace game::platform {

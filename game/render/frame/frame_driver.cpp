@@ -2,7 +2,7 @@
 #include "game/render/frame/frame_driver.h"
 
 #include "game/framework/debugtext/debug_text.h"
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/input/pad_state.h"
 #include "game/platform/timer.h"
 #include "game/render/device/device_frame.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "game/camera/blend_set.h"
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/platform/memory.h"
 #include "game/render/device/device_wrapper.h"
 #include "game/render/instances/environment_model.h"

@@ -2,7 +2,7 @@
 #include "game/platform/image_constants.h"
 #include "game/render/frame/render_tasks.h"
 
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/framework/framework_data.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"

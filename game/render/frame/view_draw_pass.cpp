@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/render/device/device_wrapper.h"
 #include "game/render/instances/instance_draw.h"
 #include "game/render/model_instance.h"

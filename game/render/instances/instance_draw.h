@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/platform/image_constants.h"
 #include "game/render/frame_globals.h"
 #include "guest/kit.h"

@@ -1,7 +1,7 @@
 // Scene models drawn through the draw layers.
 #include "game/render/instances/layer_models.h"
 
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "game/render/view_records.h"

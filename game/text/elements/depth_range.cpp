@@ -3,7 +3,7 @@
 
 #include "game/camera/blend_set.h"
 #include "game/camera/camera_controller.h"
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/records/fighter_record.h"

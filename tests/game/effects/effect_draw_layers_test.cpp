@@ -3,9 +3,9 @@
 
 #include "game/camera/camera_pass.h"
 #include "game/effects/effect_draw_layers.h"
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/input/pad_state.h"
-#include "game/framework/lights/stage_environment.h"
+#include "game/render/lights/stage_environment.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "game/effects/random_source.h"
+#include "game/platform/random_source.h"
 #include "game/online/net/net_match.h"
 #include "game/framework/math_routines.h"
 #include "game/platform/image_constants.h"
@@ -12,6 +12,7 @@ namespace game::online_testing {
 namespace {
 
 using namespace game::effects;
+using namespace game::platform;
 
 // The 1998 reference generator seeded with 4357, as a reference for draws.
 struct ReferenceMt {

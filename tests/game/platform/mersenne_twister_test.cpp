@@ -1,7 +1,7 @@
 #include <random>
 #include <sstream>
 
-#include "game/effects/random_source.h"
+#include "game/platform/random_source.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/mersenne_twister.h"
 #include "support/guest_fixture.h"

@@ -12,7 +12,7 @@
 #include "game/framework/file_load_task.h"
 #include "game/framework/task.h"
 #include "game/frontend/hud/fight_hud.h"
-#include "game/framework/lights/stage_environment.h"
+#include "game/render/lights/stage_environment.h"
 #include "game/progress/stage_load.h"
 #include "game/progress/transition.h"
 #include "game/records/game_state.h"

@@ -9,7 +9,7 @@
 #include "game/camera/camera_node.h"
 #include "game/framework/accessors.h"
 #include "game/platform/image_constants.h"
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/render/view_records.h"
 #include "game/render/frame/view_setup.h"
 #include "render_fixture.h"

@@ -11,7 +11,7 @@
 #include "game/camera/camera_controller.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/file_load_task.h"
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"
 #include "game/platform/files/archive.h"

@@ -1,6 +1,6 @@
 // The fight layer element and its layer-fade companion through the task
 // runner.
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/framework/math_routines.h"
 #include "game/records/fighter_record.h"
 #include "game/text/elements/fight_layer.h"

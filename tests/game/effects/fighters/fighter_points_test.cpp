@@ -1,3 +1,4 @@
+#include "game/fight/records/fighter_constants.h"
 #include "game/effects/fighters/fighter_points.h"
 
 #include "game/fight/ground/ground.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "game/effects/stage/ambient_effects.h"
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

@@ -12,7 +12,7 @@
 #include "game/effects/stage/force_fields.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/ground/ground_contact.h"
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "../tasks/fight_task_fixture.h"
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/ground/ground_contact.h"
 #include "game/fight/tasks/pair_step.h"

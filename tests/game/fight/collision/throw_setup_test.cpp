@@ -1,4 +1,5 @@
 #include "../records/fighter_fixture.h"
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/collision/throw_setup.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/tasks/match_support.h"

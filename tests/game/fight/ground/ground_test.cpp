@@ -1,3 +1,4 @@
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/ground/ground.h"
 
 #include <cmath>

@@ -5,11 +5,12 @@
 
 #include <cstring>
 
+#include "game/fight/records/fighter_constants.h"
 #include "game/effects/fighters/fighter_points.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/ground/ground_contact.h"
 #include "game/fight/ground/stage_contacts.h"
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"

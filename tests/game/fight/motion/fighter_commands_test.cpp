@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../records/fighter_fixture.h"
+#include "game/fight/records/fighter_constants.h"
 #include "game/camera/camera_classes.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_node.h"

@@ -8,6 +8,7 @@
 
 #include "../ground/ground_fixture.h"
 #include "../records/fighter_fixture.h"
+#include "game/fight/records/fighter_constants.h"
 #include "game/effects/fighters/character_effects.h"
 #include "game/fight/motion/hit_chain.h"
 #include "game/fight/motion/motion_commands.h"

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "../records/fighter_fixture.h"
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/motion/hit_launch.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/framework/accessors.h"

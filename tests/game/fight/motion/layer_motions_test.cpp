@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../tasks/fight_task_fixture.h"
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/motion/layer_motions.h"
 #include "game/fight/records/slot_values.h"
 #include "game/fight/tasks/fighter_data_swap.h"

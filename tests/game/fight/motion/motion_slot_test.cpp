@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "../records/fighter_fixture.h"
+#include "game/fight/records/fighter_constants.h"
 #include "game/effects/fighters/event_stream.h"
 #include "game/effects/fighters/fighter_script.h"
 #include "game/fight/collision/collision_parts.h"

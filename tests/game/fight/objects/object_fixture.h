@@ -13,7 +13,7 @@
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_face.h"
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/records/game_state.h"
 #include "game/render/frame/view_setup.h"
 #include "game/render/view_records.h"

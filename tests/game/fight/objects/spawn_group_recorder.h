@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/effects/fighters/event_stream.h"
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/framework/task.h"
 #include "game/records/game_state.h"
 #include "game/render/view_records.h"

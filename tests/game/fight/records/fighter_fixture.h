@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game/fight/records/fighter_constants.h"
 #include "game/records/fighter_record.h"
 #include "support/guest_fixture.h"
 

@@ -4,6 +4,7 @@
 
 #include "../objects/spawn_group_recorder.h"
 #include "fighter_fixture.h"
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/records/fighter_life.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/framework/math_native.h"

@@ -1,5 +1,6 @@
 // The full fighter reset and its entry points.
 #include "../tasks/fight_task_fixture.h"
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/motion/fighter_handlers.h"
 #include "game/fight/motion/layer_motions.h"
 #include "game/fight/motion/motion_commands.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "fighter_fixture.h"
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/motion/layer_motions.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/records/fighter_record.h"

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/motion/motion.h"
 #include "game/fight/skeleton/pose_data.h"

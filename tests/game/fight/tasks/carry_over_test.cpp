@@ -1,6 +1,7 @@
 // Carry-over between matches: the life refills and bonuses, the saved and
 // restored selections, and the run and best times of the timed courses.
 #include "../records/fighter_fixture.h"
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/opponent_rules.h"

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "fight_task_fixture.h"
+#include "game/fight/records/fighter_constants.h"
 #include "game/effects/fighters/ground_effects.h"
 #include "game/fight/motion/pad_input.h"
 #include "game/fight/records/fighter_reset.h"

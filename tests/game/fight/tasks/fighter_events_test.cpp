@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fight_task_fixture.h"
+#include "game/fight/records/fighter_constants.h"
 #include "game/camera/blend_set.h"
 #include "game/camera/camera_work.h"
 #include "game/fight/motion/hit_chain.h"

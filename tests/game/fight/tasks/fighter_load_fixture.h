@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/motion/layer_motions.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/records/character_info.h"

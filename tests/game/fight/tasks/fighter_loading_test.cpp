@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fighter_load_fixture.h"
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/collision/collision_shapes.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

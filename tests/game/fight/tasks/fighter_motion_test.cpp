@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "../records/fighter_fixture.h"
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/tasks/fighter_motion.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/framework/math_routines.h"

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "../ground/stage_fixture.h"
+#include "game/fight/records/fighter_constants.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/pair_step.h"
 #include "game/framework/accessors.h"

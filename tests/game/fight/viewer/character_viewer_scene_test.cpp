@@ -18,7 +18,7 @@
 #include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scenes/scene_state.h"
 #include "game/framework/debugtext/debug_text.h"
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/menus/menu_screens.h"

@@ -9,7 +9,7 @@
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/input/pad_state.h"

@@ -26,7 +26,7 @@
 #include "game/flow/scenes/scene_task.h"
 #include "game/flow/scenes/staged_scenes.h"
 #include "game/framework/fade.h"
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/framework/random.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"

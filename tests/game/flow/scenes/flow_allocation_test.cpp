@@ -30,7 +30,7 @@
 #include "game/flow/scenes/staged_scenes.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/records/records_screens.h"
 #include "game/frontend/records_tables.h"

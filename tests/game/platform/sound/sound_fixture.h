@@ -8,7 +8,7 @@
 #include <fstream>
 #include <memory>
 
-#include "game/sound/shared_buffer.h"
+#include "game/platform/sound/shared_buffer.h"
 #include "runtime/vfs.h"
 #include "standins/audio/control.h"
 #include "standins/xapi/file.h"

@@ -15,7 +15,7 @@
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/render/frame/frame_driver.h"
 #include "game/render/frame_globals.h"
 #include "game/render/model_instance.h"

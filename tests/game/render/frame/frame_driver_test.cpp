@@ -2,7 +2,7 @@
 // display-event callback and the view set-up.
 #include <vector>
 
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/timer.h"

@@ -15,7 +15,7 @@
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/framework_data.h"
 #include "game/main/game_main.h"
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/platform/files/archive_mount.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../device/device_fixture.h"
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/platform/image_constants.h"
 #include "game/render/frame_globals.h"
 #include "game/render/instances/instance_draw.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../frame/frame_fakes.h"
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"

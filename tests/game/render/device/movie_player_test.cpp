@@ -2,12 +2,12 @@
 #include <string>
 
 #include "game/platform/image_constants.h"
-#include "game/platform/movie_player.h"
+#include "game/render/device/movie_player.h"
 #include "game/platform/sound/audio_device.h"
 #include "game/platform/sound/music_player_watcher.h"
 #include "game/render/device/device_wrapper.h"
 #include "game/render/device/frame_target.h"
-#include "sound/sound_fixture.h"
+#include "../../platform/sound/sound_fixture.h"
 #include "standins/graphics/d3d.h"
 #include "standins/video/video_player.h"
 #include "support/log_capture.h"

@@ -9,6 +9,7 @@
 #include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
+// keeps the namespace of its first place: its routines' placeholder addresses follow their names
 namespace game::platform {
 
 // The caller's playback parameters.

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "game/framework/framework_data.h"
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"

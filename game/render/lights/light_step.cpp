@@ -4,12 +4,13 @@
 #include <cstring>
 
 #include "game/camera/camera_node.h"
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/framework/math_native.h"
-#include "game/framework/lights/stage_environment.h"
+#include "game/render/lights/stage_environment.h"
 #include "game/render/view_records.h"
 #include "game/render/frame/view_setup.h"
 
+// keeps the namespace of its first place: its routines' placeholder addresses follow their names
 namespace game::framework {
 
 namespace {

@@ -6,11 +6,12 @@
 #include <cmath>
 
 #include "game/framework/framework_data.h"
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/task.h"
 #include "game/render/view_records.h"
 
+// keeps the namespace of its first place: its routines' placeholder addresses follow their names
 namespace game::framework {
 
 using native::Vec4;

@@ -1,5 +1,6 @@
-#include "game/sound/shared_buffer.h"
+#include "game/platform/sound/shared_buffer.h"
 
+// keeps the namespace of its first place: its routines' placeholder addresses follow their names
 namespace game::sound {
 
 void CopyArrayHeader(GuestPtr<SharedBuffer> destination, GuestPtr<SharedBuffer> source) {

@@ -1,5 +1,5 @@
 #include "game/platform/image_constants.h"
-#include "game/platform/movie_player.h"
+#include "game/render/device/movie_player.h"
 
 #include <cmath>
 #include <cstring>
@@ -13,6 +13,7 @@
 #include "standins/graphics/d3d.h"
 #include "standins/video/video_player.h"
 
+// keeps the namespace of its first place: its routines' placeholder addresses follow their names
 namespace game::platform {
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <tuple>
 
-#include "game/effects/random_source.h"
+#include "game/platform/random_source.h"
 #include "game/online/net/net_match.h"
 #include "game/framework/math_routines.h"
 #include "game/platform/image_constants.h"
@@ -15,6 +15,7 @@ namespace {
 
 using namespace guest;
 using namespace game::effects;
+using namespace game::platform;
 using game::framework::Float4;
 
 constexpr GuestAddress kRawSlot = 0x82300100;     // a source's slot 3

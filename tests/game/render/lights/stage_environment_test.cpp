@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "game/framework/fade.h"
-#include "game/framework/lights/light_records.h"
-#include "game/framework/lights/stage_environment.h"
+#include "game/render/lights/light_records.h"
+#include "game/render/lights/stage_environment.h"
 #include "support/guest_fixture.h"
 #include "support/log_capture.h"
 

@@ -3,9 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/framework/task.h"
 
+// keeps the namespace of its first place: its routines' placeholder addresses follow their names
 namespace game::framework {
 
 namespace {

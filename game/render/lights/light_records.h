@@ -12,6 +12,7 @@
 #include "game/records/data_pages.h"
 #include "guest/kit.h"
 
+// keeps the namespace of its first place: its routines' placeholder addresses follow their names
 namespace game::framework {
 
 struct TaskNode;

@@ -9,9 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "guest/kit.h"
 
+// keeps the namespace of its first place: its routines' placeholder addresses follow their names
 namespace game::framework {
 
 inline constexpr uint32_t kEnvironmentItemCapacity = 32;

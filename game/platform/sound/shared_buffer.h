@@ -9,6 +9,7 @@
 
 #include "guest/kit.h"
 
+// keeps the namespace of its first place: its routines' placeholder addresses follow their names
 namespace game::sound {
 
 struct SharedBufferStorage {

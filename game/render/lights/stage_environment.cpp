@@ -1,5 +1,5 @@
 // The stage environment.
-#include "game/framework/lights/stage_environment.h"
+#include "game/render/lights/stage_environment.h"
 
 #include <cmath>
 #include <cstring>
@@ -8,6 +8,7 @@
 #include "game/framework/math_routines.h"
 #include "zuk/log.h"
 
+// keeps the namespace of its first place: its routines' placeholder addresses follow their names
 namespace game::framework {
 
 namespace {

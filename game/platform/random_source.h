@@ -1,6 +1,7 @@
 // Random source objects: polymorphic generators in guest memory reached
 // through their class table (slot 3 gives the next raw 32-bit value). The
-// record is the platform's Mersenne-Twister generator (one implementation).
+// record is the platform's Mersenne-Twister generator (one implementation),
+// whose class table and the net match's derived one hold these draws.
 #pragma once
 
 #include <cstdint>
@@ -13,11 +14,11 @@ namespace game::framework {
 struct Float4;
 }
 
-namespace game::effects {
+namespace game::platform {
 
 // The record of every random source: the generator's class word, state and
 // position.
-using RandomSource = platform::MersenneTwister;
+using RandomSource = MersenneTwister;
 
 inline constexpr uint32_t kRandomSourceDeleteSlot = 0;
 inline constexpr uint32_t kRandomSourceIntRangeSlot = 2;
@@ -32,17 +33,6 @@ inline constexpr uint32_t kRandomSourceSize = 2504;
 // net match's table at 0x8200EEE8, stay 0).
 inline constexpr uint32_t kNetRandomSourceClassWords = 10;
 
-// A unit draw: the source's next raw value, taken unsigned, rounded to single
-// precision, times the unit scale (in double precision), rounded to single.
-float RandomSourceUnit(GuestAddress source);  // also called GeneratorNextFloat
-// out.x, out.y, out.z = the source's float draw of in.x, in.y, in.z (slot 4,
-// in that order); out.w is left as it is.
-void RandomSourceScaleFloat3(GuestAddress source, GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> in);
-// out.x, y, z, w = four float draws (slot 5), in that order.
-void RandomSourceFloat4(GuestAddress source, GuestPtr<framework::Float4> out);
-// Slot 0 of the base class: puts the base class table back; frees the object
-// when bit 0 of flags is set. Returns the object.
-GuestAddress DestroyRandomSource(GuestAddress source, uint32_t flags);
 // low + (raw value mod (high - low)), the remainder unsigned, so high itself
 // is never drawn and high < low works on the unsigned range; a range of 0 is
 // outside the contract (guest 0x82181210; also called RandomSourceIntRange).
@@ -57,4 +47,20 @@ void RandomSourceVector3(GuestAddress source, GuestPtr<framework::Float4> out);
 // out.x, y, z, w = the scaled draw (slot 4) of scale.x, y, z, w, four calls
 // in that order (guest 0x821813E8; also called RandomSourceScaleFloat4).
 void RandomSourceVector4Scaled(GuestAddress source, GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> scale);
+}  // namespace game::platform
+
+// keeps the namespace of its first place: its routines' placeholder addresses follow their names
+namespace game::effects {
+
+// A unit draw: the source's next raw value, taken unsigned, rounded to single
+// precision, times the unit scale (in double precision), rounded to single.
+float RandomSourceUnit(GuestAddress source);  // also called GeneratorNextFloat
+// out.x, out.y, out.z = the source's float draw of in.x, in.y, in.z (slot 4,
+// in that order); out.w is left as it is.
+void RandomSourceScaleFloat3(GuestAddress source, GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> in);
+// out.x, y, z, w = four float draws (slot 5), in that order.
+void RandomSourceFloat4(GuestAddress source, GuestPtr<framework::Float4> out);
+// Slot 0 of the base class: puts the base class table back; frees the object
+// when bit 0 of flags is set. Returns the object.
+GuestAddress DestroyRandomSource(GuestAddress source, uint32_t flags);
 }  // namespace game::effects

@@ -3,14 +3,15 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/framework/lights/light_records.h"
+#include "game/render/lights/light_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
-#include "game/input/pad_state.h"
+#include "game/records/pad_time.h"
 #include "game/records/named_arenas.h"
 #include "game/render/view_records.h"
 
+// keeps the namespace of its first place: its routines' placeholder addresses follow their names
 namespace game::framework {
 
 namespace {

@@ -1,7 +1,7 @@
 // The per-frame step of the environment and its lights, and the fog.
 #include <cmath>
 
-#include "game/framework/lights/stage_environment.h"
+#include "game/render/lights/stage_environment.h"
 #include "game/render/frame/view_setup.h"
 #include "light_fixture.h"
 

@@ -58,7 +58,7 @@ void UpdateMovieMode(GuestPtr<TaskNode> node) {
         GuestPtr<framework::NamedArena> arena0 = GetNamedArena(0);
         const int32_t remaining = arena0->remaining;
         CallRegistered<&frontend::InitBumpArena>(frontend::MovieBuffer(), static_cast<uint32_t>(arena0->base),
-                                               remaining > 0 ? static_cast<uint32_t>(remaining) : 0u);
+                                                 remaining > 0 ? static_cast<uint32_t>(remaining) : 0u);
         CallRegistered<&frontend::SpawnMovieTask>(
             frontend::kMovieBufferRecordAddress, static_cast<int32_t>(w->movie),
             node.Address() + framework::kTaskWorkOffset + offsetof(MovieModeWork, handle), 0u, 0u, kMovieWidth,

@@ -324,7 +324,7 @@ void PlayCameraTrackSegments(GuestPtr<TrackCameraWork> work) {
     CameraStateWords& words = *GetCameraStateWords();
     if (s != words.lastTrackSegment && DescriptorKind(header, s) == 2 &&
         CameraGetDominantChildClass(MainCameraController()) == 7)
-        render::StartScreenEffectTask(flow::GetNamedArena(14)->base, LoadFloat(flow::kTransitionArgumentAddress));
+        render::StartScreenEffectTask(flow::GetNamedArena(14)->base, LoadFloat(render::kTransitionArgumentAddress));
     words.lastTrackSegment = s;
     const GuestAddress segment = work->trackSegments[s];
     const int32_t count = static_cast<int32_t>(KeyCount(segment));

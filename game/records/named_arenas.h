@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/platform/image_constants.h"
 #include "game/records/data_pages.h"
 #include "guest/kit.h"
 
@@ -71,8 +70,5 @@ inline constexpr GuestAddress kSceneParentTaskAddress = kSceneFlowDataPage;
 inline GuestPtr<framework::TaskNode> SceneParentTask() {
     return GuestPtr<framework::TaskNode>(Load32(kSceneParentTaskAddress));
 }
-
-// Game-image float: the screen transition's argument.
-inline constexpr GuestAddress kTransitionArgumentAddress = image::kAt82004194;
 
 }  // namespace game::flow

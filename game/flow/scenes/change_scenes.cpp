@@ -83,7 +83,7 @@ constexpr GuestAddress kFogSavedAddress = kSceneFlowDataPage + 0x100;
 SceneStepWords& Steps() { return *GetSceneStepWords(); }
 
 void StartTransition() {
-    render::StartScreenEffectTask(GetNamedArena(14)->base, LoadFloat(kTransitionArgumentAddress));
+    render::StartScreenEffectTask(GetNamedArena(14)->base, LoadFloat(render::kTransitionArgumentAddress));
 }
 
 camera::NodePtr CloseChild() {

@@ -18,7 +18,7 @@ namespace {
 constexpr int32_t kMaxStateFrames = 9999999;
 
 void StartScreenTransition() {
-    render::StartScreenEffectTask(GetNamedArena(14)->base, LoadFloat(kTransitionArgumentAddress));
+    render::StartScreenEffectTask(GetNamedArena(14)->base, LoadFloat(render::kTransitionArgumentAddress));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/render/draw/strip_recorders.h"
+#include "game/platform/image_constants.h"
 #include "guest/kit.h"
 
 namespace game::framework {
@@ -75,5 +76,9 @@ void ScreenEffectStart(GuestPtr<framework::TaskNode> task);
 void ScreenEffectRequestCapture(GuestPtr<framework::TaskNode> task);
 void ScreenEffectWaitCapture(GuestPtr<framework::TaskNode> task);
 void ScreenEffectFade(GuestPtr<framework::TaskNode> task);
+
+// Game-image float: the screen transition's argument, which the scene changes
+// and the camera tracks hand to the screen effect task.
+inline constexpr GuestAddress kTransitionArgumentAddress = image::kAt82004194;
 
 }  // namespace game::render

@@ -16,7 +16,6 @@
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
 #include "game/render/frame/screen_effect.h"
-#include "game/render/frame/screen_effect.h"
 #include "game/render/frame_globals.h"
 #include "game/text/hud_popup.h"
 #include "support/character_tables.h"
@@ -72,7 +71,7 @@ protected:
         task->descriptor = framework::kGenericTaskDescriptorAddress;
         framework::RestartTask(task, 0, 0, GUEST_ADDRESS_OF(SceneTaskUpdate), 0);
         flow::GetNamedArena(14)->base = 0x20800000;
-        StoreFloat(flow::kTransitionArgumentAddress, 0.75f);  // sentinel image constant
+        StoreFloat(render::kTransitionArgumentAddress, 0.75f);  // sentinel image constant
     }
     ~SceneStateTest() override {
         g_calls = nullptr;

@@ -21,7 +21,6 @@
 #include "game/platform/memory.h"
 #include "game/progress/session.h"
 #include "game/progress/system_jobs.h"
-#include "game/progress/system_jobs.h"
 #include "game/records/named_arenas.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/frame_globals.h"

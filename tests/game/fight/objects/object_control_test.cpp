@@ -9,8 +9,6 @@
 #include "game/fight/motion/motion_slot.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/records/cycle_counters.h"
-#include "game/fight/records/cycle_counters.h"
-#include "game/fight/skeleton/chain_pool.h"
 #include "game/fight/skeleton/chain_pool.h"
 #include "game/framework/arena.h"
 #include "game/framework/task.h"

@@ -24,7 +24,6 @@
 #include "game/records/named_arenas.h"
 #include "game/text/text_tables.h"
 #include "mode_task_fixture.h"
-#include "mode_task_fixture.h"
 #include "support/fake_routine.h"
 #include "support/log_capture.h"
 

@@ -22,7 +22,6 @@
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
 #include "mode_task_fixture.h"
-#include "mode_task_fixture.h"
 #include "support/fake_routine.h"
 #include "support/log_capture.h"
 

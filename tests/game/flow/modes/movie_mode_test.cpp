@@ -17,7 +17,6 @@
 #include "game/records/named_arenas.h"
 #include "game/sound/sound_requests.h"
 #include "mode_task_fixture.h"
-#include "mode_task_fixture.h"
 #include "support/fake_routine.h"
 
 using namespace flow_testing;

@@ -40,7 +40,6 @@
 #include "game/text/elements/debug_labels.h"
 #include "game/text/text_tables.h"
 #include "mode_task_fixture.h"
-#include "mode_task_fixture.h"
 #include "support/fake_routine.h"
 #include "support/log_capture.h"
 

@@ -19,7 +19,6 @@
 #include "game/render/frame_globals.h"
 #include "game/text/hud_popup.h"
 #include "support/character_tables.h"
-#include "support/character_tables.h"
 #include "support/fake_routine.h"
 #include "support/hud_wipe.h"
 

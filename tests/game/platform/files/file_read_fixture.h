@@ -18,7 +18,6 @@
 #include "game/records/read_completion.h"
 #include "runtime/vfs.h"
 #include "standins/xapi/file.h"
-#include "standins/xapi/file.h"
 #include "support/guest_fixture.h"
 #include "support/wait_until.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/records/game_state.h"
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/framework/math_routines.h"
 
 namespace game::camera {
@@ -156,7 +156,7 @@ void BlendSetSetCrossShift(BlendSetPtr set, float value) { set->crossShift = val
 GUEST_ROUTINE(BlendSetSetCrossShift);
 
 void UpdateBlendSet(BlendSetPtr set) {
-    if (fight::GetFieldAt40(flow::kSceneKindWordAddress) == 1) return;
+    if (framework::GetFieldAt40(flow::kSceneKindWordAddress) == 1) return;
     int32_t dominant = BlendSetFindDominantChild(set);
     int32_t enable = set->childUpdatesEnabled;
     for (uint32_t slot = 0; slot < kBlendSetChildCount; ++slot) {

@@ -3,7 +3,7 @@
 
 #include "game/camera/camera_work.h"
 #include "game/records/game_state.h"
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
@@ -68,7 +68,7 @@ void RunCameraWorkPass() {
     ControllerPtr controller = CameraControllerAt(v);
     Store32(kActiveCameraControllerAddress, controller.Address());
     controller->viewRecord = render::ViewRecordAt(v).Address();
-    if (fight::GetFieldAt40(flow::kSceneKindWordAddress) == 1) return;
+    if (framework::GetFieldAt40(flow::kSceneKindWordAddress) == 1) return;
     GuestPtr<CameraWorkTable> table = GetCameraWorkTable();
     for (int32_t i = 0; i < static_cast<int32_t>(kPermanentCameraWorkSlot); ++i) {
         if (!CameraGetChild(ActiveCameraController(), i)) continue;

@@ -10,7 +10,7 @@
 #include "game/camera/directed_works.h"
 #include "game/camera/fight_camera.h"
 #include "game/records/game_state.h"
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/framework/offset_table.h"
 #include "game/input/pad_state.h"
 #include "game/input/rumble.h"
@@ -25,7 +25,7 @@ namespace {
 using fight::FighterRecord;
 
 using fight::GameHoldWord;
-int32_t GameHoldWordOrFlags() { return fight::GetFieldAt32OrFlags(flow::kSceneKindWordAddress); }
+int32_t GameHoldWordOrFlags() { return framework::GetFieldAt32OrFlags(flow::kSceneKindWordAddress); }
 
 NodePtr ClassOneNode(int32_t slot) { return NodePtr(GetClassOneNode(MainCameraController().Address(), slot)); }
 

@@ -67,15 +67,15 @@ uint32_t CreatePadDevices() {
     GuestPtr<PadDeviceManager> manager(OperatorNew(sizeof(PadDeviceManager)));
     ConstructPadDeviceManager(manager);
     Store32(kPadManager, manager.Address());
-    GuestPtr<render::WordVector> devices = ToGuest(&manager->devices);
-    render::VectorReserveWords(devices, kPadDeviceCount);
+    GuestPtr<platform::WordVector> devices = ToGuest(&manager->devices);
+    platform::VectorReserveWords(devices, kPadDeviceCount);
     GuestStackFrame frame(16);
     GuestPtr<be<uint32_t>> word = frame.Alloc<be<uint32_t>>();
     for (uint32_t i = 0; i < kPadDeviceCount; ++i) {
         GuestPtr<PadDevice> device(OperatorNew(sizeof(PadDevice)));
         ConstructPadDevice(device);
         *word = device.Address();
-        render::VectorPushBackWord(devices, word.Address());
+        platform::VectorPushBackWord(devices, word.Address());
         device->userIndex = static_cast<int32_t>(i);
         device->connected = 0;
     }

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "game/platform/image_constants.h"
-#include "game/render/word_vector.h"
+#include "game/platform/word_vector.h"
 #include "guest/kit.h"
 
 namespace game::online {
@@ -111,14 +111,14 @@ static_assert(offsetof(PadDevice, gamepad) == 0x18A);
 static_assert(sizeof(PadDevice) == 0x198);
 
 struct PadDeviceManager {
-    render::WordVector devices;  // +0x00  the four devices in user-index order
-    uint8_t pad_0C[4];           // +0x0C
-    be<uint64_t> stamp;          // +0x10  counter value of the last poll
-    be<float> firstRepeatDelay;  // +0x18  seconds
-    be<float> repeatInterval;    // +0x1C  seconds
-    be<float> deadZone;          // +0x20  0..1
-    be<float> tuning[4];         // +0x24  not read by the base poll
-    be<int32_t> tuningCount;     // +0x34  3
+    platform::WordVector devices;  // +0x00  the four devices in user-index order
+    uint8_t pad_0C[4];             // +0x0C
+    be<uint64_t> stamp;            // +0x10  counter value of the last poll
+    be<float> firstRepeatDelay;    // +0x18  seconds
+    be<float> repeatInterval;      // +0x1C  seconds
+    be<float> deadZone;            // +0x20  0..1
+    be<float> tuning[4];           // +0x24  not read by the base poll
+    be<int32_t> tuningCount;       // +0x34  3
 };
 static_assert(offsetof(PadDeviceManager, stamp) == 0x10);
 static_assert(offsetof(PadDeviceManager, firstRepeatDelay) == 0x18);

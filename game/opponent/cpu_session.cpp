@@ -5,7 +5,7 @@
 #include "game/opponent/cpu_session.h"
 
 #include "game/effects/stage/stage_edges.h"
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/framework/math_native.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/random.h"
@@ -268,7 +268,7 @@ void ChooseCpuLevelForMode(GuestAddress record) {
                 if (sub == 50) s += r->modeLevelOffset;
                 if (!pair(37, 38, s)) return;
             } else if (v >= 8 && v <= 10) {
-                const int32_t w = fight::WrapIntoRange(sub, 120, 91);
+                const int32_t w = framework::WrapIntoRange(sub, 120, 91);
                 if (!pair(39 + 2 * (v - 8), 40 + 2 * (v - 8), w - 1)) return;
             } else {
                 r->level = 8;

@@ -1,7 +1,7 @@
 // The data pages of the game's areas: the 64 KiB pages below the heap where
 // each area keeps the words no image address is known for. Each page is named
 // once here, in its owner's namespace; the owner's records lie in it
-// (game/platform/data_pages.h lists them all and checks their order).
+// (the platform's list of data pages names them all and checks their order).
 #pragma once
 
 #include "guest/kit.h"

@@ -209,13 +209,15 @@ uint32_t EntryExtent(GuestPtr<platform::ResourceTable> table, uint32_t index, Gu
 // The scene node of a mesh's first binding, or 0.
 GuestPtr<SceneNode> FirstBindingNode(GuestPtr<ModelMesh> mesh) {
     if (!mesh) return nullptr;
-    const WordVector& b = mesh->bindings.items;
+    const platform::WordVector& b = mesh->bindings.items;
     if (b.end == b.begin) return nullptr;
     GuestPtr<MeshNodeBinding> binding(Load32(b.begin));
     return binding ? binding->node : GuestPtr<SceneNode>(nullptr);
 }
 
-uint32_t MeshListCount(GuestPtr<ModelResource> model) { return VectorWordCount(model->elementLists[kMeshList].items); }
+uint32_t MeshListCount(GuestPtr<ModelResource> model) {
+    return platform::VectorWordCount(model->elementLists[kMeshList].items);
+}
 GuestPtr<ModelMesh> MeshAt(GuestPtr<ModelResource> model, uint32_t i) {
     return GuestPtr<ModelMesh>(ElementListEntry(model, kMeshList, static_cast<int32_t>(i)));
 }
@@ -238,8 +240,8 @@ void BuildMaterials(GuestPtr<ModelInstance> instance, GuestPtr<VmpBlock> vmp, Gu
         CallVirtual<void>(m.Address(), kParamBlockSlotCopy, source, 1u);
         for (uint32_t c = 0; c < MeshListCount(model); ++c) {
             GuestPtr<ModelMesh> mesh = MeshAt(model, c);
-            const WordVector& groups = mesh->drawGroups.items;
-            for (uint32_t g = 0; g < VectorWordCount(groups); ++g) {
+            const platform::WordVector& groups = mesh->drawGroups.items;
+            for (uint32_t g = 0; g < platform::VectorWordCount(groups); ++g) {
                 GuestPtr<MeshDrawGroup> group(Load32(groups.begin + 4 * g));
                 if (group && group->material == source)
                     SetDrawGroupOverride(mesh, static_cast<int32_t>(g), m.Address());
@@ -366,7 +368,7 @@ void DestroyModelInstance(GuestPtr<ModelInstance> instance) {
                 const GuestAddress s = skin.Address();
                 FreeWord(s + offsetof(CpuSkinMesh, sourceVertices));
                 FreeWord(s + offsetof(CpuSkinMesh, drawableVertices));
-                VectorEraseAll(GuestPtr<WordVector>(s + offsetof(CpuSkinMesh, triangleOrder)));
+                platform::VectorEraseAll(GuestPtr<platform::WordVector>(s + offsetof(CpuSkinMesh, triangleOrder)));
                 FreeWord(s + offsetof(CpuSkinMesh, triangles));
                 FreeWord(s + offsetof(CpuSkinMesh, boneMatrices));
                 FreeWord(s + offsetof(CpuSkinMesh, bindMatrices));

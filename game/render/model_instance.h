@@ -15,7 +15,7 @@
 #include "game/platform/image_constants.h"
 #include "game/render/materials/param_block.h"
 #include "game/render/model/scene_node.h"
-#include "game/render/word_vector.h"
+#include "game/platform/word_vector.h"
 #include "guest/kit.h"
 
 namespace game::render {
@@ -136,14 +136,14 @@ GuestAddress VmpItemStreamEnd(GuestPtr<VmpBlock> block);
 
 // A CPU copy of a skinned mesh (40 bytes).
 struct CpuSkinMesh {
-    be<uint32_t> vertexCount;           // +0x00
-    be<GuestAddress> sourceVertices;    // +0x04  64 bytes each
-    be<GuestAddress> drawableVertices;  // +0x08  64 bytes each
-    be<GuestAddress> triangles;         // +0x0C  12 bytes each
-    WordVector triangleOrder;           // +0x10  triangle pointers in drawing order
-    be<uint32_t> reserved;              // +0x1C
-    be<GuestAddress> boneMatrices;      // +0x20  pointers to the bones' skinning matrices
-    be<GuestAddress> bindMatrices;      // +0x24  one Matrix44 per bone
+    be<uint32_t> vertexCount;            // +0x00
+    be<GuestAddress> sourceVertices;     // +0x04  64 bytes each
+    be<GuestAddress> drawableVertices;   // +0x08  64 bytes each
+    be<GuestAddress> triangles;          // +0x0C  12 bytes each
+    platform::WordVector triangleOrder;  // +0x10  triangle pointers in drawing order
+    be<uint32_t> reserved;               // +0x1C
+    be<GuestAddress> boneMatrices;       // +0x20  pointers to the bones' skinning matrices
+    be<GuestAddress> bindMatrices;       // +0x24  one Matrix44 per bone
 };
 static_assert(offsetof(CpuSkinMesh, triangleOrder) == 16 && offsetof(CpuSkinMesh, boneMatrices) == 32);
 static_assert(sizeof(CpuSkinMesh) == 40);

@@ -10,7 +10,7 @@
 #include "game/fight/motion/motion_slot.h"
 #include "game/fight/records/cycle_counters.h"
 #include "game/fight/records/fighter_variables.h"
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/framework/accessors.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"
@@ -561,7 +561,7 @@ int32_t EvaluateTableCondition(const Condition& c, uint32_t n) {
         case 57:
             return Truth(g->short22 == c.p(1));
         case 58:
-            return static_cast<int16_t>(IsFinalMatchReached());
+            return static_cast<int16_t>(framework::IsFinalMatchReached());
         case 59:
             return static_cast<int8_t>(g->byte14);
         case 60:
@@ -667,7 +667,7 @@ int32_t EvaluateTableCondition(const Condition& c, uint32_t n) {
         case 107:
             return Truth(static_cast<uint16_t>(f->colourA.get()) == c.u(1));
         case 108:
-            return static_cast<int16_t>(GetGameStateField());
+            return static_cast<int16_t>(framework::GetGameStateField());
         case 109: {
             const int32_t v = static_cast<int8_t>(g->outcomeCode);
             return Truth((v >= 1 && v <= 3) || v == 5);

@@ -8,7 +8,7 @@
 #include "game/camera/directed_works.h"
 #include "game/camera/fight_camera.h"
 #include "game/fight/practice/practice_mode.h"
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/scenes/scene_kind.h"
@@ -191,7 +191,7 @@ void SetUpDemonstration(GuestPtr<MoveListRecord> r, GuestPtr<FighterRecord> p, G
     p->controlMode = kDemonstrationStyle;
     r->placementFlag = 0;
     ApplyPlacement(r, p, q, kind);
-    CallRegistered<&ClearGameStateFighterFlag>(kGameStateBlock, p.Address());
+    CallRegistered<&framework::ClearGameStateFighterFlag>(kGameStateBlock, p.Address());
     p->holdFlag = 0;
     r->frameCounter = 0;
     ClearPad(p);
@@ -203,7 +203,7 @@ void SetUpDemonstration(GuestPtr<MoveListRecord> r, GuestPtr<FighterRecord> p, G
 
 void StopCheck(GuestPtr<MoveListRecord> r, GuestPtr<FighterRecord> p, GuestPtr<FighterRecord> q, int32_t state) {
     if ((Pressed(p) & kMoveListCloseBits) == 0) return;
-    CallRegistered<&SetGameStateFighterFlag>(kGameStateBlock, p.Address());
+    CallRegistered<&framework::SetGameStateFighterFlag>(kGameStateBlock, p.Address());
     p->holdFlag = 1;
     r->state = kMoveListMenu;
     p->controlMode = kPlayerStyle;

@@ -7,7 +7,7 @@
 #include "game/fight/objects/object_control.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/records/fighter_variables.h"
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/item_rules.h"
@@ -461,7 +461,7 @@ void PrepareNextMatch() {
             break;
         case kGameModeSurvival:
             if (game.word204 > 1) {
-                fight::SetGameSubMode(game.word1F0);
+                framework::SetGameSubMode(game.word1F0);
                 skipRound = true;
             }
             break;
@@ -475,7 +475,7 @@ void PrepareNextMatch() {
             break;
     }
     if (!skipRound) {
-        fight::SetGameStateShort1D2(1);
+        framework::SetGameStateShort1D2(1);
         if ((mode == kGameModeVersus || mode == kGameModeTeamVersus) && game.modeSetB != 0) {
             frontend::ResetFrontEndState();
             switch (CurrentStage()->stageId) {

@@ -3,7 +3,7 @@
 // configuration the demos and the menus write before a match.
 #include "game/camera/camera_commands.h"
 #include "game/fight/objects/object_control.h"
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/mode_start.h"
 #include "game/flow/match/fighter_fields.h"
@@ -95,7 +95,7 @@ void ConfigureMatch(int32_t attract, int32_t players, int32_t mode, int32_t char
     GameState& game = *GetGameState();
     game.modeSetB = 1;
     game.attractFlag = static_cast<int16_t>(attract);
-    fight::SetGameSubMode(1);
+    framework::SetGameSubMode(1);
     game.playerCount = static_cast<int16_t>(players);
     game.gameMode = static_cast<int16_t>(mode);
 

@@ -9,7 +9,7 @@
 
 #include "game/camera/camera_work.h"
 #include "game/records/game_state.h"
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/flow/match_records.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/round_states.h"
@@ -121,7 +121,7 @@ void ReleaseOnlineSceneObjects() {
         online::ReleaseNetPadArray(pads);
         Store32(input::kNetPadArray, 0);
     }
-    CallRegistered<&fight::SetModeFlagBits>(kSceneKindWordAddress, 0);
+    CallRegistered<&framework::SetModeFlagBits>(kSceneKindWordAddress, 0);
 }
 GUEST_ROUTINE_AT(0x821B1510, ReleaseOnlineSceneObjects);
 

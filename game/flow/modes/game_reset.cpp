@@ -3,7 +3,7 @@
 #include "game/camera/camera_work.h"
 #include "game/fight/objects/object_lists.h"
 #include "game/fight/records/fighter_reset.h"
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/fight/skeleton/pose_setup.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/character_tables.h"
@@ -124,7 +124,7 @@ void ResetGameSession() {
     game.short134 = 0;
 
     SetSceneState(kSceneStateIdle, -1);
-    fight::SetGameSubMode(1);
+    framework::SetGameSubMode(1);
     progress::ClearModeWord1560();
     game.restartWord = 0;
     game.word220 = -1;

@@ -2,7 +2,7 @@
 // manager's pad pass and the small mode routines.
 #include "game/flow/modes/mode_control.h"
 
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/modes/attract_modes.h"
 #include "game/flow/scene_records.h"
@@ -307,7 +307,7 @@ void DrawFighterDebugLabels() {
     // The blinks follow the frames the game steps, like the skip prompt's:
     // the debug text they print is simulation-side state.
     const uint32_t blank = input::PadTime()->frameCounter;
-    const bool captions = fight::OrFieldsAt4To12(GuestAddressOf(&game.sceneKind)) != 0;
+    const bool captions = framework::OrFieldsAt4To12(GuestAddressOf(&game.sceneKind)) != 0;
     for (int32_t i = 0; i < 2; ++i) {
         GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(i);
         const fight::FighterDebugLabel& label = f->debugLabel;

@@ -1,7 +1,7 @@
 // The attract and ending picture run (mode 9), element screen E's update and
 // the small mode routines beside them.
 #include "game/render/materials/texture_sets.h"
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/modes/front_modes.h"
 #include "game/flow/modes/mode_control.h"
@@ -77,7 +77,7 @@ void UpdatePictureSequence(GuestPtr<TaskNode> node) {
 GUEST_ROUTINE_AT(0x821D36F0, UpdatePictureSequence);
 
 void UpdateElementScreenE(GuestPtr<TaskNode> node) {
-    if (CallRegistered<&fight::TestRecordFlags120>(0u) != 0) return;
+    if (CallRegistered<&framework::TestRecordFlags120>(0u) != 0) return;
     if (static_cast<int32_t>(static_cast<uint32_t>(node->word44)) > 30 &&
         CallRegistered<&text::IsCharacterPresentationSkippable>() != 0 &&
         (CallRegistered<&text::IsCharacterPresentationFinished>() != 0 || PressedConfirm() == 1)) {

@@ -2,7 +2,7 @@
 // blinking start prompt and the lesson controller's notice box.
 #include "game/camera/camera_commands.h"
 #include "game/fight/motion/pad_input.h"
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scenes/character_scene.h"
@@ -164,7 +164,7 @@ void DrawNoticeBox() {
     } else if (kind == 4) {
         textId = Load32(kNoticeTextRoundEnded);
     }
-    if (CallRegistered<&fight::GetGameStateWord1230>() != 0) return;
+    if (CallRegistered<&framework::GetGameStateWord1230>() != 0) return;
     const GuestAddress text = CallRegistered<&text::LookupText>(textId, GetGameState()->textLanguage);
     const int32_t lines = CallRegistered<&text::SplitTextLines>(text, 0, 0);
     float slide = 0.0f;

@@ -2,7 +2,7 @@
 #include "game/camera/camera_commands.h"
 #include "game/camera/camera_work.h"
 #include "game/camera/viewer_cameras.h"
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/carry_over.h"
 #include "game/fight/tasks/scene_data.h"
@@ -460,7 +460,7 @@ int32_t SceneStateFight() {
                 game.timerSetting = game.timerSeconds;
                 break;
             case kGameModeMap: {
-                const int32_t held = fight::GetFieldAt32OrFlags(kSceneKindWordAddress);
+                const int32_t held = framework::GetFieldAt32OrFlags(kSceneKindWordAddress);
                 if (IsOptionPageOpen(35)) RunLessonStep();
                 if (held == 0 && game.roundResult == kRoundResultNone &&
                     CallRegistered<&progress::CountDownClock>(GuestPtr<progress::MatchClock>(timer), amount) == 1)

@@ -3,7 +3,7 @@
 #include "game/camera/directed_works.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/records/fighter_reset.h"
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/opponent_rules.h"
@@ -487,7 +487,7 @@ void Decide(GameState& game) {
             } else if (mode == kGameModeTeam || mode == kGameModeTeamVersus || mode == kGameModeMap) {
                 SetSceneState(kSceneStateTransition, kSceneStateFighterEntrance);
             } else if (mode == kGameModeSurvival) {
-                CallRegistered<&fight::SetGameSubMode>(game.word1F0);
+                CallRegistered<&framework::SetGameSubMode>(game.word1F0);
                 const int32_t k = CallRegistered<&fight::ChooseMatchStage>(-1);
                 if (k != CurrentStage()->stageKind) {
                     CurrentStage()->stageKind = CallRegistered<&fight::ChooseMatchStage>(-1);

@@ -5,7 +5,7 @@
 
 #include "game/camera/directed_works.h"
 #include "game/fight/motion/motion_slot.h"
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/mode_rules.h"
 #include "game/flow/match/fighter_fields.h"
@@ -209,9 +209,9 @@ void UpdateSceneTask() {
         TearDownOnlineMatch();
         return;
     }
-    fight::SetModeFlagBits(kSceneKindWordAddress, 1);
+    framework::SetModeFlagBits(kSceneKindWordAddress, 1);
     if (!ExchangeInput()) return;  // lock step: the peer's input for this frame is not there yet
-    fight::SetModeFlagBits(kSceneKindWordAddress, 0);
+    framework::SetModeFlagBits(kSceneKindWordAddress, 0);
     RunSceneStateMachine();
     CallRegistered<&fight::UpdateGameModeRules>();
     if (GetModeControl()->currentMode != kFlowModeMatch) return;
@@ -275,7 +275,7 @@ void TearDownOnlineMatch() {
         Store32(input::kNetPadArray, 0);
     }
     Store32(kStalledPeerFramesAddress, 0);
-    fight::SetModeFlagBits(kSceneKindWordAddress, 0);
+    framework::SetModeFlagBits(kSceneKindWordAddress, 0);
 }
 GUEST_ROUTINE_AT(0x821B23A0, TearDownOnlineMatch);
 

@@ -12,7 +12,7 @@
 #include "game/fight/objects/object_control.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/records/fighter_variables.h"
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
@@ -384,7 +384,7 @@ int32_t SceneStatePlayerSpotlight() {
     // While the record flags hold on frame 1 the count goes back to 0 (the
     // first frame's set-up does not come again).
     const int32_t n = game.stateFrames;
-    if (n == 1 && CallRegistered<&fight::TestRecordFlags120>(GuestAddress{0}) != 0) game.stateFrames = 0;
+    if (n == 1 && CallRegistered<&framework::TestRecordFlags120>(GuestAddress{0}) != 0) game.stateFrames = 0;
     if (n == 0) {
         CallRegistered<&SetSceneKindForMode>(kSceneKindWordAddress, 6);
         if (gm != kGameModeTeamVersus) PoseThePlayerAlone(p, q);

@@ -8,7 +8,7 @@
 #include "game/fight/objects/object_face.h"
 #include "game/fight/practice/practice_marker.h"
 #include "game/fight/records/fighter_variables.h"
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/character_scene.h"
@@ -67,11 +67,13 @@ GuestAddress StateAt(GuestAddress block, int32_t index) {
 void OpenPauseScreen(int32_t pad) {
     const GuestAddress record = PausePadRecord(pad);
     if (record == 0) return;
-    Store32(kPauseScreenIdAddress, static_cast<uint32_t>(CallRegistered<&frontend::OpenScreenForPad>(record)));
+    Store32(framework::kPauseScreenIdAddress,
+            static_cast<uint32_t>(CallRegistered<&frontend::OpenScreenForPad>(record)));
 }
 
 bool PauseScreenGone() {
-    return CallRegistered<&frontend::FindScreenById>(static_cast<int32_t>(Load32(kPauseScreenIdAddress))) == 0;
+    return CallRegistered<&frontend::FindScreenById>(static_cast<int32_t>(Load32(framework::kPauseScreenIdAddress))) ==
+           0;
 }
 
 uint64_t Bits(double value) {
@@ -311,7 +313,7 @@ GUEST_ROUTINE_AT(0x821D8648, DrawLetterboxBars);
 
 void StartMenuHostTask(GuestPtr<TaskNode> node) {
     CallRegistered<&frontend::SpawnTextNoticeTask>(framework::Scheduler()->current);
-    Store32(kMenuHostFlagAddress, 1u);
+    Store32(framework::kMenuHostFlagAddress, 1u);
     (void)node;
 }
 GUEST_ROUTINE_AT(0x821D91D8, StartMenuHostTask);
@@ -326,7 +328,7 @@ void UpdateMenuHostTask(GuestPtr<TaskNode> node) {
 GUEST_ROUTINE_AT(0x821D9210, UpdateMenuHostTask);
 
 void EndMenuHostTask(GuestPtr<TaskNode> node) {
-    Store32(kMenuHostFlagAddress, 0u);
+    Store32(framework::kMenuHostFlagAddress, 0u);
     (void)node;
 }
 GUEST_ROUTINE_AT(0x821D9270, EndMenuHostTask);

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/grid/match_items.h"
@@ -81,7 +81,7 @@ GuestAddress PanelElement(GuestPtr<framework::TaskNode> parent, float x, float y
 void UpdateTextNoticeTask() {
     GuestPtr<TextNoticeTask> task(Running());
     const int32_t n = task->frameCount;
-    const bool buttons = CallRegistered<&fight::OrFieldsAt4To12>(flow::kSceneKindWordAddress) != 0;
+    const bool buttons = CallRegistered<&framework::OrFieldsAt4To12>(flow::kSceneKindWordAddress) != 0;
     const bool closing = buttons ? (Pad() & 0xC020) != 0 : n > task->life;
     if (closing) {
         if ((Pad() & 0x4020) != 0) Sound(15);

@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstring>
 
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/results/mode_result_internal.h"
@@ -205,7 +205,7 @@ void RunListResultFrame() {
     CallRegistered<&DrawResultTitle>(TextOf(variant ? kListResultTitleTextB : kListResultTitleText));
     for (int32_t i = 0; i < EntryCount(fighter); ++i)
         if (f > 60 + 7 * i) DrawListResultEntry(i, variant);
-    if (CallRegistered<&fight::IsPlayerRanked>() == 1) CallRegistered<&DrawBlinkingCaption>(FrameOf(node));
+    if (CallRegistered<&framework::IsPlayerRanked>() == 1) CallRegistered<&DrawBlinkingCaption>(FrameOf(node));
     const int32_t now = FrameOf(node);
     if (fighter && now > 7 * EntryCount(fighter) + 70) {
         const int32_t p = Percentage(fighter);

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstring>
 
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/records/records_internal.h"
@@ -229,7 +229,7 @@ void UpdateCharacterCountScreen(GuestPtr<framework::TaskNode> task) {
             FighterShort(fighter, kFighterCharacterOffset), FighterShort(fighter, kFighterVariantOffset),
             FighterShort(fighter, kFighterCostumeOffset), at, 1u, int32_t{subMode == 7 ? 0 : 1});
     }
-    if (CallRegistered<&fight::IsPlayerRanked>() == 1) CallRegistered<&DrawBlinkingCaption>(n);
+    if (CallRegistered<&framework::IsPlayerRanked>() == 1) CallRegistered<&DrawBlinkingCaption>(n);
     for (int32_t i = 0; i < static_cast<int32_t>(kCountScreenCells); ++i) {
         if (n >= 61 + 7 * i) CallRegistered<&DrawCharacterCountCell>(i % 8, i / 8, i);
     }

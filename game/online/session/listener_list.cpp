@@ -1,6 +1,6 @@
 #include "game/online/session/listener_list.h"
 
-#include "game/render/word_vector.h"
+#include "game/platform/word_vector.h"
 
 namespace game::online {
 
@@ -36,7 +36,7 @@ void ToggleValueInList(GuestAddress owner, uint32_t value) {
     GuestStackFrame frame(4);
     GuestAddress word = frame.Take(4);
     Store32(word, value);
-    render::VectorPushBackWord(GuestPtr<render::WordVector>(owner + 4), word);
+    platform::VectorPushBackWord(GuestPtr<platform::WordVector>(owner + 4), word);
 }
 GUEST_ROUTINE_AT(0x82188070, ToggleValueInList);
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "game/platform/image_constants.h"
-#include "game/render/word_vector.h"
+#include "game/platform/word_vector.h"
 #include "game/platform/memory.h"
 #include "standins/xapi/online.h"
 
@@ -20,8 +20,8 @@ constexpr uint32_t kPropertyVoice = 0x10000009;
 constexpr uint32_t kPropertyHostXuid = 0x20008107;
 constexpr uint32_t kPropertyHostName = 0x40008109;
 
-GuestPtr<render::WordVector> Entries(GuestPtr<SessionRecord> record) {
-    return GuestPtr<render::WordVector>(record.Address() + offsetof(SessionRecord, entriesBegin));
+GuestPtr<platform::WordVector> Entries(GuestPtr<SessionRecord> record) {
+    return GuestPtr<platform::WordVector>(record.Address() + offsetof(SessionRecord, entriesBegin));
 }
 
 uint32_t Now() { return CallRegistered<&xapi::GetTickCount>(); }
@@ -33,7 +33,7 @@ void BaseRecord(GuestPtr<SessionRecord> record, GuestAddress context, GuestAddre
     record->entriesCapacity = 0;
     record->host = 0;
     if (info != 0) std::memcpy(record->sessionId, HostPtr(info), kSessionInfoBytes);
-    render::VectorReserveWords(Entries(record), kReservedEntries);
+    platform::VectorReserveWords(Entries(record), kReservedEntries);
 }
 
 void CommonEntry(GuestPtr<PeerEntry> entry, GuestPtr<SessionRecord> record) {
@@ -47,7 +47,7 @@ GuestPtr<PeerEntry> Append(GuestPtr<SessionRecord> record, GuestAddress entry) {
     GuestStackFrame frame(4);
     GuestAddress word = frame.Take(4);
     Store32(word, entry);
-    render::VectorPushBackWord(Entries(record), word);
+    platform::VectorPushBackWord(Entries(record), word);
     return GuestPtr<PeerEntry>(entry);
 }
 

@@ -8,7 +8,7 @@
 #include "game/online/session/session_record.h"
 #include "game/platform/memory.h"
 #include "game/platform/net_socket.h"
-#include "game/render/word_vector.h"
+#include "game/platform/word_vector.h"
 #include "standins/xapi/kernel.h"
 #include "standins/xapi/online.h"
 #include "zuk/log.h"
@@ -101,7 +101,7 @@ void SetSearchContext(GuestPtr<OnlineContext> c, uint32_t slot, uint32_t id, uin
 }
 
 void AppendRecord(GuestAddress context, GuestAddress record) {
-    render::VectorAppendWord(GuestPtr<render::WordVector>(RecordVector(context)), record);
+    platform::VectorAppendWord(GuestPtr<platform::WordVector>(RecordVector(context)), record);
 }
 
 // The search buffer: the byte count it holds for results, the size word the

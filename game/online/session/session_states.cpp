@@ -9,7 +9,7 @@
 #include "game/online/session/voice_chat.h"
 #include "game/platform/memory.h"
 #include "game/platform/net_socket.h"
-#include "game/render/word_vector.h"
+#include "game/platform/word_vector.h"
 #include "standins/xapi/kernel.h"
 #include "standins/xapi/online.h"
 #include "zuk/log.h"
@@ -463,8 +463,8 @@ void ClearSessionRecords(GuestAddress context) {
     }
     GuestStackFrame frame(4);
     GuestAddress result = frame.Take(4);
-    render::VectorEraseRange(result, GuestPtr<render::WordVector>(context + offsetof(OnlineContext, recordsBegin)),
-                             c->recordsBegin, c->recordsEnd);
+    platform::VectorEraseRange(result, GuestPtr<platform::WordVector>(context + offsetof(OnlineContext, recordsBegin)),
+                               c->recordsBegin, c->recordsEnd);
 }
 GUEST_ROUTINE_AT(0x82186DE8, ClearSessionRecords);
 

@@ -50,7 +50,7 @@ RenderMeshView::~RenderMeshView() {
 void RenderMeshView::Open(GuestAddress renderMesh, GuestAddress vertices, GuestAddress indices) {
     mesh_ = renderMesh;
     GuestPtr<ModelMesh> mesh(renderMesh);
-    const WordVector& groups = mesh->drawGroups.items;
+    const platform::WordVector& groups = mesh->drawGroups.items;
     if (groups.begin != 0 && uint32_t{groups.end} > uint32_t{groups.begin})
         groupCount_ = (uint32_t{groups.end} - uint32_t{groups.begin}) / 4;
     GuestPtr<GeometryStorage> storage = mesh->storage;

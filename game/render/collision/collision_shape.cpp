@@ -27,7 +27,7 @@ namespace {
 constexpr uint32_t kReadOnlyLock = 16;
 
 uint32_t ListCount(GuestPtr<ModelResource> owner, uint32_t list) {
-    const WordVector& v = owner->elementLists[list].items;
+    const platform::WordVector& v = owner->elementLists[list].items;
     return (static_cast<int32_t>(v.end - v.begin) > 0) ? (v.end - v.begin) / 4 : 0;
 }
 
@@ -288,7 +288,7 @@ GUEST_ROUTINE(LoadShapeFromRecord);
 int32_t FindMeshDataIndex(GuestPtr<CollisionMeshData> mesh) {
     GuestPtr<ModelResource> owner = mesh->owner;
     for (int32_t i = 0;; ++i) {
-        const WordVector& v = owner->elementLists[kPcmList].items;
+        const platform::WordVector& v = owner->elementLists[kPcmList].items;
         const int32_t count = static_cast<int32_t>(v.end - v.begin) / 4;
         if (!(count > i)) return -1;
         if (GetPointerArrayEntryAt128(owner.Address(), static_cast<uint32_t>(i)) == mesh.Address()) return i;

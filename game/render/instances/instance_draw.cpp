@@ -21,7 +21,7 @@
 #include "game/render/instances/node_anim_script.h"
 #include "game/render/frame/render_pass.h"
 #include "game/render/device/transform_state.h"
-#include "game/render/word_vector.h"
+#include "game/platform/word_vector.h"
 
 namespace game::render {
 
@@ -62,11 +62,11 @@ void UpdateInstanceUvAnimation(GuestPtr<ModelInstance> instance) {
     const GuestAddress records = instance->textureAnims;
     const GuestPtr<VmpBlock> vmp = instance->vmp;
     if (records == 0 || !vmp || vmp->textureAnimCount == 0 || !instance->model) return;
-    const WordVector& textures = instance->model->elementLists[kTextureList].items;
+    const platform::WordVector& textures = instance->model->elementLists[kTextureList].items;
     for (uint32_t i = 0; i < vmp->textureAnimCount; ++i) {
         const GuestPtr<TextureAnimRecord> rec(records + sizeof(TextureAnimRecord) * i);
         const uint32_t kind = TextureAnimKind(rec);
-        if (kind == 0 || i >= VectorWordCount(textures)) continue;
+        if (kind == 0 || i >= platform::VectorWordCount(textures)) continue;
         const GuestPtr<TextureEntry> m(Load32(textures.begin + 4 * i));
         if (!m) continue;
         float u, v;
@@ -110,8 +110,8 @@ constexpr uint32_t kMaterialAlphaOffset = offsetof(ParamBlockObject, colour0) + 
 template <typename Visit>
 void ForEachGroup(GuestAddress mesh, Visit visit) {
     if (mesh == 0) return;
-    const WordVector& groups = GuestPtr<ModelMesh>(mesh)->drawGroups.items;
-    for (uint32_t g = 0; g < VectorWordCount(groups); ++g)
+    const platform::WordVector& groups = GuestPtr<ModelMesh>(mesh)->drawGroups.items;
+    for (uint32_t g = 0; g < platform::VectorWordCount(groups); ++g)
         if (const GuestAddress group = Load32(groups.begin + 4 * g)) visit(GuestPtr<MeshDrawGroup>(group));
 }
 
@@ -194,7 +194,7 @@ uint32_t DrawPartSlot(GuestPtr<InstanceMesh> part) {
         return DrawChildObject(o);
     }
     GuestAddress material = 0;
-    if (VectorWordCount(o->drawGroups.items) != 0) {
+    if (platform::VectorWordCount(o->drawGroups.items) != 0) {
         if (const GuestAddress group = Load32(o->drawGroups.items.begin)) {
             material = Load32(group + offsetof(MeshDrawGroup, materialOverride));
             if (material == 0) material = Load32(group);
@@ -206,8 +206,8 @@ uint32_t DrawPartSlot(GuestPtr<InstanceMesh> part) {
     // Triangles naming a vertex past the copy are left out.
     const uint32_t vertexCount = skin->vertexCount;
     const GuestAddress vertices = skin->drawableVertices;
-    const WordVector& order = skin->triangleOrder;
-    const uint32_t triangles = VectorWordCount(order);
+    const platform::WordVector& order = skin->triangleOrder;
+    const uint32_t triangles = platform::VectorWordCount(order);
     uint32_t valid = 0;
     for (uint32_t t = 0; t < triangles; ++t) valid += TriangleValid(Load32(order.begin + 4 * t), vertexCount);
     GuestAddress out = BeginPrimitiveBatch(globals, 2, static_cast<int32_t>(3 * valid));

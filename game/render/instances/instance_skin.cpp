@@ -50,7 +50,7 @@ GuestAddress NewZeroed(uint64_t bytes) {
     return block;
 }
 
-uint32_t BoneCount(GuestPtr<ModelMesh> mesh) { return mesh ? VectorWordCount(mesh->bones.items) : 0u; }
+uint32_t BoneCount(GuestPtr<ModelMesh> mesh) { return mesh ? platform::VectorWordCount(mesh->bones.items) : 0u; }
 GuestAddress BoneSkinMatrix(GuestPtr<ModelMesh> mesh, uint32_t j) {
     const GuestAddress bone = Load32(mesh->bones.items.begin + 4 * j);
     return bone ? bone + offsetof(SceneNode, skinMatrix) : 0u;
@@ -94,8 +94,8 @@ void BuildOne(GuestPtr<InstanceMesh> slot, const PmeView& pme) {
     skin->vertexCount = n;
     skin->sourceVertices = NewZeroed(uint64_t{n} * kSkinVertexSize);
     skin->drawableVertices = NewZeroed(uint64_t{n} * kSkinVertexSize);
-    GuestPtr<WordVector> order(skin.Address() + offsetof(CpuSkinMesh, triangleOrder));
-    VectorReserveWords(order, t);
+    GuestPtr<platform::WordVector> order(skin.Address() + offsetof(CpuSkinMesh, triangleOrder));
+    platform::VectorReserveWords(order, t);
     skin->triangles = NewZeroed(uint64_t{t} * sizeof(SkinTriangle));
 
     // Each element is copied up to its own size in the stream (the rest of
@@ -162,7 +162,7 @@ void BuildOne(GuestPtr<InstanceMesh> slot, const PmeView& pme) {
                 inside = inside && tri->index[c] < n;
             }
             tri->key = 0.0f;
-            if (inside) VectorAppendWord(order, tri.Address());
+            if (inside) platform::VectorAppendWord(order, tri.Address());
         }
     }
 

@@ -37,7 +37,7 @@ void SelectShaderVariants(GuestPtr<ParamBlockObject> block, GuestPtr<ModelMesh> 
         }
         if ((v & 0x100) == 0) {
             GuestAddress binding = mesh->drawnBinding;
-            if (binding == 0 && VectorWordCount(mesh->bindings.items) != 0)
+            if (binding == 0 && platform::VectorWordCount(mesh->bindings.items) != 0)
                 binding = Load32(mesh->bindings.items.begin);
             // Departure: a mesh without bindings has no node to ask (the console read
             // past the empty vector).

@@ -33,15 +33,15 @@ GuestAddress FieldAddress(GuestPtr<ShaderParamState> state, size_t offset) {
     return state.Address() + static_cast<uint32_t>(offset);
 }
 
-GuestPtr<WordVector> NodeVector(GuestPtr<ShaderParamState> state) {
-    return GuestPtr<WordVector>(FieldAddress(state, offsetof(ShaderParamState, nodes)));
+GuestPtr<platform::WordVector> NodeVector(GuestPtr<ShaderParamState> state) {
+    return GuestPtr<platform::WordVector>(FieldAddress(state, offsetof(ShaderParamState, nodes)));
 }
 
-GuestPtr<WordVector> BoundVector(GuestPtr<ShaderParamState> state) {
-    return GuestPtr<WordVector>(FieldAddress(state, offsetof(ShaderParamState, boundThisFrame)));
+GuestPtr<platform::WordVector> BoundVector(GuestPtr<ShaderParamState> state) {
+    return GuestPtr<platform::WordVector>(FieldAddress(state, offsetof(ShaderParamState, boundThisFrame)));
 }
 
-uint32_t WordCount(GuestPtr<WordVector> v) { return (static_cast<uint32_t>(v->end) - v->begin) / 4; }
+uint32_t WordCount(GuestPtr<platform::WordVector> v) { return (static_cast<uint32_t>(v->end) - v->begin) / 4; }
 
 GuestAddress KeyOf(Node node) { return node.Address() + static_cast<uint32_t>(offsetof(ShaderConstantTable, key)); }
 
@@ -68,7 +68,7 @@ Node SearchShaderTree(GuestPtr<ShaderParamState> state, GuestAddress key) {
 // Unbinding: its parameters are applied again at its next bind.
 void Unbind(Node node) { MarkShaderParamsPending(node); }
 
-void RemoveWord(GuestPtr<WordVector> v, GuestAddress value) {
+void RemoveWord(GuestPtr<platform::WordVector> v, GuestAddress value) {
     for (GuestAddress at = v->begin; at < v->end; at += 4) {
         if (Load32(at) != value) continue;
         GuestAddress end = v->end;
@@ -218,7 +218,7 @@ void LoadShaderSet(GuestPtr<ShaderParamState> state, GuestPtr<platform::Resource
         CreateShaderConstantTable(node, type, data,
                                   MicrocodeBytes(file, fileSize, data, platform::GetResourceExtraWord(table, i)));
         Store32(word, node.Address());
-        VectorPushBackWord(NodeVector(state), word);
+        platform::VectorPushBackWord(NodeVector(state), word);
         node->refCount = 1;
     }
 }
@@ -355,7 +355,7 @@ uint32_t BindShader(GuestPtr<ShaderParamState> state, GuestPtr<ShaderConstantTab
             GuestStackFrame frame(16);
             GuestAddress word = frame.Take(4, 4);
             Store32(word, node.Address());
-            VectorPushBackWord(BoundVector(state), word);
+            platform::VectorPushBackWord(BoundVector(state), word);
         }
     }
     ApplyShaderParams(node, a, b);
@@ -425,7 +425,7 @@ GuestAddress AddShaderByName(GuestPtr<ShaderParamState> state, uint32_t type, Gu
         InitShaderConstantTable(node, key);
         CreateShaderConstantTable(node, type, data, nameIndex);
         Store32(word, node.Address());
-        VectorPushBackWord(NodeVector(state), word);
+        platform::VectorPushBackWord(NodeVector(state), word);
         RebuildShaderIndex(state);
     }
     node->refCount = node->refCount + 1;
@@ -436,7 +436,7 @@ GUEST_ROUTINE(AddShaderByName);
 uint32_t ReleaseShaderByKey(GuestPtr<ShaderParamState> state, GuestAddress key) {
     Node node = SearchShaderTree(state, key);
     if (!node) return 0;
-    GuestPtr<WordVector> nodes = NodeVector(state);
+    GuestPtr<platform::WordVector> nodes = NodeVector(state);
     bool listed = false;
     for (GuestAddress at = nodes->begin; at < nodes->end; at += 4) listed = listed || Load32(at) == node.Address();
     if (!listed) return 0;
@@ -465,10 +465,10 @@ uint32_t ReleaseShaderByKey(GuestPtr<ShaderParamState> state, GuestAddress key) 
 GUEST_ROUTINE(ReleaseShaderByKey);
 
 void EndFrameShaders(GuestPtr<ShaderParamState> state) {
-    GuestPtr<WordVector> bound = BoundVector(state);
+    GuestPtr<platform::WordVector> bound = BoundVector(state);
     for (GuestAddress at = bound->begin; at < bound->end; at += 4) ClearShaderBoundFlag(Node(Load32(at)));
     GuestStackFrame frame(16);
-    VectorEraseRange(frame.Take(4, 4), bound, bound->begin, bound->end);
+    platform::VectorEraseRange(frame.Take(4, 4), bound, bound->begin, bound->end);
 }
 GUEST_ROUTINE(EndFrameShaders);
 
@@ -485,7 +485,7 @@ void ClearCurrentShaders(GuestPtr<ShaderParamState> state) {
 GUEST_ROUTINE(ClearCurrentShaders);
 
 void RebuildShaderIndex(GuestPtr<ShaderParamState> state) {
-    GuestPtr<WordVector> v = NodeVector(state);
+    GuestPtr<platform::WordVector> v = NodeVector(state);
     uint32_t n = WordCount(v);
     if (n == 0) {
         state->treeRoot = Node();
@@ -515,7 +515,7 @@ GUEST_ROUTINE(RunShaderParamHandlers);
 
 GuestPtr<ShaderParamState> ShaderParamStateConstruct(GuestPtr<ShaderParamState> state) {
     ShaderParamState& s = *state;
-    for (WordVector* v : {&s.nodes, &s.boundThisFrame}) {
+    for (platform::WordVector* v : {&s.nodes, &s.boundThisFrame}) {
         v->begin = 0;
         v->end = 0;
         v->capacity = 0;
@@ -542,8 +542,8 @@ GuestPtr<ShaderParamState> ShaderParamStateConstruct(GuestPtr<ShaderParamState> 
     s.floats440[2] = 1.0f;
     s.floats440[3] = LoadFloat(kShaderParamFloatAddress);
     for (TextureObject& t : s.texturesB) TextureConstruct(GuestAddressOf(&t));
-    VectorReserveWords(NodeVector(state), 2048);
-    VectorReserveWords(BoundVector(state), 128);
+    platform::VectorReserveWords(NodeVector(state), 2048);
+    platform::VectorReserveWords(BoundVector(state), 128);
     std::memset(&s.viewChanged, 1, kShaderChangeCount);
     std::memset(s.handlers, 0, sizeof(s.handlers));
     const GuestAddress handlers[kShaderChangeCount] = {

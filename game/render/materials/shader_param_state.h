@@ -9,7 +9,7 @@
 
 #include "game/platform/image_constants.h"
 #include "game/render/device/textures.h"
-#include "game/render/word_vector.h"
+#include "game/platform/word_vector.h"
 #include "guest/kit.h"
 
 namespace game::render {
@@ -45,9 +45,9 @@ static_assert(sizeof(ShaderLookupRing) == 140);
 inline constexpr uint32_t kShaderChangeCount = 11;
 
 struct ShaderParamState {
-    WordVector nodes;                             // +0x000  ShaderConstantTable pointers, reserved for 2048
+    platform::WordVector nodes;                   // +0x000  ShaderConstantTable pointers, reserved for 2048
     be<uint32_t> word00C;                         // +0x00C
-    WordVector boundThisFrame;                    // +0x010  reserved for 128
+    platform::WordVector boundThisFrame;          // +0x010  reserved for 128
     be<uint32_t> word01C;                         // +0x01C
     GuestPtr<ShaderConstantTable> treeRoot;       // +0x020
     GuestPtr<ShaderConstantTable> currentVertex;  // +0x024

@@ -20,7 +20,7 @@ void WritePaletteEntry(GuestAddress out, uint32_t p, const Mat44& m) {
         for (uint32_t row = 0; row < 4; ++row) StoreFloat(at + 16 * k + 4 * row, m.m[row][k]);
 }
 
-uint32_t WordCount(const WordVector& v) { return (uint32_t(v.end) - uint32_t(v.begin)) / 4; }
+uint32_t WordCount(const platform::WordVector& v) { return (uint32_t(v.end) - uint32_t(v.begin)) / 4; }
 
 // The binding the mesh draws with and its skeleton, or null.
 GuestPtr<MeshSkeleton> DrawnSkeleton(GuestPtr<ModelMesh> mesh) {

@@ -70,8 +70,8 @@ uint32_t UpdateMeshBounds(GuestPtr<ModelMesh> mesh, uint32_t force) {
     Fill(*boxMax, hi, hi, hi, hi);
     ModelMesh& m = *mesh;
     m.anyBindingShown = 0;
-    const WordVector& bindings = m.bindings.items;
-    for (uint32_t i = 0; i < VectorWordCount(bindings); ++i) {
+    const platform::WordVector& bindings = m.bindings.items;
+    for (uint32_t i = 0; i < platform::VectorWordCount(bindings); ++i) {
         GuestPtr<MeshNodeBinding> binding(Load32(bindings.begin + 4 * i));
         if (!binding) continue;
         GuestPtr<SceneNode> node = binding->node;

@@ -28,15 +28,15 @@ uint32_t CollectMeshForPass(GuestPtr<ModelMesh> mesh, uint8_t nodeTest) {
                                               mesh.Address() + offsetof(ModelMesh, viewDepth), 0);
     m.queuedThisFrame[g] = inView ? 1 : 0;
     if (!inView) return 0;
-    GuestPtr<WordVector> queue(mesh.Address() + offsetof(ModelMesh, passQueues) + sizeof(ElementList) * g);
-    VectorResizeWords(queue, 0);
-    const WordVector& bindings = m.bindings.items;
-    if (m.blendKind != 0 && m.owner && m.owner->word248 == 0 && VectorWordCount(bindings) != 0) {
+    GuestPtr<platform::WordVector> queue(mesh.Address() + offsetof(ModelMesh, passQueues) + sizeof(ElementList) * g);
+    platform::VectorResizeWords(queue, 0);
+    const platform::WordVector& bindings = m.bindings.items;
+    if (m.blendKind != 0 && m.owner && m.owner->word248 == 0 && platform::VectorWordCount(bindings) != 0) {
         GuestPtr<MeshNodeBinding> first(Load32(bindings.begin));
         if (first) m.viewDepth = -static_cast<float>(static_cast<int32_t>(uint32_t(first->nodeIndex)));
     }
     m.queuedThisFrame[g] = 0;
-    for (uint32_t i = 0; i < VectorWordCount(bindings); ++i) {
+    for (uint32_t i = 0; i < platform::VectorWordCount(bindings); ++i) {
         GuestPtr<MeshNodeBinding> binding(Load32(bindings.begin + 4 * i));
         if (!binding) continue;
         const uint32_t f = binding->node ? uint32_t(binding->node->flags) : 0u;
@@ -51,7 +51,7 @@ uint32_t CollectMeshForPass(GuestPtr<ModelMesh> mesh, uint8_t nodeTest) {
                                                    binding.Address() + offsetof(MeshNodeBinding, depthKey), 0);
         binding->visible = static_cast<uint8_t>(visible);
         if (visible == 1) {
-            VectorAppendWord(queue, binding.Address() + offsetof(MeshNodeBinding, selfSlot));
+            platform::VectorAppendWord(queue, binding.Address() + offsetof(MeshNodeBinding, selfSlot));
             m.queuedThisFrame[g] = 1;
         }
     }
@@ -61,8 +61,8 @@ GUEST_ROUTINE_AT(0x822B7690, CollectMeshForPass);
 
 void SelectBindingLights(GuestPtr<ModelMesh> mesh) {
     GuestPtr<RenderDeviceWrapper> wrapper = GraphicsRootRecord()->wrapper;
-    const WordVector& bindings = mesh->bindings.items;
-    for (uint32_t i = 0; i < VectorWordCount(bindings); ++i) {
+    const platform::WordVector& bindings = mesh->bindings.items;
+    for (uint32_t i = 0; i < platform::VectorWordCount(bindings); ++i) {
         GuestPtr<MeshNodeBinding> b(Load32(bindings.begin + 4 * i));
         if (!b) continue;
         const uint32_t level = b->detailLevel;
@@ -126,15 +126,16 @@ GuestPtr<RenderDeviceWrapper> Wrapper() {
     return root ? root->wrapper : GuestPtr<RenderDeviceWrapper>(nullptr);
 }
 
-GuestPtr<WordVector> PassQueue(GuestPtr<ModelMesh> mesh, uint32_t passClass) {
-    return GuestPtr<WordVector>(mesh.Address() + offsetof(ModelMesh, passQueues) + sizeof(ElementList) * passClass);
+GuestPtr<platform::WordVector> PassQueue(GuestPtr<ModelMesh> mesh, uint32_t passClass) {
+    return GuestPtr<platform::WordVector>(mesh.Address() + offsetof(ModelMesh, passQueues) +
+                                          sizeof(ElementList) * passClass);
 }
 
 // The binding at the head of a pass queue (its entries are self slots), or 0
 // for an empty queue.
 GuestAddress FirstQueued(GuestPtr<ModelMesh> mesh, uint32_t passClass) {
-    const WordVector& queue = *PassQueue(mesh, passClass);
-    return VectorWordCount(queue) != 0 ? Load32(Load32(queue.begin)) : 0u;
+    const platform::WordVector& queue = *PassQueue(mesh, passClass);
+    return platform::VectorWordCount(queue) != 0 ? Load32(Load32(queue.begin)) : 0u;
 }
 
 // Sends a world matrix to a transform slot: packed positions (component
@@ -183,8 +184,9 @@ bool SelectMaterial(GuestPtr<ModelMesh> mesh, GuestAddress material, uint32_t ke
 GuestAddress BindingMorphSet(GuestPtr<ModelMesh> mesh, GuestPtr<MeshNodeBinding> binding) {
     if (!binding) return 0;
     if (binding->skeleton != 0) return Load32(binding->skeleton);
-    const WordVector& bindings = mesh->bindings.items;
-    if (VectorWordCount(bindings) != 0 && Load32(bindings.begin) == binding.Address()) return mesh->pblElement;
+    const platform::WordVector& bindings = mesh->bindings.items;
+    if (platform::VectorWordCount(bindings) != 0 && Load32(bindings.begin) == binding.Address())
+        return mesh->pblElement;
     return 0;
 }
 
@@ -192,7 +194,7 @@ GuestAddress BindingMorphSet(GuestPtr<ModelMesh> mesh, GuestPtr<MeshNodeBinding>
 // of indices as bones were written into the palette.
 uint32_t DrawPaletteBlocks(GuestPtr<ModelMesh> mesh, GuestPtr<MeshDrawGroup> group) {
     const uint32_t written = Load32(kBonePaletteCountAddress);
-    const uint32_t bones = VectorWordCount(mesh->bones.items);
+    const uint32_t bones = platform::VectorWordCount(mesh->bones.items);
     // Departure: the console divided by the bone count without a test; a mesh with the
     // palette flag and no bones draws nothing here.
     if (written == 0 || bones == 0) return 0;
@@ -278,7 +280,7 @@ uint32_t BeginMeshCommon(GuestPtr<ModelMesh> mesh, bool mode1) {
         if (!mode1)
             SetTransformMatrix(wrapper, 4, GuestPtr<Matrix44>(node.Address() + offsetof(SceneNode, drawWorldMatrix)));
     }
-    if (VectorWordCount(m.drawGroups.items) == 1) {
+    if (platform::VectorWordCount(m.drawGroups.items) == 1) {
         m.appliedGroup = 0;
         GuestPtr<MeshDrawGroup> group = Group(mesh, 0);
         const GuestAddress material = group ? GroupMaterial(group) : 0u;
@@ -325,7 +327,7 @@ GUEST_ROUTINE_AT(0x822B54C8, BeginMeshDrawMode1);
 
 uint32_t DrawMeshGroup(GuestPtr<ModelMesh> mesh, uint32_t index, GuestAddress world) {
     ModelMesh& m = *mesh;
-    if (index >= VectorWordCount(m.drawGroups.items)) return 0;
+    if (index >= platform::VectorWordCount(m.drawGroups.items)) return 0;
     GuestPtr<MeshDrawGroup> group = Group(mesh, index);
     if (!group || group->indexCount == 0) return 0;
     GuestPtr<RenderDeviceWrapper> wrapper = Wrapper();
@@ -406,8 +408,8 @@ uint32_t DrawMeshBinding(GuestPtr<ModelMesh> mesh, uint32_t index, GuestPtr<Mesh
 GUEST_ROUTINE_AT(0x822B65D0, DrawMeshBinding);
 
 void SetDrawGroupOverride(GuestPtr<ModelMesh> mesh, int32_t index, GuestAddress material) {
-    const WordVector& groups = mesh->drawGroups.items;
-    const uint32_t n = VectorWordCount(groups);
+    const platform::WordVector& groups = mesh->drawGroups.items;
+    const uint32_t n = platform::VectorWordCount(groups);
     if (index >= 0) {
         // Departure: an index past the group list changes nothing (the console wrote
         // through whatever word lay there).
@@ -422,7 +424,7 @@ uint32_t DrawMeshPass(GuestPtr<ModelMesh> mesh, uint32_t index) {
     if (mesh->storage && mesh->storage->auxBlock != 0) return 0;
     GuestPtr<RenderDeviceWrapper> wrapper = Wrapper();
     if (!wrapper) return 0;
-    const WordVector& queue = *PassQueue(mesh, GetRenderModeClass(wrapper));
+    const platform::WordVector& queue = *PassQueue(mesh, GetRenderModeClass(wrapper));
     uint32_t sum = 0;
     for (GuestAddress at = queue.begin; at < queue.end; at += 4)
         sum += DrawMeshBinding(mesh, index, GuestPtr<MeshNodeBinding>(Load32(Load32(at))));
@@ -432,9 +434,9 @@ GUEST_ROUTINE_AT(0x822B68F0, DrawMeshPass);
 
 uint32_t DrawMeshGroupForBindings(GuestPtr<ModelMesh> mesh, uint32_t index) {
     ModelMesh& m = *mesh;
-    const uint32_t n = VectorWordCount(m.drawGroups.items);
-    const WordVector& bindings = m.bindings.items;
-    if (VectorWordCount(bindings) == 0) return 0;
+    const uint32_t n = platform::VectorWordCount(m.drawGroups.items);
+    const platform::WordVector& bindings = m.bindings.items;
+    if (platform::VectorWordCount(bindings) == 0) return 0;
     GuestPtr<RenderDeviceWrapper> wrapper = Wrapper();
     if (!wrapper) return 0;
     uint32_t sum = 0;
@@ -455,8 +457,9 @@ uint32_t DrawMeshGroupForBindings(GuestPtr<ModelMesh> mesh, uint32_t index) {
             SendWorldMatrix(wrapper, m.storage, 0, NodeWorld(node));
             ApplyBlockShaderGroup56(applied, mesh.Address());
         } else if (m.kind == kMeshKindMorph) {
-            const GuestAddress head =
-                VectorWordCount(m.passQueues[1].items) != 0 ? Load32(Load32(m.passQueues[1].items.begin)) : 0u;
+            const GuestAddress head = platform::VectorWordCount(m.passQueues[1].items) != 0
+                                          ? Load32(Load32(m.passQueues[1].items.begin))
+                                          : 0u;
             if (binding.Address() != head && binding->skeleton != 0 && Load32(binding->skeleton) != 0) {
                 BindMorphStreams(GuestPtr<PblElement>(Load32(binding->skeleton)));
                 ApplyBlockShaderGroup64(applied, mesh.Address());
@@ -506,7 +509,7 @@ void QueueBindingForPass(GuestPtr<MeshNodeBinding> binding) {
     if (binding->visible == 0) return;
     GuestPtr<ModelMesh> mesh(binding->mesh);
     if (!mesh) return;
-    VectorAppendWord(PassQueue(mesh, g), binding.Address() + offsetof(MeshNodeBinding, selfSlot));
+    platform::VectorAppendWord(PassQueue(mesh, g), binding.Address() + offsetof(MeshNodeBinding, selfSlot));
     mesh->queuedThisFrame[g] = 1;
 }
 GUEST_ROUTINE_AT(0x822B7250, QueueBindingForPass);
@@ -534,7 +537,7 @@ GUEST_PENDING(SetChildDrawState, (GuestPtr<ModelMesh> mesh, uint32_t state), mes
 uint32_t DrawChildObject(GuestPtr<ModelMesh> mesh) {
     const bool groupMajor = GroupMajorMode(Wrapper());
     uint32_t sum = 0;
-    for (uint32_t g = 0; g < VectorWordCount(mesh->drawGroups.items); ++g)
+    for (uint32_t g = 0; g < platform::VectorWordCount(mesh->drawGroups.items); ++g)
         sum += groupMajor ? DrawMeshGroupForBindings(mesh, g) : DrawMeshPass(mesh, g);
     EndMeshDraw(mesh);
     return sum;

@@ -29,14 +29,14 @@ GuestPtr<RenderDeviceWrapper> Wrapper() { return GraphicsRootRecord()->wrapper; 
 template <class Visit>
 void ForEach(GuestPtr<ModelResource> resource, ModelElementList list, Visit visit) {
     // The length is read again at every step.
-    for (uint32_t i = 0; i < VectorWordCount(resource->elementLists[list].items); ++i)
+    for (uint32_t i = 0; i < platform::VectorWordCount(resource->elementLists[list].items); ++i)
         if (const GuestAddress e = Load32(resource->elementLists[list].items.begin + 4 * i)) visit(e);
 }
 
-GuestPtr<WordVector> IndexList(GuestPtr<ModelResource> resource, bool listB, uint32_t k) {
-    return GuestPtr<WordVector>(resource.Address() +
-                                (listB ? offsetof(ModelResource, indexListsB) : offsetof(ModelResource, indexListsA)) +
-                                sizeof(ElementList) * k);
+GuestPtr<platform::WordVector> IndexList(GuestPtr<ModelResource> resource, bool listB, uint32_t k) {
+    return GuestPtr<platform::WordVector>(
+        resource.Address() + (listB ? offsetof(ModelResource, indexListsB) : offsetof(ModelResource, indexListsA)) +
+        sizeof(ElementList) * k);
 }
 
 // Departure: the depth key of mesh index `i` of the mesh list whose begin and end words
@@ -194,7 +194,7 @@ uint32_t ComputeModelBounds(GuestPtr<ModelResource> resource) {
     r.viewTestEnabled = 0;
     const float k0 = LoadFloat(kBoundsInitialMinimumAddress), k1 = LoadFloat(kBoundsInitialMaximumAddress);
     float minimum[3] = {k0, k0, k0}, maximum[3] = {k1, k1, k1};
-    if (VectorWordCount(r.elementLists[kMeshList].items) == 0) return 0;
+    if (platform::VectorWordCount(r.elementLists[kMeshList].items) == 0) return 0;
     ForEach(resource, kMeshList, [&](GuestAddress e) {
         GuestPtr<ModelMesh> mesh(e);
         if (!UpdateMeshBounds(mesh, 0)) return;
@@ -280,26 +280,26 @@ uint8_t CollectVisibleMeshes(GuestPtr<ModelResource> resource, uint8_t useMeshTe
         static_cast<uint8_t>(TestSphereVisible(wrapper, resource.Address() + offsetof(ModelResource, sphereCentre),
                                                resource.Address() + offsetof(ModelResource, viewDepth), 0));
     if (r.passClassEnabled[k] == 0) return 0;
-    GuestPtr<WordVector> a = IndexList(resource, false, k), b = IndexList(resource, true, k);
-    VectorResizeWords(a, 0);
-    VectorResizeWords(b, 0);
+    GuestPtr<platform::WordVector> a = IndexList(resource, false, k), b = IndexList(resource, true, k);
+    platform::VectorResizeWords(a, 0);
+    platform::VectorResizeWords(b, 0);
     const bool strict = mode == 1 || mode == 2;
     const uint8_t level = strict ? 0 : 1;
     uint32_t n = 0;
     ForEach(resource, kMeshList, [&](GuestAddress e) {
         GuestPtr<ModelMesh> m(e);
         bool takesPart = true;
-        if (strict && VectorWordCount(m->bindings.items) != 0) {
+        if (strict && platform::VectorWordCount(m->bindings.items) != 0) {
             GuestPtr<MeshNodeBinding> first(Load32(m->bindings.items.begin));
             GuestPtr<SceneNode> node = first ? first->node : GuestPtr<SceneNode>(nullptr);
             GuestPtr<PloElement> group(node ? uint32_t(node->nodeListObject) : 0u);
-            if (group && VectorWordCount(group->levels) != 0)
-                takesPart = GetPloLevel(group, VectorWordCount(group->levels) - 1)->node == node;
+            if (group && platform::VectorWordCount(group->levels) != 0)
+                takesPart = GetPloLevel(group, platform::VectorWordCount(group->levels) - 1)->node == node;
         }
         if (takesPart) {
             const uint32_t flag = useMeshTest ? CollectMeshForPass(m, level) : m->queuedThisFrame[k];
             if (flag & 0xFF) {
-                VectorAppendWord(m->blendKind != 0 ? b : a, n);
+                platform::VectorAppendWord(m->blendKind != 0 ? b : a, n);
                 r.passClassEnabled[k] = 1;
             }
         }
@@ -325,8 +325,8 @@ void SortModelDrawLists(GuestPtr<ModelResource> resource) {
     ForEach(resource, kMeshList, [](GuestAddress e) { SortMeshPassList(e); });
     Store32(kSortTableWordAddress, resource.Address() + offsetof(ModelResource, elementLists));
     for (bool listB : {false, true}) {
-        GuestPtr<WordVector> list = IndexList(resource, listB, k);
-        const uint32_t n = VectorWordCount(*list);
+        GuestPtr<platform::WordVector> list = IndexList(resource, listB, k);
+        const uint32_t n = platform::VectorWordCount(*list);
         if (n < 2) continue;
         if (listB) SortIndexListDescending(list->begin, list->end, static_cast<int32_t>(n), 0);
         else SortIndexListAscending(list->begin, list->end, static_cast<int32_t>(n), 0);

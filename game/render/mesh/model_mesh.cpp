@@ -21,15 +21,15 @@ namespace game::render {
 
 namespace {
 
-uint32_t WordCount(const WordVector& v) { return (uint32_t(v.end) - uint32_t(v.begin)) / 4; }
+uint32_t WordCount(const platform::WordVector& v) { return (uint32_t(v.end) - uint32_t(v.begin)) / 4; }
 
-GuestPtr<WordVector> VectorAt(GuestAddress object, size_t offset) {
-    return GuestPtr<WordVector>(object + static_cast<uint32_t>(offset));
+GuestPtr<platform::WordVector> VectorAt(GuestAddress object, size_t offset) {
+    return GuestPtr<platform::WordVector>(object + static_cast<uint32_t>(offset));
 }
 
-void PushWord(GuestPtr<WordVector> vector, GuestAddress value) { VectorAppendWord(vector, value); }
+void PushWord(GuestPtr<platform::WordVector> vector, GuestAddress value) { platform::VectorAppendWord(vector, value); }
 
-void EraseAll(GuestPtr<WordVector> vector) { VectorEraseAll(vector); }
+void EraseAll(GuestPtr<platform::WordVector> vector) { platform::VectorEraseAll(vector); }
 
 std::string_view MeshName(const ModelMesh& mesh) { return {mesh.name, strnlen(mesh.name, sizeof(mesh.name))}; }
 
@@ -37,7 +37,7 @@ std::string_view MeshName(const ModelMesh& mesh) { return {mesh.name, strnlen(me
 // such entry. The console read the word past the list's end.
 GuestAddress MaterialAt(GuestPtr<ModelResource> owner, uint32_t index) {
     if (!owner) return 0;
-    const WordVector& list = owner->elementLists[kMaterialList].items;
+    const platform::WordVector& list = owner->elementLists[kMaterialList].items;
     if (index >= WordCount(list)) return 0;
     return GetPointerArrayEntryAt32(owner.Address(), index);
 }
@@ -274,7 +274,7 @@ uint32_t GetMeshPassOwnerWord132(GuestPtr<ModelMesh> mesh) {
     GuestAddress binding = mesh->drawnBinding;
     if (binding == 0) {
         const uint32_t k = GetRenderModeClass(GraphicsRootRecord()->wrapper);
-        const WordVector& queue = mesh->passQueues[k].items;
+        const platform::WordVector& queue = mesh->passQueues[k].items;
         if (queue.begin != queue.end) binding = Load32(Load32(queue.begin));
         else if (mesh->bindings.items.begin != mesh->bindings.items.end) binding = Load32(mesh->bindings.items.begin);
     }
@@ -285,7 +285,7 @@ uint32_t GetMeshPassOwnerWord132(GuestPtr<ModelMesh> mesh) {
 GUEST_ROUTINE_AT(0x822B4220, GetMeshPassOwnerWord132);
 
 void ClearMeshBindingBlocks(GuestPtr<ModelMesh> mesh) {
-    const WordVector& list = mesh->bindings.items;
+    const platform::WordVector& list = mesh->bindings.items;
     for (uint32_t i = 0; i < WordCount(list); ++i) {
         GuestPtr<MeshNodeBinding> binding(Load32(list.begin + 4 * i));
         binding->lightCount = 0;
@@ -370,7 +370,7 @@ GuestPtr<MeshDrawGroup> AddDrawGroupFromRecord(GuestPtr<ModelMesh> mesh, GuestPt
 GUEST_ROUTINE_AT(0x822B74C8, AddDrawGroupFromRecord);
 
 void DeleteMeshDrawGroups(GuestPtr<ModelMesh> mesh) {
-    const WordVector& list = mesh->drawGroups.items;
+    const platform::WordVector& list = mesh->drawGroups.items;
     for (uint32_t i = 0; i < WordCount(list); ++i)
         if (const GuestAddress group = Load32(list.begin + 4 * i)) platform::OperatorDelete(group);
     EraseAll(VectorAt(mesh.Address(), offsetof(ModelMesh, drawGroups)));
@@ -391,7 +391,7 @@ GuestPtr<MeshNodeBinding> AddMeshNodeBinding(GuestPtr<ModelMesh> mesh, GuestPtr<
     PushWord(VectorAt(mesh.Address(), offsetof(ModelMesh, bindings)), binding.Address());
     const uint32_t n = WordCount(mesh->bindings.items);
     for (uint32_t k = 0; k < 3; ++k)
-        VectorReserveWords(VectorAt(mesh.Address(), offsetof(ModelMesh, passQueues) + 16 * k), n);
+        platform::VectorReserveWords(VectorAt(mesh.Address(), offsetof(ModelMesh, passQueues) + 16 * k), n);
     if (mesh->kind == kMeshKindSingle && n >= 2) {
         mesh->kind = kMeshKindMulti;
         ComputeMeshShaderKey(mesh);
@@ -500,8 +500,8 @@ void BuildMeshGeometry(GuestPtr<ModelMesh> mesh, GuestAddress section, GuestPtr<
     // console bound a null node).
     GuestPtr<ModelResource> owner = m.owner;
     const int32_t bindingCount = r.bindingCount;
-    VectorReserveWords(VectorAt(mesh.Address(), offsetof(ModelMesh, bindings)),
-                       bindingCount > 0 ? static_cast<uint32_t>(bindingCount) : 0);
+    platform::VectorReserveWords(VectorAt(mesh.Address(), offsetof(ModelMesh, bindings)),
+                                 bindingCount > 0 ? static_cast<uint32_t>(bindingCount) : 0);
     const int32_t primary = r.primaryNode;
     if (primary >= 0) {
         if (GuestPtr<SceneNode> node = ResolveNodeIndex(owner, static_cast<uint32_t>(primary)))
@@ -517,7 +517,7 @@ void BuildMeshGeometry(GuestPtr<ModelMesh> mesh, GuestAddress section, GuestPtr<
     }
 
     // 7: bones.
-    VectorReserveWords(VectorAt(mesh.Address(), offsetof(ModelMesh, bones)), r.boneCount);
+    platform::VectorReserveWords(VectorAt(mesh.Address(), offsetof(ModelMesh, bones)), r.boneCount);
     if (r.boneCount != 0) {
         const GuestAddress list = data + r.boneOffset;
         for (uint32_t i = 0; i < r.boneCount; ++i)
@@ -554,7 +554,7 @@ void BuildMeshGeometry(GuestPtr<ModelMesh> mesh, GuestAddress section, GuestPtr<
     }
 
     // 10: draw groups.
-    VectorReserveWords(VectorAt(mesh.Address(), offsetof(ModelMesh, drawGroups)), r.groupCount);
+    platform::VectorReserveWords(VectorAt(mesh.Address(), offsetof(ModelMesh, drawGroups)), r.groupCount);
     if (r.groupCount != 0) {
         GuestAddress group = data + r.groupOffset;
         const bool stored = from(3, 0, 5), typed = from(2, 2, 0);

@@ -86,7 +86,7 @@ static_assert(sizeof(MeshNodeBinding) == 144);
 // The bones a binding can lend its mesh, and its morph set for a kind-5 mesh.
 struct MeshSkeleton {
     be<GuestAddress> pblElement;  // +0x00
-    WordVector bones;             // +0x04  scene node pointers
+    platform::WordVector bones;   // +0x04  scene node pointers
     be<uint32_t> word10;          // +0x10
     GuestPtr<SceneNode> root;     // +0x14
 };

@@ -16,8 +16,8 @@ namespace game::render {
 
 namespace {
 
-GuestPtr<WordVector> LevelsOf(GuestPtr<PloElement> element) {
-    return GuestPtr<WordVector>(element.Address() + offsetof(PloElement, levels));
+GuestPtr<platform::WordVector> LevelsOf(GuestPtr<PloElement> element) {
+    return GuestPtr<platform::WordVector>(element.Address() + offsetof(PloElement, levels));
 }
 
 // A node of the destination model with the index `node` has in its own; 0
@@ -42,7 +42,7 @@ GuestPtr<PloElement> PloElementConstruct(GuestPtr<PloElement> element, GuestPtr<
     // Departure: a group without a pivot (a copy whose pivot has no counterpart) sets no
     // mode; the console wrote through the null node.
     if (pivot) SetNodeTransformMode(pivot, 7);
-    VectorReserveWords(LevelsOf(element), 32);
+    platform::VectorReserveWords(LevelsOf(element), 32);
     return element;
 }
 GUEST_ROUTINE_AT(0x822BA708, PloElementConstruct);
@@ -51,7 +51,7 @@ GuestPtr<PloLevel> AddPloLevel(GuestPtr<PloElement> element, GuestPtr<SceneNode>
     GuestPtr<PloLevel> level(platform::OperatorNew(sizeof(PloLevel)));
     level->limit = limit;
     level->node = node;
-    VectorAppendWord(LevelsOf(element), level.Address());
+    platform::VectorAppendWord(LevelsOf(element), level.Address());
     if (node) node->nodeListObject = element.Address();
     return level;
 }
@@ -63,14 +63,14 @@ GuestPtr<PloLevel> GetPloLevel(GuestPtr<PloElement> element, uint32_t index) {
 GUEST_ROUTINE_AT(0x822BA5B8, GetPloLevel);
 
 void ClearPloLevels(GuestPtr<PloElement> element) {
-    const WordVector& v = element->levels;
+    const platform::WordVector& v = element->levels;
     for (GuestAddress at = v.begin; at < v.end; at += 4) {
         GuestPtr<PloLevel> level(Load32(at));
         if (!level) continue;
         if (level->node) level->node->nodeListObject = 0;
         platform::OperatorDelete(level.Address());
     }
-    VectorEraseAll(LevelsOf(element));
+    platform::VectorEraseAll(LevelsOf(element));
 }
 GUEST_ROUTINE_AT(0x822BA7E8, ClearPloLevels);
 
@@ -91,8 +91,8 @@ void CopyPloElement(GuestPtr<PloElement> destination, GuestPtr<PloElement> sourc
     GuestStrNCopy(destination->name, source->name, 31);
     GuestPtr<ModelResource> owner = destination->owner;
     destination->pivot = Counterpart(owner, source->pivot);
-    const WordVector& v = source->levels;
-    for (uint32_t i = 0; i < VectorWordCount(v); ++i) {
+    const platform::WordVector& v = source->levels;
+    for (uint32_t i = 0; i < platform::VectorWordCount(v); ++i) {
         GuestPtr<PloLevel> level(Load32(v.begin + 4 * i));
         AddPloLevel(destination, Counterpart(owner, level->node), level->limit);
     }
@@ -128,7 +128,7 @@ void RefreshPloElement(GuestPtr<PloElement> element) {
     const float r = static_cast<float>(t.fov / angle);
     const float y = r * (d - LoadFloat(image::kDetailDistanceOffset));
     bool taken = false;
-    const WordVector& v = element->levels;
+    const platform::WordVector& v = element->levels;
     for (GuestAddress at = v.begin; at < v.end; at += 4) {
         GuestPtr<PloLevel> level(Load32(at));
         bool show = false;

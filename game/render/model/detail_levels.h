@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "game/platform/image_constants.h"
-#include "game/render/word_vector.h"
+#include "game/platform/word_vector.h"
 #include "guest/kit.h"
 
 namespace game::render {
@@ -27,7 +27,7 @@ struct PloElement {
     GuestPtr<ModelResource> owner;  // +0x00
     char name[32];                  // +0x04
     GuestPtr<SceneNode> pivot;      // +0x24
-    WordVector levels;              // +0x28  PloLevel addresses
+    platform::WordVector levels;    // +0x28  PloLevel addresses
     be<uint32_t> word34;            // +0x34
 };
 static_assert(offsetof(PloElement, name) == 4 && offsetof(PloElement, pivot) == 36);

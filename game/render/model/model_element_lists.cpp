@@ -19,9 +19,9 @@ namespace game::render {
 
 namespace {
 
-GuestPtr<WordVector> ListOf(GuestPtr<ModelResource> resource, ModelElementList list) {
-    return GuestPtr<WordVector>(resource.Address() + offsetof(ModelResource, elementLists) +
-                                sizeof(ElementList) * list);
+GuestPtr<platform::WordVector> ListOf(GuestPtr<ModelResource> resource, ModelElementList list) {
+    return GuestPtr<platform::WordVector>(resource.Address() + offsetof(ModelResource, elementLists) +
+                                          sizeof(ElementList) * list);
 }
 
 template <class T>
@@ -32,19 +32,19 @@ GuestPtr<T> Allocate(uint32_t size = sizeof(T)) {
 // Appends the element to its list and hands it back.
 template <class T>
 GuestPtr<T> Append(GuestPtr<ModelResource> resource, ModelElementList list, GuestPtr<T> element) {
-    VectorAppendWord(ListOf(resource, list), element.Address());
+    platform::VectorAppendWord(ListOf(resource, list), element.Address());
     return element;
 }
 
 // Tears down every nonzero entry in list order, then empties the list.
 template <class Teardown>
 void ClearList(GuestPtr<ModelResource> resource, ModelElementList list, Teardown teardown) {
-    GuestPtr<WordVector> vector = ListOf(resource, list);
+    GuestPtr<platform::WordVector> vector = ListOf(resource, list);
     // The entries are read from the list as it stands at each step; a
     // teardown never changes the list it is in.
     for (GuestAddress at = vector->begin; at < vector->end; at += 4)
         if (const GuestAddress element = Load32(at)) teardown(element);
-    VectorEraseAll(vector);
+    platform::VectorEraseAll(vector);
 }
 
 void DeleteThroughClass(GuestAddress object) { CallVirtual<void>(object, 0, 1u); }
@@ -56,8 +56,9 @@ constexpr uint32_t kIndexListOrder[6] = {0, 3, 1, 4, 2, 5};
 
 void ReserveMeshIndexLists(GuestPtr<ModelResource> resource, uint32_t count) {
     for (uint32_t k : kIndexListOrder)
-        VectorReserveWords(
-            GuestPtr<WordVector>(resource.Address() + offsetof(ModelResource, indexListsA) + sizeof(ElementList) * k),
+        platform::VectorReserveWords(
+            GuestPtr<platform::WordVector>(resource.Address() + offsetof(ModelResource, indexListsA) +
+                                           sizeof(ElementList) * k),
             count);
 }
 
@@ -67,7 +68,7 @@ GuestPtr<ModelMesh> CreatePmeElement(GuestPtr<ModelResource> resource, uint32_t 
     GuestPtr<ModelMesh> mesh = Allocate<ModelMesh>();
     ModelMeshConstruct(mesh, resource);
     Append(resource, kMeshList, mesh);
-    ReserveMeshIndexLists(resource, VectorWordCount(resource->elementLists[kMeshList].items));
+    ReserveMeshIndexLists(resource, platform::VectorWordCount(resource->elementLists[kMeshList].items));
     CreateMeshStorage(mesh, storageKind, format, vertexCount, indexFormat, indexCount, flagWord, unused,
                       componentTable);
     return mesh;

@@ -50,17 +50,17 @@ GuestAddress Find(GuestAddress position, const char* tag, int32_t minimumMajor, 
     return next;
 }
 
-GuestPtr<WordVector> ListOf(GuestPtr<ModelResource> resource, ModelElementList list) {
-    return GuestPtr<WordVector>(resource.Address() + offsetof(ModelResource, elementLists) +
-                                sizeof(ElementList) * list);
+GuestPtr<platform::WordVector> ListOf(GuestPtr<ModelResource> resource, ModelElementList list) {
+    return GuestPtr<platform::WordVector>(resource.Address() + offsetof(ModelResource, elementLists) +
+                                          sizeof(ElementList) * list);
 }
 
 uint32_t ListCount(GuestPtr<ModelResource> resource, ModelElementList list) {
-    return VectorWordCount(resource->elementLists[list].items);
+    return platform::VectorWordCount(resource->elementLists[list].items);
 }
 
 void Reserve(GuestPtr<ModelResource> resource, ModelElementList list, int32_t count) {
-    VectorReserveWords(ListOf(resource, list), count < 0 ? 0u : static_cast<uint32_t>(count));
+    platform::VectorReserveWords(ListOf(resource, list), count < 0 ? 0u : static_cast<uint32_t>(count));
 }
 
 // Node `index` of the resource's list; none for a negative index or one past it.
@@ -189,8 +189,8 @@ void BuildDetailGroups(GuestPtr<ModelResource> resource, const SectionViews& plo
         if (!node || node->transformMode != 1) continue;
         for (uint32_t m = 0; m < ListCount(resource, kMeshList); ++m) {
             GuestPtr<ModelMesh> mesh(ElementListEntry(resource, kMeshList, static_cast<int32_t>(m)));
-            const WordVector& bindings = mesh->bindings.items;
-            if (VectorWordCount(bindings) == 0) continue;
+            const platform::WordVector& bindings = mesh->bindings.items;
+            if (platform::VectorWordCount(bindings) == 0) continue;
             GuestPtr<MeshNodeBinding> first(Load32(bindings.begin));
             if (!first || first->node != node) continue;
             if (GetModelByte196IfEnabled(mesh)) element->pivot = GetMeshRootBone(mesh, -1);
@@ -395,7 +395,7 @@ void CopyModelResource(GuestPtr<ModelResource> source, GuestPtr<ModelResource> d
     for (uint32_t i = 0; i < ListCount(source, kMeshList); ++i) {
         GuestPtr<ModelMesh> mesh(platform::OperatorNew(sizeof(ModelMesh)));
         ModelMeshConstruct(mesh, destination);
-        VectorAppendWord(ListOf(destination, kMeshList), mesh.Address());
+        platform::VectorAppendWord(ListOf(destination, kMeshList), mesh.Address());
         CloneModelMesh(mesh, GuestPtr<ModelMesh>(ElementListEntry(source, kMeshList, static_cast<int32_t>(i))), 1);
     }
 
@@ -423,7 +423,7 @@ void CopyModelResource(GuestPtr<ModelResource> source, GuestPtr<ModelResource> d
     for (uint32_t i = 0; i < ListCount(source, kPcmList); ++i) {
         GuestPtr<CollisionMeshData> mesh(platform::OperatorNew(sizeof(CollisionMeshData)));
         InitCollisionMesh(mesh, destination);
-        VectorAppendWord(ListOf(destination, kPcmList), mesh.Address());
+        platform::VectorAppendWord(ListOf(destination, kPcmList), mesh.Address());
         CopyCollisionMesh(mesh,
                           GuestPtr<CollisionMeshData>(ElementListEntry(source, kPcmList, static_cast<int32_t>(i))));
     }
@@ -439,14 +439,14 @@ void CopyModelResource(GuestPtr<ModelResource> source, GuestPtr<ModelResource> d
     for (uint32_t i = 0; i < ListCount(source, kPbtList); ++i) {
         GuestPtr<PbtElement> element(platform::OperatorNew(sizeof(PbtElement)));
         InitPbtElement(element, destination);
-        VectorAppendWord(ListOf(destination, kPbtList), element.Address());
+        platform::VectorAppendWord(ListOf(destination, kPbtList), element.Address());
         CopyPoseBlend(element, GuestPtr<PbtElement>(ElementListEntry(source, kPbtList, static_cast<int32_t>(i))));
     }
     Reserve(destination, kPikList, static_cast<int32_t>(ListCount(source, kPikList)));
     for (uint32_t i = 0; i < ListCount(source, kPikList); ++i) {
         GuestPtr<PikElement> element(platform::OperatorNew(sizeof(PikElement)));
         InitDirectionRecord(element, destination.Address());
-        VectorAppendWord(ListOf(destination, kPikList), element.Address());
+        platform::VectorAppendWord(ListOf(destination, kPikList), element.Address());
         CopyDirectionRecord(element, GuestPtr<PikElement>(ElementListEntry(source, kPikList, static_cast<int32_t>(i))));
     }
 

@@ -84,14 +84,14 @@ void ModelResourceDestruct(GuestPtr<ModelResource> resource);
 // Entry `index` of a list; 0 for a negative index or one past the list.
 inline GuestAddress ElementListEntry(GuestPtr<ModelResource> resource, ModelElementList list, int32_t index) {
     if (!resource || index < 0) return 0;
-    const WordVector& v = resource->elementLists[list].items;
+    const platform::WordVector& v = resource->elementLists[list].items;
     if (static_cast<uint32_t>(index) >= (v.end - v.begin) / 4u) return 0;
     return Load32(v.begin + 4u * static_cast<uint32_t>(index));
 }
 // The first position of `element` in a list, or -1 (also without a resource).
 inline int32_t ElementListIndex(GuestPtr<ModelResource> resource, ModelElementList list, GuestAddress element) {
     if (!resource) return -1;
-    const WordVector& v = resource->elementLists[list].items;
+    const platform::WordVector& v = resource->elementLists[list].items;
     for (uint32_t i = 0; i < (v.end - v.begin) / 4u; ++i)
         if (Load32(v.begin + 4 * i) == element) return static_cast<int32_t>(i);
     return -1;

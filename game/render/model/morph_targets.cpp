@@ -15,8 +15,8 @@ namespace game::render {
 
 namespace {
 
-GuestPtr<WordVector> TargetsOf(GuestPtr<PblElement> element) {
-    return GuestPtr<WordVector>(element.Address() + offsetof(PblElement, targets));
+GuestPtr<platform::WordVector> TargetsOf(GuestPtr<PblElement> element) {
+    return GuestPtr<platform::WordVector>(element.Address() + offsetof(PblElement, targets));
 }
 
 // strncpy of 31 characters into a 32-byte field: the byte +31 is left as it
@@ -47,7 +47,7 @@ GuestPtr<PblElement> PblElementConstruct(GuestPtr<PblElement> element, GuestPtr<
     for (int i = 0; i < 3; ++i) e.activeWeights[i] = 0.0f;
     e.activeWeights[3] = 0.0f;
     for (auto& storage : e.activeStorages) storage = 0;
-    VectorReserveWords(TargetsOf(element), 32);
+    platform::VectorReserveWords(TargetsOf(element), 32);
     return element;
 }
 GUEST_ROUTINE_AT(0x822BA258, PblElementConstruct);
@@ -56,17 +56,17 @@ GuestPtr<PblTarget> AddPblTarget(GuestPtr<PblElement> element, GuestPtr<ModelMes
     GuestPtr<PblTarget> entry(platform::OperatorNew(sizeof(PblTarget)));
     entry->weight = weight;
     entry->mesh = target.Address();
-    VectorAppendWord(TargetsOf(element), entry.Address());
+    platform::VectorAppendWord(TargetsOf(element), entry.Address());
     if (target) SetMeshKind(target, 2);
     return entry;
 }
 GUEST_ROUTINE_AT(0x822BA2D8, AddPblTarget);
 
 void ClearPblTargets(GuestPtr<PblElement> element) {
-    const WordVector& v = element->targets;
+    const platform::WordVector& v = element->targets;
     for (GuestAddress at = v.begin; at < v.end; at += 4)
         if (const GuestAddress target = Load32(at)) platform::OperatorDelete(target);
-    VectorEraseAll(TargetsOf(element));
+    platform::VectorEraseAll(TargetsOf(element));
 }
 GUEST_ROUTINE_AT(0x822BA358, ClearPblTargets);
 
@@ -104,8 +104,8 @@ void CopyPblElement(GuestPtr<PblElement> destination, GuestPtr<PblElement> sourc
     GuestPtr<ModelMesh> base(counterpart(source->baseMesh));
     destination->baseMesh = base.Address();
     if (base) SetMeshPblElement(base, destination.Address());
-    const WordVector& v = source->targets;
-    for (uint32_t i = 0; i < VectorWordCount(v); ++i) {
+    const platform::WordVector& v = source->targets;
+    for (uint32_t i = 0; i < platform::VectorWordCount(v); ++i) {
         GuestPtr<PblTarget> s(Load32(v.begin + 4 * i));
         GuestPtr<PblTarget> t = AddPblTarget(destination, GuestPtr<ModelMesh>(counterpart(s->mesh)), s->weight);
         CopyName31(t->name, s->name);
@@ -125,12 +125,12 @@ GUEST_ROUTINE_AT(0x822BA568, PblElementDestruct);
 
 void RefreshPblElement(GuestPtr<PblElement> element) {
     PblElement& e = *element;
-    const uint32_t n = VectorWordCount(e.targets);
+    const uint32_t n = platform::VectorWordCount(e.targets);
     if (e.weightSource != 0 && n > 0) {
         // Departure: the console trusted the source to have as many targets; a shorter
         // one lends only the weights it has.
-        const WordVector& from = GuestPtr<PblElement>(e.weightSource)->targets;
-        const uint32_t m = VectorWordCount(from) < n ? VectorWordCount(from) : n;
+        const platform::WordVector& from = GuestPtr<PblElement>(e.weightSource)->targets;
+        const uint32_t m = platform::VectorWordCount(from) < n ? platform::VectorWordCount(from) : n;
         for (uint32_t i = 0; i < m; ++i)
             GuestPtr<PblTarget>(Load32(e.targets.begin + 4 * i))->weight =
                 float(GuestPtr<PblTarget>(Load32(from.begin + 4 * i))->weight);

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "game/platform/image_constants.h"
-#include "game/render/word_vector.h"
+#include "game/platform/word_vector.h"
 #include "guest/kit.h"
 
 namespace game::render {
@@ -31,7 +31,7 @@ struct PblElement {
     uint8_t byte24;                      // +0x24  cleared at construction
     uint8_t pad_25[31];                  // +0x25
     be<GuestAddress> baseMesh;           // +0x44
-    WordVector targets;                  // +0x48  PblTarget addresses
+    platform::WordVector targets;        // +0x48  PblTarget addresses
     be<uint32_t> word54;                 // +0x54
     be<float> activeWeights[4];          // +0x58
     be<GuestAddress> activeStorages[4];  // +0x68

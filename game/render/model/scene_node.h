@@ -7,7 +7,7 @@
 
 #include "game/framework/math_routines.h"
 #include "game/platform/image_constants.h"
-#include "game/render/word_vector.h"
+#include "game/platform/word_vector.h"
 #include "guest/kit.h"
 
 namespace game::render {
@@ -95,8 +95,8 @@ static_assert(sizeof(NodeList) == 0x0C);
 // One of the resource's element lists: a word vector and a fourth word that
 // the resource's routines leave alone.
 struct ElementList {
-    WordVector items;     // +0x00
-    be<uint32_t> word0C;  // +0x0C
+    platform::WordVector items;  // +0x00
+    be<uint32_t> word0C;         // +0x0C
 };
 static_assert(sizeof(ElementList) == 0x10);
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "game/records/game_state.h"
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"
@@ -146,10 +146,10 @@ void SpawnMessage(int32_t code) {
 }  // namespace
 
 void ShowMatchMessage() {
-    if (CallRegistered<&fight::GetGameStateField>() != 0) {
+    if (CallRegistered<&framework::GetGameStateField>() != 0) {
         CallRegistered<&sound::PlayCategory3Sound>(int32_t{13}, int32_t{0});
         SpawnMessage(-1);
-    } else if (CallRegistered<&fight::IsFinalMatchReached>() != 0) {
+    } else if (CallRegistered<&framework::IsFinalMatchReached>() != 0) {
         CallRegistered<&sound::PlayCategory3Sound>(int32_t{12}, int32_t{0});
         SpawnMessage(-2);
     } else {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "game/records/game_state.h"
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/framework/fade.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"
@@ -147,13 +147,13 @@ void TimeCharacterPresentation(GuestPtr<TaskNode> node) {
     // The pad whose number is the fighter's index byte (not the record's pad byte).
     const uint32_t pad = static_cast<uint32_t>(int32_t{p.player}) % input::kPadSlotCount;
     if ((uint32_t{input::PadTime()->input.slots[pad].pressed} & kSkipButton) != 0 &&
-        CallRegistered<&fight::TestRecordFlags120>(GuestAddress{0}) == 0) {
+        CallRegistered<&framework::TestRecordFlags120>(GuestAddress{0}) == 0) {
         EndTimeline(p);
         Finish(p);
     }
     if (n == PresentationFrames(k.fadeOutStart)) {
         // The fade-out waits, frame by frame, while the test answers non-zero.
-        if (CallRegistered<&fight::TestRecordFlags120>(GuestAddress{0}) != 0) {
+        if (CallRegistered<&framework::TestRecordFlags120>(GuestAddress{0}) != 0) {
             node->word44 = static_cast<uint32_t>(n - 1);
             return;
         }

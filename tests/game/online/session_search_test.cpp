@@ -11,7 +11,7 @@
 #include "game/online/session/session_record.h"
 #include "game/platform/memory.h"
 #include "game/progress/start_menu.h"
-#include "game/render/word_vector.h"
+#include "game/platform/word_vector.h"
 #include "standins/xapi/online.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
@@ -377,8 +377,8 @@ TEST_F(HostingTest, JoiningAListedSessionSendsTheRequestToTheTranslatedHost) {
         Store64(record + offsetof(SessionRecord, sessionId), 0xABCD);
         GuestPtr<SessionRecord>(record)->host =
             AddRemotePeerEntry(GuestPtr<SessionRecord>(record), 1, Alloc(8), Alloc(16), 0).Address();
-        render::VectorAppendWord(GuestPtr<render::WordVector>(w.context + offsetof(OnlineContext, recordsBegin)),
-                                 record);
+        platform::VectorAppendWord(GuestPtr<platform::WordVector>(w.context + offsetof(OnlineContext, recordsBegin)),
+                                   record);
         c->state = 4;
         c->chosenRecord = record;
         create_->Invokes([](uint32_t, uint32_t, uint32_t, uint32_t, GuestAddress, GuestAddress, GuestAddress block,

@@ -8,7 +8,7 @@
 #include "game/online/session/session_record.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/start_menu.h"
-#include "game/render/word_vector.h"
+#include "game/platform/word_vector.h"
 #include "standins/xapi/content.h"
 #include "standins/xapi/online.h"
 #include "support/fake_routine.h"
@@ -115,7 +115,7 @@ TEST_F(SessionTest, ListsToggleAndRemoveTheFirstOccurrence) {
     EXPECT_EQ(Load32(owner + 8) - Load32(owner + 4), 0u);
     ToggleValueInList(owner, 1);
     ToggleValueInList(owner, 2);
-    render::VectorPushBackWord(GuestPtr<render::WordVector>(owner + 4), Place(be<uint32_t>(1)));
+    platform::VectorPushBackWord(GuestPtr<platform::WordVector>(owner + 4), Place(be<uint32_t>(1)));
     RemoveValueFromList(owner, 1);
     ASSERT_EQ((Load32(owner + 8) - Load32(owner + 4)) / 4, 2u);
     EXPECT_EQ(Load32(Load32(owner + 4)), 2u);

@@ -297,7 +297,7 @@ TEST_F(InstanceTest, SkinCopiesTakeEachElementAtItsOwnSize) {
     EXPECT_EQ(Load8(s1 + 48), 0);
     EXPECT_EQ(Load8(s1 + 49), 3);
     EXPECT_EQ(Load32(s1 + 16), 0u);  // no normal in the stream: zeros
-    EXPECT_EQ(VectorWordCount(skin->triangleOrder), 2u);
+    EXPECT_EQ(platform::VectorWordCount(skin->triangleOrder), 2u);
     EXPECT_EQ(Load32(skin->triangleOrder.begin), skin->triangles);
     GuestPtr<ModelMesh> mesh(ElementListEntry(instance_->model, kMeshList, 0));
     EXPECT_EQ(Load32(skin->boneMatrices), Load32(mesh->bones.items.begin) + offsetof(SceneNode, skinMatrix));
@@ -339,7 +339,7 @@ TEST_F(InstanceTest, SkinTrianglesNamingMissingVerticesAreLeftOut) {
     const GuestAddress at = PlaceData(SkinnedModel({0, 1, 2, 0, 1, 5}), plan);
     ASSERT_EQ(Create(at, 1), 1);
     GuestPtr<CpuSkinMesh> skin = instance_->meshes[0].skin;
-    ASSERT_EQ(VectorWordCount(skin->triangleOrder), 1u);
+    ASSERT_EQ(platform::VectorWordCount(skin->triangleOrder), 1u);
     EXPECT_EQ(Load32(skin->triangleOrder.begin), skin->triangles);
     PrepareSortedPart(instance_->meshes);  // reads only the vertices the copy has
 }

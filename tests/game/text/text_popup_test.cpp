@@ -6,7 +6,7 @@
 
 #include "element_fixture.h"
 #include "game/records/game_state.h"
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
@@ -161,8 +161,8 @@ protected:
     std::vector<int32_t> sounds_, numbers_;
     FakeRoutine<decltype(sound::PlayCategory3Sound)> category3_{&sound::PlayCategory3Sound};
     FakeRoutine<decltype(sound::PlayNumberSound)> number_{&sound::PlayNumberSound};
-    FakeRoutine<decltype(fight::GetGameStateField)> flag_{&fight::GetGameStateField};
-    FakeRoutine<decltype(fight::IsFinalMatchReached)> final_{&fight::IsFinalMatchReached};
+    FakeRoutine<decltype(framework::GetGameStateField)> flag_{&framework::GetGameStateField};
+    FakeRoutine<decltype(framework::IsFinalMatchReached)> final_{&framework::IsFinalMatchReached};
 };
 
 TEST_F(MatchMessageTest, TheCodeTheFormatAndTheSounds) {

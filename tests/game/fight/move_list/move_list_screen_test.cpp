@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/fight/practice/practice_mode.h"
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/scenes/scene_kind.h"
@@ -88,8 +88,8 @@ protected:
     FakeRoutine<decltype(opponent::RunCpuSetupSequence)> step_{&opponent::RunCpuSetupSequence};
     FakeRoutine<decltype(flow::RunModeSevenHook)> hook_{&flow::RunModeSevenHook};
     FakeRoutine<decltype(frontend::RelinkCameraToPlayer)> relink_{&frontend::RelinkCameraToPlayer};
-    FakeRoutine<decltype(ClearGameStateFighterFlag)> clearFlag_{&ClearGameStateFighterFlag};
-    FakeRoutine<decltype(SetGameStateFighterFlag)> setFlag_{&SetGameStateFighterFlag};
+    FakeRoutine<decltype(framework::ClearGameStateFighterFlag)> clearFlag_{&framework::ClearGameStateFighterFlag};
+    FakeRoutine<decltype(framework::SetGameStateFighterFlag)> setFlag_{&framework::SetGameStateFighterFlag};
     FakeRoutine<decltype(opponent::LoadCpuPresetsA)> presetsA_{&opponent::LoadCpuPresetsA};
     FakeRoutine<decltype(opponent::LoadCpuPresetsB)> presetsB_{&opponent::LoadCpuPresetsB};
     FakeRoutine<decltype(DrawMoveListPage)> page_{&DrawMoveListPage};

@@ -10,7 +10,7 @@
 
 #include "game/fight/move_list/move_list_screen.h"
 #include "game/fight/practice/practice_mode.h"
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/progress/presence.h"
 #include "game/flow/match_records.h"

@@ -9,7 +9,7 @@
 #include "../flow_fixture.h"
 #include "game/camera/camera_work.h"
 #include "game/records/game_state.h"
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/flow/match_records.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/round_states.h"
@@ -79,7 +79,7 @@ TEST_F(OnlineHooksTest, TheListenerIsReplacedAndReleased) {
     EXPECT_EQ(m->listenersEnd - m->listenersBegin, 4u) << "the first left the list";
     EXPECT_EQ(Load32(m->listenersBegin), second);
     FakeRoutine cameras(&game::camera::ResetCameraWorkBlocks);
-    FakeRoutine flags(&game::fight::SetModeFlagBits);
+    FakeRoutine flags(&game::framework::SetModeFlagBits);
     Store32(game::frontend::kHudTaskPointerAddress, 0x82F00000);
     ReleaseOnlineSceneObjects();
     EXPECT_EQ(Load32(kSceneSyncListenerWord), 0u);

@@ -8,7 +8,7 @@
 
 #include "../flow_fixture.h"
 #include "game/render/materials/texture_sets.h"
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/match/match_flow.h"
@@ -294,7 +294,7 @@ TEST_F(FrontModeTest, PressedConfirmPlaysTheSoundOnlyForAConfirm) {
 }
 
 TEST_F(FrontModeTest, ScreenEWaitsThirtyOneCountedFramesThenLeaves) {
-    FakeRoutine<int32_t(GuestAddress)> menu(&fight::TestRecordFlags120);
+    FakeRoutine<int32_t(GuestAddress)> menu(&framework::TestRecordFlags120);
     FakeRoutine<uint8_t()> ready(&text::IsCharacterPresentationSkippable);
     FakeRoutine<uint8_t()> second(&text::IsCharacterPresentationFinished);
     FakeRoutine<void(int32_t, int32_t)> restart(&flow::StartFightersForMatch);

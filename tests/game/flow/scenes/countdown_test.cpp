@@ -3,7 +3,7 @@
 // fighter-change index test.
 #include "../flow_fixture.h"
 #include "game/camera/camera_commands.h"
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scenes/character_scene.h"
@@ -202,7 +202,7 @@ TEST_F(CountdownTest, NoticeBoxTextColourSlideAndSound) {
         EXPECT_EQ(std::get<3>(band.calls().back()), 1u);
     }
     // A suppressed notice draws nothing.
-    FakeRoutine<int32_t()> suppressed(&fight::GetGameStateWord1230);
+    FakeRoutine<int32_t()> suppressed(&framework::GetGameStateWord1230);
     suppressed.Returns(1);
     const uint32_t drawn = band.callCount();
     flow::DrawNoticeBox();

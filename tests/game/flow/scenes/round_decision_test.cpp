@@ -5,7 +5,7 @@
 #include "game/camera/directed_works.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/records/fighter_reset.h"
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/carry_over.h"
@@ -84,7 +84,7 @@ protected:
     FakeRoutine<void(GuestPtr<FighterRecord>, GuestPtr<FighterRecord>)> round_{&fight::ResetFighterForRound};
     FakeRoutine<void(int32_t)> stopAll_{&sound::StopAllPlayerSounds};
     FakeRoutine<void(int32_t)> sixteen_{&progress::RequestModeSixteen};
-    FakeRoutine<void(int32_t)> subMode_{&fight::SetGameSubMode};
+    FakeRoutine<void(int32_t)> subMode_{&framework::SetGameSubMode};
     FakeRoutine<int32_t(int32_t)> stage_{&fight::ChooseMatchStage};
     FakeRoutine<void()> carry_{&fight::CarryOverBothFightersLife};
     FakeRoutine<int32_t()> phaseFour_{&frontend::IsMenuPhaseFour};

@@ -10,7 +10,7 @@
 #include "game/fight/objects/object_control.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/records/fighter_variables.h"
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
@@ -415,7 +415,7 @@ protected:
     FakeRoutine<void(float)> level_{&sound::SetEffectLevelClamped};
     FakeRoutine<void(int32_t, int32_t, int32_t)> music_{&sound::PlayMusicForMode};
     FakeRoutine<void(int32_t)> channels_{&sound::SetSoundChannelParams};
-    FakeRoutine<int32_t(GuestAddress)> flags120_{&fight::TestRecordFlags120};
+    FakeRoutine<int32_t(GuestAddress)> flags120_{&framework::TestRecordFlags120};
     FakeRoutine<void(GuestAddress)> nameEntry_{&fight::StartNameEntry};
     FakeRoutine<void(GuestAddress, int32_t)> copy_{&fight::CopyRecordBytesToTable};
     FakeRoutine<uint32_t()> four_{&frontend::IsListResultDone};

@@ -8,7 +8,7 @@
 #include "game/fight/objects/object_face.h"
 #include "game/fight/practice/practice_marker.h"
 #include "game/fight/records/fighter_variables.h"
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/character_scene.h"
@@ -113,7 +113,7 @@ TEST_F(PauseControlTest, AReconnectionFromMinusOneOpensThePauseScreen) {
     EXPECT_EQ(Block().opener, 0);
     ASSERT_EQ(open_.callCount(), 1u);
     EXPECT_EQ(std::get<0>(open_.calls()[0]), PausePadRecord(0));
-    EXPECT_EQ(Load32(kPauseScreenIdAddress), 77u);
+    EXPECT_EQ(Load32(framework::kPauseScreenIdAddress), 77u);
     EXPECT_EQ(Block().pauseWord, 1);
     EXPECT_EQ(Block().pauseFrames, 1);
 }
@@ -383,11 +383,11 @@ TEST_F(MatchScreensTest, TheHostTaskEndsWithoutAChildOrAtState256) {
     host->wordC = 1u;  // the end routine runs at release
     Frame();
     EXPECT_FALSE(framework::IsFreeTask(host));
-    EXPECT_EQ(Load32(kMenuHostFlagAddress), 1u);
+    EXPECT_EQ(Load32(framework::kMenuHostFlagAddress), 1u);
     state.Returns(256);
     Frame();
     EXPECT_TRUE(framework::IsFreeTask(host));
-    EXPECT_EQ(Load32(kMenuHostFlagAddress), 0u);
+    EXPECT_EQ(Load32(framework::kMenuHostFlagAddress), 0u);
 }
 
 TEST_F(MatchScreensTest, TheLetterboxBars) {

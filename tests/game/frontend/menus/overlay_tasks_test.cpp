@@ -4,7 +4,7 @@
 // prices and their doubling), and both spawners on an exhausted pool.
 #include "../menu_flow/menu_world.h"
 
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/frontend/menus/markup_text.h"
@@ -41,7 +41,7 @@ protected:
                              GuestAddress, GuestAddress, GuestAddress, uint32_t)>
         elements_{&SpawnScreenElementTask};
     FakeRoutine<GuestAddress(uint32_t, int32_t)> lookups_{&text::LookupText};
-    FakeRoutine<int32_t(GuestAddress)> mode_{&fight::OrFieldsAt4To12};
+    FakeRoutine<int32_t(GuestAddress)> mode_{&framework::OrFieldsAt4To12};
     FakeRoutine<void(float, float, GuestAddress, int32_t, int32_t, float)> draws_{&DrawFrontEndPageText};
 };
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
@@ -193,7 +193,7 @@ protected:
     FakeRoutine<decltype(DrawResultTitle)> title_{&DrawResultTitle};
     FakeRoutine<decltype(DrawBlinkingCaption)> caption_{&DrawBlinkingCaption};
     FakeRoutine<decltype(sound::PlaySoundEffect)> sound_{&sound::PlaySoundEffect};
-    FakeRoutine<decltype(fight::IsPlayerRanked)> ranked_{&fight::IsPlayerRanked};
+    FakeRoutine<decltype(framework::IsPlayerRanked)> ranked_{&framework::IsPlayerRanked};
     FakeRoutine<decltype(progress::ConstructAchievementCondition10)> construct10_{
         &progress::ConstructAchievementCondition10};
     FakeRoutine<decltype(progress::ConstructAchievementCondition9)> construct9_{

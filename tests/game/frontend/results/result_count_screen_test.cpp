@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/results/mode_screens.h"
@@ -287,7 +287,7 @@ protected:
     FakeRoutine<decltype(DrawBlinkingCaption)> caption_{&DrawBlinkingCaption};
     FakeRoutine<decltype(DrawCharacterNameBox)> nameBox_{&DrawCharacterNameBox};
     FakeRoutine<decltype(DrawCharacterCountCell)> cell_{&DrawCharacterCountCell};
-    FakeRoutine<decltype(fight::IsPlayerRanked)> ranked_{&fight::IsPlayerRanked};
+    FakeRoutine<decltype(framework::IsPlayerRanked)> ranked_{&framework::IsPlayerRanked};
     FakeRoutine<void(GuestAddress, GuestAddress, GuestAddress, GuestAddress, uint32_t)> extent_{
         GUEST_ADDRESS_OF(framework::DebugTextExtentCounted)};
     FakeRoutine<decltype(render::DrawPolygonPackedColours)> polygon_{&render::DrawPolygonPackedColours};

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/frontend/in_match/match_screens.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
@@ -85,7 +85,7 @@ protected:
             {GUEST_ADDRESS_OF(GetIdListEntry), &CountResultCall<kOther>},
             {GUEST_ADDRESS_OF(GetIndexedTextPointer), &CountResultCall<kOther>},
             {GUEST_ADDRESS_OF(framework::ScaleScreenPositionXyz), &CountResultCall<kOther>},
-            {GUEST_ADDRESS_OF(fight::IsPlayerRanked), &CountResultCall<kOther>},
+            {GUEST_ADDRESS_OF(framework::IsPlayerRanked), &CountResultCall<kOther>},
             {GUEST_ADDRESS_OF(progress::TryAwardAchievement), &CountResultCall<kOther>},
         };
         for (const auto& [at, with] : standIns) swaps_.push_back({at, zuk::runtime::ReplaceRoutine(at, with)});

@@ -475,7 +475,8 @@ TEST_F(MeshCopyTest, ReleaseFreesSkeletonsAndTheAuxBlock) {
     AddMeshNodeBinding(mesh, Node(2));
     GuestPtr<MeshSkeleton> skeleton(platform::OperatorNew(sizeof(MeshSkeleton)));
     std::memset(HostPtr(skeleton.Address()), 0, sizeof(MeshSkeleton));
-    VectorAppendWord(GuestPtr<WordVector>(skeleton.Address() + offsetof(MeshSkeleton, bones)), Node(1).Address());
+    platform::VectorAppendWord(GuestPtr<platform::WordVector>(skeleton.Address() + offsetof(MeshSkeleton, bones)),
+                               Node(1).Address());
     a->skeleton = skeleton.Address();
     ReleaseModelMesh(mesh.Address());
     EXPECT_FALSE(mesh->storage);

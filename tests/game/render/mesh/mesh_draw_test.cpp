@@ -238,7 +238,7 @@ TEST_F(MeshDrawTest, TheModeOneSetUpTestsTheNodeAndMasksTheKeys) {
     Queue(0);
     // A single group: its material is chosen with the masked keys.
     const GuestAddress material = Group(0, 0)->material;
-    const uint32_t groups = VectorWordCount(Mesh(0)->drawGroups.items);
+    const uint32_t groups = platform::VectorWordCount(Mesh(0)->drawGroups.items);
     Mesh(0)->drawGroups.items.end = Mesh(0)->drawGroups.items.begin + 4;
     Mesh(0)->alphaSwitch = 1;
     ASSERT_EQ(BeginMeshDrawMode1(Mesh(0)), 1u);
@@ -460,18 +460,18 @@ TEST_F(MeshDrawTest, TheGroupMajorDrawSkipsBindingsAndHalvesHalfDraws) {
 TEST_F(MeshDrawTest, ABindingQueuesItselfWhenItsNodeIsShownAndInView) {
     Mode(0);
     Queue(0);
-    VectorResizeWords(GuestPtr<WordVector>(Mesh(0).Address() + offsetof(ModelMesh, passQueues)), 0);
+    platform::VectorResizeWords(GuestPtr<platform::WordVector>(Mesh(0).Address() + offsetof(ModelMesh, passQueues)), 0);
     Mesh(0)->queuedThisFrame[0] = 0;
     QueueBindingForPass(Binding(0));
     EXPECT_EQ(Binding(0)->visible, 1);
     EXPECT_EQ(Mesh(0)->queuedThisFrame[0], 1);
-    ASSERT_EQ(VectorWordCount(Mesh(0)->passQueues[0].items), 1u);
+    ASSERT_EQ(platform::VectorWordCount(Mesh(0)->passQueues[0].items), 1u);
     EXPECT_EQ(Load32(Load32(Mesh(0)->passQueues[0].items.begin)), Binding(0).Address());
     // A node without its shown bits: not tested, not queued.
     SetNodeShown(Binding(0)->node, 0);
     QueueBindingForPass(Binding(0));
     EXPECT_EQ(Binding(0)->visible, 0);
-    EXPECT_EQ(VectorWordCount(Mesh(0)->passQueues[0].items), 1u);
+    EXPECT_EQ(platform::VectorWordCount(Mesh(0)->passQueues[0].items), 1u);
 }
 
 TEST_F(MeshDrawTest, AnIndexListDrawsEveryGroupOfItsMeshesByMode) {

@@ -102,7 +102,7 @@ TEST_F(ModelDrawTest, IndexListsSortByDepthKey) {
 
     // Long lists (quicksort, then heap sort with no budget) against the host's
     // order of the same keys, ties included.
-    while (VectorWordCount(r_->elementLists[kMeshList].items) < 300)
+    while (platform::VectorWordCount(r_->elementLists[kMeshList].items) < 300)
         CreatePmeElement(r_, kGeometryHeap, 0x1, 3, 0, 3, 1, 0, 0);
     std::mt19937 random(7);
     std::vector<float> keys(300);
@@ -142,7 +142,7 @@ TEST_F(ModelDrawTest, VisibleMeshesAreCollectedPerPassClass) {
     EXPECT_EQ(Words(r_->indexListsB[k]), (std::vector<uint32_t>{0}));
     EXPECT_EQ(Mesh(0)->queuedThisFrame[k], 1);
     EXPECT_EQ(Mesh(1)->queuedThisFrame[k], 0);
-    EXPECT_EQ(VectorWordCount(Mesh(0)->passQueues[k].items), 1u);
+    EXPECT_EQ(platform::VectorWordCount(Mesh(0)->passQueues[k].items), 1u);
     // A blended mesh is ordered by its node index: depth -1 for node 1.
     EXPECT_FLOAT_EQ(Mesh(0)->viewDepth, -1.0f);
     // Shown again, mesh 1 goes to list A.
@@ -290,7 +290,8 @@ TEST_F(ModelDrawTest, ACloneThroughTheClassEqualsItsSource) {
     ASSERT_TRUE(clone);
     EXPECT_EQ(clone->nodes.count, r_->nodes.count);
     for (uint32_t list = 0; list < 10; ++list)
-        EXPECT_EQ(VectorWordCount(clone->elementLists[list].items), VectorWordCount(r_->elementLists[list].items));
+        EXPECT_EQ(platform::VectorWordCount(clone->elementLists[list].items),
+                  platform::VectorWordCount(r_->elementLists[list].items));
     EXPECT_FLOAT_EQ(clone->sphereRadius, r_->sphereRadius);
     DeleteModelResource(clone, 1);
 }

@@ -59,7 +59,7 @@ protected:
         };
         for (uint32_t i = 0; i < r->nodes.count; ++i)
             words(ResolveNodeIndex(r, i).Address() + offsetof(SceneNode, worldMatrix), 16);
-        for (uint32_t m = 0; m < VectorWordCount(r->elementLists[kMeshList].items); ++m) {
+        for (uint32_t m = 0; m < platform::VectorWordCount(r->elementLists[kMeshList].items); ++m) {
             const GuestAddress mesh = ElementListEntry(r, kMeshList, int32_t(m));
             words(mesh + offsetof(ModelMesh, sphereCentre), 6);
             const GuestAddress binding = Load32(GuestPtr<ModelMesh>(mesh)->bindings.items.begin);
@@ -68,7 +68,7 @@ protected:
         }
         for (uint32_t k = 0; k < 3; ++k)
             for (const ElementList* lists : {r->indexListsA, r->indexListsB})
-                words(lists[k].items.begin, VectorWordCount(lists[k].items));
+                words(lists[k].items.begin, platform::VectorWordCount(lists[k].items));
         words(r.Address() + offsetof(ModelResource, sphereCentre), 6);
         return out;
     }

@@ -32,7 +32,7 @@ protected:
     void Fill(ModelElementList list, const std::vector<GuestAddress>& words) {
         const GuestAddress array = platform::OperatorNew(4 * static_cast<uint32_t>(words.size() + 1));
         for (size_t i = 0; i < words.size(); ++i) Store32(array + 4 * static_cast<uint32_t>(i), words[i]);
-        WordVector& v = resource_->elementLists[list].items;
+        platform::WordVector& v = resource_->elementLists[list].items;
         v.begin = array;
         v.end = array + 4 * static_cast<uint32_t>(words.size());
         v.capacity = v.end;

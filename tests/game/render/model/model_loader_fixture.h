@@ -103,7 +103,7 @@ protected:
         return LoadModelResource(r, file_, package_, 0, kGeometryHeap, 0, 0, size ? size : Size(), packageSize_);
     }
     static uint32_t Count(GuestPtr<ModelResource> r, ModelElementList list) {
-        return VectorWordCount(r->elementLists[list].items);
+        return platform::VectorWordCount(r->elementLists[list].items);
     }
     static GuestAddress Entry(GuestPtr<ModelResource> r, ModelElementList list, int32_t i) {
         return ElementListEntry(r, list, i);

@@ -176,9 +176,9 @@ TEST_P(LoaderVersions, AFixtureModelLoadsWithItsGraphAndEveryElement) {
         ASSERT_TRUE(mesh->storage);
         EXPECT_EQ(mesh->storage->vertexCount, 3u);
         EXPECT_NE(mesh->storage->vertexDeclaration, 0u);
-        ASSERT_EQ(VectorWordCount(mesh->drawGroups.items), 2u);
+        ASSERT_EQ(platform::VectorWordCount(mesh->drawGroups.items), 2u);
         EXPECT_EQ(GuestPtr<MeshDrawGroup>(GetPointerArrayEntryAt120(mesh.Address(), 1))->material, m1.Address());
-        ASSERT_EQ(VectorWordCount(mesh->bindings.items), 1u);
+        ASSERT_EQ(platform::VectorWordCount(mesh->bindings.items), 1u);
     }
     EXPECT_EQ(GuestPtr<MeshNodeBinding>(Load32(base->bindings.items.begin))->node, Node(r, 1));
 
@@ -186,7 +186,7 @@ TEST_P(LoaderVersions, AFixtureModelLoadsWithItsGraphAndEveryElement) {
     GuestPtr<PblElement> morph(Entry(r, kPblList, 0));
     EXPECT_EQ(morph->baseMesh, base.Address());
     EXPECT_EQ(base->pblElement, morph.Address());
-    ASSERT_EQ(VectorWordCount(morph->targets), 1u);
+    ASSERT_EQ(platform::VectorWordCount(morph->targets), 1u);
     GuestPtr<PblTarget> t(Load32(morph->targets.begin));
     EXPECT_EQ(t->mesh, target.Address());
     EXPECT_FLOAT_EQ(t->weight, 0.5f);
@@ -197,7 +197,7 @@ TEST_P(LoaderVersions, AFixtureModelLoadsWithItsGraphAndEveryElement) {
     GuestPtr<PloElement> group(Entry(r, kPloList, 0));
     EXPECT_EQ(group->pivot, Node(r, 2));
     EXPECT_EQ(Node(r, 2)->transformMode, 7);
-    ASSERT_EQ(VectorWordCount(group->levels), 2u);
+    ASSERT_EQ(platform::VectorWordCount(group->levels), 2u);
     EXPECT_EQ(GetPloLevel(group, 0)->node, Node(r, 3));
     EXPECT_FLOAT_EQ(GetPloLevel(group, 0)->limit, 10.0f);
     EXPECT_EQ(Node(r, 3)->nodeListObject, group.Address());

@@ -14,7 +14,7 @@
 #include "../text_table_builder.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/records/game_state.h"
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
 #include "game/input/pad_state.h"
@@ -128,7 +128,7 @@ protected:
     guest::testing::FakeRoutine<decltype(sound::StopMusic)> stop_{&sound::StopMusic};
     guest::testing::FakeRoutine<decltype(framework::FadeStart)> fade_{&framework::FadeStart};
     guest::testing::FakeRoutine<decltype(framework::DimUpdate)> dim_{&framework::DimUpdate};
-    guest::testing::FakeRoutine<decltype(fight::TestRecordFlags120)> testWord_{&fight::TestRecordFlags120};
+    guest::testing::FakeRoutine<decltype(framework::TestRecordFlags120)> testWord_{&framework::TestRecordFlags120};
     guest::testing::FakeRoutine<decltype(ResetPresentationView)> view_{&ResetPresentationView};
 };
 

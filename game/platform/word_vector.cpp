@@ -1,11 +1,11 @@
-#include "game/render/word_vector.h"
+#include "game/platform/word_vector.h"
 
 #include <cstring>
 #include <stdexcept>
 
 #include "game/platform/memory.h"
 
-namespace game::render {
+namespace game::platform {
 
 namespace {
 
@@ -87,4 +87,4 @@ void VectorEraseAll(GuestPtr<WordVector> vector) {
     VectorEraseRange(result, vector, vector->begin, vector->end);
 }
 
-}  // namespace game::render
+}  // namespace game::platform

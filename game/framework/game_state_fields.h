@@ -11,7 +11,7 @@
 #include "game/records/game_state.h"
 #include "guest/kit.h"
 
-namespace game::fight {
+namespace game::framework {
 
 // The id of the screen the last pause opened.
 inline constexpr GuestAddress kPauseScreenIdAddress = 0x825A0F18;
@@ -22,8 +22,8 @@ inline constexpr GuestAddress kMenuHostFlagAddress = 0x825A1230;
 // The pause word ORed with both fighters' own hold requests. Inline, as
 // GetFieldAt32.
 inline int32_t GetFieldAt32OrFlags(GuestAddress block) {  // 0x821D63A0
-    return flow::GameStateOfSceneKindWord(block)->pauseWord | GetFighterRecord(0)->holdRequest |
-           GetFighterRecord(1)->holdRequest;
+    return flow::GameStateOfSceneKindWord(block)->pauseWord | fight::GetFighterRecord(0)->holdRequest |
+           fight::GetFighterRecord(1)->holdRequest;
 }
 // The hold word ORed with both side states. Also called GetRecordWordsOr.
 int32_t OrFieldsAt4To12(GuestAddress block);  // 0x821D63D0
@@ -52,4 +52,4 @@ int32_t IsPlayerRanked();                          // 0x821D87E0
 // Also called IsNoticeSuppressed.
 int32_t GetGameStateWord1230();  // 0x821D91C8
 
-}  // namespace game::fight
+}  // namespace game::framework

@@ -1,8 +1,9 @@
-#include "fighter_fixture.h"
+#include "game/fight/records/fighter_fixture.h"
 #include "game/records/game_state.h"
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 
 using namespace guest;
+using namespace game::framework;
 using namespace game::fight;
 using game::fight::testing::FighterTest;
 

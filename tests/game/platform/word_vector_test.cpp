@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "game/render/word_vector.h"
+#include "game/platform/word_vector.h"
 #include "support/guest_fixture.h"
 
-namespace game::render::testing {
+namespace game::platform::testing {
 namespace {
 
 class WordVectorTest : public guest::testing::GuestTest {};
@@ -43,4 +43,4 @@ TEST_F(WordVectorTest, EraseRangeMovesTheTailDownAndSetsTheEnd) {
 }
 
 }  // namespace
-}  // namespace game::render::testing
+}  // namespace game::platform::testing

@@ -6,7 +6,7 @@
 
 #include "guest/kit.h"
 
-namespace game::render {
+namespace game::platform {
 
 struct WordVector {
     be<GuestAddress> begin;     // +0x00
@@ -38,4 +38,4 @@ void VectorEraseAll(GuestPtr<WordVector> vector);
 // Number of words between begin and end.
 inline uint32_t VectorWordCount(const WordVector& vector) { return (vector.end - vector.begin) / 4u; }
 
-}  // namespace game::render
+}  // namespace game::platform

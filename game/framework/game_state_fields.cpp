@@ -1,11 +1,17 @@
 // The game-state accessors and the small match questions.
 #include "game/records/game_state.h"
-#include "game/fight/records/game_state_fields.h"
+#include "game/framework/game_state_fields.h"
 
 #include "game/records/fighter_record.h"
 #include "guest/machine.h"
 
+// The pause word's reader is inline beside the game state, in the fight's
+// namespace where its callers have always found it; it is registered here.
 namespace game::fight {
+GUEST_ROUTINE_AT(0x821D6398, GetFieldAt32);
+}  // namespace game::fight
+
+namespace game::framework {
 
 namespace {
 
@@ -19,7 +25,6 @@ GuestAddress SideWord(GuestAddress block, GuestAddress indexByte) {
 
 }  // namespace
 
-GUEST_ROUTINE_AT(0x821D6398, GetFieldAt32);
 GUEST_ROUTINE_AT(0x821D63A0, GetFieldAt32OrFlags);
 
 int32_t OrFieldsAt4To12(GuestAddress block) {
@@ -38,7 +43,7 @@ void SetModeFlagBits(GuestAddress block, int32_t value) {
     GuestPtr<flow::GameState> b = Block(block);
     b->extraHold = value;
     for (int32_t i = 0; i < 2; ++i) {
-        GuestPtr<FighterRecord> f = GetFighterRecord(i);
+        GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(i);
         uint8_t hold = static_cast<uint8_t>(b->extraHold.get());
         if (b->sceneKind != 2) hold |= f->holdRequest | static_cast<uint8_t>(b->pauseWord.get());
         f->holdFlag = hold;
@@ -65,7 +70,7 @@ GUEST_ROUTINE_AT(0x821D6F88, SetGameSubMode);
 
 int32_t IsFinalMatchReached() {
     GuestPtr<flow::GameState> game = flow::GetGameState();
-    GuestPtr<FighterRecord> f0 = GetFighterRecord(0), f1 = GetFighterRecord(1);
+    GuestPtr<fight::FighterRecord> f0 = fight::GetFighterRecord(0), f1 = fight::GetFighterRecord(1);
     switch (game->gameMode.get()) {
         case flow::kGameModeSurvival:
             if (game->modeSetB != 0) return 0;
@@ -88,14 +93,15 @@ int32_t WrapIntoRange(int32_t n, int32_t hi, int32_t lo) {
 GUEST_ROUTINE_AT(0x821D8330, WrapIntoRange);
 
 int32_t TestRecordFlags120(GuestAddress fighter) {
-    if (fighter == 0) return GetFighterRecord(0)->nameEntryState >= 1 || GetFighterRecord(1)->nameEntryState >= 1;
-    return GuestPtr<FighterRecord>(fighter)->nameEntryState >= 1;
+    if (fighter == 0)
+        return fight::GetFighterRecord(0)->nameEntryState >= 1 || fight::GetFighterRecord(1)->nameEntryState >= 1;
+    return GuestPtr<fight::FighterRecord>(fighter)->nameEntryState >= 1;
 }
 GUEST_ROUTINE_AT(0x821D8790, TestRecordFlags120);
 
 int32_t IsPlayerRanked() {
     GuestPtr<flow::GameState> game = flow::GetGameState();
-    GuestPtr<FighterRecord> player(game->controllingPlayer.get());
+    GuestPtr<fight::FighterRecord> player(game->controllingPlayer.get());
     // Departure: with no controlling player the
     // console reads the rank from low memory; here nobody is ranked.
     if (!player) return 0;
@@ -110,4 +116,4 @@ GUEST_ROUTINE_AT(0x821D87E0, IsPlayerRanked);
 int32_t GetGameStateWord1230() { return static_cast<int32_t>(Load32(kMenuHostFlagAddress)); }
 GUEST_ROUTINE_AT(0x821D91C8, GetGameStateWord1230);
 
-}  // namespace game::fight
+}  // namespace game::framework

@@ -30,7 +30,6 @@ constexpr int32_t kTallCharacter = 24, kFocusBone = 3;
 constexpr uint32_t kBoneMatrixBytes = 64;
 constexpr uint32_t kNudgeYawUp = 0x400, kNudgeYawDown = 0x800, kNudgePitchDown = 0x1000, kNudgePitchUp = 0x2000;
 
-const ViewerCameraImageData& K() { return g_viewerCameraImageData; }
 ControllerPtr Active() { return ActiveCameraController(); }
 NodePtr Node(int32_t slot) {
     ControllerPtr c = Active();
@@ -135,7 +134,7 @@ void Rates(CameraNode& n, float value) {
 // CameraFocusPoint, inline for the tracking task's frame.
 // (Fighter records lie below the top range.)
 [[gnu::always_inline]] inline Float4 FocusPoint(GuestAddress fighter) {
-    if (fighter == 0) return Float4{0.0f, K().reach, 0.0f, 1.0f};
+    if (fighter == 0) return Float4{0.0f, g_viewerCameraImageData.reach, 0.0f, 1.0f};
     const FighterRecord& f = *reinterpret_cast<const FighterRecord*>(HostPtrLikelyLow(fighter));
     if (f.characterId == kTallCharacter && f.boneMatrices != 0u) {
         const GuestAddress row = f.boneMatrices + kBoneMatrixBytes * kFocusBone + 48;
@@ -176,7 +175,7 @@ namespace {
 
 // The viewer's shot on the nodes its task looked up this frame.
 void ViewerShot(GuestPtr<ViewerCameraWork> w, NodePtr fight, NodePtr node) {
-    const ViewerCameraImageData& k = K();
+    const ViewerCameraImageData& k = g_viewerCameraImageData;
     // Departure: without the child-5 node there is no shot to compose (the console used
     // the node untested).
     if (!node) return;
@@ -234,7 +233,7 @@ void ViewerShot(GuestPtr<ViewerCameraWork> w, NodePtr fight, NodePtr node) {
 // `focus` is the fighter's CameraFocusPoint this frame. Inline: the task runs
 // it every frame.
 [[gnu::always_inline]] inline void TrackingShot(TrackingCameraWork& w, NodePtr node, const Float4& focus) {
-    const ViewerCameraImageData& k = K();
+    const ViewerCameraImageData& k = g_viewerCameraImageData;
     if (w.pitchTimer >= kPitchPickFrames)
         w.pitchTimer = 0, w.pitchPick = CallRegistered<&opponent::RandomIntRoundRobin>(int32_t{2});
     if (w.yawTimer >= kYawPickFrames) {
@@ -259,7 +258,7 @@ void UpdateViewerCameraShot(GuestPtr<ViewerCameraWork> w) { ViewerShot(w, Fight(
 GUEST_ROUTINE(UpdateViewerCameraShot);
 
 void AimTrackingCamerasAtFighter(GuestAddress) {
-    const ViewerCameraImageData& k = K();
+    const ViewerCameraImageData& k = g_viewerCameraImageData;
     CameraTaskStateWords& t = GetCameraStateWords()->tracking;
     t.restart = 1;
     t.rates = 0.0f;
@@ -284,7 +283,7 @@ namespace {
 
 // The nudge on the node's host view from the bits of the frame.
 inline void NudgeNode(CameraNode& n, uint32_t bits) {
-    const ViewerCameraImageData& k = K();
+    const ViewerCameraImageData& k = g_viewerCameraImageData;
     n.distanceLimits.speed = float(double(float(n.distanceLimits.speed)) * k.decay);
     float s = n.yawLimits.speed;
     if ((bits & (kNudgeYawUp | kNudgeYawDown)) == 0) {
@@ -328,7 +327,7 @@ void StartViewerCameraTask(GuestAddress fighter) {
 GUEST_ROUTINE_AT(0x820EF228, StartViewerCameraTask);
 
 void UpdateViewerCameraTask() {
-    const ViewerCameraImageData& k = K();
+    const ViewerCameraImageData& k = g_viewerCameraImageData;
     GuestPtr<ViewerCameraWork> w = ViewerCameraWorkOf(framework::Scheduler()->current);
     const TaskNodes nodes = FindTaskNodes();
     const NodePtr child0 = nodes.fight, node5 = nodes.five, node7 = nodes.seven;
@@ -416,7 +415,7 @@ void StartTrackingCameraTask(GuestAddress fighter) {
 GUEST_ROUTINE_AT(0x820EF838, StartTrackingCameraTask);
 
 void UpdateTrackingCameraTask() {
-    const ViewerCameraImageData& k = K();
+    const ViewerCameraImageData& k = g_viewerCameraImageData;
     GuestPtr<TaskNode> current = framework::Scheduler()->current;
     TrackingCameraWork& w =
         *reinterpret_cast<TrackingCameraWork*>(HostPtrLikelyLow(TrackingCameraWorkOf(current).Address()));

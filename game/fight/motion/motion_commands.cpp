@@ -102,8 +102,6 @@ struct Command {
     }
 };
 
-float K(int32_t k) { return CommandConstant(k); }
-
 // The tracks of the current slot that a mask selects (bit 0 the first, bit 1
 // the second), present and playing a clip.
 template <typename Fn>
@@ -131,7 +129,7 @@ void ForMaskSlots(const Command& c, uint32_t mask, Fn fn) {
 float SlotClipParameter(Command c) { return FighterClipSource(c.f, 2 * c.slot->index.get())->phaseA; }
 
 void CameraShake(Command c, void (*start)(camera::ControllerPtr, float, float), float defaultValue) {
-    const float amplitude = c.cnt(1) * K(14);
+    const float amplitude = c.cnt(1) * CommandConstant(14);
     float factor = 0.0f;
     if (c.wc == 2) factor = defaultValue;
     else if (c.wc == 3) factor = c.scaledHalf(2);
@@ -177,13 +175,17 @@ void RampTrackBlends(const Command& c) {  // 2
     });
 }
 
-void SetVelocityDirCommand(const Command& c) { SetMotionVelocityDir(c.f, c.cnt(1) * K(8), c.cnt(2) * K(14)); }  // 4
-void SetFloat10584Command(const Command& c) { SetFighterFloat10584(c.f, c.cnt(1) * K(14)); }                    // 5
-void ClearVelocityCommand(const Command& c) { ClearMotionVelocity(c.f); }                                       // 6
-void ClearVelocityXZCommand(const Command& c) { ClearMotionVelocityXZ(c.f); }                                   // 7
-void ClearVelocityYCommand(const Command& c) { ClearMotionVelocityY(c.f); }                                     // 8
-void AddVelocityDirCommand(const Command& c) { AddMotionVelocityDir(c.f, c.cnt(1) * K(8), c.cnt(2) * K(14)); }  // 9
-void AddVelocityYCommand(const Command& c) { AddMotionVelocityY(c.f, c.cnt(1) * K(14)); }                       // 10
+void SetVelocityDirCommand(const Command& c) {
+    SetMotionVelocityDir(c.f, c.cnt(1) * CommandConstant(8), c.cnt(2) * CommandConstant(14));
+}  // 4
+void SetFloat10584Command(const Command& c) { SetFighterFloat10584(c.f, c.cnt(1) * CommandConstant(14)); }  // 5
+void ClearVelocityCommand(const Command& c) { ClearMotionVelocity(c.f); }                                   // 6
+void ClearVelocityXZCommand(const Command& c) { ClearMotionVelocityXZ(c.f); }                               // 7
+void ClearVelocityYCommand(const Command& c) { ClearMotionVelocityY(c.f); }                                 // 8
+void AddVelocityDirCommand(const Command& c) {
+    AddMotionVelocityDir(c.f, c.cnt(1) * CommandConstant(8), c.cnt(2) * CommandConstant(14));
+}  // 9
+void AddVelocityYCommand(const Command& c) { AddMotionVelocityY(c.f, c.cnt(1) * CommandConstant(14)); }  // 10
 
 void TurnSpeedCommand(const Command& c) {  // 11
     if (c.wc == 1) return;
@@ -198,7 +200,7 @@ void StartTrackCommand(const Command& c) {  // 12
     if (which != 1 && which != 2) return;
     GuestPtr<MotionTrack> track = c.slot->tracks[which - 1];
     if (!track) return;
-    float blend = 1.0f, rate = 1.0f, startFrame = K(10), endFrame = K(10);
+    float blend = 1.0f, rate = 1.0f, startFrame = CommandConstant(10), endFrame = CommandConstant(10);
     if (c.wc >= 5) blend = c.scaledHalf(4);
     if (c.wc >= 6) rate = c.scaledHalf(5);
     if (c.wc >= 7) startFrame = c.cnt(6);
@@ -211,7 +213,7 @@ void StartTrackCommand(const Command& c) {  // 12
 
 void TurnCommand(const Command& c) {  // 13
     if (IsThrowPending()) return;
-    const float turn = c.s(1) == -1 ? SlotClipParameter(c) : c.cnt(1) * K(8);
+    const float turn = c.s(1) == -1 ? SlotClipParameter(c) : c.cnt(1) * CommandConstant(8);
     SetFighterParamFloats(c.f.Address(), turn);
     RefreshFacingYaw(c.f);
     ResetFighterQuadFloats(c.f);
@@ -272,9 +274,9 @@ void TrackRateApproachCommand(const Command& c) {  // 22
 
 void ScaleVectorBCommand(const Command& c) {  // 23
     GuestPtr<FighterRecord> f = c.f;
-    f->vectorB[2] = f->vectorB[2] * K(6);
-    f->vectorB[0] = f->vectorB[0] * K(6);
-    f->vectorB[1] = std::fabs(f->vectorB[1].get()) * K(5);
+    f->vectorB[2] = f->vectorB[2] * CommandConstant(6);
+    f->vectorB[0] = f->vectorB[0] * CommandConstant(6);
+    f->vectorB[1] = std::fabs(f->vectorB[1].get()) * CommandConstant(5);
 }
 
 // Commands 24 and 25: the masked slots' rates, ramped or approached.
@@ -318,19 +320,19 @@ void FaceBoneCommand(const Command& c) {  // 28
 }
 
 void ClipSourceCommand(const Command& c) {  // 29
-    const float value = c.s(1) == -1 ? SlotClipParameter(c) : c.cnt(1) * K(8);
+    const float value = c.s(1) == -1 ? SlotClipParameter(c) : c.cnt(1) * CommandConstant(8);
     const int32_t mask = c.wc == 4 ? c.s(3) : 3;
     for (int pair = 0; pair < 2; ++pair)
         if (c.u(2) & (1u << pair)) SetClipSourceValue(c.f, pair, 0, mask, value);
 }
 
-void Short15A4Command(const Command& c) { c.f->short15A4 = static_cast<int16_t>(c.u(1) | 0x1000u); }  // 30
-void ClearLaunchCommand(const Command& c) { ClearLaunchVelocity(c.f); }                               // 31
-void ClearLaunchXZCommand(const Command& c) { ClearLaunchVelocityXZ(c.f); }                           // 32
-void ClearLaunchYCommand(const Command& c) { ClearLaunchVelocityY(c.f); }                             // 33
-void SetLaunchYCommand(const Command& c) { SetLaunchVelocityY(c.f, c.cnt(1) * K(14)); }               // 34
-void AddLaunchYCommand(const Command& c) { AddLaunchVelocityY(c.f, c.cnt(1) * K(14)); }               // 35
-void DamageCommand(const Command& c) { ApplyPendingDamage(c.f, c.wc == 1 ? 100 : c.s(1), 1); }        // 36
+void Short15A4Command(const Command& c) { c.f->short15A4 = static_cast<int16_t>(c.u(1) | 0x1000u); }   // 30
+void ClearLaunchCommand(const Command& c) { ClearLaunchVelocity(c.f); }                                // 31
+void ClearLaunchXZCommand(const Command& c) { ClearLaunchVelocityXZ(c.f); }                            // 32
+void ClearLaunchYCommand(const Command& c) { ClearLaunchVelocityY(c.f); }                              // 33
+void SetLaunchYCommand(const Command& c) { SetLaunchVelocityY(c.f, c.cnt(1) * CommandConstant(14)); }  // 34
+void AddLaunchYCommand(const Command& c) { AddLaunchVelocityY(c.f, c.cnt(1) * CommandConstant(14)); }  // 35
+void DamageCommand(const Command& c) { ApplyPendingDamage(c.f, c.wc == 1 ? 100 : c.s(1), 1); }         // 36
 
 void OpponentDamageCommand(const Command& c) {  // 37
     const GuestPtr<FighterRecord> opponent = c.f->opponent;
@@ -350,7 +352,7 @@ void LayerMotionCommand(const Command& c) {  // 40
 }
 
 void TrackChannelCommand(const Command& c) {  // 41
-    const float value = c.cnt(1) * K(8);
+    const float value = c.cnt(1) * CommandConstant(8);
     int32_t mode = 1, frameCode = 0;
     float fraction = 0.0f;
     uint32_t mask = c.slotMask();
@@ -395,7 +397,7 @@ void CameraCommand5(const Command& c) {  // 47
 }
 
 void BodyRadiusCommand(const Command& c) {  // 48
-    c.f->partBlock.bodyRadius = (c.wc == 2 || c.wc == 3) ? c.cnt(1) * K(14) : K(5);
+    c.f->partBlock.bodyRadius = (c.wc == 2 || c.wc == 3) ? c.cnt(1) * CommandConstant(14) : CommandConstant(5);
     c.f->partBlock.pushWeight = c.wc == 3 ? c.scaledHalf(2) : 1.0f;
 }
 
@@ -410,8 +412,8 @@ void PositionFightersCommand(const Command&) { flow::PositionFightersForStage(-1
 
 void CameraTaskCommand(const Command& c) {  // 53
     camera::CameraForwardByteToChild(c.f.Address());
-    camera::SetCameraWorkValue(c.cnt(1) * K(13));
-    camera::StartCameraTask(c.cnt(2) * K(11), c.cnt(2), c.cnt(2) * K(12));
+    camera::SetCameraWorkValue(c.cnt(1) * CommandConstant(13));
+    camera::StartCameraTask(c.cnt(2) * CommandConstant(11), c.cnt(2), c.cnt(2) * CommandConstant(12));
 }
 
 void RaiseToSupportCommand(const Command& c) {  // 54
@@ -434,7 +436,7 @@ void RaiseToSupportCommand(const Command& c) {  // 54
     if (!found) return;
     f->rootHeight = f->rootHeight + best;
     f->float2800 = 0.0f;
-    f->vectorB[1] = f->vectorB[1] * K(9);
+    f->vectorB[1] = f->vectorB[1] * CommandConstant(9);
 }
 
 void LowerByTrackOffsetCommand(const Command& c) {  // 55
@@ -457,7 +459,7 @@ void DirectionVelocityCommand(const Command& c) {  // 57
     const float v = c.wc == 1 ? 1.0f : c.scaledHalf(1);
     const float length =
         framework::Vec3LengthXZ(GuestPtr<framework::Float4>(f.Address() + offsetof(FighterRecord, directionX)));
-    const float s = length != 0.0f ? K(7) / length : 0.0f;
+    const float s = length != 0.0f ? CommandConstant(7) / length : 0.0f;
     f->vectorB[0] = f->directionX * (v * s);
     f->vectorB[2] = v * (f->directionZ * s);
 }

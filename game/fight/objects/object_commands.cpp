@@ -27,8 +27,6 @@ struct Words {
     float halfOr(int i, float fallback) const { return wc > i ? half(i) : fallback; }
 };
 
-float K(int32_t k) { return CommandConstant(k); }
-
 void TrailCommand(GuestPtr<FighterRecord> f, const Words& w, int32_t flag) {
     if (w.wc < 2 || w.wc > 7) return;
     const int32_t life = w.wc > 2 ? w.u(2) : 0x7FFF;
@@ -82,15 +80,16 @@ void RunObjectCommand(GuestPtr<FighterRecord> f, int32_t wordCount, GuestPtr<Com
             break;
         }
         case 1007:
-            if (w.wc >= 1 && w.wc <= 3) StartFighterTransition(entry, w.cntOr(1, K(4)), w.halfOr(2, K(6)));
+            if (w.wc >= 1 && w.wc <= 3)
+                StartFighterTransition(entry, w.cntOr(1, CommandConstant(4)), w.halfOr(2, CommandConstant(6)));
             break;
         case 1008:
-            if (w.wc >= 1 && w.wc <= 3) StartFighterReturn(entry, w.cntOr(1, K(3)), w.halfOr(2, 1.0f));
+            if (w.wc >= 1 && w.wc <= 3) StartFighterReturn(entry, w.cntOr(1, CommandConstant(3)), w.halfOr(2, 1.0f));
             break;
         case 1009:
             if (w.wc >= 1 && w.wc <= 6)
-                StartFighterPulse(entry, w.cntOr(1, K(4)), w.cntOr(2, K(2)), w.cntOr(3, K(3)), w.halfOr(4, K(6)),
-                                  w.halfOr(5, 1.0f));
+                StartFighterPulse(entry, w.cntOr(1, CommandConstant(4)), w.cntOr(2, CommandConstant(2)),
+                                  w.cntOr(3, CommandConstant(3)), w.halfOr(4, CommandConstant(6)), w.halfOr(5, 1.0f));
             break;
         case 1010:
             if (w.wc == 2) SpawnAnchorObject(f, w.s(1), 0, 0);
@@ -129,15 +128,19 @@ void RunObjectCommand(GuestPtr<FighterRecord> f, int32_t wordCount, GuestPtr<Com
             }
             break;
         case 1021:
-            if (w.wc >= 1 && w.wc <= 4) StartWideTransition(f, w.cntOr(1, K(4)), w.halfOr(2, K(1)), w.halfOr(3, 1.0f));
+            if (w.wc >= 1 && w.wc <= 4)
+                StartWideTransition(f, w.cntOr(1, CommandConstant(4)), w.halfOr(2, CommandConstant(1)),
+                                    w.halfOr(3, 1.0f));
             break;
         case 1022:
-            if (w.wc >= 1 && w.wc <= 4) StartWideReturn(f, w.cntOr(1, K(4)), w.halfOr(2, 0.0f), w.halfOr(3, 1.0f));
+            if (w.wc >= 1 && w.wc <= 4)
+                StartWideReturn(f, w.cntOr(1, CommandConstant(4)), w.halfOr(2, 0.0f), w.halfOr(3, 1.0f));
             break;
         case 1023:
             if (w.wc >= 1 && w.wc <= 7)
-                StartWidePulse(f, w.cntOr(1, K(4)), w.cntOr(2, K(0)), w.cntOr(3, K(4)), w.halfOr(4, K(1)),
-                               w.halfOr(5, 0.0f), w.halfOr(6, 1.0f));
+                StartWidePulse(f, w.cntOr(1, CommandConstant(4)), w.cntOr(2, CommandConstant(0)),
+                               w.cntOr(3, CommandConstant(4)), w.halfOr(4, CommandConstant(1)), w.halfOr(5, 0.0f),
+                               w.halfOr(6, 1.0f));
             break;
         case 1026:
             SetFighterAuxOverride(f, w.s(1), w.half(2));

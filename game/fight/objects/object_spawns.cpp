@@ -70,7 +70,8 @@ void InitGroupColour(SpawnGroupParams& p, float a, float b, float c) {
     p.guard = static_cast<uint32_t>(p.guard) | 1u;
 }
 
-float K(int i) { return g_objectImageData.groupK[i]; }
+// Constant i of the image's object-group table.
+float GroupConstant(int i) { return g_objectImageData.groupK[i]; }
 
 void GroupObjects(GroupVectors& v, std::initializer_list<std::array<int32_t, 4>> objects) {
     for (const auto& o : objects)
@@ -92,7 +93,7 @@ int32_t PresetVariant(GuestPtr<FighterRecord> f) { return f->word15BC >= 4 ? 1 :
 
 void SpawnEffectGroupA(GuestPtr<FighterRecord> f, int32_t value) {
     SpawnGroupParams& p = ObjectControl()->groupA;
-    InitGroupColour(p, K(1), 1.0f, 1.0f);
+    InitGroupColour(p, GroupConstant(1), 1.0f, 1.0f);
     GroupVectors v;
     v.Centroid(f, value);
     v.Motion(true);
@@ -105,11 +106,11 @@ void SpawnEffectGroupB(GuestPtr<FighterRecord> f, int32_t value) {
     PickCharacter19Variant(f, value);
     SpawnGroupParamsB& p = ObjectControl()->groupB;
     if (!(p.guard & 2u)) {
-        p.colour = Float4{K(3), 1.0f, 1.0f, 1.0f};
+        p.colour = Float4{GroupConstant(3), 1.0f, 1.0f, 1.0f};
         p.guard = static_cast<uint32_t>(p.guard) | 2u;
     }
     if (!(p.guard & 4u)) {
-        p.strong = Float4{K(4), 1.0f, 1.0f, 1.0f};
+        p.strong = Float4{GroupConstant(4), 1.0f, 1.0f, 1.0f};
         p.guard = static_cast<uint32_t>(p.guard) | 4u;
     }
     GroupVectors v;
@@ -124,7 +125,7 @@ GUEST_ROUTINE_AT(0x8218CFC8, SpawnEffectGroupB);
 
 void SpawnEffectGroupC(GuestPtr<FighterRecord> f, int32_t value) {
     SpawnGroupParams& p = ObjectControl()->groupC;
-    InitGroupColour(p, K(1), 1.0f, 1.0f);
+    InitGroupColour(p, GroupConstant(1), 1.0f, 1.0f);
     GroupVectors v;
     v.Centroid(f, value);
     v.Random();
@@ -135,7 +136,7 @@ GUEST_ROUTINE_AT(0x8218D838, SpawnEffectGroupC);
 
 void SpawnEffectGroupD(GuestPtr<FighterRecord> f, int32_t value) {
     SpawnGroupParams& p = ObjectControl()->groupD;
-    InitGroupColour(p, K(2), 1.0f, 1.0f);
+    InitGroupColour(p, GroupConstant(2), 1.0f, 1.0f);
     GroupVectors v;
     v.Centroid(f, value);
     v.Motion(false);
@@ -160,7 +161,7 @@ GUEST_ROUTINE_AT(0x8218D578, SpawnEffectGroupE);
 
 void SpawnEffectGroupF(GuestPtr<FighterRecord> f, int32_t value) {
     SpawnGroupParams& p = ObjectControl()->groupF;
-    InitGroupColour(p, K(5), K(6), K(7));
+    InitGroupColour(p, GroupConstant(5), GroupConstant(6), GroupConstant(7));
     GroupVectors v;
     v.Centroid(f, 3);
     v.Random();
@@ -171,7 +172,7 @@ GUEST_ROUTINE_AT(0x8218D6D0, SpawnEffectGroupF);
 
 void SpawnEffectGroupG(GuestPtr<FighterRecord> f, int32_t value) {
     SpawnGroupParams& p = ObjectControl()->groupG;
-    InitGroupColour(p, K(8), K(6), K(7));
+    InitGroupColour(p, GroupConstant(8), GroupConstant(6), GroupConstant(7));
     GroupVectors v;
     v.Centroid(f, value);
     v.Motion(false);
@@ -182,7 +183,7 @@ GUEST_ROUTINE_AT(0x8218D470, SpawnEffectGroupG);
 
 void SpawnEffectGroupH(GuestPtr<FighterRecord> f, int32_t value) {
     SpawnGroupParams& p = ObjectControl()->groupH;
-    InitGroupColour(p, K(3), 1.0f, 1.0f);
+    InitGroupColour(p, GroupConstant(3), 1.0f, 1.0f);
     GroupVectors v;
     // The bone's translation row in the fighter's current bone-matrix set.
     const GuestAddress set = f.Address() + offsetof(FighterRecord, boneSets) +

@@ -1,5 +1,6 @@
 // The load-screen show, the match music and the fixed-stage load state.
 #include "game/flow/match/load_screen.h"
+#include "game/flow/match/word_reveal.h"
 
 #include "game/camera/camera_work.h"
 #include "game/fight/objects/object_control.h"

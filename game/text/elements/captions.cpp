@@ -1,7 +1,6 @@
-// The intro caption group, the scene caption and the word row reveal.
+// The intro caption group and the scene caption.
 #include "game/text/elements/captions.h"
 
-#include "game/flow/scenes/scene_support.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"
@@ -45,21 +44,6 @@ float MeasureWidth(GuestAddress text) {
     return LoadFloat(extent);
 }
 
-// Measures `count` texts of `table`, each through `format`, into `widths`;
-// their single-precision sum.
-float MeasureWords(GuestAddress table, GuestAddress format, uint32_t count, be<float>* widths) {
-    GuestStackFrame frame(kScratchTextSize);
-    const GuestAddress scratch = frame.Take(kScratchTextSize);
-    float sum = 0.0f;
-    for (uint32_t i = 0; i < count; ++i) {
-        FormatText(scratch, kScratchTextSize, format, TableEntry(table, i));
-        const float width = MeasureWidth(scratch);
-        widths[i] = width;
-        sum = sum + width;
-    }
-    return sum;
-}
-
 // Y1 in game mode 3 with the mode byte 14, Y2 while the effects' variant
 // applies, else Y3.
 float CaptionY() {
@@ -80,6 +64,19 @@ void SpawnGeneric(uint32_t start, uint32_t update, uint32_t end, uint32_t spare)
 }
 
 }  // namespace
+
+float MeasureWords(GuestAddress table, GuestAddress format, uint32_t count, be<float>* widths) {
+    GuestStackFrame frame(kScratchTextSize);
+    const GuestAddress scratch = frame.Take(kScratchTextSize);
+    float sum = 0.0f;
+    for (uint32_t i = 0; i < count; ++i) {
+        FormatText(scratch, kScratchTextSize, format, TableEntry(table, i));
+        const float width = MeasureWidth(scratch);
+        widths[i] = width;
+        sum = sum + width;
+    }
+    return sum;
+}
 
 // ---- the intro caption group ----
 
@@ -271,47 +268,6 @@ void SceneCaptionUpdate(GuestPtr<TaskNode> node) {
     }
 }
 GUEST_ROUTINE(SceneCaptionUpdate);
-
-// ---- the word row ----
-
-void SpawnWordReveal() {
-    GuestPtr<TaskNode> node = framework::SpawnTask(framework::Scheduler()->current, 0, 0, 0, 0, 0, 0);
-    if (node)
-        InstallMatchTextDescriptor(node, offsetof(MatchTextGlobals, wordReveal), GUEST_ADDRESS_OF(WordRevealStart),
-                                   GUEST_ADDRESS_OF(WordRevealUpdate), 0, 0);
-}
-GUEST_ROUTINE_AT(0x821176A8, SpawnWordReveal);
-
-void WordRevealStart(GuestPtr<TaskNode> node) {
-    const CaptionImageData& k = g_captionImageData;
-    WordReveal& r = *WorkOf<WordReveal>(node);
-    const float sum = MeasureWords(k.revealWords, k.revealFormat, kRevealWordCount, r.widths);
-    r.left = k.centreX - sum * 0.5f;
-    r.x = r.left + r.widths[0] * 0.5f;
-}
-GUEST_ROUTINE(WordRevealStart);
-
-void WordRevealUpdate(GuestPtr<TaskNode> node) {
-    const CaptionImageData& k = g_captionImageData;
-    WordReveal& r = *WorkOf<WordReveal>(node);
-    const uint32_t i = r.next;
-    if (i <= kRevealWordCount - 1) {
-        if (r.delay > 0.0f) {
-            r.delay = r.delay - FrameTime();
-        } else {
-            SpawnTextPopup(node, 0, 15, TableEntry(k.revealWords, i), WorkField(node, offsetof(WordReveal, watched)),
-                           r.x, k.revealY, 0.0f, 0.0f, 0.0f, 0.0f);
-            // widths[8] is the spare 0.
-            const float after =
-                i + 1 < kRevealWordCount ? static_cast<float>(r.widths[i + 1]) : static_cast<float>(r.spare);
-            r.x = r.x + (r.widths[i] + after) * 0.5f;
-            r.next = i + 1;
-            r.delay = k.revealInterval;
-        }
-    }
-    CallRegistered<&flow::DrawModeReward>(k.revealValueY);
-}
-GUEST_ROUTINE(WordRevealUpdate);
 
 GUEST_PENDING_AT(0x82117A78, ResetCaptionsForRestart, ());
 

@@ -58,19 +58,6 @@ struct SceneCaption {
 };
 static_assert(sizeof(SceneCaption) == 0x88);
 
-// The word row's work area.
-struct WordReveal {
-    be<int32_t> watched;                 // +0x00  stays 0
-    be<float> widths[kRevealWordCount];  // +0x04
-    be<float> spare;                     // +0x24  0: the width after the last word
-    be<float> left;                      // +0x28
-    be<float> x;                         // +0x2C  centre of the next word
-    be<float> delay;                     // +0x30
-    be<uint32_t> next;                   // +0x34  0..8
-};
-static_assert(offsetof(WordReveal, spare) == 0x24 && offsetof(WordReveal, next) == 0x34);
-static_assert(sizeof(WordReveal) == 0x38);
-
 // The notice panel's work area.
 struct NoticePanel {
     char text[kScratchTextSize];  // +0x00  a format: printed with three values
@@ -182,16 +169,17 @@ void UpdateWordCaption(GuestPtr<framework::TaskNode> node);
 void StartNameCaption(GuestPtr<framework::TaskNode> node);
 void UpdateNameCaption(GuestPtr<framework::TaskNode> node);
 
-// ---- the scene caption and the word row ------------------------------------------
+// Measures `count` texts of `table` (a word table of the image), each through
+// `format`, into `widths`; their single-precision sum. An absent text or format
+// measures as the empty text.
+float MeasureWords(GuestAddress table, GuestAddress format, uint32_t count, be<float>* widths);
+
+// ---- the scene caption ------------------------------------------
 
 // Also called StartResultElement.
 void SpawnSceneCaption();  // guest 0x82117648
 void SceneCaptionStart(GuestPtr<framework::TaskNode> node);
 void SceneCaptionUpdate(GuestPtr<framework::TaskNode> node);
-// Also called StartRewardElement.
-void SpawnWordReveal();  // guest 0x821176A8
-void WordRevealStart(GuestPtr<framework::TaskNode> node);
-void WordRevealUpdate(GuestPtr<framework::TaskNode> node);
 // The text elements' step of a match restart (not built yet).
 void ResetCaptionsForRestart();  // guest 0x82117A78
 

@@ -15,6 +15,7 @@
 #include "game/sound/sound_requests.h"
 #include "game/text/elements/caption_gate.h"
 #include "game/text/elements/captions.h"
+#include "game/flow/match/word_reveal.h"
 #include "game/text/elements/debug_labels.h"
 #include "game/text/elements/text_popup.h"
 #include "popup_fixture.h"

@@ -11,6 +11,7 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/flow/match/load_screen.h"
+#include "game/flow/match/word_reveal.h"
 #include "game/flow/scenes/scene_state.h"
 #include "game/flow/scenes/scene_support.h"
 #include "game/flow/scenes/scene_task.h"

@@ -6,7 +6,8 @@
 #
 #   tools/format.sh            format the tree in place
 #   tools/format.sh --check    change nothing; exit 1 naming each file that differs
-#   tools/format.sh FILE...    format just these files
+#   tools/format.sh FILE...    format just these files (only the C++ ones: a markdown or
+#                              script file named among them is left as it is)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 formatter=clang-format-14
@@ -20,7 +21,14 @@ if [[ ${1:-} == --check ]]; then
   shift
 fi
 if (($#)); then
-  files=("$@")
+  # The formatter would read any file as C++ and reflow it: a list taken from `git diff --name-only`
+  # names docs and scripts too, and those are left alone.
+  files=()
+  for f in "$@"; do
+    case $f in
+      *.cpp | *.h | *.hpp | *.cc | *.inc | *.c) [[ -f $f ]] && files+=("$f") ;;
+    esac
+  done
 else
   mapfile -t files < <(git ls-files -- '*.cpp' '*.h' '*.hpp' '*.cc' '*.inc' '*.c')
 fi

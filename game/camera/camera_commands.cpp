@@ -436,7 +436,7 @@ void RunCameraCommand(GuestAddress subject, int32_t command, int32_t, int32_t ar
         }
         case 2:
             ClearSlot(3);
-            // The facing and circling shots need a subject's facing (the
+            // Departure: the facing and circling shots need a subject's facing (the
             // console read the null record).
             if (argument == 0 && s) CommandFacingShot(s, p);
             else if (argument == 1 && s) CommandCirclingShot(s, p);

@@ -100,7 +100,7 @@ bool IsShadowLight(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light) {
     return static_cast<int32_t>(light) == wrapper->shadowSetup->lightIndex;
 }
 
-// The record of a light, or null past the last one. The console does not
+// Departure: the record of a light, or null past the last one. The console does not
 // check the index; a wild one would write past the wrapper, so it is refused
 // here.
 GuestPtr<LightRecord> Record(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t record) {
@@ -138,7 +138,7 @@ void StoreAttenuation(LightRecord& r) {
 // ---- transform slots and the camera ------------------------------------------------------
 
 void SetTransformMatrix(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t slot, GuestPtr<Matrix44> source) {
-    // The console does not check the slot; one past the last would overwrite
+    // Departure: the console does not check the slot; one past the last would overwrite
     // the rest of the wrapper, so it is refused.
     if (slot >= kTransformSlotCount) return;
     TransformState& t = TS(wrapper);
@@ -244,7 +244,7 @@ GUEST_ROUTINE(BuildCameraFacingMatrices);
 void BuildLightFacingMatrices(GuestPtr<RenderDeviceWrapper> wrapper) {
     TransformState& t = TS(wrapper);
     GuestPtr<LightRecord> light = ShadowLight(wrapper);
-    // The console reads whatever lies at the index; an index outside the
+    // Departure: the console reads whatever lies at the index; an index outside the
     // records reads none here and leaves both matrices the identity.
     if (!light) {
         Store(t.lightFacing, Identity());

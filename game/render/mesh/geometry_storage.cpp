@@ -40,7 +40,7 @@ uint32_t SizeOrFail(uint64_t bytes) { return bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu :
 
 uint32_t IndexBytes(const GeometryStorage& s) { return s.indexFormat == kIndex32 ? 4 : 2; }
 
-// Takes the buffer off every stream it is set on. The console cleared
+// Departure: takes the buffer off every stream it is set on. The console cleared
 // stream 0 whatever stream held the buffer, so a buffer bound as stream 1 to 4
 // stayed bound while it was written and freed; the stream it is on is
 // cleared instead.

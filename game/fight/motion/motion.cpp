@@ -89,7 +89,7 @@ struct Code {
     uint8_t symbols[kMaxPrefixSymbols];
 };
 
-// The canonical code, longest codes first. Lengths beyond 15 cannot be left
+// Departure: the canonical code, longest codes first. Lengths beyond 15 cannot be left
 // aligned in sixteen bits and are taken as absent; symbols beyond the
 // table's eighteen entries are read and dropped, so the table is never
 // overrun.

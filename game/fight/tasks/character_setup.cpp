@@ -63,7 +63,7 @@ void CommitFighterLook(GuestAddress fighter) {
 GUEST_ROUTINE_AT(0x821C5868, CommitFighterLook);
 
 int32_t IsVariantAvailable(int32_t character, int32_t column, int32_t skipUnlock) {
-    // A negative id or column would read before the table: unavailable, as
+    // Departure: a negative id or column would read before the table: unavailable, as
     // ids and columns past its end are.
     if (character < 0 || character >= kAvailabilityRows || column < 0 || column >= kAvailabilityColumns) return 0;
     const GuestAddress table =

@@ -294,7 +294,7 @@ void ResetRoundTimer(int32_t seconds, int32_t delta, int32_t show) {
     game.timerSeconds = g;
     if (show == 0) return;
     if (GuestAddress hud = frontend::HudTaskPointer()) {
-        // A HUD without its timer shows nothing rather than writing through 0.
+        // Departure: a HUD without its timer shows nothing rather than writing through 0.
         if (GuestPtr<frontend::SpriteTask> timer = GuestPtr<frontend::HudTask>(hud)->timer)
             timer->timer.value = static_cast<float>(g);
     }

@@ -284,7 +284,7 @@ void AssignPlayerToFighter(GuestAddress fighter, int32_t pad, int32_t silent) {
                 Store32(fighter + kFighterWord84, static_cast<uint32_t>(-1));
                 SetSceneState(kSceneStateTransition, kSceneStateFighterEntrance);
             }
-            // The byte names the other fighter's side; a value past the two
+            // Departure: the byte names the other fighter's side; a value past the two
             // records counts nothing rather than writing into the data after them.
             uint8_t cpu = Load8(fighter + kFighterCpuRecordIndex);
             if (cpu < 2) opponent::CountCpuWin(opponent::kCpuControlRecordAddress + kCpuRecordSize * cpu);

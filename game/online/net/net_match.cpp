@@ -215,7 +215,7 @@ void DispatchLinkEvent(GuestPtr<NetMatch> match, GuestPtr<LinkEvent> event, int3
         }
         case kEventWait: {
             uint32_t fps = match->framesPerSecond;
-            // A rate of 0 would divide by zero: no sleep then.
+            // Departure: a rate of 0 would divide by zero: no sleep then.
             if (fps == 0) break;
             uint32_t frames = Load32(event.Address() + 4);
             uint32_t ms = static_cast<uint32_t>(uint64_t{frames} * 1000u / fps);

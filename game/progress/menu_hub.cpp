@@ -338,7 +338,7 @@ void SetUpMenuHub(GuestPtr<MenuHubTask> hub) {
     hub->panelOffset = {0.0f, 0.0f, 0.0f, 1.0f};
     hub->titleOffset = {0.0f, 0.0f, 0.0f, 1.0f};
     const bool invited = input::PadTime()->invitationPending != 0;
-    // Entered from another mode before any list was set up, the states would
+    // Departure: entered from another mode before any list was set up, the states would
     // read a list that is not there: start from list 0 as after the title.
     const bool noList = Hub()->currentList == 0u;
     if (noList && previousMode != flow::kFlowModeTitle && previousMode != flow::kFlowModeAfterPictures && !invited)
@@ -752,7 +752,7 @@ void ShowNotices(GuestPtr<MenuHubTask> hub) {
         case 0: {
             GuestPtr<TaskNode> node = SpawnChild(kNoticeSpawnName);
             if (!node) {
-                // A notice without its box would wait on nothing: drop it.
+                // Departure: a notice without its box would wait on nothing: drop it.
                 ZUK_LOG_WARN("game", "menu hub: no task node for notice {}; dropped",
                              CallRegistered<&frontend::PeekRecentId>());
                 CallRegistered<&frontend::PopRecentId>();

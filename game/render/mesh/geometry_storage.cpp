@@ -34,7 +34,7 @@ uint32_t ComponentBytes(uint32_t component, uint32_t code) {
     return uint32_t{Load8(image::kComponentValueCounts + component)} * Load8(image::kTypeValueSizes + code);
 }
 
-// A byte count that does not fit in 32 bits asks for 0xFFFFFFFF bytes, which
+// Departure: a byte count that does not fit in 32 bits asks for 0xFFFFFFFF bytes, which
 // the allocator refuses, instead of a wrapped small block.
 uint32_t SizeOrFail(uint64_t bytes) { return bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(bytes); }
 

@@ -336,7 +336,7 @@ void WriteMeshVerticesTyped(GuestPtr<ModelMesh> mesh, GuestAddress, GuestPtr<Pme
             const uint32_t size = type < kTypeCodeLimit ? Load8(image::kTypeValueSizes + type) : 0;
             const uint32_t offset = storage->componentOffsets[i];
             const uint32_t written = type == kTypeHalf ? 4 * count : size * count;
-            // A component the buffer cannot hold is read past, not written.
+            // Departure: a component the buffer cannot hold is read past, not written.
             if (uint64_t{offset} + written <= kLocalVertexBytes) {
                 const GuestAddress d = local + offset;
                 if (type == kTypeHalf) {

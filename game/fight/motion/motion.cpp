@@ -174,7 +174,7 @@ bool DecodeRows(const MotionView& m, int32_t frame, int16_t* rowA, int16_t* rowB
         if (m.end != nullptr && table + 2 * i + 2 > m.end) return false;
         sum += LoadS16(table + 2 * i);
     }
-    // A block before the table would be read from outside the motion.
+    // Departure: a block before the table would be read from outside the motion.
     if (sum < 0) return false;
     const uint8_t* block = table + unit * sum;
     const uint8_t* stream = block + 2 * m.values;

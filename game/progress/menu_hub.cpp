@@ -602,7 +602,7 @@ void OpenSubScreen(GuestPtr<MenuHubTask> hub) {
     };
     auto spawn = [&](GuestAddress name = 0) {
         GuestPtr<TaskNode> node = SpawnChild(name);
-        // A screen that cannot be spawned would never write the result.
+        // Departure: a screen that cannot be spawned would never write the result.
         if (!node) {
             ZUK_LOG_WARN("game", "menu hub: no task node for sub-screen kind {}; back to the menu", kind);
             hub->state = 9;

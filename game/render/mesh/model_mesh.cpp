@@ -475,7 +475,7 @@ void BuildMeshGeometry(GuestPtr<ModelMesh> mesh, GuestAddress section, GuestPtr<
     const uint32_t recordFormat = r.vertexFormat;
     const bool unpacks =
         int32_t(r.vertexSize) > 0 && recordFormat != uint32_t(s.formatFlags) && (recordFormat & kVertexPacked) != 0;
-    // A second build of a block whose packed positions were unpacked would
+    // Departure: a second build of a block whose packed positions were unpacked would
     // decode them with the identity (see UnpackMeshVertices): refused.
     if (unpacks && from(3, 1, 5) && IsMeshRecordUnpacked(record)) {
         ZUK_LOG_WARN("io",

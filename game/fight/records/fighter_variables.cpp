@@ -117,7 +117,7 @@ GUEST_ROUTINE_AT(0x821BFA90, SetByteVariableCommand);
 int32_t ClearByteVariableCommand(GuestPtr<FighterRecord> f, int32_t wordCount, GuestPtr<be<int16_t>> p) {
     (void)wordCount;
     int32_t slot = p[0];
-    if (slot < 0 || slot >= kByteVariableCount) return 0;  // refused, as in SetByteVariableCommand
+    if (slot < 0 || slot >= kByteVariableCount) return 0;  // Departure: refused, as in SetByteVariableCommand
     return static_cast<int16_t>(SetFighterByteVariable(f, slot, 0, static_cast<int32_t>(f->currentSlotBit)));
 }
 GUEST_ROUTINE_AT(0x821BFAC0, ClearByteVariableCommand);

@@ -74,7 +74,7 @@ void DrawTextPage(GuestPtr<TaskNode> node) {
     const GuestAddress buffer = frame.Take(kTextPageBufferBytes, 8);
     CopyTextPageLines(p.text, p.firstLine, buffer, kTextPageBufferBytes);
     if (k.styleFormat != 0) CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.styleFormat);
-    // The copy is drawn as text, never read as a format.
+    // Departure: the copy is drawn as text, never read as a format.
     CallGuest<void>(GUEST_ADDRESS_OF(DrawTextLines), k.x, k.y, framework::LiteralFormat(), buffer);
 }
 GUEST_ROUTINE(DrawTextPage);

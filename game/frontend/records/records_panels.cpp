@@ -250,7 +250,7 @@ void InitRecordTablePanel(GuestPtr<RecordTablePanel> panel, int32_t kind, GuestA
     p.visibleRows = kRecordVisibleRows;
     p.lastScroll = rows - kRecordVisibleRows;
 
-    // Titles and captions through the bounded formatter into their buffers.
+    // Departure: titles and captions through the bounded formatter into their buffers.
     struct Title {
         uint32_t a, b;
     };

@@ -294,7 +294,7 @@ void OpenHubOnlineDialog(GuestPtr<MenuHubTask> hub) {
     if (node) {
         GuestPtr<Float4> position = frame.Alloc<Float4>();
         *position = {F(0x82007540), F(0x8200A3E8), 1.0f, 1.0f};
-        // The card's texture set is bounded by the resident file's loaded size.
+        // Departure: the card's texture set is bounded by the resident file's loaded size.
         const uint32_t dataSize = hub->block ? uint32_t(BlockOf(hub)->menuLoad[3]) : 0u;
         dialog = CallRegistered<&frontend::InitPlayerStatsCard>(node.Address(), ResidentData(hub), position.Address(),
                                                                 record, 0u, 0u, dataSize);
@@ -673,7 +673,7 @@ void OpenSubScreen(GuestPtr<MenuHubTask> hub) {
             break;
         case 17:
             if ((t = spawn())) {
-                // The operations' screens load their pictures bounded by the resident file's loaded size.
+                // Departure: the operations' screens load their pictures bounded by the resident file's loaded size.
                 const uint32_t dataSize = hub->block ? uint32_t(BlockOf(hub)->menuLoad[3]) : 0u;
                 CallRegistered<&frontend::InitOutcomeWaitTask>(t.Address(), result, pad, data, dataSize);
             }

@@ -263,7 +263,7 @@ GuestPtr<UnlockEntry> GetUnlockEntry(int32_t slot) {
     table->scratchEntry.kind = 9;
     table->scratchEntry.textId = -1;
     GuestAddress nameBuffer = kUnlockStatusTableAddress + offsetof(UnlockStatusTable, nameBuffer);
-    // The format is game data: the bounded formatter keeps the name inside
+    // Departure: the format is game data: the bounded formatter keeps the name inside
     // its 64 bytes.
     if (g_unlockImageData.characterNameFormat != 0) {
         crt::sprintf(nameBuffer, sizeof(table->nameBuffer), g_unlockImageData.characterNameFormat,
@@ -294,7 +294,7 @@ uint32_t MessageFormatId(int32_t kind, int32_t mode) {
     return kOther[kind - 1];
 }
 
-// Formats a game-data text into the message buffer: only the %s conversions
+// Departure: formats a game-data text into the message buffer: only the %s conversions
 // take an argument (the names given), every other conversion is printed as
 // text, and the result is cut to the buffer.
 void FormatMessage(GuestAddress buffer, uint32_t size, GuestAddress format, GuestAddress first, GuestAddress second) {

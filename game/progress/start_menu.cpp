@@ -338,7 +338,7 @@ void StartMenuDispatchState(GuestPtr<StartMenuTask> task) {
                     SetOnlineSprites(task, 1);
                     return BackToMenu(task, "online screens");
                 }
-                // The browser's pictures are bounded by the resident file's loaded size.
+                // Departure: the browser's pictures are bounded by the resident file's loaded size.
                 CallRegistered<&frontend::InitLeaderboardBrowser>(
                     node.Address(), task.Address() + offsetof(StartMenuTask, onlineResult), int32_t(active),
                     GuestAddress(BlockOf(task)->menuData), int32_t{1}, uint32_t(BlockOf(task)->menuLoad[3]));

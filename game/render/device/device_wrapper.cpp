@@ -88,7 +88,7 @@ void SetCachedRenderState(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t index,
 GUEST_ROUTINE_AT(0x822A1098, SetCachedRenderState);
 
 void SetCachedStateByteB(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t index, uint8_t value) {
-    if (index >= kFlagBCount) return;  // refused, as in SetCachedRenderState
+    if (index >= kFlagBCount) return;  // Departure: refused, as in SetCachedRenderState
     if (wrapper->flagsB[index] == value) return;
     wrapper->flagsB[index] = value;
     if (Active(wrapper) && index == kFlagBPrimitiveReset) d3d::D3DSetPrimitiveResetEnable(wrapper->device, value);

@@ -165,7 +165,7 @@ GuestPtr<Matrix44> GetTransformMatrix(GuestPtr<RenderDeviceWrapper> wrapper, uin
 GUEST_ROUTINE_AT(0x822A9AA8, GetTransformMatrix);
 
 void SetTransformIdentity(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t slot, uint32_t flag) {
-    if (slot >= kTransformSlotCount) return;  // refused, as in SetTransformMatrix
+    if (slot >= kTransformSlotCount) return;  // Departure: refused, as in SetTransformMatrix
     TransformState& t = TS(wrapper);
     uint8_t value = static_cast<uint8_t>(flag);
     if (t.identity[slot] == value) return;

@@ -291,7 +291,7 @@ bool ParseFrameTemplate(const std::string& t, FrameTemplate& out) {
     return true;
 }
 
-// The name of frame `number`: the prefix copied as text (a '%' in a file's
+// Departure: the name of frame `number`: the prefix copied as text (a '%' in a file's
 // name is never read as a conversion), the number written with `digits`
 // digits at least. Empty when it would not fit a name buffer.
 std::string FrameName(const FrameTemplate& t, const std::string& prefix, uint32_t digits, int32_t number) {

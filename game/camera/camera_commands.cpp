@@ -358,7 +358,7 @@ void SetupCommandCameraFull(int32_t slot, float rate, float pitch, float yaw, fl
                             float pitchAccel, float yawAccel, float distanceAccel, GuestAddress fighter, int32_t bone,
                             float offsetX, float offsetY, float offsetZ) {
     NodePtr node = RebuildCommandCamera(slot);
-    // A slot that could not be built as a command camera is not written into.
+    // Departure: a slot that could not be built as a command camera is not written into.
     if (!node) return;
     CommandCameraRestartFrames(node);
     CommandCameraSetFrameLimit(node, 180);
@@ -436,7 +436,7 @@ void RunCameraCommand(GuestAddress subject, int32_t command, int32_t, int32_t ar
         }
         case 2:
             ClearSlot(3);
-            // The facing and circling shots need a subject's facing (the
+            // Departure: the facing and circling shots need a subject's facing (the
             // console read the null record).
             if (argument == 0 && s) CommandFacingShot(s, p);
             else if (argument == 1 && s) CommandCirclingShot(s, p);
@@ -763,7 +763,7 @@ void IntroCameraTaskUpdate(GuestPtr<TaskNode> node) {
         return;
     }
     NodePtr cam(GetClassOneNode(ActiveCameraController().Address(), 5));
-    // Without a class-1 child 5 the frame is skipped.
+    // Departure: without a class-1 child 5 the frame is skipped.
     if (!cam) return;
     CameraSetTargetAngles(cam, k.pitch, w->yaw, 0.0f);
     CameraSetTargetDistance(cam, w->distance);

@@ -132,7 +132,7 @@ void SelectCameraChildNoReset(ControllerPtr controller, int32_t slot) { ShowChil
 GUEST_ROUTINE(SelectCameraChildNoReset);
 
 void ClearCameraChild(ControllerPtr controller, int32_t slot) {
-    // A controller not yet bound to its blend set has no child to clear (the
+    // Departure: a controller not yet bound to its blend set has no child to clear (the
     // console wrote into the child table at the null page).
     if (!controller->blendSet) return;
     if (static_cast<uint32_t>(slot) <= 7u) BlendSetSetChild(controller->blendSet, slot, NodePtr());
@@ -177,7 +177,7 @@ int32_t CameraGetDominantChildClass(ControllerPtr controller) {
 GUEST_ROUTINE(CameraGetDominantChildClass);
 
 void SetCameraChildName(ControllerPtr controller, int32_t index, GuestAddress text) {
-    // A controller not yet bound to its blend set has no child to name (the
+    // Departure: a controller not yet bound to its blend set has no child to name (the
     // console read the child table at the null page).
     NodePtr child = CameraGetChild(controller, index);
     if (child) CameraSetName(child, text);

@@ -246,7 +246,7 @@ void SetupOrbitShot(GuestPtr<ShotCameraWork> work) {
         GetCameraShotWords()->orbitShotChoice = static_cast<int32_t>(c);
         r = Load32(kOrbitShotPresetsAddress + 4 * c);
     } else {
-        // A preset request naming no preset completes as a plain one (the
+        // Departure: a preset request naming no preset completes as a plain one (the
         // console drew from no candidates).
         CompleteGroup(r, 0x1Eu, 0x2u, 4);
         CompleteGroup(r, 0x1E0u, 0x20u, 4);
@@ -426,7 +426,7 @@ void UpdateOrbitSweepMode(GuestPtr<ShotCameraWork> work) {
     const int32_t class0 = child0 ? static_cast<int32_t>(Near(child0).classId) : -1;
     FightCameraPtr fight = class0 == 0 || class0 == 6 ? FightCameraPtr(child0.Address()) : FightCameraPtr();
     GuestPtr<FighterRecord> subject = w.track.subject;
-    // A running shot whose fight camera went away (a set-up cleared child 0)
+    // Departure: a running shot whose fight camera went away (a set-up cleared child 0)
     // ends: there is no view to hand back to or to keep the sides of (the
     // console wrote into whatever the slot held).
     if (!fight || !subject) {

@@ -246,7 +246,7 @@ void InterpolateCameraTrackKeys(GuestPtr<TrackCameraWork> work) {
     const float time = work->work.time;
     const int32_t f = ConvertToS32Saturating(static_cast<double>(time));
     const int32_t length = work->trackLength;
-    // A track without keys, or a time outside its keys, writes no shot (the
+    // Departure: a track without keys, or a time outside its keys, writes no shot (the
     // console read the key before the block, or past its end); nor does a
     // track whose child slot is empty.
     if (!node || work->trackBlock == 0 || length <= 0 || f < 0 || f >= length) return;

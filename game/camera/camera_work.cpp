@@ -569,7 +569,7 @@ void StartFighterTrackWork(GuestPtr<TrackCameraWork> work) {
     // Departure: a fighter without camera data has no keyed block to play (the console
     // read the offset table at the null page).
     GuestAddress entry = block ? framework::GetOffsetTableEntry(block, 2) : 0;
-    // A keyed block whose keys do not fit its entry is not played (the
+    // Departure: a keyed block whose keys do not fit its entry is not played (the
     // console read the key count from the data unchecked).
     if (block && !CheckCameraTrackBlock(entry, framework::GetOffsetTableEntrySize(block, 2))) {
         ZUK_LOG_WARN("io", "fighter camera track at {:08X} refused", entry);

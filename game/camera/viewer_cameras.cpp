@@ -88,7 +88,7 @@ void Select(int32_t child) {
 GuestPtr<FighterRecord> ControllingFighter() {
     return GuestPtr<FighterRecord>(flow::GetGameState()->controllingPlayer);
 }
-// The pad record of a sign-extended pad byte; none outside the records (the
+// Departure: the pad record of a sign-extended pad byte; none outside the records (the
 // console read the block before them).
 GuestAddress PadBits(int32_t pad) {
     if (pad < 0 || pad >= int32_t(input::kPadSlotCount)) return 0;

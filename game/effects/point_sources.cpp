@@ -82,7 +82,7 @@ void CopyXyz(PointOut out, GuestAddress from) {
 
 }  // namespace
 
-// The fixed members are called with their outputs always given; a null one is
+// Departure: the fixed members are called with their outputs always given; a null one is
 // still skipped rather than written at guest address 0.
 void PointSourceFixed(GuestAddress source, PointOut outA, PointOut, PointOut, GuestAddress) {
     if (outA) CopyXyz(outA, source);

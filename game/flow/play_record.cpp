@@ -93,7 +93,7 @@ GUEST_ROUTINE_AT(0x8216E020, TickPlayRecordTime);
 void FoldPlayRecordSeconds(GuestPtr<PlayRecord> record) {
     PlayRecord& r = *record;
     uint32_t fps = FramesPerSecond();
-    // The frame count is never 0 after start-up; before it nothing is folded
+    // Departure: the frame count is never 0 after start-up; before it nothing is folded
     // rather than dividing by 0.
     if (fps != 0) {
         uint32_t seconds = r.unfoldedFrames / fps;

@@ -54,7 +54,7 @@ void StartLoad(int32_t label, int32_t archive, int32_t entry, GuestAddress buffe
     platform::QueueArchiveMemberRead(archive, entry, offset, size, buffer, GuestAddressOf(&work->status), priority,
                                      tieMode, unused, GuestAddressOf(&work->requestHandle));
     if (work->requestHandle == 0u) {
-        // Nothing was queued (no such member, a range past its end, or a
+        // Departure: nothing was queued (no such member, a range past its end, or a
         // full queue): the load ends at once with no data, where the
         // console's task waited for ever.
         work->status.finished = 1;

@@ -71,7 +71,7 @@ Vec4 HsvChannels(float h, float s, float v, float a) {
             c.z = 1.0f - f;
             break;
         default:
-            // A hue with no sector even after the wrap (not a number, or
+            // Departure: a hue with no sector even after the wrap (not a number, or
             // beyond the integer range): pure red, where the console wrote no
             // sector colour and kept whatever the output record held.
             c.x = 1.0f;
@@ -105,7 +105,7 @@ float BrightnessOf(float h, float s, float v) {
     const MathImageData& data = g_mathImageData;
     int32_t i = ConvertToS32Saturating(h);
     if (static_cast<uint32_t>(i) > 5) {
-        // Hues in (-1, 0) extrapolate from the first two entries; hues
+        // Departure: hues in (-1, 0) extrapolate from the first two entries; hues
         // further out, which the console looked up outside the table, are
         // brought round the hue circle first, so that the table is never read
         // outside its seven entries.

@@ -55,7 +55,7 @@ void QuatFromTwoVectors(GuestPtr<Quaternion> out, GuestPtr<Float4> a, GuestPtr<F
         if (d > 0.0f) {
             q = {0.0f, 0.0f, 0.0f, 1.0f};
         } else if (!(native::LengthSq3(va) < epsilon) && !(native::LengthSq3(vb) < epsilon)) {
-            // Opposite directions: a half turn about any axis perpendicular
+            // Departure: opposite directions: a half turn about any axis perpendicular
             // to them takes one to the other. The console always turned about
             // Z, which is right only for vectors perpendicular to Z.
             q = HalfTurnPerpendicularTo(va);

@@ -122,7 +122,8 @@ uint32_t MersenneTwisterNext() {
         s.mtIndex = 0;
     }
     int32_t index = s.mtIndex;
-    // Not in the console's steps: a corrupt negative index reads the table's first word, never memory before it.
+    // Departure: not in the console's steps: a corrupt negative index reads the table's first word, never memory
+    // before it.
     if (index < 0) index = 0;
     uint32_t y = s.mtState[index];
     s.mtIndex = index + 1;

@@ -70,7 +70,7 @@ public:
                 CallIfMayRun(node, task, 2);
                 break;
             case kTaskStateNew: {
-                // The start routine runs on the first visit in which the task
+                // Departure: the start routine runs on the first visit in which the task
                 // may run; until then the task stays new. The console moved
                 // such a task to state 3 without its start routine.
                 if (!MayRun(task)) break;
@@ -201,7 +201,7 @@ bool ServedByPhaseCommands(uint16_t flags) {
 GuestAddress NextAfterEndedTask(const TaskNode& task) {
     GuestAddress previous = g_taskWalkAnchor;
     GuestAddress next = previous != 0 ? TaskAt(previous).next.Address() : task.next.Address();
-    // The console could step from a freed predecessor onto the free nodes; those are passed over.
+    // Departure: the console could step from a freed predecessor onto the free nodes; those are passed over.
     while (next != 0 && IsFreeTask(TaskAt(next))) next = TaskAt(next).next.Address();
     return next;
 }

@@ -381,7 +381,7 @@ int32_t SubmitTimeRecord(GuestPtr<RecordsBlock> block, int32_t query, int32_t ki
     GuestPtr<RecordEntry> entry = frame.Alloc<RecordEntry>();
     RecordEntry& e = *entry;
     e = *EntryAt(table, kRecordEntryCount - 1);
-    // At most three members: a larger count wrote past the member bytes.
+    // Departure: at most three members: on the console a larger count wrote past the member bytes.
     const int32_t members = n < 0 ? 0 : n > 3 ? 3 : n;
     e.teamSize = static_cast<uint8_t>(members);
     for (int32_t j = 0; j < 3; ++j) {
@@ -431,7 +431,7 @@ void SaveRecordTables(GuestAddress buffer) { WriteRecordsBlock(Records(), buffer
 GUEST_ROUTINE_AT(0x82174C90, SaveRecordTables);
 
 GuestAddress ReadRecordsBlock(GuestPtr<RecordsBlock> block, GuestAddress stream) {
-    // The stream comes from a file: it is read into a copy of the block (what
+    // Departure: the stream comes from a file: it is read into a copy of the block (what
     // the stream does not hold keeps the block's contents) and every table is
     // checked before the copy replaces the block. The console took it as it
     // stood.

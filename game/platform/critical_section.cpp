@@ -42,7 +42,7 @@ GuestAddress CriticalSectionInit(GuestPtr<CriticalSection> lock) {
 GUEST_ROUTINE_AT(0x822C88C0, CriticalSectionInit);
 
 GuestAddress CriticalSectionRelease(GuestPtr<CriticalSection> lock) {
-    // Unlike the console, whose sections hold nothing, the host lock behind
+    // Departure: unlike the console, whose sections hold nothing, the host lock behind
     // this one goes back to the table for the next section.
     xapi::ReleaseCriticalSection(KernelRecord(lock));
     lock->classWord = ClassTableAddress(PlatformClass::kLockBase);

@@ -185,7 +185,7 @@ void RunWorkerLoop(GuestPtr<WorkerThread> worker) {
     while (RunFlag(worker).load() == 1) {
         xapi::ResetEvent(pool->wakeEvent);
         if (RunFlag(worker).load() == 0) {
-            // The reset may have swallowed the shutdown's signal while another
+            // Departure: the reset may have swallowed the shutdown's signal while another
             // worker is already past its own check and about to sleep: give
             // the signal back before leaving, or that worker never wakes (as the console's could).
             xapi::SetEvent(pool->wakeEvent);

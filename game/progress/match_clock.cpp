@@ -23,7 +23,7 @@ void Borrow(be<int32_t>& lower, be<int32_t>& higher, int32_t unit) {
 
 GuestAddress FormatClock(GuestPtr<MatchClock> clock) {
     MatchClock& c = *clock;
-    // A clock without a rate divides by nothing: it shows 0 hundredths (the
+    // Departure: a clock without a rate divides by nothing: it shows 0 hundredths (the
     // console divided by 0).
     int32_t rate = c.rate;
     int32_t hundredths = rate == 0 ? 0 : static_cast<int32_t>(static_cast<int64_t>(c.frames) * 100 / rate);
@@ -42,7 +42,7 @@ GUEST_ROUTINE_AT(0x821E1928, FormatClock);
 int32_t AddClockFrames(GuestPtr<MatchClock> clock, int32_t n) {
     MatchClock& c = *clock;
     int32_t rate = c.rate;
-    if (rate == 0) return 0;  // no rate: the clock stands (the console divided by 0)
+    if (rate == 0) return 0;  // Departure: no rate: the clock stands (the console divided by 0)
     int32_t t = c.frames + n;
     int32_t carry = t / rate;
     c.seconds = c.seconds + carry;
@@ -65,7 +65,7 @@ int32_t CountDownClock(GuestPtr<MatchClock> clock, int32_t n) {
     MatchClock& c = *clock;
     if (n == 0) return 0;
     int32_t rate = c.rate;
-    if (rate == 0) return 0;  // no rate: the clock stands (the console divided by 0)
+    if (rate == 0) return 0;  // Departure: no rate: the clock stands (the console divided by 0)
     c.frames = c.frames - n;
     Borrow(c.frames, c.seconds, rate);
     Borrow(c.seconds, c.minutes, 60);

@@ -294,7 +294,7 @@ void OpenHubOnlineDialog(GuestPtr<MenuHubTask> hub) {
     if (node) {
         GuestPtr<Float4> position = frame.Alloc<Float4>();
         *position = {F(0x82007540), F(0x8200A3E8), 1.0f, 1.0f};
-        // The card's texture set is bounded by the resident file's loaded size.
+        // Departure: the card's texture set is bounded by the resident file's loaded size.
         const uint32_t dataSize = hub->block ? uint32_t(BlockOf(hub)->menuLoad[3]) : 0u;
         dialog = CallRegistered<&frontend::InitPlayerStatsCard>(node.Address(), ResidentData(hub), position.Address(),
                                                                 record, 0u, 0u, dataSize);
@@ -338,7 +338,7 @@ void SetUpMenuHub(GuestPtr<MenuHubTask> hub) {
     hub->panelOffset = {0.0f, 0.0f, 0.0f, 1.0f};
     hub->titleOffset = {0.0f, 0.0f, 0.0f, 1.0f};
     const bool invited = input::PadTime()->invitationPending != 0;
-    // Entered from another mode before any list was set up, the states would
+    // Departure: entered from another mode before any list was set up, the states would
     // read a list that is not there: start from list 0 as after the title.
     const bool noList = Hub()->currentList == 0u;
     if (noList && previousMode != flow::kFlowModeTitle && previousMode != flow::kFlowModeAfterPictures && !invited)
@@ -602,7 +602,7 @@ void OpenSubScreen(GuestPtr<MenuHubTask> hub) {
     };
     auto spawn = [&](GuestAddress name = 0) {
         GuestPtr<TaskNode> node = SpawnChild(name);
-        // A screen that cannot be spawned would never write the result.
+        // Departure: a screen that cannot be spawned would never write the result.
         if (!node) {
             ZUK_LOG_WARN("game", "menu hub: no task node for sub-screen kind {}; back to the menu", kind);
             hub->state = 9;
@@ -673,7 +673,7 @@ void OpenSubScreen(GuestPtr<MenuHubTask> hub) {
             break;
         case 17:
             if ((t = spawn())) {
-                // The operations' screens load their pictures bounded by the resident file's loaded size.
+                // Departure: the operations' screens load their pictures bounded by the resident file's loaded size.
                 const uint32_t dataSize = hub->block ? uint32_t(BlockOf(hub)->menuLoad[3]) : 0u;
                 CallRegistered<&frontend::InitOutcomeWaitTask>(t.Address(), result, pad, data, dataSize);
             }
@@ -752,7 +752,7 @@ void ShowNotices(GuestPtr<MenuHubTask> hub) {
         case 0: {
             GuestPtr<TaskNode> node = SpawnChild(kNoticeSpawnName);
             if (!node) {
-                // A notice without its box would wait on nothing: drop it.
+                // Departure: a notice without its box would wait on nothing: drop it.
                 ZUK_LOG_WARN("game", "menu hub: no task node for notice {}; dropped",
                              CallRegistered<&frontend::PeekRecentId>());
                 CallRegistered<&frontend::PopRecentId>();

@@ -123,7 +123,7 @@ int32_t MapCharacterItemToSlot(int32_t code, int32_t item) {
     if (fight::IsVariantAvailable(1, 1, 0) == 0) return kNoSlot;
     if (item < 2 || item > 11) return kNoSlot;
     int32_t index = flow::FindCharacterIndexByCode(code);
-    if (index < 0) return kNoSlot;  // the console went on with -1 (slots 78..87)
+    if (index < 0) return kNoSlot;  // Departure: the console went on with -1 (slots 78..87)
     if (code == 20) index -= 1;
     int32_t slot = 86 + 10 * index + item;
     return slot >= kFirstItemSlot && slot <= kLastItemSlot ? slot : kNoSlot;
@@ -249,7 +249,7 @@ GuestPtr<UnlockEntry> GetUnlockEntry(int32_t slot) {
     }
     auto table = StatusTable();
     if (slot < kFirstCharacterSlot) {
-        // Below 0 the console read before the table; it answers the scratch
+        // Departure: below 0 the console read before the table; it answers the scratch
         // entry as an item of no character here.
         GuestStackFrame frame(8);
         auto code = frame.Alloc<be<int32_t>>();
@@ -263,7 +263,7 @@ GuestPtr<UnlockEntry> GetUnlockEntry(int32_t slot) {
     table->scratchEntry.kind = 9;
     table->scratchEntry.textId = -1;
     GuestAddress nameBuffer = kUnlockStatusTableAddress + offsetof(UnlockStatusTable, nameBuffer);
-    // The format is game data: the bounded formatter keeps the name inside
+    // Departure: the format is game data: the bounded formatter keeps the name inside
     // its 64 bytes.
     if (g_unlockImageData.characterNameFormat != 0) {
         crt::sprintf(nameBuffer, sizeof(table->nameBuffer), g_unlockImageData.characterNameFormat,
@@ -294,7 +294,7 @@ uint32_t MessageFormatId(int32_t kind, int32_t mode) {
     return kOther[kind - 1];
 }
 
-// Formats a game-data text into the message buffer: only the %s conversions
+// Departure: formats a game-data text into the message buffer: only the %s conversions
 // take an argument (the names given), every other conversion is printed as
 // text, and the result is cut to the buffer.
 void FormatMessage(GuestAddress buffer, uint32_t size, GuestAddress format, GuestAddress first, GuestAddress second) {

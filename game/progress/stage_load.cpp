@@ -66,7 +66,7 @@ void StoreSplitCode(int32_t code, int32_t variant) {
     s.stageId = ((number & ~0xF00) | (v & 0xF) << 8) & 0xFFF;
 }
 
-// The stage block's entries 0..7 as the file read them: the table words, then
+// Departure: the stage block's entries 0..7 as the file read them: the table words, then
 // each entry inside the bytes read and after the previous one, the sound data
 // (entry 7) last. The console used the entries unchecked.
 struct StageEntries {
@@ -400,7 +400,7 @@ void StageSetup() {
     const float b = (1.0f - frontend::ReadGridEntryAttribute()) * g_stageImageData.gridScaleK2;
     // The third component of each remembered light's base colour (its value).
     auto scale = [](GuestAddress light, float factor) {
-        if (light == 0) return;  // nothing remembered (the console wrote through 0)
+        if (light == 0) return;  // Departure: nothing remembered (the console wrote through 0)
         GuestPtr<framework::LightRecord> l(light);
         l->baseColour.z = l->baseColour.z * factor;
     };

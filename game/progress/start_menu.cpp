@@ -66,7 +66,7 @@ input::PadInputRecord& PadRecord(uint32_t pad) { return input::PadTime()->input.
 GuestPtr<framework::TaskNode> SpawnChild() {
     return framework::SpawnTask(framework::Scheduler()->current, 0, 0, 0, 0, 0, 0);
 }
-// A job, notice or screen that could not be spawned would leave its waiting
+// Departure: a job, notice or screen that could not be spawned would leave its waiting
 // state waiting for ever: the menu comes back instead.
 void BackToMenu(GuestPtr<StartMenuTask> task, const char* what) {
     ZUK_LOG_WARN("game", "start menu: no task node for the {}; back to the menu", what);
@@ -338,7 +338,7 @@ void StartMenuDispatchState(GuestPtr<StartMenuTask> task) {
                     SetOnlineSprites(task, 1);
                     return BackToMenu(task, "online screens");
                 }
-                // The browser's pictures are bounded by the resident file's loaded size.
+                // Departure: the browser's pictures are bounded by the resident file's loaded size.
                 CallRegistered<&frontend::InitLeaderboardBrowser>(
                     node.Address(), task.Address() + offsetof(StartMenuTask, onlineResult), int32_t(active),
                     GuestAddress(BlockOf(task)->menuData), int32_t{1}, uint32_t(BlockOf(task)->menuLoad[3]));

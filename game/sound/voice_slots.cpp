@@ -89,7 +89,7 @@ int32_t AttachVoiceCueData(GuestPtr<VoiceSlot> slot, GuestAddress file, uint32_t
             for (uint32_t c = 0; c < kCuesPerTableEntry * 4; ++c) Swap16(entry + 4 + 2 * c);
         }
     }
-    // A line whose variants name cue entries the file does not hold is cut to those it holds.
+    // Departure: a line whose variants name cue entries the file does not hold is cut to those it holds.
     for (uint32_t i = 0; i < lines; ++i) {
         GuestAddress line = file + kVoiceCueHeaderBytes + i * kVoiceCueLineBytes;
         int32_t first = static_cast<int16_t>(Load16(line));

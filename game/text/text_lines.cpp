@@ -25,7 +25,7 @@ struct LineWork {
     GuestAddress extent = frame.Take(8);
     int32_t count = 0;
 
-    // Formats `format` with the values at `args` and splits the result.
+    // Departure: formats `format` with the values at `args` and splits the result.
     // The bounded formatter stores at most 8,191 characters and the split
     // keeps at most 32 lines, where the console overran both.
     LineWork(GuestAddress format, GuestAddress args) {
@@ -34,7 +34,7 @@ struct LineWork {
     }
     GuestAddress Line(int32_t k) const { return Load32(lines + 4 * static_cast<uint32_t>(k)); }
 
-    // Line k with every '%' doubled, so that the printer's style escapes
+    // Departure: line k with every '%' doubled, so that the printer's style escapes
     // take effect and a '%' prints as it stands. The lines go to the styled
     // forms, which pass no arguments: an escape in the text that takes one
     // (a "#s", say) does nothing, where the console read a slot nobody passed.

@@ -118,7 +118,7 @@ void MeasureWideText(GuestPtr<TextRenderer> renderer, GuestAddress text, GuestPt
 GUEST_ROUTINE(MeasureWideText);
 
 GuestAddress RenderTextToTexture(GuestPtr<TextRenderer> renderer, GuestAddress text, uint32_t colour) {
-    // Beyond the console's checks: no renderer object at all is not ready.
+    // Departure: beyond the console's checks: no renderer object at all is not ready.
     if (!renderer || renderer->ready == 0 || text == 0) return 0;
     GuestStackFrame frame(2 * kRenderedTextUnits + 8 + 24 + 16);
     GuestAddress wide = frame.Take(2 * kRenderedTextUnits);
@@ -135,7 +135,7 @@ GuestAddress RenderTextToTexture(GuestPtr<TextRenderer> renderer, GuestAddress t
 
     GuestPtr<render::RenderTargetObject> target(platform::OperatorNew(sizeof(render::RenderTargetObject)));
     render::RenderTargetConstruct(target);
-    // Beyond the console's checks: a target the device layer refused is
+    // Departure: beyond the console's checks: a target the device layer refused is
     // deleted through its own deleter and no texture given, rather than
     // drawn into.
     if (render::CreateRenderTarget(target, static_cast<uint32_t>(w), static_cast<uint32_t>(h), kRenderedTextFormatCode,

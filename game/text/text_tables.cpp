@@ -189,7 +189,7 @@ GUEST_ROUTINE_AT(0x820E69F8, MatchTextTag);
 
 GuestAddress SkipPackedStrings(GuestAddress list, int32_t n) {
     if (n <= 0) return list;
-    // Bounded like MatchTextTag: never past the table the list lies in.
+    // Departure: bounded like MatchTextTag: never past the table the list lies in.
     GuestAddress end = ListScanEnd(list);
     int32_t nuls = 0;
     for (uint32_t p = 0; p < kStringListScanLimit; ++p) {

@@ -25,7 +25,7 @@ GuestAddress ReserveEventRecord(GuestPtr<DeferredEventStream> stream, int32_t ty
     if (start == 0) return 0;
     const uint32_t end = stream->bufferEnd;
     const uint32_t size = length > 0 ? static_cast<uint32_t>(length) : 0;
-    // A record that cannot fit even an empty buffer is not written (the
+    // Departure: a record that cannot fit even an empty buffer is not written (the
     // console would write it past the buffer's end).
     if (end <= start || size + 1 >= end - start) return 0;
     uint32_t w = stream->writePos;
@@ -73,7 +73,7 @@ GuestAddress ReplaySpawnGroupEvent(GuestAddress payload) {
     const uint8_t group = Load8(payload);
     const uint8_t fighter = Load8(payload + 1);
     const int32_t value = static_cast<int16_t>(Load16(payload + 2));
-    // A fighter index above 1 is skipped like a group of 8 or more (the
+    // Departure: a fighter index above 1 is skipped like a group of 8 or more (the
     // console would hand the group a record past the two fighters).
     if (group < 8 && fighter <= 1) kGroups[group](fight::GetFighterRecord(fighter), value);
     return payload + 4;

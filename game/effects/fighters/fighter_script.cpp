@@ -355,7 +355,7 @@ int32_t InterpretScript(GuestPtr<fight::FighterRecord> owner, GuestAddress scrip
             }
             default:
                 if (op > 60) {
-                    // An undefined operation: the script is malformed. End it
+                    // Departure: an undefined operation: the script is malformed. End it
                     // rather than stand on the byte for ever.
                     result = 0;
                     ends = true;

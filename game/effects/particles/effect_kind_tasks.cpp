@@ -80,7 +80,7 @@ bool StartKindTask(GuestPtr<EffectKindTask> node, uint32_t kind, int16_t count) 
     return true;
 }
 
-// Gives back both arrays; clears the kind's slot only while it still names
+// Departure: gives back both arrays; clears the kind's slot only while it still names
 // this node (a restart may already have stored the replacement there: the
 // console cleared it regardless and lost the new task), and counts down.
 void EndKindTask(GuestPtr<EffectKindTask> node, int32_t kind) {

@@ -387,7 +387,7 @@ void EmitBoltBranches(GuestPtr<TaskNode> node) {
     GuestPtr<BoltNode> b = As<BoltNode>(node);
     float m = b->budget;
     GuestPtr<Float4> p(b->points);
-    // Fewer than three points have no bend (a count of 0 would never end the walk).
+    // Departure: fewer than three points have no bend (a count of 0 would never end the walk).
     if (b->pointCount < 3) return;
     Vec4 d = Normalize3(Sub(Load(p[1]), CurrentEye()));
     GuestStackFrame frame(16);

@@ -40,7 +40,7 @@ int32_t PickRandomRenderEntry(GuestPtr<TaskNode> node) {
     const GuestAddress header = set != 0 ? Load32(set) : 0;
     const uint32_t n = header != 0 ? Load8(header + 2) : 0;
     GuestPtr<be<int32_t>> current(node.Address() + 104);
-    // Fewer than two points leave nothing to pick: the index stays (the
+    // Departure: fewer than two points leave nothing to pick: the index stays (the
     // console divided by zero for one point and picked past an empty set).
     if (n < 2) return *current;
     const uint32_t m = 3u * (n - 1);

@@ -281,7 +281,7 @@ void StartShowerTask(GuestPtr<TaskNode> node) {
         const float a = framework::ClampFloat(frontend::ReadGridEntryAttribute(), 0.0f, 1.0f);
         count = static_cast<int32_t>(12u - static_cast<uint32_t>(TruncateToInt32(LoadFloat(kShowerThinning) * a)));
     }
-    // The blocks hold 48: a larger count from the image's factor is cut there.
+    // Departure: the blocks hold 48: a larger count from the image's factor is cut there.
     if (count > static_cast<int32_t>(kShowerMaxParticles)) count = static_cast<int32_t>(kShowerMaxParticles);
     s->count = count;
     if (count <= 0) return;

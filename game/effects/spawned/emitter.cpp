@@ -115,7 +115,7 @@ void EmitParticles(GuestPtr<ObjectEmitter> emitter, int32_t count) {
         bool last = false;
         GuestAddress record = 0;
         const bool bonePlaced = (flags & (kBonePlaceA | kBonePlaceB)) != 0;
-        // Bone placement needs an owner and a lane; without them (objects of
+        // Departure: bone placement needs an owner and a lane; without them (objects of
         // the first factory) the particle is placed at the point source (the
         // console read through a null owner and a negative table index).
         if (bonePlaced && ps->owner && p->lane >= 0) record = ResolveAttachPoint(ps->owner, p->lane, bone);

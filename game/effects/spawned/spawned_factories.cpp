@@ -114,7 +114,7 @@ float CodeHue(int32_t code, GuestAddress owner, float hue) {
 GuestPtr<TaskNode> ChoosePoolRoot(uint32_t flags, GuestAddress owner) {
     static bool warned = false;
     const int32_t fighterIndex = owner == 0 ? -1 : static_cast<int8_t>(Load8(owner));
-    // An owner whose fighter index is neither 0 nor 1 names no pool (the
+    // Departure: an owner whose fighter index is neither 0 nor 1 names no pool (the
     // console read past the pool table).
     if (owner != 0 && fighterIndex != 0 && fighterIndex != 1) {
         WarnOnce(warned, "owner's fighter index", fighterIndex);
@@ -380,7 +380,7 @@ GUEST_ROUTINE(RandomCallback16);
 int32_t ComputeObjectColour(GuestPtr<Float4> out, int32_t code, GuestPtr<Float4> base, GuestAddress owner) {
     const SpawnedImageData& d = g_spawnedImageData;
     auto copyEntry = [&](int32_t index) {
-        // A colour code past the colour table leaves `out` as it is (the
+        // Departure: a colour code past the colour table leaves `out` as it is (the
         // console read up to a megabyte past the table).
         if (!out || !ColourIndexFits(index)) return;
         std::memcpy(HostPtr(out.Address()), HostPtr(ColourEntry(index)), sizeof(Float4));

@@ -405,7 +405,7 @@ void StartCloudTask(GuestPtr<TaskNode> node) {
         const int32_t n = TruncateToInt32(a * a * LoadFloat(kThinningFactor));
         count = static_cast<int32_t>(10u - static_cast<uint32_t>(n));
     }
-    // The blocks hold sixty: a larger count from the image's factor is cut there.
+    // Departure: the blocks hold sixty: a larger count from the image's factor is cut there.
     if (count > static_cast<int32_t>(kCloudMaxParticles)) count = static_cast<int32_t>(kCloudMaxParticles);
     c->count = count;
     if (count <= 0) return;

@@ -68,7 +68,7 @@ void BuildStageEdgeTable(GuestPtr<StageEdgeRecord> record, int32_t code) {
         record->centre = Float4{LoadFloat(kZero), LoadFloat(kZero), LoadFloat(kZero), LoadFloat(kOne)};
     else record->centre = *GuestPtr<Float4>(shape->centre);
     const uint16_t n = static_cast<uint16_t>(shape->count & 0xFFFFu);
-    // The record holds 32 vertices: a larger shape is refused.
+    // Departure: the record holds 32 vertices: a larger shape is refused.
     record->count = n <= kStageEdgeVertexLimit ? n : 0;
     if (record->count == 0) return;
     const Vec4 centre = native::Load(record->centre);

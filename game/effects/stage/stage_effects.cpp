@@ -29,7 +29,7 @@ void RescaleEffectTemplates() {
     const uint8_t a = Load8(kTemplateRateByteAddress);
     const uint8_t b = input::PadTime()->framesPerSecond;
     if (a == b) return;
-    // A rate of 0 gives no ratio: the templates stay as they are (the
+    // Departure: a rate of 0 gives no ratio: the templates stay as they are (the
     // console divided by it).
     if (a == 0 || b == 0) return;
     const float v = static_cast<float>(a) / static_cast<float>(b);
@@ -59,7 +59,7 @@ GUEST_ROUTINE_AT(0x8211FB50, GetStageTableIndex);
 
 void BuildGridCellMatrix(int32_t columns, int32_t rows, int32_t cell, GuestPtr<framework::Matrix44> out) {
     if (cell >= columns * rows) return;
-    // A negative cell or a grid without columns or rows has no corners (the
+    // Departure: a negative cell or a grid without columns or rows has no corners (the
     // console wrote them, or divided by zero).
     if (cell < 0 || columns <= 0 || rows <= 0) return;
     const int32_t q = cell / columns;
@@ -84,7 +84,7 @@ GUEST_ROUTINE_AT(0x8211FBB8, BuildGridCellMatrix);
 
 int32_t StageSlotDiffers(int32_t value) {
     const int32_t s = GetStageTableIndex();
-    // A stage index outside the tables has no slot byte: it differs (the
+    // Departure: a stage index outside the tables has no slot byte: it differs (the
     // console read past the table).
     if (!InStageTables(s)) return 1;
     return static_cast<uint32_t>(value) - static_cast<uint32_t>(static_cast<int32_t>(StageSlotByte(s, 0))) != 0 ? 1 : 0;

@@ -25,7 +25,7 @@ namespace {
 inline constexpr uint32_t kTrailObjectFlags = 0x0380;
 inline constexpr int32_t kTrailObjectPriority = 8;
 
-// The slot's entry, or null (logged) for a slot outside 0..14: the console
+// Departure: the slot's entry, or null (logged) for a slot outside 0..14: the console
 // indexed the table with whatever the motion data gave.
 GuestPtr<TrailSlotEntry> CheckedSlot(GuestPtr<fight::FighterRecord> fighter, int32_t slot, const char* what) {
     GuestPtr<TrailSlotEntry> entry = TrailSlotOf(fighter, slot);

@@ -390,7 +390,7 @@ float GetBoundaryFalloff(float x, float z) {
     const GridView g = View(StageGroundGrid());
     float best;
     const int32_t face = CastAcrossCells(g, a, b, best);
-    // With no boundary face on the outward ray the console measured to a
+    // Departure: with no boundary face on the outward ray the console measured to a
     // point it never wrote; here there is no falloff.
     if (face < 0) return 0.0f;
     const Vec4 h = Lerp4(a, b, best);

@@ -243,7 +243,7 @@ void UpdateStageForFighters(GuestPtr<FighterRecord> fighter0, GuestPtr<FighterRe
         const int32_t v0 = a0 ? (high ? 3 - marker[0] : marker[0]) : 0;
         const int32_t v1 = a1 ? (high ? 3 - marker[1] : marker[1]) : 0;
         int32_t n = v0 > v1 ? v0 : v1;
-        // 3 minus a high marker above 3 is negative, which read before the
+        // Departure: 3 minus a high marker above 3 is negative, which read before the
         // console's level table; the index is kept inside the table.
         constexpr int32_t levels = sizeof(g_groundImageData.surfaceCueLevels) / sizeof(float);
         if (n < 0) n = 0;

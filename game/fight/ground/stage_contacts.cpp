@@ -302,7 +302,7 @@ void AddTrackedPoints(GuestPtr<StageRecord> record, int32_t first) {
     if (first < 1 || first > 49) return;
     StageRecord& r = *record;
     auto append = [&](int32_t id) {
-        // The list holds 49 ids; the console did not check (nor did it need
+        // Departure: the list holds 49 ids; the console did not check (nor did it need
         // to with its own list), here a longer list is cut there.
         const int32_t count = r.trackedPointCount;
         if (count < 0 || count >= 49) return false;

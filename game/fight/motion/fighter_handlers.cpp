@@ -43,7 +43,7 @@ void SetTurnSpeedFactor(GuestPtr<FighterRecord> fighter, int32_t code, float tar
     if (code != 0) frames = ConvertToS32Saturating(ResolveMotionFrameValue(fighter, f.currentSlot, code));
     float step = 0.0f;
     if (frames == 0) {
-        // A code that stands for no frames would divide by zero: it takes the
+        // Departure: a code that stands for no frames would divide by zero: it takes the
         // target at once, as code 0 does.
         f.turnFloats[0] = target;
         f.turnWord = 0;

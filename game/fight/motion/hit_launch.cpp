@@ -95,7 +95,7 @@ void SetHitSpinAxis(GuestPtr<FighterRecord> fighter, GuestAddress hitData) {
     native::Vec4 facing{0.0f, LoadFloat(kZeroAddress), 0.0f, 0.0f};
     native::AngleSinCos(f.opponent->yaw, facing.x, facing.z);
     native::Vec4 axis = native::Cross3(d, facing);
-    // A fighter without a chosen reaction vector spins at rate 0.0 (the
+    // Departure: a fighter without a chosen reaction vector spins at rate 0.0 (the
     // console read the speed through the word unchecked).
     const float speed =
         f.reactionVector != 0 ? static_cast<float>(GuestPtr<ReactionVector>(f.reactionVector)->speed.get()) : 0.0f;

@@ -28,7 +28,7 @@ int32_t EvaluatePattern(GuestPtr<FighterRecord> f, int32_t p, bool strict) {
     const uint32_t count = patterns[p].stepCount;
     int32_t budget = f->patternCounters[p];
     int32_t cur = static_cast<int32_t>(static_cast<uint32_t>(f->historyNewest));
-    // The newest index is kept inside the ring by the history; one outside it
+    // Departure: the newest index is kept inside the ring by the history; one outside it
     // matches nothing rather than reading past the ring.
     if (cur < 0 || cur >= kHistorySize) return 0;
     uint32_t prevA = steps[first].codeA;

@@ -89,7 +89,7 @@ struct Code {
     uint8_t symbols[kMaxPrefixSymbols];
 };
 
-// The canonical code, longest codes first. Lengths beyond 15 cannot be left
+// Departure: the canonical code, longest codes first. Lengths beyond 15 cannot be left
 // aligned in sixteen bits and are taken as absent; symbols beyond the
 // table's eighteen entries are read and dropped, so the table is never
 // overrun.
@@ -174,7 +174,7 @@ bool DecodeRows(const MotionView& m, int32_t frame, int16_t* rowA, int16_t* rowB
         if (m.end != nullptr && table + 2 * i + 2 > m.end) return false;
         sum += LoadS16(table + 2 * i);
     }
-    // A block before the table would be read from outside the motion.
+    // Departure: a block before the table would be read from outside the motion.
     if (sum < 0) return false;
     const uint8_t* block = table + unit * sum;
     const uint8_t* stream = block + 2 * m.values;

@@ -716,7 +716,7 @@ int32_t RunFighterCommand(GuestPtr<FighterRecord> fighter, int32_t wordCount, Gu
     const int32_t n = static_cast<int16_t>(words[0]);
     FighterRecord& record = *fighter;
     record.commandNumber = static_cast<int16_t>(n);
-    // A count outside 1..8 comes only from a corrupt record: the console runs
+    // Departure: a count outside 1..8 comes only from a corrupt record: the console runs
     // it and records it for a replay that copies it into a 16-byte buffer.
     // It is neither run nor recorded here.
     if (static_cast<uint32_t>(wordCount) - 1u > 7u) return 0;

@@ -154,7 +154,7 @@ int32_t HeldDirection(const Condition& c) {
     int32_t r = TestInputPattern(pattern, static_cast<int32_t>(c.f->buttonsA & 0xFFFFu));
     if (r == 0) return 0;
     int32_t n = ConvertToS32Saturating(static_cast<float>(c.u(2)) / input::PadTime()->frameStepFactor.get());
-    // A tiny frame time asks for up to 2^31 steps; the console takes them
+    // Departure: a tiny frame time asks for up to 2^31 steps; the console takes them
     // all. Past kHeldScanLimit the scan only repeats entries it has seen.
     if (n > kHeldScanLimit) n = kHeldScanLimit;
     if (n < 2) return r;
@@ -741,7 +741,7 @@ int32_t EvaluateFighterCondition(GuestPtr<FighterRecord> fighter, int32_t wordCo
 GUEST_ROUTINE_AT(0x820E5158, EvaluateFighterCondition);
 
 float GetBoneHeightAboveGround(GuestPtr<FighterRecord> f, int32_t bone) {
-    // The bone comes from condition words and the bank from the fighter: one
+    // Departure: the bone comes from condition words and the bank from the fighter: one
     // outside the cache or the ring answers 0.0 and writes nothing (the
     // console reads and writes past them).
     const int32_t bank = f->boneSetIndex;
@@ -761,7 +761,7 @@ GUEST_ROUTINE_AT(0x821BF298, GetBoneHeightAboveGround);
 int32_t TestMotionFrameWindow(GuestPtr<FighterRecord> f, int32_t, int32_t wordCount, GuestPtr<be<int16_t>> w, float t) {
     const int16_t ti = static_cast<int16_t>(FrameToInt(t));
     GuestPtr<MotionSlot> s = f->currentSlot;
-    // Before any slot ran there are no slot frames to measure from (the
+    // Departure: before any slot ran there are no slot frames to measure from (the
     // console would read through a null slot).
     if (!s) return 0;
     const int16_t a = static_cast<int16_t>(FrameToInt(ResolveMotionFrameValue(f, s, w[1])));

@@ -133,7 +133,7 @@ int32_t SetOtherSlotAltFollowUpCommand(GuestPtr<FighterRecord> f, int32_t, Param
 GUEST_ROUTINE_AT(0x821BE118, SetOtherSlotAltFollowUpCommand);
 
 int32_t AddMotionEventCommand(GuestPtr<FighterRecord> f, int32_t wordCount, ParamWords p) {
-    // Without a frame word the console stored a negative word count, which
+    // Departure: without a frame word the console stored a negative word count, which
     // the dispatcher read as up to 255 words: such a request is refused.
     if (wordCount < 1) return 0;
     int32_t m = wordCount - 1;

@@ -417,7 +417,7 @@ void DrawMoveListPage(GuestAddress record) {
     const uint32_t tableBytes = index < 0 ? 0u : g_moveListRefSizes[index].pages[page];
     const int32_t count = table != 0 && tableBytes >= 2 ? int16_t(Load16(table)) : 0;
     const int32_t first = r->firstItem[page];
-    // Only the page's items are drawn, and only those inside its table (the
+    // Departure: only the page's items are drawn, and only those inside its table (the
     // console drew four rows whatever the count).
     for (int32_t i = 0; i < 4; ++i) {
         const int32_t item = first + i;

@@ -61,7 +61,7 @@ GuestPtr<AnchorObject> SpawnAnchorObject(GuestPtr<FighterRecord> fighter, int32_
         point = n + 2;
         if (n >= 21 && v != 0) {
             const int32_t row = kVariantRowLength * fighter->colourB + fighter->itemKind + (n == 21 ? 0 : 12);
-            // The variant index is read only inside the image's table (the
+            // Departure: the variant index is read only inside the image's table (the
             // console indexed it unchecked).
             if (row >= 0 && static_cast<uint32_t>(row) < d.variantIndexCount && d.variantIndexTable != 0) {
                 const int32_t e = static_cast<int16_t>(Load16(d.variantIndexTable + 2u * static_cast<uint32_t>(row)));

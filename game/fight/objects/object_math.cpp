@@ -48,7 +48,7 @@ GuestAddress CreateScatterVectors(GuestPtr<PointList> list, GuestAddress array, 
             array = framework::AlignedAlloc16(16u * static_cast<uint32_t>(count));
             if (array == 0) return 0;
         }
-        // Deliberately cleared (the console does not): points the shape sampler
+        // Departure: deliberately cleared (the console does not): points the shape sampler
         // leaves unwritten scale as zeros rather than as whatever the heap or
         // the last build held, so two runs from the same inputs agree.
         for (int32_t i = 0; i < count; ++i) *GuestPtr<Float4>(array + 16u * static_cast<uint32_t>(i)) = Float4{};

@@ -254,7 +254,7 @@ GUEST_ROUTINE_AT(0x8218C098, SetModeObjectRequest);
 
 void SpawnGroundObject(GuestPtr<FighterRecord> f) {
     const GuestAddress body = f->boneMatrices;
-    // A fighter without its body record has no place on the ground yet (the
+    // Departure: a fighter without its body record has no place on the ground yet (the
     // console read the null page).
     if (body == 0) return;
     const float x = LoadFloat(body + 944), z = LoadFloat(body + 952);

@@ -160,7 +160,7 @@ void LayoutBufferSlots(GuestAddress base, int32_t size) {
     int32_t count = size < static_cast<int32_t>(kBufferSlotsFullSize) ? size / static_cast<int32_t>(kBufferSlotSpan)
                                                                       : static_cast<int32_t>(kBufferSlotCount);
     if (count <= 0) {
-        // The console's count 0 reused slot 0 past the block's end.
+        // Departure: the console's count 0 reused slot 0 past the block's end.
         ZUK_LOG_WARN("game", "buffer slots: a block of {} bytes holds no slot of {} bytes; no model is shown", size,
                      kBufferSlotSpan);
         count = 0;

@@ -107,7 +107,7 @@ GUEST_ROUTINE_AT(0x821BFA30, ApplyPendingByteVariables);
 int32_t SetByteVariableCommand(GuestPtr<FighterRecord> f, int32_t wordCount, GuestPtr<be<int16_t>> p) {
     (void)wordCount;
     int32_t slot = p[0];
-    // A slot from motion data outside the byte variables is refused (the
+    // Departure: a slot from motion data outside the byte variables is refused (the
     // console wrote wherever it pointed).
     if (slot < 0 || slot >= kByteVariableCount) return 0;
     return static_cast<int16_t>(SetFighterByteVariable(f, slot, 1, static_cast<int32_t>(f->currentSlotBit)));
@@ -117,7 +117,7 @@ GUEST_ROUTINE_AT(0x821BFA90, SetByteVariableCommand);
 int32_t ClearByteVariableCommand(GuestPtr<FighterRecord> f, int32_t wordCount, GuestPtr<be<int16_t>> p) {
     (void)wordCount;
     int32_t slot = p[0];
-    if (slot < 0 || slot >= kByteVariableCount) return 0;  // refused, as in SetByteVariableCommand
+    if (slot < 0 || slot >= kByteVariableCount) return 0;  // Departure: refused, as in SetByteVariableCommand
     return static_cast<int16_t>(SetFighterByteVariable(f, slot, 0, static_cast<int32_t>(f->currentSlotBit)));
 }
 GUEST_ROUTINE_AT(0x821BFAC0, ClearByteVariableCommand);

@@ -56,8 +56,8 @@ void InitIndexedPicker(GuestPtr<IndexedPicker> picker) {
 GUEST_ROUTINE(InitIndexedPicker);
 
 void SelectNthSelectable(GuestPtr<IndexedPicker> picker, int32_t n) {
-    // The search counts round entries 0..highest. Departing from the console,
-    // which counted without end: an entry past the 20 is never selectable, a
+    // Departure: the search counts round entries 0..highest. Unlike the console,
+    // which counted without end, an entry past the 20 is never selectable, a
     // negative highest index means entry 0 alone, and a picker with no
     // selectable entry keeps its current index.
     int32_t highest = picker->highest;

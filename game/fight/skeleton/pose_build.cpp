@@ -229,7 +229,7 @@ int32_t Aim(GuestPtr<FighterPoseState> state, Mat44* bones) {
         const Vec4 dir = Scale4(v, inv);
         const Vec4 z5 = framework::native::MatRow(head, 2);
         const Vec4 side = Cross3(z5, dir);
-        // A target along the head's Z axis gives no side direction: it is
+        // Departure: a target along the head's Z axis gives no side direction: it is
         // taken as a target too close to aim at, rather than letting a NaN
         // into the smoothed angles for good.
         const float sideSq = framework::native::LengthSq3(side);

@@ -22,7 +22,7 @@ void SetupPoseStateFromBones(GuestPtr<FighterPoseState> poseState, GuestPtr<Bone
         if (d.kind != 0 && d.kind != 2) continue;
         const int t = d.boneIndex;
         const int parent = d.parentIndex == 0xFF ? 1 : d.parentIndex + 2;
-        // The model's data is outside input: an index past the 60 offsets
+        // Departure: the model's data is outside input: an index past the 60 offsets
         // and 62 parents would write beyond them (255 beyond the record), and
         // a parent that is not a lower bone breaks the hierarchy's order.
         // Such a definition is skipped.

@@ -297,7 +297,7 @@ void UpdateStyleSwapScale(GuestAddress address) {
         default:
             break;
     }
-    // The attach bone comes from the part model's data unchecked; the console
+    // Departure: the attach bone comes from the part model's data unchecked; the console
     // zeroed or scaled matrices b..b+8 wherever that led. Only matrices of the
     // buffer (0..255) are touched here.
     const int32_t b = static_cast<int32_t>(f.partBone.get());

@@ -96,7 +96,7 @@ void TransformOffsetByAngles(GuestPtr<FighterPoseState> state, GuestPtr<Float4> 
         return Vec4{t.x * m.x, t.y * m.y, t.z * m.z, t.w * m.w};
     };
     if (layer >= 0) {
-        // The layer number is trusted up to the five layers there are.
+        // Departure: the layer number is trusted up to the five layers there are.
         if (layer > 4) return;
         framework::native::Store(*out, framework::native::TransformNormal(angles, sampleRoot(layer)));
         return;

@@ -80,7 +80,7 @@ void SolveIk(GuestPtr<FighterPoseState> state, Mat44* bones) {
         const float weight = rec.weight;
         if (!(weight > eps)) continue;
         const int e = rec.endBone, mid = rec.middleBone, b = rec.baseBone;
-        // The records come from the game's own tables; a bone outside the
+        // Departure: the records come from the game's own tables; a bone outside the
         // skeleton is passed over rather than read from beyond it.
         if (!ValidBone(e) || !ValidBone(mid) || !ValidBone(b)) continue;
         const bool hinge = rec.hinge != 0;

@@ -46,7 +46,7 @@ int32_t SampleSplineCurve(GuestAddress out, GuestAddress points, int32_t n, int3
         return 0;
     }
     if (table == 0) table = Load32(kSplineBasisPointers + 4u * static_cast<uint32_t>(k));
-    // Before the tables are built their pointers are 0: nothing to sample with.
+    // Departure: before the tables are built their pointers are 0: nothing to sample with.
     if (table == 0) {
         ZUK_LOG_WARN("game", "spline table {} is not built", k);
         return 0;

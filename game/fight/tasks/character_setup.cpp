@@ -63,7 +63,7 @@ void CommitFighterLook(GuestAddress fighter) {
 GUEST_ROUTINE_AT(0x821C5868, CommitFighterLook);
 
 int32_t IsVariantAvailable(int32_t character, int32_t column, int32_t skipUnlock) {
-    // A negative id or column would read before the table: unavailable, as
+    // Departure: a negative id or column would read before the table: unavailable, as
     // ids and columns past its end are.
     if (character < 0 || character >= kAvailabilityRows || column < 0 || column >= kAvailabilityColumns) return 0;
     const GuestAddress table =
@@ -84,7 +84,7 @@ GUEST_ROUTINE_AT(0x821C8008, IsAtLeast30);
 
 int32_t FindNextAvailableCharacter(int32_t code, int32_t mode, int32_t column) {
     int32_t i = flow::FindCharacterIndexByCode(code);
-    // Two turns of the ring at most, the second without the class test; the
+    // Departure: two turns of the ring at most, the second without the class test; the
     // console walked on for ever when nothing passed even then.
     for (int32_t n = 1; n <= kLastCandidate; ++n) {
         if (n == kRelaxedFromCandidate) mode = 0;
@@ -147,7 +147,7 @@ void SetFighterCharacterEx(GuestAddress fighter, int32_t character, int32_t entr
         const int32_t entries = ReadCharacterTableEntry(g);
         e = entry < entries ? entry : entries;
     }
-    // Without an info record the console read its look defaults near address
+    // Departure: without an info record the console read its look defaults near address
     // 0: the look fields keep their values and the entry is 0.
     f->appearanceSelector = static_cast<int16_t>(e);
     f->short8C = static_cast<int16_t>(item);

@@ -201,7 +201,7 @@ GuestAddress ConvertMotionBankBlock(GuestAddress record, int32_t size, GuestAddr
     // the block before anything is converted (the console trusted them).
     uint64_t n = size > 0 ? static_cast<uint64_t>(size) : 0;
     if (n < sizeof(MotionBankBlock)) return Refuse("Motion-bank block", record, size);
-    // The block is read and used as a record of 32-bit fields: one off their
+    // Departure: the block is read and used as a record of 32-bit fields: one off their
     // boundary (an offset table may place it anywhere) is refused.
     if (record % alignof(MotionBankBlock) != 0) {
         ZUK_LOG_WARN("io", "Motion-bank block at {:08X} is not on a {}-byte boundary: left unconverted", record,

@@ -595,7 +595,7 @@ bool DeriveHitResult(GuestPtr<FighterRecord> fighter, HitResolution& r) {
     }
     if (f.hitResultCode != 0 && o.hitResultCode == 8) {
         f.hitResultWork = 0;
-        // The console clears as many bytes as the part list has contact ids;
+        // Departure: the console clears as many bytes as the part list has contact ids;
         // here no more than the flag bytes there are.
         const int32_t n = std::min<int32_t>(f.partBlock.contactCount, sizeof f.partEffectKinds);
         for (int32_t i = 0; i < n; ++i) f.partEffectKinds[i] = 0;
@@ -626,7 +626,7 @@ bool DeriveHitResult(GuestPtr<FighterRecord> fighter, HitResolution& r) {
     return true;
 }
 
-// Entry `index` of the fighter's reaction table, or none when the index lies
+// Departure: entry `index` of the fighter's reaction table, or none when the index lies
 // outside the table. The console reads any index unchecked; the bound here is
 // the size of entry 3 of the shared fight data, which the table is (its first
 // word, also kept at +5912, precedes the 52-byte entries).
@@ -639,7 +639,7 @@ GuestPtr<ReactionEntry> ReactionEntryAt(const FighterRecord& f, int32_t index) {
     return GuestPtr<ReactionEntry>(f.word171C + sizeof(ReactionEntry) * static_cast<uint32_t>(index));
 }
 
-// Motion `column` of a group of an entry; false (no motion) for a missing
+// Departure: motion `column` of a group of an entry; false (no motion) for a missing
 // entry or a column outside the group, which the console reads unchecked.
 bool ReactionMotion(GuestPtr<ReactionEntry> e, be<int16_t> (ReactionEntry::*group)[8], int32_t column,
                     int32_t& motion) {

@@ -267,7 +267,7 @@ void SetUpCharacter(GuestPtr<FighterRecord> f, const CharacterEntries& c) {
 
 GuestAddress FormatFighterDataName(int32_t index, int32_t fileId) {
     const GuestAddress slot = kSecondDataNameSlotsAddress + kSecondDataNameSize * static_cast<uint32_t>(index & 1);
-    // The name is cut to its 16-byte slot whatever the format makes of the id.
+    // Departure: the name is cut to its 16-byte slot whatever the format makes of the id.
     crt::sprintf(slot, kSecondDataNameSize, image::kSecondDataNameFormat, fileId);
     return slot;
 }

@@ -142,7 +142,7 @@ GUEST_ROUTINE_AT(0x821E0C00, GetModeWord2DBD0);
 GuestAddress FormatSlotName(int32_t fighterIndex, int32_t a, int32_t b) {
     GuestAddress buffer = kFighterSharedStateAddress + offsetof(FighterSharedState, dataNames) +
                           sizeof(FighterSharedState::dataNames[0]) * static_cast<uint32_t>(fighterIndex);
-    // The name is cut to its 16-byte buffer whatever the format makes of the
+    // Departure: the name is cut to its 16-byte buffer whatever the format makes of the
     // numbers.
     crt::sprintf(buffer, sizeof(FighterSharedState::dataNames[0]), image::kDataNameFormat, a, b + 1);
     return buffer;

@@ -214,7 +214,7 @@ void ChooseBorrowedCharacter(GuestAddress fighter) {
         const float cooldownRange = LoadFloat(kCooldownDrawRangeAddress);
         for (int32_t i = 0; i < kMaxSelectionDraws && f->colourA == -1; ++i) {
             const int32_t p = ConvertToS32Saturating(static_cast<double>(fraction() * idRange));
-            // A drawn id outside the cooldown row is refused before the row is read.
+            // Departure: a drawn id outside the cooldown row is refused before the row is read.
             if (!IsSelectableId(p) || IsVariantAvailable(p, 4, 0) == 0) continue;
             const int32_t s = ownMask ? GetFighterSpecialUnlock(fighter, p) : progress::GetCharacterUnlockStatus(p);
             if (s < 2 && IsSpecialCharacterA(p) == 0) continue;

@@ -174,7 +174,7 @@ int32_t PickRandomCharacter(int32_t avoid, int32_t filter) {
     int32_t picked = -1;
     for (int32_t i = 0; i < kMaxSelectionDraws && picked < 0; ++i) {
         const int32_t r = Draw(idRange);
-        // A drawn id outside the tables is refused before any table is read.
+        // Departure: a drawn id outside the tables is refused before any table is read.
         if (!IsSelectableId(r)) continue;
         if (IsVariantAvailable(r, 1, 0) == 0 && IsAtLeast30(r) == 0) continue;
         const flow::GameState& game = *flow::GetGameState();

@@ -77,7 +77,7 @@ void CopyBodyPoint(GuestPtr<FighterRecord> f) {
 void StepHold() {
     auto state = flow::GetGameState();
     GuestPtr<FighterRecord> h(state->throwAttacker.get());
-    // The hold fighter is recorded when a hold starts; a hold byte set with no
+    // Departure: the hold fighter is recorded when a hold starts; a hold byte set with no
     // hold fighter (as the match preparation leaves it) made the console read
     // and write through address 0. The hold step is skipped instead.
     if (!h) return;

@@ -161,7 +161,7 @@ int32_t PickRandomStage() {
     int32_t s = -1;
     for (int32_t i = 0; i < kMaxSelectionDraws && s < 0; ++i) {
         const int32_t r = DrawStage(framework::RandomFloatA, kStageDrawRangeAddress);
-        // A drawn id outside the stage tables is refused before any table is read.
+        // Departure: a drawn id outside the stage tables is refused before any table is read.
         if (!IsStageId(r)) continue;
         if (CallRegistered<&progress::GetThreeColumnEntry>(r, column, skip) == 0 || IsStageAllowedForMode(r) == 0)
             continue;

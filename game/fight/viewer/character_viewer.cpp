@@ -79,7 +79,7 @@ GuestAddress BankStart(GuestAddress work) {
     return (work + uint32_t(sizeof(ViewerWork)) + (kViewerBankAlign - 1)) & ~(kViewerBankAlign - 1);
 }
 
-// The viewer's arena: 2 for fighter 0, 1 for fighter 1. The console laid the
+// Departure: the viewer's arena: 2 for fighter 0, 1 for fighter 1. The console laid the
 // record and the banks at the arena's base whatever the arena held; here the
 // arena must have a base and room for both.
 GuestAddress ViewerArea(GuestPtr<FighterRecord> f) {

@@ -96,7 +96,7 @@ GUEST_ROUTINE_AT(0x821B0FC8, ClearFightHudWord);
 
 void SendPairListToScreenModule(GuestAddress task, int32_t priority, GuestAddress position, int32_t side, int32_t count,
                                 GuestAddress list) {
-    // The arrays hold eight entries: the count is bounded to them, which the
+    // Departure: the arrays hold eight entries: the count is bounded to them, which the
     // console did not do.
     int32_t n = count < 0 ? 0 : (count > kFighterHistorySize ? kFighterHistorySize : count);
     GuestStackFrame frame(64);
@@ -294,7 +294,7 @@ void ResetRoundTimer(int32_t seconds, int32_t delta, int32_t show) {
     game.timerSeconds = g;
     if (show == 0) return;
     if (GuestAddress hud = frontend::HudTaskPointer()) {
-        // A HUD without its timer shows nothing rather than writing through 0.
+        // Departure: a HUD without its timer shows nothing rather than writing through 0.
         if (GuestPtr<frontend::SpriteTask> timer = GuestPtr<frontend::HudTask>(hud)->timer)
             timer->timer.value = static_cast<float>(g);
     }

@@ -41,7 +41,7 @@ namespace {
 
 constexpr uint32_t kStartBit = 0x8000;
 
-// Clears the start button in a pad's held and pressed words. A side of -1
+// Departure: clears the start button in a pad's held and pressed words. A side of -1
 // stored as a fighter's pad byte would clear the start bit in memory before
 // the pad records: only a pad of the block is touched (a deliberate
 // difference from the console).
@@ -132,7 +132,7 @@ void StartPeerDisplays(GuestPtr<framework::TaskNode> task) {
                 floats[1] = LoadFloat(kPeerDisplayY);
                 floats[2] = 0.0f;
                 floats[3] = 1.0f;
-                // A session without its peer list names no peer instead of reading the null page.
+                // Departure: a session without its peer list names no peer instead of reading the null page.
                 GuestAddress peer = peers != 0 ? Load32(peers + 4 * static_cast<uint32_t>(side)) : 0;
                 result = CallRegistered<&frontend::InitNamePlate>(
                     node.Address(), entry, floats.Address(),
@@ -284,7 +284,7 @@ void AssignPlayerToFighter(GuestAddress fighter, int32_t pad, int32_t silent) {
                 Store32(fighter + kFighterWord84, static_cast<uint32_t>(-1));
                 SetSceneState(kSceneStateTransition, kSceneStateFighterEntrance);
             }
-            // The byte names the other fighter's side; a value past the two
+            // Departure: the byte names the other fighter's side; a value past the two
             // records counts nothing rather than writing into the data after them.
             uint8_t cpu = Load8(fighter + kFighterCpuRecordIndex);
             if (cpu < 2) opponent::CountCpuWin(opponent::kCpuControlRecordAddress + kCpuRecordSize * cpu);

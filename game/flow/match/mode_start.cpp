@@ -359,7 +359,7 @@ GUEST_ROUTINE_AT(0x821DA948, BuildModeTable);
 void ResetCounterTable(GuestAddress table) {
     FillShorts(kTeamPickTableAddress, 6, -1);
     if (table == 0 || static_cast<int16_t>(Load16(table)) == -1) return;
-    // Entry by entry until the next entry's id is -1; bounded by the table's
+    // Departure: entry by entry until the next entry's id is -1; bounded by the table's
     // largest plausible length so an unterminated table cannot run away.
     constexpr int kMaxEntries = 1000;
     GuestAddress entry = table;

@@ -78,7 +78,7 @@ int32_t HolderOf(const int8_t* ranks, int32_t rank) {
 }  // namespace
 
 void GetWinRateRankEntry(GuestPtr<PlayRecord> record, GuestPtr<RankEntryRecord> out, int32_t kind, int32_t rank) {
-    // The records screens ask for kinds 0 and 1; any other kind reads kind 1's
+    // Departure: the records screens ask for kinds 0 and 1; any other kind reads kind 1's
     // counters rather than the words past them.
     const int32_t m = kind == 0 ? 0 : 1;
     uint32_t wins[kN], losses[kN], draws[kN];

@@ -311,7 +311,7 @@ uint32_t StepReplayPlayback() {
         CopyPoseFloats(pose, 176, f.Address() + offsetof(fight::FighterRecord, followPoint));
         CopyPoseFloats(pose, 176, f.Address() + offsetof(fight::FighterRecord, position));
     }
-    // A winner side other than 0 and 1 takes the normal speed rather than
+    // Departure: a winner side other than 0 and 1 takes the normal speed rather than
     // reading a record that is not there.
     uint8_t winner = game.byte1A;
     bool fast = winner <= 1 && (static_cast<uint32_t>(Fighter(winner)->buttonsA) & kWinnerFlagBit) != 0;

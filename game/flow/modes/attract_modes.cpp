@@ -48,7 +48,7 @@ bool CursorAvailable(int32_t cursor, int32_t column) {
     return CallRegistered<&fight::IsVariantAvailable>(GetCharacterCode(cursor), column, 0) != 0;
 }
 
-// Moves a cursor to the next available character. The console called itself
+// Departure: moves a cursor to the next available character. The console called itself
 // until one turned up, for ever when none is; here at most the 25 positions
 // are walked, and with none available the cursor and its lap counter stay
 // (said once).
@@ -111,7 +111,7 @@ constexpr int32_t kProgressMedium = 110, kProgressLarge = 286;
 constexpr int32_t kSecondRegionOffset = 20;
 constexpr uint8_t kSecondRegion = 3;
 
-// The voice bank in arena 0, or 0 while arena 0 does not hold the front-end
+// Departure: the voice bank in arena 0, or 0 while arena 0 does not hold the front-end
 // file (the memory modes that lay other arenas over it do not read it back):
 // the console played from whatever the range held; here no voice plays.
 GuestAddress VoiceBank(const char* who) {
@@ -129,7 +129,7 @@ GuestPtr<input::PadInputRecord> ControllingPad() {
     return GuestPtr<input::PadInputRecord>(GuestAddressOf(&input::PadTime()->input.slots[pad]));
 }
 
-// A character's variant for a demo: the lap counter modulo its unlocked
+// Departure: a character's variant for a demo: the lap counter modulo its unlocked
 // entries (a character with none takes 0, where the console divided by 0).
 int32_t DemoVariant(int32_t lap, int32_t character) {
     const int32_t entries = CallRegistered<&fight::CountEntriesToLastUnlocked>(character);

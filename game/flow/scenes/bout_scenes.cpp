@@ -344,7 +344,7 @@ int32_t SceneStateFighterEntrance() {
     } else {
         for (GuestPtr<FighterRecord> r : f) {
             const int32_t c = r->characterId;
-            // A character outside the delay table starts at once (the
+            // Departure: a character outside the delay table starts at once (the
             // console read past the table).
             const int16_t delay =
                 c >= 0 && c < kEntranceDelayEntries

@@ -65,7 +65,7 @@ GuestPtr<StageStartEntry> StageStartEntryFor(const StageSelection& stage) {
 float GetFrontEndTurn() {
     if (frontend::GetFrontEndObject() == 0) return 0.0f;
     int32_t variant = CurrentStage()->stageVariant;
-    // A negative variant takes the shared ninth code instead of reading before
+    // Departure: a negative variant takes the shared ninth code instead of reading before
     // the table (a deliberate bound: the console only tested "below 8").
     uint32_t index = variant >= 0 && variant < 8 ? static_cast<uint32_t>(variant) : 8u;
     uint32_t code = Load8(kStageOrientationTableAddress + index);

@@ -43,7 +43,7 @@ constexpr int32_t kHistoryRounds = 8;
 constexpr GuestAddress kFightMusicStart = image::kMinusOne;
 constexpr GuestAddress kFightMusicTarget = image::kAt82003F68;
 
-// The side index a record's side byte names, bounded to the two fighters.
+// Departure: the side index a record's side byte names, bounded to the two fighters.
 int Side(int v) { return v == 1 ? 1 : 0; }
 
 void EnterStateWithoutEntryAction(GameState& game, int32_t state) {

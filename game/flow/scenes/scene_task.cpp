@@ -83,7 +83,7 @@ bool ExchangeInput() {
     GuestStackFrame frame(16);
     GuestAddress local = frame.Alloc<be<uint32_t>>().Address();
     GuestAddress received = local + 4;
-    // A pad number outside the records sends an empty word instead of reading past them.
+    // Departure: a pad number outside the records sends an empty word instead of reading past them.
     Store32(local, pad >= 0 && static_cast<uint32_t>(pad) <= kDebugPadRecord ? uint32_t(PadRecord(pad)->held) : 0u);
     bool arrived = online::SubmitLocalInput(net, side, local, 4) != 0 && online::GetFrameInputs(net, received, 8) != 0;
     if (!arrived) {

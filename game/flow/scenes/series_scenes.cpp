@@ -226,7 +226,7 @@ int32_t SceneStateOpponentIntro() {
         CallRegistered<&fight::ResetFighterForRound>(p, GuestPtr<FighterRecord>());
         CallRegistered<&fight::ResetFighterAll>(p.Address());
         CallRegistered<&fight::ResetFighterAll>(o.Address());
-        // Without the intro motion block the opponent keeps its own (the
+        // Departure: without the intro motion block the opponent keeps its own (the
         // console read the table through address 0).
         if (const GuestAddress block = Load32(kIntroMotionBlockWord))
             CallRegistered<&fight::InitFighterPartBlock>(o, CallRegistered<&framework::GetOffsetTableEntry>(block, 0));

@@ -79,7 +79,7 @@ void LayoutFloat(Field& out, float value, int32_t width, int32_t precision, uint
         if (precision > 9) precision = 9;
         int32_t extra = sign != 0 ? 3 : 2;
         if (width - precision < extra) precision = width - extra - 1;
-        // A width below the sign's room has no place for the integer part:
+        // Departure: a width below the sign's room has no place for the integer part:
         // the console wrote ahead of the field; here the field stays whole.
         if (precision < -1) precision = -1;
         wholeWidth = width - precision - 1;
@@ -286,7 +286,7 @@ struct Escape {
         pos = into;
     }
     void StringField(GuestAddress text, int32_t width, uint32_t flags) {
-        // A null string prints as an empty one, padded to its width (the
+        // Departure: a null string prints as an empty one, padded to its width (the
         // console read guest address 0).
         if (text == 0) {
             for (int32_t i = 0; i < width; ++i) Put(' ');

@@ -134,7 +134,7 @@ GUEST_ROUTINE(RecordDebugIconCommand);
 
 void ExecuteDebugIconCommand(GuestAddress payload) {
     GuestPtr<DebugIconCommand> command(payload);
-    // Nothing is drawn before the icon textures are loaded: the console
+    // Departure: nothing is drawn before the icon textures are loaded: the console
     // handed the draw call whatever the empty set gave.
     GuestAddress texture = TextureOfSet(DebugItems()->iconTextures, 0);
     if (texture == 0) return;

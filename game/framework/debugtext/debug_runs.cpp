@@ -184,7 +184,7 @@ GUEST_ROUTINE(MeasureDebugTextRun);
 void ExecuteDebugTextCommand(GuestAddress payload) {
     GuestPtr<DebugTextCommand> header(payload);
     const uint32_t count = header->count;
-    // A command without glyphs draws nothing; so does one whose texture the
+    // Departure: a command without glyphs draws nothing; so does one whose texture the
     // font set does not have or whose mode has no table to read, and a mode
     // past the table takes its last entry. The console issued the draw call
     // for an empty command and read both tables without a bound.

@@ -326,7 +326,7 @@ void DrawListScrollMarkers(GuestPtr<TaskNode> node) {
     const float b = static_cast<float>(GalleryBounce(g));
     if (g.top != 0 && k.listUpFormat != 0)
         CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), k.listMarkerX, k.listUpY + b, k.listUpFormat, -1);
-    // Only while rows lie below the last shown one (for six entries or more
+    // Departure: only while rows lie below the last shown one (for six entries or more
     // the same as the console's top != count - 6).
     if (g.top < g.count - static_cast<int32_t>(kGalleryRows) && k.listDownFormat != 0)
         CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), k.listMarkerX, k.listDownY - b, k.listDownFormat,

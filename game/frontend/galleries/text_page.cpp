@@ -43,7 +43,7 @@ uint32_t CopyTextPageLines(GuestAddress text, int32_t firstLine, GuestAddress ou
         ++at;
         if (c == '\n') ++skipped;
     }
-    // Copy up to the 8th newline; a page longer than the buffer is cut at the
+    // Departure: copy up to the 8th newline; a page longer than the buffer is cut at the
     // end of its last whole line that fits (or at the buffer's end when even
     // its first line does not).
     uint32_t length = 0, lastLineEnd = 0, newlines = 0;
@@ -74,7 +74,7 @@ void DrawTextPage(GuestPtr<TaskNode> node) {
     const GuestAddress buffer = frame.Take(kTextPageBufferBytes, 8);
     CopyTextPageLines(p.text, p.firstLine, buffer, kTextPageBufferBytes);
     if (k.styleFormat != 0) CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.styleFormat);
-    // The copy is drawn as text, never read as a format.
+    // Departure: the copy is drawn as text, never read as a format.
     CallGuest<void>(GUEST_ADDRESS_OF(DrawTextLines), k.x, k.y, framework::LiteralFormat(), buffer);
 }
 GUEST_ROUTINE(DrawTextPage);

@@ -137,7 +137,7 @@ void SpawnCategoryEntrySprites(int32_t category, int32_t slot, GuestAddress pare
     const GuestAddress holder = TextureSetWords()->menuSprites;
     for (int32_t i = 0; i < count; ++i) {
         GuestPtr<CategoryEntryRecord> r = Record(category, i);
-        // Only an entry number inside the list's cells names a cell (the
+        // Departure: only an entry number inside the list's cells names a cell (the
         // console indexed the cells with the file's number).
         const ListLayoutCell* cell = nullptr;
         if (list->file != 0) {

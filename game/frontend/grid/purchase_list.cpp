@@ -62,7 +62,7 @@ int32_t OwnerOf(int32_t item, int32_t kind) {
 
 int32_t UnlockItemPrice(int32_t base, float factor) {
     const int64_t v = ConvertToS32Saturating(static_cast<float>(base) * factor);
-    // In 64 bits: the console's round-up overflowed near 2^31.
+    // Departure: rounded up in 64 bits, where the console's round-up overflowed near 2^31.
     return static_cast<int32_t>(std::min<int64_t>((v + 99) / 100 * 100, kUnlockPriceCap));
 }
 
@@ -73,7 +73,7 @@ void BuildUnlockItemList(GuestPtr<UnlockItemList> list, int32_t group) {
         ZUK_LOG_WARN("game", "Unlock item list {} is outside the 16 lists: nothing listed", group);
     } else {
         const GuestAddress source = l.source;
-        // The walk stops at the records IndexEntryGroups indexed: the console
+        // Departure: the walk stops at the records IndexEntryGroups indexed: the console
         // read on to a terminator, past the end of a list without one.
         const uint32_t limit = l.limit;
         const int32_t start = l.groupStart[group];

@@ -357,7 +357,7 @@ void Title(uint32_t id) { PrintLine(F(0x82003D10), F(0x82005080), kLineFormat, T
 void SubTitle(GuestAddress textAddress, bool lower) {
     PrintLine(F(0x82013750), lower ? F(0x82006F24) : F(0x820072DC), kLineFormat, textAddress);
 }
-// A text formatted with a value into a stack buffer, bounded.
+// Departure: a text formatted with a value into a stack buffer, bounded.
 class Formatted {
 public:
     template <class... A>

@@ -42,7 +42,7 @@ void SetOpponentControlMode(GuestAddress, int32_t mode) {
     record->controlMode = mode;
     record->rawPadWords[1] = 0;
     record->rawPadWords[0] = 0;
-    // A computer's pad byte (-1) names no pad record: nothing to clear (the
+    // Departure: a computer's pad byte (-1) names no pad record: nothing to clear (the
     // console cleared the words 136 bytes before the block).
     if (GuestPtr<input::PadInputRecord> pad = input::BlockPadRecord(record->padNumber)) {
         pad->held = 0;

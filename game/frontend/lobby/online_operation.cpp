@@ -150,7 +150,7 @@ uint32_t ResultCount(GuestPtr<OnlineOperationTask> t) {
     return end > begin ? (end - begin) / 4 : 0;
 }
 
-// The peer's card into the fighter record of `side`, bounded to what the
+// Departure: the peer's card into the fighter record of `side`, bounded to what the
 // local game itself would write there.
 void TakePeerCard(GuestAddress manager, int32_t side, GuestPtr<MatchCardMessage> message) {
     GuestPtr<fight::FighterRecord> fighter = fight::GetFighterRecord(side);
@@ -731,7 +731,7 @@ void BeginListOrJoin(GuestAddress task, GuestAddress manager) {
         ShowWaitCaption(task, true);
         const uint32_t index = Load32(list + 104);
         if (index >= ResultCount(t)) {
-            // A row past the results names no session: the join is refused.
+            // Departure: a row past the results names no session: the join is refused.
             StartOrReport(manager, 0);
             return;
         }

@@ -34,7 +34,7 @@ constexpr GuestAddress kBoxY = image::kBoxY, kBoxZ = image::kBoxZ, kBoxWidth = i
 constexpr GuestAddress kBoxAlpha = image::kAt82003F68;
 constexpr GuestAddress kIdleLength = image::kAt82005004;
 constexpr int32_t kFirstCharacterSlot = 288;
-// The entry name's copy without its line breaks: longer names are cut here.
+// Departure: the entry name's copy without its line breaks: longer names are cut here.
 constexpr uint32_t kNameCopyBytes = 256;
 
 struct Legend {

@@ -45,7 +45,7 @@ constexpr int32_t kNoCharacter = 24;
 constexpr int32_t kChosenItems = 32;  // the chosen item bytes +528..+559 of the profile
 constexpr uint32_t kCharacterItemPage = 0x0107;
 constexpr uint32_t kTextScanBytes = text::kTextLineBufferSize;
-// The notice line's two copies without their line breaks: longer texts are cut.
+// Departure: the notice line's two copies without their line breaks: longer texts are cut.
 constexpr uint32_t kNoticeCopyBytes = 256;
 
 constexpr uint32_t kYellow = 0xFFFF00FFu, kRed = 0xFF0000FFu, kWhite = 0xFFFFFFFFu, kClear = 0x00FFFFFFu;
@@ -189,7 +189,7 @@ void DrawBook(GuestPtr<MenuInfoTask> t, int32_t s) {
                                               (F(0x8200A020) - static_cast<float>(v) * F(0x82000924)) * F(0x82003F4C),
                                               F(0x8200A024), F(0x82009EB8), F(0x820007D8), kWhite, 1u);
 
-    // The scroll is kept within the body's lines (a word of any value would
+    // Departure: the scroll is kept within the body's lines (a word of any value would
     // have overflowed the sums below).
     int32_t line = std::clamp(static_cast<int32_t>(uint32_t(t->blockB[s])), 0, std::max(lines, 0));
     if (s == state->bookIndex) {
@@ -247,7 +247,7 @@ void DrawGuidePanel(GuestPtr<MenuInfoTask> t) {
     const int32_t turn = ConvertToS32Saturating(F(0x82004194) / input::PadTime()->frameStepFactor);
     const GuestAddress guide = CallRegistered<&GetCharacterInfoText>(static_cast<int32_t>(uint32_t(t->blockB[0])));
     const int32_t pages = CallRegistered<&text::MatchTextTag>(guide);
-    // The page is kept within the guide's pages (a word of any value would
+    // Departure: the page is kept within the guide's pages (a word of any value would
     // have overflowed the steps below).
     int32_t page = std::clamp(static_cast<int32_t>(uint32_t(t->blockB[1])), 0, std::max(pages, 0));
     const int32_t previous = static_cast<int32_t>(uint32_t(t->blockB[2]));

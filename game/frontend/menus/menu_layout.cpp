@@ -197,7 +197,7 @@ void MeasureMenuScreen(GuestPtr<ScreenWork> screen, uint32_t reset) {
                 if (text == 0 && item != 0) text = OptionalText(Load32(item));
                 break;
             case kRowScreenText:
-                // The label is data: measured through the literal form (the
+                // Departure: the label is data: measured through the literal form (the
                 // console handed it to the screen-text channel as a format).
                 if (text != 0) framework::ScreenTextExtentText(extent, extent + 4, text);
                 labelWidth = text != 0 ? LoadFloat(extent) : 0.0f;
@@ -339,7 +339,7 @@ void WrapMenuCursor(GuestPtr<ScreenWork> screen) {
 GUEST_ROUTINE_AT(0x82101CF0, WrapMenuCursor);
 
 void RequestObjectClose(GuestAddress element) {
-    // Callers close words that may still be empty: 0 closes nothing (the
+    // Departure: callers close words that may still be empty: 0 closes nothing (the
     // console wrote into page 0).
     if (element == 0) return;
     GuestPtr<ScreenElement> e(element);

@@ -221,7 +221,7 @@ GuestAddress ShowMenuPicture(GuestAddress data, uint32_t element, GuestAddress m
         platform::OperatorDelete(old.Address());
         TextureSetWords()->picture = 0;
     }
-    // The set is read within the room of the buffer it was loaded into (the
+    // Departure: the set is read within the room of the buffer it was loaded into (the
     // console read the data unbounded).
     const uint64_t room = FrontEndFileRoomAt(data);
     const uint32_t size = room > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(room);

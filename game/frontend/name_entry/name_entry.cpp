@@ -164,7 +164,7 @@ void DrawPrompt(GuestPtr<FighterRecord> f, GuestPtr<NameEntryBlock> n) {
     Store8(empty, 0);
     GuestAddress message = 0;
     if (kind == 2) {
-        // The mode's line, built by the bounded formatter; a mode without a
+        // Departure: the mode's line, built by the bounded formatter; a mode without a
         // table names no mode.
         const uint32_t modeText = ModeNameText(flow::GetGameState()->gameMode);
         const GuestAddress modeName = modeText != 0 ? Text(modeText) : 0;

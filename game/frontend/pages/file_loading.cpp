@@ -78,7 +78,7 @@ GUEST_ROUTINE_AT(0x8212FB98, IndexEntryGroups);
 
 void LoadFrontEndFile(int32_t file, GuestAddress destination, GuestAddress completion, GuestAddress handle) {
     Store32(completion + 8, 0);
-    // The member is read whole: refused when it would overrun its destination.
+    // Departure: the member is read whole: refused when it would overrun its destination.
     const uint64_t room = FrontEndFileRoomAt(destination);
     const uint32_t bytes = CallRegistered<&framework::GetLoadEntrySize>(kFrontEndArchive, file);
     if (bytes > room) {

@@ -86,7 +86,7 @@ void FormatRankLabel(GuestAddress, GuestAddress buffer, int32_t n) {
     while (Load8(at) != 0 && !digit(Load8(at))) ++at;
     while (Load8(at) != 0 && digit(Load8(at))) ++at;
     const GuestAddress suffix = Load8(at) != 0 ? at : empty;
-    // The label goes into the caller's buffer of kRankLabelSize bytes (the
+    // Departure: the label goes into the caller's buffer of kRankLabelSize bytes (the
     // console's sprintf had no bound).
     crt::sprintf(buffer, kRankLabelSize, GuestAddress(0x8200E250), GuestAddress(0x8200E260), prefix,
                  GuestAddress(0x8200E268), n + 1, GuestAddress(0x82006C04), suffix);
@@ -250,7 +250,7 @@ void InitRecordTablePanel(GuestPtr<RecordTablePanel> panel, int32_t kind, GuestA
     p.visibleRows = kRecordVisibleRows;
     p.lastScroll = rows - kRecordVisibleRows;
 
-    // Titles and captions through the bounded formatter into their buffers.
+    // Departure: titles and captions through the bounded formatter into their buffers.
     struct Title {
         uint32_t a, b;
     };

@@ -170,7 +170,7 @@ GuestAddress ApplyGridMatchResult(GuestPtr<framework::TaskNode> parent, GuestAdd
         const int32_t side = static_cast<int8_t>(Load8(controlling));
         const uint32_t sideMask = side == 0 ? mask : side == 1 ? mask >> 16 : 0u;
         const int32_t n = GuestPtr<fight::FighterRecord>(controlling)->progressIndex;
-        // The doubling is counted in 64 bits and stops at the cap (the
+        // Departure: the doubling is counted in 64 bits and stops at the cap (the
         // console doubled n - 1 times in 32 bits, n unchecked).
         if ((side == 0 || side == 1) && (*fight::PlayerItemWord(side, kBonusWord) & sideMask) != 0 && n >= 2)
             for (int32_t i = 1; i < n && gain < kValueCap; ++i) gain *= 2;

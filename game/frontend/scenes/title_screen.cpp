@@ -191,7 +191,7 @@ void StartTitlePadStep(GuestPtr<TitleScreenTask> task) {
     task->padStepResult = 0;
     GuestPtr<framework::TaskNode> node = framework::SpawnTask(framework::Scheduler()->current, 0, 0, 0, 0, 0, 0);
     if (!node) {
-        // A step that cannot start would leave state 5 waiting for ever.
+        // Departure: a step that cannot start would leave state 5 waiting for ever.
         ZUK_LOG_WARN("game", "title screen: no task node for the sign-in job; back to the menu");
         task->state = 3;
         return;

@@ -38,8 +38,8 @@ GUEST_ROUTINE_AT(0x82152228, GetIdListEntry);
 int32_t StepAvailableEntry(GuestPtr<StageList> list, int32_t steps) {
     int32_t current = list->current;
     if (steps == 0) return current;
-    // The walk wraps over 0..last. Departing from the console (which searched
-    // without end and read past the 20 entries): entries past the 20 are never
+    // Departure: the walk wraps over 0..last. Unlike the console (which searched
+    // without end and read past the 20 entries), entries past the 20 are never
     // usable, an empty range or no usable entry keeps the current entry, and
     // whole rounds of the usable entries are taken off first.
     int32_t last = list->highest;
@@ -65,8 +65,8 @@ GUEST_ROUTINE(StepAvailableEntry);
 int32_t MoveStageListCursor(GuestPtr<StageList> list, uint32_t bits) {
     int32_t current = list->current;
     if ((bits & 0x3000) != 0) {
-        // Steps wrap between the first and the last entry. Departing from the
-        // console's endless search: the walk ends after it has passed every
+        // Departure: steps wrap between the first and the last entry. Unlike the
+        // console's endless search, the walk ends after it has passed every
         // position it can reach, and keeps the current entry when none of
         // them is usable (entries past the 20 never are).
         int32_t first = list->first, last = list->highest;

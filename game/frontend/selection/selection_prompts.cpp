@@ -95,7 +95,7 @@ void UpdateSidePrompt(GuestPtr<SidePrompt> prompt) {
         case 2: {
             const int32_t before = prompt->counter;
             prompt->counter = before + 1;
-            // Without an element nothing reports the close: the prompt ends at
+            // Departure: without an element nothing reports the close: the prompt ends at
             // once (it would wait for ever).
             if (prompt->element == 0) {
                 GuestPtr<framework::TaskNode>(prompt.Address())->command = framework::kTaskCommandEnd;
@@ -303,7 +303,7 @@ void BuildLines(GuestPtr<InfoPanelTask> panel) {
     const int32_t language = flow::GetGameState()->textLanguage;
     for (int32_t k = 0; k < panel->iconCount; ++k) {
         uint32_t count = uint32_t(panel->lineCount);
-        // Stops at the table's 256 lines and the buffer's 81,920 bytes (the
+        // Departure: stops at the table's 256 lines and the buffer's 81,920 bytes (the
         // console did not test either).
         if (count + 1 >= kLineTableEntries || write >= end) {
             ZUK_LOG_WARN("game", "Selection panel {}: the description lines stop at icon {}", side, k);

@@ -285,7 +285,7 @@ void StartSide(GuestPtr<SelectionScreenTask> task, GuestPtr<SelectResidentBlock>
             } else {
                 task->sideStep[s] = 1;
                 task->memberCountSet[s] = 1;
-                // The team size (the low half of the progress total) indexes the
+                // Departure: the team size (the low half of the progress total) indexes the
                 // member slots: it is kept to 1..the mode's members, which the
                 // console did not check.
                 int32_t count = int16_t(uint32_t(int32_t(f->progressTotal)) & 0xFFFFu);

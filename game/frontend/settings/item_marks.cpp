@@ -86,7 +86,7 @@ int32_t AddToTieredCounter(GuestPtr<FrontEndState> base, int32_t amount) {
     if (!base || base->settings == 0) return 0;
     GuestPtr<FrontEndSettingsBlock> settings(base->settings);
     const int32_t v = static_cast<int32_t>(settings->settingsWord.get());
-    // The sum in 64 bits, kept in 0..cap. The console stored the cap for a
+    // Departure: the sum in 64 bits, kept in 0..cap. The console stored the cap for a
     // negative sum (compared unsigned) and answered 0 at the cap even when
     // the rank changed; both are reported by ranks here.
     const int64_t sum = static_cast<int64_t>(v) + amount;

@@ -103,7 +103,7 @@ void Finish(GuestPtr<EntryScreenWork> w, uint32_t result) {
 
 void PlaySound(int32_t sound) { CallRegistered<&sound::PlaySoundEffect>(sound, 0.0f); }
 
-// The question: text 9 formatted with the first text as its only argument
+// Departure: the question: text 9 formatted with the first text as its only argument
 // (the player's text is never read as a format), laid out above the prompts.
 void OpenQuestion(GuestPtr<EntryScreenWork> w) {
     GuestStackFrame frame(kEntryQuestionBytes + 16);

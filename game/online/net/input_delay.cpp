@@ -129,7 +129,7 @@ void EnqueueInput(GuestPtr<InputDelayBuffer> buffer, GuestPtr<InputRecord> recor
     int32_t tag = record->tag;
     buffer->lastHandedTag = tag;
     int32_t stored = FillInputsTo(buffer, tag);
-    // A record the full ring refused was not stored: its tag says so (the
+    // Departure: a record the full ring refused was not stored: its tag says so (the
     // console left the frame there). Its frame is the last pushed tag all the
     // same, as PushInputTagged keeps it whether or not the push took.
     if (stored != -1 && PushInputTagged(buffer, record, stored) == 0) stored = -1;

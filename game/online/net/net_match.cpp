@@ -91,7 +91,7 @@ GUEST_ROUTINE_AT(0x82181828, OfferPacket);
 uint32_t SubmitLocalInput(GuestPtr<NetMatch> match, int32_t slot, GuestAddress data, uint32_t size) {
     if (match->startPending != 0) return 0;
     if (WrapSub(match->currentFrame, match->frameLimit) >= 1) return 0;
-    // The slot indexes a two-entry array; the console did not check it.
+    // Departure: the slot indexes a two-entry array; the console did not check it.
     if (slot != 0 && slot != 1) return 0;
     GuestStackFrame frame(sizeof(InputRecord));
     GuestPtr<InputRecord> record = frame.Alloc<InputRecord>();
@@ -215,7 +215,7 @@ void DispatchLinkEvent(GuestPtr<NetMatch> match, GuestPtr<LinkEvent> event, int3
         }
         case kEventWait: {
             uint32_t fps = match->framesPerSecond;
-            // A rate of 0 would divide by zero: no sleep then.
+            // Departure: a rate of 0 would divide by zero: no sleep then.
             if (fps == 0) break;
             uint32_t frames = Load32(event.Address() + 4);
             uint32_t ms = static_cast<uint32_t>(uint64_t{frames} * 1000u / fps);

@@ -115,7 +115,7 @@ void ResetOnlineStats(GuestAddress stats) {
     GuestPtr<OnlineStats> st = Stats(stats);
     for (uint32_t s = 0; s < kLeaderboardSlots; ++s) {
         GuestPtr<LeaderboardSlot> slot(SlotAddress(stats, s));
-        // A buffer the platform may still be filling is left to it rather than freed under it.
+        // Departure: a buffer the platform may still be filling is left to it rather than freed under it.
         if (slot->result != 0 && st->blocks[s].status != kPending) platform::OperatorDelete(slot->result);
         slot->result = 0;
         slot->resultBytes = 0;

@@ -163,7 +163,7 @@ uint32_t DecompressAllBlocks(GuestAddress destination, GuestAddress header, Gues
         uint32_t chunk = total < blockSize ? total : blockSize;
         int32_t result =
             xmem::DecompressHost(context, HostPtr(destination), &chunk, HostPtr(header + offset), compressed);
-        // A block that yields nothing fails too: the console's loop would never end on it.
+        // Departure: a block that yields nothing fails too: the console's loop would never end on it.
         if (result < 0 || chunk == 0) return 0;
         destination += chunk;
         total -= chunk;
@@ -324,7 +324,7 @@ uint32_t SubmitDecompressJob(GuestPtr<DecompressJob> job, GuestAddress destinati
     if (!job->open) return 0;
     GuestPtr<DecompressWorker> worker = CurrentDecompressWorker();
     if (!worker || IsWorkerBusy(worker)) return 0;
-    // The console's worker never knew the buffer's size; the job carries it, and larger output fails.
+    // Departure: the console's worker never knew the buffer's size; the job carries it, and larger output fails.
     job->capacity = capacity;
     CriticalSectionEnter(LockOf(job));
     job->busy = 1;

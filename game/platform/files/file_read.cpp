@@ -141,7 +141,7 @@ GuestAddress MakeFileRecord(GuestAddress part1, GuestAddress part2, GuestAddress
 GUEST_ROUTINE(MakeFileRecord);
 
 GuestAddress BuildFilePath(GuestPtr<FileRecord> record) {
-    // A record without a name (a mount table the image does not fill) names
+    // Departure: a record without a name (a mount table the image does not fill) names
     // no file: refused, where the console read the null page.
     if (record->name == 0u) {
         ZUK_LOG_WARN("io", "File record without a name refused");
@@ -260,7 +260,7 @@ uint32_t QueueRequest(GuestPtr<FileRecord> record, uint32_t kindFlags, int32_t o
     r->completion = local.Address();
     while (local->finished == 0u) {
         if (r->handle != handle) break;  // ended
-        // A caller that waits here must not wait for ever: a pump that does
+        // Departure: a caller that waits here must not wait for ever: a pump that does
         // not run, or a first request that a call leaves exactly as it was
         // with nothing in flight (an open waiting for a free slot), can never
         // finish this request, as nothing else runs while the caller waits.
@@ -379,7 +379,7 @@ void InitArchiveSystem() {
                 InitGameFile(GuestPtr<GameFile>(file));
                 s->file = file;
             }
-            // Unlike the console, which set the system up once, a second set-up
+            // Departure: unlike the console, which set the system up once, a second set-up
             // keeps the slot's job (closed) as it keeps its file, instead of
             // making another and losing the first with its lock.
             if (s->job == 0u) {

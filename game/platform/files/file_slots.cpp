@@ -129,7 +129,8 @@ uint32_t PollFileSlot(int32_t slot) {
             return 1;
         case kSlotDecompressing:
             if (IsDecompressJobBusy(job)) return 1;
-            // The console's slot stayed busy for ever after a failed expansion; it ends with nothing delivered.
+            // Departure: the console's slot stayed busy for ever after a failed expansion; it ends with nothing
+            // delivered.
             if (DecompressJobFailed(job)) return FailExpansion(s, "corrupt data");
             s->result = static_cast<int32_t>(static_cast<uint32_t>(job->outputSize));
             OperatorDelete(s->compressedCopy);

@@ -82,7 +82,7 @@ void CloseGameFile(GuestPtr<GameFile> file) {
 }
 GUEST_ROUTINE_AT(0x822C8A00, CloseGameFile);
 
-// The destructor also releases the object's own event, which the console left open.
+// Departure: the destructor also releases the object's own event, which the console left open.
 void DestroyGameFile(GuestPtr<GameFile> file) {
     CloseGameFile(file);
     if (file->event != 0) xapi::CloseHandle(file->event);

@@ -137,7 +137,7 @@ GUEST_ROUTINE(GetBankSound);
 
 uint32_t RegisterBankData(GuestPtr<SoundBankTable> table, uint32_t slot, GuestPtr<sound::SharedBuffer> data) {
     uint32_t result = 0;
-    // Beyond the console's checks: a slot past the table is refused.
+    // Departure: beyond the console's checks: a slot past the table is refused.
     if (slot < kBankSlotCount && !IsBankLoaded(table, slot) && SlotOf(table, slot)->waveCount == 0) {
         EnterLock(LockOf(table));
         GuestStackFrame frame(sizeof(sound::SharedBuffer));

@@ -41,7 +41,7 @@ uint32_t InitSpatialAudio(GuestPtr<SpatialAudio> spatial, uint16_t listenerCount
     xaudio::X3DAudioInitialize(kSpatialSpeakerMask, speedOfSound, spatial.Address() + offsetof(SpatialAudio, instance));
     uint32_t outputChannels = OutputChannels();
     uint32_t listenerBytes = listenerCount * uint32_t{sizeof(xaudio::X3DAUDIO_LISTENER)};
-    // A count whose size would wrap asks for everything, so that the allocation fails.
+    // Departure: a count whose size would wrap asks for everything, so that the allocation fails.
     uint32_t emitterBytes =
         emitterCount > 42949672u ? 0xFFFFFFFFu : emitterCount * uint32_t{sizeof(xaudio::X3DAUDIO_EMITTER)};
     spatial->listeners = GuestPtr<xaudio::X3DAUDIO_LISTENER>(OperatorNew(listenerBytes));

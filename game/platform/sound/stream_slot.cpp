@@ -248,7 +248,7 @@ void ParseStreamHeader(GuestPtr<StreamSlot> stream) {
             }
             break;
         default:
-            bad = true;  // the console left the state at 0 and reported the open as a success
+            bad = true;  // Departure: the console left the state at 0 and reported the open as a success
             break;
     }
     if (bad || formatSize < minimum) {
@@ -339,7 +339,7 @@ uint32_t StepStreamLoop(GuestPtr<StreamSlot> stream, uint32_t chunkBytes) {
     }
     if (stream->loopsDone < block.loopCount) {
         uint32_t loopEnd = block.loopStart + block.loopLength;
-        // A loop whose end wraps past 32 bits is no loop (a deliberate check).
+        // Departure: a loop whose end wraps past 32 bits is no loop (a deliberate check).
         if (loopEnd >= block.loopStart && first < loopEnd &&
             StreamBytesToSamples(stream, stream->position) >= loopEnd) {
             // Departure: the play region runs from PlayBegin: a loop that starts and ends

@@ -45,7 +45,7 @@ void SetXmaRegion(const xaudio::XMA2WAVEFORMATEX& format, XAUDIO2_BUFFER& buffer
         loopEnd = playEnd;
     }
     if (playEnd < loopEnd) buffer.LoopLength = buffer.LoopLength - (loopEnd - playEnd);
-    // Regions whose ends pass 32 bits slip through the steps above: a loop
+    // Departure: regions whose ends pass 32 bits slip through the steps above: a loop
     // that still does not lie inside the play region becomes that region (a
     // deliberate check; the library refuses such a buffer).
     uint64_t begin = buffer.PlayBegin, end = begin + buffer.PlayLength;

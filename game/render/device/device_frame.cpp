@@ -193,7 +193,7 @@ uint32_t SetupGraphicsDevice(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t /*u
     wrapper->commandBufferAttributes = attributes;
     GuestAddress block = AllocatorAllocThunk(GraphicsRootRecord().Address(), size, attributes);
     wrapper->commandBuffer = block;
-    // The console hands a failed allocation (block 0) to the device all the
+    // Departure: the console hands a failed allocation (block 0) to the device all the
     // same; here the set-up fails instead.
     if (block == 0) return 0;
     {
@@ -331,7 +331,7 @@ void ResolveFrameToFrontBuffer(GuestPtr<RenderDeviceWrapper> wrapper) {
     w.transform.changeWord = w.transform.changeWord & ~kLocalLightChanged;
     w.active = 0;
     GuestAddress front = CurrentFrontBuffer(wrapper);
-    // Beyond the console's checks: before the first frame there is no front
+    // Departure: beyond the console's checks: before the first frame there is no front
     // buffer to resolve into.
     if (front == 0) return;
     d3d::D3DResolve(w.device, 0, 0, GetTextureBaseResource(front), 0, 0, 0, 0, w.clearDepth, 0, 0);
@@ -434,7 +434,7 @@ void MakeDepthSurface(GuestPtr<RenderDeviceWrapper> wrapper) {
     GuestAddress depth = d3d::D3DGetDepthStencilSurface(w.device);
     GuestStackFrame frame(12);
     GuestAddress parameters = frame.Take(12, 4);
-    // Beyond the console's checks: without a depth surface the base is 0.
+    // Departure: beyond the console's checks: without a depth surface the base is 0.
     Store32(parameters, depth != 0 ? Load32(depth + d3d::kSurfaceBase) & 0xFFF : 0);
     w.frameCopySurface =
         d3d::D3DCreateSurface(static_cast<uint16_t>(w.backBufferWidth), static_cast<uint16_t>(w.backBufferHeight),
@@ -535,7 +535,7 @@ void RestoreFrameSurfaces(GuestPtr<RenderDeviceWrapper> wrapper, GuestAddress co
             }
         }
 
-        // The console puts the saved pair back through SetDepthBiasScaled,
+        // Departure: the console puts the saved pair back through SetDepthBiasScaled,
         // which scales it and swaps its halves; the pair holds what the
         // device was last sent, so it goes back unchanged.
         SetDepthBias(wrapper, slopeScale, bias);

@@ -76,7 +76,7 @@ uint32_t ColourChannelByte(float value) {
 // ---- render-state cache ----------------------------------------------------------------
 
 void SetCachedRenderState(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t index, uint8_t value) {
-    // Beyond the console's checks: an index past the byte states is refused
+    // Departure: beyond the console's checks: an index past the byte states is refused
     // instead of written over the fields that follow.
     if (index >= kByteStateCount) return;
     if (wrapper->byteStates[index] == value) return;
@@ -88,7 +88,7 @@ void SetCachedRenderState(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t index,
 GUEST_ROUTINE_AT(0x822A1098, SetCachedRenderState);
 
 void SetCachedStateByteB(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t index, uint8_t value) {
-    if (index >= kFlagBCount) return;  // refused, as in SetCachedRenderState
+    if (index >= kFlagBCount) return;  // Departure: refused, as in SetCachedRenderState
     if (wrapper->flagsB[index] == value) return;
     wrapper->flagsB[index] = value;
     if (Active(wrapper) && index == kFlagBPrimitiveReset) d3d::D3DSetPrimitiveResetEnable(wrapper->device, value);
@@ -371,7 +371,7 @@ GuestPtr<RenderDeviceWrapper> ConstructDeviceWrapper(GuestPtr<RenderDeviceWrappe
     for (auto& f : w.float1E0) f = zero;
 
     TransformState& t = w.transform;
-    // The console leaves slots 4 to 6 and the identity flags as the
+    // Departure: the console leaves slots 4 to 6 and the identity flags as the
     // allocation left them; here they start at 0.
     std::memset(&t.slots[4], 0, 3 * sizeof(Matrix44));
     std::memset(t.identity, 0, sizeof(t.identity));
@@ -460,7 +460,7 @@ GUEST_ROUTINE(GetBackBufferSizeF);
 uint32_t GetRenderModeClass(GuestPtr<RenderDeviceWrapper> wrapper) {
     static constexpr uint32_t kClasses[4] = {0, 1, 2, 0};
     uint32_t mode = wrapper->renderMode;
-    // The console reads past its four-entry table for a mode above 3; such a
+    // Departure: the console reads past its four-entry table for a mode above 3; such a
     // mode answers 0 here.
     return mode < 4 ? kClasses[mode] : 0;
 }

@@ -152,7 +152,7 @@ uint32_t SetupPrimitiveVertices(GuestPtr<PrimitiveObject> object, uint32_t verte
     const uint32_t size = d3d::D3DGetVertexDeclarationSize(list);
     const GuestAddress declaration = AllocatorAllocThunk(0, size, o.declAttributes);
     o.declaration = declaration;
-    // Beyond the console's checks: a declaration the GPU allocator could not
+    // Departure: beyond the console's checks: a declaration the GPU allocator could not
     // serve is not written through.
     if (declaration != 0) d3d::D3DCreateVertexDeclarationInPlace(list, declaration);
     platform::OperatorDelete(list);
@@ -432,7 +432,7 @@ GUEST_ROUTINE_AT(0x822A3D50, PrimitiveMaterialConstruct);
 void BindMaterialTexture(GuestPtr<PrimitiveMaterial> material, GuestAddress texture) {
     GuestPtr<ParamBlockObject> block(material.Address());
     GuestPtr<TextureEntry> link = block->linkEntry;
-    if (link) {  // beyond the console's checks: a material already torn down has none
+    if (link) {  // Departure: beyond the console's checks: a material already torn down has none
         AssignTextureEntryTexture(link, 0);
         AssignTextureEntryTexture(link, texture);
     }

@@ -29,13 +29,13 @@ uint32_t BandHeight(uint32_t height, uint32_t count) {
     return (((rows + 31) >> 5) & 0x7FF) * 32;
 }
 
-// The smallest band count from the image's estimate whose bands fit the
+// Departure: the smallest band count from the image's estimate whose bands fit the
 // frame memory. Beyond the console: the search stops past the plan's room,
 // where a target so wide that even 32 rows do not fit would loop forever.
 uint32_t CountBands(GuestPtr<TextureResource> resource, uint32_t bytes, uint32_t code, uint32_t multisample) {
     float estimate = static_cast<float>(bytes) * LoadFloat(image::kTileCountEstimate);
     uint32_t count = static_cast<uint32_t>(std::ceil(estimate));
-    if (count == 0) count = 1;  // beyond the console: no division by 0
+    if (count == 0) count = 1;  // Departure: beyond the console: no division by 0
     uint32_t width = resource->width;
     uint32_t height = resource->height;
     while (count <= kMaxTargetTiles &&
@@ -84,7 +84,7 @@ void PlanTargetTiles(GuestPtr<RenderTargetObject> target, uint32_t bytes, GuestP
     p.flags = 0;
     p.word0C = 2;
     p.tileCount = count;
-    // Beyond the console: a plan of more bands than the record holds keeps
+    // Departure: beyond the console: a plan of more bands than the record holds keeps
     // its count (the creation refuses it) and writes no rectangle past its
     // end.
     if (count > kMaxTargetTiles) return;
@@ -139,7 +139,7 @@ uint32_t CreateRenderTarget(GuestPtr<RenderTargetObject> target, uint32_t width,
         GuestPtr<TargetTilePlan> plan(platform::OperatorNew(sizeof(TargetTilePlan)));
         t.tilePlan = plan;
         PlanTargetTiles(target, static_cast<uint32_t>(bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : bytes), plan);
-        // Beyond the console: a target needing more bands than a plan holds
+        // Departure: beyond the console: a target needing more bands than a plan holds
         // overflowed the plan; it is refused.
         if (plan->tileCount > kMaxTargetTiles) {
             platform::OperatorDelete(plan.Address());

@@ -17,7 +17,7 @@ struct Rect {
     bool Empty() const { return x1 >= x2 || y1 >= y2; }
 };
 
-// Beyond the console, which clipped nothing: a rectangle is cut to the
+// Departure: beyond the console, which clipped nothing: a rectangle is cut to the
 // textures it is read from and written to.
 Rect Clip(Rect r, uint32_t width, uint32_t height) {
     r.x2 = std::min(r.x2, width);
@@ -48,7 +48,7 @@ void Resolve(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t flags, Rect r, Gues
     d3d::D3DResolve(wrapper->device, flags, rect, resource->header, point, 0, 0, 0, depth, 0, 0);
 }
 
-// The CPU path of a smaller rectangle of a banded target: the texels the
+// Departure: the CPU path of a smaller rectangle of a banded target: the texels the
 // target already resolved into its own texture go to the destination's
 // top-left corner. Beyond the console, which copied 4 bytes a texel whatever
 // the formats: the bytes per texel of both must be equal, else nothing is

@@ -73,7 +73,7 @@ GuestAddress TextureConstruct(GuestAddress object) {
 GUEST_ROUTINE_AT(0x8229D5F8, TextureConstruct);
 
 GuestAddress GetTextureBaseResource(GuestAddress object) {
-    // The console reads through the resource word unchecked; an object
+    // Departure: the console reads through the resource word unchecked; an object
     // without a resource answers no header here.
     GuestAddress resource = Object(object)->resource;
     return resource != 0u ? static_cast<GuestAddress>(GuestPtr<TextureResource>(resource)->header) : 0u;
@@ -523,7 +523,7 @@ uint32_t WriteTexturePixels(GuestPtr<TextureResource> resource, GuestAddress sou
     if (header == 0u) return 0;
     if (d3d::D3DIsResourceBusy(header) != 0u || d3d::D3DIsResourceBound(header, DeviceOfRoot()) != 0u) return 0;
     uint32_t kind = resource->kind;
-    // The console writes wherever the rectangle says; here it must lie
+    // Departure: the console writes wherever the rectangle says; here it must lie
     // within level 0.
     if (x + width > resource->width || y + height > resource->height || width == 0u || height == 0u) return 0;
     GuestStackFrame frame(96);
@@ -652,7 +652,7 @@ uint32_t InitTextureFromHeaderBlock(GuestPtr<TextureResource> resource, GuestAdd
         default:
             return 0;
     }
-    // The texels follow the header; the console copies what the header's
+    // Departure: the texels follow the header; the console copies what the header's
     // description asks for whatever the block holds.
     if (size == 0u || size > blockSize - d3d::kTextureHeaderSize) return 0;
     GuestAddress memory = AttachTextureMemory(resource, size);

@@ -100,7 +100,7 @@ bool IsShadowLight(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t light) {
     return static_cast<int32_t>(light) == wrapper->shadowSetup->lightIndex;
 }
 
-// The record of a light, or null past the last one. The console does not
+// Departure: the record of a light, or null past the last one. The console does not
 // check the index; a wild one would write past the wrapper, so it is refused
 // here.
 GuestPtr<LightRecord> Record(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t record) {
@@ -138,7 +138,7 @@ void StoreAttenuation(LightRecord& r) {
 // ---- transform slots and the camera ------------------------------------------------------
 
 void SetTransformMatrix(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t slot, GuestPtr<Matrix44> source) {
-    // The console does not check the slot; one past the last would overwrite
+    // Departure: the console does not check the slot; one past the last would overwrite
     // the rest of the wrapper, so it is refused.
     if (slot >= kTransformSlotCount) return;
     TransformState& t = TS(wrapper);
@@ -165,7 +165,7 @@ GuestPtr<Matrix44> GetTransformMatrix(GuestPtr<RenderDeviceWrapper> wrapper, uin
 GUEST_ROUTINE_AT(0x822A9AA8, GetTransformMatrix);
 
 void SetTransformIdentity(GuestPtr<RenderDeviceWrapper> wrapper, uint32_t slot, uint32_t flag) {
-    if (slot >= kTransformSlotCount) return;  // refused, as in SetTransformMatrix
+    if (slot >= kTransformSlotCount) return;  // Departure: refused, as in SetTransformMatrix
     TransformState& t = TS(wrapper);
     uint8_t value = static_cast<uint8_t>(flag);
     if (t.identity[slot] == value) return;
@@ -244,7 +244,7 @@ GUEST_ROUTINE(BuildCameraFacingMatrices);
 void BuildLightFacingMatrices(GuestPtr<RenderDeviceWrapper> wrapper) {
     TransformState& t = TS(wrapper);
     GuestPtr<LightRecord> light = ShadowLight(wrapper);
-    // The console reads whatever lies at the index; an index outside the
+    // Departure: the console reads whatever lies at the index; an index outside the
     // records reads none here and leaves both matrices the identity.
     if (!light) {
         Store(t.lightFacing, Identity());

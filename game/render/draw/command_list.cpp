@@ -36,7 +36,7 @@ void RunCommand(GuestAddress header) {
 // Steps 6 to 8 of every commit: flag the group, push the header on the
 // bucket's chain, move the write pointer.
 void FileCommand(GuestPtr<RenderCommandList> list, int32_t bucket, GuestAddress newWrite) {
-    // A bucket outside the list is never written; the console did not check.
+    // Departure: a bucket outside the list is never written; the console did not check.
     if (bucket < 0 || bucket >= static_cast<int32_t>(kBucketCount)) return;
     GuestAddress header = list->writePointer;
     // Departure: unlike the console, which compared nothing here:

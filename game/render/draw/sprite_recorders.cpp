@@ -27,7 +27,7 @@ EntryPosition EntryPoint(const SpriteEntry& e) {
     return {e.base[0] + e.offset[0], e.base[1] + e.offset[1], e.base[2] + e.offset[2]};
 }
 
-// The frame record of an entry. The default table is one record (the fade
+// Departure: the frame record of an entry. The default table is one record (the fade
 // band follows it), so with the default table every frame uses record 0: the
 // console added frame x 64 there too and read past the table.
 GuestAddress FrameRecord(GuestAddress table, bool isDefault, uint16_t frame) {

@@ -771,7 +771,7 @@ void Guard(GuestPtr<LightEnvironment> env, GuestPtr<LightOutputBlock> outPtr, ui
         ReplaceNaNLanes(out + offset, 1.0f);
     }
     for (uint32_t offset : {96u, 112u, 128u, 144u, 80u, 160u}) ReplaceNaNLanes(out + offset, k.colourFallback);
-    // The tint is guarded too, so that no block leaves with a NaN (the
+    // Departure: the tint is guarded too, so that no block leaves with a NaN (the
     // console passed a NaN tint from a light's colour on to the renderer).
     ReplaceNaNLanes(out + offsetof(LightOutputBlock, tint), k.colourFallback);
     ReplaceNaNLanes(env.Address() + offsetof(LightEnvironment, mainDirections) + 16 * set, k.directionFallback);

@@ -20,7 +20,7 @@ constexpr uint32_t kNameLength = 31;
 // Counts above this ask the allocator for more than the address space.
 constexpr uint32_t kLargestWordCount = 0x3FFFFFFF;
 
-// Entry `index` of one of the owner's lists. The console read past the
+// Departure: entry `index` of one of the owner's lists. The console read past the
 // lists; an index the list does not hold leaves the slot empty here.
 GuestAddress ListEntry(GuestPtr<ParamBlockObject> block, ModelElementList list, int32_t index) {
     return ElementListEntry(block->owner, list, index);

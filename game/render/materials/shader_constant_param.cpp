@@ -80,7 +80,7 @@ void SetParamValue(GuestAddress param, GuestAddress source, uint32_t count, bool
 
 uint32_t StoreConstantsIfChanged(GuestPtr<ShaderConstantParam> param, GuestAddress source, uint32_t count) {
     const GuestAddress cache = CacheOf(param);
-    // The cache holds four floats; a wider compare would read past it.
+    // Departure: the cache holds four floats; a wider compare would read past it.
     const uint32_t n = count < 4 ? count : 4;
     if (n == 0) return 0;
     uint32_t from[4], held[4];

@@ -122,7 +122,7 @@ uint32_t BuildShaderConstantParams(GuestPtr<ShaderConstantTable> table) {
     uint32_t n = 0;
     for (uint32_t i = 0; i < total; ++i)
         if (TakesParam(kind, ConstantRegister(object, i, description, count))) ++n;
-    // A count whose array the heap cannot hold is refused before asking (the
+    // Departure: a count whose array the heap cannot hold is refused before asking (the
     // console's allocation failed and stopped the game): no parameters.
     const uint64_t bytes = uint64_t{sizeof(ShaderConstantParam)} * n + 4;
     const bool fits = n < kParamsLimit && platform::CanAllocate(bytes);

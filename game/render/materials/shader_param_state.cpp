@@ -383,7 +383,7 @@ uint32_t LoadShaderSets(GuestPtr<ShaderParamState> state, GuestAddress vertexDat
     GuestAddress word = frame.Take(4, 4);
     platform::InitResourceTable(table, vertexData, vertexSize);
     LoadShaderSet(state, table, 0, vertexMask, state->vertexIds, state->vertexIdCount, word, vertexData, vertexSize);
-    // The console rebinds the table with the file reader alone, which leaves
+    // Departure: the console rebinds the table with the file reader alone, which leaves
     // it on the vertex set when the pixel set is refused; it starts empty
     // here.
     platform::InitResourceTable(table, pixelData, pixelSize);

@@ -291,7 +291,7 @@ bool ParseFrameTemplate(const std::string& t, FrameTemplate& out) {
     return true;
 }
 
-// The name of frame `number`: the prefix copied as text (a '%' in a file's
+// Departure: the name of frame `number`: the prefix copied as text (a '%' in a file's
 // name is never read as a conversion), the number written with `digits`
 // digits at least. Empty when it would not fit a name buffer.
 std::string FrameName(const FrameTemplate& t, const std::string& prefix, uint32_t digits, int32_t number) {
@@ -495,7 +495,7 @@ void BuildTextureEntry(GuestPtr<TextureEntry> entry, GuestAddress sectionHeader,
         return;
     }
 
-    // A frame sequence. A count the allocator cannot serve stopped the game on
+    // Departure: a frame sequence. A count the allocator cannot serve stopped the game on
     // the console; the entry is left without frames instead.
     const uint32_t count = static_cast<uint32_t>(static_cast<int32_t>(e.frameCount));
     if (count >= kLargestFrameCount) {
@@ -589,7 +589,7 @@ void CopyTextureEntry(GuestPtr<TextureEntry> destination, GuestPtr<TextureEntry>
         if (s.texture) CopyTextureObject(texture, s.texture.Address());
         return;
     }
-    // A source built here holds as many frames as its count says; a count the
+    // Departure: a source built here holds as many frames as its count says; a count the
     // allocator cannot serve is refused rather than stopping the game.
     const uint32_t count = static_cast<uint32_t>(static_cast<int32_t>(s.frameCount));
     if (count >= kLargestFrameCount || s.frames == 0u) {

@@ -67,7 +67,7 @@ GuestPtr<TextureSetHolder> LoadTextureSet(GuestAddress data, uint32_t size) {
     if (platform::ValidateParHeader(data, size) != 0u) {
         GuestStackFrame frame(48);
         GuestPtr<platform::ResourceTable> table(frame.Take(sizeof(platform::ResourceTable), 8));
-        // The file reader refuses a count the loaded bytes cannot hold (the
+        // Departure: the file reader refuses a count the loaded bytes cannot hold (the
         // console asks for an impossible array and stops), so the table is
         // empty then.
         platform::InitResourceTable(table, data, size);

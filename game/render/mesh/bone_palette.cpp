@@ -68,7 +68,7 @@ void UpdateMeshRootBone(GuestPtr<ModelMesh> mesh) {
     }
     auto bone = [&](uint32_t i) { return Load32(mesh->bones.items.begin + 4 * i); };
     GuestAddress root = bone(0);
-    // Each climb goes one level up a tree, so a well-formed tree ends the scan
+    // Departure: each climb goes one level up a tree, so a well-formed tree ends the scan
     // within n climbs; parent links that form a loop would have kept the
     // console scanning for ever, so the climb stops after n.
     uint32_t climbs = 0;
@@ -120,7 +120,7 @@ GUEST_ROUTINE_AT(0x822B5B38, BuildBoneMatrices);
 
 GuestAddress GetRootBoneSkinMatrix(GuestPtr<ModelMesh> mesh, GuestPtr<framework::Matrix44> out, int32_t binding) {
     GuestPtr<SceneNode> root = RootFor(mesh, binding);
-    // A mesh without bones has no root: the output is left as it was (the
+    // Departure: a mesh without bones has no root: the output is left as it was (the
     // console read the matrices of a null node).
     if (!root) return out.Address();
     Store(*out, native::MultiplyFused(Load(root->offsetMatrix), Load(root->worldMatrix)));

@@ -34,13 +34,13 @@ uint32_t ComponentBytes(uint32_t component, uint32_t code) {
     return uint32_t{Load8(image::kComponentValueCounts + component)} * Load8(image::kTypeValueSizes + code);
 }
 
-// A byte count that does not fit in 32 bits asks for 0xFFFFFFFF bytes, which
+// Departure: a byte count that does not fit in 32 bits asks for 0xFFFFFFFF bytes, which
 // the allocator refuses, instead of a wrapped small block.
 uint32_t SizeOrFail(uint64_t bytes) { return bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(bytes); }
 
 uint32_t IndexBytes(const GeometryStorage& s) { return s.indexFormat == kIndex32 ? 4 : 2; }
 
-// Takes the buffer off every stream it is set on. The console cleared
+// Departure: takes the buffer off every stream it is set on. The console cleared
 // stream 0 whatever stream held the buffer, so a buffer bound as stream 1 to 4
 // stayed bound while it was written and freed; the stream it is on is
 // cleared instead.

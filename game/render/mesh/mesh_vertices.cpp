@@ -30,7 +30,7 @@ float ImageFloat(GuestAddress address) { return LoadFloat(address); }
 // An integer through double precision to single, as the console converts.
 float IntToFloat(int64_t value) { return static_cast<float>(static_cast<double>(value)); }
 
-// The vertices a writer may fill: the record's count, kept inside the vertex
+// Departure: the vertices a writer may fill: the record's count, kept inside the vertex
 // data the storage holds (`bytesPerVertex` written per vertex). The console
 // trusted the record's count; a record whose count or layout does not fit
 // its storage no longer writes past the storage's data.
@@ -336,7 +336,7 @@ void WriteMeshVerticesTyped(GuestPtr<ModelMesh> mesh, GuestAddress, GuestPtr<Pme
             const uint32_t size = type < kTypeCodeLimit ? Load8(image::kTypeValueSizes + type) : 0;
             const uint32_t offset = storage->componentOffsets[i];
             const uint32_t written = type == kTypeHalf ? 4 * count : size * count;
-            // A component the buffer cannot hold is read past, not written.
+            // Departure: a component the buffer cannot hold is read past, not written.
             if (uint64_t{offset} + written <= kLocalVertexBytes) {
                 const GuestAddress d = local + offset;
                 if (type == kTypeHalf) {
@@ -433,7 +433,7 @@ void UnpackMeshVertices(GuestPtr<ModelMesh> mesh, GuestAddress section, GuestPtr
                         GuestAddress source) {
     GuestPtr<GeometryStorage> storage = mesh->storage;
     const bool isNew = CompareThreeByteKey(section, 3, 1, 5) != 0;
-    // Unpacking new data resets the record's position scale and offset; a
+    // Departure: unpacking new data resets the record's position scale and offset; a
     // second unpacking of the same loaded block would decode every position
     // with the identity. The console did so; the record is marked instead and
     // a marked record is refused.

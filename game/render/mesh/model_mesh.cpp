@@ -33,7 +33,7 @@ void EraseAll(GuestPtr<platform::WordVector> vector) { platform::VectorEraseAll(
 
 std::string_view MeshName(const ModelMesh& mesh) { return {mesh.name, strnlen(mesh.name, sizeof(mesh.name))}; }
 
-// The material of list index `index` of the owner, or 0 when the list has no
+// Departure: the material of list index `index` of the owner, or 0 when the list has no
 // such entry. The console read the word past the list's end.
 GuestAddress MaterialAt(GuestPtr<ModelResource> owner, uint32_t index) {
     if (!owner) return 0;
@@ -51,7 +51,7 @@ void CopyName31(char* destination, const char* source) {
     std::memset(destination + length, 0, 31 - length);
 }
 
-// The auxiliary block's relocation table: the count at +8, the table's
+// Departure: the auxiliary block's relocation table: the count at +8, the table's
 // offset at +12, each entry the offset of a word holding an offset from the
 // block. The console relocated whatever the block said; a table or a word
 // outside the block, or a word named twice, refuses the block instead.
@@ -278,7 +278,7 @@ uint32_t GetMeshPassOwnerWord132(GuestPtr<ModelMesh> mesh) {
         if (queue.begin != queue.end) binding = Load32(Load32(queue.begin));
         else if (mesh->bindings.items.begin != mesh->bindings.items.end) binding = Load32(mesh->bindings.items.begin);
     }
-    // A mesh without any binding has no detail level to answer; the console
+    // Departure: a mesh without any binding has no detail level to answer; the console
     // read the word past its empty vector.
     return binding != 0 ? uint32_t(GuestPtr<MeshNodeBinding>(binding)->detailLevel) : 0;
 }
@@ -475,7 +475,7 @@ void BuildMeshGeometry(GuestPtr<ModelMesh> mesh, GuestAddress section, GuestPtr<
     const uint32_t recordFormat = r.vertexFormat;
     const bool unpacks =
         int32_t(r.vertexSize) > 0 && recordFormat != uint32_t(s.formatFlags) && (recordFormat & kVertexPacked) != 0;
-    // A second build of a block whose packed positions were unpacked would
+    // Departure: a second build of a block whose packed positions were unpacked would
     // decode them with the identity (see UnpackMeshVertices): refused.
     if (unpacks && from(3, 1, 5) && IsMeshRecordUnpacked(record)) {
         ZUK_LOG_WARN("io",
@@ -496,8 +496,9 @@ void BuildMeshGeometry(GuestPtr<ModelMesh> mesh, GuestAddress section, GuestPtr<
     }
     s.primitiveMode = r.primitiveType;
 
-    // 4-6: node bindings. A node index past the node list binds nothing (the
-    // console bound a null node).
+    // 4-6: node bindings.
+    // Departure: a node index past the node list binds nothing (the console
+    // bound a null node).
     GuestPtr<ModelResource> owner = m.owner;
     const int32_t bindingCount = r.bindingCount;
     platform::VectorReserveWords(VectorAt(mesh.Address(), offsetof(ModelMesh, bindings)),
@@ -728,7 +729,7 @@ void ReleaseModelMesh(GuestAddress meshAddress) {
         storage->referenceCount = storage->referenceCount - 1;
         if (storage->referenceCount == 0) {
             ReleaseMeshGeometry(storage);
-            // The storage's copy of the auxiliary block goes with it; the
+            // Departure: the storage's copy of the auxiliary block goes with it; the
             // console never freed it.
             if (const GuestAddress aux = storage->auxBlock) platform::OperatorDelete(aux);
             platform::OperatorDelete(storage.Address());
@@ -762,7 +763,7 @@ void SortMeshPassList(GuestAddress mesh) {
     if (end <= begin) return;
     const uint32_t count = (end - begin) / 4;
     auto* words = reinterpret_cast<be<uint32_t>*>(HostPtr(begin));
-    // Keys are compared as the console does, with one difference: a key that
+    // Departure: keys are compared as the console does, with one difference: a key that
     // is not a number sorts last, so the order is well defined.
     auto key = [](uint32_t binding) { return LoadFloat(binding + kBindingDepthKeyOffset); };
     std::sort(words, words + count, [&](uint32_t a, uint32_t b) {

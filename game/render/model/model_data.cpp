@@ -503,7 +503,7 @@ uint64_t MeshSourceBytes(A& a, GuestAddress section, GuestAddress record) {
     return stride * count;
 }
 
-// The rules the mesh build relies on, checked by the rehearsal only (the
+// Departure: the rules the mesh build relies on, checked by the rehearsal only (the
 // console trusted them): every vertex and index the build reads lies inside
 // the section's data area, the draw-group records have their stride, the bone
 // and binding lists their node indices, and the auxiliary block lies inside
@@ -919,7 +919,7 @@ uint32_t Prepare(A& a, GuestAddress block) {
         SectionView view;
         position = WalkSection(a, position, view, "PBT", 0, true, 0);
         if (position == 0 || !a.ok()) return 0;
-        // Its records are never used and stay as written. The console left the
+        // Departure: its records are never used and stay as written. The console left the
         // mark too, so every further preparation converted the header and
         // tables again; the mark is set here so that they are converted once.
         a.SetByte(view.section + 3, HostMark());

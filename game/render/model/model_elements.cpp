@@ -134,7 +134,7 @@ void ApplyPoseBlend(GuestPtr<PbtElement> blend) {
     const float threshold = g_modelImageData.poseWeightThreshold;
     for (uint32_t i = 0; i < blend->countA; ++i) {  // the count is read again on every pass
         GuestPtr<SceneNode> node(Load32(blend->arrayA + 4 * i));
-        // A null node (an index outside the node list) is skipped; the console
+        // Departure: a null node (an index outside the node list) is skipped; the console
         // read its vectors near guest 0.
         if (!node) continue;
         using framework::native::Load;

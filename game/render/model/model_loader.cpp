@@ -181,7 +181,7 @@ void BuildDetailGroups(GuestPtr<ModelResource> resource, const SectionViews& plo
         GuestPtr<PloElement> element =
             CreatePloElement(resource, NodeByIndex(resource, static_cast<int32_t>(Load32(record + 44))));
         BuildPloElement(element, record);
-        // The first node of transform mode 1 on the first-child chain from
+        // Departure: the first node of transform mode 1 on the first-child chain from
         // level 0's node; the walk is bounded by the node count.
         GuestPtr<SceneNode> node = GetPloLevel(element, 0)->node;
         for (uint32_t steps = 0; node && steps < resource->nodes.count && node->transformMode != 1; ++steps)

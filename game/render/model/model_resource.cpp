@@ -162,7 +162,7 @@ void ListUnlinkNode(GuestPtr<NodeList> list, GuestPtr<ListMember> node) {
         list->first = next;
         GuestPtr<ListMember>(next)->previous = 0;
     } else if (previous != 0) {
-        // The console takes the previous node of the list's current last
+        // Departure: the console takes the previous node of the list's current last
         // node, which is this node's previous when the list is sound; a list
         // without a last node takes this node's previous rather than reading
         // near guest 0.

@@ -73,7 +73,7 @@ GUEST_ROUTINE_AT(0x822BA358, ClearPblTargets);
 void BuildPblElement(GuestPtr<PblElement> element, GuestAddress record) {
     CopyName31(element->name, reinterpret_cast<const char*>(HostPtr(record + 12)));
     GuestPtr<ModelResource> owner = element->owner;
-    // The mesh indexes were checked against the mesh list by the validator;
+    // Departure: the mesh indexes were checked against the mesh list by the validator;
     // a set built outside a validated block still gets no mesh for an index
     // past the list rather than a word past it.
     GuestPtr<ModelMesh> base(ElementListEntry(owner, kMeshList, static_cast<int32_t>(Load32(record + 44))));

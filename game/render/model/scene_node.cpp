@@ -332,7 +332,7 @@ GUEST_ROUTINE_AT(0x822B2050, SceneNodeConstruct);
 
 void SceneNodeDestruct(GuestPtr<SceneNode> node) {
     node->member.classWord = image::kSceneNodeClass;
-    // Every child moves to the node's parent, or to the owner's root. The
+    // Departure: every child moves to the node's parent, or to the owner's root. The
     // console re-parented a root's children to the root itself for ever; a
     // child whose new parent would be the node being destroyed is detached
     // instead, and the loop takes at most as many steps as there are nodes.

@@ -248,7 +248,7 @@ void FillShadowJitterTexels(GuestAddress buffer) {
 }
 
 uint32_t CreateShadowMapResources(GuestPtr<ShadowMapSetup> setup, uint32_t width, uint32_t height) {
-    // Only what is missing is made: the console made both anew whenever one
+    // Departure: only what is missing is made: the console made both anew whenever one
     // was missing and dropped the other without freeing it.
     bool created = false;
     if (setup->shadowMap == 0u) {

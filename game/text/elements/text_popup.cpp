@@ -171,7 +171,7 @@ void StartResultMessage(GuestPtr<TaskNode> node) {
                                 : code == -2                                                ? k.formats[1]
                                 : flow::GetGameState()->gameMode == flow::kGameModePractice ? k.formats[2]
                                                                                             : k.formats[3];
-    // Bounded by the pop-up's field, which is all of it that shows.
+    // Departure: bounded by the pop-up's field, which is all of it that shows.
     GuestStackFrame frame(kPopupTextSize);
     const GuestAddress buffer = frame.Take(kPopupTextSize);
     Store8(buffer, 0);

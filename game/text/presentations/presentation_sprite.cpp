@@ -95,7 +95,7 @@ void SetUpPresentationSprite(GuestPtr<PresentationSprite> node, GuestPtr<render:
     s.fixedByte5 = 0;
     const float texW = static_cast<float>(int32_t{s.textureWidth});
     const float texH = static_cast<float>(int32_t{s.textureHeight});
-    // A texture size of 0 (a broken set) leaves the coordinates at 0 instead
+    // Departure: a texture size of 0 (a broken set) leaves the coordinates at 0 instead
     // of dividing by it.
     SetCorners(s, 0.0f, texW != 0.0f ? p.width / texW : 0.0f, 0.0f, texH != 0.0f ? p.height / texH : 0.0f);
     {

@@ -23,7 +23,7 @@ void SetUpPictureSprite(GuestPtr<PictureSprite> node, GuestAddress data, uint32_
     GuestPtr<framework::TaskNode> task(node.Address());
     task->wordC = 1u;
     task->descriptor = GuestPtr<framework::TaskDescriptor>(g_pictureSpriteImageData.routineTable);
-    // The file image is loaded with its size, like every texture set (the
+    // Departure: the file image is loaded with its size, like every texture set (the
     // console's loader took the image alone).
     GuestPtr<render::TextureSetHolder> holder = CallRegistered<&render::LoadTextureSet>(data, dataSize);
     node->ownedTextures = holder;

@@ -11,6 +11,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/framework_data.h"
 #include "game/frontend/menus/menu_screens.h"
+#include "game/frontend/records/records_browser.h"
 #include "game/frontend/records/records_screens.h"
 #include "game/input/pad_state.h"
 #include "game/platform/memory.h"

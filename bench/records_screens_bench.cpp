@@ -15,6 +15,7 @@
 #include "game/frontend/menus/menu_screens.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
+#include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/records/records_browser.h"
 #include "game/frontend/records/records_panels.h"
 #include "game/frontend/records/records_roll.h"

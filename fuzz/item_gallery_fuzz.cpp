@@ -41,6 +41,8 @@
 #include "game/frontend/galleries/gallery_row.h"
 #include "game/frontend/galleries/item_gallery.h"
 #include "game/frontend/galleries/text_page.h"
+#include "game/frontend/menus/menu_layout.h"
+#include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/records/records_browser.h"
 #include "game/text/presentations/presentation_files.h"
 #include "game/text/text_tables.h"

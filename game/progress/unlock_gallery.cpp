@@ -10,6 +10,7 @@
 #include "game/flow/scenes/scene_kind.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/framework_data.h"
+#include "game/frontend/menus/menu_layout.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/records/records_browser.h"
 #include "game/frontend/records/records_screens.h"

@@ -30,6 +30,7 @@
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/hud/hud_sprites.h"
 #include "game/frontend/menus/menu_screens.h"
+#include "game/frontend/menus/menu_support.h"
 #include "game/frontend/menus/screens.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/results/result_screens.h"

@@ -35,6 +35,7 @@
 #include "game/framework/task.h"
 #include "game/frontend/in_match/match_screens.h"
 #include "game/frontend/menus/menu_screens.h"
+#include "game/frontend/menus/menu_support.h"
 #include "game/frontend/results/mode_screens.h"
 #include "game/opponent/cpu_session.h"
 #include "game/platform/empty_routines.h"

@@ -12,6 +12,8 @@
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/menu_drawing.h"
+#include "game/frontend/menus/menu_layout.h"
+#include "game/frontend/menus/menu_panels.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/pages/page_layer.h"

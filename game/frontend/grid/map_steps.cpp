@@ -13,6 +13,7 @@
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/grid/purchase_list.h"
 #include "game/frontend/menus/menu_drawing.h"
+#include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/pages/page_layer.h"

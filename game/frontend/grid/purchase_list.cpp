@@ -9,6 +9,7 @@
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/menu_drawing.h"
 #include "game/frontend/menus/menu_internal.h"
+#include "game/frontend/menus/menu_panels.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/platform/image_constants.h"

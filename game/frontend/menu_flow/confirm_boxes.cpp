@@ -6,6 +6,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menus/markup_text.h"
+#include "game/frontend/menus/menu_panels.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"

@@ -10,6 +10,7 @@
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/grid/match_items.h"
+#include "game/frontend/menus/menu_layout.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"

@@ -10,6 +10,8 @@
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/markup_text.h"
+#include "game/frontend/menus/menu_panels.h"
+#include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/screens.h"
 #include "game/frontend/menus/task_spawning.h"

@@ -21,12 +21,6 @@ struct FighterRecord;
 
 namespace game::frontend {
 
-void SetAllScreensState512();  // guest 0x82100C80
-// Hands the screen manager a theme code: every screen is put into state 512
-// when the code differs from the one it holds.
-void CloseAllScreens(int32_t code);                                    // guest 0x82102738
-void StartScreenManager(GuestAddress parent, GuestAddress padRecord);  // guest 0x821029B8
-
 // (The online result task the online wrap-up state spawns is in online_result.h.)
 
 // ---- the players' information panels of the grid fights ----

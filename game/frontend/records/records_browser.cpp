@@ -9,6 +9,8 @@
 #include "game/flow/play_record.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_native.h"
+#include "game/frontend/menus/menu_layout.h"
+#include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/records/records_internal.h"
 #include "game/frontend/records/records_panels.h"

@@ -11,6 +11,8 @@
 #include "game/framework/math_routines.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
+#include "game/frontend/menus/menu_layout.h"
+#include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/selection/selection_screen.h"

@@ -31,6 +31,7 @@
 #include "game/framework/task.h"
 #include "game/frontend/in_match/match_screens.h"
 #include "game/frontend/menus/menu_screens.h"
+#include "game/frontend/menus/menu_support.h"
 #include "game/frontend/results/mode_screens.h"
 #include "game/input/pad_state.h"
 #include "game/opponent/cpu_records.h"

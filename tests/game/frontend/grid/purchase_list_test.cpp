@@ -4,6 +4,7 @@
 
 #include "game/frontend/pages/file_loading.h"
 #include "game/frontend/menus/menu_drawing.h"
+#include "game/frontend/menus/menu_panels.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/progress/unlock_table.h"
 #include "game/sound/sound_requests.h"

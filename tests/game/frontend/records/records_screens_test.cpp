@@ -12,6 +12,8 @@
 #include "game/flow/scenes/scene_kind.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
+#include "game/frontend/menus/menu_layout.h"
+#include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/records/records_browser.h"
 #include "game/text/screens/screen_objects.h"

@@ -9,6 +9,8 @@
 #include "game/fight/records/buffer_slot.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
+#include "game/frontend/menus/menu_layout.h"
+#include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"

@@ -26,6 +26,7 @@
 #include "game/frontend/menus/menu_drawing.h"
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/menus/task_spawning.h"
+#include "game/frontend/results/grid_result_task.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/input/pad_state.h"
 #include "game/records/named_arenas.h"

@@ -159,25 +159,6 @@ uint32_t AreLoadSlotsDone();
 // pad, the frame counter and the state's step.
 void RunFrontEndFlow();  // guest 0x821458F0
 
-// ---- the front-end scenes ----
-
-// The scenes' start routines: memory mode 1 (its main arena at the task's
-// +112, the phase +104 := 1), the state block sealed over the settings
-// block; the first also re-initialises the names, fades in and sets the
-// scene's speeds; the second keeps names that carry their tag and starts no
-// fade. The end routines restore the default speeds and free the menu
-// sprites' set; the second also hands the front end back to the flow (state
-// 0x100) and flags changed profile data.
-void BeginFrontEndScene();           // guest 0x8213F2C0
-void EndFrontEndScene();             // guest 0x8213F980
-void BeginFrontEndSceneKeepNames();  // guest 0x8213F9E8
-void EndFrontEndSceneToMenu();       // guest 0x8213FAA8
-
-// The text-page viewer scene's task routine: the paged text 0x08000015 over
-// the picture of the mode's main arena; paging past the last page requests
-// mode 26. Its task's +104 is the phase (0 nothing, 0x3456 the pages run).
-void RunTextPageViewer();  // guest 0x8213F3E8
-
 // ---- the flow's other states and pages ----
 // The shared step of the three menu states 0x103..0x105, given the frame's
 // two pad words and the input lock read at the start of the frame: the

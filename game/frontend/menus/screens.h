@@ -41,13 +41,6 @@ void DrawResultInfoPanel();  // guest 0x82141290
 // or 0 when the pool is exhausted (nothing spawned). Also called
 // StartResultChoice.
 GuestAddress SpawnFrontEndPanelTask(GuestPtr<framework::TaskNode> parent, GuestAddress choice);  // guest 0x82140B98
-// Books the fight of the chosen entry or grid cell (the outcome in the word
-// at `result`, 0 won and 1 lost, replaced by the result code) and spawns the
-// result task under `parent`; `multiplier` scales the currency, `amount` is
-// the currency of a forced bonus. Answers the task, or 0 when none could be
-// spawned (nothing booked). Also called StartResultMenu.
-GuestAddress ApplyGridMatchResult(GuestPtr<framework::TaskNode> parent, GuestAddress result, float multiplier,
-                                  int32_t amount);  // guest 0x821489E8
 // The text notice of the current entry under `parent`, framed by a
 // background as tall as its lines; answers the task node (0 when none was
 // spawned, nothing else done). Also called SpawnFrontEndFlowTask.

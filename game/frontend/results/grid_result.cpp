@@ -2,6 +2,8 @@
 // clear or failure on the entry's words, the unlock rules, points and
 // currency, status slots and the level achievements, and the result task
 // that counts them up. Guest-address order.
+#include "game/frontend/results/grid_result.h"
+
 #include "game/frontend/grid/grid_pages.h"
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include "game/frontend/menus/task_spawning.h"
 #include "game/frontend/pages/layout_files.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/frontend/results/grid_result_task.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/achievements.h"

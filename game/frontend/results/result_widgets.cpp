@@ -1,4 +1,6 @@
 // The character name box and the screen icon task of the result screens.
+#include "game/frontend/results/result_widgets.h"
+
 #include <cmath>
 #include <cstring>
 

@@ -1,6 +1,8 @@
 // The character grid scene's task routine: it loads the grid's two files,
 // builds the character grid page over them, runs it, and leaves for mode 28
 // with the profile's choice.
+#include "game/frontend/scenes/character_grid_scene.h"
+
 #include "game/frontend/grid/grid_pages.h"
 
 #include "game/render/materials/texture_sets.h"

@@ -1,5 +1,7 @@
 // The start and end routines of the front-end scenes that run outside the
 // menu flow (the text-page viewer and the character grid screen).
+#include "game/frontend/scenes/frontend_scenes.h"
+
 #include <cstdint>
 
 #include "game/render/materials/texture_sets.h"

@@ -1,5 +1,7 @@
 // The text-page viewer scene: a paged text over a picture, each page change
 // a cross-fade, paging past the last page leaving with a mode change.
+#include "game/frontend/scenes/text_page_viewer.h"
+
 #include <cstdint>
 
 #include "game/flow/modes/mode_control.h"

@@ -9,6 +9,7 @@
 #include "game/framework/task.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/results/result_screens.h"
+#include "game/frontend/results/result_widgets.h"
 #include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "support/fake_routine.h"

@@ -12,6 +12,7 @@
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/frontend/scenes/frontend_scenes.h"
 #include "game/input/pad_state.h"
 #include "game/platform/memory.h"
 #include "game/records/game_state.h"

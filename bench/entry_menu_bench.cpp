@@ -23,6 +23,7 @@
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
+#include "game/frontend/menu_flow/menu_states.h"
 #include "game/frontend/menus/menu_drawing.h"
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/menus/task_spawning.h"

@@ -26,6 +26,7 @@
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
+#include "game/frontend/menu_flow/menu_restart.h"
 #include "game/frontend/menus/screens.h"
 #include "game/frontend/pages/layout_files.h"
 #include "game/frontend/results/grid_result.h"

@@ -19,6 +19,7 @@
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
+#include "game/frontend/menu_flow/menu_info_task.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"

@@ -9,6 +9,7 @@
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/flow_internal.h"
+#include "game/frontend/menu_flow/frontend_banks.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"

@@ -7,6 +7,7 @@
 #include "game/fight/tasks/team_rules.h"
 #include "game/frontend/grid/map_cursor.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/menu_flow/page_routines.h"
 #include "game/frontend/pages/character_picks.h"
 #include "game/frontend/pages/layout_files.h"
 #include "game/frontend/settings/item_marks.h"

@@ -35,8 +35,6 @@ void SetUpCharacterItemPage();                   // guest 0x8213C180
 // property list of the item under the cursor with its scrolling.
 void RunCharacterItemPage();  // guest 0x8213C5E8
 void RunItemPurchasePage();   // guest 0x8213D2A8
-void RunLeaveConfirmBox();    // guest 0x8213D830
-void RunChoiceConfirmBox();   // guest 0x8213DB58
 
 // The item page's panel rectangle at `x`, `width` wide, under the current
 // task (the set-up's two and the page's frame element).

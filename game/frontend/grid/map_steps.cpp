@@ -12,6 +12,7 @@
 #include "game/frontend/grid/map_page.h"
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/grid/purchase_list.h"
+#include "game/frontend/menu_flow/frontend_startup.h"
 #include "game/frontend/menus/menu_drawing.h"
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "game/framework/debugtext/debug_text.h"
+#include "game/frontend/menu_flow/frontend_startup.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/menu_drawing.h"

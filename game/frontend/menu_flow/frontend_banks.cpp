@@ -2,6 +2,8 @@
 // work bank in the work area), their animation step, the release routines
 // that tear pages down in a fixed order, and the small routines that open a
 // front-end screen, end the flow task and spawn the two-choice dialog.
+#include "game/frontend/menu_flow/frontend_banks.h"
+
 #include <cmath>
 
 #include "game/render/materials/texture_sets.h"

@@ -2,6 +2,8 @@
 // through the on-screen text layer (a category's counts, an item, an entry's
 // two books, points and currency, the rank and character, a paged guide, the
 // notices, plain texts).
+#include "game/frontend/menu_flow/menu_info_task.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -13,7 +15,9 @@
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/flow_internal.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/menu_flow/frontend_startup.h"
 #include "game/frontend/menu_flow/frontend_state.h"
+#include "game/frontend/menu_flow/page_routines.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/menu_sprites.h"

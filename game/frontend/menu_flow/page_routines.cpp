@@ -1,4 +1,6 @@
 // The page routines the flow, its pages and its panels share.
+#include "game/frontend/menu_flow/page_routines.h"
+
 #include <cstdint>
 
 #include "game/frontend/menu_flow/frontend_flow.h"

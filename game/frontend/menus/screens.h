@@ -23,19 +23,6 @@ namespace game::frontend {
 
 // (The online result task the online wrap-up state spawns is in online_result.h.)
 
-// ---- the players' information panels of the grid fights ----
-// The bars and three text lines of a side's panel: mode 0 the controlling
-// player's (profile name, level title, character), 1 the opponent's (the
-// grid slot's texts, the opponent's character when the slot has a second
-// text). Only the record's side bit is read.
-void DrawPlayerInfoPanel(GuestPtr<fight::FighterRecord> record, int32_t mode);  // guest 0x82140CE8
-// Also called StartFrontEndPageA.
-void DrawOwnInfoPanel();  // guest 0x82141218
-// Nothing while the slot has no first text. Also called StartFrontEndPageB.
-void DrawOpponentInfoPanel();  // guest 0x82141230
-// Both sides' texts while the panel mode word is 4. Also called
-// StepFrontEndInFight.
-void DrawResultInfoPanel();  // guest 0x82141290
 // The price choice panel under `parent`; the word at `choice` (cleared
 // first; 0 none) receives 2 or 1 when the player confirms. Answers the task,
 // or 0 when the pool is exhausted (nothing spawned). Also called

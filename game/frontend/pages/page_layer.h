@@ -157,49 +157,6 @@ uint32_t GetPageCellByte(int32_t listRow, int32_t listColumn, int32_t mapRow, in
                          int32_t page);  // guest 0x82131010
 int32_t FindCodeIndex(int32_t code);     // guest 0x82131E08
 
-// ---- start-up ---------------------------------------------------------------------------------------
-
-// Also called FillFrontEndFloatTable.
-void FillCharacterPanelFloats();                                           // guest 0x8212FF80
-float GetCharacterPanelFloat(int32_t code);                                // guest 0x8212FFF0
-void SealSettingsBlock(GuestPtr<FrontEndState> base, GuestAddress block);  // guest 0x82130170
-void ResetFrontEndStateWords(GuestPtr<FrontEndState> base);                // guest 0x821301E0
-uint32_t GetActivePadWord();                                               // guest 0x821307D0
-// The movement word beside it (word +8 of the same pad record: the repeat
-// word); 0 while the restart word is set or without a controlling player.
-uint32_t GetActiveMovementWord();
-void ApplyFrontEndParameters();  // guest 0x821308E8
-
-// ---- the work area, banks and release routines --------------------------------------------------
-
-// Word +120 of the three menu dialogs' screen records (0x825162A8,
-// 0x82516368, 0x82516428) := value.
-void SetScreenModeWords(int32_t value);
-void EndFrontEndFlowTask();                                                             // guest 0x8212FEF0
-int32_t OpenFrontEndScreen(int32_t screenSet, int32_t reset);                           // guest 0x82130038
-int32_t SetStateByte(int32_t slot, int32_t value);                                      // guest 0x82130D60
-int32_t GetStateByte(int32_t slot);                                                     // guest 0x82130D70
-float SetStateFloat(int32_t slot, float value);                                         // guest 0x82130D88
-float GetStateFloat(int32_t slot);                                                      // guest 0x82130DA0
-int32_t SetWorkByte(int32_t slot, int32_t value);                                       // guest 0x82130DB8
-int32_t GetWorkByte(int32_t slot);                                                      // guest 0x82130DD8
-float SetWorkFloat(int32_t slot, float value);                                          // guest 0x82130E00
-float GetWorkFloat(int32_t slot);                                                       // guest 0x82130E20
-void ResetVariableBank(uint32_t endFlag);                                               // guest 0x82130E40
-void ReleaseFrontEndSetA(GuestPtr<be<uint32_t>> elementWord);                           // guest 0x821316C0
-void ReleaseFrontEndSetB(GuestPtr<be<uint32_t>> elementWord);                           // guest 0x82131780
-void FreeTaskTextureSet();                                                              // guest 0x82131960
-void ReleaseFrontEndSetC(GuestPtr<be<uint32_t>> elementWord);                           // guest 0x821319A8
-void StepBankValue(int32_t slot, float low, float high, float step, int32_t selector);  // guest 0x82131D00
-void ReleaseFrontEndObject();                                                           // guest 0x82131E50
-void ReleaseFrontEndSetD();                                                             // guest 0x82131F28
-void ReleaseFrontEndSetE();                                                             // guest 0x821323A8
-// Also called CloseEntryPanels.
-void CloseMenuDialog();  // guest 0x82132488
-// Also called OpenChoiceBoxFrame.
-void SpawnMenuDialogElement();  // guest 0x82132530
-void ReleaseFrontEndSetF();     // guest 0x821325D0
-
 // ---- the character variant table ------------------------------------------------------------------
 
 void ReadCharacterVariantRecord(GuestPtr<CharacterVariantTable> table, int32_t character, int32_t variant,
@@ -215,23 +172,5 @@ int32_t GetIndexedTableEntry(int32_t character, int32_t side, int32_t variant); 
 // Also called FillCharacterAppearance.
 void GetCharacterVariantParams(int32_t character, int32_t side, int32_t variant,
                                GuestAddress out);  // guest 0x82135978
-
-// ---- the front-end mode tasks ------------------------------------------------------------------------
-
-void FrontEndWaitStep();       // guest 0x82134B60
-void SetMenuTimeScale();       // guest 0x82134C70
-void EnterFrontEndModeA();     // guest 0x82134C88
-void EnterFrontEndModeB();     // guest 0x82134D40
-void StepSettingsSetUp();      // guest 0x82134DD0
-void ReleaseMenuTextureSet();  // guest 0x82134E80
-void EnterMenuMemoryMode2();   // guest 0x82134ED8
-void CloseTaskChildA();        // guest 0x821354F0
-void SetTaskChildMode4();      // guest 0x82135670
-void EmptyTaskRoutine();       // guest 0x82135688
-void CloseTaskChildren();      // guest 0x82135690
-// Also called GetFrontEndTextBuffer.
-GuestAddress GetMenuScratchRecord();  // guest 0x82135D08
-// Also called ResetFrontEndForSession.
-void ResetFrontEndStateBlock();  // guest 0x821366C8
 
 }  // namespace game::frontend

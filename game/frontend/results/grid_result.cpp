@@ -10,6 +10,7 @@
 
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/menu_flow/frontend_tasks.h"
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/screens.h"

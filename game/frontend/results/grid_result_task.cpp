@@ -11,6 +11,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/menu_flow/page_texts.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/menu_drawing.h"
 #include "game/frontend/pages/page_layer.h"

@@ -10,6 +10,7 @@
 #include "game/framework/fade.h"
 #include "game/frontend/pages/file_loading.h"
 #include "game/frontend/menu_flow/flow_internal.h"
+#include "game/frontend/menu_flow/frontend_banks.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/pages/page_layer.h"

@@ -15,6 +15,8 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/in_match/match_screens.h"
+#include "game/frontend/menu_flow/frontend_tasks.h"
+#include "game/frontend/menu_flow/player_info_panels.h"
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/menu_support.h"

@@ -3,6 +3,7 @@
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/task.h"
 #include "game/frontend/grid/match_items.h"
+#include "game/frontend/menu_flow/book_view.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/markup_text.h"

@@ -5,6 +5,8 @@
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
+#include "game/frontend/menu_flow/menu_info_panels.h"
+#include "game/frontend/menu_flow/menu_info_task.h"
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/frontend/menus/menu_screens.h"

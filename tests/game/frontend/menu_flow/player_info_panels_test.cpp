@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "game/framework/debugtext/debug_text.h"
+#include "game/frontend/menu_flow/player_info_panels.h"
 #include "game/frontend/menus/screens.h"
 
 namespace game::frontend::testing {

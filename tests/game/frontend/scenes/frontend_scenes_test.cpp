@@ -10,6 +10,7 @@
 #include "game/framework/task.h"
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/menu_flow/frontend_startup.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/scenes/frontend_scenes.h"

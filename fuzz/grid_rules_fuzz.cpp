@@ -29,6 +29,7 @@
 #include "game/frontend/menu_flow/menu_restart.h"
 #include "game/frontend/menus/screens.h"
 #include "game/frontend/pages/layout_files.h"
+#include "game/frontend/pages/layout_setup.h"
 #include "game/frontend/results/grid_result.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/records/fighter_record.h"

@@ -22,6 +22,8 @@
 #include "game/frontend/menu_flow/menu_info_task.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/frontend/pages/page_slots.h"
+#include "game/frontend/pages/variant_table.h"
 #include "game/input/pad_state.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"

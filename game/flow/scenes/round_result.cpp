@@ -32,6 +32,7 @@
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/menu_support.h"
 #include "game/frontend/menus/screens.h"
+#include "game/frontend/pages/cell_queries.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/results/grid_result.h"
 #include "game/frontend/results/result_screens.h"

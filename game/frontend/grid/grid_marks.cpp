@@ -10,6 +10,7 @@
 #include "game/frontend/menu_flow/page_routines.h"
 #include "game/frontend/pages/character_picks.h"
 #include "game/frontend/pages/layout_files.h"
+#include "game/frontend/pages/layout_readers.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

@@ -24,6 +24,7 @@
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/pages/file_loading.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/frontend/pages/page_slots.h"
 #include "game/input/pad_state.h"
 #include "game/platform/files/file_read.h"
 #include "game/platform/image_constants.h"

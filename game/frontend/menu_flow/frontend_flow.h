@@ -26,14 +26,6 @@ inline constexpr GuestAddress kVariantValueTableAddress = 0x825139F0;
 inline constexpr GuestAddress kUnlockItemTableAddress = 0x825141F0;
 inline constexpr uint32_t kUnlockItemTableRecords = (0x825158D0 - kUnlockItemTableAddress) / 12;
 
-// Binds the variant table, the two map page records and the two list records
-// to entries 2, 3, 7, 4 and 8 of the resident block, indexes the unlock item
-// list and points the state block at the settings block. Each entry is
-// located within the block's loaded size and handed over with its own size;
-// an entry the block does not hold leaves its record unbound (logged). Also
-// called LoadFrontEndLayouts.
-void BindFrontEndDataTables();  // guest 0x821408F8
-
 // ---- the shared page routines -------------------------------------------------------
 
 // The shared name buffer is kMenuScratchRecordAddress: 184 bytes up to the notice ring.

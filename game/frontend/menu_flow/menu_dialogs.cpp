@@ -28,6 +28,7 @@
 #include "game/frontend/menus/menu_support.h"
 #include "game/frontend/menus/screens.h"
 #include "game/frontend/pages/file_loading.h"
+#include "game/frontend/pages/layout_readers.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/platform/image_constants.h"

@@ -22,6 +22,8 @@
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/frontend/pages/page_slots.h"
+#include "game/frontend/pages/variant_table.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"

@@ -15,6 +15,8 @@
 #include "game/frontend/menu_flow/page_routines.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/frontend/pages/page_slots.h"
+#include "game/frontend/pages/variant_table.h"
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

@@ -4,9 +4,12 @@
 // Departure: before the layouts are bound, or while the page index is neither 0
 // nor 1, they give their defaults and read nothing (the console read through
 // the unbound record).
+#include "game/frontend/pages/cell_queries.h"
+
 #include <cmath>
 
 #include "game/frontend/pages/layout_files.h"
+#include "game/frontend/pages/layout_readers.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

@@ -79,10 +79,6 @@ inline float ReadGridEntryAttribute() {  // guest 0x821359A8
     return ClampUnit(static_cast<float>(level) * g_frontEndImageData.gridLevelScale);
 }
 
-// In game mode 14 the map cursor cell's level clamped to 0..9; else 0. Also
-// called GetCursorEntryValue.
-int32_t GetCurrentCellLevel();  // guest 0x82135B90
-
 inline uint32_t IsCursorEntryFlagged() {  // guest 0x82135C90
     const MapLayoutCell* cell = MapCursorCell();
     return cell && (cell->flags & 0x40) != 0 ? 1 : 0;
@@ -122,55 +118,5 @@ inline uint32_t GetPlayerProgressSlot() {  // guest 0x82136518
     const GuestAddress slot = slots + p * 4;
     return reinterpret_cast<const be<int32_t>*>(base + slot)->raw == be<int32_t>(-48).raw ? 1 : 0;
 }
-
-int32_t GetCurrentOptionShort10(int32_t n);    // guest 0x82135DC0
-int32_t GetCurrentOptionPlain16(int32_t n);    // guest 0x82135EB0
-int32_t GetCurrentOptionFlagged16(int32_t n);  // guest 0x82135F08
-int32_t GetCurrentOptionShort12(int32_t n);    // guest 0x82135F60
-int32_t GetCurrentOptionPlain14(int32_t n);    // guest 0x82135FB8
-int32_t GetCurrentOptionFlagged14(int32_t n);  // guest 0x82136010
-// Also called InitPageGroup (the match flow takes its round seconds from it).
-int32_t GetCurrentCellOption18(int32_t n);     // guest 0x82136068
-int32_t GetCurrentOptionFlagged18(int32_t n);  // guest 0x82136160
-int32_t GetCurrentOptionTriple(int32_t n, GuestPtr<be<int32_t>> a, GuestPtr<be<int32_t>> b,
-                               GuestPtr<be<int32_t>> c);                               // guest 0x821361D0
-int32_t IsMenuPhaseFour();                                                             // guest 0x82136270
-int32_t GetCurrentCellShortB();                                                        // guest 0x82136290
-int32_t GetCurrentCellShortA();                                                        // guest 0x82136340
-int32_t GetPageGridValue();                                                            // guest 0x821363F0
-int32_t GetLayoutSlotWord(int32_t k);                                                  // guest 0x821364A0
-int32_t IsMapMenuItemFive();                                                           // guest 0x82136610
-int32_t IsCellFlagClear(GuestPtr<MapPageRecord> record, int32_t row, int32_t column);  // guest 0x821372B0
-
-// ---- page slots, character texts, menu music ---------------------------------------------------
-
-GuestAddress GetCharacterInfoText(int32_t index);                                         // guest 0x8212FDB0
-float GetMenuLayoutConstant(int32_t row, int32_t column);                                 // guest 0x821300E0
-void MapSelectionCodeToCharacter(GuestPtr<be<uint32_t>> settingsWord);                    // guest 0x821302A8
-uint32_t CallCrtStringHelper(GuestPtr<be<uint32_t>> recordWord);                          // guest 0x82130370
-uint32_t GetCharacterPageName(GuestPtr<be<uint32_t>> settingsWord);                       // guest 0x821303C0
-uint32_t GetCharacterPageNameB(GuestPtr<be<uint32_t>> settingsWord);                      // guest 0x82130408
-uint32_t PreparePageSlot(GuestPtr<FrontEndState> base, int32_t slot);                     // guest 0x82130450
-uint32_t FrontEndSlotStepA(GuestPtr<FrontEndState> base, int32_t slot);                   // guest 0x821304F8
-void PlayMenuMusic(GuestPtr<FrontEndState> base, int32_t menuState, uint32_t alternate);  // guest 0x82130660
-uint32_t GetPageCellByte(int32_t listRow, int32_t listColumn, int32_t mapRow, int32_t mapColumn, int32_t k,
-                         int32_t page);  // guest 0x82131010
-int32_t FindCodeIndex(int32_t code);     // guest 0x82131E08
-
-// ---- the character variant table ------------------------------------------------------------------
-
-void ReadCharacterVariantRecord(GuestPtr<CharacterVariantTable> table, int32_t character, int32_t variant,
-                                GuestPtr<CharacterVariantParams> out);  // guest 0x82134288
-int32_t GetIndexedTextPointer(int32_t character, int32_t side, int32_t variant,
-                              GuestPtr<be<uint32_t>> textOut);  // guest 0x821356E0
-// Also called GetItemTextId.
-uint32_t GetVariantNameTextId(int32_t character, int32_t side, int32_t variant);  // guest 0x821357D0
-int32_t GetVariantInfoText(int32_t character, int32_t side, int32_t variant,
-                           GuestPtr<be<uint32_t>> textOut);                      // guest 0x82135830
-uint32_t GetVariantWord60(int32_t character, int32_t variant);                   // guest 0x821358D8
-int32_t GetIndexedTableEntry(int32_t character, int32_t side, int32_t variant);  // guest 0x82135908
-// Also called FillCharacterAppearance.
-void GetCharacterVariantParams(int32_t character, int32_t side, int32_t variant,
-                               GuestAddress out);  // guest 0x82135978
 
 }  // namespace game::frontend

@@ -18,6 +18,7 @@
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menu_flow/page_routines.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/frontend/pages/page_slots.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"

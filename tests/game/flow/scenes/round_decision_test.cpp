@@ -19,6 +19,7 @@
 #include "game/flow/scenes/scene_support.h"
 #include "game/flow/scenes/scene_task.h"
 #include "game/frontend/menus/screens.h"
+#include "game/frontend/pages/cell_queries.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/results/grid_result.h"
 #include "game/input/pad_state.h"

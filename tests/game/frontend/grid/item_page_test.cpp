@@ -25,6 +25,7 @@
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/frontend/pages/variant_table.h"
 #include "game/progress/unlock_table.h"
 #include "game/text/text_tables.h"
 

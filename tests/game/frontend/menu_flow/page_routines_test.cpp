@@ -18,6 +18,8 @@
 #include "game/frontend/menu_flow/frontend_tasks.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/screens.h"
+#include "game/frontend/pages/page_slots.h"
+#include "game/frontend/pages/variant_table.h"
 #include "game/frontend/records_tables.h"
 #include "game/input/pad_state.h"
 #include "game/platform/memory.h"

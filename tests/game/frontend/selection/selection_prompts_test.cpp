@@ -13,6 +13,7 @@
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/frontend/pages/variant_table.h"
 #include "game/input/pad_state.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/sprite_recorders.h"

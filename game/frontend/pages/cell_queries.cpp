@@ -79,7 +79,7 @@ CurrentCell CurrentCellOf(const FrontEndState& s) {
 }  // namespace
 
 // GetFrontEndObject is inline in game/records/frontend_state.h,
-// ReadGridEntryAttribute and IsCursorEntryFlagged in the header.
+// ReadGridEntryAttribute and IsCursorEntryFlagged in the page layer's header.
 GUEST_ROUTINE_AT(0x82135998, GetFrontEndObject);
 
 GUEST_ROUTINE_AT(0x821359A8, ReadGridEntryAttribute);

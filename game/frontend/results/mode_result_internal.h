@@ -1,6 +1,7 @@
-// What the item list and time result screens share: their text lookups, the
-// frame count of the running task, the sounds they play once, the statistics
-// line and the highlight box under a measured line.
+// What the item list and time result screens share: the size of a measured
+// line and the room it is formatted into. The shared routines (text lookups,
+// frame count, sounds played once, the statistics line and the highlight box)
+// are declared in list_result_screen.h.
 #pragma once
 
 #include <cstdint>

@@ -11,6 +11,7 @@
 #include "bench/ratio.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/pages/layout_files.h"
+#include "game/frontend/pages/layout_setup.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

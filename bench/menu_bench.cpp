@@ -14,6 +14,8 @@
 #include "bench/text_table.h"
 #include "fuzz/debug_text_world.h"
 #include "game/framework/task.h"
+#include "game/frontend/menus/menu_panels.h"
+#include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/screens.h"
 #include "game/render/draw/command_list.h"

@@ -14,6 +14,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/lobby/message_text.h"
+#include "game/frontend/menus/menu_panels.h"
 #include "game/render/draw/command_list.h"
 #include "game/text/text_tables.h"
 #include "guest/kit.h"

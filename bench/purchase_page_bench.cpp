@@ -18,6 +18,7 @@
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/menu_internal.h"
+#include "game/frontend/menus/menu_panels.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/storage_job.h"

@@ -15,6 +15,7 @@
 #include "game/frontend/grid/purchase_list.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
+#include "game/frontend/pages/data_tables.h"
 #include "game/records/named_arenas.h"
 #include "guest/kit.h"
 

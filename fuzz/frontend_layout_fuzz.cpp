@@ -14,8 +14,12 @@
 
 #include "fuzz/guest_world.h"
 #include "game/frontend/menu_flow/frontend_state.h"
+#include "game/frontend/pages/cell_queries.h"
 #include "game/frontend/pages/layout_files.h"
+#include "game/frontend/pages/layout_readers.h"
+#include "game/frontend/pages/layout_setup.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/frontend/pages/page_slots.h"
 #include "game/records/game_state.h"
 #include "guest/kit.h"
 

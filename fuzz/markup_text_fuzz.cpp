@@ -22,6 +22,7 @@
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/frontend/pages/page_slots.h"
 #include "game/platform/image_constants.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"

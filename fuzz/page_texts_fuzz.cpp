@@ -13,7 +13,9 @@
 
 #include "fuzz/guest_world.h"
 #include "fuzz/page_text_world.h"
+#include "game/frontend/menu_flow/entry_descriptions.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/menu_flow/page_texts.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/menu_drawing.h"
 #include "game/render/draw/immediate_draw.h"

@@ -26,6 +26,7 @@
 #include "game/sound/sound_requests.h"
 #include "game/frontend/galleries/picture_gallery.h"
 #include "game/frontend/galleries/text_page.h"
+#include "game/frontend/menus/menu_layout.h"
 #include "game/text/presentations/screen_support.h"
 #include "game/text/screens/pulse_rect.h"
 #include "game/text/text_tables.h"

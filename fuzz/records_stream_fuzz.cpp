@@ -21,6 +21,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/records/records_panels.h"
+#include "game/frontend/records/records_roll.h"
 #include "game/frontend/records/records_screens.h"
 #include "game/frontend/records_tables.h"
 #include "game/text/screens/screen_objects.h"

@@ -11,6 +11,7 @@
 
 #include "fuzz/guest_world.h"
 #include "game/frontend/results/result_screens.h"
+#include "game/frontend/results/result_two_list.h"
 #include "game/records/fighter_record.h"
 #include "guest/kit.h"
 

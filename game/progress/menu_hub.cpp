@@ -30,6 +30,7 @@
 #include "game/frontend/text_entry/entry_screen.h"
 #include "game/input/pad_state.h"
 #include "game/frontend/lobby/online_screens.h"
+#include "game/frontend/menus/menu_layout.h"
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
 #include "game/platform/memory.h"

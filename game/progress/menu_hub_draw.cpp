@@ -9,6 +9,7 @@
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_internal.h"
+#include "game/frontend/menus/menu_layout.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/selection/select_resident.h"
 #include "game/input/pad_state.h"

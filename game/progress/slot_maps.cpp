@@ -6,6 +6,7 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/character_tables.h"
 #include "game/frontend/pages/character_tables.h"
+#include "game/frontend/pages/variant_table.h"
 #include "game/progress/unlock_table.h"
 #include "game/records/game_state.h"
 #include "game/text/text_tables.h"

@@ -22,6 +22,7 @@
 #include "game/frontend/selection/select_resident.h"
 #include "game/input/pad_state.h"
 #include "game/frontend/lobby/online_screens.h"
+#include "game/frontend/menus/menu_layout.h"
 #include "game/platform/memory.h"
 #include "game/progress/menu_hub.h"
 #include "game/progress/menu_hub_lists.h"

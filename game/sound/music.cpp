@@ -5,6 +5,7 @@
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/framework/random.h"
 #include "game/frontend/menus/screens.h"
+#include "game/frontend/pages/cell_queries.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

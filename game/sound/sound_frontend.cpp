@@ -4,6 +4,7 @@
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/pages/data_tables.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/music.h"
 #include "game/sound/sound_banks.h"

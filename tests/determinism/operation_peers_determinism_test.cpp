@@ -38,6 +38,7 @@
 #include "game/frontend/lobby/screen_elements.h"
 #include "game/frontend/lobby/search_results.h"
 #include "game/frontend/lobby/wait_panels.h"
+#include "game/frontend/menus/menu_support.h"
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
 #include "game/platform/memory.h"

@@ -12,6 +12,7 @@
 
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/pages/layout_files.h"
+#include "game/frontend/pages/layout_setup.h"
 #include "guest/kit.h"
 
 namespace layout_test {

@@ -8,6 +8,7 @@
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
 #include "game/frontend/in_match/mode_choice.h"
+#include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"

@@ -3,6 +3,7 @@
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/offset_table.h"
 #include "game/frontend/pages/character_tables.h"
+#include "game/frontend/pages/variant_table.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 

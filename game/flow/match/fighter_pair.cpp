@@ -8,6 +8,7 @@
 #include "game/fight/tasks/carry_over.h"
 #include "game/framework/debug_text.h"
 #include "game/frontend/menus/screens.h"
+#include "game/frontend/pages/variant_table.h"
 #include "game/input/pad_state.h"
 #include "game/online/net/net_pad.h"
 #include "game/platform/image_constants.h"

@@ -23,6 +23,7 @@
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/hud/hud_sprites.h"
 #include "game/frontend/menus/screens.h"
+#include "game/frontend/pages/cell_queries.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/online/net/net_match.h"
 #include "game/online/net/net_pad.h"

@@ -18,6 +18,7 @@
 #include "game/framework/accessors.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/hud/hud_sprites.h"
+#include "game/frontend/pages/cell_queries.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/progress/session.h"
 #include "game/records/fighter_record.h"

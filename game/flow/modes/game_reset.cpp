@@ -20,6 +20,8 @@
 #include "game/input/pad_state.h"
 #include "game/input/rumble.h"
 #include "game/frontend/lobby/online_screens.h"
+#include "game/frontend/menu_flow/frontend_tasks.h"
+#include "game/frontend/menus/menu_support.h"
 #include "game/online/session/online_manager.h"
 #include "game/opponent/cpu_session.h"
 #include "game/platform/image_constants.h"

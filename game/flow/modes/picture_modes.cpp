@@ -9,6 +9,7 @@
 #include "game/framework/fade.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
+#include "game/frontend/records/records_roll.h"
 #include "game/frontend/records/records_screens.h"
 #include "game/frontend/records_tables.h"
 #include "game/input/pad_state.h"

@@ -31,6 +31,7 @@
 #include "game/render/lights/light_records.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
+#include "game/frontend/menu_flow/player_info_panels.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"

@@ -1,6 +1,7 @@
 // The scene kind.
 #include "game/flow/scenes/scene_kind.h"
 
+#include "game/frontend/menus/menu_panels.h"
 #include "game/frontend/menus/screens.h"
 #include "game/records/game_state.h"
 

@@ -22,6 +22,7 @@
 #include "game/online/net/net_match.h"
 #include "game/online/net/net_pad.h"
 #include "game/frontend/lobby/online_operation.h"
+#include "game/frontend/menu_flow/player_info_panels.h"
 #include "game/online/session/online_manager.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"

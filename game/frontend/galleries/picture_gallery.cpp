@@ -17,6 +17,7 @@
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
 #include "game/frontend/galleries/gallery_shared.h"
+#include "game/frontend/menus/menu_layout.h"
 #include "game/text/presentations/presentation_files.h"
 #include "game/text/presentations/screen_support.h"
 #include "game/text/screens/picture_sprite.h"

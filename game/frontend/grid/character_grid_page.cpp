@@ -6,7 +6,11 @@
 #include <cmath>
 
 #include "game/framework/math_routines.h"
+#include "game/frontend/menu_flow/entry_descriptions.h"
+#include "game/frontend/menu_flow/frontend_banks.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/menu_flow/frontend_startup.h"
+#include "game/frontend/menu_flow/page_texts.h"
 #include "game/frontend/menus/menu_drawing.h"
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/pages/page_layer.h"

@@ -35,8 +35,6 @@ void SetUpCharacterItemPage();                   // guest 0x8213C180
 // property list of the item under the cursor with its scrolling.
 void RunCharacterItemPage();  // guest 0x8213C5E8
 void RunItemPurchasePage();   // guest 0x8213D2A8
-void RunLeaveConfirmBox();    // guest 0x8213D830
-void RunChoiceConfirmBox();   // guest 0x8213DB58
 
 // The item page's panel rectangle at `x`, `width` wide, under the current
 // task (the set-up's two and the page's frame element).
@@ -47,11 +45,6 @@ inline constexpr int32_t kItemPageItems = 11;  // items 1..11 of a character
 inline constexpr int32_t kItemPageRows = 7;    // rows shown at once
 inline constexpr int32_t kItemPageIcons = 8;   // property icons and texts at most
 inline constexpr int32_t kItemPageScrollStep = 36;
-
-// The character grid scene's task routine (the step in the state word: 0
-// load the grid's files, 1 build the page, 2 run it and leave for mode 28
-// once it is confirmed and its countdown ran out).
-void RunCharacterGridScene();  // guest 0x8213F738
 
 // ---- the grid page's sprites ----
 // The frame element (the caller keeps it) and one icon per reachable cell
@@ -116,13 +109,6 @@ void BuildMatchRostersFromGrid(GuestPtr<MapPageRecord> record, GuestAddress unus
 // named, or -1. `book` is not read.
 int32_t ApplyCategoryUnlockRules(GuestAddress words, int32_t category, int32_t entry, int32_t book,
                                  GuestPtr<ItemMarkHolder> states);  // guest 0x821425D8
-// The unlock rules of a booked clear; a category they name that is hidden
-// becomes new.
-void UpdateCategoryUnlocks(GuestPtr<ItemMarkHolder> states, int32_t category, int32_t entry,
-                           int32_t book);  // guest 0x82145410
-// Marks cell (row, column) visited, opens its linked neighbours and counts
-// the visit.
-void VisitGridCell(GuestPtr<MapPageRecord> record, int32_t row, int32_t column);  // guest 0x82145468
 
 // The result task's work area (ApplyGridMatchResult writes it, the result
 // task's routine shows it).
@@ -154,10 +140,5 @@ static_assert(offsetof(GridResultTask, delay) == 92 && offsetof(GridResultTask, 
 static_assert(offsetof(GridResultTask, unlockedSlot) == 116 && offsetof(GridResultTask, currencyBefore) == 132);
 static_assert(offsetof(GridResultTask, element) == 148 && sizeof(GridResultTask) == 152);
 static_assert(offsetof(GridResultTask, bandStart) == 100 && offsetof(GridResultTask, pointsStep) == 136);
-// The result task's frame: after its delay the labels, the points and
-// currency counting up to the profile's totals (cut at frame 601), the band
-// line and a new unlock's notice; the fanfare after a band change, then the
-// stage music back and the result panel's mode 4. It never ends its task.
-void UpdateGridResultTask();  // guest 0x8213FC48
 
 }  // namespace game::frontend

@@ -10,9 +10,11 @@
 #include "game/frontend/grid/purchase_list.h"
 #include "game/frontend/menu_flow/flow_internal.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/pages/layout_files.h"
+#include "game/frontend/pages/layout_readers.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/unlock_table.h"
 

@@ -13,6 +13,7 @@
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/input/pad_state.h"

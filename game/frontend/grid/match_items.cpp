@@ -4,7 +4,9 @@
 #include "game/frontend/grid/match_items.h"
 
 #include "game/frontend/pages/layout_files.h"
+#include "game/frontend/pages/layout_readers.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/frontend/pages/page_slots.h"
 #include "game/records/game_state.h"
 #include "game/records/player_setup.h"
 #include "zuk/log.h"

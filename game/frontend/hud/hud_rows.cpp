@@ -13,6 +13,7 @@
 #include "game/frontend/hud/hud_internal.h"
 #include "game/frontend/hud/hud_sprites.h"
 #include "game/frontend/menus/menu_internal.h"
+#include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/task_spawning.h"
 #include "game/platform/image_constants.h"

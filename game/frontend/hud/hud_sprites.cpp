@@ -12,6 +12,7 @@
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/hud/hud_internal.h"
 #include "game/frontend/menus/menu_internal.h"
+#include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"

@@ -12,6 +12,8 @@
 #include "game/frontend/hud/hud_sprites.h"
 #include "game/frontend/list_records.h"
 #include "game/frontend/menus/menu_internal.h"
+#include "game/frontend/menus/menu_layout.h"
+#include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/task_spawning.h"
 #include "game/input/pad_state.h"

@@ -7,6 +7,7 @@
 #include "game/fight/practice/practice_mode.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scenes/scene_task.h"
+#include "game/frontend/menus/menu_support.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
 #include "game/opponent/cpu_session.h"

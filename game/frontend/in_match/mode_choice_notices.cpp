@@ -9,6 +9,7 @@
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/in_match/mode_choice.h"
+#include "game/frontend/menus/menu_panels.h"
 #include "game/progress/storage_job.h"
 #include "game/text/text_tables.h"
 

@@ -24,6 +24,7 @@
 #include "game/frontend/lobby/online_operation.h"
 #include "game/frontend/lobby/online_screens.h"
 #include "game/frontend/lobby/screen_elements.h"
+#include "game/frontend/menus/menu_layout.h"
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
 #include "game/platform/image_constants.h"

@@ -1,16 +1,26 @@
 // The entry's book view: two side-by-side pages, one per book, turned by
 // sliding both by a screen width; and the return to the running menu.
+#include "game/frontend/menu_flow/book_view.h"
+
 #include <cstdint>
 
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/task.h"
 #include "game/frontend/grid/match_items.h"
+#include "game/frontend/menu_flow/entry_descriptions.h"
 #include "game/frontend/menu_flow/flow_internal.h"
+#include "game/frontend/menu_flow/frontend_banks.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/menu_flow/frontend_startup.h"
 #include "game/frontend/menu_flow/frontend_state.h"
+#include "game/frontend/menu_flow/menu_info_panels.h"
+#include "game/frontend/menu_flow/page_texts.h"
+#include "game/frontend/menu_flow/picture_panels.h"
+#include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/menu_sprites.h"
+#include "game/frontend/menus/menu_support.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"

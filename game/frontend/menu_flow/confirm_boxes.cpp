@@ -1,11 +1,17 @@
 // The menus' two yes/no boxes: the box that leaves the front end (sub-state
 // 0x10B) and the box whose answer the flow's exit reads (sub-state 0x10E).
+#include "game/frontend/menu_flow/confirm_boxes.h"
+
 #include "game/frontend/grid/grid_pages.h"
 
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/debugtext/debug_text.h"
+#include "game/frontend/menu_flow/entry_descriptions.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/menu_flow/frontend_startup.h"
+#include "game/frontend/menu_flow/page_texts.h"
 #include "game/frontend/menus/markup_text.h"
+#include "game/frontend/menus/menu_panels.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"

@@ -1,5 +1,7 @@
 // The description box below every front-end page: the entry's description,
 // growing upwards from a fixed baseline, and the button legend.
+#include "game/frontend/menu_flow/entry_descriptions.h"
+
 #include <cstdint>
 
 #include "game/framework/math_routines.h"

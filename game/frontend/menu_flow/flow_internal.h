@@ -5,6 +5,7 @@
 
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/task.h"
+#include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/pages/file_loading.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/platform/memory.h"

@@ -2,11 +2,16 @@
 // work bank in the work area), their animation step, the release routines
 // that tear pages down in a fixed order, and the small routines that open a
 // front-end screen, end the flow task and spawn the two-choice dialog.
+#include "game/frontend/menu_flow/frontend_banks.h"
+
 #include <cmath>
 
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/framework/task.h"
+#include "game/frontend/menus/menu_layout.h"
+#include "game/frontend/menus/menu_panels.h"
+#include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/screens.h"
 #include "game/frontend/pages/page_layer.h"

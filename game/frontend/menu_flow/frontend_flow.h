@@ -26,25 +26,6 @@ inline constexpr GuestAddress kVariantValueTableAddress = 0x825139F0;
 inline constexpr GuestAddress kUnlockItemTableAddress = 0x825141F0;
 inline constexpr uint32_t kUnlockItemTableRecords = (0x825158D0 - kUnlockItemTableAddress) / 12;
 
-// Binds the variant table, the two map page records and the two list records
-// to entries 2, 3, 7, 4 and 8 of the resident block, indexes the unlock item
-// list and points the state block at the settings block. Each entry is
-// located within the block's loaded size and handed over with its own size;
-// an entry the block does not hold leaves its record unbound (logged). Also
-// called LoadFrontEndLayouts.
-void BindFrontEndDataTables();  // guest 0x821408F8
-
-// ---- the page texts ----------------------------------------------------------------
-
-// The heading band of every page (two quads) and its text by page kind: 0..6
-// and the menu states 0x103..0x105; any other kind draws the band alone.
-void DrawPageInfoTexts(int32_t kind, int32_t index, int32_t variant);  // guest 0x82137568
-// The description box below the page: the description of `kind` (growing up
-// from the baseline by its line breaks), the box and the button legend;
-// nothing while the display switch 0x82577CD4 is 0. `text` is kind 9's
-// text, drawn as an argument, never as a format.
-void DrawEntryDescription(int32_t kind, int32_t index, int32_t count, int32_t text);  // guest 0x821379B0
-
 // ---- the shared page routines -------------------------------------------------------
 
 // The shared name buffer is kMenuScratchRecordAddress: 184 bytes up to the notice ring.
@@ -60,18 +41,6 @@ inline constexpr GuestAddress kNoticeWriteIndexAddress = 0x82574FA4;
 inline constexpr GuestAddress kBandResultsAddress = 0x825159D0;
 inline constexpr GuestAddress kBandLimitsAddress = 0x825159DC;
 inline constexpr int32_t kLastBand = 100;
-
-// The first open entry of the page record's current grid, rows then columns;
-// the result words are written only when one is found.
-void FindFirstOpenGridEntry(GuestAddress pageRecord, GuestAddress rowOut, GuestAddress columnOut);  // guest 0x82137308
-// Copies the name of entry `item` of `category` into the shared name buffer,
-// cut to the buffer and always ended.
-void CopyMenuTextToBuffer(int32_t category, int32_t item);  // guest 0x82137430
-// 1 when the holder's profile block carries its tag and its 560 bytes no
-// longer sum to the holder's check sum, else 0.
-int32_t HasNameBlockChanged(GuestAddress holder);  // guest 0x821374A0
-// The band result of the value at +32 of the record the word designates.
-int32_t FindValueBandEntry(GuestAddress recordWord);  // guest 0x82137518
 
 // ---- the flow task --------------------------------------------------------------
 
@@ -159,50 +128,6 @@ uint32_t AreLoadSlotsDone();
 // pad, the frame counter and the state's step.
 void RunFrontEndFlow();  // guest 0x821458F0
 
-// ---- the front-end scenes ----
-
-// The scenes' start routines: memory mode 1 (its main arena at the task's
-// +112, the phase +104 := 1), the state block sealed over the settings
-// block; the first also re-initialises the names, fades in and sets the
-// scene's speeds; the second keeps names that carry their tag and starts no
-// fade. The end routines restore the default speeds and free the menu
-// sprites' set; the second also hands the front end back to the flow (state
-// 0x100) and flags changed profile data.
-void BeginFrontEndScene();           // guest 0x8213F2C0
-void EndFrontEndScene();             // guest 0x8213F980
-void BeginFrontEndSceneKeepNames();  // guest 0x8213F9E8
-void EndFrontEndSceneToMenu();       // guest 0x8213FAA8
-
-// The text-page viewer scene's task routine: the paged text 0x08000015 over
-// the picture of the mode's main arena; paging past the last page requests
-// mode 26. Its task's +104 is the phase (0 nothing, 0x3456 the pages run).
-void RunTextPageViewer();  // guest 0x8213F3E8
-
-// ---- the flow's other states and pages ----
-// The shared step of the three menu states 0x103..0x105, given the frame's
-// two pad words and the input lock read at the start of the frame: the
-// sub-state's step, the menu's drawing, then the confirm timer.
-void RunMenuStateStep(uint32_t padA, uint32_t padB, uint32_t lockAtStart);  // address unknown
-// The dialog screens' nine choice setters: each stores its number in the
-// choice word.
-void SetFrontEndChoice0();  // guest 0x82149238
-void SetFrontEndChoice1();  // guest 0x82149250
-void SetFrontEndChoice2();  // guest 0x82149268
-void SetFrontEndChoice3();  // guest 0x82149280
-void SetFrontEndChoice4();  // guest 0x82149298
-void SetFrontEndChoice5();  // guest 0x821492B0
-void SetFrontEndChoice6();  // guest 0x821492C8
-void SetFrontEndChoice7();  // guest 0x821492E0
-void SetFrontEndChoice8();  // guest 0x821492F8
-// Clears the new-entry marks of the tested entries. Also called
-// ClearTestedItemMarks.
-void ClearNewEntryFlags();                                   // guest 0x82141538
-void RunReturnState(uint32_t padA, uint32_t padB);           // address unknown; state 0x109
-void RunCategorySwitchState(uint32_t padA, uint32_t padB);   // address unknown; state 0x10B
-void RunClosingSequenceState(uint32_t padA, uint32_t padB);  // address unknown; state 0x10D
-// Moves 0x10F on to 0x109 and 0x10E to 0x100 and starts the menus over.
-void RestartFrontEndMenus();  // guest 0x821454C8
-
 // ---- the information panels ----
 
 // CategoryInfoTable (0x82513870; also the file sets' table): one record per
@@ -254,46 +179,7 @@ static_assert(offsetof(MenuInfoTask, blockB) == 108 && offsetof(MenuInfoTask, ki
 static_assert(sizeof(MenuInfoTask) == 144);
 inline constexpr int32_t kInfoPanelDelay = 8;
 
-// Starts an information task of `kind` at (x, y) under the running task with
-// copies of the parameter blocks at `blockA` and `blockB` (0: none); the
-// node, or 0 when the pool is exhausted (nothing written).
-GuestAddress SpawnMenuInfoTask(float x, float y, GuestAddress blockA, GuestAddress blockB, int32_t kind,
-                               GuestAddress name, int32_t delay);  // guest 0x8213A318
-// The panel recipes: an information task and its background rectangle (the
-// screen element, whose work area they answer), the task kept in its slot.
-GuestAddress SpawnInfoPanelKind3();                     // guest 0x8213A410
-GuestAddress SpawnNoticeInfoPanel();                    // guest 0x8213A4D0; 0 while no notice is queued
-GuestAddress SpawnCategoryInfoPanel(int32_t category);  // guest 0x8213A958
-GuestAddress SpawnValueInfoPanel(int32_t value);        // guest 0x8213AAD0
-// The picture panel (a kind-4 information task, the profile's character
-// picture in three stacked sprites under a sprite group) and the item panel
-// of the entry under the cursor (a kind-1 task by the entry's cell and its
-// picture); each answers its rectangle's work area.
-GuestAddress SpawnPictureInfoPanel();                              // guest 0x8213A5D8
-GuestAddress SpawnItemInfoPanel(int32_t category, int32_t entry);  // guest 0x8213ACC8
 // The picture panel's sprite group task and the item panel's sprite.
 inline constexpr GuestAddress kPictureGroupWordAddress = kFrontEndStateAddress + offsetof(FrontEndState, taskBC);
-// The entry's book view: opens on the book the entry is due in (book 1
-// once the second book is reachable and the entry is cleared in book 0);
-// each frame turns between the books or ends the view (0 stays, 1 back, 2
-// confirm); and the way back to the running menu's sub-state 0x105.
-void OpenEntryBookView(int32_t category, int32_t entry, int32_t book);  // guest 0x8213DE38
-int32_t RunEntryBookView();                                             // guest 0x8213E150
-void ReturnToRunningMenu(uint32_t value);                               // guest 0x8213E3E0
-// The information task's frame, on the running task: nothing while its
-// delay counts down; then the panel of its kind (compared unsigned): 0 a
-// category's name and counts, 1 an item, 2 the entry's two books (the book
-// with the cursor scrolls), 3 points and currency, 4 the rank panel, 5
-// nothing, 6 a paged guide (the page word 0x82575DAC follows it), 7 the
-// notices, 8 and above (a negative kind too) the texts of block A.
-void UpdateMenuInfoTask();  // guest 0x82139410
-// The kind-4 panel: the profile's name, rank and character line; the
-// picture panel's three sprites follow the panel. A character number outside
-// 0..31 reads chosen item 0.
-void DrawInfoListTexts();  // guest 0x821391B8
-// The body text of book `book` of entry `item` of `category`: the second
-// book's shared text, or the entry's text for the profile's character
-// (the alternate one when its info record asks for it).
-GuestAddress LookupCharacterMenuText(int32_t book, int32_t category, int32_t item);  // guest 0x82137388
 
 }  // namespace game::frontend

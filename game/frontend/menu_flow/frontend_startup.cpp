@@ -1,6 +1,8 @@
 // The front end's start-up routines: the character panel floats, the seal of
 // the settings block, the state-word reset, the controlling pad's word and
 // the camera's menu pose.
+#include "game/frontend/menu_flow/frontend_startup.h"
+
 #include "game/camera/camera_controller.h"
 #include "game/flow/match/character_tables.h"
 #include "game/frontend/menus/screens.h"

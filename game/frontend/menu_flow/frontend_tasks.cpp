@@ -1,6 +1,8 @@
 // The front-end mode tasks' routines (reached through their task
 // descriptors, for the current task), the state-block clear and the menu
 // flow's scratch record.
+#include "game/frontend/menu_flow/frontend_tasks.h"
+
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/scene_kind.h"
@@ -10,6 +12,8 @@
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/grid/match_items.h"
+#include "game/frontend/menu_flow/frontend_startup.h"
+#include "game/frontend/menus/menu_layout.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"

@@ -2,6 +2,8 @@
 // dialog sub-state of the menu states, the option pages it leads to and
 // their exits, and the start of a chosen entry: a grid page, or a match
 // with its rosters, its configuration and the switch to the match mode.
+#include "game/frontend/menu_flow/menu_dialogs.h"
+
 #include "game/frontend/menu_flow/menu_states_internal.h"
 
 #include "game/flow/match/match_flow.h"
@@ -10,10 +12,23 @@
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/grid/map_page.h"
 #include "game/frontend/grid/match_items.h"
+#include "game/frontend/menu_flow/book_view.h"
+#include "game/frontend/menu_flow/confirm_boxes.h"
+#include "game/frontend/menu_flow/entry_descriptions.h"
+#include "game/frontend/menu_flow/frontend_banks.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/menu_flow/menu_restart.h"
+#include "game/frontend/menu_flow/menu_states.h"
+#include "game/frontend/menu_flow/page_routines.h"
+#include "game/frontend/menu_flow/page_texts.h"
+#include "game/frontend/menu_flow/picture_panels.h"
+#include "game/frontend/menus/menu_panels.h"
+#include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
+#include "game/frontend/menus/menu_support.h"
 #include "game/frontend/menus/screens.h"
 #include "game/frontend/pages/file_loading.h"
+#include "game/frontend/pages/layout_readers.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/platform/image_constants.h"

@@ -1,5 +1,7 @@
 // The menu's information panels: the information task spawn and the four
 // recipes that open a panel with its background rectangle.
+#include "game/frontend/menu_flow/menu_info_panels.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -8,6 +10,7 @@
 #include "game/frontend/menu_flow/flow_internal.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
+#include "game/frontend/menu_flow/menu_info_task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/platform/empty_routines.h"

@@ -2,6 +2,8 @@
 // through the on-screen text layer (a category's counts, an item, an entry's
 // two books, points and currency, the rank and character, a paged guide, the
 // notices, plain texts).
+#include "game/frontend/menu_flow/menu_info_task.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -13,11 +15,15 @@
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/flow_internal.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/menu_flow/frontend_startup.h"
 #include "game/frontend/menu_flow/frontend_state.h"
+#include "game/frontend/menu_flow/page_routines.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/frontend/pages/page_slots.h"
+#include "game/frontend/pages/variant_table.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"

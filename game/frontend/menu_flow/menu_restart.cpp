@@ -1,10 +1,13 @@
 // The menus' restart (flow states 0x10E and 0x10F, once no archive read is
 // pending) and the clearing of the entry links' new marks.
+#include "game/frontend/menu_flow/menu_restart.h"
+
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/menu_states_internal.h"
 
 #include "game/flow/scenes/scene_kind.h"
 #include "game/framework/math_routines.h"
+#include "game/frontend/menu_flow/frontend_banks.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/pages/file_loading.h"

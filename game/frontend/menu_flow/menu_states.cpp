@@ -2,6 +2,8 @@
 // 0x104 and the grid page 0x105) and their shared step: the set-up, the
 // settle and running sub-states, the drawing of the menus and the confirm
 // timer that runs a choice once it expires.
+#include "game/frontend/menu_flow/menu_states.h"
+
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/menu_states_internal.h"
 
@@ -11,11 +13,24 @@
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/grid/map_cursor.h"
 #include "game/frontend/grid/map_page.h"
+#include "game/frontend/menu_flow/book_view.h"
+#include "game/frontend/menu_flow/entry_descriptions.h"
+#include "game/frontend/menu_flow/frontend_banks.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/menu_flow/menu_dialogs.h"
+#include "game/frontend/menu_flow/menu_info_panels.h"
+#include "game/frontend/menu_flow/page_routines.h"
+#include "game/frontend/menu_flow/page_texts.h"
+#include "game/frontend/menu_flow/picture_panels.h"
 #include "game/frontend/menus/menu_drawing.h"
+#include "game/frontend/menus/menu_layout.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/menu_sprites.h"
+#include "game/frontend/menus/menu_support.h"
+#include "game/frontend/pages/cell_queries.h"
+#include "game/frontend/pages/layout_readers.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/frontend/pages/page_slots.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"

@@ -1,9 +1,12 @@
 // The page routines the flow, its pages and its panels share.
+#include "game/frontend/menu_flow/page_routines.h"
+
 #include <cstdint>
 
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/frontend/pages/page_slots.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/records/game_state.h"
 #include "game/text/text_tables.h"

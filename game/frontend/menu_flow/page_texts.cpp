@@ -1,4 +1,6 @@
 // The page heading band and its text, drawn once a frame for every page.
+#include "game/frontend/menu_flow/page_texts.h"
+
 #include <cstdint>
 
 #include "game/framework/debugtext/debug_text.h"

@@ -1,13 +1,17 @@
 // The picture and item panels: an information task, its rectangle and the
 // panel's pictures as menu sprites.
+#include "game/frontend/menu_flow/picture_panels.h"
+
 #include <cmath>
 #include <cstdint>
 
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/flow_internal.h"
+#include "game/frontend/menu_flow/frontend_banks.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
+#include "game/frontend/menu_flow/menu_info_panels.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/pages/page_layer.h"

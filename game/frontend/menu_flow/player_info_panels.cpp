@@ -2,6 +2,8 @@
 // player's (profile name, level title, character), the opponent's (the grid
 // slot's two texts, its character) and both sides' texts of the result
 // panel. Guest-address order.
+#include "game/frontend/menu_flow/player_info_panels.h"
+
 #include "game/frontend/menus/screens.h"
 
 #include <cstring>
@@ -10,8 +12,11 @@
 #include "game/framework/math_routines.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/menu_flow/page_routines.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/frontend/pages/page_slots.h"
+#include "game/frontend/pages/variant_table.h"
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

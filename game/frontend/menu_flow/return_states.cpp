@@ -1,6 +1,8 @@
 // Three more states of the flow: the return after a match or sequence
 // (0x109), the switch from one category's entry menu to another (0x10B) and
 // the closing sequence (0x10D) that hands the front end over through 0x10E.
+#include "game/frontend/menu_flow/return_states.h"
+
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/menu_states_internal.h"
 
@@ -8,9 +10,13 @@
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/grid/map_page.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/menu_flow/frontend_tasks.h"
+#include "game/frontend/menu_flow/menu_states.h"
+#include "game/frontend/menu_flow/picture_panels.h"
 #include "game/frontend/menus/menu_drawing.h"
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/pages/file_loading.h"
+#include "game/frontend/pages/layout_readers.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/platform/image_constants.h"

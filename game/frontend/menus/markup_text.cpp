@@ -11,6 +11,7 @@
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/frontend/pages/page_slots.h"
 #include "game/platform/image_constants.h"
 #include "game/text/text_tables.h"
 

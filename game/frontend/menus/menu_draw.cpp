@@ -1,4 +1,6 @@
 // Drawing a menu page: labels, values, headings, the cursor bar and arrows.
+#include "game/frontend/menus/menu_draw.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -6,6 +8,9 @@
 #include "game/framework/debugtext/screen_text.h"
 #include "game/frontend/list_records.h"
 #include "game/frontend/menus/menu_internal.h"
+#include "game/frontend/menus/menu_layout.h"
+#include "game/frontend/menus/menu_panels.h"
+#include "game/frontend/menus/menu_support.h"
 #include "game/platform/image_constants.h"
 #include "standins/crt/format.h"
 

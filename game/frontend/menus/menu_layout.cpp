@@ -1,5 +1,7 @@
 // Measuring a menu page, the label column, the row line, the cursor wrap,
 // the element close request and the message band.
+#include "game/frontend/menus/menu_layout.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/list_records.h"
 #include "game/frontend/menus/menu_internal.h"
+#include "game/frontend/menus/menu_support.h"
 #include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "standins/crt/format.h"

@@ -1,5 +1,7 @@
 // The highlight bar, the screen manager, placing a page and the screens'
 // panel frames.
+#include "game/frontend/menus/menu_panels.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -7,6 +9,8 @@
 #include "game/fight/objects/object_lists.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/menus/menu_internal.h"
+#include "game/frontend/menus/menu_layout.h"
+#include "game/frontend/menus/menu_support.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"

@@ -1,12 +1,18 @@
 // Screen elements, the screen task, opening screens, the menu frame with its
 // row actions, and the sprite-row writer.
+#include "game/frontend/menus/menu_screen_task.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "game/fight/objects/object_lists.h"
 #include "game/frontend/list_records.h"
+#include "game/frontend/menus/menu_draw.h"
 #include "game/frontend/menus/menu_internal.h"
+#include "game/frontend/menus/menu_layout.h"
+#include "game/frontend/menus/menu_panels.h"
+#include "game/frontend/menus/menu_support.h"
 #include "game/frontend/menus/task_spawning.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

@@ -1,4 +1,6 @@
 // The screen stack's queries and closes, and the menu text routines.
+#include "game/frontend/menus/menu_support.h"
+
 #include <cmath>
 #include <cstdint>
 

@@ -21,39 +21,13 @@ struct FighterRecord;
 
 namespace game::frontend {
 
-void SetAllScreensState512();  // guest 0x82100C80
-// Hands the screen manager a theme code: every screen is put into state 512
-// when the code differs from the one it holds.
-void CloseAllScreens(int32_t code);                                    // guest 0x82102738
-void StartScreenManager(GuestAddress parent, GuestAddress padRecord);  // guest 0x821029B8
-
 // (The online result task the online wrap-up state spawns is in online_result.h.)
 
-// ---- the players' information panels of the grid fights ----
-// The bars and three text lines of a side's panel: mode 0 the controlling
-// player's (profile name, level title, character), 1 the opponent's (the
-// grid slot's texts, the opponent's character when the slot has a second
-// text). Only the record's side bit is read.
-void DrawPlayerInfoPanel(GuestPtr<fight::FighterRecord> record, int32_t mode);  // guest 0x82140CE8
-// Also called StartFrontEndPageA.
-void DrawOwnInfoPanel();  // guest 0x82141218
-// Nothing while the slot has no first text. Also called StartFrontEndPageB.
-void DrawOpponentInfoPanel();  // guest 0x82141230
-// Both sides' texts while the panel mode word is 4. Also called
-// StepFrontEndInFight.
-void DrawResultInfoPanel();  // guest 0x82141290
 // The price choice panel under `parent`; the word at `choice` (cleared
 // first; 0 none) receives 2 or 1 when the player confirms. Answers the task,
 // or 0 when the pool is exhausted (nothing spawned). Also called
 // StartResultChoice.
 GuestAddress SpawnFrontEndPanelTask(GuestPtr<framework::TaskNode> parent, GuestAddress choice);  // guest 0x82140B98
-// Books the fight of the chosen entry or grid cell (the outcome in the word
-// at `result`, 0 won and 1 lost, replaced by the result code) and spawns the
-// result task under `parent`; `multiplier` scales the currency, `amount` is
-// the currency of a forced bonus. Answers the task, or 0 when none could be
-// spawned (nothing booked). Also called StartResultMenu.
-GuestAddress ApplyGridMatchResult(GuestPtr<framework::TaskNode> parent, GuestAddress result, float multiplier,
-                                  int32_t amount);  // guest 0x821489E8
 // The text notice of the current entry under `parent`, framed by a
 // background as tall as its lines; answers the task node (0 when none was
 // spawned, nothing else done). Also called SpawnFrontEndFlowTask.

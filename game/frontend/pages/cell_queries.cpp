@@ -4,9 +4,12 @@
 // Departure: before the layouts are bound, or while the page index is neither 0
 // nor 1, they give their defaults and read nothing (the console read through
 // the unbound record).
+#include "game/frontend/pages/cell_queries.h"
+
 #include <cmath>
 
 #include "game/frontend/pages/layout_files.h"
+#include "game/frontend/pages/layout_readers.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
@@ -76,7 +79,7 @@ CurrentCell CurrentCellOf(const FrontEndState& s) {
 }  // namespace
 
 // GetFrontEndObject is inline in game/records/frontend_state.h,
-// ReadGridEntryAttribute and IsCursorEntryFlagged in the header.
+// ReadGridEntryAttribute and IsCursorEntryFlagged in the page layer's header.
 GUEST_ROUTINE_AT(0x82135998, GetFrontEndObject);
 
 GUEST_ROUTINE_AT(0x821359A8, ReadGridEntryAttribute);

@@ -1,4 +1,6 @@
 // The binding of the front end's records to the resident data block.
+#include "game/frontend/pages/data_tables.h"
+
 #include "game/framework/arena.h"
 #include "game/framework/offset_table.h"
 #include "game/frontend/grid/purchase_list.h"
@@ -6,6 +8,7 @@
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/pages/file_loading.h"
 #include "game/frontend/pages/layout_files.h"
+#include "game/frontend/pages/layout_setup.h"
 #include "game/records/named_arenas.h"
 #include "zuk/log.h"
 

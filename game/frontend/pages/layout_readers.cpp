@@ -2,6 +2,8 @@
 // page layer shares. Every index is checked against the record's bounds, so
 // an unbound record (file word 0), a grid entry of -1, a position outside the
 // grid or an n outside the list reads nothing and gives the default.
+#include "game/frontend/pages/layout_readers.h"
+
 #include "game/frontend/pages/layout_files.h"
 
 namespace game::frontend {

@@ -7,6 +7,8 @@
 // grid entries share is converted once instead of being swapped back. The
 // record keeps the lengths of the cell and option arrays so the readers never
 // index past them.
+#include "game/frontend/pages/layout_setup.h"
+
 #include <algorithm>
 #include <vector>
 

@@ -79,10 +79,6 @@ inline float ReadGridEntryAttribute() {  // guest 0x821359A8
     return ClampUnit(static_cast<float>(level) * g_frontEndImageData.gridLevelScale);
 }
 
-// In game mode 14 the map cursor cell's level clamped to 0..9; else 0. Also
-// called GetCursorEntryValue.
-int32_t GetCurrentCellLevel();  // guest 0x82135B90
-
 inline uint32_t IsCursorEntryFlagged() {  // guest 0x82135C90
     const MapLayoutCell* cell = MapCursorCell();
     return cell && (cell->flags & 0x40) != 0 ? 1 : 0;
@@ -122,116 +118,5 @@ inline uint32_t GetPlayerProgressSlot() {  // guest 0x82136518
     const GuestAddress slot = slots + p * 4;
     return reinterpret_cast<const be<int32_t>*>(base + slot)->raw == be<int32_t>(-48).raw ? 1 : 0;
 }
-
-int32_t GetCurrentOptionShort10(int32_t n);    // guest 0x82135DC0
-int32_t GetCurrentOptionPlain16(int32_t n);    // guest 0x82135EB0
-int32_t GetCurrentOptionFlagged16(int32_t n);  // guest 0x82135F08
-int32_t GetCurrentOptionShort12(int32_t n);    // guest 0x82135F60
-int32_t GetCurrentOptionPlain14(int32_t n);    // guest 0x82135FB8
-int32_t GetCurrentOptionFlagged14(int32_t n);  // guest 0x82136010
-// Also called InitPageGroup (the match flow takes its round seconds from it).
-int32_t GetCurrentCellOption18(int32_t n);     // guest 0x82136068
-int32_t GetCurrentOptionFlagged18(int32_t n);  // guest 0x82136160
-int32_t GetCurrentOptionTriple(int32_t n, GuestPtr<be<int32_t>> a, GuestPtr<be<int32_t>> b,
-                               GuestPtr<be<int32_t>> c);                               // guest 0x821361D0
-int32_t IsMenuPhaseFour();                                                             // guest 0x82136270
-int32_t GetCurrentCellShortB();                                                        // guest 0x82136290
-int32_t GetCurrentCellShortA();                                                        // guest 0x82136340
-int32_t GetPageGridValue();                                                            // guest 0x821363F0
-int32_t GetLayoutSlotWord(int32_t k);                                                  // guest 0x821364A0
-int32_t IsMapMenuItemFive();                                                           // guest 0x82136610
-int32_t IsCellFlagClear(GuestPtr<MapPageRecord> record, int32_t row, int32_t column);  // guest 0x821372B0
-
-// ---- page slots, character texts, menu music ---------------------------------------------------
-
-GuestAddress GetCharacterInfoText(int32_t index);                                         // guest 0x8212FDB0
-float GetMenuLayoutConstant(int32_t row, int32_t column);                                 // guest 0x821300E0
-void MapSelectionCodeToCharacter(GuestPtr<be<uint32_t>> settingsWord);                    // guest 0x821302A8
-uint32_t CallCrtStringHelper(GuestPtr<be<uint32_t>> recordWord);                          // guest 0x82130370
-uint32_t GetCharacterPageName(GuestPtr<be<uint32_t>> settingsWord);                       // guest 0x821303C0
-uint32_t GetCharacterPageNameB(GuestPtr<be<uint32_t>> settingsWord);                      // guest 0x82130408
-uint32_t PreparePageSlot(GuestPtr<FrontEndState> base, int32_t slot);                     // guest 0x82130450
-uint32_t FrontEndSlotStepA(GuestPtr<FrontEndState> base, int32_t slot);                   // guest 0x821304F8
-void PlayMenuMusic(GuestPtr<FrontEndState> base, int32_t menuState, uint32_t alternate);  // guest 0x82130660
-uint32_t GetPageCellByte(int32_t listRow, int32_t listColumn, int32_t mapRow, int32_t mapColumn, int32_t k,
-                         int32_t page);  // guest 0x82131010
-int32_t FindCodeIndex(int32_t code);     // guest 0x82131E08
-
-// ---- start-up ---------------------------------------------------------------------------------------
-
-// Also called FillFrontEndFloatTable.
-void FillCharacterPanelFloats();                                           // guest 0x8212FF80
-float GetCharacterPanelFloat(int32_t code);                                // guest 0x8212FFF0
-void SealSettingsBlock(GuestPtr<FrontEndState> base, GuestAddress block);  // guest 0x82130170
-void ResetFrontEndStateWords(GuestPtr<FrontEndState> base);                // guest 0x821301E0
-uint32_t GetActivePadWord();                                               // guest 0x821307D0
-// The movement word beside it (word +8 of the same pad record: the repeat
-// word); 0 while the restart word is set or without a controlling player.
-uint32_t GetActiveMovementWord();
-void ApplyFrontEndParameters();  // guest 0x821308E8
-
-// ---- the work area, banks and release routines --------------------------------------------------
-
-// Word +120 of the three menu dialogs' screen records (0x825162A8,
-// 0x82516368, 0x82516428) := value.
-void SetScreenModeWords(int32_t value);
-void EndFrontEndFlowTask();                                                             // guest 0x8212FEF0
-int32_t OpenFrontEndScreen(int32_t screenSet, int32_t reset);                           // guest 0x82130038
-int32_t SetStateByte(int32_t slot, int32_t value);                                      // guest 0x82130D60
-int32_t GetStateByte(int32_t slot);                                                     // guest 0x82130D70
-float SetStateFloat(int32_t slot, float value);                                         // guest 0x82130D88
-float GetStateFloat(int32_t slot);                                                      // guest 0x82130DA0
-int32_t SetWorkByte(int32_t slot, int32_t value);                                       // guest 0x82130DB8
-int32_t GetWorkByte(int32_t slot);                                                      // guest 0x82130DD8
-float SetWorkFloat(int32_t slot, float value);                                          // guest 0x82130E00
-float GetWorkFloat(int32_t slot);                                                       // guest 0x82130E20
-void ResetVariableBank(uint32_t endFlag);                                               // guest 0x82130E40
-void ReleaseFrontEndSetA(GuestPtr<be<uint32_t>> elementWord);                           // guest 0x821316C0
-void ReleaseFrontEndSetB(GuestPtr<be<uint32_t>> elementWord);                           // guest 0x82131780
-void FreeTaskTextureSet();                                                              // guest 0x82131960
-void ReleaseFrontEndSetC(GuestPtr<be<uint32_t>> elementWord);                           // guest 0x821319A8
-void StepBankValue(int32_t slot, float low, float high, float step, int32_t selector);  // guest 0x82131D00
-void ReleaseFrontEndObject();                                                           // guest 0x82131E50
-void ReleaseFrontEndSetD();                                                             // guest 0x82131F28
-void ReleaseFrontEndSetE();                                                             // guest 0x821323A8
-// Also called CloseEntryPanels.
-void CloseMenuDialog();  // guest 0x82132488
-// Also called OpenChoiceBoxFrame.
-void SpawnMenuDialogElement();  // guest 0x82132530
-void ReleaseFrontEndSetF();     // guest 0x821325D0
-
-// ---- the character variant table ------------------------------------------------------------------
-
-void ReadCharacterVariantRecord(GuestPtr<CharacterVariantTable> table, int32_t character, int32_t variant,
-                                GuestPtr<CharacterVariantParams> out);  // guest 0x82134288
-int32_t GetIndexedTextPointer(int32_t character, int32_t side, int32_t variant,
-                              GuestPtr<be<uint32_t>> textOut);  // guest 0x821356E0
-// Also called GetItemTextId.
-uint32_t GetVariantNameTextId(int32_t character, int32_t side, int32_t variant);  // guest 0x821357D0
-int32_t GetVariantInfoText(int32_t character, int32_t side, int32_t variant,
-                           GuestPtr<be<uint32_t>> textOut);                      // guest 0x82135830
-uint32_t GetVariantWord60(int32_t character, int32_t variant);                   // guest 0x821358D8
-int32_t GetIndexedTableEntry(int32_t character, int32_t side, int32_t variant);  // guest 0x82135908
-// Also called FillCharacterAppearance.
-void GetCharacterVariantParams(int32_t character, int32_t side, int32_t variant,
-                               GuestAddress out);  // guest 0x82135978
-
-// ---- the front-end mode tasks ------------------------------------------------------------------------
-
-void FrontEndWaitStep();       // guest 0x82134B60
-void SetMenuTimeScale();       // guest 0x82134C70
-void EnterFrontEndModeA();     // guest 0x82134C88
-void EnterFrontEndModeB();     // guest 0x82134D40
-void StepSettingsSetUp();      // guest 0x82134DD0
-void ReleaseMenuTextureSet();  // guest 0x82134E80
-void EnterMenuMemoryMode2();   // guest 0x82134ED8
-void CloseTaskChildA();        // guest 0x821354F0
-void SetTaskChildMode4();      // guest 0x82135670
-void EmptyTaskRoutine();       // guest 0x82135688
-void CloseTaskChildren();      // guest 0x82135690
-// Also called GetFrontEndTextBuffer.
-GuestAddress GetMenuScratchRecord();  // guest 0x82135D08
-// Also called ResetFrontEndForSession.
-void ResetFrontEndStateBlock();  // guest 0x821366C8
 
 }  // namespace game::frontend

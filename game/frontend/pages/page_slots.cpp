@@ -1,11 +1,14 @@
 // Page slots, character texts, the selection-code table, the menu music and
 // the page layout's float table.
+#include "game/frontend/pages/page_slots.h"
+
 #include <cstring>
 
 #include "game/fight/records/character_info.h"
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/pages/character_picks.h"
 #include "game/frontend/pages/layout_files.h"
+#include "game/frontend/pages/layout_readers.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_record.h"

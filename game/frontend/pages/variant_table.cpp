@@ -1,6 +1,8 @@
 // The character variant table: per character a slot of 12 variant records,
 // their name and information texts and their parameters. Variants 0 and 1
 // follow the side bit the caller passes.
+#include "game/frontend/pages/variant_table.h"
+
 #include "game/frontend/pages/page_layer.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/unlock_table.h"

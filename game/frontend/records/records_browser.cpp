@@ -1,5 +1,7 @@
 // The records browser: its start routine (frame element, table panel and the
 // four arrows), the page gate and the end routines that free a texture set.
+#include "game/frontend/records/records_browser.h"
+
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/accessors.h"
 #include "game/flow/scenes/scene_kind.h"
@@ -7,6 +9,8 @@
 #include "game/flow/play_record.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_native.h"
+#include "game/frontend/menus/menu_layout.h"
+#include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/records/records_internal.h"
 #include "game/frontend/records/records_panels.h"

@@ -1,6 +1,8 @@
 // The records screen: its task (the roll that introduces a table's rows), the
 // layer groups, the header with its slide, the caption windows the row panels
 // draw through and the row set-ups that add a time.
+#include "game/frontend/records/records_roll.h"
+
 #include <bit>
 #include <cstring>
 

@@ -1,6 +1,6 @@
-// The records screens: the roll that introduces a table's rows (its screen
-// task, layer groups, header with its slide, caption windows and row set-ups)
-// and the records browser's start, page gate and end routines.
+// The records screens' records: the roll that introduces a table's rows, its
+// header and caption windows, and the records browser's screen; the routines
+// are declared in records_roll.h and records_browser.h.
 #pragma once
 
 #include <cstddef>
@@ -123,38 +123,6 @@ struct RecordsRollImageData {
 };
 inline RecordsRollImageData g_recordsRollImageData{};
 
-// ---- routines ------------------------------------------------------------------------
-
-// Spawns the records screen (roll) of `kind` under `parent`; the node, or 0.
-// Also called ShowPanelPicture.
-GuestAddress SpawnRecordsScreen(GuestPtr<RecordsBlock> block, GuestAddress textureSet, GuestAddress secondWord,
-                                GuestPtr<framework::TaskNode> parent, int32_t kind);  // guest 0x82174668
-// Draws the caption and the label. Also called DrawRecordPanelBase.
-void DrawCaptionWindow(GuestPtr<CaptionWindow> window);  // guest 0x82174F40
-// Task routine: the window and its time line. Also called DrawTimeRowText.
-void DrawCaptionWindowWithCounts(GuestPtr<CaptionWindow> window);  // guest 0x82175380
-// Task routine: the window and a value line (kind 14's row panel class draws it).
-void DrawCaptionWindowWithValues(GuestPtr<CaptionWindow> window);  // guest 0x82175710
-void UpdateScreenHeaderSlide(GuestPtr<ScreenHeader> header);       // guest 0x82175AD8
-void DrawScreenHeader(GuestPtr<ScreenHeader> header);              // guest 0x82175D38
-GuestAddress SpawnLayerGroupTask(GuestPtr<framework::TaskNode> parent, int32_t priority, uint32_t word, int32_t depth,
-                                 GuestAddress tag);  // guest 0x82176250
-// The row panels' shared set-up. Also called SetUpRecordRow.
-GuestAddress InitRecordRowPanel(GuestAddress node, int32_t rank, int32_t character, int32_t variant, GuestAddress name,
-                                GuestAddress position, GuestAddress fade,
-                                GuestAddress slotFlag);  // guest 0x82176320
-// Also called InitTimeRecordRowPanel.
-GuestAddress SetUpRecordTimeRow(GuestAddress node, int32_t rank, int32_t character, int32_t variant, GuestAddress name,
-                                int32_t minutes, int32_t seconds, int32_t hundredths, GuestAddress position,
-                                GuestAddress fade, GuestAddress slotFlag);  // guest 0x82176778
-// Also called InitScoreRecordRowPanel.
-GuestAddress SetUpRecordTimeRowWithNumber(GuestAddress node, int32_t number, int32_t rank, int32_t character,
-                                          int32_t variant, GuestAddress name, int32_t minutes, int32_t seconds,
-                                          int32_t hundredths, int32_t word, GuestAddress position, GuestAddress fade,
-                                          GuestAddress slotFlag);                                    // guest 0x82176800
-GuestAddress SetUpScreenHeader(GuestPtr<ScreenHeader> header, int32_t title, GuestAddress request);  // guest 0x82176938
-GuestAddress SetUpRecordsScreen(GuestPtr<RecordsRoll> node, GuestAddress textureSet, GuestAddress secondWord,
-                                int32_t kind, GuestAddress status);  // guest 0x82176D08
 // Host memory: constants of the row panels no address is known for; the
 // image loader or a test fills them (class words, tags, formats and styles
 // are guest addresses, 0 meaning not known; the floats are sentinels).
@@ -178,18 +146,6 @@ struct RecordRowPanelImageData {
     GuestAddress statFormat = 0;   // (x, y, text, value)
 };
 inline RecordRowPanelImageData g_recordRowPanelImageData{};
-
-GuestAddress InitTeamRecordRowPanel(GuestAddress node, int32_t rank, GuestAddress members, GuestAddress bytes,
-                                    GuestAddress name, int32_t minutes, int32_t seconds, int32_t hundredths,
-                                    GuestAddress position, GuestAddress fade, GuestAddress slotFlag);
-// Draw routines of the row panel classes.
-void DrawScoreRowText(GuestPtr<CaptionWindow> panel);
-void DrawStatRowText(GuestPtr<CaptionWindow> panel);
-
-// The roll's per-frame routine.
-void UpdateRecordsRoll(GuestPtr<RecordsRoll> roll);
-// Spawns the panel of row `index` of the owner's kind into a slot.
-void SpawnRecordRowPanel(GuestPtr<RecordsRoll> owner, int32_t index, GuestAddress position, GuestAddress slotFlag);
 
 // ---- the browser ---------------------------------------------------------------------
 
@@ -235,19 +191,8 @@ struct RecordsBrowserImageData {
 };
 inline RecordsBrowserImageData g_recordsBrowserImageData{};
 
-// Also called SetUpArrowSprite and SetUpScreenSprite.
-GuestAddress InitArrowSprite(GuestAddress node, GuestAddress textureSet, GuestAddress position, int32_t orientation,
-                             uint32_t initial);  // guest 0x8216ED68
-// The records browser's per-frame routine.
-void UpdateRecordsScreen(GuestPtr<RecordsScreen> screen);
-// 1 when the records page may be shown. Also called IsRecordCategoryAvailable.
-int32_t IsRecordPageUnlocked(GuestAddress unused, int32_t page);  // guest 0x821700D0
-void ReleaseTextureSetAt88(GuestPtr<framework::TaskNode> node);   // guest 0x821701A8
-void ReleaseTextureSetAt116(GuestPtr<framework::TaskNode> node);  // guest 0x82171300
 // Also called SetUpBrowserListPanel.
 GuestAddress InitRecordTablePanel0(GuestAddress node, GuestAddress position, int32_t flag,
                                    int32_t kind);  // guest 0x82171B70
-// Task start routine of the records browser. Also called InitRecordsScreen.
-void StartRecordsBrowser(GuestPtr<framework::TaskNode> node);  // guest 0x82172160
 
 }  // namespace game::frontend

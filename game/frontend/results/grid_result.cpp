@@ -2,17 +2,25 @@
 // clear or failure on the entry's words, the unlock rules, points and
 // currency, status slots and the level achievements, and the result task
 // that counts them up. Guest-address order.
+#include "game/frontend/results/grid_result.h"
+
 #include "game/frontend/grid/grid_pages.h"
 
 #include <algorithm>
 
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/menu_flow/frontend_tasks.h"
+#include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/screens.h"
 #include "game/frontend/menus/task_spawning.h"
+#include "game/frontend/pages/cell_queries.h"
 #include "game/frontend/pages/layout_files.h"
+#include "game/frontend/pages/layout_readers.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/frontend/pages/page_slots.h"
+#include "game/frontend/results/grid_result_task.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/achievements.h"

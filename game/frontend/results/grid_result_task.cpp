@@ -1,6 +1,8 @@
 // The result task's frame: the booked result of a grid or menu fight shown
 // and counted up, the fanfare of a band change and the return of the stage
 // music.
+#include "game/frontend/results/grid_result_task.h"
+
 #include "game/frontend/grid/grid_pages.h"
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/menu_flow/page_texts.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/menu_drawing.h"
 #include "game/frontend/pages/page_layer.h"

@@ -2,6 +2,8 @@
 // its frame (the list result) and the finished flag the scene flow polls; the
 // start and update words the scene flow spawns it with. Also the highlight
 // box and the statistics line the time result shares.
+#include "game/frontend/results/list_result_screen.h"
+
 #include <bit>
 #include <cstring>
 
@@ -10,9 +12,9 @@
 #include "game/framework/math_routines.h"
 #include "game/frontend/results/mode_result_internal.h"
 #include "game/frontend/results/mode_result_screens.h"
-#include "game/frontend/results/mode_screens.h"
 #include "game/frontend/results/result_draw.h"
 #include "game/frontend/results/result_screens.h"
+#include "game/frontend/results/result_widgets.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/achievements.h"

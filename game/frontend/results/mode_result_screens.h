@@ -84,27 +84,4 @@ struct ModeResultImageData {
 };
 inline ModeResultImageData g_modeResultImageData;
 
-// ---- routines --------------------------------------------------------------------------
-
-// The item list screen's start: clears both blocks, spawns one hidden icon
-// (blend 1) per entry of the controlling player's list (at most 15), tries
-// achievement 10 and clears the finished flag.
-void StartItemListScreen();  // guest 0x821AC880
-// The list result's frame (on the running task): dimmer, title, the entries
-// from frame 61 at 7-frame steps, the caption while the player is ranked, and
-// from frame 7n + 71 the statistics line with its box, sound and the finished
-// flag; then the frame count.
-void RunListResultFrame();
-// Entry i of the list (variant 0 or 1): its row, its icon shown, sound 25 once.
-void DrawListResultEntry(int32_t index, int32_t variant);
-
-// The time result's start: clears both blocks, spawns the player's hidden
-// character display, tries achievement 9 on the full screen and clears the
-// finished flag. Also called StartSingleIconScreen.
-void SetUpTimeResult();
-// The time result's frame (on the running task). Also called UpdateSingleIconScreen.
-void RunTimeResultFrame();
-// The deleting destructor of achievement condition 9; the condition.
-GuestAddress DestroyTimeCondition9(GuestAddress condition, uint32_t flags);
-
 }  // namespace game::frontend

@@ -1,4 +1,6 @@
 // The character count screen of game mode 6: its start, cells, frame and finished flag.
+#include "game/frontend/results/result_count_screen.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -7,10 +9,10 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/records/records_internal.h"
-#include "game/frontend/results/mode_screens.h"
 #include "game/frontend/results/result_draw.h"
 #include "game/frontend/results/result_internal.h"
 #include "game/frontend/results/result_screens.h"
+#include "game/frontend/results/result_widgets.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/achievements.h"

@@ -37,19 +37,6 @@ inline constexpr uint32_t kNameBoxColour = 0x000000B3;
 // The box's text buffer.
 inline constexpr uint32_t kNameBoxTextSize = 256;
 
-// Also called DrawResultEntryRow. One frame of a framed name box at the
-// position (two floats, the frame's top-left corner). Horizontal mode 0
-// centres the name on the frame's right part (the second line ends there); 1
-// (and any other value) starts both lines at the left inset. Vertical mode 1
-// places the first line at a fixed offset and adds the localized name below
-// it, except for character 24; any other value centres the one line. An id
-// that no entry has draws the frame and an empty name.
-void DrawCharacterNameBox(int32_t character, int32_t variant, int32_t costume, GuestAddress position,
-                          uint32_t horizontalMode, int32_t verticalMode);  // guest 0x821AAD08
-// The name of the first of the table's first `records` entries with this id
-// (the byte after the id), or 0 when none has it.
-GuestAddress FindCharacterName(int32_t character, uint32_t records);
-
 // ---- the screen icon task ------------------------------------------------------------------
 
 inline constexpr GuestAddress kScreenIconDescriptorAddress = image::kAt82007C14;
@@ -97,14 +84,6 @@ struct ScreenIconTask {
 static_assert(offsetof(ScreenIconTask, blend) == 0x50 && offsetof(ScreenIconTask, entries) == 0x5C);
 static_assert(offsetof(ScreenIconTask, element) == 0x68 && offsetof(ScreenIconTask, sprite) == 0x70);
 static_assert(offsetof(ScreenIconTask, sprite) + offsetof(ScreenIconSprite, display) == 188);
-
-// Also called SpawnCharacterDisplay. A routine-less child of the running task
-// carrying one icon of the texture set; the new node, or 0 when the pool has
-// none (nothing written). Arguments 2 and 3 are not read.
-GuestAddress SpawnScreenIconTask(GuestPtr<framework::Float4> position, uint32_t unused2, uint32_t unused3,
-                                 GuestAddress textureSet, uint32_t element, uint32_t kind, uint32_t display,
-                                 int32_t blend, float halfWidth, float halfHeight,
-                                 float extent);  // guest 0x821AB148
 
 // ---- the character count screen (game mode 6) ----------------------------------------------
 
@@ -165,27 +144,6 @@ inline constexpr uint32_t kFighterRatioValueAOffset = 17780;
 inline constexpr uint32_t kFighterRatioValueBOffset = 17784;
 inline constexpr uint32_t kFighterRatioDividendOffset = 17788;
 inline constexpr uint32_t kFighterRatioCapOffset = 17792;
-
-// Also called the game-mode-6 set-up's condition 7 destructor: the class
-// table of condition 7, then the base destructor; freed when bit 0 of flags
-// is set. Answers the condition.
-GuestAddress DestroyModeSixCondition7(GuestAddress condition, uint32_t flags);
-
-// The screen's start: the grid of every character with a count (hidden
-// icons, in table order), the player's own icon shown, achievement 7 tried
-// on the count in sub-mode 9, and the finished flag cleared.
-void StartCharacterCountScreen();  // guest 0x821ABBF0
-
-// One cell of the grid (column 0..7, row 0..2, entry 0..23): its frame, its
-// icon shown, its count (999 for 1000 or more) and sound 25 the first time.
-// An entry past the screen's count, or outside 0..23, draws nothing.
-void DrawCharacterCountCell(int32_t column, int32_t row, int32_t index);  // guest 0x821ABE40
-
-// One frame of the screen (the task's frame counter is its word +68): the
-// backdrop, title, sub-caption and name box; from frame 61 one more cell
-// every 7 frames; after frame 7 * count + 70 the total and ratio lines, sound
-// 26 once and the finished flag.
-void UpdateCharacterCountScreen(GuestPtr<framework::TaskNode> task);  // guest 0x821ABFD0
 
 // ---- the two-list screen and its team charts (game mode 5) ---------------------------------
 
@@ -261,31 +219,6 @@ struct TeamChartImageData {
 };
 inline TeamChartImageData g_teamChartImageData;
 
-// The task's routine words are declared in mode_screens.h.
-// Side 0 (list A) shows the row's name box centred, side 1 (list B) at the
-// left; the row's icon is shown and the previous row's hidden. A row past the
-// list or another side: nothing.
-void DrawTwoListNameBoxes(int32_t side, int32_t row, int32_t verticalMode);  // guest 0x821AD1A0
-// The link of a row from slot `start` on the left to slot `end` on the right
-// in its kind's colour (-1 grey, 1 red, every other kind the colour of 0) and
-// the row's sound once. No link for end -1, a slot outside 0..7 or a row past
-// list A; the last icon of a list the row has passed is hidden.
-void DrawTwoListLinks(int32_t row, int32_t start, int32_t end);  // guest 0x821AD758
-// Builds the charts, spawns each row's hidden icon and sets the cursor on the
-// summary.
-void StartTwoListScreen();  // guest 0x821AD928
-// Reveals a row every 24 frames from frame 61; from frame 24 * m + 91 the
-// cursor steps through the rows or rests on the summary of the three tallies.
-void UpdateTwoListScreen(GuestPtr<framework::TaskNode> task);  // guest 0x821ADB18
-
-// Also called BuildTwoListScreenLists. Both sides' charts from the fighters'
-// team lists (at most 8 members and 16 rows a side) and side 0's tallies.
-void BuildTeamResultCharts();
-// Also called DrawTwoListRow (whose fourth argument, the icon slot, is not
-// read). One chart row's bar and name on the slot's line; nothing for a row
-// past the side's chart or a side other than 0 and 1.
-void DrawTeamChartRow(int32_t side, int32_t slot, int32_t row, int32_t iconSlot);
-
 // ---- the versus result screen (the two-player flow) --------------------------------------
 
 inline constexpr GuestAddress kVersusFinishedAddress = 0x8257D910;  // byte
@@ -314,15 +247,5 @@ struct TwoFighterResultImageData {
     float halfWidth = 0.0f, halfHeight = 0.0f, extent = 0.0f;
 };
 inline TwoFighterResultImageData g_twoFighterResultImageData;
-
-void VersusResultScreenStartEntry(GuestPtr<framework::TaskNode> task);   // guest 0x821AF1D8
-void VersusResultScreenUpdateEntry(GuestPtr<framework::TaskNode> task);  // guest 0x821AF1E0
-// Also called StartVersusResultScreen. Both fighters' icons, shown at once
-// (not kept), and the finished flag cleared.
-void SetUpTwoFighterResult();
-// Every frame the same: title, band, heading, both name boxes, both counts
-// and the shared one (999 at most), the winner's blinking; finished from the
-// first frame on.
-void UpdateVersusResultScreen(GuestPtr<framework::TaskNode> task);  // guest 0x821AF330
 
 }  // namespace game::frontend

@@ -1,5 +1,7 @@
 // The two-list screen of game mode 5: both sides' team charts row by row with
 // the links between them, then a cursor over the rows and the tallies.
+#include "game/frontend/results/result_two_list.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -7,10 +9,10 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/records/records_internal.h"
-#include "game/frontend/results/mode_screens.h"
 #include "game/frontend/results/result_draw.h"
 #include "game/frontend/results/result_internal.h"
 #include "game/frontend/results/result_screens.h"
+#include "game/frontend/results/result_widgets.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_record.h"

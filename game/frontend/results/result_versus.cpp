@@ -1,5 +1,7 @@
 // The versus result screen of the two-player flow: both fighters' name boxes
 // and counts, the shared count, and the winner's count blinking.
+#include "game/frontend/results/result_versus.h"
+
 #include <cmath>
 
 #include "game/framework/debugtext/debug_text.h"
@@ -8,6 +10,7 @@
 #include "game/frontend/results/result_draw.h"
 #include "game/frontend/results/result_internal.h"
 #include "game/frontend/results/result_screens.h"
+#include "game/frontend/results/result_widgets.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_record.h"

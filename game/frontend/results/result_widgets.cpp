@@ -1,9 +1,12 @@
 // The character name box and the screen icon task of the result screens.
+#include "game/frontend/results/result_widgets.h"
+
 #include <cmath>
 #include <cstring>
 
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/frontend/pages/variant_table.h"
 #include "game/frontend/results/result_screens.h"
 #include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"

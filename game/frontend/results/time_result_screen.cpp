@@ -1,17 +1,20 @@
 // The time result screen of game mode 2: its set-up, its frame (the two times
 // of the slot and their difference), the destructor of achievement condition
 // 9, and the start and update words the scene flow spawns it with.
+#include "game/frontend/results/time_result_screen.h"
+
 #include <bit>
 #include <cstring>
 
 #include "game/fight/tasks/carry_over.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
+#include "game/frontend/results/list_result_screen.h"
 #include "game/frontend/results/mode_result_internal.h"
 #include "game/frontend/results/mode_result_screens.h"
-#include "game/frontend/results/mode_screens.h"
 #include "game/frontend/results/result_draw.h"
 #include "game/frontend/results/result_screens.h"
+#include "game/frontend/results/result_widgets.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/progress/achievements.h"
 #include "game/records/fighter_record.h"

@@ -1,6 +1,8 @@
 // The character grid scene's task routine: it loads the grid's two files,
 // builds the character grid page over them, runs it, and leaves for mode 28
 // with the profile's choice.
+#include "game/frontend/scenes/character_grid_scene.h"
+
 #include "game/frontend/grid/grid_pages.h"
 
 #include "game/render/materials/texture_sets.h"
@@ -8,9 +10,11 @@
 #include "game/framework/fade.h"
 #include "game/frontend/pages/file_loading.h"
 #include "game/frontend/menu_flow/flow_internal.h"
+#include "game/frontend/menu_flow/frontend_banks.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/frontend/pages/page_slots.h"
 #include "game/input/pad_state.h"
 #include "game/platform/files/file_read.h"
 #include "game/platform/image_constants.h"

@@ -1,5 +1,7 @@
 // The start and end routines of the front-end scenes that run outside the
 // menu flow (the text-page viewer and the character grid screen).
+#include "game/frontend/scenes/frontend_scenes.h"
+
 #include <cstdint>
 
 #include "game/render/materials/texture_sets.h"
@@ -12,8 +14,11 @@
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/flow_internal.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/menu_flow/frontend_startup.h"
 #include "game/frontend/menu_flow/frontend_state.h"
+#include "game/frontend/menu_flow/page_routines.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/frontend/pages/page_slots.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"

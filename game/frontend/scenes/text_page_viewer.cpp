@@ -1,13 +1,18 @@
 // The text-page viewer scene: a paged text over a picture, each page change
 // a cross-fade, paging past the last page leaving with a mode change.
+#include "game/frontend/scenes/text_page_viewer.h"
+
 #include <cstdint>
 
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/arena.h"
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
+#include "game/frontend/menu_flow/entry_descriptions.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/menu_flow/frontend_startup.h"
 #include "game/frontend/menu_flow/frontend_state.h"
+#include "game/frontend/menu_flow/page_texts.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/pages/page_layer.h"

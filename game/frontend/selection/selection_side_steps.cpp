@@ -14,6 +14,7 @@
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/frontend/pages/variant_table.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"

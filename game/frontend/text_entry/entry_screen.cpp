@@ -11,6 +11,8 @@
 #include "game/frontend/text_entry/text_entry.h"
 #include "game/input/pad_state.h"
 #include "game/frontend/lobby/message_text.h"
+#include "game/frontend/menus/menu_layout.h"
+#include "game/frontend/menus/menu_screen_task.h"
 #include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "standins/crt/format.h"

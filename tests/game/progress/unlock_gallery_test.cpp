@@ -13,6 +13,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/framework_data.h"
 #include "game/framework/task.h"
+#include "game/frontend/menus/menu_layout.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/records/records_screens.h"
 #include "game/input/pad_state.h"

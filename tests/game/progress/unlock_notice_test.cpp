@@ -17,6 +17,7 @@
 #include "game/framework/framework_data.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
+#include "game/frontend/menus/menu_layout.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/input/pad_state.h"
 #include "game/platform/files/archive.h"

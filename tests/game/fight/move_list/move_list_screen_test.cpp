@@ -15,6 +15,7 @@
 #include "game/framework/task.h"
 #include "game/frontend/in_match/mode_choice.h"
 #include "game/frontend/menus/menu_screens.h"
+#include "game/frontend/menus/menu_support.h"
 #include "game/opponent/cpu_sequence.h"
 #include "game/opponent/cpu_session.h"
 #include "game/records/fighter_record.h"

@@ -19,6 +19,7 @@
 #include "game/framework/file_load_task.h"
 #include "game/framework/offset_table.h"
 #include "game/frontend/hud/fight_hud.h"
+#include "game/frontend/pages/cell_queries.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/opponent/cpu_records.h"

@@ -8,6 +8,8 @@
 
 #include "game/fight/viewer/character_viewer.h"
 #include "game/framework/debugtext/debug_text.h"
+#include "game/frontend/menus/menu_layout.h"
+#include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"

@@ -17,6 +17,7 @@
 #include "game/frontend/hud/hud_sprites.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/pages/layout_files.h"
+#include "game/frontend/pages/layout_setup.h"
 #include "game/progress/session.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

@@ -28,6 +28,7 @@
 #include "game/framework/fade.h"
 #include "game/render/lights/light_records.h"
 #include "game/framework/random.h"
+#include "game/frontend/menu_flow/player_info_panels.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
 #include "game/progress/session.h"

@@ -37,6 +37,7 @@
 #include "game/input/pad_state.h"
 #include "game/online/net/net_pad.h"
 #include "game/frontend/lobby/movie_task.h"
+#include "game/frontend/records/records_roll.h"
 #include "game/opponent/cpu_session.h"
 #include "game/platform/memory.h"
 #include "game/progress/match_banners.h"

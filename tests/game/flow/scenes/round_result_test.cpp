@@ -19,6 +19,7 @@
 #include "game/flow/scenes/scene_task.h"
 #include "game/framework/fade.h"
 #include "game/frontend/menus/menu_screens.h"
+#include "game/frontend/menus/menu_support.h"
 #include "game/progress/session.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

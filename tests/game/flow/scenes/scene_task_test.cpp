@@ -19,6 +19,7 @@
 #include "game/flow/scenes/scene_task.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/menu_flow/frontend_state.h"
+#include "game/frontend/menu_flow/player_info_panels.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
 #include "game/online/net/net_match.h"

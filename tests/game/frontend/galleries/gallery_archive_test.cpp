@@ -34,6 +34,8 @@
 #include "game/frontend/galleries/item_gallery.h"
 #include "game/frontend/galleries/picture_gallery.h"
 #include "game/frontend/galleries/text_page.h"
+#include "game/frontend/menus/menu_layout.h"
+#include "game/frontend/menus/menu_screen_task.h"
 #include "game/text/screens/picture_sprite.h"
 #include "runtime/vfs.h"
 #include "standins/xapi/file.h"

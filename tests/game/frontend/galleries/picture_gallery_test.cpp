@@ -13,6 +13,7 @@
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/frontend/galleries/picture_gallery.h"
+#include "game/frontend/menus/menu_layout.h"
 #include "game/text/screens/picture_sprite.h"
 #include "game/text/screens/pulse_rect.h"
 #include "runtime/function_table.h"

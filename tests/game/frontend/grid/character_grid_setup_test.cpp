@@ -3,6 +3,7 @@
 #include "../menu_flow/menu_world.h"
 
 #include "game/frontend/grid/grid_pages.h"
+#include "game/frontend/menu_flow/frontend_banks.h"
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/selection/selection_screen.h"

@@ -6,6 +6,7 @@
 #include "game/framework/task.h"
 #include "game/frontend/grid/map_page.h"
 #include "game/frontend/grid/match_items.h"
+#include "game/frontend/menu_flow/frontend_banks.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/menu_sprites.h"

@@ -1,9 +1,11 @@
 // The unlock-item purchase list: prices by band, locked owners, the 39-entry
 // room, scrolling, drawing and the purchase check.
 #include "game/frontend/grid/purchase_list.h"
+#include "game/frontend/menu_flow/frontend_startup.h"
 
 #include "game/frontend/pages/file_loading.h"
 #include "game/frontend/menus/menu_drawing.h"
+#include "game/frontend/menus/menu_panels.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/progress/unlock_table.h"
 #include "game/sound/sound_requests.h"

@@ -12,6 +12,8 @@
 #include "game/flow/scenes/scene_kind.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/list_records.h"
+#include "game/frontend/menus/menu_layout.h"
+#include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"

@@ -11,6 +11,7 @@
 #include "game/frontend/lobby/screen_elements.h"
 #include "game/frontend/lobby/search_results.h"
 #include "game/frontend/lobby/wait_panels.h"
+#include "game/frontend/menus/menu_screen_task.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/online_stats.h"
 #include "game/online/session/player_services.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/framework/debugtext/debug_text.h"
+#include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/platform/image_constants.h"
 #include "game/records/game_state.h"

@@ -8,6 +8,7 @@
 #include "game/frontend/settings/item_marks.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/grid/purchase_list.h"
+#include "game/frontend/menu_flow/entry_descriptions.h"
 #include "game/input/pad_state.h"
 #include "game/progress/unlock_table.h"
 #include "game/render/draw/immediate_draw.h"

@@ -3,6 +3,10 @@
 // mounted front-end archive.
 #include "flow_world.h"
 
+#include "game/frontend/menu_flow/menu_info_task.h"
+#include "game/frontend/menu_flow/menu_restart.h"
+#include "game/frontend/menu_flow/menu_states.h"
+#include "game/frontend/menu_flow/return_states.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/platform/files/file_read_data.h"
 #include "game/records/game_state.h"

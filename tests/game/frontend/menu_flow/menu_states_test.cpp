@@ -5,6 +5,8 @@
 
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/grid/map_page.h"
+#include "game/frontend/menu_flow/book_view.h"
+#include "game/frontend/menu_flow/frontend_banks.h"
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/pages/page_layer.h"
 

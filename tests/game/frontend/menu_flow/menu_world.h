@@ -14,6 +14,7 @@
 #include "game/flow/modes/mode_control.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/pages/layout_files.h"
+#include "game/frontend/pages/layout_setup.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"

@@ -1,6 +1,7 @@
 // The page heading band and its text for every page kind.
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/menu_flow/page_texts.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/menu_drawing.h"

@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "game/framework/debugtext/debug_text.h"
+#include "game/frontend/menu_flow/player_info_panels.h"
 #include "game/frontend/menus/screens.h"
+#include "game/frontend/pages/variant_table.h"
 
 namespace game::frontend::testing {
 namespace {

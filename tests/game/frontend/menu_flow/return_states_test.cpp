@@ -4,6 +4,7 @@
 
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/grid/match_items.h"
+#include "game/frontend/menu_flow/frontend_tasks.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/pages/page_layer.h"

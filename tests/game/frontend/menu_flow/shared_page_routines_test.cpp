@@ -2,6 +2,7 @@
 // the shared buffer, the profile block's change test and the value bands.
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
+#include "game/frontend/menu_flow/page_routines.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/text/text_tables.h"
 #include "game/text/text_table_builder.h"

@@ -1,6 +1,8 @@
 // The page layer's screen routines over the running menu engine: opening a
 // front-end screen for the controlling pad, the two-choice dialog element,
 // ending the flow task, and entering front-end mode A.
+#include "game/frontend/menu_flow/frontend_banks.h"
+#include "game/frontend/menu_flow/frontend_tasks.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"
 #include "game/records/game_state.h"

@@ -6,6 +6,7 @@
 #include "game/progress/unlock_table.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/framework/math_routines.h"
+#include "game/frontend/menus/menu_panels.h"
 #include "../menu_flow/page_drawing_fixture.h"
 
 namespace game::frontend::testing {

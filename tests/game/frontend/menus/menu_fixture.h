@@ -19,6 +19,8 @@
 #include "game/render/view_records.h"
 #include "game/text/text_tables.h"
 #include "game/framework/debug_text_fixture.h"
+#include "game/frontend/menus/menu_panels.h"
+#include "game/frontend/menus/menu_screen_task.h"
 #include "game/text/text_table_builder.h"
 #include "support/sound_request_probe.h"
 

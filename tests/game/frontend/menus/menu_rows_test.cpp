@@ -2,6 +2,8 @@
 // action, driven frame by frame through the task list.
 #include "game/fight/objects/object_lists.h"
 #include "game/frontend/list_records.h"
+#include "game/frontend/menus/menu_screen_task.h"
+#include "game/frontend/menus/menu_support.h"
 #include "game/records/fighter_record.h"
 #include "menu_fixture.h"
 #include "support/fake_routine.h"

@@ -1,5 +1,9 @@
 // The screen stack, opening screens and the screen task, driven frame by
 // frame through the task list.
+#include "game/frontend/menus/menu_layout.h"
+#include "game/frontend/menus/menu_panels.h"
+#include "game/frontend/menus/menu_screen_task.h"
+#include "game/frontend/menus/menu_support.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "menu_fixture.h"

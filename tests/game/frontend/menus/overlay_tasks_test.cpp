@@ -8,6 +8,7 @@
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/frontend/menus/markup_text.h"
+#include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/overlay_tasks.h"
 #include "game/frontend/menus/screens.h"
 #include "game/text/text_tables.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/frontend/pages/cell_queries.h"
 #include "game/platform/memory.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

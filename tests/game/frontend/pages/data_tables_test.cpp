@@ -7,6 +7,8 @@
 #include "game/frontend/grid/purchase_list.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
+#include "game/frontend/pages/cell_queries.h"
+#include "game/frontend/pages/data_tables.h"
 #include "game/frontend/pages/file_loading.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/records/named_arenas.h"

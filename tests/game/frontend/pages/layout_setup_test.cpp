@@ -4,6 +4,8 @@
 
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/pages/layout_files.h"
+#include "game/frontend/pages/layout_readers.h"
+#include "game/frontend/pages/layout_setup.h"
 #include "support/layout_builder.h"
 #include "support/guest_fixture.h"
 #include "support/log_capture.h"

@@ -6,6 +6,7 @@
 
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/pages/layout_files.h"
+#include "game/frontend/pages/layout_setup.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/records/game_state.h"
 #include "support/guest_fixture.h"

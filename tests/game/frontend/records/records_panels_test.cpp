@@ -19,6 +19,7 @@
 #include "records_fixture.h"
 #include "support/fake_routine.h"
 #include "game/framework/math_routines.h"
+#include "game/frontend/menus/menu_screen_task.h"
 
 using namespace guest;
 using namespace game;

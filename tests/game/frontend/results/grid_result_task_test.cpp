@@ -5,6 +5,7 @@
 
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/menus/task_spawning.h"
+#include "game/frontend/results/grid_result_task.h"
 
 namespace game::frontend::testing {
 namespace {

@@ -9,6 +9,7 @@
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menus/screens.h"
+#include "game/frontend/results/grid_result.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/progress/achievements.h"
 #include "game/progress/unlock_table.h"

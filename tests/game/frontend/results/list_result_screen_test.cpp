@@ -1,6 +1,7 @@
 // The item list screen of game mode 4: its set-up's icons and its frame, the
 // list result (entries in turn, the caption, the statistics line and box,
 // the sounds and the finished flag).
+#include "game/frontend/results/list_result_screen.h"
 #include "game/records/game_state.h"
 #include "mode_result_fixture.h"
 

@@ -16,6 +16,7 @@
 #include "game/frontend/lobby/notices.h"
 #include "game/frontend/lobby/online_operation.h"
 #include "game/frontend/lobby/player_cards.h"
+#include "game/frontend/menus/menu_layout.h"
 #include "game/online/session/online_manager.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"

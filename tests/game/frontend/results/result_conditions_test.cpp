@@ -2,7 +2,9 @@
 // tables their constructors store.
 #include "game/frontend/results/mode_result_screens.h"
 #include "game/frontend/results/result_conditions.h"
+#include "game/frontend/results/result_count_screen.h"
 #include "game/frontend/results/result_screens.h"
+#include "game/frontend/results/time_result_screen.h"
 
 #include "game/platform/memory.h"
 #include "game/progress/achievements.h"

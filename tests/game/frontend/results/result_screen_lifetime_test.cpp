@@ -3,8 +3,10 @@
 // 600 of their frames allocate nothing.
 #include <gtest/gtest.h>
 
-#include "game/frontend/results/mode_screens.h"
+#include "game/frontend/results/result_count_screen.h"
 #include "game/frontend/results/result_screens.h"
+#include "game/frontend/results/result_two_list.h"
+#include "game/frontend/results/result_versus.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"

@@ -16,6 +16,7 @@
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/frontend/pages/variant_table.h"
 #include "game/frontend/results/result_screens.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/platform/empty_routines.h"

@@ -2,6 +2,7 @@
 // times of the slot, their difference, the full screen's pieces and timing).
 #include "game/fight/tasks/carry_over.h"
 #include "game/fight/tasks/opponent_rules.h"
+#include "game/frontend/results/time_result_screen.h"
 #include "game/records/game_state.h"
 #include "mode_result_fixture.h"
 

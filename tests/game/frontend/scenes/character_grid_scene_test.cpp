@@ -6,6 +6,7 @@
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/frontend/menus/task_spawning.h"
+#include "game/frontend/scenes/character_grid_scene.h"
 #include "game/progress/session.h"
 #include "game/progress/unlock_table.h"
 #include "game/sound/music.h"

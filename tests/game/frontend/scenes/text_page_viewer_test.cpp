@@ -13,6 +13,7 @@
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/menu_drawing.h"
 #include "game/frontend/menus/task_spawning.h"
+#include "game/frontend/scenes/text_page_viewer.h"
 #include "game/input/pad_state.h"
 #include "game/platform/memory.h"
 #include "game/records/game_state.h"

@@ -3,6 +3,7 @@
 // entries' availability and the ways a page ends.
 #include <gtest/gtest.h>
 
+#include "game/frontend/menus/menu_support.h"
 #include "game/frontend/settings/option_pages.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/unlock_table.h"

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "game/fight/motion/pad_input.h"
+#include "game/frontend/menus/menu_panels.h"
+#include "game/frontend/menus/menu_support.h"
 #include "game/frontend/settings/pad_config.h"
 #include "game/input/pad_state.h"
 #include "game/input/rumble.h"

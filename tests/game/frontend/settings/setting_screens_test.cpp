@@ -8,6 +8,7 @@
 #include "game/flow/modes/memory_modes.h"
 #include "game/framework/arena.h"
 #include "game/framework/file_load_task.h"
+#include "game/frontend/menus/menu_support.h"
 #include "game/text/screens/screen_objects.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/session.h"

@@ -21,6 +21,8 @@
 #include "game/frontend/menus/menu_screens.h"
 #include "game/input/pad_state.h"
 #include "game/frontend/lobby/message_text.h"
+#include "game/frontend/menus/menu_layout.h"
+#include "game/frontend/menus/menu_screen_task.h"
 #include "game/platform/memory.h"
 #include "game/sound/sound_requests.h"
 #include "support/fake_routine.h"

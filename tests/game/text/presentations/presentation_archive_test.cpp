@@ -10,6 +10,7 @@
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/menu_flow/frontend_state.h"
+#include "game/frontend/menu_flow/frontend_tasks.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/platform/files/archive.h"
 #include "game/platform/files/archive_builder.h"

@@ -1,11 +1,12 @@
 // The character grid page's frame: the cursor's moves over unlocked cells,
 // the variant change, confirm and cancel, the cells' scales and the pulse of
 // the cursor cell.
-#include "game/frontend/grid/grid_pages.h"
+#include "game/frontend/grid/character_grid_page.h"
 
 #include <cmath>
 
 #include "game/framework/math_routines.h"
+#include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menus/menu_drawing.h"
 #include "game/frontend/menus/menu_sprites.h"

@@ -9,6 +9,7 @@
 #include "game/fight/records/buffer_slot.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
+#include "game/frontend/grid/item_page_setup.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/menu_drawing.h"

@@ -2,6 +2,7 @@
 // variant bytes and the cursor picture by language.
 #include "../menu_flow/menu_world.h"
 
+#include "game/frontend/grid/character_grid_setup.h"
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/pages/page_layer.h"

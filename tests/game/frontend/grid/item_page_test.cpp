@@ -15,6 +15,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/grid/map_page.h"
+#include "game/frontend/grid/map_steps.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/menu_drawing.h"
 #include "game/frontend/menus/menu_sprites.h"

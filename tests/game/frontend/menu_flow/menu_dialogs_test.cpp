@@ -7,6 +7,7 @@
 #include "game/fight/tasks/team_rules.h"
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/grid/map_page.h"
+#include "game/frontend/grid/map_steps.h"
 #include "game/frontend/pages/character_picks.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/records/game_state.h"

@@ -5,6 +5,7 @@
 
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/grid/map_page.h"
+#include "game/frontend/grid/map_steps.h"
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/pages/page_layer.h"
 

@@ -11,6 +11,7 @@
 #include "game/frontend/menus/menu_drawing.h"
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/frontend/selection/selection_lists.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
 #include "game/progress/unlock_table.h"

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/frontend/grid/grid_pages.h"
+#include "game/frontend/selection/selection_lists.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"

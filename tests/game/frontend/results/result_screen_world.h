@@ -17,6 +17,7 @@
 #include "game/framework/task.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/results/result_screens.h"
+#include "game/frontend/selection/selection_lists.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/platform/empty_routines.h"
 #include "game/progress/achievements.h"

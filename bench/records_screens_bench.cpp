@@ -21,6 +21,7 @@
 #include "game/frontend/records/records_roll.h"
 #include "game/frontend/records/records_screens.h"
 #include "game/frontend/records_tables.h"
+#include "game/frontend/selection/selection_lists.h"
 #include "game/text/screens/screen_objects.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"

@@ -27,6 +27,11 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
+#include "game/frontend/selection/selection_cursors.h"
+#include "game/frontend/selection/selection_items.h"
+#include "game/frontend/selection/selection_prompts.h"
+#include "game/frontend/selection/selection_resident.h"
+#include "game/frontend/selection/selection_setup.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/flow/modes/front_modes.h"
 #include "game/flow/modes/memory_modes.h"

@@ -12,6 +12,7 @@
 
 #include "fuzz/guest_world.h"
 #include "game/framework/task.h"
+#include "game/frontend/grid/dotted_paths.h"
 #include "game/frontend/grid/map_page.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/menu_sprites.h"

@@ -22,8 +22,10 @@
 
 #include "fuzz/guest_world.h"
 #include "game/framework/task.h"
+#include "game/frontend/grid/grid_marks.h"
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/grid/match_items.h"
+#include "game/frontend/grid/unlock_rules.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menu_flow/menu_restart.h"

@@ -10,6 +10,8 @@
 
 #include "fuzz/guest_world.h"
 #include "game/fight/skeleton/picker_objects.h"
+#include "game/frontend/selection/selection_grid.h"
+#include "game/frontend/selection/selection_lists.h"
 #include "game/frontend/selection/selection_screen.h"
 
 namespace fuzz_selection {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
+#include "game/frontend/selection/selection_online.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/player_services.h"

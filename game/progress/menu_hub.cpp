@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "game/frontend/selection/selection_resident.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/progress/presence.h"

@@ -4,6 +4,7 @@
 #include "game/platform/image_constants.h"
 #include "game/progress/start_menu.h"
 
+#include "game/frontend/selection/selection_resident.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/progress/presence.h"

@@ -3,6 +3,7 @@
 #include "game/fight/practice/practice_marker.h"
 
 #include "game/fight/collision/collision_parts.h"
+#include "game/frontend/in_match/mode_choice_notices.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/flow/match_records.h"
 #include "game/framework/offset_table.h"

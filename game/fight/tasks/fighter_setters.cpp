@@ -8,6 +8,7 @@
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/frontend/hud/fight_hud.h"
+#include "game/frontend/hud/hud_rows.h"
 #include "game/frontend/hud/hud_sprites.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

@@ -21,6 +21,7 @@
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/scenes/staged_scenes.h"
 #include "game/frontend/hud/fight_hud.h"
+#include "game/frontend/hud/hud_rows.h"
 #include "game/frontend/hud/hud_sprites.h"
 #include "game/frontend/menus/screens.h"
 #include "game/frontend/pages/cell_queries.h"

@@ -17,6 +17,7 @@
 #include "game/flow/scenes/character_scene.h"
 #include "game/framework/accessors.h"
 #include "game/frontend/hud/fight_hud.h"
+#include "game/frontend/hud/hud_rows.h"
 #include "game/frontend/hud/hud_sprites.h"
 #include "game/frontend/pages/cell_queries.h"
 #include "game/frontend/pages/page_layer.h"

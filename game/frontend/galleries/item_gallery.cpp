@@ -8,6 +8,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
 #include "game/framework/fade.h"
+#include "game/frontend/galleries/item_gallery_view.h"
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/input/pad_state.h"

@@ -168,8 +168,4 @@ GuestAddress ShowSelectedItem(GuestPtr<framework::TaskNode> node);
 // Ends the visible rows and spawns them again for the list entries from top.
 void RebuildGalleryRows(GuestPtr<framework::TaskNode> node);
 
-// The item view phase.
-void GalleryViewPhase(GuestPtr<framework::TaskNode> node);
-void DrawItemStepMarkers(GuestPtr<framework::TaskNode> node);
-
 }  // namespace game::text

@@ -1,19 +1,21 @@
 // The character grid page's frame: the cursor's moves over unlocked cells,
 // the variant change, confirm and cancel, the cells' scales and the pulse of
 // the cursor cell.
-#include "game/frontend/grid/grid_pages.h"
+#include "game/frontend/grid/character_grid_page.h"
 
 #include <cmath>
 
 #include "game/framework/math_routines.h"
 #include "game/frontend/menu_flow/entry_descriptions.h"
 #include "game/frontend/menu_flow/frontend_banks.h"
+#include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_startup.h"
 #include "game/frontend/menu_flow/page_texts.h"
 #include "game/frontend/menus/menu_drawing.h"
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/frontend/selection/selection_lists.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
 #include "game/progress/unlock_table.h"

@@ -1,10 +1,12 @@
 // The character grid page's set-up: the portraits' set, the cursor sprite,
 // the 21 cells with their portrait and two overlays, their scales, the
 // background rectangle and the page's words.
-#include "game/frontend/grid/grid_pages.h"
+#include "game/frontend/grid/character_grid_setup.h"
 
 #include <cmath>
 
+#include "game/frontend/grid/grid_pages.h"
+#include "game/frontend/selection/selection_lists.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"

@@ -1,4 +1,6 @@
 // The dotted paths of the category map's links.
+#include "game/frontend/grid/dotted_paths.h"
+
 #include <cmath>
 #include <cstring>
 

@@ -1,10 +1,11 @@
 // The grid marks of the page records, the entry states a booked fight
 // changes, and the two fighters' rosters of a match started from a menu
 // entry or a grid cell. Guest-address order.
-#include "game/frontend/grid/grid_pages.h"
+#include "game/frontend/grid/grid_marks.h"
 
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/team_rules.h"
+#include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/grid/map_cursor.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/page_routines.h"

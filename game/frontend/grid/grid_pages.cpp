@@ -10,6 +10,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/entry_descriptions.h"
+#include "game/frontend/grid/item_page_setup.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_startup.h"
 #include "game/frontend/menu_flow/page_texts.h"

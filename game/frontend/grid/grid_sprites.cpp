@@ -1,8 +1,10 @@
 // The grid page's sprites (its frame, one icon per reachable cell with the
 // links between reachable neighbours, the two cursor sprites) and the price
 // list's hidden icons. Guest-address order.
-#include "game/frontend/grid/grid_pages.h"
+#include "game/frontend/grid/grid_sprites.h"
 
+#include "game/frontend/grid/grid_marks.h"
+#include "game/frontend/grid/grid_pages.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/flow/match_records.h"
 #include "game/framework/offset_table.h"

@@ -2,10 +2,11 @@
 // picture sets, the chosen-item marker, the property and list icons (all
 // hidden until the page shows them, the list icons' full heights kept), the
 // two panel rectangles and the page's words.
-#include "game/frontend/grid/grid_pages.h"
+#include "game/frontend/grid/item_page_setup.h"
 
 #include <cmath>
 
+#include "game/frontend/grid/grid_pages.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/flow/match_records.h"

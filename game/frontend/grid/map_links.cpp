@@ -1,5 +1,7 @@
 // The category map's links: a pad move along a link, and the arrows of an
 // entry's open links.
+#include "game/frontend/grid/map_links.h"
+
 #include <cmath>
 #include <cstdint>
 

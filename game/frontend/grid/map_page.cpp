@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "game/framework/task.h"
+#include "game/frontend/grid/dotted_paths.h"
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/flow_internal.h"
 #include "game/frontend/menu_flow/frontend_banks.h"

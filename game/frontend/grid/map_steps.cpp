@@ -1,11 +1,14 @@
 // The category map's steps: the purchase page's set-up, the page scroll and
 // the notice step.
+#include "game/frontend/grid/map_steps.h"
+
 #include <cstdint>
 
 #include "game/flow/match_records.h"
 #include "game/framework/fade.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
+#include "game/frontend/grid/grid_sprites.h"
 #include "game/frontend/pages/file_loading.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"

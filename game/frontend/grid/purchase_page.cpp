@@ -1,12 +1,13 @@
 // The item purchase page (sub-state 0x109): the price list, the sliding
 // confirmation box, the purchase with its achievements and the unlock
 // notice, and the panels' return.
-#include "game/frontend/grid/grid_pages.h"
+#include "game/frontend/grid/purchase_page.h"
 
 #include <algorithm>
 
 #include "game/fight/records/buffer_slot.h"
 #include "game/framework/arena.h"
+#include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/grid/purchase_list.h"
 #include "game/frontend/menu_flow/entry_descriptions.h"
 #include "game/frontend/menu_flow/frontend_flow.h"

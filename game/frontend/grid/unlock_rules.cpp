@@ -1,8 +1,9 @@
 // The unlock rules of the category map: which links, entries and categories
 // a cleared entry opens, the notices they queue, and the category open that
 // a booked clear reports.
-#include "game/frontend/grid/grid_pages.h"
+#include "game/frontend/grid/unlock_rules.h"
 
+#include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/settings/item_marks.h"
 

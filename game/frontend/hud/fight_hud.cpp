@@ -1,6 +1,7 @@
 // The fight HUD's entry points.
 #include "game/frontend/hud/fight_hud.h"
 
+#include "game/frontend/hud/hud_rows.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/task.h"
 #include "game/frontend/hud/hud_internal.h"

@@ -105,22 +105,8 @@ void SetSideCharacter(GuestAddress hud, int32_t side, int32_t character, int32_t
 // Also called ReceiveFighterPairList.
 void SetHudRoster(GuestAddress hud, int32_t side, int32_t count, GuestAddress codes,
                   GuestAddress variants);  // guest 0x821E71A8
-// Normal mode: lights a side's first `wins` markers. Roster mode: `wins` of
-// the other side's fighters are defeated. Also called ProcessOtherSideEntries.
-void SetHudWinCount(GuestAddress hud, int32_t side, int32_t wins);  // guest 0x821E5D80
-// The icons of a side's roster after its first fighter, in one row or two,
-// under `parent`. Also called ReceivePairList.
-void SpawnRosterPreviewRow(GuestAddress parent, int32_t priority, GuestAddress position, int32_t side, int32_t count,
-                           GuestAddress codes, GuestAddress variants);  // guest 0x821E5820
 
 // ---- reached by the fighters' progress, life and lists ----
-// Counts one more win for a side. Also called AdvanceHudCounter.
-void AddHudWin(GuestAddress hud, int32_t side);  // guest 0x821E5E58
-// The history row: hide its icons and zero its count, choose its side, add an
-// icon. Also called ResetHudList, SetHudListOwner and AddHudListEntry.
-void ClearHistoryRow(GuestAddress row);                  // guest 0x821E4510
-void SetHistoryRowSide(GuestAddress row, int32_t side);  // guest 0x821E44E8
-void PushHistoryIcon(GuestAddress row, int32_t code);    // guest 0x821E54B0
 // Sets the number of win-marker slots of a side. Also called ShowRoundMarkers.
 void SetMarkerSlots(GuestAddress hud, int32_t side, int32_t slots);  // guest 0x821E6C10
 // Forwards to the render's RunInstanceBindings (the instance's bindings run
@@ -173,14 +159,5 @@ static_assert(offsetof(HudTestScreenNode, endFlag) == 104 && offsetof(HudTestScr
 static_assert(offsetof(HudTestScreenNode, state) == 112 && offsetof(HudTestScreenNode, nextState) == 116);
 static_assert(offsetof(HudTestScreenNode, savedCursors) == 124 && offsetof(HudTestScreenNode, scale) == 128);
 static_assert(sizeof(HudTestScreenNode) == 132);
-
-// The start routine: saves the cursors of option records 10..14, opens the
-// three screen elements and waits (state 3).
-void OpenHudTestScreen(GuestPtr<framework::TaskNode> node);  // guest 0x821E4808
-// A test history row of side `side`: 999 pushes of code 1, then the codes of
-// characters 0..6 (count 1006). The first word is not read.
-void FillTestHistoryRow(GuestAddress unused, GuestAddress row, int32_t side);  // guest 0x821E5560
-// The frame routine.
-void HudTestScreen(GuestPtr<framework::TaskNode> node);  // guest 0x821E7280
 
 }  // namespace game::frontend

@@ -1,5 +1,5 @@
-// What the HUD's sources share: image constants read in place, the screen-x
-// remap, the texture set of the loaded block, the marker states.
+// What the HUD's sources share: image constants read in place, the unit
+// corners, a side's slot count, the marker states.
 #pragma once
 
 #include <cstdint>
@@ -12,18 +12,9 @@
 
 namespace game::frontend::hud {
 
-// While the screen scale is on, an x is remapped to (x - bias) * scale.
-float RemapX(float x);
-
-// The texture set of entry 1 of the loaded offset-table block (a new holder),
-// or 0 when no block is loaded.
-GuestAddress LoadTextureSetOfBlock();
-
 // Four unit corners (u, v, 1): (0, 0), (1, 0), (0, 1), (1, 1); the fourth
 // word of each is left as it is.
 void WriteUnitCorners(GuestPtr<framework::Float4> corners);
-// A piece spawned under `parent` (flags 0, the tag ignored), or 0.
-GuestPtr<SpriteTask> SpawnPiece(GuestAddress parent, int32_t priority, GuestAddress tag);
 // The node's own unit corners at +0xC0, and its corner pointer at them.
 void SetOwnUnitCorners(GuestPtr<SpriteTask> node);
 

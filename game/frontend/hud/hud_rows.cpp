@@ -2,6 +2,8 @@
 // side, clearing, count label, set-up and feed), the marker shade, the roster
 // preview icons and rows, the roster-mode marker rows, the win counts and the
 // side panel containers.
+#include "game/frontend/hud/hud_rows.h"
+
 #include <cmath>
 
 #include "game/render/draw/sprite_entries.h"

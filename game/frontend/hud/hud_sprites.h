@@ -207,16 +207,11 @@ inline constexpr uint16_t kHudHiddenFlags = framework::kTaskHold | framework::kT
 // Texture `index` of a holder in screen units: its texel size (32 x 32 when
 // there is no holder or texture) times the image's scale.
 void GetScaledTextureSize(GuestPtr<be<float>> widthOut, GuestPtr<be<float>> heightOut, GuestAddress holder,
-                          uint32_t index);  // guest 0x821E3550
-void UpdateHudTask();                       // guest 0x821E35D0
-// The marker that shows row position `position` of a side: the slot itself
-// in normal mode; in roster mode the defeated fighters first (from the last
-// slot back), then the current one (slot 0), then the waiting ones. 0 for
-// none, and outside sides 0..1 and positions 0..7.
-GuestAddress GetRoundMarker(GuestPtr<HudTask> hud, int32_t side, int32_t position);  // guest 0x821E35F8
-void SetHudAlpha(GuestPtr<HudTask> hud, float alpha);                                // guest 0x821E3680
-void SetCornersFromRegionTable(GuestPtr<SpriteTask> node, uint32_t region);          // guest 0x821E3700
-void UpdateColourPulse();                                                            // guest 0x821E37B8
+                          uint32_t index);                                   // guest 0x821E3550
+void UpdateHudTask();                                                        // guest 0x821E35D0
+void SetHudAlpha(GuestPtr<HudTask> hud, float alpha);                        // guest 0x821E3680
+void SetCornersFromRegionTable(GuestPtr<SpriteTask> node, uint32_t region);  // guest 0x821E3700
+void UpdateColourPulse();                                                    // guest 0x821E37B8
 // SetBarSpan (0x821E3858) is declared in fight_hud.h.
 void UpdateHealthBar();                                                                    // guest 0x821E3950
 void UpdateTimerDisplay();                                                                 // guest 0x821E3A80
@@ -227,12 +222,8 @@ void UpdateAlphaPulse();                                                        
 void FitEntryScale(GuestPtr<SpriteTask> node, uint32_t flag);                              // guest 0x821E3F78
 // `sizeWord` is the address of the word that picks the pop sprite's size.
 void InitPopSprite(GuestPtr<SpriteTask> node, GuestAddress sizeWord, float x, float y,
-                   GuestAddress holder);                                         // guest 0x821E3FC8
-void UpdatePopSprite(GuestPtr<SpriteTask> node);                                 // guest 0x821E4110
-void LayoutHistoryRow(GuestPtr<HistoryRow> row, float x, float y, float scale);  // guest 0x821E4390
-// SetHistoryRowSide (0x821E44E8) and ClearHistoryRow (0x821E4510) are
-// declared in fight_hud.h.
-void UpdateHistoryCountLabel();  // guest 0x821E4540
+                   GuestAddress holder);          // guest 0x821E3FC8
+void UpdatePopSprite(GuestPtr<SpriteTask> node);  // guest 0x821E4110
 void InitHistoryIcon(GuestPtr<SpriteTask> node, int32_t code, float x, float y,
                      GuestAddress holder);                                                 // guest 0x821E46D8
 void InitSideCornerSprite(GuestPtr<SpriteTask> node, uint32_t side, GuestAddress holder);  // guest 0x821E4A48
@@ -246,17 +237,7 @@ void FitMarkerScale(GuestPtr<SpriteTask> node, uint32_t flag);                  
 void HudEmptyRoutineB();                                                                   // guest 0x821E5030
 void InitFadeOverlay(GuestPtr<SpriteTask> node, float x, float y, GuestAddress holder);    // guest 0x821E5038
 void InitPulseOverlay(GuestPtr<SpriteTask> node, float x, float y, GuestAddress holder);   // guest 0x821E5120
-GuestAddress InitMarkerShade(GuestPtr<SpriteTask> node, uint32_t side, GuestAddress holder, float x,
-                             float y);                                                 // guest 0x821E5208
-void InitHistoryRow(GuestPtr<HistoryRow> row, GuestAddress holder, float x, float y);  // guest 0x821E5360
-// PushHistoryIcon (0x821E54B0) is declared in fight_hud.h.
-void InitRosterPreviewIcon(GuestPtr<SpriteTask> icon, GuestAddress position, uint32_t side, int32_t code,
-                           int32_t variant, uint32_t mode, float value);  // guest 0x821E5680
-// The preview icon's end routine: releases and frees the icon's own set.
-void EndRosterPreviewIcon(GuestPtr<framework::TaskNode> node);                      // address unknown
-void LayoutRosterRow(GuestPtr<HudTask> hud, int32_t side);                          // guest 0x821E5B00
-void InitSidePanel(GuestPtr<SidePanel> panel, uint32_t side, GuestAddress holder);  // guest 0x821E5F28
-void UpdateRoundMarker();                                                           // guest 0x821E6268
+void UpdateRoundMarker();                                                                  // guest 0x821E6268
 // Lays the HUD's pieces out from a centre, a scale (f4, f5 passed on).
 void LayoutHudElements(GuestPtr<HudTask> hud, float x, float y, float scale);  // guest 0x821E6758
 void LayoutHud(GuestPtr<HudTask> hud, float x, float y, float historyX, float historyY,

@@ -1,5 +1,5 @@
-// The in-match mode choices: the other fighter's control mode, pads handed
-// over, and the notices shown beside the in-match menus.
+// The in-match mode choices: the other fighter's control mode and the pads
+// handed over.
 #pragma once
 
 #include <cstdint>
@@ -57,20 +57,5 @@ void ChooseModeEntry28();  // guest 0x82107938
 void ChooseModeEntry29();  // guest 0x821079C8
 void ChooseModeEntry30();  // guest 0x82107A58
 void EnablePadEntries();   // guest 0x82107AE8
-
-}  // namespace game::frontend
-
-namespace game::frontend {
-
-// ---- the in-match notices ----
-// The notice text centred above the top screen, and its table routine.
-void DrawCentredNotice();         // guest 0x820FFE98
-void DrawCentredNoticeRoutine();  // guest 0x820FFF98
-// The fading sprite notice: the running task's update (also the practice
-// hit marker's).
-void UpdateNoticeFade();  // guest 0x821066D8
-// The status lines of a fighter side and the name of the last mode choice,
-// from the practice mode state. Also called DrawPracticeTextLines.
-void DrawModeChoiceStatus(GuestAddress status);  // guest 0x82106CC0
 
 }  // namespace game::frontend

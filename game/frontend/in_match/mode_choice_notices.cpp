@@ -1,4 +1,6 @@
 // The notices shown beside the in-match menus.
+#include "game/frontend/in_match/mode_choice_notices.h"
+
 #include <algorithm>
 #include <array>
 

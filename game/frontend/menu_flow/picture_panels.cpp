@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/frontend/selection/selection_lists.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/flow_internal.h"

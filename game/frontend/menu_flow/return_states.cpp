@@ -7,7 +7,9 @@
 #include "game/frontend/menu_flow/menu_states_internal.h"
 
 #include "game/framework/fade.h"
+#include "game/frontend/grid/grid_marks.h"
 #include "game/frontend/grid/grid_pages.h"
+#include "game/frontend/grid/map_links.h"
 #include "game/frontend/grid/map_page.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_tasks.h"

@@ -10,6 +10,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
+#include "game/frontend/selection/selection_lists.h"
 #include "game/text/screens/screen_objects.h"
 #include "game/frontend/records/records_internal.h"
 #include "game/frontend/records/records_screens.h"

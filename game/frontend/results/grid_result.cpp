@@ -8,7 +8,9 @@
 
 #include <algorithm>
 
+#include "game/frontend/grid/grid_marks.h"
 #include "game/frontend/grid/match_items.h"
+#include "game/frontend/grid/unlock_rules.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_tasks.h"
 #include "game/frontend/menus/menu_screen_task.h"

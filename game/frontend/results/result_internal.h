@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/frontend/selection/selection_lists.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/framework/math_routines.h"

@@ -5,6 +5,8 @@
 
 #include "game/frontend/grid/grid_pages.h"
 
+#include "game/frontend/grid/character_grid_page.h"
+#include "game/frontend/grid/character_grid_setup.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/fade.h"

@@ -77,12 +77,4 @@ static_assert(offsetof(SelectResidentBlock, sidePanels) == 5628 && offsetof(Sele
 static_assert(offsetof(SelectResidentBlock, textBuffers) == 5744);
 static_assert(sizeof(SelectResidentBlock) == kSelectResidentBlockSize);
 
-// ---- written with the selection screen (game/frontend/selection/selection_resident.cpp) ----
-// Builds the side panels and the stage list of the block at `base` (from
-// +5624 on); answers the block's address. Also called InitSelectionRecords.
-GuestAddress ConstructSelectResidentBlock(GuestAddress base);  // guest 0x821523E0
-// Lays out memory mode 2 and requests the selection screens' resident file
-// into a marked block once. Also called PreloadSelectResidentFile.
-void PrepareSelectResidentData();  // guest 0x82152178
-
 }  // namespace game::frontend

@@ -1,7 +1,10 @@
 // The cells of the character grid.
+#include "game/frontend/selection/selection_cells.h"
+
 #include <cmath>
 
 #include "game/fight/skeleton/drift_element.h"
+#include "game/frontend/selection/selection_labels.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
 #include "game/progress/unlock_table.h"

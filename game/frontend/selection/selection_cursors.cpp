@@ -1,4 +1,6 @@
 // The grid cursors' sprites and the placement of their labels.
+#include "game/frontend/selection/selection_cursors.h"
+
 #include "game/fight/skeleton/drift_element.h"
 #include "game/frontend/selection/selection_screen.h"
 

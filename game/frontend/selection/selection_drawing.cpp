@@ -2,6 +2,8 @@
 // the mode description and record line, the stage list's texts and the
 // screen's rectangles. Every text is a format of the game data printed with
 // the values passed (the counted printer), never with what it might ask for.
+#include "game/frontend/selection/selection_drawing.h"
+
 #include <cmath>
 
 #include "game/framework/debugtext/debug_text.h"

@@ -1,5 +1,7 @@
 // The selection screen task's frame: the fade, the pads, the option overlay,
 // the state dispatch and the screen's counters.
+#include "game/frontend/selection/selection_frame.h"
+
 #include "game/fight/motion/pad_input.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/scene_kind.h"
@@ -11,7 +13,12 @@
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/menu_support.h"
 #include "game/frontend/menus/screens.h"
+#include "game/frontend/selection/selection_online.h"
 #include "game/frontend/selection/selection_screen.h"
+#include "game/frontend/selection/selection_session.h"
+#include "game/frontend/selection/selection_setup.h"
+#include "game/frontend/selection/selection_side_steps.h"
+#include "game/frontend/selection/selection_stage_states.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

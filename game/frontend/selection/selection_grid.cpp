@@ -1,6 +1,9 @@
 // The grid cursor of each side and the steps of its variant.
+#include "game/frontend/selection/selection_grid.h"
+
 #include <algorithm>
 
+#include "game/frontend/selection/selection_cells.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
 

@@ -1,4 +1,7 @@
 // The side items and the team member slots of the selection screen.
+#include "game/frontend/selection/selection_items.h"
+
+#include "game/frontend/selection/selection_sides.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/skeleton/drift_element.h"

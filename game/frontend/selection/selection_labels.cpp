@@ -1,4 +1,6 @@
 // The value labels of the sides and the pulsing badge text.
+#include "game/frontend/selection/selection_labels.h"
+
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"

@@ -1,5 +1,7 @@
 // The id list lookup and the cursors of the stage list and the information
 // pages.
+#include "game/frontend/selection/selection_lists.h"
+
 #include "game/frontend/selection/selection_screen.h"
 
 namespace game::frontend {

@@ -1,6 +1,8 @@
 // The online selection exchange: state 7 sends this console's confirmed
 // sides to the peer until the peer has sent its own and answered ours, and
 // the screen's listener takes the peer's messages and link events.
+#include "game/frontend/selection/selection_online.h"
+
 #include "game/framework/task.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/frontend/lobby/notices.h"

@@ -1,4 +1,6 @@
 // The member count and side level panels: their slides and their drawing.
+#include "game/frontend/selection/selection_panels.h"
+
 #include <algorithm>
 
 #include "game/fight/skeleton/drift_element.h"

@@ -1,10 +1,13 @@
 // The side presentation task's frame: the side's preview camera moves in on
 // its fighter and eases its view angle.
+#include "game/frontend/selection/selection_presentation.h"
+
 #include <algorithm>
 
 #include "game/camera/camera_controller.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/selection/selection_screen.h"
+#include "game/frontend/selection/selection_sides.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"
 #include "game/sound/sound_requests.h"

@@ -1,8 +1,12 @@
 // A side's prompt (a blinking instruction over a background element) and
 // the side's option page information panel: its slide, model preview, icons
 // and the description lines its element scrolls.
+#include "game/frontend/selection/selection_prompts.h"
+
 #include <cstring>
 
+#include "game/frontend/selection/selection_cells.h"
+#include "game/frontend/selection/selection_sprites.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"

@@ -1,5 +1,7 @@
 // The selection screens' resident block: the objects inside it, the request
 // of its file, and two callbacks of the screen.
+#include "game/frontend/selection/selection_resident.h"
+
 #include "game/flow/modes/memory_modes.h"
 #include "game/framework/file_load_task.h"
 #include "game/frontend/selection/selection_screen.h"

@@ -1,12 +1,15 @@
 // The match session task and the selection screen's end routines: the task
 // that starts the selection and the fighters and waits for the outcome, the
 // exit state, and the screen's and the information panel's end routines.
+#include "game/frontend/selection/selection_session.h"
+
 #include <array>
 #include <cstring>
 
 #include "game/camera/blend_set.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_node.h"
+#include "game/frontend/selection/selection_resident.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/practice/practice_mode.h"
 #include "game/fight/tasks/fight_tasks.h"

@@ -1,6 +1,13 @@
 // The selection screen's first two states: the set-up that builds every
 // object of the screen from its resident file in one frame, and the state
 // that waits for the grid and shows the players' panels.
+#include "game/frontend/selection/selection_setup.h"
+
+#include "game/frontend/selection/selection_cursors.h"
+#include "game/frontend/selection/selection_grid.h"
+#include "game/frontend/selection/selection_items.h"
+#include "game/frontend/selection/selection_labels.h"
+#include "game/frontend/selection/selection_sides.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"

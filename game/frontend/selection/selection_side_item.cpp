@@ -1,5 +1,7 @@
 // The side item task (the chosen image and the reset flash) and the twin
 // sprite task's start routine.
+#include "game/frontend/selection/selection_side_item.h"
+
 #include <algorithm>
 
 #include "game/fight/objects/object_control.h"

@@ -2,6 +2,8 @@
 // runs its own steps (team size, character, option page, level, done); then
 // equal looks are settled, the previews follow and the screen moves on once
 // both sides are decided.
+#include "game/frontend/selection/selection_side_steps.h"
+
 #include "game/fight/skeleton/drift_element.h"
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/fighter_readiness.h"
@@ -15,7 +17,15 @@
 #include "game/framework/task.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/pages/variant_table.h"
+#include "game/frontend/selection/selection_cursors.h"
+#include "game/frontend/selection/selection_grid.h"
+#include "game/frontend/selection/selection_items.h"
+#include "game/frontend/selection/selection_labels.h"
+#include "game/frontend/selection/selection_lists.h"
+#include "game/frontend/selection/selection_prompts.h"
 #include "game/frontend/selection/selection_screen.h"
+#include "game/frontend/selection/selection_setup.h"
+#include "game/frontend/selection/selection_sides.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

@@ -1,5 +1,7 @@
 // The start routines of the selection screen's small sprite objects: the
 // count and level panels and the member slots' children.
+#include "game/frontend/selection/selection_sprites.h"
+
 #include "game/render/draw/sprite_entries.h"
 #include "game/framework/task.h"
 #include "game/frontend/selection/selection_screen.h"

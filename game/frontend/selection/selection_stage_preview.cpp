@@ -1,7 +1,10 @@
 // The stage preview frame of the chooser side, the arrows that drift out of
 // it, and the stage items' new-stage mark and captions.
+#include "game/frontend/selection/selection_stage_preview.h"
+
 #include <cmath>
 
+#include "game/frontend/selection/selection_labels.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"

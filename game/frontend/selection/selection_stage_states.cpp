@@ -1,8 +1,16 @@
 // States 3 to 6 of the selection screen: the confirmation that picks the way
 // on by game mode, the stage list's entry, the stage carousel, and the way
 // back from the stage list to the side selection.
+#include "game/frontend/selection/selection_stage_states.h"
+
 #include <cmath>
 
+#include "game/frontend/selection/selection_cells.h"
+#include "game/frontend/selection/selection_items.h"
+#include "game/frontend/selection/selection_labels.h"
+#include "game/frontend/selection/selection_lists.h"
+#include "game/frontend/selection/selection_setup.h"
+#include "game/frontend/selection/selection_sides.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/skeleton/drift_element.h"
 #include "game/fight/tasks/fighter_readiness.h"

@@ -1,5 +1,7 @@
 // The twin sprite task's frame: two looping flip-books, a drifting colour
 // pulse and a light band through each sprite that lives two frames.
+#include "game/frontend/selection/selection_twin_sprites.h"
+
 #include "game/fight/skeleton/drift_element.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"

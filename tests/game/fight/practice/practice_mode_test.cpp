@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/fight/tasks/match_support.h"
+#include "game/frontend/in_match/mode_choice_notices.h"
 #include "game/progress/presence.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/framework/accessors.h"

@@ -21,6 +21,7 @@
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/frontend/hud/fight_hud.h"
+#include "game/frontend/hud/hud_rows.h"
 #include "game/frontend/hud/hud_sprites.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/screens.h"

@@ -14,6 +14,7 @@
 #include "game/flow/match/next_match.h"
 #include "game/framework/accessors.h"
 #include "game/frontend/hud/fight_hud.h"
+#include "game/frontend/hud/hud_rows.h"
 #include "game/frontend/hud/hud_sprites.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/pages/layout_files.h"

@@ -4,8 +4,10 @@
 
 #include <set>
 
+#include "game/frontend/grid/character_grid_page.h"
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/menus/menu_sprites.h"
+#include "game/frontend/selection/selection_lists.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/progress/unlock_table.h"
 

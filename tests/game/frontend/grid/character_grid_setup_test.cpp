@@ -2,10 +2,12 @@
 // variant bytes and the cursor picture by language.
 #include "../menu_flow/menu_world.h"
 
+#include "game/frontend/grid/character_grid_setup.h"
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/menu_flow/frontend_banks.h"
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/frontend/selection/selection_lists.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/progress/unlock_table.h"
 #include "game/records/game_state.h"

@@ -3,6 +3,7 @@
 #include "../menu_flow/menu_world.h"
 
 #include "game/fight/tasks/team_rules.h"
+#include "game/frontend/grid/grid_marks.h"
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/pages/character_picks.h"
 #include "game/frontend/grid/grid_pages.h"

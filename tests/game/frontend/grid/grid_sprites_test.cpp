@@ -5,6 +5,7 @@
 #include "game/flow/match_records.h"
 #include "game/framework/offset_table.h"
 #include "game/frontend/grid/grid_pages.h"
+#include "game/frontend/grid/grid_sprites.h"
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/grid/purchase_list.h"
 

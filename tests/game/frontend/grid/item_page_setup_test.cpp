@@ -5,6 +5,7 @@
 #include "game/fight/records/buffer_slot.h"
 #include "game/flow/match_records.h"
 #include "game/frontend/grid/grid_pages.h"
+#include "game/frontend/grid/item_page_setup.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/menu_sprites.h"
 

@@ -18,6 +18,7 @@
 #include "game/frontend/menu_flow/entry_descriptions.h"
 #include "game/frontend/menu_flow/frontend_banks.h"
 #include "game/frontend/menu_flow/page_texts.h"
+#include "game/frontend/grid/map_steps.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/menu_drawing.h"
 #include "game/frontend/menus/menu_layout.h"

@@ -1,6 +1,7 @@
 // The category map's links: the pad move along a link and the arrows of an
 // entry's open links.
 #include "game/framework/task.h"
+#include "game/frontend/grid/map_links.h"
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"

@@ -1,5 +1,7 @@
 // The category map's steps: the scroll, the notice step and the purchase
 // page's set-up.
+#include "game/frontend/grid/grid_sprites.h"
+#include "game/frontend/grid/map_steps.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/fade.h"
 #include "game/framework/task.h"

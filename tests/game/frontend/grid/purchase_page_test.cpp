@@ -4,6 +4,7 @@
 
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/grid/purchase_list.h"
+#include "game/frontend/grid/purchase_page.h"
 #include "game/progress/unlock_notice.h"
 #include "game/progress/unlock_table.h"
 

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "game/frontend/hud/hud_rows.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "hud_fixture.h"

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "game/frontend/hud/hud_rows.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/flow/match_records.h"
 #include "game/framework/debugtext/debug_text.h"

@@ -4,6 +4,7 @@
 #include <tuple>
 #include <vector>
 
+#include "game/frontend/hud/hud_test_screen.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/flow/match/character_tables.h"

@@ -8,6 +8,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/in_match/mode_choice.h"
+#include "game/frontend/in_match/mode_choice_notices.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"
 #include "game/text/text_tables.h"

@@ -11,6 +11,7 @@
 #include "game/frontend/menu_flow/frontend_banks.h"
 #include "game/frontend/menu_flow/menu_dialogs.h"
 #include "game/frontend/menus/menu_screen_task.h"
+#include "game/frontend/grid/map_steps.h"
 #include "game/frontend/pages/character_picks.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/records/game_state.h"

@@ -7,6 +7,7 @@
 #include "game/frontend/grid/map_page.h"
 #include "game/frontend/menu_flow/book_view.h"
 #include "game/frontend/menu_flow/frontend_banks.h"
+#include "game/frontend/grid/map_steps.h"
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/pages/page_layer.h"
 

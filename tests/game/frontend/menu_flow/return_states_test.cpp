@@ -2,6 +2,7 @@
 // test), the category switch and the closing sequence, frame by frame.
 #include "menu_world.h"
 
+#include "game/frontend/grid/grid_marks.h"
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/frontend_tasks.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/frontend/selection/selection_lists.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/play_record.h"

@@ -5,8 +5,10 @@
 #include <array>
 #include <string>
 
+#include "game/frontend/grid/grid_marks.h"
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/grid/match_items.h"
+#include "game/frontend/grid/unlock_rules.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menus/screens.h"
 #include "game/frontend/results/grid_result.h"

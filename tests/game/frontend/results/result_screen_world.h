@@ -18,6 +18,7 @@
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/pages/variant_table.h"
 #include "game/frontend/results/result_screens.h"
+#include "game/frontend/selection/selection_lists.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/platform/empty_routines.h"
 #include "game/progress/achievements.h"

@@ -4,6 +4,7 @@
 #include "../menu_flow/menu_world.h"
 
 #include "game/frontend/grid/grid_pages.h"
+#include "game/frontend/selection/selection_lists.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/frontend/menus/task_spawning.h"
 #include "game/frontend/scenes/character_grid_scene.h"

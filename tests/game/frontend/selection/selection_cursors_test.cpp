@@ -1,5 +1,6 @@
 // The grid cursors' sprites and their labels.
 #include "game/fight/skeleton/drift_element.h"
+#include "game/frontend/selection/selection_cursors.h"
 #include "selection_fixture.h"
 #include "support/fake_routine.h"
 

@@ -1,6 +1,7 @@
 // The grid cursor, the cursor mark and the variant steps.
 #include <set>
 
+#include "game/frontend/selection/selection_grid.h"
 #include "game/input/pad_state.h"
 #include "selection_fixture.h"
 #include "support/fake_routine.h"

@@ -1,6 +1,7 @@
 // The side items, the member slots and the texture range of the selection screen.
 #include <cstring>
 
+#include "game/frontend/selection/selection_items.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/skeleton/drift_element.h"

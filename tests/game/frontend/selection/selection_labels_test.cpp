@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "game/framework/debugtext/debug_text.h"
+#include "game/frontend/selection/selection_labels.h"
 #include "game/input/pad_state.h"
 #include "game/render/draw/immediate_draw.h"
 #include "selection_fixture.h"

@@ -2,6 +2,7 @@
 #include <climits>
 #include <cstring>
 
+#include "game/frontend/selection/selection_lists.h"
 #include "selection_fixture.h"
 
 using namespace guest;

@@ -8,6 +8,7 @@
 
 #include "game/frontend/lobby/notices.h"
 #include "game/frontend/lobby/player_cards.h"
+#include "game/frontend/selection/selection_online.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/player_services.h"
 #include "game/progress/stage_load.h"

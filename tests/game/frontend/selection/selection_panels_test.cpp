@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "game/framework/debugtext/debug_text.h"
+#include "game/frontend/selection/selection_panels.h"
 #include "game/input/pad_state.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/text_tables.h"

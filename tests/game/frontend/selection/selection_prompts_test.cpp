@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "game/frontend/selection/selection_cells.h"
+#include "game/frontend/selection/selection_prompts.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"

@@ -3,6 +3,7 @@
 
 #include "game/flow/modes/memory_modes.h"
 #include "game/framework/file_load_task.h"
+#include "game/frontend/selection/selection_resident.h"
 #include "game/online/session/online_manager.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"

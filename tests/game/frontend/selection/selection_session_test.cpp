@@ -5,6 +5,8 @@
 #include "game/camera/blend_set.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_node.h"
+#include "game/frontend/selection/selection_resident.h"
+#include "game/frontend/selection/selection_session.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/practice/practice_mode.h"
 #include "game/fight/tasks/fight_tasks.h"

@@ -2,6 +2,11 @@
 #include <cstring>
 #include <deque>
 
+#include "game/frontend/selection/selection_cursors.h"
+#include "game/frontend/selection/selection_items.h"
+#include "game/frontend/selection/selection_labels.h"
+#include "game/frontend/selection/selection_setup.h"
+#include "game/frontend/selection/selection_sides.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"

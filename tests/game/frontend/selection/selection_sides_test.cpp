@@ -6,6 +6,8 @@
 #include "game/camera/camera_controller.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/framework/task.h"
+#include "game/frontend/selection/selection_presentation.h"
+#include "game/frontend/selection/selection_sides.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"
 #include "game/sound/sound_requests.h"

@@ -1,4 +1,6 @@
 // The start routines of the count and level panels and the member slots' children.
+#include "game/frontend/selection/selection_items.h"
+#include "game/frontend/selection/selection_sprites.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/framework/task.h"
 #include "game/records/game_state.h"

@@ -1,6 +1,8 @@
 // The stage preview, its arrows and the stage items' drawing.
 #include <cstring>
 
+#include "game/frontend/selection/selection_labels.h"
+#include "game/frontend/selection/selection_stage_preview.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"

@@ -3,6 +3,12 @@
 // class table.
 #include <cstring>
 
+#include "game/frontend/selection/selection_grid.h"
+#include "game/frontend/selection/selection_items.h"
+#include "game/frontend/selection/selection_labels.h"
+#include "game/frontend/selection/selection_lists.h"
+#include "game/frontend/selection/selection_sides.h"
+#include "game/frontend/selection/selection_stage_states.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/skeleton/drift_element.h"
 #include "game/fight/skeleton/picker_objects.h"

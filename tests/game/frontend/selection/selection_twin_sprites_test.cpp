@@ -2,6 +2,7 @@
 #include "game/fight/skeleton/drift_element.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
+#include "game/frontend/selection/selection_twin_sprites.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 #include "selection_fixture.h"

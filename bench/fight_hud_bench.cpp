@@ -121,7 +121,7 @@ struct World {
         for (uint32_t i = 0; i < kNodes; ++i) {
             GuestPtr<SpriteTask> node(manager->nodes.Address() + i * sizeof(TaskNode));
             if (game::framework::IsFreeTask(GuestPtr<TaskNode>(node.Address()))) continue;
-            if (node->routine != GUEST_ADDRESS_OF(UpdateHealthBar)) continue;
+            if (node->header.wordB != GUEST_ADDRESS_OF(UpdateHealthBar)) continue;
             if (node->bar.pieceState == 2) pieces[0] = node;
             if (node->bar.pieceState == 4) pieces[1] = node;
         }

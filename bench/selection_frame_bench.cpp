@@ -360,7 +360,8 @@ void BM_NativeSelectionFrame(benchmark::State& state) {
     NativeCell cells[kGridCells];
     for (int32_t i = 0; i < kGridCells; ++i) {
         GuestPtr<GridCell> c = w.cells[i];
-        cells[i] = {c->state, c->markBits, c->timer, 0.0f, {c->portrait, c->innerRing, c->frame, c->outerRing}};
+        cells[i] = {
+            c->state, c->markBits, c->header.float48, 0.0f, {c->portrait, c->innerRing, c->frame, c->outerRing}};
     }
     float fades[2] = {0.0f, 0.0f}, pulses[2] = {1.0f, 1.0f};
     float phases[3] = {0.0f, 0.0f, 0.0f};

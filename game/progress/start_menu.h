@@ -9,6 +9,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/math_routines.h"
 #include "game/platform/image_constants.h"
+#include "game/records/task_header.h"
 #include "guest/kit.h"
 
 namespace game::framework {
@@ -69,12 +70,7 @@ static_assert(offsetof(StartMenuTask, stateRoutines) == 224 && sizeof(StartMenuT
 
 // The start menu's background task node (its decoration sprites).
 struct StartMenuBackground {
-    be<uint32_t> descriptor;        // +0x000
-    uint8_t pad_004[8];             // +0x004
-    be<uint32_t> parent;            // +0x00C
-    uint8_t pad_010[0x0C];          // +0x010
-    be<uint32_t> routineWord;       // +0x01C
-    uint8_t pad_020[0x30];          // +0x020
+    framework::TaskHeader header;   // +0x000  the task node's own words
     framework::Float4 swayA;        // +0x050  x: sway offset 1
     framework::Float4 swayW;        // +0x060  x: sway offset 2
     be<uint32_t> spritesA[2];       // +0x070
@@ -85,7 +81,7 @@ struct StartMenuBackground {
     be<uint32_t> residentData;      // +0x0B8
     be<uint32_t> textureSet;        // +0x0BC
 };
-static_assert(offsetof(StartMenuBackground, parent) == 12 && offsetof(StartMenuBackground, routineWord) == 28);
+static_assert(offsetof(StartMenuBackground, header) == 0);
 static_assert(offsetof(StartMenuBackground, swayA) == 80 && offsetof(StartMenuBackground, swayW) == 96);
 static_assert(offsetof(StartMenuBackground, spritesA) == 112 && offsetof(StartMenuBackground, entrySprites) == 124);
 static_assert(offsetof(StartMenuBackground, onlineSprites) == 164 && offsetof(StartMenuBackground, waveSprites) == 172);

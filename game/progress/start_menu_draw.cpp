@@ -135,7 +135,7 @@ struct SpriteSpec {
 void StartMenuBackgroundStart(GuestPtr<StartMenuBackground> node) {
     // The holder is built from the resident file loaded by the menu; its size is
     // the file's loaded size in the resident block.
-    GuestPtr<framework::TaskNode> parentTask(node->parent);
+    GuestPtr<framework::TaskNode> parentTask(node->header.parent);
     GuestPtr<StartMenuTask> menu(parentTask.Address());
     GuestPtr<frontend::SelectResidentBlock> block(parentTask ? uint32_t(menu->block) : 0u);
     uint32_t size = block ? uint32_t(block->menuLoad[3]) : 0u;
@@ -219,7 +219,7 @@ void StartMenuBackgroundStart(GuestPtr<StartMenuBackground> node) {
         for (uint32_t o = 104; o <= 107; ++o) Store8(b.Address() + o, 1);
         Store8(b.Address() + 109, 1);
     }
-    node->routineWord = 1;
+    node->header.wordC = 1;
 }
 GUEST_ROUTINE_AT(0x8216D068, StartMenuBackgroundStart);
 

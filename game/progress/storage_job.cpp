@@ -431,7 +431,7 @@ void StorageJobBegin(GuestPtr<StorageJob> job) {
     }
     BindSaveContentData(content, kActiveUserIndexAddress, kSaveContentDataAddress);
     job->imageSize = SaveImageSize();
-    job->endAtRelease = 1;
+    job->header.wordC = 1;
     switch (job->kind) {
         case kStorageJobSave:
             SetState(job, Load8(kSavingDisabledAddress) ? 20 : 1);
@@ -759,7 +759,7 @@ void InitStorageJob(GuestPtr<framework::TaskNode> node, uint32_t kind, GuestAddr
     GuestPtr<StorageJob> job(node.Address());
     std::memset(HostPtr(node.Address() + offsetof(StorageJob, kind)), 0,
                 offsetof(StorageJob, stateRoutines) - offsetof(StorageJob, kind));
-    job->descriptor = image::kStorageJobDescriptor;
+    job->header.descriptor = GuestPtr<framework::TaskDescriptor>(image::kStorageJobDescriptor);
     job->kind = kind;
     job->doneByte = doneByte;
     job->entered = 1;

@@ -9,6 +9,7 @@
 #include "game/flow/scene_records.h"
 #include "game/platform/image_constants.h"
 #include "game/records/game_state.h"
+#include "game/records/task_header.h"
 
 namespace game::framework {
 struct TaskNode;
@@ -64,12 +65,7 @@ static_assert(offsetof(SaveContent, selectorPending) == 324 && sizeof(SaveConten
 
 // The job's fields in its task node (from the node's start).
 struct StorageJob {
-    be<uint32_t> descriptor;         // +0x000
-    uint8_t pad_004[0x18];           // +0x004
-    be<uint32_t> endAtRelease;       // +0x01C  1 from state 0
-    uint8_t pad_020[8];              // +0x020
-    be<uint16_t> command;            // +0x028
-    uint8_t pad_02A[0x26];           // +0x02A
+    framework::TaskHeader header;    // +0x000  the task node's own words: wordC 1 (end at release) from state 0
     be<uint32_t> kind;               // +0x050
     be<int32_t> state;               // +0x054
     uint8_t entered;                 // +0x058
@@ -91,6 +87,7 @@ struct StorageJob {
     uint8_t pad_0A9[3];              // +0x0A9
     be<uint32_t> stateRoutines[22];  // +0x0AC
 };
+static_assert(offsetof(StorageJob, header) == 0);
 static_assert(offsetof(StorageJob, kind) == 80 && offsetof(StorageJob, entered) == 88);
 static_assert(offsetof(StorageJob, noticeFrames) == 92 && offsetof(StorageJob, content) == 100);
 static_assert(offsetof(StorageJob, overlapped) == 104 && offsetof(StorageJob, button) == 132);

@@ -152,7 +152,7 @@ GUEST_ROUTINE_AT(0x821AAA28, SigninJobStart);
 
 void InitSigninJob(GuestPtr<framework::TaskNode> node, GuestAddress resultByte, uint32_t user) {
     GuestPtr<SigninJob> job(node.Address());
-    job->descriptor = image::kSigninJobDescriptor;
+    job->header.descriptor = GuestPtr<framework::TaskDescriptor>(image::kSigninJobDescriptor);
     job->resultByte = resultByte;
     job->user = user;
     job->state = 0;
@@ -165,7 +165,7 @@ void InitSigninJob(GuestPtr<framework::TaskNode> node, GuestAddress resultByte, 
     job->stateRoutines[0] = GUEST_ADDRESS_OF(SigninJobStart);
     job->stateRoutines[1] = GUEST_ADDRESS_OF(SigninJobWatch);
     job->stateRoutines[2] = GUEST_ADDRESS_OF(EndCurrentTaskState);
-    job->endAtRelease = 1;
+    job->header.wordC = 1;
 }
 GUEST_ROUTINE_AT(0x821AAAB8, InitSigninJob);
 
@@ -173,17 +173,17 @@ GUEST_ROUTINE_AT(0x821AAAB8, InitSigninJob);
 
 void MakeSystemJobC(GuestPtr<framework::TaskNode> node, GuestAddress doneByte) {
     GuestPtr<SystemJobC> job(node.Address());
-    job->descriptor = framework::kGenericTaskDescriptorAddress;
-    job->wordA = 0;
-    job->wordB = GUEST_ADDRESS_OF(UpdateSystemJobC);
-    job->wordC = 0;
+    job->header.descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
+    job->header.wordA = 0;
+    job->header.wordB = GUEST_ADDRESS_OF(UpdateSystemJobC);
+    job->header.wordC = 0;
     job->doneByte = doneByte;
 }
 GUEST_ROUTINE_AT(0x821A85E0, MakeSystemJobC);
 
 void UpdateSystemJobC(GuestPtr<SystemJobC> job) {
     if (job->doneByte != 0u) Store8(job->doneByte, 1);
-    job->command = framework::kTaskCommandEnd;
+    job->header.command = framework::kTaskCommandEnd;
 }
 GUEST_ROUTINE(UpdateSystemJobC);
 
@@ -236,7 +236,7 @@ GUEST_ROUTINE_AT(0x821AAA70, RatingCheckStart);
 
 void InitRatingCheckJob(GuestPtr<framework::TaskNode> node, GuestAddress resultByte) {
     GuestPtr<RatingCheckJob> job(node.Address());
-    job->descriptor = image::kRatingCheckDescriptor;
+    job->header.descriptor = GuestPtr<framework::TaskDescriptor>(image::kRatingCheckDescriptor);
     job->resultByte = resultByte;
     job->state = 0;
     job->userSystem = 0;
@@ -266,7 +266,7 @@ void InitRatingCheckJob(GuestPtr<framework::TaskNode> node, GuestAddress resultB
     job->stateRoutines[3] = GUEST_ADDRESS_OF(RatingCheckLeave);
     job->stateRoutines[4] = GUEST_ADDRESS_OF(EndCurrentTaskState);
     std::memset(HostPtr(job.Address() + offsetof(RatingCheckJob, overlapped)), 0, 28);
-    job->endAtRelease = 1;
+    job->header.wordC = 1;
 }
 GUEST_ROUTINE_AT(0x821AAB38, InitRatingCheckJob);
 

@@ -7,6 +7,7 @@
 #include "guest/kit.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
+#include "game/records/task_header.h"
 
 namespace game::framework {
 struct TaskNode;
@@ -28,12 +29,7 @@ inline constexpr uint32_t kInvitationAccepted = 0x02000002;
 
 // The sign-in job's fields in its task node.
 struct SigninJob {
-    be<uint32_t> descriptor;        // +0x000
-    uint8_t pad_004[0x18];          // +0x004
-    be<uint32_t> endAtRelease;      // +0x01C
-    uint8_t pad_020[8];             // +0x020
-    be<uint16_t> command;           // +0x028
-    uint8_t pad_02A[0x26];          // +0x02A
+    framework::TaskHeader header;   // +0x000  the task node's own words: wordC 1 ends at release
     be<int32_t> state;              // +0x050
     be<uint32_t> resultByte;        // +0x054
     uint8_t failed;                 // +0x058
@@ -51,16 +47,14 @@ struct SigninJob {
     uint8_t pad_09F;                // +0x09F
     be<uint32_t> stateRoutines[3];  // +0x0A0
 };
+static_assert(offsetof(SigninJob, header) == 0);
 static_assert(offsetof(SigninJob, state) == 80 && offsetof(SigninJob, user) == 92);
 static_assert(offsetof(SigninJob, onlineMask) == 104 && offsetof(SigninJob, listener) == 116);
 static_assert(offsetof(SigninJob, needsSignin) == 156 && offsetof(SigninJob, stateRoutines) == 160);
 
 // The rating check job's fields in its task node.
 struct RatingCheckJob {
-    be<uint32_t> descriptor;        // +0x000
-    uint8_t pad_004[0x18];          // +0x004
-    be<uint32_t> endAtRelease;      // +0x01C
-    uint8_t pad_020[0x30];          // +0x020
+    framework::TaskHeader header;   // +0x000  the task node's own words: wordC 1 ends at release
     be<int32_t> state;              // +0x050
     be<uint32_t> resultByte;        // +0x054
     be<uint32_t> userSystem;        // +0x058
@@ -71,6 +65,7 @@ struct RatingCheckJob {
     be<uint32_t> access;            // +0x084
     be<uint32_t> stateRoutines[5];  // +0x088
 };
+static_assert(offsetof(RatingCheckJob, header) == 0);
 static_assert(offsetof(RatingCheckJob, userSystem) == 88 && offsetof(RatingCheckJob, gameRating) == 100);
 static_assert(offsetof(RatingCheckJob, overlapped) == 104 && offsetof(RatingCheckJob, access) == 132);
 static_assert(offsetof(RatingCheckJob, stateRoutines) == 136);
@@ -98,17 +93,12 @@ void TakeInvitation(uint32_t parameter);
 // System job C's fields in its task node: a generic task whose update
 // routine finishes the job.
 struct SystemJobC {
-    be<uint32_t> descriptor;  // +0x000  the generic descriptor
-    uint8_t pad_004[0x10];    // +0x004
-    be<uint32_t> wordA;       // +0x014  start routine: none
-    be<uint32_t> wordB;       // +0x018  update routine: UpdateSystemJobC
-    be<uint32_t> wordC;       // +0x01C  end routine: none
-    uint8_t pad_020[8];       // +0x020
-    be<uint16_t> command;     // +0x028
-    uint8_t pad_02A[0x26];    // +0x02A
-    be<uint32_t> doneByte;    // +0x050  0 for none
+    // The task node's own words: the generic descriptor; wordA, the start routine: none; wordB, the update routine:
+    // UpdateSystemJobC; wordC, the end routine: none.
+    framework::TaskHeader header;  // +0x000  the task node's own words
+    be<uint32_t> doneByte;         // +0x050  0 for none
 };
-static_assert(offsetof(SystemJobC, wordA) == 0x14 && offsetof(SystemJobC, command) == 0x28);
+static_assert(offsetof(SystemJobC, header) == 0);
 static_assert(offsetof(SystemJobC, doneByte) == 0x50);
 
 // Makes `node` the job of system job mode E: the job has no work of its own

@@ -74,7 +74,7 @@ bool StartKindTask(GuestPtr<EffectKindTask> node, uint32_t kind, int16_t count) 
     fight::PoolAlloc(pool, n * sizeof(ParticleVelocity), GuestPtr<be<uint32_t>>(node.Address() + 240));
     if (node->particles == 0 || node->velocities == 0) {
         node->ready = 0;
-        node->command = framework::kTaskCommandEnd;
+        node->header.command = framework::kTaskCommandEnd;
         return false;
     }
     return true;
@@ -113,7 +113,7 @@ float Length3(const Vec4& v) { return std::sqrt(native::LengthSq3(v)); }
 // The common update of kinds 0 and 4.
 void UpdateKindTask(GuestPtr<EffectKindTask> node, bool flutter) {
     if (node->ready == 0) {
-        node->command = framework::kTaskCommandEnd;
+        node->header.command = framework::kTaskCommandEnd;
         return;
     }
     const int32_t count = node->count;
@@ -404,7 +404,7 @@ GUEST_ROUTINE_AT(0x821204E0, StartGroundBurst);
 
 void UpdateParticleBurst(GuestPtr<EffectKindTask> node) {
     if (node->ready == 0) {
-        node->command = framework::kTaskCommandEnd;
+        node->header.command = framework::kTaskCommandEnd;
         return;
     }
     if (Frozen()) return;
@@ -476,7 +476,7 @@ void UpdateParticleBurst(GuestPtr<EffectKindTask> node) {
             p->frame = static_cast<int16_t>(f <= lastFrame ? f : lastFrame);
         }
     }
-    if (allExpired) node->command = framework::kTaskCommandEnd;
+    if (allExpired) node->header.command = framework::kTaskCommandEnd;
     // The kind's draw stamp: the first burst of a kind in a frame raises the
     // slot.
     // Departure: a stamp index outside the thirteen kinds' stamps raises

@@ -9,6 +9,7 @@
 
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
+#include "game/records/task_header.h"
 #include "game/records/vectors.h"
 #include "guest/kit.h"
 
@@ -50,9 +51,7 @@ static_assert(sizeof(ParticleVelocity) == 16);
 // A task node whose work area holds a copy of an EffectKindTemplate (node
 // +80..+271): the effect-kind tasks and the particle bursts.
 struct EffectKindTask {
-    uint8_t task_000[0x28];          // +0x000  the task node's header
-    be<uint16_t> command;            // +0x028
-    uint8_t task_02A[0x26];          // +0x02A
+    framework::TaskHeader header;    // +0x000  the task node's own words
     uint8_t template_000[8];         // +0x050  T+0
     be<int16_t> count;               // +0x058  T+8   particles
     uint8_t pad_05A[2];              // +0x05A
@@ -98,7 +97,7 @@ struct EffectKindTask {
     be<float> flutterPhase;          // +0x100  T+176
     uint8_t template_0B4[12];        // +0x104  T+180
 };
-static_assert(offsetof(EffectKindTask, command) == 40 && offsetof(EffectKindTask, count) == 88);
+static_assert(offsetof(EffectKindTask, header) == 0 && offsetof(EffectKindTask, count) == 88);
 static_assert(offsetof(EffectKindTask, particles) == 92 && offsetof(EffectKindTask, textureSet) == 100);
 static_assert(offsetof(EffectKindTask, drawSlot) == 104 && offsetof(EffectKindTask, point) == 112);
 static_assert(offsetof(EffectKindTask, direction) == 128 && offsetof(EffectKindTask, acceleration) == 144);

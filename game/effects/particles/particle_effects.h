@@ -82,13 +82,14 @@ static_assert(sizeof(SingleSpriteNode) == 416);
 
 // The pulse timer at the start of a work area (the strip host's).
 struct PulseTimerNode {
-    uint8_t node[80];           // +0x000
-    be<int32_t> pulseState;     // +0x050  0 idle, 1..5
-    be<uint32_t> pulseRequest;  // +0x054  bits 0, 1, 2
-    be<uint32_t> pulseCounter;  // +0x058
-    be<int32_t> pulseDuration;  // +0x05C
-    uint8_t pad_60[320];        // +0x060
+    framework::TaskHeader header;  // +0x000  the task node's own words
+    be<int32_t> pulseState;        // +0x050  0 idle, 1..5
+    be<uint32_t> pulseRequest;     // +0x054  bits 0, 1, 2
+    be<uint32_t> pulseCounter;     // +0x058
+    be<int32_t> pulseDuration;     // +0x05C
+    uint8_t pad_60[320];           // +0x060
 };
+static_assert(offsetof(PulseTimerNode, header) == 0);
 static_assert(offsetof(PulseTimerNode, pulseState) == 80 && offsetof(PulseTimerNode, pulseRequest) == 84);
 static_assert(offsetof(PulseTimerNode, pulseCounter) == 88 && offsetof(PulseTimerNode, pulseDuration) == 92);
 static_assert(sizeof(PulseTimerNode) == 416);
@@ -141,10 +142,11 @@ static_assert(sizeof(DripEmitterNode) == 416);
 
 // The point-pair emitter: the set it walks.
 struct PointPairEmitterNode {
-    uint8_t node[80];         // +0x000
-    GuestPtr<RenderSet> set;  // +0x050
-    uint8_t pad_54[332];      // +0x054
+    framework::TaskHeader header;  // +0x000  the task node's own words
+    GuestPtr<RenderSet> set;       // +0x050
+    uint8_t pad_54[332];           // +0x054
 };
+static_assert(offsetof(PointPairEmitterNode, header) == 0);
 static_assert(offsetof(PointPairEmitterNode, set) == 80 && sizeof(PointPairEmitterNode) == 416);
 
 // A falling drop with its streak.
@@ -201,7 +203,7 @@ static_assert(offsetof(SplashNode, dataSet) == 236 && sizeof(SplashNode) == 416)
 // A quad strip (its update stages the flashes; also the billboard burst's
 // emitter).
 struct QuadStripNode {
-    uint8_t node[80];               // +0x000
+    framework::TaskHeader header;   // +0x000  the task node's own words
     be<float> boltSpacing;          // +0x050  header word +4
     be<float> boltWidth;            // +0x054  row-0 axis scale
     be<float> boltBudget;           // +0x058  header word +8; the burst's density value
@@ -223,6 +225,7 @@ struct QuadStripNode {
     framework::Float4 chosenPoint;  // +0x0A4
     uint8_t pad_B4[236];            // +0x0B4
 };
+static_assert(offsetof(QuadStripNode, header) == 0);
 static_assert(offsetof(QuadStripNode, boltSpacing) == 80 && offsetof(QuadStripNode, boltBudget) == 88);
 static_assert(offsetof(QuadStripNode, phase) == 96 && offsetof(QuadStripNode, mode) == 100);
 static_assert(offsetof(QuadStripNode, previousPoint) == 104 && offsetof(QuadStripNode, childrenStarted) == 108);
@@ -236,22 +239,23 @@ inline constexpr uint32_t kStripBufferBytes = 1280, kStripQuadBytes = 256, kStri
 
 // The strip manager with its registry of strips.
 struct StripManagerTaskNode {
-    uint8_t node[80];          // +0x000
-    be<int32_t> delays[8];     // +0x050  65535: not chosen
-    be<int32_t> state;         // +0x070  0..10
-    be<int32_t> boltBudget;    // +0x074  bolt steps left this frame
-    be<int32_t> running;       // +0x078  strips running a flash
-    be<int32_t> firedCount;    // +0x07C
-    uint8_t pad_80[4];         // +0x080
-    be<int32_t> count;         // +0x084  registered strips, at most 8
-    be<int32_t> frameCounter;  // +0x088
-    be<int32_t> target;        // +0x08C
-    uint8_t generation;        // +0x090  also the manager flag
-    uint8_t marks[8];          // +0x091
-    uint8_t pad_99[3];         // +0x099
-    be<uint32_t> registry[8];  // +0x09C  quad strip nodes
-    uint8_t pad_BC[228];       // +0x0BC
+    framework::TaskHeader header;  // +0x000  the task node's own words
+    be<int32_t> delays[8];         // +0x050  65535: not chosen
+    be<int32_t> state;             // +0x070  0..10
+    be<int32_t> boltBudget;        // +0x074  bolt steps left this frame
+    be<int32_t> running;           // +0x078  strips running a flash
+    be<int32_t> firedCount;        // +0x07C
+    uint8_t pad_80[4];             // +0x080
+    be<int32_t> count;             // +0x084  registered strips, at most 8
+    be<int32_t> frameCounter;      // +0x088
+    be<int32_t> target;            // +0x08C
+    uint8_t generation;            // +0x090  also the manager flag
+    uint8_t marks[8];              // +0x091
+    uint8_t pad_99[3];             // +0x099
+    be<uint32_t> registry[8];      // +0x09C  quad strip nodes
+    uint8_t pad_BC[228];           // +0x0BC
 };
+static_assert(offsetof(StripManagerTaskNode, header) == 0);
 static_assert(offsetof(StripManagerTaskNode, delays) == 80 && offsetof(StripManagerTaskNode, state) == 112);
 static_assert(offsetof(StripManagerTaskNode, boltBudget) == 116 && offsetof(StripManagerTaskNode, running) == 120);
 static_assert(offsetof(StripManagerTaskNode, firedCount) == 124 && offsetof(StripManagerTaskNode, count) == 132);
@@ -408,25 +412,27 @@ static_assert(offsetof(ParticleArrayNode, count) == 252 && sizeof(ParticleArrayN
 // The set effect pair (the particle master): its set and the attractor
 // zone's matrix between the fighters.
 struct ParticleMasterNode {
-    uint8_t node[80];          // +0x000
-    GuestPtr<RenderSet> set;   // +0x050
-    framework::Matrix44 zone;  // +0x054
-    uint8_t pad_94[268];       // +0x094
+    framework::TaskHeader header;  // +0x000  the task node's own words
+    GuestPtr<RenderSet> set;       // +0x050
+    framework::Matrix44 zone;      // +0x054
+    uint8_t pad_94[268];           // +0x094
 };
+static_assert(offsetof(ParticleMasterNode, header) == 0);
 static_assert(offsetof(ParticleMasterNode, set) == 80 && offsetof(ParticleMasterNode, zone) == 84);
 static_assert(sizeof(ParticleMasterNode) == 416);
 
 // The fight frame (also called the swarm host): the frame of reference
 // between the two fighters and the camera that its cloud reads.
 struct FightFrameTask {
-    uint8_t node[80];            // +0x000
-    be<uint32_t> owner;          // +0x050  the cloud's sprite set
-    framework::Float4 midpoint;  // +0x054  the fighters' midpoint (the swarm's flee centre)
-    framework::Float4 camera;    // +0x064  the current view's camera position
-    framework::Float4 viewAxis;  // +0x074  its viewing axis (the swarm's facing), w = 1
-    framework::Matrix44 box;     // +0x084  world point x box = the point in the unit box between the fighters
-    uint8_t pad_C4[220];         // +0x0C4
+    framework::TaskHeader header;  // +0x000  the task node's own words
+    be<uint32_t> owner;            // +0x050  the cloud's sprite set
+    framework::Float4 midpoint;    // +0x054  the fighters' midpoint (the swarm's flee centre)
+    framework::Float4 camera;      // +0x064  the current view's camera position
+    framework::Float4 viewAxis;    // +0x074  its viewing axis (the swarm's facing), w = 1
+    framework::Matrix44 box;       // +0x084  world point x box = the point in the unit box between the fighters
+    uint8_t pad_C4[220];           // +0x0C4
 };
+static_assert(offsetof(FightFrameTask, header) == 0);
 static_assert(offsetof(FightFrameTask, owner) == 80 && offsetof(FightFrameTask, midpoint) == 84);
 static_assert(offsetof(FightFrameTask, camera) == 100 && offsetof(FightFrameTask, viewAxis) == 116);
 static_assert(offsetof(FightFrameTask, box) == 132 && sizeof(FightFrameTask) == 416);
@@ -496,7 +502,7 @@ inline constexpr GuestAddress kSwarmWallNormals = 0x82576C58;   // 4 Float4
 // showers' RingControl): the camera, its axes, the fighters' low points and
 // the box between the fighters that its showers read.
 struct ShowerHostTask {
-    uint8_t node[80];                // +0x000
+    framework::TaskHeader header;    // +0x000  the task node's own words
     framework::Float4 camera;        // +0x050
     framework::Float4 axisXNegated;  // +0x060  (-m00, -m10, -m20, 1)
     framework::Float4 axisY;         // +0x070
@@ -511,6 +517,7 @@ struct ShowerHostTask {
     GuestPtr<RenderSet> set;         // +0x0F8
     uint8_t pad_FC[164];             // +0x0FC
 };
+static_assert(offsetof(ShowerHostTask, header) == 0);
 static_assert(offsetof(ShowerHostTask, camera) == 80 && offsetof(ShowerHostTask, axisXNegated) == 96);
 static_assert(offsetof(ShowerHostTask, axisY) == 112 && offsetof(ShowerHostTask, viewAxis) == 128);
 static_assert(offsetof(ShowerHostTask, wasLow) == 144 && offsetof(ShowerHostTask, low) == 146);
@@ -631,7 +638,7 @@ static_assert(offsetof(PuffEmitterNode, targetVelocity) == 240 && sizeof(PuffEmi
 
 // The screen probe fader (also called the model-point effect).
 struct ScreenProbeFaderNode {
-    uint8_t node[80];               // +0x000
+    framework::TaskHeader header;   // +0x000  the task node's own words
     be<int32_t> state;              // +0x050  0 first frame, 1 running
     be<float> mpProgress;           // +0x054  the smoothed intensity
     be<float> mpValue;              // +0x058  the probe's intensity this frame
@@ -640,6 +647,7 @@ struct ScreenProbeFaderNode {
     GuestPtr<RenderSet> mpDataSet;  // +0x070
     uint8_t pad_74[300];            // +0x074
 };
+static_assert(offsetof(ScreenProbeFaderNode, header) == 0);
 static_assert(offsetof(ScreenProbeFaderNode, state) == 80 && offsetof(ScreenProbeFaderNode, mpProgress) == 84);
 static_assert(offsetof(ScreenProbeFaderNode, mpValue) == 88 && offsetof(ScreenProbeFaderNode, mpProgressStep) == 92);
 static_assert(offsetof(ScreenProbeFaderNode, mpAnchor) == 96 && offsetof(ScreenProbeFaderNode, mpDataSet) == 112);

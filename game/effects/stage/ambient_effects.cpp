@@ -387,7 +387,7 @@ GUEST_ROUTINE_AT(0x82119F90, StartAmbientFieldTask);
 void UpdateAmbientFieldTask(GuestPtr<AmbientFieldTask> node) {
     render::AppendTimingMarkerNow(Load32(render::kTimingMarkerLogPointerAddress), kMarkerColour, 2);
     if (flow::GetGameState()->sceneHold != 0) {
-        node->spawner.flags = static_cast<uint16_t>((node->spawner.flags & ~0x0C00u) | 0x0400u);
+        node->spawner.header.flags = static_cast<uint16_t>((node->spawner.header.flags & ~0x0C00u) | 0x0400u);
         return;
     }
     // A random gust every fourth frame.
@@ -425,7 +425,7 @@ void UpdateAmbientFieldTask(GuestPtr<AmbientFieldTask> node) {
             InitDriftingSprite(child.Address(), p, node->spawner.set, node->spawner.entryIndex,
                                node->spawner.spawnRequest);
         node->spawner.spawnRequest = 1;
-    } else if (static_cast<uint32_t>(node->spawner.childCount) + (node->spawner.shadowCount >> 1) < 16u &&
+    } else if (static_cast<uint32_t>(node->spawner.header.childCount) + (node->spawner.shadowCount >> 1) < 16u &&
                framework::RandomFloatA() < LoadFloat(0x82004D4C)) {
         node->spawner.spawnRequest = 0;
     }
@@ -438,7 +438,7 @@ GuestPtr<AmbientFieldTask> SpawnAmbientFieldTask(GuestPtr<RenderSet> set, GuestP
     if (!node) return nullptr;
     GuestPtr<AmbientFieldTask> field(node.Address());
     field->spawner.set = set;
-    field->spawner.descriptor = image::kAmbientFieldDescriptor;
+    field->spawner.header.descriptor = GuestPtr<framework::TaskDescriptor>(image::kAmbientFieldDescriptor);
     return field;
 }
 GUEST_ROUTINE_AT(0x8211A588, SpawnAmbientFieldTask);
@@ -504,7 +504,7 @@ void StartParticleShadow(GuestPtr<ParticleShadowTask> node) {
         d.drawSlot = particle->draw.drawSlot;
     }
     framework::Mat44Identity(GuestPtr<framework::Matrix44>(node.Address() + offsetof(ParticleShadowTask, projection)));
-    node->hasDraw = 1;
+    node->header.hookEnabled = 1;
 }
 GUEST_ROUTINE_AT(0x8211AFC8, StartParticleShadow);
 
@@ -518,8 +518,9 @@ void UpdateParticleShadow(GuestPtr<ParticleShadowTask> node) {
         return EndRunningTask();
     }
     const float one = LoadFloat(kOne);
-    if (node->fadeIn < one)
-        node->fadeIn = framework::ClampFloat(node->fadeIn + LoadFloat(0x820079F4), LoadFloat(kZero), one);
+    if (node->header.float48 < one)
+        node->header.float48 =
+            framework::ClampFloat(node->header.float48 + LoadFloat(0x820079F4), LoadFloat(kZero), one);
     GuestPtr<AmbientEmitterTask> emitter(node->emitter);
     const Vec4 l = emitter ? Get(emitter->spawner.layerLight) : Vec4{0.0f, 1.0f, 0.0f, 0.0f};
     // Departure: a light without height casts along nothing: the shadow lies under the
@@ -623,7 +624,7 @@ GUEST_ROUTINE_AT(0x8211B500, StartAmbientEmitter);
 void UpdateAmbientEmitter(GuestPtr<AmbientEmitterTask> node) {
     render::AppendTimingMarkerNow(Load32(render::kTimingMarkerLogPointerAddress), kMarkerColour, 2);
     if (flow::GetGameState()->sceneHold != 0)
-        node->spawner.flags = static_cast<uint16_t>((node->spawner.flags & ~0x0C00u) | 0x0400u);
+        node->spawner.header.flags = static_cast<uint16_t>((node->spawner.header.flags & ~0x0C00u) | 0x0400u);
     SampleLayerLight(node->spawner.layerLight, node->spawner.layerStrength);
     SampleCameraPoint(node.Address() + offsetof(AmbientEmitterTask, spawner.cameraPoint));
     node->spawner.phase = (node->spawner.phase + 1u) & 3u;
@@ -636,7 +637,7 @@ void UpdateAmbientEmitter(GuestPtr<AmbientEmitterTask> node) {
             InitAmbientParticle(child.Address(), p, node->spawner.set, node->spawner.entryIndex,
                                 node->spawner.spawnRequest);
         node->spawner.spawnRequest = 1;
-    } else if (static_cast<uint32_t>(node->spawner.childCount) + (node->spawner.shadowCount >> 1) < 32u &&
+    } else if (static_cast<uint32_t>(node->spawner.header.childCount) + (node->spawner.shadowCount >> 1) < 32u &&
                LoadFloat(0x82004D4C) > framework::RandomFloatA()) {
         node->spawner.spawnRequest = 0;
     }
@@ -649,7 +650,7 @@ GuestPtr<AmbientEmitterTask> SpawnAmbientEmitter(GuestPtr<RenderSet> set, GuestP
     if (!node) return nullptr;
     GuestPtr<AmbientEmitterTask> emitter(node.Address());
     emitter->spawner.set = set;
-    emitter->spawner.descriptor = image::kAmbientEmitterDescriptor;
+    emitter->spawner.header.descriptor = GuestPtr<framework::TaskDescriptor>(image::kAmbientEmitterDescriptor);
     return emitter;
 }
 GUEST_ROUTINE_AT(0x8211B9B0, SpawnAmbientEmitter);
@@ -743,7 +744,7 @@ void UpdateAmbientParticle(GuestPtr<AmbientParticleTask> node) {
             if (shadowTask) {
                 GuestPtr<ParticleShadowTask> shadow(shadowTask.Address());
                 shadow->particle = a;
-                shadow->descriptor = image::kParticleShadowDescriptor;
+                shadow->header.descriptor = GuestPtr<framework::TaskDescriptor>(image::kParticleShadowDescriptor);
                 shadow->particleSerial = node->serial;
                 node->hasShadow = 1;
                 shadow->emitter = node->emitter;

@@ -9,6 +9,7 @@
 #include "game/effects/effect_globals.h"
 #include "game/framework/math_routines.h"
 #include "game/platform/image_constants.h"
+#include "game/records/task_header.h"
 #include "guest/kit.h"
 
 namespace game::framework {
@@ -22,12 +23,8 @@ namespace game::effects {
 // The part the ambient field and the ambient emitter share (offsets from
 // the start of the node).
 struct AmbientSpawnerTask {
-    be<uint32_t> descriptor;        // +0x000
-    uint8_t task_004[0x0C];         // +0x004
-    be<uint16_t> flags;             // +0x010
-    uint8_t task_012[0x2E];         // +0x012
-    be<uint16_t> childCount;        // +0x040  live sprites, particles and shadows
-    uint8_t task_042[0x0E];         // +0x042
+    // The task node's own words: childCount counts the live sprites, particles and shadows.
+    framework::TaskHeader header;   // +0x000  the task node's own words
     framework::Float4 cameraPoint;  // +0x050
     framework::Float4 layerLight;   // +0x060  the field's tint, the emitter's light direction
     be<float> layerStrength;        // +0x070  the tint's strength, the shadows' strength
@@ -39,7 +36,7 @@ struct AmbientSpawnerTask {
     be<uint32_t> phase;             // +0x088  0..3
     be<uint32_t> shadowCount;       // +0x08C  shadows counted in the last frame
 };
-static_assert(offsetof(AmbientSpawnerTask, flags) == 16 && offsetof(AmbientSpawnerTask, childCount) == 64);
+static_assert(offsetof(AmbientSpawnerTask, header) == 0);
 static_assert(offsetof(AmbientSpawnerTask, cameraPoint) == 80 && offsetof(AmbientSpawnerTask, layerLight) == 96);
 static_assert(offsetof(AmbientSpawnerTask, layerStrength) == 112 && offsetof(AmbientSpawnerTask, set) == 116);
 static_assert(offsetof(AmbientSpawnerTask, wordCount) == 120 && offsetof(AmbientSpawnerTask, entryCount) == 124);
@@ -178,12 +175,7 @@ static_assert(sizeof(AmbientParticleTask) == 0x1A0);
 
 // A particle's ground shadow (offsets from the start of the node).
 struct ParticleShadowTask {
-    be<uint32_t> descriptor;         // +0x000
-    uint8_t task_004[0x39];          // +0x004
-    uint8_t hasDraw;                 // +0x03D
-    uint8_t task_03E[0x0A];          // +0x03E
-    be<float> fadeIn;                // +0x048
-    uint8_t task_04C[4];             // +0x04C
+    framework::TaskHeader header;    // +0x000  the task node's own words: hookEnabled draws it, float48 the fade-in
     EffectDrawRecord draw;           // +0x050
     be<float> float70;               // +0x070
     be<float> float74;               // +0x074
@@ -199,7 +191,8 @@ struct ParticleShadowTask {
     framework::Float4 points[3];     // +0x120
     uint8_t pad_150[0x1A0 - 0x150];  // +0x150
 };
-static_assert(offsetof(ParticleShadowTask, fadeIn) == 72 && offsetof(ParticleShadowTask, draw) == 80);
+static_assert(offsetof(ParticleShadowTask, header) == 0);
+static_assert(offsetof(ParticleShadowTask, draw) == 80);
 static_assert(offsetof(ParticleShadowTask, projection) == 128 && offsetof(ParticleShadowTask, combined) == 192);
 static_assert(offsetof(ParticleShadowTask, particle) == 256 && offsetof(ParticleShadowTask, emitter) == 260);
 static_assert(offsetof(ParticleShadowTask, particleSerial) == 264 && offsetof(ParticleShadowTask, ones) == 272);

@@ -904,14 +904,14 @@ void LinkTaskToFocusFighter(GuestPtr<TaskNode> node) {
 GUEST_ROUTINE_AT(0x8211E690, LinkTaskToFocusFighter);
 
 void EndForceFieldManager(GuestPtr<ForceFieldManager> node) {
-    node->liveMarker = 0;
+    node->header.word44 = 0;
     Store32(kForceFieldManagerWord, 0);
 }
 GUEST_ROUTINE_AT(0x8211E6A8, EndForceFieldManager);
 
 void StartForceFieldManager() {
     if (GuestPtr<ForceFieldManager> live = CurrentForceFieldManager();
-        live && live->liveMarker == kForceFieldManagerLive)
+        live && live->header.word44 == kForceFieldManagerLive)
         return;
     GuestPtr<TaskNode> node = framework::SpawnTask(nullptr, 0, -1, image::kForceFieldManagerLabel, 0, 0, 0);
     if (!node) {
@@ -919,11 +919,11 @@ void StartForceFieldManager() {
         return;
     }
     GuestPtr<ForceFieldManager> manager(node.Address());
-    manager->liveMarker = kForceFieldManagerLive;
+    manager->header.word44 = kForceFieldManagerLive;
     manager->head = nullptr;
     manager->deferredCount = 0;
     manager->deferredList = 0;
-    manager->descriptor = image::kForceFieldManagerDescriptor;
+    manager->header.descriptor = GuestPtr<framework::TaskDescriptor>(image::kForceFieldManagerDescriptor);
     manager->strengthScale = LoadFloat(kZero);
     Store32(kForceFieldManagerWord, node.Address());
 }

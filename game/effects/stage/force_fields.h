@@ -11,6 +11,7 @@
 #include "game/framework/math_routines.h"
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_record.h"
+#include "game/records/task_header.h"
 #include "guest/kit.h"
 
 namespace game::framework {
@@ -39,10 +40,8 @@ struct ForceFieldNode;
 // The manager task: a task node whose work area holds the field list, the
 // deferred-routine queue, the restart request and the sampled vectors.
 struct ForceFieldManager {
-    be<uint32_t> descriptor;            // +0x000  the manager's task descriptor
-    uint8_t task_004[0x40];             // +0x004  the rest of the task node's header
-    be<uint32_t> liveMarker;            // +0x044  kForceFieldManagerLive while the task exists
-    uint8_t task_048[8];                // +0x048
+    // The task node's own words: the manager's descriptor; word44 kForceFieldManagerLive while the task exists.
+    framework::TaskHeader header;       // +0x000  the task node's own words
     GuestPtr<ForceFieldNode> head;      // +0x050  first field of the list, 0 when empty
     be<float> strengthScale;            // +0x054  scales every sum
     be<uint32_t> deferred[2][8];        // +0x058  two lists of deferred routines
@@ -55,7 +54,7 @@ struct ForceFieldManager {
     framework::Float4 fighterField[2];  // +0x0C8  sampled at each fighter
     uint8_t pad_0E8[0x1A0 - 0xE8];      // +0x0E8
 };
-static_assert(offsetof(ForceFieldManager, liveMarker) == 68 && offsetof(ForceFieldManager, head) == 80);
+static_assert(offsetof(ForceFieldManager, header) == 0 && offsetof(ForceFieldManager, head) == 80);
 static_assert(offsetof(ForceFieldManager, strengthScale) == 84 && offsetof(ForceFieldManager, deferred) == 88);
 static_assert(offsetof(ForceFieldManager, deferredList) == 152 && offsetof(ForceFieldManager, deferredCount) == 156);
 static_assert(offsetof(ForceFieldManager, restartMode) == 160 && offsetof(ForceFieldManager, restartPending) == 164);

@@ -206,7 +206,7 @@ void UpdateRoundMarker() {
             return;
         }
         case hud::kMarkerRemove:
-            e->command = framework::kTaskCommandEnd;
+            e->header.command = framework::kTaskCommandEnd;
             return;
         default:
             return;
@@ -298,10 +298,10 @@ void InitRoundMarker(GuestPtr<SpriteTask> marker, uint32_t side, uint32_t roster
     RoundMarker& m = marker->marker;
     m.holder = GuestPtr<render::TextureSetHolder>(holder);
     m.side = side;
-    marker->taskFlags = kHudSpriteFlags;
+    marker->header.flags = kHudSpriteFlags;
     m.rosterFlag = rosterFlag;
     marker->textures = GuestPtr<render::TextureSetHolder>(holder);
-    marker->routine = GUEST_ADDRESS_OF(UpdateRoundMarker);
+    marker->header.wordB = GUEST_ADDRESS_OF(UpdateRoundMarker);
     m.state = hud::kMarkerShown;
     m.staticOverlay = 0;
     marker->header50 = 0;
@@ -390,8 +390,8 @@ GUEST_ROUTINE_AT(0x821E6C10, SetMarkerSlots);
 void BuildHud(GuestAddress hudAddress, int32_t rosterFlag) {
     GuestPtr<HudTask> hud(hudAddress);
     hud->rosterFlag = static_cast<uint32_t>(rosterFlag);
-    hud->taskFlags = 0;
-    hud->routine = GUEST_ADDRESS_OF(UpdateHudTask);
+    hud->header.flags = 0;
+    hud->header.wordB = GUEST_ADDRESS_OF(UpdateHudTask);
     hud->textures = hud::LoadTextureSetOfBlock();
     if (GuestPtr<render::TextureSetHolder> last{Load32(kCurrentHudTextureSetAddress)}) {
         CallRegistered<&render::ReleaseTextureSet>(last);
@@ -404,10 +404,10 @@ void BuildHud(GuestAddress hudAddress, int32_t rosterFlag) {
     GuestPtr<SpriteTask> layer = hud::SpawnPiece(hudAddress, 1, image::kLayerTag);
     hud->layerSprite = layer;
     if (!layer) return;
-    layer->routine = 0;
+    layer->header.wordB = 0;
     layer->textureIndex = 0;
     layer->byte69 = 1;
-    layer->taskFlags = kLayerFlags;
+    layer->header.flags = kLayerFlags;
     layer->mode = 2;
     layer->textures = GuestPtr<render::TextureSetHolder>(holder);
     layer->entries = GuestPtr<render::SpriteEntry>();

@@ -22,12 +22,8 @@ struct HistoryRow;
 // The HUD's task: its work area holds the HUD's state, every piece is a child
 // sprite task of it.
 struct HudTask {
-    be<uint32_t> descriptor;                // +0x000  the common descriptor
-    uint8_t pad_004[12];                    // +0x004
-    be<uint16_t> taskFlags;                 // +0x010  0x0C00 while hidden
-    uint8_t pad_012[6];                     // +0x012
-    be<uint32_t> routine;                   // +0x018  UpdateHudTask
-    uint8_t pad_01C[52];                    // +0x01C
+    // The task node's own words: the common descriptor, flags 0x0C00 while hidden, wordB UpdateHudTask.
+    framework::TaskHeader header;           // +0x000  the task node's own words
     be<int32_t> markerSlots[2];             // +0x050  per side, 0..8
     be<int32_t> winCount[2];                // +0x058  per side, 0..slots
     be<uint32_t> rosterFlag;                // +0x060  nonzero: roster mode
@@ -46,7 +42,7 @@ struct HudTask {
     uint8_t shown;                          // +0x150  0 hides the HUD
     uint8_t pad_151[79];                    // +0x151
 };
-static_assert(offsetof(HudTask, taskFlags) == 16 && offsetof(HudTask, routine) == 24);
+static_assert(offsetof(HudTask, header) == 0);
 static_assert(offsetof(HudTask, markerSlots) == 80 && offsetof(HudTask, winCount) == 88);
 static_assert(offsetof(HudTask, rosterFlag) == 96 && offsetof(HudTask, rosterCodes) == 100);
 static_assert(offsetof(HudTask, rosterVariants) == 164 && offsetof(HudTask, markerOriginX) == 228);

@@ -183,7 +183,7 @@ void UpdateHistoryCountLabel() {
 GUEST_ROUTINE_AT(0x821E4540, UpdateHistoryCountLabel);
 
 GuestAddress InitMarkerShade(GuestPtr<SpriteTask> node, uint32_t side, GuestAddress holder, float x, float y) {
-    node->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
+    node->header.descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
     node->header50 = 0;
     node->header54 = 1;
     node->entryCount = 1;
@@ -213,8 +213,8 @@ GUEST_ROUTINE_AT(0x821E5208, InitMarkerShade);
 void InitHistoryRow(GuestPtr<HistoryRow> row, GuestAddress holder, float x, float y) {
     row->x = x;
     row->y = y;
-    row->taskFlags = 0x0300;
-    row->routine = GUEST_ADDRESS_OF(UpdateHistoryCountLabel);
+    row->header.flags = 0x0300;
+    row->header.wordB = GUEST_ADDRESS_OF(UpdateHistoryCountLabel);
     const float x0 = ScreenX(x);
     const float step = LoadFloat(kIconStep);
     for (int32_t i = 0; i < kHistorySlots; ++i) {
@@ -256,7 +256,7 @@ GUEST_ROUTINE_AT(0x821E54B0, PushHistoryIcon);
 void InitRosterPreviewIcon(GuestPtr<SpriteTask> icon, GuestAddress position, uint32_t side, int32_t code,
                            int32_t variant, uint32_t mode, float value) {
     static constexpr uint8_t kVariantBase[kMarkerVariantCount] = {37, 63, 88, 104, 108, 111};
-    icon->descriptor = GuestPtr<framework::TaskDescriptor>(image::kPreviewIconDescriptor);
+    icon->header.descriptor = GuestPtr<framework::TaskDescriptor>(image::kPreviewIconDescriptor);
     GuestPtr<TaskNode>(icon.Address())->wordC = 1;
     if (code < 0 || code >= kCharacterCodeCount || variant < 0 || variant >= kMarkerVariantCount) {
         code = 0;
@@ -452,8 +452,8 @@ GUEST_ROUTINE_AT(0x821E5E58, AddHudWin);
 
 void InitSidePanel(GuestPtr<SidePanel> panel, uint32_t side, GuestAddress holder) {
     panel->textures = GuestPtr<render::TextureSetHolder>(holder);
-    panel->taskFlags = 0x0300;
-    panel->routine = 0;
+    panel->header.flags = 0x0300;
+    panel->header.wordB = 0;
     GuestPtr<SpriteTask> bar = hud::SpawnPiece(panel.Address(), 1, image::kBarTag);
     panel->bar = bar;
     if (!bar) return;

@@ -110,7 +110,7 @@ using hud::WriteUnitCorners;
 // The words every HUD piece gets: the sprite header, its one entry at z,
 // w = 1, the holder and its texture index.
 void InitCommon(GuestPtr<SpriteTask> node, GuestAddress holder, uint8_t texture, uint32_t header54) {
-    node->taskFlags = kHudSpriteFlags;
+    node->header.flags = kHudSpriteFlags;
     node->header50 = 0;
     node->header54 = header54;
     node->entryCount = 1;
@@ -166,7 +166,7 @@ void InitOverlay(GuestPtr<SpriteTask> node, GuestAddress holder, uint8_t texture
 void InitPanelPiece(GuestPtr<SpriteTask> node, GuestAddress holder, uint8_t texture, GuestAddress routine, float width,
                     float height) {
     InitCommon(node, holder, texture, 1);
-    node->routine = routine;
+    node->header.wordB = routine;
     node->corners = image::kBarCorners;
     node->entry.widthA = width;
     node->entry.heightA = height;
@@ -184,7 +184,7 @@ int32_t DurationFrames(GuestAddress duration) {
 
 // Ends a falling piece: the end command, and hidden for the frame it still has.
 void EndPiece(GuestPtr<SpriteTask> piece) {
-    piece->command = framework::kTaskCommandEnd;
+    piece->header.command = framework::kTaskCommandEnd;
     piece->entry.enabled = 0;
 }
 
@@ -218,7 +218,7 @@ GUEST_ROUTINE_AT(0x821E3550, GetScaledTextureSize);
 
 void UpdateHudTask() {
     GuestPtr<HudTask> hud(framework::Scheduler()->current.Address());
-    if (hud->shown == 0) hud->taskFlags = static_cast<uint16_t>(hud->taskFlags | kHudHiddenFlags);
+    if (hud->shown == 0) hud->header.flags = static_cast<uint16_t>(hud->header.flags | kHudHiddenFlags);
 }
 GUEST_ROUTINE_AT(0x821E35D0, UpdateHudTask);
 
@@ -442,7 +442,7 @@ void FitEntryScale(GuestPtr<SpriteTask> node, uint32_t flag) {
 GUEST_ROUTINE_AT(0x821E3F78, FitEntryScale);
 
 void InitPopSprite(GuestPtr<SpriteTask> node, GuestAddress sizeWord, float x, float y, GuestAddress holder) {
-    node->descriptor = GuestPtr<framework::TaskDescriptor>(image::kPopSpriteDescriptor);
+    node->header.descriptor = GuestPtr<framework::TaskDescriptor>(image::kPopSpriteDescriptor);
     node->header50 = 0;
     node->header54 = 1;
     node->entryCount = 1;
@@ -524,7 +524,7 @@ GUEST_ROUTINE_AT(0x821E46D8, InitHistoryIcon);
 
 void InitSideCornerSprite(GuestPtr<SpriteTask> node, uint32_t side, GuestAddress holder) {
     InitCommon(node, holder, 11, 1);
-    node->routine = 0;
+    node->header.wordB = 0;
     node->corners = node.Address() + kSpriteKindOffset;
     node->entry.sizeOrDivisor = LoadFloat(kPortraitValue);
     SetScale(node, 1.0f, 1.0f);
@@ -567,7 +567,7 @@ void InitPanelFrame(GuestPtr<SpriteTask> node, uint32_t side, GuestAddress holde
         texture->addressMode[2] = 0;
     }
     InitCommon(node, holder, 0, 1);
-    node->routine = 0;
+    node->header.wordB = 0;
     SetOwnUnitCorners(node);
     SizeFromTexture(node, holder, 0);
     node->entry.sizeOrDivisor = LoadFloat(kIconValue);
@@ -601,7 +601,7 @@ GUEST_ROUTINE_AT(0x821E4DE0, InitHealthBar);
 
 void InitTimerDisplay(GuestPtr<SpriteTask> node, GuestAddress holder) {
     InitCommon(node, holder, 1, 1);
-    node->routine = GUEST_ADDRESS_OF(UpdateTimerDisplay);
+    node->header.wordB = GUEST_ADDRESS_OF(UpdateTimerDisplay);
     node->corners = kTimerCornersAddress;
     WriteUnitCorners(GuestPtr<Float4>(kTimerCornersAddress));
     SizeFromTexture(node, holder, 1);
@@ -628,7 +628,7 @@ GUEST_ROUTINE_AT(0x821E5030, HudEmptyRoutineB);
 
 void InitFadeOverlay(GuestPtr<SpriteTask> node, float x, float y, GuestAddress holder) {
     InitOverlay(node, holder, 7, 2, LoadFloat(image::kOverlayValue), LoadFloat(kPieceScale), 1, x, y);
-    node->routine = GUEST_ADDRESS_OF(UpdateFadeInOut);
+    node->header.wordB = GUEST_ADDRESS_OF(UpdateFadeInOut);
     node->corners = 0;
     node->clock = 0.0f;
 }
@@ -636,7 +636,7 @@ GUEST_ROUTINE_AT(0x821E5038, InitFadeOverlay);
 
 void InitPulseOverlay(GuestPtr<SpriteTask> node, float x, float y, GuestAddress holder) {
     InitOverlay(node, holder, 6, 2, LoadFloat(image::kOverlayValue), 1.0f, 1, x, y);
-    node->routine = GUEST_ADDRESS_OF(UpdateAlphaPulse);
+    node->header.wordB = GUEST_ADDRESS_OF(UpdateAlphaPulse);
     node->corners = 0;
     node->clock = 0.0f;
 }

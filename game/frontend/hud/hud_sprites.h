@@ -12,6 +12,7 @@
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
+#include "game/records/task_header.h"
 #include "game/records/vectors.h"
 #include "game/render/draw/sprite_recorders.h"
 #include "guest/kit.h"
@@ -82,32 +83,27 @@ static_assert(sizeof(RosterPreviewIcon) == 4);
 // A HUD piece: the whole task node, overlaid by a sprite list whose entry
 // array is the node's own entry.
 struct SpriteTask {
-    GuestPtr<framework::TaskDescriptor> descriptor;  // +0x00  the common descriptor, or the pop sprite's own
-    uint8_t pad_04[12];                              // +0x04
-    be<uint16_t> taskFlags;                          // +0x10  0x0302: kind 2, holdable, unhookable
-    uint8_t pad_12[6];                               // +0x12
-    be<uint32_t> routine;                            // +0x18  per-kind update routine, or 0
-    uint8_t pad_1C[12];                              // +0x1C
-    be<uint16_t> command;                            // +0x28  1 ends the piece
-    uint8_t pad_2A[38];                              // +0x2A
-    be<uint32_t> header50;                           // +0x50  0
-    be<uint32_t> header54;                           // +0x54  1, or 2 for the overlays that fade or pulse
-    be<uint16_t> entryCount;                         // +0x58  1
-    uint8_t mode;                                    // +0x5A  2
-    uint8_t byte5B;                                  // +0x5B  0
-    GuestPtr<render::SpriteEntry> entries;           // +0x5C  the node's own entry
-    be<GuestAddress> corners;                        // +0x60  four corner vectors, or 0
-    GuestPtr<render::TextureSetHolder> textures;     // +0x64
-    uint8_t textureIndex;                            // +0x68
-    uint8_t byte69;                                  // +0x69  1 (0 for the pop sprite)
-    uint8_t byte6A;                                  // +0x6A  0
-    uint8_t byte6B;                                  // +0x6B  0
-    uint8_t byte6C;                                  // +0x6C
-    uint8_t byte6D;                                  // +0x6D  0
-    uint8_t pad_6E[2];                               // +0x6E
-    render::SpriteEntry entry;                       // +0x70
-    union {                                          // +0xC0  by kind
-        framework::Float4 ownCorners[4];             // top-left, top-right, bottom-left, bottom-right
+    // The task node's own words: the common descriptor or the pop sprite's own, flags 0x0302 (kind 2, holdable,
+    // unhookable), wordB the per-kind update routine or 0, command 1 ends the piece.
+    framework::TaskHeader header;                 // +0x000  the task node's own words
+    be<uint32_t> header50;                        // +0x50  0
+    be<uint32_t> header54;                        // +0x54  1, or 2 for the overlays that fade or pulse
+    be<uint16_t> entryCount;                      // +0x58  1
+    uint8_t mode;                                 // +0x5A  2
+    uint8_t byte5B;                               // +0x5B  0
+    GuestPtr<render::SpriteEntry> entries;        // +0x5C  the node's own entry
+    be<GuestAddress> corners;                     // +0x60  four corner vectors, or 0
+    GuestPtr<render::TextureSetHolder> textures;  // +0x64
+    uint8_t textureIndex;                         // +0x68
+    uint8_t byte69;                               // +0x69  1 (0 for the pop sprite)
+    uint8_t byte6A;                               // +0x6A  0
+    uint8_t byte6B;                               // +0x6B  0
+    uint8_t byte6C;                               // +0x6C
+    uint8_t byte6D;                               // +0x6D  0
+    uint8_t pad_6E[2];                            // +0x6E
+    render::SpriteEntry entry;                    // +0x70
+    union {                                       // +0xC0  by kind
+        framework::Float4 ownCorners[4];          // top-left, top-right, bottom-left, bottom-right
         HealthBarState bar;
         TimerState timer;
         ColourPulseState pulse;
@@ -119,9 +115,7 @@ struct SpriteTask {
     be<uint32_t> word104;   // +0x104  region index, the pop sprite's size word
     uint8_t pad_108[0x98];  // +0x108
 };
-static_assert(offsetof(SpriteTask, taskFlags) == offsetof(framework::TaskHeader, flags));
-static_assert(offsetof(SpriteTask, routine) == offsetof(framework::TaskHeader, wordB));
-static_assert(offsetof(SpriteTask, command) == offsetof(framework::TaskHeader, command));
+static_assert(offsetof(SpriteTask, header) == 0);
 static_assert(offsetof(SpriteTask, header50) == framework::kTaskWorkOffset);
 static_assert(offsetof(SpriteTask, header54) == offsetof(render::SpriteList, commandWord));
 static_assert(offsetof(SpriteTask, entryCount) == offsetof(render::SpriteList, entryCount));
@@ -149,17 +143,13 @@ inline GuestPtr<framework::Float4> EntryColour(GuestPtr<render::SpriteEntry> ent
 // A side panel: the container task of a side's frame, health bar and pulse
 // piece, with the HUD's texture set. It draws nothing itself.
 struct SidePanel {
-    uint8_t node[0x10];                           // +0x00  TaskNode fields
-    be<uint16_t> taskFlags;                       // +0x10  0x0300
-    uint8_t pad_12[6];                            // +0x12
-    be<uint32_t> routine;                         // +0x18  0
-    uint8_t pad_1C[0x34];                         // +0x1C
+    framework::TaskHeader header;                 // +0x000  the task node's own words: flags 0x0300, wordB 0
     GuestPtr<SpriteTask> frame;                   // +0x50
     GuestPtr<SpriteTask> bar;                     // +0x54
     GuestPtr<SpriteTask> pulse;                   // +0x58
     GuestPtr<render::TextureSetHolder> textures;  // +0x5C
 };
-static_assert(offsetof(SidePanel, taskFlags) == 16 && offsetof(SidePanel, routine) == 24);
+static_assert(offsetof(SidePanel, header) == 0);
 static_assert(offsetof(SidePanel, frame) == 80 && offsetof(SidePanel, bar) == 84);
 static_assert(offsetof(SidePanel, pulse) == 88 && offsetof(SidePanel, textures) == 92);
 static_assert(sizeof(SidePanel) == 96);
@@ -167,11 +157,7 @@ static_assert(sizeof(SidePanel) == 96);
 // The history row: up to seven character icons of the characters met, and
 // the count of them printed beside the icons from eight on.
 struct HistoryRow {
-    uint8_t node[0x10];             // +0x00  TaskNode fields
-    be<uint16_t> taskFlags;         // +0x10  0x0300
-    uint8_t pad_12[6];              // +0x12
-    be<uint32_t> routine;           // +0x18  UpdateHistoryCountLabel
-    uint8_t pad_1C[0x34];           // +0x1C
+    framework::TaskHeader header;   // +0x000  the task node's own words: flags 0x0300, wordB UpdateHistoryCountLabel
     GuestPtr<SpriteTask> icons[7];  // +0x50  slot 0 first, 0: none
     be<int32_t> count;              // +0x6C  codes pushed, not capped at 7
     be<uint32_t> side;              // +0x70  0 or 1
@@ -180,7 +166,7 @@ struct HistoryRow {
     be<float> scale;                // +0x7C
     be<float> labelScale;           // +0x80  1
 };
-static_assert(offsetof(HistoryRow, taskFlags) == 16 && offsetof(HistoryRow, routine) == 24);
+static_assert(offsetof(HistoryRow, header) == 0);
 static_assert(offsetof(HistoryRow, icons) == 80 && offsetof(HistoryRow, count) == 108);
 static_assert(offsetof(HistoryRow, side) == 112 && offsetof(HistoryRow, x) == 116);
 static_assert(offsetof(HistoryRow, scale) == 124 && offsetof(HistoryRow, labelScale) == 128);

@@ -9,6 +9,7 @@
 
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
+#include "game/records/task_header.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
@@ -17,7 +18,7 @@ namespace game::frontend {
 inline constexpr uint32_t kBrowsing = 0, kSliding = 1, kWaitingForBoard = 2, kLeaving = 3;
 
 struct LeaderboardBrowser {
-    uint8_t node[0x50];            // +0
+    framework::TaskHeader header;  // +0x000  the task node's own words
     be<uint32_t> listener;         // +80
     be<uint32_t> leftWord;         // +84   set to 1 when the browser leaves, or 0
     be<int32_t> pad;               // +88
@@ -47,6 +48,7 @@ struct LeaderboardBrowser {
     be<uint32_t> textureBytes;     // +232  the texture data's byte count
     uint8_t pad_EC[0x1A0 - 0xEC];  // +236
 };
+static_assert(offsetof(LeaderboardBrowser, header) == 0);
 static_assert(offsetof(LeaderboardBrowser, leftWord) == 84 && offsetof(LeaderboardBrowser, textures) == 96);
 static_assert(offsetof(LeaderboardBrowser, board) == 104 && offsetof(LeaderboardBrowser, home) == 112);
 static_assert(offsetof(LeaderboardBrowser, currentAnchor) == 128 && offsetof(LeaderboardBrowser, slide) == 160);

@@ -9,6 +9,7 @@
 
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
+#include "game/records/task_header.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
@@ -24,7 +25,7 @@ inline constexpr uint32_t kBoardRequest = 0, kBoardLoading = 1, kBoardLoadingOwn
                           kBoardBrowsing = 4;
 
 struct LeaderboardScreen {
-    uint8_t node[0x50];              // +0    the TaskNode header
+    framework::TaskHeader header;    // +0x000  the task node's own words
     be<uint32_t> listener;           // +80   the listener's class table
     be<uint32_t> anchor;             // +84   two floats: x, y
     be<int32_t> pad;                 // +88   -1 none
@@ -64,6 +65,7 @@ struct LeaderboardScreen {
     be<uint32_t> texts[30];          // +272  row i, column j at +272 + 12 i + 4 j
     uint8_t pad_188[0x1A0 - 0x188];  // +392
 };
+static_assert(offsetof(LeaderboardScreen, header) == 0);
 static_assert(offsetof(LeaderboardScreen, listener) == 80 && offsetof(LeaderboardScreen, anchor) == 84);
 static_assert(offsetof(LeaderboardScreen, board) == 100 && offsetof(LeaderboardScreen, filter) == 104);
 static_assert(offsetof(LeaderboardScreen, firstLoad) == 112 && offsetof(LeaderboardScreen, rankStart) == 116);

@@ -13,6 +13,7 @@
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
 #include "game/records/online_match_state.h"
+#include "game/records/task_header.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
@@ -40,8 +41,9 @@ inline constexpr uint32_t kPhaseStart = 0, kPhaseBegun = 1, kPhaseWaiting = 2, k
                           kPhaseFinishing = 5;
 
 struct OnlineOperationTask {
-    uint8_t node[0x50];            // +0    the TaskNode header: +0 the kind table, +28 the end-at-release word,
-                                   //       +68 the wait frame counter
+    // The task node's own words: the descriptor is the kind table, wordC the end-at-release word, word44 the wait
+    // frame counter.
+    framework::TaskHeader header;  // +0x000  the task node's own words
     be<uint32_t> listener;         // +80   the embedded listener's class table
     be<uint32_t> pad;              // +84
     be<uint32_t> screenNumber;     // +88   for CloseAllScreens
@@ -71,6 +73,7 @@ struct OnlineOperationTask {
     uint8_t inviteShown;           // +164
     uint8_t pad_A5[0x1A0 - 0xA5];  // +165
 };
+static_assert(offsetof(OnlineOperationTask, header) == 0);
 static_assert(offsetof(OnlineOperationTask, listener) == 80 && offsetof(OnlineOperationTask, pad) == 84);
 static_assert(offsetof(OnlineOperationTask, timedWait) == 92 && offsetof(OnlineOperationTask, textureData) == 96);
 static_assert(offsetof(OnlineOperationTask, outcome) == 100 && offsetof(OnlineOperationTask, phase) == 108);

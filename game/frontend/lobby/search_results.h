@@ -9,6 +9,7 @@
 
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
+#include "game/records/task_header.h"
 #include "guest/kit.h"
 
 namespace game::frontend {
@@ -18,7 +19,7 @@ inline constexpr uint32_t kSearchResultWindowRows = 5;
 
 // The list, a task node built by CreateSearchResultList: the fields it and its rows read.
 struct SearchResultList {
-    uint8_t node[0x50];            // +0
+    framework::TaskHeader header;  // +0x000  the task node's own words
     be<uint32_t> entriesBegin;     // +80   SessionRecord pointers
     be<uint32_t> entriesEnd;       // +84
     be<uint32_t> entriesCapacity;  // +88
@@ -35,13 +36,14 @@ struct SearchResultList {
     be<uint32_t> result;           // +148  2 browsing, 0 chosen, 1 search again
     uint8_t pad_98[0x1A0 - 0x98];  // +152
 };
+static_assert(offsetof(SearchResultList, header) == 0);
 static_assert(offsetof(SearchResultList, pad) == 96 && offsetof(SearchResultList, selected) == 104);
 static_assert(offsetof(SearchResultList, rows) == 108 && offsetof(SearchResultList, textures) == 132);
 static_assert(offsetof(SearchResultList, result) == 148);
 static_assert(sizeof(SearchResultList) == sizeof(framework::TaskNode));
 
 struct SearchResultRow {
-    uint8_t node[0x50];             // +0
+    framework::TaskHeader header;   // +0x000  the task node's own words
     be<float> x;                    // +80
     be<float> y;                    // +84
     be<float> depth;                // +88
@@ -69,6 +71,7 @@ struct SearchResultRow {
     uint8_t close;                  // +177
     uint8_t pad_B2[0x1A0 - 0xB2];   // +178
 };
+static_assert(offsetof(SearchResultRow, header) == 0);
 static_assert(offsetof(SearchResultRow, width) == 96 && offsetof(SearchResultRow, textures) == 104);
 static_assert(offsetof(SearchResultRow, gauge) == 120 && offsetof(SearchResultRow, texts) == 128);
 static_assert(offsetof(SearchResultRow, barCount) == 144 && offsetof(SearchResultRow, name) == 160);
@@ -78,11 +81,12 @@ static_assert(sizeof(SearchResultRow) == sizeof(framework::TaskNode));
 
 // The pip gauge: a base element and three pips.
 struct PipGauge {
-    uint8_t node[0x50];            // +0
+    framework::TaskHeader header;  // +0x000  the task node's own words
     be<uint32_t> elements[4];      // +80   base, pips 0..2
     be<uint32_t> textures;         // +96
     uint8_t pad_64[0x1A0 - 0x64];  // +100
 };
+static_assert(offsetof(PipGauge, header) == 0);
 static_assert(offsetof(PipGauge, textures) == 96 && sizeof(PipGauge) == sizeof(framework::TaskNode));
 
 // Connection bars of a latency in milliseconds: 0 none, 1..70 five, to 251 and more one.

@@ -9,6 +9,7 @@
 
 #include "guest/kit.h"
 #include "game/platform/image_constants.h"
+#include "game/records/task_header.h"
 
 namespace game::frontend {
 
@@ -118,20 +119,22 @@ static_assert(offsetof(MenuSpriteRecord, fadeStep) == 296 && sizeof(MenuSpriteRe
 
 // The group task a screen's sprites hang under (its work area).
 struct MenuGroupRecord {
-    uint8_t pad_000[90];  // +0x000  the task header and +80..+89
-    uint8_t flag5A;       // +0x05A  1
-    uint8_t flag5B;       // +0x05B  1
-    be<float> value;      // +0x05C  the spawn's float
-    be<uint32_t> word60;  // +0x060  0
-    be<uint32_t> word;    // +0x064  the spawn's word (an address inside a named arena)
-    uint8_t byte68;       // +0x068  0
-    uint8_t flag69;       // +0x069  1
-    uint8_t flag6A;       // +0x06A  1
-    uint8_t byte6B;       // +0x06B
-    uint8_t byte6C;       // +0x06C  0
-    uint8_t byte6D;       // +0x06D  0
-    uint8_t pad_06E[2];   // +0x06E
+    framework::TaskHeader header;  // +0x000  the task node's own words
+    uint8_t pad_050[10];           // +0x050
+    uint8_t flag5A;                // +0x05A  1
+    uint8_t flag5B;                // +0x05B  1
+    be<float> value;               // +0x05C  the spawn's float
+    be<uint32_t> word60;           // +0x060  0
+    be<uint32_t> word;             // +0x064  the spawn's word (an address inside a named arena)
+    uint8_t byte68;                // +0x068  0
+    uint8_t flag69;                // +0x069  1
+    uint8_t flag6A;                // +0x06A  1
+    uint8_t byte6B;                // +0x06B
+    uint8_t byte6C;                // +0x06C  0
+    uint8_t byte6D;                // +0x06D  0
+    uint8_t pad_06E[2];            // +0x06E
 };
+static_assert(offsetof(MenuGroupRecord, header) == 0);
 static_assert(offsetof(MenuGroupRecord, flag5A) == 90 && offsetof(MenuGroupRecord, value) == 92);
 static_assert(offsetof(MenuGroupRecord, word60) == 96 && offsetof(MenuGroupRecord, word) == 100);
 static_assert(offsetof(MenuGroupRecord, byte68) == 104 && offsetof(MenuGroupRecord, flag6A) == 106);

@@ -49,16 +49,17 @@ static_assert(offsetof(RecordRowLabel, anchor) == 80 && offsetof(RecordRowLabel,
 
 // The header bar with its title and help texts, sliding in and out.
 struct ScreenHeader {
-    uint8_t header[80];         // +0x00
-    be<float> titleOffset[4];   // +0x50
-    be<float> secondOffset[4];  // +0x60
-    be<float> thirdOffset[4];   // +0x70
-    be<float> helpOffset[4];    // +0x80
-    be<uint32_t> slideState;    // +0x90  0 still, 1 opening, 2 closing
-    uint8_t pad_94[4];          // +0x94
-    be<uint32_t> counter;       // +0x98
-    be<uint32_t> request;       // +0x9C  the request byte: bit 0 open, bit 1 close
+    framework::TaskHeader header;  // +0x000  the task node's own words
+    be<float> titleOffset[4];      // +0x50
+    be<float> secondOffset[4];     // +0x60
+    be<float> thirdOffset[4];      // +0x70
+    be<float> helpOffset[4];       // +0x80
+    be<uint32_t> slideState;       // +0x90  0 still, 1 opening, 2 closing
+    uint8_t pad_94[4];             // +0x94
+    be<uint32_t> counter;          // +0x98
+    be<uint32_t> request;          // +0x9C  the request byte: bit 0 open, bit 1 close
 };
+static_assert(offsetof(ScreenHeader, header) == 0);
 static_assert(offsetof(ScreenHeader, titleOffset) == 80 && offsetof(ScreenHeader, helpOffset) == 128);
 static_assert(offsetof(ScreenHeader, slideState) == 144 && offsetof(ScreenHeader, counter) == 152);
 static_assert(offsetof(ScreenHeader, request) == 156 && sizeof(ScreenHeader) == 160);
@@ -151,7 +152,7 @@ inline RecordRowPanelImageData g_recordRowPanelImageData{};
 
 // The records browser's screen in its task node.
 struct RecordsScreen {
-    uint8_t header[80];             // +0x00
+    framework::TaskHeader header;   // +0x000  the task node's own words
     be<uint32_t> exitWord;          // +0x50  receives 1 when the screen has finished
     be<uint32_t> padRecord;         // +0x54
     be<uint32_t> textureSet;        // +0x58  the arrows' texture set
@@ -170,6 +171,7 @@ struct RecordsScreen {
     be<int32_t> blinkCounter;       // +0xBC
     be<uint32_t> arrows[4];         // +0xC0  upper, lower and the two category arrows
 };
+static_assert(offsetof(RecordsScreen, header) == 0);
 static_assert(offsetof(RecordsScreen, exitWord) == 80 && offsetof(RecordsScreen, basePosition) == 104);
 static_assert(offsetof(RecordsScreen, slideVector) == 152 && offsetof(RecordsScreen, state) == 172);
 static_assert(offsetof(RecordsScreen, blinkCounter) == 188 && offsetof(RecordsScreen, arrows) == 192);

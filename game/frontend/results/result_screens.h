@@ -11,6 +11,7 @@
 #include "game/framework/math_routines.h"
 #include "guest/kit.h"
 #include "game/records/game_state.h"
+#include "game/records/task_header.h"
 
 namespace game::frontend {
 
@@ -66,21 +67,21 @@ static_assert(offsetof(ScreenIconSprite, halfWidth) == 0x30 && offsetof(ScreenIc
 static_assert(sizeof(ScreenIconSprite) == 80);
 
 struct ScreenIconTask {
-    be<uint32_t> descriptor;  // +0x00
-    uint8_t pad_04[0x4C];     // +0x04  the node's own words
-    be<int64_t> blend;        // +0x50
-    be<uint16_t> entryCount;  // +0x58  1
-    uint8_t group;            // +0x5A  1
-    uint8_t pad_5b;           // +0x5B
-    be<uint32_t> entries;     // +0x5C  node + 112
-    be<uint32_t> parameters;  // +0x60
-    be<uint32_t> textureSet;  // +0x64
-    uint8_t element;          // +0x68
-    uint8_t one;              // +0x69  1
-    uint8_t kind;             // +0x6A
-    uint8_t pad_6b[5];        // +0x6B
-    ScreenIconSprite sprite;  // +0x70
+    framework::TaskHeader header;  // +0x000  the task node's own words
+    be<int64_t> blend;             // +0x50
+    be<uint16_t> entryCount;       // +0x58  1
+    uint8_t group;                 // +0x5A  1
+    uint8_t pad_5b;                // +0x5B
+    be<uint32_t> entries;          // +0x5C  node + 112
+    be<uint32_t> parameters;       // +0x60
+    be<uint32_t> textureSet;       // +0x64
+    uint8_t element;               // +0x68
+    uint8_t one;                   // +0x69  1
+    uint8_t kind;                  // +0x6A
+    uint8_t pad_6b[5];             // +0x6B
+    ScreenIconSprite sprite;       // +0x70
 };
+static_assert(offsetof(ScreenIconTask, header) == 0);
 static_assert(offsetof(ScreenIconTask, blend) == 0x50 && offsetof(ScreenIconTask, entries) == 0x5C);
 static_assert(offsetof(ScreenIconTask, element) == 0x68 && offsetof(ScreenIconTask, sprite) == 0x70);
 static_assert(offsetof(ScreenIconTask, sprite) + offsetof(ScreenIconSprite, display) == 188);

@@ -106,7 +106,7 @@ GuestAddress SpawnScreenIconTask(GuestPtr<Float4> position, uint32_t, uint32_t, 
         framework::Scheduler()->current, 2u, int32_t{1}, GuestAddress{0}, 0u, 0u, 0u);
     if (!node) return 0;
     ScreenIconTask& t = *GuestPtr<ScreenIconTask>(node.Address());
-    t.descriptor = framework::kGenericTaskDescriptorAddress;
+    t.header.descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
     t.blend = static_cast<int64_t>(blend);
     t.entryCount = 1;
     t.group = 1;

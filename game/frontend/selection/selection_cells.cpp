@@ -142,31 +142,31 @@ void StartGridCell(GuestPtr<GridCell> cell) {
         ring->blue = d.outerRingBlue;
         ring->offsetX = d.outerRingOffset * d.cellSpriteScale;
     }
-    cell->runMask = 8;
-    cell->drawEnabled = 1;
+    cell->header.runMask = 8;
+    cell->header.hookEnabled = 1;
 }
 GUEST_ROUTINE(StartGridCell);
 
 void UpdateGridCell(GuestPtr<GridCell> cell) {
     const SelectionImageData& d = g_selectionImageData;
     const float dt = input::PadTime()->frameStep;
-    float timer = cell->timer;
+    float timer = cell->header.float48;
     float scale = d.cellSpriteScale;
     bool visible = true;
     switch (int32_t(cell->state)) {
         case kGridCellAppearing:
             if (timer >= d.cellAppearTime) {
-                cell->timer = 0.0f;
+                cell->header.float48 = 0.0f;
                 cell->state = kGridCellIdle;
             } else {
                 scale = d.cellSpriteScale * framework::AngleSin(0.25f * timer / d.cellAppearTime);
-                cell->timer = timer + dt;
+                cell->header.float48 = timer + dt;
             }
             break;
         case kGridCellMarked:
             if (timer < d.cellMarkLevel) {
                 timer += dt;
-                cell->timer = timer;
+                cell->header.float48 = timer;
             } else {
                 cell->state = kGridCellSteady;
             }
@@ -181,7 +181,7 @@ void UpdateGridCell(GuestPtr<GridCell> cell) {
                 timer = 0.0f;
                 cell->state = kGridCellIdle;
             }
-            cell->timer = timer;
+            cell->header.float48 = timer;
             scale = MarkScale(timer);
             break;
         case kGridCellFlyingOff: {

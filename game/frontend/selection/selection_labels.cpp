@@ -60,8 +60,8 @@ void StartValueLabel(GuestPtr<ValueLabel> label) {
     label->value = 0;
     label->word78 = 0;
     label->fade = 0.0f;
-    label->runMask = 8;
-    label->drawEnabled = 1;
+    label->header.runMask = 8;
+    label->header.hookEnabled = 1;
     label->pairA = d.labelPairA;
     label->pairA2 = d.labelPairA;
     label->pairB = d.labelPairB;

@@ -194,7 +194,7 @@ GUEST_ROUTINE(ToggleSelectionInfoElement);
 namespace {
 
 GuestPtr<SelectResidentBlock> BlockOf(GuestPtr<InfoPanelTask> panel) {
-    const GuestAddress screen = panel->parent;
+    const GuestAddress screen = panel->header.parent.Address();
     if (screen == 0) return GuestPtr<SelectResidentBlock>();
     return GuestPtr<SelectResidentBlock>(GuestPtr<SelectionScreenTask>(screen)->residentBlock);
 }
@@ -266,7 +266,8 @@ void Preview(GuestPtr<InfoPanelTask> panel) {
     if (panel->previewPage != panel->page) {
         ReleasePreview(panel);
         const GuestAddress parent =
-            panel->parent != 0 ? GuestAddress(GuestPtr<SelectionScreenTask>(panel->parent)->parent) : 0u;
+            panel->header.parent ? GuestAddress(GuestPtr<SelectionScreenTask>(panel->header.parent.Address())->parent)
+                                 : 0u;
         panel->previewNode = CallRegistered<&fight::UpdateBufferSlotOwners>(parent, int32_t(panel->character),
                                                                             int32_t(panel->variant), panel->page + 1);
         if (const GuestAddress node = panel->previewNode) GuestPtr<framework::TaskNode>(node)->runMask = viewMask;
@@ -415,10 +416,10 @@ void StartInfoPanel(GuestPtr<InfoPanelTask> panel) {
     panel->topLine = 0;
     panel->panelMode = kElementClosed;
     panel->iconCount = 0;
-    panel->runMask = 8;
+    panel->header.runMask = 8;
     panel->slideState = 1;
-    panel->drawEnabled = 1;
-    panel->word1C = 1;
+    panel->header.hookEnabled = 1;
+    panel->header.wordC = 1;
 }
 GUEST_ROUTINE(StartInfoPanel);
 

@@ -107,36 +107,31 @@ inline constexpr uint8_t kSpriteUnavailable = 74;
 
 // A cell of the character grid: a task node.
 struct GridCell {
-    uint8_t pad_00[0x12];        // +0x00  the task node's header
-    be<uint16_t> runMask;        // +0x12
-    uint8_t pad_14[0x29];        // +0x14
-    uint8_t drawEnabled;         // +0x3D
-    uint8_t pad_3E[10];          // +0x3E
-    be<float> timer;             // +0x48  highlight timer of the state machine
-    uint8_t pad_4C[4];           // +0x4C
-    framework::Float4 position;  // +0x50  the sprites' anchor; z cleared every frame
-    be<float> speed;             // +0x60  fly-off speed
-    be<float> fadePhase;         // +0x64  cross-fade phase 0..1 while both sides mark the cell
-    be<float> alpha;             // +0x68  the cell's alpha of this frame
-    uint8_t unavailable;         // +0x6C  the check routine refused variant 0
-    uint8_t markBits;            // +0x6D  bit n while mark n stands on the cell
-    uint8_t previousMarks;       // +0x6E
-    uint8_t lockBits;            // +0x6F  GridCellTakenBits: per-side variant lock bits
-    uint8_t locked;              // +0x70  the character's status is 0
-    uint8_t newBits;             // +0x71  bit 0 the character is new, bit n variant n
-    uint8_t takenVariant[2];     // +0x72  the variant each side took, 255 none
-    uint8_t shownVariant[2];     // +0x74  the variant each side shows
-    uint8_t pad_76[2];           // +0x76
-    be<int32_t> index;           // +0x78  the cell's row of the id list table
-    be<int32_t> state;           // +0x7C  kGridCell*
-    be<uint32_t> portrait;       // +0x80  sprites (drift elements)
-    be<uint32_t> innerRing;      // +0x84
-    be<uint32_t> frame;          // +0x88
-    be<uint32_t> outerRing;      // +0x8C
-    GuestPtr<IdListRow> row;     // +0x90
+    // The task node's own words: hookEnabled draws the cell, float48 is the highlight timer of the state machine.
+    framework::TaskHeader header;  // +0x000  the task node's own words
+    framework::Float4 position;    // +0x50  the sprites' anchor; z cleared every frame
+    be<float> speed;               // +0x60  fly-off speed
+    be<float> fadePhase;           // +0x64  cross-fade phase 0..1 while both sides mark the cell
+    be<float> alpha;               // +0x68  the cell's alpha of this frame
+    uint8_t unavailable;           // +0x6C  the check routine refused variant 0
+    uint8_t markBits;              // +0x6D  bit n while mark n stands on the cell
+    uint8_t previousMarks;         // +0x6E
+    uint8_t lockBits;              // +0x6F  GridCellTakenBits: per-side variant lock bits
+    uint8_t locked;                // +0x70  the character's status is 0
+    uint8_t newBits;               // +0x71  bit 0 the character is new, bit n variant n
+    uint8_t takenVariant[2];       // +0x72  the variant each side took, 255 none
+    uint8_t shownVariant[2];       // +0x74  the variant each side shows
+    uint8_t pad_76[2];             // +0x76
+    be<int32_t> index;             // +0x78  the cell's row of the id list table
+    be<int32_t> state;             // +0x7C  kGridCell*
+    be<uint32_t> portrait;         // +0x80  sprites (drift elements)
+    be<uint32_t> innerRing;        // +0x84
+    be<uint32_t> frame;            // +0x88
+    be<uint32_t> outerRing;        // +0x8C
+    GuestPtr<IdListRow> row;       // +0x90
 };
-static_assert(offsetof(GridCell, runMask) == 18 && offsetof(GridCell, drawEnabled) == 61);
-static_assert(offsetof(GridCell, timer) == 72 && offsetof(GridCell, position) == 80);
+static_assert(offsetof(GridCell, header) == 0);
+static_assert(offsetof(GridCell, position) == 80);
 static_assert(offsetof(GridCell, speed) == 96 && offsetof(GridCell, alpha) == 104);
 static_assert(offsetof(GridCell, unavailable) == 108 && offsetof(GridCell, markBits) == 109);
 static_assert(offsetof(GridCell, newBits) == 113 && offsetof(GridCell, shownVariant) == 116);
@@ -148,28 +143,25 @@ static_assert(offsetof(GridCell, row) == 144 && sizeof(GridCell) == 148);
 // ---- the value label ------------------------------------------------------------------------
 
 struct ValueLabel {
-    uint8_t pad_00[0x12];  // +0x00  the task node's header
-    be<uint16_t> runMask;  // +0x12
-    uint8_t pad_14[0x29];  // +0x14
-    uint8_t drawEnabled;   // +0x3D
-    uint8_t pad_3E[0x12];  // +0x3E
-    be<float> offsetX;     // +0x50  of the text from the label's anchor
-    be<float> pairA;       // +0x54
-    be<float> pairB;       // +0x58
-    uint8_t pad_5C[4];     // +0x5C
-    be<float> offsetY;     // +0x60
-    be<float> pairA2;      // +0x64
-    be<float> pairB2;      // +0x68
-    uint8_t pad_6C[4];     // +0x6C
-    be<uint32_t> value;    // +0x70  0 shows nothing
-    be<int32_t> side;      // +0x74  0 the left-hand label
-    be<uint32_t> word78;   // +0x78  cleared when a value is set
-    be<float> fade;        // +0x7C  0..1
-    be<float> width;       // +0x80  the text's extent at the base size
-    be<float> height;      // +0x84
-    be<float> scale;       // +0x88  after fitting
-    be<float> pulse;       // +0x8C  falling to 0
+    framework::TaskHeader header;  // +0x000  the task node's own words: hookEnabled draws it
+    be<float> offsetX;             // +0x50  of the text from the label's anchor
+    be<float> pairA;               // +0x54
+    be<float> pairB;               // +0x58
+    uint8_t pad_5C[4];             // +0x5C
+    be<float> offsetY;             // +0x60
+    be<float> pairA2;              // +0x64
+    be<float> pairB2;              // +0x68
+    uint8_t pad_6C[4];             // +0x6C
+    be<uint32_t> value;            // +0x70  0 shows nothing
+    be<int32_t> side;              // +0x74  0 the left-hand label
+    be<uint32_t> word78;           // +0x78  cleared when a value is set
+    be<float> fade;                // +0x7C  0..1
+    be<float> width;               // +0x80  the text's extent at the base size
+    be<float> height;              // +0x84
+    be<float> scale;               // +0x88  after fitting
+    be<float> pulse;               // +0x8C  falling to 0
 };
+static_assert(offsetof(ValueLabel, header) == 0);
 static_assert(offsetof(ValueLabel, offsetX) == 80 && offsetof(ValueLabel, offsetY) == 96);
 static_assert(offsetof(ValueLabel, pairB2) == 104 && offsetof(ValueLabel, value) == 112);
 static_assert(offsetof(ValueLabel, side) == 116 && offsetof(ValueLabel, fade) == 124);
@@ -214,15 +206,9 @@ static_assert(offsetof(InfoPanelIcon, holder) == 192);
 // tabs, icons, model preview and description lines.
 inline constexpr int32_t kInfoPanelIcons = 8;
 struct InfoPanelTask {
-    uint8_t pad_000[0x0C];                           // +0x000  the task node's header
-    be<uint32_t> parent;                             // +0x00C  the selection screen task
-    uint8_t pad_010[2];                              // +0x010
-    be<uint16_t> runMask;                            // +0x012
-    uint8_t pad_014[8];                              // +0x014
-    be<uint32_t> word1C;                             // +0x01C  1 after the start routine
-    uint8_t pad_020[0x1D];                           // +0x020
-    uint8_t drawEnabled;                             // +0x03D
-    uint8_t pad_03E[0x12];                           // +0x03E
+    // The task node's own words: the parent is the selection screen task, wordC 1 after the start routine,
+    // hookEnabled draws it.
+    framework::TaskHeader header;                    // +0x000  the task node's own words
     ScreenSpriteGroup group;                         // +0x050
     be<float> x;                                     // +0x070  sprite entry 0: the slide writes its x
     be<float> y;                                     // +0x074
@@ -253,6 +239,7 @@ struct InfoPanelTask {
     uint8_t pageUsable[kInfoPanelPages];             // +0x150
     uint8_t pad_15B[1];                              // +0x15B
 };
+static_assert(offsetof(InfoPanelTask, header) == 0);
 static_assert(offsetof(InfoPanelTask, group) == 80 && offsetof(InfoPanelTask, x) == 112);
 static_assert(offsetof(InfoPanelTask, shown) == 188 && offsetof(InfoPanelTask, childSprites) == 192);
 static_assert(offsetof(InfoPanelTask, frameSprite) == 236 && offsetof(InfoPanelTask, previewNode) == 240);
@@ -407,27 +394,24 @@ static_assert(offsetof(SidePresentationTask, soundPlayed) == 140);
 
 // The member count panel.
 struct CountPanel {
-    uint8_t pad_00[0x12];     // +0x00  the task node's header
-    be<uint16_t> runMask;     // +0x12
-    uint8_t pad_14[0x29];     // +0x14
-    uint8_t drawEnabled;      // +0x3D
-    uint8_t pad_3E[0x12];     // +0x3E
-    ScreenSpriteGroup group;  // +0x50
-    be<float> x;              // +0x70  entry 0: the position
-    be<float> y;              // +0x74
-    uint8_t pad_78[8];        // +0x78
-    be<float> entryWord10;    // +0x80  entry 0 +16
-    be<float> entryWord14;    // +0x84  entry 0 +20
-    uint8_t pad_88[0x34];     // +0x88
-    uint8_t shown;            // +0xBC
-    uint8_t pad_BD[3];        // +0xBD
-    be<int32_t> side;         // +0xC0
-    be<uint32_t> holder;      // +0xC4  the texture set
-    be<int32_t> number;       // +0xC8  the member count
-    be<int32_t> maximum;      // +0xCC
-    be<int32_t> state;        // +0xD0  0 slide in, 1 rest, 2 slide out
-    be<float> progress;       // +0xD4  0 off screen .. 1 fully in
+    framework::TaskHeader header;  // +0x000  the task node's own words: hookEnabled draws it
+    ScreenSpriteGroup group;       // +0x50
+    be<float> x;                   // +0x70  entry 0: the position
+    be<float> y;                   // +0x74
+    uint8_t pad_78[8];             // +0x78
+    be<float> entryWord10;         // +0x80  entry 0 +16
+    be<float> entryWord14;         // +0x84  entry 0 +20
+    uint8_t pad_88[0x34];          // +0x88
+    uint8_t shown;                 // +0xBC
+    uint8_t pad_BD[3];             // +0xBD
+    be<int32_t> side;              // +0xC0
+    be<uint32_t> holder;           // +0xC4  the texture set
+    be<int32_t> number;            // +0xC8  the member count
+    be<int32_t> maximum;           // +0xCC
+    be<int32_t> state;             // +0xD0  0 slide in, 1 rest, 2 slide out
+    be<float> progress;            // +0xD4  0 off screen .. 1 fully in
 };
+static_assert(offsetof(CountPanel, header) == 0);
 static_assert(offsetof(CountPanel, group) == 80 && offsetof(CountPanel, x) == 112);
 static_assert(offsetof(CountPanel, entryWord10) == 128 && offsetof(CountPanel, shown) == 188);
 static_assert(offsetof(CountPanel, side) == 192 && offsetof(CountPanel, number) == 200);
@@ -435,28 +419,25 @@ static_assert(offsetof(CountPanel, state) == 208 && offsetof(CountPanel, progres
 
 // The side level panel (game mode 3).
 struct SideLevelObject {
-    uint8_t pad_00[0x12];     // +0x00  the task node's header
-    be<uint16_t> runMask;     // +0x12
-    uint8_t pad_14[0x29];     // +0x14
-    uint8_t drawEnabled;      // +0x3D
-    uint8_t pad_3E[0x12];     // +0x3E
-    ScreenSpriteGroup group;  // +0x50
-    be<float> x;              // +0x70
-    be<float> y;              // +0x74
-    uint8_t pad_78[8];        // +0x78
-    be<float> entryWord10;    // +0x80
-    be<float> entryWord14;    // +0x84
-    uint8_t pad_88[0x34];     // +0x88
-    uint8_t shown;            // +0xBC
-    uint8_t pad_BD[3];        // +0xBD
-    be<uint32_t> frameChild;  // +0xC0  drawn behind the label, or 0
-    uint8_t pad_C4[4];        // +0xC4
-    be<int32_t> side;         // +0xC8
-    be<uint32_t> holder;      // +0xCC
-    be<int32_t> state;        // +0xD0
-    be<int32_t> level;        // +0xD4  0..9
-    be<float> progress;       // +0xD8
+    framework::TaskHeader header;  // +0x000  the task node's own words: hookEnabled draws it
+    ScreenSpriteGroup group;       // +0x50
+    be<float> x;                   // +0x70
+    be<float> y;                   // +0x74
+    uint8_t pad_78[8];             // +0x78
+    be<float> entryWord10;         // +0x80
+    be<float> entryWord14;         // +0x84
+    uint8_t pad_88[0x34];          // +0x88
+    uint8_t shown;                 // +0xBC
+    uint8_t pad_BD[3];             // +0xBD
+    be<uint32_t> frameChild;       // +0xC0  drawn behind the label, or 0
+    uint8_t pad_C4[4];             // +0xC4
+    be<int32_t> side;              // +0xC8
+    be<uint32_t> holder;           // +0xCC
+    be<int32_t> state;             // +0xD0
+    be<int32_t> level;             // +0xD4  0..9
+    be<float> progress;            // +0xD8
 };
+static_assert(offsetof(SideLevelObject, header) == 0);
 static_assert(offsetof(SideLevelObject, frameChild) == 192 && offsetof(SideLevelObject, side) == 200);
 static_assert(offsetof(SideLevelObject, holder) == 204 && offsetof(SideLevelObject, state) == 208);
 static_assert(offsetof(SideLevelObject, level) == 212 && offsetof(SideLevelObject, progress) == 216);
@@ -469,11 +450,7 @@ inline constexpr int32_t kDefaultLevel = 4;
 inline constexpr int32_t kMemberSlots = 8;
 
 struct SideItem {
-    uint8_t pad_00[0x12];             // +0x00  the task node's header
-    be<uint16_t> runMask;             // +0x12
-    uint8_t pad_14[0x29];             // +0x14
-    uint8_t drawEnabled;              // +0x3D
-    uint8_t pad_3E[0x12];             // +0x3E
+    framework::TaskHeader header;     // +0x000  the task node's own words: hookEnabled draws it
     framework::Float4 restPosition;   // +0x50  of the display sprite
     framework::Float4 entryPosition;  // +0x60
     be<uint32_t> display;             // +0x70  the display sprite (a drift element) or 0
@@ -486,6 +463,7 @@ struct SideItem {
     be<uint32_t> spriteSet;           // +0x8C
     be<int32_t> request;              // +0x90  0 idle, 1 (2) show the value, 3 reset
 };
+static_assert(offsetof(SideItem, header) == 0);
 static_assert(offsetof(SideItem, restPosition) == 80 && offsetof(SideItem, entryPosition) == 96);
 static_assert(offsetof(SideItem, display) == 112 && offsetof(SideItem, value) == 120);
 static_assert(offsetof(SideItem, side) == 116 && offsetof(SideItem, spriteSet) == 140);
@@ -525,26 +503,25 @@ inline constexpr int32_t kStageItems = 16;
 
 // One of the 16 stage entries: a screen sprite object with one entry.
 struct StageItem {
-    uint8_t pad_00[0x12];     // +0x00  the task node's header
-    be<uint16_t> runMask;     // +0x12
-    uint8_t pad_14[0x3C];     // +0x14
-    ScreenSpriteGroup group;  // +0x50  cellByte (+104) the stage's image
-    be<float> x;              // +0x70  entry 0: position and size
-    be<float> y;              // +0x74
-    be<float> width;          // +0x78
-    be<float> height;         // +0x7C
-    be<float> float80;        // +0x80  entry 0 +16
-    be<float> float84;        // +0x84  entry 0 +20
-    uint8_t pad_88[8];        // +0x88
-    be<float> scale[3];       // +0x90  entry 0 +32
-    be<float> opacity;        // +0x9C  entry 0 +44
-    uint8_t pad_A0[0x1A];     // +0xA0
-    uint8_t imageFlags;       // +0xBA  entry 0 +74: bit 0x40 set
-    uint8_t pad_BB[1];        // +0xBB
-    uint8_t shown;            // +0xBC  entry 0 +76
-    uint8_t pad_BD[3];        // +0xBD
-    be<int32_t> newStage;     // +0xC0  the stage's unlock status is 2
+    framework::TaskHeader header;  // +0x000  the task node's own words
+    ScreenSpriteGroup group;       // +0x50  cellByte (+104) the stage's image
+    be<float> x;                   // +0x70  entry 0: position and size
+    be<float> y;                   // +0x74
+    be<float> width;               // +0x78
+    be<float> height;              // +0x7C
+    be<float> float80;             // +0x80  entry 0 +16
+    be<float> float84;             // +0x84  entry 0 +20
+    uint8_t pad_88[8];             // +0x88
+    be<float> scale[3];            // +0x90  entry 0 +32
+    be<float> opacity;             // +0x9C  entry 0 +44
+    uint8_t pad_A0[0x1A];          // +0xA0
+    uint8_t imageFlags;            // +0xBA  entry 0 +74: bit 0x40 set
+    uint8_t pad_BB[1];             // +0xBB
+    uint8_t shown;                 // +0xBC  entry 0 +76
+    uint8_t pad_BD[3];             // +0xBD
+    be<int32_t> newStage;          // +0xC0  the stage's unlock status is 2
 };
+static_assert(offsetof(StageItem, header) == 0);
 static_assert(offsetof(StageItem, group) == 80 && offsetof(StageItem, x) == 112);
 static_assert(offsetof(StageItem, float80) == 128 && offsetof(StageItem, opacity) == 156);
 static_assert(offsetof(StageItem, scale) == 144);
@@ -579,21 +556,17 @@ static_assert(offsetof(StagePreview, confirmMode) == 340 && offsetof(StagePrevie
 
 // A small arrow that drifts out of the stage preview.
 struct StageArrow {
-    be<uint32_t> classWord;      // +0x00
-    uint8_t pad_04[0x0E];        // +0x04
-    be<uint16_t> runMask;        // +0x12
-    uint8_t pad_14[0x29];        // +0x14
-    uint8_t drawEnabled;         // +0x3D
-    uint8_t pad_3E[0x12];        // +0x3E
-    framework::Float4 position;  // +0x50
-    framework::Float4 colour;    // +0x60  w the opacity
-    be<float> vx;                // +0x70
-    be<float> vy;                // +0x74
-    be<int32_t> direction;       // +0x78  0..3
-    be<int32_t> side;            // +0x7C
-    be<int32_t> state;           // +0x80  0 fading in, 1 fading out
-    be<int32_t> image;           // +0x84
+    framework::TaskHeader header;  // +0x000  the task node's own words: hookEnabled draws it
+    framework::Float4 position;    // +0x50
+    framework::Float4 colour;      // +0x60  w the opacity
+    be<float> vx;                  // +0x70
+    be<float> vy;                  // +0x74
+    be<int32_t> direction;         // +0x78  0..3
+    be<int32_t> side;              // +0x7C
+    be<int32_t> state;             // +0x80  0 fading in, 1 fading out
+    be<int32_t> image;             // +0x84
 };
+static_assert(offsetof(StageArrow, header) == 0);
 static_assert(offsetof(StageArrow, position) == 80 && offsetof(StageArrow, colour) == 96);
 static_assert(offsetof(StageArrow, vx) == 112 && offsetof(StageArrow, direction) == 120);
 static_assert(offsetof(StageArrow, side) == 124 && offsetof(StageArrow, state) == 128);
@@ -602,22 +575,21 @@ static_assert(offsetof(StageArrow, image) == 132 && sizeof(StageArrow) == 136);
 // A backdrop node of the set-up (flags 13): its sprite group's words with a
 // depth in place of the entry address.
 struct BackdropNode {
-    uint8_t pad_00[0x12];  // +0x00  the task node's header
-    be<uint16_t> runMask;  // +0x12
-    uint8_t pad_14[0x46];  // +0x14
-    uint8_t byte5A;        // +0x5A  1
-    uint8_t byte5B;        // +0x5B  1
-    be<float> depth;       // +0x5C  the view's depth of the node's plane
-    uint8_t pad_60[4];     // +0x60
-    be<uint32_t> data;     // +0x64  texture data or picture data
-    uint8_t image;         // +0x68
-    uint8_t byte69;        // +0x69
-    uint8_t byte6A;        // +0x6A
-    uint8_t byte6B;        // +0x6B
-    uint8_t byte6C;        // +0x6C
-    uint8_t pad_6D[3];     // +0x6D
+    framework::TaskHeader header;  // +0x000  the task node's own words
+    uint8_t pad_50[10];            // +0x50
+    uint8_t byte5A;                // +0x5A  1
+    uint8_t byte5B;                // +0x5B  1
+    be<float> depth;               // +0x5C  the view's depth of the node's plane
+    uint8_t pad_60[4];             // +0x60
+    be<uint32_t> data;             // +0x64  texture data or picture data
+    uint8_t image;                 // +0x68
+    uint8_t byte69;                // +0x69
+    uint8_t byte6A;                // +0x6A
+    uint8_t byte6B;                // +0x6B
+    uint8_t byte6C;                // +0x6C
+    uint8_t pad_6D[3];             // +0x6D
 };
-static_assert(offsetof(BackdropNode, runMask) == 18 && offsetof(BackdropNode, byte5A) == 90);
+static_assert(offsetof(BackdropNode, header) == 0 && offsetof(BackdropNode, byte5A) == 90);
 static_assert(offsetof(BackdropNode, depth) == 92 && offsetof(BackdropNode, data) == 100);
 static_assert(offsetof(BackdropNode, image) == 104 && offsetof(BackdropNode, byte6C) == 108);
 

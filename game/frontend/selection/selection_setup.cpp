@@ -103,7 +103,7 @@ void SpawnBackdrop(int32_t n, const BackdropLayout& layout, GuestAddress data, b
     b->byte6A = layout.b106;
     if (writes107) b->byte6B = layout.b107;
     b->byte6C = 0;
-    b->runMask = layout.runMask;
+    b->header.runMask = layout.runMask;
     b->depth = ViewDepth(layout.view, d.backdropDepthZ[n]);
     b->byte5A = 1;
     b->byte5B = 1;
@@ -154,7 +154,7 @@ void SpawnGridCells(GuestPtr<SelectionScreenTask> task, GuestPtr<SelectResidentB
         cell->speed = 0.0f;
         cell->fadePhase = 0.0f;
         cell->alpha = 0.0f;
-        cell->timer = 0.0f;
+        cell->header.float48 = 0.0f;
         cell->index = i;
         cell->row = GuestPtr<IdListRow>(d.idListTable + uint32_t(sizeof(IdListRow)) * uint32_t(i));
         cell->unavailable = 0;
@@ -257,7 +257,7 @@ void SpawnStageItems(GuestPtr<SelectionScreenTask> task, GuestPtr<SelectResident
         item->imageFlags = uint8_t(item->imageFlags | 0x40);
         item->float80 = 0.0f;
         item->float84 = 0.0f;
-        item->runMask = 8;
+        item->header.runMask = 8;
         item->newStage = CallRegistered<&progress::GetMenuItemStatus>(int32_t(row.stageId)) == 2 ? 1 : 0;
     }
 }

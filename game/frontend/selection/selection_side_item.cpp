@@ -28,7 +28,7 @@ constexpr int32_t kTwinImage = 26;
 void StartSideItem(GuestPtr<SideItem> item) {
     const SelectionImageData& d = g_selectionImageData;
     const int32_t side = item->side != 0 ? 1 : 0;
-    item->runMask = uint16_t(1u << (side + 1));
+    item->header.runMask = uint16_t(1u << (side + 1));
     item->entryPosition = {d.itemEntryX[side], d.itemY, 0.5f, 1.0f};
     item->restPosition = {d.itemRestX[side], d.itemY, 0.5f, 1.0f};
     GuestStackFrame frame(16);
@@ -48,13 +48,13 @@ void StartSideItem(GuestPtr<SideItem> item) {
         e->byteBA = 4;
         e->placed = 0;
         e->message = 6;
-        Store16(sprite + 0x12, item->runMask);
+        Store16(sprite + 0x12, item->header.runMask);
     }
     item->float80 = 0.0f;
     item->request = 0;
     item->float84 = 1.0f;
     item->float88 = 1.0f;
-    item->drawEnabled = 1;
+    item->header.hookEnabled = 1;
 }
 GUEST_ROUTINE(StartSideItem);
 

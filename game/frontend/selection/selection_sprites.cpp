@@ -67,8 +67,8 @@ void StartSideCountPanel(GuestPtr<CountPanel> node) {
     node->entryWord10 = d.panelEntryX[side];
     node->progress = 0.0f;
     node->state = 0;
-    node->runMask = 8;
-    node->drawEnabled = 1;
+    node->header.runMask = 8;
+    node->header.hookEnabled = 1;
 }
 GUEST_ROUTINE(StartSideCountPanel);
 
@@ -79,7 +79,7 @@ void StartSideModePanel(GuestPtr<SideLevelObject> node) {
     FillEntry(node.Address(), 0.0f, d.panelVectorY, d.panelVectorZ, d.panelScaleX, d.panelScaleY);
     node->entryWord14 = d.panelEntryY;
     node->entryWord10 = d.panelEntryX[side];
-    node->runMask = 8;
+    node->header.runMask = 8;
     GuestPtr<framework::TaskNode> child =
         CallRegistered<&framework::SpawnTaskUnderCurrent>(kSpriteTaskFlags, 0, d.frameChildName, 0u, 0u, 0u);
     node->frameChild = child.Address();
@@ -94,7 +94,7 @@ void StartSideModePanel(GuestPtr<SideLevelObject> node) {
     }
     node->progress = 0.0f;
     node->state = 1;
-    node->drawEnabled = 1;
+    node->header.hookEnabled = 1;
 }
 GUEST_ROUTINE(StartSideModePanel);
 

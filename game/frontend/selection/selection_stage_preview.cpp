@@ -57,7 +57,7 @@ void SpawnArrow(GuestPtr<StagePreview> preview, int32_t direction) {
         GuestPtr<framework::TaskNode>(preview.Address()), 0u, 0, d.arrowNames[direction & 3], 0u, 0u, 0u);
     if (!node) return;
     GuestPtr<StageArrow> arrow(node.Address());
-    arrow->classWord = d.arrowClass;
+    arrow->header.descriptor = GuestPtr<framework::TaskDescriptor>(d.arrowClass);
     static constexpr float kVx[4] = {0.0f, 0.0f, 0.5f, 0.0f};
     static constexpr float kVy[4] = {0.0f, 0.5f, 0.0f, 0.0f};
     arrow->vx = direction == 3 ? d.arrowSpeed : kVx[direction];
@@ -163,8 +163,8 @@ void StartStageArrow(GuestPtr<StageArrow> arrow) {
     static constexpr int32_t kImages[4] = {28, 22, 26, 24};
     const int32_t direction = arrow->direction;
     if (direction >= 0 && direction < 4) arrow->image = kImages[direction];
-    arrow->runMask = 8;
-    arrow->drawEnabled = 1;
+    arrow->header.runMask = 8;
+    arrow->header.hookEnabled = 1;
 }
 GUEST_ROUTINE(StartStageArrow);
 

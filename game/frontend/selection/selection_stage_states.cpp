@@ -504,7 +504,7 @@ void RunStageListReturnState(GuestPtr<SelectionScreenTask> task) {
             const GuestAddress address = block->gridCells[i];
             if (address == 0) continue;
             GuestPtr<GridCell> cell(address);
-            cell->timer = 0.0f;
+            cell->header.float48 = 0.0f;
             cell->speed = 0.0f;
             cell->state = 0;
             CallRegistered<&GetGridCellPosition>(GuestPtr<framework::Float4>(address + offsetof(GridCell, position)),

@@ -49,12 +49,13 @@ static_assert(sizeof(ScreenObject) == 208);
 // The record of a blend-mode task: it switches a screen object's blend mode
 // by an alpha and ends itself on a flag byte.
 struct ScreenObjectBlendTask {
-    uint8_t header[80];     // +0x00
-    be<uint32_t> target;    // +0x50  the ScreenObject node, or 0
-    uint8_t pad_54[20];     // +0x54
-    be<uint32_t> alpha;     // +0x68  address of the float that decides the mode
-    be<uint32_t> flagByte;  // +0x6C  address of a flag byte, or 0
+    framework::TaskHeader header;  // +0x000  the task node's own words
+    be<uint32_t> target;           // +0x50  the ScreenObject node, or 0
+    uint8_t pad_54[20];            // +0x54
+    be<uint32_t> alpha;            // +0x68  address of the float that decides the mode
+    be<uint32_t> flagByte;         // +0x6C  address of a flag byte, or 0
 };
+static_assert(offsetof(ScreenObjectBlendTask, header) == 0);
 static_assert(offsetof(ScreenObjectBlendTask, target) == 80 && offsetof(ScreenObjectBlendTask, alpha) == 104);
 static_assert(offsetof(ScreenObjectBlendTask, flagByte) == 108 && sizeof(ScreenObjectBlendTask) == 112);
 

@@ -488,7 +488,7 @@ TEST_F(StartMenuTest, TheBackgroundTakesWhatThePoolGivesWhereverItRunsOut) {
             ++generic;
         }
         EXPECT_EQ(generic, free > 17 ? free - 17 : 0u) << free;
-        EXPECT_EQ(bg->routineWord, 1u) << free;
+        EXPECT_EQ(bg->header.wordC, 1u) << free;
         EXPECT_NE(bg->textureSet, 0u) << free;
         // The drawing places what there is.
         framework::Scheduler()->current = GuestPtr<framework::TaskNode>(task_.Address());

@@ -212,9 +212,9 @@ TEST_F(SystemJobCTest, TheJobIsAGenericTaskThatKeepsItsDoneByte) {
     MakeSystemJobC(node, done_ + 1);
     GuestPtr<SystemJobC> job(node.Address());
     EXPECT_EQ(node->descriptor.Address(), framework::kGenericTaskDescriptorAddress);
-    EXPECT_EQ(job->wordA, 0u);
-    EXPECT_EQ(job->wordB, GUEST_ADDRESS_OF(UpdateSystemJobC));
-    EXPECT_EQ(job->wordC, 0u);
+    EXPECT_EQ(job->header.wordA, 0u);
+    EXPECT_EQ(job->header.wordB, GUEST_ADDRESS_OF(UpdateSystemJobC));
+    EXPECT_EQ(job->header.wordC, 0u);
     EXPECT_EQ(job->doneByte, done_ + 1);
     // Nothing is reported before the job has run.
     EXPECT_EQ(Load32(done_), 0x00A5A5A5u);

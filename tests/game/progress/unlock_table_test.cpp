@@ -197,7 +197,7 @@ TEST_F(UnlockTableTest, AChangeStartsASaveJobThatReportsThroughTheResultByte) {
     GuestPtr<StorageJob> job(parent->next.Address());
     ASSERT_NE(job.Address(), 0u);
     EXPECT_EQ(GuestPtr<framework::TaskNode>(job.Address())->parent.Address(), parent.Address());
-    EXPECT_EQ(job->descriptor, image::kStorageJobDescriptor);
+    EXPECT_EQ(job->header.descriptor.Address(), image::kStorageJobDescriptor);
     EXPECT_EQ(job->kind, kStorageJobSave);
     EXPECT_EQ(job->doneByte, kProgressSaveResultAddress);
     EXPECT_EQ(Load8(kProgressSaveResultAddress), 0u);

@@ -304,7 +304,7 @@ TEST_F(ParticleBurstTest, PlainBurstsStepAlikeThroughHostViewsAndAddressByAddres
                 << "mode " << mode << ", update " << update;
             EXPECT_EQ(bytes(velocities[0], 16 * kCount), bytes(velocities[1], 16 * kCount))
                 << "mode " << mode << ", update " << update;
-            EXPECT_EQ(nodes[0]->command, nodes[1]->command) << "mode " << mode << ", update " << update;
+            EXPECT_EQ(nodes[0]->header.command, nodes[1]->header.command) << "mode " << mode << ", update " << update;
         }
     }
 }
@@ -546,7 +546,7 @@ TEST_F(ScriptEffectTest, GatesModesSoundsAndShake) {
             if (c.modeWord >> 12 == 15) {
                 EXPECT_EQ(b->count, 7) << c.what;
             }
-            b->command = framework::kTaskCommandEnd;
+            b->header.command = framework::kTaskCommandEnd;
         }
         Frame();
     }
@@ -557,11 +557,11 @@ TEST_F(ScriptEffectTest, PercentScalesAndRepeatCounts) {
     ASSERT_EQ(Bursts().size(), 1u);
     EXPECT_FLOAT_EQ(Bursts()[0]->speed, 0.5f * (99 * 0.01f));
     EXPECT_FLOAT_EQ(Bursts()[0]->ringSpeed, 99 * 0.01f);
-    Bursts()[0]->command = framework::kTaskCommandEnd;
+    Bursts()[0]->header.command = framework::kTaskCommandEnd;
     Frame();
     SpawnScriptEffect(fighter_, 0x1011, 0x1000 + 100, 100, -1, 0, 0);
     EXPECT_FLOAT_EQ(Bursts().at(0)->speed, 0.5f * (1.0f + 0.5f * (100 * 0.01f - 1.0f)));
-    Bursts()[0]->command = framework::kTaskCommandEnd;
+    Bursts()[0]->header.command = framework::kTaskCommandEnd;
     Frame();
     TemplateView(1)->repeatCount = 0;
     SpawnScriptEffect(fighter_, 0x1011, 0x1064, 100, -1, 0, 0);

@@ -73,7 +73,7 @@ TEST_F(AmbientTest, TheFirstFillMakesEightMarkedAndSixteenPlainSprites) {
     GuestPtr<AmbientFieldTask> field = SpawnAmbientFieldTask(set_, nullptr);
     ASSERT_TRUE(field);
     Frame();
-    EXPECT_EQ(field->spawner.childCount, 24);
+    EXPECT_EQ(field->spawner.header.childCount, 24);
     EXPECT_EQ(field->spawner.entryCount, 4u);
     EXPECT_EQ(field->spawner.wordCount, 1u);
     EXPECT_FLOAT_EQ(field->boxWidth, 4.0f);
@@ -102,7 +102,7 @@ TEST_F(AmbientTest, ModeNineFillsAHundred) {
     flow::GetModeControl()->currentMode = 9;
     GuestPtr<AmbientFieldTask> field = SpawnAmbientFieldTask(set_, nullptr);
     Frame();
-    EXPECT_EQ(field->spawner.childCount, 100);
+    EXPECT_EQ(field->spawner.header.childCount, 100);
     for (const auto& s : Sprites(field)) EXPECT_EQ(s->firstFill, 0u);
 }
 
@@ -114,14 +114,14 @@ TEST_F(AmbientTest, TheFirstFillEndsOnAShortPoolOrAHeldScene) {
     const uint32_t free = nodeCount_ - 2 /* manager, field */;
     for (uint32_t i = 0; i + 10 < free; ++i) ASSERT_TRUE(framework::SpawnTask(nullptr, 0, 5, 0, 0, 0, 0));
     Frame();
-    EXPECT_EQ(field->spawner.childCount, 10);
+    EXPECT_EQ(field->spawner.header.childCount, 10);
 
     GuestPtr<AmbientFieldTask> held = SpawnAmbientFieldTask(set_, nullptr);
     ASSERT_FALSE(held);  // no node left
     flow::GetGameState()->sceneHold = 1;
     AsRunning(field.Address(), [&] { StartAmbientFieldTask(field); });
-    EXPECT_EQ(field->spawner.childCount, 10);
-    EXPECT_EQ(field->spawner.flags & 0x0C00, 0x0400);
+    EXPECT_EQ(field->spawner.header.childCount, 10);
+    EXPECT_EQ(field->spawner.header.flags & 0x0C00, 0x0400);
 }
 
 // A set of more entries than the node holds copies only the first 17 (the
@@ -229,10 +229,10 @@ TEST_F(AmbientTest, FirstFillSpritesEndFromTheirFifthFrameOutsideTheQuietStates)
     flow::GetGameState()->sceneState = 0;
     Frame();  // fill
     Frames(6);
-    EXPECT_EQ(field->spawner.childCount, 24);
+    EXPECT_EQ(field->spawner.header.childCount, 24);
     flow::GetGameState()->sceneState = 3;
     Frame();
-    EXPECT_EQ(field->spawner.childCount, 16);
+    EXPECT_EQ(field->spawner.header.childCount, 16);
 }
 
 TEST_F(AmbientTest, TheSpriteAlphaGoesToTheSharedElement) {
@@ -283,7 +283,8 @@ protected:
     GuestPtr<AmbientParticleTask> LoneParticle(float x, float y, float z, int32_t mark = 0) {
         emitter_ = SpawnAmbientEmitter(set_, nullptr);
         flow::GetModeControl()->currentMode = 0;
-        emitter_->spawner.descriptor = kFakeEmitterDescriptor;  // no warm-up, no spawns
+        emitter_->spawner.header.descriptor =
+            GuestPtr<framework::TaskDescriptor>(kFakeEmitterDescriptor);  // no warm-up, no spawns
         PlaceDescriptor(kFakeEmitterDescriptor, 0, 0, 0, 0);
         GuestPtr<TaskNode> child = framework::SpawnTask(emitter_.Address(), 0x0309, 0, 0, 0, 0, 0);
         GuestPtr<AmbientParticleTask> p(child.Address());
@@ -312,7 +313,7 @@ TEST_F(EmitterTest, WarmUpsFillTheirCounts) {
         GuestPtr<AmbientEmitterTask> e = SpawnAmbientEmitter(set_, nullptr);
         ASSERT_TRUE(e);
         AsRunning(e.Address(), [&] { StartAmbientEmitter(e); });
-        EXPECT_EQ(e->spawner.childCount, c.count);
+        EXPECT_EQ(e->spawner.header.childCount, c.count);
         int marked = 0;
         for (GuestAddress n : Children(e.Address(), image::kAmbientParticleDescriptor))
             marked += GuestPtr<AmbientParticleTask>(n)->warmUp != 0;
@@ -332,7 +333,7 @@ TEST(EmitterPoolTest, AShortPoolEndsTheWarmUp) {
         void Run() {
             GuestPtr<AmbientEmitterTask> e = SpawnAmbientEmitter(set_, nullptr);
             AsRunning(e.Address(), [&] { StartAmbientEmitter(e); });
-            EXPECT_EQ(e->spawner.childCount, 40 - 2);
+            EXPECT_EQ(e->spawner.header.childCount, 40 - 2);
         }
     } small;
     small.Run();
@@ -343,8 +344,8 @@ TEST_F(EmitterTest, AHeldSceneStillSpawnsAndSamplesTheLight) {
     flow::GetGameState()->sceneHold = 1;
     e->spawner.spawnRequest = 0;
     AsRunning(e.Address(), [&] { UpdateAmbientEmitter(e); });
-    EXPECT_EQ(e->spawner.flags & 0x0C00, 0x0400);
-    EXPECT_EQ(e->spawner.childCount, 1);
+    EXPECT_EQ(e->spawner.header.flags & 0x0C00, 0x0400);
+    EXPECT_EQ(e->spawner.header.childCount, 1);
     // No light source: the fixed direction and strength 0.5 x the factor.
     EXPECT_FLOAT_EQ(e->spawner.layerLight.y, 0.75f);
     EXPECT_FLOAT_EQ(e->spawner.layerLight.w, 1.0f);
@@ -439,7 +440,7 @@ TEST_F(EmitterTest, ShadowsFollowTheirParticleAndEndOnASerialChangeOrARise) {
     EXPECT_EQ(s->particleSerial, p->serial);
     Frame();  // shadow start
     Frame();  // shadow update: counts itself, fades in, projects
-    EXPECT_GT(s->fadeIn, 0.0f);
+    EXPECT_GT(s->header.float48, 0.0f);
     // Opacity with a fade level of 1 or more: the particle's times the strength.
     emitter_->spawner.layerStrength = 0.5f;
     p->alpha = 0.8f;

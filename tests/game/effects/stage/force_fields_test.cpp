@@ -335,12 +335,12 @@ TEST_F(ForceFieldTest, StartingTheManagerTwiceSpawnsOneTaskAndItsEndUnpublishesI
     StartForceFieldManager();
     EXPECT_EQ(Load32(kForceFieldManagerWord), first);
     GuestPtr<ForceFieldManager> m(first);
-    EXPECT_EQ(m->liveMarker, kForceFieldManagerLive);
-    EXPECT_EQ(m->descriptor, image::kForceFieldManagerDescriptor);
+    EXPECT_EQ(m->header.word44, kForceFieldManagerLive);
+    EXPECT_EQ(m->header.descriptor.Address(), image::kForceFieldManagerDescriptor);
     EXPECT_EQ(GuestPtr<framework::TaskNode>(first)->priority, -1);
     EndForceFieldManager(m);
     EXPECT_EQ(Load32(kForceFieldManagerWord), 0u);
-    EXPECT_EQ(m->liveMarker, 0u);
+    EXPECT_EQ(m->header.word44, 0u);
     // A published node that is no longer the manager counts as none.
     Store32(kForceFieldManagerWord, first);
     StartForceFieldManager();

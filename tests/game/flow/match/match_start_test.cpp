@@ -107,7 +107,7 @@ TEST_F(MatchStartTest, AMatchOfPlayersBooksTheHumanCharacters) {
     // The HUD is built for a normal-mode match: its routine, two unlit
     // slots a side, hidden.
     GuestPtr<frontend::HudTask> built(hud);
-    EXPECT_EQ(built->routine, GUEST_ADDRESS_OF(frontend::UpdateHudTask));
+    EXPECT_EQ(built->header.wordB, GUEST_ADDRESS_OF(frontend::UpdateHudTask));
     EXPECT_EQ(built->rosterFlag, 0u);
     EXPECT_EQ(built->markerSlots[0], 2);
     EXPECT_EQ(built->markerSlots[1], 2);

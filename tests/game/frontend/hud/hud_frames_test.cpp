@@ -29,7 +29,7 @@ protected:
         // No drawing hook: the fake's record would allocate.
         Store32(framework::kTaskHookTableAddress + 4 * 2, 0);
         hud_ = GuestPtr<HudTask>(SpawnTaskWithBaseVtable(root_, 0, 1, 0, 0, 0, 0).Address());
-        hud_->routine = GUEST_ADDRESS_OF(UpdateHudTask);
+        hud_->header.wordB = GUEST_ADDRESS_OF(UpdateHudTask);
         hud_->shown = 1;
         for (uint32_t side = 0; side < 2; ++side) {
             GuestPtr<SidePanel> panel = MakePanel(side);

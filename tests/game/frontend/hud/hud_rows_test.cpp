@@ -490,8 +490,8 @@ TEST_F(HudRowsTest, PreviewsShowTheFightersAfterTheFirstInOneRowOrTwo) {
             }
             for (size_t k = 0; k < icons.size(); ++k) {
                 GuestPtr<SpriteTask> icon = icons[k];
-                EXPECT_EQ(icon->descriptor.Address(), ::game::image::kPreviewIconDescriptor);
-                EXPECT_EQ(icon->taskFlags, 2);
+                EXPECT_EQ(icon->header.descriptor.Address(), ::game::image::kPreviewIconDescriptor);
+                EXPECT_EQ(icon->header.flags, 2);
                 EXPECT_EQ(GuestPtr<TaskNode>(icon.Address())->priority, 7);
                 EXPECT_FLOAT_EQ(icon->entry.base[0], expected[k].first) << k;
                 EXPECT_FLOAT_EQ(icon->entry.base[1], expected[k].second) << k;
@@ -539,7 +539,7 @@ TEST_F(HudRowsTest, AFreshHudIsHiddenWithTwoUnlitSlotsAndFullBars) {
     ASSERT_EQ(loaded_.size(), 1u);
     EXPECT_EQ(hud->textures, loaded_[0]);
     EXPECT_EQ(Load32(kCurrentHudTextureSetAddress), loaded_[0]);
-    EXPECT_EQ(hud->routine, GUEST_ADDRESS_OF(UpdateHudTask));
+    EXPECT_EQ(hud->header.wordB, GUEST_ADDRESS_OF(UpdateHudTask));
     EXPECT_EQ(hud->alpha, 1.0f);
     EXPECT_EQ(hud->shown, 0);
     for (int32_t side = 0; side < 2; ++side) {
@@ -552,14 +552,14 @@ TEST_F(HudRowsTest, AFreshHudIsHiddenWithTwoUnlitSlotsAndFullBars) {
         EXPECT_EQ(hud->cornerSprites[side]->entry.widthB,
                   I::kPieceScale + (I::kLayoutValue + I::kPopLarge) * I::kPieceScaleStep);
     }
-    EXPECT_EQ(hud->layerSprite->taskFlags, 0x030D);
+    EXPECT_EQ(hud->layerSprite->header.flags, 0x030D);
     EXPECT_EQ(GuestPtr<TaskNode>(hud->cornerSprites[0].Address())->priority, 1000);
     // Hidden: the shown byte 0 holds and unhooks every piece.
     RunFrame();
     RunFrame();
     EXPECT_EQ(hook_.callCount(), 0u) << "nothing is drawn while hidden";
     hud->shown = 1;
-    hud->taskFlags = 0;
+    hud->header.flags = 0;
     RunFrame();
     RunFrame();
     EXPECT_GT(hook_.callCount(), 0u) << "shown, the pieces draw";

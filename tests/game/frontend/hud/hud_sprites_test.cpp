@@ -79,7 +79,7 @@ TEST_F(HudTest, SetBarSpanClampsTheEndAndPlacesTheSpanOnEitherSide) {
                 EXPECT_EQ(bar->entry.widthA, 777.0f) << name;
                 EXPECT_EQ(bar->entry.base[0], 555.0f) << name;
             }
-            bar->command = framework::kTaskCommandEnd;
+            bar->header.command = framework::kTaskCommandEnd;
         }
         RunFrame();
     }
@@ -133,9 +133,9 @@ TEST_F(HudTest, HealthPieceStates) {
         EXPECT_FLOAT_EQ(piece->entry.base[1], c.yOut) << c.name;
         EXPECT_FLOAT_EQ(Alpha(piece), c.alphaOut) << c.name;
         EXPECT_EQ(piece->textureIndex, c.state == 1 || c.state == 3 ? 3 : 2) << c.name;
-        EXPECT_EQ(piece->command, c.ended ? 1 : 0) << c.name;
+        EXPECT_EQ(piece->header.command, c.ended ? 1 : 0) << c.name;
         EXPECT_EQ(piece->entry.enabled, c.ended ? 0 : 1) << c.name;
-        piece->command = framework::kTaskCommandEnd;
+        piece->header.command = framework::kTaskCommandEnd;
         RunFrame();
     }
 }
@@ -271,7 +271,7 @@ TEST_F(TimerTest, TheBlinkQuickensAsTheTimeRunsOut) {
 TEST_F(HudTest, ColourPulseOnlyInModeOne) {
     GuestPtr<SpriteTask> pulse = Spawn(root_.Address());
     InitPanelPulse(pulse, 0);
-    EXPECT_EQ(pulse->routine, GUEST_ADDRESS_OF(UpdateColourPulse));
+    EXPECT_EQ(pulse->header.wordB, GUEST_ADDRESS_OF(UpdateColourPulse));
     EntryColour(pulse->entries)->w = 0.5f;
     struct Case {
         int32_t mode;
@@ -299,7 +299,7 @@ TEST_F(HudTest, ColourPulseOnlyInModeOne) {
 TEST_F(HudTest, FadeOverlayFadesInOutAndHides) {
     GuestPtr<SpriteTask> fade = Spawn(root_.Address());
     InitFadeOverlay(fade, 10.0f, 20.0f, 0);
-    EXPECT_EQ(fade->routine, GUEST_ADDRESS_OF(UpdateFadeInOut));
+    EXPECT_EQ(fade->header.wordB, GUEST_ADDRESS_OF(UpdateFadeInOut));
     EXPECT_EQ(fade->header54, 2u);
     EXPECT_EQ(fade->textureIndex, 7);
     struct Case {
@@ -328,7 +328,7 @@ TEST_F(HudTest, FadeOverlayFadesInOutAndHides) {
 TEST_F(HudTest, AlphaPulseFollowsTheSine) {
     GuestPtr<SpriteTask> overlay = Spawn(root_.Address());
     InitPulseOverlay(overlay, 10.0f, 20.0f, 0);
-    EXPECT_EQ(overlay->routine, GUEST_ADDRESS_OF(UpdateAlphaPulse));
+    EXPECT_EQ(overlay->header.wordB, GUEST_ADDRESS_OF(UpdateAlphaPulse));
     overlay->clock = 0.25f;
     RunAs(overlay.Address(), [] { UpdateAlphaPulse(); });
     EXPECT_FLOAT_EQ(Alpha(overlay), 1.0f + I::kK0);
@@ -375,7 +375,7 @@ protected:
 };
 
 TEST_F(PopTest, SetUp) {
-    EXPECT_EQ(pop_->descriptor.Address(), ::game::image::kPopSpriteDescriptor);
+    EXPECT_EQ(pop_->header.descriptor.Address(), ::game::image::kPopSpriteDescriptor);
     EXPECT_EQ(pop_->word104, sizeWord_);
     EXPECT_EQ(pop_->textures.Address(), 0u);  // no holder: +100 and +104 stay 0
     EXPECT_EQ(pop_->textureIndex, 0);
@@ -501,7 +501,7 @@ TEST_F(HealthChangeTest, LeavesTheLostSpanBehindAsAPiece) {
         EXPECT_EQ(bar->bar.end, c.d) << c.name;
         EXPECT_EQ(bar->entry.enabled, c.d >= I::kMinEnd ? 1 : 0) << c.name;
         ASSERT_EQ(GuestPtr<framework::TaskNode>(piece.Address())->parent.Address(), panel.Address()) << c.name;
-        EXPECT_EQ(piece->routine, GUEST_ADDRESS_OF(UpdateHealthBar)) << c.name;
+        EXPECT_EQ(piece->header.wordB, GUEST_ADDRESS_OF(UpdateHealthBar)) << c.name;
         EXPECT_EQ(piece->bar.side, c.side) << c.name;
         EXPECT_EQ(piece->bar.pieceState, c.state) << c.name;
         EXPECT_EQ(piece->bar.start, c.d) << c.name;
@@ -564,7 +564,7 @@ TEST_F(HealthChangeTest, AFallingPieceEndsItselfThroughTheRunner) {
 
 TEST_F(HudTest, TheShownByteHidesAndShowsThePieces) {
     GuestPtr<HudTask> hud(SpawnTaskWithBaseVtable(root_, 0, 1, 0, 0, 0, 0).Address());
-    hud->routine = GUEST_ADDRESS_OF(UpdateHudTask);
+    hud->header.wordB = GUEST_ADDRESS_OF(UpdateHudTask);
     GuestPtr<SpriteTask> bar = Spawn(hud.Address());
     InitHealthBar(bar, 0, 0);
     GuestPtr<SpriteTask> piece = Spawn(hud.Address());
@@ -576,7 +576,7 @@ TEST_F(HudTest, TheShownByteHidesAndShowsThePieces) {
         return n;
     };
     for (int i = 0; i < 3; ++i) RunFrame();
-    EXPECT_NE(hud->taskFlags & kHudHiddenFlags, 0);
+    EXPECT_NE(hud->header.flags & kHudHiddenFlags, 0);
     EXPECT_EQ(barDrawn(), 0u);
     EXPECT_EQ(piece->bar.pieceState, 3);  // held: its routine does not run
     hud->shown = 1;
@@ -590,8 +590,8 @@ TEST_F(HudTest, TheShownByteHidesAndShowsThePieces) {
 TEST_F(HudTest, HealthBarSetUp) {
     GuestPtr<SpriteTask> bar = Spawn(root_.Address());
     InitHealthBar(bar, 1, 0);
-    EXPECT_EQ(bar->taskFlags, kHudSpriteFlags);
-    EXPECT_EQ(bar->routine, GUEST_ADDRESS_OF(UpdateHealthBar));
+    EXPECT_EQ(bar->header.flags, kHudSpriteFlags);
+    EXPECT_EQ(bar->header.wordB, GUEST_ADDRESS_OF(UpdateHealthBar));
     EXPECT_EQ(bar->entries.Address(), bar.Address() + kSpriteEntryOffset);
     EXPECT_EQ(bar->entryCount, 1);
     EXPECT_EQ(bar->mode, 2);
@@ -635,10 +635,10 @@ TEST_F(HudTest, OverlayAndIconSetUp) {
     for (const Case& c : cases) {
         GuestPtr<SpriteTask> node = Spawn(root_.Address());
         c.init(node, 11.0f, 22.0f, 0);
-        EXPECT_EQ(node->taskFlags, kHudSpriteFlags) << c.name;
+        EXPECT_EQ(node->header.flags, kHudSpriteFlags) << c.name;
         EXPECT_EQ(node->textureIndex, c.texture) << c.name;
         EXPECT_EQ(node->header54, c.header54) << c.name;
-        EXPECT_EQ(node->routine, c.routine) << c.name;
+        EXPECT_EQ(node->header.wordB, c.routine) << c.name;
         EXPECT_EQ(node->corners, c.ownCorners ? node.Address() + kSpriteKindOffset : 0u) << c.name;
         EXPECT_EQ(node->entry.sizeOrDivisor, c.value) << c.name;
         EXPECT_EQ(node->entry.widthB, c.scale) << c.name;
@@ -657,7 +657,7 @@ TEST_F(HudTest, OverlayAndIconSetUp) {
 TEST_F(HudTest, TimerSetUpFillsTheSharedCorners) {
     GuestPtr<SpriteTask> timer = Spawn(root_.Address());
     InitTimerDisplay(timer, 0);
-    EXPECT_EQ(timer->routine, GUEST_ADDRESS_OF(UpdateTimerDisplay));
+    EXPECT_EQ(timer->header.wordB, GUEST_ADDRESS_OF(UpdateTimerDisplay));
     EXPECT_EQ(timer->corners, kTimerCornersAddress);
     EXPECT_EQ(timer->entry.base[0], 36.0f);
     EXPECT_EQ(timer->entry.widthA, 32.0f * I::kHalf);  // no holder: 32 x 32, scaled
@@ -682,7 +682,7 @@ TEST_F(HudTest, PanelFrameSetsTheFirstTexturesAddressModes) {
     EXPECT_EQ(t->addressMode[1], 6u);
     EXPECT_EQ(t->addressMode[2], 0u);
     EXPECT_EQ(frame->entry.rotation, 1);  // side 1 is mirrored
-    EXPECT_EQ(frame->routine, 0u);
+    EXPECT_EQ(frame->header.wordB, 0u);
 }
 
 TEST_F(HudTest, SideCornerSpriteUsesRegionOne) {
@@ -729,7 +729,7 @@ TEST_F(HudTest, MarkerIcon) {
         SetMarkerIcon(marker, c.code, c.variant);
         EXPECT_EQ(marker->textureIndex, c.texture) << c.name;
         EXPECT_EQ(marker->entry.rotation, c.mirror) << c.name;
-        marker->command = framework::kTaskCommandEnd;
+        marker->header.command = framework::kTaskCommandEnd;
     }
 }
 
@@ -810,13 +810,13 @@ TEST_F(HudTest, ScaledTextureSizeOfAMissingHolder) {
 
 TEST_F(HudTest, TheHudTaskSetsTheHiddenBitsOnlyWhileNotShown) {
     GuestPtr<HudTask> hud(Spawn(root_.Address()).Address());
-    hud->taskFlags = 0x0001;
+    hud->header.flags = 0x0001;
     RunAs(hud.Address(), [] { UpdateHudTask(); });
-    EXPECT_EQ(hud->taskFlags, 0x0C01);
-    hud->taskFlags = 0x0001;
+    EXPECT_EQ(hud->header.flags, 0x0C01);
+    hud->header.flags = 0x0001;
     hud->shown = 1;
     RunAs(hud.Address(), [] { UpdateHudTask(); });
-    EXPECT_EQ(hud->taskFlags, 0x0001);
+    EXPECT_EQ(hud->header.flags, 0x0001);
 }
 
 }  // namespace

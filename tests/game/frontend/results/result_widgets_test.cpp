@@ -197,7 +197,7 @@ TEST_F(ScreenIconTest, FillsTheSpriteGroupOfANewChild) {
         EXPECT_EQ(std::get<5>(call), 0u);
         EXPECT_EQ(std::get<6>(call), 0u);
         const ScreenIconTask& t = *GuestPtr<ScreenIconTask>(node_);
-        EXPECT_EQ(t.descriptor, 0x82007C14u);
+        EXPECT_EQ(t.header.descriptor.Address(), 0x82007C14u);
         EXPECT_EQ(static_cast<int64_t>(t.blend), static_cast<int64_t>(blend));
         EXPECT_EQ(Load64(node_ + 80), static_cast<uint64_t>(static_cast<int64_t>(blend)));
         EXPECT_EQ(t.entryCount, 1);

@@ -134,8 +134,8 @@ TEST_F(SelectionCellsTest, StartSpawnsFourSpritesOverTheCell) {
     EXPECT_FLOAT_EQ(Portrait(cell)->alpha, 0.8f);
     EXPECT_FLOAT_EQ(GuestPtr<DriftElement>(cell->outerRing)->offsetX, 3.0f);
     EXPECT_FLOAT_EQ(cell->position.x, 210.0f);
-    EXPECT_EQ(cell->runMask, 8);
-    EXPECT_EQ(cell->drawEnabled, 1);
+    EXPECT_EQ(cell->header.runMask, 8);
+    EXPECT_EQ(cell->header.hookEnabled, 1);
     EXPECT_EQ(cell->state, kGridCellAppearing);
 }
 
@@ -209,7 +209,7 @@ TEST_F(SelectionCellsTest, SpawnRefusedLeavesTheSlotEmpty) {
     EXPECT_EQ(cell->portrait, 0u);
     EXPECT_EQ(cell->outerRing, 0u);
     UpdateGridCell(cell);  // nothing to write into
-    EXPECT_EQ(cell->drawEnabled, 1);
+    EXPECT_EQ(cell->header.hookEnabled, 1);
 }
 
 TEST_F(SelectionCellsTest, StateMachine) {
@@ -220,10 +220,10 @@ TEST_F(SelectionCellsTest, StateMachine) {
         UpdateGridCell(cell);
         EXPECT_EQ(cell->state, kGridCellAppearing);
     }
-    EXPECT_FLOAT_EQ(cell->timer, 4.0f);
+    EXPECT_FLOAT_EQ(cell->header.float48, 4.0f);
     UpdateGridCell(cell);
     EXPECT_EQ(cell->state, kGridCellIdle);
-    EXPECT_FLOAT_EQ(cell->timer, 0.0f);
+    EXPECT_FLOAT_EQ(cell->header.float48, 0.0f);
     // Marked: rises to the level, then steady, larger.
     cell->state = kGridCellMarked;
     UpdateGridCell(cell);

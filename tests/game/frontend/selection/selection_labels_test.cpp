@@ -53,8 +53,8 @@ protected:
 
 TEST_F(SelectionLabelsTest, Start) {
     EXPECT_EQ(label_->value, 0u);
-    EXPECT_EQ(label_->runMask, 8);
-    EXPECT_EQ(label_->drawEnabled, 1);
+    EXPECT_EQ(label_->header.runMask, 8);
+    EXPECT_EQ(label_->header.hookEnabled, 1);
     EXPECT_FLOAT_EQ(label_->pairA, 3.0f);
     EXPECT_FLOAT_EQ(label_->pairA2, 3.0f);
     EXPECT_FLOAT_EQ(label_->pairB, 4.0f);

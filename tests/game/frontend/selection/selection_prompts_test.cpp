@@ -166,7 +166,7 @@ protected:
         block_ = GuestPtr<SelectResidentBlock>(Alloc(sizeof(SelectResidentBlock), 16));
         screen_->residentBlock = block_.Address();
         panel_ = GuestPtr<InfoPanelTask>(Alloc(sizeof(framework::TaskNode)));
-        panel_->parent = screen_.Address();
+        panel_->header.parent = GuestPtr<framework::TaskNode>(screen_.Address());
         panel_->panelMode = 5;
         panel_->slideState = 1;
         panel_->iconFirstLine[0] = -1;
@@ -441,7 +441,7 @@ TEST_F(SelectionInfoPanelTest, TheStartBuildsTabsFrameAndIcons) {
     EXPECT_EQ(panel_->panelMode, 5);
     EXPECT_EQ(panel_->slideState, 1);
     EXPECT_EQ(panel_->iconFirstLine[0], -1);
-    EXPECT_EQ(panel_->drawEnabled, 1);
+    EXPECT_EQ(panel_->header.hookEnabled, 1);
 }
 
 }  // namespace

@@ -217,7 +217,7 @@ TEST_F(SelectionSetUpTest, BuildsTheScreenInOneFrame) {
     EXPECT_EQ(item->group.cellByte, 62);
     EXPECT_EQ(item->group.entries, item.Address() + 112u);
     EXPECT_EQ(item->imageFlags & 0x40, 0x40);
-    EXPECT_EQ(item->runMask, 8);
+    EXPECT_EQ(item->header.runMask, 8);
     EXPECT_EQ(GuestPtr<StageItem>(block_->stageItems[15])->newStage, 0);
     EXPECT_EQ(GuestPtr<StageItem>(block_->stageItems[3])->newStage, 0);
     EXPECT_EQ(entry_.callCount(), 16u);

@@ -69,7 +69,7 @@ protected:
 
 TEST_F(SelectionSideItemTest, Start) {
     GuestPtr<SideItem> item = NewItem(1);
-    EXPECT_EQ(item->runMask, 4);
+    EXPECT_EQ(item->header.runMask, 4);
     EXPECT_FLOAT_EQ(item->entryPosition.x, 1380.0f);
     EXPECT_FLOAT_EQ(item->restPosition.x, 1080.0f);
     EXPECT_FLOAT_EQ(item->restPosition.z, 0.5f);
@@ -81,7 +81,7 @@ TEST_F(SelectionSideItemTest, Start) {
     EXPECT_EQ(Load16(item->display + 0x12), 4);
     EXPECT_EQ(item->request, 0);
     EXPECT_FLOAT_EQ(item->float84, 1.0f);
-    EXPECT_EQ(NewItem(0)->runMask, 2);
+    EXPECT_EQ(NewItem(0)->header.runMask, 2);
     refuse_ = true;
     GuestPtr<SideItem> bare = NewItem(0);
     EXPECT_EQ(bare->display, 0u);

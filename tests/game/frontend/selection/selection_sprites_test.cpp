@@ -86,8 +86,8 @@ TEST_F(SelectionSpritesTest, CountPanelBySide) {
         EXPECT_FLOAT_EQ(node->entryWord14, 600.0f);
         EXPECT_EQ(node->state, 0);
         EXPECT_FLOAT_EQ(node->progress, 0.0f);
-        EXPECT_EQ(node->runMask, 8);
-        EXPECT_EQ(node->drawEnabled, 1);
+        EXPECT_EQ(node->header.runMask, 8);
+        EXPECT_EQ(node->header.hookEnabled, 1);
     }
     // Without a holder: +100 and +104 stay as they were.
     GuestPtr<CountPanel> bare(Alloc(416));

@@ -27,6 +27,11 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
+#include "game/fight/records/fighter_round_setup.h"
+#include "game/fight/tasks/character_setup.h"
+#include "game/framework/debugtext/debug_items.h"
+#include "game/framework/debugtext/debug_setup.h"
+#include "game/framework/task_runner.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/flow/modes/front_modes.h"
 #include "game/flow/modes/memory_modes.h"

@@ -1,6 +1,7 @@
 // The item gallery's item view phase: the character display with the opened
 // item, its caption page, stepping to the neighbouring unlocked items, and
 // the way back to the list.
+#include "game/framework/debugtext/debug_print.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/galleries/item_gallery.h"
 

@@ -1,6 +1,7 @@
 // The character grid page's frame: the cursor's moves over unlocked cells,
 // the variant change, confirm and cancel, the cells' scales and the pulse of
 // the cursor cell.
+#include "game/framework/math_angle.h"
 #include "game/frontend/grid/grid_pages.h"
 
 #include <cmath>

@@ -1,6 +1,7 @@
 // The character grid page's set-up: the portraits' set, the cursor sprite,
 // the 21 cells with their portrait and two overlays, their scales, the
 // background rectangle and the page's words.
+#include "game/framework/math_screen.h"
 #include "game/frontend/grid/grid_pages.h"
 
 #include <cmath>

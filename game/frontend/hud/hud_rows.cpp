@@ -4,6 +4,8 @@
 // side panel containers.
 #include <cmath>
 
+#include "game/framework/debugtext/debug_print.h"
+#include "game/framework/math_screen.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/flow/match_records.h"

@@ -1,6 +1,7 @@
 // The HUD test screen: a full HUD and two history rows outside a match, laid
 // out every frame from the layout record, with a text panel, a backdrop and a
 // third element, and option record 14's cursor on the pad.
+#include "game/framework/debugtext/debug_print.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/flow/match/character_tables.h"
 #include "game/framework/accessors.h"

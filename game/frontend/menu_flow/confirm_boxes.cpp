@@ -1,5 +1,6 @@
 // The menus' two yes/no boxes: the box that leaves the front end (sub-state
 // 0x10B) and the box whose answer the flow's exit reads (sub-state 0x10E).
+#include "game/framework/debugtext/debug_print.h"
 #include "game/frontend/grid/grid_pages.h"
 
 #include "game/flow/modes/mode_control.h"

@@ -4,6 +4,7 @@
 // front-end screen, end the flow task and spawn the two-choice dialog.
 #include <cmath>
 
+#include "game/framework/task_end.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/framework/task.h"

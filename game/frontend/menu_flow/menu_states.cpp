@@ -2,6 +2,7 @@
 // 0x104 and the grid page 0x105) and their shared step: the set-up, the
 // settle and running sub-states, the drawing of the menus and the confirm
 // timer that runs a choice once it expires.
+#include "game/framework/math_angle.h"
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/menu_states_internal.h"
 

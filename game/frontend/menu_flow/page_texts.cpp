@@ -1,6 +1,7 @@
 // The page heading band and its text, drawn once a frame for every page.
 #include <cstdint>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menu_flow/flow_internal.h"
 #include "game/frontend/menu_flow/frontend_flow.h"

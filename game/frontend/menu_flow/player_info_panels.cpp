@@ -2,6 +2,7 @@
 // player's (profile name, level title, character), the opponent's (the grid
 // slot's two texts, its character) and both sides' texts of the result
 // panel. Guest-address order.
+#include "game/framework/debugtext/debug_print.h"
 #include "game/frontend/menus/screens.h"
 
 #include <cstring>

@@ -1,5 +1,7 @@
 // The records browser: its start routine (frame element, table panel and the
 // four arrows), the page gate and the end routines that free a texture set.
+#include "game/framework/debugtext/debug_print.h"
+#include "game/framework/math_angle.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/accessors.h"
 #include "game/flow/scenes/scene_kind.h"

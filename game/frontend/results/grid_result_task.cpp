@@ -1,6 +1,7 @@
 // The result task's frame: the booked result of a grid or menu fight shown
 // and counted up, the fanfare of a band change and the return of the stage
 // music.
+#include "game/framework/debugtext/debug_print.h"
 #include "game/frontend/grid/grid_pages.h"
 
 #include <algorithm>

@@ -4,8 +4,12 @@
 // the values passed (the counted printer), never with what it might ask for.
 #include <cmath>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
+#include "game/framework/math_angle.h"
+#include "game/framework/math_colour.h"
 #include "game/framework/math_routines.h"
+#include "game/framework/math_scalar.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"

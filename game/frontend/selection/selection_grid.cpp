@@ -1,6 +1,8 @@
 // The grid cursor of each side and the steps of its variant.
 #include <algorithm>
 
+#include "game/framework/math_angle.h"
+#include "game/framework/math_scalar.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
 

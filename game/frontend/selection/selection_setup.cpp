@@ -1,6 +1,9 @@
 // The selection screen's first two states: the set-up that builds every
 // object of the screen from its resident file in one frame, and the state
 // that waits for the grid and shows the players' panels.
+#include "game/fight/records/fighter_round_setup.h"
+#include "game/fight/tasks/character_setup.h"
+#include "game/framework/math_vector.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"

@@ -3,6 +3,7 @@
 // equal looks are settled, the previews follow and the screen moves on once
 // both sides are decided.
 #include "game/fight/skeleton/drift_element.h"
+#include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"

@@ -1,5 +1,6 @@
 // The routines that join, show and release a side's fighter and keep its level.
 #include "game/camera/camera_controller.h"
+#include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/framework/task.h"
 #include "game/frontend/selection/selection_screen.h"

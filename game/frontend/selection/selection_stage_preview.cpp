@@ -2,6 +2,9 @@
 // it, and the stage items' new-stage mark and captions.
 #include <cmath>
 
+#include "game/framework/debugtext/debug_print.h"
+#include "game/framework/math_angle.h"
+#include "game/framework/math_scalar.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"

@@ -3,6 +3,9 @@
 // back from the stage list to the side selection.
 #include <cmath>
 
+#include "game/fight/tasks/character_setup.h"
+#include "game/framework/math_angle.h"
+#include "game/framework/math_scalar.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/skeleton/drift_element.h"
 #include "game/fight/tasks/fighter_readiness.h"

@@ -1,6 +1,10 @@
 // The twin sprite task's frame: two looping flip-books, a drifting colour
 // pulse and a light band through each sprite that lives two frames.
 #include "game/fight/skeleton/drift_element.h"
+#include "game/framework/math_angle.h"
+#include "game/framework/math_colour.h"
+#include "game/framework/math_scalar.h"
+#include "game/framework/math_vector.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/frontend/selection/selection_screen.h"

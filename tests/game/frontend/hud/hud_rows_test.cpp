@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/flow/match_records.h"
 #include "game/framework/debugtext/debug_text.h"

@@ -3,6 +3,7 @@
 // mounted front-end archive.
 #include "flow_world.h"
 
+#include "game/framework/task_end.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/platform/files/file_read_data.h"
 #include "game/records/game_state.h"

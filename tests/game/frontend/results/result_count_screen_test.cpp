@@ -7,9 +7,11 @@
 #include <map>
 #include <string>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/game_state_fields.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
+#include "game/framework/math_screen.h"
 #include "game/frontend/results/mode_screens.h"
 #include "game/frontend/results/result_draw.h"
 #include "game/frontend/results/result_screens.h"

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "game/fight/skeleton/drift_element.h"
+#include "game/framework/math_screen.h"
 #include "game/input/pad_state.h"
 #include "game/progress/unlock_table.h"
 #include "game/records/game_state.h"

@@ -1,6 +1,7 @@
 // The stage preview, its arrows and the stage items' drawing.
 #include <cstring>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"

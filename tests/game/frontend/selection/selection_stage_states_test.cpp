@@ -3,6 +3,7 @@
 // class table.
 #include <cstring>
 
+#include "game/fight/tasks/character_setup.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/skeleton/drift_element.h"
 #include "game/fight/skeleton/picker_objects.h"

@@ -8,6 +8,8 @@
 #include "game/camera/camera_classes.h"
 #include "game/camera/camera_node.h"
 #include "game/framework/accessors.h"
+#include "game/framework/math_matrix.h"
+#include "game/framework/math_quat.h"
 #include "game/framework/math_routines.h"
 #include "game/platform/image_constants.h"
 #include "guest/kit.h"

@@ -21,6 +21,7 @@
 #include "game/effects/stage/force_fields.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
+#include "game/framework/math_vector.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"

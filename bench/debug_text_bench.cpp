@@ -7,6 +7,8 @@
 #include <string>
 
 #include "bench/ratio.h"
+#include "game/framework/debugtext/debug_print.h"
+#include "game/framework/debugtext/debug_setup.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
 #include "game/platform/image_constants.h"

@@ -13,6 +13,7 @@
 #include "game/effects/particles/particle_bursts.h"
 #include "game/effects/stage/stage_edges.h"
 #include "game/effects/stage/stage_effects.h"
+#include "game/framework/math_angle.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"

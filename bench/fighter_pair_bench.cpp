@@ -12,6 +12,7 @@
 #include "game/fight/tasks/fighter_body.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
+#include "game/framework/math_vector.h"
 #include "game/records/fighter_record.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"

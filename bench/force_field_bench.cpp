@@ -7,8 +7,10 @@
 
 #include "bench/ratio.h"
 #include "game/effects/stage/force_fields.h"
+#include "game/framework/math_angle.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
+#include "game/framework/math_vector.h"
 #include "game/framework/task.h"
 #include "game/records/game_state.h"
 #include "guest/kit.h"

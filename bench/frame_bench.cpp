@@ -17,6 +17,7 @@
 
 #include "bench/allocations.h"
 #include "bench/ratio.h"
+#include "game/framework/math_scalar.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/framework_data.h"
 #include "game/main/game_main.h"

@@ -12,6 +12,7 @@
 #include "game/platform/memory.h"
 #include "game/render/device/device_constants.h"
 #include "game/render/device/device_wrapper.h"
+#include "game/render/instances/instance_skin.h"
 #include "game/render/mesh/model_mesh.h"
 #include "game/render/model/scene_node.h"
 #include "game/render/model_instance.h"

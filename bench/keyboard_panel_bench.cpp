@@ -13,6 +13,7 @@
 #include "bench/ratio.h"
 #include "fuzz/debug_text_world.h"
 #include "game/camera/camera_node.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/frontend/text_entry/entry_screen_tasks.h"
 #include "game/frontend/text_entry/keyboard_panels.h"
 #include "game/frontend/text_entry/screen_sprites.h"

@@ -10,6 +10,7 @@
 
 #include "bench/allocations.h"
 #include "bench/ratio.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/lobby/leaderboard_screen.h"
 #include "game/online/session/online_stats.h"

@@ -13,6 +13,7 @@
 #include "bench/ratio.h"
 #include "bench/text_table.h"
 #include "fuzz/debug_text_world.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_panels.h"
 #include "game/frontend/menus/menu_screen_task.h"

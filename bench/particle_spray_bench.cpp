@@ -15,6 +15,7 @@
 #include "game/fight/objects/object_control.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
+#include "game/framework/task_runner.h"
 #include "runtime/function_table.h"
 
 namespace particle_spray_bench {

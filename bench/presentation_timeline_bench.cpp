@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/ratio.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/framework/debugtext/debug_text.h"

@@ -13,6 +13,7 @@
 #include "bench/ratio.h"
 #include "bench/text_table.h"
 #include "fuzz/debug_text_world.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/grid/purchase_list.h"
 #include "game/frontend/menu_flow/frontend_state.h"

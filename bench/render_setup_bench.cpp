@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/ratio.h"
+#include "game/render/collision/collision_geometry.h"
 #include "game/render/lights/light_records.h"
 #include "game/framework/math_native.h"
 #include "game/platform/image_constants.h"

@@ -17,6 +17,7 @@
 #include "game/fight/objects/object_math.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
+#include "game/framework/task_runner.h"
 #include "game/render/view_records.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"

@@ -12,6 +12,7 @@
 #include "bench/text_table.h"
 #include "fuzz/debug_text_world.h"
 #include "game/framework/debug_text.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/task.h"
 #include "game/progress/match_banners.h"
 #include "game/progress/match_clock.h"

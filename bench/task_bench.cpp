@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/ratio.h"
+#include "game/framework/task_runner.h"
 #include "game/render/view_records.h"
 #include "game/framework/task.h"
 #include "guest/kit.h"

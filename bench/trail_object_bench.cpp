@@ -18,6 +18,7 @@
 #include "game/effects/trails/trails.h"
 #include "game/fight/objects/object_control.h"
 #include "game/framework/task.h"
+#include "game/framework/task_runner.h"
 #include "game/records/fighter_record.h"
 
 namespace trail_object_bench {

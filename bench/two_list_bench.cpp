@@ -15,6 +15,7 @@
 
 #include "bench/allocations.h"
 #include "bench/ratio.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"

@@ -14,10 +14,13 @@
 #include <cstring>
 
 #include "fuzz/guest_world.h"
+#include "game/fight/move_list/move_list_draw.h"
 #include "game/fight/move_list/move_list_record.h"
 #include "game/fight/move_list/move_list_screen.h"
 #include "game/fight/practice/practice_mode.h"
 #include "game/framework/arena.h"
+#include "game/framework/debugtext/debug_items.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
 #include "game/framework/task.h"

@@ -13,6 +13,8 @@
 
 #include "fuzz/debug_text_world.h"
 #include "fuzz/guest_world.h"
+#include "game/framework/debugtext/debug_format.h"
+#include "game/framework/debugtext/debug_items.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/frame/frame_render_data.h"

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "game/framework/debugtext/debug_setup.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/platform/image_constants.h"
 #include "game/render/draw/command_list.h"

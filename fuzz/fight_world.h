@@ -12,6 +12,8 @@
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_face.h"
 #include "game/fight/records/fighter_reset.h"
+#include "game/framework/task_runner.h"
+#include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"
 #include "game/framework/task.h"
 #include "game/records/fighter_record.h"

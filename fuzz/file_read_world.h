@@ -16,6 +16,7 @@
 
 #include "fuzz/guest_world.h"
 #include "game/framework/task.h"
+#include "game/framework/task_runner.h"
 #include "game/platform/files/archive.h"
 #include "game/platform/files/decompress.h"
 #include "game/platform/files/file_read.h"

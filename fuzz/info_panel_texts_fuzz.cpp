@@ -15,6 +15,7 @@
 #include "fuzz/guest_world.h"
 #include "fuzz/page_text_world.h"
 #include "game/fight/records/character_info.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/task.h"
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/frontend_flow.h"

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
+#include "game/framework/debugtext/debug_print.h"
+#include "game/framework/task_runner.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/flow/modes/mode_control.h"

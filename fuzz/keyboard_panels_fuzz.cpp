@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "fuzz/guest_world.h"
+#include "game/framework/task_runner.h"
 #include "game/frontend/text_entry/entry_screen_tasks.h"
 #include "game/frontend/text_entry/keyboard_panels.h"
 #include "game/frontend/text_entry/screen_sprites.h"

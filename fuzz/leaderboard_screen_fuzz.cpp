@@ -12,8 +12,10 @@
 #include <cstring>
 
 #include "fuzz/guest_world.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
+#include "game/framework/task_runner.h"
 #include "game/input/pad_state.h"
 #include "game/frontend/lobby/leaderboard_screen.h"
 #include "game/online/session/online_context.h"

@@ -9,8 +9,12 @@
 #include <cstring>
 
 #include "fuzz/guest_world.h"
+#include "game/framework/math_matrix.h"
+#include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"
 #include "game/platform/image_constants.h"
+#include "game/render/lights/light_sets.h"
+#include "game/render/lights/light_step.h"
 #include "game/render/view_records.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"

@@ -10,6 +10,7 @@
 #include "game/platform/memory.h"
 #include "game/render/mesh/geometry_storage.h"
 #include "game/render/model/model_data.h"
+#include "game/render/model/model_element_lists.h"
 #include "game/render/model/model_elements.h"
 #include "game/render/mesh/model_mesh.h"
 #include "game/render/model/model_resource.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fuzz/guest_world.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
 #include "game/frontend/lobby/message_text.h"

@@ -24,6 +24,7 @@
 #include "game/render/mesh/mesh_bounds.h"
 #include "game/render/mesh/model_mesh.h"
 #include "game/render/model/model_data.h"
+#include "game/render/model/model_element_lists.h"
 #include "game/render/model/model_elements.h"
 #include "game/render/model/model_loader.h"
 #include "game/render/model/model_resource.h"

@@ -13,6 +13,7 @@
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/device/device_constants.h"
+#include "game/render/instances/instance_skin.h"
 #include "game/render/model_instance.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"

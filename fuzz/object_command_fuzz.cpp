@@ -5,6 +5,7 @@
 #include "fuzz/fight_world.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_face.h"
+#include "game/framework/task_runner.h"
 #include "game/records/fighter_record.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <initializer_list>
 
 #include "fuzz/guest_world.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/text/text_tables.h"
 #include "guest/kit.h"

@@ -15,6 +15,7 @@
 #include "game/effects/spawned/spawned_records.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/objects/object_control.h"
+#include "game/framework/task_runner.h"
 #include "game/records/fighter_record.h"
 #include "game/render/view_records.h"
 

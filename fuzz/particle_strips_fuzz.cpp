@@ -16,6 +16,7 @@
 #include "game/fight/objects/object_block_pool.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
+#include "game/framework/task_end.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/records/game_state.h"

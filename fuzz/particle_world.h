@@ -11,6 +11,7 @@
 #include "game/effects/particles/particle_effects.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/framework/task.h"
+#include "game/framework/task_runner.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/render/model_instance.h"

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
+#include "game/framework/debugtext/debug_print.h"
+#include "game/framework/task_runner.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"

@@ -11,6 +11,7 @@
 #include "fuzz/guest_world.h"
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
+#include "game/framework/task_runner.h"
 #include "game/input/pad_state.h"
 #include "game/render/view_records.h"
 #include "game/text/presentations/presentation_sprite.h"

@@ -17,6 +17,7 @@
 #include "game/camera/camera_work.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/fight/records/fighter_reset.h"
+#include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/skeleton/node_controllers.h"
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/match_support.h"

@@ -19,6 +19,7 @@
 
 #include "fuzz/sound_world.h"
 #include "game/framework/task.h"
+#include "game/framework/task_runner.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/sound/sound_loads.h"

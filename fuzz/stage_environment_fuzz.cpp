@@ -10,6 +10,7 @@
 
 #include "fuzz/guest_world.h"
 #include "game/framework/fade.h"
+#include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"
 #include "game/render/lights/stage_environment.h"
 #include "guest/kit.h"

@@ -12,6 +12,7 @@
 #include "game/flow/modes/memory_modes.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/task.h"
+#include "game/framework/task_end.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/camera/stage_files.h"
 #include "game/render/lights/stage_environment.h"

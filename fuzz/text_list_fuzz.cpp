@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "fuzz/guest_world.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
+#include "game/framework/task_runner.h"
 #include "game/input/pad_state.h"
 #include "game/render/view_records.h"
 #include "game/text/elements/debug_labels.h"

@@ -15,6 +15,7 @@
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/trails/trails.h"
 #include "game/fight/objects/object_control.h"
+#include "game/framework/task_runner.h"
 #include "game/records/fighter_record.h"
 
 namespace {

@@ -29,6 +29,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "game/framework/task_runner.h"
 #include "game/platform/memory.h"
 #include "game/platform/sound/audio_device.h"
 #include "game/platform/sound/bank_table.h"

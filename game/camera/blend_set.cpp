@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "game/framework/math_angle.h"
 #include "game/records/game_state.h"
 #include "game/framework/game_state_fields.h"
 #include "game/framework/math_routines.h"

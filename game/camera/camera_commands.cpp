@@ -13,6 +13,7 @@
 #include "game/camera/fight_camera.h"
 #include "game/camera/mounted_cameras.h"
 #include "game/camera/shot_camera.h"
+#include "game/framework/math_angle.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"

@@ -2,6 +2,7 @@
 #include "game/camera/camera_pass.h"
 
 #include "game/camera/camera_work.h"
+#include "game/framework/math_scalar.h"
 #include "game/records/game_state.h"
 #include "game/framework/game_state_fields.h"
 #include "game/framework/math_routines.h"

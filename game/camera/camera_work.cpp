@@ -10,6 +10,7 @@
 #include "game/camera/camera_tracks.h"
 #include "game/camera/directed_works.h"
 #include "game/camera/fight_camera.h"
+#include "game/framework/math_angle.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"

@@ -8,6 +8,7 @@
 #include "game/camera/camera_controller.h"
 #include "game/camera/fight_camera.h"
 #include "game/camera/mounted_cameras.h"
+#include "game/framework/math_angle.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/opponent/side_test.h"

@@ -8,6 +8,7 @@
 #include "game/fight/ground/ground.h"
 #include "game/fight/ground/ground_contact.h"
 #include "game/framework/accessors.h"
+#include "game/framework/math_angle.h"
 #include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"
 #include "game/opponent/side_test.h"

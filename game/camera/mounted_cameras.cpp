@@ -5,7 +5,10 @@
 
 #include "game/camera/camera_work.h"
 #include "game/camera/fight_camera.h"
+#include "game/framework/math_angle.h"
+#include "game/framework/math_matrix.h"
 #include "game/framework/math_routines.h"
+#include "game/framework/math_vector.h"
 #include "game/opponent/side_test.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

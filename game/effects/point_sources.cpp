@@ -8,6 +8,7 @@
 #include "game/effects/point_sources.h"
 
 #include "game/framework/math_routines.h"
+#include "game/framework/math_vector.h"
 #include "game/framework/random.h"
 #include "game/records/vectors.h"
 

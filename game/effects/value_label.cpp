@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 

@@ -1,5 +1,6 @@
 // Profile markers and framework accessors.
 #include "game/framework/accessors.h"
+#include "game/framework/math_angle.h"
 #include "game/framework/math_routines.h"
 #include "game/records/fighter_record.h"
 

@@ -2,6 +2,8 @@
 // and logarithm pair. The math library works in double precision; each
 // routine rounds its result back to single precision. A cosine is always the
 // sine of the argument shifted by a quarter turn, so there is one sine path.
+#include "game/framework/math_angle.h"
+
 #include <cmath>
 
 #include "game/framework/math_native.h"

@@ -2,11 +2,14 @@
 // byte, so the bytes in guest memory read red, green, blue, alpha) and back,
 // HSV (hue in sectors 0 to 6) to RGBA and back, and the brightness of a
 // colour through the per-hue brightness table.
+#include "game/framework/math_colour.h"
+
 #include <cmath>
 #include <cstdint>
 
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
+#include "game/framework/math_scalar.h"
 
 namespace game::framework {
 

@@ -2,8 +2,11 @@
 // scaling, blending and the perspective projection. Matrices are row-major
 // and applied to row vectors; every routine loads what it needs of its inputs
 // before it writes, so the output may be any of the inputs.
+#include "game/framework/math_matrix.h"
+
 #include <cmath>
 
+#include "game/framework/math_angle.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 

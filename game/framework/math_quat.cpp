@@ -2,8 +2,11 @@
 // construction from an axis and angle, from a rotation matrix, from two
 // directions and from Euler angles, spherical interpolation and the rotation
 // of a vector. The rotation of a (x) b applies b first, then a.
+#include "game/framework/math_quat.h"
+
 #include <cmath>
 
+#include "game/framework/math_angle.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 

@@ -1,9 +1,12 @@
 // Small shared routines: clamping, wrapping into a range, the arc tangent as
 // a positive angle in turns, 16-byte aligned blocks and a byte fill.
+#include "game/framework/math_scalar.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
+#include "game/framework/math_angle.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "game/platform/memory.h"

@@ -2,6 +2,8 @@
 // screen-effect record is set, horizontal screen positions are scaled by the
 // screen-scale factor (about the element's centre or about the screen
 // anchor) and widths by the same factor; while it is clear they pass through.
+#include "game/framework/math_screen.h"
+
 #include <cstdint>
 
 #include "game/framework/math_native.h"

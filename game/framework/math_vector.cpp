@@ -3,11 +3,14 @@
 // row-major matrix and directions from two angles. The float3 routines
 // compute x, y and z; each treats w in its own fixed way (not written, copied
 // from the first input, or computed), which callers rely on.
+#include "game/framework/math_vector.h"
+
 #include <cmath>
 #if defined(__x86_64__)
 #include <xmmintrin.h>
 #endif
 
+#include "game/framework/math_angle.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 

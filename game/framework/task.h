@@ -251,24 +251,6 @@ void TaskEmptyRoutine3(GuestPtr<TaskNode> node);
 GuestPtr<LevelEntry> FindLevelEntry();
 uint32_t GetLevelEntryValue();  // also known as GetTaskMessage
 
-// ---- the runner ------------------------------------------------------------------
-
-void BeginTaskRun(uint32_t overrideWord, GuestPtr<TaskManager> manager);
-void RunTaskList(GuestPtr<TaskManager> manager);
-GuestAddress InitTaskParams(GuestPtr<TaskNode> node, uint64_t p64, uint32_t p16, GuestAddress address, uint32_t p32a,
-                            uint32_t p32b, uint32_t b24, uint32_t b25, uint32_t phase, uint32_t b10, uint32_t b29,
-                            uint32_t b30);
-
-// ---- ending ------------------------------------------------------------------------
-
-void ReleaseTaskNode(GuestPtr<TaskNode> node);
-void EndTaskDescendants(GuestPtr<TaskNode> node);
-void FreeTaskNode();
-// FreeTaskNode for a given task: its descendants deepest first, then itself.
-void FreeTaskTree(GuestPtr<TaskNode> task);
-// Also known as EndCurrentTask.
-void EndCurrentTaskDescendants();
-
 // ---- helpers shared by the task files ----------------------------------------------
 
 inline bool IsFreeTask(const TaskNode& task) { return task.flags == kTaskFreeFlags; }

@@ -1,4 +1,6 @@
 // Ending tasks: releasing nodes to the pool, ending subtrees deepest first.
+#include "game/framework/task_end.h"
+
 #include "game/framework/task.h"
 
 namespace game::framework {

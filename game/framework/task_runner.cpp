@@ -1,7 +1,10 @@
 // The task runner: one walk over a manager's list per view pass.
+#include "game/framework/task_runner.h"
+
 #include <cstring>
 
 #include "game/framework/task.h"
+#include "game/framework/task_end.h"
 #include "game/render/view_records.h"
 #include "game/render/device/depth_params.h"
 #include "game/render/frame/timing_markers.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/framework/math_routines.h"
+#include "game/framework/math_scalar.h"
 #include "game/input/controller.h"
 
 namespace game::input {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/framework/debug_text.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/fade.h"
 #include "game/framework/framework_data.h"
 #include "game/records/fighter_record.h"

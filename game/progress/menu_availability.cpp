@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 
+#include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/frontend/pages/character_tables.h"
 #include "game/progress/unlock_table.h"

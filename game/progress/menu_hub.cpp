@@ -2,6 +2,8 @@
 // state machine.
 #include "game/flow/match/online_hooks.h"
 #include "game/flow/scene_records.h"
+#include "game/framework/math_angle.h"
+#include "game/framework/task_end.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/lobby/online_operation.h"
 #include "game/platform/image_constants.h"

@@ -2,6 +2,7 @@
 // unlock entry descriptors and the unlock texts.
 #include <cstring>
 
+#include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/character_tables.h"

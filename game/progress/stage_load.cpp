@@ -10,6 +10,7 @@
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/arena.h"
 #include "game/framework/file_load_task.h"
+#include "game/framework/math_matrix.h"
 #include "game/render/lights/light_records.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/offset_table.h"

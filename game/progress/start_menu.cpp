@@ -1,6 +1,7 @@
 // The start menu task: set-up, the per-frame state routines and the end.
 #include "game/flow/modes/front_modes.h"
 #include "game/flow/scene_records.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/start_menu.h"
 

@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/framework/debugtext/debug_items.h"
+#include "game/framework/debugtext/debug_print.h"
+#include "game/framework/math_angle.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/skeleton/drift_element.h"
 #include "game/framework/debugtext/debug_text.h"

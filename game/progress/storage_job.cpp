@@ -1,4 +1,5 @@
 // The storage job and the save content it owns.
+#include "game/framework/debugtext/debug_print.h"
 #include "game/frontend/list_records.h"
 #include "game/records/online_match_state.h"
 #include "game/frontend/lobby/online_operation.h"

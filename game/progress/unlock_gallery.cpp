@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/accessors.h"

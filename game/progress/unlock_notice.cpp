@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "game/framework/debugtext/debug_print.h"
+#include "game/framework/math_angle.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/framework/accessors.h"

@@ -297,12 +297,5 @@ uint32_t GetInstanceWord268(GuestAddress object);                      // 0x821F
 // Frees the order list's storage, clears the list and, with bit 0, frees the record.
 // Also called "DeletePartBuffer".
 GuestPtr<CpuSkinMesh> DeleteCpuSkinMesh(GuestPtr<CpuSkinMesh> skin, uint32_t flags);
-// Fills every CPU skin mesh of the instance from the prepared model data.
-// Also called "SetUpPartSlots".
-void BuildCpuSkinMeshes(GuestPtr<ModelInstance> instance, GuestAddress modelData, uint32_t unused);  // 0x821F5040
-// Sorts triangle pointers by descending key.
-void SortTrianglesByKey(GuestAddress first, GuestAddress last);
-// Skins and keys one mesh for this frame; its depth key.
-float PrepareSortedPart(GuestPtr<InstanceMesh> part);
 
 }  // namespace game::render

@@ -7,6 +7,7 @@
 #include "game/render/frame_globals.h"
 #include "game/render/frame/frame_render_data.h"
 #include "game/render/frame/view_setup.h"
+#include "game/render/lights/light_step.h"
 
 namespace game::render {
 

@@ -3,6 +3,7 @@
 // the debug text printer.
 #include <cmath>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"

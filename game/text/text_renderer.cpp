@@ -4,6 +4,7 @@
 #include "game/platform/memory.h"
 #include "game/render/device/device_frame.h"
 #include "game/render/device/device_wrapper.h"
+#include "game/render/device/render_target_pass.h"
 #include "game/render/frame/frame_driver.h"
 #include "game/render/frame_globals.h"
 #include "game/render/device/frame_target.h"

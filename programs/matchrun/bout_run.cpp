@@ -2,6 +2,7 @@
 #include "programs/matchrun/bout_run.h"
 
 #include "game/fight/records/fighter_life.h"
+#include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match/next_match.h"

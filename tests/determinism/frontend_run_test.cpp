@@ -22,6 +22,7 @@
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scene_records.h"
 #include "game/frontend/menu_flow/frontend_tasks.h"
+#include "game/framework/task_runner.h"
 #include "game/frontend/menu_flow/menu_world.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/input/pad_state.h"

@@ -27,6 +27,7 @@
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
+#include "game/framework/task_end.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/screens.h"
 #include "game/online/net/net_match.h"

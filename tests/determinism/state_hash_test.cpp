@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "game/framework/framework_data.h"
+#include "game/framework/task_end.h"
 #include "game/main/game_main.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"

@@ -8,6 +8,8 @@
 
 #include "game/platform/empty_routines.h"
 #include "game/platform/image_constants.h"
+#include "game/render/collision/collision_casts.h"
+#include "game/render/collision/collision_pairs.h"
 #include "game/render/collision/collision_shape.h"
 #include "guest/kit.h"
 

@@ -7,6 +7,7 @@
 
 #include "game/platform/image_constants.h"
 #include "game/render/collision/collision_shape.h"
+#include "game/render/model/model_element_lists.h"
 #include "game/render/model/model_loader.h"
 #include "game/render/materials/param_block.h"
 #include "guest/kit.h"

@@ -13,6 +13,7 @@
 
 #include "game/fight/motion/pad_input.h"
 #include "game/fight/skeleton/picker_objects.h"
+#include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/modes/mode_control.h"

@@ -4,6 +4,7 @@
 
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/objects/object_control.h"
+#include "game/fight/objects/object_spawns.h"
 #include "game/records/fighter_record.h"
 
 namespace game::effects {

@@ -2,6 +2,7 @@
 #include "game/effects/fighters/fighter_captions.h"
 
 #include "game/effects/effect_image.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"

@@ -5,8 +5,10 @@
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/spawned/spawned_records.h"
 #include "game/fight/ground/ground.h"
+#include "game/fight/objects/object_anchors.h"
 #include "game/fight/objects/object_control.h"
 #include "game/framework/math_routines.h"
+#include "game/framework/math_vector.h"
 #include "game/records/fighter_record.h"
 #include "zuk/log.h"
 

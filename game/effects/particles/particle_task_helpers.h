@@ -9,6 +9,7 @@
 #include "game/effects/particles/particle_effects.h"
 #include "game/effects/spawned/spawned_records.h"
 #include "game/fight/objects/object_block_pool.h"
+#include "game/framework/math_matrix.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"

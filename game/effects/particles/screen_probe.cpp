@@ -5,6 +5,7 @@
 
 #include "game/effects/effect_image.h"
 #include "game/framework/math_native.h"
+#include "game/framework/math_vector.h"
 #include "game/platform/image_constants.h"
 #include "game/render/frame_globals.h"
 #include "game/render/frame/render_pass.h"

@@ -10,6 +10,8 @@
 #include "game/effects/particles/particle_effects.h"
 #include "game/effects/particles/particle_task_helpers.h"
 #include "game/effects/particles/screen_probe.h"
+#include "game/framework/math_angle.h"
+#include "game/framework/math_matrix.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/framework/math_native.h"
 #include "game/framework/random.h"

@@ -7,6 +7,7 @@
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/fight/objects/object_control.h"
 #include "game/framework/math_routines.h"
+#include "game/framework/math_vector.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/records/fighter_record.h"

@@ -7,11 +7,13 @@
 
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/spawned/spawned_records.h"
+#include "game/fight/objects/object_anchors.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_math.h"
 #include "game/fight/skeleton/chain_pool.h"
 #include "game/fight/records/fighter_damage.h"
 #include "game/framework/math_routines.h"
+#include "game/framework/math_vector.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/records/fighter_record.h"

@@ -10,6 +10,7 @@
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_math.h"
 #include "game/framework/math_routines.h"
+#include "game/framework/math_vector.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/records/vectors.h"

@@ -12,6 +12,7 @@
 #include "game/fight/objects/object_math.h"
 #include "game/fight/skeleton/chain_pool.h"
 #include "game/framework/math_routines.h"
+#include "game/framework/math_vector.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/records/fighter_record.h"

@@ -6,9 +6,12 @@
 
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/spawned/spawned_records.h"
+#include "game/fight/objects/object_anchors.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/skeleton/chain_pool.h"
+#include "game/framework/math_colour.h"
+#include "game/framework/math_matrix.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"

@@ -10,6 +10,12 @@
 #include "game/effects/effect_globals.h"
 #include "game/effects/effect_image.h"
 #include "game/fight/ground/ground_contact.h"
+#include "game/framework/math_angle.h"
+#include "game/framework/math_matrix.h"
+#include "game/framework/math_scalar.h"
+#include "game/framework/math_vector.h"
+#include "game/framework/task_end.h"
+#include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
@@ -21,6 +27,7 @@
 #include "game/records/game_state.h"
 #include "game/records/player_setup.h"
 #include "game/render/draw/immediate_draw.h"
+#include "game/render/lights/light_step.h"
 #include "zuk/log.h"
 
 namespace game::effects {

@@ -7,6 +7,7 @@
 #include "game/effects/trails/trail_records.h"
 #include "game/effects/trails/trails.h"
 #include "game/framework/math_routines.h"
+#include "game/framework/math_vector.h"
 #include "game/framework/task.h"
 #include "zuk/log.h"
 

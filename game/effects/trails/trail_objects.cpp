@@ -10,6 +10,7 @@
 #include "game/effects/trails/trails.h"
 #include "game/fight/motion/motion_slot.h"
 #include "game/fight/objects/object_control.h"
+#include "game/fight/objects/object_spawns.h"
 #include "game/fight/skeleton/spline_basis.h"
 #include "game/framework/task.h"
 #include "game/records/fighter_record.h"

@@ -9,7 +9,10 @@
 #include "game/effects/trails/trails.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/objects/object_control.h"
+#include "game/framework/math_angle.h"
+#include "game/framework/math_matrix.h"
 #include "game/framework/math_routines.h"
+#include "game/framework/math_vector.h"
 #include "game/framework/task.h"
 #include "game/render/view_records.h"
 

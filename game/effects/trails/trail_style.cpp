@@ -5,6 +5,8 @@
 #include "game/effects/trails/trail_records.h"
 #include "game/effects/trails/trails.h"
 #include "game/fight/objects/object_control.h"
+#include "game/fight/objects/object_spawns.h"
+#include "game/framework/math_colour.h"
 #include "game/framework/math_routines.h"
 #include "game/records/fighter_record.h"
 #include "game/sound/sound_requests.h"

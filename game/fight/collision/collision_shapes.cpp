@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/framework/math_native.h"
+#include "game/framework/math_vector.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/records/fighter_record.h"

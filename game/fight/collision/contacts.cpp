@@ -1,12 +1,16 @@
 // The contact decision: what the opponent's current attack did to a fighter
 // this frame, the parts it struck, the clash handshake between the two
 // fighters and the chain rules.
+#include "game/fight/collision/contacts.h"
+
 #include <cmath>
 #include <cstring>
 
+#include "game/fight/collision/option_reactions.h"
 #include "game/fight/records/fighter_constants.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/fighter_body.h"
+#include "game/fight/tasks/fighter_events.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/pair_step.h"
 #include "game/platform/image_constants.h"

@@ -1,5 +1,7 @@
 // The reactions the player options start on a fighter by themselves, in
 // scene state 2, at the start of its contact decision.
+#include "game/fight/collision/option_reactions.h"
+
 #include "game/fight/records/fighter_constants.h"
 #include "game/effects/fighters/fighter_points.h"
 #include "game/fight/ground/ground_contact.h"

@@ -2,6 +2,7 @@
 #include "game/fight/collision/throw_setup.h"
 
 #include "game/fight/records/slot_values.h"
+#include "game/fight/tasks/facing.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/framework/accessors.h"
 #include "game/records/fighter_record.h"

@@ -10,6 +10,7 @@
 #include "game/effects/particles/particle_bursts.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/ground/stage_contacts.h"
+#include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"
 #include "game/framework/math_native.h"
 #include "game/input/pad_state.h"

@@ -9,12 +9,18 @@
 #include "game/effects/fighters/fighter_points.h"
 #include "game/effects/fighters/ground_effects.h"
 #include "game/fight/records/fighter_variables.h"
+#include "game/fight/tasks/facing.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/framework/math_angle.h"
+#include "game/framework/math_matrix.h"
 #include "game/framework/math_native.h"
+#include "game/framework/math_quat.h"
 #include "game/framework/math_routines.h"
+#include "game/framework/math_vector.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"
 #include "game/records/player_setup.h"
+#include "game/render/collision/collision_geometry.h"
 
 namespace game::fight {
 

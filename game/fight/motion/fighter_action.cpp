@@ -1,5 +1,7 @@
 // The fighter's action record: its hand-over at a motion start, the window
 // of the owner slot's clock and the deferred end.
+#include "game/fight/motion/fighter_action.h"
+
 #include <algorithm>
 #include <cstdlib>
 

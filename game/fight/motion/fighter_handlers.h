@@ -65,7 +65,4 @@ float GetBoneAxisAngle(GuestPtr<FighterRecord> fighter, int32_t selector);  // 0
 // Does nothing; reached only through data of the game image.
 void EmptyFighterCallback();  // 0x821C8BD8
 
-// The face controller's automatic mode (1..14) for the fighter.
-int32_t PickFighterAuxMode(GuestPtr<FighterRecord> fighter);  // 0x821C6800
-
 }  // namespace game::fight

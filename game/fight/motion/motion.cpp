@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/fight/skeleton/pose_native.h"
+#include "game/framework/math_angle.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "guest/machine.h"

@@ -1,3 +1,5 @@
+#include "game/fight/motion/motion_track.h"
+#include "game/fight/objects/object_commands.h"
 #include "game/fight/records/fighter_constants.h"
 #include "game/fight/motion/motion_commands.h"
 
@@ -25,9 +27,11 @@
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/skeleton/side_nodes.h"
+#include "game/fight/tasks/facing.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/framework/math_routines.h"
+#include "game/framework/math_vector.h"
 #include "game/input/pad_state.h"
 #include "game/platform/empty_routines.h"
 #include "game/platform/image_constants.h"

@@ -1,6 +1,8 @@
 // Motion slots: command leaves and accessors, motion lookup and scripts, the
 // per-frame update, motion start, end and follow-ups, frame values and motion
 // switches.
+#include "game/fight/motion/fighter_action.h"
+#include "game/fight/motion/motion_track.h"
 #include "game/fight/records/fighter_constants.h"
 #include "game/fight/motion/motion_slot.h"
 

@@ -74,27 +74,6 @@ int32_t StopSlotZeroMotion(GuestPtr<FighterRecord> f, int32_t wordCount, ParamWo
 int32_t StopSlotOneMotion(GuestPtr<FighterRecord> f, int32_t wordCount, ParamWords p);
 int32_t StopOtherSlotMotion(GuestPtr<FighterRecord> f, int32_t wordCount, ParamWords p);
 
-// ---- motion tracks ----------------------------------------------------------------------
-// Stores the clip id in the track (-1 stops it: answers 0) and starts that clip
-// with the blend and timing values. Also called StartChannelMotion (command 12
-// starts a motion on a track of its slot through it).
-int32_t SetUpMotionTrack(GuestPtr<FighterRecord> f, GuestPtr<MotionTrack> p, int32_t clip, int32_t row, int32_t unused,
-                         int32_t flags, float blend, float rate, float start, float end, float time);
-void BindTrackClipSource(GuestPtr<FighterRecord> f, int32_t track, int32_t clip, int32_t unused, int32_t reset,
-                         float frame);
-void SetTrackBoneWeights(GuestPtr<FighterRecord> f, int32_t track, int32_t row, float blend);
-int32_t UpdateTrackBlend(GuestPtr<FighterRecord> f, int32_t track);
-
-// ---- the action record and its window ---------------------------------------------------
-void ClearFighterAction(GuestPtr<FighterRecord> f);
-void ApplyFighterActionEnd(GuestPtr<FighterRecord> f);
-void UpdateFighterActionWindow(GuestPtr<FighterRecord> f);
-// The hand-over of a motion start: true when the action start marked the
-// kind for replacement after the start script.
-bool HandOverFighterAction(GuestPtr<FighterRecord> f, GuestPtr<MotionSlot> s, GuestPtr<MotionEntry> e,
-                           GuestPtr<MotionBank> bank);
-int32_t ReplacementActionKind(int32_t shortVariable4);
-
 // ---- frame values and motion switches ---------------------------------------------------
 // Also called ComputeFighterScaleCurve.
 float ResolveMotionFrameValue(GuestPtr<FighterRecord> f, GuestPtr<MotionSlot> s, int32_t value);
@@ -107,11 +86,6 @@ int32_t RunMotionScriptNow(GuestPtr<FighterRecord> f, int32_t wordCount, ParamWo
 int32_t QueueMotionScriptSwitches(GuestPtr<FighterRecord> f, int32_t wordCount, ParamWords w);
 
 // ---- the clock step ---------------------------------------------------------------------
-int32_t AdvanceSlot(GuestPtr<FighterRecord> f, int32_t slotIndex);
-int32_t AdvanceSlotClock(GuestPtr<FighterRecord> f, GuestPtr<MotionSlot> s);
-void AdvanceTrackClock(GuestPtr<FighterRecord> f, GuestPtr<MotionSlot> s, GuestPtr<MotionTrack> p);
-float GetCharacterSpeedFactor(GuestPtr<FighterRecord> f);
-float GetSetupSpeedFactor(GuestPtr<FighterRecord> f);
 
 // Float to integer as fighter code converts: toward zero, NaN and too small
 // give INT32_MIN, too large INT32_MAX.

@@ -1,5 +1,7 @@
 // Motion tracks and their bone weights, and the clock step of the slots and
 // their tracks.
+#include "game/fight/motion/motion_track.h"
+
 #include <cmath>
 
 #include "game/fight/records/fighter_constants.h"

@@ -2,14 +2,19 @@
 // command glyphs, name, description and marks, the panels, row boxes and
 // scroll bars, the hint line, the frame every page shares and the legend of
 // the extra page.
+#include "game/fight/move_list/move_list_draw.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "game/fight/move_list/move_list_screen.h"
 #include "game/fight/practice/practice_mode.h"
+#include "game/framework/debugtext/debug_items.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
+#include "game/framework/math_angle.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/menus/menu_panels.h"
 #include "game/frontend/menus/menu_screens.h"

@@ -7,6 +7,7 @@
 #include "game/camera/camera_controller.h"
 #include "game/camera/directed_works.h"
 #include "game/camera/fight_camera.h"
+#include "game/fight/move_list/move_list_draw.h"
 #include "game/fight/practice/practice_mode.h"
 #include "game/framework/game_state_fields.h"
 #include "game/flow/match_records.h"

@@ -1,10 +1,14 @@
 // Anchor objects (fighter points later objects attach to) and glow objects
 // (short-lived coloured draw nodes that fade or decay).
+#include "game/fight/objects/object_anchors.h"
+
 #include <cstring>
 
 #include "game/effects/fighters/companion_effects.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/fight/objects/object_control.h"
+#include "game/framework/math_scalar.h"
+#include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"

@@ -1,11 +1,15 @@
 // The object and sub-object commands 1000..1029: the words of a command
 // record decoded into the arguments of their handlers, with the defaults for
 // words not given.
+#include "game/fight/objects/object_commands.h"
+
 #include "game/effects/fighters/character_effects.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/fight/motion/motion_commands.h"
+#include "game/fight/objects/object_anchors.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_face.h"
+#include "game/fight/objects/object_spawns.h"
 #include "game/records/fighter_record.h"
 #include "zuk/log.h"
 

@@ -3,7 +3,10 @@
 #include "game/fight/objects/object_control.h"
 
 #include "game/effects/spawned/spawned_objects.h"
+#include "game/fight/objects/object_anchors.h"
 #include "game/fight/objects/object_block_pool.h"
+#include "game/fight/objects/object_spawns.h"
+#include "game/framework/task_end.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/arena.h"
 #include "game/framework/file_load_task.h"

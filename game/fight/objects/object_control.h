@@ -333,69 +333,8 @@ void StartFighterReturn(GuestPtr<FighterTransition> entry, float duration, float
 void StartFighterPulse(GuestPtr<FighterTransition> entry, float firstDuration, float hold, float secondDuration,
                        float firstTarget, float secondTarget);
 
-// ---- anchors and glows -------------------------------------------------------------------------
-
-GuestPtr<AnchorObject> SpawnAnchorObject(GuestPtr<FighterRecord> fighter, int32_t pointId, int32_t follow,
-                                         GuestAddress offset);
-void UpdateAnchorPosition(GuestPtr<AnchorObject> anchor);
-GuestAddress GetCurrentAnchor();
-void ClearCurrentAnchor();
-// Counts one more child on the current anchor; returns it or 0. Also called
-// AcquireObjectAnchor.
-GuestAddress CountAnchorChild();
-void UpdateAnchorObject(GuestPtr<framework::TaskNode> node);
-void EndAnchorObject(GuestPtr<framework::TaskNode> node);
-
-// Also called FindOrSpawnTrackedObject (the driven spawned objects' tracked
-// objects are its kind-4 glows).
-GuestPtr<GlowObject> SpawnGlowObject(GuestAddress position, GuestAddress params, int32_t duration, int32_t kind,
-                                     GuestPtr<FighterRecord> fighter, int32_t tracked, GuestAddress backRef);
-void SpawnTrackedGlow(GuestPtr<FighterRecord> fighter, int32_t pointId, int32_t colourId, int32_t duration,
-                      int32_t kind);
-void ClearTrackedGlows();
-void FadeOutGlowObject(GuestPtr<GlowObject> glow);
-void UpdateGlowObject(GuestPtr<framework::TaskNode> node);
-void EndGlowObject(GuestPtr<framework::TaskNode> node);
-
-// ---- spawn groups ----------------------------------------------------------------------------
-
-// Each spawns the effect objects of one kind of hit or impact on the fighter;
-// `value` is a part kind (A, B, C, D, G), a bone (H) or only recorded (E, F).
-void SpawnEffectGroupA(GuestPtr<FighterRecord> fighter, int32_t value);  // 0x8218D2D8
-void SpawnEffectGroupB(GuestPtr<FighterRecord> fighter, int32_t value);  // 0x8218CFC8
-void SpawnEffectGroupC(GuestPtr<FighterRecord> fighter, int32_t value);  // 0x8218D838
-void SpawnEffectGroupD(GuestPtr<FighterRecord> fighter, int32_t value);  // 0x8218D140
-void SpawnEffectGroupE(GuestPtr<FighterRecord> fighter, int32_t value);  // 0x8218D578
-void SpawnEffectGroupF(GuestPtr<FighterRecord> fighter, int32_t value);  // 0x8218D6D0
-void SpawnEffectGroupG(GuestPtr<FighterRecord> fighter, int32_t value);  // 0x8218D470
-void SpawnEffectGroupH(GuestPtr<FighterRecord> fighter, int32_t value);  // 0x8218CEA0
-void PickCharacter19Variant(GuestPtr<FighterRecord> fighter, int32_t value);
-
-// ---- object command handlers --------------------------------------------------------------
-
-void SetModeObjectRequest(GuestAddress ignored, int32_t value);  // 0x8218C098, also called SetObjectControlWord
-void SpawnGroundObject(GuestPtr<FighterRecord> fighter);
-// Answers the object's handle (0 for a selector other than 0 and 1, or when
-// nothing was created).
-GuestAddress SpawnSelectedObjectA(GuestPtr<FighterRecord> fighter, int32_t maskSelector, int32_t time, int32_t selector,
-                                  int32_t secondIndex,
-                                  uint32_t extraFlags);  // also called SpawnHeldObject
-void SpawnSelectedObjectB(GuestPtr<FighterRecord> fighter, int32_t maskSelector, int32_t time, int32_t selector,
-                          int32_t secondIndex, uint32_t extraFlags);
-void SpawnObjectAtFighterPoint(GuestPtr<FighterRecord> fighter, int32_t objectIndex, int32_t pointId);
-void SpawnHitSparks(GuestPtr<FighterRecord> target, int32_t attackerKind, int32_t targetKind);
-void EndFighterObjectsAndReturn(GuestPtr<FighterRecord> fighter);
-// A timed object for the fighter; `size` scales the kind's element count.
-GuestAddress SpawnTimedObject(GuestPtr<FighterRecord> fighter, int32_t maskSelector, int32_t time, int32_t kind,
-                              int32_t secondIndex, float size, uint32_t extraFlags);  // 0x8218DBA0
-void StartIntensityFadeBurst(GuestPtr<FighterRecord> fighter);
-void UpdateIntensityFade(GuestPtr<framework::TaskNode> node);
-// Runs an object command (1000..1029) of `wordCount` words on the fighter.
-void RunObjectCommand(GuestPtr<FighterRecord> fighter, int32_t wordCount, GuestPtr<CommandRecord> command);
-
 // ---- state objects, work memory, mode object sets -----------------------------------------
 
-void UpdateFighterStateObjects(GuestPtr<FighterRecord> fighter);
 // Named arena 8, the effect work memory: its state halfword is -1 while the
 // memory mode has no such arena; the scene flow sets it to 2 before it sets
 // the arena up, and the object master task's end clears it.

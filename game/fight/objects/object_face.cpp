@@ -4,6 +4,7 @@
 
 #include "game/fight/motion/fighter_handlers.h"
 #include "game/fight/records/slot_values.h"
+#include "game/fight/tasks/fighter_setters.h"
 #include "game/framework/random.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

@@ -1,5 +1,7 @@
 // The spawn groups, the object command handlers and the fighters' state
 // objects: what spawns the fight's effect objects through the factories.
+#include "game/fight/objects/object_spawns.h"
+
 #include <array>
 #include <initializer_list>
 
@@ -8,8 +10,10 @@
 #include "game/fight/collision/collision_parts.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/motion/motion_slot.h"
+#include "game/fight/objects/object_anchors.h"
 #include "game/fight/objects/object_control.h"
 #include "game/framework/math_routines.h"
+#include "game/framework/math_vector.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/records/fighter_record.h"

@@ -5,6 +5,7 @@
 #include "game/camera/camera_node.h"
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/framework/file_load_task.h"
+#include "game/framework/math_matrix.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"

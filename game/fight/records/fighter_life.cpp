@@ -1,4 +1,5 @@
 // The fighter's life step and the fading of its model parts.
+#include "game/fight/objects/object_spawns.h"
 #include "game/fight/records/fighter_constants.h"
 #include "game/fight/records/fighter_life.h"
 

@@ -1,5 +1,7 @@
 // Resets and placement of a fighter for a round: the float slots, the
 // fighter's position and facing, and the full reset with its entry points.
+#include "game/fight/records/fighter_round_setup.h"
+
 #include <cstring>
 
 #include "game/fight/records/fighter_constants.h"
@@ -18,6 +20,7 @@
 #include "game/fight/skeleton/particle_chain.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/framework/math_matrix.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/offset_table.h"
 #include "game/frontend/menus/screens.h"

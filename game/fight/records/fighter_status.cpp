@@ -1,5 +1,7 @@
 // Small per-frame state steps of the fighter update task: the timed status
 // effect, the part level channel and the match progress variable.
+#include "game/fight/records/fighter_status.h"
+
 #include "game/fight/records/fighter_constants.h"
 #include "game/fight/collision/collision_parts.h"
 #include "game/fight/motion/layer_motions.h"

@@ -4,6 +4,7 @@
 
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/objects/object_control.h"
+#include "game/fight/objects/object_spawns.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"

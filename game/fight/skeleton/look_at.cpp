@@ -2,6 +2,8 @@
 // the pose object) and the secondary channel (published on the two linked look
 // objects), each easing a look point toward the opponent's head bone or the
 // current view's point; and the two scene-state tests it shares.
+#include "game/fight/skeleton/look_at.h"
+
 #include <cstddef>
 #include <cstring>
 

@@ -422,23 +422,4 @@ GuestAddress ConstructAttachmentParticle(GuestAddress record, GuestPtr<ModelNode
 GuestAddress ConstructChainCollider(GuestAddress record, GuestPtr<ModelNode> node, uint32_t ordinal,
                                     GuestPtr<ModelNode> nodes);
 
-// ---- evaluators (slot 1), called with (record, address of matrix 2) -----------------------------
-
-GuestAddress DestroyNodeController(GuestAddress record, uint32_t flags);
-GuestPtr<Float4> GetAttachmentScaleVector(int32_t parentBone);
-void EvaluateLocalTransform(GuestAddress record, GuestPtr<Matrix44> bones);
-void EvaluateFixedTransform(GuestAddress record, GuestPtr<Matrix44> bones);
-void EvaluateAttachmentScaledTransform(GuestAddress record, GuestPtr<Matrix44> bones);
-void EvaluatePeriodicSwing(GuestAddress record, GuestPtr<Matrix44> bones);
-void EvaluateEulerFollow(GuestAddress record, GuestPtr<Matrix44> bones);
-void EvaluateTwistFollow(GuestAddress record, GuestPtr<Matrix44> bones);
-void EvaluateSlerpFollow(GuestAddress record, GuestPtr<Matrix44> bones);
-void EvaluateSwingTwistFollow(GuestAddress record, GuestPtr<Matrix44> bones);
-float RelativeAngleX(GuestPtr<Matrix44> a, GuestPtr<Matrix44> b);
-void EvaluateAimBetweenPoints(GuestAddress record, GuestPtr<Matrix44> bones);
-void EvaluateAimWithTwist(GuestAddress record, GuestPtr<Matrix44> bones);
-void EvaluateLookAtTarget(GuestAddress record, GuestPtr<Matrix44> bones);
-void EvaluateConeLookAt(GuestAddress record, GuestPtr<Matrix44> bones);
-float WrapToHalfUnit(float x);
-
 }  // namespace game::fight

@@ -1,5 +1,7 @@
 // Node-controller evaluators: each writes its own bone's matrix into the bone
 // array (from matrix 2 on) once per pose step, in list order.
+#include "game/fight/skeleton/node_evaluators.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -7,11 +9,15 @@
 #include "game/fight/skeleton/node_controllers.h"
 #include "game/fight/skeleton/pose_data.h"
 #include "game/fight/skeleton/pose_native.h"
+#include "game/framework/math_angle.h"
 #include "game/framework/math_native.h"
+#include "game/framework/math_quat.h"
 #include "game/framework/math_routines.h"
+#include "game/framework/math_vector.h"
 #include "game/platform/memory.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
+#include "game/render/collision/collision_geometry.h"
 #include "game/render/view_records.h"
 
 namespace game::fight {

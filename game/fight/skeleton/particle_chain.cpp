@@ -11,8 +11,12 @@
 #include "game/fight/skeleton/node_bones.h"
 #include "game/fight/skeleton/pose_native.h"
 #include "game/fight/skeleton/skeleton.h"
+#include "game/framework/math_angle.h"
 #include "game/framework/math_native.h"
+#include "game/framework/math_quat.h"
+#include "game/framework/math_vector.h"
 #include "game/platform/memory.h"
+#include "game/render/collision/collision_geometry.h"
 
 namespace game::fight {
 

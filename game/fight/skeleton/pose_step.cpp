@@ -2,20 +2,25 @@
 // pose build (root, attachment layout, hidden parts), the root approach, the
 // part fade, and the bookkeeping after the build (facing yaw, draw tasks,
 // drift); and character 25's part swap scaling of the built matrices.
+#include "game/fight/skeleton/pose_step.h"
+
 #include <cmath>
 #include <cstring>
 
+#include "game/fight/motion/motion_track.h"
 #include "game/fight/records/fighter_constants.h"
 #include "game/fight/motion/motion_rates.h"
 #include "game/fight/motion/motion_slot.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/records/fighter_variables.h"
+#include "game/fight/skeleton/look_at.h"
 #include "game/fight/skeleton/pose_build.h"
 #include "game/fight/tasks/fighter_body.h"
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/fighter_motion.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/framework/accessors.h"
+#include "game/framework/math_matrix.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"

@@ -5,6 +5,7 @@
 #include "game/fight/skeleton/pose_native.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
+#include "game/framework/math_vector.h"
 
 namespace game::fight {
 

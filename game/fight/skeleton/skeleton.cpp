@@ -6,7 +6,9 @@
 #include "game/fight/ground/ground.h"
 #include "game/fight/skeleton/pose_native.h"
 #include "game/framework/math_native.h"
+#include "game/framework/math_quat.h"
 #include "game/framework/math_routines.h"
+#include "game/framework/math_vector.h"
 
 namespace game::fight {
 

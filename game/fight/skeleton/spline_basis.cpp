@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/framework/math_routines.h"
+#include "game/framework/math_scalar.h"
 #include "zuk/log.h"
 
 namespace game::fight {

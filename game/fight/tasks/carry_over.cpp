@@ -3,6 +3,7 @@
 #include "game/fight/records/fighter_constants.h"
 #include "game/fight/tasks/carry_over.h"
 
+#include "game/fight/tasks/character_setup.h"
 #include "game/records/fighter_record.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/flow/match/match_flow.h"

@@ -1,5 +1,7 @@
 // Character set-up and availability: which characters and entries a player may
 // use, and the routines that put a character, entry and item on a fighter.
+#include "game/fight/tasks/character_setup.h"
+
 #include "game/fight/records/character_info.h"
 #include "game/fight/records/fighter_life.h"
 #include "game/fight/records/fighter_variables.h"

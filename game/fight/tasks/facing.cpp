@@ -1,6 +1,8 @@
 // Facing: the point that trails the opponent, the bearing to it, the
 // direction-sector byte, the turn toward the opponent and the two facing byte
 // variables derived from the bearings.
+#include "game/fight/tasks/facing.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -10,6 +12,7 @@
 #include "game/fight/tasks/fighter_motion.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/framework/accessors.h"
+#include "game/framework/math_angle.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "game/platform/image_constants.h"

@@ -1,6 +1,11 @@
 // The fight's tasks: set-up, the fighter update task, its per-frame flags and
 // factors, and the end of the fighters' draw tasks.
 #include "game/fight/records/fighter_constants.h"
+#include "game/fight/records/fighter_round_setup.h"
+#include "game/fight/records/fighter_status.h"
+#include "game/fight/skeleton/pose_step.h"
+#include "game/fight/tasks/character_setup.h"
+#include "game/fight/tasks/facing.h"
 #include "game/fight/tasks/fight_tasks.h"
 
 #include <cmath>
@@ -8,6 +13,7 @@
 #include "game/effects/fighters/ground_effects.h"
 #include "game/fight/ground/ground_contact.h"
 #include "game/fight/ground/ground_support.h"
+#include "game/fight/tasks/fighter_events.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/fight/ground/stage_contacts.h"
 #include "game/fight/motion/motion_slot.h"

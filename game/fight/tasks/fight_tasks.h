@@ -78,8 +78,4 @@ void SelectFighterShapeSet(GuestPtr<FighterRecord> f);   // guest 0x821C75F0
 
 void EndFighterDrawTask(GuestPtr<framework::TaskNode> task);  // guest 0x821CCE30
 
-// ---- reached by the sound front-end ----
-// 1 when the game mode is 1 and the sub-mode 7, else 0.
-int32_t IsModeOneSubSeven();  // guest 0x821D8198
-
 }  // namespace game::fight

@@ -2,9 +2,12 @@
 // pulse, body orientation, contact value, contact effects, chain pins, the
 // hit-chain reset), the state-versus-contact test of the contact handling and
 // the match's post step.
+#include "game/fight/tasks/fighter_events.h"
+
 #include <algorithm>
 #include <cmath>
 
+#include "game/fight/objects/object_spawns.h"
 #include "game/fight/records/fighter_constants.h"
 #include "game/camera/blend_set.h"
 #include "game/camera/camera_work.h"
@@ -23,11 +26,16 @@
 #include "game/fight/records/fighter_life.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/skeleton/particle_chain.h"
+#include "game/fight/skeleton/pose_step.h"
+#include "game/fight/tasks/facing.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_body.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/framework/accessors.h"
+#include "game/framework/math_angle.h"
+#include "game/framework/math_matrix.h"
+#include "game/framework/math_vector.h"
 #include "game/render/frame/timing_markers.h"
 #include "game/opponent/side_test.h"
 #include "game/framework/math_native.h"

@@ -6,7 +6,10 @@
 
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/framework/math_angle.h"
+#include "game/framework/math_matrix.h"
 #include "game/framework/math_native.h"
+#include "game/framework/math_quat.h"
 #include "game/framework/math_routines.h"
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_record.h"

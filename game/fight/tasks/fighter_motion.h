@@ -18,21 +18,6 @@ namespace game::fight {
 int32_t AccelerateRunVelocity(GuestPtr<FighterRecord> fighter, int32_t kind, int32_t direction);  // 0x821C7AF8
 // Turns the fighter's orientation matrix by the stick direction.
 void RotateByStickDirection(GuestPtr<FighterRecord> fighter);  // 0x821C7A30
-// Moves the root toward its target point by the approach fraction.
-void ApproachRootTarget(GuestPtr<FighterRecord> fighter);  // 0x821C5AF8
-// Fades the model's parts out while both fade enables are set.
-void UpdateModelPartFade(GuestPtr<FighterRecord> fighter);  // 0x821C5D70
-// The look-at controller of the pose step.
-void UpdateFighterLookAt(GuestPtr<FighterRecord> fighter);  // 0x821C6C00
-// 1 when the primary look channel may follow its target.
-int32_t IsPrimaryLookAllowed(GuestPtr<FighterRecord> fighter);  // 0x821C6A30
-// 1 when the secondary look channel may follow its target.
-int32_t IsSecondaryLookAllowed(GuestPtr<FighterRecord> fighter);  // 0x821C6B48
-// 1 in scene state 15.
-int32_t IsSceneState15();  // 0x821D81C8
-// Turns the fighter toward its bearing by the turn-speed factor, within the
-// turn limits.
-void TurnFighterTowardTarget(GuestPtr<FighterRecord> fighter);  // 0x821CD120
 
 // The run table's kind records and their direction entries.
 struct RunDirectionEntry {

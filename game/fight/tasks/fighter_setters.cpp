@@ -2,6 +2,8 @@
 // fights: control sides, the progress counters, the two lists of beaten
 // opponents the match HUD shows, the life gauge hand-off and the face
 // controller's default mode.
+#include "game/fight/tasks/fighter_setters.h"
+
 #include <cstring>
 
 #include "game/fight/motion/fighter_handlers.h"

@@ -3,6 +3,7 @@
 // characters (19 and 24) with its cooldowns.
 #include "game/fight/tasks/item_rules.h"
 
+#include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/match_rules_internal.h"
 #include "game/records/fighter_record.h"
 #include "game/fight/records/fighter_variables.h"

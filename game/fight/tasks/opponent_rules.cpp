@@ -4,6 +4,7 @@
 // table.
 #include "game/fight/tasks/opponent_rules.h"
 
+#include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/match_rules_internal.h"
 #include "game/fight/records/character_info.h"
 #include "game/records/fighter_record.h"

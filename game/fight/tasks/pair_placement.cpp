@@ -1,5 +1,7 @@
 // The pair task's placement routines: a fighter's position shift, its root
 // delta, the pair distance limit and the push share factor.
+#include "game/fight/tasks/pair_placement.h"
+
 #include <cmath>
 
 #include "game/fight/records/fighter_constants.h"
@@ -7,6 +9,7 @@
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/tasks/pair_step.h"
 #include "game/flow/scenes/character_scene.h"
+#include "game/framework/math_angle.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "game/platform/image_constants.h"

@@ -1,6 +1,8 @@
 // The pair task's update: relates the two fighters to each other once per
 // frame between their update tasks and their event tasks.
+#include "game/fight/collision/contacts.h"
 #include "game/fight/records/fighter_constants.h"
+#include "game/fight/tasks/pair_placement.h"
 #include "game/fight/tasks/pair_step.h"
 
 #include <cmath>
@@ -14,6 +16,7 @@
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/framework/accessors.h"
+#include "game/framework/math_angle.h"
 #include "game/render/frame/timing_markers.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"

@@ -3,6 +3,8 @@
 // (fighter data, sounds, camera work, the fighters' placement).
 #include "game/fight/tasks/scene_data.h"
 
+#include "game/fight/records/fighter_round_setup.h"
+#include "game/fight/tasks/fighter_setters.h"
 #include "game/fight/tasks/match_rules_internal.h"
 #include "game/records/fighter_record.h"
 #include "game/fight/records/fighter_variables.h"

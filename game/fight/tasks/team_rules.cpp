@@ -3,6 +3,7 @@
 // applied.
 #include "game/fight/tasks/team_rules.h"
 
+#include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/match_rules_internal.h"
 #include "game/progress/stage_load.h"
 #include "game/records/fighter_record.h"

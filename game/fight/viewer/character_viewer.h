@@ -233,21 +233,4 @@ inline void SetViewerLookPoint(camera::NodePtr node, float x, float y, float z) 
 inline constexpr uint32_t kPrintLineBufferSize = 168;
 inline constexpr uint32_t kPrintLinePrefixSize = 16;
 
-// Draws n lines, each after the style prefix, one line height apart; empty
-// lines print nothing but take their height.
-void PrintTextLines(GuestAddress lines, int32_t n, float x, float y);
-// The style format once, then each line at its place.
-void PrintTextLinesAt(GuestAddress lines, int32_t n, float x, float y);
-
-// Copies `text` into the work record's text buffer (at most 16,383 bytes,
-// terminated) and splits it into at most 256 lines; answers the line count.
-int32_t LoadViewerText(GuestPtr<ViewerWork> work, GuestAddress text);
-
-// States 1 and 2.
-void RunViewerTextPage(const ViewerContext& context);
-// State 3.
-void RunViewerVoiceList(const ViewerContext& context);
-// State 4.
-void RunViewerFreeLook(const ViewerContext& context);
-
 }  // namespace game::fight

@@ -1,10 +1,13 @@
 // The character viewer's free-look page: the camera held at a bone of the
 // fighter, turned by the stick or the direction bits, with a legend window.
+#include "game/fight/viewer/viewer_free_look.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "game/fight/viewer/character_viewer.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_layout.h"

@@ -1,12 +1,17 @@
 // The character viewer's text pages (the character and the stage text) and
 // its voice list, with the line printers they draw through.
+#include "game/fight/viewer/viewer_pages.h"
+
 #include <algorithm>
 #include <cstring>
 
 #include "game/fight/viewer/character_viewer.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
+#include "game/framework/math_angle.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
+#include "game/framework/math_scalar.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_layout.h"

@@ -1,6 +1,7 @@
 // Character code tables.
 #include "game/flow/match/character_tables.h"
 
+#include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/fighter_fields.h"
 

@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "game/fight/records/character_info.h"
+#include "game/fight/tasks/fighter_setters.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/carry_over.h"
 #include "game/framework/debug_text.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/frontend/menus/screens.h"
 #include "game/frontend/pages/variant_table.h"
 #include "game/input/pad_state.h"

@@ -12,6 +12,7 @@
 #include "game/flow/scenes/scene_task.h"
 #include "game/framework/accessors.h"
 #include "game/framework/debug_text.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/fade.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/input/pad_state.h"

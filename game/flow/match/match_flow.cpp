@@ -7,6 +7,8 @@
 #include "game/fight/objects/object_control.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/records/fighter_variables.h"
+#include "game/fight/tasks/character_setup.h"
+#include "game/fight/tasks/fighter_setters.h"
 #include "game/framework/game_state_fields.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/match_support.h"

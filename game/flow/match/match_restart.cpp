@@ -3,6 +3,7 @@
 // configuration the demos and the menus write before a match.
 #include "game/camera/camera_commands.h"
 #include "game/fight/objects/object_control.h"
+#include "game/fight/tasks/fighter_setters.h"
 #include "game/framework/game_state_fields.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/mode_start.h"

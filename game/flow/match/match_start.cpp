@@ -1,5 +1,6 @@
 // The match start and the routines that ready a joining player's match.
 #include "game/camera/camera_commands.h"
+#include "game/fight/tasks/fighter_setters.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/item_rules.h"
 #include "game/fight/tasks/team_rules.h"

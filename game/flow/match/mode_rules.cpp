@@ -1,5 +1,6 @@
 // The per-frame rules of game modes 7 (life gauges) and 14 (option score, hit
 // counter and the reaction countdown), and the cue marker they start.
+#include "game/framework/debugtext/debug_print.h"
 #include "game/records/player_setup.h"
 #include "game/flow/match/mode_rules.h"
 

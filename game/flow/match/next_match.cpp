@@ -5,9 +5,12 @@
 #include "game/flow/match/next_match.h"
 
 #include "game/effects/fighters/fighter_script.h"
+#include "game/fight/motion/fighter_action.h"
 #include "game/fight/motion/motion_slot.h"
 #include "game/fight/records/fighter_reset.h"
+#include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/records/fighter_variables.h"
+#include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/carry_over.h"

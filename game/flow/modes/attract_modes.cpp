@@ -1,7 +1,9 @@
 // The title, the attract showcase and their demo cursors.
 #include "game/effects/particles/particle_effects.h"
+#include "game/fight/tasks/character_setup.h"
 #include "game/flow/modes/attract_modes.h"
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/character_info.h"
 #include "game/fight/tasks/match_support.h"

@@ -4,6 +4,8 @@
 
 #include "game/effects/stage/stage_effects.h"
 #include "game/fight/motion/layer_motions.h"
+#include "game/framework/debugtext/debug_items.h"
+#include "game/framework/debugtext/debug_setup.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/flow/modes/front_modes.h"
 #include "game/flow/modes/memory_modes.h"

@@ -4,6 +4,7 @@
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scene_records.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/task.h"

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "game/flow/modes/front_modes.h"
+#include "game/framework/math_scalar.h"
 #include "game/records/named_arenas.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"

@@ -2,6 +2,8 @@
 // manager's pad pass and the small mode routines.
 #include "game/flow/modes/mode_control.h"
 
+#include "game/framework/debugtext/debug_items.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/game_state_fields.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/modes/attract_modes.h"
@@ -11,6 +13,7 @@
 #include "game/framework/fade.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
+#include "game/framework/task_end.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/menus/menu_support.h"
 #include "game/frontend/menus/screens.h"

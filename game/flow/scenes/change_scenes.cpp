@@ -6,6 +6,8 @@
 #include "game/camera/camera_work.h"
 #include "game/effects/stage/ambient_effects.h"
 #include "game/fight/objects/object_control.h"
+#include "game/fight/records/fighter_round_setup.h"
+#include "game/fight/tasks/character_setup.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/tasks/fight_tasks.h"

@@ -2,6 +2,8 @@
 // blinking start prompt and the lesson controller's notice box.
 #include "game/camera/camera_commands.h"
 #include "game/fight/motion/pad_input.h"
+#include "game/fight/tasks/character_setup.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/game_state_fields.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match_records.h"

@@ -13,6 +13,7 @@
 #include "game/flow/scenes/scene_handlers.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scenes/scene_state.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/random.h"
 #include "game/frontend/in_match/match_screens.h"

@@ -2,6 +2,7 @@
 #include "game/camera/camera_commands.h"
 #include "game/camera/camera_work.h"
 #include "game/camera/viewer_cameras.h"
+#include "game/fight/tasks/fighter_setters.h"
 #include "game/framework/game_state_fields.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/carry_over.h"

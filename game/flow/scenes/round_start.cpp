@@ -1,5 +1,10 @@
 // The round start state and the match phase step the scene task gives way to.
 #include "game/camera/camera_commands.h"
+#include "game/fight/records/fighter_round_setup.h"
+#include "game/fight/tasks/character_setup.h"
+#include "game/fight/tasks/fighter_setters.h"
+#include "game/framework/math_matrix.h"
+#include "game/framework/math_scalar.h"
 #include "game/records/online_match_state.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_node.h"

@@ -3,6 +3,7 @@
 #include "game/flow/scenes/scene_handlers.h"
 
 #include "game/fight/tasks/match_support.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/progress/presence.h"
 #include "game/flow/match/fighter_fields.h"
 #include "game/flow/match/match_flow.h"

@@ -2,6 +2,7 @@
 // two scene words and five deleting destructors.
 #include "game/flow/scenes/scene_support.h"
 
+#include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match_records.h"

@@ -1,4 +1,5 @@
 // The scene task.
+#include "game/fight/motion/fighter_action.h"
 #include "game/flow/match/online_hooks.h"
 #include "game/records/online_match_state.h"
 #include "game/flow/scenes/scene_task.h"

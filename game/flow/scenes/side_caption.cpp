@@ -5,6 +5,7 @@
 
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/mode_start.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/frontend/name_entry/name_entry.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match_records.h"

@@ -1,9 +1,14 @@
 // The debug text formatter: printf-like conversions mixed with escapes that
 // change the style and the cursor in the middle of a string.
+#include "game/framework/debugtext/debug_format.h"
+
 #include <cmath>
 #include <cstring>
 
+#include "game/framework/debugtext/debug_items.h"
+#include "game/framework/debugtext/debug_runs.h"
 #include "game/framework/debugtext/debug_text.h"
+#include "game/framework/math_colour.h"
 
 namespace game::framework {
 

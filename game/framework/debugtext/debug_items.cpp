@@ -1,9 +1,13 @@
 // The debug item list: icons placed by text while it is laid out, recorded as
 // kind-18 draw commands when the print flushes them.
+#include "game/framework/debugtext/debug_items.h"
+
 #include <cmath>
 
+#include "game/framework/debugtext/debug_setup.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_quads.h"
+#include "game/framework/math_colour.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/records/pad_time.h"
 #include "game/render/draw/command_list.h"

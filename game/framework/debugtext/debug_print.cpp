@@ -1,7 +1,11 @@
 // The debug print family: the entry points through which the game puts debug
 // text on the screen.
+#include "game/framework/debugtext/debug_print.h"
+
 #include <cstring>
 
+#include "game/framework/debugtext/debug_format.h"
+#include "game/framework/debugtext/debug_items.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/records/pad_time.h"
 

@@ -1,7 +1,10 @@
 // Debug text runs: projecting the pen, laying a run out into a kind-16 draw
 // command, and measuring a run without drawing it.
+#include "game/framework/debugtext/debug_runs.h"
+
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_quads.h"
+#include "game/framework/math_colour.h"
 #include "game/records/pad_time.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/device/depth_params.h"

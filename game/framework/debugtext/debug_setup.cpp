@@ -1,7 +1,10 @@
 // The debug text layer's state: glyph tables, shifted characters, defaults.
+#include "game/framework/debugtext/debug_setup.h"
+
 #include <cstring>
 
 #include "game/framework/debugtext/debug_text.h"
+#include "game/framework/math_scalar.h"
 #include "game/render/materials/texture_sets.h"
 
 namespace game::framework {

@@ -265,101 +265,10 @@ struct DebugTextImageData {
 };
 inline DebugTextImageData g_debugTextImageData;
 
-// ---- set-up -------------------------------------------------------------------
-
-void InitDebugText();
-// Loads the font textures' set from the `size` loaded bytes at `source` and
-// keeps it in DebugFontTextureSet. Also called BuildStartupTextureSetA.
-void LoadDebugFontTextures(GuestAddress source, uint32_t size);  // guest 0x821E9CF8
-void BuildGlyphTable(GuestPtr<DebugFontSlot> slot, GuestAddress table, uint32_t clear);
-float GetDebugTextDepth();
-
 // ---- formatter ------------------------------------------------------------------
 
-// mode 0 measures (the cursor moves, nothing is drawn); any other value draws.
-void FormatDebugText(int32_t mode, GuestAddress format, GuestAddress argumentPointer);
-// The same with the number of argument slots the caller passed: an escape
-// that would take a slot past them is consumed and does nothing. A variadic
-// print cannot know its count and passes kDebugArgumentsUnbounded.
+// The number of argument slots a variadic print passes to
+// FormatDebugTextWithSlots (debug_format.h): it cannot know its count.
 inline constexpr uint32_t kDebugArgumentsUnbounded = 0xFFFFFFFFu;
-void FormatDebugTextWithSlots(int32_t mode, GuestAddress format, GuestAddress argumentPointer, uint32_t slotCount);
-// One escape of the formatter. The three words hold the format position (at
-// the escape's introducer), the run buffer position and the argument pointer;
-// on return the format position is past the escape, the buffer position at
-// the NUL after what the escape wrote (at most the run buffer's 1,023
-// characters from where it started) and the argument pointer past the
-// arguments it took. 1 after the '#' and '$' forms of 'b', 2 after those of
-// 'c', else 0.
-int32_t FormatDebugEscape(GuestAddress formatPosition, GuestAddress bufferPosition, GuestAddress argumentPointer,
-                          GuestPtr<DebugTextRun> run, GuestPtr<DebugTextSettings> settings);
-
-// ---- print family ---------------------------------------------------------------
-
-// A variadic routine's values: r3..r10 go to their argument save slots so
-// that the values after the fixed arguments form one list of 8-byte slots;
-// the address of the first variable slot. Called first thing, before
-// anything else uses the registers.
-GuestAddress SpillArguments(uint32_t firstVariable);
-// The "%s" the literal forms print their text through; its address.
-GuestAddress LiteralFormat();
-
-void DebugPrint(GuestAddress format);                      // guest 0x821EACB0
-void DebugPrintAt(float x, float y, GuestAddress format);  // guest 0x821EAF80
-void DebugPrintAt2(float x, float y, GuestAddress format);
-void DebugTextExtent(GuestAddress width, GuestAddress height, GuestAddress format);  // guest 0x821EB1A0
-void DebugPrintAlt(GuestAddress format);                                             // guest 0x821EB258
-void DebugPrintPlaced(float x, float y, uint32_t extra, uint32_t scaleByte, GuestAddress format);
-void DebugPrintPlaced2(float x, float y, uint32_t extra, uint32_t scaleByte, GuestAddress format);
-void ApplyDebugTextFormat(GuestAddress format);
-void ResetDebugTextStyle(uint32_t unused0, uint32_t unused1);
-void ResetDebugText(int32_t enable);  // guest 0x821EB2C0
-
-// Literal forms: the text is data, printed through a "%s" of their own, so no
-// escape in it reads an argument.
-void DebugPrintText(GuestAddress text);
-void DebugPrintAtText(float x, float y, GuestAddress text);
-void DebugTextExtentText(GuestAddress width, GuestAddress height, GuestAddress text);
-// Styled forms: the text is read as a format, so its style escapes take
-// effect, but no arguments come with it: an escape that takes one does
-// nothing. For text whose '%' the caller has doubled.
-void DebugPrintStyledText(GuestAddress text);
-void DebugPrintAtStyledText(float x, float y, GuestAddress text);
-void DebugTextExtentStyledText(GuestAddress width, GuestAddress height, GuestAddress text);
-// Counted forms: the text is a format with `slotCount` argument slots at
-// `args` (a guest list of 8-byte slots); an escape past them does nothing.
-// For data that is a format by design, with the values its caller passes.
-void DebugPrintAtCounted(float x, float y, GuestAddress format, GuestAddress args, uint32_t slotCount);
-void DebugPrintCounted(GuestAddress format, GuestAddress args, uint32_t slotCount);
-void DebugTextExtentCounted(GuestAddress width, GuestAddress height, GuestAddress format, GuestAddress args,
-                            uint32_t slotCount);
-
-// ---- runs -------------------------------------------------------------------------
-
-// The kind-16 handler: the command's glyphs as one quad list.
-void ExecuteDebugTextCommand(GuestAddress payload);
-void EmitDebugTextRun(GuestAddress text, GuestPtr<DebugTextRun> run, GuestPtr<DebugTextSettings> settings);
-void MeasureDebugTextRun(GuestAddress text, GuestPtr<DebugTextRun> run, GuestPtr<DebugTextSettings> settings);
-void UpdateDebugTextPosition(GuestPtr<DebugTextRun> run, GuestPtr<DebugTextSettings> settings);
-void ProjectDebugTextPosition(GuestPtr<Float4> out, GuestPtr<Float4> in);
-void UpdateDebugTextColour(GuestPtr<DebugTextRun> run, GuestPtr<DebugTextSettings> settings);
-
-// ---- icons --------------------------------------------------------------------------
-
-// Appends an icon item (codes 12, 13 and 14 become 4, 5 and 2; other codes of
-// 12 or more add nothing). Also called MapCodeTwelveUp.
-void AddDebugItem(GuestAddress list, uint32_t icon, float x, float y, float width, float height, uint32_t colour,
-                  uint64_t style);
-void SetDebugItemDepth(float depth);  // guest 0x821FE068; also called SetSharedFloat, SetTextDepth
-void DebugItemsFlush(GuestAddress list);
-void DebugItemsFlushOffset(GuestAddress list, float dx, float dy);
-void DrawDebugItem(uint32_t icon, uint32_t colour, uint64_t style, float x, float y, float width, float height);
-void RecordDebugIconCommand(uint32_t icon, GuestPtr<Float4> colour, uint64_t style, float x, float y, float width,
-                            float height);
-void BuildDebugIconTable();
-// The kind-18 handler: one icon quad.
-void ExecuteDebugIconCommand(GuestAddress payload);
-// Loads the icon textures' set from the `size` loaded bytes at `data` into
-// the list and builds the icon table. Also called BuildStartupTextureSetB.
-void LoadDebugIconTextures(GuestAddress data, uint32_t size);  // guest 0x821FE708
 
 }  // namespace game::framework

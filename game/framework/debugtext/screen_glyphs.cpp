@@ -1,9 +1,12 @@
 // Screen glyph batches: the outline copies of a print's glyphs, the kind-17
 // command that carries a batch, and its handler.
+#include "game/framework/debugtext/screen_glyphs.h"
+
 #include <cstring>
 
 #include "game/framework/debugtext/screen_quads.h"
 #include "game/framework/debugtext/screen_text.h"
+#include "game/framework/math_scalar.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/device/depth_params.h"
 

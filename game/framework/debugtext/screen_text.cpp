@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+#include "game/framework/debugtext/debug_items.h"
+#include "game/framework/debugtext/debug_print.h"
+#include "game/framework/debugtext/screen_glyphs.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/records/pad_time.h"
 #include "game/render/device/textures.h"

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "game/framework/math_screen.h"
 #include "game/framework/offset_table.h"
 #include "game/platform/memory.h"
 #include "game/progress/unlock_table.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/fight/records/buffer_slot.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
 #include "game/framework/fade.h"

@@ -3,6 +3,7 @@
 // the way back to the list.
 #include "game/frontend/galleries/item_gallery_view.h"
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/galleries/item_gallery.h"
 

@@ -1,6 +1,7 @@
 // The text page element.
 #include "game/frontend/galleries/text_page.h"
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/records/game_state.h"
 #include "game/text/text_tables.h"

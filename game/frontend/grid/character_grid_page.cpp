@@ -2,6 +2,7 @@
 // the variant change, confirm and cancel, the cells' scales and the pulse of
 // the cursor cell.
 #include "game/frontend/grid/character_grid_page.h"
+#include "game/framework/math_angle.h"
 
 #include <cmath>
 

@@ -2,6 +2,7 @@
 // the 21 cells with their portrait and two overlays, their scales, the
 // background rectangle and the page's words.
 #include "game/frontend/grid/character_grid_setup.h"
+#include "game/framework/math_screen.h"
 
 #include <cmath>
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "game/fight/records/buffer_slot.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/entry_descriptions.h"

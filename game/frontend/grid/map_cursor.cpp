@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "game/framework/math_angle.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/menu_drawing.h"

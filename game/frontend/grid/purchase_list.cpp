@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menu_flow/frontend_startup.h"
 #include "game/frontend/menu_flow/frontend_state.h"

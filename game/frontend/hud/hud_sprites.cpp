@@ -2,6 +2,8 @@
 // corner, scale, icon and alpha routines, and the kinds' per-frame routines
 // (panel pulse, health bar and its falling pieces, round timer, overlays, pop
 // sprite).
+#include "game/framework/debugtext/debug_print.h"
+#include "game/framework/math_angle.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/frontend/hud/hud_sprites.h"
 

@@ -4,6 +4,7 @@
 #include "game/frontend/hud/hud_test_screen.h"
 
 #include "game/frontend/hud/hud_rows.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/flow/match/character_tables.h"
 #include "game/framework/accessors.h"

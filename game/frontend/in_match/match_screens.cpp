@@ -8,6 +8,7 @@
 #include "game/fight/objects/object_face.h"
 #include "game/fight/practice/practice_marker.h"
 #include "game/fight/records/fighter_variables.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/game_state_fields.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/modes/mode_control.h"

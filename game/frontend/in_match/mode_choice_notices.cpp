@@ -6,6 +6,7 @@
 
 #include "game/fight/practice/practice_mode.h"
 #include "game/flow/scene_records.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_internal.h"

@@ -5,6 +5,7 @@
 // counts as closed); the texture set is bounded by the data's byte count.
 // The notice choice gives 8, 13 and 14 the first place, then 9, then the
 // other codes, then 1.
+#include "game/framework/math_angle.h"
 #include "game/input/pad_state.h"
 #include "game/frontend/lobby/leaderboard_browser.h"
 

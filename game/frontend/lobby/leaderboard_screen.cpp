@@ -3,6 +3,7 @@
 // and stays; the name cell takes at most the row's 16 name bytes; a negative
 // ring index is reduced into 0..299; the end frees the text sprite records
 // it made (the console kept them).
+#include "game/framework/debugtext/debug_print.h"
 #include "game/input/pad_state.h"
 #include "game/frontend/lobby/leaderboard_screen.h"
 

@@ -4,7 +4,10 @@
 #include <algorithm>
 
 #include "game/flow/modes/mode_control.h"
+#include "game/framework/debugtext/debug_items.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
+#include "game/framework/task_end.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/lobby/screen_elements.h"
 #include "game/frontend/menus/menu_layout.h"

@@ -11,6 +11,7 @@
 // clock at start-up) are seeded from the match seed when the match starts.
 #include "game/fight/motion/pad_input.h"
 #include "game/flow/match/online_hooks.h"
+#include "game/framework/task_end.h"
 #include "game/input/pad_state.h"
 #include "game/frontend/lobby/online_operation.h"
 

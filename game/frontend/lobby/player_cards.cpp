@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/lobby/icon_widgets.h"
 #include "game/frontend/lobby/screen_elements.h"

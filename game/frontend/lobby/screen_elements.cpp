@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/hud/fight_hud.h"

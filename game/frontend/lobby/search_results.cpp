@@ -3,6 +3,7 @@
 // is skipped; a session record without a host entry gives the row no name
 // and the list no gamer card; an empty result vector moves nothing and opens
 // no gamer card; the list's texture set is bounded by the data's byte count.
+#include "game/framework/debugtext/debug_print.h"
 #include "game/input/pad_state.h"
 #include "game/frontend/lobby/search_results.h"
 

@@ -1,6 +1,7 @@
 // Wait panels: the plain panel, the animated caption and the prompt panel.
 #include "game/frontend/lobby/wait_panels.h"
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/lobby/notices.h"

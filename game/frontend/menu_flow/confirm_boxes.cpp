@@ -2,6 +2,7 @@
 // 0x10B) and the box whose answer the flow's exit reads (sub-state 0x10E).
 #include "game/frontend/menu_flow/confirm_boxes.h"
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/frontend/grid/grid_pages.h"
 
 #include "game/flow/modes/mode_control.h"

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "game/framework/task_end.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/framework/task.h"

@@ -1,5 +1,6 @@
 // The front-end flow routine: its entry steps, the state table, the load-slot
 // test and the boot, intro and loading states.
+#include "game/framework/debugtext/debug_print.h"
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/flow_internal.h"
 #include "game/frontend/menu_flow/frontend_flow.h"

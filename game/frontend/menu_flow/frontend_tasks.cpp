@@ -11,6 +11,7 @@
 #include "game/framework/fade.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
+#include "game/framework/task_end.h"
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/frontend_startup.h"
 #include "game/frontend/menus/menu_layout.h"

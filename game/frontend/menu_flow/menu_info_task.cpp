@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "game/fight/records/character_info.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"

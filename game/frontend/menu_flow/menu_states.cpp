@@ -4,6 +4,7 @@
 // timer that runs a choice once it expires.
 #include "game/frontend/menu_flow/menu_states.h"
 
+#include "game/framework/math_angle.h"
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/menu_states_internal.h"
 

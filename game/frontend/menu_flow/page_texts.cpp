@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menu_flow/flow_internal.h"
 #include "game/frontend/menu_flow/frontend_flow.h"

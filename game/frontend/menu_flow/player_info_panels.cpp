@@ -4,6 +4,7 @@
 // panel. Guest-address order.
 #include "game/frontend/menu_flow/player_info_panels.h"
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/frontend/menus/screens.h"
 
 #include <cstring>

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
 #include "game/frontend/menu_flow/frontend_state.h"

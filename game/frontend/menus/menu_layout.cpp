@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/framework/debugtext/debug_items.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
 #include "game/frontend/hud/fight_hud.h"

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "game/framework/math_angle.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"

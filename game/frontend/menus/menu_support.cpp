@@ -5,7 +5,9 @@
 #include <cstdint>
 
 #include "game/fight/objects/object_lists.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
+#include "game/framework/math_angle.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/screens.h"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/game_state_fields.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"

@@ -2,6 +2,7 @@
 // order the rules make them.
 #include "game/frontend/pages/character_picks.h"
 
+#include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/opponent_rules.h"
 #include "game/framework/random.h"

@@ -2,6 +2,8 @@
 // four arrows), the page gate and the end routines that free a texture set.
 #include "game/frontend/records/records_browser.h"
 
+#include "game/framework/debugtext/debug_print.h"
+#include "game/framework/math_angle.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/accessors.h"
 #include "game/flow/scenes/scene_kind.h"

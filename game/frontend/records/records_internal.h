@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/progress/storage_job.h"
 #include "guest/kit.h"

@@ -7,10 +7,13 @@
 #include <cstring>
 
 #include "game/flow/match/character_tables.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
+#include "game/framework/math_angle.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/selection/selection_lists.h"
+#include "game/framework/math_vector.h"
 #include "game/text/screens/screen_objects.h"
 #include "game/frontend/records/records_internal.h"
 #include "game/frontend/records/records_screens.h"

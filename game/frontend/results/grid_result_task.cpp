@@ -3,6 +3,7 @@
 // music.
 #include "game/frontend/results/grid_result_task.h"
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/frontend/grid/grid_pages.h"
 
 #include <algorithm>

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstring>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/game_state_fields.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"

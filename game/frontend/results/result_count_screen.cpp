@@ -5,9 +5,11 @@
 #include <climits>
 #include <cstring>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/game_state_fields.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
+#include "game/framework/math_screen.h"
 #include "game/frontend/records/records_internal.h"
 #include "game/frontend/results/result_draw.h"
 #include "game/frontend/results/result_internal.h"

@@ -1,6 +1,7 @@
 // The frame pieces the result screens share.
 #include "game/frontend/results/result_draw.h"
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/frontend/in_match/match_screens.h"
 #include "game/frontend/records/records_internal.h"
 #include "game/input/pad_state.h"

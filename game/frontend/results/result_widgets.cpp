@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/pages/variant_table.h"

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "game/fight/tasks/carry_over.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/results/list_result_screen.h"

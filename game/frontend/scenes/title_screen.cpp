@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"

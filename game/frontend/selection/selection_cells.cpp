@@ -5,6 +5,9 @@
 
 #include "game/fight/skeleton/drift_element.h"
 #include "game/frontend/selection/selection_labels.h"
+#include "game/framework/math_angle.h"
+#include "game/framework/math_scalar.h"
+#include "game/framework/math_screen.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
 #include "game/progress/unlock_table.h"

@@ -6,8 +6,12 @@
 
 #include <cmath>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
+#include "game/framework/math_angle.h"
+#include "game/framework/math_colour.h"
 #include "game/framework/math_routines.h"
+#include "game/framework/math_scalar.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"

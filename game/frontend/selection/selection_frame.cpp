@@ -6,6 +6,7 @@
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/framework/accessors.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/frontend/menus/menu_panels.h"

@@ -2,6 +2,9 @@
 #include "game/frontend/selection/selection_items.h"
 
 #include "game/frontend/selection/selection_sides.h"
+#include "game/fight/tasks/character_setup.h"
+#include "game/framework/debugtext/debug_print.h"
+#include "game/framework/math_angle.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/skeleton/drift_element.h"

@@ -1,7 +1,11 @@
 // The value labels of the sides and the pulsing badge text.
 #include "game/frontend/selection/selection_labels.h"
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
+#include "game/framework/math_angle.h"
+#include "game/framework/math_scalar.h"
+#include "game/framework/math_vector.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
 #include "game/render/draw/immediate_draw.h"

@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "game/fight/skeleton/drift_element.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
+#include "game/framework/math_angle.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
 #include "game/records/game_state.h"

@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "game/camera/camera_controller.h"
+#include "game/framework/math_angle.h"
 #include "game/framework/math_routines.h"
+#include "game/framework/math_vector.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/frontend/selection/selection_sides.h"
 #include "game/input/pad_state.h"

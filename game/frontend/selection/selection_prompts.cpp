@@ -7,6 +7,8 @@
 
 #include "game/frontend/selection/selection_cells.h"
 #include "game/frontend/selection/selection_sprites.h"
+#include "game/framework/debugtext/debug_print.h"
+#include "game/framework/math_angle.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"

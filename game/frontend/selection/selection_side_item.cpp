@@ -6,7 +6,11 @@
 
 #include "game/fight/objects/object_control.h"
 #include "game/fight/skeleton/drift_element.h"
+#include "game/framework/math_angle.h"
+#include "game/framework/math_colour.h"
 #include "game/framework/math_routines.h"
+#include "game/framework/math_scalar.h"
+#include "game/framework/math_vector.h"
 #include "game/framework/random.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"

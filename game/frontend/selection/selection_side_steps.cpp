@@ -5,6 +5,7 @@
 #include "game/frontend/selection/selection_side_steps.h"
 
 #include "game/fight/skeleton/drift_element.h"
+#include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"

@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include "game/frontend/selection/selection_labels.h"
+#include "game/framework/debugtext/debug_print.h"
+#include "game/framework/math_angle.h"
+#include "game/framework/math_scalar.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"

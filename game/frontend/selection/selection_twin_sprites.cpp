@@ -3,6 +3,10 @@
 #include "game/frontend/selection/selection_twin_sprites.h"
 
 #include "game/fight/skeleton/drift_element.h"
+#include "game/framework/math_angle.h"
+#include "game/framework/math_colour.h"
+#include "game/framework/math_scalar.h"
+#include "game/framework/math_vector.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/frontend/selection/selection_screen.h"

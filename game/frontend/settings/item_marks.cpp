@@ -1,5 +1,6 @@
 // The settings block's routines: item-mark counters and flags, rank points,
 // funds, initialisation, sum and tag, and the condition destructors.
+#include "game/framework/debugtext/debug_print.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/settings/item_marks.h"
 

@@ -1,4 +1,8 @@
 // The setting screens and their building blocks.
+#include "game/framework/debugtext/debug_print.h"
+#include "game/framework/math_colour.h"
+#include "game/framework/math_scalar.h"
+#include "game/framework/math_vector.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/frontend/settings/setting_screens.h"
 

@@ -6,6 +6,7 @@
 #include <bit>
 
 #include "game/camera/camera_node.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/frontend/text_entry/entry_screen_tasks.h"
 #include "game/frontend/text_entry/screen_sprites.h"
 #include "game/frontend/text_entry/text_entry.h"

@@ -1,7 +1,10 @@
 // Casts and nearest points: where a ray or segment first meets a shape, and
 // the point of a shape nearest a given point.
+#include "game/render/collision/collision_casts.h"
+
 #include <cmath>
 
+#include "game/render/collision/collision_geometry.h"
 #include "game/render/collision/collision_native.h"
 #include "game/render/collision/collision_shape.h"
 #include "game/render/model/scene_node.h"

@@ -1,5 +1,7 @@
 // The geometry under the collision shapes: nearest points of boxes, segments
 // and triangles, box, plane and triangle overlap tests, segment crossings.
+#include "game/render/collision/collision_geometry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>

@@ -28,43 +28,6 @@ inline Vec4 AddScaled3(const Vec4& a, float s, const Vec4& b) {
 // Dot3, Cross3 and LengthSq3 are the framework's, found through the vector type.
 inline Vec4 Row(const Mat44& m, int r) { return {m.m[r][0], m.m[r][1], m.m[r][2], m.m[r][3]}; }
 
-Vec4 LoadVec(GuestAddress a);
-void StoreVec(GuestAddress a, const Vec4& v);
-void StoreVec3(GuestAddress a, const Vec4& v);
-Mat44 LoadMat(GuestAddress a);
-Mat44 Identity();
-// (v.xyz, 1) x m (render::native::TransformVec4 is v x m, all four lanes).
-Vec4 TransformPoint(const Vec4& v, const Mat44& m);
-// (v.xyz, 0) x m: a direction.
-Vec4 TransformDirection(const Vec4& v, const Mat44& m);
-// x, y, z over their length, or 0 at or below the guard's threshold; w kept.
-Vec4 NormalizeGuarded(const Vec4& v);
-
-// The shape takes part: no node, or a node both active and shown.
-bool Passes(GuestPtr<CollisionShape> shape);
-// The given matrix, else the node's world matrix, else the default matrix.
-Mat44 PlacingMatrix(GuestPtr<CollisionShape> shape, GuestPtr<Matrix44> given);
-void SetPartners(GuestPtr<CollisionShape> a, GuestPtr<CollisionShape> b);
-
-Vec4 ClosestOnTriangle(const Vec4& p, const Vec4& v0, const Vec4& v1, const Vec4& v2);
-Vec4 ClosestOnSegment(const Vec4& p, const Vec4& a, const Vec4& b);
-float ClosestBetweenSegments(const Vec4& p1, const Vec4& p2, const Vec4& q1, const Vec4& q2, Vec4& c1, Vec4& c2);
-bool PlaneBox(const Vec4& half, const Vec4& centre, const Vec4& n, float d);
-bool Coplanar(const Vec4& n, const Vec4 v[3], const Vec4 u[3]);
-bool TrianglesMeet(const Vec4 v[3], const Vec4 u[3]);
-bool TriangleBox(const Vec4& a, const Vec4& b, const Vec4& c, const Vec4& half, const Vec4& centre);
-bool SegmentPlane(const Vec4& p0, const Vec4& p1, const Vec4& n, float d, Vec4& hit);
-bool SegmentTriangle(const Vec4& p0, const Vec4& p1, const Vec4& v0, const Vec4& v1, const Vec4& v2, Vec4& hit);
-bool OrientedBoxes(const Vec4& ca, const float sa[3], const Vec4 axesA[3], const Vec4& cb, const float sb[3],
-                   const Vec4 axesB[3]);
-Vec4 ClosestInOrientedBox(const Vec4& p, const Vec4& centre, const float size[3], const Vec4 axes[3]);
-// The rotation part of w transposed (its inverse for a rigid matrix).
-Mat44 TransposedRotation(const Mat44& w);
-// A point into the frame of the rigid matrix w.
-Vec4 ToFrame(const Vec4& p, const Mat44& w);
-// The box ray test in the box's frame given by w: 1 with the entry point.
-bool BoxRay(const Vec4& half, const Mat44& w, const Vec4& origin, const Vec4& direction, Vec4& hit);
-
 // Big-endian words of guest data read through a host pointer.
 inline uint32_t BigWord(const uint8_t* p) {
     uint32_t v;

@@ -2,8 +2,11 @@
 // push points from A towards B and is as long as the overlap, so moving A
 // against it parts the pair; a test that answers 1 names each shape as the
 // other's contact partner.
+#include "game/render/collision/collision_pairs.h"
+
 #include <cmath>
 
+#include "game/render/collision/collision_geometry.h"
 #include "game/render/collision/collision_native.h"
 #include "game/render/collision/collision_shape.h"
 

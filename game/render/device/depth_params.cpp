@@ -2,6 +2,7 @@
 #include "game/render/device/depth_params.h"
 
 #include "game/framework/math_routines.h"
+#include "game/framework/math_scalar.h"
 #include "game/render/frame/frame_render_data.h"
 #include "game/render/device/textures.h"
 #include "game/render/view_records.h"

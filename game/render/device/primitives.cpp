@@ -7,6 +7,7 @@
 #include "game/platform/memory.h"
 #include "game/render/device/device_wrapper.h"
 #include "game/render/materials/param_block.h"
+#include "game/render/materials/param_block_shaders.h"
 #include "game/render/materials/shader_constant_table.h"
 #include "game/render/materials/texture_entry.h"
 #include "game/render/materials/shader_param_state.h"

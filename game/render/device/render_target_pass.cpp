@@ -1,4 +1,6 @@
 // Passes into render targets: begin and end.
+#include "game/render/device/render_target_pass.h"
+
 #include "game/render/device/device_frame.h"
 #include "game/render/device/device_wrapper.h"
 #include "game/render/device/primitives.h"

@@ -1,4 +1,5 @@
 #include "game/platform/image_constants.h"
+#include "game/render/collision/collision_geometry.h"
 #include "game/render/device/transform_state.h"
 
 #include <cmath>

@@ -1,9 +1,15 @@
 // The draw-command handlers.
 #include "game/render/draw/command_handlers.h"
 
+#include "game/framework/debugtext/debug_items.h"
+#include "game/framework/debugtext/debug_runs.h"
 #include "game/framework/debugtext/debug_text.h"
+#include "game/framework/debugtext/screen_glyphs.h"
 #include "game/framework/debugtext/screen_text.h"
+#include "game/framework/math_angle.h"
 #include "game/framework/math_routines.h"
+#include "game/framework/math_screen.h"
+#include "game/framework/math_vector.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/device/depth_params.h"
 #include "game/render/frame/frame_driver.h"

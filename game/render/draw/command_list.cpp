@@ -1,4 +1,6 @@
 // The draw-command list.
+#include "game/framework/math_matrix.h"
+#include "game/framework/math_scalar.h"
 #include "game/platform/image_constants.h"
 #include "game/render/draw/command_list.h"
 

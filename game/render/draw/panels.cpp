@@ -2,6 +2,7 @@
 #include "game/render/draw/panels.h"
 
 #include "game/framework/math_native.h"
+#include "game/framework/math_vector.h"
 #include "game/render/frame/frame_render_data.h"
 #include "game/render/draw/immediate_draw.h"
 

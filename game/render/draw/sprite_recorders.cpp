@@ -1,4 +1,7 @@
 // The sprite-list recorders.
+#include "game/framework/math_angle.h"
+#include "game/framework/math_colour.h"
+#include "game/framework/math_vector.h"
 #include "game/platform/image_constants.h"
 #include "game/render/draw/sprite_recorders.h"
 

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "game/framework/debug_items.h"
+#include "game/framework/debugtext/debug_items.h"
+#include "game/framework/math_colour.h"
 #include "game/framework/math_routines.h"
 #include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"

@@ -1,7 +1,10 @@
 // The frame driver.
 #include "game/render/frame/frame_driver.h"
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
+#include "game/render/device/render_target_pass.h"
+#include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"
 #include "game/input/pad_state.h"
 #include "game/platform/timer.h"

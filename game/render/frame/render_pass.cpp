@@ -1,8 +1,10 @@
 // The render globals' pass operations.
 #include "game/render/frame/render_pass.h"
 
+#include "game/framework/math_scalar.h"
 #include "game/framework/task.h"
 #include "game/render/device/device_constants.h"
+#include "game/render/device/render_target_pass.h"
 #include "game/render/draw/command_handlers.h"
 #include "game/render/device/device_wrapper.h"
 #include "game/render/device/occlusion_query.h"

@@ -6,6 +6,9 @@
 #include <cstring>
 
 #include "game/camera/blend_set.h"
+#include "game/framework/math_matrix.h"
+#include "game/render/instances/instance_skin.h"
+#include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"
 #include "game/platform/memory.h"
 #include "game/render/device/device_wrapper.h"

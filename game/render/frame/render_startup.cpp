@@ -1,4 +1,5 @@
 // Start-up of the frame renderer.
+#include "game/framework/math_scalar.h"
 #include "game/platform/image_constants.h"
 #include "game/render/frame/render_startup.h"
 

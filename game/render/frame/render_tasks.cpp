@@ -8,6 +8,8 @@
 #include "game/input/pad_state.h"
 #include "game/render/frame_globals.h"
 #include "game/render/frame/frame_driver.h"
+#include "game/render/lights/light_sets.h"
+#include "game/render/lights/light_step.h"
 #include "game/render/model_instance.h"
 #include "game/render/frame/render_setup_list.h"
 #include "game/render/view_records.h"

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "game/render/device/render_target_pass.h"
+#include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"
 #include "game/render/device/device_wrapper.h"
 #include "game/render/instances/instance_draw.h"

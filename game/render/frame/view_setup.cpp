@@ -2,6 +2,7 @@
 #include "game/render/frame/view_setup.h"
 
 #include "game/camera/blend_set.h"
+#include "game/framework/math_matrix.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"

@@ -1,5 +1,6 @@
 // The per-frame work of a model instance: lights, texture animations, node
 // links and the CPU-skinned mesh draw.
+#include "game/framework/math_angle.h"
 #include "game/platform/image_constants.h"
 #include "game/render/instances/instance_draw.h"
 

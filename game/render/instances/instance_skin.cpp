@@ -1,5 +1,7 @@
 // CPU skin meshes of model instances and the per-frame preparation of the
 // depth-sorted instance meshes.
+#include "game/render/instances/instance_skin.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,8 @@
 // Scene models drawn through the draw layers.
 #include "game/render/instances/layer_models.h"
 
+#include "game/framework/math_angle.h"
+#include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"

@@ -1,14 +1,21 @@
 // Light animation tasks: a flicker for directional and sector lights, a
 // camera-relative flicker, and a point light that circles its base point.
+#include "game/render/lights/light_animation.h"
+
 #include <cmath>
 #include <cstring>
 
+#include "game/framework/math_angle.h"
+#include "game/framework/math_colour.h"
+#include "game/framework/math_scalar.h"
+#include "game/framework/math_vector.h"
 #include "game/render/lights/light_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/records/pad_time.h"
 #include "game/records/named_arenas.h"
+#include "game/render/lights/light_step.h"
 #include "game/render/view_records.h"
 
 // keeps the namespace of its first place: its routines' placeholder addresses follow their names

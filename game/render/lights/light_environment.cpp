@@ -1,8 +1,13 @@
 // The light environment: set-up, the link pool, linking lights into sets and
 // unlinking them, light records and the per-set parameters.
+#include "game/render/lights/light_environment.h"
+
 #include <cmath>
 #include <cstring>
 
+#include "game/framework/math_colour.h"
+#include "game/framework/math_scalar.h"
+#include "game/render/lights/light_animation.h"
 #include "game/render/lights/light_records.h"
 #include "game/framework/task.h"
 

@@ -3,12 +3,21 @@
 // the four light slots, the smoothed main light, the shade colour, the key
 // light, the ambient composition with the rim term, the exposure and the
 // final guards.
+#include "game/render/lights/light_sets.h"
+
 #include <cmath>
 
 #include "game/framework/framework_data.h"
+#include "game/framework/math_angle.h"
+#include "game/framework/math_colour.h"
+#include "game/framework/math_matrix.h"
+#include "game/framework/math_scalar.h"
+#include "game/framework/math_vector.h"
+#include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"
 #include "game/framework/math_native.h"
 #include "game/framework/task.h"
+#include "game/render/lights/light_step.h"
 #include "game/render/view_records.h"
 
 // keeps the namespace of its first place: its routines' placeholder addresses follow their names

@@ -1,9 +1,17 @@
 // The per-frame step of the light environment and its lights, and the fog the
 // environment hands to the views.
+#include "game/render/lights/light_step.h"
+
 #include <cmath>
 #include <cstring>
 
 #include "game/camera/camera_node.h"
+#include "game/framework/math_angle.h"
+#include "game/framework/math_colour.h"
+#include "game/framework/math_scalar.h"
+#include "game/framework/math_vector.h"
+#include "game/render/lights/light_animation.h"
+#include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"
 #include "game/framework/math_native.h"
 #include "game/render/lights/stage_environment.h"

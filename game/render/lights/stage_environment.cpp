@@ -5,7 +5,10 @@
 #include <cstring>
 
 #include "game/framework/fade.h"
+#include "game/framework/math_colour.h"
 #include "game/framework/math_routines.h"
+#include "game/framework/math_scalar.h"
+#include "game/render/lights/light_environment.h"
 #include "zuk/log.h"
 
 // keeps the namespace of its first place: its routines' placeholder addresses follow their names

@@ -1,5 +1,7 @@
 // A material's shader variants: the two variant keys from its flag words, the
 // mesh drawn and the device's state, and the shaders bound for them.
+#include "game/render/materials/param_block_shaders.h"
+
 #include "game/render/device/device_wrapper.h"
 #include "game/render/mesh/model_mesh.h"
 #include "game/render/materials/param_block.h"

@@ -1,6 +1,8 @@
 // The element lists of a model resource: one creation and one clearing
 // routine per list, the clearing of a whole resource and its deleting
 // destructor.
+#include "game/render/model/model_element_lists.h"
+
 #include <cstring>
 
 #include "game/platform/empty_routines.h"

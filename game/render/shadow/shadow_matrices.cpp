@@ -1,4 +1,5 @@
 #include "game/platform/image_constants.h"
+#include "game/render/collision/collision_geometry.h"
 #include "game/render/shadow/shadow_matrices.h"
 
 #include <cmath>

@@ -1,4 +1,5 @@
 #include "game/platform/image_constants.h"
+#include "game/render/device/render_target_pass.h"
 #include "game/render/shadow/shadow_setup.h"
 
 #include <cmath>

@@ -1,6 +1,7 @@
 // The intro caption group and the scene caption.
 #include "game/text/elements/captions.h"
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"

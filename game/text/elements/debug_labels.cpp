@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/framework/debugtext/debug_text.h"
 

@@ -3,6 +3,9 @@
 
 #include "game/camera/blend_set.h"
 #include "game/camera/camera_controller.h"
+#include "game/framework/math_angle.h"
+#include "game/framework/math_scalar.h"
+#include "game/framework/math_vector.h"
 #include "game/render/lights/light_records.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"

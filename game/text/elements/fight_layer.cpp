@@ -2,8 +2,10 @@
 #include "game/text/elements/fight_layer.h"
 
 #include "game/framework/math_routines.h"
+#include "game/framework/math_scalar.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"
+#include "game/render/lights/light_environment.h"
 #include "game/text/elements/text_popup.h"
 
 namespace game::text {

@@ -2,6 +2,9 @@
 // sweep running through it, and one line of text sliding in to the centre.
 #include <cstring>
 
+#include "game/framework/debugtext/debug_print.h"
+#include "game/framework/math_angle.h"
+#include "game/framework/math_scalar.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"

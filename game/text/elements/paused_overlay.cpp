@@ -1,8 +1,11 @@
 // The paused overlay and its entry point.
 #include "game/text/elements/paused_overlay.h"
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
+#include "game/framework/math_angle.h"
 #include "game/framework/math_routines.h"
+#include "game/framework/math_scalar.h"
 #include "game/render/draw/immediate_draw.h"
 
 namespace game::text {

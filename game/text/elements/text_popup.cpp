@@ -3,6 +3,9 @@
 
 #include <cstring>
 
+#include "game/framework/debugtext/debug_print.h"
+#include "game/framework/math_angle.h"
+#include "game/framework/math_scalar.h"
 #include "game/records/game_state.h"
 #include "game/framework/game_state_fields.h"
 #include "game/framework/debugtext/debug_text.h"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
 #include "game/framework/math_routines.h"

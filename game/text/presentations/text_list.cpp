@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/input/pad_state.h"

@@ -12,6 +12,7 @@
 #include "game/camera/camera_node.h"
 #include "game/fight/ground/ground.h"
 #include "game/framework/accessors.h"
+#include "game/framework/math_matrix.h"
 #include "game/platform/image_constants.h"
 #include "game/framework/math_routines.h"
 #include "game/records/game_state.h"

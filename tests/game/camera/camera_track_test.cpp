@@ -9,6 +9,7 @@
 #include "game/camera/shot_camera.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/task.h"
+#include "game/framework/task_runner.h"
 #include "game/input/pad_state.h"
 #include "game/platform/files/archive.h"
 #include "game/platform/files/archive_builder.h"

@@ -12,6 +12,7 @@
 #include "game/camera/camera_work.h"
 #include "game/camera/fight_camera.h"
 #include "game/framework/task.h"
+#include "game/framework/task_runner.h"
 #include "game/frontend/menus/screens.h"
 #include "game/opponent/side_test.h"
 #include "game/records/fighter_record.h"

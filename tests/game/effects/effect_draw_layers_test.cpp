@@ -3,6 +3,7 @@
 
 #include "game/camera/camera_pass.h"
 #include "game/effects/effect_draw_layers.h"
+#include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"
 #include "game/input/pad_state.h"
 #include "game/render/lights/stage_environment.h"

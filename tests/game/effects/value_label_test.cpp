@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "game/effects/value_label.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "support/fake_routine.h"

@@ -12,6 +12,7 @@
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/task.h"
+#include "game/framework/task_runner.h"
 #include "game/records/fighter_record.h"
 #include "game/render/view_records.h"
 #include "support/guest_fixture.h"

@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "game/framework/debugtext/debug_format.h"
+#include "game/framework/debugtext/debug_setup.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/render/render_fixture.h"
 

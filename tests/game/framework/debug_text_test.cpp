@@ -6,6 +6,10 @@
 #include <limits>
 
 #include "game/framework/debug_text_fixture.h"
+#include "game/framework/debugtext/debug_format.h"
+#include "game/framework/debugtext/debug_items.h"
+#include "game/framework/debugtext/debug_print.h"
+#include "game/framework/debugtext/debug_setup.h"
 #include "game/input/pad_state.h"
 
 namespace game::framework::testing {

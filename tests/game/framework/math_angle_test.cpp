@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "math_fixture.h"
+#include "game/framework/math_angle.h"
 #include "game/platform/image_constants.h"
 
 namespace game::framework::testing {

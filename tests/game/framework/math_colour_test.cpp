@@ -1,6 +1,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/framework/math_colour.h"
 #include "math_fixture.h"
 
 namespace game::framework::testing {

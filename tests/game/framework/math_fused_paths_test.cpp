@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "game/framework/math_native.h"
+#include "game/framework/math_quat.h"
+#include "game/framework/math_vector.h"
 
 namespace game::framework::testing {
 namespace {

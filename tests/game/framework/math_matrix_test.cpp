@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "game/framework/math_matrix.h"
 #include "game/framework/math_native.h"
+#include "game/framework/math_vector.h"
 #include "math_fixture.h"
 
 namespace game::framework::testing {

@@ -1,5 +1,8 @@
 #include <cmath>
 
+#include "game/framework/math_matrix.h"
+#include "game/framework/math_quat.h"
+#include "game/framework/math_vector.h"
 #include "math_fixture.h"
 
 namespace game::framework::testing {

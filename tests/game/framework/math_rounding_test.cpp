@@ -8,6 +8,12 @@
 #include <functional>
 
 #include "math_fixture.h"
+#include "game/framework/math_angle.h"
+#include "game/framework/math_colour.h"
+#include "game/framework/math_matrix.h"
+#include "game/framework/math_scalar.h"
+#include "game/framework/math_screen.h"
+#include "game/framework/math_vector.h"
 #include "game/platform/image_constants.h"
 
 namespace game::framework::testing {

@@ -1,6 +1,8 @@
 #include <cmath>
 #include <limits>
 
+#include "game/framework/math_angle.h"
+#include "game/framework/math_scalar.h"
 #include "game/platform/memory.h"
 #include "math_fixture.h"
 

@@ -1,3 +1,4 @@
+#include "game/framework/math_screen.h"
 #include "math_fixture.h"
 
 namespace game::framework::testing {

@@ -5,7 +5,9 @@
 #include <limits>
 #include <vector>
 
+#include "game/framework/math_matrix.h"
 #include "game/framework/math_native.h"
+#include "game/framework/math_vector.h"
 #include "math_fixture.h"
 
 namespace game::framework::testing {

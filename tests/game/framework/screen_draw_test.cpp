@@ -6,6 +6,10 @@
 #include <cstring>
 #include <limits>
 
+#include "game/framework/debugtext/debug_items.h"
+#include "game/framework/debugtext/debug_runs.h"
+#include "game/framework/debugtext/debug_setup.h"
+#include "game/framework/debugtext/screen_glyphs.h"
 #include "game/framework/screen_draw_fixture.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/device/depth_params.h"

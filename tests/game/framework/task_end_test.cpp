@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/framework/task_end.h"
 #include "task_fixture.h"
 #include "support/log_capture.h"
 

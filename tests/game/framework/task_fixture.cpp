@@ -1,4 +1,5 @@
 #include "task_fixture.h"
+#include "game/framework/task_runner.h"
 #include "game/render/view_records.h"
 
 #include <set>

@@ -2,6 +2,8 @@
 // that end while the walk stands on them.
 #include <gtest/gtest.h>
 
+#include "game/framework/task_end.h"
+#include "game/framework/task_runner.h"
 #include "game/input/pad_state.h"
 #include "game/platform/timer.h"
 #include "game/render/device/depth_params.h"

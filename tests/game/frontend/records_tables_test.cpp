@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/play_record.h"

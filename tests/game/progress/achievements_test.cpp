@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "game/framework/task.h"
+#include "game/framework/task_runner.h"
 #include "game/progress/achievements.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/unlock_table.h"

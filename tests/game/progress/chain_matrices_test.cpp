@@ -6,6 +6,7 @@
 #include "game/fight/skeleton/particle_chain.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/chain_matrices.h"
+#include "game/render/collision/collision_geometry.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 #include "support/log_capture.h"

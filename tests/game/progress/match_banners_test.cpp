@@ -5,9 +5,12 @@
 #include <string>
 
 #include "game/framework/debug_text.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/fade.h"
 #include "game/framework/framework_data.h"
 #include "game/framework/task.h"
+#include "game/framework/task_end.h"
+#include "game/framework/task_runner.h"
 #include "game/progress/match_banners.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

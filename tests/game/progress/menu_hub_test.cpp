@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "game/framework/debugtext/debug_print.h"
+#include "game/framework/math_angle.h"
+#include "game/framework/task_end.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/skeleton/drift_element.h"
 #include "game/fight/tasks/match_support.h"

@@ -11,6 +11,7 @@
 #include "game/flow/modes/memory_modes.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/task.h"
+#include "game/framework/task_runner.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/render/lights/stage_environment.h"
 #include "game/progress/stage_load.h"

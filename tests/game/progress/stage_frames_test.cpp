@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/camera/camera_work.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/framework/debug_text.h"

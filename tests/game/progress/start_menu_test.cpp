@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "game/fight/skeleton/drift_element.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
+#include "game/framework/math_angle.h"
 #include "game/framework/math_routines.h"
 
 #include "game/fight/tasks/match_support.h"

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "game/flow/modes/mode_control.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/fight/tasks/match_support.h"
+#include "game/framework/task_runner.h"
 #include "game/progress/presence.h"
 #include "game/framework/task.h"
 #include "game/progress/storage_job.h"

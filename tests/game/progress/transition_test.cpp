@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "game/camera/camera_work.h"
+#include "game/framework/task_end.h"
+#include "game/framework/task_runner.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/flow/modes/memory_modes.h"

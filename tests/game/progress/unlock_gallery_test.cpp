@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "game/framework/debugtext/debug_print.h"
+#include "game/framework/task_runner.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/accessors.h"

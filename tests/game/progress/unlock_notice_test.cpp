@@ -7,6 +7,9 @@
 #include <cmath>
 #include <vector>
 
+#include "game/framework/debugtext/debug_print.h"
+#include "game/framework/math_angle.h"
+#include "game/framework/task_runner.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/flow/modes/mode_control.h"

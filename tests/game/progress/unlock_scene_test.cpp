@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "game/framework/debugtext/debug_print.h"
+#include "game/framework/task_runner.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/flow/modes/memory_modes.h"

@@ -2,6 +2,8 @@
 // teardown, bindings, materials, CPU skin copies and the sorted parts.
 #include <cmath>
 
+#include "game/render/instances/instance_skin.h"
+#include "game/render/materials/param_block_shaders.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/platform/image_constants.h"
 #include "game/render/mesh/model_mesh.h"

@@ -8,6 +8,7 @@
 
 #include "../platform/sound/sound_engine_fixture.h"
 #include "game/framework/task.h"
+#include "game/framework/task_runner.h"
 #include "game/input/pad_state.h"
 #include "game/sound/sound_banks.h"
 #include "game/sound/sound_dispatch.h"

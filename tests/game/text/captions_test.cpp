@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "game/flow/scenes/scene_support.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
+#include "game/framework/math_angle.h"
 #include "game/framework/math_routines.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

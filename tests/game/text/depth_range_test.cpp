@@ -6,6 +6,7 @@
 #include "element_fixture.h"
 #include "game/camera/blend_set.h"
 #include "game/camera/camera_controller.h"
+#include "game/framework/math_angle.h"
 #include "game/render/lights/light_records.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"

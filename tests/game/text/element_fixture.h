@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "game/framework/task_runner.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/framework/math_fixture.h"
 #include "game/framework/random.h"

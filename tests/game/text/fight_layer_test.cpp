@@ -1,5 +1,6 @@
 // The fight layer element and its layer-fade companion through the task
 // runner.
+#include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"
 #include "game/framework/math_routines.h"
 #include "game/records/fighter_record.h"

@@ -2,8 +2,11 @@
 // point.
 #include <vector>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
+#include "game/framework/math_angle.h"
 #include "game/framework/math_routines.h"
+#include "game/framework/task_end.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/elements/paused_overlay.h"
 #include "popup_fixture.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game/framework/math_angle.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"

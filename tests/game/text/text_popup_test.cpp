@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "element_fixture.h"
+#include "game/framework/math_angle.h"
 #include "game/records/game_state.h"
 #include "game/framework/game_state_fields.h"
 #include "game/framework/debugtext/debug_text.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/render/device/render_target_pass.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/screens.h"

@@ -8,6 +8,7 @@
 #include "game/effects/effect_globals.h"
 #include "game/effects/fighters/companion_effects.h"
 #include "game/fight/records/fighter_damage.h"
+#include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"
 #include "game/framework/random.h"
 #include "game/frontend/pages/page_layer.h"

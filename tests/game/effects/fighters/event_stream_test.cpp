@@ -8,6 +8,7 @@
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/objects/object_control.h"
+#include "game/framework/task_runner.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "support/fake_routine.h"

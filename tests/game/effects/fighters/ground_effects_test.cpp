@@ -15,6 +15,8 @@
 #include "game/fight/ground/ground.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/objects/object_control.h"
+#include "game/framework/math_colour.h"
+#include "game/framework/math_matrix.h"
 #include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"

@@ -11,6 +11,7 @@
 #include "game/effects/particles/particle_effects.h"
 #include "game/effects/particles/screen_probe.h"
 #include "game/effects/stage/force_fields.h"
+#include "game/framework/math_matrix.h"
 #include "game/framework/math_native.h"
 #include "game/platform/image_constants.h"
 #include "game/framework/math_routines.h"

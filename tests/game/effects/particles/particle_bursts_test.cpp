@@ -14,6 +14,7 @@
 #include "game/fight/ground/ground.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/objects/object_control.h"
+#include "game/framework/math_matrix.h"
 #include "game/framework/math_routines.h"
 #include "game/records/fighter_record.h"
 #include "game/sound/sound_requests.h"

@@ -16,6 +16,7 @@
 #include "game/fight/objects/object_math.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
+#include "game/framework/task_runner.h"
 #include "support/host_allocations.h"
 
 namespace game::effects {

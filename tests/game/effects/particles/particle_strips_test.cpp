@@ -9,6 +9,7 @@
 #include "game/effects/particles/particle_effects.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/framework/random.h"
+#include "game/framework/task_end.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "particle_fixture.h"

@@ -13,8 +13,11 @@
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_math.h"
 #include "game/flow/match/fighter_fields.h"
+#include "game/framework/math_matrix.h"
+#include "game/framework/math_vector.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
+#include "game/framework/task_runner.h"
 #include "game/platform/image_constants.h"
 #include "spawned_fixture.h"
 

@@ -13,10 +13,14 @@
 #include "game/effects/spawned/spawned_records.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_math.h"
+#include "game/framework/math_colour.h"
+#include "game/framework/math_matrix.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/effects/point_sources.h"
 #include "game/fight/skeleton/chain_pool.h"
+#include "game/framework/task_end.h"
+#include "game/framework/task_runner.h"
 #include "spawned_fixture.h"
 
 namespace game::effects {

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "game/effects/stage/ambient_effects.h"
+#include "game/framework/task_end.h"
+#include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_record.h"

@@ -12,6 +12,8 @@
 #include "game/effects/stage/force_fields.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/ground/ground_contact.h"
+#include "game/framework/task_end.h"
+#include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_record.h"

@@ -14,6 +14,7 @@
 #include "game/fight/objects/object_control.h"
 #include "game/framework/task.h"
 #include "game/effects/point_sources.h"
+#include "game/framework/task_runner.h"
 #include "game/records/fighter_record.h"
 
 namespace game::effects {

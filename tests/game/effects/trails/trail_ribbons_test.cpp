@@ -9,8 +9,10 @@
 #include "game/effects/trails/trail_records.h"
 #include "game/effects/trails/trails.h"
 #include "game/fight/objects/object_control.h"
+#include "game/framework/math_matrix.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
+#include "game/framework/task_runner.h"
 #include "game/platform/image_constants.h"
 
 namespace game::effects {

@@ -5,6 +5,7 @@
 #include "game/effects/spawned/spawned_records.h"
 #include "game/effects/trails/trail_records.h"
 #include "game/effects/trails/trails.h"
+#include "game/framework/math_colour.h"
 #include "game/framework/math_routines.h"
 #include "trail_fixture.h"
 

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "../tasks/fight_task_fixture.h"
+#include "game/fight/collision/contacts.h"
+#include "game/fight/collision/option_reactions.h"
 #include "game/fight/records/fighter_constants.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/ground/ground_contact.h"

@@ -2,6 +2,7 @@
 
 #include "game/fight/ground/ground_support.h"
 #include "game/fight/skeleton/pose_setup.h"
+#include "game/render/collision/collision_geometry.h"
 #include "ground_fixture.h"
 #include "../skeleton/pose_fixture.h"
 

@@ -29,6 +29,7 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/framework/accessors.h"
+#include "game/framework/math_angle.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/rumble.h"

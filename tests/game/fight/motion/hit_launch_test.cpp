@@ -6,9 +6,11 @@
 #include "game/fight/motion/hit_launch.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/framework/accessors.h"
+#include "game/framework/math_angle.h"
 #include "game/framework/math_native.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
+#include "game/render/collision/collision_geometry.h"
 
 using namespace guest;
 using namespace game::fight;

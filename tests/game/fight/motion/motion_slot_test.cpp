@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "../records/fighter_fixture.h"
+#include "game/fight/motion/fighter_action.h"
+#include "game/fight/motion/motion_track.h"
 #include "game/fight/records/fighter_constants.h"
 #include "game/effects/fighters/event_stream.h"
 #include "game/effects/fighters/fighter_script.h"

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "game/fight/move_list/move_list_draw.h"
 #include "game/fight/move_list/move_list_screen.h"
 #include "game/fight/practice/practice_mode.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
 #include "game/frontend/menus/menu_panels.h"

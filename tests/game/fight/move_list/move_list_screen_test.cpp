@@ -1,5 +1,6 @@
 // The move list screen: how its task closes, the menu's pages and cursor
 // with their sounds, and the demonstration states frame by frame.
+#include "game/fight/move_list/move_list_draw.h"
 #include "game/fight/move_list/move_list_screen.h"
 
 #include <gtest/gtest.h>

@@ -4,10 +4,12 @@
 
 #include "game/effects/fighters/event_stream.h"
 #include "game/effects/trails/trail_records.h"
+#include "game/fight/objects/object_anchors.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/motion/fighter_handlers.h"
 #include "game/fight/motion/motion_slot.h"
 #include "game/fight/objects/object_block_pool.h"
+#include "game/fight/objects/object_spawns.h"
 #include "game/fight/records/cycle_counters.h"
 #include "game/fight/skeleton/chain_pool.h"
 #include "game/framework/arena.h"

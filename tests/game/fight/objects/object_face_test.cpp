@@ -6,6 +6,7 @@
 #include "game/effects/fighters/character_effects.h"
 #include "game/fight/motion/fighter_handlers.h"
 #include "game/fight/motion/motion_commands.h"
+#include "game/fight/objects/object_commands.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/player_setup.h"

@@ -13,6 +13,8 @@
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_face.h"
+#include "game/framework/task_runner.h"
+#include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"
 #include "game/records/game_state.h"
 #include "game/render/frame/view_setup.h"

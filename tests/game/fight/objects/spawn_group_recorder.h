@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/effects/fighters/event_stream.h"
+#include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"
 #include "game/framework/task.h"
 #include "game/records/game_state.h"

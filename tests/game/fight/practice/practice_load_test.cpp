@@ -8,11 +8,15 @@
 #include <utility>
 #include <vector>
 
+#include "game/fight/move_list/move_list_draw.h"
 #include "game/fight/move_list/move_list_screen.h"
 #include "game/fight/practice/practice_mode.h"
+#include "game/framework/debugtext/debug_items.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/game_state_fields.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/frontend/in_match/mode_choice_notices.h"
+#include "game/framework/task_runner.h"
 #include "game/progress/presence.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scenes/character_scene.h"

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "game/fight/collision/collision_parts.h"
+#include "game/framework/task_end.h"
+#include "game/framework/task_runner.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/flow/match_records.h"
 #include "game/framework/task.h"

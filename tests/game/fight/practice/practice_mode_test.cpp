@@ -1,6 +1,7 @@
 // The practice mode: its resets, the damage readouts and their popups frame
 // by frame, the frame update's control choices, freeze, blinking and hit
 // counter, the damage panel, and the move list record queries.
+#include "game/fight/move_list/move_list_draw.h"
 #include "game/fight/practice/practice_mode.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 
 #include "game/fight/tasks/match_support.h"
 #include "game/frontend/in_match/mode_choice_notices.h"
+#include "game/framework/debugtext/debug_print.h"
+#include "game/framework/task_runner.h"
 #include "game/progress/presence.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/framework/accessors.h"

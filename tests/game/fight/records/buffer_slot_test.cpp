@@ -9,6 +9,7 @@
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/task.h"
+#include "game/framework/task_runner.h"
 #include "game/platform/files/archive.h"
 #include "game/progress/chain_matrices.h"
 #include "game/progress/session.h"

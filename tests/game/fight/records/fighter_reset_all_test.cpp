@@ -6,6 +6,7 @@
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_face.h"
+#include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/framework/offset_table.h"

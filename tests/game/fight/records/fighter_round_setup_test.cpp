@@ -1,6 +1,7 @@
 // Placement of a fighter and the reset of its float slots.
 #include "fighter_fixture.h"
 #include "game/fight/ground/ground.h"
+#include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/skeleton/node_controllers.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"

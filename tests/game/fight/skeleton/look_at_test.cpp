@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "../records/fighter_fixture.h"
+#include "game/fight/skeleton/look_at.h"
 #include "game/fight/tasks/fighter_motion.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/records/fighter_pose.h"

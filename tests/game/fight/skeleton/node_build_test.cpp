@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "game/render/collision/collision_geometry.h"
 #include "node_fixture.h"
 #include "support/log_capture.h"
 

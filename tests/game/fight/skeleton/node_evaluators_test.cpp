@@ -2,9 +2,11 @@
 #include <cmath>
 
 #include "game/fight/skeleton/node_controllers.h"
+#include "game/fight/skeleton/node_evaluators.h"
 #include "game/fight/skeleton/pose_data.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
+#include "game/render/collision/collision_geometry.h"
 #include "game/render/view_records.h"
 #include "node_fixture.h"
 

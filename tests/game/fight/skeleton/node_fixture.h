@@ -10,6 +10,7 @@
 #include "game/effects/effect_globals.h"
 #include "game/fight/skeleton/node_controllers.h"
 #include "game/fight/skeleton/particle_chain.h"
+#include "game/render/collision/collision_geometry.h"
 #include "pose_fixture.h"
 #include "support/node_image_data.h"
 

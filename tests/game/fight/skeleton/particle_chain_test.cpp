@@ -5,6 +5,7 @@
 
 #include "../ground/ground_fixture.h"
 #include "game/fight/skeleton/node_controllers.h"
+#include "game/render/collision/collision_geometry.h"
 #include "node_fixture.h"
 #include "support/fake_routine.h"
 

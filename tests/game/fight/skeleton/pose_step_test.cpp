@@ -5,6 +5,7 @@
 
 #include "../records/fighter_fixture.h"
 #include "game/fight/skeleton/pose_build.h"
+#include "game/fight/skeleton/pose_step.h"
 #include "game/fight/tasks/fighter_motion.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/framework/accessors.h"

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "game/fight/skeleton/replay_pose.h"
+#include "game/render/collision/collision_geometry.h"
 #include "pose_fixture.h"
 
 using namespace pose_testing;

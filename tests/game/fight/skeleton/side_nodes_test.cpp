@@ -2,6 +2,7 @@
 
 #include "game/fight/skeleton/pose_setup.h"
 #include "game/fight/skeleton/side_nodes.h"
+#include "game/render/collision/collision_geometry.h"
 #include "pose_fixture.h"
 
 using namespace pose_testing;

@@ -3,6 +3,8 @@
 #include "game/fight/skeleton/pose_native.h"
 #include "game/fight/skeleton/pose_setup.h"
 #include "game/fight/skeleton/skeleton.h"
+#include "game/framework/math_matrix.h"
+#include "game/render/collision/collision_geometry.h"
 #include "../ground/ground_fixture.h"
 #include "pose_fixture.h"
 

@@ -2,6 +2,7 @@
 // restored selections, and the run and best times of the timed courses.
 #include "../records/fighter_fixture.h"
 #include "game/fight/records/fighter_constants.h"
+#include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/opponent_rules.h"

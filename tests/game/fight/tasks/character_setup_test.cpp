@@ -5,6 +5,7 @@
 
 #include "../records/fighter_fixture.h"
 #include "game/fight/records/fighter_life.h"
+#include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/opponent_rules.h"
 #include "game/fight/tasks/item_rules.h"

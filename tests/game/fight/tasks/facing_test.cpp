@@ -5,9 +5,11 @@
 
 #include "../records/fighter_fixture.h"
 #include "game/fight/practice/practice_marker.h"
+#include "game/fight/tasks/facing.h"
 #include "game/fight/tasks/fighter_motion.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/framework/accessors.h"
+#include "game/framework/math_angle.h"
 #include "game/framework/math_routines.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

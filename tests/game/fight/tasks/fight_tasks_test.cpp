@@ -7,6 +7,7 @@
 #include "game/fight/motion/pad_input.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/tasks/fighter_body.h"
+#include "game/fight/tasks/fighter_events.h"
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/fighter_motion.h"
 #include "game/fight/tasks/fighter_readiness.h"

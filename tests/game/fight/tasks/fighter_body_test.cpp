@@ -7,6 +7,7 @@
 #include "game/fight/objects/object_control.h"
 #include "game/fight/practice/practice_marker.h"
 #include "game/fight/tasks/fighter_body.h"
+#include "game/fight/tasks/fighter_events.h"
 #include "game/framework/task.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"

@@ -24,6 +24,7 @@
 #include "game/framework/offset_table.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
+#include "game/framework/task_runner.h"
 #include "game/frontend/pages/character_tables.h"
 #include "game/platform/files/archive.h"
 #include "game/platform/files/archive_builder.h"

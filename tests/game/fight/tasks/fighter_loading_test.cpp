@@ -10,6 +10,7 @@
 #include "fighter_load_fixture.h"
 #include "game/fight/records/fighter_constants.h"
 #include "game/fight/collision/collision_shapes.h"
+#include "game/fight/skeleton/pose_step.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"

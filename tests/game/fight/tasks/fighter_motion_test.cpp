@@ -5,10 +5,13 @@
 #include "game/fight/records/fighter_constants.h"
 #include "game/fight/tasks/fighter_motion.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/framework/math_matrix.h"
+#include "game/framework/math_quat.h"
 #include "game/framework/math_routines.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/player_setup.h"
+#include "game/render/collision/collision_geometry.h"
 #include "game/render/view_records.h"
 
 using namespace guest;

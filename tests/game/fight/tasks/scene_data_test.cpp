@@ -10,6 +10,7 @@
 #include "game/effects/stage/ambient_effects.h"
 #include "game/fight/practice/practice_marker.h"
 #include "game/fight/records/fighter_reset.h"
+#include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/item_rules.h"

@@ -4,6 +4,8 @@
 
 #include "game/camera/camera_node.h"
 #include "game/fight/viewer/character_viewer.h"
+#include "game/fight/viewer/viewer_free_look.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menus/menu_layout.h"
 #include "game/frontend/menus/menu_screen_task.h"

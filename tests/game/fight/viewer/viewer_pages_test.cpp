@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "game/fight/viewer/character_viewer.h"
+#include "game/fight/viewer/viewer_pages.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menus/menu_layout.h"
 #include "game/frontend/menus/menu_screen_task.h"

@@ -16,6 +16,7 @@
 #include "game/flow/scenes/scene_support.h"
 #include "game/flow/scenes/scene_task.h"
 #include "game/framework/debug_text.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/fade.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/settings/item_marks.h"

@@ -8,6 +8,7 @@
 #include "../flow_fixture.h"
 #include "game/camera/camera_commands.h"
 #include "game/fight/objects/object_control.h"
+#include "game/framework/task_end.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/practice/practice_marker.h"
 #include "game/fight/tasks/match_support.h"

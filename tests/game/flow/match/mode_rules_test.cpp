@@ -6,6 +6,7 @@
 #include "game/camera/camera_controller.h"
 #include "game/fight/practice/practice_marker.h"
 #include "game/flow/match/mode_rules.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/sound/fighter_sounds.h"

@@ -6,6 +6,7 @@
 
 #include "game/flow/match/fighter_pair.h"
 #include "game/framework/debug_text.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/frontend/menus/screens.h"
 #include "game/records/fighter_record.h"
 #include "game/render/draw/immediate_draw.h"

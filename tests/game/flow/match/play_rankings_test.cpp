@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "../flow_fixture.h"
+#include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/play_record.h"

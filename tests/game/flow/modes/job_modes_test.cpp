@@ -12,6 +12,7 @@
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/modes/picture_sequence.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/math_routines.h"

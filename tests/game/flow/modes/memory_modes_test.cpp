@@ -8,6 +8,7 @@
 #include "game/flow/modes/memory_modes.h"
 #include "game/framework/accessors.h"
 #include "game/framework/math_routines.h"
+#include "game/framework/math_scalar.h"
 #include "game/platform/image_constants.h"
 #include "game/records/named_arenas.h"
 #include "support/fake_routine.h"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "../flow_fixture.h"
+#include "game/fight/tasks/character_setup.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/game_state_fields.h"
 #include "game/fight/tasks/match_support.h"

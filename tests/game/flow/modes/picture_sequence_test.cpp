@@ -10,6 +10,7 @@
 #include "../../platform/files/archive_mounting.h"
 #include "../../platform/files/file_read_fixture.h"
 #include "../../render/model/par_builder.h"
+#include "game/framework/task_runner.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/flow/modes/front_modes.h"
 #include "game/flow/modes/picture_sequence.h"

@@ -7,6 +7,7 @@
 
 #include "../flow_fixture.h"
 #include "game/flow/modes/selector_label.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/platform/image_constants.h"

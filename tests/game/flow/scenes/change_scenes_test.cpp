@@ -9,6 +9,8 @@
 #include "game/camera/camera_work.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/records/fighter_reset.h"
+#include "game/fight/records/fighter_round_setup.h"
+#include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"

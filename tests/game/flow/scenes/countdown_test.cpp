@@ -3,6 +3,8 @@
 // fighter-change index test.
 #include "../flow_fixture.h"
 #include "game/camera/camera_commands.h"
+#include "game/fight/tasks/character_setup.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/game_state_fields.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match_records.h"

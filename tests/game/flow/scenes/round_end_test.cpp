@@ -3,6 +3,7 @@
 #include "../flow_fixture.h"
 #include "game/camera/camera_commands.h"
 #include "game/camera/viewer_cameras.h"
+#include "game/fight/tasks/fighter_setters.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/carry_over.h"
 #include "game/fight/tasks/scene_data.h"

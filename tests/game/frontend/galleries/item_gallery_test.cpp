@@ -7,6 +7,7 @@
 
 #include "../../text/presentations/presentation_fixture.h"
 #include "game/fight/records/buffer_slot.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/screen_text.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/hud/fight_hud.h"

@@ -3,6 +3,7 @@
 // end, a page longer than the copy buffer).
 #include <string>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/galleries/text_page.h"
 #include "game/text/text_tables.h"

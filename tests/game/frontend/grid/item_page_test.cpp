@@ -12,6 +12,7 @@
 
 #include "game/fight/records/buffer_slot.h"
 #include "game/flow/match_records.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/grid/map_page.h"

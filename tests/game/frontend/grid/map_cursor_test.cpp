@@ -1,4 +1,5 @@
 // The map page cursor: links, steps in order, permissions, the marker's pulse.
+#include "game/framework/math_angle.h"
 #include "game/frontend/grid/map_cursor.h"
 #include "game/frontend/menus/markup_text.h"
 

@@ -10,6 +10,7 @@
 
 #include "game/framework/math_routines.h"
 #include "game/framework/task.h"
+#include "game/framework/task_runner.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/hud/hud_sprites.h"
 #include "game/frontend/menus/task_spawning.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/frontend/hud/hud_rows.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/flow/match_records.h"
 #include "game/framework/debugtext/debug_text.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/frontend/hud/hud_test_screen.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/flow/match/character_tables.h"

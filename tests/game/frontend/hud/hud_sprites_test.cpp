@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/platform/image_constants.h"
 #include "game/render/device/textures.h"

@@ -5,6 +5,7 @@
 
 #include "game/fight/practice/practice_marker.h"
 #include "game/flow/scenes/scene_task.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/in_match/mode_choice.h"

@@ -1,6 +1,7 @@
 // The leaderboard screen: its ring cursor, column layout, cells, frame
 // routine over the statistics object and the fake statistics service, its
 // construction, end, listener and gamer card.
+#include "game/framework/debugtext/debug_print.h"
 #include "game/frontend/lobby/leaderboard_screen.h"
 
 #include <cstring>

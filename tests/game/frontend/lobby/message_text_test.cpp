@@ -1,5 +1,7 @@
 // Message text layout, measuring and drawing, with text printers that
 // measure ten units a byte.
+#include "game/framework/debugtext/debug_items.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/frontend/lobby/message_text.h"
 
 #include <string>

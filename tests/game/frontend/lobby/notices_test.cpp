@@ -1,5 +1,6 @@
 // The notice queue, the message dialog and the outcome wait, through their
 // routines and the task runner.
+#include "game/framework/debugtext/debug_print.h"
 #include "game/frontend/lobby/notices.h"
 
 #include "game/flow/modes/mode_control.h"

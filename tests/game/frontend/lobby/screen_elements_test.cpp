@@ -1,5 +1,6 @@
 // Sprite elements, icon elements, layer depths, two-state icons and arrow
 // pairs.
+#include "game/framework/debugtext/debug_print.h"
 #include "game/frontend/lobby/screen_elements.h"
 
 #include <bit>

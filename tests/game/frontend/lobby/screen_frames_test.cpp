@@ -3,6 +3,8 @@
 // on the host.
 // The printers and the window element are replaced by routines that record
 // nothing (a recording fake would allocate).
+#include "game/framework/debugtext/debug_items.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/lobby/leaderboard_screen.h"

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "game/framework/task.h"
+#include "game/framework/task_runner.h"
 #include "support/guest_fixture.h"
 
 namespace game::frontend::lobby_testing {

@@ -1,5 +1,6 @@
 // The search-result rows: connection bars, the pip gauge, the texts, the
 // highlight, the close byte, and rows whose elements or host are missing.
+#include "game/framework/debugtext/debug_print.h"
 #include "game/frontend/lobby/search_results.h"
 
 #include <cstring>

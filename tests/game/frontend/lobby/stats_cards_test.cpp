@@ -5,6 +5,7 @@
 #include <climits>
 #include <vector>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/lobby/player_cards.h"
 #include "game/frontend/lobby/screen_elements.h"

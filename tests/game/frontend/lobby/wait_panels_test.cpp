@@ -1,4 +1,5 @@
 // Wait panels through the task runner.
+#include "game/framework/debugtext/debug_print.h"
 #include "game/frontend/lobby/wait_panels.h"
 
 #include <string>

@@ -7,6 +7,7 @@
 #include "game/frontend/menu_flow/menu_restart.h"
 #include "game/frontend/menu_flow/menu_states.h"
 #include "game/frontend/menu_flow/return_states.h"
+#include "game/framework/task_end.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/platform/files/file_read_data.h"
 #include "game/records/game_state.h"

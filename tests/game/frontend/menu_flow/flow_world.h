@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/framework/task_runner.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/arena.h"
 #include "game/framework/fade.h"

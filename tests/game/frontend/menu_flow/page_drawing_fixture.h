@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/platform/image_constants.h"

@@ -1,4 +1,5 @@
 // The page heading band and its text for every page kind.
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/page_texts.h"

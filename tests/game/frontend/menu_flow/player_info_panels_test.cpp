@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menu_flow/player_info_panels.h"
 #include "game/frontend/menus/screens.h"

@@ -1,5 +1,6 @@
 // The front end's markup text: both renderers' escapes, shown lines and
 // limits, the opening style block, the scroll marker.
+#include "game/framework/debugtext/debug_print.h"
 #include "game/frontend/menus/markup_text.h"
 
 #include "game/framework/debugtext/screen_text.h"

@@ -2,8 +2,11 @@
 // highlight bar, the panels, screen elements and the menu text routines.
 #include <cstring>
 
+#include "game/framework/debugtext/debug_items.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
+#include "game/framework/math_angle.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/list_records.h"
 #include "game/frontend/menus/menu_draw.h"

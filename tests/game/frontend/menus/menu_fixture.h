@@ -11,6 +11,7 @@
 
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
+#include "game/framework/task_runner.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/menu_screens.h"

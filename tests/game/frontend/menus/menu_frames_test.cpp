@@ -1,6 +1,7 @@
 // A page with every row kind run for many frames: the cursor travels the
 // page, the values change, and the frames allocate nothing, neither through
 // the game's allocation hook nor on the host.
+#include "game/framework/task_runner.h"
 #include "game/render/draw/command_list.h"
 #include "menu_fixture.h"
 #include "support/host_allocations.inc"

@@ -1,5 +1,6 @@
 // Menu sprites: the spawn, the frame's delay, pulse, fade and move, the id
 // set marks, the group task and the picture.
+#include "game/framework/task_runner.h"
 #include "game/frontend/menus/menu_sprites.h"
 
 #include <cmath>

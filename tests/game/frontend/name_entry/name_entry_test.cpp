@@ -10,6 +10,7 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/modes/mode_control.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/in_match/match_screens.h"
 #include "game/frontend/name_entry/name_entry.h"

@@ -1,4 +1,5 @@
 // Character picks for menu lists on a seeded generator A.
+#include "game/fight/tasks/character_setup.h"
 #include "game/frontend/pages/character_picks.h"
 
 #include "game/fight/tasks/match_support.h"

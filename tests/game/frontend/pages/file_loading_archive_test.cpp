@@ -9,6 +9,7 @@
 
 #include "game/framework/file_load_task.h"
 #include "game/framework/task.h"
+#include "game/framework/task_runner.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/pages/file_loading.h"
 #include "game/frontend/settings/item_marks.h"

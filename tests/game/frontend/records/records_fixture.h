@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/flow/match/character_tables.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/text/text_tables.h"
 #include "game/frontend/records_tables.h"

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/character_tables.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screens.h"

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/list_records.h"

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "game/frontend/selection/selection_lists.h"
+#include "game/fight/tasks/character_setup.h"
+#include "game/framework/debugtext/debug_print.h"
+#include "game/framework/task_runner.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/play_record.h"

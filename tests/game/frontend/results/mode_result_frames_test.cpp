@@ -8,6 +8,7 @@
 
 #include "game/framework/debug_text_fixture.h"
 #include "game/framework/task.h"
+#include "game/framework/task_runner.h"
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/results/list_result_screen.h"
 #include "game/frontend/results/mode_result_screens.h"

@@ -1,6 +1,8 @@
 // The online result task: the settlement of ratings and the online record,
 // the report, the message panel, the listener's callbacks and the task's
 // life through the task runner.
+#include "game/framework/task_end.h"
+#include "game/framework/task_runner.h"
 #include "game/frontend/results/online_result.h"
 
 #include <climits>

@@ -7,10 +7,12 @@
 #include <map>
 #include <string>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/game_state_fields.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/results/result_count_screen.h"
+#include "game/framework/math_screen.h"
 #include "game/frontend/results/result_draw.h"
 #include "game/frontend/results/result_screens.h"
 #include "game/frontend/results/result_widgets.h"

@@ -5,6 +5,7 @@
 #include <bit>
 #include <vector>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/in_match/match_screens.h"
 #include "game/frontend/results/result_draw.h"

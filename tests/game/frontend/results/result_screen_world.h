@@ -10,7 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/game_state_fields.h"
+#include "game/framework/math_screen.h"
+#include "game/framework/task_runner.h"
 #include "game/frontend/in_match/match_screens.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/math_routines.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"
 #include "game/frontend/pages/page_layer.h"

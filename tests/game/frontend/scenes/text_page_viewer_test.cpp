@@ -3,6 +3,7 @@
 // on the last page, and a frame under a running transition.
 #include <cstring>
 
+#include "game/framework/task_runner.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/arena.h"

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/framework_data.h"
 #include "game/framework/system_state.h"
 #include "game/framework/task.h"
+#include "game/framework/task_runner.h"
 #include "game/frontend/scenes/title_screen.h"
 #include "game/input/pad_state.h"
 #include "game/platform/empty_routines.h"

@@ -5,6 +5,7 @@
 #include "game/fight/skeleton/drift_element.h"
 #include "game/frontend/selection/selection_cells.h"
 #include "game/frontend/selection/selection_labels.h"
+#include "game/framework/math_screen.h"
 #include "game/input/pad_state.h"
 #include "game/progress/unlock_table.h"
 #include "game/records/game_state.h"

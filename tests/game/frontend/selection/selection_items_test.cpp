@@ -2,6 +2,9 @@
 #include <cstring>
 
 #include "game/frontend/selection/selection_items.h"
+#include "game/fight/records/fighter_round_setup.h"
+#include "game/fight/tasks/character_setup.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/skeleton/drift_element.h"

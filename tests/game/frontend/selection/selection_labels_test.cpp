@@ -1,6 +1,7 @@
 // The value labels and the pulsing badge text.
 #include <cstring>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/selection/selection_labels.h"
 #include "game/input/pad_state.h"

@@ -1,6 +1,7 @@
 // The member count and side level panels.
 #include <cmath>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/selection/selection_panels.h"
 #include "game/input/pad_state.h"

@@ -6,6 +6,7 @@
 
 #include "game/frontend/selection/selection_cells.h"
 #include "game/frontend/selection/selection_prompts.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"

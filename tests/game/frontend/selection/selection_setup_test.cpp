@@ -7,6 +7,8 @@
 #include "game/frontend/selection/selection_labels.h"
 #include "game/frontend/selection/selection_setup.h"
 #include "game/frontend/selection/selection_sides.h"
+#include "game/fight/records/fighter_round_setup.h"
+#include "game/fight/tasks/character_setup.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/fight/skeleton/picker_objects.h"
+#include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/opponent_rules.h"

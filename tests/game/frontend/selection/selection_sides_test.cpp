@@ -4,6 +4,7 @@
 
 #include "game/camera/blend_set.h"
 #include "game/camera/camera_controller.h"
+#include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/framework/task.h"
 #include "game/frontend/selection/selection_presentation.h"

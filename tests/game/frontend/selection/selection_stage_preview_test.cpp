@@ -3,6 +3,7 @@
 
 #include "game/frontend/selection/selection_labels.h"
 #include "game/frontend/selection/selection_stage_preview.h"
+#include "game/framework/debugtext/debug_print.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"

@@ -9,6 +9,7 @@
 #include "game/frontend/selection/selection_lists.h"
 #include "game/frontend/selection/selection_sides.h"
 #include "game/frontend/selection/selection_stage_states.h"
+#include "game/fight/tasks/character_setup.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/skeleton/drift_element.h"
 #include "game/fight/skeleton/picker_objects.h"

@@ -1,8 +1,10 @@
 // The twin sprite task's frame and its light bands.
 #include "game/fight/skeleton/drift_element.h"
+#include "game/framework/math_colour.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/frontend/selection/selection_twin_sprites.h"
+#include "game/framework/task_runner.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 #include "selection_fixture.h"

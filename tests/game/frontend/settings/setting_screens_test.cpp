@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "game/framework/debugtext/debug_print.h"
+#include "game/framework/task_runner.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/framework/arena.h"

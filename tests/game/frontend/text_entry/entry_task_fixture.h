@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/framework/task_runner.h"
 #include "game/frontend/text_entry/entry_screen_tasks.h"
 #include "game/frontend/text_entry/keyboard_panels.h"
 #include "game/framework/task.h"

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/frontend/text_entry/entry_screen_tasks.h"
 #include "game/frontend/text_entry/keyboard_panels.h"
 #include "game/frontend/text_entry/screen_sprites.h"

@@ -1,4 +1,6 @@
 #include "case_names.h"
+#include "game/framework/task_end.h"
+#include "game/framework/task_runner.h"
 #include "game/render/view_records.h"
 #include "archive_builder.h"
 #include "file_read_fixture.h"

@@ -5,6 +5,8 @@
 #include <random>
 
 #include "collision_fixture.h"
+#include "game/render/collision/collision_casts.h"
+#include "game/render/collision/collision_geometry.h"
 
 namespace game::render::collision_testing {
 namespace {

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "collision_fixture.h"
+#include "game/render/collision/collision_geometry.h"
 
 namespace game::render::collision_testing {
 namespace {

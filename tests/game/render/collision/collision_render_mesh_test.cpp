@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "collision_fixture.h"
+#include "game/render/collision/collision_geometry.h"
 #include "game/render/mesh/geometry_storage.h"
 #include "game/render/model/model_data.h"
 #include "game/render/mesh/model_mesh.h"

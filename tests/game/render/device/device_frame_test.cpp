@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "device_fixture.h"
+#include "game/render/device/render_target_pass.h"
 #include "game/render/frame/frame_render_data.h"
 #include "game/render/render_math.h"
 #include "game/render/shadow/shadow_setup.h"

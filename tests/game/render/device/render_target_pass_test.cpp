@@ -8,6 +8,7 @@
 #include "game/platform/image_constants.h"
 #include "game/render/device/device_frame.h"
 #include "game/render/device/render_target.h"
+#include "game/render/device/render_target_pass.h"
 #include "texture_fixture.h"
 
 namespace game::render::device_testing {

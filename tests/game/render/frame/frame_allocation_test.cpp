@@ -15,6 +15,7 @@
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
+#include "game/render/device/render_target_pass.h"
 #include "game/render/lights/light_records.h"
 #include "game/render/frame/frame_driver.h"
 #include "game/render/frame_globals.h"

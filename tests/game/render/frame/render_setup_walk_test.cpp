@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../device/device_fixture.h"
+#include "game/render/instances/instance_skin.h"
 #include "game/render/lights/light_records.h"
 #include "game/render/instances/environment_model.h"
 #include "game/render/frame_globals.h"

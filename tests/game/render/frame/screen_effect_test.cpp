@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "game/framework/task.h"
+#include "game/framework/task_end.h"
+#include "game/framework/task_runner.h"
 #include "game/input/pad_state.h"
 #include "game/render/frame/frame_driver.h"
 #include "game/render/frame_globals.h"

@@ -10,6 +10,7 @@
 #include "support/fake_routine.h"
 #include "game/framework/random.h"
 #include "game/records/fighter_record.h"
+#include "game/render/collision/collision_geometry.h"
 #include "game/render/model_instance.h"
 #include "game/render/instances/node_anim_script.h"
 #include "game/sound/stage_ambience.h"

@@ -1,7 +1,11 @@
 // Light animation tasks.
 #include <cmath>
 
+#include "game/framework/task_runner.h"
 #include "game/records/named_arenas.h"
+#include "game/render/lights/light_animation.h"
+#include "game/render/lights/light_environment.h"
+#include "game/render/lights/light_step.h"
 #include "light_fixture.h"
 
 namespace game::framework::light_testing {

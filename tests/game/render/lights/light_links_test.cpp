@@ -1,4 +1,5 @@
 // Linking lights into sets, unlinking them, the pool and the reset.
+#include "game/render/lights/light_environment.h"
 #include "light_fixture.h"
 
 namespace game::framework::light_testing {

@@ -1,4 +1,5 @@
 // Light records and the per-set parameters.
+#include "game/render/lights/light_environment.h"
 #include "light_fixture.h"
 
 namespace game::framework::light_testing {

@@ -1,6 +1,9 @@
 // The per-frame step of the environment and its lights, and the fog.
 #include <cmath>
 
+#include "game/framework/math_colour.h"
+#include "game/render/lights/light_environment.h"
+#include "game/render/lights/light_step.h"
 #include "game/render/lights/stage_environment.h"
 #include "game/render/frame/view_setup.h"
 #include "light_fixture.h"

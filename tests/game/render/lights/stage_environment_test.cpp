@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/framework/fade.h"
+#include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"
 #include "game/render/lights/stage_environment.h"
 #include "support/guest_fixture.h"

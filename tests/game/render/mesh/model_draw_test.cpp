@@ -10,8 +10,10 @@
 
 #include "game/platform/image_constants.h"
 #include "game/render/materials/param_block.h"
+#include "game/render/materials/param_block_shaders.h"
 #include "game/render/mesh/mesh_draw.h"
 #include "game/render/mesh/model_draw.h"
+#include "game/render/model/model_element_lists.h"
 #include "game/render/shadow/shadow_setup.h"
 #include "game/render/model/detail_levels.h"
 #include "game/render/render_math.h"

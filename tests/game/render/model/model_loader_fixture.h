@@ -12,6 +12,7 @@
 #include "game/platform/image_constants.h"
 #include "game/render/collision/collision_shape.h"
 #include "game/render/mesh/mesh_bounds.h"
+#include "game/render/model/model_element_lists.h"
 #include "game/render/model/model_loader.h"
 #include "game/render/model/morph_targets.h"
 #include "game/render/materials/param_block.h"

@@ -20,6 +20,7 @@
 #include "game/render/model/collision_mesh.h"
 #include "game/render/model/detail_levels.h"
 #include "game/render/model/model_data.h"
+#include "game/render/model/model_element_lists.h"
 #include "game/render/model/model_loader.h"
 #include "game/render/model/morph_targets.h"
 #include "game/render/render_math.h"

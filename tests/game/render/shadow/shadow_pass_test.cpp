@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../frame/frame_fakes.h"
+#include "game/render/device/render_target_pass.h"
 #include "game/render/lights/light_records.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/framework/debugtext/debug_print.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/task.h"

@@ -1,0 +1,44 @@
+// The fighter setters the scene flow and the selection screens call between
+// fights: control sides, progress counters, the beaten-opponent lists, the life gauge.
+#pragma once
+
+#include "game/fight/motion/fighter_handlers.h"
+#include "game/fight/tasks/fight_tasks.h"
+#include "game/fight/tasks/match_support.h"
+#include "guest/kit.h"
+
+namespace game::fight {
+
+// Word k of the four block words at +10052.
+void SetFighterWord10052(GuestAddress fighter, int32_t k, uint32_t value);  // guest 0x821C58E8
+// Marks the life gauge of a fighter out of play; at life state 3 the gauge and
+// the shown life empty. Also called ShowFighterRoundOver.
+void MarkFighterLifeGaugeOut(GuestAddress fighter);  // guest 0x821C6FD8
+// Moves the progress index and total by `n` and the HUD's progress display with them.
+void AddFighterCounter(GuestAddress fighter, int32_t n);  // guest 0x821C7088
+void ClearFighterBlock19272(GuestAddress fighter);        // guest 0x821C7108  list A, all of it
+void ClearFighterBlock19312(GuestAddress fighter);        // guest 0x821C7140  list B, all of it
+// List B's entries and entry count; its push count and the shorts beside it
+// stay. Also called ClearFighterStatsPart.
+void ClearFighterList19312Entries(GuestAddress fighter);  // guest 0x821C7178
+// Shows the newest seven entries of a list on the HUD's history row.
+void SendFighterListToHud(GuestAddress fighter, GuestPtr<FighterListBlock> list);  // guest 0x821C71A8
+// Also called ShowFighterStatsA and ShowFighterStatsB.
+void SendFighterListA(GuestAddress fighter);  // guest 0x821C7240
+void SendFighterListB(GuestAddress fighter);  // guest 0x821C7248
+// Who controls the fighter (0 a player); the control sides of the game state follow.
+void SetFighterControlKind(GuestAddress fighter, int32_t kind);  // guest 0x821C78C0
+// Pushes the opponent's character (a borrowing character's borrowed one) onto
+// a list and shows the list.
+void PushOpponentToFighterList(GuestAddress fighter, GuestPtr<FighterListBlock> list);  // guest 0x821CAC98
+// Also called RecordFighterStatsA and RecordFighterStatsB.
+void PushOpponentToListA(GuestAddress fighter);  // guest 0x821CAD00
+void PushOpponentToListB(GuestAddress fighter);  // guest 0x821CAD08
+
+// 1 when the game mode is 1 and the sub-mode 7, else 0.
+int32_t IsModeOneSubSeven();  // guest 0x821D8198
+
+// The face controller's automatic mode (1..14) for the fighter.
+int32_t PickFighterAuxMode(GuestPtr<FighterRecord> fighter);  // 0x821C6800
+
+}  // namespace game::fight

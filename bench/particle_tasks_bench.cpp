@@ -16,6 +16,8 @@
 #include "bench/ratio.h"
 #include "fuzz/particle_world.h"
 #include "game/effects/particles/particle_effects.h"
+#include "game/effects/particles/particle_sprites.h"
+#include "game/effects/particles/particle_strips.h"
 #include "game/framework/math_native.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"

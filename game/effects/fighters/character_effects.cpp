@@ -9,6 +9,7 @@
 #include "game/camera/camera_controller.h"
 #include "game/effects/effect_image.h"
 #include "game/effects/fighters/fighter_points.h"
+#include "game/effects/particles/effect_kind_tasks.h"
 #include "game/effects/particles/particle_bursts.h"
 #include "game/effects/particles/particle_math.h"
 #include "game/effects/spawned/spawned_records.h"

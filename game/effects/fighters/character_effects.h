@@ -62,6 +62,6 @@ inline constexpr GuestAddress kFighterTargetDirectionsAddress =
 // (spawned_objects.h).
 
 // What was called PulseFighterVoiceActivity is AddPoolEmissions
-// (particle_effects.h).
+// (particle_pool.h).
 
 }  // namespace game::effects

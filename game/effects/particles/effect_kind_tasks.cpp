@@ -1,5 +1,7 @@
 // The task routines of the flutter (kind 4) and surface (kind 0) particle
 // tasks, and of the particle bursts.
+#include "game/effects/particles/effect_kind_tasks.h"
+
 #include <bit>
 #include <cstring>
 #include <utility>

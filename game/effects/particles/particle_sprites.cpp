@@ -1,6 +1,8 @@
 // Single-sprite particle tasks: the sprite animation counter, the fade,
 // brightness and flare updaters, the pulse timer, spinning flakes, glows and
 // the drip chain (emitter, falling drop and impact splash).
+#include "game/effects/particles/particle_sprites.h"
+
 #include <cmath>
 
 #include "game/effects/effect_image.h"

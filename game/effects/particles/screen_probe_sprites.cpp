@@ -3,6 +3,8 @@
 // The fader turns how much of its point the screen probe sees into a smooth
 // intensity; the sprites read it, and the fader's projected position,
 // through pointers into the fader's node.
+#include "game/effects/particles/screen_probe_sprites.h"
+
 #include <cmath>
 #include <cstring>
 

@@ -3,6 +3,8 @@
 // between the fighters) and starts one shower per texture entry of its set,
 // at most three; each shower takes its blocks, seeds its three populations
 // of up to 48 sprites and colours them every frame.
+#include "game/effects/particles/shower_tasks.h"
+
 #include <cmath>
 
 #include <cstring>

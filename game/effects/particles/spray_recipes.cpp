@@ -1,6 +1,8 @@
 // The spawn routines: preset recipes of factory objects and particle sprays,
 // the segment sprays of a fighter's limb and the spray spawn itself.
 
+#include "game/effects/particles/spray_recipes.h"
+
 #include <cmath>
 
 #include "game/effects/particles/particle_spray.h"

@@ -27,11 +27,6 @@ void ObjectFactoryA(int32_t typeId, int32_t count, float lifetime, int32_t style
 GuestAddress ObjectFactoryB(int32_t typeId, int32_t count, float lifetime, int32_t styleIndex, int32_t colourCode,
                             GuestAddress position, GuestAddress point, GuestAddress owner, int32_t laneIndex,
                             uint32_t extraFlags, float alphaScale, GuestAddress handleCell);
-// The preset object set `kind` (0..9) at `point`.
-void SpawnObjectAtPoint(GuestAddress point, GuestAddress position, uint32_t kind);
-// Normalises three floats in place (0), or replaces a too short vector by a
-// random one (-1). Also called NormalizeOrRandomDirection.
-int32_t NormaliseOrRandomDirection(GuestPtr<framework::Float4> vector);
 // Normalises in place when at least the minimum length (0), else leaves it
 // (-1). Also called NormalizeIfLong.
 int32_t NormalizeIfLongEnough(GuestPtr<framework::Float4> vector);
@@ -74,10 +69,6 @@ GuestAddress StartTrail(GuestPtr<fight::FighterRecord> fighter, int32_t slot, in
 void DetachTrail(GuestPtr<fight::FighterRecord> fighter, int32_t slot);
 // The same for all 15 slots. Also called ReleaseFighterLinkedObjects.
 void DetachAllTrails(GuestPtr<fight::FighterRecord> fighter);
-// Sixteen two-particle sprays at random points between bones 17 and 21 of
-// the fighter's current bone matrices, aimed along the bones' travel back to
-// the previous frame's. Also called SpawnSegmentSprays.
-void SpawnObjectBetweenModelPoints(GuestPtr<fight::FighterRecord> fighter);
 // What was called SpawnGlowCompanion is SpawnTrackedObjectSprite
 // (companion_effects.h).
 

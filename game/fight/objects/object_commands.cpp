@@ -2,6 +2,7 @@
 // record decoded into the arguments of their handlers, with the defaults for
 // words not given.
 #include "game/effects/fighters/character_effects.h"
+#include "game/effects/particles/spray_recipes.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/objects/object_control.h"

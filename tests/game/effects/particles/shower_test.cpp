@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "../stage/cloud_fixture.h"
+#include "game/effects/particles/shower_tasks.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/platform/image_constants.h"
 #include "game/records/game_state.h"

@@ -9,6 +9,7 @@
 
 #include "../../fight/ground/ground_fixture.h"
 #include "../../fight/objects/object_fixture.h"
+#include "game/effects/particles/particle_tasks.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/spawned/spawned_records.h"
 #include "game/fight/objects/object_control.h"

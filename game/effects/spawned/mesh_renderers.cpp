@@ -10,6 +10,7 @@
 #include "game/effects/effect_scratch.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/spawned/spawned_records.h"
+#include "game/effects/trails/trail_curves.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_math.h"
 #include "game/fight/skeleton/spline_basis.h"

@@ -49,26 +49,9 @@ GuestAddress GetFighterPointCodePosition(GuestPtr<framework::Float4> out, int32_
 // Answers 1 - code for a negative code, else -1. Also called LookupFloat4Entry.
 int32_t ColourCodeToHsva(GuestPtr<framework::Float4> out, int32_t code, GuestPtr<framework::Float4> base,
                          GuestPtr<fight::FighterRecord> owner);
-// Fills a trail sampler (a point source record: bone, points A and B, each
-// 0 or three floats) and picks its routine pair by which points are given.
-// Also called SetPointSource.
-void SetUpTrailSampler(GuestAddress sampler, uint32_t bone, GuestAddress pointA, GuestAddress pointB);
-// The same for a sampler over two bones.
-void SetUpTwoBoneTrailSampler(GuestAddress sampler, uint32_t bone, uint32_t secondBone, GuestAddress pointA,
-                              GuestAddress pointB);
 // The start routine that clears a new object's link word. Also called
 // ClearObjectLinkWord.
 void ResetObjectLink(GuestPtr<framework::TaskNode> node);
-// A fighter trail (commands 1000 and 1024): answers its ribbon's task node,
-// or 0 (a timed object for modes from 8 on, a refused slot, full pools).
-// Also called SpawnCommandObject.
-GuestAddress StartTrail(GuestPtr<fight::FighterRecord> fighter, int32_t slot, int32_t life, int32_t target,
-                        int32_t mode, int32_t hueCode, int32_t flags, float scale);
-// Lets go of one of the fighter's trails: it fades out from its next update.
-// Also called ReleaseFighterLinkedObject.
-void DetachTrail(GuestPtr<fight::FighterRecord> fighter, int32_t slot);
-// The same for all 15 slots. Also called ReleaseFighterLinkedObjects.
-void DetachAllTrails(GuestPtr<fight::FighterRecord> fighter);
 // What was called SpawnGlowCompanion is SpawnTrackedObjectSprite
 // (companion_effects.h).
 

@@ -577,9 +577,6 @@ inline void JoinRibbonEdges(GuestPtr<framework::Float4> a, GuestPtr<framework::F
     a->x = std::fma(ax - a->x, mid, a->x), a->y = std::fma(ay - a->y, mid, a->y), a->z = std::fma(az - a->z, mid, a->z);
     b->x = std::fma(bx - b->x, mid, b->x), b->y = std::fma(by - b->y, mid, b->y), b->z = std::fma(bz - b->z, mid, b->z);
 }
-// The w of each point becomes its arc length from the first, divided by the
-// total (0 everywhere when the points coincide).
-void NormalizeArcLength(GuestPtr<framework::Float4> points, int32_t count);
 
 // Renderer routines.
 void StartSpriteRenderer(GuestPtr<framework::TaskNode> node);

@@ -4,6 +4,7 @@
 
 #include "game/effects/fighters/companion_effects.h"
 #include "game/effects/spawned/spawned_objects.h"
+#include "game/effects/trails/trail_sampler.h"
 #include "game/fight/objects/object_control.h"
 #include "game/render/lights/light_records.h"
 #include "game/framework/math_routines.h"

@@ -9,6 +9,7 @@
 #include "../../fight/objects/object_fixture.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/spawned/spawned_records.h"
+#include "game/effects/trails/trail_curves.h"
 #include "game/fight/skeleton/spline_basis.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_math.h"

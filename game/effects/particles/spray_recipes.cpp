@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/effects/particles/particle_spray.h"
+#include "game/effects/spawned/spawned_factories.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/fight/objects/object_control.h"
 #include "game/framework/math_routines.h"

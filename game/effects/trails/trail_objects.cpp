@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "game/effects/effect_scratch.h"
+#include "game/effects/spawned/particle_system.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/spawned/spawned_records.h"
 #include "game/effects/trails/trail_curves.h"

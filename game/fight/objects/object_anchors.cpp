@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "game/effects/fighters/companion_effects.h"
+#include "game/effects/spawned/particle_system.h"
+#include "game/effects/spawned/spawned_factories.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/trails/trail_sampler.h"
 #include "game/fight/objects/object_control.h"

@@ -2,6 +2,7 @@
 #include "game/main/game_main.h"
 
 #include "game/effects/effect_globals.h"
+#include "game/effects/render_sets.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
 #include "game/framework/framework_data.h"

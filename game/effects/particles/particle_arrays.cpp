@@ -13,6 +13,7 @@
 #include "game/effects/particles/particle_sprites.h"
 #include "game/effects/particles/particle_task_helpers.h"
 #include "game/effects/particles/particle_tasks.h"
+#include "game/effects/render_sets.h"
 #include "game/effects/stage/force_fields.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/render/draw/sprite_entries.h"

@@ -7,6 +7,7 @@
 
 #include "game/effects/effect_image.h"
 #include "game/effects/particles/particle_effects.h"
+#include "game/effects/render_sets.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"

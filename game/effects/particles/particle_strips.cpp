@@ -11,6 +11,7 @@
 #include "game/effects/particles/particle_effects.h"
 #include "game/effects/particles/particle_sprites.h"
 #include "game/effects/particles/particle_tasks.h"
+#include "game/effects/render_sets.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/framework/math_native.h"
 #include "game/framework/random.h"

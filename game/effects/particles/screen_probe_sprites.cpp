@@ -12,6 +12,7 @@
 #include "game/effects/particles/particle_effects.h"
 #include "game/effects/particles/particle_task_helpers.h"
 #include "game/effects/particles/screen_probe.h"
+#include "game/effects/render_sets.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/framework/math_native.h"
 #include "game/framework/random.h"

@@ -14,6 +14,7 @@
 #include "game/effects/fighters/fighter_points.h"
 #include "game/effects/particles/particle_effects.h"
 #include "game/effects/particles/particle_task_helpers.h"
+#include "game/effects/stage/fight_frame_cloud.h"
 #include "game/effects/stage/force_fields.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/render/draw/sprite_entries.h"

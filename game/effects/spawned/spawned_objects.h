@@ -1,6 +1,6 @@
-// The spawned effect objects: the two object factories, the preset object
-// sets, the fighter trails and the small services the object control and the
-// motion commands reach.
+// The spawned effect objects' services that the object control and the motion
+// commands reach are declared beside their sources (spawned_factories.h,
+// spray_recipes.h, trail_objects.h, ...); this header keeps earlier names.
 #pragma once
 
 #include <cstdint>
@@ -18,14 +18,7 @@ struct TaskNode;
 
 namespace game::effects {
 
-// What was called SampleShapePoints is SweepPoints (spawned_records.h).
-// The world position of a fighter's point code (bits 0..11 the point number,
-// 12..15 flags that choose the special point record for points 21..29) into
-// `out` (null: nothing is computed). Answers 0, except for point 35, which
-// writes nothing and answers the current anchor (0 without one). Also called
-// ComputeFighterPointPosition.
-GuestAddress GetFighterPointCodePosition(GuestPtr<framework::Float4> out, int32_t code,
-                                         GuestPtr<fight::FighterRecord> fighter);
+// What was called SampleShapePoints is SweepPoints (mesh_renderers.h).
 // What was called SpawnGlowCompanion is SpawnTrackedObjectSprite
 // (companion_effects.h).
 

@@ -426,11 +426,6 @@ inline float KeepChannelInBounds(float v, float lo, float hi, uint32_t wrapBits,
     return v;
 }
 
-// The special point record of row `row` (five rows per colour number: the
-// row is 5 x colour number + r) and point set `pointSet` (0..11); 0 when
-// either falls outside its table or the index names no record.
-GuestAddress SpecialPointRecordAt(int32_t row, int32_t pointSet);
-
 // The driven-emission words (signed 32-bit guest words of the object
 // control): the lane that triggers particles (-1 none: the character-19
 // variant word), the request word (1 trigger all, 3 absorb: the mode object

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "game/effects/fighters/fighter_point_codes.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/spawned/spawned_records.h"
 #include "game/effects/trails/trail_records.h"

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/effects/fighters/companion_effects.h"
+#include "game/effects/fighters/fighter_point_codes.h"
 #include "game/effects/spawned/particle_system.h"
 #include "game/effects/spawned/spawned_factories.h"
 #include "game/effects/spawned/spawned_objects.h"

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "cloud_fixture.h"
+#include "game/effects/stage/fight_frame_cloud.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/platform/image_constants.h"
 #include "game/records/game_state.h"

@@ -23,6 +23,7 @@
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"
 #include "game/frontend/menus/task_spawning.h"
+#include "game/input/frame_counters.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_record.h"

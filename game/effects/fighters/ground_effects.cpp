@@ -15,6 +15,7 @@
 #include "game/fight/objects/object_control.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
+#include "game/input/frame_counters.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_record.h"

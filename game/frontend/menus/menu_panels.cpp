@@ -8,6 +8,7 @@
 #include "game/framework/math_routines.h"
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/screens.h"
+#include "game/input/frame_counters.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/records/game_state.h"

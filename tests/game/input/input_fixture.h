@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "game/framework/math_routines.h"
+#include "game/input/frame_counters.h"
 #include "game/platform/image_constants.h"
 #include "game/render/view_records.h"
 #include "game/framework/system_state.h"

@@ -28,6 +28,7 @@
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/framework/accessors.h"
+#include "game/opponent/cpu_step.h"
 #include "game/render/frame/timing_markers.h"
 #include "game/opponent/side_test.h"
 #include "game/framework/math_native.h"

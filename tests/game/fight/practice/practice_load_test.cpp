@@ -12,6 +12,7 @@
 #include "game/fight/practice/practice_mode.h"
 #include "game/framework/game_state_fields.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/opponent/cpu_step.h"
 #include "game/progress/presence.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scenes/character_scene.h"

@@ -9,6 +9,7 @@
 #include "game/camera/directed_works.h"
 #include "game/effects/fighters/event_stream.h"
 #include "game/fight/objects/object_control.h"
+#include "game/opponent/cpu_step.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/tasks/fight_tasks.h"

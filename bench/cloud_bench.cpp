@@ -18,6 +18,8 @@
 #include "bench/ratio.h"
 #include "fuzz/particle_world.h"
 #include "game/effects/particles/particle_effects.h"
+#include "game/effects/particles/shower_tasks.h"
+#include "game/effects/stage/fight_frame_cloud.h"
 #include "game/effects/stage/force_fields.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "bench/ratio.h"
+#include "game/effects/particles/effect_kind_tasks.h"
 #include "game/effects/particles/particle_bursts.h"
 #include "game/effects/stage/stage_edges.h"
 #include "game/effects/stage/stage_effects.h"

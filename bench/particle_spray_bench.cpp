@@ -11,6 +11,7 @@
 #include "bench/ratio.h"
 #include "fuzz/fight_world.h"
 #include "game/effects/particles/particle_spray.h"
+#include "game/effects/particles/spray_recipes.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/objects/object_control.h"
 #include "game/framework/random.h"

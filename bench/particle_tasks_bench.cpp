@@ -17,6 +17,8 @@
 #include "fuzz/particle_world.h"
 #include "game/effects/particles/particle_effects.h"
 #include "game/framework/math_angle.h"
+#include "game/effects/particles/particle_sprites.h"
+#include "game/effects/particles/particle_strips.h"
 #include "game/framework/math_native.h"
 #include "game/framework/math_quat.h"
 #include "game/framework/random.h"

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "bench/ratio.h"
+#include "game/effects/spawned/particle_system.h"
+#include "game/effects/spawned/spawned_factories.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/spawned/spawned_records.h"
 #include "game/fight/objects/object_block_pool.h"

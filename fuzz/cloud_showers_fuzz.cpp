@@ -16,6 +16,8 @@
 
 #include "fuzz/particle_world.h"
 #include "game/effects/particles/particle_effects.h"
+#include "game/effects/particles/shower_tasks.h"
+#include "game/effects/stage/fight_frame_cloud.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/frontend_state.h"

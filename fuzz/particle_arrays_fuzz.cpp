@@ -15,8 +15,13 @@
 #include <vector>
 
 #include "fuzz/particle_world.h"
+#include "game/effects/particles/particle_arrays.h"
 #include "game/effects/particles/particle_effects.h"
+#include "game/effects/particles/particle_pool.h"
+#include "game/effects/particles/particle_sprites.h"
+#include "game/effects/particles/particle_tasks.h"
 #include "game/effects/particles/screen_probe.h"
+#include "game/effects/particles/screen_probe_sprites.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"

@@ -11,6 +11,7 @@
 
 #include "fuzz/fight_world.h"
 #include "game/effects/particles/particle_spray.h"
+#include "game/effects/particles/spray_recipes.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/spawned/spawned_records.h"
 #include "game/fight/objects/object_block_pool.h"

@@ -13,6 +13,8 @@
 
 #include "fuzz/particle_world.h"
 #include "game/effects/particles/particle_effects.h"
+#include "game/effects/particles/particle_sprites.h"
+#include "game/effects/particles/particle_tasks.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"

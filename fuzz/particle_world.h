@@ -9,6 +9,8 @@
 
 #include "fuzz/guest_world.h"
 #include "game/effects/particles/particle_effects.h"
+#include "game/effects/particles/particle_sprites.h"
+#include "game/effects/particles/particle_tasks.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/framework/task.h"
 #include "game/framework/task_runner.h"

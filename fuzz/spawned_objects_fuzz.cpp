@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "fuzz/fight_world.h"
+#include "game/effects/spawned/spawned_factories.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/spawned/spawned_records.h"
 #include "game/fight/objects/object_block_pool.h"

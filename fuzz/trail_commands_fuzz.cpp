@@ -13,6 +13,7 @@
 
 #include "fuzz/trail_world.h"
 #include "game/effects/spawned/spawned_objects.h"
+#include "game/effects/trails/trail_objects.h"
 #include "game/effects/trails/trails.h"
 #include "game/fight/objects/object_control.h"
 #include "game/framework/task_runner.h"

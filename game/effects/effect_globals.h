@@ -31,7 +31,7 @@ void EffectEmitterHelperA(GuestPtr<framework::Float4> v);  // 0x8211c0f0
 // table. Also called "SetStageSurfaceColours".
 void ApplyStageEffectWords();  // guest 0x8211FD00
 
-// ---- render sets and small frame routines ----
+// ---- render sets ----
 
 // A set record of an effect's image data: a header (byte +1 the number of
 // words, byte +2 the number of entries), a word table and a table of
@@ -43,14 +43,5 @@ struct RenderSet {
 };
 static_assert(offsetof(RenderSet, words) == 4 && offsetof(RenderSet, entries) == 8);
 static_assert(sizeof(RenderSet) == 12);
-
-// Copies entry `index` of the set into two vectors and answers its address;
-// a missing entry leaves both outputs as they are and answers 0.
-GuestAddress PrepareRenderEntry(GuestPtr<RenderSet> set, int32_t index, GuestPtr<framework::Float4> first,
-                                GuestPtr<framework::Float4> second);  // guest 0x821188F0
-// The start-up's step into the effects: spawns the node the text language
-// set-up takes over; answers it, or 0 when the pool is exhausted. Also
-// called InitEffectSystem.
-GuestPtr<framework::TaskNode> SpawnLanguageSetupTask();  // guest 0x82119778
 
 }  // namespace game::effects

@@ -1,5 +1,7 @@
 // Render set entries and the effects' small frame routines: the entry copy
 // and the start-up's language set-up node.
+#include "game/effects/render_sets.h"
+
 #include <cstring>
 
 #include "game/effects/effect_globals.h"

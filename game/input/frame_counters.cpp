@@ -1,3 +1,5 @@
+#include "game/input/frame_counters.h"
+
 #include <cstring>
 
 #include "game/input/pad_state.h"

@@ -1,7 +1,8 @@
 // The pad and time state's routines: start-up values, repeat timing, the
-// region settings, the direction pairs and the per-frame counters. The record
-// itself (also called the system state, the platform layer's system block)
-// is in game/records/pad_time.h; other areas read it through PadTime().
+// region settings and the direction pairs (the per-frame counters are in
+// frame_counters.h). The record itself (also called the system state, the
+// platform layer's system block) is in game/records/pad_time.h; other areas
+// read it through PadTime().
 #pragma once
 
 #include <cstddef>
@@ -53,11 +54,6 @@ void GetPackedDateTime(GuestAddress out);
 int32_t GetPairTableFirst(uint32_t word);                                       // also called ReadIndexedStateByte
 int32_t GetPairTableSecond(uint32_t word);                                      // also called PadCapsByte
 void GetPairTableBoth(uint32_t word, GuestAddress first, GuestAddress second);  // also called DirectionBitsToAxes
-// Per-frame step of the counters; runs the frame's pad input first.
-void AdvanceFrameCounters();
-// Zeroes the four words at `record` and polls every pad (null: nothing).
-void ClearAndPollPads(GuestAddress record);  // also called ClearPadRecordInput, ReplayPadInput
-void CopyIfPositive(GuestAddress destination, GuestAddress source, int32_t count);
 void PadTimeNoOpA();
 void PadTimeNoOpB();
 

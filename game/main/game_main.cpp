@@ -3,6 +3,7 @@
 
 #include "game/effects/effect_globals.h"
 #include "game/framework/debugtext/debug_setup.h"
+#include "game/effects/render_sets.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
 #include "game/framework/framework_data.h"
@@ -10,6 +11,7 @@
 #include "game/framework/math_scalar.h"
 #include "game/framework/task_runner.h"
 #include "game/render/lights/light_environment.h"
+#include "game/input/frame_counters.h"
 #include "game/render/lights/light_records.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/random.h"

@@ -11,6 +11,7 @@
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_sequence.h"
 #include "game/opponent/cpu_session.h"
+#include "game/opponent/cpu_step.h"
 #include "game/opponent/side_test.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

@@ -1,6 +1,8 @@
 // The computer opponent's attack roll: a chance summed from the level's
 // parameter row and the situation of this think step, drawn against, and on
 // success an action sequence started.
+#include "game/opponent/cpu_attack.h"
+
 #include "game/opponent/cpu_candidates.h"
 #include "game/opponent/cpu_data.h"
 #include "game/opponent/cpu_records.h"

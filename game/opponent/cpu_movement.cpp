@@ -2,6 +2,8 @@
 // opponent, sidestepping or standing, once per think step, weighted by the
 // distance band and the level's parameter row and steered away from the
 // stage edge.
+#include "game/opponent/cpu_movement.h"
+
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/opponent/cpu_stage_edge.h"

@@ -10,6 +10,7 @@
 #include "game/input/pad_state.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
+#include "game/opponent/cpu_step.h"
 #include "game/records/fighter_record.h"
 #include "guest/machine.h"
 #include "zuk/log.h"

@@ -1,6 +1,6 @@
-// The computer opponent: the set-up of each fighter's control record, the
-// per-frame step that writes a computer fighter's pad words, and the
-// routines between them.
+// The computer opponent: the set-up of each fighter's control record and the
+// routines between it and the per-frame step (cpu_step.h) that writes a
+// computer fighter's pad words.
 #pragma once
 
 #include <cstdint>
@@ -62,28 +62,6 @@ void ClearCpuFrameDecision(CpuControlRecord& r);
 // cleared; the sequence state is left alone.
 void ClearCpuDecisionFields(CpuControlRecord& r);
 
-// ---- the step --------------------------------------------------------------------------
-
-// One step of the computer opponent for the fighter: `block` is its
-// CpuPresetBlock. Also called StepCpuController.
-void RunCpuStep(GuestAddress block, GuestAddress fighter);  // guest 0x820FC750
-void RunCpuThink(GuestAddress fighter);
-int32_t RunCpuThinkDispatcher(GuestAddress record);
-void WriteGeneratedButtons(GuestAddress latch, GuestAddress fighter, uint32_t mask);
-// Copies the opponent's four pad words into the fighter's.
-void CopyOpponentInput(GuestAddress fighter);
-// Pad word A (directions and 0x40) and B (the four action buttons).
-void ComposeCpuPadWords(GuestAddress record, GuestAddress outA, GuestAddress outB);
-
-// ---- action objects --------------------------------------------------------------------
-
-// Binds fighter n to the action object of its style and starts it.
-void LoadCpuPresets(int32_t fighterNumber);  // guest 0x820FE770
-void LoadCpuPresetsA();                      // guest 0x820FEC80
-void LoadCpuPresetsB();                      // guest 0x820FEC88
-void ResetCpuPresetBlock(GuestAddress block);
-void BindDefaultCpuAction(GuestAddress block);
-
 // ---- decision support ------------------------------------------------------------------
 
 // Short variable 3 of the own fighter when it is a busy action, else 0.
@@ -113,9 +91,7 @@ void CollectCpuStateFlags(GuestAddress record);
 void WatchOpponentMotion(GuestAddress record);
 void ProbeStageEdgeRing(GuestAddress record);
 int32_t ChooseCpuSidestepSide(GuestAddress record);
-void ChooseCpuMovement(GuestAddress record);
 int32_t IsCpuFighterBusy(GuestAddress record);
-int32_t RollCpuAttackChance(GuestAddress record);
 
 // The computer-opponent record of side i: 9504 bytes at 0x825595F8 + 9504 x i.
 inline constexpr uint32_t kCpuOpponentRecordSize = 9504;

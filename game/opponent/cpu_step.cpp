@@ -2,10 +2,14 @@
 // path, a copy of the opponent's pads or the style's action object; the think
 // dispatcher with its timers and button sequences; the generated-button latch;
 // the pad words from the command words; and the binding of action objects.
+#include "game/opponent/cpu_step.h"
+
 #include <cstddef>
 
 #include "game/fight/records/fighter_variables.h"
 #include "game/input/pad_state.h"
+#include "game/opponent/cpu_attack.h"
+#include "game/opponent/cpu_movement.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/opponent/side_test.h"

@@ -4,7 +4,8 @@
 // frame counters, a mode word and the game language and region. The framework
 // (the task runner, the fade, the system state, the debug text) reads it as
 // well as the input and every area above: other areas read it through
-// PadTime(). The input's routines over it are in game/input/pad_state.h.
+// PadTime(). The input's routines over it are in game/input/pad_state.h and
+// frame_counters.h.
 #pragma once
 
 #include <cstddef>

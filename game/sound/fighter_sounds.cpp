@@ -6,6 +6,7 @@
 #include "game/effects/fighters/event_stream.h"
 #include "game/effects/fighters/fighter_points.h"
 #include "game/effects/particles/particle_effects.h"
+#include "game/effects/particles/particle_pool.h"
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/objects/object_face.h"
 #include "game/framework/math_routines.h"

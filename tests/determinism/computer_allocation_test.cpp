@@ -11,6 +11,7 @@
 #include "game/opponent/cpu_actions.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
+#include "game/opponent/cpu_step.h"
 #include "game/platform/memory.h"
 #include "game/records/fighter_record.h"
 #include "programs/matchrun/match_world.h"

@@ -25,6 +25,7 @@
 #include "game/framework/task_runner.h"
 #include "game/frontend/menu_flow/menu_world.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/input/frame_counters.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/files/file_read.h"

@@ -59,9 +59,9 @@ inline constexpr GuestAddress kFighterTargetDirectionsAddress =
 // What was called ShowFighterEffectText is ShowFighterCaption and
 // ShowCaptionCommand (fighter_captions.h).
 // What was called ReleaseFighterLinkedObjects is DetachAllTrails
-// (spawned_objects.h).
+// (trail_objects.h).
 
 // What was called PulseFighterVoiceActivity is AddPoolEmissions
-// (particle_effects.h).
+// (particle_pool.h).
 
 }  // namespace game::effects

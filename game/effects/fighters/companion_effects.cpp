@@ -6,6 +6,7 @@
 
 #include "game/effects/effect_globals.h"
 #include "game/effects/effect_image.h"
+#include "game/effects/render_sets.h"
 #include "game/fight/records/fighter_damage.h"
 #include "game/framework/math_matrix.h"
 #include "game/framework/math_routines.h"

@@ -1,5 +1,7 @@
 // The world position of a fighter's point code, for the objects the motion
 // commands place at a fighter.
+#include "game/effects/fighters/fighter_point_codes.h"
+
 #include <cstddef>
 
 #include "game/effects/spawned/spawned_objects.h"

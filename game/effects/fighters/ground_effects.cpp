@@ -6,6 +6,7 @@
 
 #include "game/effects/effect_image.h"
 #include "game/effects/fighters/fighter_points.h"
+#include "game/effects/particles/effect_kind_tasks.h"
 #include "game/effects/particles/particle_bursts.h"
 #include "game/effects/spawned/spawned_records.h"
 #include "game/effects/stage/stage_effects.h"
@@ -17,6 +18,7 @@
 #include "game/framework/math_native.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/math_vector.h"
+#include "game/input/frame_counters.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_record.h"

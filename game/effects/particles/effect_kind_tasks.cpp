@@ -1,5 +1,7 @@
 // The task routines of the flutter (kind 4) and surface (kind 0) particle
 // tasks, and of the particle bursts.
+#include "game/effects/particles/effect_kind_tasks.h"
+
 #include <bit>
 #include <cstring>
 #include <utility>
@@ -17,6 +19,7 @@
 #include "game/framework/math_routines.h"
 #include "game/framework/math_vector.h"
 #include "game/framework/random.h"
+#include "game/input/frame_counters.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/records/game_state.h"

@@ -3,11 +3,17 @@
 // fall, rest on the surface, drift with the force field inside the zone and
 // fade, the spray emitter that revives them at up to sixteen points, and the
 // band tables and zone tests the motion uses.
+#include "game/effects/particles/particle_arrays.h"
+
 #include <cmath>
 
 #include "game/effects/effect_image.h"
 #include "game/effects/particles/particle_effects.h"
+#include "game/effects/particles/particle_pool.h"
+#include "game/effects/particles/particle_sprites.h"
 #include "game/effects/particles/particle_task_helpers.h"
+#include "game/effects/particles/particle_tasks.h"
+#include "game/effects/render_sets.h"
 #include "game/effects/stage/force_fields.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/framework/math_angle.h"

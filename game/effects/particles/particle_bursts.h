@@ -1,7 +1,7 @@
 // Particle bursts and the long-lived effect-kind tasks: the task work area
 // that holds an effect-kind template, its particle and velocity arrays, the
-// surface and flutter particle tasks, the burst tasks, and the emitters and
-// spawners that feed them.
+// surface and flutter particle tasks and the burst tasks (their routines in
+// effect_kind_tasks.h), and the emitters and spawners that feed them.
 #pragma once
 
 #include <cstddef>
@@ -193,28 +193,6 @@ inline constexpr GuestAddress kSurfaceSpeedFactorsAddress = 0x825026EC;
 inline constexpr GuestAddress kSurfaceSizeFactorsAddress = 0x82502614;
 // The object the kind-9 and kind-11 surface sparks are spawned under.
 inline constexpr GuestAddress kSurfaceSparkParentWord = 0x82577D3C;
-
-// ---- surface and flutter particle tasks (effect kinds 0 and 4) ----------------------------
-
-void StartFlutterParticleTask(GuestPtr<EffectKindTask> node);   // 0x8211fd90
-void UpdateFlutterParticleTask(GuestPtr<EffectKindTask> node);  // 0x8211ff18
-void EndFlutterParticleTask(GuestPtr<EffectKindTask> node);     // 0x821200e0
-void StartSurfaceParticleTask(GuestPtr<EffectKindTask> node);   // 0x82120168
-void UpdateSurfaceParticleTask(GuestPtr<EffectKindTask> node);  // 0x82120280
-void EndSurfaceParticleTask(GuestPtr<EffectKindTask> node);     // 0x821203f0
-
-// ---- burst tasks --------------------------------------------------------------------------
-
-// Particle set-up of the ground bursts (the spawner copied the template and
-// the point).
-void StartGroundBurst(GuestPtr<EffectKindTask> node);  // 0x821204e0
-// Moves, fades and turns the particles; ends the burst when all have lived
-// out their lifetime; raises the draw slot once per frame.
-void UpdateParticleBurst(GuestPtr<EffectKindTask> node);  // 0x82120958
-// Gives both arrays back and counts the burst down.
-void EndParticleBurst(GuestPtr<EffectKindTask> node);  // 0x82120c48
-// Particle set-up of the stage-ground bursts: a ring only.
-void StartStageGroundBurst(GuestPtr<EffectKindTask> node);  // 0x82120df0
 
 // ---- effect-kind tasks, emitters and the burst spawner ------------------------------------
 

@@ -3,11 +3,14 @@
 // which are released one at a time from the fighter's body and drift away,
 // easing toward a common velocity and the ambient force field, while they
 // play a 32-cell sheet over their life.
+#include "game/effects/particles/particle_pool.h"
+
 #include <cmath>
 
 #include "game/effects/effect_image.h"
 #include "game/effects/fighters/fighter_points.h"
 #include "game/effects/particles/particle_effects.h"
+#include "game/effects/particles/particle_sprites.h"
 #include "game/effects/particles/particle_task_helpers.h"
 #include "game/effects/stage/force_fields.h"
 #include "game/fight/objects/object_block_pool.h"

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "game/effects/spawned/particle_system.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/objects/object_control.h"

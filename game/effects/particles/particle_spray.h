@@ -145,16 +145,9 @@ struct SprayImageData {
 };
 inline SprayImageData g_sprayImageData{};
 
-// Builds a spray's emission block from a template and six modifier floats.
-void ScaleSprayEmission(GuestPtr<SprayEmission> out, GuestPtr<SprayEmission> emissionTemplate,
-                        GuestPtr<be<float>> modifier);
-// One spray of preset `presetIndex` and style `styleIndex` (top four bits
-// ignored) at `origin` (0: the world origin) with `aimBias` (0: none).
-void SpawnParticleSpray(GuestPtr<framework::Float4> origin, GuestPtr<framework::Float4> aimBias,
-                        GuestPtr<framework::Float4> colour, int32_t count, int32_t presetIndex, int32_t styleIndex);
 // Sixteen two-particle sprays along the segment between bones 17 and 21,
 // aimed back along their travel. Also called SpawnSegmentSprays.
-// (SpawnObjectBetweenModelPoints is declared in spawned_objects.h.)
+// (SpawnObjectBetweenModelPoints is declared in spray_recipes.h.)
 
 // The spray task's routines.
 void StartParticleSpray(GuestPtr<framework::TaskNode> node);

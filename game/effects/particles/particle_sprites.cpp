@@ -1,12 +1,15 @@
 // Single-sprite particle tasks: the sprite animation counter, the fade,
 // brightness and flare updaters, the pulse timer, spinning flakes, glows and
 // the drip chain (emitter, falling drop and impact splash).
+#include "game/effects/particles/particle_sprites.h"
+
 #include <cmath>
 
 #include "game/effects/effect_image.h"
 #include "game/effects/particles/particle_effects.h"
 #include "game/framework/math_angle.h"
 #include "game/framework/math_matrix.h"
+#include "game/effects/render_sets.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"

@@ -1,12 +1,17 @@
 // Lightning strips: the strip manager and host singletons, the quad strips
 // with their flashes, the billboard quads a flash bursts, and the bolts with
 // their paths, ribbons and branches.
+#include "game/effects/particles/particle_strips.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "game/camera/blend_set.h"
 #include "game/effects/effect_image.h"
 #include "game/effects/particles/particle_effects.h"
+#include "game/effects/particles/particle_sprites.h"
+#include "game/effects/particles/particle_tasks.h"
+#include "game/effects/render_sets.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/framework/math_angle.h"
 #include "game/framework/math_matrix.h"

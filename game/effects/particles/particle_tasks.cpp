@@ -1,6 +1,8 @@
 // Routines the particle effect tasks share: a task spawner that carries one
 // word, a random emission count, a random render-point pick, a plane
 // distance, and the start and end routines of the pooled particle arrays.
+#include "game/effects/particles/particle_tasks.h"
+
 #include <cmath>
 
 #include "game/effects/spawned/spawned_records.h"

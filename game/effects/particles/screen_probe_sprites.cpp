@@ -3,6 +3,8 @@
 // The fader turns how much of its point the screen probe sees into a smooth
 // intensity; the sprites read it, and the fader's projected position,
 // through pointers into the fader's node.
+#include "game/effects/particles/screen_probe_sprites.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -12,6 +14,7 @@
 #include "game/effects/particles/screen_probe.h"
 #include "game/framework/math_angle.h"
 #include "game/framework/math_matrix.h"
+#include "game/effects/render_sets.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/framework/math_native.h"
 #include "game/framework/random.h"

@@ -3,6 +3,8 @@
 // between the fighters) and starts one shower per texture entry of its set,
 // at most three; each shower takes its blocks, seeds its three populations
 // of up to 48 sprites and colours them every frame.
+#include "game/effects/particles/shower_tasks.h"
+
 #include <cmath>
 
 #include <cstring>
@@ -12,6 +14,7 @@
 #include "game/effects/fighters/fighter_points.h"
 #include "game/effects/particles/particle_effects.h"
 #include "game/effects/particles/particle_task_helpers.h"
+#include "game/effects/stage/fight_frame_cloud.h"
 #include "game/effects/stage/force_fields.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/framework/math_angle.h"

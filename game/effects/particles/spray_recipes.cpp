@@ -1,9 +1,12 @@
 // The spawn routines: preset recipes of factory objects and particle sprays,
 // the segment sprays of a fighter's limb and the spray spawn itself.
 
+#include "game/effects/particles/spray_recipes.h"
+
 #include <cmath>
 
 #include "game/effects/particles/particle_spray.h"
+#include "game/effects/spawned/spawned_factories.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/fight/objects/object_control.h"
 #include "game/framework/math_routines.h"

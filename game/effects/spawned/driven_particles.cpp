@@ -3,8 +3,12 @@
 // there, are recycled around the fighters' midpoint, and are finally drawn to
 // a bone point of the owner when the request word asks for it. Every frame
 // it also publishes how many particles may still be triggered.
+#include "game/effects/spawned/driven_particles.h"
+
 #include <cmath>
 
+#include "game/effects/spawned/particle_system.h"
+#include "game/effects/spawned/renderers.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/spawned/spawned_records.h"
 #include "game/fight/objects/object_anchors.h"

@@ -2,8 +2,12 @@
 // from the object's particle system, gives them a lane, a life and their
 // channels, places them (point source, anchor or a bone of the owner) and
 // launches them; it counts its lifetime down and ends itself.
+#include "game/effects/spawned/emitter.h"
+
 #include <cmath>
 
+#include "game/effects/spawned/driven_particles.h"
+#include "game/effects/spawned/particle_system.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/spawned/spawned_records.h"
 #include "game/fight/ground/ground.h"

@@ -4,12 +4,17 @@
 // ray-burst and streak-quad kinds. Each update rewrites the records of the
 // live particles one after the other, stores how many vertices it wrote in
 // its draw header and raises its draw slot when it wrote any.
+#include "game/effects/spawned/mesh_renderers.h"
+
 #include <cmath>
 #include <cstdint>
 
 #include "game/effects/effect_scratch.h"
+#include "game/effects/spawned/particle_system.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/spawned/spawned_records.h"
+#include "game/effects/spawned/sprite_renderer.h"
+#include "game/effects/trails/trail_curves.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_math.h"
 #include "game/fight/skeleton/spline_basis.h"

@@ -1,6 +1,8 @@
 // Particles of the spawned objects: their animated channels, taking them from
 // the block and handing out lanes, attachment points on a fighter's bones,
 // and the particle-system task that moves them and owns the object.
+#include "game/effects/spawned/particle_system.h"
+
 #include <cmath>
 #include <cstring>
 

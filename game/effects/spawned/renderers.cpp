@@ -1,5 +1,7 @@
 // The renderer tasks of the spawned objects: each kind keeps one record per
 // particle in a block of the effect pool and gives it back when it ends.
+#include "game/effects/spawned/renderers.h"
+
 #include <cmath>
 
 #include "game/effects/spawned/spawned_records.h"

@@ -1,12 +1,20 @@
 // The two object factories: a type id becomes an emitter, a particle system
 // and a renderer, three tasks under one pool root; the set-ups that spawn
 // them, the point and value sources the emitter reads, and the colour codes.
+#include "game/effects/spawned/spawned_factories.h"
+
 #include <cmath>
 #include <cstring>
 
+#include "game/effects/spawned/driven_particles.h"
+#include "game/effects/spawned/emitter.h"
+#include "game/effects/spawned/mesh_renderers.h"
+#include "game/effects/spawned/particle_system.h"
+#include "game/effects/spawned/renderers.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/spawned/spawned_records.h"
 #include "game/fight/objects/object_anchors.h"
+#include "game/effects/spawned/sprite_renderer.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/skeleton/chain_pool.h"

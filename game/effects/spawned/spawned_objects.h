@@ -1,6 +1,6 @@
-// The spawned effect objects: the two object factories, the preset object
-// sets, the fighter trails and the small services the object control and the
-// motion commands reach.
+// The spawned effect objects' services that the object control and the motion
+// commands reach are declared beside their sources (spawned_factories.h,
+// spray_recipes.h, trail_objects.h, ...); this header keeps earlier names.
 #pragma once
 
 #include <cstdint>
@@ -18,66 +18,7 @@ struct TaskNode;
 
 namespace game::effects {
 
-// Creates one object of `typeId` (`position` three floats or 0, `point` three
-// floats or 0 for the current anchor; `owner` a fighter record or 0).
-void ObjectFactoryA(int32_t typeId, int32_t count, float lifetime, int32_t styleIndex, int32_t colourIndex,
-                    GuestAddress position, GuestAddress point, uint32_t extraFlags, GuestAddress owner,
-                    GuestAddress handleCell);
-// The same for the second family; answers the object's handle or 0.
-GuestAddress ObjectFactoryB(int32_t typeId, int32_t count, float lifetime, int32_t styleIndex, int32_t colourCode,
-                            GuestAddress position, GuestAddress point, GuestAddress owner, int32_t laneIndex,
-                            uint32_t extraFlags, float alphaScale, GuestAddress handleCell);
-// The preset object set `kind` (0..9) at `point`.
-void SpawnObjectAtPoint(GuestAddress point, GuestAddress position, uint32_t kind);
-// Normalises three floats in place (0), or replaces a too short vector by a
-// random one (-1). Also called NormalizeOrRandomDirection.
-int32_t NormaliseOrRandomDirection(GuestPtr<framework::Float4> vector);
-// Normalises in place when at least the minimum length (0), else leaves it
-// (-1). Also called NormalizeIfLong.
-int32_t NormalizeIfLongEnough(GuestPtr<framework::Float4> vector);
-// Steps one animated channel {value, rate} and answers its new value. Also
-// called StepObjectChannel.
-float StepChannel(GuestAddress channel, GuestAddress descriptor, uint32_t wrapBits, uint32_t bounceBits, float step);
-// Rebuilds the shared table of 16 random vectors. Also called BuildSharedScatterTable.
-void InitDiscRimTable();
-// What was called SampleShapePoints is SweepPoints (spawned_records.h).
-// The world position of a fighter's point code (bits 0..11 the point number,
-// 12..15 flags that choose the special point record for points 21..29) into
-// `out` (null: nothing is computed). Answers 0, except for point 35, which
-// writes nothing and answers the current anchor (0 without one). Also called
-// ComputeFighterPointPosition.
-GuestAddress GetFighterPointCodePosition(GuestPtr<framework::Float4> out, int32_t code,
-                                         GuestPtr<fight::FighterRecord> fighter);
-// A colour code as hue, saturation, value and alpha (hue in sextants) into
-// `out` (or nowhere when null): negative codes and codes from 256 take a
-// colour table entry, codes 0..255 change the base (0, 1, 1, 1 when null).
-// Answers 1 - code for a negative code, else -1. Also called LookupFloat4Entry.
-int32_t ColourCodeToHsva(GuestPtr<framework::Float4> out, int32_t code, GuestPtr<framework::Float4> base,
-                         GuestPtr<fight::FighterRecord> owner);
-// Fills a trail sampler (a point source record: bone, points A and B, each
-// 0 or three floats) and picks its routine pair by which points are given.
-// Also called SetPointSource.
-void SetUpTrailSampler(GuestAddress sampler, uint32_t bone, GuestAddress pointA, GuestAddress pointB);
-// The same for a sampler over two bones.
-void SetUpTwoBoneTrailSampler(GuestAddress sampler, uint32_t bone, uint32_t secondBone, GuestAddress pointA,
-                              GuestAddress pointB);
-// The start routine that clears a new object's link word. Also called
-// ClearObjectLinkWord.
-void ResetObjectLink(GuestPtr<framework::TaskNode> node);
-// A fighter trail (commands 1000 and 1024): answers its ribbon's task node,
-// or 0 (a timed object for modes from 8 on, a refused slot, full pools).
-// Also called SpawnCommandObject.
-GuestAddress StartTrail(GuestPtr<fight::FighterRecord> fighter, int32_t slot, int32_t life, int32_t target,
-                        int32_t mode, int32_t hueCode, int32_t flags, float scale);
-// Lets go of one of the fighter's trails: it fades out from its next update.
-// Also called ReleaseFighterLinkedObject.
-void DetachTrail(GuestPtr<fight::FighterRecord> fighter, int32_t slot);
-// The same for all 15 slots. Also called ReleaseFighterLinkedObjects.
-void DetachAllTrails(GuestPtr<fight::FighterRecord> fighter);
-// Sixteen two-particle sprays at random points between bones 17 and 21 of
-// the fighter's current bone matrices, aimed along the bones' travel back to
-// the previous frame's. Also called SpawnSegmentSprays.
-void SpawnObjectBetweenModelPoints(GuestPtr<fight::FighterRecord> fighter);
+// What was called SampleShapePoints is SweepPoints (mesh_renderers.h).
 // What was called SpawnGlowCompanion is SpawnTrackedObjectSprite
 // (companion_effects.h).
 

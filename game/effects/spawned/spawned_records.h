@@ -2,8 +2,8 @@
 // areas of an object (emitter, particle system, renderer), the particles and
 // their channel blocks, the sprite and mesh vertex records, the attachment
 // points, and the image data these routines read. The routines that work on
-// them are declared here too (the ones the object control reaches are in
-// spawned_objects.h).
+// them are declared in the header of each source (emitter.h, particle_system.h,
+// renderers.h, spawned_factories.h, ...).
 #pragma once
 
 #include <cmath>
@@ -394,26 +394,6 @@ inline SpawnedImageData g_spawnedImageData{};
 
 // ---- routines ---------------------------------------------------------------------------------
 
-// Pools and set-ups.
-GuestPtr<ObjectEmitter> AllocSpawnedObjectTask(GuestPtr<framework::TaskNode> poolRoot);
-GuestPtr<ParticleSystem> SetUpParticleSystem(GuestPtr<framework::TaskNode> poolRoot, int32_t count, uint32_t flags);
-GuestAddress SetUpGenericRenderer(GuestPtr<framework::TaskNode> poolRoot, int32_t count);
-GuestAddress SetUpRendererType4(GuestPtr<framework::TaskNode> poolRoot, int32_t count);
-GuestAddress SetUpRendererType10(GuestPtr<framework::TaskNode> poolRoot, int32_t count);
-GuestAddress SetUpRendererType12(GuestPtr<framework::TaskNode> poolRoot, int32_t count);
-GuestAddress SetUpRendererType17(GuestPtr<framework::TaskNode> poolRoot, int32_t count);
-GuestAddress SetUpRendererType36(GuestPtr<framework::TaskNode> poolRoot, int32_t count);
-GuestAddress SetUpRendererType37(GuestPtr<framework::TaskNode> poolRoot, int32_t count);
-void InitPositionSource(GuestPtr<PositionSource> source, GuestAddress pointA, GuestAddress pointB);
-void InitRandomValueSource(GuestPtr<RandomValueSource> source, float baseX, float baseW, float rangeX, float rangeW);
-int32_t ComputeObjectColour(GuestPtr<framework::Float4> out, int32_t code, GuestPtr<framework::Float4> base,
-                            GuestAddress owner);
-// The point-source routines of a PositionSource are game/effects/point_sources.h's
-// PointSourceFixed, PointSourceFixedPair and PositionSourceRandomOnSegment.
-// Random values.
-void DefaultRandomValueGenerator(GuestPtr<framework::Float4> out, GuestPtr<RandomValueSource> source);
-uint32_t RandomCallback16(GuestAddress context, int32_t mode, GuestPtr<be<int16_t>> maximum);
-
 // Particles, channels, lanes.
 // A stepped channel value `v` kept within [lo, hi] by bit 0 of the two words:
 // bounced back (the rate times `bounce` at each bound), wrapped round, or
@@ -445,43 +425,7 @@ inline float KeepChannelInBounds(float v, float lo, float hi, uint32_t wrapBits,
     }
     return v;
 }
-GuestPtr<Particle> TakeParticle(GuestPtr<ParticleSystem> system, float life, float spawnValue, float bounceCount);
-void InitParticleChannels(GuestPtr<Particle> particle, GuestPtr<ParticleChannelBlock> block, uint32_t flags,
-                          float life);
-void NextParticleLane(GuestPtr<Particle> particle, GuestPtr<be<uint32_t>> laneMask, GuestPtr<be<uint32_t>> laneCursor);
-void SetSpriteEntryRgb(GuestPtr<GenericRenderer> renderer, int32_t index, float r, float g, float b);
-// The bone and two-ended record of attachment point `point`; record 0 (and
-// bone -1) when the point cannot be resolved.
-GuestAddress ResolveAttachPoint(GuestPtr<fight::FighterRecord> owner, int32_t point, GuestPtr<be<int32_t>> bone);
 
-// The special point record of row `row` (five rows per colour number: the
-// row is 5 x colour number + r) and point set `pointSet` (0..11); 0 when
-// either falls outside its table or the index names no record.
-GuestAddress SpecialPointRecordAt(int32_t row, int32_t pointSet);
-
-// Common object routines (ResetObjectLink: spawned_objects.h).
-uint32_t PickStyleVariant(GuestPtr<StyleRecord> style);
-
-// The emitter task.
-void StartEmitterTask(GuestPtr<framework::TaskNode> node);
-void RunEmitterTask(GuestPtr<framework::TaskNode> node);
-void EndEmitterTask(GuestPtr<framework::TaskNode> node);
-void EmitParticles(GuestPtr<ObjectEmitter> emitter, int32_t count);
-
-// The particle-system task.
-void UpdateParticleSystem(GuestPtr<framework::TaskNode> node);
-void EndParticleSystem(GuestPtr<framework::TaskNode> node);
-float ComputeDriftAndDamping(GuestPtr<DriftParams> drift, GuestPtr<framework::Float4> out, float step);
-void OffsetPosition(GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> from,
-                    GuestPtr<framework::Float4> velocity, GuestPtr<framework::Float4> drift, float step);
-// An attached particle's move for the frame: towards the point at `f` from
-// the record's second end to its first (on the owner's current bone `bone`),
-// by the fraction `f` of the way from `from`.
-void FollowBonePoint(GuestPtr<fight::FighterRecord> owner, int32_t bone, GuestAddress record, float f,
-                     GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> from);
-
-// The driven objects' update routine.
-void UpdateDrivenParticleSystem(GuestPtr<framework::TaskNode> node);
 // The driven-emission words (signed 32-bit guest words of the object
 // control): the lane that triggers particles (-1 none: the character-19
 // variant word), the request word (1 trigger all, 3 absorb: the mode object
@@ -491,78 +435,7 @@ void UpdateDrivenParticleSystem(GuestPtr<framework::TaskNode> node);
 struct DrivenWords {
     GuestPtr<be<int32_t>> lane, request, trackedCount, consumed, available;
 };
-DrivenWords DrivenEmission();
-// The tracked object of a driven particle at `position` (nothing once 16 are live).
-void SpawnDrivenTrackedObject(GuestPtr<framework::Float4> position, GuestPtr<fight::FighterRecord> owner);
 
-// The sprite renderer's routines.
-void InitSpriteListHeader(GuestPtr<GenericRenderer> renderer);
-void InitSpriteEntries(GuestPtr<GenericRenderer> renderer);
-void UpdateSpriteRenderer(GuestPtr<GenericRenderer> renderer);
-void InitSpriteEntry(GuestPtr<GenericRenderer> renderer, GuestPtr<SpriteEntry> entry, GuestPtr<Particle> particle);
-void IdleSpriteRenderer(GuestPtr<framework::TaskNode> node);
-// A particle's channel k as the renderers read it: its value, or its
-// descriptor's table entry at the truncated value.
-float ChannelValue(GuestPtr<Particle> particle, GuestPtr<ParticleChannelBlock> block, int32_t k);
-
-// The mesh renderers' draw headers and record initialisers.
-void InitMatrixDrawHeader(GuestPtr<MatrixRenderer> renderer);
-void InitStreakDrawHeader(GuestPtr<MatrixRenderer> renderer);
-void InitDiscDrawHeader(GuestPtr<PlainRenderer> renderer);
-void InitQuadRecords(GuestPtr<MatrixRenderer> renderer);
-void InitRayBurstRecords(GuestPtr<MatrixRenderer> renderer);
-void InitRibbonRecords(GuestPtr<MatrixRenderer> renderer);
-void InitDiscRecords(GuestPtr<PlainRenderer> renderer);
-void InitRandomRayDirections(GuestPtr<framework::Float4> out, int32_t n, float lengthBase, float lengthRange);
-
-// The mesh renderers' shared geometry.
-// The texture frame of a particle (the first frame and count of style
-// element `variant`, the frame table of element 0); 0 when the style has no frames.
-GuestAddress PickTextureFrame(GuestPtr<Particle> particle, GuestPtr<ParticleChannelBlock> block, GuestAddress style,
-                              uint32_t variant);
-void SweepPoints(GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> in, int32_t pointCount, int32_t axis,
-                 int32_t steps, int32_t inclusive, float startAngle, float endAngle);
-void BuildSphereBand(GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> scratch, int32_t segments,
-                     int32_t axis, int32_t rows, float latitude0, float latitude1);
-void BuildSphereBandZ(GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> scratch, int32_t segments,
-                      int32_t rows, float latitude0, float latitude1);
-void DirectionToAngles(GuestPtr<framework::Float4> out, float x, float y, float z);
-void ComposeObjectTransform(GuestPtr<framework::Matrix44> out, GuestPtr<framework::Float4> angles,
-                            GuestPtr<framework::Float4> offset, GuestPtr<framework::Float4> scale,
-                            GuestPtr<framework::Float4> angles2, GuestPtr<framework::Float4> position,
-                            GuestPtr<framework::Float4> scale2);
-void TransformPointsKeepW(GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> in, int32_t count,
-                          GuestPtr<framework::Matrix44> matrix);
-// The updates of the mesh kinds and their own routines.
-void UpdateRendererType4(GuestPtr<MatrixRenderer> renderer);
-void UpdateRendererType10(GuestPtr<PlainRenderer> renderer);
-void InitRingDrawHeader(GuestPtr<PlainRenderer> renderer);
-void InitRingStrips(GuestPtr<PlainRenderer> renderer);
-GuestAddress InitStripPairs(GuestAddress out, GuestPtr<framework::Float4> colour, int32_t segments, int32_t rows);
-GuestAddress WriteRingStrip(GuestAddress out, GuestPtr<framework::Float4> points, GuestAddress frame, int32_t segments,
-                            int32_t rows, float alpha, float radius0, float radius1);
-void UpdateRendererType36(GuestPtr<PlainRenderer> renderer);
-GuestAddress BuildRayFan(GuestAddress out, GuestPtr<framework::Float4> centre, GuestPtr<framework::Float4> in,
-                         GuestPtr<framework::Float4> outPoints, GuestAddress frame, int32_t rayCount, float alpha,
-                         float widthScale);
-void UpdateRendererType37(GuestPtr<MatrixRenderer> renderer);
-// 0 when the quad was written, -1 when its ends or width are too short.
-int32_t BuildStreakQuad(GuestAddress quad, GuestPtr<framework::Float4> pointA, GuestPtr<framework::Float4> pointB,
-                        float halfWidth);
-void UpdateRendererType17(GuestPtr<MatrixRenderer> renderer);
-// The ribbon renderer (types 12 and 13): every live particle's eight recent
-// positions smoothed into a view-facing strip that fades toward its oldest end.
-void UpdateRendererType12(GuestPtr<MatrixRenderer> renderer);
-// Writes count + 2 entries: ring[start], the count entries from start on
-// (modulo ringSize, a power of two), and the last of them again.
-void UnrollPositionRing(GuestPtr<framework::Float4> out, GuestPtr<framework::Float4> ring, int32_t start, int32_t count,
-                        int32_t ringSize);
-void BuildRibbonEdges(GuestPtr<framework::Float4> edgeA, GuestPtr<framework::Float4> edgeB,
-                      GuestPtr<framework::Float4> viewPoints, GuestPtr<framework::Float4> points, int32_t count,
-                      float halfWidth);
-// Answers the address after the last vertex pair written.
-GuestAddress WriteRibbonVertices(GuestAddress out, GuestPtr<framework::Float4> edgeB, GuestPtr<framework::Float4> edgeA,
-                                 GuestAddress frame, int32_t count, float alpha);
 // The edge points of a ribbon's point p, offset by ±e: set for the first
 // point, else mixed with what the previous segment left there by `mid` (the
 // joint of two segments). Only x, y and z are written.
@@ -577,47 +450,5 @@ inline void JoinRibbonEdges(GuestPtr<framework::Float4> a, GuestPtr<framework::F
     a->x = std::fma(ax - a->x, mid, a->x), a->y = std::fma(ay - a->y, mid, a->y), a->z = std::fma(az - a->z, mid, a->z);
     b->x = std::fma(bx - b->x, mid, b->x), b->y = std::fma(by - b->y, mid, b->y), b->z = std::fma(bz - b->z, mid, b->z);
 }
-// The w of each point becomes its arc length from the first, divided by the
-// total (0 everywhere when the points coincide).
-void NormalizeArcLength(GuestPtr<framework::Float4> points, int32_t count);
-
-// Renderer routines.
-void StartSpriteRenderer(GuestPtr<framework::TaskNode> node);
-void RunSpriteRenderer(GuestPtr<framework::TaskNode> node);
-void EndSpriteRenderer(GuestPtr<framework::TaskNode> node);
-void StartRendererType4(GuestPtr<framework::TaskNode> node);
-void RunRendererType4(GuestPtr<framework::TaskNode> node);
-void StartRendererType10(GuestPtr<framework::TaskNode> node);
-void RunRendererType10(GuestPtr<framework::TaskNode> node);
-void EndRendererType10(GuestPtr<framework::TaskNode> node);
-void IdleRendererType10(GuestPtr<framework::TaskNode> node);
-void StartRendererType12(GuestPtr<framework::TaskNode> node);
-void RunRendererType12(GuestPtr<framework::TaskNode> node);
-void EndRendererType12(GuestPtr<framework::TaskNode> node);
-void IdleRendererType12(GuestPtr<framework::TaskNode> node);
-void StartRendererType17(GuestPtr<framework::TaskNode> node);
-void RunRendererType17(GuestPtr<framework::TaskNode> node);
-void EndRendererType17(GuestPtr<framework::TaskNode> node);
-void IdleRendererType17(GuestPtr<framework::TaskNode> node);
-void StartRendererType36(GuestPtr<framework::TaskNode> node);
-void RunRendererType36(GuestPtr<framework::TaskNode> node);
-void EndRendererType36(GuestPtr<framework::TaskNode> node);
-void IdleRendererType36(GuestPtr<framework::TaskNode> node);
-void StartRendererType37(GuestPtr<framework::TaskNode> node);
-void RunRendererType37(GuestPtr<framework::TaskNode> node);
-void EndRendererType37(GuestPtr<framework::TaskNode> node);
-void IdleRendererType37(GuestPtr<framework::TaskNode> node);
-
-// Shared routines of the particle tasks.
-GuestAddress SpawnWordTask(uint32_t word, GuestPtr<framework::TaskNode> parent);  // 0x82177e98
-int32_t PickRandomRenderEntry(GuestPtr<framework::TaskNode> node);                // 0x82178a78
-int32_t RandomEmissionCount(GuestPtr<framework::TaskNode> node);                  // 0x82179c20
-float PlaneDistanceOverSpeed(GuestAddress ignoredA, GuestPtr<framework::Float4> plane, GuestAddress ignoredB,
-                             GuestPtr<framework::Float4> point, float speed);  // 0x821799d8
-void EndFreeEntryBlock(GuestPtr<framework::TaskNode> node);                    // 0x82178af0
-void StartParticleArrays(GuestPtr<framework::TaskNode> node);
-void EndFreeParticleArrays(GuestPtr<framework::TaskNode> node);
-void EndFreeSizedBlock(GuestPtr<framework::TaskNode> node);
-void NoOpTaskRoutine(GuestPtr<framework::TaskNode> node);
 
 }  // namespace game::effects

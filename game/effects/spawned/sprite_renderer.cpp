@@ -1,8 +1,11 @@
 // The generic sprite renderer: one camera-facing sprite per particle, its
 // entries addressed by the particle's index, filled from the particle's
 // position and animated values every frame.
+#include "game/effects/spawned/sprite_renderer.h"
+
 #include <cmath>
 
+#include "game/effects/spawned/particle_system.h"
 #include "game/effects/spawned/spawned_records.h"
 #include "game/fight/objects/object_control.h"
 #include "game/framework/random.h"

@@ -5,6 +5,7 @@
 
 #include "game/camera/blend_set.h"
 #include "game/effects/effect_image.h"
+#include "game/effects/render_sets.h"
 #include "game/effects/stage/force_fields.h"
 #include "game/fight/ground/ground.h"
 #include "game/framework/math_angle.h"

@@ -4,6 +4,8 @@
 // sixty sprites in two populations that wander among sixteen anchors inside
 // the arena, scatter from the fighters, ride the gusts inside the frame's box
 // and dim near the camera.
+#include "game/effects/stage/fight_frame_cloud.h"
+
 #include <cmath>
 #include <cstring>
 

@@ -1,5 +1,7 @@
 // The trails' curve routines: control points gathered from a history's rings,
 // the natural cubic spline through them, and the arc-length coordinate.
+#include "game/effects/trails/trail_curves.h"
+
 #include <cmath>
 
 #include "game/effects/effect_scratch.h"

@@ -1,10 +1,14 @@
 // The trail histories: one task per fighter and slot that samples two points
 // of a bone (and the bone's second axis) into rings of the last 64 frames.
+#include "game/effects/trails/trail_history.h"
+
 #include <cstddef>
 
+#include "game/effects/fighters/fighter_point_codes.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/spawned/spawned_records.h"
 #include "game/effects/trails/trail_records.h"
+#include "game/effects/trails/trail_sampler.h"
 #include "game/effects/trails/trails.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/objects/object_control.h"

@@ -1,12 +1,19 @@
 // The fighter trail objects: started and re-armed by the trail commands,
 // grown toward their target length, faded out once their life is over, and
 // detached by the release commands.
+#include "game/effects/trails/trail_objects.h"
+
 #include <algorithm>
 
 #include "game/effects/effect_scratch.h"
+#include "game/effects/spawned/particle_system.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/spawned/spawned_records.h"
+#include "game/effects/trails/trail_curves.h"
+#include "game/effects/trails/trail_history.h"
 #include "game/effects/trails/trail_records.h"
+#include "game/effects/trails/trail_ribbons.h"
+#include "game/effects/trails/trail_style.h"
 #include "game/effects/trails/trails.h"
 #include "game/fight/motion/motion_slot.h"
 #include "game/fight/objects/object_control.h"

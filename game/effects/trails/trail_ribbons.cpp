@@ -1,10 +1,14 @@
 // The trail ribbons: the edge ribbon between a trail's two curves in world
 // space, and the band ribbon along its first curve, facing the viewer.
+#include "game/effects/trails/trail_ribbons.h"
+
 #include <cmath>
 
 #include "game/effects/effect_scratch.h"
+#include "game/effects/spawned/particle_system.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/spawned/spawned_records.h"
+#include "game/effects/trails/trail_curves.h"
 #include "game/effects/trails/trail_records.h"
 #include "game/effects/trails/trails.h"
 #include "game/fight/objects/object_block_pool.h"

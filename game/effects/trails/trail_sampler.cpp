@@ -1,5 +1,7 @@
 // The trail samplers' set-up: the routine pair is chosen once, by which of
 // the two points exist, so the per-frame sampling tests nothing.
+#include "game/effects/trails/trail_sampler.h"
+
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/trails/trail_records.h"
 #include "game/effects/point_sources.h"

@@ -1,6 +1,8 @@
 // The trails' style and colours: chosen when a trail is armed and, for a
 // trail that follows its fighter, again whenever the fighter's trail state
 // changes.
+#include "game/effects/trails/trail_style.h"
+
 #include "game/effects/spawned/spawned_records.h"
 #include "game/effects/trails/trail_records.h"
 #include "game/effects/trails/trails.h"

@@ -14,6 +14,7 @@
 #include "game/effects/fighters/fighter_captions.h"
 #include "game/effects/fighters/fighter_points.h"
 #include "game/effects/spawned/spawned_objects.h"
+#include "game/effects/trails/trail_objects.h"
 #include "game/fight/collision/throw_setup.h"
 #include "game/fight/ground/ground_support.h"
 #include "game/fight/motion/fighter_handlers.h"

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/effects/spawned/mesh_renderers.h"
+#include "game/effects/spawned/particle_system.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/spawned/spawned_records.h"
 #include "game/framework/math_matrix.h"

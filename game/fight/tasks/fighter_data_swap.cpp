@@ -1,5 +1,6 @@
 #include "game/fight/tasks/fighter_data_swap.h"
 
+#include "game/input/frame_counters.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"
 #include "zuk/log.h"

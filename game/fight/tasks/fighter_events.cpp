@@ -36,6 +36,7 @@
 #include "game/framework/math_angle.h"
 #include "game/framework/math_matrix.h"
 #include "game/framework/math_vector.h"
+#include "game/opponent/cpu_step.h"
 #include "game/render/frame/timing_markers.h"
 #include "game/opponent/side_test.h"
 #include "game/framework/math_native.h"

@@ -31,6 +31,7 @@
 #include "game/frontend/menus/task_spawning.h"
 #include "game/frontend/pages/character_tables.h"
 #include "game/frontend/pages/variant_table.h"
+#include "game/input/frame_counters.h"
 #include "game/input/pad_state.h"
 #include "game/platform/files/archive.h"
 #include "game/platform/image_constants.h"

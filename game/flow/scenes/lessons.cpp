@@ -6,6 +6,7 @@
 #include "game/flow/scenes/scene_kind.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
+#include "game/opponent/cpu_step.h"
 #include "game/progress/achievements.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

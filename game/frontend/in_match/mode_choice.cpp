@@ -11,6 +11,7 @@
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
 #include "game/opponent/cpu_session.h"
+#include "game/opponent/cpu_step.h"
 #include "game/records/fighter_record.h"
 
 namespace game::frontend {

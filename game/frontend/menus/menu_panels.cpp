@@ -14,6 +14,7 @@
 #include "game/frontend/menus/menu_layout.h"
 #include "game/frontend/menus/menu_support.h"
 #include "game/frontend/menus/screens.h"
+#include "game/input/frame_counters.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/records/game_state.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/effects/effect_globals.h"
+#include "game/effects/render_sets.h"
 #include "game/fight/tasks/flow_root.h"
 #include "support/effects_harness.h"
 #include "support/fake_routine.h"

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "game/input/frame_counters.h"
 #include "input_fixture.h"
 
 namespace game::input_testing {

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/input/frame_counters.h"
 #include "game/render/frame/render_startup.h"
 #include "input_fixture.h"
 #include "support/fake_routine.h"

@@ -13,6 +13,7 @@
 #include "game/fight/records/fighter_variables.h"
 #include "game/opponent/cpu_actions.h"
 #include "game/opponent/cpu_sequence.h"
+#include "game/opponent/cpu_step.h"
 
 namespace game::opponent {
 namespace {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "cpu_fixture.h"
+#include "game/opponent/cpu_attack.h"
 #include "game/records/fighter_record.h"
 
 namespace game::opponent {

@@ -9,6 +9,7 @@
 
 #include "cpu_fixture.h"
 #include "edge_query.h"
+#include "game/opponent/cpu_movement.h"
 
 namespace game::opponent {
 namespace {

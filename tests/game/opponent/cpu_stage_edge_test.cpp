@@ -10,6 +10,7 @@
 #include "game/camera/camera_controller.h"
 #include "game/opponent/cpu_candidates.h"
 #include "game/opponent/cpu_stage_edge.h"
+#include "game/opponent/cpu_step.h"
 
 namespace game::opponent {
 namespace {

@@ -6,6 +6,7 @@
 #include "cpu_fixture.h"
 #include "edge_query.h"
 #include "game/fight/records/fighter_variables.h"
+#include "game/opponent/cpu_step.h"
 #include "support/fake_routine.h"
 
 namespace game::opponent {

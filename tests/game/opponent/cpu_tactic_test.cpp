@@ -12,6 +12,7 @@
 #include "game/fight/collision/attack_prediction.h"
 #include "game/opponent/cpu_candidates.h"
 #include "game/opponent/cpu_stage_edge.h"
+#include "game/opponent/cpu_step.h"
 #include "game/opponent/cpu_tactic.h"
 #include "game/records/fighter_pose.h"
 #include "game/records/fighter_record.h"

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "../spawned/spawned_fixture.h"
+#include "game/effects/fighters/fighter_point_codes.h"
+#include "game/effects/spawned/spawned_factories.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/spawned/spawned_records.h"
 #include "game/fight/ground/ground.h"

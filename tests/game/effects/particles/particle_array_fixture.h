@@ -8,8 +8,13 @@
 #include <cstring>
 #include <vector>
 
+#include "game/effects/particles/particle_arrays.h"
 #include "game/effects/particles/particle_effects.h"
+#include "game/effects/particles/particle_pool.h"
+#include "game/effects/particles/particle_sprites.h"
+#include "game/effects/particles/particle_tasks.h"
 #include "game/effects/particles/screen_probe.h"
+#include "game/effects/particles/screen_probe_sprites.h"
 #include "game/effects/stage/force_fields.h"
 #include "game/framework/math_matrix.h"
 #include "game/framework/math_native.h"

@@ -7,8 +7,11 @@
 #include <cstring>
 #include <vector>
 
+#include "game/effects/particles/particle_arrays.h"
 #include "game/effects/particles/particle_effects.h"
+#include "game/effects/particles/particle_pool.h"
 #include "game/effects/particles/screen_probe.h"
+#include "game/effects/particles/screen_probe_sprites.h"
 #include "game/framework/random.h"
 #include "game/platform/image_constants.h"
 #include "particle_array_fixture.h"

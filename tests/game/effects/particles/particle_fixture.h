@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "game/effects/particles/particle_effects.h"
+#include "game/effects/particles/particle_sprites.h"
+#include "game/effects/particles/particle_tasks.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/platform/image_constants.h"
 #include "support/effects_harness.h"

@@ -11,6 +11,8 @@
 
 #include "../../fight/objects/object_fixture.h"
 #include "game/effects/particles/particle_spray.h"
+#include "game/effects/particles/spray_recipes.h"
+#include "game/effects/spawned/spawned_factories.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_math.h"

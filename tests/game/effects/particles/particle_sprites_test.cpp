@@ -8,6 +8,8 @@
 #include <tuple>
 
 #include "game/effects/particles/particle_effects.h"
+#include "game/effects/particles/particle_sprites.h"
+#include "game/effects/particles/particle_tasks.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/framework/task_end.h"
 #include "game/platform/image_constants.h"

@@ -7,6 +7,9 @@
 
 #include "game/effects/effect_image.h"
 #include "game/effects/particles/particle_effects.h"
+#include "game/effects/particles/particle_sprites.h"
+#include "game/effects/particles/particle_strips.h"
+#include "game/effects/particles/particle_tasks.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/framework/random.h"
 #include "game/framework/task_end.h"

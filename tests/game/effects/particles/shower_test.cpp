@@ -5,6 +5,7 @@
 #include "../stage/cloud_fixture.h"
 #include "game/framework/math_matrix.h"
 #include "game/framework/task_end.h"
+#include "game/effects/particles/shower_tasks.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/platform/image_constants.h"
 #include "game/records/game_state.h"

@@ -7,8 +7,13 @@
 #include <vector>
 
 #include "../../fight/objects/object_fixture.h"
+#include "game/effects/spawned/driven_particles.h"
+#include "game/effects/spawned/mesh_renderers.h"
+#include "game/effects/spawned/particle_system.h"
+#include "game/effects/spawned/spawned_factories.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/spawned/spawned_records.h"
+#include "game/effects/trails/trail_curves.h"
 #include "game/fight/skeleton/spline_basis.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_math.h"

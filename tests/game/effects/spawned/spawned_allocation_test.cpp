@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "../../fight/objects/object_fixture.h"
+#include "game/effects/spawned/particle_system.h"
+#include "game/effects/spawned/spawned_factories.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/spawned/spawned_records.h"
 #include "game/framework/math_matrix.h"

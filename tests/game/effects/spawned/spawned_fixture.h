@@ -10,6 +10,9 @@
 #include <functional>
 #include <vector>
 
+#include "game/effects/spawned/driven_particles.h"
+#include "game/effects/spawned/particle_system.h"
+#include "game/effects/spawned/renderers.h"
 #include "game/effects/spawned/spawned_records.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/framework/task.h"

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "cloud_fixture.h"
+#include "game/effects/particles/shower_tasks.h"
+#include "game/effects/stage/fight_frame_cloud.h"
 #include "game/framework/random.h"
 #include "game/platform/image_constants.h"
 #include "game/records/game_state.h"

@@ -6,6 +6,7 @@
 #include "cloud_fixture.h"
 #include "game/framework/math_matrix.h"
 #include "game/framework/task_end.h"
+#include "game/effects/stage/fight_frame_cloud.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/platform/image_constants.h"
 #include "game/records/game_state.h"

@@ -7,6 +7,7 @@
 #include "../particles/particle_fixture.h"
 #include "game/camera/blend_set.h"
 #include "game/framework/math_matrix.h"
+#include "game/effects/stage/fight_frame_cloud.h"
 #include "game/platform/image_constants.h"
 #include "game/framework/math_routines.h"
 #include "game/records/fighter_record.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/effects/effect_scratch.h"
+#include "game/effects/trails/trail_curves.h"
 #include "game/effects/trails/trail_records.h"
 #include "game/effects/trails/trails.h"
 #include "game/framework/task.h"

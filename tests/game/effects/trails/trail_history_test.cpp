@@ -9,6 +9,7 @@
 #include "../spawned/spawned_fixture.h"
 #include "game/effects/fighters/fighter_script.h"
 #include "game/effects/spawned/spawned_records.h"
+#include "game/effects/trails/trail_history.h"
 #include "game/effects/trails/trail_records.h"
 #include "game/effects/trails/trails.h"
 #include "game/fight/objects/object_control.h"

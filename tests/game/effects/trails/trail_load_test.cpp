@@ -10,6 +10,7 @@
 #include "../../fight/objects/object_fixture.h"
 #include "game/effects/fighters/fighter_script.h"
 #include "game/effects/spawned/spawned_objects.h"
+#include "game/effects/trails/trail_objects.h"
 #include "game/effects/trails/trail_records.h"
 #include "game/effects/trails/trails.h"
 #include "game/fight/motion/motion_slot.h"

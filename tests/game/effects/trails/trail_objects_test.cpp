@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../../fight/objects/object_fixture.h"
+#include "game/effects/trails/trail_objects.h"
 #include "game/fight/records/fighter_constants.h"
 #include "game/effects/fighters/fighter_script.h"
 #include "game/effects/spawned/spawned_objects.h"

@@ -7,6 +7,7 @@
 #include "../../fight/objects/object_fixture.h"
 #include "game/effects/spawned/spawned_records.h"
 #include "game/effects/trails/trail_records.h"
+#include "game/effects/trails/trail_ribbons.h"
 #include "game/effects/trails/trails.h"
 #include "game/fight/objects/object_control.h"
 #include "game/framework/math_matrix.h"

@@ -6,6 +6,7 @@
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/trails/trail_records.h"
 #include "game/effects/point_sources.h"
+#include "game/effects/trails/trail_sampler.h"
 #include "support/guest_fixture.h"
 
 namespace game::effects {

@@ -4,6 +4,7 @@
 #include "../../fight/objects/object_fixture.h"
 #include "game/effects/spawned/spawned_records.h"
 #include "game/effects/trails/trail_records.h"
+#include "game/effects/trails/trail_style.h"
 #include "game/effects/trails/trails.h"
 #include "game/framework/math_colour.h"
 #include "game/framework/math_routines.h"

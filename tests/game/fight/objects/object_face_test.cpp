@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/effects/fighters/character_effects.h"
+#include "game/effects/trails/trail_objects.h"
 #include "game/fight/motion/fighter_handlers.h"
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/objects/object_commands.h"

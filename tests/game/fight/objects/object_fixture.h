@@ -10,6 +10,8 @@
 #include "../../effects/spawned/spawned_fixture.h"
 #include "../tasks/fight_task_fixture.h"
 #include "game/effects/fighters/companion_effects.h"
+#include "game/effects/particles/spray_recipes.h"
+#include "game/effects/spawned/spawned_factories.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/objects/object_face.h"

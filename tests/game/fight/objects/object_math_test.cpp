@@ -4,6 +4,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "game/effects/spawned/mesh_renderers.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/spawned/spawned_records.h"
 #include "game/fight/objects/object_math.h"

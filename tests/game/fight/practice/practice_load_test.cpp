@@ -17,6 +17,7 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/frontend/in_match/mode_choice_notices.h"
 #include "game/framework/task_runner.h"
+#include "game/opponent/cpu_step.h"
 #include "game/progress/presence.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scenes/character_scene.h"

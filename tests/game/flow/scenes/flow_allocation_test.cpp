@@ -13,6 +13,7 @@
 #include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/fighter_setters.h"
 #include "game/framework/debugtext/debug_print.h"
+#include "game/opponent/cpu_step.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/tasks/fight_tasks.h"

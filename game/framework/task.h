@@ -257,8 +257,8 @@ inline bool IsFreeTask(const TaskNode& task) { return task.flags == kTaskFreeFla
 inline bool IsFreeTask(GuestPtr<TaskNode> node) { return IsFreeTask(*node); }
 
 // The routine in slot `slot` (0 start, 1 update, 2 end, 3 hook) of the node's
-// descriptor; 0 when the slot is 0, and when the descriptor word is 0 (the
-// console read the slot at address 0).
+// descriptor; 0 when the slot is 0. Departure: 0 also when the descriptor
+// word is 0 (the console read the slot at address 0).
 inline GuestAddress TaskSlotRoutine(const TaskNode& node, uint32_t slot) {
     GuestAddress descriptor = node.descriptor.Address();
     if (descriptor == 0) return 0;

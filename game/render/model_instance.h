@@ -248,8 +248,8 @@ GuestAddress GetInstancePartRecords(GuestPtr<ModelInstance> instance);  // 0x821
 // Releases everything the instance owns and clears it; safe on a cleared one.
 void DestroyModelInstance(GuestPtr<ModelInstance> instance);  // 0x821F5538
 // Fills `instance` from a data file (letters PAR) of `size` bytes and loads
-// its model; the loader's success flag, or 0. The size is an argument the
-// console did not have: the description is validated against its entry's
+// its model; the loader's success flag, or 0. Departure: the size is an argument
+// the console did not have: the description is validated against its entry's
 // bytes and the loader gets its blocks' sizes.
 uint8_t CreateModelInstance(GuestPtr<ModelInstance> instance, GuestAddress data, uint32_t options,
                             uint32_t size);  // 0x821F5910

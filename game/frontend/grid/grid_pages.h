@@ -40,9 +40,9 @@ inline constexpr int32_t kItemPageScrollStep = 36;
 
 // ---- grid marks, entry states and rosters ----
 // The signed visit counter of every grid cell of the two books' page
-// records. The console kept them in the page record from +204, where the
-// record keeps its set-up's bounds; they live in the front-end flow's data
-// page instead (GridVisitCounters, 0x1BF60000).
+// records. Departure: the console kept them in the page record from +204,
+// where the record keeps its set-up's bounds; they live in the front-end
+// flow's data page instead (GridVisitCounters, 0x1BF60000).
 struct GridVisitCounters {
     be<int16_t> counts[kLayoutPageCount][10][6];  // +0x00  by book, row, column
 };

@@ -115,8 +115,8 @@ static_assert(offsetof(OutcomeWaitTask, outcome) == 88);
 static_assert(offsetof(OutcomeWaitTask, pad) == 92 && offsetof(OutcomeWaitTask, textureBytes) == 96);
 static_assert(sizeof(OutcomeWaitTask) == sizeof(framework::TaskNode));
 
-// Also called OpenOnlineLobbyScreen. Takes one argument more than the
-// console's: the byte count of the texture data at `wordAt80`, handed on to
+// Also called OpenOnlineLobbyScreen. Departure: takes one argument more
+// than the console's: the byte count of the texture data at `wordAt80`, handed on to
 // the screens that load it.
 void InitOutcomeWaitTask(GuestAddress node, GuestAddress outcome, int32_t wordAt92, GuestAddress wordAt80,
                          uint32_t textureBytes);             // guest 0x82191D00

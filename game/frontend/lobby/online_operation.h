@@ -149,7 +149,7 @@ void CompleteBrowse(GuestAddress task, GuestAddress manager);             // gue
 // The card exchange's receiver (listener slot 9).
 void OnMatchSetupMessage(GuestAddress listener, GuestAddress peer, GuestAddress data,
                          uint32_t length);  // guest 0x821935D0
-// Takes one argument more than the console's: the texture data's byte count.
+// Departure: takes one argument more than the console's: the texture data's byte count.
 GuestAddress InitOnlineOperationTask(GuestAddress node, int32_t pad, int32_t screenNumber, GuestAddress textureData,
                                      uint32_t textureBytes);       // guest 0x821943B0
 void OnResultsReady(GuestAddress listener, GuestAddress records);  // guest 0x82194528

@@ -101,8 +101,8 @@ void UpdateSearchResultList(GuestAddress list);  // guest 0x82198470
 void EndSearchResultList(GuestAddress list);     // guest 0x821987A8
 void StartSearchResultList(GuestAddress list);   // guest 0x82198800
 // Makes `node` the list of pad `pad` over a copy of the result vector at
-// `results` (begin, end, capacity); the node. Takes one argument more than
-// the console's: the texture data's byte count, which bounds its loading.
+// `results` (begin, end, capacity); the node. Departure: takes one argument more
+// than the console's: the texture data's byte count, which bounds its loading.
 GuestAddress CreateSearchResultList(GuestAddress node, int32_t pad, GuestAddress textureData, GuestAddress results,
                                     uint32_t textureBytes);      // guest 0x82198A10
 void DestroySearchResultList(GuestAddress list);                 // guest 0x82198A68

@@ -43,7 +43,7 @@ static_assert(offsetof(RecordTableDescriptor, file) == 4 && sizeof(RecordTableDe
 inline constexpr uint32_t kEntryGroups = 16;
 inline constexpr uint32_t kEntrySize = 12;
 struct EntryGroupIndex {
-    be<uint32_t> limit;           // +0x000  the entries indexed (the list's address a second time on the console)
+    be<uint32_t> limit;           // +0x000  the entries indexed (Departure: the console kept the list's address here)
     be<uint32_t> source;          // +0x004  the list
     uint8_t pad_008[480];         // +0x008
     be<uint32_t> cursor;          // +0x1E8  the list's cursor (UnlockItemList)

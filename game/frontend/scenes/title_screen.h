@@ -34,7 +34,7 @@ struct TitleScreenTask {
     uint8_t pad_05A[6];                       // +0x05A
     be<uint32_t> dataBuffer;                  // +0x060  the 2 MiB buffer, 0 until state 0 runs (and once freed)
     be<int32_t> loadDone;                     // +0x064  0 while loading, > 0 once the file is in, < 0 failed
-    be<int32_t> waitFrames;                   // +0x068  frames state 1 has waited (ours: the wait is bounded)
+    be<int32_t> waitFrames;                   // +0x068  frames state 1 has waited (Departure: the wait is bounded)
     uint8_t pad_06C[4];                       // +0x06C
     be<int32_t> pad;                          // +0x070  0..3: the pad that pressed continue
     uint8_t cleared[28];                      // +0x074  cleared at construction

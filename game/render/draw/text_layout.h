@@ -4,7 +4,7 @@
 // spacing ('#' with the value from the argument list, '$' with the value in
 // the text), place icons, and substitute formatted arguments ('%').
 //
-// Text substituted through %s is laid out with its '$' commands but without
+// Departure: text substituted through %s is laid out with its '$' commands but without
 // '%' conversions or '#' commands (those characters are drawn as they are),
 // and substitution through %s and %i nests only a few levels deep. The
 // console read such text again for escapes with arguments from the caller's

@@ -43,8 +43,8 @@ void EndScreenEffectTask(GuestPtr<framework::TaskNode> task);    // 0x821EB640
 // Counts a display event and records the frame stamp. Also called
 // VblankCallback.
 void DisplayEventCallback();  // 0x821EF1E0
-// Forwards its arguments unchanged to CreateModelInstance (the data's byte
-// size is the argument the console did not have).
+// Forwards its arguments unchanged to CreateModelInstance (Departure: the
+// data's byte size is an argument the console did not have).
 uint8_t CreateModelInstanceThunk(GuestAddress instance, GuestAddress data, uint32_t options,
                                  uint32_t size);  // 0x821EE990
 

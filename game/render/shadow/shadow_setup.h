@@ -199,7 +199,7 @@ inline constexpr uint32_t kStateShadows = 11;
 void FillShadowJitterTexels(GuestAddress buffer);
 // Creates whichever of the shadow map (a depth target of width x height) and
 // the jitter texture the record lacks; 1 when it created one, 0 when both
-// were there. (The console re-created both, dropping the one that existed.)
+// were there. (Departure: the console re-created both, dropping the one that existed.)
 uint32_t CreateShadowMapResources(GuestPtr<ShadowMapSetup> setup, uint32_t width, uint32_t height);
 // +32 over the shadow map's width; 0.0 while there is no map with a width.
 // Also called "GetAuxTexelValue".

@@ -27,6 +27,7 @@
 #include "game/fight/skeleton/side_nodes.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/scenes/character_scene.h"
+#include "game/flow/scenes/placement.h"
 #include "game/framework/math_routines.h"
 #include "game/input/pad_state.h"
 #include "game/platform/empty_routines.h"

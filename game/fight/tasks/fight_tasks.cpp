@@ -21,6 +21,7 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/character_scene.h"
+#include "game/flow/scenes/countdown.h"
 #include "game/framework/accessors.h"
 #include "game/render/frame/timing_markers.h"
 #include "game/framework/arena.h"

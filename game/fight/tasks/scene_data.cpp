@@ -31,6 +31,7 @@
 #include "game/platform/files/archive.h"
 #include "game/platform/files/file_read.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/flow/scenes/placement.h"
 
 namespace game::fight {
 

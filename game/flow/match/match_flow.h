@@ -58,8 +58,6 @@ void AssignPlayerToFighter(GuestAddress fighter, int32_t pad, int32_t silent);  
 // and prepares the next match.
 void ResetMatchProgress();  // guest 0x821BB560
 
-void UpdateFighterSideCaption(GuestAddress fighter);  // guest 0x821D3978
-
 // Brings the game state and both fighters back for the next match of the mode.
 void PrepareNextMatch();  // guest 0x821B9E40
 

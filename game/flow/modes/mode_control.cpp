@@ -7,6 +7,7 @@
 #include "game/flow/modes/attract_modes.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scenes/scene_state.h"
+#include "game/flow/scenes/side_caption.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/math_routines.h"

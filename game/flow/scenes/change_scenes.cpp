@@ -1,5 +1,7 @@
 // The scenes between bouts: the character scene (state 10), the fighter
 // change (12), the special bout (13) and the preset entrance.
+#include "game/flow/scenes/change_scenes.h"
+
 #include "game/camera/camera_commands.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_node.h"
@@ -21,6 +23,8 @@
 #include "game/flow/match_records.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/character_scene.h"
+#include "game/flow/scenes/placement.h"
+#include "game/flow/scenes/round_result.h"
 #include "game/flow/scenes/round_states.h"
 #include "game/flow/scenes/scene_handlers.h"
 #include "game/flow/scenes/scene_kind.h"

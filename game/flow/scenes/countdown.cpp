@@ -1,11 +1,14 @@
 // The fighter-change index test, the continue countdown with its state, the
 // blinking start prompt and the lesson controller's notice box.
+#include "game/flow/scenes/countdown.h"
+
 #include "game/camera/camera_commands.h"
 #include "game/fight/motion/pad_input.h"
 #include "game/framework/game_state_fields.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scenes/character_scene.h"
+#include "game/flow/scenes/placement.h"
 #include "game/flow/scenes/round_states.h"
 #include "game/flow/scenes/scene_state.h"
 #include "game/framework/accessors.h"

@@ -1,5 +1,7 @@
 // The restart sequence the scene task gives way to, the debug pad's round
 // reset of the match mode, and the fighters' restart on request.
+#include "game/flow/scenes/restart_sequence.h"
+
 #include "game/camera/camera_commands.h"
 #include "game/camera/camera_controller.h"
 #include "game/fight/records/fighter_variables.h"

@@ -1,4 +1,6 @@
 // The round result state, and the set-up of the next bout.
+#include "game/flow/scenes/round_result.h"
+
 #include "game/camera/camera_commands.h"
 #include "game/camera/directed_works.h"
 #include "game/fight/objects/object_control.h"
@@ -17,6 +19,8 @@
 #include "game/flow/match_records.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scenes/character_scene.h"
+#include "game/flow/scenes/lessons.h"
+#include "game/flow/scenes/placement.h"
 #include "game/flow/scenes/round_states.h"
 #include "game/flow/scenes/scene_handlers.h"
 #include "game/flow/scenes/scene_kind.h"

@@ -1,4 +1,6 @@
 // The round start state and the match phase step the scene task gives way to.
+#include "game/flow/scenes/round_start.h"
+
 #include "game/camera/camera_commands.h"
 #include "game/records/online_match_state.h"
 #include "game/camera/camera_controller.h"
@@ -23,6 +25,7 @@
 #include "game/flow/match/online_hooks.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/character_scene.h"
+#include "game/flow/scenes/round_end.h"
 #include "game/flow/scenes/round_states.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scenes/scene_state.h"

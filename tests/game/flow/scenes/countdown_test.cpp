@@ -7,6 +7,8 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scenes/character_scene.h"
+#include "game/flow/scenes/countdown.h"
+#include "game/flow/scenes/placement.h"
 #include "game/flow/scenes/round_states.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menus/screens.h"

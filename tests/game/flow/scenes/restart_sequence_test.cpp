@@ -7,6 +7,7 @@
 #include "game/fight/skeleton/replay_pose.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match/replay.h"
+#include "game/flow/scenes/restart_sequence.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scenes/scene_task.h"
 #include "game/progress/session.h"

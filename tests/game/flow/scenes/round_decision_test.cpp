@@ -14,6 +14,8 @@
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scenes/character_scene.h"
+#include "game/flow/scenes/placement.h"
+#include "game/flow/scenes/round_result.h"
 #include "game/flow/scenes/round_states.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scenes/scene_support.h"

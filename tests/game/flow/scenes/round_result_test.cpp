@@ -12,6 +12,7 @@
 #include "game/flow/match/character_tables.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match/replay.h"
+#include "game/flow/scenes/round_result.h"
 #include "game/flow/scenes/round_states.h"
 #include "game/flow/scenes/scene_handlers.h"
 #include "game/flow/scenes/scene_kind.h"

@@ -14,6 +14,7 @@
 #include "game/flow/match_records.h"
 #include "game/flow/match/online_hooks.h"
 #include "game/flow/modes/mode_control.h"
+#include "game/flow/scenes/round_result.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scenes/scene_state.h"
 #include "game/flow/scenes/scene_task.h"

@@ -53,6 +53,7 @@
 #include "game/flow/scenes/scene_task.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/fight/tasks/scene_data.h"
+#include "game/flow/modes/boot_modes.h"
 #include "game/platform/memory.h"
 #include "game/progress/match_banners.h"
 #include "game/progress/storage_job.h"

@@ -20,6 +20,7 @@
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/modes/mode_control.h"
+#include "game/flow/modes/mode_manager.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/scenes/countdown.h"
 #include "game/framework/accessors.h"

@@ -17,6 +17,7 @@
 #include "game/flow/match/fighter_fields.h"
 #include "game/flow/match_records.h"
 #include "game/flow/modes/mode_control.h"
+#include "game/flow/modes/mode_manager.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scenes/change_scenes.h"
 #include "game/flow/scenes/character_scene.h"

@@ -5,6 +5,7 @@
 #include "game/framework/game_state_fields.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/modes/attract_modes.h"
+#include "game/flow/modes/game_reset.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scenes/scene_state.h"
 #include "game/flow/scenes/side_caption.h"

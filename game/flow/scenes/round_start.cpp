@@ -24,6 +24,7 @@
 #include "game/flow/match_records.h"
 #include "game/flow/match/online_hooks.h"
 #include "game/flow/modes/mode_control.h"
+#include "game/flow/modes/mode_manager.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/scenes/round_end.h"
 #include "game/flow/scenes/round_states.h"

@@ -11,6 +11,7 @@
 #include "../../platform/files/file_read_fixture.h"
 #include "game/effects/stage/stage_effects.h"
 #include "game/fight/motion/layer_motions.h"
+#include "game/flow/modes/boot_modes.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/flow/modes/front_modes.h"
 #include "game/flow/modes/memory_modes.h"

@@ -12,6 +12,7 @@
 #include "bench/ratio.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/character_tables.h"
+#include "game/flow/match/play_rankings.h"
 #include "game/flow/play_record.h"
 #include "game/progress/unlock_table.h"
 #include "guest/kit.h"

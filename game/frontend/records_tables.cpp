@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/flow/match/character_tables.h"
+#include "game/flow/match/play_rankings.h"
 #include "game/flow/play_record.h"
 #include "game/progress/unlock_table.h"
 #include "zuk/log.h"

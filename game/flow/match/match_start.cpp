@@ -1,4 +1,6 @@
 // The match start and the routines that ready a joining player's match.
+#include "game/flow/match/match_start.h"
+
 #include "game/camera/camera_commands.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/item_rules.h"
@@ -9,6 +11,7 @@
 #include "game/fight/tasks/scene_data.h"
 #include "game/flow/match/fighter_fields.h"
 #include "game/flow/match/match_flow.h"
+#include "game/flow/match/match_restart.h"
 #include "game/flow/match/replay.h"
 #include "game/flow/match_records.h"
 #include "game/flow/modes/memory_modes.h"

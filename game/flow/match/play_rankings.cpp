@@ -1,5 +1,7 @@
 // The rankings of the play record (by win rate, by usage) and the pick of a
 // character weighted by usage.
+#include "game/flow/match/play_rankings.h"
+
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/play_record.h"

@@ -8,6 +8,8 @@
 #include "game/progress/presence.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/match/match_flow.h"
+#include "game/flow/match/match_restart.h"
+#include "game/flow/match/play_rankings.h"
 #include "game/flow/modes/boot_modes.h"
 #include "game/flow/modes/front_modes.h"
 #include "game/flow/modes/game_reset.h"

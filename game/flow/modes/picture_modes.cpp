@@ -5,6 +5,7 @@
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/game_state_fields.h"
 #include "game/flow/match/match_flow.h"
+#include "game/flow/match/match_restart.h"
 #include "game/flow/modes/boot_modes.h"
 #include "game/flow/modes/element_screens.h"
 #include "game/flow/modes/front_modes.h"

@@ -19,6 +19,7 @@
 #include "game/flow/match/character_tables.h"
 #include "game/flow/match/fighter_pair.h"
 #include "game/flow/match/match_flow.h"
+#include "game/flow/match/match_restart.h"
 #include "game/flow/match/next_match.h"
 #include "game/flow/match_records.h"
 #include "game/flow/modes/mode_control.h"

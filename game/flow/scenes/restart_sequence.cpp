@@ -6,6 +6,7 @@
 #include "game/camera/camera_controller.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/flow/match/match_flow.h"
+#include "game/flow/match/match_restart.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scenes/scene_task.h"

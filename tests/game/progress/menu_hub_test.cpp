@@ -14,6 +14,7 @@
 #include "game/progress/presence.h"
 #include "game/flow/match/mode_start.h"
 #include "game/flow/match/match_flow.h"
+#include "game/flow/match/match_restart.h"
 #include "game/flow/match/online_hooks.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/records/game_state.h"

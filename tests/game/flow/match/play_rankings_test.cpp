@@ -9,6 +9,7 @@
 #include "../flow_fixture.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/character_tables.h"
+#include "game/flow/match/play_rankings.h"
 #include "game/flow/play_record.h"
 #include "game/framework/random.h"
 #include "game/progress/unlock_table.h"

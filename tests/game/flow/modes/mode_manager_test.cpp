@@ -6,6 +6,7 @@
 #include "../flow_fixture.h"
 #include "game/fight/tasks/flow_root.h"
 #include "game/flow/match/match_flow.h"
+#include "game/flow/match/match_start.h"
 #include "game/flow/modes/game_reset.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/modes/mode_manager.h"

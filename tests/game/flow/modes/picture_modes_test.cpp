@@ -12,6 +12,7 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/match/match_flow.h"
+#include "game/flow/match/match_restart.h"
 #include "game/flow/modes/attract_modes.h"
 #include "game/flow/modes/boot_modes.h"
 #include "game/flow/modes/element_screens.h"

@@ -18,6 +18,7 @@
 #include "game/frontend/name_entry/name_entry.h"
 #include "game/flow/match/fighter_pair.h"
 #include "game/flow/match/match_flow.h"
+#include "game/flow/match/match_restart.h"
 #include "game/flow/match/replay.h"
 #include "game/flow/match_records.h"
 #include "game/flow/modes/boot_modes.h"

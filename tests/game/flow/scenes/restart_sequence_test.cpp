@@ -6,6 +6,7 @@
 #include "game/fight/records/fighter_variables.h"
 #include "game/fight/skeleton/replay_pose.h"
 #include "game/flow/match/match_flow.h"
+#include "game/flow/match/match_restart.h"
 #include "game/flow/match/replay.h"
 #include "game/flow/scenes/restart_sequence.h"
 #include "game/flow/scenes/scene_kind.h"

@@ -11,6 +11,7 @@
 #include "game/fight/tasks/stage_rules.h"
 #include "game/flow/match/character_tables.h"
 #include "game/flow/match/match_flow.h"
+#include "game/flow/match/match_restart.h"
 #include "game/flow/match/replay.h"
 #include "game/flow/scenes/round_result.h"
 #include "game/flow/scenes/round_states.h"

@@ -10,6 +10,7 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/mode_rules.h"
 #include "game/flow/match/match_flow.h"
+#include "game/flow/match/match_restart.h"
 #include "game/flow/match/replay.h"
 #include "game/flow/match_records.h"
 #include "game/flow/match/online_hooks.h"

@@ -9,6 +9,7 @@
 #include "game/flow/match/mode_start.h"
 #include "game/frontend/name_entry/name_entry.h"
 #include "game/flow/match/match_flow.h"
+#include "game/flow/match/match_start.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scenes/countdown.h"
 #include "game/flow/scenes/round_states.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/flow/match/match_flow.h"
+#include "game/flow/match/match_restart.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/random.h"
 #include "game/frontend/menus/menu_screens.h"

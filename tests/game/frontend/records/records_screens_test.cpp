@@ -7,6 +7,7 @@
 
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/flow/match/play_rankings.h"
 #include "game/flow/play_record.h"
 #include "game/framework/accessors.h"
 #include "game/flow/scenes/scene_kind.h"

@@ -34,6 +34,7 @@
 #include "game/frontend/galleries/gallery_row.h"
 #include "game/frontend/galleries/item_gallery.h"
 #include "game/frontend/galleries/picture_gallery.h"
+#include "game/progress/slot_maps.h"
 #include "game/text/presentations/presentation_files.h"
 #include "game/text/presentations/screen_support.h"
 #include "game/text/screens/picture_sprite.h"

@@ -69,6 +69,7 @@
 #include "game/sound/sound_packs.h"
 #include "game/sound/sound_requests.h"
 #include "game/framework/arena.h"
+#include "game/progress/slot_maps.h"
 #include "game/text/elements/paused_overlay.h"
 #include "game/text/text_tables.h"
 #include "guest/kit.h"

@@ -28,6 +28,7 @@
 #include "game/frontend/galleries/text_page.h"
 #include "game/text/presentations/screen_support.h"
 #include "game/text/screens/pulse_rect.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"

@@ -30,6 +30,7 @@
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/grid/purchase_list.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/unlock_table.h"
 #include "game/sound/sound_requests.h"
 #include "guest/kit.h"

@@ -34,6 +34,7 @@
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
 #include "game/platform/memory.h"
+#include "game/progress/menu_hub_draw.h"
 #include "game/progress/start_menu.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/unlock_gallery.h"

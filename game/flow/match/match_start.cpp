@@ -30,6 +30,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/opponent/cpu_session.h"
 #include "game/progress/session.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/unlock_table.h"
 #include "game/records/fighter_record.h"

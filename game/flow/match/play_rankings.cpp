@@ -6,6 +6,7 @@
 #include "game/flow/match/character_tables.h"
 #include "game/flow/play_record.h"
 #include "game/framework/random.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/unlock_table.h"
 
 namespace game::flow {

@@ -17,6 +17,7 @@
 #include "game/sound/sound_requests.h"
 #include "game/frontend/galleries/gallery_shared.h"
 #include "game/frontend/galleries/text_page.h"
+#include "game/progress/slot_maps.h"
 #include "game/text/presentations/screen_support.h"
 #include "game/text/screens/picture_sprite.h"
 #include "game/text/screens/pulse_rect.h"

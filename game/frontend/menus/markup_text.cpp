@@ -12,6 +12,7 @@
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/platform/image_constants.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 
 namespace game::frontend {

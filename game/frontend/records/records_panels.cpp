@@ -18,6 +18,7 @@
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"
 #include "game/framework/math_routines.h"
+#include "game/progress/slot_maps.h"
 #include "standins/crt/format.h"
 
 namespace game::frontend {

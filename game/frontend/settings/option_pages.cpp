@@ -12,6 +12,7 @@
 #include "game/frontend/settings/setting_screens.h"
 #include "game/frontend/lobby/message_text.h"
 #include "game/platform/image_constants.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/system_jobs.h"
 #include "game/progress/unlock_table.h"
 #include "zuk/log.h"

@@ -39,6 +39,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/menu_hub.h"
+#include "game/progress/menu_hub_draw.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/unlock_gallery.h"
 #include "game/progress/unlock_notice.h"

@@ -12,6 +12,7 @@
 #include "game/flow/match/play_rankings.h"
 #include "game/flow/play_record.h"
 #include "game/framework/random.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/unlock_table.h"
 #include "support/fake_routine.h"
 

@@ -21,6 +21,7 @@
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/text/hud_popup.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
 

@@ -30,6 +30,7 @@
 #include "game/platform/image_constants.h"
 #include "game/progress/match_banners.h"
 #include "game/progress/session.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/transition.h"
 #include "game/progress/unlock_table.h"

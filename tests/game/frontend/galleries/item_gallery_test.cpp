@@ -19,6 +19,7 @@
 #include "game/render/draw/immediate_draw.h"
 #include "game/frontend/galleries/item_gallery.h"
 #include "game/frontend/galleries/text_page.h"
+#include "game/progress/slot_maps.h"
 #include "game/text/presentations/screen_support.h"
 #include "game/text/screens/picture_sprite.h"
 #include "game/text/screens/pulse_rect.h"

@@ -7,6 +7,7 @@
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/selection/selection_screen.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/unlock_table.h"
 
 namespace game::frontend::testing {

@@ -22,6 +22,7 @@
 #include "game/online/session/session_record.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/mersenne_twister.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
 #include "game/progress/unlock_table.h"

@@ -6,6 +6,8 @@
 #include "game/progress/unlock_table.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/framework/math_routines.h"
+#include "game/progress/slot_maps.h"
+#include "game/text/text_lines.h"
 #include "../menu_flow/page_drawing_fixture.h"
 
 namespace game::frontend::testing {

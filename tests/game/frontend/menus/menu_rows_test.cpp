@@ -3,6 +3,7 @@
 #include "game/fight/objects/object_lists.h"
 #include "game/frontend/list_records.h"
 #include "game/records/fighter_record.h"
+#include "game/text/text_lines.h"
 #include "menu_fixture.h"
 #include "support/fake_routine.h"
 

@@ -10,6 +10,7 @@
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/overlay_tasks.h"
 #include "game/frontend/menus/screens.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 
 namespace game::frontend::testing {

@@ -7,6 +7,7 @@
 #include "game/frontend/selection/selection_screen.h"
 #include "game/frontend/menus/task_spawning.h"
 #include "game/progress/session.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/unlock_table.h"
 #include "game/sound/music.h"
 

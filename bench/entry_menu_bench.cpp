@@ -37,6 +37,7 @@
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/view_records.h"
 #include "game/sound/sound_requests.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"

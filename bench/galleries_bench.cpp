@@ -38,6 +38,7 @@
 #include "game/frontend/galleries/picture_gallery.h"
 #include "game/frontend/menus/menu_layout.h"
 #include "game/frontend/menus/menu_screen_task.h"
+#include "game/progress/slot_maps.h"
 #include "game/text/presentations/presentation_files.h"
 #include "game/text/presentations/screen_support.h"
 #include "game/text/screens/picture_sprite.h"

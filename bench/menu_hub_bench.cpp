@@ -24,6 +24,7 @@
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/menu_hub.h"
+#include "game/progress/menu_hub_draw.h"
 #include "game/progress/storage_job.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/draw/immediate_draw.h"

@@ -29,6 +29,7 @@
 #include "game/render/draw/command_list.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/view_records.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"

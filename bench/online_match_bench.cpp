@@ -16,6 +16,7 @@
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/session_record.h"
+#include "game/online/session/session_states.h"
 #include "game/platform/memory.h"
 #include "game/platform/net_socket.h"
 #include "guest/kit.h"

@@ -13,6 +13,7 @@
 
 #include "bench/allocations.h"
 #include "bench/ratio.h"
+#include "game/flow/scenes/round_end.h"
 #include "game/flow/scenes/round_states.h"
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_record.h"

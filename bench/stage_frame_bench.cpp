@@ -20,6 +20,7 @@
 #include "game/progress/transition.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/command_list.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"

@@ -28,6 +28,7 @@
 #include "game/input/pad_state.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
+#include "game/text/text_lines.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 

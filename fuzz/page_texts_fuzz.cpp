@@ -19,6 +19,7 @@
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/menu_drawing.h"
 #include "game/render/draw/immediate_draw.h"
+#include "game/text/text_lines.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 

@@ -31,6 +31,7 @@
 #include "game/frontend/menus/menu_layout.h"
 #include "game/text/presentations/screen_support.h"
 #include "game/text/screens/pulse_rect.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"

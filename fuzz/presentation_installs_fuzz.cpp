@@ -35,6 +35,7 @@
 #include "game/text/presentations/presentation_sequences.h"
 #include "game/text/presentations/screen_support.h"
 #include "game/text/presentations/timeline.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"

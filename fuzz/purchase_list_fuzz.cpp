@@ -32,6 +32,7 @@
 #include "game/frontend/grid/purchase_list.h"
 #include "game/frontend/menu_flow/frontend_startup.h"
 #include "game/frontend/menus/menu_panels.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/unlock_table.h"
 #include "game/sound/sound_requests.h"
 #include "guest/kit.h"

@@ -17,6 +17,7 @@
 
 #include "fuzz/guest_world.h"
 #include "game/flow/match/character_tables.h"
+#include "game/flow/match/play_rankings.h"
 #include "game/flow/play_record.h"
 #include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"

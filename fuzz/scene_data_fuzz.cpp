@@ -23,6 +23,7 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/flow/scenes/character_scene.h"
+#include "game/flow/scenes/placement.h"
 #include "game/framework/task.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

@@ -8,6 +8,7 @@
 #include "fuzz/guest_world.h"
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_manager.h"
+#include "game/online/session/session_messages.h"
 #include "game/online/session/session_record.h"
 #include "game/platform/memory.h"
 

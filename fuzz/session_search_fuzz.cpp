@@ -29,6 +29,8 @@
 #include "game/online/session/online_manager.h"
 #include "game/online/session/player_services.h"
 #include "game/online/session/session_record.h"
+#include "game/online/session/session_search.h"
+#include "game/online/session/session_states.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/text/text_sprite.h"

@@ -108,13 +108,4 @@ inline constexpr GuestAddress kUnavailableRankValueAddress = image::kMinusOne;
 inline constexpr GuestAddress kRankPercentScaleAddress = image::kAt82000928;
 inline constexpr uint8_t kNoRankedCharacter = 25;
 
-// The entry of rank `rank` by win rate in match kind `kind` (0 or 1).
-void GetWinRateRankEntry(GuestPtr<PlayRecord> record, GuestPtr<RankEntryRecord> out, int32_t kind,
-                         int32_t rank);  // guest 0x8216E2F8
-// The entry of rank `rank` by share of all plays.
-void GetUsageRankEntry(GuestPtr<PlayRecord> record, GuestPtr<RankEntryRecord> out, int32_t rank);  // guest 0x8216E558
-// A character code drawn by usage share (or, with `inverse`, by its inverse);
-// 0 when nothing has been played or no character is unlocked.
-int32_t PickCharacterByUsage(GuestPtr<PlayRecord> record, int32_t inverse);  // guest 0x8216E828
-
 }  // namespace game::flow

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "game/flow/match/character_tables.h"
+#include "game/flow/match/play_rankings.h"
 #include "game/flow/play_record.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/unlock_table.h"
 #include "zuk/log.h"
 

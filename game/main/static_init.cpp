@@ -7,6 +7,7 @@
 #include "game/camera/camera_classes.h"
 #include "game/camera/camera_controller.h"
 #include "game/fight/records/buffer_slot.h"
+#include "game/flow/modes/game_reset.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"

@@ -9,6 +9,7 @@
 #include "game/framework/framework_data.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "guest/machine.h"
 

@@ -1,5 +1,7 @@
 // Counting a finished match towards the unlocks: per game mode a play counter
 // and a result counter, each earning a menu-option slot at its threshold.
+#include "game/progress/match_progress.h"
+
 #include "game/flow/match/character_tables.h"
 #include "game/progress/unlock_table.h"
 #include "game/records/fighter_record.h"

@@ -7,6 +7,7 @@
 #include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/frontend/pages/character_tables.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/unlock_table.h"
 
 namespace game::progress {

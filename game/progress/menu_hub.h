@@ -147,11 +147,9 @@ inline constexpr GuestAddress kOtherRecordWord = flow::kGameStateAddress + offse
 void MenuHubStartEntry();                             // guest 0x82161088
 void MenuHubEndEntry();                               // guest 0x8215F308
 void MenuHubUpdateEntry();                            // guest 0x821610E0
-void MenuHubDrawEntry();                              // guest 0x8215F2F8
 void SetUpMenuHub(GuestPtr<MenuHubTask> hub);         // guest 0x8215F928
 void EndMenuHub(GuestPtr<MenuHubTask> hub);           // guest 0x8215E188
 void UpdateMenuHub(GuestPtr<MenuHubTask> hub);        // guest 0x8215FC38
-void DrawMenuHub(GuestPtr<MenuHubTask> hub);          // guest 0x8215E210
 void OpenHubOnlineDialog(GuestPtr<MenuHubTask> hub);  // guest 0x8215E090
 
 void InitMenuHubList(GuestPtr<MenuHubList> list, GuestAddress table);                   // guest 0x8215DC90
@@ -164,9 +162,6 @@ void CreateDetachedHubListener();                                               
 void NotifyMenuHubListener(GuestPtr<MenuHubListener> listener, int32_t event);           // guest 0x8215DE90
 void InterruptMenuHubListener(GuestPtr<MenuHubListener> listener);                       // guest 0x8215DFE0
 GuestAddress DeleteMenuHubListener(GuestPtr<MenuHubListener> listener, uint32_t flags);  // guest 0x8215F380
-
-void StartHubBackdropTask(GuestPtr<framework::TaskNode> node);  // guest 0x8215F3C8
-void EndHubBackdropTask(GuestPtr<framework::TaskNode> node);    // guest 0x8215F318
 
 // Queues the menu's resident file into the block (the start menu and the
 // hub): a member bigger than the arena's free space, in whole sectors, is

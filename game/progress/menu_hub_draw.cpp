@@ -1,4 +1,6 @@
 // The menu hub's drawing and its backdrop task.
+#include "game/progress/menu_hub_draw.h"
+
 #include <algorithm>
 #include <cstring>
 

@@ -1,5 +1,7 @@
 // Maps from the game's ids to unlock status slots, the status queries, the
 // unlock entry descriptors and the unlock texts.
+#include "game/progress/slot_maps.h"
+
 #include <cstring>
 
 #include "game/fight/tasks/character_setup.h"

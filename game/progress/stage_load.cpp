@@ -17,6 +17,7 @@
 #include "game/framework/task.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/progress/slot_maps.h"
 #include "game/render/lights/stage_environment.h"
 #include "game/progress/transition.h"
 #include "game/progress/unlock_table.h"

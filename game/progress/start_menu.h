@@ -138,10 +138,4 @@ void StartMenuNoticeState(GuestPtr<StartMenuTask> task);        // guest 0x8216D
 void StartMenuLaunchState(GuestPtr<StartMenuTask> task);        // guest 0x8216C548
 void StartMenuFinishState(GuestPtr<StartMenuTask> task);        // guest 0x8216DBB8
 
-// The drawing and the cursor step.
-void DrawStartMenu(GuestPtr<StartMenuTask> task);             // guest 0x8216CA30
-int32_t MoveMenuCursor(GuestAddress list, uint32_t buttons);  // guest 0x8216C7D0
-// The background task's start routine.
-void StartMenuBackgroundStart(GuestPtr<StartMenuBackground> node);  // guest 0x8216D068
-
 }  // namespace game::progress

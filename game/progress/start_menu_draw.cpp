@@ -1,4 +1,6 @@
 // The start menu's drawing, its cursor step and its background task.
+#include "game/progress/start_menu_draw.h"
+
 #include <algorithm>
 #include <cmath>
 

@@ -6,6 +6,7 @@
 #include "game/fight/tasks/scene_data.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"
+#include "game/flow/modes/mode_manager.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/framework/file_load_task.h"
 #include "game/frontend/menus/screens.h"

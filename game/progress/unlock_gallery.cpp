@@ -23,6 +23,7 @@
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
 #include "game/sound/sound_requests.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "zuk/log.h"
 

@@ -15,11 +15,13 @@
 #include "game/input/pad_state.h"
 #include "game/platform/files/archive.h"
 #include "game/platform/memory.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/unlock_table.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "zuk/log.h"
 

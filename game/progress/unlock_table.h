@@ -1,7 +1,7 @@
 // The unlock status table: one small state per unlockable thing, its packed
-// copy that the save keeps, the progress counters beside it, the maps from the
-// game's ids to status slots, the menus' availability tests and the unlock
-// texts.
+// copy that the save keeps and the progress counters beside it (the maps from
+// the game's ids to status slots and the unlock texts are in slot_maps.h, the
+// menus' availability tests in menu_availability.h).
 #pragma once
 
 #include <cstddef>
@@ -123,46 +123,5 @@ void SaveProgressIfChanged();
 int32_t IsProgressSaveRunning();  // guest 0x821DDE08
 // Raises a progress counter and earns the slot at the threshold.
 void AddProgressAndUnlock(int32_t slot, int32_t counter, int32_t threshold, int32_t increment, int32_t value);
-
-// ---- slot maps and queries ------------------------------------------------------
-
-int32_t GetCharacterUnlockStatus(int32_t code);  // guest 0x821DCFB8
-// Also called BookSpecialCharacter (the match start books a player's
-// special character with -1, one step on).
-void SetCharacterUnlockStatus(int32_t code, int32_t value);  // guest 0x821DDFB0
-int32_t GetCharacterEntryStatusA(int32_t id);                // guest 0x821DD198
-int32_t GetCharacterEntryStatusB(int32_t id);
-// Also called BookModeEntryA and BookModeEntryB (the match start books the
-// player's character in game modes 9 and 15 with -1).
-void SetCharacterEntryStatusA(int32_t id, int32_t value);  // guest 0x821DE080
-void SetCharacterEntryStatusB(int32_t id, int32_t value);  // guest 0x821DE0A0
-int32_t MapEntryIndexToSlot(int32_t id, int32_t index);
-int32_t GetEntryStatusByIndex(int32_t id, int32_t index);  // guest 0x821DD110
-// Also called BookLook (the match start books a player's look with -1).
-void SetEntryStatusByIndex(int32_t id, int32_t index, int32_t value);  // guest 0x821DE040
-int32_t MapCharacterItemToSlot(int32_t code, int32_t item);
-int32_t GetMappedSlotStatus(int32_t code, int32_t item);  // guest 0x821DCF68
-int32_t GetCharacterCodeStatus(int32_t code);
-void SetCharacterCodeStatus(int32_t code, int32_t value);
-int32_t GetMenuItemStatus(int32_t item);
-void SetMenuItemStatus(int32_t item, int32_t value);
-int32_t MapOptionToSlot(int32_t id, int32_t subOption, int32_t extra, int32_t special);
-int32_t GetCharacterStatusByKind(int32_t id, int32_t subOption, int32_t extra, int32_t special);  // guest 0x821DD680
-int32_t AggregateSlotRange(int32_t first, int32_t last);
-int32_t AggregateEntryKind(int32_t kind);
-void DecodeItemIdToCharacter(int32_t slot, GuestPtr<be<int32_t>> codeOut, GuestPtr<be<int32_t>> itemOut);  // 0x821DCF00
-
-// ---- entry descriptors and texts -------------------------------------------------
-
-// Also called FormatUnlockItemText and GetUnlockItemRecord.
-GuestPtr<UnlockEntry> GetUnlockEntry(int32_t slot);         // guest 0x821DD490
-GuestAddress LookupEntryText(GuestPtr<UnlockEntry> entry);  // guest 0x821DD548
-GuestAddress FormatUnlockMessage(int32_t slot, GuestPtr<UnlockEntry> entry, int32_t mode);
-
-// ---- match results ----------------------------------------------------------------
-
-void CountMatchProgress();
-void ArmMatchProgress();
-void DisarmMatchProgress();
 
 }  // namespace game::progress

@@ -1,6 +1,8 @@
 // Multi-line text: the shared line height, the line utilities and the
 // drawing family that formats a text once and prints it line by line through
 // the debug text printer.
+#include "game/text/text_lines.h"
+
 #include <cmath>
 
 #include "game/framework/debugtext/debug_print.h"

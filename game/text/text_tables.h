@@ -1,6 +1,6 @@
 // The text tables: every text the player reads, found by its TextId and the
-// current language in tables of the game's text files, and the multi-line
-// text drawing over the debug text printer.
+// current language in tables of the game's text files, and the buffer sizes
+// of the multi-line text drawing (its routines are in text_lines.h).
 //
 // A TextId holds the table's kind in its top byte and the 1-based entry in
 // its low 16 bits; 0xFFFFFFFF names the special text. Tables are read in
@@ -108,31 +108,5 @@ GuestAddress SkipPackedStrings(GuestAddress list, int32_t n);  // guest 0x820E6A
 
 inline constexpr uint32_t kTextLineBufferSize = 8192;
 inline constexpr uint32_t kTextLineTableSize = 32;
-
-void SetTextLineHeight(float height);  // guest 0x820E6950
-float GetTextLineHeight();             // guest 0x820E6960
-void ResetTextLineHeight();            // guest 0x820E6980
-// Splits `text` at its newlines. With a table (`lines` not 0) each newline
-// becomes a NUL and the line starts are stored, at most `capacity` of them:
-// the text ends after the last stored line. Answers the line count (at
-// least 1; with a table at most `capacity`).
-int32_t SplitTextLines(GuestAddress text, GuestAddress lines, uint32_t capacity);  // guest 0x820E6998
-// Copies lines first..end-1 (0-based) of `source` with their newlines into
-// `destination`, terminated; answers `destination`.
-GuestAddress ExtractTextLines(GuestAddress source, int32_t first, int32_t end,
-                              GuestAddress destination);  // guest 0x820E6AF0
-
-// The drawing family is variadic like the debug printers it uses: after the
-// fixed arguments come the format's values, one 8-byte slot each. C++
-// callers with values reach them through CallGuest. Each answers the y below
-// its last line.
-float DrawTextLines(float x, float y, GuestAddress format);          // guest 0x820E6D50
-float DrawTextLinesAt(float x, float y, GuestAddress format);        // guest 0x820E6E20
-float DrawTextLinesRight(float x, float y, GuestAddress format);     // guest 0x820E6EE0
-float DrawTextLinesCentred(float x, float y, GuestAddress format);   // guest 0x820E7090
-float DrawTextLinesClipped(float x, float y, float high, float low,  //
-                           GuestAddress format);                     // guest 0x820E7188
-void MeasureTextLines(GuestPtr<be<float>> width, GuestPtr<be<float>> height,
-                      GuestAddress format);  // guest 0x820E6FC8
 
 }  // namespace game::text

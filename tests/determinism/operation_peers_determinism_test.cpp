@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "game/flow/match/match_flow.h"
+#include "game/flow/match/match_restart.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"

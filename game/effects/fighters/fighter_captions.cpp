@@ -11,6 +11,7 @@
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/elements/caption_gate.h"
 #include "game/text/hud_popup.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 
 namespace game::effects {

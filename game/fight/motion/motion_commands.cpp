@@ -31,6 +31,7 @@
 #include "game/fight/tasks/facing.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/scenes/character_scene.h"
+#include "game/flow/scenes/placement.h"
 #include "game/framework/math_routines.h"
 #include "game/framework/math_vector.h"
 #include "game/input/pad_state.h"

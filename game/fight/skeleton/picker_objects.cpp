@@ -8,6 +8,7 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/frontend/selection/selection_records.h"
 #include "game/platform/memory.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/unlock_table.h"
 #include "game/records/game_state.h"
 

@@ -25,6 +25,7 @@
 #include "game/frontend/hud/fight_hud.h"
 #include "game/fight/tasks/opponent_rules.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/flow/match/match_restart.h"
 
 namespace game::fight {
 

@@ -2,6 +2,7 @@
 #include "game/fight/tasks/flow_root.h"
 
 #include "game/flow/modes/mode_control.h"
+#include "game/flow/modes/mode_manager.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/platform/files/archive_mount.h"

@@ -21,6 +21,7 @@
 #include "game/fight/tasks/opponent_rules.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/frontend/pages/cell_queries.h"
+#include "game/progress/slot_maps.h"
 
 namespace game::fight {
 

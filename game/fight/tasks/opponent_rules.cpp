@@ -19,6 +19,7 @@
 #include "game/camera/camera_work.h"
 #include "game/fight/tasks/team_rules.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/progress/slot_maps.h"
 #include "game/records/game_state.h"
 
 namespace game::fight {

@@ -34,6 +34,7 @@
 #include "game/platform/files/file_read.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/frontend/pages/cell_queries.h"
+#include "game/flow/scenes/placement.h"
 
 namespace game::fight {
 

@@ -15,6 +15,7 @@
 #include "game/fight/viewer/viewer_free_look.h"
 #include "game/fight/viewer/viewer_pages.h"
 #include "game/flow/match/match_flow.h"
+#include "game/flow/match/match_restart.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/scenes/scene_kind.h"

@@ -22,6 +22,7 @@
 #include "game/records/game_state.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/voice_slots.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 
 namespace game::fight {

@@ -18,6 +18,7 @@
 #include "game/records/fighter_record.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/elements/caption_gate.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 
 namespace game::flow {

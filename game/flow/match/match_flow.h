@@ -1,7 +1,7 @@
 // Routines of the match flow: the match phase and the round reset, the
 // match start routines and player sides, the round timer, the online match
-// objects, the scene states' support routines, the match start and the
-// routines that ready a joining player's match.
+// objects, the scene states' support routines and the next match's
+// preparation.
 #pragma once
 
 #include <cstdint>
@@ -44,22 +44,7 @@ void SendPairListToScreenModule(GuestAddress task, int32_t priority, GuestAddres
 // Hands both fighters' opponent histories to the HUD's rosters.
 void SendFighterPairListsToScreenModule();  // guest 0x821B10C8
 
-// ---- the match start and the joining player's match ----
-// Turns the game into a match: memory mode 4, the flow reset, the HUD, the
-// fighters and the stage, the character bookings and the online displays.
-void StartMatchMode();                                          // guest 0x821BA010
-void PrepareGameModeTwelve(int32_t restart, int32_t keepMode);  // guest 0x821D1818
-void PrepareFighterPairForMatch(GuestAddress fighter);          // guest 0x821D1918
-// Hands a fighter to the player who pressed start on a pad (-1 none): a new
-// challenger, a continue in the countdown or the side chosen at a match
-// start. In mode 5 only the controlling player's pad is heard.
-void AssignPlayerToFighter(GuestAddress fighter, int32_t pad, int32_t silent);  // guest 0x821D32A0
-// Returns the match phase to idle, resets both fighters' per-match records
-// and prepares the next match.
-void ResetMatchProgress();  // guest 0x821BB560
-
-void UpdateFighterSideCaption(GuestAddress fighter);  // guest 0x821D3978
-
+// ---- the next match ----
 // Brings the game state and both fighters back for the next match of the mode.
 void PrepareNextMatch();  // guest 0x821B9E40
 
@@ -72,17 +57,5 @@ void ClearFighterHistoriesForMode();  // guest 0x821B1E20
 // keeps: the starting health (at least the default), the rounds won before the
 // reset, and in phase 1 the HUD's gauge and win count.
 void PrepareFighterForNextMatch(GuestAddress fighter);  // guest 0x821B2DD8
-
-// Ends the match sequence: sets up who controls the fighters, resets the
-// scene states and returns to fighter selection (mode 10). A code of -1 keeps
-// the last code, 2 makes both fighters be chosen again; a side of -1 keeps the
-// control in offline modes.
-void StartFightersForMatch(int32_t code, int32_t side);  // guest 0x821D3060
-// Writes a whole match configuration (attract flag, player count, game mode,
-// both fighters' character, variant and set-up value, stage), then resets the
-// match progress. Set-up values below 2 become 1.
-void ConfigureMatch(int32_t attract, int32_t players, int32_t mode, int32_t character0, int32_t variant0,
-                    int32_t setup0, int32_t character1, int32_t variant1, int32_t setup1,
-                    int32_t stage);  // guest 0x821BB5D8
 
 }  // namespace game::flow

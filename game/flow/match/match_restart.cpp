@@ -1,6 +1,8 @@
 // The end of a match sequence: who controls the fighters next, the scene
 // states reset and the way back to fighter selection; and the match
 // configuration the demos and the menus write before a match.
+#include "game/flow/match/match_restart.h"
+
 #include "game/camera/camera_commands.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/tasks/fighter_setters.h"
@@ -9,6 +11,7 @@
 #include "game/flow/match/mode_start.h"
 #include "game/flow/match/fighter_fields.h"
 #include "game/flow/match/match_flow.h"
+#include "game/flow/match/match_start.h"
 #include "game/flow/match_records.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scene_records.h"

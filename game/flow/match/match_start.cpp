@@ -1,4 +1,6 @@
 // The match start and the routines that ready a joining player's match.
+#include "game/flow/match/match_start.h"
+
 #include "game/camera/camera_commands.h"
 #include "game/fight/tasks/fighter_setters.h"
 #include "game/fight/tasks/match_support.h"
@@ -10,6 +12,7 @@
 #include "game/fight/tasks/scene_data.h"
 #include "game/flow/match/fighter_fields.h"
 #include "game/flow/match/match_flow.h"
+#include "game/flow/match/match_restart.h"
 #include "game/flow/match/replay.h"
 #include "game/flow/match_records.h"
 #include "game/flow/modes/memory_modes.h"
@@ -28,6 +31,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/opponent/cpu_session.h"
 #include "game/progress/session.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/unlock_table.h"
 #include "game/records/fighter_record.h"

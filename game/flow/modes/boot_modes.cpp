@@ -1,5 +1,7 @@
 // The boot load (mode 0) and the start-up screen (mode 1); the shared text
 // renderer's creation; what the front modes share.
+#include "game/flow/modes/boot_modes.h"
+
 #include <cstring>
 
 #include "game/effects/stage/stage_effects.h"

@@ -1,4 +1,7 @@
 // The element screens A to D and their shared confirm test.
+#include "game/flow/modes/element_screens.h"
+
+#include "game/flow/modes/boot_modes.h"
 #include "game/flow/modes/front_modes.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/scenes/scene_kind.h"

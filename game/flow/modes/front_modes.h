@@ -1,7 +1,10 @@
-// The front modes the mode manager runs between the start-up and the menus:
-// the boot load and the start-up screen, the system job waits, the title and
+// The front modes the mode manager runs between the start-up and the menus
+// (the boot load and the start-up screen, the system job waits, the title and
 // the attract showcase, the movie mode, the element screens and the load
-// screens. Their routines are reached through the mode table.
+// screens): their work records and game-image data, and the routines of the
+// title, the showcase and the demo cursors; the other modes' routines are
+// declared in the header of their source (boot_modes.h, job_modes.h, ...).
+// All are reached through the mode table.
 //
 // A mode task keeps its frame counter in node +68 (TaskNode::word44), the
 // step of a stepped update in node +92, the result block of its file load in
@@ -76,35 +79,6 @@ inline constexpr uint32_t kFadePresetAlpha = 0x78;
 // kFlowModeAfterStartup.
 inline constexpr int32_t kStartupScreenMinimumFrames = 120;
 
-// ---- shared by the front modes ---------------------------------------------------
-
-GuestPtr<FrontModeWork> FrontWork(GuestPtr<framework::TaskNode> node);
-// Starts the read of member `number` of archive 3 into `destination` with
-// the node's result block.
-// Departure: unlike the console, which read whole files into
-// their destinations unbounded, a member whose whole sectors do not fit
-// `room` bytes is not requested: logged in "io", and the result block stays
-// unread, so the step that waits for it waits (and uses none of it).
-void StartModeFileLoad(GuestPtr<framework::TaskNode> node, GuestAddress nameWords, int32_t number,
-                       GuestAddress destination, uint64_t room, const char* what);
-// Presets the fade object's colour and alpha (no fade is started).
-void PresetFadeColour(float red, float green, float blue, float alpha);
-
-// ---- boot load and start-up screen ------------------------------------------------
-
-// Mode 0: the start-up resource file into the boot buffer (its sections to
-// the debug font and icon textures and the shader sets), then the resident
-// file into arena 5 (its texture set, the opponent data), then mode 1.
-void UpdateBootLoad(GuestPtr<framework::TaskNode> node);  // guest 0x821D1FD0
-// Mode 1: a black screen fading in while the sound, the language text, the
-// online layer and the text renderer come up; at least 120 frames, then
-// mode 38.
-void StartStartupScreen(GuestPtr<framework::TaskNode> node);   // guest 0x821D0F18
-void UpdateStartupScreen(GuestPtr<framework::TaskNode> node);  // guest 0x821D22C8
-// Creates the shared text renderer on first use; 1 when it exists. Also
-// called GetOrCreateTextRenderer.
-uint32_t EnsureTextRenderer();  // guest 0x821D1F70
-
 // ---- system job waits ----------------------------------------------------------------
 
 // Game-image strings: the job tasks' names.
@@ -113,39 +87,9 @@ inline constexpr uint32_t kJobNoticeTextId = 0x10000006;
 inline constexpr GuestAddress kJobNoticeFormatAddress = image::kAt82006DC4;
 inline constexpr GuestAddress kJobNoticeFirstDoubleAddress = image::kAt82011D20;
 
-// Each mode spawns one job of the system hub under its task with a done byte
-// of the mode work block and moves on when the byte is non-zero (the empty end
-// routines are in mode_control.h).
-void StartSystemJobModeA(GuestPtr<framework::TaskNode> node);   // guest 0x821D0B48
-void UpdateSystemJobModeA(GuestPtr<framework::TaskNode> node);  // guest 0x821D2280
-void StartSystemJobModeB(GuestPtr<framework::TaskNode> node);   // guest 0x821D0BC8
-void UpdateSystemJobModeB(GuestPtr<framework::TaskNode> node);  // guest 0x821D0C48
-void StartSystemJobModeC(GuestPtr<framework::TaskNode> node);   // guest 0x821D0C68
-void UpdateSystemJobModeC(GuestPtr<framework::TaskNode> node);  // guest 0x821D0D40
-void StartSystemJobModeD(GuestPtr<framework::TaskNode> node);   // guest 0x821D0D60
-void UpdateSystemJobModeD(GuestPtr<framework::TaskNode> node);  // guest 0x821D0E40
-void StartSystemJobModeE(GuestPtr<framework::TaskNode> node);   // guest 0x821D13A8
-void UpdateSystemJobModeE(GuestPtr<framework::TaskNode> node);  // guest 0x821D1450
-void StartSystemJobModeF(GuestPtr<framework::TaskNode> node);   // guest 0x821D1470
-void UpdateSystemJobModeF(GuestPtr<framework::TaskNode> node);  // guest 0x821D14D8
-// Asks for mode 40 with no fade whenever it runs.
-void RequestModeForty(GuestPtr<framework::TaskNode> node);  // guest 0x821D14F8
-
-// ---- picture runs and small mode routines ---------------------------------------------
+// ---- picture runs ---------------------------------------------------------------------
 
 inline constexpr int32_t kPictureRunFrameLimit = 10800;
-
-// Mode 9: the run of pictures from the attract screen's first to last index
-// through the picture panel, then the default next mode.
-void UpdatePictureSequence(GuestPtr<framework::TaskNode> node);  // guest 0x821D36F0
-// Element screen E: from count 31, once the element is ready and its second
-// byte or a confirm press says so, mode 15 (game mode 16: the fighters restart).
-void UpdateElementScreenE(GuestPtr<framework::TaskNode> node);   // guest 0x821D3880
-void RequestModeThirtyFour(GuestPtr<framework::TaskNode> node);  // guest 0x821D3688
-// By mode D's done byte: positive the default mode, negative mode 40.
-void ChooseModeAfterJobD(GuestPtr<framework::TaskNode> node);  // guest 0x821D36B0
-void EmptyModeRoutineB(GuestPtr<framework::TaskNode> node);    // guest 0x821D36E8
-void EmptyModeRoutineC(GuestPtr<framework::TaskNode> node);    // guest 0x821D3974
 
 // ---- demo cursors ------------------------------------------------------------------------
 
@@ -195,18 +139,6 @@ inline constexpr GuestAddress kLoadScreenFileNameWordsAddress = 0x82557B58;
 inline constexpr int32_t kFrontEndFileMember = 20;
 inline constexpr int32_t kLoadScreenFileMember = 6;
 
-// Reads the front-end file into arena 0 (memory mode 1); fades in from white
-// after mode 7, from black after mode 13.
-void StartFrontEndLoad(GuestPtr<framework::TaskNode> node);  // guest 0x821D1270
-// Memory mode 4 (unless current), the stage load, the load-screen file into arena 1.
-void StartMatchLoadScreen(GuestPtr<framework::TaskNode> node);  // guest 0x821D2840
-// Shows the picture at the start of the loaded data until the show's length,
-// then tears the online match down (the front end follows).
-void UpdateLoadScreen(GuestPtr<framework::TaskNode> node);  // guest 0x821D2B18
-void EndLoadScreen(GuestPtr<framework::TaskNode> node);     // guest 0x821D1350
-// Frees the two pictures of mode 9.
-void EndTextureSetPair(GuestPtr<framework::TaskNode> node);  // guest 0x821D1198
-
 // ---- the movie mode --------------------------------------------------------------------------
 
 // The movie mode's work area (from node +80).
@@ -224,10 +156,6 @@ inline constexpr GuestAddress kMovieEffectLevelAddress = image::kAt82003FD0;
 inline constexpr int32_t kMovieStartFrame = 3;
 inline constexpr uint32_t kMovieWidth = 640, kMovieHeight = 448;
 
-void StartMovieMode(GuestPtr<framework::TaskNode> node);   // guest 0x821D2678
-void UpdateMovieMode(GuestPtr<framework::TaskNode> node);  // guest 0x821D2710
-void EndMovieMode(GuestPtr<framework::TaskNode> node);     // guest 0x821D0F80
-
 // ---- element screens ----------------------------------------------------------------------
 
 // Game-image strings: the elements' names; the music fade's constants.
@@ -235,19 +163,5 @@ inline constexpr GuestAddress kMusicFadeFromAddress = image::kMinusOne;
 inline constexpr GuestAddress kMusicFadeToAddress = image::kAt82004194;
 inline constexpr int32_t kElementScreenMusic = 60;
 inline constexpr int32_t kElementScreenFront = 6;  // the front end's entry value
-
-// Each screen is one on-screen element spawned under the mode task; the
-// screen goes back to the front end when the element says it is done.
-void StartElementScreenA(GuestPtr<framework::TaskNode> node);    // guest 0x821D2BC0
-void StartElementScreenB(GuestPtr<framework::TaskNode> node);    // guest 0x821D2CA8
-void StartElementScreenC(GuestPtr<framework::TaskNode> node);    // guest 0x821D2D38
-void StartElementScreenD(GuestPtr<framework::TaskNode> node);    // guest 0x821D2DC8
-void StartElementScreenE(GuestPtr<framework::TaskNode> node);    // guest 0x821D2EE8
-void UpdateElementScreenA(GuestPtr<framework::TaskNode> node);   // guest 0x821D1508
-void UpdateElementScreenB(GuestPtr<framework::TaskNode> node);   // guest 0x821D15C0
-void UpdateElementScreenCD(GuestPtr<framework::TaskNode> node);  // guest 0x821D2E58
-// 1 when the controlling player pressed a confirm button this frame (the menu
-// sound played), else 0.
-uint32_t PressedConfirm();  // guest 0x821D1DF0
 
 }  // namespace game::flow

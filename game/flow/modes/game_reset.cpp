@@ -1,5 +1,7 @@
 // Game reset and return requests; the construction of the fighter records'
 // members.
+#include "game/flow/modes/game_reset.h"
+
 #include "game/camera/camera_work.h"
 #include "game/fight/objects/object_lists.h"
 #include "game/fight/records/fighter_reset.h"

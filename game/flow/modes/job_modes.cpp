@@ -1,4 +1,7 @@
 // The system job wait modes A to F and the forward to mode 40.
+#include "game/flow/modes/job_modes.h"
+
+#include "game/flow/modes/boot_modes.h"
 #include "game/flow/modes/picture_sequence.h"
 #include "game/flow/modes/front_modes.h"
 #include "game/flow/modes/memory_modes.h"

@@ -1,9 +1,13 @@
 // The load screen modes: the front-end file's load, the match load screen
 // and the picture both show; the end routines that free the pictures.
+#include "game/flow/modes/load_screens.h"
+
 #include "game/render/materials/texture_sets.h"
 #include "game/flow/match/load_screen.h"
 #include "game/flow/match/match_flow.h"
+#include "game/flow/modes/boot_modes.h"
 #include "game/flow/modes/front_modes.h"
+#include "game/flow/modes/game_reset.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scene_records.h"

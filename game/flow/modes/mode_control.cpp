@@ -7,8 +7,10 @@
 #include "game/framework/game_state_fields.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/modes/attract_modes.h"
+#include "game/flow/modes/game_reset.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scenes/scene_state.h"
+#include "game/flow/scenes/side_caption.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/math_routines.h"
@@ -23,6 +25,7 @@
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 
 namespace game::flow {

@@ -1,8 +1,9 @@
 // Mode control: the mode manager runs one mode task at a time from the mode
 // table; routines anywhere ask for the next mode, which starts once the old
 // mode task and the archive reads are done. Also the system sub-state, the
-// manager's pad pass, the reset and return requests, the game-flow root and
-// the small mode routines.
+// manager's pad pass and the small mode routines (the manager's update and the
+// game-flow root are in mode_manager.h, the reset and return requests in
+// game_reset.h).
 #pragma once
 
 #include <cstdint>
@@ -34,29 +35,18 @@ void ResetModeCounter();  // address unknown
 
 // ---- the manager ----------------------------------------------------------------------
 
-void ProcessModePadInput();                                  // guest 0x821D4340
-int32_t StoreModeManagerLevel();                             // guest 0x821D4658
-void DrawFighterDebugLabels();                               // guest 0x821D4678
-int32_t SetSystemSubState(int32_t value);                    // guest 0x821D48F0
-void PushSystemSubState();                                   // guest 0x821D4920
-int32_t PopSystemSubState();                                 // guest 0x821D4940
-void RaiseModeFlowEvent3();                                  // guest 0x821D4958
-void RaiseModeFlowEvent2();                                  // guest 0x821D4968
-void ResetModeFlowEvents();                                  // guest 0x821D4978
-uint32_t CheckResetHoldCombo(int32_t pad);                   // guest 0x821D49C0
-uint32_t SetupTextLanguage(int32_t language);                // guest 0x821D4A70
-void StopSoundsIfActive();                                   // guest 0x821D4B18
-void UpdateModeManager(GuestPtr<framework::TaskNode> node);  // guest 0x821D5338
-// Start routine of the top-level flow task.
-void StartGameFlow(GuestPtr<framework::TaskNode> node);  // guest 0x821D54B8
-
-// ---- resets and return requests ----------------------------------------------------------
-
-void ResetGameSession();               // guest 0x821D4B60
-void ResetGameForStart(int32_t flag);  // guest 0x821D4F10
-uint32_t RunSystemReturn();            // guest 0x821D4FE8
-void ResetSessionForMode();            // guest 0x821D5140
-uint32_t CheckResetRequests();         // guest 0x821D5188
+void ProcessModePadInput();                    // guest 0x821D4340
+int32_t StoreModeManagerLevel();               // guest 0x821D4658
+void DrawFighterDebugLabels();                 // guest 0x821D4678
+int32_t SetSystemSubState(int32_t value);      // guest 0x821D48F0
+void PushSystemSubState();                     // guest 0x821D4920
+int32_t PopSystemSubState();                   // guest 0x821D4940
+void RaiseModeFlowEvent3();                    // guest 0x821D4958
+void RaiseModeFlowEvent2();                    // guest 0x821D4968
+void ResetModeFlowEvents();                    // guest 0x821D4978
+uint32_t CheckResetHoldCombo(int32_t pad);     // guest 0x821D49C0
+uint32_t SetupTextLanguage(int32_t language);  // guest 0x821D4A70
+void StopSoundsIfActive();                     // guest 0x821D4B18
 
 // ---- the fighter records' members ----------------------------------------------------
 
@@ -67,32 +57,26 @@ inline constexpr uint32_t kBaseObjectVtable = image::kAt8200D1D8;
 inline constexpr uint32_t kFighterMatrixOffset = 0x4E3C;
 inline constexpr uint32_t kFighterMatrixCount = 768;
 
-void ConstructFighterSubRecord(GuestAddress sub);                  // guest 0x821D4DC8
-GuestAddress ConstructFighterRecordMembers(GuestAddress fighter);  // guest 0x821D4E38
-GuestAddress DestroyFighterRecordMembers(GuestAddress fighter);    // guest 0x821D4E88
-
 // ---- small mode routines ----------------------------------------------------------------
 
-GuestAddress SetFighterRestartFlag();                           // guest 0x821D1720
-void SetModeSlotWord(int32_t slot);                             // guest 0x821D1730
-void ClearModeSlotWord(int32_t slot);                           // guest 0x821D1748
-int32_t GetModeSlotWord(int32_t slot);                          // guest 0x821D1760
-void ResetSceneToStart();                                       // guest 0x821D1778
-void ResetPhaseInMatchMode();                                   // guest 0x821D17A8
-void EmptyModeRoutine();                                        // guest 0x821D17C0
-int32_t SetTitleReturnFlag(int32_t value);                      // guest 0x821D17C8
-GuestAddress SetInputReleaseFlag();                             // guest 0x821D17D8
-GuestAddress ClearInputReleaseFlag();                           // guest 0x821D17E8
-GuestAddress ClearPadLatchPair();                               // guest 0x821D17F8
-void PlayMenuSoundA(int32_t flag);                              // guest 0x821D1D90
-void PlayMenuSoundB(int32_t flag);                              // guest 0x821D1DB0
-void PlayMenuSoundC(int32_t flag);                              // guest 0x821D1DD0
-GuestAddress ClearTitleReturnPress();                           // guest 0x821D1EC0
-void DeleteModeCondition(GuestAddress object, uint32_t flags);  // guest 0x821D5678
-int32_t GetInputGateState();                                    // guest 0x821D56D0
-void EndSystemJobModeB();                                       // guest 0x821D0C64
-void EndSystemJobModeC();                                       // guest 0x821D0D58
-void EndSystemJobModeE();                                       // guest 0x821D1468
-void EndSystemJobModeF();                                       // guest 0x821D14F0
+GuestAddress SetFighterRestartFlag();       // guest 0x821D1720
+void SetModeSlotWord(int32_t slot);         // guest 0x821D1730
+void ClearModeSlotWord(int32_t slot);       // guest 0x821D1748
+int32_t GetModeSlotWord(int32_t slot);      // guest 0x821D1760
+void ResetSceneToStart();                   // guest 0x821D1778
+void ResetPhaseInMatchMode();               // guest 0x821D17A8
+void EmptyModeRoutine();                    // guest 0x821D17C0
+int32_t SetTitleReturnFlag(int32_t value);  // guest 0x821D17C8
+GuestAddress SetInputReleaseFlag();         // guest 0x821D17D8
+GuestAddress ClearInputReleaseFlag();       // guest 0x821D17E8
+GuestAddress ClearPadLatchPair();           // guest 0x821D17F8
+void PlayMenuSoundA(int32_t flag);          // guest 0x821D1D90
+void PlayMenuSoundB(int32_t flag);          // guest 0x821D1DB0
+void PlayMenuSoundC(int32_t flag);          // guest 0x821D1DD0
+GuestAddress ClearTitleReturnPress();       // guest 0x821D1EC0
+void EndSystemJobModeB();                   // guest 0x821D0C64
+void EndSystemJobModeC();                   // guest 0x821D0D58
+void EndSystemJobModeE();                   // guest 0x821D1468
+void EndSystemJobModeF();                   // guest 0x821D14F0
 
 }  // namespace game::flow

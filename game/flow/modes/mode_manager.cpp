@@ -1,4 +1,6 @@
 // The game-flow root and the mode manager's update; the input gate query.
+#include "game/flow/modes/mode_manager.h"
+
 #include "game/effects/effect_draw_layers.h"
 #include "game/effects/effect_globals.h"
 #include "game/effects/fighters/fighter_script.h"
@@ -7,6 +9,7 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/fighter_pair.h"
 #include "game/flow/modes/attract_modes.h"
+#include "game/flow/modes/game_reset.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/play_record.h"

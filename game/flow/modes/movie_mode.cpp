@@ -1,5 +1,8 @@
 // The movie mode: one full-screen movie, then the front end (after mode 6) or
 // the title.
+#include "game/flow/modes/movie_mode.h"
+
+#include "game/flow/modes/element_screens.h"
 #include "game/flow/modes/front_modes.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"

@@ -1,8 +1,13 @@
 // The attract and ending picture run (mode 9), element screen E's update and
 // the small mode routines beside them.
+#include "game/flow/modes/picture_modes.h"
+
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/game_state_fields.h"
 #include "game/flow/match/match_flow.h"
+#include "game/flow/match/match_restart.h"
+#include "game/flow/modes/boot_modes.h"
+#include "game/flow/modes/element_screens.h"
 #include "game/flow/modes/front_modes.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scene_records.h"

@@ -1,5 +1,7 @@
 // The transition that reloads data between two scene states, the opening of
 // a bout and the fighters' entrance.
+#include "game/flow/scenes/bout_scenes.h"
+
 #include "game/camera/camera_commands.h"
 #include "game/camera/camera_work.h"
 #include "game/effects/stage/ambient_effects.h"
@@ -18,6 +20,8 @@
 #include "game/flow/match_records.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/character_scene.h"
+#include "game/flow/scenes/placement.h"
+#include "game/flow/scenes/round_start.h"
 #include "game/flow/scenes/round_states.h"
 #include "game/flow/scenes/scene_handlers.h"
 #include "game/flow/scenes/scene_kind.h"

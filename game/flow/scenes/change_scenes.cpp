@@ -1,5 +1,7 @@
 // The scenes between bouts: the character scene (state 10), the fighter
 // change (12), the special bout (13) and the preset entrance.
+#include "game/flow/scenes/change_scenes.h"
+
 #include "game/camera/camera_commands.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_node.h"
@@ -19,10 +21,13 @@
 #include "game/flow/match/character_tables.h"
 #include "game/flow/match/fighter_pair.h"
 #include "game/flow/match/match_flow.h"
+#include "game/flow/match/match_restart.h"
 #include "game/flow/match/next_match.h"
 #include "game/flow/match_records.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/character_scene.h"
+#include "game/flow/scenes/placement.h"
+#include "game/flow/scenes/round_result.h"
 #include "game/flow/scenes/round_states.h"
 #include "game/flow/scenes/scene_handlers.h"
 #include "game/flow/scenes/scene_kind.h"
@@ -38,6 +43,7 @@
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/session.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/stage_load.h"
 #include "game/records/data_pages.h"
 #include "game/records/fighter_record.h"

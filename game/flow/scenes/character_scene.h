@@ -39,17 +39,5 @@ void StartCharacterSceneForward(GuestAddress fighter);                    // gue
 uint32_t IsCharacter19Active();                      // guest 0x821B0D38
 void UpdateCharacter19Offset(GuestAddress fighter);  // guest 0x821B1628
 void PlaceFighterAtStartLine(GuestAddress fighter);  // guest 0x821B1708
-// Places both fighters at the current stage's start entries and on its
-// ground; motion command 52 passes -1, -1, -1.
-// Places fighter `selector` (0 or 1; -1 both) on the stage's start line,
-// facing each other; separation kinds 0..3 choose a fixed separation, turn
-// kinds 1..6 turn one fighter.
-void PositionFightersForStage(int32_t selector, int32_t separationKind, int32_t turnKind);  // guest 0x821B25C8
-// The front end's orientation offset against the stage's default, in turns.
-float GetFrontEndTurn();  // guest 0x821D5758
-
-// 1 when the fighter's index is the fighter-change state's index (the word
-// kFighterChangeIndexAddress). Also called IsFighterIndexSelected.
-int32_t IsFighterChangeIndex(GuestAddress fighter);  // guest 0x821B1B98
 
 }  // namespace game::flow

@@ -1,5 +1,7 @@
 // The fighter-change index test, the continue countdown with its state, the
 // blinking start prompt and the lesson controller's notice box.
+#include "game/flow/scenes/countdown.h"
+
 #include "game/camera/camera_commands.h"
 #include "game/fight/motion/pad_input.h"
 #include "game/fight/tasks/character_setup.h"
@@ -8,6 +10,7 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scenes/character_scene.h"
+#include "game/flow/scenes/placement.h"
 #include "game/flow/scenes/round_states.h"
 #include "game/flow/scenes/scene_state.h"
 #include "game/framework/accessors.h"
@@ -21,6 +24,7 @@
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "guest/machine.h"
 

@@ -1,6 +1,9 @@
 // The lesson controller: nine lessons inside a fight, each with its notice,
 // the player's tries against a computer opponent set up for it and the
 // cleared notice.
+#include "game/flow/scenes/lessons.h"
+
+#include "game/flow/scenes/countdown.h"
 #include "game/flow/scenes/round_states.h"
 #include "game/flow/scenes/scene_handlers.h"
 #include "game/flow/scenes/scene_kind.h"

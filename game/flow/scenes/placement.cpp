@@ -1,4 +1,6 @@
 // The fighters' placement on the stage before a round.
+#include "game/flow/scenes/placement.h"
+
 #include "game/fight/ground/ground.h"
 #include "game/fight/motion/fighter_handlers.h"
 #include "game/fight/records/fighter_round_setup.h"

@@ -1,5 +1,7 @@
 // The replay of a round's finishing blow: the playback frame by frame through
 // a camera the winner's pad can steer.
+#include "game/flow/scenes/replay_state.h"
+
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_node.h"
 #include "game/camera/camera_work.h"

@@ -1,9 +1,12 @@
 // The restart sequence the scene task gives way to, the debug pad's round
 // reset of the match mode, and the fighters' restart on request.
+#include "game/flow/scenes/restart_sequence.h"
+
 #include "game/camera/camera_commands.h"
 #include "game/camera/camera_controller.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/flow/match/match_flow.h"
+#include "game/flow/match/match_restart.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scenes/scene_task.h"

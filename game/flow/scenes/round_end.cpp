@@ -1,4 +1,6 @@
 // The referee of a round and the fight state that runs it.
+#include "game/flow/scenes/round_end.h"
+
 #include "game/camera/camera_commands.h"
 #include "game/camera/camera_work.h"
 #include "game/camera/viewer_cameras.h"
@@ -12,6 +14,7 @@
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scenes/character_scene.h"
+#include "game/flow/scenes/lessons.h"
 #include "game/flow/scenes/round_states.h"
 #include "game/flow/scenes/scene_handlers.h"
 #include "game/flow/scenes/scene_kind.h"

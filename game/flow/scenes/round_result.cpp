@@ -1,4 +1,6 @@
 // The round result state, and the set-up of the next bout.
+#include "game/flow/scenes/round_result.h"
+
 #include "game/camera/camera_commands.h"
 #include "game/camera/directed_works.h"
 #include "game/fight/objects/object_control.h"
@@ -16,10 +18,13 @@
 #include "game/flow/match/character_tables.h"
 #include "game/flow/match/load_screen.h"
 #include "game/flow/match/match_flow.h"
+#include "game/flow/match/match_restart.h"
 #include "game/flow/match/replay.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scenes/character_scene.h"
+#include "game/flow/scenes/lessons.h"
+#include "game/flow/scenes/placement.h"
 #include "game/flow/scenes/round_states.h"
 #include "game/flow/scenes/scene_handlers.h"
 #include "game/flow/scenes/scene_kind.h"

@@ -1,4 +1,6 @@
 // The round start state and the match phase step the scene task gives way to.
+#include "game/flow/scenes/round_start.h"
+
 #include "game/camera/camera_commands.h"
 #include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/tasks/character_setup.h"
@@ -27,7 +29,9 @@
 #include "game/flow/match_records.h"
 #include "game/flow/match/online_hooks.h"
 #include "game/flow/modes/mode_control.h"
+#include "game/flow/modes/mode_manager.h"
 #include "game/flow/scenes/character_scene.h"
+#include "game/flow/scenes/round_end.h"
 #include "game/flow/scenes/round_states.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scenes/scene_state.h"

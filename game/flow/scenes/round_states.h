@@ -1,9 +1,11 @@
-// The round loop's scene states and what they share: the opening of a bout,
-// the fighters' entrance, the round start, the fight with its referee, the
-// round result, the replay of the finishing blow, the decision after a round,
-// the continue countdown and the transition that reloads data between
-// states; the next bout's set-up; the countdown, start prompt and notice box.
-// Every handler is reached only through the scene state handler table.
+// What the round loop's scene states share: the round end codes, the
+// game-image tables they read by role, and the words and limits of the opening
+// of a bout, the fighters' entrance, the round start, the fight with its
+// referee, the round result, the replay of the finishing blow, the decision
+// after a round, the continue countdown and the transition that reloads data
+// between states; the countdown, start prompt and notice box; the lessons.
+// Every handler (declared in the header of its own source) is reached only
+// through the scene state handler table.
 #pragma once
 
 #include <cstddef>
@@ -55,41 +57,13 @@ inline GuestPtr<NoticeState> GetNoticeState() {
 }
 inline constexpr int kNoticeLessons = 9;
 
-// One frame of a fighter's continue countdown: in state 8 the pad may hurry a
-// count of 7 or less, and each count's voice plays.
-void StepFighterCountdown(GuestAddress fighter);  // guest 0x821B1FA0
-int32_t SceneStateCountdown();                    // guest 0x821B5D70, state 8
-// The blinking start prompt; the fighter's start button of this frame (0x8000
-// or 0), 0 during the notice's first 30 frames.
-uint32_t PollStartPrompt(GuestAddress fighter);  // guest 0x821D5810
-// The lesson controller's notice box: its text, colour, slide-in and band.
-void DrawNoticeBox();  // guest 0x821D58D8
-
-// ---- the referee and the fight (state 2) ----
-// Turns the fighters' end codes into the round result, enters state 3 (or 16),
-// books the round and, when a fighter has won the match, its outcome.
-void CheckRoundEnd();       // guest 0x821B6C50
-int32_t SceneStateFight();  // guest 0x821B7D30, state 2
-// Shows `seconds` on the fight HUD's timer panel (nothing without a HUD).
-void ShowTimerSeconds(int32_t seconds);
-
 // ---- the round result (state 3) and the next bout ----
-int32_t SceneStateRoundResult();  // guest 0x821B8680, state 3
-// The reset between two bouts: fades, silences, resolves random choices,
-// selects the stage and resets the match through phase 2.
-void ResetForNextBout();  // guest 0x821B8A28
-// (StartNextBout, guest 0x821B8B30, is declared with the scene task.)
-// The decision after a round: the winner's pose, then the next round, bout,
-// countdown, restart or end by the outcome code.
-int32_t SceneStateRoundDecision();  // guest 0x821B8CD0, state 5
-// The state's auxiliary task (the front end's result menu words are the
+// The decision state's auxiliary task (the front end's result menu words are the
 // fighters' shared state's: resultMenuWord, optionScore, resultChoice).
 inline constexpr GuestAddress kDecisionTaskWordAddress = 0x8257D9A4;
 inline constexpr int32_t kWinPoseEntries = 60;  // up to the stage caption table
 
 // ---- the round start (state 1) and the match phase ----
-int32_t SceneStateRoundStart();  // guest 0x821BB290, state 1
-// (RunMatchPhase, guest 0x821BB738, is declared with the scene task.)
 // The frames the match preparation and the transition wait for an online
 // peer before the match goes on without it.
 inline constexpr int32_t kPeerReadyWaitLimit = 600;
@@ -99,9 +73,6 @@ inline constexpr GuestAddress kFrameStepCounterAddress = 0x825291AC;
 inline constexpr GuestAddress kStageLoadStateAddress = progress::kTransitionStateAddress;
 // Byte +0x4C of the online match object: non-zero once the peer is ready.
 inline constexpr uint32_t kPeerReadyByteOffset = 0x4C;
-// Releases the online match object and the link objects (the array form
-// through its first object's class, a block without a count freed plainly).
-void ReleaseMatchObjects(bool onlineMatch);
 
 // ---- the transition (state 11), the bout opening (6) and the entrance (7) ----
 // The transition's sub-state: 0 release and load, 1 wait for the sound banks,
@@ -114,9 +85,6 @@ inline constexpr int32_t kTransitionRelease = 9999;
 // The frames the transition waits for the fade or the pop-up to cover the
 // screen before it goes on as if covered.
 inline constexpr int32_t kTransitionCoverLimit = 60;
-int32_t SceneStateTransition();       // guest 0x821BC128, state 11
-int32_t SceneStateBoutOpening();      // guest 0x821BC4D8, state 6
-int32_t SceneStateFighterEntrance();  // guest 0x821BCC08, state 7
 // Entries of the image tables the opening and the entrance read (their
 // neighbours' addresses bound them).
 inline constexpr int32_t kStageCaptionEntries = 22;
@@ -125,15 +93,10 @@ inline constexpr int32_t kTrackCaption15Entries = 6;
 inline constexpr int32_t kEntranceDelayEntries = 32;
 
 // ---- the replay of the finishing blow (state 4) ----
-int32_t SceneStateReplay();  // guest 0x821B5498, state 4
 inline constexpr int32_t kReplayEndFrame = 599940;
 inline constexpr int32_t kReplayIdleFrames = 60;
 
 // ---- the lesson controller ----
-// One frame of the nine lessons: each lesson's notice, the player's tries
-// against the computer set up for it, the cleared notice; after the ninth the
-// lessons' achievement and the round's end. Runs while page 35 is open.
-void RunLessonStep();  // guest 0x821D5CD0
 // The frames a lesson notice waits for the start prompt.
 inline constexpr int32_t kLessonNoticeFrames = 600;
 

@@ -4,6 +4,7 @@
 #include "game/render/draw/sprite_entries.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scene_records.h"
+#include "game/flow/scenes/change_scenes.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scenes/staged_scenes.h"
 #include "game/records/game_state.h"

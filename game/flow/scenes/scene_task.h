@@ -1,6 +1,6 @@
 // The scene task: the per-frame routine that drives play inside a mode, the
-// online match's tear-down and the attract screen choice; and the restart
-// sequence and match-phase routines it gives way to.
+// online match's tear-down and the attract screen choice; and the length of
+// the restart sequence it gives way to.
 #pragma once
 
 #include <cstdint>
@@ -24,19 +24,8 @@ void ChooseAttractScreen(int32_t fadeFrames, int32_t cycle);  // guest 0x821D0FC
 // network pads and lets local play go on.
 void DropLostPeerMatch(GuestAddress match);
 
-// ---- the restart sequence and the match phase ----
+// ---- the restart sequence ----
 // The frames the restart sequence lasts; on the last one it restarts the fighters.
 inline constexpr int32_t kRestartSequenceFrames = 330;
-// While the restart word is set: silences and resets the match, then restarts
-// the fighters; 0 on the frame it ends (the scene task stops for that frame).
-int32_t RunRestartSequence();  // guest 0x821B4108
-// The match phase's step: 1 when the scene state machine may run this frame.
-int32_t RunMatchPhase();  // guest 0x821BB738
-// Restarts both fighters when the mode's restart request word is set.
-void RestartFightersIfRequested();  // guest 0x821D3938
-// In the match mode: the round reset of the debug pad and the front-end screens.
-void RunModeSevenHook();  // guest 0x821B9DC8
-// Counts the bout and chooses the next fighters by the continuation kind.
-void StartNextBout();  // guest 0x821B8B30
 
 }  // namespace game::flow

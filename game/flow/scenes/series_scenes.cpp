@@ -2,6 +2,8 @@
 // beaten-opponent series: the wait while the beaten opponent is taken off
 // (state 16), the next opponent's presentation (18) and the set-up that lets
 // the round go on against it (17).
+#include "game/flow/scenes/series_scenes.h"
+
 #include "game/camera/camera_commands.h"
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_node.h"
@@ -25,8 +27,10 @@
 #include "game/frontend/name_entry/name_entry.h"
 #include "game/flow/match/load_screen.h"
 #include "game/flow/match/match_flow.h"
+#include "game/flow/match/match_restart.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/character_scene.h"
+#include "game/flow/scenes/placement.h"
 #include "game/flow/scenes/round_states.h"
 #include "game/flow/scenes/scene_handlers.h"
 #include "game/flow/scenes/scene_kind.h"

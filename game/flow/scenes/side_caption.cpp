@@ -1,6 +1,8 @@
 // Each fighter's side, every frame: its caption or join prompt, the hand-over
 // of a computer fighter to a player who presses start on a free pad, and the
 // continue countdown of a fighter outside the countdown state.
+#include "game/flow/scenes/side_caption.h"
+
 #include <algorithm>
 
 #include "game/fight/tasks/match_support.h"
@@ -8,8 +10,10 @@
 #include "game/framework/debugtext/debug_print.h"
 #include "game/frontend/name_entry/name_entry.h"
 #include "game/flow/match/match_flow.h"
+#include "game/flow/match/match_start.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scene_records.h"
+#include "game/flow/scenes/countdown.h"
 #include "game/flow/scenes/round_states.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menu_flow/frontend_state.h"

@@ -1,9 +1,10 @@
-// The staged scenes of the modes: the finale and the player spotlight that
-// close a game, the series in which a beaten opponent is taken off and the
-// next one presented and set up within the round (states 16, 18, 17), the
-// character scene between bouts (10), the fighter change (12), the special
-// bout (13) and the preset entrance. Every handler is reached only through the
-// scene state handler table; each answers 0.
+// The waits and step words the staged scenes of the modes share: the finale
+// and the player spotlight that close a game, the series in which a beaten
+// opponent is taken off and the next one presented and set up within the round
+// (states 16, 18, 17), the character scene between bouts (10), the fighter
+// change (12), the special bout (13) and the preset entrance. Every handler
+// (series_scenes.h, change_scenes.h) is reached only through the scene state
+// handler table; each answers 0.
 #pragma once
 
 #include <cstddef>
@@ -12,16 +13,6 @@
 #include "guest/kit.h"
 
 namespace game::flow {
-
-int32_t SceneStateFinale();           // guest 0x821B4640 (its id is the table's)
-int32_t SceneStateOpponentWait();     // guest 0x821B4C38, state 16
-int32_t SceneStateOpponentIntro();    // guest 0x821B4D70, state 18
-int32_t SceneStateOpponentSetup();    // guest 0x821B52D0, state 17
-int32_t SceneStatePlayerSpotlight();  // guest 0x821B5F60 (its id is the table's)
-int32_t SceneStateCharacterScene();   // guest 0x821B8138, state 10
-int32_t SceneStateFighterChange();    // guest 0x821BA3F8, state 12
-int32_t SceneStateSpecialBout();      // guest 0x821BAC80, state 13
-int32_t SceneStatePresetEntrance();   // guest 0x821BD1A8 (its id is the table's)
 
 // The opponent series' waits.
 inline constexpr int32_t kOpponentWaitFrames = 150;  // the wait ends after frame 150
@@ -42,11 +33,6 @@ static_assert(offsetof(SceneStepWords, sweep) == 0x0C && offsetof(SceneStepWords
 static_assert(sizeof(SceneStepWords) == 0x14);
 inline constexpr GuestAddress kSceneStepWordsAddress = 0x825A051C;
 inline GuestPtr<SceneStepWords> GetSceneStepWords() { return GuestPtr<SceneStepWords>(kSceneStepWordsAddress); }
-
-// Departure: puts back the light environment's fog switch that the fighter change turned
-// off, once, on whichever way state 12 is left: its own end, a state change or
-// the match phase's reset (the console put it back only at the state's end).
-void PutBackFighterChangeFog();
 
 // Departure: the frames the special bout and the preset entrance wait in one step for the
 // pop-up, the mode sounds or the other fighter before they log which wait held

@@ -6,6 +6,7 @@
 #include "game/framework/math_screen.h"
 #include "game/framework/offset_table.h"
 #include "game/platform/memory.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/unlock_table.h"
 #include "game/records/named_arenas.h"
 #include "zuk/log.h"

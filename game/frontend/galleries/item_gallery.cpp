@@ -21,6 +21,7 @@
 #include "game/frontend/galleries/text_page.h"
 #include "game/frontend/menus/menu_layout.h"
 #include "game/frontend/menus/menu_screen_task.h"
+#include "game/progress/slot_maps.h"
 #include "game/text/presentations/screen_support.h"
 #include "game/text/screens/picture_sprite.h"
 #include "game/text/screens/pulse_rect.h"

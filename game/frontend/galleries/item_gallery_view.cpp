@@ -18,6 +18,7 @@
 #include "game/frontend/galleries/gallery_shared.h"
 #include "game/frontend/galleries/text_page.h"
 #include "game/frontend/menus/menu_layout.h"
+#include "game/progress/slot_maps.h"
 #include "game/text/text_tables.h"
 
 namespace game::text {  // keeps its first place's namespace: its routines' placeholder addresses follow their names

@@ -4,6 +4,7 @@
 #include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/records/game_state.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 
 namespace game::text {  // keeps its first place's namespace: its routines' placeholder addresses follow their names

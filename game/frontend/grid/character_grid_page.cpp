@@ -19,6 +19,7 @@
 #include "game/frontend/selection/selection_lists.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/unlock_table.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"

@@ -25,9 +25,11 @@
 #include "game/frontend/pages/variant_table.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/unlock_table.h"
 #include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "guest/machine.h"
 

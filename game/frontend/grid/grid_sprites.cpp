@@ -18,6 +18,7 @@
 #include "game/frontend/pages/layout_files.h"
 #include "game/frontend/pages/layout_readers.h"
 #include "game/platform/image_constants.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/unlock_table.h"
 
 namespace game::frontend {

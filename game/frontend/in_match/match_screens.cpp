@@ -12,6 +12,7 @@
 #include "game/framework/game_state_fields.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/modes/mode_control.h"
+#include "game/flow/modes/mode_manager.h"
 #include "game/flow/scenes/character_scene.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/platform/image_constants.h"

@@ -6,6 +6,7 @@
 #include "game/camera/fight_camera.h"
 #include "game/fight/practice/practice_mode.h"
 #include "game/flow/match_records.h"
+#include "game/flow/scenes/restart_sequence.h"
 #include "game/flow/scenes/scene_task.h"
 #include "game/frontend/menus/menu_support.h"
 #include "game/frontend/menus/screens.h"

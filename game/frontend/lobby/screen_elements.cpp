@@ -11,6 +11,7 @@
 #include "game/platform/image_constants.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 
 namespace game::frontend {

@@ -19,6 +19,7 @@
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 
 namespace game::frontend {

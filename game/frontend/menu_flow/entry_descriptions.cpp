@@ -15,9 +15,11 @@
 #include "game/frontend/settings/item_marks.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/unlock_table.h"
 #include "game/records/vectors.h"
 #include "game/render/draw/immediate_draw.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "guest/machine.h"
 

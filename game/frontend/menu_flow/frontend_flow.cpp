@@ -32,6 +32,7 @@
 #include "game/platform/memory.h"
 #include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "guest/machine.h"
 #include "zuk/log.h"

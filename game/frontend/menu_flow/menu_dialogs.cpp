@@ -7,6 +7,7 @@
 #include "game/frontend/menu_flow/menu_states_internal.h"
 
 #include "game/flow/match/match_flow.h"
+#include "game/flow/match/match_restart.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/fade.h"
 #include "game/frontend/grid/character_grid_page.h"

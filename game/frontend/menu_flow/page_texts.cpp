@@ -12,6 +12,7 @@
 #include "game/frontend/settings/item_marks.h"
 #include "game/platform/image_constants.h"
 #include "game/records/game_state.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 
 namespace game::frontend {

@@ -14,6 +14,7 @@
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/pages/page_slots.h"
 #include "game/platform/image_constants.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 
 namespace game::frontend {

@@ -16,6 +16,7 @@
 #include "game/frontend/menus/menu_support.h"
 #include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
+#include "game/text/text_lines.h"
 #include "standins/crt/format.h"
 #include "zuk/log.h"
 

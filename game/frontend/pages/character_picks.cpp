@@ -7,6 +7,7 @@
 #include "game/fight/tasks/opponent_rules.h"
 #include "game/framework/random.h"
 #include "game/frontend/menu_flow/frontend_state.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/unlock_table.h"
 #include "game/records/game_state.h"
 #include "zuk/log.h"

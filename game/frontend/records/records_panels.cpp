@@ -21,6 +21,7 @@
 #include "game/text/text_tables.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/menus/menu_screen_task.h"
+#include "game/progress/slot_maps.h"
 #include "standins/crt/format.h"
 
 namespace game::frontend {

@@ -22,6 +22,7 @@
 #include "game/progress/unlock_table.h"
 #include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "guest/machine.h"
 

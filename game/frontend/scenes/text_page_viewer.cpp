@@ -20,6 +20,7 @@
 #include "game/platform/image_constants.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "guest/machine.h"
 

@@ -10,6 +10,7 @@
 #include "game/framework/math_screen.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/unlock_table.h"
 #include "game/records/game_state.h"
 

@@ -28,6 +28,7 @@
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
 #include "game/render/draw/sprite_recorders.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "zuk/log.h"
 

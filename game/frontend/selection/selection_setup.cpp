@@ -24,6 +24,7 @@
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
 #include "game/frontend/selection/selection_screen.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/unlock_table.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

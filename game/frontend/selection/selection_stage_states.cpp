@@ -26,6 +26,7 @@
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
 #include "game/online/session/online_manager.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/stage_load.h"
 #include "game/progress/unlock_table.h"
 #include "game/records/fighter_record.h"

@@ -16,6 +16,7 @@
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_support.h"
 #include "game/platform/image_constants.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/system_jobs.h"
 #include "game/progress/unlock_table.h"
 #include "zuk/log.h"

@@ -5,6 +5,8 @@
 
 #include "game/online/session/online_manager.h"
 #include "game/online/session/session_record.h"
+#include "game/online/session/session_search.h"
+#include "game/online/session/session_states.h"
 #include "game/online/session/socket_drain.h"
 #include "game/online/session/voice_chat.h"
 #include "game/platform/image_constants.h"

@@ -151,51 +151,10 @@ uint32_t StartNetwork(GuestAddress context);  // guest 0x82185530
 uint32_t SendSessionMessage(GuestAddress context, GuestAddress message, GuestAddress addressWord,
                             uint32_t dropOnFailure);  // guest 0x821855A0
 
-// ---- session messages (the receiver and the handlers of kinds 1, 3, 4, 6) ----
-// Sends a bare message of `kind` to the address word `address`.
-uint32_t SendSessionKind(GuestAddress context, uint32_t kind, uint32_t address, uint32_t dropOnFailure);
-// Sends the kind-1 join request of the acting user to the address word `address`.
-uint32_t SendJoinRequest(GuestAddress context, uint32_t address);
-uint32_t SendVoiceToPeers(GuestAddress context);                                      // guest 0x821856A8
-void HandleJoinRequest(GuestAddress context, GuestAddress message, uint32_t source);  // guest 0x821857A0
-void HandleStart(GuestAddress context, GuestAddress message, uint32_t source);        // guest 0x82185990
-void HandleReady(GuestAddress context, GuestAddress message, uint32_t source);        // guest 0x82185A18
-// At most kDatagramsPerFrame datagrams per call.
-void ReceiveSessionMessages(GuestAddress context);  // guest 0x82185C60
-// Checks one received datagram (buffer of kMessageReceiveBytes, `length`
-// bytes received from `sourcePort`/`source`): its kind when it may be
-// handled, else 0 (a malformed one is logged once). For kind 8 the voice
-// byte count is stored at kVoiceCountOffset.
-uint32_t CheckSessionMessage(GuestAddress context, GuestAddress buffer, int32_t length, uint32_t sourcePort,
-                             uint32_t source);
-// Hands a checked message to its kind's handler.
-void HandleSessionMessage(GuestAddress context, GuestAddress buffer, uint32_t kind, uint32_t source);
-
 // ---- the state machine ----
 // The asynchronous-operation block (+404): cleared with the context's event
 // in it before a platform call, and its final result afterwards.
 inline GuestAddress OnlineAsyncBlock(GuestAddress context) { return context + offsetof(OnlineContext, asyncStatus); }
-void ResetOnlineAsyncBlock(GuestAddress context);
-uint32_t OnlineAsyncResult(GuestAddress context);
-// Sends a keep-alive; 0 when the peer stayed silent too long and was dropped.
-uint32_t PingPeer(GuestAddress context, GuestAddress entry);                      // guest 0x82185B10
-void KeepAlive(GuestAddress context);                                             // guest 0x82185E30
-uint32_t RunJoinListedState(GuestAddress context);                                // guest 0x821869C0
-uint32_t RunSearchState(GuestAddress context);                                    // guest 0x82186E58
-uint32_t RunHostCreateState(GuestAddress context);                                // guest 0x821874D8
-uint32_t RunJoinInvitedState(GuestAddress context);                               // guest 0x821878B0
-uint32_t RunHostLobbyState(GuestAddress context);                                 // guest 0x82185EF8
-uint32_t RunJoinWaitState(GuestAddress context);                                  // guest 0x82186070
-uint32_t RunSessionStartState(GuestAddress context);                              // guest 0x82186150
-uint32_t RunHostHandshakeState(GuestAddress context);                             // guest 0x82186240
-uint32_t RunRegistrationState(GuestAddress context);                              // guest 0x82186338
-uint32_t RunRegisteredState(GuestAddress context);                                // guest 0x821865F0
-uint32_t RunMatchState(GuestAddress context);                                     // guest 0x82186718
-GuestAddress FindSessionRecord(GuestAddress context, GuestAddress sessionId);     // guest 0x82186828
-GuestAddress ConstructOnlineContext(GuestAddress context, GuestAddress manager);  // guest 0x82186880
-void RemoveSessionRecord(GuestAddress context, GuestAddress record);              // guest 0x82186C50
-uint32_t RunDeleteState(GuestAddress context);                                    // guest 0x82186CE0
-void ClearSessionRecords(GuestAddress context);                                   // guest 0x82186DE8
 
 inline constexpr uint32_t kResendIntervalMs = 1000;
 inline constexpr uint32_t kKeepAliveIntervalMs = 1000;

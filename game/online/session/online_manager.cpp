@@ -8,6 +8,7 @@
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_stats.h"
 #include "game/online/session/session_record.h"
+#include "game/online/session/session_states.h"
 #include "game/platform/memory.h"
 #include "game/progress/start_menu.h"
 #include "game/progress/storage_job.h"

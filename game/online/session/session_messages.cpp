@@ -1,5 +1,7 @@
 // Session messages on port 1000: the receiver, its checks, and the handlers
 // of the join request, the start, its acknowledgement and the ready message.
+#include "game/online/session/session_messages.h"
+
 #include <cstring>
 
 #include "game/online/session/online_context.h"

@@ -1,11 +1,15 @@
 // The states that bring a console into a platform session: the search, the
 // creation of a hosted session and the local end of a listed or invited one.
+#include "game/online/session/session_search.h"
+
 #include <algorithm>
 #include <cstring>
 
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_manager.h"
+#include "game/online/session/session_messages.h"
 #include "game/online/session/session_record.h"
+#include "game/online/session/session_states.h"
 #include "game/platform/memory.h"
 #include "game/platform/net_socket.h"
 #include "game/platform/word_vector.h"

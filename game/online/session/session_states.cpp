@@ -1,10 +1,13 @@
 // The online context's construction, its session records and the state
 // routines from the host lobby to the match and the deletion of the session.
+#include "game/online/session/session_states.h"
+
 #include <cstring>
 
 #include "game/online/session/online_context.h"
 #include "game/records/online_match_state.h"
 #include "game/online/session/online_manager.h"
+#include "game/online/session/session_messages.h"
 #include "game/online/session/session_record.h"
 #include "game/online/session/voice_chat.h"
 #include "game/platform/memory.h"

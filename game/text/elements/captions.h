@@ -183,12 +183,7 @@ void SceneCaptionUpdate(GuestPtr<framework::TaskNode> node);
 // The text elements' step of a match restart (not built yet).
 void ResetCaptionsForRestart();  // guest 0x82117A78
 
-// ---- the notice panel ----------------------------------------------------------------
-
-void SpawnNoticePanel();
-void NoticePanelStart(GuestPtr<framework::TaskNode> node);
-void NoticePanelUpdate(GuestPtr<framework::TaskNode> node);
-void DrawNoticePanel(GuestPtr<framework::TaskNode> node);
+// ---- task work areas ----------------------------------------------------------------
 
 template <class T>
 GuestPtr<T> WorkOf(GuestPtr<framework::TaskNode> node) {

@@ -1,5 +1,7 @@
 // The notice panel: a band that grows across the screen from one edge, a
 // sweep running through it, and one line of text sliding in to the centre.
+#include "game/text/elements/notice_panel.h"
+
 #include <cstring>
 
 #include "game/framework/debugtext/debug_print.h"

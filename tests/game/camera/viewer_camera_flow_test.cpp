@@ -12,6 +12,8 @@
 #include "game/fight/tasks/scene_data.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scenes/character_scene.h"
+#include "game/flow/scenes/round_end.h"
+#include "game/flow/scenes/round_start.h"
 #include "game/flow/scenes/round_states.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/input/pad_state.h"

@@ -7,6 +7,7 @@
 #include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/character_tables.h"
+#include "game/flow/match/play_rankings.h"
 #include "game/flow/play_record.h"
 #include "game/frontend/menu_flow/frontend_startup.h"
 #include "game/frontend/pages/page_layer.h"

@@ -4,6 +4,7 @@
 
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_manager.h"
+#include "game/online/session/session_messages.h"
 #include "game/online/session/session_record.h"
 #include "game/online/session/voice_chat.h"
 #include "game/platform/net_socket.h"

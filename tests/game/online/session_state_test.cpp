@@ -9,6 +9,7 @@
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/session_record.h"
+#include "game/online/session/session_states.h"
 #include "game/online/session/voice_chat.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"

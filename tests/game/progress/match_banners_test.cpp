@@ -14,6 +14,7 @@
 #include "game/progress/match_banners.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"

@@ -14,6 +14,7 @@
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/text/elements/paused_overlay.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "runtime/function_table.h"
 #include "support/host_allocations.h"

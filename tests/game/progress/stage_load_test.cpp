@@ -17,6 +17,7 @@
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/pages/page_layer.h"
+#include "game/progress/slot_maps.h"
 #include "game/render/lights/stage_environment.h"
 #include "game/progress/stage_fixture.h"
 #include "game/progress/stage_load.h"

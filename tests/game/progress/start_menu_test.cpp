@@ -28,6 +28,7 @@
 #include "game/progress/menu_hub.h"
 #include "game/progress/menu_hub_lists.h"
 #include "game/progress/start_menu.h"
+#include "game/progress/start_menu_draw.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
 #include "game/progress/unlock_table.h"

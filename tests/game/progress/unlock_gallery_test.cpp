@@ -26,6 +26,7 @@
 #include "game/progress/unlock_table.h"
 #include "game/records/named_arenas.h"
 #include "game/sound/sound_requests.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "runtime/function_table.h"
 #include "support/fake_routine.h"

@@ -31,6 +31,7 @@
 #include "game/records/named_arenas.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"

@@ -19,6 +19,7 @@
 #include "game/text/elements/captions.h"
 #include "game/flow/match/word_reveal.h"
 #include "game/text/elements/debug_labels.h"
+#include "game/text/elements/notice_panel.h"
 #include "game/text/elements/text_popup.h"
 #include "popup_fixture.h"
 #include "support/fake_routine.h"

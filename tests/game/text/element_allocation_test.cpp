@@ -28,6 +28,7 @@
 #include "game/text/elements/captions.h"
 #include "game/text/elements/depth_range.h"
 #include "game/text/elements/fight_layer.h"
+#include "game/text/elements/notice_panel.h"
 #include "game/text/elements/paused_overlay.h"
 #include "game/text/elements/sparks.h"
 #include "game/text/elements/text_popup.h"

@@ -6,6 +6,7 @@
 
 #include "game/framework/debug_text_fixture.h"
 #include "game/framework/debugtext/debug_text.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 
 using namespace game::text;

@@ -15,6 +15,7 @@
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/elements/caption_gate.h"
 #include "game/text/hud_popup.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "support/effects_harness.h"
 

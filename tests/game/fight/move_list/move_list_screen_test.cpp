@@ -11,6 +11,8 @@
 #include "game/framework/game_state_fields.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scenes/character_scene.h"
+#include "game/flow/scenes/placement.h"
+#include "game/flow/scenes/restart_sequence.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scenes/scene_task.h"
 #include "game/framework/task.h"

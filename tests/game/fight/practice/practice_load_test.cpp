@@ -21,6 +21,8 @@
 #include "game/progress/presence.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scenes/character_scene.h"
+#include "game/flow/scenes/placement.h"
+#include "game/flow/scenes/restart_sequence.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scenes/scene_task.h"
 #include "game/framework/debugtext/debug_text.h"

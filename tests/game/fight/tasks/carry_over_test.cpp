@@ -8,6 +8,7 @@
 #include "game/fight/tasks/opponent_rules.h"
 #include "game/fight/tasks/carry_over.h"
 #include "game/flow/match/match_flow.h"
+#include "game/flow/match/match_restart.h"
 #include "game/progress/session.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

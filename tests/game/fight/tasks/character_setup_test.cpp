@@ -12,6 +12,7 @@
 #include "game/fight/tasks/team_rules.h"
 #include "game/flow/match/character_tables.h"
 #include "game/framework/task.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/unlock_table.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

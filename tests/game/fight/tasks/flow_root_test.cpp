@@ -4,6 +4,7 @@
 
 #include "game/fight/tasks/flow_root.h"
 #include "game/flow/modes/mode_control.h"
+#include "game/flow/modes/mode_manager.h"
 #include "game/framework/task.h"
 #include "game/framework/task_runner.h"
 #include "game/input/pad_state.h"

@@ -13,6 +13,7 @@
 #include "game/platform/image_constants.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/progress/session.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/unlock_table.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

@@ -16,6 +16,7 @@
 #include "game/fight/tasks/item_rules.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/flow/scenes/character_scene.h"
+#include "game/flow/scenes/placement.h"
 #include "game/framework/accessors.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/offset_table.h"

@@ -12,6 +12,7 @@
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/viewer/character_viewer.h"
 #include "game/flow/match/match_flow.h"
+#include "game/flow/match/match_restart.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scenes/character_scene.h"

@@ -30,6 +30,7 @@
 #include "game/sound/sound_loads.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/elements/captions.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"

@@ -17,6 +17,7 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/fighter_fields.h"
 #include "game/flow/match/match_flow.h"
+#include "game/flow/match/match_start.h"
 #include "game/flow/match_records.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/scene_kind.h"

@@ -6,6 +6,7 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/fighter_fields.h"
 #include "game/flow/match/match_flow.h"
+#include "game/flow/match/match_restart.h"
 #include "game/flow/match_records.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/frontend/hud/fight_hud.h"

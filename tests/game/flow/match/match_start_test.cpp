@@ -15,6 +15,7 @@
 #include "game/flow/match/character_tables.h"
 #include "game/flow/match/fighter_fields.h"
 #include "game/flow/match/match_flow.h"
+#include "game/flow/match/match_start.h"
 #include "game/flow/match/replay.h"
 #include "game/flow/match_records.h"
 #include "game/flow/modes/memory_modes.h"

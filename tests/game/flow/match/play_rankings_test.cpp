@@ -10,8 +10,10 @@
 #include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/character_tables.h"
+#include "game/flow/match/play_rankings.h"
 #include "game/flow/play_record.h"
 #include "game/framework/random.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/unlock_table.h"
 #include "support/fake_routine.h"
 

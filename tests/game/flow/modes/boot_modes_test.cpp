@@ -14,6 +14,7 @@
 #include "game/framework/debugtext/debug_items.h"
 #include "game/framework/debugtext/debug_setup.h"
 #include "game/framework/task_runner.h"
+#include "game/flow/modes/boot_modes.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/flow/modes/front_modes.h"
 #include "game/flow/modes/memory_modes.h"

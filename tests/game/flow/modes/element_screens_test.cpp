@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../flow_fixture.h"
+#include "game/flow/modes/element_screens.h"
 #include "game/flow/modes/front_modes.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/scene_records.h"

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "../flow_fixture.h"
+#include "game/flow/modes/boot_modes.h"
 #include "game/flow/modes/front_modes.h"
+#include "game/flow/modes/job_modes.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/modes/picture_sequence.h"

@@ -7,6 +7,7 @@
 #include "game/flow/modes/front_modes.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/modes/mode_control.h"
+#include "game/flow/modes/movie_mode.h"
 #include "game/framework/accessors.h"
 #include "game/framework/fade.h"
 #include "game/framework/math_routines.h"

@@ -9,6 +9,8 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scenes/character_scene.h"
+#include "game/flow/scenes/countdown.h"
+#include "game/flow/scenes/placement.h"
 #include "game/flow/scenes/round_states.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menus/screens.h"
@@ -18,6 +20,7 @@
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
 

@@ -1,6 +1,8 @@
 // The lesson controller: the notices, each lesson's rule and limit, the end
 // of the nine lessons and the hold.
 #include "../flow_fixture.h"
+#include "game/flow/scenes/countdown.h"
+#include "game/flow/scenes/lessons.h"
 #include "game/flow/scenes/round_states.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/opponent/cpu_records.h"

@@ -8,6 +8,7 @@
 #include "game/fight/motion/fighter_handlers.h"
 #include "game/flow/match_records.h"
 #include "game/flow/scenes/character_scene.h"
+#include "game/flow/scenes/placement.h"
 #include "game/framework/accessors.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/grid/map_cursor.h"

@@ -8,6 +8,7 @@
 #include "game/fight/motion/pad_input.h"
 #include "game/fight/objects/object_control.h"
 #include "game/flow/match/replay.h"
+#include "game/flow/scenes/replay_state.h"
 #include "game/flow/scenes/round_states.h"
 #include "game/flow/scenes/scene_kind.h"
 #include "game/frontend/in_match/match_screens.h"

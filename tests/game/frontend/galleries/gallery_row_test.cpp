@@ -7,6 +7,7 @@
 #include "game/progress/unlock_table.h"
 #include "game/records/named_arenas.h"
 #include "game/frontend/galleries/gallery_row.h"
+#include "game/progress/slot_maps.h"
 
 using namespace game;
 using namespace game::text;

@@ -6,6 +6,7 @@
 #include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/galleries/text_page.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "../../text/element_fixture.h"
 #include "support/fake_routine.h"

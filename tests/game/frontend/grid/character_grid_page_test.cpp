@@ -9,6 +9,7 @@
 #include "game/frontend/menus/menu_sprites.h"
 #include "game/frontend/selection/selection_lists.h"
 #include "game/frontend/selection/selection_screen.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/unlock_table.h"
 
 namespace game::frontend::testing {

@@ -18,6 +18,7 @@
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/sound/sound_requests.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "hud_fixture.h"
 

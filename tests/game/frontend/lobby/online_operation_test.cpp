@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/flow/match/match_flow.h"
+#include "game/flow/match/match_restart.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/random.h"
 #include "game/frontend/menus/menu_screens.h"
@@ -24,6 +25,7 @@
 #include "game/online/session/session_record.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/mersenne_twister.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
 #include "game/progress/unlock_table.h"

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "game/flow/match/match_flow.h"
+#include "game/flow/match/match_restart.h"
 #include "game/flow/match/online_hooks.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scenes/scene_support.h"

@@ -11,6 +11,7 @@
 #include "game/frontend/lobby/icon_widgets.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "screens_fixture.h"
 #include "support/fake_routine.h"

@@ -12,6 +12,7 @@
 #include "game/platform/files/file_read_data.h"
 #include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
+#include "game/text/text_lines.h"
 #include "support/log_capture.h"
 
 namespace game::frontend::testing {

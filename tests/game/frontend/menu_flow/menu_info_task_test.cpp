@@ -23,6 +23,7 @@
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "support/fight_hud_world.h"
 

@@ -11,6 +11,7 @@
 
 #include "flow_world.h"
 #include "game/flow/match/match_flow.h"
+#include "game/flow/match/match_restart.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/pages/layout_files.h"

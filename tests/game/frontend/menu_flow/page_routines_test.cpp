@@ -23,6 +23,7 @@
 #include "game/frontend/records_tables.h"
 #include "game/input/pad_state.h"
 #include "game/platform/memory.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/unlock_table.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

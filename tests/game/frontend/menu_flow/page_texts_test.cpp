@@ -6,6 +6,7 @@
 #include "game/frontend/settings/item_marks.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/menu_drawing.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 
 using namespace guest;

@@ -17,6 +17,7 @@
 #include "game/input/pad_state.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
+#include "game/text/text_lines.h"
 #include "menu_fixture.h"
 #include "support/fake_routine.h"
 

@@ -7,6 +7,8 @@
 #include "game/render/draw/immediate_draw.h"
 #include "game/framework/math_routines.h"
 #include "game/frontend/menus/menu_panels.h"
+#include "game/progress/slot_maps.h"
+#include "game/text/text_lines.h"
 #include "../menu_flow/page_drawing_fixture.h"
 
 namespace game::frontend::testing {

@@ -5,6 +5,7 @@
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_support.h"
 #include "game/records/fighter_record.h"
+#include "game/text/text_lines.h"
 #include "menu_fixture.h"
 #include "support/fake_routine.h"
 

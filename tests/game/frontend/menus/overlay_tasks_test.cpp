@@ -11,6 +11,7 @@
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/overlay_tasks.h"
 #include "game/frontend/menus/screens.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 
 namespace game::frontend::testing {

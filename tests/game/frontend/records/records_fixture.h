@@ -14,6 +14,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/text/text_tables.h"
 #include "game/frontend/records_tables.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/unlock_table.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"

@@ -11,6 +11,7 @@
 #include "game/framework/task_runner.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/flow/match/play_rankings.h"
 #include "game/flow/play_record.h"
 #include "game/framework/accessors.h"
 #include "game/flow/scenes/scene_kind.h"

@@ -6,6 +6,7 @@
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/menus/task_spawning.h"
 #include "game/frontend/results/grid_result_task.h"
+#include "game/text/text_lines.h"
 
 namespace game::frontend::testing {
 namespace {

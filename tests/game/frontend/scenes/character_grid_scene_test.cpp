@@ -9,6 +9,7 @@
 #include "game/frontend/menus/task_spawning.h"
 #include "game/frontend/scenes/character_grid_scene.h"
 #include "game/progress/session.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/unlock_table.h"
 #include "game/sound/music.h"
 

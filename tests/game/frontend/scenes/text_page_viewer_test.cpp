@@ -19,6 +19,7 @@
 #include "game/platform/memory.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
+#include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "support/fight_hud_world.h"
 

@@ -7,6 +7,7 @@
 #include "game/frontend/selection/selection_labels.h"
 #include "game/framework/math_screen.h"
 #include "game/input/pad_state.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/unlock_table.h"
 #include "game/records/game_state.h"
 #include "selection_fixture.h"

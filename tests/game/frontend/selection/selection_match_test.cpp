@@ -46,6 +46,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/progress/menu_hub.h"
 #include "game/progress/session.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/stage_load.h"
 #include "game/progress/unlock_table.h"
 #include "game/records/fighter_record.h"

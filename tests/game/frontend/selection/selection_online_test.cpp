@@ -11,6 +11,7 @@
 #include "game/frontend/selection/selection_online.h"
 #include "game/online/session/online_manager.h"
 #include "game/online/session/player_services.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/stage_load.h"
 #include "game/progress/unlock_table.h"
 #include "game/records/fighter_record.h"

@@ -28,6 +28,7 @@
 #include "game/online/session/game_data.h"
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/stage_load.h"
 #include "game/progress/unlock_table.h"
 #include "game/records/fighter_record.h"

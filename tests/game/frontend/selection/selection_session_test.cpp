@@ -33,6 +33,7 @@
 #include "game/platform/memory.h"
 #include "game/progress/menu_hub.h"
 #include "game/progress/session.h"
+#include "game/progress/slot_maps.h"
 #include "game/progress/stage_load.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"

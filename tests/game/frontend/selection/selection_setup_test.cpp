@@ -25,6 +25,7 @@
 #include "game/records/named_arenas.h"
 #include "game/render/draw/sprite_recorders.h"
 #include "game/framework/offset_table.h"
+#include "game/progress/slot_maps.h"
 #include "game/sound/sound_packs.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/screens/button_assignments.h"

@@ -13,6 +13,7 @@
 #include "game/effects/effect_globals.h"
 #include "game/fight/tasks/flow_root.h"
 #include "game/flow/modes/mode_control.h"
+#include "game/flow/modes/mode_manager.h"
 #include "game/framework/framework_data.h"
 #include "game/main/game_main.h"
 #include "game/render/lights/light_records.h"

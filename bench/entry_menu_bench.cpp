@@ -42,6 +42,7 @@
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 #include "runtime/memory.h"
+#include "game/sound/music.h"
 
 namespace entry_menu_bench {
 using namespace guest;

@@ -19,6 +19,7 @@
 #include "runtime/function_table.h"
 #include "runtime/memory.h"
 #include "tests/support/layout_builder.h"
+#include "game/frontend/pages/cell_queries.h"
 
 namespace frontend_queries_bench {
 using namespace guest;

@@ -36,6 +36,7 @@
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 #include "runtime/memory.h"
+#include "game/sound/stage_ambience.h"
 
 namespace mode_rules_bench {
 using namespace guest;

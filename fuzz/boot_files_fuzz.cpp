@@ -84,6 +84,8 @@
 #include "game/text/text_tables.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
+#include "game/sound/music.h"
+#include "game/sound/sound_loads.h"
 
 namespace {
 

@@ -53,6 +53,7 @@
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 #include "tests/game/text/text_table_builder.h"
+#include "game/sound/music.h"
 
 namespace {
 

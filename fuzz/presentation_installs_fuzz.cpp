@@ -39,6 +39,7 @@
 #include "game/text/text_tables.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
+#include "game/sound/music.h"
 
 namespace {
 

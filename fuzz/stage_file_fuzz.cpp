@@ -25,6 +25,7 @@
 #include "game/sound/sound_requests.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
+#include "game/sound/music.h"
 
 namespace {
 

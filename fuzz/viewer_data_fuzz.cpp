@@ -35,6 +35,7 @@
 #include "game/sound/voice_slots.h"
 #include "game/text/text_tables.h"
 #include "runtime/function_table.h"
+#include "game/sound/sound_requests.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "game/opponent/side_test.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
+#include "game/opponent/cpu_session.h"
 
 namespace game::camera {
 

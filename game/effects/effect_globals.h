@@ -6,6 +6,7 @@
 
 #include "guest/kit.h"
 #include "game/platform/image_constants.h"
+#include "game/effects/stage/force_fields.h"
 
 namespace game::framework {
 struct Float4;
@@ -19,17 +20,6 @@ namespace game::effects {
 // particles read them as their force vector and direction.
 inline constexpr GuestAddress kEffectDirectionUnitAddress = 0x8257600C;
 inline constexpr GuestAddress kEffectDirectionRawAddress = 0x8257601C;
-// Publishes v and its unit direction in the two direction globals.
-void EffectEmitterHelperA(GuestPtr<framework::Float4> v);  // 0x8211c0f0
-
-// The routine at 0x82119468 (InitEffectGlobalsA) is SetUpEffectDrawLayers
-// (effect_draw_layers.h); the one at 0x82121F70 (InitEffectGlobalsB) is
-// ResetCharacterEffects (particle_bursts.h).
-// The game-state gate of the fighter captions, CheckGameStateForEffects,
-// is the on-screen text's (game/text/elements/caption_gate.h).
-// Writes the current stage's four colour words into the surface colour
-// table. Also called "SetStageSurfaceColours".
-void ApplyStageEffectWords();  // guest 0x8211FD00
 
 // ---- render sets ----
 

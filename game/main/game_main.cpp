@@ -34,6 +34,7 @@
 #include "game/render/frame/view_setup.h"
 #include "game/sound/sound_manager.h"
 #include "standins/xapi/online.h"
+#include "game/sound/sound_frontend.h"
 
 namespace game::framework {
 

@@ -12,6 +12,7 @@
 #include "game/opponent/cpu_session.h"
 #include "game/opponent/side_test.h"
 #include "game/records/fighter_record.h"
+#include "game/opponent/cpu_stage_edge.h"
 
 namespace game::opponent {
 

@@ -38,7 +38,5 @@ int32_t FindCpuSequenceFallback(GuestAddress record);
 // 1: a response is in place; 0: a sidestep was set without an opponent
 // motion; -1: at the stage edge, nothing set.
 int32_t TryCpuResponse(GuestAddress record);
-// 1 when the own fighter stands at the stage's edge.
-int32_t IsCpuFighterAtStageEdge(GuestAddress record);
 
 }  // namespace game::opponent

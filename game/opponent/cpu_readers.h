@@ -6,9 +6,15 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/opponent/cpu_session.h"
 
 namespace game::opponent {
 
 int32_t GetOpponentFramesToWindow(GuestAddress record);
+
+void ClassifyCpuDistanceBand(GuestAddress record);
+void CollectCpuStateFlags(GuestAddress record);
+void WatchOpponentMotion(GuestAddress record);
+int32_t IsCpuFighterBusy(GuestAddress record);
 
 }  // namespace game::opponent

@@ -8,6 +8,7 @@
 
 #include "game/records/data_pages.h"
 #include "guest/kit.h"
+#include "game/opponent/cpu_session.h"
 
 namespace game::opponent {
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/opponent/cpu_session.h"
 
 namespace game::opponent {
 
@@ -34,5 +35,7 @@ int16_t CpuMotionShort(GuestAddress motion, int32_t offset);
 
 // The most words one step of a sequence runs.
 inline constexpr int32_t kCpuSequenceWordBudget = 256;
+
+int32_t RunCpuSequence(GuestAddress record);
 
 }  // namespace game::opponent

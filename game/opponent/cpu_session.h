@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/opponent/side_test.h"
 
 namespace game::opponent {
 
@@ -76,7 +77,6 @@ void MarkCpuSequenceRunning(GuestAddress record);
 
 // ---- action sequences ------------------------------------------------------------------
 
-int32_t RunCpuSequence(GuestAddress record);
 void ClearCpuSequenceState(GuestAddress record);
 int32_t GetCpuSequencePhase(GuestAddress record);
 int32_t IsCpuSequenceIdle(GuestAddress record);
@@ -85,15 +85,10 @@ void ClearCpuSequenceInterrupt(GuestAddress record);
 
 // ---- the think path's readers and choices ----------------------------------------------
 
-int32_t ChooseCpuTactic(GuestAddress record);  // guest 0x820F6410
-void ClassifyCpuDistanceBand(GuestAddress record);
-void CollectCpuStateFlags(GuestAddress record);
-void WatchOpponentMotion(GuestAddress record);
-void ProbeStageEdgeRing(GuestAddress record);
-int32_t ChooseCpuSidestepSide(GuestAddress record);
-int32_t IsCpuFighterBusy(GuestAddress record);
-
 // The computer-opponent record of side i: 9504 bytes at 0x825595F8 + 9504 x i.
 inline constexpr uint32_t kCpuOpponentRecordSize = 9504;
+
+// An integer 0..n-1 from the opponent's round-robin random source.
+int32_t RandomIntRoundRobin(int32_t n);
 
 }  // namespace game::opponent

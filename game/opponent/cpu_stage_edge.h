@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/opponent/cpu_session.h"
+#include "game/opponent/cpu_candidates.h"
 
 namespace game::opponent {
 
@@ -17,5 +19,11 @@ inline constexpr uint32_t kCpuSideBDirections = 0xE0;
 
 // 1 when the own fighter's position lies within the edge query's margin.
 int32_t IsCpuFighterNearStageEdge(GuestAddress record);
+
+void ProbeStageEdgeRing(GuestAddress record);
+int32_t ChooseCpuSidestepSide(GuestAddress record);
+
+// 1 when the own fighter stands at the stage's edge.
+int32_t IsCpuFighterAtStageEdge(GuestAddress record);
 
 }  // namespace game::opponent

@@ -16,6 +16,10 @@
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "guest/machine.h"
+#include "game/opponent/cpu_readers.h"
+#include "game/opponent/cpu_sequence.h"
+#include "game/opponent/cpu_stage_edge.h"
+#include "game/opponent/cpu_tactic.h"
 
 namespace game::opponent {
 

@@ -17,6 +17,7 @@
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "guest/machine.h"
+#include "game/opponent/cpu_stage_edge.h"
 
 namespace game::opponent {
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include "game/opponent/cpu_session.h"
 
 namespace game::opponent {
 
@@ -13,5 +14,7 @@ inline constexpr int32_t kCpuLastTactic = 20;
 
 // The decision's result that makes the think dispatcher end the step at once.
 inline constexpr int32_t kCpuTacticEndsStep = 4;
+
+int32_t ChooseCpuTactic(GuestAddress record);  // guest 0x820F6410
 
 }  // namespace game::opponent

@@ -21,8 +21,6 @@ float FracF(float x);
 // The fighter's cameraPoint from bone 1 of its current bank, the height
 // raised to a floor. Also called UpdateFighterCameraPoint.
 void StoreFighterRootPosition(GuestAddress fighter);
-// An integer 0..n-1 from the opponent's round-robin random source.
-int32_t RandomIntRoundRobin(int32_t n);
 uint32_t ViewSideOfFighterLine();  // also known as TestFighterSideFromView, GetLeftFighterIndex
 
 }  // namespace game::opponent

@@ -47,6 +47,7 @@
 #include "game/records/named_arenas.h"
 #include "game/sound/sound_requests.h"
 #include "zuk/log.h"
+#include "game/sound/music.h"
 
 namespace game::progress {
 

@@ -14,14 +14,6 @@ namespace game::progress {
 void ResetProgressForSession();  // guest 0x821DD730
 // Marks that players started a match of their own (game-state short +0x1AC := 1).
 void SetPlayFlag();  // guest 0x821DD748
-// Requests the unlock scene (mode 16) with a 30-frame fade and scene kind 0;
-// the scene leaves for mode `code` (sceneNextMode; 9 through the attract
-// choice). Written in unlock_scene.cpp.
-void RequestModeSixteen(int32_t code);  // guest 0x821DD7A0
-// Marks the profile data changed (game-state byte +0x1AA := 1); answers the byte's address.
-GuestAddress SetStateFlag1AA();  // guest 0x821DDE20
-// Clears the profile-changed byte of the game state (+0x1AA := 0).
-void ClearStateFlag1AA();  // guest 0x821DDE38
 
 // ---- progress steps of the load screen and the scene task (not built yet) ----
 void ProgressStepA();                               // guest 0x821DE1A8

@@ -32,6 +32,8 @@
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"
 #include "zuk/log.h"
+#include "game/frontend/pages/cell_queries.h"
+#include "game/sound/music.h"
 
 namespace game::progress {
 

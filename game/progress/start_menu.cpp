@@ -41,6 +41,7 @@
 #include "standins/xapi/memory.h"
 #include "standins/xapi/notify.h"
 #include "zuk/log.h"
+#include "game/frontend/lobby/leaderboard_browser.h"
 
 namespace game::progress {
 

@@ -20,6 +20,8 @@
 #include "game/text/elements/paused_overlay.h"
 #include "game/text/text_tables.h"
 #include "zuk/log.h"
+#include "game/frontend/menus/overlay_tasks.h"
+#include "game/frontend/pages/cell_queries.h"
 
 namespace game::progress {
 

@@ -26,6 +26,7 @@
 #include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "zuk/log.h"
+#include "game/sound/music.h"
 
 namespace game::progress {
 

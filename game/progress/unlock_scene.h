@@ -11,6 +11,7 @@
 #include "game/platform/files/file_read.h"
 #include "game/records/read_completion.h"
 #include "guest/kit.h"
+#include "game/progress/session.h"
 
 namespace game::progress {
 
@@ -72,5 +73,10 @@ void UnlockSceneListenerIdle(GuestAddress listener);
 void DestroyUnlockSceneListener(GuestAddress listener, uint32_t flags);
 // The base of named arena 8 of the current layout plus 0x2ED000.
 GuestAddress GetFixedScratchArea();
+
+// Requests the unlock scene (mode 16) with a 30-frame fade and scene kind 0;
+// the scene leaves for mode `code` (sceneNextMode; 9 through the attract
+// choice). Written in unlock_scene.cpp.
+void RequestModeSixteen(int32_t code);  // guest 0x821DD7A0
 
 }  // namespace game::progress

@@ -124,4 +124,9 @@ int32_t IsProgressSaveRunning();  // guest 0x821DDE08
 // Raises a progress counter and earns the slot at the threshold.
 void AddProgressAndUnlock(int32_t slot, int32_t counter, int32_t threshold, int32_t increment, int32_t value);
 
+// Marks the profile data changed (game-state byte +0x1AA := 1); answers the byte's address.
+GuestAddress SetStateFlag1AA();  // guest 0x821DDE20
+// Clears the profile-changed byte of the game state (+0x1AA := 0).
+void ClearStateFlag1AA();  // guest 0x821DDE38
+
 }  // namespace game::progress

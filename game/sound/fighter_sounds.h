@@ -52,12 +52,6 @@ struct FighterSoundImageData {
 };
 inline FighterSoundImageData g_fighterSoundImageData;
 
-// Clears the 24 entries of the voice slot of the player byte at `fighter` when it is active.
-void ResetVoiceSlot(GuestAddress fighter, int32_t unused);  // guest 0x8212AAA0
-// Requests announcer clip `id` (0..51) with a delay unless muted: -1 out of range, 0 muted.
-int32_t PlayCategory3Sound(int32_t id, int32_t delay);  // guest 0x8212BD08
-// Stops the channels of player slot `player` and resets its voice slot unless `keep`.
-void StopPlayerSounds(int32_t player, int32_t second, int32_t keep);  // guest 0x8212BF38
 // Plays fighter sound `id` with selection `parameter`: 0 nothing or muted, 1 selection out of range,
 // -1 refused, else the request's result.
 int32_t PlayFighterSound(GuestAddress fighter, int32_t id, int32_t parameter, int32_t extra);        // guest 0x8212DD18

@@ -6,6 +6,7 @@
 
 #include "game/sound/sound_manager.h"
 #include "guest/kit.h"
+#include "game/sound/sound_requests.h"
 
 namespace game::sound {
 
@@ -57,5 +58,12 @@ uint32_t SetStreamVolumeIfPlaying(float volume, GuestPtr<VoiceRef> ref);
 void ApplyMusicVolumeSetting();
 // Empties the stream reference (the static initialiser's work).
 void ResetMusicStream();
+
+void StopMusic();  // guest 0x8212C6A0
+// Also called SetMusicLevel.
+void SetEffectLevelClamped(float level);                                           // guest 0x8212C708
+void PlayMusicForMode(int32_t choice, int32_t first, int32_t second);              // guest 0x8212E800
+void PlayMusicTrack(int32_t track, int32_t first, int32_t second, int32_t third);  // guest 0x8212EB40
+void SetMusicVolume(float start, float target, int32_t frames, int32_t flag);      // guest 0x8212F220
 
 }  // namespace game::sound

@@ -44,4 +44,7 @@ void VerifyResidentBankData();
 // Fills tables 1..32 from the master table 0 (entries whose byte 0 is 1 keep their own bytes 1 and 2).
 void ApplySoundParameterTables();
 
+// The sound front-end's per-frame service, run after every frame.
+void RunSoundFrameService();
+
 }  // namespace game::sound

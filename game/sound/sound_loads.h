@@ -11,6 +11,7 @@
 #include "game/records/read_completion.h"
 #include "game/sound/sound_manager.h"
 #include "guest/kit.h"
+#include "game/sound/sound_requests.h"
 
 namespace game::framework {
 struct TaskNode;
@@ -107,5 +108,8 @@ int32_t StartVoiceSequence(int32_t state, GuestAddress buffer, int32_t character
 void VoiceSequenceWaitUpdate(GuestPtr<framework::TaskNode> node);
 int32_t PlayVoiceSequenceStep();
 void StartInitialSoundLoad(uint32_t size);
+
+// Loads the fighter's character sound set `variant` (0..2) into `buffer` unless it is resident.
+void LoadSoundBank(GuestAddress fighter, int32_t variant, GuestAddress buffer);  // guest 0x8212E440
 
 }  // namespace game::sound

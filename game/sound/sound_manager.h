@@ -209,8 +209,6 @@ void AssignVoiceRef(GuestPtr<VoiceRef> to, GuestPtr<VoiceRef> from);
 int32_t IsSoundManagerReady(int32_t handle);  // 0x8212B8E8
 
 // ---- reached by the game's main routine (written with the sound front-end) ----
-// The sound front-end's per-frame service, run after every frame.
-void RunSoundFrameService();
 // Stops the sound system when the frame loop ends.
 void StopSoundSystem();
 

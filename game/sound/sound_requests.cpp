@@ -12,6 +12,7 @@
 #include "game/sound/sound_dispatch.h"
 #include "game/sound/sound_state.h"
 #include "game/sound/voice_slots.h"
+#include "game/frontend/pages/cell_queries.h"
 
 namespace game::sound {
 

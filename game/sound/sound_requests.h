@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/sound/fighter_sounds.h"
 
 namespace game::sound {
 
@@ -38,33 +39,24 @@ void StopAllPlayerSounds(int32_t flag);  // guest 0x8212BE90
 void StopChannel31();                    // guest 0x8212BBF0
 void StopChannel29();
 void StopChannels0And1();
-void RestartCategory3Sound51();  // guest 0x8212BFB8
-void ResetSoundChannels();       // guest 0x8212C010
-void StopMusic();                // guest 0x8212C6A0
-// Also called SetMusicLevel.
-void SetEffectLevelClamped(float level);  // guest 0x8212C708
-void StartCharacterSceneSound();          // guest 0x8212E308
-// Loads the fighter's character sound set `variant` (0..2) into `buffer` unless it is resident.
-void LoadSoundBank(GuestAddress fighter, int32_t variant, GuestAddress buffer);  // guest 0x8212E440
-// Plays the sound code at the object's position (a fighter record) with the level.
-// Also called PlayCharacterSoundCode.
-uint32_t PlayPositionalSound(GuestAddress object, int32_t sound, int32_t third, int32_t fourth,
-                             float level);  // guest 0x8212D7C8
+void RestartCategory3Sound51();   // guest 0x8212BFB8
+void ResetSoundChannels();        // guest 0x8212C010
+void StartCharacterSceneSound();  // guest 0x8212E308
 // Hands a sound request (sound, second word) to the sound manager.
 void PlaySimpleSound(int32_t sound, int32_t second);  // guest 0x8212BB40
-// The fighter's ground-contact sound for a contact slot and surface kind. Also called PlayGroundSound.
-void PlayGroundContactSound(GuestAddress fighter, int32_t slot, int32_t kind, int32_t channel);  // address unknown
 // Moves channel `channel` (0..31; others do nothing) from level `start` to level `end` over `frames` frames; a
 // negative level is the channel's base level, and the base level follows the fade. Also called
 // FadeSoundChannel.
 void FadeChannelWithDefaults(int32_t channel, float start, float end, int32_t frames);  // address unknown
-void PlayMusicForMode(int32_t choice, int32_t first, int32_t second);                   // guest 0x8212E800
-void PlayMusicTrack(int32_t track, int32_t first, int32_t second, int32_t third);       // guest 0x8212EB40
-void SetMusicVolume(float start, float target, int32_t frames, int32_t flag);           // guest 0x8212F220
 
 // ---- reached by the change into scene kind 6 (not built yet) ----
 // The sound front-end's step a scene change without the progress music takes
 // (arguments 0 or 1, 0, 0).
 void SoundServiceStepA(int32_t first, int32_t second, int32_t third);  // guest 0x8212EF78
+
+// Requests announcer clip `id` (0..51) with a delay unless muted: -1 out of range, 0 muted.
+int32_t PlayCategory3Sound(int32_t id, int32_t delay);  // guest 0x8212BD08
+// Stops the channels of player slot `player` and resets its voice slot unless `keep`.
+void StopPlayerSounds(int32_t player, int32_t second, int32_t keep);  // guest 0x8212BF38
 
 }  // namespace game::sound

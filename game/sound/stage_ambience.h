@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/sound/sound_requests.h"
 
 namespace game::sound {
 
@@ -65,5 +66,12 @@ int32_t PlayModeSetSound(int32_t sound, int32_t unused, int32_t player, int32_t 
 int32_t PlayScreenPannedSound(int32_t code, int32_t unused, int32_t playerBit);
 int32_t StartStageAmbience();
 void UpdateStageAmbienceVolumes();
+
+// Plays the sound code at the object's position (a fighter record) with the level.
+// Also called PlayCharacterSoundCode.
+uint32_t PlayPositionalSound(GuestAddress object, int32_t sound, int32_t third, int32_t fourth,
+                             float level);  // guest 0x8212D7C8
+// The fighter's ground-contact sound for a contact slot and surface kind. Also called PlayGroundSound.
+void PlayGroundContactSound(GuestAddress fighter, int32_t slot, int32_t kind, int32_t channel);  // address unknown
 
 }  // namespace game::sound

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/sound/fighter_sounds.h"
 
 namespace game::sound {
 
@@ -74,5 +75,8 @@ void PlayFighterVoiceLine(GuestAddress fighter, int32_t line, int32_t selection)
 int32_t FindVoiceLineText(GuestAddress fighter, int32_t code, int32_t variant);
 // The kind-13 text of entry `entry` of the fighter's voice-line text list (0 past the list's end).
 GuestAddress GetVoiceLineText(GuestAddress fighter, int32_t entry);
+
+// Clears the 24 entries of the voice slot of the player byte at `fighter` when it is active.
+void ResetVoiceSlot(GuestAddress fighter, int32_t unused);  // guest 0x8212AAA0
 
 }  // namespace game::sound

@@ -141,16 +141,4 @@ inline GuestPtr<HudObject> HudObjectOf(GuestPtr<framework::TaskNode> node) {
     return GuestPtr<HudObject>(node.Address() + framework::kTaskWorkOffset);
 }
 
-// ---- reached by the front end's mode tasks ----
-// The presentations' flag bytes (game/text/presentations/presentation_sequences.h):
-// A 0x82565D94, 1 while the running presentation may be cut short; B
-// 0x82565D95, 1 once it has finished.
-uint32_t GetScreenFlagByteA();  // guest 0x82113660
-uint32_t GetScreenFlagByteB();  // guest 0x82113650
-// Presentation sequence one on the current task's PresentationControl: its
-// start (the owner's frame counter and state 0), its frame and its end.
-void BeginPresentationOne();  // guest 0x82113350
-void RunPresentationOne();    // guest 0x82113F10
-void EndPresentationOne();    // guest 0x82113FD0
-
 }  // namespace game::text

@@ -36,6 +36,7 @@
 #include "runtime/memory.h"
 #include "standins/crt/heap.h"
 #include "standins/graphics/d3d.h"
+#include "game/sound/sound_frontend.h"
 
 namespace matchrun {
 

@@ -32,6 +32,7 @@
 #include "runtime/function_table.h"
 #include "standins/graphics/d3d.h"
 #include "support/online_world.h"
+#include "game/sound/sound_frontend.h"
 
 namespace matchrun {
 

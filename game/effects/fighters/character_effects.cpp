@@ -35,6 +35,7 @@
 #include "game/sound/sound_requests.h"
 #include "game/text/elements/sparks.h"
 #include "zuk/log.h"
+#include "game/sound/stage_ambience.h"
 
 namespace game::effects {
 

@@ -21,6 +21,7 @@
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
+#include "game/frontend/pages/cell_queries.h"
 
 namespace game::effects {
 

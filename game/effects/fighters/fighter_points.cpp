@@ -8,6 +8,7 @@
 #include "game/framework/math_routines.h"
 #include "game/records/fighter_record.h"
 #include "game/sound/sound_requests.h"
+#include "game/sound/stage_ambience.h"
 
 namespace game::effects {
 

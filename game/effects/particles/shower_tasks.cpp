@@ -29,6 +29,7 @@
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/view_records.h"
+#include "game/frontend/pages/cell_queries.h"
 
 namespace game::effects {
 

@@ -28,6 +28,7 @@
 #include "game/records/vectors.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/view_records.h"
+#include "game/frontend/pages/cell_queries.h"
 
 namespace game::effects {
 

@@ -13,6 +13,7 @@
 #include "game/records/fighter_record.h"
 #include "game/records/task_header.h"
 #include "guest/kit.h"
+#include "game/effects/effect_globals.h"
 
 namespace game::framework {
 struct TaskNode;
@@ -282,5 +283,8 @@ void UpdateFocusFighterGusts(GuestPtr<framework::TaskNode> node);      // 0x8211
 // object: the address of a word holding the stage object (0 or a zero word:
 // the wind of the flagged case).
 void StartStageWind(GuestAddress object, GuestPtr<framework::TaskNode> parent);  // 0x8211f5c8
+
+// Publishes v and its unit direction in the two direction globals.
+void EffectEmitterHelperA(GuestPtr<framework::Float4> v);  // 0x8211c0f0
 
 }  // namespace game::effects

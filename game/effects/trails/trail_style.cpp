@@ -13,6 +13,7 @@
 #include "game/records/fighter_record.h"
 #include "game/sound/sound_requests.h"
 #include "zuk/log.h"
+#include "game/sound/stage_ambience.h"
 
 namespace game::effects {
 

@@ -9,6 +9,7 @@
 #include "game/framework/math_native.h"
 #include "game/records/fighter_record.h"
 #include "zuk/log.h"
+#include "game/effects/stage/stage_effects.h"
 
 namespace game::fight {
 

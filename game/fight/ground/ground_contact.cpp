@@ -17,6 +17,7 @@
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
+#include "game/sound/stage_ambience.h"
 
 namespace game::fight {
 

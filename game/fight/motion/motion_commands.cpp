@@ -43,6 +43,8 @@
 #include "game/records/game_state.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
+#include "game/sound/stage_ambience.h"
+#include "game/sound/voice_slots.h"
 
 namespace game::fight {
 

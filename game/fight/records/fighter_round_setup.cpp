@@ -30,6 +30,7 @@
 #include "game/records/game_state.h"
 #include "game/records/player_setup.h"
 #include "game/sound/fighter_sounds.h"
+#include "game/sound/voice_slots.h"
 
 namespace game::fight {
 

@@ -17,6 +17,7 @@
 #include "game/framework/math_vector.h"
 #include "game/platform/memory.h"
 #include "game/render/collision/collision_geometry.h"
+#include "game/effects/stage/force_fields.h"
 
 namespace game::fight {
 

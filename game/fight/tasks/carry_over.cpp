@@ -26,6 +26,7 @@
 #include "game/fight/tasks/opponent_rules.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/match_restart.h"
+#include "game/progress/unlock_table.h"
 
 namespace game::fight {
 

@@ -46,6 +46,9 @@
 #include "game/records/named_arenas.h"
 #include "game/render/model_instance.h"
 #include "standins/crt/format.h"
+#include "game/fight/tasks/fighter_motion.h"
+#include "game/fight/tasks/pair_step.h"
+#include "game/frontend/pages/cell_queries.h"
 
 namespace game::fight {
 

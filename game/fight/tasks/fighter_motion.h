@@ -10,6 +10,7 @@
 #include "game/records/fighter_record.h"
 #include "guest/kit.h"
 #include "game/records/game_state.h"
+#include "game/fight/tasks/match_support.h"
 
 namespace game::fight {
 
@@ -53,5 +54,9 @@ inline constexpr GuestAddress kCloseUpFighterWordAddress =
 // bearing this frame.
 inline constexpr GuestAddress kTooCloseWordsAddress =
     kFighterSharedStateAddress + offsetof(FighterSharedState, sideFixed);
+
+// The fighter's per-frame steps run by its update task.
+void UpdateRunMovement(GuestAddress fighter);       // guest 0x821C7C90
+void IntegrateFighterMotion(GuestAddress fighter);  // guest 0x821C5ED8
 
 }  // namespace game::fight

@@ -23,16 +23,5 @@ struct FighterListBlock;
 // from the pause fields the scene-kind word at `block` starts. Also called
 // StepSceneKind.
 void UpdatePauseControl(GuestAddress block);  // guest 0x821D6C38
-// Zeroes the stage cooldowns. Also called ResetSessionTables.
-void ClearStageCooldowns();  // guest 0x821D7860
-
-// ---- the task routines and per-frame steps of the fighter and match tasks ----------------
-
-// Task routines of the pair tasks.
-void UpdateFighterPair(GuestPtr<framework::TaskNode> task);    // guest 0x821CC5C8
-void UpdateSingleFighter(GuestPtr<framework::TaskNode> task);  // guest 0x821C9720
-// The fighter's per-frame steps run by its update task.
-void UpdateRunMovement(GuestAddress fighter);       // guest 0x821C7C90
-void IntegrateFighterMotion(GuestAddress fighter);  // guest 0x821C5ED8
 
 }  // namespace game::fight

@@ -9,6 +9,7 @@
 
 #include "game/records/fighter_record.h"
 #include "guest/kit.h"
+#include "game/fight/tasks/match_support.h"
 
 namespace game::fight {
 
@@ -18,5 +19,9 @@ inline constexpr uint32_t kContactBytesOffset = 5856;
 inline constexpr int32_t kContactByteCount = 60;
 // Entries of the contact words.
 inline constexpr int32_t kContactWordCount = kContactMaskCount;
+
+// Task routines of the pair tasks.
+void UpdateFighterPair(GuestPtr<framework::TaskNode> task);    // guest 0x821CC5C8
+void UpdateSingleFighter(GuestPtr<framework::TaskNode> task);  // guest 0x821C9720
 
 }  // namespace game::fight

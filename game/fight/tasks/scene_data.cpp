@@ -35,6 +35,7 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/frontend/pages/cell_queries.h"
 #include "game/flow/scenes/placement.h"
+#include "game/sound/sound_loads.h"
 
 namespace game::fight {
 

@@ -8,6 +8,7 @@
 
 #include "guest/kit.h"
 #include "game/platform/image_constants.h"
+#include "game/fight/tasks/match_support.h"
 
 namespace game::fight {
 
@@ -47,5 +48,8 @@ int32_t ChooseMatchStage(int32_t requested);  // guest 0x821DB218
 int32_t PickRandomStage();  // guest 0x821D7888
 // 1 when the stage code may be played in the current game mode.
 int32_t IsStageAllowedForMode(int32_t code);  // guest 0x821D77E0
+
+// Zeroes the stage cooldowns. Also called ResetSessionTables.
+void ClearStageCooldowns();  // guest 0x821D7860
 
 }  // namespace game::fight

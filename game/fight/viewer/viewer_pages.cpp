@@ -24,6 +24,7 @@
 #include "game/sound/voice_slots.h"
 #include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
+#include "game/sound/sound_requests.h"
 
 namespace game::fight {
 

@@ -28,6 +28,7 @@
 #include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"
+#include "game/sound/music.h"
 
 namespace game::flow {
 

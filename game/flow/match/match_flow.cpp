@@ -44,6 +44,8 @@
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
+#include "game/flow/match/next_match.h"
+#include "game/sound/music.h"
 
 namespace game::flow {
 

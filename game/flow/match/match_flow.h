@@ -53,9 +53,4 @@ void ShowFighterProgress(GuestAddress fighter);  // guest 0x821B2CE0
 // Clears both fighters' histories after a round that ended them.
 void ClearFighterHistoriesForMode();  // guest 0x821B1E20
 
-// Resets a fighter record for the next match and carries over what the mode
-// keeps: the starting health (at least the default), the rounds won before the
-// reset, and in phase 1 the HUD's gauge and win count.
-void PrepareFighterForNextMatch(GuestAddress fighter);  // guest 0x821B2DD8
-
 }  // namespace game::flow

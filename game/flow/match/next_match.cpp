@@ -29,6 +29,8 @@
 #include "game/records/game_state.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
+#include "game/sound/music.h"
+#include "game/sound/sound_loads.h"
 
 namespace game::flow {
 

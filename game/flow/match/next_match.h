@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/flow/match/match_flow.h"
 
 namespace game::flow {
 
@@ -15,5 +16,10 @@ namespace game::flow {
 void PrepareNextMatchLoad();  // guest 0x821B19D0
 // 1 once the data of the next state are loaded, else 0.
 int32_t IsNextMatchLoaded();  // guest 0x821B1AE0
+
+// Resets a fighter record for the next match and carries over what the mode
+// keeps: the starting health (at least the default), the rounds won before the
+// reset, and in phase 1 the HUD's gauge and win count.
+void PrepareFighterForNextMatch(GuestAddress fighter);  // guest 0x821B2DD8
 
 }  // namespace game::flow

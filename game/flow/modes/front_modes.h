@@ -91,13 +91,6 @@ inline constexpr GuestAddress kJobNoticeFirstDoubleAddress = image::kAt82011D20;
 
 inline constexpr int32_t kPictureRunFrameLimit = 10800;
 
-// ---- demo cursors ------------------------------------------------------------------------
-
-// Each walks to the next character that is available in its column (A 2, B
-// 3), raising its lap counter when it wraps past 24.
-void AdvanceDemoCursorA();  // guest 0x821D1A70
-void AdvanceDemoCursorB();  // guest 0x821D1C60
-
 // ---- title, attract showcase, demo set-ups -----------------------------------------------
 
 // Game-image data of the title and the showcase.
@@ -118,19 +111,6 @@ inline constexpr int32_t kShowcaseDemoFrame = 240;
 inline constexpr uint32_t kTitlePressButton = 0x4000;
 // A demo's opponent is drawn at most this often, then taken in order.
 inline constexpr int32_t kDemoOpponentDraws = 64;
-
-void StartTitle(GuestPtr<framework::TaskNode> node);             // guest 0x821D2940
-void UpdateTitle(GuestPtr<framework::TaskNode> node);            // guest 0x821D29B8
-void EndTitle(GuestPtr<framework::TaskNode> node);               // guest 0x821D1218
-void StartAttractShowcase(GuestPtr<framework::TaskNode> node);   // guest 0x821D24F0
-void UpdateAttractShowcase(GuestPtr<framework::TaskNode> node);  // guest 0x821D2588
-// The task whose variant follows how much the player has unlocked (12..14,
-// 32..34 in the second region).
-void SpawnProgressModeTask();  // guest 0x821D1E40
-// The demo matches the computer plays: the title's (game mode 12, two
-// characters) and the showcase's (game mode 9, one).
-void SetUpTitleDemo();     // guest 0x821D1AE8
-void SetUpShowcaseDemo();  // guest 0x821D1CD8
 
 // ---- load screens -----------------------------------------------------------------------------
 

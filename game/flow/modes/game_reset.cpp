@@ -40,6 +40,9 @@
 #include "game/sound/sound_requests.h"
 #include "game/text/hud_popup.h"
 #include "game/text/text_tables.h"
+#include "game/fight/tasks/stage_rules.h"
+#include "game/progress/unlock_scene.h"
+#include "game/progress/unlock_table.h"
 
 namespace game::flow {
 

@@ -27,6 +27,7 @@
 #include "game/sound/sound_requests.h"
 #include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
+#include "game/sound/music.h"
 
 namespace game::flow {
 

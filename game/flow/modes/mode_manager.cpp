@@ -36,6 +36,7 @@
 #include "game/records/player_setup.h"
 #include "game/text/text_tables.h"
 #include "zuk/log.h"
+#include "game/frontend/pages/cell_queries.h"
 
 namespace game::flow {
 

@@ -50,6 +50,7 @@
 #include "game/text/hud_popup.h"
 #include "guest/machine.h"
 #include "zuk/log.h"
+#include "game/frontend/menus/overlay_tasks.h"
 
 namespace game::flow {
 

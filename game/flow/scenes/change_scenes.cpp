@@ -54,6 +54,8 @@
 #include "game/sound/sound_requests.h"
 #include "game/text/hud_popup.h"
 #include "zuk/log.h"
+#include "game/sound/music.h"
+#include "game/sound/sound_loads.h"
 
 namespace game::flow {
 

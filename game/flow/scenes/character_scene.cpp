@@ -22,6 +22,8 @@
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
+#include "game/sound/music.h"
+#include "game/sound/sound_loads.h"
 
 namespace game::flow {
 

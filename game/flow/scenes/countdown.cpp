@@ -27,6 +27,8 @@
 #include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "guest/machine.h"
+#include "game/sound/music.h"
+#include "game/sound/sound_loads.h"
 
 namespace game::flow {
 

@@ -14,6 +14,7 @@
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/sound/fighter_sounds.h"
+#include "game/sound/sound_requests.h"
 
 namespace game::flow {
 

@@ -26,6 +26,7 @@
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"
 #include "guest/machine.h"
+#include "game/sound/music.h"
 
 namespace game::flow {
 

@@ -17,6 +17,7 @@
 #include "game/sound/sound_requests.h"
 #include "game/text/elements/captions.h"
 #include "guest/machine.h"
+#include "game/sound/music.h"
 
 namespace game::flow {
 

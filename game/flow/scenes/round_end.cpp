@@ -30,6 +30,7 @@
 #include "game/records/player_setup.h"
 #include "game/sound/sound_requests.h"
 #include "guest/machine.h"
+#include "game/sound/music.h"
 
 namespace game::flow {
 

@@ -58,6 +58,11 @@
 #include "game/sound/sound_requests.h"
 #include "game/text/elements/captions.h"
 #include "guest/machine.h"
+#include "game/frontend/menus/overlay_tasks.h"
+#include "game/progress/unlock_scene.h"
+#include "game/progress/unlock_table.h"
+#include "game/sound/music.h"
+#include "game/sound/sound_loads.h"
 
 namespace game::flow {
 

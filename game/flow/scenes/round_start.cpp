@@ -62,6 +62,8 @@
 #include "game/text/hud_popup.h"
 #include "guest/machine.h"
 #include "zuk/log.h"
+#include "game/frontend/pages/cell_queries.h"
+#include "game/sound/music.h"
 
 namespace game::flow {
 

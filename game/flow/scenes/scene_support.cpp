@@ -15,6 +15,8 @@
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
+#include "game/frontend/pages/cell_queries.h"
+#include "game/sound/music.h"
 
 namespace game::flow {
 

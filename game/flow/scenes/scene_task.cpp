@@ -37,6 +37,8 @@
 #include "game/records/game_state.h"
 #include "guest/machine.h"
 #include "zuk/log.h"
+#include "game/progress/unlock_scene.h"
+#include "game/progress/unlock_table.h"
 
 namespace game::flow {
 

@@ -58,6 +58,8 @@
 #include "game/render/frame/screen_effect.h"
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
+#include "game/sound/music.h"
+#include "game/sound/sound_loads.h"
 
 namespace game::flow {
 

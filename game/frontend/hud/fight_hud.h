@@ -122,11 +122,6 @@ inline constexpr int32_t kHealthChangeDrop = 3;
 void ShowHealthChange(GuestAddress panel, uint32_t word2, int32_t kind, uint32_t word4, uint32_t word5, uint32_t word6,
                       float fraction);  // guest 0x821E6008
 
-// Sets the span a bar draws, as fractions of its length: the end is clamped
-// to [0, 1] (NaN reads as 0), the start is not; an end below the least
-// visible one hides the bar. Also called SetGauge.
-void SetBarSpan(GuestAddress bar, float start, float end);  // guest 0x821E3858
-
 // ---- the HUD test screen ----
 // A task that builds a full HUD with two history rows outside a match, over a
 // backdrop and beside a text panel, lays it out every frame from the layout
@@ -155,5 +150,13 @@ static_assert(offsetof(HudTestScreenNode, endFlag) == 104 && offsetof(HudTestScr
 static_assert(offsetof(HudTestScreenNode, state) == 112 && offsetof(HudTestScreenNode, nextState) == 116);
 static_assert(offsetof(HudTestScreenNode, savedCursors) == 124 && offsetof(HudTestScreenNode, scale) == 128);
 static_assert(sizeof(HudTestScreenNode) == 132);
+
+void UpdateRoundMarker();  // guest 0x821E6268
+// Lays the HUD's pieces out from a centre, a scale (f4, f5 passed on).
+void LayoutHudElements(GuestPtr<HudTask> hud, float x, float y, float scale);  // guest 0x821E6758
+void LayoutHud(GuestPtr<HudTask> hud, float x, float y, float historyX, float historyY,
+               float scale);  // guest 0x821E69C8
+void InitRoundMarker(GuestPtr<SpriteTask> marker, uint32_t side, uint32_t rosterFlag,
+                     GuestAddress holder);  // guest 0x821E6A50
 
 }  // namespace game::frontend

@@ -16,6 +16,7 @@
 #include "game/records/vectors.h"
 #include "game/render/draw/sprite_recorders.h"
 #include "guest/kit.h"
+#include "game/frontend/hud/fight_hud.h"
 
 namespace game::frontend {
 
@@ -223,12 +224,10 @@ void FitMarkerScale(GuestPtr<SpriteTask> node, uint32_t flag);                  
 void HudEmptyRoutineB();                                                                   // guest 0x821E5030
 void InitFadeOverlay(GuestPtr<SpriteTask> node, float x, float y, GuestAddress holder);    // guest 0x821E5038
 void InitPulseOverlay(GuestPtr<SpriteTask> node, float x, float y, GuestAddress holder);   // guest 0x821E5120
-void UpdateRoundMarker();                                                                  // guest 0x821E6268
-// Lays the HUD's pieces out from a centre, a scale (f4, f5 passed on).
-void LayoutHudElements(GuestPtr<HudTask> hud, float x, float y, float scale);  // guest 0x821E6758
-void LayoutHud(GuestPtr<HudTask> hud, float x, float y, float historyX, float historyY,
-               float scale);  // guest 0x821E69C8
-void InitRoundMarker(GuestPtr<SpriteTask> marker, uint32_t side, uint32_t rosterFlag,
-                     GuestAddress holder);  // guest 0x821E6A50
+
+// Sets the span a bar draws, as fractions of its length: the end is clamped
+// to [0, 1] (NaN reads as 0), the start is not; an end below the least
+// visible one hides the bar. Also called SetGauge.
+void SetBarSpan(GuestAddress bar, float start, float end);  // guest 0x821E3858
 
 }  // namespace game::frontend

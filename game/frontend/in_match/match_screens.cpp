@@ -34,6 +34,7 @@
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"
 #include "zuk/log.h"
+#include "game/frontend/menus/overlay_tasks.h"
 
 namespace game::fight {
 

@@ -11,6 +11,7 @@
 #include "game/platform/image_constants.h"
 #include "game/records/task_header.h"
 #include "guest/kit.h"
+#include "game/frontend/lobby/online_screens.h"
 
 namespace game::frontend {
 
@@ -72,5 +73,12 @@ void UpdateLeaderboardBrowser(GuestAddress browser);        // guest 0x821945B8
 void OnBrowserEvent(GuestAddress listener, uint32_t code);  // guest 0x82194ED0
 void StartLeaderboardBrowser(GuestAddress browser);         // guest 0x82194F20
 void EndLeaderboardBrowser(GuestAddress browser);           // guest 0x821953C8
+
+// Makes `node` the leaderboard browser of pad `user`; the word at `result`
+// (0: none) becomes 1 when it leaves; `flag` set when the system hub opens
+// it. Departure: takes one argument more than the console's: the byte count of the
+// texture data. Also called StartOnlineScreenTask.
+void InitLeaderboardBrowser(GuestAddress node, GuestAddress result, int32_t user, GuestAddress residentData,
+                            int32_t flag, uint32_t textureBytes);  // guest 0x82194580
 
 }  // namespace game::frontend

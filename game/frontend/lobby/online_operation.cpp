@@ -50,6 +50,7 @@
 #include "game/sound/sound_requests.h"
 #include "game/text/screens/button_assignments.h"
 #include "game/text/text_tables.h"
+#include "game/frontend/lobby/leaderboard_browser.h"
 
 namespace game::frontend {
 

@@ -36,6 +36,7 @@
 #include "game/text/text_tables.h"
 #include "guest/machine.h"
 #include "zuk/log.h"
+#include "game/sound/music.h"
 
 namespace game::frontend {
 

@@ -23,6 +23,8 @@
 #include "game/records/named_arenas.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/hud_popup.h"
+#include "game/sound/music.h"
+#include "game/text/presentations/presentation_sequences.h"
 
 namespace game::frontend {
 

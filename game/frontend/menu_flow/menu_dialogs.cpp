@@ -43,6 +43,7 @@
 #include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "zuk/log.h"
+#include "game/sound/music.h"
 
 namespace game::frontend {
 

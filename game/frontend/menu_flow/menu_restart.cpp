@@ -20,6 +20,7 @@
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_tables.h"
+#include "game/sound/music.h"
 
 namespace game::frontend {
 

@@ -40,6 +40,7 @@
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
 #include "guest/machine.h"
+#include "game/sound/music.h"
 
 namespace game::frontend {
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
+#include "game/frontend/menus/screens.h"
 
 namespace game::frontend {
 
@@ -61,5 +62,15 @@ void UpdatePriceChoicePanel();  // guest 0x82140540
 // book, rounded up to a hundred and doubled once per progress step past the
 // first; counted in 64 bits and kept at most 99,999,900.
 int32_t PriceChoiceAmount();
+
+// The price choice panel under `parent`; the word at `choice` (cleared
+// first; 0 none) receives 2 or 1 when the player confirms. Answers the task,
+// or 0 when the pool is exhausted (nothing spawned). Also called
+// StartResultChoice.
+GuestAddress SpawnFrontEndPanelTask(GuestPtr<framework::TaskNode> parent, GuestAddress choice);  // guest 0x82140B98
+// The text notice of the current entry under `parent`, framed by a
+// background as tall as its lines; answers the task node (0 when none was
+// spawned, nothing else done). Also called SpawnFrontEndFlowTask.
+GuestAddress SpawnTextNoticeTask(GuestPtr<framework::TaskNode> parent);  // guest 0x82140A28
 
 }  // namespace game::frontend

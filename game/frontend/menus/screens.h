@@ -23,16 +23,6 @@ namespace game::frontend {
 
 // (The online result task the online wrap-up state spawns is in online_result.h.)
 
-// The price choice panel under `parent`; the word at `choice` (cleared
-// first; 0 none) receives 2 or 1 when the player confirms. Answers the task,
-// or 0 when the pool is exhausted (nothing spawned). Also called
-// StartResultChoice.
-GuestAddress SpawnFrontEndPanelTask(GuestPtr<framework::TaskNode> parent, GuestAddress choice);  // guest 0x82140B98
-// The text notice of the current entry under `parent`, framed by a
-// background as tall as its lines; answers the task node (0 when none was
-// spawned, nothing else done). Also called SpawnFrontEndFlowTask.
-GuestAddress SpawnTextNoticeTask(GuestPtr<framework::TaskNode> parent);  // guest 0x82140A28
-
 // ---- sub-screens the menu hub opens: setting_screens.h, pad_config.h, option_pages.h ----
 // (OpenPadConfigScreen is in pad_config.h.)
 // (ConstructSingleOptionScreen and ConstructOptionListScreen are in option_pages.h.)

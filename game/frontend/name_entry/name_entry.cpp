@@ -25,6 +25,7 @@
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"
 #include "zuk/log.h"
+#include "game/progress/unlock_table.h"
 
 namespace game::fight {
 

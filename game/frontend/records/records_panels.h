@@ -10,6 +10,7 @@
 #include "game/frontend/records_tables.h"
 #include "game/records/task_header.h"
 #include "guest/kit.h"
+#include "game/frontend/records/records_screens.h"
 
 namespace game::frontend {
 
@@ -136,5 +137,9 @@ void DrawUsageStatsRow(GuestPtr<RecordTablePanel> panel, GuestAddress row, int32
 void DrawCharacterStatsRow(GuestPtr<RecordTablePanel> panel, GuestAddress row, int32_t index);
 // The panels' per-frame routine.
 void UpdateRecordTablePanel(GuestPtr<RecordTablePanel> panel);
+
+// Also called SetUpBrowserListPanel.
+GuestAddress InitRecordTablePanel0(GuestAddress node, GuestAddress position, int32_t flag,
+                                   int32_t kind);  // guest 0x82171B70
 
 }  // namespace game::frontend

@@ -193,8 +193,4 @@ struct RecordsBrowserImageData {
 };
 inline RecordsBrowserImageData g_recordsBrowserImageData{};
 
-// Also called SetUpBrowserListPanel.
-GuestAddress InitRecordTablePanel0(GuestAddress node, GuestAddress position, int32_t flag,
-                                   int32_t kind);  // guest 0x82171B70
-
 }  // namespace game::frontend

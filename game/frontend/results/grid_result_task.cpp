@@ -25,6 +25,8 @@
 #include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "guest/machine.h"
+#include "game/frontend/pages/cell_queries.h"
+#include "game/sound/music.h"
 
 namespace game::frontend {
 

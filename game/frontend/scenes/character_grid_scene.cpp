@@ -24,6 +24,7 @@
 #include "game/sound/music.h"
 #include "game/sound/sound_requests.h"
 #include "guest/machine.h"
+#include "game/progress/unlock_table.h"
 
 namespace game::frontend {
 

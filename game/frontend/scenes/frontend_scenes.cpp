@@ -26,6 +26,7 @@
 #include "game/progress/session.h"
 #include "game/records/game_state.h"
 #include "guest/machine.h"
+#include "game/progress/unlock_table.h"
 
 namespace game::frontend {
 

@@ -57,6 +57,8 @@
 #include "game/text/hud_popup.h"
 #include "game/text/text_tables.h"
 #include "zuk/log.h"
+#include "game/progress/unlock_scene.h"
+#include "game/sound/music.h"
 
 namespace game::frontend {
 

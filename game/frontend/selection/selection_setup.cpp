@@ -35,6 +35,7 @@
 #include "game/sound/sound_requests.h"
 #include "game/text/screens/button_assignments.h"
 #include "zuk/log.h"
+#include "game/sound/music.h"
 
 namespace game::frontend {
 

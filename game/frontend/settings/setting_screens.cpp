@@ -35,6 +35,8 @@
 #include "game/sound/sound_packs.h"
 #include "game/sound/sound_requests.h"
 #include "zuk/log.h"
+#include "game/progress/unlock_scene.h"
+#include "game/sound/music.h"
 
 namespace game::frontend {
 

@@ -8,6 +8,7 @@
 
 #include "game/render/model/model_resource.h"
 #include "guest/kit.h"
+#include "game/render/mesh/model_mesh.h"
 
 namespace game::render {
 
@@ -45,5 +46,9 @@ void SortIndexListDescending(GuestAddress first, GuestAddress end, int32_t budge
 // A new resource copied from this one; 0 when it cannot be allocated
 // (guest 0x822B0778).
 GuestPtr<ModelResource> CloneModelResource(GuestPtr<ModelResource> resource, uint8_t useLiveCounts);
+
+// The skeleton's deleting destructor: frees its bone vector, then the record
+// when bit 0 of `flags` is set (guest 0x822B0710).
+GuestAddress DeleteMeshSkeleton(GuestAddress skeleton, uint32_t flags);
 
 }  // namespace game::render

@@ -16,6 +16,7 @@
 #include "game/render/materials/param_block.h"
 #include "game/render/render_math.h"
 #include "zuk/log.h"
+#include "game/render/mesh/model_draw.h"
 
 namespace game::render {
 

@@ -264,9 +264,6 @@ GuestPtr<MeshNodeBindingBase> MeshNodeBindingBaseDelete(GuestPtr<MeshNodeBinding
 GuestPtr<MeshNodeBinding> MeshNodeBindingConstruct(GuestPtr<MeshNodeBinding> binding);
 // Slot 0 of the binding's class table (guest 0x822B4158).
 GuestPtr<MeshNodeBinding> MeshNodeBindingDelete(GuestPtr<MeshNodeBinding> binding, uint32_t flags);
-// The skeleton's deleting destructor: frees its bone vector, then the record
-// when bit 0 of `flags` is set (guest 0x822B0710).
-GuestAddress DeleteMeshSkeleton(GuestAddress skeleton, uint32_t flags);
 
 // ---- storage link, shader key and accessors ----------------------------------------------
 

@@ -18,6 +18,7 @@
 #include "game/text/presentations/timeline.h"
 #include "game/text/text_tables.h"
 #include "zuk/log.h"
+#include "game/sound/music.h"
 
 namespace game::text {
 

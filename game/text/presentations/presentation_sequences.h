@@ -13,6 +13,7 @@
 
 #include "game/framework/task.h"
 #include "guest/kit.h"
+#include "game/text/hud_popup.h"
 
 namespace game::text {
 
@@ -101,5 +102,16 @@ void EndPresentationTwo();  // guest 0x821135C8
 void LoadPresentationTwo();
 void StartPresentationTwo();
 void TimePresentationTwo();
+
+// The presentations' flag bytes (game/text/presentations/presentation_sequences.h):
+// A 0x82565D94, 1 while the running presentation may be cut short; B
+// 0x82565D95, 1 once it has finished.
+uint32_t GetScreenFlagByteA();  // guest 0x82113660
+uint32_t GetScreenFlagByteB();  // guest 0x82113650
+// Presentation sequence one on the current task's PresentationControl: its
+// start (the owner's frame counter and state 0), its frame and its end.
+void BeginPresentationOne();  // guest 0x82113350
+void RunPresentationOne();    // guest 0x82113F10
+void EndPresentationOne();    // guest 0x82113FD0
 
 }  // namespace game::text

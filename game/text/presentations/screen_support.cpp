@@ -11,6 +11,7 @@
 #include "game/text/presentations/character_presentation.h"
 #include "game/text/presentations/text_list.h"
 #include "game/text/presentations/timeline.h"
+#include "game/sound/music.h"
 
 namespace game::text {
 

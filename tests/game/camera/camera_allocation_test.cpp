@@ -8,6 +8,7 @@
 #include "game/platform/memory.h"
 #include "runtime/function_table.h"
 #include "support/host_allocations.inc"
+#include "game/opponent/cpu_session.h"
 
 namespace {
 std::atomic<long> g_cameraGuestAllocations{0};

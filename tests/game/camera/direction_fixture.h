@@ -23,6 +23,7 @@
 #include "game/platform/mersenne_twister.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
+#include "game/opponent/cpu_session.h"
 
 namespace game::camera::testing {
 

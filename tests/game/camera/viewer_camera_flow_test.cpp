@@ -24,6 +24,7 @@
 #include "support/fake_routine.h"
 #include "support/host_allocations.h"
 #include "viewer_camera_fixture.h"
+#include "game/sound/music.h"
 
 namespace viewer_camera_flow_testing {
 

@@ -15,6 +15,7 @@
 #include "game/records/game_state.h"
 #include "support/fake_routine.h"
 #include "viewer_camera_fixture.h"
+#include "game/opponent/cpu_session.h"
 
 namespace game::camera::testing {
 namespace {

@@ -14,6 +14,7 @@
 #include "game/opponent/cpu_actions.h"
 #include "game/opponent/cpu_sequence.h"
 #include "game/opponent/cpu_step.h"
+#include "game/opponent/cpu_session.h"
 
 namespace game::opponent {
 namespace {

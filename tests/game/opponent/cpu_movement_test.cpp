@@ -10,6 +10,7 @@
 #include "cpu_fixture.h"
 #include "edge_query.h"
 #include "game/opponent/cpu_movement.h"
+#include "game/opponent/cpu_session.h"
 
 namespace game::opponent {
 namespace {

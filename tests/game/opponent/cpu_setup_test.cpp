@@ -11,6 +11,7 @@
 #include "game/opponent/cpu_records.h"
 #include "game/records/fighter_record.h"
 #include "support/fake_routine.h"
+#include "game/opponent/cpu_session.h"
 
 namespace game::opponent {
 namespace {

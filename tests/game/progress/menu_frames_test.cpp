@@ -45,6 +45,7 @@
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 #include "support/host_allocations.inc"
+#include "game/frontend/lobby/leaderboard_browser.h"
 
 namespace {
 std::atomic<long> g_guestAllocations{0};

@@ -24,6 +24,7 @@
 #include "game/sound/sound_requests.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
+#include "game/sound/music.h"
 
 namespace game::progress::testing {
 

@@ -32,6 +32,7 @@
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 #include "support/host_allocations.h"
+#include "game/sound/music.h"
 
 namespace game::progress {
 namespace unlock_gallery_testing {

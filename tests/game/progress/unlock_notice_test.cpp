@@ -35,6 +35,7 @@
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
+#include "game/sound/music.h"
 
 namespace game::progress {
 namespace {

@@ -40,6 +40,7 @@
 #include "presentations/presentation_fixture.h"
 #include "runtime/function_table.h"
 #include "support/host_allocations.inc"
+#include "game/sound/music.h"
 
 namespace {
 std::atomic<long> g_elementGuestAllocations{0};

@@ -18,6 +18,7 @@
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 #include "support/effects_harness.h"
+#include "game/frontend/pages/cell_queries.h"
 
 namespace {
 

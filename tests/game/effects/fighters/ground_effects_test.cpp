@@ -25,6 +25,7 @@
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
 #include "support/effects_harness.h"
+#include "game/sound/stage_ambience.h"
 
 namespace {
 

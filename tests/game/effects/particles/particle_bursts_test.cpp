@@ -22,6 +22,7 @@
 #include "game/text/elements/sparks.h"
 #include "support/effects_harness.h"
 #include "support/host_allocations.h"
+#include "game/sound/stage_ambience.h"
 
 namespace {
 

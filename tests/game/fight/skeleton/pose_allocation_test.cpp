@@ -11,6 +11,7 @@
 #include "game/fight/skeleton/side_nodes.h"
 #include "game/fight/skeleton/skeleton.h"
 #include "game/fight/tasks/fight_tasks.h"
+#include "game/fight/tasks/pair_step.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/framework/task_runner.h"
 #include "game/platform/memory.h"
@@ -501,6 +502,7 @@ TEST_F(PairFrameAllocationTest, OneHundredTwentyPairFramesAllocateNothing) {
 // ---- the loaders after loading ------------------------------------------------------------------
 
 #include "../tasks/fighter_load_fixture.h"
+#include "game/fight/tasks/fighter_motion.h"
 
 namespace {
 

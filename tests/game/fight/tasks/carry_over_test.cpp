@@ -13,6 +13,7 @@
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "support/fake_routine.h"
+#include "game/progress/unlock_table.h"
 
 using namespace guest;
 using namespace game;

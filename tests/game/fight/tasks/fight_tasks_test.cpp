@@ -26,6 +26,7 @@
 #include "game/render/model_instance.h"
 #include "support/character_tables.h"
 #include "support/fake_routine.h"
+#include "game/fight/tasks/pair_step.h"
 
 using namespace guest;
 using namespace game;

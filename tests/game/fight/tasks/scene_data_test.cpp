@@ -38,6 +38,7 @@
 #include "game/sound/sound_state.h"
 #include "support/fake_routine.h"
 #include "support/log_capture.h"
+#include "game/sound/sound_loads.h"
 
 using namespace guest;
 using namespace game;

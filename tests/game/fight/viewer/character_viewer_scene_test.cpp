@@ -41,6 +41,7 @@
 #include "support/guest_fixture.h"
 #include "support/log_capture.h"
 #include "viewer_block.h"
+#include "game/sound/sound_requests.h"
 
 namespace game::fight {
 namespace {

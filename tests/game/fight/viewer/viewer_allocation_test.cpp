@@ -31,6 +31,7 @@
 #include "support/guest_fixture.h"
 #include "support/host_allocations.h"
 #include "viewer_block.h"
+#include "game/sound/sound_requests.h"
 
 namespace viewer_allocation_testing {
 

@@ -20,6 +20,7 @@
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
+#include "game/sound/sound_requests.h"
 
 namespace game::fight {
 namespace {

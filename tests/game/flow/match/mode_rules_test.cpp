@@ -15,6 +15,7 @@
 #include "support/fake_routine.h"
 #include "runtime/function_table.h"
 #include "support/host_allocations.h"
+#include "game/sound/stage_ambience.h"
 
 using namespace guest;
 using namespace game;

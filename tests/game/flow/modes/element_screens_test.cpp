@@ -25,6 +25,8 @@
 #include "game/text/presentations/screen_support.h"
 #include "mode_task_fixture.h"
 #include "support/fake_routine.h"
+#include "game/progress/unlock_scene.h"
+#include "game/sound/music.h"
 
 using namespace flow_testing;
 using guest::testing::FakeRoutine;

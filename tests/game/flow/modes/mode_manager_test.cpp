@@ -27,6 +27,7 @@
 #include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
+#include "game/progress/unlock_scene.h"
 
 using namespace flow_testing;
 using game::framework::TaskNode;

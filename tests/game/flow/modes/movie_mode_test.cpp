@@ -19,6 +19,8 @@
 #include "game/sound/sound_requests.h"
 #include "mode_task_fixture.h"
 #include "support/fake_routine.h"
+#include "game/progress/unlock_scene.h"
+#include "game/sound/music.h"
 
 using namespace flow_testing;
 using guest::testing::FakeRoutine;

@@ -50,6 +50,8 @@
 #include "game/text/hud_popup.h"
 #include "support/fake_routine.h"
 #include "support/log_capture.h"
+#include "game/sound/music.h"
+#include "game/sound/sound_loads.h"
 
 using namespace flow_testing;
 using guest::testing::FakeRoutine;

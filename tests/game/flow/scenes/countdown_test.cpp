@@ -23,6 +23,8 @@
 #include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
+#include "game/sound/music.h"
+#include "game/sound/sound_loads.h"
 
 using namespace flow_testing;
 using guest::testing::FakeRoutine;

@@ -73,6 +73,8 @@
 #include "game/text/text_tables.h"
 #include "runtime/function_table.h"
 #include "support/host_allocations.inc"
+#include "game/flow/modes/attract_modes.h"
+#include "game/sound/music.h"
 
 namespace flow_allocation_testing {
 

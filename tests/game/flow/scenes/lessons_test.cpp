@@ -13,6 +13,7 @@
 #include "game/records/game_state.h"
 #include "game/sound/fighter_sounds.h"
 #include "support/fake_routine.h"
+#include "game/sound/sound_requests.h"
 
 using namespace flow_testing;
 using guest::testing::FakeRoutine;

@@ -17,6 +17,7 @@
 #include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "support/fake_routine.h"
+#include "game/sound/music.h"
 
 using namespace flow_testing;
 using guest::testing::FakeRoutine;

@@ -17,6 +17,7 @@
 #include "game/sound/sound_requests.h"
 #include "game/text/elements/captions.h"
 #include "support/fake_routine.h"
+#include "game/sound/music.h"
 
 using namespace flow_testing;
 using guest::testing::FakeRoutine;

@@ -26,6 +26,7 @@
 #include "game/records/player_setup.h"
 #include "game/sound/sound_requests.h"
 #include "support/fake_routine.h"
+#include "game/sound/music.h"
 
 using namespace flow_testing;
 using guest::testing::FakeRoutine;

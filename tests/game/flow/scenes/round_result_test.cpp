@@ -32,6 +32,8 @@
 #include "game/sound/sound_requests.h"
 #include "game/text/elements/captions.h"
 #include "support/fake_routine.h"
+#include "game/sound/music.h"
+#include "game/sound/sound_loads.h"
 
 using namespace flow_testing;
 using guest::testing::FakeRoutine;

@@ -48,6 +48,7 @@
 #include "game/text/hud_popup.h"
 #include "support/fake_routine.h"
 #include "support/log_capture.h"
+#include "game/sound/music.h"
 
 using namespace flow_testing;
 using guest::testing::FakeRoutine;

@@ -52,6 +52,8 @@
 #include "game/sound/fighter_sounds.h"
 #include "game/sound/sound_requests.h"
 #include "support/fake_routine.h"
+#include "game/sound/music.h"
+#include "game/sound/sound_loads.h"
 
 using namespace flow_testing;
 using guest::testing::FakeRoutine;

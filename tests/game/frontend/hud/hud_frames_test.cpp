@@ -11,6 +11,7 @@
 #include "game/platform/memory.h"
 #include "hud_fixture.h"
 #include "support/host_allocations.h"
+#include "game/frontend/hud/hud_sprites.h"
 
 using namespace guest;
 using namespace game;

@@ -20,6 +20,8 @@
 #include "game/platform/memory.h"
 #include "game/framework/math_routines.h"
 #include "hud_fixture.h"
+#include "game/frontend/hud/fight_hud.h"
+#include "game/frontend/hud/hud_sprites.h"
 
 using namespace guest;
 using namespace game;

@@ -12,6 +12,7 @@
 #include "game/platform/image_constants.h"
 #include "game/render/device/textures.h"
 #include "hud_fixture.h"
+#include "game/frontend/hud/hud_sprites.h"
 
 using namespace guest;
 using namespace game;

@@ -34,6 +34,7 @@
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
+#include "game/frontend/menus/overlay_tasks.h"
 
 using namespace game;
 using namespace game::fight;

@@ -38,6 +38,7 @@
 #include "screens_fixture.h"
 #include "support/fake_routine.h"
 #include "support/online_world.h"
+#include "game/frontend/lobby/leaderboard_browser.h"
 
 namespace game::frontend::lobby_testing {
 namespace {

@@ -14,6 +14,7 @@
 #include "game/sound/sound_requests.h"
 #include "game/text/text_lines.h"
 #include "support/log_capture.h"
+#include "game/sound/music.h"
 
 namespace game::frontend::testing {
 namespace {

@@ -7,6 +7,8 @@
 #include "game/frontend/settings/item_marks.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/sound/fighter_sounds.h"
+#include "game/sound/music.h"
+#include "game/sound/sound_requests.h"
 
 namespace game::frontend::testing {
 namespace {

@@ -20,6 +20,7 @@
 #include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "support/layout_builder.h"
+#include "game/sound/music.h"
 
 namespace game::frontend::testing {
 

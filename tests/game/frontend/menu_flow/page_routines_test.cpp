@@ -31,6 +31,7 @@
 #include "game/text/hud_popup.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
+#include "game/text/presentations/presentation_sequences.h"
 
 using namespace guest;
 using namespace game;

@@ -7,6 +7,7 @@
 #include "game/frontend/menus/task_spawning.h"
 #include "game/frontend/results/grid_result_task.h"
 #include "game/text/text_lines.h"
+#include "game/sound/music.h"
 
 namespace game::frontend::testing {
 namespace {

@@ -50,6 +50,8 @@
 #include "game/text/text_tables.h"
 #include "selection_fixture.h"
 #include "support/fake_routine.h"
+#include "game/progress/unlock_scene.h"
+#include "game/sound/music.h"
 
 using namespace guest;
 using namespace game;

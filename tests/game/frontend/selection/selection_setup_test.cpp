@@ -33,6 +33,7 @@
 #include "support/fake_routine.h"
 #include "support/log_capture.h"
 #include "support/resident_block.h"
+#include "game/sound/music.h"
 
 using namespace guest;
 using namespace game;

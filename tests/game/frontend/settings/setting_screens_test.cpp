@@ -21,6 +21,8 @@
 #include "game/sound/sound_requests.h"
 #include "setting_screens_fixture.h"
 #include "support/host_allocations.h"
+#include "game/progress/unlock_scene.h"
+#include "game/sound/music.h"
 
 namespace game::frontend {
 namespace {

@@ -31,6 +31,7 @@
 #include "runtime/vfs.h"
 #include "standins/xapi/file.h"
 #include "support/wait_until.h"
+#include "game/sound/music.h"
 
 namespace game::text {
 namespace {

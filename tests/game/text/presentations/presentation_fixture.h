@@ -26,6 +26,7 @@
 #include "game/text/presentations/screen_support.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
+#include "game/sound/music.h"
 
 namespace game::text::testing {
 

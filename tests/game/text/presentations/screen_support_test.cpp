@@ -17,6 +17,7 @@
 #include "game/text/presentations/timeline.h"
 #include "../element_fixture.h"
 #include "support/fake_routine.h"
+#include "game/sound/music.h"
 
 using namespace game;
 using namespace game::text;

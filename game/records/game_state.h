@@ -10,7 +10,6 @@
 
 #include "game/records/game_modes.h"
 #include "guest/kit.h"
-#include "game/progress/unlock_table.h"
 
 namespace game::framework {
 struct TaskNode;

@@ -12,7 +12,7 @@
 #include "game/camera/fight_camera.h"
 #include "game/flow/match_records.h"
 #include "game/framework/accessors.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_record.h"

@@ -18,7 +18,7 @@
 #include "game/framework/arena.h"
 #include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/framework/task_runner.h"
 #include "game/frontend/grid/grid_pages.h"

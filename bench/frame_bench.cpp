@@ -17,11 +17,11 @@
 
 #include "bench/allocations.h"
 #include "bench/ratio.h"
-#include "game/framework/math_scalar.h"
+#include "game/framework/math/math_scalar.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/framework_data.h"
 #include "game/main/game_main.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bench/ratio.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"

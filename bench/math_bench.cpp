@@ -2,11 +2,11 @@
 // arithmetic on native host floats: the cost of the guest byte order and of
 // reading records through guest addresses.
 #include "bench/ratio.h"
-#include "game/framework/math_matrix.h"
-#include "game/framework/math_native.h"
-#include "game/framework/math_quat.h"
-#include "game/framework/math_routines.h"
-#include "game/framework/math_vector.h"
+#include "game/framework/math/math_matrix.h"
+#include "game/framework/math/math_native.h"
+#include "game/framework/math/math_quat.h"
+#include "game/framework/math/math_routines.h"
+#include "game/framework/math/math_vector.h"
 #include "game/platform/image_constants.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"

@@ -14,7 +14,7 @@
 #include "fuzz/debug_text_world.h"
 #include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/entry_descriptions.h"
 #include "game/framework/task_runner.h"

@@ -21,9 +21,9 @@
 #include "game/effects/particles/particle_effects.h"
 #include "game/effects/particles/particle_pool.h"
 #include "game/effects/stage/force_fields.h"
-#include "game/framework/math_native.h"
-#include "game/framework/math_routines.h"
-#include "game/framework/math_vector.h"
+#include "game/framework/math/math_native.h"
+#include "game/framework/math/math_routines.h"
+#include "game/framework/math/math_vector.h"
 #include "game/input/pad_state.h"
 #include "game/records/game_state.h"
 

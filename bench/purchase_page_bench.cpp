@@ -24,7 +24,7 @@
 #include "game/platform/image_constants.h"
 #include "game/progress/slot_maps.h"
 #include "game/progress/storage_job.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "game/render/draw/command_list.h"
 #include "game/text/text_lines.h"
 #include "game/text/text_tables.h"

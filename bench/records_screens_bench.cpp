@@ -32,7 +32,7 @@
 #include "game/progress/slot_maps.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "game/text/screens/button_assignments.h"
 #include "game/text/text_tables.h"
 #include "guest/kit.h"

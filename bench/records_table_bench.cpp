@@ -16,7 +16,7 @@
 #include "game/flow/match/play_rankings.h"
 #include "game/flow/play_record.h"
 #include "game/progress/slot_maps.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 #include "runtime/memory.h"

@@ -12,7 +12,7 @@
 #include "bench/ratio.h"
 #include "game/render/collision/collision_geometry.h"
 #include "game/render/lights/light_records.h"
-#include "game/framework/math_native.h"
+#include "game/framework/math/math_native.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/device/device_constants.h"

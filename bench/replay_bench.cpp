@@ -9,7 +9,7 @@
 #include "game/effects/fighters/event_stream.h"
 #include "game/fight/skeleton/replay_pose.h"
 #include "game/flow/match/replay.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"

@@ -17,7 +17,7 @@
 #include "bench/ratio.h"
 #include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/results/result_draw.h"
 #include "game/frontend/results/result_screens.h"

@@ -13,7 +13,7 @@
 #include "game/camera/viewer_cameras.h"
 #include "game/flow/match_records.h"
 #include "game/framework/accessors.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"

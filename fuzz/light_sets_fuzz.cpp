@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "fuzz/guest_world.h"
-#include "game/framework/math_matrix.h"
+#include "game/framework/math/math_matrix.h"
 #include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"
 #include "game/platform/image_constants.h"

@@ -8,7 +8,7 @@
 #include "fuzz/guest_world.h"
 #include "game/fight/records/fighter_constants.h"
 #include "game/fight/motion/motion.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/platform/image_constants.h"
 #include "guest/kit.h"
 

@@ -24,7 +24,7 @@
 #include "game/frontend/lobby/player_cards.h"
 #include "game/frontend/menus/menu_layout.h"
 #include "game/online/session/online_manager.h"
-#include "game/progress/achievements.h"
+#include "game/progress/unlocks/achievements.h"
 #include "game/progress/storage_job.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

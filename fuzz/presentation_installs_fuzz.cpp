@@ -22,7 +22,7 @@
 #include "game/input/pad_state.h"
 #include "game/platform/files/archive.h"
 #include "game/platform/memory.h"
-#include "game/progress/unlock_notice.h"
+#include "game/progress/unlocks/unlock_notice.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
 #include "game/render/draw/immediate_draw.h"

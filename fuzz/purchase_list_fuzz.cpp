@@ -33,7 +33,7 @@
 #include "game/frontend/menu_flow/frontend_startup.h"
 #include "game/frontend/menus/menu_panels.h"
 #include "game/progress/slot_maps.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "game/sound/sound_requests.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"

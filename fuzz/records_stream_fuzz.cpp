@@ -33,7 +33,7 @@
 #include "game/sound/sound_requests.h"
 #include "game/text/screens/button_assignments.h"
 #include "game/text/text_tables.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "runtime/function_table.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "fuzz/guest_world.h"
 #include "game/frontend/list_records.h"
 #include "game/progress/storage_job.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "guest/kit.h"
 #include "zuk/content_store.h"
 

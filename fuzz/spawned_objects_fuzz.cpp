@@ -10,7 +10,7 @@
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/spawned/spawned_records.h"
 #include "game/fight/objects/object_block_pool.h"
-#include "game/framework/math_matrix.h"
+#include "game/framework/math/math_matrix.h"
 #include "game/framework/task_runner.h"
 #include "game/records/fighter_record.h"
 #include "game/render/view_records.h"

@@ -14,7 +14,7 @@
 #include "game/fight/motion/motion_slot.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/fight/skeleton/spline_basis.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/effects/point_sources.h"
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_record.h"

@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "game/framework/math_angle.h"
+#include "game/framework/math/math_angle.h"
 #include "game/records/game_state.h"
 #include "game/framework/game_state_fields.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 
 namespace game::camera {
 

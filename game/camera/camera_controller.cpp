@@ -5,8 +5,8 @@
 
 #include "game/camera/camera_classes.h"
 #include "game/camera/camera_work.h"
-#include "game/framework/math_angle.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_angle.h"
+#include "game/framework/math/math_routines.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

@@ -7,10 +7,10 @@
 
 #include "game/fight/ground/ground.h"
 #include "game/framework/accessors.h"
-#include "game/framework/math_angle.h"
-#include "game/framework/math_matrix.h"
-#include "game/framework/math_quat.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_angle.h"
+#include "game/framework/math/math_matrix.h"
+#include "game/framework/math/math_quat.h"
+#include "game/framework/math/math_routines.h"
 #include "game/records/game_state.h"
 #include "game/records/vectors.h"
 

@@ -2,10 +2,10 @@
 #include "game/camera/camera_pass.h"
 
 #include "game/camera/camera_work.h"
-#include "game/framework/math_scalar.h"
+#include "game/framework/math/math_scalar.h"
 #include "game/records/game_state.h"
 #include "game/framework/game_state_fields.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/render/view_records.h"

@@ -6,10 +6,10 @@
 
 #include "game/camera/fight_camera.h"
 #include "game/fight/ground/ground.h"
-#include "game/framework/math_angle.h"
-#include "game/framework/math_matrix.h"
-#include "game/framework/math_routines.h"
-#include "game/framework/math_vector.h"
+#include "game/framework/math/math_angle.h"
+#include "game/framework/math/math_matrix.h"
+#include "game/framework/math/math_routines.h"
+#include "game/framework/math/math_vector.h"
 #include "game/input/pad_state.h"
 
 namespace game::camera {

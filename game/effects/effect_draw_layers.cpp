@@ -2,8 +2,8 @@
 #include "game/effects/effect_draw_layers.h"
 
 #include "game/camera/camera_pass.h"
-#include "game/framework/math_colour.h"
-#include "game/framework/math_scalar.h"
+#include "game/framework/math/math_colour.h"
+#include "game/framework/math/math_scalar.h"
 #include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"
 #include "game/input/pad_state.h"

@@ -7,8 +7,8 @@
 // only when its position output is wanted.
 #include "game/effects/point_sources.h"
 
-#include "game/framework/math_routines.h"
-#include "game/framework/math_vector.h"
+#include "game/framework/math/math_routines.h"
+#include "game/framework/math/math_vector.h"
 #include "game/framework/random.h"
 #include "game/records/vectors.h"
 

@@ -6,7 +6,7 @@
 
 #include "game/effects/effect_globals.h"
 #include "game/fight/tasks/flow_root.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"

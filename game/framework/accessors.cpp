@@ -1,10 +1,10 @@
 // Profile markers and framework accessors.
 #include "game/framework/accessors.h"
-#include "game/framework/math_angle.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_angle.h"
+#include "game/framework/math/math_routines.h"
 #include "game/records/fighter_record.h"
 
-#include "game/framework/math_native.h"
+#include "game/framework/math/math_native.h"
 #include "game/framework/task.h"
 #include "game/records/pad_time.h"
 #include "game/records/game_state.h"

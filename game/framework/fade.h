@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "game/framework/framework_data.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "guest/kit.h"
 
 namespace game::framework {

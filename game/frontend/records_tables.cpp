@@ -10,7 +10,7 @@
 #include "game/flow/match/play_rankings.h"
 #include "game/flow/play_record.h"
 #include "game/progress/slot_maps.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "zuk/log.h"
 
 namespace game::frontend {

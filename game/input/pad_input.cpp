@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "game/framework/math_routines.h"
-#include "game/framework/math_scalar.h"
+#include "game/framework/math/math_routines.h"
+#include "game/framework/math/math_scalar.h"
 #include "game/input/controller.h"
 
 namespace game::input {

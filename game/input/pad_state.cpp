@@ -1,7 +1,7 @@
 #include "game/input/pad_state.h"
 
-#include "game/framework/math_routines.h"
-#include "game/framework/math_scalar.h"
+#include "game/framework/math/math_routines.h"
+#include "game/framework/math/math_scalar.h"
 #include "game/framework/system_state.h"
 #include "game/input/pad_input.h"
 #include "game/render/frame/render_startup.h"

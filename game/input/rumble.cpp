@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "game/framework/math_angle.h"
-#include "game/framework/math_routines.h"
-#include "game/framework/math_scalar.h"
+#include "game/framework/math/math_angle.h"
+#include "game/framework/math/math_routines.h"
+#include "game/framework/math/math_scalar.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"

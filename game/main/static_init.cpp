@@ -14,7 +14,7 @@
 #include "game/platform/image_constants.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/opponent/cpu_records.h"
-#include "game/progress/menu_hub_lists.h"
+#include "game/progress/hub/menu_hub_lists.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/device/occlusion_query.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "game/effects/fighters/fighter_script.h"
-#include "game/framework/math_native.h"
+#include "game/framework/math/math_native.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
 #include "game/opponent/cpu_records.h"

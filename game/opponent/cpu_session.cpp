@@ -6,7 +6,7 @@
 
 #include "game/effects/stage/stage_edges.h"
 #include "game/framework/game_state_fields.h"
-#include "game/framework/math_native.h"
+#include "game/framework/math/math_native.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/random.h"
 #include "game/opponent/cpu_records.h"

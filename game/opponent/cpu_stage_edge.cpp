@@ -8,10 +8,10 @@
 #include <cstddef>
 
 #include "game/effects/stage/stage_edges.h"
-#include "game/framework/math_angle.h"
-#include "game/framework/math_matrix.h"
-#include "game/framework/math_routines.h"
-#include "game/framework/math_vector.h"
+#include "game/framework/math/math_angle.h"
+#include "game/framework/math/math_matrix.h"
+#include "game/framework/math/math_routines.h"
+#include "game/framework/math/math_vector.h"
 #include "game/opponent/cpu_candidates.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"

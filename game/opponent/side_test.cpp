@@ -8,7 +8,7 @@
 
 #include "game/camera/blend_set.h"
 #include "game/camera/camera_controller.h"
-#include "game/framework/math_native.h"
+#include "game/framework/math/math_native.h"
 #include "game/opponent/cpu_records.h"
 #include "game/records/fighter_record.h"
 #include "game/render/view_records.h"

@@ -1,5 +1,5 @@
 // The chain matrix builder.
-#include "game/framework/math_matrix.h"
+#include "game/framework/math/math_matrix.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/chain_matrices.h"
 

@@ -3,7 +3,7 @@
 #include "game/progress/match_progress.h"
 
 #include "game/flow/match/character_tables.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 

@@ -8,7 +8,7 @@
 #include "game/fight/tasks/match_support.h"
 #include "game/frontend/pages/character_tables.h"
 #include "game/progress/slot_maps.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 
 namespace game::progress {
 

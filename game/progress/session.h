@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "game/progress/stage_load.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "guest/kit.h"
 
 namespace game::progress {

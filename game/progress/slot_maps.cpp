@@ -10,7 +10,7 @@
 #include "game/flow/match/character_tables.h"
 #include "game/frontend/pages/character_tables.h"
 #include "game/frontend/pages/variant_table.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "game/records/game_state.h"
 #include "game/text/text_tables.h"
 #include "standins/crt/format.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "game/camera/stage_files.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/records/named_arenas.h"
 #include "game/render/model_instance.h"
 #include "guest/kit.h"

@@ -17,7 +17,7 @@
 #include "game/frontend/pages/character_tables.h"
 #include "game/platform/empty_routines.h"
 #include "game/platform/memory.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "game/text/text_tables.h"
 #include "standins/xapi/content.h"
 #include "standins/xapi/file.h"

@@ -8,7 +8,7 @@
 #include "game/progress/presence.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/framework/task.h"
-#include "game/progress/start_menu.h"
+#include "game/progress/hub/start_menu.h"
 #include "game/progress/storage_job.h"
 #include "standins/xapi/content.h"
 #include "standins/xapi/notify.h"

@@ -1,6 +1,6 @@
 // Model instances: creation from a data file, teardown, bindings and the
 // instance materials.
-#include "game/framework/math_matrix.h"
+#include "game/framework/math/math_matrix.h"
 #include "game/platform/image_constants.h"
 #include "game/render/instances/instance_skin.h"
 #include "game/render/materials/param_block_shaders.h"
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game/render/materials/texture_sets.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/platform/memory.h"
 #include "game/platform/files/par_data.h"
 #include "game/render/device/device_wrapper.h"

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/platform/image_constants.h"
 #include "game/render/materials/param_block.h"
 #include "game/render/model/scene_node.h"

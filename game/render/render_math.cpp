@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/framework/math_native.h"
+#include "game/framework/math/math_native.h"
 #include "game/records/fighter_record.h"
 #include "game/render/device/device_constants.h"
 #include "game/render/device/device_wrapper.h"

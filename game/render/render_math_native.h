@@ -3,7 +3,7 @@
 // identically step for step.
 #pragma once
 
-#include "game/framework/math_native.h"
+#include "game/framework/math/math_native.h"
 #include "guest/kit.h"
 
 namespace game::render::native {

@@ -9,7 +9,7 @@
 #include "game/effects/particles/particle_pool.h"
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/objects/object_face.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/framework/offset_table.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

@@ -7,7 +7,7 @@
 #include "game/effects/stage/stage_effects.h"
 #include "game/fight/ground/ground_contact.h"
 #include "game/fight/records/fighter_damage.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

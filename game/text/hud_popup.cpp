@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "game/framework/math_angle.h"
-#include "game/framework/math_colour.h"
-#include "game/framework/math_scalar.h"
+#include "game/framework/math/math_angle.h"
+#include "game/framework/math/math_colour.h"
+#include "game/framework/math/math_scalar.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"

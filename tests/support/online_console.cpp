@@ -9,7 +9,7 @@
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_manager.h"
 #include "game/platform/memory.h"
-#include "game/progress/start_menu.h"
+#include "game/progress/hub/start_menu.h"
 #include "game/progress/storage_job.h"
 #include "standins/xapi/content.h"
 #include "standins/xapi/net.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "game/fight/ground/ground.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/records/fighter_record.h"
 #include "guest/kit.h"
 

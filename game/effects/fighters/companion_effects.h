@@ -7,7 +7,7 @@
 
 #include "game/effects/effect_draw_records.h"
 #include "game/render/lights/light_records.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_record.h"

@@ -9,8 +9,8 @@
 #include "game/fight/ground/ground.h"
 #include "game/fight/objects/object_anchors.h"
 #include "game/fight/objects/object_control.h"
-#include "game/framework/math_routines.h"
-#include "game/framework/math_vector.h"
+#include "game/framework/math/math_routines.h"
+#include "game/framework/math/math_vector.h"
 #include "game/records/fighter_record.h"
 #include "zuk/log.h"
 

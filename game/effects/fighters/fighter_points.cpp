@@ -4,8 +4,8 @@
 
 #include "game/fight/ground/ground.h"
 #include "game/fight/ground/ground_contact.h"
-#include "game/framework/math_native.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_native.h"
+#include "game/framework/math/math_routines.h"
 #include "game/records/fighter_record.h"
 #include "game/sound/sound_requests.h"
 #include "game/sound/stage_ambience.h"

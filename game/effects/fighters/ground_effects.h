@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "game/effects/effect_draw_records.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/records/fighter_record.h"
 #include "guest/kit.h"

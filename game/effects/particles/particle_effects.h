@@ -12,7 +12,7 @@
 #include "game/effects/effect_globals.h"
 #include "game/effects/spawned/spawned_records.h"
 #include "game/fight/ground/ground.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
 #include "game/records/task_header.h"

@@ -7,7 +7,7 @@
 
 #include "game/effects/effect_image.h"
 #include "game/effects/particles/particle_bursts.h"
-#include "game/framework/math_native.h"
+#include "game/framework/math/math_native.h"
 #include "game/framework/random.h"
 
 namespace game::effects::particles {

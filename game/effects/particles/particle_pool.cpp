@@ -15,7 +15,7 @@
 #include "game/effects/stage/force_fields.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/render/draw/sprite_entries.h"
-#include "game/framework/math_native.h"
+#include "game/framework/math/math_native.h"
 #include "game/framework/random.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"

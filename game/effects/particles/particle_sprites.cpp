@@ -7,8 +7,8 @@
 
 #include "game/effects/effect_image.h"
 #include "game/effects/particles/particle_effects.h"
-#include "game/framework/math_angle.h"
-#include "game/framework/math_matrix.h"
+#include "game/framework/math/math_angle.h"
+#include "game/framework/math/math_matrix.h"
 #include "game/effects/render_sets.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/framework/random.h"

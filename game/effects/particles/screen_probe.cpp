@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "game/effects/effect_image.h"
-#include "game/framework/math_native.h"
-#include "game/framework/math_vector.h"
+#include "game/framework/math/math_native.h"
+#include "game/framework/math/math_vector.h"
 #include "game/platform/image_constants.h"
 #include "game/render/frame_globals.h"
 #include "game/render/frame/render_pass.h"

@@ -6,8 +6,8 @@
 
 #include "game/effects/spawned/spawned_records.h"
 #include "game/fight/objects/object_control.h"
-#include "game/framework/math_matrix.h"
-#include "game/framework/math_vector.h"
+#include "game/framework/math/math_matrix.h"
+#include "game/framework/math/math_vector.h"
 #include "game/framework/random.h"
 #include "game/fight/objects/object_block_pool.h"
 #include "game/framework/task.h"

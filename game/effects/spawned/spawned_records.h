@@ -14,7 +14,7 @@
 #endif
 
 #include "game/fight/objects/object_math.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/records/fighter_record.h"
 #include "guest/kit.h"
 

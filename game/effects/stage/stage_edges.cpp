@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "game/effects/effect_image.h"
-#include "game/framework/math_angle.h"
-#include "game/framework/math_native.h"
-#include "game/framework/math_scalar.h"
+#include "game/framework/math/math_angle.h"
+#include "game/framework/math/math_native.h"
+#include "game/framework/math/math_scalar.h"
 #include "game/platform/image_constants.h"
 
 namespace game::effects {

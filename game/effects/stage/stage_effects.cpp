@@ -6,7 +6,7 @@
 #include "game/effects/effect_image.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/objects/object_control.h"
-#include "game/framework/math_native.h"
+#include "game/framework/math/math_native.h"
 #include "game/input/pad_state.h"
 #include "game/records/game_state.h"
 #include "guest/machine.h"

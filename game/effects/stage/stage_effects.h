@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "guest/kit.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/effects/effect_globals.h"
 
 namespace game::effects {

@@ -8,8 +8,8 @@
 #include "game/effects/spawned/spawned_records.h"
 #include "game/effects/trails/trail_records.h"
 #include "game/effects/trails/trails.h"
-#include "game/framework/math_routines.h"
-#include "game/framework/math_vector.h"
+#include "game/framework/math/math_routines.h"
+#include "game/framework/math/math_vector.h"
 #include "game/framework/task.h"
 #include "zuk/log.h"
 

@@ -6,11 +6,11 @@
 
 #include "game/effects/fighters/fighter_script.h"
 #include "game/fight/collision/collision_shapes.h"
-#include "game/framework/math_angle.h"
-#include "game/framework/math_native.h"
-#include "game/framework/math_vector.h"
+#include "game/framework/math/math_angle.h"
+#include "game/framework/math/math_native.h"
+#include "game/framework/math/math_vector.h"
 #include "game/platform/image_constants.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/records/fighter_record.h"
 
 namespace game::fight {

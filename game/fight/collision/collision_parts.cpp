@@ -1,7 +1,7 @@
 // The part flag setters and the part centroid of a fighter's part block.
 #include "game/fight/collision/collision_parts.h"
 
-#include "game/framework/math_native.h"
+#include "game/framework/math/math_native.h"
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_record.h"
 

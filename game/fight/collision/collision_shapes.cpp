@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "game/framework/math_native.h"
-#include "game/framework/math_vector.h"
+#include "game/framework/math/math_native.h"
+#include "game/framework/math/math_vector.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/records/fighter_record.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "game/fight/ground/ground.h"
-#include "game/framework/math_angle.h"
-#include "game/framework/math_native.h"
+#include "game/framework/math/math_angle.h"
+#include "game/framework/math/math_native.h"
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_record.h"
 

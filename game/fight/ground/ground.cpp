@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "game/effects/effect_globals.h"
-#include "game/framework/math_native.h"
+#include "game/framework/math/math_native.h"
 #include "game/records/fighter_record.h"
 #include "zuk/log.h"
 #include "game/effects/stage/stage_effects.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "guest/kit.h"

@@ -12,7 +12,7 @@
 #include "game/fight/ground/stage_contacts.h"
 #include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"
-#include "game/framework/math_native.h"
+#include "game/framework/math/math_native.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

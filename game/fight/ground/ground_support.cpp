@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "game/fight/ground/ground.h"
-#include "game/framework/math_native.h"
+#include "game/framework/math/math_native.h"
 
 namespace game::fight {
 

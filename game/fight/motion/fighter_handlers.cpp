@@ -4,9 +4,9 @@
 #include "game/fight/collision/collision_parts.h"
 #include "game/fight/motion/motion_slot.h"
 #include "game/fight/records/fighter_reset.h"
-#include "game/framework/math_angle.h"
-#include "game/framework/math_native.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_angle.h"
+#include "game/framework/math/math_native.h"
+#include "game/framework/math/math_routines.h"
 #include "game/records/fighter_record.h"
 
 namespace game::fight {

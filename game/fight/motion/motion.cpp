@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "game/fight/skeleton/pose_native.h"
-#include "game/framework/math_angle.h"
-#include "game/framework/math_native.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_angle.h"
+#include "game/framework/math/math_native.h"
+#include "game/framework/math/math_routines.h"
 #include "guest/machine.h"
 
 namespace game::fight {

@@ -3,8 +3,8 @@
 #include <bit>
 #include <cstring>
 
-#include "game/framework/math_routines.h"
-#include "game/framework/math_scalar.h"
+#include "game/framework/math/math_routines.h"
+#include "game/framework/math/math_scalar.h"
 #include "zuk/log.h"
 
 namespace game::fight {

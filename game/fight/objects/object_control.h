@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/records/fighter_record.h"
 #include "game/records/named_arenas.h"
 #include "guest/kit.h"

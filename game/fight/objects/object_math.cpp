@@ -7,9 +7,9 @@
 #include "game/effects/spawned/particle_system.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/spawned/spawned_records.h"
-#include "game/framework/math_matrix.h"
-#include "game/framework/math_scalar.h"
-#include "game/framework/math_vector.h"
+#include "game/framework/math/math_matrix.h"
+#include "game/framework/math/math_scalar.h"
+#include "game/framework/math/math_vector.h"
 #include "game/framework/random.h"
 
 namespace game::fight {

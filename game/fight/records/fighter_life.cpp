@@ -6,7 +6,7 @@
 #include "game/fight/objects/object_control.h"
 #include "game/fight/records/setup_options.h"
 #include "game/fight/tasks/fight_tasks.h"
-#include "game/framework/math_native.h"
+#include "game/framework/math/math_native.h"
 #include "game/framework/task.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/input/pad_state.h"

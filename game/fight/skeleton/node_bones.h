@@ -7,7 +7,7 @@
 
 #include "game/fight/skeleton/node_controllers.h"
 #include "game/fight/skeleton/pose_native.h"
-#include "game/framework/math_native.h"
+#include "game/framework/math/math_native.h"
 
 namespace game::fight::nodes {
 

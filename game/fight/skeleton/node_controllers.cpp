@@ -9,8 +9,8 @@
 #include "game/fight/skeleton/node_evaluators.h"
 #include "game/fight/skeleton/particle_chain.h"
 #include "game/fight/skeleton/pose_native.h"
-#include "game/framework/math_angle.h"
-#include "game/framework/math_native.h"
+#include "game/framework/math/math_angle.h"
+#include "game/framework/math/math_native.h"
 #include "zuk/log.h"
 
 namespace game::fight {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/fight/skeleton/node_controllers.h"
-#include "game/framework/math_native.h"
+#include "game/framework/math/math_native.h"
 #include "guest/kit.h"
 
 namespace game::fight {

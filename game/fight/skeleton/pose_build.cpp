@@ -5,11 +5,11 @@
 
 #include "game/fight/motion/motion.h"
 #include "game/fight/skeleton/pose_native.h"
-#include "game/framework/math_angle.h"
-#include "game/framework/math_native.h"
-#include "game/framework/math_quat.h"
-#include "game/framework/math_routines.h"
-#include "game/framework/math_vector.h"
+#include "game/framework/math/math_angle.h"
+#include "game/framework/math/math_native.h"
+#include "game/framework/math/math_quat.h"
+#include "game/framework/math/math_routines.h"
+#include "game/framework/math/math_vector.h"
 #include "guest/machine.h"
 
 namespace game::fight {

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "game/fight/records/fighter_constants.h"
-#include "game/framework/math_native.h"
+#include "game/framework/math/math_native.h"
 #include "game/records/data_pages.h"
 #include "game/records/fighter_pose.h"
 #include "guest/kit.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "game/fight/skeleton/pose_data.h"
-#include "game/framework/math_native.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_native.h"
+#include "game/framework/math/math_routines.h"
 
 namespace game::fight::pose {
 

@@ -6,7 +6,7 @@
 
 #include "game/fight/skeleton/pose_data.h"
 #include "game/fight/records/slot_values.h"
-#include "game/framework/math_native.h"
+#include "game/framework/math/math_native.h"
 
 namespace game::fight {
 

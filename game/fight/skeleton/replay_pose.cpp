@@ -5,8 +5,8 @@
 
 #include "game/fight/skeleton/pose_data.h"
 #include "game/fight/skeleton/pose_native.h"
-#include "game/framework/math_native.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_native.h"
+#include "game/framework/math/math_routines.h"
 #include "guest/machine.h"
 
 namespace game::fight {

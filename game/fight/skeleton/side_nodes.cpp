@@ -3,9 +3,9 @@
 
 #include "game/fight/motion/motion.h"
 #include "game/fight/skeleton/pose_native.h"
-#include "game/framework/math_native.h"
-#include "game/framework/math_routines.h"
-#include "game/framework/math_vector.h"
+#include "game/framework/math/math_native.h"
+#include "game/framework/math/math_routines.h"
+#include "game/framework/math/math_vector.h"
 
 namespace game::fight {
 

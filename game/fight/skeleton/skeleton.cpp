@@ -5,10 +5,10 @@
 
 #include "game/fight/ground/ground.h"
 #include "game/fight/skeleton/pose_native.h"
-#include "game/framework/math_native.h"
-#include "game/framework/math_quat.h"
-#include "game/framework/math_routines.h"
-#include "game/framework/math_vector.h"
+#include "game/framework/math/math_native.h"
+#include "game/framework/math/math_quat.h"
+#include "game/framework/math/math_routines.h"
+#include "game/framework/math/math_vector.h"
 
 namespace game::fight {
 

@@ -5,7 +5,7 @@
 
 #include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/tasks/fighter_setters.h"
-#include "game/fight/tasks/match_rules_internal.h"
+#include "game/fight/match_rules/match_rules_internal.h"
 #include "game/records/fighter_record.h"
 #include "game/fight/records/fighter_variables.h"
 #include "game/flow/scenes/character_scene.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/camera/camera_node.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/input/pad_state.h"
 #include "guest/kit.h"
 

@@ -18,7 +18,7 @@
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/session.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/sound/fighter_sounds.h"

@@ -1,7 +1,7 @@
 // The start of a game mode: the mode and its flag stored, the per-mode counters
 // cleared, the mode's parameters and limits, the match-rule table and the
 // mode's name texts.
-#include "game/fight/tasks/team_rules.h"
+#include "game/fight/match_rules/team_rules.h"
 #include "game/records/online_match_state.h"
 #include "game/flow/match/mode_start.h"
 

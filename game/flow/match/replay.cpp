@@ -10,7 +10,7 @@
 #include "game/fight/skeleton/replay_pose.h"
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/flow/scenes/character_scene.h"
-#include "game/framework/math_native.h"
+#include "game/framework/math/math_native.h"
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

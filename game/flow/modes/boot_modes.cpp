@@ -18,7 +18,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"

@@ -19,7 +19,7 @@
 #include "game/text/presentations/character_presentation.h"
 #include "game/text/presentations/presentation_sequences.h"
 #include "game/text/presentations/screen_support.h"
-#include "game/progress/unlock_scene.h"
+#include "game/progress/unlocks/unlock_scene.h"
 #include "game/sound/music.h"
 
 namespace game::flow {

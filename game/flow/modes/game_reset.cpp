@@ -18,10 +18,10 @@
 #include "game/flow/scenes/scene_kind.h"
 #include "game/flow/scenes/scene_state.h"
 #include "game/framework/accessors.h"
-#include "game/framework/math_matrix.h"
+#include "game/framework/math/math_matrix.h"
 #include "game/sound/voice_sequence.h"
 #include "game/framework/fade.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
 #include "game/input/rumble.h"
@@ -40,9 +40,9 @@
 #include "game/sound/sound_requests.h"
 #include "game/text/hud_popup.h"
 #include "game/text/text_tables.h"
-#include "game/fight/tasks/stage_rules.h"
-#include "game/progress/unlock_scene.h"
-#include "game/progress/unlock_table.h"
+#include "game/fight/match_rules/stage_rules.h"
+#include "game/progress/unlocks/unlock_scene.h"
+#include "game/progress/unlocks/unlock_table.h"
 
 namespace game::flow {
 

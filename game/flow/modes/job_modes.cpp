@@ -13,7 +13,7 @@
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
-#include "game/progress/start_menu.h"
+#include "game/progress/hub/start_menu.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
 #include "game/text/text_tables.h"

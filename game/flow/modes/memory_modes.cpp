@@ -4,13 +4,13 @@
 #include <cstdlib>
 
 #include "game/flow/modes/front_modes.h"
-#include "game/framework/math_scalar.h"
+#include "game/framework/math/math_scalar.h"
 #include "game/records/named_arenas.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
 #include "game/framework/arena.h"
 #include "game/framework/file_load_task.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
 #include "standins/crt/format.h"

@@ -13,7 +13,7 @@
 #include "game/flow/scenes/side_caption.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/framework/task_end.h"
 #include "game/frontend/hud/fight_hud.h"

@@ -15,7 +15,7 @@
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
 #include "game/sound/sound_requests.h"
-#include "game/progress/unlock_scene.h"
+#include "game/progress/unlocks/unlock_scene.h"
 #include "game/sound/music.h"
 
 namespace game::flow {

@@ -6,7 +6,7 @@
 #include "game/flow/modes/front_modes.h"
 #include "game/framework/fade.h"
 #include "game/framework/file_load_task.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"

@@ -3,9 +3,9 @@
 
 #include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
-#include "game/framework/math_native.h"
-#include "game/framework/math_routines.h"
-#include "game/framework/math_scalar.h"
+#include "game/framework/math/math_native.h"
+#include "game/framework/math/math_routines.h"
+#include "game/framework/math/math_scalar.h"
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/storage_job.h"

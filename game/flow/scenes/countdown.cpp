@@ -15,7 +15,7 @@
 #include "game/flow/scenes/scene_state.h"
 #include "game/framework/accessors.h"
 #include "game/framework/debugtext/debug_text.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/frontend/menus/screens.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"

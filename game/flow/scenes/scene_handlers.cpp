@@ -14,7 +14,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
-#include "game/progress/achievements.h"
+#include "game/progress/unlocks/achievements.h"
 #include "game/records/fighter_record.h"
 #include "game/text/hud_popup.h"
 #include "game/text/text_tables.h"

@@ -11,7 +11,7 @@
 #include "game/framework/fade.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/platform/image_constants.h"
-#include "game/progress/achievements.h"
+#include "game/progress/unlocks/achievements.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"

@@ -37,8 +37,8 @@
 #include "game/records/game_state.h"
 #include "guest/machine.h"
 #include "zuk/log.h"
-#include "game/progress/unlock_scene.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_scene.h"
+#include "game/progress/unlocks/unlock_table.h"
 
 namespace game::flow {
 

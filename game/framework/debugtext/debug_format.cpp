@@ -8,7 +8,7 @@
 #include "game/framework/debugtext/debug_items.h"
 #include "game/framework/debugtext/debug_runs.h"
 #include "game/framework/debugtext/debug_text.h"
-#include "game/framework/math_colour.h"
+#include "game/framework/math/math_colour.h"
 
 namespace game::framework {
 

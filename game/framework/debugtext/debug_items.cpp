@@ -7,7 +7,7 @@
 #include "game/framework/debugtext/debug_setup.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_quads.h"
-#include "game/framework/math_colour.h"
+#include "game/framework/math/math_colour.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/records/pad_time.h"
 #include "game/render/draw/command_list.h"

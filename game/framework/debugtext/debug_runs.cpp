@@ -4,7 +4,7 @@
 
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_quads.h"
-#include "game/framework/math_colour.h"
+#include "game/framework/math/math_colour.h"
 #include "game/records/pad_time.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/device/depth_params.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "game/framework/debugtext/debug_text.h"
-#include "game/framework/math_scalar.h"
+#include "game/framework/math/math_scalar.h"
 #include "game/render/materials/texture_sets.h"
 
 namespace game::framework {

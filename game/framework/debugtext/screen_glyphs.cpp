@@ -6,7 +6,7 @@
 
 #include "game/framework/debugtext/screen_quads.h"
 #include "game/framework/debugtext/screen_text.h"
-#include "game/framework/math_scalar.h"
+#include "game/framework/math/math_scalar.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/device/depth_params.h"
 

@@ -3,11 +3,11 @@
 
 #include <cstring>
 
-#include "game/framework/math_screen.h"
+#include "game/framework/math/math_screen.h"
 #include "game/framework/offset_table.h"
 #include "game/platform/memory.h"
 #include "game/progress/slot_maps.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "game/records/named_arenas.h"
 #include "zuk/log.h"
 

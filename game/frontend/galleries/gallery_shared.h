@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/input/pad_state.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"

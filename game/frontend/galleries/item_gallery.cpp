@@ -13,7 +13,7 @@
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/input/pad_state.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
 #include "game/sound/sound_requests.h"

@@ -11,7 +11,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/menu_screens.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"

@@ -2,11 +2,11 @@
 // the variant change, confirm and cancel, the cells' scales and the pulse of
 // the cursor cell.
 #include "game/frontend/grid/character_grid_page.h"
-#include "game/framework/math_angle.h"
+#include "game/framework/math/math_angle.h"
 
 #include <cmath>
 
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/frontend/menu_flow/entry_descriptions.h"
 #include "game/frontend/menu_flow/frontend_banks.h"
 #include "game/frontend/grid/grid_pages.h"
@@ -20,7 +20,7 @@
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
 #include "game/progress/slot_maps.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/sound/sound_requests.h"
 #include "guest/machine.h"

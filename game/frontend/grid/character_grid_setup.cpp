@@ -2,14 +2,14 @@
 // the 21 cells with their portrait and two overlays, their scales, the
 // background rectangle and the page's words.
 #include "game/frontend/grid/character_grid_setup.h"
-#include "game/framework/math_screen.h"
+#include "game/framework/math/math_screen.h"
 
 #include <cmath>
 
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/selection/selection_lists.h"
 #include "game/render/materials/texture_sets.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/flow_internal.h"
 #include "game/frontend/menu_flow/frontend_banks.h"
@@ -23,7 +23,7 @@
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/slot_maps.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "game/records/game_state.h"
 #include "guest/machine.h"
 

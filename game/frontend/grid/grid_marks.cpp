@@ -4,7 +4,7 @@
 #include "game/frontend/grid/grid_marks.h"
 
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/tasks/team_rules.h"
+#include "game/fight/match_rules/team_rules.h"
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/grid/map_cursor.h"
 #include "game/frontend/menu_flow/frontend_flow.h"

@@ -26,7 +26,7 @@
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/slot_maps.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "game/records/game_state.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_lines.h"

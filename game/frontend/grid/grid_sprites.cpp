@@ -19,7 +19,7 @@
 #include "game/frontend/pages/layout_readers.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/slot_maps.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 
 namespace game::frontend {
 

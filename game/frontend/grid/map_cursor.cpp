@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "game/framework/math_angle.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_angle.h"
+#include "game/framework/math/math_routines.h"
 #include "game/frontend/menus/markup_text.h"
 #include "game/frontend/menus/menu_drawing.h"
 #include "game/frontend/pages/layout_files.h"

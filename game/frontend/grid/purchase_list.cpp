@@ -16,7 +16,7 @@
 #include "game/frontend/pages/page_layer.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/slot_maps.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_lines.h"
 #include "game/text/text_tables.h"

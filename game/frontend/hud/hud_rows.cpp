@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "game/framework/debugtext/debug_print.h"
-#include "game/framework/math_screen.h"
+#include "game/framework/math/math_screen.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/flow/match_records.h"

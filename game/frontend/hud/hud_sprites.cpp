@@ -3,14 +3,14 @@
 // (panel pulse, health bar and its falling pieces, round timer, overlays, pop
 // sprite).
 #include "game/framework/debugtext/debug_print.h"
-#include "game/framework/math_angle.h"
+#include "game/framework/math/math_angle.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/frontend/hud/hud_sprites.h"
 
 #include <cmath>
 
 #include "game/framework/debugtext/debug_text.h"
-#include "game/framework/math_native.h"
+#include "game/framework/math/math_native.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/hud/hud_internal.h"
 #include "game/frontend/menus/menu_internal.h"

@@ -5,7 +5,7 @@
 // counts as closed); the texture set is bounded by the data's byte count.
 // The notice choice gives 8, 13 and 14 the first place, then 9, then the
 // other codes, then 1.
-#include "game/framework/math_angle.h"
+#include "game/framework/math/math_angle.h"
 #include "game/input/pad_state.h"
 #include "game/frontend/lobby/leaderboard_browser.h"
 
@@ -17,7 +17,7 @@
 #include "game/progress/presence.h"
 #include "game/framework/accessors.h"
 #include "game/flow/scenes/scene_kind.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/lobby/icon_widgets.h"
 #include "game/frontend/lobby/leaderboard_screen.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/input/pad_state.h"
 #include "game/platform/empty_routines.h"
 #include "game/platform/files/game_file.h"

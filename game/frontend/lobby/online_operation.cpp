@@ -43,7 +43,7 @@
 #include "game/progress/slot_maps.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/player_card.h"

@@ -5,7 +5,7 @@
 
 #include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/list_records.h"
 #include "game/platform/image_constants.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/frontend/grid/purchase_list.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/menu_flow/flow_internal.h"
@@ -16,7 +16,7 @@
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/slot_maps.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "game/records/vectors.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/text_lines.h"

@@ -9,7 +9,7 @@
 #include "game/flow/scenes/scene_support.h"
 #include "game/framework/arena.h"
 #include "game/framework/fade.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/framework/task_end.h"
 #include "game/frontend/grid/match_items.h"

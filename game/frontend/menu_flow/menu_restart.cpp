@@ -6,7 +6,7 @@
 #include "game/frontend/menu_flow/menu_states_internal.h"
 
 #include "game/flow/scenes/scene_kind.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/frontend/menu_flow/frontend_banks.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menus/menu_sprites.h"

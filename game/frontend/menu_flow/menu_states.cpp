@@ -4,12 +4,12 @@
 // timer that runs a choice once it expires.
 #include "game/frontend/menu_flow/menu_states.h"
 
-#include "game/framework/math_angle.h"
+#include "game/framework/math/math_angle.h"
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/menu_states_internal.h"
 
 #include "game/framework/fade.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/grid/grid_sprites.h"

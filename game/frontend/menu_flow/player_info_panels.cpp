@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "game/framework/debugtext/debug_text.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/page_routines.h"

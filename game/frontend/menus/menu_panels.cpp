@@ -8,8 +8,8 @@
 
 #include "game/fight/move_list/move_list_draw.h"
 #include "game/fight/objects/object_lists.h"
-#include "game/framework/math_angle.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_angle.h"
+#include "game/framework/math/math_routines.h"
 #include "game/frontend/menus/menu_internal.h"
 #include "game/frontend/menus/menu_layout.h"
 #include "game/frontend/menus/menu_support.h"

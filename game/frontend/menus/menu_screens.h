@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/frontend/list_records.h"
 #include "game/records/vectors.h"
 #include "game/render/draw/panels.h"

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "game/framework/math_angle.h"
+#include "game/framework/math/math_angle.h"
 #include "game/render/materials/texture_sets.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/pages/file_loading.h"
 #include "game/frontend/menu_flow/frontend_state.h"

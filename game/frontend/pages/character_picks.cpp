@@ -4,11 +4,11 @@
 
 #include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/tasks/opponent_rules.h"
+#include "game/fight/match_rules/opponent_rules.h"
 #include "game/framework/random.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/progress/slot_maps.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "game/records/game_state.h"
 #include "zuk/log.h"
 

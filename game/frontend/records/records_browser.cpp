@@ -3,14 +3,14 @@
 #include "game/frontend/records/records_browser.h"
 
 #include "game/framework/debugtext/debug_print.h"
-#include "game/framework/math_angle.h"
+#include "game/framework/math/math_angle.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/framework/accessors.h"
 #include "game/flow/scenes/scene_kind.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/flow/play_record.h"
 #include "game/framework/debugtext/debug_text.h"
-#include "game/framework/math_native.h"
+#include "game/framework/math/math_native.h"
 #include "game/frontend/menus/menu_layout.h"
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
@@ -24,7 +24,7 @@
 #include "zuk/log.h"
 #include "game/frontend/records/records_screens.h"
 #include "game/platform/memory.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "game/sound/sound_requests.h"
 
 namespace game::frontend {

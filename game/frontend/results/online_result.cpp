@@ -3,7 +3,7 @@
 
 #include "game/flow/match/online_hooks.h"
 #include "game/flow/match_records.h"
-#include "game/framework/math_native.h"
+#include "game/framework/math/math_native.h"
 #include "game/framework/offset_table.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/results/result_conditions.h"
@@ -15,7 +15,7 @@
 #include "game/online/session/listener_list.h"
 #include "game/online/session/online_manager.h"
 #include "game/platform/image_constants.h"
-#include "game/progress/achievements.h"
+#include "game/progress/unlocks/achievements.h"
 #include "game/progress/storage_job.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

@@ -1,7 +1,7 @@
 // Destructors of the result screens' achievement conditions.
 #include "game/frontend/results/result_conditions.h"
 
-#include "game/progress/achievements.h"
+#include "game/progress/unlocks/achievements.h"
 
 namespace game::frontend {
 

@@ -8,7 +8,7 @@
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "guest/kit.h"
 #include "game/records/game_state.h"
 #include "game/records/task_header.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "game/framework/debugtext/debug_text.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/frontend/records/records_internal.h"
 #include "game/frontend/results/result_draw.h"
 #include "game/frontend/results/result_internal.h"

@@ -6,10 +6,10 @@
 #include <bit>
 #include <cstring>
 
-#include "game/fight/tasks/carry_over.h"
+#include "game/fight/match_rules/carry_over.h"
 #include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/frontend/results/list_result_screen.h"
 #include "game/frontend/results/mode_result_internal.h"
 #include "game/frontend/results/mode_result_screens.h"
@@ -18,7 +18,7 @@
 #include "game/frontend/results/result_widgets.h"
 #include "game/frontend/selection/selection_lists.h"
 #include "game/frontend/selection/selection_screen.h"
-#include "game/progress/achievements.h"
+#include "game/progress/unlocks/achievements.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/immediate_draw.h"

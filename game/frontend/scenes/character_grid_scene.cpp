@@ -24,7 +24,7 @@
 #include "game/sound/music.h"
 #include "game/sound/sound_requests.h"
 #include "guest/machine.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 
 namespace game::frontend {
 

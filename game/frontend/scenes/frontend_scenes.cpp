@@ -9,7 +9,7 @@
 #include "game/flow/scenes/scene_kind.h"
 #include "game/framework/arena.h"
 #include "game/framework/fade.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/menu_flow/flow_internal.h"
@@ -26,7 +26,7 @@
 #include "game/progress/session.h"
 #include "game/records/game_state.h"
 #include "guest/machine.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 
 namespace game::frontend {
 

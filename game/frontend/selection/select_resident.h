@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "game/fight/skeleton/picker_objects.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/records/vectors.h"
 #include "guest/kit.h"
 

@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "game/fight/skeleton/drift_element.h"
-#include "game/frontend/selection/selection_labels.h"
-#include "game/framework/math_angle.h"
-#include "game/framework/math_scalar.h"
-#include "game/framework/math_screen.h"
+#include "game/frontend/selection/drawing/selection_labels.h"
+#include "game/framework/math/math_angle.h"
+#include "game/framework/math/math_scalar.h"
+#include "game/framework/math/math_screen.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
 #include "game/progress/slot_maps.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "game/records/game_state.h"
 
 namespace game::frontend {

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "game/frontend/selection/selection_cells.h"
-#include "game/framework/math_angle.h"
-#include "game/framework/math_scalar.h"
+#include "game/framework/math/math_angle.h"
+#include "game/framework/math/math_scalar.h"
 #include "game/frontend/selection/selection_screen.h"
 #include "game/input/pad_state.h"
 

@@ -6,15 +6,15 @@
 #include <cstring>
 
 #include "game/frontend/selection/selection_cells.h"
-#include "game/frontend/selection/selection_sprites.h"
+#include "game/frontend/selection/drawing/selection_sprites.h"
 #include "game/framework/debugtext/debug_print.h"
-#include "game/framework/math_angle.h"
+#include "game/framework/math/math_angle.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/fight/records/buffer_slot.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/framework/debugtext/debug_text.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_layout.h"

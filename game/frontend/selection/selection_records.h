@@ -6,7 +6,7 @@
 #include "game/fight/skeleton/drift_element.h"
 #include "game/fight/skeleton/picker_objects.h"
 #include "game/framework/arena.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/frontend/selection/select_resident.h"
 #include "game/records/task_header.h"
 #include "game/records/vectors.h"

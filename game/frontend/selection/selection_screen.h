@@ -7,7 +7,7 @@
 #include "game/camera/camera_node.h"
 #include "game/framework/task.h"
 #include "game/frontend/selection/selection_records.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "guest/kit.h"
 
 namespace game::frontend {

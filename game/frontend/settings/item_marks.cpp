@@ -14,7 +14,7 @@
 #include "game/frontend/pages/page_slots.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
-#include "game/progress/achievements.h"
+#include "game/progress/unlocks/achievements.h"
 #include "standins/crt/format.h"
 #include "zuk/log.h"
 

@@ -18,7 +18,7 @@
 #include "game/platform/image_constants.h"
 #include "game/progress/slot_maps.h"
 #include "game/progress/system_jobs.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "zuk/log.h"
 
 namespace game::frontend {

@@ -1,8 +1,8 @@
 // The setting screens and their building blocks.
 #include "game/framework/debugtext/debug_print.h"
-#include "game/framework/math_colour.h"
-#include "game/framework/math_scalar.h"
-#include "game/framework/math_vector.h"
+#include "game/framework/math/math_colour.h"
+#include "game/framework/math/math_scalar.h"
+#include "game/framework/math/math_vector.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/frontend/settings/setting_screens.h"
 
@@ -14,7 +14,7 @@
 #include "game/flow/scenes/scene_kind.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/file_load_task.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/flow_internal.h"
 #include "game/frontend/menus/menu_screens.h"
@@ -35,7 +35,7 @@
 #include "game/sound/sound_packs.h"
 #include "game/sound/sound_requests.h"
 #include "zuk/log.h"
-#include "game/progress/unlock_scene.h"
+#include "game/progress/unlocks/unlock_scene.h"
 #include "game/sound/music.h"
 
 namespace game::frontend {

@@ -13,7 +13,7 @@
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/platform/platform_data.h"
-#include "game/progress/menu_hub.h"
+#include "game/progress/hub/menu_hub.h"
 
 namespace game::online {
 

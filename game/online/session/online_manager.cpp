@@ -10,7 +10,7 @@
 #include "game/online/session/session_record.h"
 #include "game/online/session/session_states.h"
 #include "game/platform/memory.h"
-#include "game/progress/start_menu.h"
+#include "game/progress/hub/start_menu.h"
 #include "game/progress/storage_job.h"
 #include "game/progress/system_jobs.h"
 #include "standins/xapi/content.h"

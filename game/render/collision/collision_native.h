@@ -9,7 +9,7 @@
 #include <cstring>
 #include <utility>
 
-#include "game/framework/math_native.h"
+#include "game/framework/math/math_native.h"
 #include "game/render/collision/collision_shape.h"
 #include "game/render/render_math_native.h"
 

@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/platform/image_constants.h"
 #include "game/render/model/collision_mesh.h"
 #include "guest/kit.h"

@@ -1,8 +1,8 @@
 // Depth and texture parameter routines of the renderer.
 #include "game/render/device/depth_params.h"
 
-#include "game/framework/math_routines.h"
-#include "game/framework/math_scalar.h"
+#include "game/framework/math/math_routines.h"
+#include "game/framework/math/math_scalar.h"
 #include "game/render/frame/frame_render_data.h"
 #include "game/render/device/textures.h"
 #include "game/render/view_records.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/platform/memory.h"
 #include "game/records/fighter_record.h"
 #include "game/render/device/device_constants.h"

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/framework/math_native.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_native.h"
+#include "game/framework/math/math_routines.h"
 #include "guest/kit.h"
 
 namespace game::render {

@@ -1,12 +1,12 @@
 // The draw-command list.
-#include "game/framework/math_matrix.h"
-#include "game/framework/math_scalar.h"
+#include "game/framework/math/math_matrix.h"
+#include "game/framework/math/math_scalar.h"
 #include "game/platform/image_constants.h"
 #include "game/render/draw/command_list.h"
 
 #include <cstring>
 
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/input/pad_state.h"
 #include "game/render/frame/frame_render_data.h"
 

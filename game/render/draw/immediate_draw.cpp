@@ -1,9 +1,9 @@
 // The immediate draw routines.
 #include "game/render/draw/immediate_draw.h"
 
-#include "game/framework/math_colour.h"
-#include "game/framework/math_native.h"
-#include "game/framework/math_scalar.h"
+#include "game/framework/math/math_colour.h"
+#include "game/framework/math/math_native.h"
+#include "game/framework/math/math_scalar.h"
 #include "game/input/pad_state.h"
 #include "game/records/vectors.h"
 #include "game/render/draw/command_list.h"

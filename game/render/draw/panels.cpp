@@ -1,8 +1,8 @@
 // Panels drawn from the immediate draw routines.
 #include "game/render/draw/panels.h"
 
-#include "game/framework/math_native.h"
-#include "game/framework/math_vector.h"
+#include "game/framework/math/math_native.h"
+#include "game/framework/math/math_vector.h"
 #include "game/render/frame/frame_render_data.h"
 #include "game/render/draw/immediate_draw.h"
 

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "game/framework/math_routines.h"
-#include "game/framework/math_screen.h"
+#include "game/framework/math/math_routines.h"
+#include "game/framework/math/math_screen.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/records/game_state.h"

@@ -1,12 +1,12 @@
 // The sprite-list recorders.
-#include "game/framework/math_angle.h"
-#include "game/framework/math_colour.h"
-#include "game/framework/math_vector.h"
+#include "game/framework/math/math_angle.h"
+#include "game/framework/math/math_colour.h"
+#include "game/framework/math/math_vector.h"
 #include "game/platform/image_constants.h"
 #include "game/render/draw/sprite_recorders.h"
 
-#include "game/framework/math_native.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_native.h"
+#include "game/framework/math/math_routines.h"
 #include "game/input/pad_state.h"
 #include "game/render/draw/command_list.h"
 #include "game/render/device/depth_params.h"

@@ -1,10 +1,10 @@
 // The strip command recorders.
 #include "game/render/draw/strip_recorders.h"
 
-#include "game/framework/math_colour.h"
-#include "game/framework/math_matrix.h"
-#include "game/framework/math_native.h"
-#include "game/framework/math_scalar.h"
+#include "game/framework/math/math_colour.h"
+#include "game/framework/math/math_matrix.h"
+#include "game/framework/math/math_native.h"
+#include "game/framework/math/math_scalar.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/render/draw/command_list.h"

@@ -6,8 +6,8 @@
 
 #include "game/framework/debug_items.h"
 #include "game/framework/debugtext/debug_items.h"
-#include "game/framework/math_colour.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_colour.h"
+#include "game/framework/math/math_routines.h"
 #include "game/platform/image_constants.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/render/draw/text_placement.h"

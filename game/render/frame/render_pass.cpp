@@ -1,7 +1,7 @@
 // The render globals' pass operations.
 #include "game/render/frame/render_pass.h"
 
-#include "game/framework/math_scalar.h"
+#include "game/framework/math/math_scalar.h"
 #include "game/framework/task.h"
 #include "game/render/device/device_constants.h"
 #include "game/render/device/render_target_pass.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "game/render/frame_globals.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "guest/kit.h"
 
 namespace game::render {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "game/camera/blend_set.h"
-#include "game/framework/math_matrix.h"
+#include "game/framework/math/math_matrix.h"
 #include "game/render/instances/instance_skin.h"
 #include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"

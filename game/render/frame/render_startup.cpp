@@ -1,9 +1,9 @@
 // Start-up of the frame renderer.
-#include "game/framework/math_scalar.h"
+#include "game/framework/math/math_scalar.h"
 #include "game/platform/image_constants.h"
 #include "game/render/frame/render_startup.h"
 
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/input/pad_state.h"
 #include "game/platform/memory.h"
 #include "game/platform/platform_data.h"

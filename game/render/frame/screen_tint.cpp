@@ -1,9 +1,9 @@
 // The screen tint and fade overlay.
 #include "game/render/frame/screen_tint.h"
 
-#include "game/framework/math_colour.h"
-#include "game/framework/math_routines.h"
-#include "game/framework/math_scalar.h"
+#include "game/framework/math/math_colour.h"
+#include "game/framework/math/math_routines.h"
+#include "game/framework/math/math_scalar.h"
 #include "game/render/draw/command_handlers.h"
 #include "game/render/device/depth_params.h"
 #include "game/render/device/primitives.h"

@@ -2,8 +2,8 @@
 #include "game/render/frame/timing_markers.h"
 
 #include "game/framework/framework_data.h"
-#include "game/framework/math_routines.h"
-#include "game/framework/math_scalar.h"
+#include "game/framework/math/math_routines.h"
+#include "game/framework/math/math_scalar.h"
 #include "game/records/game_state.h"
 #include "game/platform/timer.h"
 #include "standins/xapi/kernel.h"

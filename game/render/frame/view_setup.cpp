@@ -2,8 +2,8 @@
 #include "game/render/frame/view_setup.h"
 
 #include "game/camera/blend_set.h"
-#include "game/framework/math_matrix.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_matrix.h"
+#include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/render/render_math.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/framework/math_native.h"
-#include "game/framework/math_vector.h"
+#include "game/framework/math/math_native.h"
+#include "game/framework/math/math_vector.h"
 #include "game/render/instances/instance_draw.h"
 #include "game/render/mesh/model_draw.h"
 #include "game/render/model/scene_node.h"

@@ -1,13 +1,13 @@
 // The per-frame work of a model instance: lights, texture animations, node
 // links and the CPU-skinned mesh draw.
-#include "game/framework/math_angle.h"
+#include "game/framework/math/math_angle.h"
 #include "game/platform/image_constants.h"
 #include "game/render/instances/instance_draw.h"
 
 #include <cstring>
 
-#include "game/framework/math_native.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_native.h"
+#include "game/framework/math/math_routines.h"
 #include "game/render/device/device_wrapper.h"
 #include "game/render/instances/environment_model.h"
 #include "game/render/mesh/geometry_storage.h"

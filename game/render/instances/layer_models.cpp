@@ -1,11 +1,11 @@
 // Scene models drawn through the draw layers.
 #include "game/render/instances/layer_models.h"
 
-#include "game/framework/math_angle.h"
+#include "game/framework/math/math_angle.h"
 #include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"
-#include "game/framework/math_native.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_native.h"
+#include "game/framework/math/math_routines.h"
 #include "game/render/view_records.h"
 
 namespace game::render {

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/framework/math_angle.h"
-#include "game/framework/math_matrix.h"
-#include "game/framework/math_native.h"
-#include "game/framework/math_vector.h"
+#include "game/framework/math/math_angle.h"
+#include "game/framework/math/math_matrix.h"
+#include "game/framework/math/math_native.h"
+#include "game/framework/math/math_vector.h"
 #include "game/framework/random.h"
 #include "game/render/model_instance.h"
 #include "game/sound/stage_ambience.h"

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/framework/math_angle.h"
-#include "game/framework/math_colour.h"
-#include "game/framework/math_scalar.h"
-#include "game/framework/math_vector.h"
+#include "game/framework/math/math_angle.h"
+#include "game/framework/math/math_colour.h"
+#include "game/framework/math/math_scalar.h"
+#include "game/framework/math/math_vector.h"
 #include "game/render/lights/light_records.h"
-#include "game/framework/math_native.h"
+#include "game/framework/math/math_native.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/records/pad_time.h"

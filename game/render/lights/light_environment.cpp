@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/framework/math_colour.h"
-#include "game/framework/math_scalar.h"
+#include "game/framework/math/math_colour.h"
+#include "game/framework/math/math_scalar.h"
 #include "game/render/lights/light_animation.h"
 #include "game/render/lights/light_records.h"
 #include "game/framework/task.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "game/framework/fade.h"
-#include "game/framework/math_colour.h"
-#include "game/framework/math_routines.h"
-#include "game/framework/math_scalar.h"
+#include "game/framework/math/math_colour.h"
+#include "game/framework/math/math_routines.h"
+#include "game/framework/math/math_scalar.h"
 #include "game/render/lights/light_environment.h"
 #include "zuk/log.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/render/model/scene_node.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "guest/kit.h"
 
 namespace game::render {

@@ -10,7 +10,7 @@
 
 #include "game/platform/image_constants.h"
 #include "guest/kit.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 
 namespace game::render {
 

@@ -9,7 +9,7 @@
 #include "game/render/mesh/geometry_storage.h"
 #include "game/render/model/model_data.h"
 #include "game/render/model/scene_node.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "guest/kit.h"
 
 namespace game::render {

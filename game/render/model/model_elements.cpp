@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "game/framework/math_native.h"
+#include "game/framework/math/math_native.h"
 #include "game/platform/memory.h"
 #include "game/records/fighter_record.h"
 #include "game/render/device/device_constants.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/render/model/scene_node.h"
 #include "guest/kit.h"
 

@@ -1,8 +1,8 @@
 // The fight layer element and its layer-fade companion.
 #include "game/text/elements/fight_layer.h"
 
-#include "game/framework/math_routines.h"
-#include "game/framework/math_scalar.h"
+#include "game/framework/math/math_routines.h"
+#include "game/framework/math/math_scalar.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"
 #include "game/render/lights/light_environment.h"

@@ -3,8 +3,8 @@
 
 #include <bit>
 
-#include "game/framework/math_angle.h"
-#include "game/framework/math_scalar.h"
+#include "game/framework/math/math_angle.h"
+#include "game/framework/math/math_scalar.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/framework/random.h"
 #include "game/render/draw/immediate_draw.h"

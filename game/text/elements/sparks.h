@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "game/render/materials/texture_sets.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/records/task_header.h"
 #include "game/render/draw/sprite_recorders.h"

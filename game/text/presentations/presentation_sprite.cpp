@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "game/render/draw/sprite_entries.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/text/presentations/presentation_data.h"
 #include "game/text/text_sprite.h"
 #include "game/render/materials/texture_sets.h"

@@ -4,7 +4,7 @@
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_node.h"
 #include "game/render/materials/texture_sets.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/input/pad_state.h"
 #include "game/platform/memory.h"
 #include "game/sound/sound_requests.h"

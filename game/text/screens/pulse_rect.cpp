@@ -1,7 +1,7 @@
 // The pulsing rectangle element.
 #include "game/text/screens/pulse_rect.h"
 
-#include "game/framework/math_screen.h"
+#include "game/framework/math/math_screen.h"
 #include "game/framework/task.h"
 #include "game/render/draw/immediate_draw.h"
 

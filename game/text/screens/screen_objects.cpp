@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "game/render/draw/sprite_entries.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/platform/image_constants.h"
 #include "game/records/vectors.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "camera_fixture.h"
-#include "game/framework/math_matrix.h"
-#include "game/framework/math_quat.h"
+#include "game/framework/math/math_matrix.h"
+#include "game/framework/math/math_quat.h"
 
 namespace game::camera::testing {
 namespace {

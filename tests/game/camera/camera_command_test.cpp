@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "direction_fixture.h"
-#include "game/framework/math_angle.h"
+#include "game/framework/math/math_angle.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "support/log_capture.h"

@@ -3,7 +3,7 @@
 #include "camera_work_fixture.h"
 #include "game/camera/mounted_cameras.h"
 #include "game/camera/shot_camera.h"
-#include "game/framework/math_angle.h"
+#include "game/framework/math/math_angle.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

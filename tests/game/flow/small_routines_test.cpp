@@ -11,7 +11,7 @@
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
-#include "game/progress/achievements.h"
+#include "game/progress/unlocks/achievements.h"
 #include "game/progress/session.h"
 #include "game/records/fighter_pose.h"
 #include "game/records/fighter_record.h"

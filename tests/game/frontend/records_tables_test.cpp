@@ -12,7 +12,7 @@
 #include "game/frontend/menu_flow/frontend_startup.h"
 #include "game/frontend/pages/page_layer.h"
 #include "game/frontend/records_tables.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "records/records_fixture.h"
 #include "support/fake_routine.h"
 #include "support/log_capture.h"

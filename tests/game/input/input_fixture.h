@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/framework/task_runner.h"
 #include "game/input/frame_counters.h"
 #include "game/platform/image_constants.h"

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "game/framework/math_angle.h"
+#include "game/framework/math/math_angle.h"
 #include "game/framework/random.h"
 #include "game/platform/image_constants.h"
 #include "input_fixture.h"

@@ -15,7 +15,7 @@
 #include "game/opponent/cpu_records.h"
 #include "game/platform/mersenne_twister.h"
 #include "game/platform/sound/voice_pool.h"
-#include "game/progress/menu_hub_lists.h"
+#include "game/progress/hub/menu_hub_lists.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/device/occlusion_query.h"

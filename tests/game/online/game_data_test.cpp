@@ -16,7 +16,7 @@
 #include "game/online/session/session_record.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/threads.h"
-#include "game/progress/menu_hub.h"
+#include "game/progress/hub/menu_hub.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 #include "support/net_pair.h"

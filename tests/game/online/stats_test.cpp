@@ -15,7 +15,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/online/session/online_stats.h"
 #include "game/platform/image_constants.h"
-#include "game/progress/start_menu.h"
+#include "game/progress/hub/start_menu.h"
 #include "standins/xapi/content.h"
 #include "standins/xapi/online.h"
 #include "standins/xapi/stats_service.h"

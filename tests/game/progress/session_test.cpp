@@ -5,7 +5,7 @@
 #include "game/progress/session.h"
 #include "game/records/game_state.h"
 #include "support/guest_fixture.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 
 namespace game::progress {
 namespace {

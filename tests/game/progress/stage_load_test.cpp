@@ -22,7 +22,7 @@
 #include "game/progress/stage_fixture.h"
 #include "game/progress/stage_load.h"
 #include "game/progress/transition.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "game/framework/math_routines.h"
-#include "game/framework/math_fixture.h"
+#include "game/framework/math/math_routines.h"
+#include "game/framework/math/math_fixture.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/render/draw/command_list.h"

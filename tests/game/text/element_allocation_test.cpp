@@ -14,7 +14,7 @@
 #include "game/framework/file_load_task.h"
 #include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/input/pad_state.h"
 #include "game/platform/files/archive.h"
 #include "game/platform/memory.h"

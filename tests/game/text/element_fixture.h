@@ -8,7 +8,7 @@
 
 #include "game/framework/task_runner.h"
 #include "game/render/draw/sprite_entries.h"
-#include "game/framework/math_fixture.h"
+#include "game/framework/math/math_fixture.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"

@@ -2,7 +2,7 @@
 // runner.
 #include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/records/fighter_record.h"
 #include "game/text/elements/fight_layer.h"
 #include "popup_fixture.h"

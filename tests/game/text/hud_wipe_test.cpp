@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "element_fixture.h"
-#include "game/framework/math_angle.h"
+#include "game/framework/math/math_angle.h"
 #include "game/framework/task_end.h"
 #include "game/render/draw/sprite_entries.h"
 #include "game/framework/random.h"

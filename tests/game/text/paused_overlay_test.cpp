@@ -4,8 +4,8 @@
 
 #include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
-#include "game/framework/math_angle.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_angle.h"
+#include "game/framework/math/math_routines.h"
 #include "game/framework/task_end.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/elements/paused_overlay.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "game/framework/math_angle.h"
+#include "game/framework/math/math_angle.h"
 #include "game/render/draw/sprite_entries.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/framework/random.h"
 #include "game/framework/task.h"
 #include "game/render/draw/immediate_draw.h"

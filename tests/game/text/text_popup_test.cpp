@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "element_fixture.h"
-#include "game/framework/math_angle.h"
+#include "game/framework/math/math_angle.h"
 #include "game/records/game_state.h"
 #include "game/framework/game_state_fields.h"
 #include "game/framework/debugtext/debug_text.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/sound/fighter_sounds.h"

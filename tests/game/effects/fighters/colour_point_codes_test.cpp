@@ -11,7 +11,7 @@
 #include "game/effects/spawned/spawned_records.h"
 #include "game/fight/ground/ground.h"
 #include "game/fight/objects/object_control.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/records/fighter_record.h"
 #include "support/guest_fixture.h"
 

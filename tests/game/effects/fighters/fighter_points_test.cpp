@@ -3,7 +3,7 @@
 
 #include "game/fight/ground/ground.h"
 #include "game/fight/ground/ground_contact.h"
-#include "game/framework/math_native.h"
+#include "game/framework/math/math_native.h"
 #include "game/records/fighter_record.h"
 #include "game/sound/sound_requests.h"
 #include "support/fake_routine.h"

@@ -10,7 +10,7 @@
 #include "game/effects/particles/particle_effects.h"
 #include "game/effects/particles/screen_probe.h"
 #include "game/effects/particles/screen_probe_sprites.h"
-#include "game/framework/math_native.h"
+#include "game/framework/math/math_native.h"
 #include "game/framework/task_runner.h"
 #include "game/platform/image_constants.h"
 #include "game/render/frame_globals.h"

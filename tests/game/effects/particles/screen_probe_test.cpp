@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/effects/particles/screen_probe.h"
-#include "game/framework/math_matrix.h"
+#include "game/framework/math/math_matrix.h"
 #include "game/render/frame_globals.h"
 #include "game/render/frame/render_pass.h"
 #include "game/render/view_records.h"

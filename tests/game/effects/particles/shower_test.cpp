@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "../stage/cloud_fixture.h"
-#include "game/framework/math_matrix.h"
+#include "game/framework/math/math_matrix.h"
 #include "game/framework/task_end.h"
 #include "game/effects/particles/shower_tasks.h"
 #include "game/frontend/pages/page_layer.h"

@@ -8,7 +8,7 @@
 #include "game/effects/spawned/spawned_factories.h"
 #include "game/effects/spawned/spawned_objects.h"
 #include "game/effects/spawned/spawned_records.h"
-#include "game/framework/math_matrix.h"
+#include "game/framework/math/math_matrix.h"
 #include "game/framework/task.h"
 #include "game/framework/task_runner.h"
 #include "game/render/view_records.h"

@@ -9,10 +9,10 @@
 
 #include "../particles/particle_fixture.h"
 #include "game/effects/particles/particle_effects.h"
-#include "game/framework/math_matrix.h"
+#include "game/framework/math/math_matrix.h"
 #include "game/effects/stage/fight_frame_cloud.h"
 #include "game/platform/image_constants.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/view_records.h"

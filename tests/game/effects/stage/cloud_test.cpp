@@ -4,7 +4,7 @@
 #include <set>
 
 #include "cloud_fixture.h"
-#include "game/framework/math_matrix.h"
+#include "game/framework/math/math_matrix.h"
 #include "game/framework/task_end.h"
 #include "game/effects/stage/fight_frame_cloud.h"
 #include "game/frontend/pages/page_layer.h"

@@ -16,7 +16,7 @@
 #include "game/fight/motion/motion_slot.h"
 #include "game/fight/objects/object_control.h"
 #include "game/fight/skeleton/spline_basis.h"
-#include "game/framework/math_matrix.h"
+#include "game/framework/math/math_matrix.h"
 #include "game/framework/task.h"
 #include "game/effects/point_sources.h"
 #include "game/framework/task_runner.h"

@@ -6,8 +6,8 @@
 #include "game/effects/trails/trail_records.h"
 #include "game/effects/trails/trail_style.h"
 #include "game/effects/trails/trails.h"
-#include "game/framework/math_colour.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_colour.h"
+#include "game/framework/math/math_routines.h"
 #include "trail_fixture.h"
 
 namespace game::effects {

@@ -5,8 +5,8 @@
 #include "../records/fighter_fixture.h"
 #include "game/fight/records/fighter_constants.h"
 #include "game/fight/motion/fighter_handlers.h"
-#include "game/framework/math_angle.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_angle.h"
+#include "game/framework/math/math_routines.h"
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_record.h"
 

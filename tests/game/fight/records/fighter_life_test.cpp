@@ -7,7 +7,7 @@
 #include "game/fight/records/fighter_constants.h"
 #include "game/fight/records/fighter_life.h"
 #include "game/fight/tasks/fight_tasks.h"
-#include "game/framework/math_native.h"
+#include "game/framework/math/math_native.h"
 #include "game/framework/task.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/hud/hud_sprites.h"

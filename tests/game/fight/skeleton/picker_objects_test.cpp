@@ -7,7 +7,7 @@
 #include "game/frontend/selection/selection_records.h"
 #include "game/platform/memory.h"
 #include "game/progress/slot_maps.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "game/records/game_state.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"

@@ -11,7 +11,7 @@
 #include "game/fight/ground/ground.h"
 #include "game/fight/motion/motion.h"
 #include "game/fight/skeleton/pose_data.h"
-#include "game/framework/math_native.h"
+#include "game/framework/math/math_native.h"
 #include "game/platform/image_constants.h"
 #include "game/render/collision/collision_geometry.h"
 #include "support/fake_routine.h"

@@ -3,7 +3,7 @@
 #include "game/fight/skeleton/pose_native.h"
 #include "game/fight/skeleton/pose_setup.h"
 #include "game/fight/skeleton/skeleton.h"
-#include "game/framework/math_matrix.h"
+#include "game/framework/math/math_matrix.h"
 #include "game/render/collision/collision_geometry.h"
 #include "../ground/ground_fixture.h"
 #include "pose_fixture.h"

@@ -20,7 +20,7 @@
 #include "game/framework/offset_table.h"
 #include "game/frontend/menus/screens.h"
 #include "game/platform/memory.h"
-#include "game/progress/achievements.h"
+#include "game/progress/unlocks/achievements.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/player_setup.h"

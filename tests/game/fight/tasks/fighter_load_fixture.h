@@ -18,7 +18,7 @@
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/tasks/item_rules.h"
+#include "game/fight/match_rules/item_rules.h"
 #include "game/framework/arena.h"
 #include "game/framework/file_load_task.h"
 #include "game/framework/offset_table.h"

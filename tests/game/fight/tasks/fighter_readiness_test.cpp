@@ -7,7 +7,7 @@
 #include "game/frontend/pages/character_tables.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
-#include "game/progress/achievements.h"
+#include "game/progress/unlocks/achievements.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/sound/sound_manager.h"

@@ -19,7 +19,7 @@
 #include "game/frontend/menus/menu_support.h"
 #include "game/input/pad_state.h"
 #include "game/platform/memory.h"
-#include "game/progress/unlock_scene.h"
+#include "game/progress/unlocks/unlock_scene.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"

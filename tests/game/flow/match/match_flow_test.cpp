@@ -8,7 +8,7 @@
 #include "../flow_fixture.h"
 #include "game/camera/camera_controller.h"
 #include "game/fight/motion/fighter_handlers.h"
-#include "game/fight/tasks/item_rules.h"
+#include "game/fight/match_rules/item_rules.h"
 #include "game/flow/match/mode_start.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/fight/objects/object_block_pool.h"

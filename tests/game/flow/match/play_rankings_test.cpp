@@ -14,7 +14,7 @@
 #include "game/flow/play_record.h"
 #include "game/framework/random.h"
 #include "game/progress/slot_maps.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "support/fake_routine.h"
 
 using namespace flow_testing;

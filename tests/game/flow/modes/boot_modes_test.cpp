@@ -23,7 +23,7 @@
 #include "game/framework/accessors.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/fade.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/online/session/online_manager.h"

@@ -12,7 +12,7 @@
 #include "game/flow/scene_records.h"
 #include "game/framework/accessors.h"
 #include "game/framework/fade.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/input/pad_state.h"
 #include "game/progress/session.h"
 #include "game/records/game_state.h"
@@ -25,7 +25,7 @@
 #include "game/text/presentations/screen_support.h"
 #include "mode_task_fixture.h"
 #include "support/fake_routine.h"
-#include "game/progress/unlock_scene.h"
+#include "game/progress/unlocks/unlock_scene.h"
 #include "game/sound/music.h"
 
 using namespace flow_testing;

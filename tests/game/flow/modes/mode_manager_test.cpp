@@ -16,7 +16,7 @@
 #include "game/framework/fade.h"
 #include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/input/pad_state.h"
 #include "game/platform/files/file_read_data.h"
@@ -27,7 +27,7 @@
 #include "game/text/text_lines.h"
 #include "game/text/text_tables.h"
 #include "support/fake_routine.h"
-#include "game/progress/unlock_scene.h"
+#include "game/progress/unlocks/unlock_scene.h"
 
 using namespace flow_testing;
 using game::framework::TaskNode;

@@ -10,7 +10,7 @@
 #include "game/flow/modes/movie_mode.h"
 #include "game/framework/accessors.h"
 #include "game/framework/fade.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/input/pad_state.h"
 #include "game/frontend/lobby/movie_task.h"
 #include "game/progress/session.h"
@@ -19,7 +19,7 @@
 #include "game/sound/sound_requests.h"
 #include "mode_task_fixture.h"
 #include "support/fake_routine.h"
-#include "game/progress/unlock_scene.h"
+#include "game/progress/unlocks/unlock_scene.h"
 #include "game/sound/music.h"
 
 using namespace flow_testing;

@@ -24,7 +24,7 @@
 #include "game/framework/accessors.h"
 #include "game/framework/fade.h"
 #include "game/framework/framework_data.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/frontend/records/records_roll.h"
 #include "game/frontend/records/records_screens.h"
 #include "game/frontend/records_tables.h"

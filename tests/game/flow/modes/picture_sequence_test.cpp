@@ -15,7 +15,7 @@
 #include "game/flow/modes/front_modes.h"
 #include "game/flow/modes/picture_sequence.h"
 #include "game/framework/fade.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/platform/files/archive_mount.h"
 #include "game/platform/image_constants.h"

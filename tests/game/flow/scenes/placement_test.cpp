@@ -10,7 +10,7 @@
 #include "game/flow/scenes/character_scene.h"
 #include "game/flow/scenes/placement.h"
 #include "game/framework/accessors.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/frontend/grid/map_cursor.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/screens.h"

@@ -11,8 +11,8 @@
 #include "game/framework/game_state_fields.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/tasks/carry_over.h"
-#include "game/fight/tasks/stage_rules.h"
+#include "game/fight/match_rules/carry_over.h"
+#include "game/fight/match_rules/stage_rules.h"
 #include "game/flow/match/load_screen.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match/match_restart.h"
@@ -38,7 +38,7 @@
 #include "game/sound/sound_requests.h"
 #include "game/text/elements/captions.h"
 #include "support/fake_routine.h"
-#include "game/progress/unlock_scene.h"
+#include "game/progress/unlocks/unlock_scene.h"
 #include "game/sound/music.h"
 
 using namespace flow_testing;

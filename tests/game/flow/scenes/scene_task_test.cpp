@@ -40,7 +40,7 @@
 #include "support/log_capture.h"
 #include "support/net_pair.h"
 #include "support/online_world.h"
-#include "game/progress/unlock_scene.h"
+#include "game/progress/unlocks/unlock_scene.h"
 
 using namespace flow_testing;
 using guest::testing::FakeRoutine;

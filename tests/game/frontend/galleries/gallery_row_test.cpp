@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "../../text/presentations/presentation_fixture.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "game/records/named_arenas.h"
 #include "game/frontend/galleries/gallery_row.h"
 #include "game/progress/slot_maps.h"

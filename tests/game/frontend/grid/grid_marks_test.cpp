@@ -2,7 +2,7 @@
 // and the roster builders over FE2's option runs.
 #include "../menu_flow/menu_world.h"
 
-#include "game/fight/tasks/team_rules.h"
+#include "game/fight/match_rules/team_rules.h"
 #include "game/frontend/grid/grid_marks.h"
 #include "game/frontend/grid/match_items.h"
 #include "game/frontend/pages/character_picks.h"

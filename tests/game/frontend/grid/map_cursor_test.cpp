@@ -1,9 +1,9 @@
 // The map page cursor: links, steps in order, permissions, the marker's pulse.
-#include "game/framework/math_angle.h"
+#include "game/framework/math/math_angle.h"
 #include "game/frontend/grid/map_cursor.h"
 #include "game/frontend/menus/markup_text.h"
 
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/frontend/menus/menu_drawing.h"
 #include "game/platform/image_constants.h"
 #include "game/sound/sound_requests.h"

@@ -8,7 +8,7 @@
 #include "game/frontend/menus/menu_panels.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/progress/slot_maps.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "game/sound/sound_requests.h"
 #include "game/text/text_lines.h"
 #include "../menu_flow/page_drawing_fixture.h"

@@ -5,8 +5,8 @@
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/grid/purchase_list.h"
 #include "game/frontend/grid/purchase_page.h"
-#include "game/progress/unlock_notice.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_notice.h"
+#include "game/progress/unlocks/unlock_table.h"
 
 namespace game::frontend::testing {
 namespace {

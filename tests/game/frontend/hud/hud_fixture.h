@@ -8,7 +8,7 @@
 #include <cmath>
 #include <utility>
 
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/framework/task_runner.h"
 #include "game/frontend/hud/fight_hud.h"

@@ -18,7 +18,7 @@
 #include "game/framework/debugtext/debug_text.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "hud_fixture.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/hud/hud_sprites.h"

@@ -11,7 +11,7 @@
 #include "game/frontend/menu_flow/entry_descriptions.h"
 #include "game/input/pad_state.h"
 #include "game/progress/slot_maps.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "game/render/draw/immediate_draw.h"
 #include "game/text/text_lines.h"
 #include "game/text/text_tables.h"

@@ -4,7 +4,7 @@
 // for kinds 15 and 16, else a match with its configuration.
 #include "menu_world.h"
 
-#include "game/fight/tasks/team_rules.h"
+#include "game/fight/match_rules/team_rules.h"
 #include "game/frontend/grid/grid_pages.h"
 #include "game/frontend/grid/map_page.h"
 #include "game/frontend/menu_flow/book_view.h"

@@ -24,7 +24,7 @@
 #include "game/input/pad_state.h"
 #include "game/platform/memory.h"
 #include "game/progress/slot_maps.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/sound/music.h"

@@ -6,7 +6,7 @@
 #include "game/framework/debugtext/debug_print.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/framework/debugtext/screen_text.h"
-#include "game/framework/math_angle.h"
+#include "game/framework/math/math_angle.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/list_records.h"
 #include "game/frontend/menus/menu_draw.h"

@@ -3,9 +3,9 @@
 
 #include "game/framework/task.h"
 #include "game/frontend/menus/menu_screens.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "game/render/draw/immediate_draw.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/frontend/menus/menu_panels.h"
 #include "game/progress/slot_maps.h"
 #include "game/text/text_lines.h"

@@ -25,7 +25,7 @@
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 #include "support/host_allocations.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 
 namespace game::fight {
 namespace {

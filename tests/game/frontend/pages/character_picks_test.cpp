@@ -3,10 +3,10 @@
 #include "game/frontend/pages/character_picks.h"
 
 #include "game/fight/tasks/match_support.h"
-#include "game/fight/tasks/opponent_rules.h"
+#include "game/fight/match_rules/opponent_rules.h"
 #include "game/framework/random.h"
 #include "game/progress/slot_maps.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "game/records/game_state.h"
 #include "page_layer_fixture.h"
 #include "support/fake_routine.h"

@@ -15,7 +15,7 @@
 #include "game/text/text_tables.h"
 #include "game/frontend/records_tables.h"
 #include "game/progress/slot_maps.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"
 

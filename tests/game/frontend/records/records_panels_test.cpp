@@ -20,7 +20,7 @@
 #include "game/text/text_tables.h"
 #include "records_fixture.h"
 #include "support/fake_routine.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/frontend/menus/menu_screen_task.h"
 
 using namespace guest;

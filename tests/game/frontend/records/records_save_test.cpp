@@ -16,7 +16,7 @@
 #include "game/frontend/records_tables.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/storage_job.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "records_fixture.h"
 #include "standins/xapi/content.h"
 #include "support/fake_routine.h"

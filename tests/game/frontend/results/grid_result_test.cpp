@@ -13,8 +13,8 @@
 #include "game/frontend/menus/screens.h"
 #include "game/frontend/results/grid_result.h"
 #include "game/frontend/settings/item_marks.h"
-#include "game/progress/achievements.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/achievements.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "game/records/game_state.h"
 #include "game/records/player_setup.h"
 

@@ -22,7 +22,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
-#include "game/progress/achievements.h"
+#include "game/progress/unlocks/achievements.h"
 #include "game/progress/storage_job.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

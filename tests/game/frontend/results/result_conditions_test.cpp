@@ -7,7 +7,7 @@
 #include "game/frontend/results/time_result_screen.h"
 
 #include "game/platform/memory.h"
-#include "game/progress/achievements.h"
+#include "game/progress/unlocks/achievements.h"
 #include "standins/crt/heap.h"
 #include "support/fake_routine.h"
 #include "support/guest_fixture.h"

@@ -1,7 +1,7 @@
 // The time result screen of game mode 2: its set-up and its frame (the two
 // times of the slot, their difference, the full screen's pieces and timing).
-#include "game/fight/tasks/carry_over.h"
-#include "game/fight/tasks/opponent_rules.h"
+#include "game/fight/match_rules/carry_over.h"
+#include "game/fight/match_rules/opponent_rules.h"
 #include "game/frontend/results/time_result_screen.h"
 #include "game/records/game_state.h"
 #include "mode_result_fixture.h"

@@ -10,7 +10,7 @@
 #include "game/frontend/scenes/character_grid_scene.h"
 #include "game/progress/session.h"
 #include "game/progress/slot_maps.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "game/sound/music.h"
 
 namespace game::frontend::testing {

@@ -30,7 +30,7 @@
 #include "game/online/session/online_manager.h"
 #include "game/progress/slot_maps.h"
 #include "game/progress/stage_load.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/render/draw/command_list.h"

@@ -4,7 +4,7 @@
 
 #include "game/frontend/selection/selection_cursors.h"
 #include "game/frontend/selection/selection_items.h"
-#include "game/frontend/selection/selection_labels.h"
+#include "game/frontend/selection/drawing/selection_labels.h"
 #include "game/frontend/selection/selection_setup.h"
 #include "game/frontend/selection/selection_sides.h"
 #include "game/fight/records/fighter_round_setup.h"
@@ -19,7 +19,7 @@
 #include "game/framework/arena.h"
 #include "game/framework/fade.h"
 #include "game/framework/task.h"
-#include "game/progress/unlock_table.h"
+#include "game/progress/unlocks/unlock_table.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"

@@ -6,7 +6,7 @@
 #include "game/framework/random.h"
 #include "game/frontend/selection/selection_items.h"
 #include "game/frontend/selection/selection_side_item.h"
-#include "game/frontend/selection/selection_twin_sprites.h"
+#include "game/frontend/selection/drawing/selection_twin_sprites.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"

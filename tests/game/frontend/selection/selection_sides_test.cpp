@@ -7,7 +7,7 @@
 #include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/framework/task.h"
-#include "game/frontend/selection/selection_presentation.h"
+#include "game/frontend/selection/drawing/selection_presentation.h"
 #include "game/frontend/selection/selection_sides.h"
 #include "game/input/pad_state.h"
 #include "game/records/fighter_record.h"

@@ -6,7 +6,7 @@
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/settings/item_marks.h"
 #include "game/platform/memory.h"
-#include "game/progress/achievements.h"
+#include "game/progress/unlocks/achievements.h"
 #include "../pages/page_layer_fixture.h"
 #include "support/fake_routine.h"
 

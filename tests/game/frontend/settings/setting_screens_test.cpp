@@ -21,7 +21,7 @@
 #include "game/sound/sound_requests.h"
 #include "setting_screens_fixture.h"
 #include "support/host_allocations.h"
-#include "game/progress/unlock_scene.h"
+#include "game/progress/unlocks/unlock_scene.h"
 #include "game/sound/music.h"
 
 namespace game::frontend {

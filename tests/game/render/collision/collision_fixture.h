@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "../device/device_fixture.h"
-#include "game/framework/math_native.h"
+#include "game/framework/math/math_native.h"
 #include "game/platform/empty_routines.h"
 #include "game/platform/image_constants.h"
 #include "game/render/collision/collision_shape.h"

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "game/records/fighter_record.h"

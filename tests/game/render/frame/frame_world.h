@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "game/framework/framework_data.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
 #include "game/render/device/device_frame.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "game/framework/framework_data.h"
-#include "game/framework/math_matrix.h"
+#include "game/framework/math/math_matrix.h"
 #include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_records.h"
 #include "game/framework/random.h"

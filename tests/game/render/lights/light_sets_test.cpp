@@ -1,7 +1,7 @@
 // The evaluation of light sets into their output blocks.
 #include <cmath>
 
-#include "game/framework/math_colour.h"
+#include "game/framework/math/math_colour.h"
 #include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_sets.h"
 #include "light_fixture.h"

@@ -1,7 +1,7 @@
 // The per-frame step of the environment and its lights, and the fog.
 #include <cmath>
 
-#include "game/framework/math_colour.h"
+#include "game/framework/math/math_colour.h"
 #include "game/render/lights/light_environment.h"
 #include "game/render/lights/light_step.h"
 #include "game/render/lights/stage_environment.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/flow/modes/mode_control.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menu_flow/frontend_tasks.h"
 #include "game/frontend/pages/page_layer.h"

@@ -7,7 +7,7 @@
 #include "game/camera/camera_controller.h"
 #include "game/camera/camera_node.h"
 #include "game/render/materials/texture_sets.h"
-#include "game/framework/math_routines.h"
+#include "game/framework/math/math_routines.h"
 #include "game/framework/task.h"
 #include "game/platform/memory.h"
 #include "game/text/presentations/presentation_data.h"

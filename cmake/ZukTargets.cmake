@@ -83,3 +83,36 @@ function(zuk_function_table target)
     VERBATIM)
   target_sources(${target} PRIVATE ${out})
 endfunction()
+
+# zuk_unity_batches(TARGET BATCH SOURCES files... [ALONE files...]): TARGET
+# compiles as a unity build: the SOURCES of one folder together, in batches of
+# at most BATCH files in name order, so the headers they share are parsed and
+# the templates they share instantiated once per batch and not once per file.
+# Files of different folders never share a batch, so a file moved or added
+# changes only its own folder's batches. The ALONE files (paths relative to
+# the source folder) and sources not listed compile by themselves. A BATCH of
+# 0 leaves TARGET as it is.
+function(zuk_unity_batches target batch)
+  cmake_parse_arguments(ARG "" "" "SOURCES;ALONE" ${ARGN})
+  if(NOT batch GREATER 0)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  set(sources ${ARG_SOURCES})
+  list(SORT sources)
+  foreach(source ${sources})
+    file(RELATIVE_PATH path ${CMAKE_SOURCE_DIR} ${source})
+    if(path IN_LIST ARG_ALONE)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      continue()
+    endif()
+    get_filename_component(dir ${path} DIRECTORY)
+    string(REGEX REPLACE "[^A-Za-z0-9]" "_" folder "${dir}")
+    if(NOT DEFINED count_${folder})
+      set(count_${folder} 0)
+    endif()
+    math(EXPR index "${count_${folder}} / ${batch}")
+    math(EXPR count_${folder} "${count_${folder}} + 1")
+    set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${folder}_${index})
+  endforeach()
+endfunction()

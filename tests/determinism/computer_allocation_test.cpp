@@ -66,7 +66,7 @@ struct Plan {
 // The fight's first frames before counting: the fight's tasks start, the post
 // step counts its first frames before it tracks the ground and steps the
 // opponents, and the log notes the routines not built yet, once each.
-constexpr uint32_t kWarmUpFrames = 4;
+constexpr uint32_t kComputerWarmUpFrames = 4;
 
 // The run, here: the world built (the game's start-up run, the fight
 // started), the plan's set-up and the warm-up frames, then `frames` frames
@@ -86,7 +86,7 @@ Counts RunHere(uint32_t frames, Plan plan) {
         world.Frame(words);
     };
     if (plan.setUp) plan.setUp();
-    for (uint32_t n = 0; n < kWarmUpFrames; ++n) frame();
+    for (uint32_t n = 0; n < kComputerWarmUpFrames; ++n) frame();
     g_guestAllocations = 0;
     c.guest = c.host = 0;
     for (uint32_t n = 1; n <= frames; ++n) {
@@ -109,12 +109,12 @@ Counts RunHere(uint32_t frames, Plan plan) {
 }
 
 // The same in a child process of its own, as the headless runner's checks run.
-Counts RunInChild(uint32_t frames, Plan plan = {}) {
+Counts RunComputersInChild(uint32_t frames, Plan plan = {}) {
     return guest::testing::RunInChildProcess<Counts>([&] { return RunHere(frames, plan); });
 }
 
 TEST(ComputerFighterAllocation, SixHundredFramesAllocateNothing) {
-    const Counts c = RunInChild(600);
+    const Counts c = RunComputersInChild(600);
     ASSERT_EQ(c.frames, 600u) << "the world did not start";
     // Both fighters stayed computer-played (the think path's style).
     EXPECT_EQ(c.styles[0], 3);
@@ -134,7 +134,7 @@ namespace {
 // The fight's post step runs both opponents' steps: the walk of style 25 and
 // the think path.
 TEST(ComputerFighterAllocation, TheOpponentsStepsAllocateNothingEither) {
-    const Counts c = RunInChild(600, Plan{WalkFighter0});
+    const Counts c = RunComputersInChild(600, Plan{WalkFighter0});
     ASSERT_EQ(c.frames, 600u) << "the world did not start";
     EXPECT_EQ(c.styles[0], game::opponent::kCpuWalkObjectStyle);
     EXPECT_EQ(c.styles[1], 3);

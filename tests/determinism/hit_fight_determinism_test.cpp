@@ -36,7 +36,7 @@ using guest::GuestAddress;
 using guest::GuestPtr;
 using namespace game::fight;
 
-constexpr uint32_t kFrames = 180;
+constexpr uint32_t kHitFightFrames = 180;
 constexpr uint32_t kHitEvery = 6;
 constexpr int kReactionEntries = 4;
 // The codes that land in turn (a plain reaction, a code-1 hit, a plain
@@ -48,7 +48,7 @@ constexpr int16_t kReactionMotion = 3;
 
 struct HitRun {
     bool started = false;
-    uint64_t hashes[kFrames] = {};
+    uint64_t hashes[kHitFightFrames] = {};
     uint32_t eventCalls = 0;  // the event tasks' frames
     uint32_t hitsWritten = 0;
     float lowestHealth[2] = {0, 0};
@@ -186,7 +186,7 @@ HitRun RunHere(int fillByte) {
     matchrun::PadScript script(43);
     uint32_t words[2];
     run.lowestHealth[0] = run.lowestHealth[1] = 100.0f;
-    for (frame = 0; frame < kFrames; ++frame) {
+    for (frame = 0; frame < kHitFightFrames; ++frame) {
         hitThisFrame[0] = hitThisFrame[1] = false;
         script.Next(words);
         world.Frame(words);
@@ -202,18 +202,18 @@ HitRun RunHere(int fillByte) {
     return run;
 }
 
-HitRun RunInChild(int fillByte) {
+HitRun RunHitFightInChild(int fillByte) {
     return guest::testing::RunInChildProcess<HitRun>([&] { return RunHere(fillByte); });
 }
 
 TEST(HitFightDeterminism, HitsLandAndTwoRunsHashAlikeFrameByFrame) {
-    const HitRun a = RunInChild(-1);
-    const HitRun b = RunInChild(-1);
+    const HitRun a = RunHitFightInChild(-1);
+    const HitRun b = RunHitFightInChild(-1);
     ASSERT_TRUE(a.started && b.started) << "the world did not start";
     // The event tasks ran every frame for both fighters and the hits were
     // written.
-    EXPECT_EQ(a.eventCalls, 2 * kFrames);
-    EXPECT_EQ(a.hitsWritten, kFrames / kHitEvery);
+    EXPECT_EQ(a.eventCalls, 2 * kHitFightFrames);
+    EXPECT_EQ(a.hitsWritten, kHitFightFrames / kHitEvery);
     // The hits did something: both fighters lost life, took damage and
     // started the table's reaction motion.
     for (int i = 0; i < 2; ++i) {
@@ -222,12 +222,12 @@ TEST(HitFightDeterminism, HitsLandAndTwoRunsHashAlikeFrameByFrame) {
         EXPECT_GT(a.lastDamage[i], 0.0f);
         EXPECT_GT(a.reactionStarts[i], 0u);
     }
-    for (uint32_t n = 0; n < kFrames; ++n) ASSERT_EQ(a.hashes[n], b.hashes[n]) << "frame " << n;
+    for (uint32_t n = 0; n < kHitFightFrames; ++n) ASSERT_EQ(a.hashes[n], b.hashes[n]) << "frame " << n;
 }
 
 TEST(HitFightDeterminism, TwoFillBytesHashAlikeFrameByFrame) {
-    const HitRun a = RunInChild(0xA5);
-    const HitRun b = RunInChild(0x5A);
+    const HitRun a = RunHitFightInChild(0xA5);
+    const HitRun b = RunHitFightInChild(0x5A);
     ASSERT_TRUE(a.started && b.started) << "the world did not start";
     EXPECT_EQ(a.hitsWritten, b.hitsWritten);
     for (int i = 0; i < 2; ++i) {
@@ -235,7 +235,7 @@ TEST(HitFightDeterminism, TwoFillBytesHashAlikeFrameByFrame) {
         EXPECT_EQ(a.reactionStarts[i], b.reactionStarts[i]) << "fighter " << i;
         EXPECT_GT(a.reactionStarts[i], 0u) << "fighter " << i;
     }
-    for (uint32_t n = 0; n < kFrames; ++n) ASSERT_EQ(a.hashes[n], b.hashes[n]) << "frame " << n;
+    for (uint32_t n = 0; n < kHitFightFrames; ++n) ASSERT_EQ(a.hashes[n], b.hashes[n]) << "frame " << n;
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 namespace game::camera::testing {
 namespace {
 
-constexpr float kTol = 1e-5f;
+constexpr float kNodeTol = 1e-5f;
 
 using NodeTest = CameraTest;
 
@@ -218,13 +218,13 @@ TEST_F(NodeTest, ViewMatricesForKnownAngles) {
     CameraGetViewMatrix(node, m);
     const float expected[4][4] = {{-1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, -1, 0}, {0, 0, 0, 1}};
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) EXPECT_NEAR(m->m[r][c], expected[r][c], kTol) << r << "," << c;
+        for (int c = 0; c < 4; ++c) EXPECT_NEAR(m->m[r][c], expected[r][c], kNodeTol) << r << "," << c;
 
     // The eye at (0, 0, 5) looking at the origin: the origin lands 5 ahead.
     node->position.z = 5.0f;
     CameraGetViewMatrix(node, m);
-    EXPECT_NEAR(m->m[3][2], 5.0f, kTol);
-    EXPECT_NEAR(m->m[3][0], 0.0f, kTol);
+    EXPECT_NEAR(m->m[3][2], 5.0f, kNodeTol);
+    EXPECT_NEAR(m->m[3][0], 0.0f, kNodeTol);
 
     // No roll equals the matrix of the same node with roll 0.0.
     GuestPtr<Matrix44> rolled(Alloc(64));
@@ -235,12 +235,12 @@ TEST_F(NodeTest, ViewMatricesForKnownAngles) {
     node->roll = 0.0f;
     CameraGetViewMatrix(node, m);
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) EXPECT_NEAR(rolled->m[r][c], m->m[r][c], kTol);
+        for (int c = 0; c < 4; ++c) EXPECT_NEAR(rolled->m[r][c], m->m[r][c], kNodeTol);
 
     // A quarter turn of yaw: the rotation maps x onto -z.
     Mat44FromCameraAngles(m, 0.0f, 0.25f, 0.0f);
-    EXPECT_NEAR(m->m[0][2], -1.0f, kTol);
-    EXPECT_NEAR(m->m[2][0], 1.0f, kTol);
+    EXPECT_NEAR(m->m[0][2], -1.0f, kNodeTol);
+    EXPECT_NEAR(m->m[2][0], 1.0f, kNodeTol);
 }
 
 // ---- blending ------------------------------------------------------------------
@@ -348,8 +348,8 @@ TEST_F(NodeTest, YawFollowsTheShortWayOnlyInTheFullStep) {
     }
     UpdateCameraMotion(full, 0);
     FollowCameraTargetsLinear(linear, 0);
-    EXPECT_NEAR(full->yaw, 0.5f, kTol);
-    EXPECT_NEAR(linear->yaw, 0.0f, kTol);
+    EXPECT_NEAR(full->yaw, 0.5f, kNodeTol);
+    EXPECT_NEAR(linear->yaw, 0.0f, kNodeTol);
 }
 
 TEST_F(NodeTest, HoldWordFreezesCurrentValuesWhenAsked) {
@@ -364,7 +364,7 @@ TEST_F(NodeTest, HoldWordFreezesCurrentValuesWhenAsked) {
     UpdateCameraMotion(node, 1);
     EXPECT_FLOAT_EQ(node->lookAt[0], 4.0f);
     EXPECT_FLOAT_EQ(node->yaw, 0.2f);
-    EXPECT_NEAR(node->targetYaw, 0.3f, kTol);  // speeds still advance the targets
+    EXPECT_NEAR(node->targetYaw, 0.3f, kNodeTol);  // speeds still advance the targets
 }
 
 // The eye of a node at pitch p, yaw 0, distance 5 around the origin.
@@ -399,7 +399,7 @@ TEST_F(NodeTest, FloorModes) {
         node->floorHeight = 1.0f;
         UpdateCameraMotion(node, 0);
         EXPECT_FLOAT_EQ(node->position.y, 1.0f);
-        EXPECT_NEAR(node->position.x, 0.0f, kTol);
+        EXPECT_NEAR(node->position.x, 0.0f, kNodeTol);
         float horizontal = node->position.z;
         EXPECT_NEAR(horizontal, std::sqrt(25.0f - 0.04f), 1e-4f);
         EXPECT_NEAR(node->targetDistance, std::sqrt(1.0f + horizontal * horizontal), 1e-4f);

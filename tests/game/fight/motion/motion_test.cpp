@@ -9,9 +9,10 @@
 
 using namespace pose_testing;
 using guest::testing::BitWriter;
-using guest::testing::MotionPlan;
 
 namespace {
+
+using guest::testing::MotionPlan;
 
 class MotionTest : public PoseTest {
 protected:

@@ -14,7 +14,7 @@ namespace native = game::framework::native;
 
 namespace {
 
-constexpr float kTurn = 6.28318530717958647692f;
+constexpr float kChainTurn = 6.28318530717958647692f;
 
 Vec4 V(const Float4& f) { return native::Load(f); }
 
@@ -301,7 +301,7 @@ TEST_F(ParticleTest, OrientPlacesOnTheAnchorGroundAndLimits) {
     p->headingMax = 0.1f;
     native::Store(p->position, Vec4{0, 2, 0, 1});
     FinishParticle(p, bones);
-    ExpectVecNear(V(p->position), {2 * std::cos(0.1f * kTurn), 2 * std::sin(0.1f * kTurn), 0, 1}, 1e-5f);
+    ExpectVecNear(V(p->position), {2 * std::cos(0.1f * kChainTurn), 2 * std::sin(0.1f * kChainTurn), 0, 1}, 1e-5f);
     // Below the ground: lifted first.
     G().groundHeight = 0.5f;
     p->headingMax = 0.4f;
@@ -617,7 +617,7 @@ TEST_F(ParticleTest, TrackChainRootRotationMeasuresTheFirstBoneAndRunsThePreStep
     const PendingRootRotation& r = G().rootRotation;
     EXPECT_EQ(r.active, 1);
     EXPECT_NEAR(r.angle, 0.05f * g_poseImageData.rootAngleFactor, 1e-5f);
-    EXPECT_NEAR(r.axis.z, std::sin(0.05f * kTurn), 1e-5f);
+    EXPECT_NEAR(r.axis.z, std::sin(0.05f * kChainTurn), 1e-5f);
     EXPECT_FLOAT_EQ(r.pivot.y, 2.0f);
     ExpectMatNear(LoadM(GuestPtr<Matrix44>(root.Address())), RotZ(0.1f, 1, 2, 3), 0.0f);
     EXPECT_EQ(a->start, 1);  // its pre-step started it

@@ -48,11 +48,11 @@ namespace {
 using guest::testing::FakeRoutine;
 
 // Distinct values for the image constants the hit resolution reads.
-struct Constant {
+struct EventConstant {
     GuestAddress address;
     float value;
 };
-constexpr Constant kConstants[] = {
+constexpr EventConstant kEventConstants[] = {
     {0x820007CC, 0.0f},   {0x820007D0, 0.5f}, {0x820007E8, -1.0f}, {0x82013150, 2.0f}, {0x82003F90, 0.5f},
     {0x82003F68, 0.25f},  {0x82003FB4, 0.1f}, {0x82004130, 3.0f},  {0x82003F64, 5.0f}, {0x82000950, 0.75f},
     {0x82000924, 6.0f},   {0x8200092C, 7.0f}, {0x82008704, 8.0f},  {0x8200DED4, 9.0f}, {0x820079F4, 0.125f},
@@ -69,7 +69,7 @@ constexpr int16_t kHeld = 8192;
 class EventWorld : public FightTaskTest {
 protected:
     EventWorld() {
-        for (const Constant& c : kConstants) StoreFloat(c.address, c.value);
+        for (const EventConstant& c : kEventConstants) StoreFloat(c.address, c.value);
         for (int k = 0; k < 8; ++k) StoreFloat(kSecondMultipliers + 4u * k, 1.0f);
         // The contact value, hence the damage scale before its factors: 2.0.
         for (int k = 0; k < 8; ++k) StoreFloat(kCountValues + 4u * k, 2.0f);

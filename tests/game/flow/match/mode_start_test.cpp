@@ -20,7 +20,7 @@ using guest::testing::FakeRoutine;
 
 namespace {
 
-constexpr GuestAddress kMode = 0x825A01CE;
+constexpr GuestAddress kStartMode = 0x825A01CE;
 constexpr GuestAddress kCourse = 0x825A01D4;
 constexpr GuestAddress kFlag = 0x825A0200;
 constexpr GuestAddress kLimitA = 0x825A03B8;
@@ -51,10 +51,10 @@ protected:
 };
 
 TEST_F(ModeStartTest, ModeZeroChangesNothing) {
-    Store16(kMode, 5);
+    Store16(kStartMode, 5);
     Store32(kCourse, 3);
     BeginGameMode(0, 1);
-    EXPECT_EQ(Load16(kMode), 5u);
+    EXPECT_EQ(Load16(kStartMode), 5u);
     EXPECT_EQ(Load32(kCourse), 3u);
     EXPECT_EQ(presence_.callCount(), 0u);
     EXPECT_EQ(matchRecord_.callCount(), 0u);
@@ -74,7 +74,7 @@ TEST_F(ModeStartTest, CourseWordAndLimitsByMode) {
         Store32(kLimitA, 1234);
         Store32(kLimitB, 1234);
         BeginGameMode(c.mode, 0);
-        EXPECT_EQ(Load16(kMode), static_cast<uint16_t>(c.mode));
+        EXPECT_EQ(Load16(kStartMode), static_cast<uint16_t>(c.mode));
         EXPECT_EQ(Load32(kCourse), c.course) << c.mode;
         EXPECT_EQ(Load32(kLimitA), c.limitA) << c.mode;
         EXPECT_EQ(Load32(kLimitB), c.limitB) << c.mode;
@@ -135,7 +135,7 @@ TEST_F(ModeStartTest, ParametersByModeAndFlag) {
 
 TEST_F(ModeStartTest, Mode14AlternativeNeedsTheEnablingOptionOnly) {
     StoreFloat(0x82003FD0, 1.5f);
-    Store16(kMode, 14);
+    Store16(kStartMode, 14);
     Store32(0x82575AC8, 0x00010001);
     Store32(0x82575BA8, 1);
     EXPECT_EQ(GetModeFloatParamA(), 1.5f);
@@ -146,7 +146,7 @@ TEST_F(ModeStartTest, Mode14AlternativeNeedsTheEnablingOptionOnly) {
 }
 
 TEST_F(ModeStartTest, MatchRulesCountsAndScales) {
-    Store16(kMode, 3);
+    Store16(kStartMode, 3);
     Store32(0x82577CB8, 4);
     StoreFloat(0x82577CBC, 2.0f);
     StoreFloat(kFighterRecord0Address + 5592, -1.0f);
@@ -158,19 +158,19 @@ TEST_F(ModeStartTest, MatchRulesCountsAndScales) {
     EXPECT_EQ(LoadFloat(kFighterRecord1Address + 5472), 1.0f);
     EXPECT_EQ(Load32(kSum), 8u);
 
-    Store16(kMode, 7);
+    Store16(kStartMode, 7);
     BuildModeTable();
     EXPECT_EQ(static_cast<int32_t>(Load32(kL1)), -1);
     EXPECT_EQ(Load32(kSum), 2u);
 
-    Store16(kMode, 4);
+    Store16(kStartMode, 4);
     Store32(kFighterRecord1Address + 16468, 3);
     Store32(kFighterRecord0Address + 16468, 5);
     BuildModeTable();
     EXPECT_EQ(Load32(kFighterRecord0Address + 5456), 3u) << "the opponent's team count";
     EXPECT_EQ(LoadFloat(kFighterRecord0Address + 5472), 0.5f);
 
-    Store16(kMode, 9);
+    Store16(kStartMode, 9);
     StoreFloat(0x82003F4C, 1e30f);
     character19_.Returns(1);
     BuildModeTable();
@@ -203,7 +203,7 @@ TEST_F(ModeStartTest, UnendedCounterTableStopsAtItsBound) {
 }
 
 TEST_F(ModeStartTest, CourseWordOutsideTheCourseTableReadsNothing) {
-    Store16(kMode, 2);
+    Store16(kStartMode, 2);
     Store32(kCourse, 0x7FFFFFFF);
     Store32(kLimitA, 4);
     Store32(0x82577CB4, 6);

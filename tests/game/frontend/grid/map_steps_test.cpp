@@ -28,7 +28,7 @@ using guest::testing::GuestTest;
 
 namespace {
 
-constexpr GuestAddress kWork = 0x20800000;
+constexpr GuestAddress kStepsWork = 0x20800000;
 
 class MapStepsTest : public GuestTest {
 protected:
@@ -37,8 +37,8 @@ protected:
         GuestAddress block = Alloc(sizeof(framework::TaskManager) + kNodes * sizeof(TaskNode) + 16, 16);
         root_ = guest::testing::StartHudTaskWorld(block, kNodes);
         framework::Scheduler()->current = root_;
-        Store32(kFrontEndWorkAreaWord, kWork);
-        for (uint32_t k = 0; k < kFileCacheSlots; ++k) Store32(kWork + kFileCacheFiles + 4 * k, 0xFFFFFFFFu);
+        Store32(kFrontEndWorkAreaWord, kStepsWork);
+        for (uint32_t k = 0; k < kFileCacheSlots; ++k) Store32(kStepsWork + kFileCacheFiles + 4 * k, 0xFFFFFFFFu);
         Store32(framework::kScreenEffectPointerAddress, Alloc(256, 16));
         StoreFloat(0x8200A514, -720.0f);
         StoreFloat(0x82003EA0, 720.0f);
@@ -52,7 +52,9 @@ protected:
         player_ = Alloc(16);
         flow::GetGameState()->controllingPlayer = player_;
     }
-    GuestPtr<SpriteMoveCommand> Move() const { return GuestPtr<SpriteMoveCommand>(kWork + kWorkPictureMoveCommand); }
+    GuestPtr<SpriteMoveCommand> Move() const {
+        return GuestPtr<SpriteMoveCommand>(kStepsWork + kWorkPictureMoveCommand);
+    }
     void Notice(uint32_t i, int category, int kind, int direction) {
         Store32(kNoticeRingAddress + 4 * i, (uint32_t(category) << 24) | (uint32_t(kind) << 8) | uint32_t(direction));
     }
@@ -64,9 +66,9 @@ protected:
 };
 
 TEST_F(MapStepsTest, AScrollBuildsTheNeighbourOnePageAwayAndMovesBothPages) {
-    Store32(kWork + kFileCacheFiles, 4);  // category 4's picture is in slot 0
+    Store32(kStepsWork + kFileCacheFiles, 4);  // category 4's picture is in slot 0
     ScrollCategoryMapPage(4, 0, 2, 1);
-    const GuestAddress page = Load32(kWork + kWorkMapPageTasks + 4);
+    const GuestAddress page = Load32(kStepsWork + kWorkMapPageTasks + 4);
     ASSERT_NE(page, 0u);
     EXPECT_EQ(Move()->command, 1);
     EXPECT_EQ(Move()->stamp, 500);
@@ -112,18 +114,18 @@ TEST_F(MapStepsTest, ANeighbourNoticeScrollsAtOneTwentyAndEndsOnArrival) {
 TEST_F(MapStepsTest, ASwitchElsewhereWaitsAtOneTwentyNineForThePageFile) {
     Store32(kNoticeWriteIndexAddress, 1);
     Notice(0, 7, 1, 0);
-    Store32(kWork + kWorkMenuFileRecords[0] + 8, 0);
+    Store32(kStepsWork + kWorkMenuFileRecords[0] + 8, 0);
     FrontEndStateBlock()->timer = 129;
     EXPECT_EQ(RunCategoryNoticeStep(), 1);
     EXPECT_EQ(FrontEndStateBlock()->timer, 129u);  // not lowered: tried again next time
-    EXPECT_EQ(Load32(kWork + kWorkMapPageTasks), 0u);
-    Store32(kWork + kWorkMenuFileRecords[0] + 8, 1);
+    EXPECT_EQ(Load32(kStepsWork + kWorkMapPageTasks), 0u);
+    Store32(kStepsWork + kWorkMenuFileRecords[0] + 8, 1);
     RunCategoryNoticeStep();
     EXPECT_EQ(FrontEndStateBlock()->timer, 128u);
-    EXPECT_NE(Load32(kWork + kWorkMapPageTasks), 0u);  // built with the loaded page file as its picture
-    EXPECT_EQ(std::get<0>(textures_.calls().back()), kWork + kWorkPictureBuffer);
+    EXPECT_NE(Load32(kStepsWork + kWorkMapPageTasks), 0u);  // built with the loaded page file as its picture
+    EXPECT_EQ(std::get<0>(textures_.calls().back()), kStepsWork + kWorkPictureBuffer);
     EXPECT_EQ(flow::GetModeControl()->fade.fadeMode, 2);
-    const GuestAddress page = Load32(kWork + kWorkMapPageTasks);
+    const GuestAddress page = Load32(kStepsWork + kWorkMapPageTasks);
     FrontEndStateBlock()->timer = 1;
     RunCategoryNoticeStep();
     EXPECT_EQ(GuestPtr<TaskNode>(page)->state, 12);

@@ -65,8 +65,8 @@ namespace {
 using guest::testing::FakeRoutine;
 
 constexpr uint32_t kHostAddress = 0x7F000002, kJoinerAddress = 0x7F000003;
-constexpr GuestAddress kPadRecords = 0x825B3348;  // 136 bytes a pad; +4 the first input word
-constexpr int32_t kPad = 0;                       // the signed-in profile's pad
+constexpr GuestAddress kPeerPadRecords = 0x825B3348;  // 136 bytes a pad; +4 the first input word
+constexpr int32_t kPad = 0;                           // the signed-in profile's pad
 // Frames of a console before it gives up: a guard against a hang only (a
 // slow peer process costs frames, never the result).
 constexpr uint32_t kFrameLimit = 200000;
@@ -145,7 +145,7 @@ protected:
         *OperationStepResult() = 0;
         *OperationResult() = 0;
         Store8(progress::kInvitationAcceptedAddress, 0);
-        for (uint32_t p = 0; p < 4; ++p) Store32(kPadRecords + 136 * p + 4, 0);
+        for (uint32_t p = 0; p < 4; ++p) Store32(kPeerPadRecords + 136 * p + 4, 0);
         PlaceListenerTable();
         const GuestAddress start = GUEST_ADDRESS_OF(StartOperationForTest);
         const GuestAddress update = GUEST_ADDRESS_OF(UpdateOperationTask), end = GUEST_ADDRESS_OF(EndOperationTask);
@@ -261,7 +261,7 @@ protected:
             if (plan.holdAtCards && t->phase == kPhaseCards) held = true;
             if (!held) Frame();
             if (t->outcome == 0 && t->phase == kPhaseWaiting) {
-                if (plan.cancelWhenWaiting) Store32(kPadRecords + 136 * kPad + 4, 0x20);
+                if (plan.cancelWhenWaiting) Store32(kPeerPadRecords + 136 * kPad + 4, 0x20);
                 if (plan.inviteWhenWaiting) Store8(progress::kInvitationAcceptedAddress, 1);
             }
             if (fighters_.callCount() > 0) break;

@@ -12,8 +12,6 @@
 namespace game::frontend::testing {
 namespace {
 
-using guest::testing::FakeRoutine;
-
 class ResultTaskTest : public MenuWorld {
 protected:
     ResultTaskTest() {
@@ -41,11 +39,11 @@ protected:
         return t;
     }
     GuestPtr<FrontEndSettingsBlock> profile_;
-    FakeRoutine<void(int32_t, int32_t, int32_t)> modeMusic_{&sound::PlayMusicForMode};
+    guest::testing::FakeRoutine<void(int32_t, int32_t, int32_t)> modeMusic_{&sound::PlayMusicForMode};
 };
 
 TEST_F(ResultTaskTest, NothingHappensDuringTheDelay) {
-    FakeRoutine<float(float, float, GuestAddress)> right{&text::DrawTextLinesRight};
+    guest::testing::FakeRoutine<float(float, float, GuestAddress)> right{&text::DrawTextLinesRight};
     GuestPtr<GridResultTask> t = Spawn(0, 300, 500, 1000, 2000);
     Frames(9);
     EXPECT_EQ(right.callCount(), 0u);

@@ -21,8 +21,6 @@
 namespace game::frontend::testing {
 namespace {
 
-using guest::testing::FakeRoutine;
-
 struct RuleRow {
     int k;
     const char* test;
@@ -245,7 +243,7 @@ protected:
     }
     GuestPtr<FrontEndSettingsBlock> profile_;
     GuestAddress outcome_ = 0;
-    FakeRoutine<int32_t(GuestAddress, GuestAddress)> awards_{&progress::TryAwardAchievement};
+    guest::testing::FakeRoutine<int32_t(GuestAddress, GuestAddress)> awards_{&progress::TryAwardAchievement};
 };
 
 TEST_F(GridResultTest, TheFirstClearOfACategorysLastEntryCompletesItAndASecondDoesNot) {

@@ -5,9 +5,13 @@
 #include <cstring>
 
 #include "game/frontend/selection/selection_screen.h"
+#include "game/records/fighter_record.h"
 #include "support/guest_fixture.h"
 
 namespace game::frontend::testing {
+
+// The fighter record of side i.
+inline guest::GuestPtr<fight::FighterRecord> F(int i) { return fight::GetFighterRecord(i); }
 
 class SelectionTest : public guest::testing::GuestTest {
 protected:

@@ -14,16 +14,16 @@ using guest::testing::FakeRoutine;
 
 namespace {
 
-constexpr GuestAddress kCheckAddress = 0x9FFF1000;
+constexpr GuestAddress kGridCheckAddress = 0x9FFF1000;
 
 class SelectionGridTest : public SelectionTest {
 protected:
     void Lock(int32_t row, std::initializer_list<int> locked) {
-        table_->rows[row].variantCheckRoutine = kCheckAddress;
+        table_->rows[row].variantCheckRoutine = kGridCheckAddress;
         for (int v : locked) locked_.insert(v);
     }
     std::set<int> locked_;
-    FakeRoutine<int32_t(int32_t, int32_t)> check_{kCheckAddress};
+    FakeRoutine<int32_t(int32_t, int32_t)> check_{kGridCheckAddress};
     void SetUp() override {
         SelectionTest::SetUp();
         check_.Invokes([this](int32_t, int32_t v) { return locked_.count(v) ? 0 : 1; });

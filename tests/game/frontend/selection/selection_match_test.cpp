@@ -75,7 +75,7 @@ using guest::testing::FakeRoutine;
 
 namespace {
 
-GuestPtr<fight::FighterRecord> F(int i) { return fight::GetFighterRecord(i); }
+using game::frontend::testing::F;
 constexpr GuestAddress kCellUpdate = 0x90F00600;
 
 class SelectionMatchTest : public SelectionTest {

@@ -28,7 +28,7 @@ using guest::testing::FakeRoutine;
 
 namespace {
 
-GuestPtr<fight::FighterRecord> F(int i) { return fight::GetFighterRecord(i); }
+using game::frontend::testing::F;
 
 constexpr GuestAddress kManager = 0x30000000, kPeer = 0x30000100, kStranger = 0x30000200;
 

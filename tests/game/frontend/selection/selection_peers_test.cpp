@@ -50,7 +50,7 @@ using guest::testing::FakeRoutine;
 
 namespace {
 
-GuestPtr<fight::FighterRecord> F(int i) { return fight::GetFighterRecord(i); }
+using game::frontend::testing::F;
 
 constexpr uint32_t kHostAddress = 0x7F000002, kJoinerAddress = 0x7F000003;
 constexpr uint32_t kMatchState = 11;

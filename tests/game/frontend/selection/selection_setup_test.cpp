@@ -44,7 +44,7 @@ using guest::testing::FakeRoutine;
 
 namespace {
 
-GuestPtr<fight::FighterRecord> F(int i) { return fight::GetFighterRecord(i); }
+using game::frontend::testing::F;
 
 using SpawnFake =
     FakeRoutine<GuestPtr<TaskNode>(GuestPtr<TaskNode>, uint32_t, int32_t, GuestAddress, uint32_t, uint32_t, uint32_t)>;

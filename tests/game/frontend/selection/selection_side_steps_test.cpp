@@ -40,7 +40,7 @@ using guest::testing::FakeRoutine;
 
 namespace {
 
-GuestPtr<fight::FighterRecord> F(int i) { return fight::GetFighterRecord(i); }
+using game::frontend::testing::F;
 input::PadInputRecord& Pad(int p) { return input::PadTime()->input.slots[p]; }
 
 using SideFake = FakeRoutine<void(GuestPtr<SelectionScreenTask>, int32_t)>;

@@ -39,7 +39,7 @@ using guest::testing::FakeRoutine;
 
 namespace {
 
-GuestPtr<fight::FighterRecord> F(int i) { return fight::GetFighterRecord(i); }
+using game::frontend::testing::F;
 using SideFake = FakeRoutine<void(GuestPtr<SelectionScreenTask>, int32_t)>;
 
 class StageStatesTest : public SelectionTest {

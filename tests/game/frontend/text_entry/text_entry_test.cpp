@@ -25,12 +25,12 @@ using framework::Scheduler;
 using framework::TaskNode;
 using guest::testing::FakeRoutine;
 
-constexpr char kKeys[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-!?&'/@";
+constexpr char kEntryKeys[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-!?&'/@";
 
 class TextEntryTest : public testing::EntryTaskTest {
 protected:
     TextEntryTest() {
-        g_textEntryImageData = {4.0f, 10.0f, 0.5f, 20.0f, 30.0f, PlaceString(kKeys)};
+        g_textEntryImageData = {4.0f, 10.0f, 0.5f, 20.0f, 30.0f, PlaceString(kEntryKeys)};
         keyboard_ = Alloc(16), field_ = Alloc(16), slot_ = Alloc(4), pad_ = Alloc(16);
         keyboardMake_.Invokes([this](GuestAddress, int32_t, GuestAddress slot, float, float, float) {
             Store32(slot, keyboard_);
@@ -272,7 +272,7 @@ class TextEntryWithPanelsTest : public testing::EntryTaskTest {
 protected:
     TextEntryWithPanelsTest() : EntryTaskTest(160) {
         FillKeyboardImageData();
-        g_textEntryImageData = {4.0f, 10.0f, 0.5f, 20.0f, 30.0f, PlaceString(kKeys)};
+        g_textEntryImageData = {4.0f, 10.0f, 0.5f, 20.0f, 30.0f, PlaceString(kEntryKeys)};
         g_textFieldImageData = {};
         g_textFieldImageData.fadeStep = 0.5f;
         const EntryScreen screen = MakeEntryScreen();

@@ -25,7 +25,7 @@ using framework::Scheduler;
 using framework::TaskNode;
 using guest::testing::FakeRoutine;
 
-constexpr uint32_t kWork = kTaskWorkOffset;
+constexpr uint32_t kFieldWork = kTaskWorkOffset;
 
 class TextFieldPanelTest : public testing::EntryTaskTest {
 protected:
@@ -36,7 +36,7 @@ protected:
         entryNode_ = Spawn(child_);
         resource_ = CreateTextureResource(root(), 0, 0);
         resource_->data = Alloc(64);
-        Store32(owner_.Address() + kWork + 36, resource_.Address());
+        Store32(owner_.Address() + kFieldWork + 36, resource_.Address());
         TextFieldImageData& d = g_textFieldImageData;
         d = {};
         d.shortBoxWidth = 100, d.longBoxWidth = 200, d.boxHeight = 10, d.shortBoxX = 1, d.longBoxX = 2, d.boxFactor = 3;
@@ -53,7 +53,7 @@ protected:
         n->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
         return n;
     }
-    GuestPtr<TextEntry> Entry() { return GuestPtr<TextEntry>(entryNode_.Address() + kWork); }
+    GuestPtr<TextEntry> Entry() { return GuestPtr<TextEntry>(entryNode_.Address() + kFieldWork); }
     GuestPtr<TextFieldPanel> Make(int32_t max, const char* text = "", uint32_t masked = 0) {
         Entry()->maxLength = max, Entry()->buffer = buffer_, Entry()->masked = masked;
         std::memset(HostPtr(buffer_), 0, 16);
@@ -161,7 +161,7 @@ TEST_F(TextFieldPanelTest, FadesInAndOutAndMarksVisibleTextures) {
 }
 
 TEST_F(TextFieldPanelTest, WithoutTheResourceNoTextureIsBoundAndThePanelStillWorks) {
-    Store32(owner_.Address() + kWork + 36, 0);
+    Store32(owner_.Address() + kFieldWork + 36, 0);
     GuestPtr<TextFieldPanel> p = Make(5, "A");
     ASSERT_TRUE(p);
     EXPECT_TRUE(load_.calls().empty());

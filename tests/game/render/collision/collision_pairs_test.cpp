@@ -9,7 +9,7 @@
 namespace game::render::collision_testing {
 namespace {
 
-constexpr float kTol = 1e-3f;
+constexpr float kPairTol = 1e-3f;
 
 class PairTest : public CollisionTest {
 protected:
@@ -36,7 +36,7 @@ TEST_F(PairTest, SpheresPushFromAToBByTheOverlapAndNameEachOther) {
         auto a = Sphere(1.0f), b = Sphere(1.0f);
         Vec4 push;
         EXPECT_EQ(Collide(a.Address(), b.Address(), IdentityMatrix(), Translation(c.distance, 0, 0), &push), c.hit);
-        EXPECT_NEAR(push.x, c.pushX, kTol);
+        EXPECT_NEAR(push.x, c.pushX, kPairTol);
         EXPECT_EQ(a->contactPartner.Address(), c.hit ? b.Address() : 0u);
         EXPECT_EQ(b->contactPartner.Address(), c.hit ? a.Address() : 0u);
     }
@@ -46,7 +46,7 @@ TEST_F(PairTest, ParallelCapsulesPointNineApartTouchWithAPushOfOneTenth) {
     auto a = Capsule(0.5f, 2.0f), b = Capsule(0.5f, 2.0f);
     Vec4 push;
     ASSERT_EQ(Collide(a.Address(), b.Address(), IdentityMatrix(), Translation(0.9f, 0, 0), &push), 1u);
-    EXPECT_NEAR(Length(push), 0.1f, kTol);
+    EXPECT_NEAR(Length(push), 0.1f, kPairTol);
     EXPECT_GT(push.x, 0.0f);  // from A towards B
     EXPECT_EQ(Collide(a.Address(), b.Address(), IdentityMatrix(), Translation(1.01f, 0, 0)), 0u);
 }
@@ -86,15 +86,15 @@ TEST_F(PairTest, SphereAgainstBoxFollowsTheAxisOfLeastPenetration) {
     Vec4 push;
     // Overlapping the +x face by 0.25.
     ASSERT_EQ(Collide(s.Address(), b.Address(), Translation(1.75f, 0, 0), IdentityMatrix(), &push), 1u);
-    EXPECT_NEAR(push.x, -0.25f, kTol);
-    EXPECT_NEAR(push.y, 0.0f, kTol);
+    EXPECT_NEAR(push.x, -0.25f, kPairTol);
+    EXPECT_NEAR(push.y, 0.0f, kPairTol);
     // Touching a face: a hit with a zero push.
     ASSERT_EQ(Collide(s.Address(), b.Address(), Translation(2.0f, 0, 0), IdentityMatrix(), &push), 1u);
     EXPECT_EQ(push.x, 0.0f);
     // Equal penetration on x and y: the earlier axis wins.
     ASSERT_EQ(Collide(s.Address(), b.Address(), Translation(1.5f, 1.5f, 0), IdentityMatrix(), &push), 1u);
-    EXPECT_NEAR(push.x, -0.5f, kTol);
-    EXPECT_NEAR(push.y, 0.0f, kTol);
+    EXPECT_NEAR(push.x, -0.5f, kPairTol);
+    EXPECT_NEAR(push.y, 0.0f, kPairTol);
     // Apart beyond the bounding spheres: nothing written.
     s->contactPartner = nullptr;
     ASSERT_EQ(Collide(s.Address(), b.Address(), Translation(5.0f, 0, 0), IdentityMatrix(), &push), 0u);
@@ -118,7 +118,7 @@ TEST_F(PairTest, BoxAgainstCapsuleAtExactlyItsRadiusDoesNotTouch) {
     EXPECT_EQ(Collide(b.Address(), c.Address(), IdentityMatrix(), Translation(1.5f, 0, 0)), 0u);
     Vec4 push;
     ASSERT_EQ(Collide(b.Address(), c.Address(), IdentityMatrix(), Translation(1.25f, 0, 0), &push), 1u);
-    EXPECT_NEAR(push.x, 0.25f, kTol);  // from the box towards the capsule
+    EXPECT_NEAR(push.x, 0.25f, kPairTol);  // from the box towards the capsule
 }
 
 TEST_F(PairTest, MeshPairsCrossOrPassAndNameEachOther) {
@@ -149,7 +149,7 @@ TEST_F(PairTest, SphereAgainstMeshPushesAlongTheFaceNormalByTheDepth) {
     auto m = Mesh(Floor(2.0f));
     Vec4 push;
     ASSERT_EQ(Collide(s.Address(), m.Address(), Translation(0, 0.75f, 0), IdentityMatrix(), &push), 1u);
-    EXPECT_NEAR(push.y, -0.25f, kTol);
+    EXPECT_NEAR(push.y, -0.25f, kPairTol);
     // A radius equal to the distance does not touch.
     EXPECT_EQ(Collide(s.Address(), m.Address(), Translation(0, 1.0f, 0), IdentityMatrix()), 0u);
 }
@@ -164,12 +164,12 @@ TEST_F(PairTest, SphereAgainstMeshKeepsTheFirstOfTwoFacesAtOneDistance) {
     StoreFloat(copy + 4, -1.0f);
     Vec4 push;
     ASSERT_EQ(Collide(s.Address(), m.Address(), Translation(-1.0f, 0.5f, -1.0f), IdentityMatrix(), &push), 1u);
-    EXPECT_NEAR(push.y, -0.5f, kTol);
+    EXPECT_NEAR(push.y, -0.5f, kPairTol);
     // Swapped so that the reversed face comes first, it decides.
     StoreFloat(m->base.meshData->faces + 4, -1.0f);
     StoreFloat(copy + 4, 1.0f);
     ASSERT_EQ(Collide(s.Address(), m.Address(), Translation(-1.0f, 0.5f, -1.0f), IdentityMatrix(), &push), 1u);
-    EXPECT_NEAR(push.y, 0.5f, kTol);
+    EXPECT_NEAR(push.y, 0.5f, kPairTol);
 }
 
 // ---- properties over seeded random shapes and placements ----------------------------------------

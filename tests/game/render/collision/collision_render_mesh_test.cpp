@@ -26,7 +26,7 @@ namespace {
 using mesh_testing::Bytes;
 using mesh_testing::MeshPlan;
 
-constexpr float kTol = 1e-3f;
+constexpr float kMeshTol = 1e-3f;
 constexpr uint32_t kList = 0, kStrip = 1;
 
 // A render mesh to build: positions, indices and groups (mode, first, count).
@@ -101,8 +101,8 @@ TEST_F(RenderMeshTest, ASphereOnARenderFloorIsPushedTowardsItByTheDepth) {
         auto m = RenderShape(ListOf(Floor(2.0f), c.wide), c.storage);
         Vec4 push;
         ASSERT_EQ(Collide(s.Address(), m.Address(), Translation(0.5f, 0.75f, 0), IdentityMatrix(), &push), 1u);
-        EXPECT_NEAR(push.x, 0.0f, kTol);
-        EXPECT_NEAR(push.y, -0.25f, kTol);
+        EXPECT_NEAR(push.x, 0.0f, kMeshTol);
+        EXPECT_NEAR(push.y, -0.25f, kMeshTol);
         EXPECT_EQ(s->contactPartner.Address(), m.Address());
         EXPECT_EQ(m->base.contactPartner.Address(), s.Address());
         // A radius equal to the distance does not touch, and leaves the push (0, 0, 0, 1).
@@ -118,14 +118,14 @@ TEST_F(RenderMeshTest, CapsulesAndBoxesAgainstARenderFloor) {
     auto c = Capsule(0.5f, 1.0f);
     Vec4 push;
     ASSERT_EQ(Collide(c.Address(), m.Address(), Translation(0.25f, 0.75f, 0), IdentityMatrix(), &push), 1u);
-    EXPECT_NEAR(push.y, -0.25f, kTol);  // from the capsule towards the floor
+    EXPECT_NEAR(push.y, -0.25f, kMeshTol);  // from the capsule towards the floor
     EXPECT_EQ(Collide(c.Address(), m.Address(), Translation(0.25f, 1.25f, 0), IdentityMatrix()), 0u);
     // A box of edge 1.0 sunk 0.25 into the floor: the push points from the
     // box towards the floor, so moving the box against it lifts it out.
     auto b = Box(1, 1, 1);
     ASSERT_EQ(Collide(b.Address(), m.Address(), Translation(0, 0.25f, 0), IdentityMatrix(), &push), 1u);
-    EXPECT_NEAR(push.x, 0.0f, kTol);
-    EXPECT_NEAR(push.y, -0.25f, kTol);
+    EXPECT_NEAR(push.x, 0.0f, kMeshTol);
+    EXPECT_NEAR(push.y, -0.25f, kMeshTol);
     EXPECT_EQ(push.w, 0.0f);
     EXPECT_EQ(b->contactPartner.Address(), m.Address());
     EXPECT_EQ(Collide(b.Address(), m.Address(), Translation(0, 0.75f, 0), IdentityMatrix()), 0u);
@@ -204,7 +204,7 @@ TEST_F(RenderMeshTest, AShapeOfA210FileSearchesTheRenderMeshItNames) {
     EXPECT_EQ(ball->renderMesh, 0u);
     Vec4 push;
     ASSERT_EQ(Collide(ball.Address(), shape.Address(), Translation(1.0f, 0.5f, 1.0f), IdentityMatrix(), &push), 1u);
-    EXPECT_NEAR(push.y, -0.25f, kTol);
+    EXPECT_NEAR(push.y, -0.25f, kMeshTol);
 }
 
 // ---- index walks --------------------------------------------------------------------------------
@@ -321,9 +321,9 @@ TEST_F(RenderMeshTest, TwoTrianglesAtOneDistanceKeepTheFirstInGroupOrder) {
         auto s = Sphere(1.0f);
         Vec4 push;
         ASSERT_EQ(Collide(s.Address(), m.Address(), Translation(0, 0.5f, 0), IdentityMatrix(), &push), 1u);
-        EXPECT_NEAR(push.x, c.push.x, kTol);
-        EXPECT_NEAR(push.y, c.push.y, kTol);
-        EXPECT_NEAR(push.z, 0.0f, kTol);
+        EXPECT_NEAR(push.x, c.push.x, kMeshTol);
+        EXPECT_NEAR(push.y, c.push.y, kMeshTol);
+        EXPECT_NEAR(push.z, 0.0f, kMeshTol);
     }
 }
 
@@ -436,11 +436,11 @@ TEST_F(RenderMeshProperties, RenderMeshesAnswerAsCollisionMeshesOfTheSameTriangl
             ASSERT_EQ(Collide(a, m.Address(), ma, mm, &got), hit);
             if (!hit) continue;
             if (kind == kShapeSphere) {
-                EXPECT_NEAR(Length(got), Length(expected), kTol);
+                EXPECT_NEAR(Length(got), Length(expected), kMeshTol);
             } else {
-                EXPECT_NEAR(got.x, expected.x, kTol);
-                EXPECT_NEAR(got.y, expected.y, kTol);
-                EXPECT_NEAR(got.z, expected.z, kTol);
+                EXPECT_NEAR(got.x, expected.x, kMeshTol);
+                EXPECT_NEAR(got.y, expected.y, kMeshTol);
+                EXPECT_NEAR(got.z, expected.z, kMeshTol);
             }
         }
         hits += hit;

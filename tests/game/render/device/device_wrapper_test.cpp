@@ -16,19 +16,19 @@ namespace {
 
 using W = GuestPtr<RenderDeviceWrapper>;
 
-struct Sent {
+struct WrapperSent {
     std::string name;
     std::vector<uint64_t> args;
 };
 
-std::vector<Sent> Logged() {
-    std::vector<Sent> out;
+std::vector<WrapperSent> WrapperLogged() {
+    std::vector<WrapperSent> out;
     for (const d3d::Call& c : d3d::Log()) out.push_back({c.name, std::vector<uint64_t>(c.args, c.args + c.argCount)});
     return out;
 }
 
-void ExpectSent(const std::vector<Sent>& expected, const char* label) {
-    std::vector<Sent> actual = Logged();
+void ExpectSent(const std::vector<WrapperSent>& expected, const char* label) {
+    std::vector<WrapperSent> actual = WrapperLogged();
     ASSERT_EQ(actual.size(), expected.size()) << label;
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(actual[i].name, expected[i].name) << label << " call " << i;
@@ -36,7 +36,7 @@ void ExpectSent(const std::vector<Sent>& expected, const char* label) {
     }
 }
 
-uint64_t F(float f) { return std::bit_cast<uint32_t>(f); }
+uint64_t WrapperBits(float f) { return std::bit_cast<uint32_t>(f); }
 
 // One setter of the cache: a call that changes the constructed defaults,
 // what it sends while active, and a check that the cache holds it. Setters
@@ -45,7 +45,7 @@ uint64_t F(float f) { return std::bit_cast<uint32_t>(f); }
 struct SetterCase {
     const char* name;
     std::function<void(W)> change;
-    std::vector<Sent> sends;
+    std::vector<WrapperSent> sends;
     std::function<bool(W)> stored;
     std::function<void(W, float)> withFloat;
 };
@@ -117,7 +117,7 @@ std::vector<SetterCase> SetterCases() {
          nullptr},
         {"SetViewportRect",
          [](W w) { SetViewportRect(w, 1, 2, 3, 4, 0); },
-         {{"D3DSetViewport", {1, 2, 3, 4, F(1.0f), F(0.0f)}}},
+         {{"D3DSetViewport", {1, 2, 3, 4, WrapperBits(1.0f), WrapperBits(0.0f)}}},
          [](W w) { return w->viewport[0] == 1u && w->viewport[3] == 4u; },
          nullptr},
         {"SetClearColour",
@@ -132,12 +132,13 @@ std::vector<SetterCase> SetterCases() {
          [](W w, float f) { SetClearDepth(w, f); }},
         {"SetDepthBias",
          [](W w) { SetDepthBias(w, 1.5f, 2.5f); },
-         {{"D3DSetSlopeScaleDepthBias", {F(1.5f)}}, {"D3DSetDepthBias", {F(2.5f)}}},
+         {{"D3DSetSlopeScaleDepthBias", {WrapperBits(1.5f)}}, {"D3DSetDepthBias", {WrapperBits(2.5f)}}},
          [](W w) { return w->slopeScaleBias == 1.5f && w->depthBias == 2.5f; },
          [](W w, float f) { SetDepthBias(w, f, 0.0f); }},
         {"SetDepthBiasScaled",
          [](W w) { SetDepthBiasScaled(w, 1.5f, 2.5f); },
-         {{"D3DSetDepthBias", {F(1.5f * kDepthBiasScale)}}, {"D3DSetSlopeScaleDepthBias", {F(2.5f * kDepthBiasScale)}}},
+         {{"D3DSetDepthBias", {WrapperBits(1.5f * kDepthBiasScale)}},
+          {"D3DSetSlopeScaleDepthBias", {WrapperBits(2.5f * kDepthBiasScale)}}},
          [](W w) { return w->slopeScaleBias == 2.5f * kDepthBiasScale && w->depthBias == 1.5f * kDepthBiasScale; },
          [](W w, float f) { SetDepthBiasScaled(w, 0.0f, f); }},
     };
@@ -243,7 +244,7 @@ TEST_F(DeviceWrapperTest, ForcedViewportIsSentUnchanged) {
     SetViewportRect(w(), 0, 0, 0, 0, 0);
     ExpectSent({}, "unchanged, not forced");
     SetViewportRect(w(), 0, 0, 0, 0, 1);
-    ExpectSent({{"D3DSetViewport", {0, 0, 0, 0, F(1.0f), F(0.0f)}}}, "forced");
+    ExpectSent({{"D3DSetViewport", {0, 0, 0, 0, WrapperBits(1.0f), WrapperBits(0.0f)}}}, "forced");
     EXPECT_EQ(d3d::State().viewport.minZ, 1.0f);
 }
 
@@ -254,7 +255,7 @@ TEST_F(DeviceWrapperTest, ApplyCachedStatesSendsTheWholeCacheEvenWhileInactive) 
     SetBlendOps(w(), 1, 2);
     SetColourWriteMask(w(), 0, 1, 0, 1);
     ApplyCachedStates(w());
-    std::vector<Sent> expected;
+    std::vector<WrapperSent> expected;
     for (uint32_t i = 0; i < kByteStateCount; ++i) {
         if (i == kUnmappedState || i == kStateDepthTest) continue;
         if (i == kStateCulling) expected.push_back({"D3DSetCullMode", {0}});
@@ -306,10 +307,10 @@ TEST_F(DeviceWrapperTest, DepthBiasToggleAndSaveRestoreKeepTheSentPair) {
     d3d::ClearLog();
     SetCachedRenderState(w(), kStateDepthBias, 0);
     SetCachedRenderState(w(), kStateDepthBias, 1);
-    ExpectSent({{"D3DSetSlopeScaleDepthBias", {F(0.0f)}},
-                {"D3DSetDepthBias", {F(0.0f)}},
-                {"D3DSetSlopeScaleDepthBias", {F(slope)}},
-                {"D3DSetDepthBias", {F(bias)}}},
+    ExpectSent({{"D3DSetSlopeScaleDepthBias", {WrapperBits(0.0f)}},
+                {"D3DSetDepthBias", {WrapperBits(0.0f)}},
+                {"D3DSetSlopeScaleDepthBias", {WrapperBits(slope)}},
+                {"D3DSetDepthBias", {WrapperBits(bias)}}},
                "toggle");
     EXPECT_EQ(w()->slopeScaleBias, slope);  // state 14 off kept the pair
 

@@ -15,8 +15,8 @@ using guest::testing::FakeRoutine;
 using T = GuestPtr<RenderTargetObject>;
 using R = GuestPtr<TextureResource>;
 
-constexpr uint32_t kColourCode = 17;
-constexpr uint32_t kColourFormat = 0x18280186;
+constexpr uint32_t kTargetColourCode = 17;
+constexpr uint32_t kTargetColourFormat = 0x18280186;
 constexpr uint32_t kDepthFormat = 0x1A220197;
 
 // Targets on the recording device over the real texture objects and
@@ -24,7 +24,7 @@ constexpr uint32_t kDepthFormat = 0x1A220197;
 class RenderTargetTest : public TextureTest {
 protected:
     RenderTargetTest() {
-        Store32(image::kFormatCodeTable + 4 * kColourCode, kColourFormat);
+        Store32(image::kFormatCodeTable + 4 * kTargetColourCode, kTargetColourFormat);
         Store32(image::kFormatCodeTable + 4 * kFormatCodeDepth, kDepthFormat);
         StoreFloat(image::kTileCountEstimate, 1.0e-7f);
         // The target class: slot 1 deletes, slot 3 releases before a creation.
@@ -66,7 +66,7 @@ TEST_F(RenderTargetTest, ConstructClearsTheTargetFields) {
 
 TEST_F(RenderTargetTest, FrameTargetIsDrawnInThreeBands) {
     T t = NewTarget();
-    ASSERT_EQ(CreateRenderTarget(t, 1280, 720, kColourCode, 1, 1, 2), 1u);
+    ASSERT_EQ(CreateRenderTarget(t, 1280, 720, kTargetColourCode, 1, 1, 2), 1u);
     EXPECT_EQ(release_.callCount(), 1u);
     R r(t->base.resource);
     ASSERT_TRUE(r);
@@ -76,8 +76,8 @@ TEST_F(RenderTargetTest, FrameTargetIsDrawnInThreeBands) {
     EXPECT_EQ(r->kind, 1u);
     EXPECT_EQ(r->width, 1280);
     EXPECT_EQ(r->height, 720);
-    EXPECT_EQ(r->formatCode, kColourCode);
-    EXPECT_EQ(Load32(r->header + d3d::kTextureFormat), kColourFormat);
+    EXPECT_EQ(r->formatCode, kTargetColourCode);
+    EXPECT_EQ(Load32(r->header + d3d::kTextureFormat), kTargetColourFormat);
     EXPECT_EQ(t->multisample, 2u);
     EXPECT_EQ(t->depthCopyRequest, 1);
     EXPECT_EQ(t->base.valid, 1);
@@ -98,13 +98,13 @@ TEST_F(RenderTargetTest, FrameTargetIsDrawnInThreeBands) {
     ASSERT_NE(depth, 0u);
     EXPECT_EQ(Load32(colour + 20), 1280u);
     EXPECT_EQ(Load32(colour + 24), 256u);
-    EXPECT_EQ(Load32(colour + 32), kColourFormat);
+    EXPECT_EQ(Load32(colour + 32), kTargetColourFormat);
     EXPECT_EQ(Load32(colour + 36), 2u);
     EXPECT_EQ(Load32(colour + d3d::kSurfaceBase), 0u);
     // 2560 x 512 samples: 2560 x 16 x 32 = 1,310,720, within the limit.
     EXPECT_EQ(Load32(colour + 44), 0u);
     EXPECT_EQ(Load32(depth + 32), kDepthFormat);
-    EXPECT_EQ(Load32(depth + d3d::kSurfaceBase), d3d::D3DGetSurfaceTileCount(1280, 256, kColourFormat, 2));
+    EXPECT_EQ(Load32(depth + d3d::kSurfaceBase), d3d::D3DGetSurfaceTileCount(1280, 256, kTargetColourFormat, 2));
     EXPECT_EQ(Load32(depth + 44), 0u);
 
     GuestAddress copy = t->depthCopy;
@@ -123,7 +123,7 @@ TEST_F(RenderTargetTest, BandCountRisesFromTheEstimate) {
     for (float estimate : {0.0f, 1.0e-9f, 1.0e-7f}) {
         StoreFloat(image::kTileCountEstimate, estimate);
         T t = NewTarget();
-        ASSERT_EQ(CreateRenderTarget(t, 1280, 720, kColourCode, 0, 1, 1), 1u) << estimate;
+        ASSERT_EQ(CreateRenderTarget(t, 1280, 720, kTargetColourCode, 0, 1, 1), 1u) << estimate;
         ASSERT_TRUE(t->tilePlan) << estimate;
         EXPECT_EQ(t->tilePlan->tileCount, 2u) << estimate;
         EXPECT_EQ(t->tilePlan->tileHeight, 384u) << estimate;
@@ -145,8 +145,8 @@ TEST_F(RenderTargetTest, TargetsThatFitAreDrawnInOnePiece) {
         // 2048 x 16 x 64 = 2,097,152 > 1,843,200: no hierarchical depth.
         {"depth 2048 x 1024", 2048, 1024, kFormatCodeDepth, 1, 0xFFFFFFFF, false},
         // exactly 10 MiB
-        {"colour 1280 x 1024", 1280, 1024, kColourCode, 0, 0, true},
-        {"colour 512 x 512", 512, 512, kColourCode, 0, 0, true},
+        {"colour 1280 x 1024", 1280, 1024, kTargetColourCode, 0, 0, true},
+        {"colour 512 x 512", 512, 512, kTargetColourCode, 0, 0, true},
     };
     for (const Case& c : cases) {
         T t = NewTarget();
@@ -156,7 +156,7 @@ TEST_F(RenderTargetTest, TargetsThatFitAreDrawnInOnePiece) {
         ASSERT_NE(s, 0u) << c.label;
         EXPECT_EQ(Load32(s + 20), c.width) << c.label;
         EXPECT_EQ(Load32(s + 24), c.height) << c.label;
-        EXPECT_EQ(Load32(s + 32), c.colourTarget ? kColourFormat : kDepthFormat) << c.label;
+        EXPECT_EQ(Load32(s + 32), c.colourTarget ? kTargetColourFormat : kDepthFormat) << c.label;
         EXPECT_EQ(Load32(s + 44), c.hierarchicalDepth) << c.label;
         EXPECT_EQ(t->depthSurface != 0, c.colourTarget) << c.label;
         EXPECT_EQ(t->depthCopy, 0u) << c.label;  // never for a depth target
@@ -169,7 +169,7 @@ TEST_F(RenderTargetTest, TargetNeedingMoreBandsThanAPlanHoldsIsRefused) {
     // Four samples of 1280 columns: 256 rows a band at most, 4000 rows need 16.
     T t = NewTarget();
     uint32_t liveBefore = crt::GetHeapStats().blocksInUse;
-    EXPECT_EQ(CreateRenderTarget(t, 1280, 4000, kColourCode, 1, 1, 2), 0u);
+    EXPECT_EQ(CreateRenderTarget(t, 1280, 4000, kTargetColourCode, 1, 1, 2), 0u);
     EXPECT_FALSE(t->tilePlan);
     EXPECT_EQ(t->surface, 0u);
     EXPECT_EQ(t->depthSurface, 0u);
@@ -182,7 +182,7 @@ TEST_F(RenderTargetTest, TargetNeedingMoreBandsThanAPlanHoldsIsRefused) {
 
     // Fifteen bands still fit: 3840 rows.
     T fits = NewTarget();
-    ASSERT_EQ(CreateRenderTarget(fits, 1280, 3840, kColourCode, 0, 1, 2), 1u);
+    ASSERT_EQ(CreateRenderTarget(fits, 1280, 3840, kTargetColourCode, 0, 1, 2), 1u);
     EXPECT_EQ(fits->tilePlan->tileCount, 15u);
     EXPECT_EQ(Rect(fits, 14), (std::array<uint32_t, 4>{0, 3584, 1280, 3840}));
 }
@@ -190,13 +190,13 @@ TEST_F(RenderTargetTest, TargetNeedingMoreBandsThanAPlanHoldsIsRefused) {
 TEST_F(RenderTargetTest, TooWideForAnyBandIsRefusedWithoutLooping) {
     // 65535 columns with four samples: even 32 rows exceed the frame memory.
     T t = NewTarget();
-    EXPECT_EQ(CreateRenderTarget(t, 65535, 64, kColourCode, 0, 1, 2), 0u);
+    EXPECT_EQ(CreateRenderTarget(t, 65535, 64, kTargetColourCode, 0, 1, 2), 0u);
     EXPECT_EQ(t->base.valid, 0);
 }
 
 TEST_F(RenderTargetTest, DestructionReleasesEverythingAndDeleteHonoursTheFlag) {
     T t = NewTarget();
-    ASSERT_EQ(CreateRenderTarget(t, 1280, 720, kColourCode, 1, 1, 2), 1u);
+    ASSERT_EQ(CreateRenderTarget(t, 1280, 720, kTargetColourCode, 1, 1, 2), 1u);
     GuestAddress copy = t->depthCopy;
     GuestAddress colour = t->surface;
     GuestAddress depth = t->depthSurface;

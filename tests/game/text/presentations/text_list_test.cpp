@@ -26,7 +26,7 @@ using guest::testing::FakeRoutine;
 namespace {
 
 // x, y, format, colour, then two more slots (text, or value and text).
-using PrintFake = FakeRoutine<void(float, float, GuestAddress, uint32_t, GuestAddress, GuestAddress)>;
+using ListPrintFake = FakeRoutine<void(float, float, GuestAddress, uint32_t, GuestAddress, GuestAddress)>;
 // The title's letters: x, y, format, colour, progress, letter.
 using LetterFake = FakeRoutine<void(float, float, GuestAddress, uint32_t, double, uint32_t)>;
 using PairFake = FakeRoutine<void(GuestAddress, double, uint32_t, GuestAddress, GuestAddress)>;
@@ -199,7 +199,7 @@ TEST_F(TextListTest, SetUpAndStart) {
 
 TEST_F(TextListTest, OneTextKindsPrintTwoPasses) {
     g_textListImageData.titleText = 0;
-    PrintFake print(GUEST_ADDRESS_OF(framework::DebugPrintAt));
+    ListPrintFake print(GUEST_ADDRESS_OF(framework::DebugPrintAt));
     GuestPtr<TaskNode> node = List(Place(Script().Text(0, "zero").Text(1, "one").Text(10, "ten").End()));
     DrawTextList(node);
     const TextListImageData& k = g_textListImageData;
@@ -254,11 +254,11 @@ TEST_F(TextListTest, AScriptInTheTopRangeDrawsTheSame) {
     const std::vector<uint8_t>& b = script.bytes();
     const GuestAddress top = 0xE0100000u;
     std::memcpy(HostPtr(top), b.data(), b.size());
-    std::vector<PrintFake::Call> calls[2];
+    std::vector<ListPrintFake::Call> calls[2];
     for (int at = 0; at < 2; ++at) {
-        PrintFake print(GUEST_ADDRESS_OF(framework::DebugPrintAt));
+        ListPrintFake print(GUEST_ADDRESS_OF(framework::DebugPrintAt));
         DrawTextList(List(at == 0 ? Place(script) : Placed{top, static_cast<uint32_t>(b.size())}));
-        for (const PrintFake::Call& c : print.calls()) calls[at].push_back(c);
+        for (const ListPrintFake::Call& c : print.calls()) calls[at].push_back(c);
     }
     ASSERT_EQ(calls[0].size(), 6u);
     ASSERT_EQ(calls[1].size(), calls[0].size());
@@ -306,7 +306,7 @@ TEST_F(TextListTest, AValuesFirstPassIsAtYPlusZero) {
 TEST_F(TextListTest, AValueWaitsForTheNextKindTwoWhichResetsIt) {
     g_textListImageData.titleText = 0;
     const TextListImageData& k = g_textListImageData;
-    PrintFake print(GUEST_ADDRESS_OF(framework::DebugPrintAt));
+    ListPrintFake print(GUEST_ADDRESS_OF(framework::DebugPrintAt));
     FakeRoutine label(&DrawDebugLabel);
     GuestPtr<TaskNode> node = List(Place(Script().Value(3, 42).Empty(6).Text(2, "with").Text(2, "without").End()));
     DrawTextList(node);
@@ -333,7 +333,7 @@ TEST_F(TextListTest, AValueWaitsForTheNextKindTwoWhichResetsIt) {
 
 TEST_F(TextListTest, AboveTheTopOnlyKindsTwoAndSixDrawAndBelowTheBottomNothingIsVisited) {
     g_textListImageData.titleText = 0;
-    PrintFake print(GUEST_ADDRESS_OF(framework::DebugPrintAt));
+    ListPrintFake print(GUEST_ADDRESS_OF(framework::DebugPrintAt));
     FakeRoutine label(&DrawDebugLabel);
     Script s;
     s.Text(0, "hidden").Text(2, "two").Empty(6).Text(1, "hidden").Text(0, "shown");
@@ -355,7 +355,7 @@ TEST_F(TextListTest, AboveTheTopOnlyKindsTwoAndSixDrawAndBelowTheBottomNothingIs
 TEST_F(TextListTest, PairsPrintBothTexts) {
     g_textListImageData.titleText = 0;
     const TextListImageData& k = g_textListImageData;
-    PrintFake print(GUEST_ADDRESS_OF(framework::DebugPrintAt));
+    ListPrintFake print(GUEST_ADDRESS_OF(framework::DebugPrintAt));
     PairFake pair(GUEST_ADDRESS_OF(framework::DebugPrint));
     ExtentFake extent(GUEST_ADDRESS_OF(framework::DebugTextExtent));
     extent.Invokes([](GuestAddress w, GuestAddress h, GuestAddress, uint32_t, uint32_t) {
@@ -392,7 +392,7 @@ TEST_F(TextListTest, PairsPrintBothTexts) {
 // past it; a pair with no next entry draws nothing and ends the list.
 TEST_F(TextListTest, APairWithNoPartnerDrawsNothing) {
     g_textListImageData.titleText = 0;
-    PrintFake print(GUEST_ADDRESS_OF(framework::DebugPrintAt));
+    ListPrintFake print(GUEST_ADDRESS_OF(framework::DebugPrintAt));
     PairFake pair(GUEST_ADDRESS_OF(framework::DebugPrint));
     for (uint32_t kind : {11u, 12u}) {
         SCOPED_TRACE(kind);
@@ -409,7 +409,7 @@ TEST_F(TextListTest, APairWithNoPartnerDrawsNothing) {
 // its length. A length past the script ends the list.
 TEST_F(TextListTest, PayloadsAreReadWithinTheirLengths) {
     g_textListImageData.titleText = 0;
-    PrintFake print(GUEST_ADDRESS_OF(framework::DebugPrintAt));
+    ListPrintFake print(GUEST_ADDRESS_OF(framework::DebugPrintAt));
     // A cut text lives in the draw's own frame: read it during the call.
     std::vector<std::string> texts;
     print.Invokes([&](float, float, GuestAddress format, uint32_t, GuestAddress a, GuestAddress b) {
@@ -495,7 +495,7 @@ TEST_F(TextListTest, TheTitleIsGoneOnceItPassesItsLimit) {
 // ---- the rise, through the runner ----------------------------------------------
 
 TEST_F(TextListTest, TheListRisesStrictlyInsideItsWindow) {
-    PrintFake print(GUEST_ADDRESS_OF(framework::DebugPrintAt));
+    ListPrintFake print(GUEST_ADDRESS_OF(framework::DebugPrintAt));
     ExtentFake extent(GUEST_ADDRESS_OF(framework::DebugTextExtent));
     const Placed p = Place(Script().Text(0, "line").Empty(5).End());
     GuestPtr<TaskNode> node = SpawnTextList(GuestPtr<TaskNode>(nullptr), p.address, p.size);

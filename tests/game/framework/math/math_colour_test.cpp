@@ -7,7 +7,7 @@
 namespace game::framework::testing {
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kColourNaN = std::numeric_limits<float>::quiet_NaN();
 
 class ColourTest : public MathTest {
 protected:
@@ -33,7 +33,7 @@ TEST_F(ColourTest, PackTruncatesAndClampsEachChannel) {
     } cases[] = {
         {{0.1f, 0.5f, 1.0f, 0.0f}, {25, 127, 255, 0}},
         {{1.5f, -0.2f, 0.999f, 0.004f}, {255, 0, 254, 1}},
-        {{kNaN, 2, 0, 1}, {0, 255, 0, 255}},
+        {{kColourNaN, 2, 0, 1}, {0, 255, 0, 255}},
     };
     for (const Case& c : cases) EXPECT_EQ(Bytes(PackColourFloat4(PlaceVec(c.colour))), c.bytes) << c.colour[0];
 }
@@ -99,7 +99,7 @@ TEST_F(ColourTest, HsvToRgbaBySector) {
 }
 
 TEST_F(ColourTest, HsvToRgbaWritesEveryChannelEvenForAHueWithoutASector) {
-    for (float h : {kNaN, 1e20f, -1e20f}) {
+    for (float h : {kColourNaN, 1e20f, -1e20f}) {
         Vec r = Hsv(h, 1, 1, 1);
         for (int i = 0; i < 3; ++i) {
             EXPECT_FALSE(std::isnan(r[i])) << h;
@@ -164,7 +164,7 @@ TEST_F(ColourTest, BrightnessFollowsTheHueTable) {
     };
     for (const Case& c : cases)
         EXPECT_NEAR(HsvBrightness(PlaceVec(c.hsv).Cast<be<float>>()), c.expected, 1e-6) << c.hsv[0];
-    EXPECT_TRUE(std::isnan(HsvBrightness(PlaceVec(kNaN, 1, 1).Cast<be<float>>())));
+    EXPECT_TRUE(std::isnan(HsvBrightness(PlaceVec(kColourNaN, 1, 1).Cast<be<float>>())));
 }
 
 TEST_F(ColourTest, RegisteredUnderTheirGuestAddresses) {

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-#include "game/flow/scene_records.h"
 #include "game/records/fighter_record.h"
 #include "guest/kit.h"
 #include "game/records/game_state.h"

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "guest/kit.h"
-#include "game/flow/scene_records.h"
 #include "game/records/game_state.h"
 
 namespace game::frontend {

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/flow/scene_records.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_record.h"

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "game/flow/scene_records.h"
 #include "game/framework/task.h"
 #include "game/input/pad_state.h"
 #include "game/platform/image_constants.h"

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/flow/scene_records.h"
 #include "game/framework/math/math_routines.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/hub/menu_hub_lists.h"

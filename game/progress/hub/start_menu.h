@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/flow/scene_records.h"
 #include "game/framework/math/math_routines.h"
 #include "game/platform/image_constants.h"
 #include "game/records/task_header.h"
@@ -97,9 +96,6 @@ static_assert(offsetof(StartMenuEntry, action) == 4 && sizeof(StartMenuEntry) ==
 
 // ---- addresses ---------------------------------------------------------------------------
 
-// The byte the scene flow polls for the start menu's end.
-inline constexpr GuestAddress kStartMenuCompletionByteAddress =
-    flow::kModeWorkBlockAddress + offsetof(flow::ModeWorkBlock, jobDoneC);
 // 1 once the start menu finished through its start entry (StartMenuFinished).
 inline constexpr GuestAddress kStartMenuFinishedAddress = 0x825A0EF1;
 // The list that has the cursor, and an index beside it.

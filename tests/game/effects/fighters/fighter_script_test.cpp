@@ -180,8 +180,6 @@ TEST_F(FighterScriptTest, RingSetUpAndFrames) {
     EXPECT_EQ(r->stackPos, 5);
 }
 
-}  // namespace
-
 TEST_F(FighterScriptTest, ResetClearsBothFightersTrailTables) {
     for (int32_t f = 0; f < 2; ++f) {
         GuestPtr<FighterRecord> fighter = game::fight::GetFighterRecord(f);
@@ -208,3 +206,5 @@ TEST_F(FighterScriptTest, ResetClearsBothFightersTrailTables) {
         EXPECT_EQ(Load32(fighter.Address() + 5932 + 180), 0x22222222u);
     }
 }
+
+}  // namespace

@@ -178,8 +178,6 @@ TEST_F(DecompressTest, OutputThatDoesNotFitIsNotWritten) {
     EXPECT_EQ(Bytes(out, 4096 + 2048), std::vector<uint8_t>(4096 + 2048, 0x11));
 }
 
-}  // namespace
-
 TEST_F(DecompressTest, SettingTheArchiveSystemUpAgainKeepsEachSlotsJobAndItsLock) {
     std::vector<GuestAddress> jobs;
     for (uint32_t i = 0; i < kFileSlotCount; ++i) jobs.push_back(FileSlotAt(static_cast<int32_t>(i))->job);
@@ -190,3 +188,5 @@ TEST_F(DecompressTest, SettingTheArchiveSystemUpAgainKeepsEachSlotsJobAndItsLock
     }
     for (uint32_t i = 0; i < kFileSlotCount; ++i) EXPECT_EQ(FileSlotAt(static_cast<int32_t>(i))->job, jobs[i]) << i;
 }
+
+}  // namespace

@@ -67,7 +67,7 @@ void FakeSideSelectionState(GuestContext&, uint8_t*) {}
 void NoCommand(GuestAddress) {}
 GUEST_ROUTINE(NoCommand);
 
-int32_t PanelCurrent(GuestAddress panel) { return GuestPtr<SidePanel>(panel)->current; }
+int32_t PanelCurrent(GuestAddress panel) { return GuestPtr<GridSidePanel>(panel)->current; }
 GUEST_ROUTINE(PanelCurrent);
 
 struct World {
@@ -77,7 +77,7 @@ struct World {
     GuestAddress next = kData;
     GuestPtr<SelectionScreenTask> screen;
     GuestPtr<GridCell> cells[kGridCells];
-    GuestPtr<SidePanel> panels[2];
+    GuestPtr<GridSidePanel> panels[2];
     GuestPtr<ValueLabel> labels[2];
     GuestPtr<TwinSpriteTask> twin;
     GuestPtr<MemberSlot> slots[kSlots];
@@ -240,7 +240,7 @@ struct World {
         const GuestAddress panelClass = Take(64);
         Store32(panelClass + 4 * game::fight::kSidePanelGetCurrent, GUEST_ADDRESS_OF(PanelCurrent));
         for (int k = 0; k < 2; ++k) {
-            panels[k] = GuestPtr<SidePanel>(Take(sizeof(SidePanel)));
+            panels[k] = GuestPtr<GridSidePanel>(Take(sizeof(GridSidePanel)));
             panels[k]->vtable = panelClass;
             panels[k]->element = Sprite();
             panels[k]->current = int16_t(k == 0 ? 12 : 3);

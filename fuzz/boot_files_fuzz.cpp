@@ -384,7 +384,7 @@ void RunSelectionResident() {
     task->residentBlock = base;
     for (uint32_t s = 0; s < 2; ++s)
         task->sidePanel[s] =
-            GuestPtr<SidePanel>(base + offsetof(SelectResidentBlock, sidePanels) + sizeof(SidePanel) * s);
+            GuestPtr<GridSidePanel>(base + offsetof(SelectResidentBlock, sidePanels) + sizeof(GridSidePanel) * s);
     // Arena 5 holds what an earlier resident file left there: the icons' pictures.
     GuestPtr<framework::NamedArena> frontEnd = flow::GetNamedArena(5);
     g_otherFrom = frontEnd->base;

@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g->gridRowTablePointer = table;
     g->stageEntryTablePointer = GuestPtr<StageEntryRow>(data[2] & 1 ? kEntries : GuestAddress{0});
     g->gridCellTable = kCellTable;
-    GuestPtr<SidePanel> panel(kPanel);
+    GuestPtr<GridSidePanel> panel(kPanel);
     panel->element = 0;
     std::memcpy(area.data(), HostPtr(kArea), kAreaSize);
 

@@ -142,7 +142,7 @@ public:
         Store32(panelClass + 4 * game::fight::kSidePanelGetCurrent, GUEST_ADDRESS_OF(game::fight::GetPickerCurrent));
         Store32(panelClass + 4 * game::fight::kSidePanelMoveCursor, GUEST_ADDRESS_OF(MoveGridCursor));
         for (int k = 0; k < 2; ++k) {
-            GuestPtr<SidePanel> p(Take(sizeof(SidePanel)));
+            GuestPtr<GridSidePanel> p(Take(sizeof(GridSidePanel)));
             p->vtable = panelClass;
             p->first = 0;
             p->second = kGridCells - 1;
@@ -234,7 +234,7 @@ public:
     }
 
     GuestPtr<game::frontend::SelectionScreenTask> screen;
-    GuestPtr<game::frontend::SidePanel> panels[2];
+    GuestPtr<game::frontend::GridSidePanel> panels[2];
     GuestPtr<game::frontend::ValueLabel> labels[2];
     GuestPtr<game::frontend::StageList> list;
     GuestPtr<game::frontend::StageItem> items[kItems];

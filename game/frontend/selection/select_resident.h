@@ -54,7 +54,7 @@ struct SelectResidentBlock {
     be<int16_t> arenaTaken;                         // +0x15F2  the selection set-up took its arena bytes
     be<uint32_t> previewBase;                       // +0x15F4  base of the preview buffer area
     uint8_t pad_15F8[4];                            // +0x15F8
-    fight::PickerSlot sidePanels[2];                // +0x15FC  the SidePanel of each side
+    fight::PickerSlot sidePanels[2];                // +0x15FC  the GridSidePanel of each side
     fight::IndexedPicker stageList;                 // +0x1634  the StageList
     uint8_t pad_1668[8];                            // +0x1668
     uint8_t textBuffers[2][kSelectTextBufferSize];  // +0x1670  scratch: side n's description texts

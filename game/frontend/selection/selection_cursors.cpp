@@ -12,7 +12,7 @@ using fight::DriftElement;
 
 constexpr int32_t kCursorPriority = 22;
 
-int32_t PanelCell(GuestPtr<SidePanel> panel) {
+int32_t PanelCell(GuestPtr<GridSidePanel> panel) {
     return CallVirtual<int32_t>(panel.Address(), fight::kSidePanelGetCurrent);
 }
 
@@ -24,7 +24,7 @@ void PlaceLabel(GuestAddress sprite, float factor) {
 
 }  // namespace
 
-void SpawnPanelCursorSprite(GuestPtr<SidePanel> panel, GuestAddress set, int32_t number) {
+void SpawnPanelCursorSprite(GuestPtr<GridSidePanel> panel, GuestAddress set, int32_t number) {
     const SelectionImageData& d = g_selectionImageData;
     GuestStackFrame frame(32);
     GuestPtr<framework::Float4> start = frame.Alloc<framework::Float4>();
@@ -53,7 +53,7 @@ void SpawnPanelCursorSprite(GuestPtr<SidePanel> panel, GuestAddress set, int32_t
 }
 GUEST_ROUTINE(SpawnPanelCursorSprite);
 
-void UpdatePanelHighlights(GuestPtr<SidePanel> a, GuestPtr<SidePanel> b) {
+void UpdatePanelHighlights(GuestPtr<GridSidePanel> a, GuestPtr<GridSidePanel> b) {
     const SelectionImageData& d = g_selectionImageData;
     const int32_t cellB = PanelCell(b);
     const GuestAddress spriteA = a->element, spriteB = b->element;

@@ -9,9 +9,9 @@
 namespace game::frontend {
 
 // Makes the panel's cursor sprite (panel +12; 0 when none).
-void SpawnPanelCursorSprite(GuestPtr<SidePanel> panel, GuestAddress set, int32_t number);
+void SpawnPanelCursorSprite(GuestPtr<GridSidePanel> panel, GuestAddress set, int32_t number);
 // Places both cursors' labels so that they stay readable; `a` on the higher
 // cell (panel 0 first when both share one).
-void UpdatePanelHighlights(GuestPtr<SidePanel> a, GuestPtr<SidePanel> b);
+void UpdatePanelHighlights(GuestPtr<GridSidePanel> a, GuestPtr<GridSidePanel> b);
 
 }  // namespace game::frontend

@@ -57,7 +57,7 @@ constexpr int32_t kWalkLimit = kGridCells + 1;
 
 }  // namespace
 
-int32_t MoveGridCursor(GuestPtr<SidePanel> panel, int32_t bit, uint32_t bits) {
+int32_t MoveGridCursor(GuestPtr<GridSidePanel> panel, int32_t bit, uint32_t bits) {
     int32_t start = panel->current;
     if (panel->active == 0) {
         TakeMark(start, bit);
@@ -126,7 +126,7 @@ int32_t MoveGridCursor(GuestPtr<SidePanel> panel, int32_t bit, uint32_t bits) {
 }
 GUEST_ROUTINE(MoveGridCursor);
 
-int32_t StepVariantForward(GuestPtr<SidePanel> panel, int32_t skip) {
+int32_t StepVariantForward(GuestPtr<GridSidePanel> panel, int32_t skip) {
     int32_t cell = panel->current;
     if (cell == 22) return 0;
     GuestPtr<IdListRow> row = RowOf(cell);
@@ -149,7 +149,7 @@ int32_t StepVariantForward(GuestPtr<SidePanel> panel, int32_t skip) {
 }
 GUEST_ROUTINE(StepVariantForward);
 
-void PickLowerVariant(GuestPtr<SidePanel> panel, int32_t skip) {
+void PickLowerVariant(GuestPtr<GridSidePanel> panel, int32_t skip) {
     GuestPtr<IdListRow> row = RowOf(panel->current);
     int32_t taken = 1;
     if (row) {
@@ -165,7 +165,7 @@ void PickLowerVariant(GuestPtr<SidePanel> panel, int32_t skip) {
 }
 GUEST_ROUTINE(PickLowerVariant);
 
-void ClampVariantToUsable(GuestPtr<SidePanel> panel) {
+void ClampVariantToUsable(GuestPtr<GridSidePanel> panel) {
     GuestPtr<IdListRow> row = RowOf(panel->current);
     int32_t taken = 1;
     if (row) {
@@ -182,7 +182,7 @@ void ClampVariantToUsable(GuestPtr<SidePanel> panel) {
 }
 GUEST_ROUTINE(ClampVariantToUsable);
 
-void MoveCursorMark(GuestPtr<SidePanel> panel, int32_t bit, int32_t cell) {
+void MoveCursorMark(GuestPtr<GridSidePanel> panel, int32_t bit, int32_t cell) {
     TakeMark(panel->current, bit);
     PutMark(cell, bit);
     panel->current = static_cast<int16_t>(cell);

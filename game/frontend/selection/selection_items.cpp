@@ -59,7 +59,7 @@ void ResetPlayerSelection(GuestPtr<SelectionScreenTask> screen, int32_t side) {
     ReleaseSideFighter(screen, side);
     screen->sideJoined[s] = 0;
     screen->sideStep[s] = kStepReset;
-    GuestPtr<SidePanel> panel = screen->sidePanel[s];
+    GuestPtr<GridSidePanel> panel = screen->sidePanel[s];
     if (panel) {
         panel->active = 0;
         if (panel->element != 0) Store8(panel->element + 188, 0);

@@ -15,7 +15,7 @@
 namespace game::frontend {
 
 // One side's panel on the character grid and the stage list.
-using SidePanel = fight::PickerSlot;
+using GridSidePanel = fight::PickerSlot;
 using StageList = fight::IndexedPicker;
 
 inline constexpr int32_t kGridCells = 30;  // cells of the character grid, one per id list row
@@ -265,68 +265,68 @@ struct SelectionListener {
 static_assert(sizeof(SelectionListener) == 4);
 
 struct SelectionScreenTask {
-    uint8_t pad_000[0x0C];              // +0x000  the task node's header
-    be<uint32_t> parent;                // +0x00C  the match session task; its word +68 is the outcome
-    uint8_t pad_010[2];                 // +0x010
-    be<uint16_t> runMask;               // +0x012
-    uint8_t pad_014[8];                 // +0x014
-    be<uint32_t> word1C;                // +0x01C  1 once the start routine has run
-    be<uint32_t> frameHook;             // +0x020
-    uint8_t pad_024[0x19];              // +0x024
-    uint8_t setUpDone;                  // +0x03D
-    uint8_t pad_03E[6];                 // +0x03E
-    be<int32_t> framesInState;          // +0x044  FramesInState
-    be<float> stageListScale;           // +0x048
-    uint8_t pad_04C[4];                 // +0x04C
-    SelectionListener listener;         // +0x050  SelectionListener: the online manager's listener object
-    be<int32_t> state;                  // +0x054  State 0..8
-    be<int32_t> lastMainState;          // +0x058  the last of 0..6 the dispatcher ran
-    be<int16_t> sideJoined[2];          // +0x05C
-    be<int16_t> sideStep[2];            // +0x060
-    be<int16_t> residentLoad;           // +0x064
-    uint8_t overlayRequest;             // +0x066  0, or 1 + the pad that asked for the option overlay
-    uint8_t inputBlocked;               // +0x067
-    be<int16_t> memberCount[2];         // +0x068
-    be<int16_t> memberIndex[2];         // +0x06C
-    be<int16_t> memberCountSet[2];      // +0x070
-    be<uint32_t> residentBlock;         // +0x074
-    GuestPtr<SidePanel> sidePanel[2];   // +0x078
-    be<uint32_t> sideTask[2];           // +0x080  the sides' presentation tasks, 0 none
-    be<uint32_t> memberSlot[2][8];      // +0x088
-    be<uint32_t> countPanel[2];         // +0x0C8
-    be<uint32_t> sideInfoPanel[2];      // +0x0D0
-    be<uint32_t> sideLevelSelector[2];  // +0x0D8
-    be<uint32_t> sidePrompt[2];         // +0x0E0
-    be<uint16_t> sidePromptFlags[2];    // +0x0E8
-    be<uint32_t> sideNameLabel[2];      // +0x0EC
-    be<int16_t> stepEntered[2];         // +0x0F4
-    be<uint16_t> droppedMessages;       // +0x0F8  peer messages refused (counted, saturating)
-    uint8_t pad_0FA[6];                 // +0x0FA
-    be<int16_t> sideLookExtra[2];       // +0x100
-    GuestPtr<StageList> stageList;      // +0x104
-    be<float> slideA;                   // +0x108  the carousel's slides, eased back to 0
-    be<float> slideB;                   // +0x10C
-    be<float> centrePhase;              // +0x110  the centre item's pulse
-    be<float> confirmDelay;             // +0x114  past 1.0 the confirmed stage is taken
-    be<float> pulsePhase;               // +0x118  PulsePhase: the instruction colour's phase
-    be<int16_t> stageChooserSide;       // +0x11C
-    be<int16_t> stageConfirmed;         // +0x11E
-    be<uint32_t> sideReturnMask;        // +0x120
-    be<uint32_t> stagePreview;          // +0x124
-    be<uint32_t> stageBanner;           // +0x128
-    be<uint32_t> sideItem[2];           // +0x12C
-    be<int16_t> exitStarted;            // +0x134  ExitStarted: the exit state's first frame has run
-    be<int16_t> stageStep;              // +0x136
-    be<int16_t> teamSelect;             // +0x138
-    be<int16_t> maxMembers;             // +0x13A
-    be<int32_t> framesInMainState;      // +0x13C
-    be<int32_t> frameCounterB;          // +0x140
-    be<int32_t> frameCounterA;          // +0x144
-    be<int16_t> limitCounter;           // +0x148
-    be<int16_t> limitFrames;            // +0x14A
-    uint8_t timeUp;                     // +0x14C
-    uint8_t pad_14D[3];                 // +0x14D
-    be<int32_t> overlayScreenId;        // +0x150  -1 none
+    uint8_t pad_000[0x0C];                 // +0x000  the task node's header
+    be<uint32_t> parent;                   // +0x00C  the match session task; its word +68 is the outcome
+    uint8_t pad_010[2];                    // +0x010
+    be<uint16_t> runMask;                  // +0x012
+    uint8_t pad_014[8];                    // +0x014
+    be<uint32_t> word1C;                   // +0x01C  1 once the start routine has run
+    be<uint32_t> frameHook;                // +0x020
+    uint8_t pad_024[0x19];                 // +0x024
+    uint8_t setUpDone;                     // +0x03D
+    uint8_t pad_03E[6];                    // +0x03E
+    be<int32_t> framesInState;             // +0x044  FramesInState
+    be<float> stageListScale;              // +0x048
+    uint8_t pad_04C[4];                    // +0x04C
+    SelectionListener listener;            // +0x050  SelectionListener: the online manager's listener object
+    be<int32_t> state;                     // +0x054  State 0..8
+    be<int32_t> lastMainState;             // +0x058  the last of 0..6 the dispatcher ran
+    be<int16_t> sideJoined[2];             // +0x05C
+    be<int16_t> sideStep[2];               // +0x060
+    be<int16_t> residentLoad;              // +0x064
+    uint8_t overlayRequest;                // +0x066  0, or 1 + the pad that asked for the option overlay
+    uint8_t inputBlocked;                  // +0x067
+    be<int16_t> memberCount[2];            // +0x068
+    be<int16_t> memberIndex[2];            // +0x06C
+    be<int16_t> memberCountSet[2];         // +0x070
+    be<uint32_t> residentBlock;            // +0x074
+    GuestPtr<GridSidePanel> sidePanel[2];  // +0x078
+    be<uint32_t> sideTask[2];              // +0x080  the sides' presentation tasks, 0 none
+    be<uint32_t> memberSlot[2][8];         // +0x088
+    be<uint32_t> countPanel[2];            // +0x0C8
+    be<uint32_t> sideInfoPanel[2];         // +0x0D0
+    be<uint32_t> sideLevelSelector[2];     // +0x0D8
+    be<uint32_t> sidePrompt[2];            // +0x0E0
+    be<uint16_t> sidePromptFlags[2];       // +0x0E8
+    be<uint32_t> sideNameLabel[2];         // +0x0EC
+    be<int16_t> stepEntered[2];            // +0x0F4
+    be<uint16_t> droppedMessages;          // +0x0F8  peer messages refused (counted, saturating)
+    uint8_t pad_0FA[6];                    // +0x0FA
+    be<int16_t> sideLookExtra[2];          // +0x100
+    GuestPtr<StageList> stageList;         // +0x104
+    be<float> slideA;                      // +0x108  the carousel's slides, eased back to 0
+    be<float> slideB;                      // +0x10C
+    be<float> centrePhase;                 // +0x110  the centre item's pulse
+    be<float> confirmDelay;                // +0x114  past 1.0 the confirmed stage is taken
+    be<float> pulsePhase;                  // +0x118  PulsePhase: the instruction colour's phase
+    be<int16_t> stageChooserSide;          // +0x11C
+    be<int16_t> stageConfirmed;            // +0x11E
+    be<uint32_t> sideReturnMask;           // +0x120
+    be<uint32_t> stagePreview;             // +0x124
+    be<uint32_t> stageBanner;              // +0x128
+    be<uint32_t> sideItem[2];              // +0x12C
+    be<int16_t> exitStarted;               // +0x134  ExitStarted: the exit state's first frame has run
+    be<int16_t> stageStep;                 // +0x136
+    be<int16_t> teamSelect;                // +0x138
+    be<int16_t> maxMembers;                // +0x13A
+    be<int32_t> framesInMainState;         // +0x13C
+    be<int32_t> frameCounterB;             // +0x140
+    be<int32_t> frameCounterA;             // +0x144
+    be<int16_t> limitCounter;              // +0x148
+    be<int16_t> limitFrames;               // +0x14A
+    uint8_t timeUp;                        // +0x14C
+    uint8_t pad_14D[3];                    // +0x14D
+    be<int32_t> overlayScreenId;           // +0x150  -1 none
     be<int16_t> recordValueByCharacter[kMaxCharacterId + 1];  // +0x154
     uint8_t pad_196[2];                                       // +0x196
     be<uint32_t> screenTextures;                              // +0x198

@@ -61,7 +61,7 @@ GUEST_ROUTINE_AT(0x82152178, PrepareSelectResidentData);
 
 GuestAddress ConstructSelectResidentBlock(GuestAddress base) {
     GuestPtr<SelectResidentBlock> block(base);
-    for (SidePanel& panel : block->sidePanels) {
+    for (GridSidePanel& panel : block->sidePanels) {
         panel.vtable = fight::g_pickerImageData.pickerSlotClass;
         panel.current = 0;
         panel.second = 0;

@@ -315,7 +315,8 @@ void StartSide(GuestPtr<SelectionScreenTask> task, GuestPtr<SelectResidentBlock>
         const bool ownLook = mode == flow::kGameModeWatch || (mode == flow::kGameModePractice && game->modeSetB != 0);
         task->sideLookExtra[s] = ownLook ? int16_t(f->short8C) : int16_t(1);
     }
-    GuestPtr<SidePanel> panel(block.Address() + offsetof(SelectResidentBlock, sidePanels) + sizeof(SidePanel) * s);
+    GuestPtr<GridSidePanel> panel(block.Address() + offsetof(SelectResidentBlock, sidePanels) +
+                                  sizeof(GridSidePanel) * s);
     task->sidePanel[s] = panel;
     CallVirtual<void>(panel.Address(), kPanelSlotLastCell, kSideLastCell);
     CallVirtual<void>(panel.Address(), kPanelSlotPosition, kSidePanelPosition);

@@ -222,7 +222,7 @@ void SpawnSideObjects(GuestPtr<SelectionScreenTask> task) {
             item->side = s;
             item->spriteSet = textures;
             item->valueSet = 1;
-            GuestPtr<SidePanel> panel = task->sidePanel[s];
+            GuestPtr<GridSidePanel> panel = task->sidePanel[s];
             item->value = SideItemImage(panel->current, panel->currentVariant);
         }
         task->sideItem[s] = node.Address();
@@ -446,7 +446,7 @@ void RunGridReadyState(GuestPtr<SelectionScreenTask> task) {
     for (int32_t s = 0; s < 2; ++s) {
         GuestPtr<fight::FighterRecord> f = Fighter(s);
         if (f->controlKind != 0) continue;
-        GuestPtr<SidePanel> panel = task->sidePanel[s];
+        GuestPtr<GridSidePanel> panel = task->sidePanel[s];
         const int32_t character = f->gridRowShown;
         if (character < 0 || character > kMaxCharacterId) {
             // An id without a row: the panel keeps the row it shows.

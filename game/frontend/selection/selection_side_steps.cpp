@@ -69,7 +69,7 @@ struct Screen {
     GuestPtr<IdListTable> table;
     Frame frame;
 
-    GuestPtr<SidePanel> Panel(int32_t s) const { return task->sidePanel[s & 1]; }
+    GuestPtr<GridSidePanel> Panel(int32_t s) const { return task->sidePanel[s & 1]; }
     int32_t Cell(int32_t s) const { return CallVirtual<int32_t>(Panel(s).Address(), fight::kSidePanelGetCurrent); }
     // The row of a cell (null outside the grid).
     const IdListRow* Row(int32_t cell) const {
@@ -257,7 +257,7 @@ void SetLabel(GuestPtr<SelectionScreenTask> task, int32_t s, uint32_t value) {
 void StepTeamSize(Screen& sc, int32_t s, const SideInput& in) {
     GuestPtr<SelectionScreenTask> task = sc.task;
     ShowPrompt(task, s, 0, kPromptTeam);
-    GuestPtr<SidePanel> panel = sc.Panel(s);
+    GuestPtr<GridSidePanel> panel = sc.Panel(s);
     CallVirtual<int32_t>(panel.Address(), fight::kSidePanelMoveCursor, s, uint32_t{0});
     const int32_t most = task->maxMembers;
     if ((in.step & kLess) != 0 || (in.step & kMore) != 0) {
@@ -307,7 +307,7 @@ void PickRandomCell(Screen& sc, int32_t s) {
         cells[n++] = i;
     }
     const uint32_t draw = CallRegistered<&framework::RandomNextA>();
-    GuestPtr<SidePanel> panel = sc.Panel(s);
+    GuestPtr<GridSidePanel> panel = sc.Panel(s);
     CallVirtual<void>(panel.Address(), fight::kSidePanelPlaceCursor, s, cells[draw % uint32_t(n)]);
     CallRegistered<&ClampVariantToUsable>(panel);
 }
@@ -339,7 +339,7 @@ void ChooseComputerLook(int32_t s) {
 
 void ConfirmCharacter(Screen& sc, int32_t s, int32_t step, int32_t r, const SideInput& in) {
     GuestPtr<SelectionScreenTask> task = sc.task;
-    GuestPtr<SidePanel> panel = sc.Panel(s);
+    GuestPtr<GridSidePanel> panel = sc.Panel(s);
     const int32_t o = s ^ 1;
     TakePad(s, in.confirmPad);
     if (GuestPtr<GridCell> c = sc.GridCellAt(panel->current)) {
@@ -449,7 +449,7 @@ void BackFromCharacter(Screen& sc, int32_t s, int32_t step, const SideInput& in)
                 l->word78 = 0;
                 l->value = 0;
             }
-            GuestPtr<SidePanel> panel = sc.Panel(s);
+            GuestPtr<GridSidePanel> panel = sc.Panel(s);
             panel->active = 0;
             if (panel->element != 0) GuestPtr<fight::DriftElement>(panel->element)->placed = 0;
             if (const GuestAddress p = task->countPanel[s]) GuestPtr<CountPanel>(p)->state = 0;
@@ -481,7 +481,7 @@ void StepCharacter(Screen& sc, int32_t s, int32_t step, SideInput in) {
     }
     CallRegistered<&flow::SetModeSlotWord>(s);
     ShowPrompt(task, s, step, kPromptCharacter);
-    GuestPtr<SidePanel> panel = sc.Panel(s);
+    GuestPtr<GridSidePanel> panel = sc.Panel(s);
     const int32_t r = sc.Cell(s);
     const int32_t n = CallVirtual<int32_t>(panel.Address(), fight::kSidePanelMoveCursor, s, in.step);
     if (n != r) {
@@ -578,7 +578,7 @@ void StepPage(Screen& sc, int32_t s, int32_t step, SideInput in) {
         if ((other.step & kAnyKey) != 0) ClosePrompt(task, s);
         in = other;
     }
-    GuestPtr<SidePanel> panel = sc.Panel(s);
+    GuestPtr<GridSidePanel> panel = sc.Panel(s);
     GuestPtr<InfoPanelTask> info(task->sideInfoPanel[s]);
     const int32_t cell = panel->current;
     const int32_t code = sc.Code(cell);
@@ -760,7 +760,7 @@ void SettleLooks(Screen& sc) {
     }
     for (int32_t s = 0; s < 2; ++s)
         if (task->sideStep[s] == 8) task->sideStep[s] = 1;
-    GuestPtr<SidePanel> p0 = sc.Panel(0), p1 = sc.Panel(1);
+    GuestPtr<GridSidePanel> p0 = sc.Panel(0), p1 = sc.Panel(1);
     const int32_t c0 = sc.Cell(0), c1 = sc.Cell(1);
     if (c0 >= 0 && c0 == c1) {
         uint32_t m = fr.changedA & 3u;
@@ -776,7 +776,7 @@ void SettleLooks(Screen& sc) {
         for (int32_t s = 0; s < 2; ++s) {
             if (((fr.changedA | fr.changedB) & (1u << s)) == 0) continue;
             const int32_t o = s ^ 1;
-            GuestPtr<SidePanel> panel = sc.Panel(s);
+            GuestPtr<GridSidePanel> panel = sc.Panel(s);
             GuestPtr<GridCell> c = sc.GridCellAt(s == 0 ? c0 : c1);
             const int32_t v = (c && (c->lockBits & (1u << o)) != 0) ? int32_t(c->takenVariant[o]) : -1;
             if (v == panel->currentVariant) CallRegistered<&PickLowerVariant>(panel, v);
@@ -784,7 +784,7 @@ void SettleLooks(Screen& sc) {
     }
     for (int32_t s = 0; s < 2; ++s) {
         if (task->sideStep[s] == 0) continue;
-        GuestPtr<SidePanel> panel = sc.Panel(s);
+        GuestPtr<GridSidePanel> panel = sc.Panel(s);
         if (GuestPtr<GridCell> c = sc.GridCellAt(panel->current)) c->shownVariant[s] = uint8_t(panel->currentVariant);
     }
     if (sc.Team()) {
@@ -794,7 +794,7 @@ void SettleLooks(Screen& sc) {
                                  kMemberChoosing);
     }
     const SelectionImageData& d = g_selectionImageData;
-    auto place = [](GuestPtr<SidePanel> panel, float value) {
+    auto place = [](GuestPtr<GridSidePanel> panel, float value) {
         if (panel->element != 0) GuestPtr<fight::DriftElement>(panel->element)->labelFactor = value;
     };
     if (c1 < c0) {
@@ -815,7 +815,7 @@ void SettleLooks(Screen& sc) {
 void UpdatePreviews(Screen& sc) {
     GuestPtr<SelectionScreenTask> task = sc.task;
     for (int32_t s = 0; s < 2; ++s) {
-        GuestPtr<SidePanel> panel = sc.Panel(s);
+        GuestPtr<GridSidePanel> panel = sc.Panel(s);
         GuestPtr<fight::FighterRecord> f = Fighter(s);
         const int32_t cell = panel->current;
         const int32_t code = sc.Code(cell);

@@ -83,7 +83,7 @@ void ShowSidePanel(GuestPtr<SelectionScreenTask> screen, int32_t side) {
     GuestPtr<fight::FighterRecord> f = Fighter(side);
     screen->sideJoined[side & 1] = 1;
     f->active = 1;
-    GuestPtr<SidePanel> panel = screen->sidePanel[side & 1];
+    GuestPtr<GridSidePanel> panel = screen->sidePanel[side & 1];
     if (!panel) return;
     panel->active = 1;
     if (panel->element != 0) Store8(panel->element + 188, 1);
@@ -102,7 +102,7 @@ GUEST_ROUTINE(ShowSidePanel);
 void ReleaseSideFighter(GuestPtr<SelectionScreenTask> screen, int32_t side) {
     GuestPtr<fight::FighterRecord> f = Fighter(side);
     f->word4BDC = kPresentationReleased;
-    GuestPtr<SidePanel> panel = screen->sidePanel[side & 1];
+    GuestPtr<GridSidePanel> panel = screen->sidePanel[side & 1];
     if (panel) panel->pulseMode = 0;
     StopSidePresentation(screen, side);
     CallRegistered<&fight::ApplyFighterRoundParams>(f.Address(), 0.0f, 0.0f, 0.0f, 0.0f);

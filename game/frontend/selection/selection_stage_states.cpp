@@ -68,7 +68,7 @@ const StageEntryRow* EntryRow(int32_t entry) {
     if (!rows || entry < 0 || entry >= kStageItems) return nullptr;
     return &rows[entry];
 }
-int32_t RowCode(GuestPtr<SidePanel> panel) {
+int32_t RowCode(GuestPtr<GridSidePanel> panel) {
     GuestPtr<IdListTable> table = Selection()->gridRowTablePointer;
     const int32_t cell = panel->current;
     if (!table || cell < 0 || cell >= kGridCells) return 0;
@@ -179,7 +179,7 @@ void RunStageListEntryState(GuestPtr<SelectionScreenTask> task) {
                 if (const GuestAddress cell = block->gridCells[i]) GuestPtr<GridCell>(cell)->state = kCellFlyOff;
         }
         for (int32_t s = 0; s < 2; ++s) {
-            GuestPtr<SidePanel> panel = task->sidePanel[s];
+            GuestPtr<GridSidePanel> panel = task->sidePanel[s];
             if (panel && panel->element != 0) GuestPtr<fight::DriftElement>(panel->element)->placed = 0;
         }
         return;
@@ -448,7 +448,7 @@ void RunStageListReturnState(GuestPtr<SelectionScreenTask> task) {
         for (int32_t s = 0; s < 2; ++s) {
             if ((task->sideReturnMask & (1u << s)) == 0) continue;
             GuestPtr<fight::FighterRecord> f = Fighter(s);
-            GuestPtr<SidePanel> panel = task->sidePanel[s];
+            GuestPtr<GridSidePanel> panel = task->sidePanel[s];
             CallRegistered<&ReleaseSideFighter>(task, s);
             const int32_t cell = panel->current;
             const int32_t id = RowCode(panel);
@@ -518,7 +518,7 @@ void RunStageListReturnState(GuestPtr<SelectionScreenTask> task) {
     if (frame > kGridBackFrame && block && block->gridCells[0] != 0 &&
         GuestPtr<GridCell>(block->gridCells[0])->state != 0) {
         for (int32_t s = 0; s < 2; ++s) {
-            GuestPtr<SidePanel> panel = task->sidePanel[s];
+            GuestPtr<GridSidePanel> panel = task->sidePanel[s];
             const int32_t row = CallVirtual<int32_t>(panel.Address(), fight::kSidePanelGetCurrent);
             CallVirtual<void>(panel.Address(), fight::kSidePanelPlaceCursor, s, row);
             panel->active = 1;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/platform/image_constants.h"
+#include "game/render/draw/command_handlers.h"
 #include "guest/kit.h"
 #include "game/framework/math/math_routines.h"
 
@@ -33,8 +34,7 @@ inline constexpr uint32_t kTypeHalf = 6;
 // Image constants of the writers (floats of the image, read where used).
 inline constexpr GuestAddress kCoordByteScaleAddress = image::kAt82003F60;  // 16-bit coordinate to byte
 // Image constants of the unpacker.
-inline constexpr GuestAddress kWeightScaleAddress = image::kAt8201523C;      // weights, old coordinates, new positions
-inline constexpr GuestAddress kColourByteScaleAddress = image::kAt8200CD0C;  // old colour bytes
+inline constexpr GuestAddress kWeightScaleAddress = image::kAt8201523C;  // weights, old coordinates, new positions
 
 // The number of dense weight slots of a format: the first of 0x800 (2),
 // 0x1000 (4), 0x2000 (6), 0x4000 (8) in that order, else 0.

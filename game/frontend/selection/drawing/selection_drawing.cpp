@@ -121,7 +121,7 @@ void Description(GuestPtr<SelectionScreenTask> task) {
         }
     }
     if (flow::GetGameState()->gameMode == flow::kGameModeSurvival) {
-        GuestPtr<SidePanel> panel = task->sidePanel[task->sideJoined[0] != 0 ? 0 : 1];
+        GuestPtr<GridSidePanel> panel = task->sidePanel[task->sideJoined[0] != 0 ? 0 : 1];
         GuestPtr<IdListTable> table = Selection()->gridRowTablePointer;
         const int32_t cell = panel ? int32_t(panel->current) : -1;
         const int32_t id = (table && cell >= 0 && cell < kGridCells) ? int32_t(table->rows[cell].rowId) : 0;

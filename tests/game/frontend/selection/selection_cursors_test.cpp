@@ -33,9 +33,9 @@ protected:
         d.labelOffset2 = 22.0f;
         GuestAddress table = Alloc(64);
         Store32(table + 4 * fight::kSidePanelGetCurrent, kGetCurrentAddress);
-        current_.Invokes([](GuestAddress panel) { return int32_t(GuestPtr<SidePanel>(panel)->current); });
+        current_.Invokes([](GuestAddress panel) { return int32_t(GuestPtr<GridSidePanel>(panel)->current); });
         for (auto& p : panels_) {
-            p = GuestPtr<SidePanel>(Alloc(sizeof(SidePanel)));
+            p = GuestPtr<GridSidePanel>(Alloc(sizeof(GridSidePanel)));
             p->vtable = table;
             p->element = Alloc(256);
             GuestPtr<DriftElement>(p->element)->labelOffset = -5.0f;
@@ -43,7 +43,7 @@ protected:
     }
     GuestPtr<DriftElement> Sprite(int k) { return GuestPtr<DriftElement>(panels_[k]->element); }
     FakeRoutine<int32_t(GuestAddress)> current_{kGetCurrentAddress};
-    GuestPtr<SidePanel> panels_[2];
+    GuestPtr<GridSidePanel> panels_[2];
 };
 
 TEST_F(SelectionCursorsTest, SpawnCursorSprite) {

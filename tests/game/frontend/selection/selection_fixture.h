@@ -39,7 +39,7 @@ protected:
             Store32(cells_ + 4u * uint32_t(i), cell);
         }
         for (int32_t id = 0; id <= kMaxCharacterId; ++id) table_->rowIndex[id] = uint8_t(id % kGridCells);
-        panel_ = GuestPtr<SidePanel>(Alloc(sizeof(SidePanel)));
+        panel_ = GuestPtr<GridSidePanel>(Alloc(sizeof(GridSidePanel)));
         panel_->first = 0;
         panel_->second = 19;
         panel_->active = 1;
@@ -54,7 +54,7 @@ protected:
 
     GuestPtr<IdListTable> table_;
     GuestAddress cells_ = 0;
-    GuestPtr<SidePanel> panel_;
+    GuestPtr<GridSidePanel> panel_;
 
 private:
     SelectionImageData savedImage_;

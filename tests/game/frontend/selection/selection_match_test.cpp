@@ -229,7 +229,7 @@ protected:
     FakeRoutine<GuestAddress(GuestAddress, int32_t, GuestAddress, GuestAddress, GuestAddress, int32_t, GuestAddress,
                              int32_t)>
         drift_{&fight::SpawnDriftTask};
-    FakeRoutine<void(GuestPtr<SidePanel>, GuestAddress, int32_t)> cursor_{&SpawnPanelCursorSprite};
+    FakeRoutine<void(GuestPtr<GridSidePanel>, GuestAddress, int32_t)> cursor_{&SpawnPanelCursorSprite};
     FakeRoutine<void(GuestAddress, float, float, float, float)> round_{&fight::ApplyFighterRoundParams};
     FakeRoutine<void(int32_t, int32_t, float, float, float)> fade_{&framework::FadeStart};
     FakeRoutine<void(GuestPtr<render::SpriteList>, uint32_t, GuestAddress, float, float, uint32_t, uint32_t, uint32_t,
@@ -250,7 +250,7 @@ protected:
     FakeRoutine<GuestAddress(uint32_t, int32_t)> lookup_{&text::LookupText};
     FakeRoutine<void(GuestAddress, int32_t, int32_t, int32_t)> characterEx_{&fight::SetFighterCharacterEx};
     FakeRoutine<void(GuestAddress, int32_t, int32_t, int32_t)> look_{&fight::SetFighterLook};
-    FakeRoutine<void(GuestPtr<SidePanel>, GuestPtr<SidePanel>)> highlights_{&UpdatePanelHighlights};
+    FakeRoutine<void(GuestPtr<GridSidePanel>, GuestPtr<GridSidePanel>)> highlights_{&UpdatePanelHighlights};
     FakeRoutine<void(GuestPtr<SelectionScreenTask>, int32_t)> present_{&StartSidePresentation};
     // The stage.
     FakeRoutine<int32_t(int32_t, int32_t, int32_t)> column_{&progress::GetThreeColumnEntry};

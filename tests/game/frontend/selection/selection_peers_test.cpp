@@ -154,7 +154,7 @@ protected:
             task->sideStep[side ^ 1] = 0;
             F(side ^ 1)->humanControlled = 0;
             F(side ^ 1)->controlKind = 1;
-            GuestPtr<SidePanel> mine_panel = world->panels[side], other_panel = world->panels[side ^ 1];
+            GuestPtr<GridSidePanel> mine_panel = world->panels[side], other_panel = world->panels[side ^ 1];
             mine_panel->current = int16_t(mine.character - 1);  // character n stands on cell n - 1
             mine_panel->currentVariant = mine.variant;
             mine_panel->keptVariant = mine.variant;

@@ -41,7 +41,7 @@ TEST_F(SelectionResidentTest, ConstructsThePanelsAndTheStageList) {
     Selection()->stageItemTable = 0x1111;
     Selection()->stageEntryTablePointer = GuestPtr<StageEntryRow>(GuestAddress{0x2222});
     EXPECT_EQ(ConstructSelectResidentBlock(block_.Address()), block_.Address());
-    for (const SidePanel& p : block_->sidePanels) {
+    for (const GridSidePanel& p : block_->sidePanels) {
         EXPECT_EQ(uint32_t(p.vtable), 0x8200A110u);
         EXPECT_EQ(p.first, 0);
         EXPECT_EQ(p.second, 0);

@@ -345,7 +345,7 @@ TEST_F(SelectionStartTest, BuildsTheBlockAndBothSides) {
         EXPECT_EQ(task_->sideJoined[s], 1);
         EXPECT_EQ(task_->sideStep[s], 1);
         EXPECT_EQ(task_->sideLookExtra[s], 20 + s);
-        GuestPtr<SidePanel> panel = task_->sidePanel[s];
+        GuestPtr<GridSidePanel> panel = task_->sidePanel[s];
         EXPECT_EQ(panel.Address(), arena_->base + 5628u + 28u * uint32_t(s));
         EXPECT_EQ(panel->currentVariant, 2 + s);
         EXPECT_EQ(panel->keptVariant, 2 + s);

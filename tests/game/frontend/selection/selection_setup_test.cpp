@@ -59,8 +59,8 @@ protected:
         block_ = GuestPtr<SelectResidentBlock>(Alloc(sizeof(SelectResidentBlock), 16));
         task_->residentBlock = block_.Address();
         for (int s = 0; s < 2; ++s) {
-            task_->sidePanel[s] = GuestPtr<SidePanel>(block_.Address() + offsetof(SelectResidentBlock, sidePanels) +
-                                                      uint32_t(sizeof(SidePanel)) * uint32_t(s));
+            task_->sidePanel[s] = GuestPtr<GridSidePanel>(block_.Address() + offsetof(SelectResidentBlock, sidePanels) +
+                                                          uint32_t(sizeof(GridSidePanel)) * uint32_t(s));
             task_->sidePanel[s]->current = int16_t(4 + s);
             task_->sidePanel[s]->currentVariant = int16_t(s);
             task_->sideJoined[s] = 1;
@@ -141,7 +141,7 @@ protected:
     FakeRoutine<void(GuestAddress, uint32_t, uint32_t, uint32_t, uint32_t)> range_{&SetTextureRangeParams};
     FakeRoutine<int32_t(GuestAddress, uint32_t)> sounds_{&sound::RegisterSpecialSoundsA};
     FakeRoutine<void(GuestAddress, int32_t)> buffers_{&fight::LayoutBufferSlots};
-    FakeRoutine<void(GuestPtr<SidePanel>, GuestAddress, int32_t)> cursor_{&SpawnPanelCursorSprite};
+    FakeRoutine<void(GuestPtr<GridSidePanel>, GuestAddress, int32_t)> cursor_{&SpawnPanelCursorSprite};
     FakeRoutine<void(GuestAddress, int32_t, int32_t, int32_t)> optionWords_{&fight::SetFighterOptionWords};
     FakeRoutine<void(GuestAddress, float, float, float, float)> round_{&fight::ApplyFighterRoundParams};
     FakeRoutine<void(int32_t, int32_t, float, float, float)> fade_{&framework::FadeStart};
@@ -266,7 +266,7 @@ TEST_F(SelectionSetUpTest, CursorSpritesByLanguageAndMode) {
                           {3, 10, 0, 10, 25}, {5, 7, 0, 7, 25}, {5, 7, 1, 10, 21}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.language << " " << c.mode << " " << int(c.kind0));
-        FakeRoutine<void(GuestPtr<SidePanel>, GuestAddress, int32_t)> cursor(&SpawnPanelCursorSprite);
+        FakeRoutine<void(GuestPtr<GridSidePanel>, GuestAddress, int32_t)> cursor(&SpawnPanelCursorSprite);
         flow::GetGameState()->textLanguage = c.language;
         flow::GetGameState()->gameMode = c.mode;
         F(0)->controlKind = c.kind0;
@@ -380,7 +380,7 @@ protected:
         Store32(fight::g_pickerImageData.pickerSlotClass + 4 * fight::kSidePanelPlaceCursor, kPlaceSlot);
         for (int s = 0; s < 2; ++s) task_->sidePanel[s]->vtable = fight::g_pickerImageData.pickerSlotClass;
         place_.Invokes(
-            [](GuestAddress panel, int32_t, int32_t row) { GuestPtr<SidePanel>(panel)->current = int16_t(row); });
+            [](GuestAddress panel, int32_t, int32_t row) { GuestPtr<GridSidePanel>(panel)->current = int16_t(row); });
         for (int s = 0; s < 2; ++s) {
             F(s)->controlKind = 0;
             F(s)->gridRowShown = int16_t(7 + s);
@@ -416,7 +416,7 @@ TEST_F(GridReadyTest, ShowsThePlayersPanels) {
     F(1)->controlKind = 1;  // a computer side is left alone
     RunGridReadyState(task_);
     ASSERT_EQ(place_.callCount(), 1u);
-    GuestPtr<SidePanel> panel = task_->sidePanel[0];
+    GuestPtr<GridSidePanel> panel = task_->sidePanel[0];
     EXPECT_EQ(place_.calls()[0], std::make_tuple(panel.Address(), 0, int32_t(table_->rowIndex[7])));
     EXPECT_EQ(panel->keptVariant, 1);
     ASSERT_EQ(item_.callCount(), 1u);

@@ -56,7 +56,7 @@ protected:
         Store32(vtable + 4 * fight::kSidePanelMoveCursor, GUEST_ADDRESS_OF(MoveGridCursor));
         Store32(vtable + 4 * fight::kSidePanelPlaceCursor, GUEST_ADDRESS_OF(MoveCursorMark));
         for (int s = 0; s < 2; ++s) {
-            GuestPtr<SidePanel> panel(Alloc(sizeof(SidePanel)));
+            GuestPtr<GridSidePanel> panel(Alloc(sizeof(GridSidePanel)));
             panel->vtable = vtable;
             panel->first = 0;
             panel->second = 29;
@@ -87,7 +87,7 @@ protected:
         for (int s = 0; s < 2; ++s) Press(s, 0, 0);
         for (int p = 0; p < 4; ++p) Pad(p).pressed = Pad(p).repeat = 0;
     }
-    GuestPtr<SidePanel> P(int s) { return task_->sidePanel[s]; }
+    GuestPtr<GridSidePanel> P(int s) { return task_->sidePanel[s]; }
 
     static constexpr GuestAddress kRefreshSlot = 0x90F00300;
     GuestPtr<SelectionScreenTask> task_;
@@ -110,7 +110,7 @@ protected:
     FakeRoutine<int32_t(GuestPtr<fight::FighterRecord>, int32_t)> rule_{&fight::EvaluateFighterRule};
     FakeRoutine<void(GuestPtr<ValueLabel>, uint32_t)> label_{&SetValueLabel};
     FakeRoutine<void(GuestPtr<SideItem>, uint32_t)> item_{&SetSelectionItemValue};
-    FakeRoutine<void(GuestPtr<SidePanel>, GuestPtr<SidePanel>)> highlights_{&UpdatePanelHighlights};
+    FakeRoutine<void(GuestPtr<GridSidePanel>, GuestPtr<GridSidePanel>)> highlights_{&UpdatePanelHighlights};
     FakeRoutine<uint32_t(uint32_t)> names_{&text::GetCharacterTableWord};
     FakeRoutine<void(GuestAddress, int32_t)> sceneKind_{&flow::SetSceneKindForMode};
     FakeRoutine<int32_t(int32_t, float)> effect_{&sound::PlaySoundEffect};

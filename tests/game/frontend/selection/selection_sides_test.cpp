@@ -60,7 +60,7 @@ protected:
         Store32(panelClass_ + 4 * fight::kSidePanelPlaceCursor, kPlaceCursorAddress);
         screen_ = GuestPtr<SelectionScreenTask>(Alloc(sizeof(SelectionScreenTask)));
         for (int s = 0; s < 2; ++s) {
-            GuestPtr<SidePanel> p(Alloc(sizeof(SidePanel)));
+            GuestPtr<GridSidePanel> p(Alloc(sizeof(GridSidePanel)));
             p->vtable = panelClass_;
             screen_->sidePanel[s] = p;
             auto f = fight::GetFighterRecord(s);

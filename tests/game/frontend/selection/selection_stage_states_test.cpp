@@ -57,7 +57,7 @@ protected:
         Store32(panelClass + 4 * fight::kSidePanelMoveCursor, GUEST_ADDRESS_OF(MoveGridCursor));
         Store32(panelClass + 4 * fight::kSidePanelPlaceCursor, GUEST_ADDRESS_OF(MoveCursorMark));
         for (int s = 0; s < 2; ++s) {
-            GuestPtr<SidePanel> panel(Alloc(sizeof(SidePanel)));
+            GuestPtr<GridSidePanel> panel(Alloc(sizeof(GridSidePanel)));
             panel->vtable = panelClass;
             panel->second = 29;
             panel->current = int16_t(5 + s);

@@ -11,6 +11,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 formatter=clang-format-14
+# The files it keeps in the format: the C++ ones.
+cpp_patterns=('*.cpp' '*.h' '*.hpp' '*.cc' '*.inc' '*.c')
 if ! command -v "$formatter" >/dev/null; then
   echo "format: $formatter is missing; tools/setup.sh installs it" >&2
   exit 2
@@ -25,12 +27,17 @@ if (($#)); then
   # names docs and scripts too, and those are left alone.
   files=()
   for f in "$@"; do
-    case $f in
-      *.cpp | *.h | *.hpp | *.cc | *.inc | *.c) [[ -f $f ]] && files+=("$f") ;;
-    esac
+    [[ -f $f ]] || continue
+    for pattern in "${cpp_patterns[@]}"; do
+      # shellcheck disable=SC2053  # the pattern is meant to match
+      if [[ $f == $pattern ]]; then
+        files+=("$f")
+        break
+      fi
+    done
   done
 else
-  mapfile -t files < <(git ls-files -- '*.cpp' '*.h' '*.hpp' '*.cc' '*.inc' '*.c')
+  mapfile -t files < <(git ls-files -- "${cpp_patterns[@]}")
 fi
 ((${#files[@]})) || exit 0
 if ((check == 0)); then

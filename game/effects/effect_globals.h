@@ -6,7 +6,6 @@
 
 #include "guest/kit.h"
 #include "game/platform/image_constants.h"
-#include "game/effects/stage/force_fields.h"
 
 namespace game::framework {
 struct Float4;
@@ -20,6 +19,13 @@ namespace game::effects {
 // particles read them as their force vector and direction.
 inline constexpr GuestAddress kEffectDirectionUnitAddress = 0x8257600C;
 inline constexpr GuestAddress kEffectDirectionRawAddress = 0x8257601C;
+// The emitter helper that publishes them is in stage/force_fields.h (EffectEmitterHelperA).
+
+// The routine at 0x82119468 (InitEffectGlobalsA) is SetUpEffectDrawLayers
+// (effect_draw_layers.h); the one at 0x82121F70 (InitEffectGlobalsB) is
+// ResetCharacterEffects (particle_bursts.h).
+// The game-state gate of the fighter captions, CheckGameStateForEffects,
+// is the on-screen text's (game/text/elements/caption_gate.h).
 
 // ---- render sets ----
 

@@ -13,7 +13,6 @@
 #include "game/records/fighter_record.h"
 #include "game/records/task_header.h"
 #include "guest/kit.h"
-#include "game/effects/effect_globals.h"
 
 namespace game::framework {
 struct TaskNode;

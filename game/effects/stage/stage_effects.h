@@ -83,11 +83,6 @@ int32_t StageSlotDiffers(int32_t value);  // 0x8211fcb8
 void ResetEffectKindTemplates();          // 0x82120470
 void ClearEffectHalfwordTable();          // 0x82120d28
 
-// The routine at 0x82119468 (InitEffectGlobalsA) is SetUpEffectDrawLayers
-// (effect_draw_layers.h); the one at 0x82121F70 (InitEffectGlobalsB) is
-// ResetCharacterEffects (particle_bursts.h).
-// The game-state gate of the fighter captions, CheckGameStateForEffects,
-// is the on-screen text's (game/text/elements/caption_gate.h).
 // Writes the current stage's four colour words into the surface colour
 // table. Also called "SetStageSurfaceColours".
 void ApplyStageEffectWords();  // guest 0x8211FD00

@@ -12,8 +12,6 @@ using framework::TaskNode;
 
 namespace {
 
-float FrameTime() { return input::PadTime()->frameStepFactor; }
-
 GuestAddress RevealWord(uint32_t index) {
     const GuestAddress table = g_captionImageData.revealWords;
     return table == 0 ? 0 : Load32(table + 4 * index);
@@ -44,12 +42,12 @@ void WordRevealUpdate(GuestPtr<TaskNode> node) {
     const uint32_t i = r.next;
     if (i <= kRevealWordCount - 1) {
         if (r.delay > 0.0f) {
-            r.delay = r.delay - FrameTime();
+            r.delay = r.delay - input::PadTime()->frameStepFactor;
         } else {
             SpawnTextPopup(
                 node, 0, 15, RevealWord(i),
-                node.Address() + framework::kTaskWorkOffset + static_cast<GuestAddress>(offsetof(WordReveal, watched)),
-                r.x, k.revealY, 0.0f, 0.0f, 0.0f, 0.0f);
+                WorkOf<WordReveal>(node).Address() + static_cast<GuestAddress>(offsetof(WordReveal, watched)), r.x,
+                k.revealY, 0.0f, 0.0f, 0.0f, 0.0f);
             // widths[8] is the spare 0.
             const float after =
                 i + 1 < kRevealWordCount ? static_cast<float>(r.widths[i + 1]) : static_cast<float>(r.spare);

@@ -28,10 +28,10 @@ struct KnownGap {
     std::string_view why;
 };
 
-constexpr std::string_view kNoImage = "the headless world loads no game image";
+constexpr std::string_view kNoImage = "the fixture's game image holds no code, shaders or virtual tables";
 constexpr std::string_view kNoTextures =
-    "the render set-up's textures are not made: their virtual tables are in the game image, which the headless "
-    "world does not load";
+    "the render set-up's textures are not made: their virtual tables are in the game image, and the fixture's "
+    "image holds none";
 constexpr std::string_view kNoDataFolder = "the headless world has no data folder: the text archive is not mounted";
 constexpr std::string_view kNoFiles = "the fixture fighters and stage have no files";
 

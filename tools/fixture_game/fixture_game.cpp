@@ -1,0 +1,176 @@
+#include "tools/fixture_game/fixture_game.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+#include "tools/fixture_game/bytes.h"
+
+namespace fixture {
+
+namespace {
+
+// The container's layout, as the runtime's image reader reads it: the magic,
+// the module flags, the data offset, a reserved word, the security
+// information's offset and the optional header count; then the optional
+// header rows (key, value); then the blocks they point at.
+constexpr uint32_t kMagic = 0x58455832;  // "XEX2"
+constexpr uint32_t kKeyEntryPoint = 0x00010100;
+constexpr uint32_t kKeyImageBase = 0x00010201;
+constexpr uint32_t kKeyFileFormat = 0x000003FF;
+constexpr uint32_t kKeyExecutionInfo = 0x00040006;
+
+bool WriteWhole(const std::filesystem::path& path, const Bytes& bytes, std::string* error) {
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    const std::filesystem::path partial = path.string() + ".partial";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            if (error) *error = "cannot write " + partial.string();
+            return false;
+        }
+    }
+    std::filesystem::rename(partial, path, ec);
+    if (ec) {
+        if (error) *error = "cannot rename " + partial.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void FixtureGame::Fail(std::string text) {
+    if (fault_.empty()) fault_ = std::move(text);
+}
+
+uint8_t* FixtureGame::At(uint32_t address, uint32_t size) {
+    if (address < kImageBase || uint64_t{address} + size > kImageEnd) {
+        char text[96];
+        std::snprintf(text, sizeof text, "a value of %u bytes at %08X lies outside the image", size, address);
+        Fail(text);
+        return nullptr;
+    }
+    const size_t end = size_t{address - kImageBase} + size;
+    if (image_.size() < end) image_.resize(end);
+    return image_.data() + (address - kImageBase);
+}
+
+void FixtureGame::Put8(uint32_t address, uint8_t v) {
+    if (uint8_t* p = At(address, 1)) p[0] = v;
+}
+void FixtureGame::Put16(uint32_t address, uint16_t v) {
+    if (uint8_t* p = At(address, 2)) p[0] = uint8_t(v >> 8), p[1] = uint8_t(v);
+}
+void FixtureGame::Put32(uint32_t address, uint32_t v) {
+    if (uint8_t* p = At(address, 4))
+        p[0] = uint8_t(v >> 24), p[1] = uint8_t(v >> 16), p[2] = uint8_t(v >> 8), p[3] = uint8_t(v);
+}
+void FixtureGame::PutFloat(uint32_t address, float v) {
+    uint32_t u;
+    std::memcpy(&u, &v, 4);
+    Put32(address, u);
+}
+void FixtureGame::PutBytes(uint32_t address, const Bytes& bytes) {
+    if (bytes.empty()) return;
+    if (uint8_t* p = At(address, static_cast<uint32_t>(bytes.size()))) std::memcpy(p, bytes.data(), bytes.size());
+}
+void FixtureGame::PutText(uint32_t address, std::string_view text) {
+    Bytes b(text.begin(), text.end());
+    b.push_back(0);
+    PutBytes(address, b);
+}
+
+uint32_t FixtureGame::Place(const Bytes& bytes, uint32_t align) {
+    if (align == 0 || (align & (align - 1)) != 0) align = 16;
+    const uint64_t at = (uint64_t{nextPlace_} + align - 1) & ~uint64_t{align - 1};
+    if (at + bytes.size() > kOwnStretchEnd) {
+        Fail("the fixture's own stretch of the image is full");
+        return 0;
+    }
+    nextPlace_ = static_cast<uint32_t>(at + bytes.size());
+    // An empty block still gets an address of its own, and the payload reaches it.
+    At(static_cast<uint32_t>(at), static_cast<uint32_t>(bytes.size()));
+    PutBytes(static_cast<uint32_t>(at), bytes);
+    return static_cast<uint32_t>(at);
+}
+
+void FixtureGame::PutMember(int archive, int member, Bytes bytes) {
+    if (archive < 0 || member < 0) {
+        Fail("a member of archive " + std::to_string(archive) + " numbered " + std::to_string(member));
+        return;
+    }
+    members_[archive][member] = std::move(bytes);
+}
+
+void FixtureGame::PutFile(const std::string& path, Bytes bytes) {
+    const std::filesystem::path p(path);
+    if (path.empty() || p.is_absolute() || path.find("..") != std::string::npos) {
+        Fail("a file of the data folder named '" + path + "'");
+        return;
+    }
+    files_[path] = std::move(bytes);
+}
+
+void FixtureGame::Note(const std::string& line) { notes_.push_back(line); }
+
+Bytes FixtureGame::ImageFile() const {
+    Writer w;
+    constexpr uint32_t kHeaderRows = 4;
+    constexpr uint32_t kTableEnd = 24 + 8 * kHeaderRows;
+    constexpr uint32_t kFormatOffset = kTableEnd;
+    constexpr uint32_t kExecOffset = kFormatOffset + 8;
+    constexpr uint32_t kSecurityOffset = kExecOffset + 24;
+    constexpr uint32_t kDataOffset = (kSecurityOffset + 8 + 15) & ~15u;
+    w.U32(kMagic).U32(0).U32(kDataOffset).U32(0).U32(kSecurityOffset).U32(kHeaderRows);
+    w.U32(kKeyEntryPoint).U32(kEntryPoint);
+    w.U32(kKeyImageBase).U32(kImageBase);
+    w.U32(kKeyFileFormat).U32(kFormatOffset);
+    w.U32(kKeyExecutionInfo).U32(kExecOffset);
+    // The file format: its size, neither encrypted nor compressed.
+    w.U32(8).U16(0).U16(0);
+    // The execution information: the title id in its fourth word.
+    w.U32(0).U32(0).U32(0).U32(kTitleId).Zeros(8);
+    // The security information: its own size, then the size of the image data.
+    w.U32(8).U32(static_cast<uint32_t>(image_.size()));
+    w.Zeros(kDataOffset - w.size());
+    w.Raw(image_);
+    return w.Take();
+}
+
+bool FixtureGame::Write(const std::filesystem::path& folder, std::string* error) const {
+    if (!fault_.empty()) {
+        if (error) *error = fault_;
+        return false;
+    }
+    if (!WriteWhole(folder / "default.xex", ImageFile(), error)) return false;
+    for (const auto& [path, bytes] : files_)
+        if (!WriteWhole(folder / path, bytes, error)) return false;
+    std::string contents = "The fixture game: a small game data folder made up for the headless fight.\n\nFiles:\n";
+    auto file = [&](const std::string& path, size_t size) {
+        contents += "  " + path + " (" + std::to_string(size) + " bytes)\n";
+    };
+    file("default.xex", ImageFile().size());
+    for (const auto& [path, bytes] : files_) file(path, bytes.size());
+    char payload[96];
+    std::snprintf(payload, sizeof payload, "\nThe image's values: %zu bytes from %08X\n\nWhat it holds:\n",
+                  image_.size(), kImageBase);
+    contents += payload;
+    for (const std::string& line : notes_) contents += "  " + line + "\n";
+    return WriteWhole(folder / "CONTENTS.txt", Bytes(contents.begin(), contents.end()), error);
+}
+
+void AddEverything(FixtureGame& game) {
+    AddImageBasics(game);
+    AddFighters(game);
+    AddStage(game);
+    AddFightEffects(game);
+    AddFightSounds(game);
+    AddHudFiles(game);
+    AddOpponentData(game);
+}
+
+}  // namespace fixture

@@ -37,6 +37,7 @@
 #include "runtime/function_table.h"
 #include "runtime/guest_thread.h"
 #include "runtime/memory.h"
+#include "runtime/vfs.h"
 #include "standins/crt/heap.h"
 #include "standins/graphics/d3d.h"
 #include "zuk/xex.h"
@@ -132,6 +133,8 @@ MatchWorld::MatchWorld(const WorldOptions& options)
     binding_ = std::make_unique<guest::ScopedContextBinding>(*context_);
     d3d::Reset();
     if (!LoadGameImage(options.dataFolder)) return;
+    // The data folder is the game's device, where its archive mount finds the main archive.
+    zuk::vfs::SetDeviceRoot("game", std::filesystem::absolute(options.dataFolder));
     if (framework::InitGameSystems() == 0) {
         std::fprintf(stderr, "matchrun: the game's start-up failed\n");
         return;

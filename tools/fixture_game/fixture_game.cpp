@@ -1,10 +1,13 @@
 #include "tools/fixture_game/fixture_game.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <system_error>
 
+#include "game/platform/files/archive_builder.h"
+#include "game/platform/files/file_read_data.h"
 #include "tools/fixture_game/bytes.h"
 
 namespace fixture {
@@ -20,6 +23,18 @@ constexpr uint32_t kKeyEntryPoint = 0x00010100;
 constexpr uint32_t kKeyImageBase = 0x00010201;
 constexpr uint32_t kKeyFileFormat = 0x000003FF;
 constexpr uint32_t kKeyExecutionInfo = 0x00040006;
+
+// The inner archives the main archive holds at least: the game reads its
+// files from archives 1 to 5.
+constexpr int kLeastInnerArchives = 5;
+// A member nobody put: a few bytes of filler.
+constexpr uint32_t kFillerBytes = 16;
+
+Bytes Filler(int archive, int member) {
+    Bytes b(kFillerBytes);
+    for (uint32_t i = 0; i < kFillerBytes; ++i) b[i] = uint8_t(archive * 31 + member * 7 + i);
+    return b;
+}
 
 bool WriteWhole(const std::filesystem::path& path, const Bytes& bytes, std::string* error) {
     std::error_code ec;
@@ -99,7 +114,8 @@ uint32_t FixtureGame::Place(const Bytes& bytes, uint32_t align) {
 }
 
 void FixtureGame::PutMember(int archive, int member, Bytes bytes) {
-    if (archive < 0 || member < 0) {
+    // The main archive's members are the inner archives themselves.
+    if (archive <= 0 || archive >= static_cast<int>(game::platform::kMountTableRows) - 1 || member < 0) {
         Fail("a member of archive " + std::to_string(archive) + " numbered " + std::to_string(member));
         return;
     }
@@ -116,6 +132,47 @@ void FixtureGame::PutFile(const std::string& path, Bytes bytes) {
 }
 
 void FixtureGame::Note(const std::string& line) { notes_.push_back(line); }
+
+void FixtureGame::LayOutArchives() {
+    namespace platform = game::platform;
+    int inner = kLeastInnerArchives;
+    if (!members_.empty()) inner = std::max(inner, members_.rbegin()->first);
+    std::vector<Bytes> archives;
+    for (int a = 1; a <= inner; ++a) {
+        std::vector<Bytes> members;
+        const auto it = members_.find(a);
+        const int count = it == members_.end() || it->second.empty() ? 1 : it->second.rbegin()->first + 1;
+        for (int m = 0; m < count; ++m) {
+            const Bytes* given = nullptr;
+            if (it != members_.end())
+                if (const auto g = it->second.find(m); g != it->second.end()) given = &g->second;
+            members.push_back(given ? *given : Filler(a, m));
+        }
+        archives.push_back(files_test::BuildArchive(members).bytes);
+    }
+    files_["data/main.arc"] = files_test::BuildArchive(archives).bytes;
+    // The first path part of the archives, and the mount table: row 0 the
+    // main archive's name (no second path part, no member-info table), rows
+    // 1..N one per inner archive, then the row that ends the table.
+    Put32(platform::kRootPathTable, Place(Bytes{'d', 'a', 't', 'a', 0}));
+    Bytes name{'m', 'a', 'i', 'n', '.', 'a', 'r', 'c', 0};
+    Put32(platform::kMountTable + 0, 0);
+    Put32(platform::kMountTable + 4, Place(name));
+    Put32(platform::kMountTable + 8, 0);
+    for (int n = 1; n <= inner; ++n) {
+        Put32(platform::kMountTable + 12 * n + 0, 0);
+        Put32(platform::kMountTable + 12 * n + 4, 1);
+        Put32(platform::kMountTable + 12 * n + 8, 0);
+    }
+    Put32(platform::kMountTable + 12 * (inner + 1) + 4, 0);
+    Note("data/main.arc: the main archive, holding archives 1.." + std::to_string(inner) +
+         " (archive n in member n - 1); the image's root path 'data' and mount table name it");
+    for (int a = 1; a <= inner; ++a) {
+        const auto it = members_.find(a);
+        const size_t given = it == members_.end() ? 0 : it->second.size();
+        Note("  archive " + std::to_string(a) + ": " + std::to_string(given) + " members given, the others filler");
+    }
+}
 
 Bytes FixtureGame::ImageFile() const {
     Writer w;
@@ -171,6 +228,7 @@ void AddEverything(FixtureGame& game) {
     AddFightSounds(game);
     AddHudFiles(game);
     AddOpponentData(game);
+    game.LayOutArchives();
 }
 
 }  // namespace fixture

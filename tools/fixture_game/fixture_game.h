@@ -57,6 +57,11 @@ public:
     // member number that cannot be), or empty.
     const std::string& fault() const { return fault_; }
 
+    // Lays out the archives after every piece was added: the main archive
+    // (data/main.arc) holds the inner archives 1..N, archive n in its member
+    // n - 1, and the image's root path and mount table name them.
+    void LayOutArchives();
+
     // The container around the payload, as the runtime's image reader reads it.
     Bytes ImageFile() const;
     // Writes the data folder: default.xex, every file put, the main archive (when any member was put) and

@@ -34,7 +34,7 @@
 #include "game/fight/ground/ground.h"
 #include "game/progress/stage_load.h"
 #include "game/render/lights/stage_environment.h"
-#include "support/ground_data.h"
+#include "tests/support/ground_data.h"
 
 namespace fixture::stage {
 

@@ -32,6 +32,7 @@
 #include "game/sound/sound_manager.h"
 #include "guest/machine.h"
 #include "guest/routine.h"
+#include "programs/matchrun/stage_setup.h"
 #include "programs/matchrun/world_gaps.h"
 #include "programs/matchrun/written_pages.h"
 #include "runtime/function_table.h"
@@ -152,6 +153,7 @@ MatchWorld::MatchWorld(const WorldOptions& options)
         std::fprintf(stderr, "matchrun: the game flow did not start in %u frames\n", kStartUpFrameLimit);
         return;
     }
+    SetUpStage([this] { StepFrame(); });
     StartFight(options);
     ok_ = true;
 }

@@ -60,6 +60,10 @@ constexpr int16_t kCondStarting = 16;      // the slot's start script is running
 constexpr int16_t kCondOtherSlot = 18;     // the other slot plays a motion
 constexpr int16_t kCondLeaving = 84;       // the slot's exit script is running
 
+// The image's sixteen command constants (a fixture value each where the moves
+// rely on one).
+constexpr uint32_t kCommandConstantBase = 0x8200091C;
+
 // Command numbers the scripts run.
 constexpr int16_t kCmdSetVelocity = 4;  // direction, speed (scaled by the image's command constants 8 and 14)
 constexpr int16_t kCmdSetRise = 5;      // vertical speed (scaled by constant 14)
@@ -430,7 +434,7 @@ std::vector<AttackPlan> FighterAttacks(int character) {
 
 FighterMoves BuildFighterMoves(int character) {
     FighterMoves m;
-    m.motionBankBlock = BuildMotionBankBlock(character, m.notes);
+    m.motionBank = BuildMotionBankBlock(character, m.notes);
     m.clipBank = BuildClipBank();
     m.bodyShapes = BuildBodyShapes();
     m.contactShapes = BuildContactShapes(PaceOf(character));
@@ -438,6 +442,13 @@ FighterMoves BuildFighterMoves(int character) {
                       " channels (root, spine, arm, leg), " + std::to_string(m.clipBank.size()) + " bytes");
     m.notes.push_back("body shapes: two push spheres; contact shapes: torso, head, hand and foot spheres");
     return m;
+}
+
+std::vector<ImageFloat> MotionImageFloats() {
+    return {
+        {kCommandConstantBase + 4 * 8, 1.0f / 65536.0f, "command constant 8: a direction word in 65536ths of a turn"},
+        {kCommandConstantBase + 4 * 14, 0.01f, "command constant 14: a speed word in hundredths of a unit a frame"},
+    };
 }
 
 Bytes BuildReactionTable() {

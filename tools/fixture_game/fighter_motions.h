@@ -125,7 +125,7 @@ struct FighterMoves {
     // Second data file entry 0: the motion-bank block, little-endian as the
     // file carries it (the loader converts it in place), with its entries,
     // scripts, hit data and action entries behind the header.
-    Bytes motionBankBlock;
+    Bytes motionBank;
     // Second data file entry 1: the clip bank, a motion collection whose
     // first word is the clip count.
     Bytes clipBank;
@@ -145,5 +145,17 @@ FighterMoves BuildFighterMoves(int character);
 // (three groups of eight motion numbers by column: struck, struck upside
 // down, blocked). Big-endian.
 Bytes BuildReactionTable();
+
+// A float of the game image the moves' command words are scaled by, by role.
+struct ImageFloat {
+    uint32_t address;
+    float value;
+    const char* role;
+};
+// The two command constants the walk's and the jump's words are made for: the
+// angle of a direction word (constant 8) and the length of a speed word
+// (constant 14). Both addresses are read under other roles too; the values
+// are the fixture's.
+std::vector<ImageFloat> MotionImageFloats();
 
 }  // namespace fixture

@@ -40,8 +40,8 @@ protected:
     // behind the script interpreter.
     void Install(int character) {
         moves = fixture::BuildFighterMoves(character);
-        block = Put(moves.motionBankBlock);
-        ASSERT_EQ(ConvertMotionBankBlock(block, static_cast<int32_t>(moves.motionBankBlock.size()), 0), block);
+        block = Put(moves.motionBank);
+        ASSERT_EQ(ConvertMotionBankBlock(block, static_cast<int32_t>(moves.motionBank.size()), 0), block);
         clips = Put(moves.clipBank);
         for (GuestPtr<FighterRecord> f : {f0, f1}) {
             InitFighterMotionSlots(f);
@@ -55,8 +55,7 @@ protected:
         game::effects::g_scriptImageData = {stack, args, table, fixture::kNativeCount};
         game::effects::InitScriptStack();
         // The command constants the walk and the jump scale their words by.
-        StoreFloat(kCommandConstantsAddress + 4 * 8, 1.0f / 65536.0f);
-        StoreFloat(kCommandConstantsAddress + 4 * 14, 0.01f);
+        for (const fixture::ImageFloat& v : fixture::MotionImageFloats()) StoreFloat(v.address, v.value);
     }
     ~FighterMovesDataTest() override { game::effects::g_scriptImageData = {}; }
 
@@ -86,8 +85,8 @@ TEST_F(FighterMovesDataTest, EveryCharactersClipsDecodeAndItsBlockConverts) {
         const GuestAddress bank = Put(m.clipBank);
         EXPECT_EQ(ValidateMotionBank(bank, static_cast<uint32_t>(m.clipBank.size())), 1);
         EXPECT_EQ(Load32(bank), static_cast<uint32_t>(fixture::kClipCount));
-        const GuestAddress b = Put(m.motionBankBlock);
-        EXPECT_EQ(ConvertMotionBankBlock(b, static_cast<int32_t>(m.motionBankBlock.size()), 0), b);
+        const GuestAddress b = Put(m.motionBank);
+        EXPECT_EQ(ConvertMotionBankBlock(b, static_cast<int32_t>(m.motionBank.size()), 0), b);
         EXPECT_FALSE(m.notes.empty());
     }
 }
@@ -257,6 +256,14 @@ TEST_F(FighterMovesDataTest, AJumpRisesAndComesDownThroughItsTimedEntries) {
     EXPECT_TRUE(fell);
     EXPECT_EQ(f0->vectorA[1], 0.0f);
     EXPECT_EQ(Motion(0), fixture::kMoveStand);
+}
+
+TEST_F(FighterMovesDataTest, TheImageFloatsAreTheCommandConstantsTheWordsAreScaledBy) {
+    const std::vector<fixture::ImageFloat> floats = fixture::MotionImageFloats();
+    ASSERT_EQ(floats.size(), 2u);
+    for (const fixture::ImageFloat& v : floats) StoreFloat(v.address, v.value);
+    EXPECT_FLOAT_EQ(CommandConstant(8) * 16384.0f, 0.25f);  // a quarter turn
+    EXPECT_FLOAT_EQ(CommandConstant(14) * 3.0f, 0.03f);
 }
 
 TEST_F(FighterMovesDataTest, TheReactionTableNamesTheFlinchAndTheFall) {

@@ -375,10 +375,11 @@ Bytes BuildMotionBankBlock(int character, std::vector<std::string>& notes) {
 
 // ---- the shapes --------------------------------------------------------------------------------
 
-// Every shape sits on bone 0, the fighter's root, so that it follows the
+// Every shape sits on bone 1, the body's root that the fighter's position
+// follows, so that it follows the
 // fighter whatever its skeleton: the strikes reach ahead of it (+z, the way a
 // fighter at yaw 0 faces).
-constexpr uint32_t kRootBone = 0;
+constexpr uint32_t kRootBone = 1;
 
 void AppendSphere(Bytes& out, int id, float x, float y, float z, float radius) {
     AppendBe16(out, 0);  // sphere

@@ -7,7 +7,11 @@
 
 #include "../records/fighter_fixture.h"
 #include "game/effects/fighters/fighter_script.h"
+#include "game/fight/collision/collision_parts.h"
 #include "game/fight/collision/collision_shapes.h"
+#include "game/fight/collision/contact_pass.h"
+#include "game/fight/collision/contacts.h"
+#include "game/fight/motion/fighter_action.h"
 #include "game/fight/motion/motion.h"
 #include "game/fight/motion/motion_commands.h"
 #include "game/fight/motion/motion_slot.h"
@@ -15,6 +19,7 @@
 #include "game/fight/tasks/fighter_body.h"
 #include "game/fight/tasks/fighter_data_swap.h"
 #include "game/records/fighter_record.h"
+#include "game/records/game_state.h"
 #include "tools/fixture_game/fighter_motions.h"
 
 using namespace guest;
@@ -61,7 +66,8 @@ protected:
 
     void Start(int slot, int motion) { ResetMotionSlot(f0, slot, motion, 0, -1, -1, 0, 1, 0.0f); }
     // One frame of fighter 0's slots with the given stick field and presses,
-    // as the fighter's update runs them: the guard variables cleared first.
+    // as the fighter's update runs them (the guard variables cleared first),
+    // then its action's end and window as the scene task steps them.
     void Frame(uint32_t stick, uint32_t pressed) {
         f0->directionMaskB = stick;
         f0->rawPadWords[1] = pressed;
@@ -71,6 +77,8 @@ protected:
             FighterSlot(f0, slot)->passCount = 0;
             UpdateMotionSlot(f0, slot);
         }
+        ApplyFighterActionEnd(f0);
+        UpdateFighterActionWindow(f0);
     }
     int Motion(int slot) { return FighterSlot(f0, slot)->motionId; }
 
@@ -264,6 +272,109 @@ TEST_F(FighterMovesDataTest, TheImageFloatsAreTheCommandConstantsTheWordsAreScal
     for (const fixture::ImageFloat& v : floats) StoreFloat(v.address, v.value);
     EXPECT_FLOAT_EQ(CommandConstant(8) * 16384.0f, 0.25f);  // a quarter turn
     EXPECT_FLOAT_EQ(CommandConstant(14) * 3.0f, 0.03f);
+}
+
+// Two fixture fighters face to face with their contact lists built on their
+// bones, as the loaders and the pose step leave them in a running match.
+class FixtureStrikeTest : public FighterMovesDataTest {
+protected:
+    void Face(float distance) {
+        Install(3);
+        PlaceFighterShapeClassTables();
+        StoreFloat(kHalfAddress, 0.5f);
+        game::flow::GetGameState()->matchRunning = 1;
+        const fixture::Bytes& shapes = moves.contactShapes;
+        for (GuestPtr<FighterRecord> f : {f0, f1}) {
+            f->loadState1 = kLoadStateReady;
+            f->loadState2 = kLoadStateReady;
+            f->loadState3 = kLoadStateReady;
+            f->byteVariables[1] = 0;  // no guard held
+            const GuestAddress b = f.Address() + offsetof(FighterRecord, partBlock);
+            BuildCollisionShapesBounded(b, Put(shapes), static_cast<uint32_t>(shapes.size()), Alloc(0x800), 0x800,
+                                        GuestPtr<be<uint32_t>>(b + offsetof(PartListOwner, contactFirst)),
+                                        GuestPtr<be<int32_t>>(b + offsetof(PartListOwner, contactCount)),
+                                        GuestPtr<be<uint32_t>>(b + offsetof(PartListOwner, contactBytes)));
+            // The idle parts (an action's end switches them so).
+            ClearFighterAction(f);
+            // Bone 1, the body's root: fighter 0 at the origin facing +z,
+            // fighter 1 `distance` ahead facing back.
+            bones[f->fighterIndex] = Alloc(32 * sizeof(Matrix44));
+            GuestPtr<Matrix44> root(bones[f->fighterIndex] + sizeof(Matrix44));
+            const float turn = f == f0 ? 1.0f : -1.0f;
+            root->m[0][0] = turn;
+            root->m[1][1] = 1.0f;
+            root->m[2][2] = turn;
+            root->m[3][2] = f == f0 ? 0.0f : distance;
+            root->m[3][3] = 1.0f;
+            f->boneMatrices = bones[f->fighterIndex];
+        }
+        Start(0, fixture::kMoveStand);
+        ResetMotionSlot(f1, 0, fixture::kMoveStand, 0, -1, -1, 0, 1, 0.0f);
+    }
+    // Presses the strike and runs fighter 0's frames until its window opens.
+    bool StrikeUntilLive(uint32_t button) {
+        Frame(0, button);
+        for (int n = 0; n < 30; ++n) {
+            if (f0->byteVariables[33] != 0) return true;
+            Frame(0, 0);
+        }
+        return false;
+    }
+    // The pair step's contact pass and fighter 1's contact decision.
+    int32_t Contact() {
+        CollidePartLists(PartBlock(f0), GuestPtr<Matrix44>(bones[0]), PartBlock(f1), GuestPtr<Matrix44>(bones[1]), 0, 0,
+                         0, 0);
+        f1->contactRecord = f0->action.Address();  // the opponent's attack, as the pair step copies it
+        ApplyFighterContacts(f1);
+        return f1->hitResultCode;
+    }
+    GuestPtr<PartListOwner> PartBlock(GuestPtr<FighterRecord> f) {
+        return GuestPtr<PartListOwner>(f.Address() + offsetof(FighterRecord, partBlock));
+    }
+
+    GuestAddress bones[2] = {0, 0};
+};
+
+TEST_F(FixtureStrikeTest, AJabInReachLandsOnTheBodyAndAGuardBlocksIt) {
+    struct Case {
+        const char* what;
+        float distance;
+        uint32_t button;
+        bool guard;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"a jab in reach", 1.0f, fixture::kButtonJab, false, 4},
+        {"a jab on a guard", 1.0f, fixture::kButtonJab, true, 1},
+        {"a jab out of reach", 2.0f, fixture::kButtonJab, false, 0},
+        {"a kick in reach", 1.0f, fixture::kButtonKick, false, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Face(c.distance);
+        ASSERT_TRUE(StrikeUntilLive(c.button));
+        // The guard's variable, as the guard's start sets it.
+        if (c.guard) f1->byteVariables[1] = 1;
+        EXPECT_EQ(Contact(), c.code);
+        if (c.code == 4) {
+            // The struck part is marked, and the hit data is the strike's.
+            EXPECT_NE(PartBlock(f1)->contactMasks[fixture::kPartTorso] & f0->action->partMask, 0u);
+            const HitDataRecord& hit = *GuestPtr<HitDataRecord>(f1->contactRecord);
+            const std::vector<fixture::AttackPlan> attacks = fixture::FighterAttacks(3);
+            EXPECT_EQ(hit.baseDamage, attacks[c.button == fixture::kButtonJab ? 0 : 1].damage);
+        }
+    }
+}
+
+TEST_F(FixtureStrikeTest, TheStrikePartIsOffOutsideTheWindow) {
+    Face(1.0f);
+    // Standing: no action, the hand's part is off.
+    EXPECT_EQ(Contact(), 0);
+    ASSERT_TRUE(StrikeUntilLive(fixture::kButtonJab));
+    // After the window the strike no longer lands.
+    for (int n = 0; n < 30 && f0->byteVariables[33] != 0; ++n) Frame(0, 0);
+    EXPECT_EQ(f0->byteVariables[33], 0);
+    EXPECT_EQ(Contact(), 0);
 }
 
 TEST_F(FighterMovesDataTest, TheReactionTableNamesTheFlinchAndTheFall) {

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-namespace fixture {
+#include "tools/fixture_game/bytes.h"
 
-using Bytes = std::vector<uint8_t>;
+namespace fixture {
 
 // ---- the moves -------------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 // fight_sounds.cpp, hud_files.cpp and opponent_files.cpp put them in place.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "game/opponent/cpu_candidates.h"
 #include "game/opponent/cpu_data.h"
 #include "game/opponent/cpu_records.h"
+#include "tests/game/sound/sound_pack_builder.h"
+#include "tests/support/sound_files.h"
 #include "tools/fixture_game/bytes.h"
 
 namespace fixture {
@@ -86,5 +89,113 @@ inline Bytes OpponentDataFile() {
 // The data numbers the fixture gives a data file (a fighter's record names
 // its file by number; 0 until the fight sets one).
 inline constexpr int kOpponentDataNumbers[] = {0, 1, 2};
+
+// ---- the fight's sounds ------------------------------------------------------------------------
+
+// The archive the sound loads read from and the initial sound data's member
+// in it: the sound load table of the image data names them (its entries 0, 1
+// and 8, and the initial data's two words). The characters' sound packs are
+// members base + 30 + set of the same archive, base the character's number in
+// the image's base number table.
+inline constexpr int kFightSoundArchive = 5;
+inline constexpr int kInitialSoundMember = 0;
+inline constexpr int kCharacterSoundOffset = 30;
+// The first letters a sound pack starts with (the image data's pack letters; the packs' builder writes them).
+inline constexpr char kSoundPackLetters[] = "SPK";
+
+// A made-up sound: a tone that falls from `startHz` to `endHz` over `seconds`
+// with a fading level, with `noise` (0..1) of it a noise burst. Mono 16-bit
+// samples at kFightSoundRate, big-endian.
+struct FightSound {
+    const char* role;
+    float startHz, endHz, seconds, noise;
+};
+inline constexpr uint32_t kFightSoundRate = 8000;
+
+inline Bytes SoundSamples(const FightSound& s, uint32_t seed) {
+    const uint32_t count = static_cast<uint32_t>(s.seconds * kFightSoundRate);
+    Bytes data(2 * static_cast<size_t>(count));
+    double phase = 0.0;
+    uint32_t noise = 0x9E3779B9u ^ seed;
+    for (uint32_t i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i) / count;
+        const double hz = s.startHz + (s.endHz - s.startHz) * t;
+        phase += 2.0 * 3.14159265358979 * hz / kFightSoundRate;
+        noise = noise * 1664525u + 1013904223u;
+        const double white = static_cast<double>(static_cast<int32_t>(noise)) / 2147483648.0;
+        const double v = (1.0 - t) * ((1.0 - s.noise) * std::sin(phase) + s.noise * white);
+        sound_files::Put16(data, 2 * static_cast<size_t>(i),
+                           static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 20000.0))));
+    }
+    return data;
+}
+
+// A sound pack block of the sounds: their header (level 127, on channel 0:
+// a character's second player's pack is moved to channel 1 when it is
+// registered) and the bank of their samples.
+inline sound_packs::Block SoundBlock(const std::vector<FightSound>& sounds, uint32_t seed) {
+    std::vector<sound_files::BankSound> bank;
+    for (size_t n = 0; n < sounds.size(); ++n)
+        bank.push_back({sound_files::WaveFormat(0x0001, 1, kFightSoundRate, 16, 16),
+                        SoundSamples(sounds[n], seed + static_cast<uint32_t>(n))});
+    return {sound_packs::BankHeader(std::vector<sound_packs::Header>(sounds.size())), sound_files::Bank(bank)};
+}
+
+// The 35 sounds of the initial data's first bank, the fight's and the menus'
+// effects, each by its role.
+inline std::vector<FightSound> FightEffectSounds() {
+    std::vector<FightSound> sounds = {
+        {"light hit", 900, 300, 0.08f, 0.6f},   {"middle hit", 700, 200, 0.10f, 0.6f},
+        {"heavy hit", 500, 120, 0.14f, 0.7f},   {"guard", 1400, 1100, 0.07f, 0.3f},
+        {"light swing", 300, 900, 0.08f, 0.9f}, {"heavy swing", 200, 700, 0.12f, 0.9f},
+        {"fall", 180, 60, 0.20f, 0.8f},         {"landing", 150, 80, 0.10f, 0.7f},
+        {"step", 250, 200, 0.04f, 0.5f},        {"throw", 400, 150, 0.16f, 0.5f},
+        {"get-up", 220, 330, 0.10f, 0.4f},      {"round call", 660, 660, 0.15f, 0.0f},
+    };
+    // The others: short blips of their own pitch.
+    while (sounds.size() < 35) {
+        const float hz = 500.0f + 40.0f * static_cast<float>(sounds.size());
+        sounds.push_back({"menu and other effects", hz, hz, 0.05f, 0.0f});
+    }
+    return sounds;
+}
+
+// The initial sound data: one pack whose first bank holds the effect sounds
+// (pool 0, bank 0: the effect numbers 0..34 of the sound requests).
+inline Bytes InitialSoundData() { return sound_packs::Pack({SoundBlock(FightEffectSounds(), 1)}); }
+
+// A fighter's voice sounds, each by its role.
+inline std::vector<FightSound> VoiceSounds(int character) {
+    const float pitch = 1.0f + 0.15f * static_cast<float>(character % 4);
+    const FightSound base[] = {
+        {"attack shout", 320, 260, 0.14f, 0.2f}, {"strong attack shout", 300, 220, 0.20f, 0.2f},
+        {"hurt", 420, 280, 0.14f, 0.3f},         {"heavy hurt", 380, 200, 0.22f, 0.3f},
+        {"fall", 260, 150, 0.24f, 0.3f},         {"get-up breath", 200, 240, 0.12f, 0.5f},
+        {"guard breath", 240, 240, 0.08f, 0.5f}, {"jump breath", 260, 300, 0.08f, 0.5f},
+        {"win", 280, 360, 0.30f, 0.1f},          {"lose", 300, 180, 0.30f, 0.1f},
+    };
+    std::vector<FightSound> sounds;
+    for (FightSound s : base) {
+        s.startHz *= pitch;
+        s.endHz *= pitch;
+        sounds.push_back(s);
+    }
+    return sounds;
+}
+
+// The voice-line file of a character pack: four lines (attack, hurt, fall,
+// win), one variant each, every entry naming four frames of mouth shapes.
+inline Bytes VoiceLineFile() {
+    std::vector<std::pair<int8_t, uint16_t>> frames;
+    for (int k = 0; k < 16; ++k)
+        frames.push_back({static_cast<int8_t>(k % 4), static_cast<uint16_t>(64 + 32 * (k % 3))});
+    return sound_packs::VoiceLines({1, 1, 1, 1}, {{0, 4}, {4, 4}, {8, 4}, {12, 4}}, frames, false);
+}
+
+// A character's sound pack: its voices, then its voice-line file.
+inline Bytes CharacterSoundPack(int character) {
+    sound_packs::Block lines{Bytes{}, VoiceLineFile()};
+    return sound_packs::Pack({SoundBlock(VoiceSounds(character), 100u * static_cast<uint32_t>(character)), lines});
+}
 
 }  // namespace fixture

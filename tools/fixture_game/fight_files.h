@@ -11,10 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "game/flow/modes/front_modes.h"
+#include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/pages/file_loading.h"
 #include "game/opponent/cpu_candidates.h"
 #include "game/opponent/cpu_data.h"
 #include "game/opponent/cpu_records.h"
+#include "standins/graphics/d3d.h"
+#include "tests/game/render/model/par_builder.h"
 #include "tests/game/sound/sound_pack_builder.h"
+#include "tests/support/resident_block.h"
 #include "tests/support/sound_files.h"
 #include "tools/fixture_game/bytes.h"
 
@@ -196,6 +202,86 @@ inline Bytes VoiceLineFile() {
 inline Bytes CharacterSoundPack(int character) {
     sound_packs::Block lines{Bytes{}, VoiceLineFile()};
     return sound_packs::Pack({SoundBlock(VoiceSounds(character), 100u * static_cast<uint32_t>(character)), lines});
+}
+
+// ---- the HUD's files -----------------------------------------------------------------------
+
+// The HUD's files are entries of the resident data file, the offset-table
+// block the boot load reads into named arena 5 (archive 3, member 5): entry 0
+// the front end's sprite set, entry 1 the texture set of the HUD (and the
+// menus' icons), entry 2 the character variant table, entries 3 and 7 the two
+// map layouts, 4 and 8 the two list layouts, entry 6 the practice marker's
+// texture; entry 5 is read by nobody and empty.
+// The textures of the HUD's set: every number a piece names, up to the pop
+// sprite's and the shade's (115).
+inline constexpr uint32_t kHudTextureCount = 116;
+// A 32-bit colour format word (the graphics layer gives its format number 6
+// four bytes a texel).
+inline constexpr uint32_t kTextureFormatColour = 0x18280186;
+
+// An image block of the header form: the texture header, then the texels of
+// its one level, every texel `argb`.
+inline Bytes TextureImage(uint32_t width, uint32_t height, uint32_t argb) {
+    const uint32_t pitch = (width * 4 + 31) & ~31u;
+    Bytes b(d3d::kTextureHeaderSize + static_cast<size_t>(pitch) * height, 0);
+    SetBe32(b, d3d::kHeaderType, d3d::kResourceTexture);
+    SetBe32(b, d3d::kHeaderRefCount, 1);
+    SetBe32(b, d3d::kTextureFormat, kTextureFormatColour);
+    SetBe32(b, d3d::kTextureWidth, width);
+    SetBe32(b, d3d::kTextureHeight, height);
+    SetBe32(b, d3d::kTextureDepth, 1);
+    SetBe32(b, d3d::kTextureLevels, 1);
+    SetBe32(b, d3d::kTexturePitch, pitch);
+    SetBe32(b, d3d::kTextureBlockBytes, 4);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) SetBe32(b, d3d::kTextureHeaderSize + y * pitch + 4 * x, argb);
+    return b;
+}
+
+// A texture of the HUD's set by its number: the pieces the HUD sizes from
+// their texture get a size of their own, every other number a small square.
+struct HudTexture {
+    uint32_t number, width, height, argb;
+    const char* role;
+};
+inline const std::vector<HudTexture>& HudTextures() {
+    static const std::vector<HudTexture> named = {
+        {2, 64, 8, 0xFF30D040, "health bar"},        {4, 16, 16, 0xFFF0C020, "win marker"},
+        {5, 32, 16, 0xFF404040, "static overlay"},   {6, 32, 16, 0xFF6060A0, "side overlay"},
+        {7, 32, 16, 0xFFA06060, "name overlay"},     {8, 64, 8, 0xFFE0E0E0, "colour pulse"},
+        {114, 16, 16, 0xFF202020, "no marker icon"}, {115, 16, 16, 0xC0000000, "pop sprite and shade"},
+    };
+    return named;
+}
+inline HudTexture HudTextureOf(uint32_t number) {
+    for (const HudTexture& t : HudTextures())
+        if (t.number == number) return t;
+    return {number, 8, 8, 0xFF000000u | (number * 0x00213141u & 0x00FFFFFFu), "icon"};
+}
+
+// The HUD's texture set: a PAR file of kHudTextureCount image blocks, each
+// under a name of its own (a texture is shared by the name's key).
+inline Bytes HudTextureSet() {
+    std::vector<game::render::device_testing::ParEntry> entries;
+    for (uint32_t n = 0; n < kHudTextureCount; ++n) {
+        const HudTexture t = HudTextureOf(n);
+        std::string name = "hud" + std::to_string(1000 + n).substr(1) + ".tex";
+        entries.push_back({name, 0, TextureImage(t.width, t.height, t.argb)});
+    }
+    return game::render::device_testing::BuildParFile(entries);
+}
+
+// The resident data file: the front end's entries as the tests build them
+// (tests/support/resident_block.h: one-cell map and list layouts), its
+// character variant table all zeros (no character has variants), the HUD's
+// texture set, the front end's sprite and the practice marker.
+inline Bytes ResidentDataFile() {
+    guest::testing::ResidentBlockPlan plan = guest::testing::ResidentBlockPlan::FrontEnd();
+    plan.entries[0] = TextureImage(16, 16, 0xFF808080);
+    plan.entries[1] = HudTextureSet();
+    plan.entries[game::frontend::kResidentVariantEntry] = Bytes(game::frontend::kRecordTableBytes, 0);
+    plan.entries[6] = TextureImage(16, 16, 0xFFFFFF00);
+    return plan.Build();
 }
 
 }  // namespace fixture

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "game/effects/particles/particle_bursts.h"
+#include "game/effects/stage/stage_effects.h"
 #include "game/flow/modes/front_modes.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/pages/file_loading.h"
@@ -282,6 +284,126 @@ inline Bytes ResidentDataFile() {
     plan.entries[game::frontend::kResidentVariantEntry] = Bytes(game::frontend::kRecordTableBytes, 0);
     plan.entries[6] = TextureImage(16, 16, 0xFFFFFF00);
     return plan.Build();
+}
+
+// ---- the effect and particle data --------------------------------------------------------------
+
+// The effect commands of the motion events (command numbers 2008 and 2018..2021:
+// a point or point group, a mode word of the burst template in bits 12..15 and
+// an intensity percent in bits 0..11, a spread percent, and optionally a sound
+// and a shake) spawn particle bursts from the burst templates: the template is
+// the mode. The fixture's effects, by name, as a motion's command gives them.
+struct FixtureEffect {
+    const char* name;
+    int16_t command;
+    std::vector<uint16_t> args;  // the 16-bit words after the command number
+};
+// Points the effects name: a fighter's bones 17 and 21 (the first point
+// group: both hands), bones 16 and 20 (the second: both feet), the root 1.
+inline constexpr uint16_t kHandsGroup = 256, kFeetGroup = 257, kRootPoint = 1;
+// A mode word: the burst template in bits 12..15, the intensity percent below.
+inline constexpr uint16_t EffectMode(uint16_t burst, uint16_t percent) {
+    return static_cast<uint16_t>(burst << 12 | percent);
+}
+inline const std::vector<FixtureEffect>& FixtureEffects() {
+    static const std::vector<FixtureEffect> effects = {
+        {"hit sparks at the hands", 2008, {kHandsGroup, EffectMode(1, 100), 100}},
+        {"kick sparks at the feet", 2008, {kFeetGroup, EffectMode(1, 120), 100}},
+        {"guard flash at the hands", 2008, {kHandsGroup, EffectMode(7, 80), 60}},
+        {"dust at the feet", 2008, {kFeetGroup, EffectMode(5, 100), 150}},
+        {"heavy impact at the root with a shake", 2008, {kRootPoint, EffectMode(8, 100), 100, 0xFFFF, 2}},
+    };
+    return effects;
+}
+
+// A burst template as the effect tasks copy it (their work area from its
+// first byte): the particles' speed, size, growth, start offset, colour,
+// lifetime in frames, the sprite frames, the clock step, the fade.
+struct BurstLook {
+    float speed, size, growth, radius, gravity;
+    uint32_t colour;  // alpha in the last byte
+    int16_t lifetime, lastFrame;
+    float ringSpeed;
+};
+inline Bytes BurstTemplate(const BurstLook& b, int16_t stamp) {
+    using game::effects::EffectKindTask;
+    constexpr size_t w = game::framework::kTaskWorkOffset;
+    Bytes t(sizeof(game::effects::EffectKindTemplate), 0);
+    SetBeFloat(t, offsetof(EffectKindTask, acceleration) - w + 4, -b.gravity);
+    SetBeFloat(t, offsetof(EffectKindTask, speed) - w, b.speed);
+    SetBeFloat(t, offsetof(EffectKindTask, size) - w, b.size);
+    SetBeFloat(t, offsetof(EffectKindTask, value168) - w, 1.0f);
+    SetBeFloat(t, offsetof(EffectKindTask, growth) - w, b.growth);
+    SetBeFloat(t, offsetof(EffectKindTask, radius) - w, b.radius);
+    SetBe16(t, offsetof(EffectKindTask, lastFrame) - w, static_cast<uint16_t>(b.lastFrame));
+    SetBe32(t, offsetof(EffectKindTask, colour) - w, b.colour);
+    SetBeFloat(t, offsetof(EffectKindTask, ringSpeed) - w, b.ringSpeed);
+    SetBe16(t, offsetof(EffectKindTask, lifetime) - w, static_cast<uint16_t>(b.lifetime));
+    SetBe16(t, offsetof(EffectKindTask, repeatCount) - w, 1);
+    SetBeFloat(t, offsetof(EffectKindTask, sizeRandomness) - w, 1.0f);  // exactly 1.0: every particle the same
+    SetBeFloat(t, offsetof(EffectKindTask, sizeRatio) - w, 1.0f);
+    SetBeFloat(t, offsetof(EffectKindTask, clockStep) - w, 1.0f);
+    SetBe16(t, offsetof(EffectKindTask, stampIndex) - w, static_cast<uint16_t>(stamp));
+    SetBe16(t, offsetof(EffectKindTask, mode) - w, 1);  // a plain burst
+    SetBeFloat(t, offsetof(EffectKindTask, fade) - w, 255.0f);
+    SetBeFloat(t, offsetof(EffectKindTask, fadeStep) - w, 255.0f / static_cast<float>(b.lifetime));
+    SetBeFloat(t, offsetof(EffectKindTask, value232) - w, 1.0f);
+    return t;
+}
+// The burst templates' looks by template number (the effect mode).
+inline BurstLook BurstLookOf(uint32_t k) {
+    switch (k) {
+        case 1:
+            return {0.06f, 0.04f, 0.0f, 0.02f, 0.004f, 0xFFE890FFu, 10, 3, 0.0f};  // sparks
+        case 5:
+            return {0.02f, 0.08f, 0.004f, 0.05f, 0.0f, 0xB0A080C0u, 24, 3, 0.5f};  // dust
+        case 7:
+            return {0.03f, 0.10f, 0.01f, 0.0f, 0.0f, 0xA0C0FFFFu, 8, 1, 0.0f};  // flash
+        case 8:
+            return {0.08f, 0.06f, 0.0f, 0.03f, 0.006f, 0xFFC060FFu, 14, 3, 0.3f};  // impact
+        case 9:
+            return {0.04f, 0.12f, 0.006f, 0.05f, 0.0f, 0x909090A0u, 20, 3, 0.8f};  // impact ring
+        default:
+            return {0.03f, 0.05f, 0.0f, 0.02f, 0.002f, 0xFFFFFFC0u, 12, 3, 0.0f};  // the others
+    }
+}
+inline Bytes BurstTemplates() {
+    Bytes all;
+    for (uint32_t k = 0; k < game::effects::kEffectKindCount; ++k) {
+        const Bytes t = BurstTemplate(BurstLookOf(k), static_cast<int16_t>(k));
+        all.insert(all.end(), t.begin(), t.end());
+    }
+    return all;
+}
+// The particle every burst particle starts from: at the origin (w 1.0),
+// white, of size 1, not yet drawn.
+inline Bytes DefaultBurstParticle() {
+    using game::effects::BurstParticle;
+    Bytes p(sizeof(BurstParticle), 0);
+    SetBeFloat(p, offsetof(BurstParticle, position) + 12, 1.0f);
+    SetBe32(p, offsetof(BurstParticle, colour), 0xFFFFFFFFu);
+    SetBeFloat(p, offsetof(BurstParticle, sizes), 1.0f);
+    SetBeFloat(p, offsetof(BurstParticle, sizes) + 4, 1.0f);
+    return p;
+}
+// The surface kinds' particle speed and size factors (sixteen each).
+inline constexpr float kSurfaceSpeedFactor = 0.03f, kSurfaceSizeFactor = 0.06f;
+// The frame rate the templates are written for (the templates are rescaled
+// from it to the game's).
+inline constexpr uint8_t kBurstTemplateRate = 60;
+
+// The effect data file (archive 3, member 0, read whole into the effect work
+// memory): the effects' texture set, a PAR file of their sprites.
+inline constexpr int kEffectDataArchive = 3;
+inline Bytes EffectTextureSet() {
+    const std::pair<const char*, uint32_t> sprites[] = {
+        {"spark", 0xFFFFE0A0}, {"dust", 0xFFA09070}, {"smoke", 0xFF808080},
+        {"glow", 0xFFFFFFFF},  {"ring", 0xFFC0C0FF}, {"flash", 0xFFFFF0C0},
+    };
+    std::vector<game::render::device_testing::ParEntry> entries;
+    for (const auto& [name, argb] : sprites)
+        entries.push_back({std::string("fx_") + name + ".tex", 0, TextureImage(16, 16, argb)});
+    return game::render::device_testing::BuildParFile(entries);
 }
 
 }  // namespace fixture

@@ -2,6 +2,7 @@
 // motion events' effect commands spawn from, the particle they start from,
 // the surface kinds' factors, the constants the effect commands read, and the
 // effect data file with the effects' sprites.
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -61,9 +62,17 @@ void AddFightEffects(FixtureGame& game) {
               std::to_string(sprites.size()) +
               " bytes): the effects' texture set of six 16x16 sprites (spark, dust, smoke, glow, ring, flash)");
     for (const FixtureEffect& e : FixtureEffects()) {
-        std::string words;
-        for (uint16_t w : e.args) words += " " + std::to_string(static_cast<int16_t>(w));
-        game.Note("effect for the motions: " + std::string(e.name) + ": command " + std::to_string(e.command) + words);
+        std::string line = "effect for the motions: ";
+        line += e.name;
+        line += ": command ";
+        line += std::to_string(e.command);
+        line += ", words";
+        for (uint16_t w : e.args) {
+            char word[8];
+            std::snprintf(word, sizeof word, " %04X", w);
+            line += word;
+        }
+        game.Note(line);
     }
 }
 

@@ -17,7 +17,9 @@
 #include "game/records/game_state.h"
 #include "game/sound/sound_manager.h"
 #include "programs/matchrun/fight_summary.h"
+#include "programs/matchrun/match_run.h"
 #include "programs/matchrun/state_hash.h"
+#include "support/child_run.h"
 #include "support/guest_fixture.h"
 
 namespace {
@@ -192,6 +194,42 @@ TEST_F(FightSummaryTest, ObservingLeavesTheStateAsItWas) {
     FightSummary s;
     for (int k = 0; k < 3; ++k) s.Observe();
     EXPECT_EQ(matchrun::StateHash({}), before);
+}
+
+// A headless fight, summarised or not, in a process of its own.
+constexpr uint32_t kSummarisedFrames = 120;
+struct SummarisedRun {
+    bool started = false;
+    uint32_t frames = 0;
+    uint64_t hashes[kSummarisedFrames] = {};
+    uint32_t observed = 0;
+};
+SummarisedRun RunFight(bool summarise) {
+    return guest::testing::RunInChildProcess<SummarisedRun>([summarise] {
+        SummarisedRun out;
+        FightSummary summary;
+        matchrun::RunOptions options;
+        options.frames = kSummarisedFrames;
+        options.seed = 9;
+        if (summarise) options.afterFrame = [&summary](uint32_t) { summary.Observe(); };
+        const matchrun::RunResult r = matchrun::RunMatch(options);
+        out.started = r.started;
+        out.frames = static_cast<uint32_t>(r.hashes.size());
+        for (uint32_t n = 0; n < out.frames && n < kSummarisedFrames; ++n) out.hashes[n] = r.hashes[n];
+        out.observed = summary.frames();
+        return out;
+    });
+}
+
+TEST(FightSummaryRun, ASummarisedFightHashesAsOneThatIsNot) {
+    const SummarisedRun plain = RunFight(false), summarised = RunFight(true);
+    ASSERT_TRUE(plain.started && summarised.started);
+    ASSERT_EQ(plain.frames, kSummarisedFrames);
+    ASSERT_EQ(summarised.frames, kSummarisedFrames);
+    EXPECT_EQ(summarised.observed, kSummarisedFrames);
+    EXPECT_EQ(plain.observed, 0u);
+    for (uint32_t n = 0; n < kSummarisedFrames; ++n)
+        ASSERT_EQ(plain.hashes[n], summarised.hashes[n]) << "frame " << n + 1;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "game/opponent/cpu_candidates.h"
 #include "game/opponent/cpu_data.h"
 #include "game/opponent/cpu_records.h"
+#include "game/sound/sound_loads.h"
+#include "game/sound/sound_packs.h"
 #include "standins/graphics/d3d.h"
 #include "tests/game/render/model/par_builder.h"
 #include "tests/game/sound/sound_pack_builder.h"
@@ -110,6 +113,18 @@ inline constexpr int kInitialSoundMember = 0;
 inline constexpr int kCharacterSoundOffset = 30;
 // The first letters a sound pack starts with (the image data's pack letters; the packs' builder writes them).
 inline constexpr char kSoundPackLetters[] = "SPK";
+
+// The sound's host-side values the fixture's sound data needs (the sound
+// load table's archive for both players and the voice sets, the initial
+// data's archive and member, the packs' letters); for the headless fight to
+// set before the game's sound start-up, as the stage's values are set.
+inline void ApplyFightSoundValues() {
+    game::sound::SoundLoadImageData& loads = game::sound::g_soundLoadImageData;
+    for (int32_t& archive : loads.loadArchive) archive = kFightSoundArchive;
+    loads.initialArchive = kFightSoundArchive;
+    loads.initialFileId = kInitialSoundMember;
+    std::memcpy(game::sound::g_soundPackImageData.packMagic, kSoundPackLetters, 3);
+}
 
 // A made-up sound: a tone that falls from `startHz` to `endHz` over `seconds`
 // with a fading level, with `noise` (0..1) of it a noise burst. Mono 16-bit

@@ -18,7 +18,11 @@ using guest::GuestPtr;
 
 class FixtureSoundsTest : public SoundFrontTest {
 protected:
-    FixtureSoundsTest() { std::memcpy(game::sound::g_soundPackImageData.packMagic, fixture::kSoundPackLetters, 3); }
+    FixtureSoundsTest() { fixture::ApplyFightSoundValues(); }
+    ~FixtureSoundsTest() override {
+        game::sound::g_soundLoadImageData = game::sound::SoundLoadImageData{};
+        std::memset(game::sound::g_soundPackImageData.packMagic, 0, 3);
+    }
     // A completed load of `bytes` for player `player`.
     GuestPtr<game::sound::SoundLoadRequest> Loaded(const fixture::Bytes& bytes, int32_t player) {
         GuestPtr<game::sound::SoundLoadRequest> r(Alloc(sizeof(game::sound::SoundLoadRequest)));

@@ -13,6 +13,7 @@
 #include "game/fight/objects/object_control.h"
 #include "game/framework/framework_data.h"
 #include "game/framework/task.h"
+#include "game/frontend/hud/fight_hud.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
@@ -128,6 +129,16 @@ void FightSummary::ObserveTasks() {
         }
         return false;
     };
+    const GuestAddress hud = game::frontend::HudTaskPointer();
+    const auto underHud = [&](const TaskNode& node) {
+        GuestAddress parent = node.parent.Address();
+        for (int depth = 0; depth < kMostParents && Plausible(parent); ++depth) {
+            if (parent == hud) return true;
+            parent = guest::GuestPtr<TaskNode>(parent)->parent.Address();
+        }
+        return false;
+    };
+    uint32_t pieces = 0;
     const uint32_t emitter = GUEST_ADDRESS_OF(game::effects::RunEmitterTask);
     const uint32_t spray = GUEST_ADDRESS_OF(game::effects::UpdateParticleSpray);
     const uint32_t sprayIdle = GUEST_ADDRESS_OF(game::effects::IdleParticleSpray);
@@ -140,6 +151,7 @@ void FightSummary::ObserveTasks() {
             seen.live = false;
             continue;
         }
+        if (Plausible(hud) && underHud(node)) ++pieces;
         const uint32_t serial = node.serial;
         const bool fresh = !seen.live || seen.serial != serial;
         if (fresh) {
@@ -158,6 +170,10 @@ void FightSummary::ObserveTasks() {
         seen.count = emitted;
     }
     tasksSeen_ = true;
+    if (Plausible(hud) && hud >= nodes && hud < nodes + count * static_cast<uint32_t>(sizeof(TaskNode))) {
+        ++hudFrames_;
+        if (pieces > hudPieces_) hudPieces_ = pieces;
+    }
 }
 
 void FightSummary::ObserveSound() {
@@ -221,6 +237,7 @@ std::string FightSummary::Format(bool withRounds) const {
     }
     out += fmt::format("summary: effects spawned {}, particles spawned {}\n", effects_, particles_);
     out += fmt::format("summary: sound requests {}, voices started {}\n", soundRequests_, voices_);
+    out += fmt::format("summary: HUD frames {}, most HUD pieces {}\n", hudFrames_, hudPieces_);
     out += fmt::format("summary: camera travel {:.2f}\n", cameraTravel_);
     if (withRounds) {
         out += fmt::format("summary: rounds {}\n", rounds_.size());

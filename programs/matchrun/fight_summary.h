@@ -1,7 +1,8 @@
 // What a headless fight did, read from the game's own records frame by frame:
 // the fighter records (life, position, the fall and down variables), the
-// object pools' effect tasks and their particles, the sound manager's
-// requests and voices, the active camera's eye, and the round results. It
+// object pools' effect tasks and their particles, the HUD's pieces, the sound
+// manager's requests and voices, the active camera's eye, and the round
+// results. It
 // only reads guest memory: a run observed gives the same hash stream as one
 // that is not.
 #pragma once
@@ -40,6 +41,10 @@ public:
     uint32_t soundRequests() const { return soundRequests_; }
     uint32_t voicesStarted() const { return voices_; }
     float cameraTravel() const { return cameraTravel_; }
+    // The most pieces (live tasks below the HUD's task) the HUD had in a
+    // frame, and the frames it was there.
+    uint32_t hudPieces() const { return hudPieces_; }
+    uint32_t hudFrames() const { return hudFrames_; }
     const std::vector<Round>& rounds() const { return rounds_; }
 
     // The summary as printed: one line per measure, each starting "summary:".
@@ -81,6 +86,8 @@ private:
     int32_t soundSerial_ = 0;
     std::vector<uint32_t> voiceIds_;
     uint32_t soundRequests_ = 0, voices_ = 0;
+
+    uint32_t hudPieces_ = 0, hudFrames_ = 0;
 
     bool cameraSeen_ = false;
     float eye_[3] = {0.0f, 0.0f, 0.0f};

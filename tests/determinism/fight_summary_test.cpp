@@ -12,6 +12,7 @@
 #include "game/fight/objects/object_control.h"
 #include "game/framework/framework_data.h"
 #include "game/framework/task.h"
+#include "game/frontend/hud/fight_hud.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
@@ -122,6 +123,25 @@ TEST_F(FightSummaryTest, EffectsAreNewTasksUnderThePoolRootsAndParticlesWhatThei
     object->serial = object->serial + 1;
     s.Observe();
     EXPECT_EQ(s.effectsSpawned(), 5u);
+}
+
+TEST_F(FightSummaryTest, TheHudsPiecesAreTheLiveTasksBelowItsTask) {
+    GuestPtr<TaskNode> root = StartPools();
+    FightSummary s;
+    s.Observe();  // no HUD
+    GuestPtr<TaskNode> hud = Spawn(GuestPtr<TaskNode>(), 0);
+    Store32(game::frontend::kHudTaskPointerAddress, hud.Address());
+    GuestPtr<TaskNode> panel = Spawn(hud, 0);
+    Spawn(panel, 0);
+    GuestPtr<TaskNode> bar = Spawn(panel, 0);
+    Spawn(hud, 0);
+    Spawn(root, 0);  // an effect, not a piece
+    s.Observe();
+    bar->flags = game::framework::kTaskFreeFlags;
+    s.Observe();
+    EXPECT_EQ(s.hudFrames(), 2u);
+    EXPECT_EQ(s.hudPieces(), 4u);
+    EXPECT_NE(s.Format(false).find("summary: HUD frames 2, most HUD pieces 4\n"), std::string::npos);
 }
 
 TEST_F(FightSummaryTest, SoundRequestsFollowTheManagersSerialAndVoicesTheirChannels) {

@@ -267,6 +267,7 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
             fight::UpdateFighterLife(f1);
         }
         if (aroundStep) aroundStep(frame + 1, true);
+        if (run.afterFrame) run.afterFrame(frame + 1);
         const uint64_t hash = StateHash(marks);
         out.hashes.push_back(hash);
         if (onFrame) onFrame(frame + 1, hash);

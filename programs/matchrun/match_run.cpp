@@ -31,6 +31,7 @@ RunResult RunMatch(const RunOptions& options, const std::function<void(uint32_t,
         uint32_t words[2];
         script.Next(words);
         world.Frame(words);
+        if (options.afterFrame) options.afterFrame(n);
         const uint64_t hash = StateHash(marks);
         result.hashes.push_back(hash);
         if (onFrame) onFrame(n, hash);

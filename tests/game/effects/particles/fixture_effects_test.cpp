@@ -1,0 +1,71 @@
+// The fixture game's effect data, read by the burst spawner and the burst
+// tasks: each effect the motions are given spawns its template's burst, whose
+// particles move, fade and end within the template's lifetime, giving their
+// pool blocks back.
+#include <cstring>
+
+#include "game/effects/particles/effect_kind_tasks.h"
+#include "game/effects/particles/particle_bursts.h"
+#include "game/effects/stage/stage_effects.h"
+#include "game/framework/math/math_matrix.h"
+#include "game/platform/image_constants.h"
+#include "support/effects_harness.h"
+#include "tools/fixture_game/fight_files.h"
+
+namespace game::effects {
+namespace {
+
+class FixtureEffectsTest : public effects_testing::PooledEffectsTest {
+protected:
+    FixtureEffectsTest() : PooledEffectsTest(200, 0x40000, 256, 0x5E7u) {
+        const fixture::Bytes templates = fixture::BurstTemplates();
+        std::memcpy(HostPtr(kEffectKindTemplatesAddress), templates.data(), templates.size());
+        const fixture::Bytes particle = fixture::DefaultBurstParticle();
+        std::memcpy(HostPtr(kDefaultParticleAddress), particle.data(), particle.size());
+        Store8(kTemplateRateByteAddress, fixture::kBurstTemplateRate);
+        StoreFloat(::game::image::kAt82000948, 1.0f);
+        StoreFloat(::game::image::kAt82003F4C, 1.0f);
+        // As the script effect leaves it before its bursts.
+        framework::Mat44Identity(EffectOrientationMatrix());
+    }
+    GuestPtr<framework::Float4> Point(float x, float y, float z) {
+        GuestPtr<framework::Float4> p(Alloc(sizeof(framework::Float4)));
+        p->x = x, p->y = y, p->z = z, p->w = 1.0f;
+        return p;
+    }
+};
+
+TEST_F(FixtureEffectsTest, TheTemplatesNeedNoRescaleAtTheGamesRate) {
+    const fixture::Bytes before = fixture::BurstTemplates();
+    RescaleEffectTemplates();
+    EXPECT_EQ(std::memcmp(HostPtr(kEffectKindTemplatesAddress), before.data(), before.size()), 0);
+}
+
+TEST_F(FixtureEffectsTest, EveryEffectOfTheMotionsSpawnsABurstThatMovesAndEnds) {
+    for (const fixture::FixtureEffect& e : fixture::FixtureEffects()) {
+        const uint32_t burst = e.args[1] >> 12;
+        const fixture::BurstLook look = fixture::BurstLookOf(burst);
+        SpawnParticleBurst(Point(1.0f, 1.0f, 0.0f), 3, 8, 1.0f, static_cast<int32_t>(burst), 1.0f);
+        const std::vector<GuestAddress> tasks = TasksRunning(GUEST_ADDRESS_OF(UpdateParticleBurst));
+        ASSERT_EQ(tasks.size(), 1u) << e.name;
+        GuestPtr<EffectKindTask> node(tasks[0]);
+        EXPECT_EQ(node->ready, 1) << e.name;
+        EXPECT_EQ(node->count, 8) << e.name;
+        EXPECT_EQ(node->lifetime, look.lifetime) << e.name;
+        EXPECT_GT(UsedUnits(), 0u) << e.name;
+        GuestPtr<BurstParticle> first(node->particles.get());
+        const float x0 = first->position.x, y0 = first->position.y, z0 = first->position.z;
+        Frames(2);
+        EXPECT_EQ(first->alive, 1) << e.name;
+        EXPECT_TRUE(first->position.x != x0 || first->position.y != y0 || first->position.z != z0) << e.name;
+        EXPECT_LT(node->fade, 255.0f) << e.name;
+        int frames = 2;
+        while (!TasksRunning(GUEST_ADDRESS_OF(UpdateParticleBurst)).empty() && frames < 200) Frame(), ++frames;
+        EXPECT_LE(frames, look.lifetime + 3) << e.name;
+        EXPECT_EQ(UsedUnits(), 0u) << e.name;
+        EXPECT_EQ(EffectKinds()->liveEffectTaskCount, 0) << e.name;
+    }
+}
+
+}  // namespace
+}  // namespace game::effects

@@ -1,8 +1,10 @@
-// matchrun: the headless fight. Runs a fight on fixture data through the
-// game's fight tasks and frame step, with both pads fed from a seeded random
-// script through the network pads, and prints one state hash per frame.
+// matchrun: the headless fight. Runs a fight on the fixture game's data (or
+// the data folder --data names) through the game's fight tasks and frame
+// step, with both pads fed from a seeded random script through the network
+// pads, and prints one state hash per frame.
 //
-//   matchrun [--frames N] [--seed S] [--fill B]          the hash stream, then on standard error how many
+//   matchrun [--frames N] [--seed S] [--fill B] [--data DIR]
+//                                                        the hash stream, then on standard error how many
 //                                                        routines not built yet the fight reached
 //   matchrun --compare-fill A,B [--frames N] [--seed S] [--progress N]
 //                                                        two runs, two fill bytes
@@ -280,6 +282,11 @@ int main(int argc, char** argv) {
                                        "twice (0..260)")
                             ->check(CLI::Range(0u, 260u))
                             ->type_name("P");
+    auto* dataOpt = app.add_option("--data", options.world.dataFolder,
+                                   "The game data folder: the game image default.xex and the data files (default: "
+                                   "the fixture game the build writes)")
+                        ->check(CLI::ExistingDirectory)
+                        ->type_name("DIR");
     std::string logLevel = "info";
     app.add_option("--log-level", logLevel,
                    "Lowest level of the log lines on standard error (debug names each routine not built yet "
@@ -305,7 +312,8 @@ int main(int argc, char** argv) {
     const std::pair<CLI::Option*, std::vector<CLI::Option*>> apart[] = {
         {diffOpt,
          {framesOpt, seedOpt, fillOpt, computerOpt, compareOpt, progressOpt, expectOpt, snapshotAtOpt, snapshotFileOpt,
-          peersOpt, onlineOpt, onlineFolderOpt, onlineWaitOpt, scenePeersOpt, playbackOpt, boutOpt, seriesOpt}},
+          peersOpt, onlineOpt, onlineFolderOpt, onlineWaitOpt, scenePeersOpt, playbackOpt, boutOpt, seriesOpt,
+          dataOpt}},
         {peersOpt, {fillOpt, compareOpt, expectOpt, snapshotAtOpt, snapshotFileOpt, onlineOpt, scenePeersOpt, boutOpt}},
         {onlineOpt, {fillOpt, compareOpt, expectOpt, snapshotAtOpt, snapshotFileOpt, scenePeersOpt, boutOpt}},
         {scenePeersOpt, {compareOpt, expectOpt, snapshotAtOpt, snapshotFileOpt, boutOpt}},

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include <xmmintrin.h>
 
@@ -29,13 +32,16 @@
 #include "game/sound/sound_manager.h"
 #include "guest/machine.h"
 #include "guest/routine.h"
+#include "programs/matchrun/stage_setup.h"
 #include "programs/matchrun/world_gaps.h"
 #include "programs/matchrun/written_pages.h"
 #include "runtime/function_table.h"
 #include "runtime/guest_thread.h"
 #include "runtime/memory.h"
+#include "runtime/vfs.h"
 #include "standins/crt/heap.h"
 #include "standins/graphics/d3d.h"
+#include "zuk/xex.h"
 #include "game/sound/sound_frontend.h"
 
 namespace matchrun {
@@ -46,6 +52,10 @@ using namespace game;
 namespace {
 
 constexpr uint32_t kMainStackSize = 1024 * 1024;
+// The game's image range and the largest image file read.
+constexpr uint32_t kImageBase = 0x82000000;
+constexpr uint32_t kImageSize = 0x00670000;
+constexpr uint64_t kMaxImageFileSize = 64ull << 20;
 constexpr uint32_t kNetPadCount = 4;
 // The game's start-up before the fight runs frames until the flow has started:
 // the text language task waits for the archive mount (no data folder: it ends
@@ -79,6 +89,8 @@ GuestAddress OffsetBlock(std::initializer_list<uint32_t> sizes) {
 }
 
 }  // namespace
+
+std::string DefaultDataFolder() { return ZUK_FIXTURE_GAME_FOLDER; }
 
 void PadScript::Next(uint32_t words[2]) {
     for (int i = 0; i < 2; ++i) {
@@ -121,7 +133,9 @@ MatchWorld::MatchWorld(const WorldOptions& options)
     context_->r1 = stack + kMainStackSize - guest::kMinimumFrame;
     binding_ = std::make_unique<guest::ScopedContextBinding>(*context_);
     d3d::Reset();
-    PlaceFixtureData();
+    if (!LoadGameImage(options.dataFolder)) return;
+    // The data folder is the game's device, where its archive mount finds the main archive.
+    zuk::vfs::SetDeviceRoot("game", std::filesystem::absolute(options.dataFolder));
     if (framework::InitGameSystems() == 0) {
         std::fprintf(stderr, "matchrun: the game's start-up failed\n");
         return;
@@ -139,6 +153,7 @@ MatchWorld::MatchWorld(const WorldOptions& options)
         std::fprintf(stderr, "matchrun: the game flow did not start in %u frames\n", kStartUpFrameLimit);
         return;
     }
+    SetUpStage([this] { StepFrame(); });
     StartFight(options);
     ok_ = true;
 }
@@ -158,26 +173,32 @@ MatchWorld::~MatchWorld() {
     zuk::chrono::Clock::UseHostClock();
 }
 
-// The game-image values the fight reads, as the fight's tests give them.
-void MatchWorld::PlaceFixtureData() {
-    using namespace game::fight;
-    guest::StoreFloat(kOneAddress, 1.0f);
-    guest::StoreFloat(kEntryScaleAddress, 1.0f);
-    guest::StoreFloat(kPoseWeightEpsilonAddress, 0.001f);
-    guest::StoreFloat(kMinTrackRateAddress, 0.01f);
-    guest::StoreFloat(kWeightThresholdAddress, 0.0001f);
-    guest::StoreFloat(kNoValueFloatAddress, -1.0f);
-    guest::StoreFloat(kHistoryAngleScaleAddress, 100.0f);
-    guest::StoreFloat(kZeroAddress, 0.0f);
-    guest::StoreFloat(kLandingSnapAddress, 1.0f);
-    guest::StoreFloat(0x825B3A78, 1.0f);      // the frame step
-    guest::Store32(0x824E0260, 0xFFFFFFFFu);  // the height kinds of command 54: none
-    guest::Store32(kLandingKindListAddress, 3);
-    guest::Store32(kLandingKindListAddress + 4, 0xFFFFFFFFu);
-    static const char format[] = "d%02d_%02d";
-    std::memcpy(guest::HostPtr(::game::image::kDataNameFormat), format, sizeof format);
-    static const char secondFormat[] = "s%03d";
-    std::memcpy(guest::HostPtr(::game::image::kSecondDataNameFormat), secondFormat, sizeof secondFormat);
+bool MatchWorld::LoadGameImage(const std::string& folder) {
+    const std::filesystem::path path = std::filesystem::path(folder) / "default.xex";
+    auto fail = [&](const std::string& why) {
+        std::fprintf(stderr, "matchrun: the game image '%s' cannot be loaded: %s\n", path.string().c_str(),
+                     why.c_str());
+        return false;
+    };
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) return fail(ec.message());
+    if (size > kMaxImageFileSize) return fail("it is larger than an image can be");
+    std::vector<uint8_t> data(static_cast<size_t>(size));
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size())))
+            return fail("it cannot be read");
+    }
+    const zuk::xex::ParseResult parsed = zuk::xex::ParseHeader(data.data(), data.size());
+    if (!parsed.header) return fail(parsed.error);
+    const zuk::xex::ImageHeader& header = *parsed.header;
+    const uint32_t base = header.image_base.value_or(kImageBase);
+    if (base < kImageBase || uint64_t{base} + header.image_size > uint64_t{kImageBase} + kImageSize)
+        return fail("its data does not fit the game's image range");
+    // The image's values as the game finds them at start-up.
+    if (header.image_size != 0) std::memcpy(guest::HostPtr(base), data.data() + header.data_offset, header.image_size);
+    return true;
 }
 
 void MatchWorld::StartFight(const WorldOptions& options) {

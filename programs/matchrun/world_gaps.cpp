@@ -28,11 +28,10 @@ struct KnownGap {
     std::string_view why;
 };
 
-constexpr std::string_view kNoImage = "the headless world loads no game image";
+constexpr std::string_view kNoImage = "the fixture's game image holds no code, shaders or virtual tables";
 constexpr std::string_view kNoTextures =
-    "the render set-up's textures are not made: their virtual tables are in the game image, which the headless "
-    "world does not load";
-constexpr std::string_view kNoDataFolder = "the headless world has no data folder: the text archive is not mounted";
+    "the render set-up's textures are not made: their virtual tables are in the game image, and the fixture's "
+    "image holds none";
 constexpr std::string_view kNoFiles = "the fixture fighters and stage have no files";
 
 constexpr KnownGap kGaps[] = {
@@ -40,9 +39,6 @@ constexpr KnownGap kGaps[] = {
     {"gpu", "D3DMapResourceRange called with a null resource", kNoTextures},
     {"gpu", "D3DCreatePixelShader: ", kNoImage},
     {"gpu", "Shader microcode at ", kNoImage},
-    {"io", "File record without a name refused", kNoDataFolder},
-    {"io", "Request of kind 1 at 00000000 ", kNoDataFolder},
-    {"io", "Archive at 00000000 not mounted", kNoDataFolder},
     {"core", "Demo cursor: no character is available in column ",
      "the fixture makes only the two fighters' characters available"},
     // Not a gap: a step of the game's start-up that every world runs before its fight.
@@ -51,7 +47,7 @@ constexpr KnownGap kGaps[] = {
     {"io", "No common data block for its entry ", kNoFiles},
     {"io", "Read of archive 0 member ", kNoFiles},
     {"io", "Character sound pack of player ", kNoFiles},
-    {"io", "opponent data file 0 of 0 bytes refused", kNoFiles},
+    {"io", "opponent data file 0 of ", kNoFiles},
 };
 
 const KnownGap* FindGap(std::string_view category, std::string_view text) {

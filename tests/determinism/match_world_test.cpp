@@ -4,7 +4,12 @@
 // whoever plays them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
+#include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/fighter_readiness.h"
+#include "game/platform/files/archive.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "programs/matchrun/match_world.h"
@@ -89,6 +94,62 @@ TEST(MatchWorldStart, BothFightersStayReadyAfterTheGamesStartUp) {
             EXPECT_EQ(f.controlMode, c.controlMode);
         }
     }
+}
+
+// What the game's archive mount made of the data folder at start-up.
+struct MountedArchives {
+    bool started = false;
+    uint32_t count = 0;
+    int32_t parents[8] = {};
+    int32_t members[8] = {};
+    uint32_t memberCounts[8] = {};
+};
+
+MountedArchives ReadMountedArchives(const std::string& folder) {
+    return guest::testing::RunInChildProcess<MountedArchives>([&] {
+        MountedArchives m;
+        matchrun::WorldOptions options;
+        if (!folder.empty()) options.dataFolder = folder;
+        matchrun::MatchWorld world(options);
+        if (!world.ok()) return m;
+        m.started = true;
+        const auto set = game::platform::TheArchiveSet();
+        m.count = set->count;
+        for (uint32_t a = 0; a < 8 && a < m.count; ++a) {
+            m.parents[a] = set->entries[a].parentIndex;
+            m.members[a] = set->entries[a].memberIndex;
+            const guest::GuestAddress contents = set->entries[a].contents;
+            m.memberCounts[a] = contents ? guest::Load32(contents) : 0;
+        }
+        return m;
+    });
+}
+
+// The fixture game's main archive and the five archives inside it are
+// mounted by the game's own mount task during the start-up: the main archive
+// by name, archive n from member n - 1 of it.
+TEST(MatchWorldStart, TheGamesStartUpMountsTheFixtureGamesArchives) {
+    const MountedArchives m = ReadMountedArchives("");
+    ASSERT_TRUE(m.started);
+    ASSERT_EQ(m.count, 6u);
+    EXPECT_EQ(m.parents[0], -1);
+    EXPECT_EQ(m.members[0], -1);
+    EXPECT_EQ(m.memberCounts[0], 5u);
+    for (int a = 1; a <= 5; ++a) {
+        SCOPED_TRACE(a);
+        EXPECT_EQ(m.parents[a], 0);
+        EXPECT_EQ(m.members[a], a - 1);
+        EXPECT_GT(m.memberCounts[a], 0u);
+    }
+}
+
+// A data folder without a game image starts no world: the
+// default folder is the fixture game, --data names another.
+TEST(MatchWorldStart, AFolderWithoutAnImageStartsNoWorld) {
+    const std::string folder = ::testing::TempDir() + "match_world_no_image";
+    std::filesystem::create_directories(folder);
+    const MountedArchives m = ReadMountedArchives(folder);
+    EXPECT_FALSE(m.started);
 }
 
 }  // namespace

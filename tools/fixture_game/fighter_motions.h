@@ -1,0 +1,18 @@
+// What a fighter's files carry of motion: the motion bank block of the second
+// data file and the body shapes of the character data file.
+#pragma once
+
+#include "tools/fixture_game/bytes.h"
+
+namespace fixture {
+
+struct FighterMoves {
+    // Entry 0 of the second data file: the motion bank block.
+    Bytes motionBank;
+    // Entry 1 of the character data file: the body's collision shapes, ended by the end marker.
+    Bytes bodyShapes;
+};
+
+FighterMoves BuildFighterMoves(int character);
+
+}  // namespace fixture

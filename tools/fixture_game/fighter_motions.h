@@ -35,7 +35,8 @@ enum Move : int16_t {
     kMoveFall = 7,         // slot 1: knocked down by a kick
     kMoveGetUp = 8,        // slot 1: back on the feet after a fall
     kMoveJump = 9,         // a hop straight up
-    kMoveCount = 10,
+    kMoveBlock = 10,       // slot 1: the stagger of a strike the guard blocked
+    kMoveCount = 11,
 };
 
 // The clips of the clip bank, one per move that has its own (the guard and the

@@ -506,6 +506,14 @@ std::vector<ImageFloat> MotionImageFloats() {
     };
 }
 
+Bytes StillClipBank() {
+    guest::testing::MotionPlan plan;
+    plan.rows = {{}, {}};  // two frames, no channels
+    Bytes bank = guest::testing::BuildMotionBank({guest::testing::EncodeMotion(plan)});
+    bank[3] = 1;  // the clip count
+    return bank;
+}
+
 Bytes BuildReactionTable() {
     Bytes out;
     AppendBe32(out, kReactionRowCount);

@@ -142,6 +142,10 @@ struct FighterMoves {
 // their pace and reach, not in their moves).
 FighterMoves BuildFighterMoves(int character);
 
+// A clip bank of one clip that holds still (the banks the fight's shared
+// data gives every colour).
+Bytes StillClipBank();
+
 // Shared fight data entry 3: a word, then the reaction rows the hit data names
 // (three groups of eight motion numbers by column: struck, struck upside
 // down, blocked). Big-endian.

@@ -100,6 +100,10 @@ TEST_F(FighterMovesDataTest, EveryCharactersClipsDecodeAndItsBlockConverts) {
         EXPECT_EQ(ValidateMotionBank(bank, static_cast<uint32_t>(m.clipBank.size())), 1);
         EXPECT_EQ(Load32(bank), static_cast<uint32_t>(fixture::kClipCount));
         const GuestAddress b = Put(m.motionBank);
+        const fixture::Bytes still = fixture::StillClipBank();
+        const GuestAddress stillAt = Put(still);
+        EXPECT_EQ(ValidateMotionBank(stillAt, static_cast<uint32_t>(still.size())), 1);
+        EXPECT_EQ(Load32(stillAt), 1u);
         EXPECT_EQ(ConvertMotionBankBlock(b, static_cast<int32_t>(m.motionBank.size()), 0), b);
         EXPECT_FALSE(m.notes.empty());
     }

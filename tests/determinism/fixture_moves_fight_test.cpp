@@ -4,10 +4,10 @@
 // pads pressed through the network pads. The scripts then turn the pads into
 // moves through the game's own frame step: both fighters walk, guard, jump
 // and strike, and two runs with different fill bytes hash alike frame by
-// frame. (The strikes' windows are stepped by the match's scene task, which
-// this world does not run, so no strike is live here; the strikes landing on
-// a body are the contact tests' of
-// tests/game/fight/tasks/fighter_moves_data_test.cpp.)
+// frame. The strikes' windows open and close (the match's scene task steps
+// them; this world runs none, so the test does). Where the fighters stand and
+// face is this world's, not a match's, so the strikes landing on a body are
+// the contact tests' of tests/game/fight/tasks/fighter_moves_data_test.cpp.
 #include <algorithm>
 #include <cstring>
 
@@ -16,6 +16,7 @@
 #include "game/fight/collision/collision_shapes.h"
 #include "game/fight/motion/layer_motions.h"
 #include "game/fight/objects/object_face.h"
+#include "game/fight/motion/fighter_action.h"
 #include "game/fight/motion/motion_slot.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/records/fighter_round_setup.h"
@@ -47,6 +48,7 @@ struct FightRun {
     bool installed = false;
     uint64_t hashes[kFightFrames] = {};
     uint32_t starts[2][fixture::kMoveCount] = {};  // slot 0 motion starts by move
+    uint32_t windows[2] = {0, 0};                  // frames a strike's window was open
 };
 
 GuestAddress Zeroed(uint32_t size) {
@@ -175,6 +177,14 @@ FightRun RunHere(int fillByte, uint32_t seed) {
         uint32_t words[2];
         script.Next(words);
         world.Frame(words);
+        // The match's scene task steps the strikes' windows after the frame's
+        // tasks; this world runs no scene task, so the test steps them.
+        for (int i = 0; i < 2; ++i) {
+            GuestPtr<FighterRecord> f = GetFighterRecord(i);
+            ApplyFighterActionEnd(f);
+            if (f->holdFlag == 0) UpdateFighterActionWindow(f);
+            if (f->byteVariables[33] != 0) ++run.windows[i];
+        }
         run.hashes[frame] = matchrun::StateHash(marks);
         for (int i = 0; i < 2; ++i) {
             const int16_t m = GetFighterRecord(i)->slots[0].motionId;
@@ -199,6 +209,8 @@ TEST(FixtureMovesFight, TheScriptedFightersWalkGuardJumpAndStrikeAndTwoFillBytes
                                 fixture::kMoveJump, fixture::kMoveJab, fixture::kMoveKick})
             EXPECT_GT(a.starts[i][m], 0u) << "move " << m;
         for (int m = 0; m < fixture::kMoveCount; ++m) EXPECT_EQ(a.starts[i][m], b.starts[i][m]) << "move " << m;
+        EXPECT_GT(a.windows[i], 0u);
+        EXPECT_EQ(a.windows[i], b.windows[i]);
     }
     for (uint32_t n = 0; n < kFightFrames; ++n) ASSERT_EQ(a.hashes[n], b.hashes[n]) << "frame " << n;
 }

@@ -32,7 +32,7 @@ constexpr std::string_view kNoImage = "the fixture's game image holds no code, s
 constexpr std::string_view kNoTextures =
     "the render set-up's textures are not made: their virtual tables are in the game image, and the fixture's "
     "image holds none";
-constexpr std::string_view kNoFiles = "the fixture fighters and stage have no files";
+constexpr std::string_view kNoFiles = "the fixture game holds no stage, sound packs or opponent data yet";
 
 constexpr KnownGap kGaps[] = {
     {"gpu", "D3DLockTextureRect called with a null resource", kNoTextures},

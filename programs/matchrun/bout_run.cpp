@@ -34,6 +34,7 @@
 #include "game/flow/scenes/round_start.h"
 #include "game/flow/scenes/series_scenes.h"
 #include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "programs/matchrun/match_world.h"
 #include "programs/matchrun/state_hash.h"
@@ -169,7 +170,7 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
 
     // Image constants the round loop reads: the most life a fighter has (also
     // the pose's health mark) and the referee's health threshold.
-    guest::StoreFloat(0x82007034, 160.0f);
+    guest::StoreFloat(::game::image::kAt82007034, 160.0f);
     guest::StoreFloat(::game::image::kRoundResultHealthThreshold, 150.0f);
 
     flow::GameState& g = *flow::GetGameState();
@@ -181,9 +182,11 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
         flow::GetNamedArena(10)->base = ring;
         flow::GetNamedArena(14)->base = ring + kRingBytes;
         flow::LayoutReplayBuffers();
-        guest::StoreFloat(0x82003F68, 1.0f);   // the normal speed: a slot a frame
-        guest::StoreFloat(0x82003FB4, 0.25f);  // the easing toward the target speed
-        guest::StoreFloat(0x820007D8, 0.5f);   // the end margin
+        guest::StoreFloat(::game::image::kAt82003F68, 1.0f);   // the normal speed: a slot a frame
+        guest::StoreFloat(::game::image::kAt82003FB4, 0.25f);  // the easing toward the target speed
+        // The end margin is the image's 2.0 (which the fixture's effects read
+        // too): given where the image does not hold it.
+        if (guest::LoadFloat(::game::image::kTwo) == 0.0f) guest::StoreFloat(::game::image::kTwo, 2.0f);
     }
     g.attractFlag = 0;
     guest::Store32(progress::kProgressReadyAddress, 1);

@@ -52,7 +52,7 @@ void AddFightEffects(FixtureGame& game) {
     PutFloatUnlessGiven(game, image::kAt82000954, 0.01f);  // a fixture value: the script effects' shake per unit
     PutFloatUnlessGiven(game, image::kMode8SecondFactor, 0.5f);  // a fixture value: the impact's second extra burst
     const Bytes sprites = EffectTextureSet();
-    game.PutMember(kEffectDataArchive, 0, sprites);
+    PutOwnMember(game, kEffectDataArchive, 0, sprites, "the effect data file");
 
     game.Note(
         "image: the 13 burst templates (template 1 sparks, 5 dust, 7 flash, 8 impact, 9 impact ring, the "

@@ -4,12 +4,18 @@
 // pool blocks back.
 #include <cstring>
 
+#include "game/camera/camera_controller.h"
+#include "game/effects/fighters/character_effects.h"
+#include "game/effects/fighters/fighter_points.h"
 #include "game/effects/particles/effect_kind_tasks.h"
 #include "game/effects/particles/particle_bursts.h"
 #include "game/effects/stage/stage_effects.h"
 #include "game/framework/math/math_matrix.h"
 #include "game/platform/image_constants.h"
+#include "game/records/fighter_record.h"
+#include "game/sound/stage_ambience.h"
 #include "support/effects_harness.h"
+#include "support/fake_routine.h"
 #include "tools/fixture_game/fight_files.h"
 
 namespace game::effects {
@@ -65,6 +71,41 @@ TEST_F(FixtureEffectsTest, EveryEffectOfTheMotionsSpawnsABurstThatMovesAndEnds) 
         EXPECT_EQ(UsedUnits(), 0u) << e.name;
         EXPECT_EQ(EffectKinds()->liveEffectTaskCount, 0) << e.name;
     }
+}
+
+// The effects as a motion's effect command gives them to the script effect:
+// one burst per point of the point or group, the impact with its two extra
+// bursts per point and its shake.
+TEST_F(FixtureEffectsTest, TheMotionsEffectsBurstAtTheirPoints) {
+    StartManager();  // the force fields the bursts push
+    Frame();
+    GuestPtr<fight::FighterRecord> fighter = fight::GetFighterRecord(0);
+    std::memset(HostPtr(fighter.Address()), 0, 0x400);
+    for (uint32_t m = 0; m < 32; ++m) {
+        const GuestAddress at = FighterBankMatrix(fighter, m);
+        std::memset(HostPtr(at), 0, 64);
+        StoreFloat(at + 48, static_cast<float>(m));
+        StoreFloat(at + 52, 1.0f);
+    }
+    guest::testing::FakeRoutine<decltype(camera::StartShake)> shake{&camera::StartShake};
+    guest::testing::FakeRoutine<decltype(sound::PlayPositionalSound)> sound{&sound::PlayPositionalSound};
+    struct Expect {
+        size_t bursts, shakes;
+    };
+    const Expect expected[] = {{2, 0}, {2, 0}, {2, 0}, {2, 0}, {3, 1}};
+    ASSERT_EQ(fixture::FixtureEffects().size(), std::size(expected));
+    for (size_t n = 0; n < std::size(expected); ++n) {
+        const fixture::FixtureEffect& e = fixture::FixtureEffects()[n];
+        const auto word = [&](size_t k) { return static_cast<int32_t>(static_cast<int16_t>(e.args[k])); };
+        const size_t shakes = shake.callCount();
+        SpawnScriptEffect(fighter, word(0), word(1), word(2), e.args.size() > 3 ? word(3) : -1,
+                          e.args.size() > 4 ? word(4) : 0, 0);
+        EXPECT_EQ(TasksRunning(GUEST_ADDRESS_OF(UpdateParticleBurst)).size(), expected[n].bursts) << e.name;
+        EXPECT_EQ(shake.callCount() - shakes, expected[n].shakes) << e.name;
+        Frames(40);
+        EXPECT_TRUE(TasksRunning(GUEST_ADDRESS_OF(UpdateParticleBurst)).empty()) << e.name;
+    }
+    EXPECT_EQ(UsedUnits(), 0u);
 }
 
 }  // namespace

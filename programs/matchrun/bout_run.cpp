@@ -33,6 +33,7 @@
 #include "game/flow/scenes/round_result.h"
 #include "game/flow/scenes/round_start.h"
 #include "game/flow/scenes/series_scenes.h"
+#include "game/framework/task.h"
 #include "game/platform/memory.h"
 #include "programs/matchrun/match_world.h"
 #include "programs/matchrun/state_hash.h"
@@ -131,14 +132,28 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
             f->link7C = GuestPtr<fight::FighterLinkRecord>(info);
         }
         fight::InitFighterAux(fight::FighterAux(f), f);
-        if (f->characterData && f->characterData->dataBlock == 0u) {
-            const GuestAddress data = platform::OperatorNew(16 + kBankBlockBytes);
-            if (data == 0) return out;
+        if (f->characterData) {
+            // Where the second data file lies: its arena's base when the
+            // fighter's data record is the named arena the file loads into,
+            // else a block of its own.
+            GuestAddress data = f->characterData->dataBlock;
+            const GuestAddress arenas = flow::GetNamedArena(0).Address();
+            const GuestAddress record = f->characterData.Address();
+            const bool inArena = record >= arenas && record < flow::GetNamedArena(flow::kNamedArenaCount).Address();
+            if (!inArena && data != 0) continue;  // a data file in place
+            if (inArena && data != 0) {
+                if (flow::GetNamedArena((record - arenas) / sizeof(framework::NamedArena))->capacity <
+                    static_cast<int32_t>(16 + kBankBlockBytes))
+                    return out;
+            } else if (data == 0) {
+                data = platform::OperatorNew(16 + kBankBlockBytes);
+                if (data == 0) return out;
+                f->characterData->dataBlock = data;
+            }
             std::memset(guest::HostPtr(data), 0, 16 + kBankBlockBytes);
             guest::Store32(data, 1);
             guest::Store32(data + 4, 16);
             guest::Store32(data + 8, 16 + kBankBlockBytes);
-            f->characterData->dataBlock = data;
         }
     }
     out.standIns.push_back(
@@ -229,7 +244,15 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
             }
         }
         if (aroundStep) aroundStep(frame + 1, false);
-        flow::UpdateSceneTask();
+        {
+            // The scene task runs outside the task runner here: what it
+            // spawns (the match's tasks at a round's start) sits at the top
+            // of the task tree, as the fight's tasks do, and not under the
+            // task the last frame ran last, which may have ended since.
+            framework::SchedulerContextSave scheduler;
+            framework::Scheduler()->current = GuestPtr<framework::TaskNode>();
+            flow::UpdateSceneTask();
+        }
         // The fighters' resets plant the feet (footPlanting 1). The fixture
         // fighters have no skeleton model (every bone length is 0) and the
         // headless world no pose tables (the IK's bone triples and constants

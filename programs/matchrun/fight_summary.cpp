@@ -243,9 +243,10 @@ std::string FightSummary::Format(bool withRounds) const {
                            i + 1, s.hitsLanded, s.lifeLost, s.distanceWalked, s.falls);
     }
     out += fmt::format("summary: effects spawned {}, particles spawned {}\n", effects_, particles_);
-    out += fmt::format("summary: sound requests {}, voices started {}\n", soundRequests_, voices_);
+    out += fmt::format("summary: sound requests {}, voices started {}{}\n", soundRequests_, voices_,
+                       soundSeen_ ? "" : " (the sound manager never started)");
     out += fmt::format("summary: HUD frames {}, most HUD pieces {}\n", hudFrames_, hudPieces_);
-    out += fmt::format("summary: camera travel {:.2f}\n", cameraTravel_);
+    out += fmt::format("summary: camera travel {:.2f}{}\n", cameraTravel_, cameraSeen_ ? "" : " (no active camera)");
     if (withRounds) {
         out += fmt::format("summary: rounds {}\n", rounds_.size());
         for (size_t n = 0; n < rounds_.size(); ++n) {

@@ -170,6 +170,9 @@ TEST_F(FightSummaryTest, SoundRequestsFollowTheManagersSerialAndVoicesTheirChann
     s.Observe();
     EXPECT_EQ(s.soundRequests(), 3u);
     EXPECT_EQ(s.voicesStarted(), 3u);
+    EXPECT_NE(s.Format(false).find("summary: sound requests 3, voices started 3\n"), std::string::npos);
+    EXPECT_NE(FightSummary().Format(false).find("voices started 0 (the sound manager never started)"),
+              std::string::npos);
 }
 
 TEST_F(FightSummaryTest, CameraTravelIsTheActiveEyesPath) {
@@ -188,6 +191,8 @@ TEST_F(FightSummaryTest, CameraTravelIsTheActiveEyesPath) {
         s.Observe();
     }
     EXPECT_FLOAT_EQ(s.cameraTravel(), 7.0f);
+    EXPECT_NE(s.Format(false).find("summary: camera travel 7.00\n"), std::string::npos);
+    EXPECT_NE(FightSummary().Format(false).find("camera travel 0.00 (no active camera)"), std::string::npos);
 }
 
 TEST_F(FightSummaryTest, RoundsAreBookedOnceEachWithTheLivesAndPrinted) {

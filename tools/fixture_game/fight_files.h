@@ -419,6 +419,32 @@ inline Bytes DefaultBurstParticle() {
     SetBeFloat(p, offsetof(BurstParticle, sizes) + 4, 1.0f);
     return p;
 }
+// The effect kinds' tasks the dust commands and the free-slot particles run
+// (kind 0 the surface particles, kind 4 the fluttering ones), as the image's
+// descriptor table names them: their routines' console addresses (start,
+// update, end; a test holds them to the routines' registrations) and the
+// task flags.
+struct EffectKindTaskRoutines {
+    int32_t kind;
+    uint32_t routines[3];
+    const char* name;
+};
+inline constexpr EffectKindTaskRoutines kEffectKindTasks[] = {
+    {0, {0x82120168, 0x82120280, 0x821203F0}, "surface"},
+    {4, {0x8211FD90, 0x8211FF18, 0x821200E0}, "flutter"},
+};
+inline constexpr uint32_t kEffectKindTaskFlags = 0x0300;
+inline Bytes EffectKindDescriptor(const EffectKindTaskRoutines& k) {
+    using game::effects::EffectKindDescriptor;
+    Bytes d(sizeof(EffectKindDescriptor), 0);
+    SetBe32(d, offsetof(EffectKindDescriptor, flags), kEffectKindTaskFlags);
+    SetBe32(d, offsetof(EffectKindDescriptor, start), k.routines[0]);
+    SetBe32(d, offsetof(EffectKindDescriptor, update), k.routines[1]);
+    SetBe32(d, offsetof(EffectKindDescriptor, end), k.routines[2]);
+    std::memcpy(d.data() + offsetof(EffectKindDescriptor, name), k.name, std::strlen(k.name));
+    return d;
+}
+
 // The surface kinds' particle speed and size factors (sixteen each).
 inline constexpr float kSurfaceSpeedFactor = 0.03f, kSurfaceSizeFactor = 0.06f;
 // The frame rate the templates are written for (the templates are rescaled

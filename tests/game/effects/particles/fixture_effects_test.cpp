@@ -31,6 +31,15 @@ protected:
         Store8(kTemplateRateByteAddress, fixture::kBurstTemplateRate);
         StoreFloat(::game::image::kAt82000948, 1.0f);
         StoreFloat(::game::image::kAt82003F4C, 1.0f);
+        for (const fixture::EffectKindTaskRoutines& k : fixture::kEffectKindTasks) {
+            const fixture::Bytes d = fixture::EffectKindDescriptor(k);
+            std::memcpy(HostPtr(kEffectKindDescriptorsAddress + sizeof(EffectKindDescriptor) * k.kind), d.data(),
+                        d.size());
+        }
+        for (int32_t k = 0; k < kSurfaceKinds; ++k) {
+            StoreFloat(kSurfaceSpeedFactorsAddress + 4 * k, fixture::kSurfaceSpeedFactor);
+            StoreFloat(kSurfaceSizeFactorsAddress + 4 * k, fixture::kSurfaceSizeFactor);
+        }
         // As the script effect leaves it before its bursts.
         framework::Mat44Identity(EffectOrientationMatrix());
     }
@@ -106,6 +115,42 @@ TEST_F(FixtureEffectsTest, TheMotionsEffectsBurstAtTheirPoints) {
         EXPECT_TRUE(TasksRunning(GUEST_ADDRESS_OF(UpdateParticleBurst)).empty()) << e.name;
     }
     EXPECT_EQ(UsedUnits(), 0u);
+}
+
+TEST_F(FixtureEffectsTest, TheKindTasksDescriptorsNameTheirRoutines) {
+    const uint32_t surface[3] = {GUEST_ADDRESS_OF(StartSurfaceParticleTask),
+                                 GUEST_ADDRESS_OF(UpdateSurfaceParticleTask), GUEST_ADDRESS_OF(EndSurfaceParticleTask)};
+    const uint32_t flutter[3] = {GUEST_ADDRESS_OF(StartFlutterParticleTask),
+                                 GUEST_ADDRESS_OF(UpdateFlutterParticleTask), GUEST_ADDRESS_OF(EndFlutterParticleTask)};
+    for (const fixture::EffectKindTaskRoutines& k : fixture::kEffectKindTasks)
+        for (int r = 0; r < 3; ++r) EXPECT_EQ(k.routines[r], (k.kind == 0 ? surface : flutter)[r]) << k.name << r;
+}
+
+// The dust of a motion's dust command: the surface particle task starts from
+// its descriptor, then each body bone gives its particles.
+TEST_F(FixtureEffectsTest, BodyDustRunsOnTheSurfaceParticleTask) {
+    GuestPtr<fight::FighterRecord> fighter = fight::GetFighterRecord(0);
+    std::memset(HostPtr(fighter.Address()), 0, 0x400);
+    for (uint32_t m = 0; m < 32; ++m) {
+        const GuestAddress at = FighterBankMatrix(fighter, m);
+        std::memset(HostPtr(at), 0, 64);
+        StoreFloat(at + 48, static_cast<float>(m));
+        StoreFloat(at + 52, 1.0f);
+    }
+    EmitDustAtBodyBones(fighter, 1, 1.0f, 0);  // starts the task
+    Frame();
+    GuestPtr<EffectKindTask> task(EffectKinds()->effectKindTaskSlots[0]);
+    ASSERT_TRUE(task);
+    EXPECT_EQ(task->ready, 1);
+    EffectKinds()->surfaceRingIndex = 0;
+    EmitDustAtBodyBones(fighter, 1, 1.0f, 0);
+    EXPECT_EQ(EffectKinds()->surfaceRingIndex, 16u) << "eight bones, two particles each";
+    const uint32_t alive = [&] {
+        uint32_t n = 0;
+        for (uint32_t i = 0; i < 16; ++i) n += GuestPtr<BurstParticle>(task->particles + 80 * i)->alive;
+        return n;
+    }();
+    EXPECT_EQ(alive, 16u);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "game/sound/sound_manager.h"
 #include "guest/machine.h"
 #include "guest/routine.h"
+#include "programs/matchrun/stage_setup.h"
 #include "programs/matchrun/world_gaps.h"
 #include "support/ground_data.h"
 #include "support/node_image_data.h"
@@ -67,9 +68,10 @@ constexpr uint32_t kNetPadCount = 4;
 // game flow (memory mode 0, the session reset); then the mode manager starts
 // mode 0. A start-up that takes longer than this has failed.
 constexpr uint32_t kStartUpFrameLimit = 600;
-// The memory mode of a fight, and the frames the fighters' files take to load
-// at the most (a load that takes longer has failed).
-constexpr int32_t kFightMemoryMode = 2;
+// The memory mode of a match (the stage's set-up lays it out when it loads
+// the stage), and the frames the fighters' files take to load at the most (a
+// load that takes longer has failed).
+constexpr int32_t kMatchMemoryMode = 4;
 constexpr uint32_t kLoadFrameLimit = 600;
 
 // Zeroed guest memory from the game's heap.
@@ -154,7 +156,9 @@ MatchWorld::MatchWorld(const WorldOptions& options)
         std::fprintf(stderr, "matchrun: the game flow did not start in %u frames\n", kStartUpFrameLimit);
         return;
     }
+    SetUpStage([this] { StepFrame(); });
     if (!StartFight(options) || !LoadFighters()) return;
+    StartFightOnStage([this] { StepFrame(); });
     ok_ = true;
 }
 
@@ -211,10 +215,10 @@ bool MatchWorld::StartFight(const WorldOptions& options) {
     for (uint32_t e = 0; e < kNetPadCount; ++e) online::InitNetPad(GuestPtr<input::NetPad>(NetPadAddress(e)));
     guest::Store32(input::kNetPadArray, pads_);
 
-    // The fight's memory layout, as a match's start lays it out: the
-    // fighters' arenas (1 and 2 for the character data, 3 and 4 for the
-    // second data files).
-    flow::SetupModeMemoryLayout(kFightMemoryMode);
+    // The match's memory layout, where the fighters' arenas are (1 and 2 for
+    // the character data, 3 and 4 for the second data files).
+    if (static_cast<int32_t>(guest::Load32(flow::kMemoryModeAddress)) != kMatchMemoryMode)
+        flow::SetupModeMemoryLayout(kMatchMemoryMode);
     // The default-part store, two fighters' worth: its word is game data that
     // nothing built fills, so the world takes the store from the heap.
     const GuestAddress store = Zeroed(2 * kDefaultPartStoreBytes);
@@ -230,6 +234,10 @@ bool MatchWorld::StartFight(const WorldOptions& options) {
         std::fprintf(stderr, "matchrun: the game image gives no shared fight data\n");
         return false;
     }
+    // The boot's screens are behind the game (their end marks it in the mode
+    // record): the fighters' loads take their parameters from the variant
+    // table, as in every match.
+    flow::GetModeControl()->short60 = 1;
     FighterShared()->sideFixed[0] = 1;
     FighterShared()->sideFixed[1] = 1;
 

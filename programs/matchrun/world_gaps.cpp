@@ -40,7 +40,7 @@ constexpr KnownGap kGaps[] = {
     {"gpu", "D3DCreatePixelShader: ", kNoImage},
     {"gpu", "Shader microcode at ", kNoImage},
     {"core", "Demo cursor: no character is available in column ",
-     "the fixture makes only the two fighters' characters available"},
+     "the fixture game makes only its three characters available"},
     // Not a gap: a step of the game's start-up that every world runs before its fight.
     {"core", "Mode 0 starts", "the game's start-up, which the headless world runs before the fight"},
     // The bout's preparation loads the stage, the fighters' sounds and the opponent data.

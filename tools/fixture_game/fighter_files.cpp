@@ -182,9 +182,9 @@ Bytes CharacterText(const FixtureCharacter& c) { return {}; }
 Bytes ExtraSounds(const FixtureCharacter& c) { return {}; }
 
 // The part data block: its model (the prop's), its sounds and its collision
-// shapes (none).
+// shapes (the contact list: the hit parts and the strike parts).
 Bytes PartFile(const FixtureCharacter& c) {
-    return OffsetTableBlock({ModelFile(PartSkeleton()), Bytes(16, 0), Bytes{0x80, 0x00, 0x00, 0x00}});
+    return OffsetTableBlock({ModelFile(PartSkeleton()), Bytes(16, 0), BuildFighterMoves(c.id).contactShapes});
 }
 
 Bytes CharacterDataFile(const FixtureCharacter& c) {
@@ -213,17 +213,17 @@ Bytes SecondDataFile(const FixtureCharacter& c) {
 Bytes LayerMotionBank() { return OffsetTableBlock({Bytes(64, 0)}); }
 
 // The shared fight data: ten entries. Entry 1 is the shared clip bank, entry
-// 3 a word then its data, entry 6 the input patterns' counter count and the
-// offsets of their table and steps, entry 9 the colour entries (one empty
-// motion bank per colour).
+// 3 the reaction table the hit data names, entry 6 the input patterns'
+// counter count and the offsets of their table and steps, entry 9 the colour
+// entries (one empty motion bank per colour).
 Bytes SharedFightData() {
     std::vector<Bytes> e(10, Bytes(16, 0));
-    SetBe32(e[3], 0, 0x1234);
+    e[3] = BuildReactionTable();
     e[6] = Bytes(32, 0);
     SetBe32(e[6], 0, 7);
     SetBe32(e[6], 4, 12);
     SetBe32(e[6], 8, 20);
-    e[9] = OffsetTableBlock(std::vector<Bytes>(kColourEntries, StillClipBank()));
+    e[9] = OffsetTableBlock(std::vector<Bytes>(kColourEntries, Bytes(64, 0)));
     return OffsetTableBlock(e);
 }
 
@@ -242,9 +242,9 @@ void AddCharacterTables(FixtureGame& game) {
         for (uint32_t table : {kAvailabilityTableAddress, kAlternateAvailabilityTableAddress})
             game.Put8(table + static_cast<uint32_t>(kAvailabilityColumns * c.id), 1);
     }
-    // The body's collision radius stays 0 (no push between the fighters)
-    // while nothing places them apart: both start at the origin, and the
-    // pair's push divides by their distance.
+    // The body's push radius stays 0 (no push between the fighters): a
+    // round's start in the headless bout puts both fighters on one point,
+    // and the pair's push divides by their distance.
     game.Note("image: character info records, base numbers and availability of characters 3, 4 and 6");
 }
 
@@ -297,7 +297,16 @@ void AddSharedData(FixtureGame& game) {
 
 }  // namespace
 
+// The floats of the image the moves' command words are made for.
+void AddMotionFloats(FixtureGame& game) {
+    for (const ImageFloat& v : MotionImageFloats()) {
+        game.PutFloat(v.address, v.value);
+        game.Note(std::string("image: ") + v.role);
+    }
+}
+
 void AddFighters(FixtureGame& game) {
+    AddMotionFloats(game);
     AddCharacterTables(game);
     AddVariantTable(game);
     AddLayerMotionBank(game);
@@ -308,6 +317,8 @@ void AddFighters(FixtureGame& game) {
             game.PutMember(game::fight::kFighterFileArchive, c.base + entry, character);
         game.PutMember(game::fight::kFighterFileArchive, c.base + kPartFileOffset, PartFile(c));
         game.PutMember(game::fight::kFighterFileArchive, c.base + kSecondDataFileOffset, SecondDataFile(c));
+        for (const std::string& line : BuildFighterMoves(c.id).notes)
+            game.Note("  character " + std::to_string(c.id) + ": " + line);
         game.Note("archive 5, members " + std::to_string(c.base) + ".." + std::to_string(c.base + kFixtureEntries) +
                   ", " + std::to_string(c.base + kPartFileOffset) + ", " +
                   std::to_string(c.base + kSecondDataFileOffset) + ": character " + std::to_string(c.id) + " (" +

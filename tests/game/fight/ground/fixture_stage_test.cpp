@@ -22,9 +22,11 @@
 #include "game/platform/files/file_read.h"
 #include "game/progress/stage_fixture.h"
 #include "game/render/lights/light_records.h"
+#include "game/render/model/scene_node.h"
 #include "game/render/view_records.h"
 #include "runtime/vfs.h"
 #include "standins/xapi/file.h"
+#include "support/model_class_tables.h"
 #include "support/wait_until.h"
 #include "tools/fixture_game/stage_data.h"
 
@@ -73,8 +75,14 @@ protected:
         ground_.Invokes([](A data, uint32_t size) { game::fight::SetUpStageGround(data, size); });
         environment_.Invokes([](uint32_t u, A record) { game::framework::ApplyStageEnvironmentEntry(u, record); });
         override_.Invokes([](A entry) { game::framework::StoreEnvironmentOverride(entry); });
+        model_.Invokes([](GuestPtr<game::render::ModelInstance> m, A data, uint32_t options, uint32_t size) {
+            return game::render::CreateModelInstance(m, data, options, size);
+        });
         lights_ = GuestPtr<game::framework::LightEnvironment>(Alloc(sizeof(game::framework::LightEnvironment), 16));
         Store32(game::framework::kLightEnvironmentPointerAddress, lights_.Address());
+        // The class tables a model's load and release call through, as the game image holds them.
+        guest::testing::PlaceModelClassTables();
+        Store32(game::image::kSceneNodeClass, GUEST_ADDRESS_OF(game::render::DeleteSceneNode));
         PlaceStageValues();
     }
     ~FixtureStageTest() override {
@@ -134,8 +142,10 @@ TEST_F(FixtureStageTest, TheStageFileLoadsThroughTheStageTaskAndItsGroundIsSetUp
     EXPECT_EQ(game::fight::IsGroundDataActive(), 1);
     // The arena carries the stage's name from the fixture's format.
     EXPECT_STREQ(Arena()->name, "stage01");
-    // No model and no stage sounds: nothing is created, nothing registered.
-    EXPECT_EQ(model_.callCount(), 0u);
+    // The stage model is made from entry 0 and the stage model task draws it.
+    ASSERT_EQ(model_.callCount(), 1u);
+    EXPECT_NE(game::progress::Stage()->stageModel.model.Address(), 0u);
+    ASSERT_TRUE(game::progress::Stage()->stageModelTask);
     // The environment's distance cue is on, with the record's colour and ranges.
     EXPECT_EQ(uint32_t{lights_->fogEnable}, 1u);
     EXPECT_FLOAT_EQ(lights_->fogColour.x, 0.55f);

@@ -331,8 +331,31 @@ inline Bytes ModelEntry() {
 }
 
 // The ground entry: little-endian, as a stage file carries it (the set-up
-// turns it in place).
-inline Bytes GroundEntry() { return ground_testing::BuildGroundData(GroundLayout(), false); }
+// turns it in place). A wall stops what moves against its plane's normal, so
+// every wall's plane faces the centre: the builder turns an upright face's
+// normal toward +x or +z, and the planes of the walls on those sides are
+// turned round.
+inline Bytes GroundEntry() {
+    const ground_testing::GridLayout layout = GroundLayout();
+    Bytes b = ground_testing::BuildGroundData(layout, false);
+    auto le16 = [&](size_t at) { return static_cast<uint32_t>(b[at] | (b[at + 1] << 8)); };
+    const size_t faces = 48 + 16 * size_t{le16(28)} + 64 * size_t{le16(32)};
+    for (size_t f = 0; f < layout.tris.size(); ++f) {
+        const ground_testing::Tri& t = layout.tris[f];
+        if (!t.secondary) continue;
+        // The wall's outward direction: the sign of the coordinate it stands on.
+        const bool onX = t.v[0][0] == t.v[1][0] && t.v[1][0] == t.v[2][0];
+        const float side = onX ? t.v[0][0] : t.v[0][2];
+        if (side <= 0.0f) continue;  // its normal already faces the centre
+        for (int k = 0; k < 4; ++k) {
+            float v;
+            std::memcpy(&v, &b[faces + 64 * f + 48 + 4 * k], 4);
+            v = -v;
+            std::memcpy(&b[faces + 64 * f + 48 + 4 * k], &v, 4);
+        }
+    }
+    return b;
+}
 
 // The environment record: a steady light at full level and a turned light,
 // a distance cue from 30 to 120 units in a grey-blue.

@@ -37,8 +37,9 @@ void AddFightEffects(FixtureGame& game) {
     game.Put8(kTemplateRateByteAddress, kBurstTemplateRate);
     game.PutBytes(kDefaultParticleAddress, DefaultBurstParticle());
     for (const EffectKindTaskRoutines& k : kEffectKindTasks)
-        game.PutBytes(kEffectKindDescriptorsAddress + sizeof(EffectKindDescriptor) * static_cast<uint32_t>(k.kind),
-                      EffectKindDescriptor(k));
+        game.PutBytes(kEffectKindDescriptorsAddress +
+                          sizeof(::game::effects::EffectKindDescriptor) * static_cast<uint32_t>(k.kind),
+                      KindTaskDescriptor(k));
     for (int32_t k = 0; k < kSurfaceKinds; ++k) {
         game.PutFloat(kSurfaceSpeedFactorsAddress + 4 * k, kSurfaceSpeedFactor);
         game.PutFloat(kSurfaceSizeFactorsAddress + 4 * k, kSurfaceSizeFactor);

@@ -39,7 +39,7 @@ void AddFightEffects(FixtureGame& game) {
     for (const EffectKindTaskRoutines& k : kEffectKindTasks)
         game.PutBytes(kEffectKindDescriptorsAddress +
                           sizeof(::game::effects::EffectKindDescriptor) * static_cast<uint32_t>(k.kind),
-                      KindTaskDescriptor(k));
+                      EffectKindDescriptorBytes(k));
     for (int32_t k = 0; k < kSurfaceKinds; ++k) {
         game.PutFloat(kSurfaceSpeedFactorsAddress + 4 * k, kSurfaceSpeedFactor);
         game.PutFloat(kSurfaceSizeFactorsAddress + 4 * k, kSurfaceSizeFactor);

@@ -434,7 +434,7 @@ inline constexpr EffectKindTaskRoutines kEffectKindTasks[] = {
     {4, {0x8211FD90, 0x8211FF18, 0x821200E0}, "flutter"},
 };
 inline constexpr uint32_t kEffectKindTaskFlags = 0x0300;
-inline Bytes KindTaskDescriptor(const EffectKindTaskRoutines& k) {
+inline Bytes EffectKindDescriptorBytes(const EffectKindTaskRoutines& k) {
     using game::effects::EffectKindDescriptor;
     Bytes d(sizeof(EffectKindDescriptor), 0);
     SetBe32(d, offsetof(EffectKindDescriptor, flags), kEffectKindTaskFlags);

@@ -32,7 +32,7 @@ protected:
         StoreFloat(::game::image::kAt82000948, 1.0f);
         StoreFloat(::game::image::kAt82003F4C, 1.0f);
         for (const fixture::EffectKindTaskRoutines& k : fixture::kEffectKindTasks) {
-            const fixture::Bytes d = fixture::KindTaskDescriptor(k);
+            const fixture::Bytes d = fixture::EffectKindDescriptorBytes(k);
             std::memcpy(HostPtr(kEffectKindDescriptorsAddress + sizeof(EffectKindDescriptor) * k.kind), d.data(),
                         d.size());
         }

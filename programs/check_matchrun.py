@@ -283,7 +283,8 @@ class MatchrunTest(unittest.TestCase):
         self.assertGreaterEqual(len(told), 5, debug)
         self.assertEqual(len(told), len(set(line[line.index("]"):] for line in told)), debug)
         self.assertIn("A call to address 0 (through a virtual table of the game image) answers 0", debug)
-        self.assertIn("Archive at 00000000 not mounted", debug)
+        # The fixture game's archives are mounted by the game's own mount task.
+        self.assertNotIn("not mounted", debug)
 
     def test_the_online_pair_waits_for_the_other_side(self):
         folder = self.path("online")

@@ -5,15 +5,12 @@
 #include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/match_flow.h"
-#include "game/flow/match/next_match.h"
 #include "game/flow/match/replay.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scenes/round_states.h"
-#include "game/flow/scenes/scene_support.h"
 #include "game/flow/scenes/scene_task.h"
 #include "game/flow/scenes/staged_scenes.h"
-#include "game/frontend/in_match/match_screens.h"
 #include "game/input/pad_state.h"
 #include "game/progress/session.h"
 #include "game/records/fighter_record.h"
@@ -33,6 +30,8 @@
 #include "game/flow/scenes/round_result.h"
 #include "game/flow/scenes/round_start.h"
 #include "game/flow/scenes/series_scenes.h"
+#include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "programs/matchrun/match_world.h"
 #include "programs/matchrun/state_hash.h"
@@ -49,7 +48,6 @@ constexpr int32_t kRoundSeconds = 3;
 constexpr uint32_t kRingBytes = 0x500000;
 constexpr int32_t kSeriesFrame = 40;
 
-void AnswerOne(guest::GuestContext& context, uint8_t*) { context.r3 = 1; }
 void AnswerZero(guest::GuestContext& context, uint8_t*) { context.r3 = 0; }
 
 struct Handler {
@@ -79,18 +77,12 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
     };
     for (const Handler& h : handlers)
         guest::Store32(flow::kSceneStateHandlerTableAddress + 4 * static_cast<uint32_t>(h.state), h.routine);
-    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(flow::IsNextMatchLoaded), &AnswerOne);
-    out.standIns.push_back("the next state's data count as loaded (the fixture fighters have no files)");
-    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::DrawMatchCaption), &AnswerZero);
-    out.standIns.push_back("the match caption draws nothing (the headless world loads no text tables)");
     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::ResetMotionSlot), &AnswerZero);
     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::ResetFighterMotion), &AnswerZero);
     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::ResetFighterMotionNoStartPose), &AnswerZero);
     out.standIns.push_back(
         "the motion resets of the preparation, the entrance and the winner pose do nothing (the "
         "fixture banks hold no motions)");
-    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(flow::IsTransitionHoldNeeded), &AnswerZero);
-    out.standIns.push_back("the transition needs no reload (the same fighters go on)");
     if (run.series)
         out.standIns.push_back(
             "the first round's opponent is beaten with end code 7 on frame 40 of its fight, fighter 0 "
@@ -131,14 +123,28 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
             f->link7C = GuestPtr<fight::FighterLinkRecord>(info);
         }
         fight::InitFighterAux(fight::FighterAux(f), f);
-        if (f->characterData && f->characterData->dataBlock == 0u) {
-            const GuestAddress data = platform::OperatorNew(16 + kBankBlockBytes);
-            if (data == 0) return out;
+        if (f->characterData) {
+            // Where the second data file lies: its arena's base when the
+            // fighter's data record is the named arena the file loads into,
+            // else a block of its own.
+            GuestAddress data = f->characterData->dataBlock;
+            const GuestAddress arenas = flow::GetNamedArena(0).Address();
+            const GuestAddress record = f->characterData.Address();
+            const bool inArena = record >= arenas && record < flow::GetNamedArena(flow::kNamedArenaCount).Address();
+            if (!inArena && data != 0) continue;  // a data file in place
+            if (inArena && data != 0) {
+                if (flow::GetNamedArena((record - arenas) / sizeof(framework::NamedArena))->capacity <
+                    static_cast<int32_t>(16 + kBankBlockBytes))
+                    return out;
+            } else if (data == 0) {
+                data = platform::OperatorNew(16 + kBankBlockBytes);
+                if (data == 0) return out;
+                f->characterData->dataBlock = data;
+            }
             std::memset(guest::HostPtr(data), 0, 16 + kBankBlockBytes);
             guest::Store32(data, 1);
             guest::Store32(data + 4, 16);
             guest::Store32(data + 8, 16 + kBankBlockBytes);
-            f->characterData->dataBlock = data;
         }
     }
     out.standIns.push_back(
@@ -154,7 +160,7 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
 
     // Image constants the round loop reads: the most life a fighter has (also
     // the pose's health mark) and the referee's health threshold.
-    guest::StoreFloat(0x82007034, 160.0f);
+    guest::StoreFloat(::game::image::kAt82007034, 160.0f);
     guest::StoreFloat(::game::image::kRoundResultHealthThreshold, 150.0f);
 
     flow::GameState& g = *flow::GetGameState();
@@ -166,9 +172,11 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
         flow::GetNamedArena(10)->base = ring;
         flow::GetNamedArena(14)->base = ring + kRingBytes;
         flow::LayoutReplayBuffers();
-        guest::StoreFloat(0x82003F68, 1.0f);   // the normal speed: a slot a frame
-        guest::StoreFloat(0x82003FB4, 0.25f);  // the easing toward the target speed
-        guest::StoreFloat(0x820007D8, 0.5f);   // the end margin
+        guest::StoreFloat(::game::image::kAt82003F68, 1.0f);   // the normal speed: a slot a frame
+        guest::StoreFloat(::game::image::kAt82003FB4, 0.25f);  // the easing toward the target speed
+        // The end margin is the image's 2.0 (which the fixture's effects read
+        // too): given where the image does not hold it.
+        if (guest::LoadFloat(::game::image::kTwo) == 0.0f) guest::StoreFloat(::game::image::kTwo, 2.0f);
     }
     g.attractFlag = 0;
     guest::Store32(progress::kProgressReadyAddress, 1);
@@ -229,7 +237,15 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
             }
         }
         if (aroundStep) aroundStep(frame + 1, false);
-        flow::UpdateSceneTask();
+        {
+            // The scene task runs outside the task runner here: what it
+            // spawns (the match's tasks at a round's start) sits at the top
+            // of the task tree, as the fight's tasks do, and not under the
+            // task the last frame ran last, which may have ended since.
+            framework::SchedulerContextSave scheduler;
+            framework::Scheduler()->current = GuestPtr<framework::TaskNode>();
+            flow::UpdateSceneTask();
+        }
         // The fighters' resets plant the feet (footPlanting 1). The fixture
         // fighters have no skeleton model (every bone length is 0) and the
         // headless world no pose tables (the IK's bone triples and constants
@@ -244,6 +260,7 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
             fight::UpdateFighterLife(f1);
         }
         if (aroundStep) aroundStep(frame + 1, true);
+        if (run.afterFrame) run.afterFrame(frame + 1);
         const uint64_t hash = StateHash(marks);
         out.hashes.push_back(hash);
         if (onFrame) onFrame(frame + 1, hash);

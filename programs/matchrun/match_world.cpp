@@ -155,6 +155,7 @@ MatchWorld::MatchWorld(const WorldOptions& options)
     }
     SetUpStage([this] { StepFrame(); });
     StartFight(options);
+    StartFightOnStage([this] { StepFrame(); });
     ok_ = true;
 }
 

@@ -237,6 +237,7 @@ SideRun RunSide(int side, Joiner joiner, const std::string& folder, uint16_t por
     // than the host.
     for (GuestAddress node : LiveTasks())
         if (!tasksBefore.count(node)) game::framework::FreeTaskTree(GuestPtr<game::framework::TaskNode>(node));
+    game::framework::OrderFreeTaskNodes();
     for (int i = 0; i < 2; ++i) game::fight::GetFighterRecord(i)->padNumber = static_cast<int8_t>(i);
     settingUp = false;
 

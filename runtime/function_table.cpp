@@ -9,6 +9,7 @@
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "zuk/log.h"
 
@@ -35,6 +36,12 @@ std::atomic<guest::GuestAddress>& ReportedCacheSlot(guest::GuestAddress target) 
 }
 // The pending routines that calls reached, by address (under g_coldMutex).
 std::map<guest::GuestAddress, const char*> g_pendingReached;
+// The placeholder slots written since the last install (its entries and
+// ReplaceRoutine's), under g_coldMutex: the next install clears just these.
+// Clearing the whole table instead (it spans 2 GiB of address space) would
+// drop every page that holds an entry and fault each one in again, thousands
+// of pages on every install (each test installs the table twice).
+std::vector<uint32_t> g_placeholderSlotsWritten;
 
 // The generated pending list's entry for `target`, or nullptr.
 const guest::PendingRoutine* FindPending(guest::GuestAddress target) {
@@ -97,18 +104,25 @@ uint8_t* CodeEntry(guest::GuestAddress target) {
 void InstallFunctionTable(const guest::FunctionTableEntry* table) {
     size_t count = CountEntries(table);
     guest::GuestRoutine* placeholders = PlaceholderTable();
-    if (placeholders) madvise(placeholders, kPlaceholderTableBytes, MADV_DONTNEED);  // reads as zero again
-    for (size_t i = 0; i < count; ++i) {
-        guest::GuestAddress address = static_cast<guest::GuestAddress>(table[i].guest);
-        if (IsCodeAddress(address)) {
-            uint64_t entry = reinterpret_cast<uint64_t>(table[i].routine);
-            std::memcpy(CodeEntry(address), &entry, sizeof(entry));
-        } else if (IsPlaceholderAddress(address) && placeholders) {
-            placeholders[(address - guest::kPlaceholderBase) >> 2] = table[i].routine;
-        }
-    }
     {
         std::lock_guard lock(g_coldMutex);
+        // Every placeholder slot reads as empty again, then holds this table's entry if it has one.
+        if (placeholders) {
+            for (const uint32_t slot : g_placeholderSlotsWritten)
+                __atomic_store_n(&placeholders[slot], nullptr, __ATOMIC_RELAXED);
+        }
+        g_placeholderSlotsWritten.clear();
+        for (size_t i = 0; i < count; ++i) {
+            guest::GuestAddress address = static_cast<guest::GuestAddress>(table[i].guest);
+            if (IsCodeAddress(address)) {
+                uint64_t entry = reinterpret_cast<uint64_t>(table[i].routine);
+                std::memcpy(CodeEntry(address), &entry, sizeof(entry));
+            } else if (IsPlaceholderAddress(address) && placeholders) {
+                const uint32_t slot = (address - guest::kPlaceholderBase) >> 2;
+                __atomic_store_n(&placeholders[slot], table[i].routine, __ATOMIC_RELAXED);
+                g_placeholderSlotsWritten.push_back(slot);
+            }
+        }
         g_overrides.clear();
         g_haveOverrides.store(false);
         g_reported.clear();
@@ -137,8 +151,12 @@ guest::GuestRoutine ReplaceRoutine(guest::GuestAddress target, guest::GuestRouti
     if (IsPlaceholderAddress(target)) {
         if (guest::GuestRoutine* placeholders = PlaceholderTable()) {
             PublishPlaceholderTable(placeholders);
-            return __atomic_exchange_n(&placeholders[(target - guest::kPlaceholderBase) >> 2], routine,
-                                       __ATOMIC_RELAXED);
+            const uint32_t slot = (target - guest::kPlaceholderBase) >> 2;
+            {
+                std::lock_guard lock(g_coldMutex);
+                g_placeholderSlotsWritten.push_back(slot);
+            }
+            return __atomic_exchange_n(&placeholders[slot], routine, __ATOMIC_RELAXED);
         }
     }
     std::lock_guard lock(g_coldMutex);

@@ -22,7 +22,10 @@
 # TSAN_OPTIONS is taken from the environment; log_path is set per shard. Each
 # entry is run in as many shards as JOBS allows when every pass of every entry
 # runs at once (at least one, at most four), so a long program does not hold
-# the run up on many cores and costs no extra starts on two.
+# the run up on many cores and costs no extra starts on two. An entry that runs
+# in fewer passes (program@N) is a long one run seldom: with more than two jobs
+# it is split into PASSES/N times as many shards (at most four), so on many
+# cores it runs as several shards side by side and not as one long pole.
 set -euo pipefail
 if [[ $# -lt 5 ]]; then
   echo "usage: tsan_runs.sh TEST_DIR REPORT_DIR JOBS PASSES ENTRY..." >&2
@@ -40,7 +43,7 @@ shards=$(((jobs + $# * passes - 1) / ($# * passes)))
 display=
 if [[ -z ${DISPLAY:-} ]] && command -v xvfb-run >/dev/null; then display=1; fi
 
-# One line per shard: pass, shard index, entry number, entry. The passes come
+# One line per shard: pass, shard index, entry number, the entry's shard count, entry. The passes come
 # one after another in the list, so pass 1 of every entry starts first.
 list=$reports/shards.txt
 alone=$reports/alone.txt
@@ -56,16 +59,23 @@ for ((pass = 1; pass <= passes; ++pass)); do
       out=$alone
     fi
     program=${job%%:*}
+    count=$shards
     if [[ $program == *@* ]]; then
-      ((pass > ${program#*@})) && continue
+      runs=${program#*@}
+      ((pass > runs)) && continue
       job=${program%@*}${job#"$program"}
+      if ((jobs > 2 && runs < passes)); then
+        count=$((shards * ((passes + runs - 1) / runs)))
+        ((count > 4)) && count=4
+        ((count < shards)) && count=$shards
+      fi
     fi
-    for ((index = 0; index < shards; ++index)); do echo "$pass $index $entry $job" >>"$out"; done
+    for ((index = 0; index < count; ++index)); do echo "$pass $index $entry $count $job" >>"$out"; done
   done
 done
 
 run_shard() {
-  local pass=$1 index=$2 entry=$3 job=$4 program filter=() status=0
+  local pass=$1 index=$2 entry=$3 count=$4 job=$5 program filter=() status=0
   program=${job%%:*}
   [[ $job == *:* ]] && filter=("--gtest_filter=${job#*:}")
   local name=pass$pass.$entry.$program.shard$((index + 1))
@@ -75,8 +85,8 @@ run_shard() {
   mkdir -p "$dir/tmp"
   # Each shard looks for a free display from a number of its own, so shards
   # starting together do not take the same one.
-  [[ -n $display ]] && wrapper=(xvfb-run -a -n $((200 + 10 * (pass * 20 + entry))) -s "-screen 0 1280x720x24 -noreset")
-  (cd "$tests" && GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$index TEST_TMPDIR=$dir/tmp/ \
+  [[ -n $display ]] && wrapper=(xvfb-run -a -n $((200 + 10 * (pass * 20 + entry) + 2 * index)) -s "-screen 0 1280x720x24 -noreset")
+  (cd "$tests" && GTEST_TOTAL_SHARDS=$count GTEST_SHARD_INDEX=$index TEST_TMPDIR=$dir/tmp/ \
     TSAN_OPTIONS="${TSAN_OPTIONS:-} log_path=$dir/report" \
     "${wrapper[@]}" "./$program" --gtest_brief=1 "${filter[@]}") >"$dir/output.txt" 2>&1 || status=$?
   if compgen -G "$dir/report*" >/dev/null; then
@@ -89,10 +99,10 @@ run_shard() {
     cat "$dir/output.txt" >&2
     return 1
   fi
-  echo "tsan: pass $pass, $job, shard $((index + 1)) of $shards: clean"
+  echo "tsan: pass $pass, $job, shard $((index + 1)) of $count: clean"
 }
 export -f run_shard
-export tests reports shards display
+export tests reports display
 
 echo "tsan: $# programs, $passes passes, $shards shards each, $jobs at once"
 status=0

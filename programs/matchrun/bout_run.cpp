@@ -5,15 +5,12 @@
 #include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/match_flow.h"
-#include "game/flow/match/next_match.h"
 #include "game/flow/match/replay.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scenes/round_states.h"
-#include "game/flow/scenes/scene_support.h"
 #include "game/flow/scenes/scene_task.h"
 #include "game/flow/scenes/staged_scenes.h"
-#include "game/frontend/in_match/match_screens.h"
 #include "game/input/pad_state.h"
 #include "game/progress/session.h"
 #include "game/records/fighter_record.h"
@@ -34,6 +31,7 @@
 #include "game/flow/scenes/round_start.h"
 #include "game/flow/scenes/series_scenes.h"
 #include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "programs/matchrun/match_world.h"
 #include "programs/matchrun/state_hash.h"
@@ -50,7 +48,6 @@ constexpr int32_t kRoundSeconds = 3;
 constexpr uint32_t kRingBytes = 0x500000;
 constexpr int32_t kSeriesFrame = 40;
 
-void AnswerOne(guest::GuestContext& context, uint8_t*) { context.r3 = 1; }
 void AnswerZero(guest::GuestContext& context, uint8_t*) { context.r3 = 0; }
 
 struct Handler {
@@ -80,18 +77,12 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
     };
     for (const Handler& h : handlers)
         guest::Store32(flow::kSceneStateHandlerTableAddress + 4 * static_cast<uint32_t>(h.state), h.routine);
-    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(flow::IsNextMatchLoaded), &AnswerOne);
-    out.standIns.push_back("the next state's data count as loaded (the fixture fighters have no files)");
-    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::DrawMatchCaption), &AnswerZero);
-    out.standIns.push_back("the match caption draws nothing (the headless world loads no text tables)");
     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::ResetMotionSlot), &AnswerZero);
     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::ResetFighterMotion), &AnswerZero);
     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::ResetFighterMotionNoStartPose), &AnswerZero);
     out.standIns.push_back(
         "the motion resets of the preparation, the entrance and the winner pose do nothing (the "
         "fixture banks hold no motions)");
-    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(flow::IsTransitionHoldNeeded), &AnswerZero);
-    out.standIns.push_back("the transition needs no reload (the same fighters go on)");
     if (run.series)
         out.standIns.push_back(
             "the first round's opponent is beaten with end code 7 on frame 40 of its fight, fighter 0 "
@@ -169,7 +160,7 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
 
     // Image constants the round loop reads: the most life a fighter has (also
     // the pose's health mark) and the referee's health threshold.
-    guest::StoreFloat(0x82007034, 160.0f);
+    guest::StoreFloat(::game::image::kAt82007034, 160.0f);
     guest::StoreFloat(::game::image::kRoundResultHealthThreshold, 150.0f);
 
     flow::GameState& g = *flow::GetGameState();
@@ -181,9 +172,11 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
         flow::GetNamedArena(10)->base = ring;
         flow::GetNamedArena(14)->base = ring + kRingBytes;
         flow::LayoutReplayBuffers();
-        guest::StoreFloat(0x82003F68, 1.0f);   // the normal speed: a slot a frame
-        guest::StoreFloat(0x82003FB4, 0.25f);  // the easing toward the target speed
-        guest::StoreFloat(0x820007D8, 0.5f);   // the end margin
+        guest::StoreFloat(::game::image::kAt82003F68, 1.0f);   // the normal speed: a slot a frame
+        guest::StoreFloat(::game::image::kAt82003FB4, 0.25f);  // the easing toward the target speed
+        // The end margin is the image's 2.0 (which the fixture's effects read
+        // too): given where the image does not hold it.
+        if (guest::LoadFloat(::game::image::kTwo) == 0.0f) guest::StoreFloat(::game::image::kTwo, 2.0f);
     }
     g.attractFlag = 0;
     guest::Store32(progress::kProgressReadyAddress, 1);

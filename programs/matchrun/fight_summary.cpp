@@ -7,6 +7,8 @@
 
 #include "game/camera/blend_set.h"
 #include "game/camera/camera_controller.h"
+#include "game/effects/particles/effect_kind_tasks.h"
+#include "game/effects/particles/particle_bursts.h"
 #include "game/effects/particles/particle_spray.h"
 #include "game/effects/spawned/emitter.h"
 #include "game/effects/spawned/spawned_records.h"
@@ -143,6 +145,7 @@ void FightSummary::ObserveTasks() {
     const uint32_t spray = GUEST_ADDRESS_OF(game::effects::UpdateParticleSpray);
     const uint32_t sprayIdle = GUEST_ADDRESS_OF(game::effects::IdleParticleSpray);
     const uint32_t texture = GUEST_ADDRESS_OF(game::fight::UpdateEffectTextureTask);
+    const uint32_t burst = GUEST_ADDRESS_OF(game::effects::UpdateParticleBurst);
     for (uint32_t k = 0; k < count; ++k) {
         const GuestAddress at = nodes + k * static_cast<uint32_t>(sizeof(TaskNode));
         const TaskNode& node = *guest::GuestPtr<TaskNode>(at);
@@ -165,6 +168,10 @@ void FightSummary::ObserveTasks() {
                 guest::GuestPtr<game::effects::ObjectEmitter>(at + game::framework::kTaskWorkOffset)->emittedCount;
         } else if (update == spray || update == sprayIdle) {
             emitted = guest::GuestPtr<game::effects::ParticleSpray>(at + game::framework::kTaskWorkOffset)->entryCount;
+        } else if (update == burst) {
+            // A burst's particles all start with it.
+            const game::effects::EffectKindTask& b = *guest::GuestPtr<game::effects::EffectKindTask>(at);
+            if (b.ready != 0) emitted = b.count;
         }
         if (emitted > seen.count) particles_ += static_cast<uint32_t>(emitted - seen.count);
         seen.count = emitted;
@@ -236,9 +243,10 @@ std::string FightSummary::Format(bool withRounds) const {
                            i + 1, s.hitsLanded, s.lifeLost, s.distanceWalked, s.falls);
     }
     out += fmt::format("summary: effects spawned {}, particles spawned {}\n", effects_, particles_);
-    out += fmt::format("summary: sound requests {}, voices started {}\n", soundRequests_, voices_);
+    out += fmt::format("summary: sound requests {}, voices started {}{}\n", soundRequests_, voices_,
+                       soundSeen_ ? "" : " (the sound manager never started)");
     out += fmt::format("summary: HUD frames {}, most HUD pieces {}\n", hudFrames_, hudPieces_);
-    out += fmt::format("summary: camera travel {:.2f}\n", cameraTravel_);
+    out += fmt::format("summary: camera travel {:.2f}{}\n", cameraTravel_, cameraSeen_ ? "" : " (no active camera)");
     if (withRounds) {
         out += fmt::format("summary: rounds {}\n", rounds_.size());
         for (size_t n = 0; n < rounds_.size(); ++n) {

@@ -59,7 +59,7 @@ private:
     struct NodeSeen {
         uint32_t serial = 0;
         bool live = false;
-        int32_t count = 0;  // the particles its record says it emitted so far
+        int32_t count = 0;  // the particles its record says it emitted so far (a burst: all it holds)
     };
 
     void ObserveFighters();

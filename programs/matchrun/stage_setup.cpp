@@ -1,6 +1,10 @@
 #include "programs/matchrun/stage_setup.h"
 
+#include "game/camera/camera_commands.h"
+#include "game/camera/camera_controller.h"
 #include "game/fight/ground/ground.h"
+#include "game/flow/scenes/placement.h"
+#include "game/records/fighter_record.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/scene_records.h"
 #include "game/framework/task.h"
@@ -22,6 +26,10 @@ namespace {
 constexpr int32_t kMatchMemoryMode = 4;
 // The stage's load priority in the task list, as a match's start asks for it.
 constexpr int32_t kStageLoadPriority = 550;
+// The camera command that rebuilds the fight's cameras, and the controller's
+// child that is the fight camera (built by the camera system's start-up).
+constexpr int32_t kFightCameraCommand = 4;
+constexpr int32_t kFightCameraChild = 0;
 
 }  // namespace
 
@@ -72,6 +80,15 @@ StageSetup LoadStage(int32_t stage, const std::function<void()>& stepFrame) {
     mode.currentMode = savedMode;
     g.sceneState = savedScene;
     return out;
+}
+
+void StartFightOnStage(const std::function<void()>& stepFrame) {
+    // The fighters' and the match's tasks begin on the first frame they run;
+    // the fighters are placed after it, as a round's start places them.
+    stepFrame();
+    flow::PositionFightersForStage(-1, -1, -1);
+    camera::RunCameraCommand(fight::kFighterRecord0Address, kFightCameraCommand, 0, 0, 0);
+    camera::SwitchCameraChild(camera::MainCameraController(), kFightCameraChild);
 }
 
 StageSetup SetUpStage(const std::function<void()>& stepFrame) {

@@ -35,10 +35,18 @@ bool FillStageValues(std::string* problem);
 // transition state, as a match's load runs; both are put back afterwards.
 StageSetup LoadStage(int32_t stage, const std::function<void()>& stepFrame);
 
-// Both: the values, then the fixture's stage. A data folder without the
-// stage's values loads no stage (said at debug level); a stage that does not
-// load is warned of. Either way the fight then runs on the flat substitute
-// ground.
+// Both: the values, then the fixture's stage, before the fighters start (as
+// a match's load screen requests the stage before the fighters' loads). A
+// data folder without the stage's values loads no stage (said at debug
+// level); a stage that does not load is warned of. Either way the fight then
+// runs on the flat substitute ground.
 StageSetup SetUpStage(const std::function<void()>& stepFrame);
+
+// The fight begins on the stage as a match's fight does: both fighters on the
+// stage's start line, on its ground, facing each other, and the fight camera
+// (the main camera's first child) shown, framing them. Called once the
+// fighters' tasks and the match's tasks have started: their first frame runs
+// (with `stepFrame`) before the fighters are placed.
+void StartFightOnStage(const std::function<void()>& stepFrame);
 
 }  // namespace matchrun

@@ -32,7 +32,7 @@ constexpr std::string_view kNoImage = "the fixture's game image holds no code, s
 constexpr std::string_view kNoTextures =
     "the render set-up's textures are not made: their virtual tables are in the game image, and the fixture's "
     "image holds none";
-constexpr std::string_view kNoFiles = "the fixture fighters and stage have no files";
+constexpr std::string_view kNoFiles = "the fixture game holds no stage, sound packs or opponent data yet";
 
 constexpr KnownGap kGaps[] = {
     {"gpu", "D3DLockTextureRect called with a null resource", kNoTextures},
@@ -40,7 +40,7 @@ constexpr KnownGap kGaps[] = {
     {"gpu", "D3DCreatePixelShader: ", kNoImage},
     {"gpu", "Shader microcode at ", kNoImage},
     {"core", "Demo cursor: no character is available in column ",
-     "the fixture makes only the two fighters' characters available"},
+     "the fixture game makes only its three characters available"},
     // Not a gap: a step of the game's start-up that every world runs before its fight.
     {"core", "Mode 0 starts", "the game's start-up, which the headless world runs before the fight"},
     // The bout's preparation loads the stage, the fighters' sounds and the opponent data.
@@ -132,7 +132,7 @@ void GroundUpdateNotJoined(guest::GuestContext& context, uint8_t*) {
     if (!g_toldGround.exchange(true))
         ZUK_LOG_DEBUG("cpu",
                       "Nothing is registered at {:08X} (the stage ground's update for a moved fighter): its calls "
-                      "answer 0 (the fixture world has no stage ground)",
+                      "answer 0 (the fixture world's stage ground is loaded, but this step of it is not written)",
                       GroundUpdateAddress());
     context.r3 = 0;
     context.f[1] = 0.0;

@@ -6,6 +6,8 @@
 
 #include "game/camera/blend_set.h"
 #include "game/camera/camera_controller.h"
+#include "game/effects/particles/effect_kind_tasks.h"
+#include "game/effects/particles/particle_bursts.h"
 #include "game/effects/particles/particle_spray.h"
 #include "game/effects/spawned/emitter.h"
 #include "game/effects/spawned/spawned_records.h"
@@ -109,8 +111,14 @@ TEST_F(FightSummaryTest, EffectsAreNewTasksUnderThePoolRootsAndParticlesWhatThei
     GuestPtr<TaskNode> object = Spawn(root, 0);
     Spawn(Spawn(object, 0), 0);  // a grandchild of the root counts too
     GuestPtr<TaskNode> elsewhere = Spawn(GuestPtr<TaskNode>(), GUEST_ADDRESS_OF(game::effects::UpdateParticleSpray));
+    // A burst counts its particles once it has taken them.
+    GuestPtr<game::effects::EffectKindTask> burst(
+        Spawn(root, GUEST_ADDRESS_OF(game::effects::UpdateParticleBurst)).Address());
+    burst->count = 8;
     s.Observe();
-    EXPECT_EQ(s.effectsSpawned(), 4u);
+    EXPECT_EQ(s.effectsSpawned(), 5u);
+    EXPECT_EQ(s.particlesSpawned(), 0u);
+    burst->ready = 1;
     auto emitted = GuestPtr<game::effects::ObjectEmitter>(emitter.Address() + game::framework::kTaskWorkOffset);
     auto sprayed = GuestPtr<game::effects::ParticleSpray>(elsewhere.Address() + game::framework::kTaskWorkOffset);
     emitted->emittedCount = 5;
@@ -118,11 +126,11 @@ TEST_F(FightSummaryTest, EffectsAreNewTasksUnderThePoolRootsAndParticlesWhatThei
     s.Observe();
     emitted->emittedCount = 7;
     s.Observe();
-    EXPECT_EQ(s.particlesSpawned(), 10u);
+    EXPECT_EQ(s.particlesSpawned(), 18u);
     // The same node given to a new task (a new serial) is a new effect.
     object->serial = object->serial + 1;
     s.Observe();
-    EXPECT_EQ(s.effectsSpawned(), 5u);
+    EXPECT_EQ(s.effectsSpawned(), 6u);
 }
 
 TEST_F(FightSummaryTest, TheHudsPiecesAreTheLiveTasksBelowItsTask) {
@@ -162,6 +170,9 @@ TEST_F(FightSummaryTest, SoundRequestsFollowTheManagersSerialAndVoicesTheirChann
     s.Observe();
     EXPECT_EQ(s.soundRequests(), 3u);
     EXPECT_EQ(s.voicesStarted(), 3u);
+    EXPECT_NE(s.Format(false).find("summary: sound requests 3, voices started 3\n"), std::string::npos);
+    EXPECT_NE(FightSummary().Format(false).find("voices started 0 (the sound manager never started)"),
+              std::string::npos);
 }
 
 TEST_F(FightSummaryTest, CameraTravelIsTheActiveEyesPath) {
@@ -180,6 +191,8 @@ TEST_F(FightSummaryTest, CameraTravelIsTheActiveEyesPath) {
         s.Observe();
     }
     EXPECT_FLOAT_EQ(s.cameraTravel(), 7.0f);
+    EXPECT_NE(s.Format(false).find("summary: camera travel 7.00\n"), std::string::npos);
+    EXPECT_NE(FightSummary().Format(false).find("camera travel 0.00 (no active camera)"), std::string::npos);
 }
 
 TEST_F(FightSummaryTest, RoundsAreBookedOnceEachWithTheLivesAndPrinted) {

@@ -13,8 +13,11 @@
 #include <functional>
 #include <vector>
 
+#include "game/framework/framework_data.h"
+#include "game/framework/task.h"
 #include "game/records/fighter_record.h"
 #include "game/render/view_records.h"
+#include "programs/matchrun/fight_summary.h"
 #include "programs/matchrun/match_run.h"
 #include "programs/matchrun/state_hash.h"
 #include "programs/matchrun/untouched_pages.h"
@@ -32,6 +35,11 @@ constexpr uint32_t kSeed = 44;
 constexpr uint32_t kUnhashedCopyFrame = 60;
 constexpr int kMostUnhashedRuns = 16;
 
+// The byte variables of a fighter that say it is falling or lying down (as
+// the fight summary reads them).
+constexpr int kFallingVariable = 32;
+constexpr int kDownVariable = 4;
+
 // What one fighter did over the run.
 struct FighterWatch {
     float start[3] = {0, 0, 0};
@@ -40,6 +48,12 @@ struct FighterWatch {
     float startHealth = 0;
     uint32_t framesLosingLife = 0;  // frames on which its life went down
     uint32_t nonFiniteFrame = 0;    // the first frame with a place that is not a number (0: none)
+    uint32_t falls = 0;             // times it went falling or down
+    uint32_t getUps = 0;            // times it was back on its feet after that
+    // The summary's share of this side.
+    uint32_t hitsLanded = 0;
+    float lifeLost = 0;
+    float distanceWalked = 0;
 };
 
 // What one run did, and its hash stream.
@@ -51,6 +65,11 @@ struct FightRun {
     float cameraStart[3] = {0, 0, 0};
     float cameraTravel = 0;  // the length of the eye's path
     bool cameraSeen = false;
+    // The summary's counts, and the live tasks of the main pool: the most,
+    // and the frames on which fewer ran than the frame before (tasks ended).
+    uint32_t effectsSpawned = 0, particlesSpawned = 0, soundRequests = 0;
+    float summaryCameraTravel = 0;
+    uint32_t firstLiveTasks = 0, mostLiveTasks = 0, framesTasksEnded = 0;
     // The runs of guest memory outside the hashed state that changed between
     // kUnhashedCopyFrame and the end, and how many there were.
     uint32_t unhashedChanged = 0;
@@ -137,6 +156,16 @@ bool CameraEye(float eye[3]) {
     return true;
 }
 
+// The live nodes of the main task pool.
+uint32_t LiveTasks() {
+    const guest::GuestAddress manager = guest::Load32(game::framework::kMainTaskManagerWord);
+    if (manager == 0) return 0;
+    const GuestPtr<game::framework::TaskManager> m(manager);
+    uint32_t live = 0;
+    for (uint32_t i = 0; i < m->nodeCount; ++i) live += game::framework::IsFreeTask(m->nodes + i) ? 0 : 1;
+    return live;
+}
+
 float Distance(const float a[3], const float b[3], bool withHeight) {
     const float dx = a[0] - b[0], dy = withHeight ? a[1] - b[1] : 0.0f, dz = a[2] - b[2];
     return std::sqrt(dx * dx + dy * dy + dz * dz);
@@ -150,13 +179,22 @@ FightRun RunFight(int fillByte) {
     options.seed = kSeed;
     options.frames = kFightFrames;
     float last[2][3] = {}, lastHealth[2] = {}, lastEye[3] = {};
+    bool wasDown[2] = {false, false};
+    uint32_t lastLive = 0;
     UnhashedMemory unhashed;
+    matchrun::FightSummary summary;
     const auto watch = [&](uint32_t frame, uint64_t hash) {
         if (frame == 0 || frame > kFightFrames) return;
         run.hashes[frame - 1] = hash;
         run.frames = frame;
         if (frame == kUnhashedCopyFrame) unhashed.Copy();
         if (frame == kFightFrames) unhashed.Compare(run);
+        summary.Observe();
+        const uint32_t live = LiveTasks();
+        if (frame == 1) run.firstLiveTasks = live;
+        else if (live < lastLive) ++run.framesTasksEnded;
+        run.mostLiveTasks = std::max(run.mostLiveTasks, live);
+        lastLive = live;
         for (int i = 0; i < 2; ++i) {
             const auto f = game::fight::GetFighterRecord(i);
             FighterWatch& w = run.fighters[i];
@@ -173,6 +211,10 @@ FightRun RunFight(int fillByte) {
                 if (health < lastHealth[i]) ++w.framesLosingLife;
             }
             w.lowestHealth = std::min(w.lowestHealth, health);
+            const bool down = f->byteVariables[kFallingVariable] != 0 || f->byteVariables[kDownVariable] != 0;
+            if (down && !wasDown[i]) ++w.falls;
+            if (!down && wasDown[i]) ++w.getUps;
+            wasDown[i] = down;
             std::copy(at, at + 3, last[i]);
             lastHealth[i] = health;
         }
@@ -185,6 +227,15 @@ FightRun RunFight(int fillByte) {
         }
     };
     run.started = matchrun::RunMatch(options, watch).started;
+    for (int i = 0; i < 2; ++i) {
+        run.fighters[i].hitsLanded = summary.side(i).hitsLanded;
+        run.fighters[i].lifeLost = summary.side(i).lifeLost;
+        run.fighters[i].distanceWalked = summary.side(i).distanceWalked;
+    }
+    run.effectsSpawned = summary.effectsSpawned();
+    run.particlesSpawned = summary.particlesSpawned();
+    run.soundRequests = summary.soundRequests();
+    run.summaryCameraTravel = summary.cameraTravel();
     return run;
 }
 
@@ -234,6 +285,14 @@ TEST_F(FixtureFight, NothingOutsideTheHashedStateChanges) {
     for (uint32_t i = 0; i < std::min<uint32_t>(a.unhashedChanged, kMostUnhashedRuns); ++i)
         ADD_FAILURE() << std::hex << "guest memory " << a.unhashedRuns[i][0] << ".." << a.unhashedRuns[i][1]
                       << " changed outside the hashed state";
+}
+
+// The fight camera frames the fighters and follows them: its eye travels.
+TEST_F(FixtureFight, TheCameraMoves) {
+    const FightRun& a = Watched();
+    ASSERT_TRUE(a.cameraSeen) << "view 0 has a camera";
+    EXPECT_GT(a.cameraTravel, 0.0f);
+    EXPECT_GT(a.summaryCameraTravel, 0.0f) << "the summary's camera";
 }
 
 TEST_F(FixtureFight, TheFightersPlacesStayNumbers) {

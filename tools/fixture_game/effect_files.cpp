@@ -36,6 +36,10 @@ void AddFightEffects(FixtureGame& game) {
     game.PutBytes(kEffectKindTemplatesAddress, BurstTemplates());
     game.Put8(kTemplateRateByteAddress, kBurstTemplateRate);
     game.PutBytes(kDefaultParticleAddress, DefaultBurstParticle());
+    for (const EffectKindTaskRoutines& k : kEffectKindTasks)
+        game.PutBytes(kEffectKindDescriptorsAddress +
+                          sizeof(::game::effects::EffectKindDescriptor) * static_cast<uint32_t>(k.kind),
+                      EffectKindDescriptorBytes(k));
     for (int32_t k = 0; k < kSurfaceKinds; ++k) {
         game.PutFloat(kSurfaceSpeedFactorsAddress + 4 * k, kSurfaceSpeedFactor);
         game.PutFloat(kSurfaceSizeFactorsAddress + 4 * k, kSurfaceSizeFactor);
@@ -52,12 +56,13 @@ void AddFightEffects(FixtureGame& game) {
     PutFloatUnlessGiven(game, image::kAt82000954, 0.01f);  // a fixture value: the script effects' shake per unit
     PutFloatUnlessGiven(game, image::kMode8SecondFactor, 0.5f);  // a fixture value: the impact's second extra burst
     const Bytes sprites = EffectTextureSet();
-    game.PutMember(kEffectDataArchive, 0, sprites);
+    PutOwnMember(game, kEffectDataArchive, 0, sprites, "the effect data file");
 
     game.Note(
         "image: the 13 burst templates (template 1 sparks, 5 dust, 7 flash, 8 impact, 9 impact ring, the "
-        "others small white bursts), the default burst particle, the 16 surface kinds' speed and size "
-        "factors, the effect commands' percent and burst constants; templates written for 60 frames a second");
+        "others small white bursts), the default burst particle, the descriptors of the surface and flutter "
+        "particle tasks (effect kinds 0 and 4), the 16 surface kinds' speed and size factors, the effect commands' "
+        "percent and burst constants; templates written for 60 frames a second");
     game.Note("archive " + std::to_string(kEffectDataArchive) + " member 0: the effect data file (" +
               std::to_string(sprites.size()) +
               " bytes): the effects' texture set of six 16x16 sprites (spark, dust, smoke, glow, ring, flash)");

@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -30,6 +32,20 @@
 #include "tools/fixture_game/bytes.h"
 
 namespace fixture {
+
+// Puts a member no other piece of the data set has given; two pieces that
+// name one member are a fault of the data set, so the generator stops with
+// the reason rather than let one of them silently replace the other.
+template <class Game>
+void PutOwnMember(Game& game, int archive, int member, Bytes bytes, const char* what) {
+    const auto given = game.members().find(archive);
+    if (given != game.members().end() && given->second.count(member) != 0) {
+        std::fprintf(stderr, "fixture_game: %s: member %d of archive %d is given by another piece already\n", what,
+                     member, archive);
+        std::exit(1);
+    }
+    game.PutMember(archive, member, std::move(bytes));
+}
 
 // ---- the computer opponent's data ---------------------------------------------------------------
 
@@ -107,8 +123,10 @@ inline constexpr int kOpponentDataNumbers[] = {0, 1, 2};
 // in it: the sound load table of the image data names them (its entries 0, 1
 // and 8, and the initial data's two words). The characters' sound packs are
 // members base + 30 + set of the same archive, base the character's number in
-// the image's base number table.
-inline constexpr int kFightSoundArchive = 5;
+// the image's base number table. An archive of their own: the fighters' files
+// (base + 0, + 16, + 28 of the fighter file archive) lie 32 numbers apart,
+// so the third set of one character would be the next one's data file there.
+inline constexpr int kFightSoundArchive = 1;
 inline constexpr int kInitialSoundMember = 0;
 inline constexpr int kCharacterSoundOffset = 30;
 // The first letters a sound pack starts with (the image data's pack letters; the packs' builder writes them).
@@ -401,6 +419,32 @@ inline Bytes DefaultBurstParticle() {
     SetBeFloat(p, offsetof(BurstParticle, sizes) + 4, 1.0f);
     return p;
 }
+// The effect kinds' tasks the dust commands and the free-slot particles run
+// (kind 0 the surface particles, kind 4 the fluttering ones), as the image's
+// descriptor table names them: their routines' console addresses (start,
+// update, end; a test holds them to the routines' registrations) and the
+// task flags.
+struct EffectKindTaskRoutines {
+    int32_t kind;
+    uint32_t routines[3];
+    const char* name;
+};
+inline constexpr EffectKindTaskRoutines kEffectKindTasks[] = {
+    {0, {0x82120168, 0x82120280, 0x821203F0}, "surface"},
+    {4, {0x8211FD90, 0x8211FF18, 0x821200E0}, "flutter"},
+};
+inline constexpr uint32_t kEffectKindTaskFlags = 0x0300;
+inline Bytes EffectKindDescriptorBytes(const EffectKindTaskRoutines& k) {
+    using game::effects::EffectKindDescriptor;
+    Bytes d(sizeof(EffectKindDescriptor), 0);
+    SetBe32(d, offsetof(EffectKindDescriptor, flags), kEffectKindTaskFlags);
+    SetBe32(d, offsetof(EffectKindDescriptor, start), k.routines[0]);
+    SetBe32(d, offsetof(EffectKindDescriptor, update), k.routines[1]);
+    SetBe32(d, offsetof(EffectKindDescriptor, end), k.routines[2]);
+    std::memcpy(d.data() + offsetof(EffectKindDescriptor, name), k.name, std::strlen(k.name));
+    return d;
+}
+
 // The surface kinds' particle speed and size factors (sixteen each).
 inline constexpr float kSurfaceSpeedFactor = 0.03f, kSurfaceSizeFactor = 0.06f;
 // The frame rate the templates are written for (the templates are rescaled

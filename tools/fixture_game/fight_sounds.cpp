@@ -24,11 +24,12 @@ uint32_t ImageValue(const FixtureGame& game, uint32_t address, uint32_t size) {
 void AddFightSounds(FixtureGame& game) {
     using game::fight::CharacterInfoRecord;
     const Bytes initial = InitialSoundData();
-    game.PutMember(kFightSoundArchive, kInitialSoundMember, initial);
+    PutOwnMember(game, kFightSoundArchive, kInitialSoundMember, initial, "the initial sound data");
     game.Note("archive " + std::to_string(kFightSoundArchive) + " member " + std::to_string(kInitialSoundMember) +
               ": the initial sound data (" + std::to_string(initial.size()) +
               " bytes): bank 0 of pool 0 with the 35 effect sounds: light, middle and heavy hit, guard, light and "
-              "heavy swing, fall, landing, step, throw, get-up, round call, then short blips");
+              "heavy swing, fall, landing, step, throw, get-up, round call, then short blips; the sound's host-side "
+              "load table names this archive and member, and the packs' letters 'SPK' (ApplyFightSoundValues)");
     // The characters the fighters' files gave an information record, at the
     // members their base numbers name.
     for (int id = 1; id <= 32; ++id) {
@@ -37,7 +38,8 @@ void AddFightSounds(FixtureGame& game) {
         const int base =
             static_cast<int16_t>(ImageValue(game, game::fight::kCharacterBaseNumberTableAddress + 2 * id, 2));
         const Bytes pack = CharacterSoundPack(id);
-        for (int set = 0; set < 3; ++set) game.PutMember(kFightSoundArchive, base + kCharacterSoundOffset + set, pack);
+        for (int set = 0; set < 3; ++set)
+            PutOwnMember(game, kFightSoundArchive, base + kCharacterSoundOffset + set, pack, "a character's sound set");
         game.Note("archive " + std::to_string(kFightSoundArchive) + " members " +
                   std::to_string(base + kCharacterSoundOffset) + ".." +
                   std::to_string(base + kCharacterSoundOffset + 2) + ": character " + std::to_string(id) +

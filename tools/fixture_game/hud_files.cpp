@@ -10,7 +10,7 @@ namespace fixture {
 
 void AddHudFiles(FixtureGame& game) {
     const Bytes resident = ResidentDataFile();
-    game.PutMember(game::flow::kBootArchive, game::flow::kResidentDataMember, resident);
+    PutOwnMember(game, game::flow::kBootArchive, game::flow::kResidentDataMember, resident, "the resident data file");
     std::string named;
     for (const HudTexture& t : HudTextures())
         named += (named.empty() ? "" : ", ") + std::to_string(t.number) + " " + t.role + " " + std::to_string(t.width) +

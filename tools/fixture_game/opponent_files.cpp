@@ -9,7 +9,8 @@ namespace fixture {
 
 void AddOpponentData(FixtureGame& game) {
     const Bytes file = OpponentDataFile();
-    for (int number : kOpponentDataNumbers) game.PutMember(game::opponent::kCpuDataArchive, number, file);
+    for (int number : kOpponentDataNumbers)
+        PutOwnMember(game, game::opponent::kCpuDataArchive, number, file, "the opponent data");
     std::string moves;
     for (const OpponentMove& m : OpponentMoves()) moves += std::string(moves.empty() ? "" : ", ") + m.name;
     game.Note("archive " + std::to_string(game::opponent::kCpuDataArchive) +

@@ -9,13 +9,25 @@
 
 namespace fixture {
 
+namespace {
+
+// Routines of the game the view pass task's descriptor names, by their
+// console addresses: the render side's empty task routine, the routine that
+// refreshes the current view's camera (steps the view's camera blend, then
+// its matrices) and the view pass task's end.
+constexpr uint32_t kViewTaskStartRoutine = 0x821EC2BC;   // RenderSideTaskNoOp
+constexpr uint32_t kViewTaskUpdateRoutine = 0x821EC1D8;  // RefreshCurrentViewCamera
+constexpr uint32_t kViewTaskEndRoutine = 0x821EC200;     // EndViewPassTask
+
+}  // namespace
+
 void AddStage(FixtureGame& game) {
     using namespace fixture::stage;
     // The stage file, at the member the stage loader reads for stage 1.
     game.PutMember(game::progress::kStageArchive, kStageFileId, StageFile());
     game.Note("stage archive member " + std::to_string(kStageFileId) +
               ": the stage file (a floor of 24 x 24 units at height 0, walls 10 units from the centre on four sides, "
-              "two lights and a distance cue, a neutral cue override; no model, no stage sounds)");
+              "two lights and a distance cue, a neutral cue override, a model without records; no stage sounds)");
 
     // The start entry of stage 1: the line through both fighters runs along
     // x through the centre; the fighters stand the default separation apart.
@@ -29,6 +41,18 @@ void AddStage(FixtureGame& game) {
     // Also read as the brightness limit of the render's lights.
     game.PutFloat(::game::image::kAt82007DFC, kStartSeparation);
     game.Note("image: stage 1's start entry (centre 0, 0, radius 6, direction 0) and the fighters' separation 1.5");
+
+    // The view pass task (spawned by the game's start-up with this
+    // descriptor, ahead of every pass's drawing) refreshes the pass's view
+    // from its camera: the camera blend steps the fight camera, which frames
+    // the fighters, and the view's matrices follow.
+    game.Put32(::game::image::kViewPassDescriptor + 0, kViewTaskStartRoutine);
+    game.Put32(::game::image::kViewPassDescriptor + 4, kViewTaskUpdateRoutine);
+    game.Put32(::game::image::kViewPassDescriptor + 8, kViewTaskEndRoutine);
+    game.Put32(::game::image::kViewPassDescriptor + 12, 0);
+    game.Note(
+        "image: the view pass task's descriptor (no start work, the view's camera refreshed every pass, the "
+        "task's end)");
 
     // The ground's constants, the stage file tables and the arena's name
     // format: fixture values in the fixture's own stretch, read back into the

@@ -31,10 +31,10 @@ const GuestAddress& kStyledPrint = kRegisteredEntry<&framework::ScreenDebugPrint
 const GuestAddress& kLines = kRegisteredEntry<&text::DrawTextLines>.address;
 
 template <class... A>
-void Print(GuestAddress format, A... args) {
+void PrintMarkup(GuestAddress format, A... args) {
     CallGuest<void>(kPrint, format, args...);
 }
-void SetColour(uint32_t colour) { Print(kMarkupColourFormat, colour); }
+void SetColour(uint32_t colour) { PrintMarkup(kMarkupColourFormat, colour); }
 
 // The width of `text` measured through the one-string format.
 float MeasureString(GuestAddress extent, GuestAddress text) {
@@ -49,7 +49,7 @@ void PrintOpening(GuestStackFrame& frame, float opacity) {
     StoreFloat(block + 4, 1.0f);
     StoreFloat(block + 8, 1.0f);
     StoreFloat(block + 12, ClampUnit(opacity));
-    Print(image::kMarkupOpeningFormat, 1u, 8u, block);
+    PrintMarkup(image::kMarkupOpeningFormat, 1u, 8u, block);
 }
 
 // Copies `length` bytes from `from` into `buffer`, cut to the buffer's room,
@@ -71,7 +71,7 @@ uint32_t MarkupAlpha(float opacity) {
 
 void PrintDebugHeaderLine() {
     CallRegistered<&framework::ResetDebugText>(0);
-    Print(image::kHeaderLineFormat, Load64(image::kHeaderLineValue), 0xFFFFFFFFu);
+    PrintMarkup(image::kHeaderLineFormat, Load64(image::kHeaderLineValue), 0xFFFFFFFFu);
 }
 GUEST_ROUTINE_AT(0x8212FE30, PrintDebugHeaderLine);
 
@@ -193,10 +193,10 @@ void DrawScrolledMarkupText(float x, float y, GuestAddress text, float opacity, 
     float penX = x, penY = y;
     // Measures and, on a shown line, prints `string` at the pen.
     auto put = [&](GuestAddress string, bool measureFirst) {
-        if (measureFirst) Print(image::kMarkupScaleFormat, scale, scale);
+        if (measureFirst) PrintMarkup(image::kMarkupScaleFormat, scale, scale);
         const float width = MeasureString(extent, string);
         if (line >= first) {
-            Print(image::kMarkupPlacedFormat, Bits(penX), Bits(penY), string);
+            PrintMarkup(image::kMarkupPlacedFormat, Bits(penX), Bits(penY), string);
             penX += width;
         }
     };

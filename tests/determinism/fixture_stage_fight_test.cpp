@@ -1,0 +1,175 @@
+// The headless fight's stage: the fixture game's stage loaded through the
+// game's stage task into the stage arena before the fight, its ground read
+// back through the ground's own queries and casts, the fighters kept on it
+// and the fight camera framing them, its view following its orbit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "game/camera/camera_controller.h"
+#include "game/fight/ground/ground.h"
+#include "game/framework/math/math_native.h"
+#include "game/progress/stage_load.h"
+#include "game/records/fighter_record.h"
+#include "game/records/named_arenas.h"
+#include "game/render/view_records.h"
+#include "programs/matchrun/match_world.h"
+#include "support/child_run.h"
+#include "tools/fixture_game/stage_data.h"
+
+namespace {
+
+using guest::GuestPtr;
+
+constexpr uint32_t kStageFightFrames = 120;
+
+// Points of the ground read back: inside the walls, past a wall on the floor,
+// outside the grid.
+constexpr float kProbes[][2] = {{0.0f, 0.0f},  {9.5f, -9.5f}, {-3.0f, 3.0f},
+                                {11.0f, 0.0f}, {13.0f, 0.0f}, {0.0f, -13.0f}};
+constexpr size_t kProbeCount = sizeof kProbes / sizeof kProbes[0];
+
+struct StageRun {
+    bool started = false;
+    int32_t ready = -1;
+    int32_t groundActive = -1;
+    char arenaName[16] = {};
+    int32_t arenaUsed = -1;
+    float heights[kProbeCount] = {};
+    int32_t wallFace = -1;  // the face the wall pass's cast from the centre out through +x meets
+    float wallHitX = 0.0f;
+    int32_t faceCount = 0;
+    // Over the run: the largest gap between a fighter's height and the
+    // ground under it, and the frames the stage update ran for each fighter.
+    float largestHeightGap = -1.0f;
+    int32_t updates[2] = {};
+    // The fight camera: the dominant child, its look-at point against the
+    // fighters' midpoint at the end, and the eye's path over the run.
+    int32_t dominantClass = -1;
+    float lookAtOffMidpoint = -1.0f;
+    float eyeTravel = 0.0f;
+    bool eyeFinite = true;
+};
+
+bool ViewEye(float out[3]) {
+    const GuestPtr<game::render::ViewRecord> view = game::render::ViewRecordAt(0);
+    if (!view || !view->cameraMatrix) return false;
+    const game::framework::Matrix44& m = *view->cameraMatrix;
+    for (int a = 0; a < 3; ++a) out[a] = m.m[3][a];
+    return true;
+}
+
+StageRun RunStageFight() {
+    return guest::testing::RunInChildProcess<StageRun>([] {
+        StageRun r;
+        matchrun::MatchWorld world(matchrun::WorldOptions{});
+        if (!world.ok()) return r;
+        r.started = true;
+        r.ready = game::progress::IsStageReady();
+        r.groundActive = game::fight::IsGroundDataActive();
+        const auto arena = game::flow::GetNamedArena(game::progress::kStageArenaIndex);
+        std::memcpy(r.arenaName, arena->name, sizeof r.arenaName - 1);
+        r.arenaUsed = arena->used;
+        for (size_t k = 0; k < kProbeCount; ++k)
+            r.heights[k] =
+                game::fight::GetGroundPlane(kProbes[k][0], kProbes[k][1], GuestPtr<game::fight::Float4>(), 0, 0);
+        if (r.groundActive == 1) {
+            const game::framework::native::Vec4 a{0.0f, 1.0f, 0.0f, 1.0f}, b{12.0f, 1.0f, 0.0f, 1.0f};
+            float t = 0.0f;
+            r.wallFace = game::fight::CastAcrossGroundCells(a, b, 0, 15, t);
+            r.wallHitX = a.x + (b.x - a.x) * t;
+            r.faceCount = game::fight::StageGroundGrid()->header->faceCount;
+        }
+        const int32_t updatesBefore[2] = {game::fight::Stage()->stageUpdateCounter[0],
+                                          game::fight::Stage()->stageUpdateCounter[1]};
+        matchrun::PadScript script(7);
+        float lastEye[3] = {};
+        bool eyeSeen = false;
+        for (uint32_t n = 0; n < kStageFightFrames; ++n) {
+            uint32_t words[2];
+            script.Next(words);
+            world.Frame(words);
+            for (int i = 0; i < 2; ++i) {
+                const auto f = game::fight::GetFighterRecord(i);
+                const float ground =
+                    game::fight::GetGroundPlane(f->position[0], f->position[2], GuestPtr<game::fight::Float4>(), 0, 0);
+                r.largestHeightGap = std::max(r.largestHeightGap, std::fabs(f->position[1] - ground));
+            }
+            float eye[3];
+            if (ViewEye(eye)) {
+                for (float e : eye) r.eyeFinite = r.eyeFinite && std::isfinite(e);
+                if (eyeSeen)
+                    r.eyeTravel += std::sqrt((eye[0] - lastEye[0]) * (eye[0] - lastEye[0]) +
+                                             (eye[1] - lastEye[1]) * (eye[1] - lastEye[1]) +
+                                             (eye[2] - lastEye[2]) * (eye[2] - lastEye[2]));
+                std::copy(eye, eye + 3, lastEye);
+                eyeSeen = true;
+            }
+        }
+        for (int i = 0; i < 2; ++i) r.updates[i] = game::fight::Stage()->stageUpdateCounter[i] - updatesBefore[i];
+        const auto controller = game::camera::MainCameraController();
+        r.dominantClass = game::camera::CameraGetDominantChildClass(controller);
+        if (const auto node = game::camera::CameraGetChild(controller, 0)) {
+            const auto f0 = game::fight::GetFighterRecord(0), f1 = game::fight::GetFighterRecord(1);
+            const float mx = 0.5f * (f0->position[0] + f1->position[0]);
+            const float mz = 0.5f * (f0->position[2] + f1->position[2]);
+            r.lookAtOffMidpoint = std::hypot(node->lookAt[0] - mx, node->lookAt[2] - mz);
+        }
+        return r;
+    });
+}
+
+class FixtureStageFight : public testing::Test {
+protected:
+    static void SetUpTestSuite() { run_ = new StageRun(RunStageFight()); }
+    static void TearDownTestSuite() {
+        delete run_;
+        run_ = nullptr;
+    }
+    static StageRun* run_;
+};
+StageRun* FixtureStageFight::run_ = nullptr;
+
+TEST_F(FixtureStageFight, TheStageIsLoadedThroughTheStageTaskIntoTheStageArena) {
+    const StageRun& r = *run_;
+    ASSERT_TRUE(r.started);
+    EXPECT_EQ(r.ready, 1);
+    EXPECT_EQ(r.groundActive, 1);
+    EXPECT_STREQ(r.arenaName, "stage01");  // named by the stage's format, after stage 1
+    EXPECT_GT(r.arenaUsed, 0);             // the stage file stays in the arena
+}
+
+TEST_F(FixtureStageFight, TheGroundReadsBackAsTheFixtureBuiltIt) {
+    const StageRun& r = *run_;
+    ASSERT_TRUE(r.started);
+    const float none = fixture::stage::MakeStageHostValues().ground.noGroundHeight;
+    const float expected[kProbeCount] = {0.0f, 0.0f, 0.0f, 0.0f, none, none};
+    for (size_t k = 0; k < kProbeCount; ++k)
+        EXPECT_FLOAT_EQ(r.heights[k], expected[k]) << kProbes[k][0] << ", " << kProbes[k][1];
+    // The wall pass's cast meets the +x wall, one of the last faces.
+    EXPECT_GE(r.wallFace, r.faceCount - 8);
+    EXPECT_LT(r.wallFace, r.faceCount);
+    EXPECT_NEAR(r.wallHitX, fixture::stage::kWallAt, 1e-4f);
+}
+
+TEST_F(FixtureStageFight, TheFightersStayOnTheGroundAndTheStageUpdateRunsEveryFrame) {
+    const StageRun& r = *run_;
+    ASSERT_TRUE(r.started);
+    EXPECT_GE(r.largestHeightGap, 0.0f);
+    EXPECT_LT(r.largestHeightGap, 1e-3f);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(r.updates[i], static_cast<int32_t>(kStageFightFrames)) << i;
+}
+
+TEST_F(FixtureStageFight, TheFightCameraFramesTheFightersAndTheViewFollowsIt) {
+    const StageRun& r = *run_;
+    ASSERT_TRUE(r.started);
+    EXPECT_EQ(r.dominantClass, 0);  // the fight camera
+    EXPECT_GE(r.lookAtOffMidpoint, 0.0f);
+    EXPECT_LT(r.lookAtOffMidpoint, 0.05f);
+    EXPECT_TRUE(r.eyeFinite);
+    EXPECT_GT(r.eyeTravel, 0.1f);  // the view's eye moves with the camera's orbit
+}
+
+}  // namespace

@@ -222,6 +222,7 @@ bool FixtureGame::Write(const std::filesystem::path& folder, std::string* error)
 
 void AddEverything(FixtureGame& game) {
     AddImageBasics(game);
+    AddFightRules(game);
     AddFighters(game);
     AddStage(game);
     AddFightEffects(game);

@@ -20,9 +20,6 @@
 #include <cstdio>
 #include <cstring>
 #include "game/fight/motion/motion_slot.h"
-#include "game/fight/motion/layer_motions.h"
-#include "game/fight/objects/object_face.h"
-#include "game/fight/records/character_info.h"
 #include "game/flow/scenes/bout_scenes.h"
 #include "game/flow/scenes/countdown.h"
 #include "game/flow/scenes/replay_state.h"
@@ -47,8 +44,6 @@ namespace {
 constexpr int32_t kRoundSeconds = 3;
 constexpr uint32_t kRingBytes = 0x500000;
 constexpr int32_t kSeriesFrame = 40;
-
-void AnswerZero(guest::GuestContext& context, uint8_t*) { context.r3 = 0; }
 
 struct Handler {
     int32_t state;
@@ -77,33 +72,17 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
     };
     for (const Handler& h : handlers)
         guest::Store32(flow::kSceneStateHandlerTableAddress + 4 * static_cast<uint32_t>(h.state), h.routine);
-    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::ResetMotionSlot), &AnswerZero);
-    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::ResetFighterMotion), &AnswerZero);
-    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::ResetFighterMotionNoStartPose), &AnswerZero);
-    out.standIns.push_back(
-        "the motion resets of the preparation, the entrance and the winner pose do nothing (the "
-        "fixture banks hold no motions)");
     if (run.series)
         out.standIns.push_back(
             "the first round's opponent is beaten with end code 7 on frame 40 of its fight, fighter 0 "
             "taking the player's part (a bout of two players names none)");
 
-    // What the fighters' resets between rounds read, as the fighters' loads
-    // leave it: the layer motion block (one entry) and each fighter's
-    // character info record and face controller.
-    const GuestAddress block = platform::OperatorNew(12 + 64 + 16);
-    if (block == 0) return out;
-    std::memset(guest::HostPtr(block), 0, 12 + 64 + 16);
-    guest::Store32(block, 1);
-    guest::Store32(block + 4, 12);
-    guest::Store32(block + 8, 12 + 64);
-    guest::Store32(fight::kLayerMotionBlockWordAddress, block);
-    // The fighters' resets between rounds prepare the motion bank block of
-    // the shared motion file's entry 0 and of each fighter's data block's
-    // entry 0 (InitFighterPartBlock relocates the four banks' offsets): as a
-    // loaded file holds it, a whole zeroed bank block. The headless fight's
+    // The round's resets and the beaten-opponent series prepare the motion
+    // bank block of the shared motion file's entry 0 (InitFighterPartBlock
+    // relocates the four banks' offsets) and run the fighters' motions from
+    // it: as a loaded file holds it, a whole bank block. The fixture game's
     // shared motion block has 16 bytes there, so a new one of the same layout
-    // takes its place.
+    // whose entry 0 is a whole zeroed bank block takes its place.
     constexpr uint32_t kBankBlockBytes = sizeof(fight::MotionBankBlock);
     const GuestAddress motion = platform::OperatorNew(4 + 12 + kBankBlockBytes + 16);
     if (motion == 0) return out;
@@ -113,43 +92,9 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
     guest::Store32(motion + 8, 16 + kBankBlockBytes);
     guest::Store32(motion + 12, 16 + kBankBlockBytes + 16);
     fight::FighterShared()->sharedMotionBlock = motion;
-    for (int i = 0; i < 2; ++i) {
-        GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(i);
-        f->clipBanks[2] = motion + 16 + kBankBlockBytes;
-        if (!f->link7C) {
-            const GuestAddress info = platform::OperatorNew(sizeof(fight::CharacterInfoRecord));
-            if (info == 0) return out;
-            std::memset(guest::HostPtr(info), 0, sizeof(fight::CharacterInfoRecord));
-            f->link7C = GuestPtr<fight::FighterLinkRecord>(info);
-        }
-        fight::InitFighterAux(fight::FighterAux(f), f);
-        if (f->characterData) {
-            // Where the second data file lies: its arena's base when the
-            // fighter's data record is the named arena the file loads into,
-            // else a block of its own.
-            GuestAddress data = f->characterData->dataBlock;
-            const GuestAddress arenas = flow::GetNamedArena(0).Address();
-            const GuestAddress record = f->characterData.Address();
-            const bool inArena = record >= arenas && record < flow::GetNamedArena(flow::kNamedArenaCount).Address();
-            if (!inArena && data != 0) continue;  // a data file in place
-            if (inArena && data != 0) {
-                if (flow::GetNamedArena((record - arenas) / sizeof(framework::NamedArena))->capacity <
-                    static_cast<int32_t>(16 + kBankBlockBytes))
-                    return out;
-            } else if (data == 0) {
-                data = platform::OperatorNew(16 + kBankBlockBytes);
-                if (data == 0) return out;
-                f->characterData->dataBlock = data;
-            }
-            std::memset(guest::HostPtr(data), 0, 16 + kBankBlockBytes);
-            guest::Store32(data, 1);
-            guest::Store32(data + 4, 16);
-            guest::Store32(data + 8, 16 + kBankBlockBytes);
-        }
-    }
     out.standIns.push_back(
-        "the fixture fighters get an empty layer motion block, info records and whole motion bank "
-        "blocks");
+        "the shared motion block's entry 0 is a whole zeroed motion bank block (the fixture's holds 16 "
+        "bytes there)");
 
     out.standIns.push_back(
         "the fighters' life step runs from the run in the fight state (the headless fight's event "

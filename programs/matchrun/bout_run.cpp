@@ -1,7 +1,6 @@
 // A headless bout through the scene task.
 #include "programs/matchrun/bout_run.h"
 
-#include "game/fight/records/fighter_life.h"
 #include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/match_flow.h"
@@ -19,7 +18,6 @@
 #include "guest/kit.h"
 #include <cstdio>
 #include <cstring>
-#include "game/fight/motion/motion_slot.h"
 #include "game/flow/scenes/bout_scenes.h"
 #include "game/flow/scenes/countdown.h"
 #include "game/flow/scenes/replay_state.h"
@@ -32,7 +30,6 @@
 #include "game/platform/memory.h"
 #include "programs/matchrun/match_world.h"
 #include "programs/matchrun/state_hash.h"
-#include "runtime/function_table.h"
 
 namespace matchrun {
 
@@ -93,15 +90,11 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
     guest::Store32(motion + 12, 16 + kBankBlockBytes + 16);
     fight::FighterShared()->sharedMotionBlock = motion;
     out.standIns.push_back(
+        "each round runs on a clock of 3 s, fighter 1 starts the first with 50 life and regenerates -4 "
+        "a frame from the second (no hit lands in the headless fight yet)");
+    out.standIns.push_back(
         "the shared motion block's entry 0 is a whole zeroed motion bank block (the fixture's holds 16 "
         "bytes there)");
-
-    out.standIns.push_back(
-        "the fighters' life step runs from the run in the fight state (the headless fight's event "
-        "step does not reach it)");
-    out.standIns.push_back(
-        "the fighters' feet stay unplanted after their resets (the fixture fighters have no skeleton "
-        "model and the headless world no pose tables for the foot IK)");
 
     // Image constants the round loop reads: the most life a fighter has (also
     // the pose's health mark) and the referee's health threshold.
@@ -149,7 +142,13 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
         script.Next(w);
         records[0].held = w[0];
         records[1].held = w[1];
-        // Every round runs on a short clock and needs two won rounds.
+        // Every round runs on a short clock and needs two won rounds, and
+        // fighter 1's life is set so that the rounds end (the first by
+        // time-up, the second by a life that runs out): the fixture fighters'
+        // strikes land no hit in the headless fight yet, so neither the clock
+        // of the game's own round time nor a life lost to hits would end
+        // them. These stay forced, and are listed with the stand-ins, until
+        // hits land.
         GuestPtr<fight::FighterRecord> f0 = fight::GetFighterRecord(0), f1 = fight::GetFighterRecord(1);
         if (g.sceneState == 1 && g.stateFrames <= 0) {
             g.timerSeconds = kRoundSeconds;
@@ -191,19 +190,7 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
             framework::Scheduler()->current = GuestPtr<framework::TaskNode>();
             flow::UpdateSceneTask();
         }
-        // The fighters' resets plant the feet (footPlanting 1). The fixture
-        // fighters have no skeleton model (every bone length is 0) and the
-        // headless world no pose tables (the IK's bone triples and constants
-        // are 0): the foot IK would solve 0/0 and make every bone, the
-        // position and the follow point NaN from the first frame step. As in
-        // the headless fight, the feet stay unplanted.
-        f0->footPlanting = 0;
-        f1->footPlanting = 0;
         world.StepFrame();
-        if (g.sceneState == 2) {
-            fight::UpdateFighterLife(f0);
-            fight::UpdateFighterLife(f1);
-        }
         if (aroundStep) aroundStep(frame + 1, true);
         if (run.afterFrame) run.afterFrame(frame + 1);
         const uint64_t hash = StateHash(marks);

@@ -77,11 +77,11 @@ ClassOperations OperationsOf(int32_t cls) {
         case 7:
             return {GUEST_ADDRESS_OF(UpdateShotCamera), GUEST_ADDRESS_OF(InitShotCamera), ignoreInput};
         default:  // 0 and 6
-            // Departure: the fight camera is an orbit camera whose steps move
-            // only its look-at point, distance and angles; its eye is put on
-            // that orbit (above the stage ground) before each blend. With the
-            // empty operation there its eye stayed where the reset left it and
-            // the view never followed the fighters.
+            // The fight camera is an orbit camera whose steps move only its
+            // look-at point, distance and angles: its eye is put on that orbit
+            // (above the stage ground) before each blend. With the empty
+            // operation the other classes keep, its eye stayed where the reset
+            // left it and the view never followed the fighters.
             return {GUEST_ADDRESS_OF(UpdateFightCamera), GUEST_ADDRESS_OF(InitFightCamera), ignoreInput,
                     GUEST_ADDRESS_OF(PlaceCameraOnOrbitAboveGround)};
     }

@@ -48,9 +48,11 @@ void StartCameraSystem() {
     for (uint32_t i = 0; i < kCameraControllerCount; ++i) {
         ControllerPtr controller = CameraControllerAt(i);
         // Departure: a controller that no static construction gave its class
-        // gets the controller class here, before its size queries call through
-        // it (the console called through the null class word, and the camera
-        // system then had no child cameras at all). A class already given is kept.
+        // (the headless fight runs no static initialisers, and the
+        // controllers' own only registers their release) gets the controller
+        // class here, before its size queries call through it; without it
+        // they call through the null class word and the camera system has no
+        // child cameras at all. A class already given is kept.
         if (controller->vtable == 0u) controller->vtable = CameraControllerClassTable();
         // Departure: likewise the accumulator node of the view's blend set
         // (into which the children are blended every view pass) is a camera

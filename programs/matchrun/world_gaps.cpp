@@ -132,7 +132,7 @@ void GroundUpdateNotJoined(guest::GuestContext& context, uint8_t*) {
     if (!g_toldGround.exchange(true))
         ZUK_LOG_DEBUG("cpu",
                       "Nothing is registered at {:08X} (the stage ground's update for a moved fighter): its calls "
-                      "answer 0 (the fixture world has no stage ground)",
+                      "answer 0 (the fixture world's stage ground is loaded, but this step of it is not written)",
                       GroundUpdateAddress());
     context.r3 = 0;
     context.f[1] = 0.0;

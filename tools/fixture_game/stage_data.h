@@ -5,7 +5,8 @@
 //
 // The stage file is an offset-table block of eight entries, as the stage
 // loader reads member `kStageFileId` of the stage archive:
-//   0  the stage model (absent: no model of ours yet)
+//   0  the stage model: a data file holding a model file of the sections a
+//      model needs, none of them with records, and an empty texture package
 //   1  the ground: a level floor with four walls round it
 //   2  the environment record: two lights and a distance cue
 //   3  the environment override: neutral
@@ -34,7 +35,9 @@
 #include "game/fight/ground/ground.h"
 #include "game/progress/stage_load.h"
 #include "game/render/lights/stage_environment.h"
+#include "tests/game/render/model/par_builder.h"
 #include "tests/support/ground_data.h"
+#include "tests/support/pmd_builder.h"
 
 namespace fixture::stage {
 
@@ -318,9 +321,41 @@ inline ground_testing::GridLayout GroundLayout() {
     return layout;
 }
 
+// The model entry: the model file (big-endian, its sections without records)
+// and its texture package (no textures) in one data file.
+inline Bytes ModelEntry() {
+    guest::testing::PmdFile model(3, 0, 0);
+    model.AddRequired();
+    namespace par = game::render::device_testing;
+    return par::BuildParFile({{"stage", 0, model.Build(false)}, {"package", 0, par::BuildParFile({})}});
+}
+
 // The ground entry: little-endian, as a stage file carries it (the set-up
-// turns it in place).
-inline Bytes GroundEntry() { return ground_testing::BuildGroundData(GroundLayout(), false); }
+// turns it in place). A wall stops what moves against its plane's normal, so
+// every wall's plane faces the centre: the builder turns an upright face's
+// normal toward +x or +z, and the planes of the walls on those sides are
+// turned round.
+inline Bytes GroundEntry() {
+    const ground_testing::GridLayout layout = GroundLayout();
+    Bytes b = ground_testing::BuildGroundData(layout, false);
+    auto le16 = [&](size_t at) { return static_cast<uint32_t>(b[at] | (b[at + 1] << 8)); };
+    const size_t faces = 48 + 16 * size_t{le16(28)} + 64 * size_t{le16(32)};
+    for (size_t f = 0; f < layout.tris.size(); ++f) {
+        const ground_testing::Tri& t = layout.tris[f];
+        if (!t.secondary) continue;
+        // The wall's outward direction: the sign of the coordinate it stands on.
+        const bool onX = t.v[0][0] == t.v[1][0] && t.v[1][0] == t.v[2][0];
+        const float side = onX ? t.v[0][0] : t.v[0][2];
+        if (side <= 0.0f) continue;  // its normal already faces the centre
+        for (int k = 0; k < 4; ++k) {
+            float v;
+            std::memcpy(&v, &b[faces + 64 * f + 48 + 4 * k], 4);
+            v = -v;
+            std::memcpy(&b[faces + 64 * f + 48 + 4 * k], &v, 4);
+        }
+    }
+    return b;
+}
 
 // The environment record: a steady light at full level and a turned light,
 // a distance cue from 30 to 120 units in a grey-blue.
@@ -374,7 +409,8 @@ inline Bytes EnvironmentOverrideEntry() {
 // on 16 bytes.
 inline Bytes StageFile() {
     const std::vector<Bytes> entries = {
-        Bytes{}, GroundEntry(), EnvironmentEntry(), EnvironmentOverrideEntry(), Bytes{}, Bytes{}, Bytes{}, Bytes{}};
+        ModelEntry(), GroundEntry(), EnvironmentEntry(), EnvironmentOverrideEntry(), Bytes{}, Bytes{},
+        Bytes{},      Bytes{}};
     const uint32_t count = static_cast<uint32_t>(entries.size());
     Bytes b;
     uint32_t at = (4 + 4 * (count + 1) + 15) & ~15u;

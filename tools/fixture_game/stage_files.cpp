@@ -27,7 +27,7 @@ void AddStage(FixtureGame& game) {
     game.PutMember(game::progress::kStageArchive, kStageFileId, StageFile());
     game.Note("stage archive member " + std::to_string(kStageFileId) +
               ": the stage file (a floor of 24 x 24 units at height 0, walls 10 units from the centre on four sides, "
-              "two lights and a distance cue, a neutral cue override; no model, no stage sounds)");
+              "two lights and a distance cue, a neutral cue override, a model without records; no stage sounds)");
 
     // The start entry of stage 1: the line through both fighters runs along
     // x through the centre; the fighters stand the default separation apart.

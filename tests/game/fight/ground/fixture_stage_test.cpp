@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "game/fight/ground/ground.h"
+#include "game/fight/ground/stage_contacts.h"
 #include "game/framework/math/math_native.h"
 #include "game/platform/files/archive.h"
 #include "game/platform/files/archive_builder.h"
@@ -22,9 +23,12 @@
 #include "game/platform/files/file_read.h"
 #include "game/progress/stage_fixture.h"
 #include "game/render/lights/light_records.h"
+#include "game/render/model/scene_node.h"
 #include "game/render/view_records.h"
 #include "runtime/vfs.h"
+#include "stage_fixture.h"
 #include "standins/xapi/file.h"
+#include "support/model_class_tables.h"
 #include "support/wait_until.h"
 #include "tools/fixture_game/stage_data.h"
 
@@ -73,8 +77,14 @@ protected:
         ground_.Invokes([](A data, uint32_t size) { game::fight::SetUpStageGround(data, size); });
         environment_.Invokes([](uint32_t u, A record) { game::framework::ApplyStageEnvironmentEntry(u, record); });
         override_.Invokes([](A entry) { game::framework::StoreEnvironmentOverride(entry); });
+        model_.Invokes([](GuestPtr<game::render::ModelInstance> m, A data, uint32_t options, uint32_t size) {
+            return game::render::CreateModelInstance(m, data, options, size);
+        });
         lights_ = GuestPtr<game::framework::LightEnvironment>(Alloc(sizeof(game::framework::LightEnvironment), 16));
         Store32(game::framework::kLightEnvironmentPointerAddress, lights_.Address());
+        // The class tables a model's load and release call through, as the game image holds them.
+        guest::testing::PlaceModelClassTables();
+        Store32(game::image::kSceneNodeClass, GUEST_ADDRESS_OF(game::render::DeleteSceneNode));
         PlaceStageValues();
     }
     ~FixtureStageTest() override {
@@ -134,8 +144,10 @@ TEST_F(FixtureStageTest, TheStageFileLoadsThroughTheStageTaskAndItsGroundIsSetUp
     EXPECT_EQ(game::fight::IsGroundDataActive(), 1);
     // The arena carries the stage's name from the fixture's format.
     EXPECT_STREQ(Arena()->name, "stage01");
-    // No model and no stage sounds: nothing is created, nothing registered.
-    EXPECT_EQ(model_.callCount(), 0u);
+    // The stage model is made from entry 0 and the stage model task draws it.
+    ASSERT_EQ(model_.callCount(), 1u);
+    EXPECT_NE(game::progress::Stage()->stageModel.model.Address(), 0u);
+    ASSERT_TRUE(game::progress::Stage()->stageModelTask);
     // The environment's distance cue is on, with the record's colour and ranges.
     EXPECT_EQ(uint32_t{lights_->fogEnable}, 1u);
     EXPECT_FLOAT_EQ(lights_->fogColour.x, 0.55f);
@@ -199,6 +211,57 @@ TEST_F(FixtureStageTest, TheWallPassCastMeetsTheWallsAndNotTheFloor) {
         ASSERT_LT(face, int32_t{grid.header->faceCount});
         EXPECT_NEAR(c.a.x + (c.b.x - c.a.x) * t, c.hitX, 1e-4f);
         EXPECT_NEAR(c.a.z + (c.b.z - c.a.z) * t, c.hitZ, 1e-4f);
+    }
+}
+
+// Two fighters on the fixture stage's ground with the fixture's values: a
+// fighter whose points cross a wall on their way out is put back inside, by
+// the wall's margin, on every side; one that moves about inside is not.
+class FixtureStageWallTest : public stage_testing::StageTest {
+protected:
+    FixtureStageWallTest() {
+        game::fight::g_groundImageData = fixture_stage::MakeStageHostValues().ground;
+        const fixture_stage::Bytes ground = fixture_stage::GroundEntry();
+        ground_ = Alloc(static_cast<uint32_t>(ground.size()), 16);
+        std::memcpy(guest::HostPtr(ground_), ground.data(), ground.size());
+        game::fight::SetUpStageGround(ground_, static_cast<uint32_t>(ground.size()));
+    }
+    GuestAddress ground_ = 0;
+};
+
+TEST_F(FixtureStageWallTest, AFighterLeavingThroughAWallIsPutBackInside) {
+    ASSERT_EQ(game::fight::IsGroundDataActive(), 1);
+    const float wall = fixture_stage::kWallAt, margin = game::fight::g_groundImageData.wallMargin;
+    struct Case {
+        const char* what;
+        float from[2], to[2];  // x, z
+        float expected[2];
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"out through +x", {9.0f, 1.0f}, {11.0f, 1.0f}, {wall - margin, 1.0f}, game::fight::kWallContact},
+        {"out through -x", {-9.0f, -2.0f}, {-11.0f, -2.0f}, {-wall + margin, -2.0f}, game::fight::kWallContact},
+        {"out through +z", {3.0f, 9.5f}, {3.0f, 10.5f}, {3.0f, wall - margin}, game::fight::kWallContact},
+        {"out through -z", {-4.0f, -9.0f}, {-4.0f, -11.5f}, {-4.0f, -wall + margin}, game::fight::kWallContact},
+        {"about inside", {-5.0f, 5.0f}, {5.0f, -5.0f}, {5.0f, -5.0f}, game::fight::kNoWallContact},
+    };
+    uint32_t frame = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Track({20});
+        PlaceAll(f0, c.from[0], 1.0f, c.from[1]);
+        PlaceAll(f1, 0.0f, 1.0f, 0.0f);
+        SetFrame(frame++);
+        game::fight::ResetFighterStageSlots(f0);
+        game::fight::UpdateFighterStageContacts(f0, 0, 0);  // the first update only records the points
+        PlaceAll(f0, c.to[0], 1.0f, c.to[1]);
+        SetFrame(frame++);
+        EXPECT_EQ(game::fight::UpdateFighterStageContacts(f0, 0, 0), c.result);
+        EXPECT_NEAR(Bone(f0, 20).x, c.expected[0], 1e-4f);
+        EXPECT_NEAR(Bone(f0, 20).z, c.expected[1], 1e-4f);
+        EXPECT_NEAR(Bone(f0, 7).x, c.expected[0], 1e-4f);  // the whole fighter moves
+        // On the floor: the ground under the point is the floor's height.
+        EXPECT_FLOAT_EQ(game::fight::GetGroundPlane(Bone(f0, 20).x, Bone(f0, 20).z, GuestPtr<Float4>(), 0, 0), 0.0f);
     }
 }
 

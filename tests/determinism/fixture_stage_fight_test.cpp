@@ -15,6 +15,7 @@
 #include "game/records/fighter_record.h"
 #include "game/records/named_arenas.h"
 #include "game/render/view_records.h"
+#include "programs/matchrun/bout_run.h"
 #include "programs/matchrun/match_world.h"
 #include "support/child_run.h"
 #include "tools/fixture_game/stage_data.h"
@@ -170,6 +171,40 @@ TEST_F(FixtureStageFight, TheFightCameraFramesTheFightersAndTheViewFollowsIt) {
     EXPECT_LT(r.lookAtOffMidpoint, 0.05f);
     EXPECT_TRUE(r.eyeFinite);
     EXPECT_GT(r.eyeTravel, 0.1f);  // the view's eye moves with the camera's orbit
+}
+
+// A bout: the world's stage is in place before its first round and stays in
+// place through every round and state change of the round loop (its task is
+// not ended with a mode's tasks, nothing clears its ground) up to the outcome.
+struct BoutStage {
+    bool ran = false;
+    int32_t outcome = 0;
+    uint32_t frames = 0;
+    uint32_t framesReady = 0;   // frames after which the stage was ready
+    uint32_t framesGround = 0;  // and its ground in use
+};
+
+TEST(FixtureStageBout, TheStageStaysInPlaceThroughTheRoundLoopToTheOutcome) {
+    const BoutStage b = guest::testing::RunInChildProcess<BoutStage>([] {
+        BoutStage out;
+        matchrun::RunOptions run;
+        run.bout = true;
+        run.frames = matchrun::kBoutFrameBound;
+        run.afterFrame = [&](uint32_t) {
+            ++out.frames;
+            if (game::progress::IsStageReady() != 0) ++out.framesReady;
+            if (game::fight::IsGroundDataActive() != 0) ++out.framesGround;
+        };
+        const matchrun::BoutResult r = matchrun::RunBout(run);
+        out.ran = r.ran;
+        out.outcome = r.outcome;
+        return out;
+    });
+    ASSERT_TRUE(b.ran);
+    EXPECT_NE(b.outcome, 0);
+    EXPECT_GT(b.frames, 0u);
+    EXPECT_EQ(b.framesReady, b.frames);
+    EXPECT_EQ(b.framesGround, b.frames);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // A headless fight: a fresh guest memory with the game started on the
 // recording device (no window, no audio device, no display clock) over the
-// game image of a data folder and its start-up frames run, then both
-// fighters' tasks started with their loads done, their pads fed through the
-// network pads, and frames run through the game's frame step on a frozen
-// clock that moves 1/60 s a frame.
+// game image of a data folder, the data folder as the game's device, and its
+// start-up frames run; then both fighters' tasks started, their files loaded
+// by their own loaders frame by frame, their pads fed through the network
+// pads, and frames run through the game's frame step on a frozen clock that
+// moves 1/60 s a frame.
 #pragma once
 
 #include <cstdint>
@@ -75,7 +76,13 @@ private:
     // Loads the game image's values into guest memory; false (and the reason
     // printed) when the folder holds no image this world can load.
     bool LoadGameImage(const std::string& folder);
-    void StartFight(const WorldOptions& options);
+    // Starts both fighters' tasks; false (and why printed) when the image
+    // lacks what they need.
+    bool StartFight(const WorldOptions& options);
+    // Runs frames until the fighters' files are loaded; false (and why
+    // printed) when they do not load.
+    bool LoadFighters();
+    bool FightersLoaded() const;
 
     std::unique_ptr<zuk::GuestMemory> memory_;
     std::unique_ptr<guest::GuestContext> context_;

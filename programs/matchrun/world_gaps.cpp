@@ -32,7 +32,7 @@ constexpr std::string_view kNoImage = "the fixture's game image holds no code, s
 constexpr std::string_view kNoTextures =
     "the render set-up's textures are not made: their virtual tables are in the game image, and the fixture's "
     "image holds none";
-constexpr std::string_view kNoFiles = "the fixture fighters and stage have no files";
+constexpr std::string_view kNoFiles = "the fixture game holds no stage, sound packs or opponent data yet";
 
 constexpr KnownGap kGaps[] = {
     {"gpu", "D3DLockTextureRect called with a null resource", kNoTextures},
@@ -40,7 +40,7 @@ constexpr KnownGap kGaps[] = {
     {"gpu", "D3DCreatePixelShader: ", kNoImage},
     {"gpu", "Shader microcode at ", kNoImage},
     {"core", "Demo cursor: no character is available in column ",
-     "the fixture makes only the two fighters' characters available"},
+     "the fixture game makes only its three characters available"},
     // Not a gap: a step of the game's start-up that every world runs before its fight.
     {"core", "Mode 0 starts", "the game's start-up, which the headless world runs before the fight"},
     // The bout's preparation loads the stage, the fighters' sounds and the opponent data.

@@ -287,6 +287,14 @@ TEST_F(FixtureFight, NothingOutsideTheHashedStateChanges) {
                       << " changed outside the hashed state";
 }
 
+// The fight camera frames the fighters and follows them: its eye travels.
+TEST_F(FixtureFight, TheCameraMoves) {
+    const FightRun& a = Watched();
+    ASSERT_TRUE(a.cameraSeen) << "view 0 has a camera";
+    EXPECT_GT(a.cameraTravel, 0.0f);
+    EXPECT_GT(a.summaryCameraTravel, 0.0f) << "the summary's camera";
+}
+
 TEST_F(FixtureFight, TheFightersPlacesStayNumbers) {
     for (int i = 0; i < 2; ++i) EXPECT_EQ(Watched().fighters[i].nonFiniteFrame, 0u) << "fighter " << i;
 }

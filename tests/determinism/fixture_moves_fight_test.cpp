@@ -20,6 +20,7 @@
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_data_swap.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/flow/match/match_flow.h"
 #include "game/flow/scenes/placement.h"
 #include "game/flow/scenes/scene_state.h"
 #include "game/framework/offset_table.h"
@@ -108,6 +109,10 @@ bool BuildShapes(GuestPtr<FighterRecord> f, const fixture::Bytes& records, bool 
 // Each fighter's motion data where its loads leave it.
 bool Install(const int16_t characters[2]) {
     PlaceFighterShapeClassTables();
+    // The effect work memory and the object pool roots, as a match's flow sets
+    // them up once its memory mode is laid out (the motions' effects spawn
+    // into its block pool).
+    game::flow::FinishEventStream(0);
     // The arena box the fighters are kept in (the stage's values in the fixture game).
     guest::StoreFloat(0x82008A80, -20.0f);
     guest::StoreFloat(0x82000928, 20.0f);

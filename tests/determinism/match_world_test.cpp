@@ -1,17 +1,21 @@
 // The headless fight's start: the game's start-up runs first (its session
-// reset clears the fighter records), then the fight starts on its fixture
-// data, so both fighters stay active and count as ready frame after frame,
-// whoever plays them.
+// reset clears the fighter records), then the fight starts and the fighters
+// load the fixture game's files, so both fighters stay active and count as
+// ready frame after frame, whoever plays them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
+#include "game/fight/records/character_info.h"
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/platform/files/archive.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
+#include "game/render/model_instance.h"
 #include "programs/matchrun/match_world.h"
 #include "support/child_run.h"
 
@@ -93,6 +97,83 @@ TEST(MatchWorldStart, BothFightersStayReadyAfterTheGamesStartUp) {
             EXPECT_EQ(f.character, characters[i]);
             EXPECT_EQ(f.controlMode, c.controlMode);
         }
+    }
+}
+
+// What the fighters' own loaders made of their files, and whether the fight
+// that follows keeps the fighters where a number can say.
+struct LoadedFighters {
+    bool started = false;
+    int32_t loads[2][3] = {};
+    uint32_t bodyBones[2] = {};
+    uint32_t partBones[2] = {};
+    int32_t partFileIds[2] = {};
+    bool paramsInAppearance[2] = {};
+    bool secondNamed[2] = {};
+    bool finite = true;
+};
+
+LoadedFighters LoadFighters(int16_t a, int16_t b, uint32_t frames) {
+    return guest::testing::RunInChildProcess<LoadedFighters>([&] {
+        LoadedFighters out;
+        matchrun::WorldOptions options;
+        options.characters[0] = a;
+        options.characters[1] = b;
+        matchrun::MatchWorld world(options);
+        if (!world.ok()) return out;
+        out.started = true;
+        using namespace game::fight;
+        for (int i = 0; i < 2; ++i) {
+            const auto f = GetFighterRecord(i);
+            out.loads[i][0] = f->loadState1;
+            out.loads[i][1] = f->loadState2;
+            out.loads[i][2] = f->loadState3;
+            out.bodyBones[i] = game::render::GetInstancePartCount(f.Address() + offsetof(FighterRecord, bodyModel));
+            out.partBones[i] = game::render::GetInstancePartCount(f.Address() + offsetof(FighterRecord, partModels));
+            out.partFileIds[i] = FighterShared()->partFileIds[i];
+            out.paramsInAppearance[i] = f->params.Address() == f.Address() + offsetof(FighterRecord, appearance);
+            out.secondNamed[i] =
+                IsFighterDataNameLoaded(GuestPtr<game::framework::NamedArena>(f->characterData.Address()), i,
+                                        GetCharacterFileNumber(f->colourA)) != 0;
+        }
+        matchrun::PadScript script(11);
+        uint32_t words[2];
+        for (uint32_t n = 0; n < frames && out.finite; ++n) {
+            script.Next(words);
+            world.Frame(words);
+            for (int i = 0; i < 2; ++i)
+                for (int k = 0; k < 3; ++k)
+                    out.finite = out.finite && std::isfinite(static_cast<float>(GetFighterRecord(i)->position[k]));
+        }
+        return out;
+    });
+}
+
+// Each fixture character's files come in through the fighter loaders: the
+// body (a skeleton of 22 bones) and the part (one bone) from the character
+// data and part files, the parameters in the fighter's own appearance block,
+// the second data file's arena named after its file; and the fight that
+// follows keeps every position a number.
+TEST(MatchWorldStart, TheFightersLoadTheirFilesThroughTheirLoaders) {
+    struct Case {
+        int16_t a, b;
+        int32_t partFiles[2];  // base number + 16
+    };
+    const Case cases[] = {{3, 4, {16, 48}}, {4, 6, {48, 80}}, {6, 3, {80, 16}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "characters " << c.a << " and " << c.b);
+        const LoadedFighters s = LoadFighters(c.a, c.b, 600);
+        ASSERT_TRUE(s.started);
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            for (int k = 0; k < 3; ++k) EXPECT_EQ(s.loads[i][k], game::fight::kLoadStateReady);
+            EXPECT_EQ(s.bodyBones[i], 22u);
+            EXPECT_EQ(s.partBones[i], 1u);
+            EXPECT_EQ(s.partFileIds[i], c.partFiles[i]);
+            EXPECT_TRUE(s.paramsInAppearance[i]);
+            EXPECT_TRUE(s.secondNamed[i]);
+        }
+        EXPECT_TRUE(s.finite);
     }
 }
 

@@ -79,7 +79,7 @@ private:
 // An offset-table block: the entry count, then count + 1 offsets from the
 // block's start (the last one the end of the data), then the entries, each
 // starting on `align` bytes.
-inline Bytes OffsetTableBlock(const std::vector<Bytes>& entries, uint32_t align = 4) {
+inline Bytes OffsetTableBlock(const std::vector<Bytes>& entries, uint32_t align = 16) {
     const uint32_t count = static_cast<uint32_t>(entries.size());
     Writer w;
     w.U32(count).Zeros(4 * (count + 1)).Align(align);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "tests/support/motion_encoder.h"
+#include "tools/fixture_game/fight_files.h"
 
 namespace fixture {
 
@@ -65,9 +66,10 @@ constexpr int16_t kCondLeaving = 84;       // the slot's exit script is running
 constexpr uint32_t kCommandConstantBase = 0x8200091C;
 
 // Command numbers the scripts run.
-constexpr int16_t kCmdSetVelocity = 4;  // direction, speed (scaled by the image's command constants 8 and 14)
-constexpr int16_t kCmdSetRise = 5;      // vertical speed (scaled by constant 14)
-constexpr int16_t kCmdClearPlanar = 7;  // the planar motion velocity to zero
+constexpr int16_t kCmdSetVelocity = 4;   // direction, speed (scaled by the image's command constants 8 and 14)
+constexpr int16_t kCmdSetRise = 5;       // vertical speed (scaled by constant 14)
+constexpr int16_t kCmdClearPlanar = 7;   // the planar motion velocity to zero
+constexpr int16_t kCmdPlaySound = 2002;  // an effect sound by its number
 
 using Words = std::vector<int16_t>;
 
@@ -118,6 +120,40 @@ private:
     Bytes bytes_;
 };
 
+// The command of the fixture's effect `name` (effect_files: the effects the
+// motion events name).
+Words EffectCommand(const char* name) {
+    for (const FixtureEffect& e : FixtureEffects())
+        if (std::strcmp(e.name, name) == 0) {
+            Words w = {e.command};
+            for (uint16_t a : e.args) w.push_back(static_cast<int16_t>(a));
+            return w;
+        }
+    return {0};  // no effect of that name: command 0 does nothing
+}
+
+// The command that plays the fight's effect sound `role` (fight_sounds: the
+// effect sounds by number).
+Words SoundCommand(const char* role) {
+    const std::vector<FightSound> sounds = FightEffectSounds();
+    for (size_t n = 0; n < sounds.size(); ++n)
+        if (std::strcmp(sounds[n].role, role) == 0) return {kCmdPlaySound, static_cast<int16_t>(n)};
+    return {0};
+}
+
+// The move's timed entries, added to its slot while its start script runs:
+// each a frame of the move's clock and the command then run.
+using Timed = std::vector<std::pair<int16_t, Words>>;
+Script& Events(Script& s, const Timed& timed) {
+    std::vector<std::pair<uint8_t, Words>> natives;
+    for (const auto& [frame, command] : timed) {
+        Words w = {frame};
+        w.insert(w.end(), command.begin(), command.end());
+        natives.push_back({kNativeAddEvent, w});
+    }
+    return s.When({kCondStarting}, natives, false);
+}
+
 Words Stick(uint32_t mask) { return {kCondDirectionMask, static_cast<int16_t>(mask)}; }
 Words Pressed(uint32_t mask) { return {kCondPressed, static_cast<int16_t>(mask)}; }
 const Words kEnded = {kCondSlotEnded};
@@ -165,6 +201,7 @@ Bytes MoveScript(Move move, const Pace& pace) {
         case kMoveWalkForward:
         case kMoveWalkBack: {
             const bool forward = move == kMoveWalkForward;
+            Events(s, {{0, SoundCommand("step")}, {12, SoundCommand("step")}});
             s.When({kCondOtherSlot}, {{kNativeCommand, {kCmdClearPlanar}}});
             Strikes(s).Switch(Stick(forward ? kStickForward : kStickBack), kMoveStand, true);
             s.Always(kNativeCommand,
@@ -173,12 +210,18 @@ Bytes MoveScript(Move move, const Pace& pace) {
             break;
         }
         case kMoveJab:
-        case kMoveKick:
-            // The strike itself is the hit data's window; the script only
-            // plants the feet and stands again at the end.
+        case kMoveKick: {
+            // The strike itself is the hit data's window; the script plants
+            // the feet, swings with a sound, sparks at the window's opening
+            // and stands again at the end.
+            const AttackPlan a = FighterAttacks(0)[move == kMoveJab ? 0 : 1];
+            Events(s, {{1, SoundCommand(move == kMoveJab ? "light swing" : "heavy swing")},
+                       {a.windowStart,
+                        EffectCommand(move == kMoveJab ? "hit sparks at the hands" : "kick sparks at the feet")}});
             s.Always(kNativeCommand, {kCmdClearPlanar});
             s.Switch(kEnded, kMoveStand);
             break;
+        }
         case kMoveJump:
             // Rises at once, falls from frame 8, lands at frame 16: timed
             // entries of the slot, added while the start script runs.
@@ -187,14 +230,24 @@ Bytes MoveScript(Move move, const Pace& pace) {
                     {kNativeAddEvent, {8, kCmdSetRise, -4}},
                     {kNativeAddEvent, {16, kCmdSetRise, 0}}},
                    false);
+            Events(s, {{16, SoundCommand("landing")}, {16, EffectCommand("dust at the feet")}});
             s.Switch(kEnded, kMoveStand);
             break;
         case kMoveHitReaction:
+        case kMoveBlock:
         case kMoveGetUp:
             // Slot 1: the reaction ends its slot, and slot 0's stand takes over.
+            if (move == kMoveHitReaction) Events(s, {{0, SoundCommand("light hit")}});
+            if (move == kMoveBlock)
+                Events(s, {{0, SoundCommand("guard")}, {0, EffectCommand("guard flash at the hands")}});
+            if (move == kMoveGetUp) Events(s, {{0, SoundCommand("get-up")}, {6, EffectCommand("dust at the feet")}});
             s.When(kEnded, {{kNativeStopMotion, {}}});
             break;
         case kMoveFall:
+            // Down with a thud and a shake at frame 20.
+            Events(s, {{0, SoundCommand("heavy hit")},
+                       {20, SoundCommand("fall")},
+                       {20, EffectCommand("heavy impact at the root with a shake")}});
             s.Switch(kEnded, kMoveGetUp);
             break;
         default:
@@ -284,6 +337,7 @@ constexpr MovePlan kMovePlans[kMoveCount] = {
     {kMoveFall, kClipFall, 1.0f, 0, -1},
     {kMoveGetUp, kClipGetUp, 1.0f, 0, -1},
     {kMoveJump, kClipStand, 2.0f, 0, -1},
+    {kMoveBlock, kClipGuard, 1.0f, 0, -1},
 };
 
 // The block's layout: the header (four banks and the counts), then bank 0's
@@ -366,7 +420,7 @@ Bytes BuildMotionBankBlock(int character, std::vector<std::string>& notes) {
     PutLe32(block, 0x2C0, 0);
 
     notes.push_back("motion banks: " + std::to_string(kMoveCount) +
-                    " moves (stand, guard, walk forward and back, jab, kick, hit reaction, fall, get-up, jump), "
+                    " moves (stand, guard, walk forward and back, jab, kick, hit reaction, fall, get-up, jump, block), "
                     "their scripts (" +
                     std::to_string(code.size()) + " bytes) and " + std::to_string(attacks.size()) +
                     " hit data records");
@@ -452,6 +506,14 @@ std::vector<ImageFloat> MotionImageFloats() {
     };
 }
 
+Bytes StillClipBank() {
+    guest::testing::MotionPlan plan;
+    plan.rows = {{}, {}};  // two frames, no channels
+    Bytes bank = guest::testing::BuildMotionBank({guest::testing::EncodeMotion(plan)});
+    bank[3] = 1;  // the clip count
+    return bank;
+}
+
 Bytes BuildReactionTable() {
     Bytes out;
     AppendBe32(out, kReactionRowCount);
@@ -461,8 +523,8 @@ Bytes BuildReactionTable() {
         for (int k = 0; k < 8; ++k) AppendBe16(out, struck);
         for (int k = 0; k < 8; ++k) AppendBe16(out, blocked);
     };
-    row(kMoveHitReaction, kMoveHitReaction);  // kReactionFlinch
-    row(kMoveFall, kMoveHitReaction);         // kReactionKnockDown
+    row(kMoveHitReaction, kMoveBlock);  // kReactionFlinch
+    row(kMoveFall, kMoveBlock);         // kReactionKnockDown
     return out;
 }
 

@@ -35,7 +35,8 @@ enum Move : int16_t {
     kMoveFall = 7,         // slot 1: knocked down by a kick
     kMoveGetUp = 8,        // slot 1: back on the feet after a fall
     kMoveJump = 9,         // a hop straight up
-    kMoveCount = 10,
+    kMoveBlock = 10,       // slot 1: the stagger of a strike the guard blocked
+    kMoveCount = 11,
 };
 
 // The clips of the clip bank, one per move that has its own (the guard and the
@@ -140,6 +141,10 @@ struct FighterMoves {
 // The motion data of fixture character `character` (the characters differ in
 // their pace and reach, not in their moves).
 FighterMoves BuildFighterMoves(int character);
+
+// A clip bank of one clip that holds still (the banks the fight's shared
+// data gives every colour).
+Bytes StillClipBank();
 
 // Shared fight data entry 3: a word, then the reaction rows the hit data names
 // (three groups of eight motion numbers by column: struck, struck upside

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../records/fighter_fixture.h"
+#include "game/effects/fighters/character_effects.h"
 #include "game/effects/fighters/fighter_script.h"
 #include "game/fight/collision/collision_parts.h"
 #include "game/fight/collision/collision_shapes.h"
@@ -20,6 +21,8 @@
 #include "game/fight/tasks/fighter_data_swap.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
+#include "support/fake_routine.h"
+#include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/fighter_motions.h"
 
 using namespace guest;
@@ -84,6 +87,9 @@ protected:
 
     fixture::FighterMoves moves;
     GuestAddress block = 0, clips = 0;
+    // The effects the timed entries spawn (their own tests run them).
+    guest::testing::FakeRoutine<void(GuestPtr<FighterRecord>, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)>
+        spawnEffect{&game::effects::SpawnScriptEffect};
 };
 
 TEST_F(FighterMovesDataTest, EveryCharactersClipsDecodeAndItsBlockConverts) {
@@ -94,6 +100,10 @@ TEST_F(FighterMovesDataTest, EveryCharactersClipsDecodeAndItsBlockConverts) {
         EXPECT_EQ(ValidateMotionBank(bank, static_cast<uint32_t>(m.clipBank.size())), 1);
         EXPECT_EQ(Load32(bank), static_cast<uint32_t>(fixture::kClipCount));
         const GuestAddress b = Put(m.motionBank);
+        const fixture::Bytes still = fixture::StillClipBank();
+        const GuestAddress stillAt = Put(still);
+        EXPECT_EQ(ValidateMotionBank(stillAt, static_cast<uint32_t>(still.size())), 1);
+        EXPECT_EQ(Load32(stillAt), 1u);
         EXPECT_EQ(ConvertMotionBankBlock(b, static_cast<int32_t>(m.motionBank.size()), 0), b);
         EXPECT_FALSE(m.notes.empty());
     }
@@ -117,6 +127,7 @@ TEST_F(FighterMovesDataTest, EachMovePlaysItsClipRunsAScriptAndTheStrikesCarryTh
         {fixture::kMoveFall, fixture::kClipFall, -1},
         {fixture::kMoveGetUp, fixture::kClipGetUp, -1},
         {fixture::kMoveJump, fixture::kClipStand, -1},
+        {fixture::kMoveBlock, fixture::kClipGuard, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.move);
@@ -377,6 +388,56 @@ TEST_F(FixtureStrikeTest, TheStrikePartIsOffOutsideTheWindow) {
     EXPECT_EQ(Contact(), 0);
 }
 
+TEST_F(FighterMovesDataTest, TheMovesTimedEntriesPlayTheFightsSoundsAndEffectsAndFire) {
+    Install(3);
+    const int16_t windowStart = fixture::FighterAttacks(3)[0].windowStart;
+    struct Entry {
+        int16_t frame, command, first;
+    };
+    struct Case {
+        fixture::Move move;
+        int slot;
+        std::vector<Entry> entries;
+    };
+    const Case cases[] = {
+        {fixture::kMoveJab, 0, {{1, 2002, 4}, {windowStart, 2008, fixture::kHandsGroup}}},
+        {fixture::kMoveWalkForward, 0, {{0, 2002, 8}, {12, 2002, 8}}},
+        {fixture::kMoveFall, 1, {{0, 2002, 2}, {20, 2002, 6}, {20, 2008, fixture::kRootPoint}}},
+        {fixture::kMoveBlock, 1, {{0, 2002, 3}, {0, 2008, fixture::kHandsGroup}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.move);
+        Start(0, fixture::kMoveStand);
+        Start(c.slot, c.move);
+        GuestPtr<MotionSlot> s = FighterSlot(f0, c.slot);
+        for (const Entry& e : c.entries) {
+            bool found = false;
+            for (const MotionEvent& m : s->events)
+                found = found || (m.frame == e.frame && m.command.words[0] == e.command &&
+                                  m.command.words[1] == e.first && m.fired == 0);
+            EXPECT_TRUE(found) << "frame " << e.frame << " command " << e.command;
+        }
+        // The entries fire as the clock passes them: the effects among them
+        // spawn at the points they name.
+        const size_t spawned = spawnEffect.callCount();
+        const uint32_t stick = c.move == fixture::kMoveWalkForward ? fixture::kStickForward : 0;
+        int16_t last = 0;
+        for (const Entry& e : c.entries) last = std::max(last, e.frame);
+        for (int n = 0; n < 40 && s->motionId == c.move && s->clock <= static_cast<float>(last); ++n) Frame(stick, 0);
+        ASSERT_EQ(s->motionId, c.move);
+        int fired = 0;
+        for (const MotionEvent& m : s->events) fired += m.frame != -1 && m.fired != 0 ? 1 : 0;
+        EXPECT_EQ(fired, static_cast<int>(c.entries.size()));
+        size_t effects = 0;
+        for (const Entry& e : c.entries) effects += e.command == 2008 ? 1 : 0;
+        ASSERT_EQ(spawnEffect.callCount() - spawned, effects);
+        for (size_t k = spawned; k < spawnEffect.callCount(); ++k) {
+            EXPECT_EQ(std::get<0>(spawnEffect.calls()[k]).Address(), f0.Address());
+            EXPECT_EQ(std::get<1>(spawnEffect.calls()[k]), c.entries.back().first);
+        }
+    }
+}
+
 TEST_F(FighterMovesDataTest, TheReactionTableNamesTheFlinchAndTheFall) {
     const fixture::Bytes table = fixture::BuildReactionTable();
     ASSERT_EQ(table.size(), 4 + sizeof(ReactionEntry) * fixture::kReactionRowCount);
@@ -386,7 +447,8 @@ TEST_F(FighterMovesDataTest, TheReactionTableNamesTheFlinchAndTheFall) {
     for (int column = 0; column < 8; ++column) {
         EXPECT_EQ(rows[fixture::kReactionFlinch].motions04[column], fixture::kMoveHitReaction);
         EXPECT_EQ(rows[fixture::kReactionKnockDown].motions04[column], fixture::kMoveFall);
-        EXPECT_EQ(rows[fixture::kReactionKnockDown].motions24[column], fixture::kMoveHitReaction);
+        EXPECT_EQ(rows[fixture::kReactionFlinch].motions24[column], fixture::kMoveBlock);
+        EXPECT_EQ(rows[fixture::kReactionKnockDown].motions24[column], fixture::kMoveBlock);
     }
 }
 

@@ -1,8 +1,10 @@
-// The fight's rules in the fixture game's image: the arena box the fighters
-// are kept in, the most life a fighter has, and the scene states' handler
-// table through which a match's scene task runs the fight's states.
+// The fight's rules in the fixture game's image: the most life a fighter
+// has, the turn the round's placement faces the fighters by, the versus
+// settings a match's mode table is built from, and the scene states' handler
+// table through which a match's scene task runs the fight's states. (The box
+// the fighters are kept in is the stage's, in stage_files.cpp.)
 //
-// The box's and the life's places are shared constants of the image: each
+// The life's and the turn's places are shared constants of the image: each
 // holds one float that other routines read too, in other roles. The values
 // are fixture values chosen so that every reader finds a fitting one; the
 // readers are named beside each.
@@ -20,23 +22,6 @@ namespace {
 
 namespace image = ::game::image;
 
-// The arena box: the stage's floor is 24 units square about the centre and
-// its walls stand 10 units out; the box keeps the fighters on the floor.
-// A fixture value, by role: the box's low x and z; also the directional
-// light's position along x (a light from the floor's edge).
-constexpr float kBoxLowXZ = -12.0f;
-// A fixture value, by role: the box's high x and z; also the contact
-// effect's size offset, the HUD rows' spread, the shadow box's top, the
-// strength option's scale and the menus' label offsets (twelve units or
-// pixels suit them all).
-constexpr float kBoxHighXZ = 12.0f;
-// A fixture value, by role: the box's floor, a unit under the stage's
-// ground; also the floor the ambient particles fall to.
-constexpr float kBoxLowY = -1.0f;
-// A fixture value, by role: the box's ceiling, above the highest jump; also
-// the menus' fade and repeat delays (in frames), the popups' speed, a
-// camera's hold and the fixed wind's strength.
-constexpr float kBoxHighY = 8.0f;
 // A fixture value, by role: the most life a fighter has (what the round
 // set-up gives a fighter of a versus bout and the life step clamps to); also
 // the life gauge's bar width and the refill of the practice mode.
@@ -46,6 +31,17 @@ constexpr float kMostLife = 100.0f;
 // fighters to face each other along their line; its other readers take it as
 // a quarter too (the shadow's corner average, the easing and fade factors).
 constexpr float kQuarter = 0.25f;
+
+// A fixture value, by role: a fighter's body radius, which the fighters'
+// push keeps apart (the load and the round reset give it); also the ground
+// effects' ring radius and tip height.
+constexpr float kBodyRadius = 0.35f;
+
+// A fixture value, by role: the step by which a fighter's push weight
+// recovers each frame after a hold took it (a tenth: ten frames to the full
+// weight); also the captions' fade-in step, the pushback of a fighter that
+// is down and the attack prediction's angle limit.
+constexpr float kPushRecoveryStep = 0.1f;
 
 // The versus settings a match's mode table is built from: the round's time
 // in seconds and the rounds a fighter needs to win the match.
@@ -71,15 +67,12 @@ constexpr SceneHandler kSceneHandlers[] = {
 }  // namespace
 
 void AddFightRules(FixtureGame& game) {
-    game.PutFloat(image::kAt82008A80, kBoxLowXZ);
-    game.PutFloat(image::kAt82000928, kBoxHighXZ);
-    game.PutFloat(image::kBoxLowY, kBoxLowY);
-    game.PutFloat(image::kAt82000924, kBoxHighY);
-    game.Note(
-        "image: the arena box the fighters are kept in, x and z from -12 to 12 (the stage's floor), y from -1 "
-        "to 8 (shared constants: the light's position, effect sizes, HUD and menu offsets read them too)");
     game.PutFloat(image::kAt820007DC, kQuarter);
     game.Note("image: a quarter, 0.25 (the round placement's quarter turn, the shadow corners' average)");
+    game.PutFloat(image::kAt82008914, kBodyRadius);
+    game.Note("image: a fighter's body radius, 0.35 (the push between the fighters keeps two radii apart)");
+    game.PutFloat(image::kAt82003FF4, kPushRecoveryStep);
+    game.Note("image: the push weight's recovery a frame, 0.1");
     game.PutFloat(image::kAt82007034, kMostLife);
     game.Note("image: the most life a fighter has, 100 (the round set-up gives it to each fighter)");
     using ::game::frontend::HudLayoutRecord;

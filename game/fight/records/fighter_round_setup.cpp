@@ -165,6 +165,9 @@ float StrengthShare(GuestPtr<FighterRecord> f) {
         if (optionSet(f)) own *= scale;
         if (optionSet(o)) opp *= scale;
     }
+    // Departure: two fighters of no strength share alike (the console divided
+    // 0 by 0, and the NaN share went on into the pair's push and every bone).
+    if (own + opp == 0.0f) return LoadFloat(kBlendUpperBoundAddress) * 0.5f;
     return own * LoadFloat(kBlendUpperBoundAddress) / (own + opp);
 }
 

@@ -141,6 +141,7 @@ TEST_F(ResetAllTest, StrengthShare) {
         {10, 30, 1, 0, 0, 0, 0.5f},            // 2 x 10 / 40
         {10, 30, 1, 0, 0xFFFF, 0xFFFF, 0.5f},  // option bits without the option switch
         {10, 30, 1, 1, 0x0001, 0x0001, 1.0f},  // own value x 3: 2 x 30 / 60
+        {0, 0, 1, 0, 0, 0, 1.0f},              // no strength on either side: an equal share, F2 / 2, not NaN
     };
     for (const Case& c : cases) {
         Info(f0)->strength = c.own;

@@ -16,6 +16,8 @@
 #include "game/framework/framework_data.h"
 #include "game/framework/task.h"
 #include "game/records/fighter_record.h"
+#include "game/records/game_modes.h"
+#include "game/records/game_state.h"
 #include "game/render/view_records.h"
 #include "programs/matchrun/fight_summary.h"
 #include "programs/matchrun/match_run.h"
@@ -39,6 +41,8 @@ constexpr int kMostUnhashedRuns = 16;
 // the fight summary reads them).
 constexpr int kFallingVariable = 32;
 constexpr int kDownVariable = 4;
+// The byte variable that is set while a strike's window is open.
+constexpr int kStrikeLiveVariable = 33;
 
 // What one fighter did over the run.
 struct FighterWatch {
@@ -50,6 +54,8 @@ struct FighterWatch {
     uint32_t nonFiniteFrame = 0;    // the first frame with a place that is not a number (0: none)
     uint32_t falls = 0;             // times it went falling or down
     uint32_t getUps = 0;            // times it was back on its feet after that
+    float startDamageUnit = 0;      // the damage unit the round set-up gave it
+    uint32_t windowFrames = 0;      // frames on which one of its strikes was live
     // The summary's share of this side.
     uint32_t hitsLanded = 0;
     float lifeLost = 0;
@@ -65,6 +71,7 @@ struct FightRun {
     float cameraStart[3] = {0, 0, 0};
     float cameraTravel = 0;  // the length of the eye's path
     bool cameraSeen = false;
+    uint32_t fightStateFrames = 0;  // frames the scene stood in the fight's state, in the match's flow mode
     // The summary's counts, and the live tasks of the main pool: the most,
     // and the frames on which fewer ran than the frame before (tasks ended).
     uint32_t effectsSpawned = 0, particlesSpawned = 0, soundRequests = 0;
@@ -203,9 +210,11 @@ FightRun RunFight(int fillByte) {
             const float health = f->health;
             if (w.nonFiniteFrame == 0 && !(std::isfinite(at[0]) && std::isfinite(at[1]) && std::isfinite(at[2])))
                 w.nonFiniteFrame = frame;
+            if (f->byteVariables[kStrikeLiveVariable] != 0) ++w.windowFrames;
             if (frame == 1) {
                 std::copy(at, at + 3, w.start);
                 w.startHealth = w.lowestHealth = health;
+                w.startDamageUnit = f->damageUnit;
             } else {
                 w.walked += Distance(at, last[i], false);
                 if (health < lastHealth[i]) ++w.framesLosingLife;
@@ -218,6 +227,9 @@ FightRun RunFight(int fillByte) {
             std::copy(at, at + 3, last[i]);
             lastHealth[i] = health;
         }
+        if (game::flow::GetGameState()->sceneState == game::flow::kSceneStateFight &&
+            game::flow::GetModeControl()->currentMode == game::flow::kFlowModeMatch)
+            ++run.fightStateFrames;
         float eye[3];
         if (CameraEye(eye)) {
             if (!run.cameraSeen) std::copy(eye, eye + 3, run.cameraStart);
@@ -313,6 +325,33 @@ TEST_F(FixtureFight, TheCameraMoves) {
 
 TEST_F(FixtureFight, TheFightersPlacesStayNumbers) {
     for (int i = 0; i < 2; ++i) EXPECT_EQ(Watched().fighters[i].nonFiniteFrame, 0u) << "fighter " << i;
+}
+
+// The fight runs in a match's flow: the scene task's step runs the fight's
+// scene state every frame, the round set-up gives both fighters the most life
+// and a damage unit, and both walk.
+TEST_F(FixtureFight, TheFightRunsInTheMatchFlowWithTheRoundsLifeAndBothFightersWalk) {
+    const FightRun& a = Watched();
+    EXPECT_EQ(a.fightStateFrames, kFightFrames);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(testing::Message() << "fighter " << i);
+        const FighterWatch& f = a.fighters[i];
+        EXPECT_FLOAT_EQ(f.startHealth, 100.0f) << "the image's most life, given by the round set-up";
+        EXPECT_FLOAT_EQ(f.startDamageUnit, 1.0f);
+        EXPECT_GT(f.walked, 1.0f);
+        EXPECT_GT(f.distanceWalked, 1.0f) << "the summary's distance";
+    }
+}
+
+// The scene task's step opens the strikes' windows (the runner opens none):
+// both fighters' strikes go live, alike in every run.
+TEST_F(FixtureFight, BothFightersStrikesGoLiveThroughTheScenesStep) {
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_GT(Watched().fighters[i].windowFrames, 0u) << "fighter " << i;
+        for (size_t r = 1; r < runs_->size(); ++r)
+            EXPECT_EQ((*runs_)[r].fighters[i].windowFrames, Watched().fighters[i].windowFrames)
+                << "run " << r << ", fighter " << i;
+    }
 }
 
 }  // namespace fixture_fight_testing

@@ -43,6 +43,13 @@ constexpr float kBodyRadius = 0.35f;
 // is down and the attack prediction's angle limit.
 constexpr float kPushRecoveryStep = 0.1f;
 
+// Fixture values, by role: the most a fighter turns toward its opponent in
+// a frame, either way (a quarter turn); also the character scene's facings of
+// the two sides (a quarter turn each, toward each other) and a menu sprite's
+// glide.
+constexpr float kTurnUpperLimit = 0.25f;
+constexpr float kTurnLowerLimit = -0.25f;
+
 // The versus settings a match's mode table is built from: the round's time
 // in seconds and the rounds a fighter needs to win the match.
 constexpr int32_t kVersusRoundSeconds = 60;
@@ -73,6 +80,9 @@ void AddFightRules(FixtureGame& game) {
     game.Note("image: a fighter's body radius, 0.35 (the push between the fighters keeps two radii apart)");
     game.PutFloat(image::kAt82003FF4, kPushRecoveryStep);
     game.Note("image: the push weight's recovery a frame, 0.1");
+    game.PutFloat(image::kAt82009F70, kTurnUpperLimit);
+    game.PutFloat(image::kAt820126A8, kTurnLowerLimit);
+    game.Note("image: the most a fighter turns toward its opponent in a frame, a quarter turn either way");
     game.PutFloat(image::kAt82007034, kMostLife);
     game.Note("image: the most life a fighter has, 100 (the round set-up gives it to each fighter)");
     using ::game::frontend::HudLayoutRecord;

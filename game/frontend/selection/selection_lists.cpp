@@ -29,6 +29,9 @@ int32_t GetIdListEntry(int32_t id, int32_t variant) {
     if (variant < 0) return -1;
     if (id == kBorrowingId) return kBorrowingImage;
     GuestPtr<IdListTable> table(g_selectionImageData.idListTable);
+    // Departure: before the selection's image data is in (a fight that did not
+    // come through the selection screens) there is no table to read.
+    if (!table) return -1;
     uint32_t row = table->rowIndex[id];
     if (row >= uint32_t(kGridCells)) return -1;  // the table has no row there
     const IdListRow& r = table->rows[row];

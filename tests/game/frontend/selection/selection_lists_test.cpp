@@ -56,6 +56,15 @@ TEST_F(SelectionListTest, IdListEntryStaysInsideTheRow) {
     EXPECT_EQ(GetIdListEntry(6, 0), -1);
 }
 
+TEST_F(SelectionListTest, IdListEntryWithoutTheTableHasNoImage) {
+    const GuestAddress table = g_selectionImageData.idListTable;
+    g_selectionImageData.idListTable = 0;
+    EXPECT_EQ(GetIdListEntry(5, 0), -1);
+    EXPECT_EQ(GetIdListEntry(19, 0), 33) << "the fixed image needs no table";
+    EXPECT_EQ(GetIdListEntry(0, 0), 73);
+    g_selectionImageData.idListTable = table;
+}
+
 TEST_F(SelectionListTest, StepAvailableEntryCases) {
     Usable({1, 0, 0, 1});
     list_->highest = 3;

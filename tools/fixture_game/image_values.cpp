@@ -13,10 +13,6 @@ namespace fixture {
 
 namespace {
 
-// The pair step's limit of the fighters' distance (a value of the image the
-// game's headers name only inside the pair step).
-constexpr uint32_t kPairDistanceLimitAddress = 0x8252CF4C;
-
 // The fight's float constants, each by the role the fight reads it for.
 void AddFightConstants(FixtureGame& game) {
     using namespace game::fight;
@@ -30,22 +26,6 @@ void AddFightConstants(FixtureGame& game) {
     game.PutFloat(kZeroAddress, 0.0f);
     game.PutFloat(kLandingSnapAddress, 1.0f);  // a fixture value: the landing snap
     game.Note("image: the fight's float constants (one, zero, entry scale, pose and blend thresholds, track rate)");
-}
-
-// Where the fighters may be: the box their bodies are kept in (horizontal
-// and vertical bounds, around the fixture's stage; these addresses are read
-// under other roles too, the values are the fixture's) and the most the two
-// may be apart before the pair step draws them together (as the pair step's
-// tests give it).
-void AddFightersRoom(FixtureGame& game) {
-    game.PutFloat(::game::image::kAt82008A80, -20.0f);  // the lowest x and z
-    game.PutFloat(::game::image::kAt82000928, 20.0f);   // the highest x and z
-    game.PutFloat(::game::image::kBoxLowY, -5.0f);
-    game.PutFloat(::game::image::kAt82000924, 10.0f);  // the highest y
-    game.PutFloat(kPairDistanceLimitAddress, 4.0f);
-    game.Note(
-        "image: the box the fighters are kept in (x and z from -20 to 20, y from -5 to 10) and the most they "
-        "may be apart (4)");
 }
 
 // The fight's word tables, each ended by -1.
@@ -75,7 +55,6 @@ void AddNameFormats(FixtureGame& game) {
 
 void AddImageBasics(FixtureGame& game) {
     AddFightConstants(game);
-    AddFightersRoom(game);
     AddFightTables(game);
     AddTimeState(game);
     AddNameFormats(game);

@@ -13,6 +13,7 @@
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/flow/modes/memory_modes.h"
+#include "game/flow/match/match_flow.h"
 #include "game/flow/scenes/scene_state.h"
 #include "game/framework/arena.h"
 #include "game/main/game_main.h"
@@ -34,6 +35,7 @@
 #include "guest/machine.h"
 #include "guest/routine.h"
 #include "programs/matchrun/stage_setup.h"
+#include "programs/matchrun/fight_script.h"
 #include "programs/matchrun/world_gaps.h"
 #include "support/ground_data.h"
 #include "support/node_image_data.h"
@@ -284,6 +286,15 @@ bool MatchWorld::StartFight(const WorldOptions& options) {
 
 bool MatchWorld::LoadFighters() {
     using namespace game::fight;
+    // The fighters' motion scripts call the game through the fixture's native
+    // table (their motions start as the second data file comes in), and their
+    // effects spawn into the effect work memory a match's flow sets up once
+    // its memory is laid out.
+    if (!SetUpFightScripts()) {
+        std::fprintf(stderr, "matchrun: no room for the motion scripts' stack\n");
+        return false;
+    }
+    flow::FinishEventStream(0);
     // The fighters' update tasks load their files frame by frame (the
     // character data, then the part and the second data file); the fight
     // runs once all are in.

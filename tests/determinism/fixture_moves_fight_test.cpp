@@ -4,9 +4,10 @@
 // pads pressed through the network pads. The scripts then turn the pads into
 // moves through the game's own frame step: both fighters walk, guard, jump
 // and strike, and two runs with different fill bytes hash alike frame by
-// frame. (This world's bones follow no loaded skeleton, so where the bodies
-// stand is not the fight's yet; the strikes landing on a body are the contact
-// tests' of tests/game/fight/tasks/fighter_moves_data_test.cpp.)
+// frame. The strikes' windows open and close (the match's scene task steps
+// them; this world runs none, so the test does). Where the fighters stand and
+// face is this world's, not a match's, so the strikes landing on a body are
+// the contact tests' of tests/game/fight/tasks/fighter_moves_data_test.cpp.
 #include <algorithm>
 #include <cstring>
 
@@ -15,13 +16,14 @@
 #include "game/fight/collision/collision_shapes.h"
 #include "game/fight/motion/layer_motions.h"
 #include "game/fight/objects/object_face.h"
+#include "game/fight/motion/fighter_action.h"
 #include "game/fight/motion/motion_slot.h"
 #include "game/fight/records/fighter_reset.h"
+#include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_data_swap.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/match_flow.h"
-#include "game/flow/scenes/placement.h"
 #include "game/flow/scenes/scene_state.h"
 #include "game/framework/offset_table.h"
 #include "game/platform/memory.h"
@@ -46,6 +48,7 @@ struct FightRun {
     bool installed = false;
     uint64_t hashes[kFightFrames] = {};
     uint32_t starts[2][fixture::kMoveCount] = {};  // slot 0 motion starts by move
+    uint32_t windows[2] = {0, 0};                  // frames a strike's window was open
 };
 
 GuestAddress Zeroed(uint32_t size) {
@@ -118,6 +121,12 @@ bool Install(const int16_t characters[2]) {
     guest::StoreFloat(0x82000928, 20.0f);
     guest::StoreFloat(0x8200864C, -5.0f);
     guest::StoreFloat(0x82000924, 10.0f);
+    // Game angles from radians (turns), the pair's distance limit and the most
+    // life. Without the first, every bearing the fight measures is 0 and the
+    // pair's distance limit pulls a fighter ever further along -z.
+    guest::StoreFloat(0x820007C4, 0.15915494f);
+    guest::StoreFloat(0x8252CF4C, 8.0f);
+    guest::StoreFloat(0x82007034, 100.0f);
     for (const fixture::ImageFloat& v : fixture::MotionImageFloats()) guest::StoreFloat(v.address, v.value);
     PlaceReactionTable(fixture::BuildReactionTable());
     if (!matchrun::SetUpFightScripts()) return false;
@@ -134,8 +143,14 @@ bool Install(const int16_t characters[2]) {
         ResetMotionSlot(f, 0, fixture::kMoveStand, 0, -1, -1, 0, 1, 0.0f);
         ResetMotionSlot(f, 1, kNoMotion, 0, -1, -1, 0, 1, 0.0f);
     }
-    // The placement of a match's start.
-    game::flow::PositionFightersForStage(-1, -1, -1);
+    // A pace apart, facing each other (the placement of a match's start).
+    for (int i = 0; i < 2; ++i) {
+        GuestPtr<FighterRecord> f = GetFighterRecord(i);
+        SetFighterPosition(f.Address(), 0.0f, 0.0f, i == 0 ? -0.6f : 0.6f);
+        SetFighterFacing(f.Address(), i == 0 ? 0.0f : 0.5f);
+        f->health = 100.0f;
+        f->damageUnit = 1.0f;
+    }
     return true;
 }
 
@@ -162,6 +177,14 @@ FightRun RunHere(int fillByte, uint32_t seed) {
         uint32_t words[2];
         script.Next(words);
         world.Frame(words);
+        // The match's scene task steps the strikes' windows after the frame's
+        // tasks; this world runs no scene task, so the test steps them.
+        for (int i = 0; i < 2; ++i) {
+            GuestPtr<FighterRecord> f = GetFighterRecord(i);
+            ApplyFighterActionEnd(f);
+            if (f->holdFlag == 0) UpdateFighterActionWindow(f);
+            if (f->byteVariables[33] != 0) ++run.windows[i];
+        }
         run.hashes[frame] = matchrun::StateHash(marks);
         for (int i = 0; i < 2; ++i) {
             const int16_t m = GetFighterRecord(i)->slots[0].motionId;
@@ -186,6 +209,8 @@ TEST(FixtureMovesFight, TheScriptedFightersWalkGuardJumpAndStrikeAndTwoFillBytes
                                 fixture::kMoveJump, fixture::kMoveJab, fixture::kMoveKick})
             EXPECT_GT(a.starts[i][m], 0u) << "move " << m;
         for (int m = 0; m < fixture::kMoveCount; ++m) EXPECT_EQ(a.starts[i][m], b.starts[i][m]) << "move " << m;
+        EXPECT_GT(a.windows[i], 0u);
+        EXPECT_EQ(a.windows[i], b.windows[i]);
     }
     for (uint32_t n = 0; n < kFightFrames; ++n) ASSERT_EQ(a.hashes[n], b.hashes[n]) << "frame " << n;
 }

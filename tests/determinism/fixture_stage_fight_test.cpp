@@ -15,6 +15,7 @@
 #include "game/records/fighter_record.h"
 #include "game/records/named_arenas.h"
 #include "game/render/view_records.h"
+#include "programs/matchrun/bout_run.h"
 #include "programs/matchrun/match_world.h"
 #include "support/child_run.h"
 #include "tools/fixture_game/stage_data.h"
@@ -41,12 +42,16 @@ struct StageRun {
     int32_t wallFace = -1;  // the face the wall pass's cast from the centre out through +x meets
     float wallHitX = 0.0f;
     int32_t faceCount = 0;
+    // Where the fighters stand when the fight begins (x, y, z each).
+    float start[2][3] = {};
     // Over the run: the largest gap between a fighter's height and the
-    // ground under it, and the frames the stage update ran for each fighter.
+    // floor under it while it is over the floor, and the frames the stage
+    // update ran for each fighter.
     float largestHeightGap = -1.0f;
     int32_t updates[2] = {};
     // The fight camera: the dominant child, its look-at point against the
-    // fighters' midpoint at the end, and the eye's path over the run.
+    // midpoint of the fighters' camera points (where it frames them) at the
+    // end, and the eye's path over the run.
     int32_t dominantClass = -1;
     float lookAtOffMidpoint = -1.0f;
     float eyeTravel = 0.0f;
@@ -82,6 +87,8 @@ StageRun RunStageFight() {
             r.wallHitX = a.x + (b.x - a.x) * t;
             r.faceCount = game::fight::StageGroundGrid()->header->faceCount;
         }
+        for (int i = 0; i < 2; ++i)
+            for (int a = 0; a < 3; ++a) r.start[i][a] = game::fight::GetFighterRecord(i)->position[a];
         const int32_t updatesBefore[2] = {game::fight::Stage()->stageUpdateCounter[0],
                                           game::fight::Stage()->stageUpdateCounter[1]};
         matchrun::PadScript script(7);
@@ -93,8 +100,9 @@ StageRun RunStageFight() {
             world.Frame(words);
             for (int i = 0; i < 2; ++i) {
                 const auto f = game::fight::GetFighterRecord(i);
-                const float ground =
-                    game::fight::GetGroundPlane(f->position[0], f->position[2], GuestPtr<game::fight::Float4>(), 0, 0);
+                const float x = f->position[0], z = f->position[2];
+                if (std::fabs(x) >= fixture::stage::kFloorHalf || std::fabs(z) >= fixture::stage::kFloorHalf) continue;
+                const float ground = game::fight::GetGroundPlane(x, z, GuestPtr<game::fight::Float4>(), 0, 0);
                 r.largestHeightGap = std::max(r.largestHeightGap, std::fabs(f->position[1] - ground));
             }
             float eye[3];
@@ -113,8 +121,8 @@ StageRun RunStageFight() {
         r.dominantClass = game::camera::CameraGetDominantChildClass(controller);
         if (const auto node = game::camera::CameraGetChild(controller, 0)) {
             const auto f0 = game::fight::GetFighterRecord(0), f1 = game::fight::GetFighterRecord(1);
-            const float mx = 0.5f * (f0->position[0] + f1->position[0]);
-            const float mz = 0.5f * (f0->position[2] + f1->position[2]);
+            const float mx = 0.5f * (f0->cameraPoint[0] + f1->cameraPoint[0]);
+            const float mz = 0.5f * (f0->cameraPoint[2] + f1->cameraPoint[2]);
             r.lookAtOffMidpoint = std::hypot(node->lookAt[0] - mx, node->lookAt[2] - mz);
         }
         return r;
@@ -154,9 +162,18 @@ TEST_F(FixtureStageFight, TheGroundReadsBackAsTheFixtureBuiltIt) {
     EXPECT_NEAR(r.wallHitX, fixture::stage::kWallAt, 1e-4f);
 }
 
-TEST_F(FixtureStageFight, TheFightersStayOnTheGroundAndTheStageUpdateRunsEveryFrame) {
+TEST_F(FixtureStageFight, TheFightersStartOnTheStartLineAndStayOnTheGroundAndTheStageUpdateRunsEveryFrame) {
     const StageRun& r = *run_;
     ASSERT_TRUE(r.started);
+    // The stage's start entry: centre (0, 0), the line along x, the fighters
+    // the separation away from the centre on either side, on the floor.
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(std::fabs(r.start[i][0]), fixture::stage::kStartSeparation, 1e-4f);
+        EXPECT_NEAR(r.start[i][1], 0.0f, 1e-4f);
+        EXPECT_NEAR(r.start[i][2], fixture::stage::kStartCentreZ, 1e-4f);
+    }
+    EXPECT_NEAR(r.start[0][0] + r.start[1][0], 2.0f * fixture::stage::kStartCentreX, 1e-4f);  // on either side
     EXPECT_GE(r.largestHeightGap, 0.0f);
     EXPECT_LT(r.largestHeightGap, 1e-3f);
     for (int i = 0; i < 2; ++i) EXPECT_EQ(r.updates[i], static_cast<int32_t>(kStageFightFrames)) << i;
@@ -170,6 +187,40 @@ TEST_F(FixtureStageFight, TheFightCameraFramesTheFightersAndTheViewFollowsIt) {
     EXPECT_LT(r.lookAtOffMidpoint, 0.05f);
     EXPECT_TRUE(r.eyeFinite);
     EXPECT_GT(r.eyeTravel, 0.1f);  // the view's eye moves with the camera's orbit
+}
+
+// A bout: the world's stage is in place before its first round and stays in
+// place through every round and state change of the round loop (its task is
+// not ended with a mode's tasks, nothing clears its ground) up to the outcome.
+struct BoutStage {
+    bool ran = false;
+    int32_t outcome = 0;
+    uint32_t frames = 0;
+    uint32_t framesReady = 0;   // frames after which the stage was ready
+    uint32_t framesGround = 0;  // and its ground in use
+};
+
+TEST(FixtureStageBout, TheStageStaysInPlaceThroughTheRoundLoopToTheOutcome) {
+    const BoutStage b = guest::testing::RunInChildProcess<BoutStage>([] {
+        BoutStage out;
+        matchrun::RunOptions run;
+        run.bout = true;
+        run.frames = matchrun::kBoutFrameBound;
+        run.afterFrame = [&](uint32_t) {
+            ++out.frames;
+            if (game::progress::IsStageReady() != 0) ++out.framesReady;
+            if (game::fight::IsGroundDataActive() != 0) ++out.framesGround;
+        };
+        const matchrun::BoutResult r = matchrun::RunBout(run);
+        out.ran = r.ran;
+        out.outcome = r.outcome;
+        return out;
+    });
+    ASSERT_TRUE(b.ran);
+    EXPECT_NE(b.outcome, 0);
+    EXPECT_GT(b.frames, 0u);
+    EXPECT_EQ(b.framesReady, b.frames);
+    EXPECT_EQ(b.framesGround, b.frames);
 }
 
 }  // namespace

@@ -65,6 +65,11 @@ constexpr int16_t kCondLeaving = 84;       // the slot's exit script is running
 // rely on one).
 constexpr uint32_t kCommandConstantBase = 0x8200091C;
 
+// The image's factor from radians to game angles, and the distance past which
+// the pair step pulls the fighters together.
+constexpr uint32_t kRadiansToAngleAddress = 0x820007C4;
+constexpr uint32_t kPairDistanceLimitAddress = 0x8252CF4C;
+
 // Command numbers the scripts run.
 constexpr int16_t kCmdSetVelocity = 4;   // direction, speed (scaled by the image's command constants 8 and 14)
 constexpr int16_t kCmdSetRise = 5;       // vertical speed (scaled by constant 14)
@@ -503,6 +508,11 @@ std::vector<ImageFloat> MotionImageFloats() {
     return {
         {kCommandConstantBase + 4 * 8, 1.0f / 65536.0f, "command constant 8: a direction word in 65536ths of a turn"},
         {kCommandConstantBase + 4 * 14, 0.01f, "command constant 14: a speed word in hundredths of a unit a frame"},
+        // The bearings between the fighters: without the factor every bearing
+        // reads 0, and the pair's distance limit pulls a fighter along -z
+        // however the two stand.
+        {kRadiansToAngleAddress, 0.15915494f, "game angles from radians: turns (1 / 2 pi)"},
+        {kPairDistanceLimitAddress, 8.0f, "the pair's distance limit: 8 units"},
     };
 }
 

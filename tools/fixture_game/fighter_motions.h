@@ -157,10 +157,12 @@ struct ImageFloat {
     float value;
     const char* role;
 };
-// The two command constants the walk's and the jump's words are made for: the
-// angle of a direction word (constant 8) and the length of a speed word
-// (constant 14). Both addresses are read under other roles too; the values
-// are the fixture's.
+// The image floats the moves rely on: the two command constants the walk's
+// and the jump's words are made for (the angle of a direction word, constant
+// 8, and the length of a speed word, constant 14; both addresses are read
+// under other roles too), the factor from radians to game angles the
+// fighters' bearings are measured with, and the pair's distance limit. The
+// values are the fixture's.
 std::vector<ImageFloat> MotionImageFloats();
 
 }  // namespace fixture

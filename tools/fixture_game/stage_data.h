@@ -70,6 +70,13 @@ inline constexpr float kStartCentreZ = 0.0f;
 inline constexpr float kStartRadius = 6.0f;
 inline constexpr float kStartSeparation = 1.5f;
 
+// The box the fighters' roots are held in, and their largest step toward
+// the ground in a frame.
+inline constexpr float kBoxHalf = 16.0f;
+inline constexpr float kBoxLowY = -2.0f;
+inline constexpr float kBoxHighY = 8.0f;
+inline constexpr float kLargestStep = 0.5f;
+
 // The block of the stage's host-side values in the fixture's own stretch of
 // the image (its last 4 KiB, above everything the fixture places itself).
 inline constexpr uint32_t kStageValuesAddress = 0x8266F000;

@@ -42,6 +42,23 @@ void AddStage(FixtureGame& game) {
     game.PutFloat(::game::image::kAt82007DFC, kStartSeparation);
     game.Note("image: stage 1's start entry (centre 0, 0, radius 6, direction 0) and the fighters' separation 1.5");
 
+    // The box a fighter's root is held in (the fight's motion step clamps
+    // it every frame), reaching past the walls and the floor's edge, and the
+    // largest step up and down the root takes toward the ground in one frame.
+    // Fixture values; the same image words are read in other roles too (the
+    // high x/z bound as an effect size offset and a screen row spread, the
+    // high y bound as a hold time and a screen inset, the low x/z bound as a
+    // light's position, the up step as a perspective limit).
+    game.PutFloat(::game::image::kAt82008A80, -kBoxHalf);  // low x and z
+    game.PutFloat(::game::image::kAt82000928, kBoxHalf);   // high x and z
+    game.PutFloat(::game::image::kBoxLowY, kBoxLowY);
+    game.PutFloat(::game::image::kAt82000924, kBoxHighY);
+    game.PutFloat(::game::image::kAt82007E60, kLargestStep);  // up
+    game.PutFloat(::game::image::kLargestDownStep, -kLargestStep);
+    game.Note(
+        "image: the fighters' box (x and z within 16 of the centre, y from -2 to 8) and their largest "
+        "step up or down toward the ground (0.5 a frame)");
+
     // The view pass task (spawned by the game's start-up with this
     // descriptor, ahead of every pass's drawing) refreshes the pass's view
     // from its camera: the camera blend steps the fight camera, which frames

@@ -18,6 +18,7 @@
 #include "game/fight/motion/motion_slot.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/tasks/fighter_body.h"
+#include "game/framework/math/math_angle.h"
 #include "game/fight/tasks/fighter_data_swap.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
@@ -279,10 +280,12 @@ TEST_F(FighterMovesDataTest, AJumpRisesAndComesDownThroughItsTimedEntries) {
 
 TEST_F(FighterMovesDataTest, TheImageFloatsAreTheCommandConstantsTheWordsAreScaledBy) {
     const std::vector<fixture::ImageFloat> floats = fixture::MotionImageFloats();
-    ASSERT_EQ(floats.size(), 2u);
+    ASSERT_EQ(floats.size(), 4u);
     for (const fixture::ImageFloat& v : floats) StoreFloat(v.address, v.value);
     EXPECT_FLOAT_EQ(CommandConstant(8) * 16384.0f, 0.25f);  // a quarter turn
     EXPECT_FLOAT_EQ(CommandConstant(14) * 3.0f, 0.03f);
+    // A bearing straight along -z is half a turn.
+    EXPECT_FLOAT_EQ(game::framework::AngleAtan2(0.0f, -1.0f), 0.5f);
 }
 
 // Two fixture fighters face to face with their contact lists built on their

@@ -287,6 +287,22 @@ TEST_F(FixtureFight, NothingOutsideTheHashedStateChanges) {
                       << " changed outside the hashed state";
 }
 
+// The moves' timed entries spawn effects, their bursts emit particles, and
+// they end: more tasks run at the most than at the start, and on several
+// frames fewer run than on the frame before.
+TEST_F(FixtureFight, EffectsAndParticlesSpawnAndEnd) {
+    const FightRun& a = Watched();
+    EXPECT_GT(a.effectsSpawned, 0u);
+    EXPECT_GT(a.particlesSpawned, 0u);
+    EXPECT_GT(a.mostLiveTasks, a.firstLiveTasks) << "effect tasks ran beside the fight's own";
+    EXPECT_GE(a.framesTasksEnded, 2u) << "frames on which tasks ended";
+    // Each of the other runs did the same.
+    for (size_t r = 1; r < runs_->size(); ++r) {
+        EXPECT_EQ((*runs_)[r].effectsSpawned, a.effectsSpawned) << "run " << r;
+        EXPECT_EQ((*runs_)[r].particlesSpawned, a.particlesSpawned) << "run " << r;
+    }
+}
+
 // The fight camera frames the fighters and follows them: its eye travels.
 TEST_F(FixtureFight, TheCameraMoves) {
     const FightRun& a = Watched();

@@ -215,7 +215,7 @@ Bytes LayerMotionBank() { return OffsetTableBlock({Bytes(64, 0)}); }
 // The shared fight data: ten entries. Entry 1 is the shared clip bank, entry
 // 3 the reaction table the hit data names, entry 6 the input patterns'
 // counter count and the offsets of their table and steps, entry 9 the colour
-// entries (one empty motion bank per colour).
+// entries (a still clip bank per colour).
 Bytes SharedFightData() {
     std::vector<Bytes> e(10, Bytes(16, 0));
     e[3] = BuildReactionTable();
@@ -223,7 +223,7 @@ Bytes SharedFightData() {
     SetBe32(e[6], 0, 7);
     SetBe32(e[6], 4, 12);
     SetBe32(e[6], 8, 20);
-    e[9] = OffsetTableBlock(std::vector<Bytes>(kColourEntries, Bytes(64, 0)));
+    e[9] = OffsetTableBlock(std::vector<Bytes>(kColourEntries, StillClipBank()));
     return OffsetTableBlock(e);
 }
 
@@ -291,8 +291,8 @@ void AddSharedData(FixtureGame& game) {
     game.Put32(shared + offsetof(FighterSharedState, sharedFightData), game.Place(SharedFightData()));
     game.Put32(shared + offsetof(FighterSharedState, sharedMotionBlock), game.Place(SharedMotionBlock()));
     game.Note(
-        "image: the shared fight data and the shared motion block (fixture values): empty banks, seven "
-        "input pattern counters, an empty motion bank per colour");
+        "image: the shared fight data and the shared motion block (fixture values): the reaction table, seven "
+        "input pattern counters, a still clip bank per colour");
 }
 
 }  // namespace

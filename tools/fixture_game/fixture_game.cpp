@@ -70,19 +70,41 @@ uint8_t* FixtureGame::At(uint32_t address, uint32_t size) {
         return nullptr;
     }
     const size_t end = size_t{address - kImageBase} + size;
-    if (image_.size() < end) image_.resize(end);
+    if (image_.size() < end) {
+        image_.resize(end);
+        given_.resize(end);
+    }
     return image_.data() + (address - kImageBase);
 }
 
-void FixtureGame::Put8(uint32_t address, uint8_t v) {
-    if (uint8_t* p = At(address, 1)) p[0] = v;
+void FixtureGame::Give(uint32_t address, const uint8_t* bytes, uint32_t size) {
+    uint8_t* p = At(address, size);
+    if (!p) return;
+    const size_t at = address - kImageBase;
+    for (uint32_t i = 0; i < size; ++i) {
+        // Two pieces that give one byte of the image different values are a
+        // fault of the data set: neither silently replaces the other.
+        if (given_[at + i] && p[i] != bytes[i]) {
+            char text[128];
+            std::snprintf(text, sizeof text, "the image value at %08X is given twice, %02X and then %02X", address + i,
+                          p[i], bytes[i]);
+            Fail(text);
+            return;
+        }
+    }
+    std::memcpy(p, bytes, size);
+    std::fill(given_.begin() + static_cast<std::ptrdiff_t>(at), given_.begin() + static_cast<std::ptrdiff_t>(at + size),
+              uint8_t{1});
 }
+
+void FixtureGame::Put8(uint32_t address, uint8_t v) { Give(address, &v, 1); }
 void FixtureGame::Put16(uint32_t address, uint16_t v) {
-    if (uint8_t* p = At(address, 2)) p[0] = uint8_t(v >> 8), p[1] = uint8_t(v);
+    const uint8_t b[2] = {uint8_t(v >> 8), uint8_t(v)};
+    Give(address, b, 2);
 }
 void FixtureGame::Put32(uint32_t address, uint32_t v) {
-    if (uint8_t* p = At(address, 4))
-        p[0] = uint8_t(v >> 24), p[1] = uint8_t(v >> 16), p[2] = uint8_t(v >> 8), p[3] = uint8_t(v);
+    const uint8_t b[4] = {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+    Give(address, b, 4);
 }
 void FixtureGame::PutFloat(uint32_t address, float v) {
     uint32_t u;
@@ -91,7 +113,7 @@ void FixtureGame::PutFloat(uint32_t address, float v) {
 }
 void FixtureGame::PutBytes(uint32_t address, const Bytes& bytes) {
     if (bytes.empty()) return;
-    if (uint8_t* p = At(address, static_cast<uint32_t>(bytes.size()))) std::memcpy(p, bytes.data(), bytes.size());
+    Give(address, bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 void FixtureGame::PutText(uint32_t address, std::string_view text) {
     Bytes b(text.begin(), text.end());
@@ -119,13 +141,23 @@ void FixtureGame::PutMember(int archive, int member, Bytes bytes) {
         Fail("a member of archive " + std::to_string(archive) + " numbered " + std::to_string(member));
         return;
     }
-    members_[archive][member] = std::move(bytes);
+    // Two pieces that give one member are a fault of the data set.
+    auto& members = members_[archive];
+    if (members.count(member) != 0) {
+        Fail("member " + std::to_string(member) + " of archive " + std::to_string(archive) + " is given twice");
+        return;
+    }
+    members[member] = std::move(bytes);
 }
 
 void FixtureGame::PutFile(const std::string& path, Bytes bytes) {
     const std::filesystem::path p(path);
     if (path.empty() || p.is_absolute() || path.find("..") != std::string::npos) {
         Fail("a file of the data folder named '" + path + "'");
+        return;
+    }
+    if (files_.count(path) != 0) {
+        Fail("the file '" + path + "' is given twice");
         return;
     }
     files_[path] = std::move(bytes);
@@ -218,17 +250,6 @@ bool FixtureGame::Write(const std::filesystem::path& folder, std::string* error)
     contents += payload;
     for (const std::string& line : notes_) contents += "  " + line + "\n";
     return WriteWhole(folder / "CONTENTS.txt", Bytes(contents.begin(), contents.end()), error);
-}
-
-void AddEverything(FixtureGame& game) {
-    AddImageBasics(game);
-    AddFighters(game);
-    AddStage(game);
-    AddFightEffects(game);
-    AddFightSounds(game);
-    AddHudFiles(game);
-    AddOpponentData(game);
-    game.LayOutArchives();
 }
 
 }  // namespace fixture

@@ -42,6 +42,7 @@ public:
     // address.
     uint32_t Place(const Bytes& bytes, uint32_t align = 16);
     // Member `member` of inner archive `archive` of the main archive (members not given are small filler).
+    // A value, member or file given twice (a value twice with different bytes) is a fault: Write then fails.
     void PutMember(int archive, int member, Bytes bytes);
     // A file of the data folder by its path relative to the folder.
     void PutFile(const std::string& path, Bytes bytes);
@@ -70,9 +71,13 @@ public:
 
 private:
     uint8_t* At(uint32_t address, uint32_t size);
+    // Puts `size` bytes at `address`, refusing a byte another piece gave
+    // another value.
+    void Give(uint32_t address, const uint8_t* bytes, uint32_t size);
     void Fail(std::string text);
 
     Bytes image_;
+    std::vector<uint8_t> given_;  // 1 for each byte of the image a piece gave
     uint32_t nextPlace_ = kOwnStretchBase;
     std::map<int, std::map<int, Bytes>> members_;
     std::map<std::string, Bytes> files_;
@@ -88,7 +93,8 @@ void AddFightSounds(FixtureGame& game);   // fight_sounds.cpp
 void AddHudFiles(FixtureGame& game);      // hud_files.cpp
 void AddOpponentData(FixtureGame& game);  // opponent_files.cpp
 
-// Every piece of the data set, in the order they are added.
+// Every piece of the data set, in the order they are added, then the
+// archives laid out (main.cpp).
 void AddEverything(FixtureGame& game);
 
 }  // namespace fixture

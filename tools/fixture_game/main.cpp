@@ -6,6 +6,21 @@
 
 #include "tools/fixture_game/fixture_game.h"
 
+namespace fixture {
+
+void AddEverything(FixtureGame& game) {
+    AddImageBasics(game);
+    AddFighters(game);
+    AddStage(game);
+    AddFightEffects(game);
+    AddFightSounds(game);
+    AddHudFiles(game);
+    AddOpponentData(game);
+    game.LayOutArchives();
+}
+
+}  // namespace fixture
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: fixture_game FOLDER\n");

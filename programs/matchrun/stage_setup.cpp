@@ -2,6 +2,7 @@
 
 #include "game/camera/camera_commands.h"
 #include "game/camera/camera_controller.h"
+#include "game/effects/stage/force_fields.h"
 #include "game/fight/ground/ground.h"
 #include "game/flow/scenes/placement.h"
 #include "game/records/fighter_record.h"
@@ -87,6 +88,9 @@ void StartFightOnStage(const std::function<void()>& stepFrame) {
     // the fighters are placed after it, as a round's start places them.
     stepFrame();
     flow::PositionFightersForStage(-1, -1, -1);
+    // The stage's force fields start as the round's preparation starts them.
+    effects::StartForceFieldManager();
+    effects::RequestForceFieldRestart(effects::CurrentForceFieldManager(), flow::CurrentStage()->stageKind);
     camera::RunCameraCommand(fight::kFighterRecord0Address, kFightCameraCommand, 0, 0, 0);
     camera::SwitchCameraChild(camera::MainCameraController(), kFightCameraChild);
 }

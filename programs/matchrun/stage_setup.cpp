@@ -14,6 +14,7 @@
 #include "game/records/game_state.h"
 #include "game/render/lights/stage_environment.h"
 #include "guest/kit.h"
+#include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/stage_data.h"
 #include "zuk/log.h"
 
@@ -46,6 +47,9 @@ bool FillStageValues(std::string* problem) {
     progress::g_stageImageData = values.stage;
     progress::g_stageFileImageData = values.files;
     framework::g_environmentImageData = values.environment;
+    // The sound's host-side values, beside the stage's: the fight's sound
+    // loads read the fixture's sound archive.
+    fixture::ApplyFightSoundValues();
     return true;
 }
 

@@ -319,6 +319,18 @@ inline Bytes ResidentDataFile() {
     return plan.Build();
 }
 
+// The start-up resource file (archive 3, member 591), the offset-table
+// block the boot load reads first and frees once its sections are handed on:
+// entry 0 the debug text's font textures, entry 1 its icon textures (both
+// texture sets), entries 2 and 3 the vertex and the pixel shader sets (PAR
+// files; the fixture's are empty: the headless fight draws nothing).
+inline Bytes StartupResourceFile() {
+    using game::render::device_testing::BuildParFile;
+    const Bytes font = BuildParFile({{"debug_font.tex", 0, TextureImage(128, 64, 0xFFFFFFFF)}});
+    const Bytes icons = BuildParFile({{"debug_icons.tex", 0, TextureImage(192, 64, 0xFFC0C0C0)}});
+    return OffsetTableBlock({font, icons, BuildParFile({}), BuildParFile({})});
+}
+
 // ---- the effect and particle data --------------------------------------------------------------
 
 // The effect commands of the motion events (command numbers 2008 and 2018..2021:

@@ -35,6 +35,7 @@
 #include "guest/machine.h"
 #include "guest/routine.h"
 #include "programs/matchrun/stage_setup.h"
+#include "programs/matchrun/fight_flow.h"
 #include "programs/matchrun/fight_script.h"
 #include "programs/matchrun/world_gaps.h"
 #include "support/ground_data.h"
@@ -329,7 +330,7 @@ bool MatchWorld::FightersLoaded() const {
 GuestAddress MatchWorld::NetPadAddress(int i) const { return pads_ + sizeof(input::NetPad) * static_cast<uint32_t>(i); }
 
 void MatchWorld::Frame(const uint32_t words[2]) {
-    for (int i = 0; i < 2; ++i) online::ApplyNetPadInput(GuestPtr<input::NetPad>(NetPadAddress(i)), words[i]);
+    StepFightFlow(words);
     StepFrame();
     ++frames_;
 }

@@ -77,9 +77,9 @@ TEST(MatchWorldStart, BothFightersStayReadyAfterTheGamesStartUp) {
         bool computer;
         uint32_t frames;
         int32_t controlMode;
-        int32_t scene;  // the session reset's 0, or the fight's, where the computer opponent thinks
+        int32_t scene;  // the fight's, which the match's flow runs (and where the computer opponent thinks)
     };
-    const Case cases[] = {{false, 1, 0, 0}, {false, 30, 0, 0}, {true, 1, 3, 2}, {true, 30, 3, 2}};
+    const Case cases[] = {{false, 1, 0, 2}, {false, 30, 0, 2}, {true, 1, 3, 2}, {true, 30, 3, 2}};
     const int32_t characters[2] = {3, 4};
     for (const Case& c : cases) {
         const WorldState s = RunInChild(c.computer, c.frames);

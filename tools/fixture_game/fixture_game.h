@@ -92,6 +92,7 @@ void AddFightEffects(FixtureGame& game);  // effect_files.cpp
 void AddFightSounds(FixtureGame& game);   // fight_sounds.cpp
 void AddHudFiles(FixtureGame& game);      // hud_files.cpp
 void AddOpponentData(FixtureGame& game);  // opponent_files.cpp
+void AddFightRules(FixtureGame& game);    // fight_rules.cpp
 
 // Every piece of the data set, in the order they are added, then the
 // archives laid out (main.cpp).

@@ -10,6 +10,7 @@ namespace fixture {
 
 void AddEverything(FixtureGame& game) {
     AddImageBasics(game);
+    AddFightRules(game);
     AddFighters(game);
     AddStage(game);
     AddFightEffects(game);

@@ -1,5 +1,5 @@
-// The fight's rules in the fixture game's image: the arena box the fighters
-// are kept in, the most life a fighter has, and the scene states' handler
+// The fight's rules in the fixture game's image (the box the fighters are
+// kept in is the stage's): the most life a fighter has, and the scene states' handler
 // table through which a match's scene task runs the fight's states.
 //
 // The box's and the life's places are shared constants of the image: each
@@ -20,23 +20,6 @@ namespace {
 
 namespace image = ::game::image;
 
-// The arena box: the stage's floor is 24 units square about the centre and
-// its walls stand 10 units out; the box keeps the fighters on the floor.
-// A fixture value, by role: the box's low x and z; also the directional
-// light's position along x (a light from the floor's edge).
-constexpr float kBoxLowXZ = -12.0f;
-// A fixture value, by role: the box's high x and z; also the contact
-// effect's size offset, the HUD rows' spread, the shadow box's top, the
-// strength option's scale and the menus' label offsets (twelve units or
-// pixels suit them all).
-constexpr float kBoxHighXZ = 12.0f;
-// A fixture value, by role: the box's floor, a unit under the stage's
-// ground; also the floor the ambient particles fall to.
-constexpr float kBoxLowY = -1.0f;
-// A fixture value, by role: the box's ceiling, above the highest jump; also
-// the menus' fade and repeat delays (in frames), the popups' speed, a
-// camera's hold and the fixed wind's strength.
-constexpr float kBoxHighY = 8.0f;
 // A fixture value, by role: the most life a fighter has (what the round
 // set-up gives a fighter of a versus bout and the life step clamps to); also
 // the life gauge's bar width and the refill of the practice mode.
@@ -71,13 +54,6 @@ constexpr SceneHandler kSceneHandlers[] = {
 }  // namespace
 
 void AddFightRules(FixtureGame& game) {
-    game.PutFloat(image::kAt82008A80, kBoxLowXZ);
-    game.PutFloat(image::kAt82000928, kBoxHighXZ);
-    game.PutFloat(image::kBoxLowY, kBoxLowY);
-    game.PutFloat(image::kAt82000924, kBoxHighY);
-    game.Note(
-        "image: the arena box the fighters are kept in, x and z from -12 to 12 (the stage's floor), y from -1 "
-        "to 8 (shared constants: the light's position, effect sizes, HUD and menu offsets read them too)");
     game.PutFloat(image::kAt820007DC, kQuarter);
     game.Note("image: a quarter, 0.25 (the round placement's quarter turn, the shadow corners' average)");
     game.PutFloat(image::kAt82007034, kMostLife);

@@ -22,7 +22,7 @@ namespace fixture_boot_testing {
 struct BootRun {
     bool started = false;
     int32_t mode = -1;
-    uint32_t startupBytes = 0;
+    uint32_t startupBytes = 0, commonBytes = 0;
     uint32_t fontTextures = 0;
     uint32_t memoryMode = 0;
     int32_t initialArchive = -1, initialMember = -1;
@@ -38,6 +38,7 @@ TEST(FixtureBoot, TheStartupFileIsInPlaceAndTheSoundLoadsReadTheSoundArchive) {
         r.mode = game::flow::GetModeControl()->currentMode;
         r.startupBytes =
             game::platform::GetArchiveMemberSize(game::flow::kBootArchive, game::flow::kStartupResourceMember);
+        r.commonBytes = game::platform::GetArchiveMemberSize(fixture::kCommonDataArchive, fixture::kCommonDataMember);
         r.fontTextures = guest::Load32(game::framework::kDebugFontTextureSetAddress);
         r.memoryMode = guest::Load32(game::flow::kMemoryModeAddress);
         const game::sound::SoundLoadImageData& loads = game::sound::g_soundLoadImageData;
@@ -50,6 +51,7 @@ TEST(FixtureBoot, TheStartupFileIsInPlaceAndTheSoundLoadsReadTheSoundArchive) {
     ASSERT_TRUE(run.started);
     EXPECT_EQ(run.memoryMode, 4u);
     EXPECT_EQ(run.startupBytes, fixture::StartupResourceFile().size());
+    EXPECT_EQ(run.commonBytes, fixture::CommonDataBlock().size());
     EXPECT_EQ(run.initialArchive, fixture::kFightSoundArchive);
     EXPECT_EQ(run.initialMember, fixture::kInitialSoundMember);
     for (int32_t archive : run.loadArchives) EXPECT_EQ(archive, fixture::kFightSoundArchive);

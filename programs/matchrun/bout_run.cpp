@@ -1,6 +1,7 @@
 // A headless bout through the scene task.
 #include "programs/matchrun/bout_run.h"
 
+#include "game/fight/motion/motion_slot.h"
 #include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/match_flow.h"
@@ -30,6 +31,7 @@
 #include "game/platform/memory.h"
 #include "programs/matchrun/match_world.h"
 #include "programs/matchrun/state_hash.h"
+#include "runtime/function_table.h"
 
 namespace matchrun {
 
@@ -41,6 +43,8 @@ namespace {
 constexpr int32_t kRoundSeconds = 3;
 constexpr uint32_t kRingBytes = 0x500000;
 constexpr int32_t kSeriesFrame = 40;
+
+void AnswerZero(guest::GuestContext& context, uint8_t*) { context.r3 = 0; }
 
 struct Handler {
     int32_t state;
@@ -69,6 +73,14 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
     };
     for (const Handler& h : handlers)
         guest::Store32(flow::kSceneStateHandlerTableAddress + 4 * static_cast<uint32_t>(h.state), h.routine);
+    // The round's motion resets run the motions of the shared motion block's
+    // entry 0 (below): without the fixture's shared motions they do nothing.
+    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::ResetMotionSlot), &AnswerZero);
+    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::ResetFighterMotion), &AnswerZero);
+    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::ResetFighterMotionNoStartPose), &AnswerZero);
+    out.standIns.push_back(
+        "the motion resets of the preparation, the entrance and the winner pose do nothing (they run the shared "
+        "motion block's motions, which the fixture game does not give: its entry 0 holds 16 bytes)");
     if (run.series)
         out.standIns.push_back(
             "the first round's opponent is beaten with end code 7 on frame 40 of its fight, fighter 0 "

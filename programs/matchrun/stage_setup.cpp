@@ -2,6 +2,7 @@
 
 #include "game/camera/camera_commands.h"
 #include "game/camera/camera_controller.h"
+#include "game/effects/stage/force_fields.h"
 #include "game/fight/ground/ground.h"
 #include "game/flow/scenes/placement.h"
 #include "game/records/fighter_record.h"
@@ -13,6 +14,7 @@
 #include "game/records/game_state.h"
 #include "game/render/lights/stage_environment.h"
 #include "guest/kit.h"
+#include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/stage_data.h"
 #include "zuk/log.h"
 
@@ -45,6 +47,9 @@ bool FillStageValues(std::string* problem) {
     progress::g_stageImageData = values.stage;
     progress::g_stageFileImageData = values.files;
     framework::g_environmentImageData = values.environment;
+    // The sound's host-side values, beside the stage's: the fight's sound
+    // loads read the fixture's sound archive.
+    fixture::ApplyFightSoundValues();
     return true;
 }
 
@@ -87,6 +92,9 @@ void StartFightOnStage(const std::function<void()>& stepFrame) {
     // the fighters are placed after it, as a round's start places them.
     stepFrame();
     flow::PositionFightersForStage(-1, -1, -1);
+    // The stage's force fields start as the round's preparation starts them.
+    effects::StartForceFieldManager();
+    effects::RequestForceFieldRestart(effects::CurrentForceFieldManager(), flow::CurrentStage()->stageKind);
     camera::RunCameraCommand(fight::kFighterRecord0Address, kFightCameraCommand, 0, 0, 0);
     camera::SwitchCameraChild(camera::MainCameraController(), kFightCameraChild);
 }

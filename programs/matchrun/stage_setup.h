@@ -43,7 +43,8 @@ StageSetup LoadStage(int32_t stage, const std::function<void()>& stepFrame);
 StageSetup SetUpStage(const std::function<void()>& stepFrame);
 
 // The fight begins on the stage as a match's fight does: both fighters on the
-// stage's start line, on its ground, facing each other, and the fight camera
+// stage's start line, on its ground, facing each other, the stage's force
+// fields started, and the fight camera
 // (the main camera's first child) shown, framing them. Called once the
 // fighters' tasks and the match's tasks have started: their first frame runs
 // (with `stepFrame`) before the fighters are placed.

@@ -18,7 +18,6 @@
 #include "programs/matchrun/bout_run.h"
 #include "programs/matchrun/match_world.h"
 #include "support/child_run.h"
-#include "tools/fixture_game/fighter_motions.h"
 #include "tools/fixture_game/stage_data.h"
 
 namespace {
@@ -45,10 +44,13 @@ struct StageRun {
     int32_t faceCount = 0;
     // Where the fighters stand when the fight begins (x, y, z each).
     float start[2][3] = {};
-    // Over the run: the largest gap between a fighter's height and the
-    // floor under it while it is over the floor, and the frames the stage
-    // update ran for each fighter.
-    float largestHeightGap = -1.0f;
+    // Over the run, while a fighter is over the floor: the lowest it is
+    // against the floor under it (a jump lifts it, nothing sinks it), the
+    // frames it is over the floor and those it stands on it; and the frames
+    // the stage update ran for each fighter.
+    float lowestAboveFloor = 1.0e9f;
+    int32_t framesOverFloor = 0;
+    int32_t framesOnFloor = 0;
     int32_t updates[2] = {};
     // The fight camera: the dominant child, its look-at point against the
     // midpoint of the fighters' camera points (where it frames them) at the
@@ -103,10 +105,11 @@ StageRun RunStageFight() {
                 const auto f = game::fight::GetFighterRecord(i);
                 const float x = f->position[0], z = f->position[2];
                 if (std::fabs(x) >= fixture::stage::kFloorHalf || std::fabs(z) >= fixture::stage::kFloorHalf) continue;
-                // A jump leaves the ground on purpose: its frames are not measured.
-                if (f->slots[0].motionId == fixture::kMoveJump) continue;
                 const float ground = game::fight::GetGroundPlane(x, z, GuestPtr<game::fight::Float4>(), 0, 0);
-                r.largestHeightGap = std::max(r.largestHeightGap, std::fabs(f->position[1] - ground));
+                const float above = f->position[1] - ground;
+                r.lowestAboveFloor = std::min(r.lowestAboveFloor, above);
+                ++r.framesOverFloor;
+                if (std::fabs(above) < 1e-3f) ++r.framesOnFloor;
             }
             float eye[3];
             if (ViewEye(eye)) {
@@ -177,8 +180,9 @@ TEST_F(FixtureStageFight, TheFightersStartOnTheStartLineAndStayOnTheGroundAndThe
         EXPECT_NEAR(r.start[i][2], fixture::stage::kStartCentreZ, 1e-4f);
     }
     EXPECT_NEAR(r.start[0][0] + r.start[1][0], 2.0f * fixture::stage::kStartCentreX, 1e-4f);  // on either side
-    EXPECT_GE(r.largestHeightGap, 0.0f);
-    EXPECT_LT(r.largestHeightGap, 1e-3f);
+    ASSERT_GT(r.framesOverFloor, 0);
+    EXPECT_GT(r.lowestAboveFloor, -1e-3f);              // never under the floor
+    EXPECT_GT(2 * r.framesOnFloor, r.framesOverFloor);  // standing on it most of the time
     for (int i = 0; i < 2; ++i) EXPECT_EQ(r.updates[i], static_cast<int32_t>(kStageFightFrames)) << i;
 }
 

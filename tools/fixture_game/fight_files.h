@@ -22,6 +22,7 @@
 #include "game/opponent/cpu_candidates.h"
 #include "game/opponent/cpu_data.h"
 #include "game/opponent/cpu_records.h"
+#include "game/render/lights/stage_environment.h"
 #include "game/sound/sound_loads.h"
 #include "game/sound/sound_packs.h"
 #include "standins/graphics/d3d.h"
@@ -111,6 +112,23 @@ inline Bytes OpponentDataFile() {
     std::vector<Bytes> moveRefs(kCpuMoveRefCount, Bytes(4, 0)), pageRefs(kCpuPageRefCount, Bytes(8, 0));
     return OffsetTableBlock({sequence.Take(), actions.Take(), Bytes(4, 0), Bytes{}, weights, OffsetTableBlock(moveRefs),
                              OffsetTableBlock(pageRefs)});
+}
+
+// The common data block (archive 3, member 3), which the common fighter
+// loads read into arena 6 during the start-up screen: entry 1 the stage
+// environment a round's preparation applies (a record of mode 0: nothing to
+// apply), entry 5 the opponent's level tables by game mode (28 byte tables:
+// 0..3 six rows of 16, 4..23 one of kOpponentMiddleTableBytes, 24..27 six rows
+// of 32; all zero, the first level and behaviour set everywhere). Entries 0,
+// 2, 3 and 4 are empty.
+inline constexpr int kCommonDataArchive = 3;
+inline constexpr int kCommonDataMember = 3;
+inline constexpr size_t kOpponentMiddleTableBytes = 128;
+inline Bytes CommonDataBlock() {
+    std::vector<Bytes> tables;
+    for (int e = 0; e < 28; ++e) tables.push_back(Bytes(e < 4 ? 96 : e >= 24 ? 192 : kOpponentMiddleTableBytes, 0));
+    return OffsetTableBlock({Bytes{}, Bytes(game::framework::kEnvironmentRecordSize, 0), Bytes{}, Bytes{}, Bytes{},
+                             OffsetTableBlock(tables)});
 }
 
 // The data numbers the fixture gives a data file (a fighter's record names
@@ -317,6 +335,18 @@ inline Bytes ResidentDataFile() {
     plan.entries[game::frontend::kResidentVariantEntry] = Bytes(game::frontend::kRecordTableBytes, 0);
     plan.entries[6] = TextureImage(16, 16, 0xFFFFFF00);
     return plan.Build();
+}
+
+// The start-up resource file (archive 3, member 591), the offset-table
+// block the boot load reads first and frees once its sections are handed on:
+// entry 0 the debug text's font textures, entry 1 its icon textures (both
+// texture sets), entries 2 and 3 the vertex and the pixel shader sets (PAR
+// files; the fixture's are empty: the headless fight draws nothing).
+inline Bytes StartupResourceFile() {
+    using game::render::device_testing::BuildParFile;
+    const Bytes font = BuildParFile({{"debug_font.tex", 0, TextureImage(128, 64, 0xFFFFFFFF)}});
+    const Bytes icons = BuildParFile({{"debug_icons.tex", 0, TextureImage(192, 64, 0xFFC0C0C0)}});
+    return OffsetTableBlock({font, icons, BuildParFile({}), BuildParFile({})});
 }
 
 // ---- the effect and particle data --------------------------------------------------------------

@@ -1,5 +1,6 @@
 // The HUD's files in the fixture game: the resident data file, whose entries
-// are the HUD's texture set and the front end's layouts.
+// are the HUD's texture set and the front end's layouts, and the start-up
+// resource file the boot load reads before it.
 #include <string>
 
 #include "game/flow/modes/front_modes.h"
@@ -22,6 +23,14 @@ void AddHudFiles(FixtureGame& game) {
               std::to_string(kHudTextureCount) + " textures (" + named +
               ", the others 8x8 icons), entry 2 an empty character variant table, entries 3 and 7 map layouts and 4 "
               "and 8 list layouts of one cell each, entry 6 the practice marker (16x16)");
+    const Bytes startup = StartupResourceFile();
+    PutOwnMember(game, game::flow::kBootArchive, game::flow::kStartupResourceMember, startup,
+                 "the start-up resource file");
+    game.Note("archive " + std::to_string(game::flow::kBootArchive) + " member " +
+              std::to_string(game::flow::kStartupResourceMember) + ": the start-up resource file (" +
+              std::to_string(startup.size()) +
+              " bytes): entry 0 the debug text's font textures (one 128x64 texture), entry 1 its icon textures (one "
+              "192x64 texture), entries 2 and 3 empty vertex and pixel shader sets");
 }
 
 }  // namespace fixture

@@ -16,6 +16,12 @@ void AddOpponentData(FixtureGame& game) {
     game.Note("archive " + std::to_string(game::opponent::kCpuDataArchive) +
               " members 0..2: the computer opponent's data (" + std::to_string(file.size()) + " bytes each): actions " +
               moves + ", each weighted alike in every behaviour set; an empty move list");
+    const Bytes common = CommonDataBlock();
+    PutOwnMember(game, kCommonDataArchive, kCommonDataMember, common, "the common data block");
+    game.Note("archive " + std::to_string(kCommonDataArchive) + " member " + std::to_string(kCommonDataMember) +
+              ": the common data block (" + std::to_string(common.size()) +
+              " bytes): entry 1 a stage environment of mode 0 (nothing applied), entry 5 the opponent's level tables "
+              "by game mode, all zero; the other entries empty");
 }
 
 }  // namespace fixture

@@ -102,7 +102,9 @@ GuestAddress PatternTablesEntry() {
     const int32_t count = static_cast<int32_t>(Load32(p));
     const uint64_t patterns = Load32(p + 4);
     const uint64_t steps = Load32(p + 8);
-    bool fits = count >= 0 && patterns + sizeof(InputPattern) * static_cast<uint64_t>(count) <= size && steps <= size;
+    // Both tables are records of 16-bit fields: one off their boundary is refused.
+    bool fits = count >= 0 && patterns + sizeof(InputPattern) * static_cast<uint64_t>(count) <= size && steps <= size &&
+                (p + patterns) % alignof(InputPattern) == 0 && (p + steps) % alignof(InputPatternStep) == 0;
     const uint64_t stepRoom = fits ? (size - steps) / sizeof(InputPatternStep) : 0;
     for (int32_t i = 0; fits && i < count; ++i) {
         const GuestPtr<InputPattern> pattern(p + static_cast<uint32_t>(patterns) + sizeof(InputPattern) * i);
@@ -185,7 +187,8 @@ void StartFighterTasks(int32_t index, int32_t character, int32_t entry, int32_t 
     InitFighterMotionSlots(f);
 
     // The reaction table: a count word, then the entries.
-    const GuestAddress o = SharedFightDataEntry(kReactionEntry, 4);
+    // Its entries are records of 32-bit fields: one off their boundary is refused.
+    const GuestAddress o = SharedFightDataEntry(kReactionEntry, 4, alignof(ReactionEntry));
     f->word171C = o != 0u ? o + 4 : 0u;
     f->word1878 = 0;
     f->word1718 = o != 0u ? Load32(o) : 0u;

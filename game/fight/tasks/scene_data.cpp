@@ -294,13 +294,14 @@ uint32_t SharedFightDataBytes() {
     return static_cast<uint32_t>(static_cast<int32_t>(load->size));
 }
 
-GuestAddress SharedFightDataEntry(int32_t index, uint32_t leastBytes) {
+GuestAddress SharedFightDataEntry(int32_t index, uint32_t leastBytes, uint32_t alignment) {
     const GuestAddress block = FighterShared()->sharedFightData;
     if (SharedFightDataBytes() == 0) return framework::GetOffsetTableEntry(block, index);
     framework::OffsetTableEntry entry;
-    if (!SharedFightDataLocated(index, entry) || entry.size < leastBytes) {
+    if (!SharedFightDataLocated(index, entry) || entry.size < leastBytes || entry.address % alignment != 0) {
         ZUK_LOG_WARN("io",
-                     "Shared fight data: entry {} lies outside the {} bytes loaded at {:08X} or is too short; not used",
+                     "Shared fight data: entry {} lies outside the {} bytes loaded at {:08X}, is too short or is off "
+                     "its boundary; not used",
                      index, SharedFightDataBytes(), block);
         return 0;
     }

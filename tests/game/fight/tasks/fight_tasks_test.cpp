@@ -273,6 +273,10 @@ TEST_F(SharedFightDataTest, MalformedEntriesAreNotUsed) {
         {"patterns whose table lies past their entry",
          [](SharedFightDataTest& t) { Store32(t.Entry(6) + 4, 0x80000000u); }, kPatterns},
         {"steps that lie past their entry", [](SharedFightDataTest& t) { Store32(t.Entry(6) + 8, 60); }, kPatterns},
+        {"patterns off their boundary", [](SharedFightDataTest& t) { Store32(t.Entry(6) + 4, 13); }, kPatterns},
+        {"steps off their boundary", [](SharedFightDataTest& t) { Store32(t.Entry(6) + 8, 27); }, kPatterns},
+        {"a reaction table off its boundary",
+         [](SharedFightDataTest& t) { Store32(t.block_ + 4 + 4 * 3, Load32(t.block_ + 4 + 4 * 3) + 2); }, kReactions},
         {"a pattern whose steps run past the entry", [](SharedFightDataTest& t) { Store16(t.Entry(6) + 22, 3); },
          kPatterns},
     };

@@ -10,8 +10,15 @@
 // nothing pending: no load in flight, no player's load word set, the voice
 // loads not busy.
 //
+// The audio options' sound file (file 98) is read by its screen and handed on
+// with the bytes its read brought: it is registered as special set B only
+// when its pack lies whole inside those bytes, and the screen's sample then
+// plays from it every few frames; a refused file leaves the set not ready and
+// nothing plays.
+//
 // Input: byte 0 picks the load (0 initial data, 1 a character pack, 2 the
-// character sets, 3 a voice set), byte 1 its set, kind or character, byte 2
+// character sets, 3 a voice set, 4 the audio options' sound file), byte 1
+// its set, kind or character, byte 2
 // the fighter's character, bytes 3..6 the byte count each part's read
 // reports (little-endian; 0: the input's own), the rest is the file.
 #include <algorithm>
@@ -66,6 +73,8 @@ struct World : fuzz::GuestWorld {
             sound::SoundState()->setKey[p] = -1;
         }
         sound::SoundState()->soundReadyPointer = 0;
+        sound::SoundState()->specialSetAReady = 0;
+        sound::SoundState()->specialSetBReady = 0;
     }
     // The live load task, if one was spawned.
     GuestPtr<framework::TaskNode> LoadTask() const {
@@ -84,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static World* world = new World();
     if (size < 7) return 0;
     world->Reset();
-    const uint8_t which = data[0] % 4, pick = data[1], character = data[2];
+    const uint8_t which = data[0] % 5, pick = data[1], character = data[2];
     const uint32_t claimed =
         uint32_t(data[3]) | uint32_t(data[4]) << 8 | uint32_t(data[5]) << 16 | uint32_t(data[6]) << 24;
     const uint8_t* file = data + 7;
@@ -110,9 +119,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 2:
             LoadCharacterSoundSets(fighter.Address(), kBuffer);
             break;
-        default:
+        case 3:
             LoadVoiceSet(pick % 8, kBuffer, character % 40);
             break;
+        default: {
+            // The screen's read has brought `reported` bytes of the file.
+            std::memcpy(guest::HostPtr(kBuffer), file, std::min(reported, fileSize));
+            const int32_t r = RegisterSpecialSoundsB(kBuffer, reported);
+            Expect(r < 0 || IsSoundPackWhole(kBuffer, reported) != 0);
+            Expect((SoundState()->specialSetBReady != 0u) == (r >= 0));
+            // The sample, as the screen plays it while it is open.
+            for (int frame = 0; frame < kFrames; ++frame) {
+                const int32_t played = PlaySpecialBankSound(static_cast<int32_t>(pick % 4), 0.0f);
+                if (r < 0) Expect(played == -1);
+            }
+            break;
+        }
     }
     GuestPtr<framework::TaskNode> task = world->LoadTask();
     GuestAddress initialBlock = 0;

@@ -87,12 +87,12 @@ class MatchrunTest(unittest.TestCase):
             "--online-folder": ["--online-folder", self.tmp.name, "--online", "join"],
             "--online-wait": ["--online-wait", "5", "--online", "join"],
             "--scene-peers": ["--scene-peers"], "--playback": ["--playback", "5", "--scene-peers"],
-            "--bout": ["--bout"], "--series": ["--series", "--bout"],
+            "--bout": ["--bout"], "--series": ["--series", "--bout"], "--data": ["--data", self.tmp.name],
         }
         apart = {
             "--diff": ["--frames", "--seed", "--fill", "--computer", "--compare-fill", "--progress", "--expect",
                        "--snapshot-at", "--peers", "--online", "--online-folder", "--online-wait", "--scene-peers", "--playback",
-                       "--bout", "--series"],
+                       "--bout", "--series", "--data"],
             "--peers": ["--fill", "--compare-fill", "--expect", "--snapshot-at", "--online", "--scene-peers",
                         "--bout"],
             "--online": ["--fill", "--compare-fill", "--expect", "--snapshot-at", "--scene-peers", "--bout"],
@@ -141,6 +141,24 @@ class MatchrunTest(unittest.TestCase):
         self.assertEqual(r.returncode, 2, r.stderr)
         self.assertIn("holds no frame lines", r.stderr)
         self.assertFalse(os.path.exists(kept))
+
+    def test_a_data_folder_without_a_loadable_image_is_refused(self):
+        # The default folder is the fixture game the build writes; another one
+        # must hold an image the runtime's reader takes.
+        empty = self.path("no-image")
+        os.makedirs(empty, exist_ok=True)
+        cut = self.path("cut-image")
+        os.makedirs(cut, exist_ok=True)
+        with open(os.path.join(cut, "default.xex"), "wb") as f:
+            f.write(b"XEX2" + bytes(60))
+        for folder, why in ((empty, "cannot be loaded"), (cut, "cannot be loaded")):
+            with self.subTest(folder=os.path.basename(folder)):
+                r = matchrun("--data", folder, "--frames", "2")
+                self.assertEqual(r.returncode, 1, r.stderr)
+                self.assertIn(why, r.stderr)
+                self.assertNotIn("frame 1 ", r.stdout)
+        r = matchrun("--data", self.path("not-there"), "--frames", "2")
+        self.assertEqual(r.returncode, 2, r.stderr)
 
     def test_snapshots_of_different_frames_are_told_apart(self):
         three, four = self.path("three.snap"), self.path("four.snap")
@@ -265,7 +283,8 @@ class MatchrunTest(unittest.TestCase):
         self.assertGreaterEqual(len(told), 5, debug)
         self.assertEqual(len(told), len(set(line[line.index("]"):] for line in told)), debug)
         self.assertIn("A call to address 0 (through a virtual table of the game image) answers 0", debug)
-        self.assertIn("Archive at 00000000 not mounted", debug)
+        # The fixture game's archives are mounted by the game's own mount task.
+        self.assertNotIn("not mounted", debug)
 
     def test_the_online_pair_waits_for_the_other_side(self):
         folder = self.path("online")

@@ -3,7 +3,9 @@
 # sanitizer build (the one ./test.sh builds, in build/test): the headless fight
 # with the same seed and fill byte must give the same hash stream in both.
 # On a difference it names the first differing frame and, from the state of
-# both builds at that frame, the first differing place.
+# both builds at that frame, the first differing place. Both runs' fight
+# summaries (hits, life lost, distance walked, falls, effects, sounds, the
+# camera's travel) must be the same too.
 # Then the two peers through the scene task (matchrun --scene-peers): each
 # build runs both peers over the in-memory pair, records the ring from the
 # frames both completed and plays it back twice from one saved state; the
@@ -48,7 +50,7 @@ elif [[ $peer_status -eq 0 ]]; then
 fi
 
 # The bout, in each build (it ends at its outcome, before 3000 frames).
-bout=(--bout --frames 3000 --seed "$seed" --fill 0xA5)
+bout=(--bout --frames 3000 --seed "$seed" --fill 0xA5 --summary)
 bout_status=0
 "$opt/matchrun" "${bout[@]}" >"$tmp/bout.optimised" 2>"$tmp/bout.optimised.log" || bout_status=1
 "$san/matchrun" "${bout[@]}" >"$tmp/bout.sanitizer" 2>"$tmp/bout.sanitizer.log" || bout_status=1
@@ -59,16 +61,29 @@ elif ! diff <(grep -E '^(frame|trail|rounds|outcome) ' "$tmp/bout.optimised") \
   <(grep -E '^(frame|trail|rounds|outcome) ' "$tmp/bout.sanitizer") >"$tmp/bout.diff"; then
   echo "bout: the builds part at $(head -2 "$tmp/bout.diff" | tail -1)"
   bout_status=1
+elif ! diff <(grep '^summary: ' "$tmp/bout.optimised.log") <(grep '^summary: ' "$tmp/bout.sanitizer.log") \
+  >"$tmp/bout.summary.diff"; then
+  echo "bout: the fight's summary differs between the builds:"
+  cat "$tmp/bout.summary.diff"
+  bout_status=1
 else
   echo "bout: $(grep -c '^frame ' "$tmp/bout.optimised") frames, $(grep -E '^trail ' "$tmp/bout.optimised"), the same in both builds"
+  grep '^summary: ' "$tmp/bout.optimised.log" | sed 's/^summary: /bout: /'
 fi
 [[ $bout_status -eq 0 ]] || peer_status=1
 
 run=(--frames "$frames" --seed "$seed" --fill 0xA5)
-"$opt/matchrun" "${run[@]}" >"$tmp/optimised" 2>"$tmp/optimised.log"
+"$opt/matchrun" "${run[@]}" --summary >"$tmp/optimised" 2>"$tmp/optimised.log"
 status=0
-"$san/matchrun" "${run[@]}" --expect "$tmp/optimised" >"$tmp/sanitizer" 2>"$tmp/sanitizer.log" || status=$?
+"$san/matchrun" "${run[@]}" --summary --expect "$tmp/optimised" >"$tmp/sanitizer" 2>"$tmp/sanitizer.log" || status=$?
 grep -E '^(first desync|frames run)' "$tmp/sanitizer" | sed 's/^/optimised against sanitizer: /'
+# What the fight did, read after every frame: the same in both builds.
+grep '^summary: ' "$tmp/optimised.log" | sed 's/^summary: /the fight, optimised: /'
+if ! diff <(grep '^summary: ' "$tmp/optimised.log") <(grep '^summary: ' "$tmp/sanitizer.log") >"$tmp/summary.diff"; then
+  echo "the fight's summary differs between the builds:"
+  cat "$tmp/summary.diff"
+  [[ $status -ne 0 ]] || status=1
+fi
 if [[ $status -ne 0 ]]; then
   first=$(sed -n 's/^first desync at frame \([0-9]*\)$/\1/p' "$tmp/sanitizer")
   if [[ -n $first ]]; then

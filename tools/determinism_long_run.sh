@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The long determinism run: 100,000 frames of random pad input in the
+# The long determinism run: 100,000 frames of the fixture fight (its seeded
+# fight script at both pads) in the
 # optimised build (build/bench, as ./bench.sh builds it), two runs side by side
 # with different heap and stack fill bytes. While they run it prints a
 # progress line every ZUK_PROGRESS frames (5000 by default): the frames both runs
 # have done, the desyncs so far, frames per second and the time left; at the
-# end the frames run and the desyncs. On a failure it also prints the first
-# differing frame and place, and the end of matchrun's standard error.
+# end the frames run and the desyncs, then what the fight did over those frames
+# (the fight summary of a run with the first fill). On a failure it also prints
+# the first differing frame and place, and the end of matchrun's standard error.
 #
 #   tools/determinism_long_run.sh [FRAMES] [SEED]   (defaults: 100000, 1)
 # Takes about 12 seconds for 100,000 frames on a 15-core server (measured with
@@ -35,6 +37,16 @@ set +e
 status=${PIPESTATUS[0]}
 set -e
 cat "$tmp/report"
+if [[ $status -eq 0 ]]; then
+  # What the fight did over those frames: one run with the first fill, its summary.
+  if "$opt/matchrun" --frames "$frames" --seed "$seed" --fill 0xA5 --summary >/dev/null 2>"$tmp/summary"; then
+    grep '^summary: ' "$tmp/summary" | sed 's/^summary: /determinism: the fight: /'
+  else
+    echo "determinism: the run for the fight's summary failed" >&2
+    tail -n 5 "$tmp/summary" >&2
+    status=1
+  fi
+fi
 if [[ $status -ne 0 ]]; then
   echo "determinism: matchrun failed (exit status $status)" >&2
   first=$(grep -E ' part at frame ' "$tmp/report" || true)

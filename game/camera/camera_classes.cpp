@@ -18,6 +18,8 @@ struct ClassOperations {
     GuestAddress frameUpdate;
     GuestAddress reset;
     GuestAddress bindInput;
+    // What the class does just before the view blends it; by default nothing.
+    GuestAddress preBlend = GUEST_ADDRESS_OF(CameraIgnorePreBlend);
 };
 
 GuestAddress WriteNodeClassTable(GuestAddress table, const ClassOperations& own) {
@@ -42,7 +44,7 @@ GuestAddress WriteNodeClassTable(GuestAddress table, const ClassOperations& own)
                                                 GUEST_ADDRESS_OF(CameraGetPositionY),
                                                 GUEST_ADDRESS_OF(CameraGetPositionZ),
                                                 own.frameUpdate,
-                                                GUEST_ADDRESS_OF(CameraIgnorePreBlend),
+                                                own.preBlend,
                                                 own.reset,
                                                 own.bindInput,
                                                 GUEST_ADDRESS_OF(CameraSetPositionX),
@@ -75,7 +77,13 @@ ClassOperations OperationsOf(int32_t cls) {
         case 7:
             return {GUEST_ADDRESS_OF(UpdateShotCamera), GUEST_ADDRESS_OF(InitShotCamera), ignoreInput};
         default:  // 0 and 6
-            return {GUEST_ADDRESS_OF(UpdateFightCamera), GUEST_ADDRESS_OF(InitFightCamera), ignoreInput};
+            // The fight camera is an orbit camera whose steps move only its
+            // look-at point, distance and angles: its eye is put on that orbit
+            // (above the stage ground) before each blend. With the empty
+            // operation the other classes keep, its eye stayed where the reset
+            // left it and the view never followed the fighters.
+            return {GUEST_ADDRESS_OF(UpdateFightCamera), GUEST_ADDRESS_OF(InitFightCamera), ignoreInput,
+                    GUEST_ADDRESS_OF(PlaceCameraOnOrbitAboveGround)};
     }
 }
 

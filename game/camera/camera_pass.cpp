@@ -1,6 +1,8 @@
 // The camera system's start-up and the camera pass task.
 #include "game/camera/camera_pass.h"
 
+#include "game/camera/camera_classes.h"
+
 #include "game/camera/camera_work.h"
 #include "game/framework/math/math_scalar.h"
 #include "game/records/game_state.h"
@@ -45,6 +47,19 @@ GUEST_ROUTINE(InitCameraController);
 void StartCameraSystem() {
     for (uint32_t i = 0; i < kCameraControllerCount; ++i) {
         ControllerPtr controller = CameraControllerAt(i);
+        // Departure: a controller that no static construction gave its class
+        // (the headless fight runs no static initialisers, and the
+        // controllers' own only registers their release) gets the controller
+        // class here, before its size queries call through it; without it
+        // they call through the null class word and the camera system has no
+        // child cameras at all. A class already given is kept.
+        if (controller->vtable == 0u) controller->vtable = CameraControllerClassTable();
+        // Departure: likewise the accumulator node of the view's blend set
+        // (into which the children are blended every view pass) is a camera
+        // node: one without its class gets the node class, so that the view's
+        // matrices are the blended camera's rather than calls through 0.
+        const NodePtr accumulator = AccumulatorOf(ViewBlendSet(i));
+        if (accumulator->vtable == 0u) accumulator->vtable = CameraNodeClassTable();
         if (InitCameraController(controller, ViewBlendSet(i)) == 1) {
             SetupCameraChildWithInput(controller, 0, 0, 0.0f, DefaultCameraInput());
             SetupCameraChildWithInput(controller, 1, 1, 1.0f, DefaultCameraInput());

@@ -84,4 +84,38 @@ GUEST_ROUTINE(FreeTaskNode);
 void EndCurrentTaskDescendants() { EndTaskDescendants(Scheduler()->current); }
 GUEST_ROUTINE_AT(0x821F8230, EndCurrentTaskDescendants);
 
+// Departure: the console handed free nodes out in the order their tasks
+// ended. Two machines of an online match that ran different screens before
+// it (a host's one caption against a list pick's search, list and caption)
+// would then spawn the same task of the match into different nodes; here
+// the match's start puts the free nodes in one order on both.
+void OrderFreeTaskNodes() {
+    GuestPtr<TaskManager> manager = Scheduler()->manager;
+    if (!manager || !manager->nodes) return;
+    // The free nodes lead the list; the first live node follows them.
+    GuestPtr<TaskNode> live = manager->freeHead;
+    uint32_t freeCount = 0;
+    while (live && IsFreeTask(live)) {
+        live = live->next;
+        ++freeCount;
+    }
+    if (freeCount == 0) return;
+    // A free node anywhere else would be linked twice: the list is left as it is.
+    uint32_t inPool = 0;
+    for (uint32_t i = 0; i < manager->nodeCount; ++i) inPool += IsFreeTask(manager->nodes + i) ? 1 : 0;
+    if (inPool != freeCount) return;
+    GuestPtr<TaskNode> last;
+    for (uint32_t i = 0; i < manager->nodeCount; ++i) {
+        GuestPtr<TaskNode> node = manager->nodes + i;
+        if (!IsFreeTask(node)) continue;
+        node->prev = last;
+        if (last) last->next = node;
+        else manager->freeHead = node;
+        last = node;
+    }
+    last->next = live;
+    if (live) live->prev = last;
+    else manager->tail = last;
+}
+
 }  // namespace game::framework

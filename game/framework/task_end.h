@@ -13,5 +13,9 @@ void FreeTaskNode();
 void FreeTaskTree(GuestPtr<TaskNode> task);
 // Also known as EndCurrentTask.
 void EndCurrentTaskDescendants();
+// Puts the free nodes at the front of the running manager's list in slot
+// order, so that two machines whose tasks ended in different orders hand out
+// the same nodes from then on (an online match's start).
+void OrderFreeTaskNodes();
 
 }  // namespace game::framework

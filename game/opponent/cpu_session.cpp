@@ -15,6 +15,7 @@
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "guest/machine.h"
+#include "zuk/log.h"
 
 namespace game::opponent {
 
@@ -340,6 +341,14 @@ GUEST_ROUTINE(GetCpuEase1);
 
 void ResolveCpuDataDirectory(GuestAddress directory) {
     if (Load32(directory) == 0) return;
+    // Departure: without the common data block (not loaded yet) the console
+    // read its table through the null address; here the directory stays
+    // closed (its gate word cleared), so its readers change nothing.
+    if (CpuData()->game.commonDataBlock == 0u) {
+        ZUK_LOG_WARN("core", "The opponent data directory is not resolved: the common data block is not loaded");
+        Store32(directory, 0);
+        return;
+    }
     const GuestAddress block = framework::GetOffsetTableEntry(CpuData()->game.commonDataBlock, 5);
     auto word = [directory](uint32_t k) { return directory + 4u * k; };
     for (uint32_t g = 0; g < 4; ++g) {

@@ -1,19 +1,16 @@
 // A headless bout through the scene task.
 #include "programs/matchrun/bout_run.h"
 
-#include "game/fight/records/fighter_life.h"
+#include "game/fight/motion/motion_slot.h"
 #include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/match_flow.h"
-#include "game/flow/match/next_match.h"
 #include "game/flow/match/replay.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scenes/round_states.h"
-#include "game/flow/scenes/scene_support.h"
 #include "game/flow/scenes/scene_task.h"
 #include "game/flow/scenes/staged_scenes.h"
-#include "game/frontend/in_match/match_screens.h"
 #include "game/input/pad_state.h"
 #include "game/progress/session.h"
 #include "game/records/fighter_record.h"
@@ -22,10 +19,6 @@
 #include "guest/kit.h"
 #include <cstdio>
 #include <cstring>
-#include "game/fight/motion/motion_slot.h"
-#include "game/fight/motion/layer_motions.h"
-#include "game/fight/objects/object_face.h"
-#include "game/fight/records/character_info.h"
 #include "game/flow/scenes/bout_scenes.h"
 #include "game/flow/scenes/countdown.h"
 #include "game/flow/scenes/replay_state.h"
@@ -33,6 +26,8 @@
 #include "game/flow/scenes/round_result.h"
 #include "game/flow/scenes/round_start.h"
 #include "game/flow/scenes/series_scenes.h"
+#include "game/framework/task.h"
+#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "programs/matchrun/match_world.h"
 #include "programs/matchrun/state_hash.h"
@@ -49,7 +44,6 @@ constexpr int32_t kRoundSeconds = 3;
 constexpr uint32_t kRingBytes = 0x500000;
 constexpr int32_t kSeriesFrame = 40;
 
-void AnswerOne(guest::GuestContext& context, uint8_t*) { context.r3 = 1; }
 void AnswerZero(guest::GuestContext& context, uint8_t*) { context.r3 = 0; }
 
 struct Handler {
@@ -79,39 +73,25 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
     };
     for (const Handler& h : handlers)
         guest::Store32(flow::kSceneStateHandlerTableAddress + 4 * static_cast<uint32_t>(h.state), h.routine);
-    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(flow::IsNextMatchLoaded), &AnswerOne);
-    out.standIns.push_back("the next state's data count as loaded (the fixture fighters have no files)");
-    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::DrawMatchCaption), &AnswerZero);
-    out.standIns.push_back("the match caption draws nothing (the headless world loads no text tables)");
+    // The round's motion resets run the motions of the shared motion block's
+    // entry 0 (below): without the fixture's shared motions they do nothing.
     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::ResetMotionSlot), &AnswerZero);
     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::ResetFighterMotion), &AnswerZero);
     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::ResetFighterMotionNoStartPose), &AnswerZero);
     out.standIns.push_back(
-        "the motion resets of the preparation, the entrance and the winner pose do nothing (the "
-        "fixture banks hold no motions)");
-    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(flow::IsTransitionHoldNeeded), &AnswerZero);
-    out.standIns.push_back("the transition needs no reload (the same fighters go on)");
+        "the motion resets of the preparation, the entrance and the winner pose do nothing (they run the shared "
+        "motion block's motions, which the fixture game does not give: its entry 0 holds 16 bytes)");
     if (run.series)
         out.standIns.push_back(
             "the first round's opponent is beaten with end code 7 on frame 40 of its fight, fighter 0 "
             "taking the player's part (a bout of two players names none)");
 
-    // What the fighters' resets between rounds read, as the fighters' loads
-    // leave it: the layer motion block (one entry) and each fighter's
-    // character info record and face controller.
-    const GuestAddress block = platform::OperatorNew(12 + 64 + 16);
-    if (block == 0) return out;
-    std::memset(guest::HostPtr(block), 0, 12 + 64 + 16);
-    guest::Store32(block, 1);
-    guest::Store32(block + 4, 12);
-    guest::Store32(block + 8, 12 + 64);
-    guest::Store32(fight::kLayerMotionBlockWordAddress, block);
-    // The fighters' resets between rounds prepare the motion bank block of
-    // the shared motion file's entry 0 and of each fighter's data block's
-    // entry 0 (InitFighterPartBlock relocates the four banks' offsets): as a
-    // loaded file holds it, a whole zeroed bank block. The headless fight's
+    // The round's resets and the beaten-opponent series prepare the motion
+    // bank block of the shared motion file's entry 0 (InitFighterPartBlock
+    // relocates the four banks' offsets) and run the fighters' motions from
+    // it: as a loaded file holds it, a whole bank block. The fixture game's
     // shared motion block has 16 bytes there, so a new one of the same layout
-    // takes its place.
+    // whose entry 0 is a whole zeroed bank block takes its place.
     constexpr uint32_t kBankBlockBytes = sizeof(fight::MotionBankBlock);
     const GuestAddress motion = platform::OperatorNew(4 + 12 + kBankBlockBytes + 16);
     if (motion == 0) return out;
@@ -121,40 +101,16 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
     guest::Store32(motion + 8, 16 + kBankBlockBytes);
     guest::Store32(motion + 12, 16 + kBankBlockBytes + 16);
     fight::FighterShared()->sharedMotionBlock = motion;
-    for (int i = 0; i < 2; ++i) {
-        GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(i);
-        f->clipBanks[2] = motion + 16 + kBankBlockBytes;
-        if (!f->link7C) {
-            const GuestAddress info = platform::OperatorNew(sizeof(fight::CharacterInfoRecord));
-            if (info == 0) return out;
-            std::memset(guest::HostPtr(info), 0, sizeof(fight::CharacterInfoRecord));
-            f->link7C = GuestPtr<fight::FighterLinkRecord>(info);
-        }
-        fight::InitFighterAux(fight::FighterAux(f), f);
-        if (f->characterData && f->characterData->dataBlock == 0u) {
-            const GuestAddress data = platform::OperatorNew(16 + kBankBlockBytes);
-            if (data == 0) return out;
-            std::memset(guest::HostPtr(data), 0, 16 + kBankBlockBytes);
-            guest::Store32(data, 1);
-            guest::Store32(data + 4, 16);
-            guest::Store32(data + 8, 16 + kBankBlockBytes);
-            f->characterData->dataBlock = data;
-        }
-    }
     out.standIns.push_back(
-        "the fixture fighters get an empty layer motion block, info records and whole motion bank "
-        "blocks");
-
+        "each round runs on a clock of 3 s, fighter 1 starts the first with 50 life and regenerates -4 "
+        "a frame from the second (no hit lands in the headless fight yet)");
     out.standIns.push_back(
-        "the fighters' life step runs from the run in the fight state (the headless fight's event "
-        "step does not reach it)");
-    out.standIns.push_back(
-        "the fighters' feet stay unplanted after their resets (the fixture fighters have no skeleton "
-        "model and the headless world no pose tables for the foot IK)");
+        "the shared motion block's entry 0 is a whole zeroed motion bank block (the fixture's holds 16 "
+        "bytes there)");
 
     // Image constants the round loop reads: the most life a fighter has (also
     // the pose's health mark) and the referee's health threshold.
-    guest::StoreFloat(0x82007034, 160.0f);
+    guest::StoreFloat(::game::image::kAt82007034, 160.0f);
     guest::StoreFloat(::game::image::kRoundResultHealthThreshold, 150.0f);
 
     flow::GameState& g = *flow::GetGameState();
@@ -166,9 +122,11 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
         flow::GetNamedArena(10)->base = ring;
         flow::GetNamedArena(14)->base = ring + kRingBytes;
         flow::LayoutReplayBuffers();
-        guest::StoreFloat(0x82003F68, 1.0f);   // the normal speed: a slot a frame
-        guest::StoreFloat(0x82003FB4, 0.25f);  // the easing toward the target speed
-        guest::StoreFloat(0x820007D8, 0.5f);   // the end margin
+        guest::StoreFloat(::game::image::kAt82003F68, 1.0f);   // the normal speed: a slot a frame
+        guest::StoreFloat(::game::image::kAt82003FB4, 0.25f);  // the easing toward the target speed
+        // The end margin is the image's 2.0 (which the fixture's effects read
+        // too): given where the image does not hold it.
+        if (guest::LoadFloat(::game::image::kTwo) == 0.0f) guest::StoreFloat(::game::image::kTwo, 2.0f);
     }
     g.attractFlag = 0;
     guest::Store32(progress::kProgressReadyAddress, 1);
@@ -196,7 +154,13 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
         script.Next(w);
         records[0].held = w[0];
         records[1].held = w[1];
-        // Every round runs on a short clock and needs two won rounds.
+        // Every round runs on a short clock and needs two won rounds, and
+        // fighter 1's life is set so that the rounds end (the first by
+        // time-up, the second by a life that runs out): the fixture fighters'
+        // strikes land no hit in the headless fight yet, so neither the clock
+        // of the game's own round time nor a life lost to hits would end
+        // them. These stay forced, and are listed with the stand-ins, until
+        // hits land.
         GuestPtr<fight::FighterRecord> f0 = fight::GetFighterRecord(0), f1 = fight::GetFighterRecord(1);
         if (g.sceneState == 1 && g.stateFrames <= 0) {
             g.timerSeconds = kRoundSeconds;
@@ -229,21 +193,18 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
             }
         }
         if (aroundStep) aroundStep(frame + 1, false);
-        flow::UpdateSceneTask();
-        // The fighters' resets plant the feet (footPlanting 1). The fixture
-        // fighters have no skeleton model (every bone length is 0) and the
-        // headless world no pose tables (the IK's bone triples and constants
-        // are 0): the foot IK would solve 0/0 and make every bone, the
-        // position and the follow point NaN from the first frame step. As in
-        // the headless fight, the feet stay unplanted.
-        f0->footPlanting = 0;
-        f1->footPlanting = 0;
-        world.StepFrame();
-        if (g.sceneState == 2) {
-            fight::UpdateFighterLife(f0);
-            fight::UpdateFighterLife(f1);
+        {
+            // The scene task runs outside the task runner here: what it
+            // spawns (the match's tasks at a round's start) sits at the top
+            // of the task tree, as the fight's tasks do, and not under the
+            // task the last frame ran last, which may have ended since.
+            framework::SchedulerContextSave scheduler;
+            framework::Scheduler()->current = GuestPtr<framework::TaskNode>();
+            flow::UpdateSceneTask();
         }
+        world.StepFrame();
         if (aroundStep) aroundStep(frame + 1, true);
+        if (run.afterFrame) run.afterFrame(frame + 1);
         const uint64_t hash = StateHash(marks);
         out.hashes.push_back(hash);
         if (onFrame) onFrame(frame + 1, hash);

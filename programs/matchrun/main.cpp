@@ -1,8 +1,10 @@
-// matchrun: the headless fight. Runs a fight on fixture data through the
-// game's fight tasks and frame step, with both pads fed from a seeded random
-// script through the network pads, and prints one state hash per frame.
+// matchrun: the headless fight. Runs a fight on the fixture game's data (or
+// the data folder --data names) through the game's fight tasks and frame
+// step, with both pads fed from a seeded random script through the network
+// pads, and prints one state hash per frame.
 //
-//   matchrun [--frames N] [--seed S] [--fill B]          the hash stream, then on standard error how many
+//   matchrun [--frames N] [--seed S] [--fill B] [--data DIR]
+//                                                        the hash stream, then on standard error how many
 //                                                        routines not built yet the fight reached
 //   matchrun --compare-fill A,B [--frames N] [--seed S] [--progress N]
 //                                                        two runs, two fill bytes
@@ -16,6 +18,8 @@
 //                                                        two peers through the scene task, then the ring
 //   matchrun --bout [--series] [--frames N] [--seed S] [--fill B | --compare-fill A,B] [--snapshot-at F --snapshot-file PATH]
 //                                                        a bout through the round loop (with two fills: compared)
+//   matchrun --summary [...]                             with a plain run or --bout: what the fight did, on
+//                                                        standard error at the end
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +39,7 @@
 #include <CLI/CLI.hpp>
 
 #include "programs/matchrun/agreement_picture.h"
+#include "programs/matchrun/fight_summary.h"
 #include "programs/matchrun/match_run.h"
 #include "programs/matchrun/net_peers.h"
 #include "programs/matchrun/bout_run.h"
@@ -280,6 +285,16 @@ int main(int argc, char** argv) {
                                        "twice (0..260)")
                             ->check(CLI::Range(0u, 260u))
                             ->type_name("P");
+    bool summarise = false;
+    auto* summaryOpt = app.add_flag("--summary", summarise,
+                                    "With a plain run or --bout: at the end, on standard error, what the fight did "
+                                    "(hits, life lost, distance walked, falls, effects, particles, sounds, the "
+                                    "camera's travel, the rounds), read from the game's records each frame");
+    auto* dataOpt = app.add_option("--data", options.world.dataFolder,
+                                   "The game data folder: the game image default.xex and the data files (default: "
+                                   "the fixture game the build writes)")
+                        ->check(CLI::ExistingDirectory)
+                        ->type_name("DIR");
     std::string logLevel = "info";
     app.add_option("--log-level", logLevel,
                    "Lowest level of the log lines on standard error (debug names each routine not built yet "
@@ -305,10 +320,14 @@ int main(int argc, char** argv) {
     const std::pair<CLI::Option*, std::vector<CLI::Option*>> apart[] = {
         {diffOpt,
          {framesOpt, seedOpt, fillOpt, computerOpt, compareOpt, progressOpt, expectOpt, snapshotAtOpt, snapshotFileOpt,
-          peersOpt, onlineOpt, onlineFolderOpt, onlineWaitOpt, scenePeersOpt, playbackOpt, boutOpt, seriesOpt}},
-        {peersOpt, {fillOpt, compareOpt, expectOpt, snapshotAtOpt, snapshotFileOpt, onlineOpt, scenePeersOpt, boutOpt}},
-        {onlineOpt, {fillOpt, compareOpt, expectOpt, snapshotAtOpt, snapshotFileOpt, scenePeersOpt, boutOpt}},
-        {scenePeersOpt, {compareOpt, expectOpt, snapshotAtOpt, snapshotFileOpt, boutOpt}},
+          peersOpt, onlineOpt, onlineFolderOpt, onlineWaitOpt, scenePeersOpt, playbackOpt, boutOpt, seriesOpt,
+          summaryOpt, dataOpt}},
+        {peersOpt,
+         {fillOpt, compareOpt, expectOpt, snapshotAtOpt, snapshotFileOpt, onlineOpt, scenePeersOpt, boutOpt,
+          summaryOpt}},
+        {onlineOpt,
+         {fillOpt, compareOpt, expectOpt, snapshotAtOpt, snapshotFileOpt, scenePeersOpt, boutOpt, summaryOpt}},
+        {scenePeersOpt, {compareOpt, expectOpt, snapshotAtOpt, snapshotFileOpt, boutOpt, summaryOpt}},
         {boutOpt, {expectOpt, progressOpt}},
         {compareOpt, {fillOpt, expectOpt, snapshotAtOpt, snapshotFileOpt}},
     };
@@ -327,6 +346,11 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e);
         return code == 0 ? 0 : 2;
+    }
+    if (summarise && compareOpt->count() && !bout) {
+        std::fprintf(stderr,
+                     "matchrun: --summary with --compare-fill needs --bout (the runs compared keep no summary)\n");
+        return 2;
     }
     // The files written at the end are checked before a run that may take minutes.
     for (const auto& [option, path, what] : {std::tuple{snapshotFileOpt, snapshotPath, "the snapshot"},
@@ -388,6 +412,12 @@ int main(int argc, char** argv) {
         }
         return Finish(differences.empty() && sameFrame ? 0 : 1);
     }
+    // The fight summary reads the state after each frame of the run made in this process.
+    matchrun::FightSummary summary;
+    const auto summarised = [&](int code) {
+        if (summarise) std::fprintf(stderr, "%s", summary.Format(bout).c_str());
+        return code;
+    };
     if (peers) return Finish(matchrun::RunPeers(options));
     if (!onlineRole.empty())
         return Finish(
@@ -401,10 +431,12 @@ int main(int argc, char** argv) {
         std::printf("frames run: %u, desyncs: %u\n", c.frames, c.desyncs);
         options.world.fillByte = compareFill->first;
         options.marks = {static_cast<uint8_t>(compareFill->first), static_cast<uint8_t>(compareFill->second)};
-        const int summary = matchrun::RunBoutCommand(options, false);
-        return Finish(c.desyncs == 0 && !c.firstFrame && c.frames > 0 ? summary : 1);
+        if (summarise) options.afterFrame = [&](uint32_t) { summary.Observe(); };
+        const int result = summarised(matchrun::RunBoutCommand(options, false));
+        return Finish(c.desyncs == 0 && !c.firstFrame && c.frames > 0 ? result : 1);
     }
-    if (bout) return Finish(matchrun::RunBoutCommand(options, true, snapshotPath));
+    if (summarise) options.afterFrame = [&](uint32_t) { summary.Observe(); };
+    if (bout) return Finish(summarised(matchrun::RunBoutCommand(options, true, snapshotPath)));
     if (scenePeers) return Finish(matchrun::RunScenePeersCommand(options, playback));
     if (compareFill) {
         ProgressReport report(progressEvery);
@@ -435,6 +467,7 @@ int main(int argc, char** argv) {
         }
     });
     if (!r.started) return Finish(1);
+    summarised(0);
     // One line for the routines not built yet that the fight reached (each is named at debug level).
     zuk::runtime::ReportPendingRoutinesReached();
     if (r.snapshot && !matchrun::WriteSnapshot(*r.snapshot, snapshotPath)) {

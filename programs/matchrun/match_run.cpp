@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "programs/matchrun/bout_run.h"
+#include "programs/matchrun/fight_script.h"
 
 namespace matchrun {
 
@@ -22,7 +23,7 @@ RunResult RunMatch(const RunOptions& options, const std::function<void(uint32_t,
     if (!world.ok()) return result;
     result.started = true;
     result.hashes.reserve(options.frames);
-    PadScript script(options.seed);
+    FightScript script(options.seed);
     MarkBytes marks = options.marks;
     if (marks.empty() && options.world.fillByte >= 0) marks.push_back(static_cast<uint8_t>(options.world.fillByte));
     std::vector<FrameRegions> trail;
@@ -30,6 +31,7 @@ RunResult RunMatch(const RunOptions& options, const std::function<void(uint32_t,
         uint32_t words[2];
         script.Next(words);
         world.Frame(words);
+        if (options.afterFrame) options.afterFrame(n);
         const uint64_t hash = StateHash(marks);
         result.hashes.push_back(hash);
         if (onFrame) onFrame(n, hash);

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include <xmmintrin.h>
 
@@ -9,6 +12,8 @@
 #include "game/fight/records/character_info.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_loading.h"
+#include "game/flow/modes/memory_modes.h"
+#include "game/flow/match/match_flow.h"
 #include "game/flow/scenes/scene_state.h"
 #include "game/framework/arena.h"
 #include "game/main/game_main.h"
@@ -29,13 +34,22 @@
 #include "game/sound/sound_manager.h"
 #include "guest/machine.h"
 #include "guest/routine.h"
+#include "programs/matchrun/stage_setup.h"
+#include "programs/matchrun/fight_flow.h"
+#include "programs/matchrun/fight_script.h"
 #include "programs/matchrun/world_gaps.h"
+#include "support/ground_data.h"
+#include "support/node_image_data.h"
+#include "game/fight/skeleton/pose_fixture.h"
 #include "programs/matchrun/written_pages.h"
 #include "runtime/function_table.h"
 #include "runtime/guest_thread.h"
 #include "runtime/memory.h"
+#include "runtime/vfs.h"
 #include "standins/crt/heap.h"
+#include "standins/crt/startup.h"
 #include "standins/graphics/d3d.h"
+#include "zuk/xex.h"
 #include "game/sound/sound_frontend.h"
 
 namespace matchrun {
@@ -46,6 +60,10 @@ using namespace game;
 namespace {
 
 constexpr uint32_t kMainStackSize = 1024 * 1024;
+// The game's image range and the largest image file read.
+constexpr uint32_t kImageBase = 0x82000000;
+constexpr uint32_t kImageSize = 0x00670000;
+constexpr uint64_t kMaxImageFileSize = 64ull << 20;
 constexpr uint32_t kNetPadCount = 4;
 // The game's start-up before the fight runs frames until the flow has started:
 // the text language task waits for the archive mount (no data folder: it ends
@@ -53,32 +71,22 @@ constexpr uint32_t kNetPadCount = 4;
 // game flow (memory mode 0, the session reset); then the mode manager starts
 // mode 0. A start-up that takes longer than this has failed.
 constexpr uint32_t kStartUpFrameLimit = 600;
+// The memory mode of a match (the stage's set-up lays it out when it loads
+// the stage), and the frames the fighters' files take to load at the most (a
+// load that takes longer has failed).
+constexpr int32_t kMatchMemoryMode = 4;
+constexpr uint32_t kLoadFrameLimit = 600;
 
-// Zeroed guest memory from the game's heap (what the fixture data lives in).
+// Zeroed guest memory from the game's heap.
 GuestAddress Zeroed(uint32_t size) {
     const GuestAddress at = platform::OperatorNew(size);
     if (at != 0) std::memset(guest::HostPtr(at), 0, size);
     return at;
 }
 
-// An offset-table block whose entries have the given sizes (zeroed data).
-GuestAddress OffsetBlock(std::initializer_list<uint32_t> sizes) {
-    const uint32_t count = static_cast<uint32_t>(sizes.size());
-    uint32_t offset = 4 + 4 * (count + 1);
-    uint32_t total = offset;
-    for (uint32_t s : sizes) total += s;
-    const GuestAddress block = Zeroed(total + 16);
-    guest::Store32(block, count);
-    uint32_t i = 0;
-    for (uint32_t s : sizes) {
-        guest::Store32(block + 4 + 4 * i++, offset);
-        offset += s;
-    }
-    guest::Store32(block + 4 + 4 * count, offset);
-    return block;
-}
-
 }  // namespace
+
+std::string DefaultDataFolder() { return ZUK_FIXTURE_GAME_FOLDER; }
 
 void PadScript::Next(uint32_t words[2]) {
     for (int i = 0; i < 2; ++i) {
@@ -121,7 +129,19 @@ MatchWorld::MatchWorld(const WorldOptions& options)
     context_->r1 = stack + kMainStackSize - guest::kMinimumFrame;
     binding_ = std::make_unique<guest::ScopedContextBinding>(*context_);
     d3d::Reset();
-    PlaceFixtureData();
+    if (!LoadGameImage(options.dataFolder)) return;
+    // The pose's constants, which the game keeps in the image where no
+    // address of theirs is known: their named place is filled as the pose
+    // tests fill it.
+    pose_testing::FillPoseImageData();
+    guest::testing::FillNodeImageData();
+    ground_testing::FillGroundImageData();
+    // The data folder is the game's device, where its archive mount finds the main archive.
+    zuk::vfs::SetDeviceRoot("game", std::filesystem::absolute(options.dataFolder));
+    // The console start-up's first part: the game's static initialisers, in
+    // list order (they give the globals whose starting state needs code,
+    // the fighter records' pose states among them, that state).
+    for (const GuestAddress routine : crt::StaticInitialisers()) guest::CallGuest<void>(routine);
     if (framework::InitGameSystems() == 0) {
         std::fprintf(stderr, "matchrun: the game's start-up failed\n");
         return;
@@ -139,7 +159,9 @@ MatchWorld::MatchWorld(const WorldOptions& options)
         std::fprintf(stderr, "matchrun: the game flow did not start in %u frames\n", kStartUpFrameLimit);
         return;
     }
-    StartFight(options);
+    SetUpStage([this] { StepFrame(); });
+    if (!StartFight(options) || !LoadFighters()) return;
+    StartFightOnStage([this] { StepFrame(); });
     ok_ = true;
 }
 
@@ -158,29 +180,35 @@ MatchWorld::~MatchWorld() {
     zuk::chrono::Clock::UseHostClock();
 }
 
-// The game-image values the fight reads, as the fight's tests give them.
-void MatchWorld::PlaceFixtureData() {
-    using namespace game::fight;
-    guest::StoreFloat(kOneAddress, 1.0f);
-    guest::StoreFloat(kEntryScaleAddress, 1.0f);
-    guest::StoreFloat(kPoseWeightEpsilonAddress, 0.001f);
-    guest::StoreFloat(kMinTrackRateAddress, 0.01f);
-    guest::StoreFloat(kWeightThresholdAddress, 0.0001f);
-    guest::StoreFloat(kNoValueFloatAddress, -1.0f);
-    guest::StoreFloat(kHistoryAngleScaleAddress, 100.0f);
-    guest::StoreFloat(kZeroAddress, 0.0f);
-    guest::StoreFloat(kLandingSnapAddress, 1.0f);
-    guest::StoreFloat(0x825B3A78, 1.0f);      // the frame step
-    guest::Store32(0x824E0260, 0xFFFFFFFFu);  // the height kinds of command 54: none
-    guest::Store32(kLandingKindListAddress, 3);
-    guest::Store32(kLandingKindListAddress + 4, 0xFFFFFFFFu);
-    static const char format[] = "d%02d_%02d";
-    std::memcpy(guest::HostPtr(::game::image::kDataNameFormat), format, sizeof format);
-    static const char secondFormat[] = "s%03d";
-    std::memcpy(guest::HostPtr(::game::image::kSecondDataNameFormat), secondFormat, sizeof secondFormat);
+bool MatchWorld::LoadGameImage(const std::string& folder) {
+    const std::filesystem::path path = std::filesystem::path(folder) / "default.xex";
+    auto fail = [&](const std::string& why) {
+        std::fprintf(stderr, "matchrun: the game image '%s' cannot be loaded: %s\n", path.string().c_str(),
+                     why.c_str());
+        return false;
+    };
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) return fail(ec.message());
+    if (size > kMaxImageFileSize) return fail("it is larger than an image can be");
+    std::vector<uint8_t> data(static_cast<size_t>(size));
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size())))
+            return fail("it cannot be read");
+    }
+    const zuk::xex::ParseResult parsed = zuk::xex::ParseHeader(data.data(), data.size());
+    if (!parsed.header) return fail(parsed.error);
+    const zuk::xex::ImageHeader& header = *parsed.header;
+    const uint32_t base = header.image_base.value_or(kImageBase);
+    if (base < kImageBase || uint64_t{base} + header.image_size > uint64_t{kImageBase} + kImageSize)
+        return fail("its data does not fit the game's image range");
+    // The image's values as the game finds them at start-up.
+    if (header.image_size != 0) std::memcpy(guest::HostPtr(base), data.data() + header.data_offset, header.image_size);
+    return true;
 }
 
-void MatchWorld::StartFight(const WorldOptions& options) {
+bool MatchWorld::StartFight(const WorldOptions& options) {
     using namespace game::fight;
     // The four network pads behind their element count, offline (each delays
     // its own words).
@@ -190,15 +218,29 @@ void MatchWorld::StartFight(const WorldOptions& options) {
     for (uint32_t e = 0; e < kNetPadCount; ++e) online::InitNetPad(GuestPtr<input::NetPad>(NetPadAddress(e)));
     guest::Store32(input::kNetPadArray, pads_);
 
-    // The shared fight data: entry 3 a word then data, entry 6 three words.
-    const GuestAddress fightData = OffsetBlock({16, 16, 16, 16, 16, 16, 32, 16, 16});
-    guest::Store32(framework::GetOffsetTableEntry(fightData, 3), 0x1234);
-    const GuestAddress p = framework::GetOffsetTableEntry(fightData, 6);
-    guest::Store32(p, 7);
-    guest::Store32(p + 4, 12);
-    guest::Store32(p + 8, 20);
-    FighterShared()->sharedFightData = fightData;
-    FighterShared()->sharedMotionBlock = OffsetBlock({16, 16});
+    // The match's memory layout, where the fighters' arenas are (1 and 2 for
+    // the character data, 3 and 4 for the second data files).
+    if (static_cast<int32_t>(guest::Load32(flow::kMemoryModeAddress)) != kMatchMemoryMode)
+        flow::SetupModeMemoryLayout(kMatchMemoryMode);
+    // The default-part store, two fighters' worth: its word is game data that
+    // nothing built fills, so the world takes the store from the heap.
+    const GuestAddress store = Zeroed(2 * kDefaultPartStoreBytes);
+    if (store == 0) {
+        std::fprintf(stderr, "matchrun: no room for the default-part store\n");
+        return false;
+    }
+    guest::Store32(kDefaultPartStoreWordAddress, store);
+
+    // The shared fight data and motion block are the game image's (the
+    // fixture game's).
+    if (!FighterShared()->sharedFightData || !FighterShared()->sharedMotionBlock) {
+        std::fprintf(stderr, "matchrun: the game image gives no shared fight data\n");
+        return false;
+    }
+    // The boot's screens are behind the game (their end marks it in the mode
+    // record): the fighters' loads take their parameters from the variant
+    // table, as in every match.
+    flow::GetModeControl()->short60 = 1;
     FighterShared()->sideFixed[0] = 1;
     FighterShared()->sideFixed[1] = 1;
 
@@ -206,24 +248,11 @@ void MatchWorld::StartFight(const WorldOptions& options) {
         GuestPtr<FighterRecord> f = GetFighterRecord(i);
         f->fighterIndex = static_cast<int8_t>(i);
         f->opponent = GetFighterRecord(1 - i);
-        f->params = GuestPtr<FighterParamRecord>(Zeroed(sizeof(FighterParamRecord)));
-        f->params->baseSpeed = 1.0f;
         f->timeScale = 1.0f;
     }
     // The fight's tasks sit at the top of the task tree: no task is running
     // between frames, and the mode tasks that end their own subtrees leave
     // them alone.
-    // The chosen characters are available, with an info record of four
-    // entries (its look defaults 0: the character itself).
-    for (int i = 0; i < 2; ++i) {
-        const int32_t c = options.characters[i];
-        if (c < 1 || c >= kAvailabilityRows) continue;
-        for (GuestAddress table : {kAvailabilityTableAddress, kAlternateAvailabilityTableAddress})
-            guest::Store8(table + static_cast<uint32_t>(kAvailabilityColumns * c), 1);
-        GuestPtr<CharacterInfoRecord> info(kCharacterInfoTableAddress + sizeof(CharacterInfoRecord) * c);
-        info->present = 1;
-        info->entryCount = 4;
-    }
     framework::SchedulerContextSave scheduler;
     framework::Scheduler()->current = GuestPtr<framework::TaskNode>();
     StartFighterTasks(0, options.characters[0], 1, 100, 1);
@@ -234,16 +263,6 @@ void MatchWorld::StartFight(const WorldOptions& options) {
         f->padNumber = static_cast<int8_t>(i);
         f->controlMode = 0;
         f->boneMatrices = BoneMatrixBuffer(f, 0);
-        // The data as the loaders leave it: all three loads done and the
-        // second data file's arena named after the file in place.
-        f->loadState1 = kLoadStateReady;
-        f->loadState2 = kLoadStateReady;
-        f->loadState3 = kLoadStateReady;
-        FighterShared()->partFileIds[i] = GetFighterPartFileId(f, f->short8C);  // the part file in place
-        if (!f->characterData) f->characterData = GuestPtr<CharacterDataRecord>(Zeroed(sizeof(framework::NamedArena)));
-        GuestPtr<framework::NamedArena> second(f->characterData.Address());
-        const GuestAddress name = FormatFighterDataName(f->fighterIndex, GetCharacterFileNumber(f->colourA));
-        std::memcpy(second->name, guest::HostPtr(name), kSecondDataNameSize);
     }
     if (options.computerFighters) {
         for (int i = 0; i < 2; ++i) {
@@ -263,12 +282,55 @@ void MatchWorld::StartFight(const WorldOptions& options) {
         flow::SetSceneState(2, -1);
     }
     StartMatchTasks();
+    return true;
+}
+
+bool MatchWorld::LoadFighters() {
+    using namespace game::fight;
+    // The fighters' motion scripts call the game through the fixture's native
+    // table (their motions start as the second data file comes in), and their
+    // effects spawn into the effect work memory a match's flow sets up once
+    // its memory is laid out.
+    if (!SetUpFightScripts()) {
+        std::fprintf(stderr, "matchrun: no room for the motion scripts' stack\n");
+        return false;
+    }
+    flow::FinishEventStream(0);
+    // The fighters' update tasks load their files frame by frame (the
+    // character data, then the part and the second data file); the fight
+    // runs once all are in.
+    uint32_t frames = 0;
+    while (!FightersLoaded() && frames < kLoadFrameLimit) {
+        StepFrame();
+        ++frames;
+    }
+    if (!FightersLoaded()) {
+        for (int i = 0; i < 2; ++i) {
+            GuestPtr<FighterRecord> f = GetFighterRecord(i);
+            std::fprintf(stderr,
+                         "matchrun: fighter %d (character %d) did not load in %u frames: load states %d, %d, %d\n", i,
+                         static_cast<int>(f->characterId), kLoadFrameLimit, static_cast<int>(f->loadState1),
+                         static_cast<int>(f->loadState2), static_cast<int>(f->loadState3));
+        }
+        return false;
+    }
+    return true;
+}
+
+bool MatchWorld::FightersLoaded() const {
+    for (int i = 0; i < 2; ++i) {
+        GuestPtr<game::fight::FighterRecord> f = game::fight::GetFighterRecord(i);
+        if (f->loadState1 != game::fight::kLoadStateReady || f->loadState2 != game::fight::kLoadStateReady ||
+            f->loadState3 != game::fight::kLoadStateReady)
+            return false;
+    }
+    return true;
 }
 
 GuestAddress MatchWorld::NetPadAddress(int i) const { return pads_ + sizeof(input::NetPad) * static_cast<uint32_t>(i); }
 
 void MatchWorld::Frame(const uint32_t words[2]) {
-    for (int i = 0; i < 2; ++i) online::ApplyNetPadInput(GuestPtr<input::NetPad>(NetPadAddress(i)), words[i]);
+    StepFightFlow(words);
     StepFrame();
     ++frames_;
 }
@@ -277,6 +339,16 @@ void MatchWorld::StepFrame() {
     // The main loop's step: the frame, then the sound service.
     framework::RunFrameStep();
     sound::RunSoundFrameService();
+    // Between frames no task runs: the frame's last task, which the task
+    // runner leaves as the running one and which may have ended since (a
+    // file-load task, a fighter's draw task), is no parent for what a runner
+    // starts between frames.
+    GuestPtr<framework::SchedulerContext> context = framework::Scheduler();
+    context->current = nullptr;
+    context->currentPrev = nullptr;
+    context->currentNext = nullptr;
+    context->currentWork = 0;
+    context->currentLevel = 0xFF;
     // The recording device keeps what it was asked; a long run keeps none of it.
     d3d::ClearRecords();
     zuk::chrono::Clock::AdvanceVirtualTicks(kTicksPerFrame);

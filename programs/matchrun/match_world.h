@@ -1,13 +1,16 @@
 // A headless fight: a fresh guest memory with the game started on the
-// recording device (no window, no audio device, no display clock) and its
-// start-up frames run, then both fighters' tasks started on fixture data with
-// their loads done, their pads fed through the network pads, and frames run
-// through the game's frame step on a frozen clock that moves 1/60 s a frame.
+// recording device (no window, no audio device, no display clock) over the
+// game image of a data folder, the data folder as the game's device, and its
+// start-up frames run; then both fighters' tasks started, their files loaded
+// by their own loaders frame by frame, their pads fed through the network
+// pads, and frames run through the game's frame step on a frozen clock that
+// moves 1/60 s a frame.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <string>
 
 #include "guest/kit.h"
 
@@ -21,6 +24,9 @@ namespace matchrun {
 inline constexpr uint64_t kTicksPerSecond = 50'000'000;
 inline constexpr uint64_t kTicksPerFrame = kTicksPerSecond / 60;
 
+// The fixture game's data folder the build writes (a path compiled in).
+std::string DefaultDataFolder();
+
 struct WorldOptions {
     // The byte every heap block and the main guest stack are filled with
     // before use; -1 leaves them as they are (zero on a fresh memory).
@@ -30,6 +36,8 @@ struct WorldOptions {
     // Both fighters played by the computer opponent (style 3, level 8) instead
     // of the pad script.
     bool computerFighters = false;
+    // The game data folder: the game image default.xex and the data files.
+    std::string dataFolder = DefaultDataFolder();
 };
 
 // The seeded random pad script: one pad word per fighter per frame.
@@ -65,8 +73,16 @@ public:
     guest::GuestAddress NetPadAddress(int i) const;
 
 private:
-    void PlaceFixtureData();
-    void StartFight(const WorldOptions& options);
+    // Loads the game image's values into guest memory; false (and the reason
+    // printed) when the folder holds no image this world can load.
+    bool LoadGameImage(const std::string& folder);
+    // Starts both fighters' tasks; false (and why printed) when the image
+    // lacks what they need.
+    bool StartFight(const WorldOptions& options);
+    // Runs frames until the fighters' files are loaded; false (and why
+    // printed) when they do not load.
+    bool LoadFighters();
+    bool FightersLoaded() const;
 
     std::unique_ptr<zuk::GuestMemory> memory_;
     std::unique_ptr<guest::GuestContext> context_;

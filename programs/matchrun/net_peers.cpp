@@ -33,6 +33,7 @@
 #include "game/online/session/game_data.h"
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_manager.h"
+#include "programs/matchrun/fight_script.h"
 #include "runtime/net/session_seal.h"
 #include "standins/crt/heap.h"
 #include "support/net_pair.h"
@@ -175,7 +176,7 @@ int RunSide(const RunOptions& options, int side, const std::string& folder, uint
 
     MarkBytes marks = options.marks;
     if (marks.empty() && options.world.fillByte >= 0) marks.push_back(static_cast<uint8_t>(options.world.fillByte));
-    PadScript script(options.seed);
+    FightScript script(options.seed);
     std::vector<std::array<uint32_t, 2>> words;
     std::vector<uint64_t> hashes;
     // A peer that lets nothing through for 20 s of real time is given up.

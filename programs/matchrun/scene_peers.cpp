@@ -29,6 +29,7 @@
 #include "game/records/named_arenas.h"
 #include "game/sound/sound_manager.h"
 #include "guest/machine.h"
+#include "programs/matchrun/fight_script.h"
 #include "runtime/function_table.h"
 #include "standins/graphics/d3d.h"
 #include "support/online_world.h"
@@ -156,7 +157,7 @@ int RunSide(const ScenePeersOptions& o, int side, int toPeer, int fromPeer, int 
 
     MarkBytes marks;
     if (o.world.fillByte >= 0) marks.push_back(static_cast<uint8_t>(o.world.fillByte));
-    PadScript script(o.seed);
+    FightScript script(o.seed);
     std::vector<std::array<uint32_t, 2>> words;
     auto records = GuestPtr<game::input::PadInputRecord>(game::input::kPadTimeStateAddress);
     const uint32_t stepLimit = kStepsPerFrameLimit * o.frames + kHandshakeSteps;

@@ -28,30 +28,26 @@ struct KnownGap {
     std::string_view why;
 };
 
-constexpr std::string_view kNoImage = "the headless world loads no game image";
+constexpr std::string_view kNoImage = "the fixture's game image holds no code, shaders or virtual tables";
 constexpr std::string_view kNoTextures =
-    "the render set-up's textures are not made: their virtual tables are in the game image, which the headless "
-    "world does not load";
-constexpr std::string_view kNoDataFolder = "the headless world has no data folder: the text archive is not mounted";
-constexpr std::string_view kNoFiles = "the fixture fighters and stage have no files";
+    "the render set-up's textures are not made: their virtual tables are in the game image, and the fixture's "
+    "image holds none";
+constexpr std::string_view kNoFiles = "the fixture game holds no stage, sound packs or opponent data yet";
 
 constexpr KnownGap kGaps[] = {
     {"gpu", "D3DLockTextureRect called with a null resource", kNoTextures},
     {"gpu", "D3DMapResourceRange called with a null resource", kNoTextures},
     {"gpu", "D3DCreatePixelShader: ", kNoImage},
     {"gpu", "Shader microcode at ", kNoImage},
-    {"io", "File record without a name refused", kNoDataFolder},
-    {"io", "Request of kind 1 at 00000000 ", kNoDataFolder},
-    {"io", "Archive at 00000000 not mounted", kNoDataFolder},
     {"core", "Demo cursor: no character is available in column ",
-     "the fixture makes only the two fighters' characters available"},
+     "the fixture game makes only its three characters available"},
     // Not a gap: a step of the game's start-up that every world runs before its fight.
     {"core", "Mode 0 starts", "the game's start-up, which the headless world runs before the fight"},
     // The bout's preparation loads the stage, the fighters' sounds and the opponent data.
     {"io", "No common data block for its entry ", kNoFiles},
     {"io", "Read of archive 0 member ", kNoFiles},
     {"io", "Character sound pack of player ", kNoFiles},
-    {"io", "opponent data file 0 of 0 bytes refused", kNoFiles},
+    {"io", "opponent data file 0 of ", kNoFiles},
 };
 
 const KnownGap* FindGap(std::string_view category, std::string_view text) {
@@ -136,7 +132,7 @@ void GroundUpdateNotJoined(guest::GuestContext& context, uint8_t*) {
     if (!g_toldGround.exchange(true))
         ZUK_LOG_DEBUG("cpu",
                       "Nothing is registered at {:08X} (the stage ground's update for a moved fighter): its calls "
-                      "answer 0 (the fixture world has no stage ground)",
+                      "answer 0 (the fixture world's stage ground is loaded, but this step of it is not written)",
                       GroundUpdateAddress());
     context.r3 = 0;
     context.f[1] = 0.0;

@@ -1,12 +1,21 @@
 // The headless fight's start: the game's start-up runs first (its session
-// reset clears the fighter records), then the fight starts on its fixture
-// data, so both fighters stay active and count as ready frame after frame,
-// whoever plays them.
+// reset clears the fighter records), then the fight starts and the fighters
+// load the fixture game's files, so both fighters stay active and count as
+// ready frame after frame, whoever plays them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "game/fight/records/character_info.h"
+#include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/fighter_readiness.h"
+#include "game/platform/files/archive.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
+#include "game/records/named_arenas.h"
+#include "game/render/model_instance.h"
 #include "programs/matchrun/match_world.h"
 #include "support/child_run.h"
 
@@ -68,9 +77,9 @@ TEST(MatchWorldStart, BothFightersStayReadyAfterTheGamesStartUp) {
         bool computer;
         uint32_t frames;
         int32_t controlMode;
-        int32_t scene;  // the session reset's 0, or the fight's, where the computer opponent thinks
+        int32_t scene;  // the fight's, which the match's flow runs (and where the computer opponent thinks)
     };
-    const Case cases[] = {{false, 1, 0, 0}, {false, 30, 0, 0}, {true, 1, 3, 2}, {true, 30, 3, 2}};
+    const Case cases[] = {{false, 1, 0, 2}, {false, 30, 0, 2}, {true, 1, 3, 2}, {true, 30, 3, 2}};
     const int32_t characters[2] = {3, 4};
     for (const Case& c : cases) {
         const WorldState s = RunInChild(c.computer, c.frames);
@@ -89,6 +98,139 @@ TEST(MatchWorldStart, BothFightersStayReadyAfterTheGamesStartUp) {
             EXPECT_EQ(f.controlMode, c.controlMode);
         }
     }
+}
+
+// What the fighters' own loaders made of their files, and whether the fight
+// that follows keeps the fighters where a number can say.
+struct LoadedFighters {
+    bool started = false;
+    int32_t loads[2][3] = {};
+    uint32_t bodyBones[2] = {};
+    uint32_t partBones[2] = {};
+    int32_t partFileIds[2] = {};
+    bool paramsInAppearance[2] = {};
+    bool secondNamed[2] = {};
+    bool finite = true;
+};
+
+LoadedFighters LoadFighters(int16_t a, int16_t b, uint32_t frames) {
+    return guest::testing::RunInChildProcess<LoadedFighters>([&] {
+        LoadedFighters out;
+        matchrun::WorldOptions options;
+        options.characters[0] = a;
+        options.characters[1] = b;
+        matchrun::MatchWorld world(options);
+        if (!world.ok()) return out;
+        out.started = true;
+        using namespace game::fight;
+        for (int i = 0; i < 2; ++i) {
+            const auto f = GetFighterRecord(i);
+            out.loads[i][0] = f->loadState1;
+            out.loads[i][1] = f->loadState2;
+            out.loads[i][2] = f->loadState3;
+            out.bodyBones[i] = game::render::GetInstancePartCount(f.Address() + offsetof(FighterRecord, bodyModel));
+            out.partBones[i] = game::render::GetInstancePartCount(f.Address() + offsetof(FighterRecord, partModels));
+            out.partFileIds[i] = FighterShared()->partFileIds[i];
+            out.paramsInAppearance[i] = f->params.Address() == f.Address() + offsetof(FighterRecord, appearance);
+            out.secondNamed[i] =
+                IsFighterDataNameLoaded(GuestPtr<game::framework::NamedArena>(f->characterData.Address()), i,
+                                        GetCharacterFileNumber(f->colourA)) != 0;
+        }
+        matchrun::PadScript script(11);
+        uint32_t words[2];
+        for (uint32_t n = 0; n < frames && out.finite; ++n) {
+            script.Next(words);
+            world.Frame(words);
+            for (int i = 0; i < 2; ++i)
+                for (int k = 0; k < 3; ++k)
+                    out.finite = out.finite && std::isfinite(static_cast<float>(GetFighterRecord(i)->position[k]));
+        }
+        return out;
+    });
+}
+
+// Each fixture character's files come in through the fighter loaders: the
+// body (a skeleton of 22 bones) and the part (one bone) from the character
+// data and part files, the parameters in the fighter's own appearance block,
+// the second data file's arena named after its file; and the fight that
+// follows keeps every position a number.
+TEST(MatchWorldStart, TheFightersLoadTheirFilesThroughTheirLoaders) {
+    struct Case {
+        int16_t a, b;
+        int32_t partFiles[2];  // base number + 16
+    };
+    const Case cases[] = {{3, 4, {16, 48}}, {4, 6, {48, 80}}, {6, 3, {80, 16}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "characters " << c.a << " and " << c.b);
+        const LoadedFighters s = LoadFighters(c.a, c.b, 600);
+        ASSERT_TRUE(s.started);
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            for (int k = 0; k < 3; ++k) EXPECT_EQ(s.loads[i][k], game::fight::kLoadStateReady);
+            EXPECT_EQ(s.bodyBones[i], 22u);
+            EXPECT_EQ(s.partBones[i], 1u);
+            EXPECT_EQ(s.partFileIds[i], c.partFiles[i]);
+            EXPECT_TRUE(s.paramsInAppearance[i]);
+            EXPECT_TRUE(s.secondNamed[i]);
+        }
+        EXPECT_TRUE(s.finite);
+    }
+}
+
+// What the game's archive mount made of the data folder at start-up.
+struct MountedArchives {
+    bool started = false;
+    uint32_t count = 0;
+    int32_t parents[8] = {};
+    int32_t members[8] = {};
+    uint32_t memberCounts[8] = {};
+};
+
+MountedArchives ReadMountedArchives(const std::string& folder) {
+    return guest::testing::RunInChildProcess<MountedArchives>([&] {
+        MountedArchives m;
+        matchrun::WorldOptions options;
+        if (!folder.empty()) options.dataFolder = folder;
+        matchrun::MatchWorld world(options);
+        if (!world.ok()) return m;
+        m.started = true;
+        const auto set = game::platform::TheArchiveSet();
+        m.count = set->count;
+        for (uint32_t a = 0; a < 8 && a < m.count; ++a) {
+            m.parents[a] = set->entries[a].parentIndex;
+            m.members[a] = set->entries[a].memberIndex;
+            const guest::GuestAddress contents = set->entries[a].contents;
+            m.memberCounts[a] = contents ? guest::Load32(contents) : 0;
+        }
+        return m;
+    });
+}
+
+// The fixture game's main archive and the five archives inside it are
+// mounted by the game's own mount task during the start-up: the main archive
+// by name, archive n from member n - 1 of it.
+TEST(MatchWorldStart, TheGamesStartUpMountsTheFixtureGamesArchives) {
+    const MountedArchives m = ReadMountedArchives("");
+    ASSERT_TRUE(m.started);
+    ASSERT_EQ(m.count, 6u);
+    EXPECT_EQ(m.parents[0], -1);
+    EXPECT_EQ(m.members[0], -1);
+    EXPECT_EQ(m.memberCounts[0], 5u);
+    for (int a = 1; a <= 5; ++a) {
+        SCOPED_TRACE(a);
+        EXPECT_EQ(m.parents[a], 0);
+        EXPECT_EQ(m.members[a], a - 1);
+        EXPECT_GT(m.memberCounts[a], 0u);
+    }
+}
+
+// A data folder without a game image starts no world: the
+// default folder is the fixture game, --data names another.
+TEST(MatchWorldStart, AFolderWithoutAnImageStartsNoWorld) {
+    const std::string folder = ::testing::TempDir() + "match_world_no_image";
+    std::filesystem::create_directories(folder);
+    const MountedArchives m = ReadMountedArchives(folder);
+    EXPECT_FALSE(m.started);
 }
 
 }  // namespace

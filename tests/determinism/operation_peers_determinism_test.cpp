@@ -237,6 +237,7 @@ SideRun RunSide(int side, Joiner joiner, const std::string& folder, uint16_t por
     // than the host.
     for (GuestAddress node : LiveTasks())
         if (!tasksBefore.count(node)) game::framework::FreeTaskTree(GuestPtr<game::framework::TaskNode>(node));
+    game::framework::OrderFreeTaskNodes();
     for (int i = 0; i < 2; ++i) game::fight::GetFighterRecord(i)->padNumber = static_cast<int8_t>(i);
     settingUp = false;
 
@@ -250,7 +251,8 @@ SideRun RunSide(int side, Joiner joiner, const std::string& folder, uint16_t por
     matchrun::SetTransportBlocks(transport);
     // Each machine's own words: the online manager's word, and in the fighter
     // records the cards' name words (addresses of names in each machine's
-    // own session entries).
+    // own session entries) and pad maps (the card exchange writes the peer's
+    // map into the peer's fighter only; the local fighter's stays as it was).
     std::vector<matchrun::ExcludedRange> local = {{"online manager word", game::online::kOnlineManagerWord,
                                                    game::online::kOnlineManagerWord + 4,
                                                    "the online layer's objects are each machine's own"}};
@@ -258,6 +260,8 @@ SideRun RunSide(int side, Joiner joiner, const std::string& folder, uint16_t por
         const GuestAddress f = game::fight::GetFighterRecord(i).Address();
         const GuestAddress name = f + offsetof(game::fight::FighterRecord, card);
         local.push_back({"fighter card name word", name, name + 4, "a name in each machine's own session entries"});
+        const GuestAddress map = f + offsetof(game::fight::FighterRecord, keyConfig);
+        local.push_back({"fighter card pad map", map, map + 12, "written from the peer's card on the other machine"});
     }
     matchrun::SetLocalRanges(local);
     matchrun::PadScript script(47);

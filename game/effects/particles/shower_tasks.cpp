@@ -517,7 +517,9 @@ void UpdateRingGroupC(GuestPtr<TaskNode> node) {
             SpinAndAnimate(e, t, s->animRate);
             e->inUse = 1;
             t->life = t->life - step;
-            t->retarget = t->retarget - 1;
+            // The countdown runs on every frame without a reset here: it wraps
+            // past the lowest value as on the console, without a signed overflow.
+            t->retarget = static_cast<int32_t>(static_cast<uint32_t>(int32_t(t->retarget)) - 1u);
         }
         first += s->thirdSplit[g];
     }

@@ -97,7 +97,15 @@ GUEST_ROUTINE(SpawnAnchorObject);
 
 void UpdateAnchorPosition(GuestPtr<AnchorObject> a) {
     const GuestAddress routine = Load32(a.Address() + 36);
-    CallGuest<void>(routine, a.Address() + 4, a.Address() + 60, 0u, 0u, a->fighter->boneMatrices.get());
+    const GuestAddress bones = a->fighter->boneMatrices.get();
+    if (bones == 0) {
+        // Departure: a fighter without bone matrices has no point to sample (the
+        // console read the bone through the null page): the point is the
+        // origin, so the anchor stands at its offset.
+        for (int i = 0; i < 3; ++i) a->position[i] = a->offset[i].get();
+        return;
+    }
+    CallGuest<void>(routine, a.Address() + 4, a.Address() + 60, 0u, 0u, bones);
     for (int i = 0; i < 3; ++i) a->position[i] = a->position[i] + a->offset[i];
 }
 GUEST_ROUTINE(UpdateAnchorPosition);

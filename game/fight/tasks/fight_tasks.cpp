@@ -8,6 +8,7 @@
 #include "game/fight/tasks/facing.h"
 #include "game/fight/tasks/fight_tasks.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/effects/fighters/ground_effects.h"
@@ -16,6 +17,7 @@
 #include "game/fight/tasks/fighter_events.h"
 #include "game/fight/tasks/scene_data.h"
 #include "game/fight/ground/stage_contacts.h"
+#include "game/fight/motion/input_patterns.h"
 #include "game/fight/motion/motion_slot.h"
 #include "game/fight/motion/pad_input.h"
 #include "game/fight/records/fighter_reset.h"
@@ -42,6 +44,7 @@
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_pose.h"
 #include "game/records/fighter_record.h"
+#include "zuk/log.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
 #include "game/render/model_instance.h"
@@ -81,6 +84,43 @@ void WriteWork(GuestPtr<TaskNode> node, int32_t index, GuestPtr<FighterRecord> f
 }  // namespace
 
 // ---- task set-up ----------------------------------------------------------------------
+
+namespace {
+
+// Entries of the shared fight data.
+constexpr int32_t kReactionEntry = 3;
+constexpr int32_t kPatternEntry = 6;
+constexpr uint32_t kPatternHeaderBytes = 12;  // the count, the patterns' and the steps' offsets
+
+// Entry 6 of the shared fight data: the input patterns' count, the offset of
+// their table and the offset of their steps. When the block's size is known,
+// 0 (logged) unless both tables, and every pattern's steps, lie within it.
+GuestAddress PatternTablesEntry() {
+    const GuestAddress p = SharedFightDataEntry(kPatternEntry, kPatternHeaderBytes);
+    if (p == 0u || SharedFightDataBytes() == 0) return p;
+    const uint64_t size = SharedFightDataEntrySize(kPatternEntry);
+    const int32_t count = static_cast<int32_t>(Load32(p));
+    const uint64_t patterns = Load32(p + 4);
+    const uint64_t steps = Load32(p + 8);
+    // Both tables are records of 16-bit fields: one off their boundary is refused.
+    bool fits = count >= 0 && patterns + sizeof(InputPattern) * static_cast<uint64_t>(count) <= size && steps <= size &&
+                (p + patterns) % alignof(InputPattern) == 0 && (p + steps) % alignof(InputPatternStep) == 0;
+    const uint64_t stepRoom = fits ? (size - steps) / sizeof(InputPatternStep) : 0;
+    for (int32_t i = 0; fits && i < count; ++i) {
+        const GuestPtr<InputPattern> pattern(p + static_cast<uint32_t>(patterns) + sizeof(InputPattern) * i);
+        // The first step is read even by a pattern of no steps.
+        const uint64_t used = uint64_t{pattern->firstStep} + std::max<uint64_t>(pattern->stepCount, 1);
+        fits = used <= stepRoom;
+    }
+    if (!fits) {
+        ZUK_LOG_WARN("io", "Shared fight data: the input patterns ({} of them) run past their {} bytes; not used",
+                     count, size);
+        return 0;
+    }
+    return p;
+}
+
+}  // namespace
 
 void StartFighterTasks(int32_t index, int32_t character, int32_t entry, int32_t basePriority, int32_t item) {
     GuestPtr<flow::GameState> game = flow::GetGameState();
@@ -134,25 +174,31 @@ void StartFighterTasks(int32_t index, int32_t character, int32_t entry, int32_t 
             ? kLoadStateReady
             : 1;
 
-    const GuestAddress fightData = FighterShared()->sharedFightData;
+    // Departure: the shared fight data's entries are taken only when they lie
+    // within the loaded block, and the clip bank and the pattern tables only
+    // when their counts and offsets lie within their entries; one that does not
+    // is left unset (0, logged). The console read them unchecked; a block whose
+    // size is not known is still read as it stands.
     const GuestAddress motionBlock = FighterShared()->sharedMotionBlock;
-    f->clipBanks[1] = framework::GetOffsetTableEntry(fightData, 1);
+    f->clipBanks[1] = SharedFightDataClipBank();
     f->clipBanks[2] = framework::GetOffsetTableEntry(motionBlock, 1);
 
     LoadModeDefaultsFromTable();
     InitFighterMotionSlots(f);
 
-    const GuestAddress o = framework::GetOffsetTableEntry(fightData, 3);
-    f->word171C = o + 4;
+    // The reaction table: a count word, then the entries.
+    // Its entries are records of 32-bit fields: one off their boundary is refused.
+    const GuestAddress o = SharedFightDataEntry(kReactionEntry, 4, alignof(ReactionEntry));
+    f->word171C = o != 0u ? o + 4 : 0u;
     f->word1878 = 0;
-    f->word1718 = Load32(o);
+    f->word1718 = o != 0u ? Load32(o) : 0u;
 
-    const GuestAddress p = framework::GetOffsetTableEntry(fightData, 6);
-    f->patternCounterCount = static_cast<int32_t>(Load32(p));
-    f->patternTable = p + Load32(p + 4);
-    f->patternSteps = p + Load32(p + 8);
-    f->patternWord1528 = framework::GetOffsetTableEntry(fightData, 7);
-    f->patternWord152C = framework::GetOffsetTableEntry(fightData, 8);
+    const GuestAddress p = PatternTablesEntry();
+    f->patternCounterCount = p != 0u ? static_cast<int32_t>(Load32(p)) : 0;
+    f->patternTable = p != 0u ? p + Load32(p + 4) : 0u;
+    f->patternSteps = p != 0u ? p + Load32(p + 8) : 0u;
+    f->patternWord1528 = SharedFightDataEntry(7);
+    f->patternWord152C = SharedFightDataEntry(8);
 
     game->levelWindowTable = kFighterTuningTableAddress;
 }

@@ -33,6 +33,8 @@
 #include "game/platform/files/archive.h"
 #include "game/platform/files/file_read.h"
 #include "game/fight/tasks/match_support.h"
+#include "game/fight/motion/layer_motions.h"
+#include "game/records/read_completion.h"
 #include "game/frontend/pages/cell_queries.h"
 #include "game/flow/scenes/placement.h"
 #include "game/sound/sound_loads.h"
@@ -254,7 +256,9 @@ void ForwardToParamReset() { CallRegistered<&camera::ResetCameraWorkBlocks>(); }
 GUEST_ROUTINE_AT(0x821D80D8, ForwardToParamReset);
 
 void LoadModeDefaultsFromTable() {
-    const GuestAddress entry = framework::GetOffsetTableEntry(FighterShared()->sharedFightData, 1);
+    // Departure: the bank is taken only when it lies within the loaded block
+    // (see SharedFightDataClipBank); the console stored the entry unchecked.
+    const GuestAddress entry = SharedFightDataClipBank();
     GetFighterRecord(0)->clipBanks[3] = entry;
     GetFighterRecord(1)->clipBanks[3] = entry;
     const int32_t kind = static_cast<int32_t>(Load32(kSceneDataKindAddress));
@@ -268,5 +272,63 @@ void LoadModeDefaultsFromTable() {
     }
 }
 GUEST_ROUTINE_AT(0x821D80E0, LoadModeDefaultsFromTable);
+
+// ---- the shared fight data ----------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kSharedClipBankEntry = 1;
+constexpr uint32_t kClipBankOffsets = 8;  // the count word and the word after it
+
+bool SharedFightDataLocated(int32_t index, framework::OffsetTableEntry& entry) {
+    return framework::LocateOffsetTableEntry(FighterShared()->sharedFightData, SharedFightDataBytes(), index, entry) ==
+           framework::OffsetTableStatus::kOk;
+}
+
+}  // namespace
+
+uint32_t SharedFightDataBytes() {
+    const GuestPtr<platform::ReadCompletion> load(kCommonLoads[3].resultRecord);
+    if (FighterShared()->sharedFightData == 0u || static_cast<int32_t>(load->finished) <= 0 || load->size <= 0)
+        return 0;
+    return static_cast<uint32_t>(static_cast<int32_t>(load->size));
+}
+
+GuestAddress SharedFightDataEntry(int32_t index, uint32_t leastBytes, uint32_t alignment) {
+    const GuestAddress block = FighterShared()->sharedFightData;
+    if (SharedFightDataBytes() == 0) return framework::GetOffsetTableEntry(block, index);
+    framework::OffsetTableEntry entry;
+    if (!SharedFightDataLocated(index, entry) || entry.size < leastBytes || entry.address % alignment != 0) {
+        ZUK_LOG_WARN("io",
+                     "Shared fight data: entry {} lies outside the {} bytes loaded at {:08X}, is too short or is off "
+                     "its boundary; not used",
+                     index, SharedFightDataBytes(), block);
+        return 0;
+    }
+    return entry.address;
+}
+
+uint32_t SharedFightDataEntrySize(int32_t index) {
+    framework::OffsetTableEntry entry;
+    if (SharedFightDataBytes() == 0 || !SharedFightDataLocated(index, entry)) return 0;
+    return entry.size;
+}
+
+GuestAddress SharedFightDataClipBank() {
+    const GuestAddress bank = SharedFightDataEntry(kSharedClipBankEntry, kClipBankOffsets);
+    if (bank == 0u || SharedFightDataBytes() == 0) return bank;
+    // A clip past the count is bound as clip 0, so the bank holds at least one.
+    const uint32_t size = SharedFightDataEntrySize(kSharedClipBankEntry);
+    const int32_t count = static_cast<int32_t>(Load32(bank));
+    const uint64_t clips = count > 0 ? static_cast<uint64_t>(count) : 1u;
+    bool fits = kClipBankOffsets + 4 * clips <= size;
+    for (uint64_t i = 0; fits && i < clips; ++i)
+        fits = uint64_t{Load32(bank + kClipBankOffsets + 4 * static_cast<uint32_t>(i))} + 2 <= size;
+    if (!fits) {
+        ZUK_LOG_WARN("io", "Shared fight data: the clip bank's {} clips run past its {} bytes; not used", count, size);
+        return 0;
+    }
+    return bank;
+}
 
 }  // namespace game::fight

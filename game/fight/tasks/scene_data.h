@@ -46,4 +46,24 @@ void ForwardToParamReset();  // guest 0x821D80D8
 // and 3 the opponent's second controller set is cleared.
 void LoadModeDefaultsFromTable();  // guest 0x821D80E0
 
+// ---- the shared fight data ----------------------------------------------------------------
+
+// The bytes of the shared fight data block the common load placed, from its
+// load record (kCommonLoads[3].resultRecord: +8 above 0 once loaded, +12 the
+// size); 0 when not known (a block placed without that load).
+uint32_t SharedFightDataBytes();
+// Entry `index` of the shared fight data. When the block's size is known an
+// entry that does not lie whole within it, is shorter than `leastBytes` or
+// does not start on a multiple of `alignment` is 0 (logged); when it is not
+// known, the entry is taken as it stands.
+GuestAddress SharedFightDataEntry(int32_t index, uint32_t leastBytes = 0, uint32_t alignment = 1);
+// Entry 1 of the shared fight data as a clip bank (a count word, a word, then
+// one offset per clip from the bank's start, each to a clip's 16-bit frame
+// count). When the block's size is known a bank whose count or offsets run
+// past the entry is 0 (logged).
+GuestAddress SharedFightDataClipBank();
+// The bytes of entry `index` of the shared fight data when the block's size
+// is known and the entry lies within it, else 0.
+uint32_t SharedFightDataEntrySize(int32_t index);
+
 }  // namespace game::fight

@@ -10,6 +10,7 @@
 #include "game/fight/tasks/character_setup.h"
 #include "game/fight/tasks/fighter_setters.h"
 #include "game/framework/game_state_fields.h"
+#include "game/framework/task_end.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/match_rules/item_rules.h"
@@ -325,6 +326,8 @@ void StartMatch() {
 GUEST_ROUTINE_AT(0x821B3030, StartMatch);
 
 void CreateOnlineMatchObjects() {
+    // Both machines hand out the same task nodes from the match on.
+    framework::OrderFreeTaskNodes();
     GuestAddress match = platform::OperatorNew(sizeof(online::NetMatch));
     if (match != 0) online::CreateOnlineNetMatch(match, GetGameState()->soloFighter);
     Store32(input::kNetMatchInstance, match);

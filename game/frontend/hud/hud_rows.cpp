@@ -20,6 +20,7 @@
 #include "game/frontend/menus/menu_screen_task.h"
 #include "game/frontend/menus/menu_screens.h"
 #include "game/frontend/menus/task_spawning.h"
+#include "game/frontend/pages/data_tables.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 
@@ -79,15 +80,17 @@ int32_t HistoryTexture(int32_t code) {
 }
 
 // The texture set of entry 1 of the loaded offset-table block, or 0 when no
-// block is loaded.
+// block is loaded or the block does not hold the entry.
 GuestAddress LoadHudTextureSet() {
-    const GuestAddress block = Load32(flow::kOffsetTableBlockWordAddress);
     // Departure: unlike the console, which read through address 0 without a
     // block: no block, no set.
-    if (block == 0) return 0;
-    return CallRegistered<&render::LoadTextureSet>(framework::GetOffsetTableEntry(block, 1),
-                                                   framework::GetOffsetTableEntrySize(block, 1))
-        .Address();
+    if (Load32(flow::kOffsetTableBlockWordAddress) == 0) return 0;
+    // Departure: the entry is located within the block's loaded bytes (the
+    // console took its offsets as they stood, and the set's reader followed
+    // them past the block): an entry the block does not hold gives no set.
+    const framework::OffsetTableEntry entry = LocateResidentEntry(1);
+    if (entry.address == 0) return 0;
+    return CallRegistered<&render::LoadTextureSet>(entry.address, entry.size).Address();
 }
 
 }  // namespace

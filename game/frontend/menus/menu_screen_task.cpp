@@ -600,7 +600,8 @@ uint32_t UpdateMenuScreen(GuestPtr<ScreenWork> screen) {
     const int32_t n = VisitedRows(d);
     uint32_t result = 0;
     bool runRow = false;
-    screen->cursor = screen->cursor + screen->move;
+    // A cursor at either end of the integers steps past it as the console's registers do.
+    screen->cursor = AddWrapped(screen->cursor, screen->move);
     WrapMenuCursor(screen);
     // Departure: a page without rows keeps the cursor at 0
     // and runs no row, a cursor left outside the page is brought inside, and

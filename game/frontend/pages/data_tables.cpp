@@ -46,17 +46,29 @@ framework::OffsetTableEntry ResidentEntry(GuestAddress block, uint32_t size, int
     return entry;
 }
 
+GuestPtr<framework::NamedArena> ResidentArena() {
+    return GuestPtr<framework::NamedArena>(flow::kNamedArenaTableAddress) + kResidentArenaIndex;
+}
+GuestAddress ResidentBlock() { return ResidentArena()->base; }
+// The bytes the arena has taken from its base: the loaded block.
+uint32_t ResidentBlockBytes() {
+    const GuestAddress block = ResidentArena()->base;
+    const uint32_t current = ResidentArena()->current;
+    return current > block ? current - block : 0;
+}
+
 }  // namespace
+
+framework::OffsetTableEntry LocateResidentEntry(int32_t index) {
+    return ResidentEntry(ResidentBlock(), ResidentBlockBytes(), index);
+}
 
 void BindFrontEndDataTables() {
     // Departure: each entry is located within the block's loaded size and bound with its
     // own size: the console turned the table's offsets into addresses
     // unchecked and the binders read as far as the data said.
-    GuestPtr<framework::NamedArena> arena =
-        GuestPtr<framework::NamedArena>(flow::kNamedArenaTableAddress) + kResidentArenaIndex;
-    const GuestAddress block = arena->base;
-    const uint32_t current = arena->current;
-    const uint32_t size = current > block ? current - block : 0;
+    const GuestAddress block = ResidentBlock();
+    const uint32_t size = ResidentBlockBytes();
 
     framework::OffsetTableEntry e = ResidentEntry(block, size, kResidentVariantEntry);
     FixUpRecordTableFile(GuestPtr<RecordTableDescriptor>(kCharacterVariantTableAddress), e.address,

@@ -24,7 +24,11 @@ void DrawCharacterNameLabel(uint32_t character, int32_t value, uint32_t style, u
     framework::ResetDebugText(0);
     GuestAddress colour =
         style < render::kSpriteColourPresetCount ? render::kSpriteColourPresetsAddress + 16 * style : style;
-    GuestAddress name = Load32(g_debugLabelImageData.characterNames + 4 * character);
+    // Departure: an image without the names table (its place never filled)
+    // names no character, as a nameless entry does; the console read it
+    // wherever it lay.
+    const GuestAddress names = g_debugLabelImageData.characterNames;
+    GuestAddress name = names != 0 ? Load32(names + 4 * character) : 0;
     if (name == 0) return;
     if (align == kLabelAlignCentre || align == kLabelAlignRight) {
         GuestStackFrame frame(16);

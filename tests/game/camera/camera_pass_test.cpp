@@ -59,6 +59,28 @@ TEST_F(CameraPassTest, StartUpBuildsTheControllersAndSpawnsThePassTask) {
     EXPECT_EQ(task->wordB, GUEST_ADDRESS_OF(RunCameraWorkPass));
 }
 
+TEST_F(CameraPassTest, ControllersAndAccumulatorsWithoutTheirClassesAreGivenTheCameraClasses) {
+    // Controller 1 carries a class of its own (the controller class's slots
+    // in another table); the others none, as when no static construction ran.
+    const GuestAddress own = Alloc(4 * 8, 16);
+    std::memcpy(HostPtr(own), HostPtr(CameraControllerClassTable()), 4 * 6);
+    for (uint32_t i = 0; i < kCameraControllerCount; ++i) CameraControllerAt(i)->vtable = i == 1 ? own : 0u;
+    // The accumulator of view 2's blend set has a class of its own too.
+    const GuestAddress node = Alloc(4 * 64, 16);
+    for (uint32_t i = 0; i < kCameraControllerCount; ++i) AccumulatorOf(ViewBlendSet(i))->vtable = i == 2 ? node : 0u;
+    StartCameraSystem();
+    for (uint32_t i = 0; i < kCameraControllerCount; ++i) {
+        SCOPED_TRACE(i);
+        ControllerPtr c = CameraControllerAt(i);
+        EXPECT_EQ(c->vtable, i == 1 ? own : CameraControllerClassTable());
+        ASSERT_NE(c->childBlock, 0u);
+        EXPECT_EQ(GetCameraChildClass(c, 0), 0);  // the fight camera
+        EXPECT_EQ(GetCameraChildClass(c, 1), 1);
+        EXPECT_FLOAT_EQ(CameraGetChildWeight(c, 1), 1.0f);
+        EXPECT_EQ(AccumulatorOf(ViewBlendSet(i))->vtable, i == 2 ? node : CameraNodeClassTable());
+    }
+}
+
 TEST_F(CameraPassTest, APassRunsTheWorksOfTheChildrenItHas) {
     for (int32_t i : {0, 1, 2, 3}) Build(i, 1, 0.0f);
     GuestPtr<CameraWork> w0 = FakeWork(0, 5, 2, 1);

@@ -568,5 +568,38 @@ TEST_F(FightCameraTest, UpdateStepsThenMoves) {
     EXPECT_FLOAT_EQ(node()->distance, node()->targetDistance);
 }
 
+TEST_F(FightCameraTest, TheViewSeesTheFightCameraFromItsOrbitAboveTheGround) {
+    ground_testing::GroundScope ground(ground_testing::HeightField(0.0f, 0.0f));
+    BlendSetPtr set(Alloc(sizeof(CameraBlendSet) + kCameraChildStride, 16));
+    AccumulatorOf(set)->vtable = CameraNodeClassTable();
+    BlendSetSetChild(set, 0, node());
+    node()->weight = 1.0f;
+    struct Case {
+        float lookAt[3], distance, pitch, yaw;
+        float eye[3];
+    };
+    // The eye lies at centre - R (sin y cos p, sin p, cos y cos p) of the
+    // half-turned angles: pitch 0 and yaw 0 put it R behind on z; a quarter
+    // turn of yaw puts it on x; an orbit that would dip under the ground is
+    // held at the ground plus the node floor.
+    const Case cases[] = {
+        {{1.0f, 1.0f, 0.0f}, 5.0f, 0.0f, 0.0f, {1.0f, 1.0f, 5.0f}},
+        {{0.0f, 1.5f, 2.0f}, 4.0f, 0.0f, 0.25f, {4.0f, 1.5f, 2.0f}},
+        {{0.0f, 1.0f, 0.0f}, 4.0f, -0.25f, 0.0f, {0.0f, g_cameraImageData.defaultFloorHeight, 0.0f}},
+    };
+    GuestPtr<framework::Matrix44> view(Alloc(sizeof(framework::Matrix44), 16));
+    for (const Case& c : cases) {
+        for (int k = 0; k < 3; ++k) node()->lookAt[k] = c.lookAt[k];
+        node()->distance = c.distance;
+        node()->distanceExtra = 0.0f;
+        node()->pitch = c.pitch;
+        node()->yaw = c.yaw;
+        EvaluateViewCamera(set, view);
+        EXPECT_NEAR(set->eyePosition.x, c.eye[0], 1e-4f) << c.yaw << " " << c.pitch;
+        EXPECT_NEAR(set->eyePosition.y, c.eye[1], 1e-4f) << c.yaw << " " << c.pitch;
+        EXPECT_NEAR(set->eyePosition.z, c.eye[2], 1e-4f) << c.yaw << " " << c.pitch;
+    }
+}
+
 }  // namespace
 }  // namespace game::camera::testing

@@ -124,6 +124,50 @@ TEST_F(TaskEndTest, FirstActiveAndTailFollowTheEndedTasks) {
     ExpectListConsistent();
 }
 
+// Tasks ended in two orders leave the free nodes in two orders; once ordered,
+// the same spawns take the same nodes either way, and the live tasks keep
+// their run order.
+TEST_F(TaskEndTest, OrderedFreeNodesAreHandedOutInSlotOrderWhateverOrderTheirTasksEnded) {
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "ended last to first" : "ended first to last");
+        GuestPtr<TaskNode> keep = Spawn("keep", nullptr, 0, 5);
+        std::vector<GuestPtr<TaskNode>> ended;
+        for (int i = 0; i < 4; ++i) ended.push_back(Spawn("e" + std::to_string(i), nullptr, 0, 1 + i));
+        GuestPtr<TaskNode> last = Spawn("last", nullptr, 0, 9);
+        if (reversed) std::reverse(ended.begin(), ended.end());
+        for (GuestPtr<TaskNode> n : ended) FreeTaskTree(n);
+        OrderFreeTaskNodes();
+        ExpectListConsistent();
+        EXPECT_EQ(Order(), "keep last");
+        // The free nodes run from the lowest slot up, then the live tasks follow.
+        uint32_t slot = 0;
+        bool firstFree = true;
+        for (GuestPtr<TaskNode> n = manager_->freeHead; n && IsFreeTask(n); n = n->next) {
+            if (!firstFree) {
+                EXPECT_GT(static_cast<uint32_t>(n->slot), slot);
+            }
+            slot = n->slot;
+            firstFree = false;
+        }
+        std::vector<uint32_t> slots;
+        std::vector<GuestPtr<TaskNode>> spawned;
+        for (int i = 0; i < 3; ++i) {
+            spawned.push_back(Spawn("n" + std::to_string(i), nullptr, 0, 3));
+            slots.push_back(spawned.back()->slot);
+        }
+        std::vector<uint32_t> expected;
+        for (GuestPtr<TaskNode> n : ended) expected.push_back(n->slot);
+        std::sort(expected.begin(), expected.end());
+        expected.resize(3);
+        EXPECT_EQ(slots, expected);
+        for (GuestPtr<TaskNode> n : spawned) FreeTaskTree(n);
+        FreeTaskTree(keep);
+        FreeTaskTree(last);
+        OrderFreeTaskNodes();
+        ExpectListConsistent();
+    }
+}
+
 int g_exits = 0;
 void CountExit(int) { ++g_exits; }
 

@@ -287,6 +287,20 @@ TEST_F(ModeChoiceTest, DirectoryReferences) {
     EXPECT_EQ(Word(1), 0u);
 }
 
+TEST_F(ModeChoiceTest, WithoutTheCommonDataTheDirectoryStaysClosedAndTheChoiceChangesNothing) {
+    CpuData()->game.commonDataBlock = 0;
+    for (uint32_t k = 0; k < 70; ++k) Store32(kCpuDataDirectoryAddress + 4 * k, 0);
+    Store32(kCpuDataDirectoryAddress, 1);
+    ResolveCpuDataDirectory(kCpuDataDirectoryAddress);
+    EXPECT_EQ(Load32(kCpuDataDirectoryAddress), 0u);
+    for (uint32_t k = 1; k < 70; ++k) EXPECT_EQ(Word(k), 0u) << k;
+    game->gameMode = 2;
+    game->boutNumber = 3;
+    r0->level = 1;
+    ChooseCpuLevelForMode(Record());
+    EXPECT_EQ(r0->level, 1);
+}
+
 TEST_F(ModeChoiceTest, GatesAndModes) {
     game->gameMode = 2;
     game->boutNumber = 3;

@@ -296,6 +296,13 @@ TEST_F(DebugLabelTest, UnknownOrNamelessCharactersDrawNothing) {
     DrawCharacterNameLabel(6, 14, 7, 0, 0.0f, 0.0f, 1.0f, 1.0f);
     EXPECT_EQ(uint32_t(framework::DebugItems()->count), 0u);  // reset, then nothing
     EXPECT_TRUE(prints_.empty());
+    // Without the names table every character is nameless (its place 0 is
+    // not read: the guard page lies there).
+    g_debugLabelImageData.characterNames = 0;
+    framework::DebugItems()->count = 5u;
+    DrawCharacterNameLabel(5, 14, 7, 0, 0.0f, 0.0f, 1.0f, 1.0f);
+    EXPECT_EQ(uint32_t(framework::DebugItems()->count), 0u);
+    EXPECT_TRUE(prints_.empty());
 }
 
 TEST_F(DebugLabelTest, FixedLabelsPrintTheirFormatsAtThePosition) {

@@ -1,6 +1,7 @@
 // The shower: its counts and population splits, its blocks, the seeding of
 // its first two populations, its update order, its colour pass and its end.
 #include <cmath>
+#include <limits>
 
 #include "../stage/cloud_fixture.h"
 #include "game/framework/math/math_matrix.h"
@@ -361,6 +362,20 @@ TEST_F(RingGroupCTest, TheCellClockRestartsAtThirtyTwoAndBelowMinusOne) {
     State(third_, k)->spinRate = 0.3f;
     UpdateRingGroupC(GuestPtr<TaskNode>(third_.Address()));
     EXPECT_NEAR(float(e->turn), 0.2f, 1e-6f);
+}
+
+TEST_F(RingGroupCTest, ALiveParticlesCountdownWrapsPastTheLowestValue) {
+    struct Case {
+        int32_t before, after;
+    } cases[] = {{10, 9}, {0, -1}, {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}};
+    for (const auto& c : cases) {
+        GuestPtr<ParticleRecord> e = Sprite(third_, 0);
+        GuestPtr<ShowerParticleState> t = State(third_, 0);
+        e->inUse = 1, t->life = 2.0f, t->lifeAtBirth = 3.0f;
+        t->retarget = c.before;
+        UpdateRingGroupC(GuestPtr<TaskNode>(third_.Address()));
+        EXPECT_EQ(t->retarget, c.after) << c.before;
+    }
 }
 
 TEST_F(RingGroupCTest, ADeadParticleIsCountedOutOnce) {

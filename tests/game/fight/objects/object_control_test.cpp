@@ -224,6 +224,21 @@ TEST_F(ObjectTest, AnchorPointVariantsAndItsOneTimePosition) {
     EXPECT_EQ(routine.callCount(), 1u);
 }
 
+TEST_F(ObjectTest, AFighterWithoutBoneMatricesAnchorsAtTheOffset) {
+    FakeRoutine routine(&frontend::PointSourceOrigin);
+    f0->boneMatrices = 0;
+    for (int32_t follow : {0, 1}) {
+        GuestPtr<AnchorObject> a = SpawnAnchorObject(f0, 3, follow, Vec(0.5f, 1.5f, 2.5f));
+        ASSERT_TRUE(a);
+        UpdateAnchorPosition(a);
+        UpdateAnchorPosition(a);
+        EXPECT_EQ(routine.callCount(), 0u) << "no bone to sample";
+        EXPECT_FLOAT_EQ(a->position[0], 0.5f) << follow;
+        EXPECT_FLOAT_EQ(a->position[1], 1.5f) << follow;
+        EXPECT_FLOAT_EQ(a->position[2], 2.5f) << follow;
+    }
+}
+
 // ---- glows ------------------------------------------------------------------------------------
 
 TEST_F(ObjectTest, ADurationGlowFadesOverItsFrames) {

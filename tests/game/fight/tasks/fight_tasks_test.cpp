@@ -4,6 +4,7 @@
 #include "fight_task_fixture.h"
 #include "game/fight/records/fighter_constants.h"
 #include "game/effects/fighters/ground_effects.h"
+#include "game/fight/motion/layer_motions.h"
 #include "game/fight/motion/pad_input.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/tasks/fighter_body.h"
@@ -22,10 +23,12 @@
 #include "game/platform/image_constants.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
+#include "game/records/read_completion.h"
 #include "game/records/named_arenas.h"
 #include "game/render/model_instance.h"
 #include "support/character_tables.h"
 #include "support/fake_routine.h"
+#include "support/log_capture.h"
 #include "game/fight/tasks/pair_step.h"
 
 using namespace guest;
@@ -194,6 +197,126 @@ TEST_F(FightSetupTest, FighterReadsTheFightDataBlocks) {
     Store32(kSceneDataKindAddress, 2);
     StartFighterTasks(0, 3, 1, 100, 1);
     EXPECT_EQ(f1->poseBlock.slotListB, 0u);
+}
+
+// A shared fight data block as the common load leaves it: its load record
+// finished with the block's size. Entry 1 a clip bank of one clip, entry 3
+// a reaction table of one entry, entry 6 two input patterns over three
+// steps, entries 7 and 8 sixteen bytes each.
+class SharedFightDataTest : public FightSetupTest {
+public:
+    static constexpr uint32_t kEntries = 9;
+    static constexpr uint32_t kSizes[kEntries] = {16, 16, 16, 56, 16, 16, 52, 16, 16};
+    GuestAddress block_ = 0;
+    uint32_t bytes_ = 0;
+
+    SharedFightDataTest() {
+        uint32_t offset = 4 + 4 * (kEntries + 1);
+        block_ = Alloc(0x200, 16);
+        Store32(block_, kEntries);
+        for (uint32_t i = 0; i < kEntries; ++i) {
+            Store32(block_ + 4 + 4 * i, offset);
+            offset += kSizes[i];
+        }
+        Store32(block_ + 4 + 4 * kEntries, offset);
+        bytes_ = offset;
+        const GuestAddress bank = Entry(1);
+        Store32(bank, 1);
+        Store32(bank + 8, 12);
+        Store16(bank + 12, 30);
+        Store32(Entry(3), 1);
+        const GuestAddress p = Entry(6);
+        Store32(p, 2);
+        Store32(p + 4, 12);
+        Store32(p + 8, 28);
+        Store16(p + 12, 0);  // pattern 0: step 0
+        Store16(p + 14, 1);
+        Store16(p + 20, 1);  // pattern 1: steps 1 and 2
+        Store16(p + 22, 2);
+        FighterShared()->sharedFightData = block_;
+        SetLoaded(bytes_);
+    }
+    GuestAddress Entry(int32_t i) const { return block_ + Load32(block_ + 4 + 4 * static_cast<uint32_t>(i)); }
+    static void SetLoaded(uint32_t bytes) {
+        GuestPtr<platform::ReadCompletion> load(kCommonLoads[3].resultRecord);
+        load->finished = bytes != 0 ? 1u : 0u;
+        load->size = static_cast<int32_t>(bytes);
+    }
+};
+
+TEST_F(SharedFightDataTest, MalformedEntriesAreNotUsed) {
+    enum Refused : uint32_t { kNone = 0, kBank = 1, kReactions = 2, kPatterns = 4, kWord7 = 8, kWord8 = 16 };
+    struct Case {
+        const char* what;
+        void (*spoil)(SharedFightDataTest&);
+        uint32_t refused;
+    };
+    const Case cases[] = {
+        {"well formed", [](SharedFightDataTest&) {}, kNone},
+        {"the last entry past the loaded end", [](SharedFightDataTest& t) { SetLoaded(t.bytes_ - 1); }, kWord8},
+        {"the offset table past the loaded end", [](SharedFightDataTest&) { SetLoaded(20); },
+         kBank | kReactions | kPatterns | kWord7 | kWord8},
+        {"an entry's offset far past the end",
+         [](SharedFightDataTest& t) { Store32(t.block_ + 4 + 4 * 3, 0xFFFFFF00u); }, kReactions},
+        {"an entry that ends before it starts",
+         [](SharedFightDataTest& t) { Store32(t.block_ + 4 + 4 * 8, Load32(t.block_ + 4 + 4 * 7) - 4); }, kWord7},
+        {"a reaction entry too short for its count",
+         [](SharedFightDataTest& t) { Store32(t.block_ + 4 + 4 * 4, Load32(t.block_ + 4 + 4 * 3) + 2); }, kReactions},
+        {"a bank whose count runs past its entry", [](SharedFightDataTest& t) { Store32(t.Entry(1), 3); }, kBank},
+        {"a bank whose count is huge", [](SharedFightDataTest& t) { Store32(t.Entry(1), 0x7FFFFFFFu); }, kBank},
+        {"a bank whose clip offset runs past its entry", [](SharedFightDataTest& t) { Store32(t.Entry(1) + 8, 15); },
+         kBank},
+        {"a bank whose clip offset is far past the block",
+         [](SharedFightDataTest& t) { Store32(t.Entry(1) + 8, 0xFFFFFFF0u); }, kBank},
+        {"patterns whose count runs past their entry", [](SharedFightDataTest& t) { Store32(t.Entry(6), 100); },
+         kPatterns},
+        {"patterns whose table lies past their entry",
+         [](SharedFightDataTest& t) { Store32(t.Entry(6) + 4, 0x80000000u); }, kPatterns},
+        {"steps that lie past their entry", [](SharedFightDataTest& t) { Store32(t.Entry(6) + 8, 60); }, kPatterns},
+        {"patterns off their boundary", [](SharedFightDataTest& t) { Store32(t.Entry(6) + 4, 13); }, kPatterns},
+        {"steps off their boundary", [](SharedFightDataTest& t) { Store32(t.Entry(6) + 8, 27); }, kPatterns},
+        {"a reaction table off its boundary",
+         [](SharedFightDataTest& t) { Store32(t.block_ + 4 + 4 * 3, Load32(t.block_ + 4 + 4 * 3) + 2); }, kReactions},
+        {"a pattern whose steps run past the entry", [](SharedFightDataTest& t) { Store16(t.Entry(6) + 22, 3); },
+         kPatterns},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SharedFightDataTest& t = *this;
+        const std::vector<uint8_t> saved(HostPtr(block_), HostPtr(block_) + 0x200);
+        c.spoil(t);
+        guest::testing::LogCapture log("io");
+        StartFighterTasks(0, 3, 1, 100, 1);
+        const bool bank = (c.refused & kBank) == 0, reactions = (c.refused & kReactions) == 0,
+                   patterns = (c.refused & kPatterns) == 0;
+        EXPECT_EQ(f0->clipBanks[1], bank ? Entry(1) : 0u);
+        EXPECT_EQ(f0->clipBanks[3], bank ? Entry(1) : 0u);
+        EXPECT_EQ(f1->clipBanks[3], bank ? Entry(1) : 0u);
+        EXPECT_EQ(f0->word171C, reactions ? Entry(3) + 4 : 0u);
+        EXPECT_EQ(f0->word1718, reactions ? 1u : 0u);
+        EXPECT_EQ(f0->patternCounterCount, patterns ? 2 : 0);
+        EXPECT_EQ(f0->patternTable, patterns ? Entry(6) + 12 : 0u);
+        EXPECT_EQ(f0->patternSteps, patterns ? Entry(6) + 28 : 0u);
+        EXPECT_EQ(f0->patternWord1528, (c.refused & kWord7) == 0 ? Entry(7) : 0u);
+        EXPECT_EQ(f0->patternWord152C, (c.refused & kWord8) == 0 ? Entry(8) : 0u);
+        EXPECT_EQ(log.Lines().empty(), c.refused == kNone);
+        std::memcpy(HostPtr(block_), saved.data(), saved.size());
+        SetLoaded(bytes_);
+    }
+}
+
+TEST_F(SharedFightDataTest, ABlockOfUnknownSizeIsReadAsItStands) {
+    // No load record (a block placed by hand): even a bank whose count runs
+    // past its entry is taken, as before the bounds were kept.
+    SetLoaded(0);
+    Store32(Entry(1), 3);
+    StartFighterTasks(0, 3, 1, 100, 1);
+    EXPECT_EQ(f0->clipBanks[1], Entry(1));
+    EXPECT_EQ(f1->clipBanks[3], Entry(1));
+    EXPECT_EQ(f0->patternCounterCount, 2);
+    EXPECT_EQ(SharedFightDataBytes(), 0u);
+    SetLoaded(bytes_);
+    EXPECT_EQ(SharedFightDataBytes(), bytes_);
 }
 
 TEST_F(FightSetupTest, SceneStateTenStartsTheMatchOnlyForClassSeven) {

@@ -15,6 +15,8 @@
 #include "game/framework/debugtext/debug_print.h"
 #include "game/render/materials/texture_sets.h"
 #include "game/flow/match_records.h"
+#include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/records/named_arenas.h"
 #include "game/framework/debugtext/debug_text.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
@@ -55,12 +57,15 @@ protected:
             return GuestPtr<render::TextureSetHolder>(holder);
         });
     }
-    // A loaded block whose entry 1 is 12 bytes at block + 16.
-    void PlaceBlock() {
+    // A loaded block of `loaded` bytes (the resident arena's, taken from its
+    // base) whose entry 1 runs from `begin` to `end`: by default 12 bytes at
+    // block + 16 in a 64-byte block.
+    void PlaceBlock(uint32_t loaded = 64, uint32_t begin = 16, uint32_t end = 28) {
         block_ = Alloc(64);
-        Store32(block_ + 8, 16);
-        Store32(block_ + 12, 28);
+        Store32(block_ + 8, begin);
+        Store32(block_ + 12, end);
         Store32(flow::kOffsetTableBlockWordAddress, block_);
+        flow::GetNamedArena(kResidentArenaIndex)->current = block_ + loaded;
     }
     GuestPtr<HudTask> NewHud(int32_t rosterFlag = 0) {
         GuestPtr<HudTask> hud(SpawnTaskWithBaseVtable(root_, 0, 1, 0, 0, 0, 0).Address());
@@ -590,6 +595,45 @@ TEST_F(HudRowsTest, WithoutALoadedBlockTheHudHasNoSet) {
     // Sized from the 32 x 32 default.
     EXPECT_EQ(hud->timer->entry.widthA, 32.0f * I::kHalf);
     EXPECT_TRUE(hud->historyRow);
+}
+
+TEST_F(HudRowsTest, TheSetIsEntryOneOfTheLoadedBytesOrNone) {
+    struct Case {
+        const char* what;
+        uint32_t loaded, begin, end;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"the whole block", 64, 16, 28, true},
+        {"an entry ending at the loaded end", 28, 16, 28, true},
+        {"an empty entry at the loaded end", 28, 28, 28, true},
+        {"an end past the loaded bytes", 64, 16, 200, false},
+        {"a start past the loaded bytes", 64, 100, 120, false},
+        {"an end past the address space", 64, 16, 0xFFFFFFF0u, false},
+        {"an entry that ends before it begins", 64, 28, 16, false},
+        {"entry 1's end word past the loaded bytes", 12, 16, 28, false},
+        {"nothing taken from the arena", 0, 16, 28, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = load_.callCount();
+        Store32(kCurrentHudTextureSetAddress, 0);
+        PlaceBlock(c.loaded, c.begin, c.end);
+        GuestPtr<HudTask> hud = NewHud();
+        if (c.loads) {
+            ASSERT_EQ(load_.callCount(), before + 1);
+            EXPECT_EQ(std::get<0>(load_.calls().back()), block_ + c.begin);
+            EXPECT_EQ(std::get<1>(load_.calls().back()), c.end - c.begin);
+            EXPECT_EQ(hud->textures, loaded_.back());
+        } else {
+            EXPECT_EQ(load_.callCount(), before);
+            EXPECT_EQ(hud->textures, 0u);
+            EXPECT_EQ(Load32(kCurrentHudTextureSetAddress), 0u);
+        }
+        GuestPtr<TaskNode>(hud.Address())->command = framework::kTaskCommandEnd;
+        RunFrame();
+        RunFrame();
+    }
 }
 
 TEST_F(HudRowsTest, ChildrenEndWithTheHudsTree) {

@@ -1,5 +1,7 @@
 // The menu frame: cursor movement over a page's rows and every row kind's
 // action, driven frame by frame through the task list.
+#include <limits>
+
 #include "game/fight/objects/object_lists.h"
 #include "game/frontend/list_records.h"
 #include "game/frontend/menus/menu_screen_task.h"
@@ -47,6 +49,23 @@ TEST_F(MenuRowsTest, PreviousAndNextInOneFrameMoveToTheNextRowWithTwoSounds) {
     EXPECT_EQ(Cursor(), 2);
     EXPECT_EQ(Sounds(), (std::vector<int32_t>{kSoundCursorMoved, kSoundCursorMoved}));
     EXPECT_EQ(Screens()->cursorRow, 2);
+}
+
+TEST_F(MenuRowsTest, ACursorAtEitherEndOfTheIntegersStepsIntoThePage) {
+    struct Case {
+        int32_t from;
+        uint32_t keys;
+        int32_t to;
+    } cases[] = {{std::numeric_limits<int32_t>::max(), kMenuNext, 0},
+                 {std::numeric_limits<int32_t>::min(), kMenuPrevious, 2}};
+    for (const Case& c : cases) {
+        Show(Page({{kRowBack, Item<MenuBackItem>().Address()},
+                   {kRowBack, Item<MenuBackItem>().Address()},
+                   {kRowBack, Item<MenuBackItem>().Address()}}));
+        SetCursor(c.from);
+        Frame(c.keys);
+        EXPECT_EQ(Cursor(), c.to) << c.from;
+    }
 }
 
 TEST_F(MenuRowsTest, HoldingDecreaseOrIncreaseFreezesTheCursor) {

@@ -1,0 +1,45 @@
+#include "programs/matchrun/fight_flow.h"
+
+#include "game/flow/match/match_flow.h"
+#include "game/flow/match/mode_start.h"
+#include "game/flow/scenes/scene_state.h"
+#include "game/flow/scenes/scene_task.h"
+#include "game/framework/task.h"
+#include "game/input/pad_state.h"
+#include "game/records/game_modes.h"
+#include "game/records/game_state.h"
+#include "guest/kit.h"
+
+namespace matchrun {
+
+using namespace game;
+
+bool InFightFlow() { return flow::GetModeControl()->currentMode == flow::kFlowModeMatch; }
+
+void EnterFightFlow() {
+    flow::GameState& g = *flow::GetGameState();
+    g.gameMode = flow::kGameModeVersus;
+    g.attractFlag = 0;
+    // What the round reset does for a round of a running match runs from the
+    // scene task, outside the task runner: what it starts sits at the top of
+    // the task tree, with the fight's tasks.
+    framework::SchedulerContextSave scheduler;
+    framework::Scheduler()->current = GuestPtr<framework::TaskNode>();
+    fight::BuildModeTable();
+    flow::SetMatchPhase(1);
+    flow::ResetRoundState(0);
+    flow::GetModeControl()->currentMode = flow::kFlowModeMatch;
+    flow::SetSceneState(flow::kSceneStateFight, -1);
+}
+
+void StepFightFlow(const uint32_t words[2]) {
+    if (!InFightFlow()) EnterFightFlow();
+    auto records = GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress);
+    records[0].held = words[0];
+    records[1].held = words[1];
+    framework::SchedulerContextSave scheduler;
+    framework::Scheduler()->current = GuestPtr<framework::TaskNode>();
+    flow::UpdateSceneTask();
+}
+
+}  // namespace matchrun

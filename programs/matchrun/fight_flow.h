@@ -1,0 +1,26 @@
+// The headless fight's flow: the fight runs in the mode and the scene state a
+// match's fight runs in, and the scene task's step runs every frame, as a
+// match runs it, so that what the match's flow does for a fight (the round
+// set-up's life, the strikes' windows, the fight state's round end) happens
+// through the game's own routines.
+#pragma once
+
+#include <cstdint>
+
+namespace matchrun {
+
+// True once the fight is in the match's flow mode.
+bool InFightFlow();
+
+// Puts the loaded fight where a match's fight stands: a versus bout of two,
+// the mode table built (each fighter's damage unit and starting life), the
+// match running, the round set up by the game's round reset (the fighters'
+// life) and the fight's scene state, in the match's flow mode.
+void EnterFightFlow();
+
+// One frame's flow before the frame's tasks run: the pads' words into the pad
+// records (the scene task hands them to the network pads), then the scene
+// task's step. Enters the fight's flow first when it is not entered yet.
+void StepFightFlow(const uint32_t words[2]);
+
+}  // namespace matchrun

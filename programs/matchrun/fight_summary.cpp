@@ -1,0 +1,261 @@
+#include "programs/matchrun/fight_summary.h"
+
+#include <cmath>
+#include <cstddef>
+
+#include <fmt/format.h>
+
+#include "game/camera/blend_set.h"
+#include "game/camera/camera_controller.h"
+#include "game/effects/particles/effect_kind_tasks.h"
+#include "game/effects/particles/particle_bursts.h"
+#include "game/effects/particles/particle_spray.h"
+#include "game/effects/spawned/emitter.h"
+#include "game/effects/spawned/spawned_records.h"
+#include "game/fight/objects/object_control.h"
+#include "game/framework/framework_data.h"
+#include "game/framework/task.h"
+#include "game/frontend/hud/fight_hud.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_modes.h"
+#include "game/records/game_state.h"
+#include "game/sound/sound_manager.h"
+
+namespace matchrun {
+
+namespace {
+
+using game::framework::TaskManager;
+using game::framework::TaskNode;
+using guest::GuestAddress;
+
+// The lowest address a record read here may start at: below it lies the
+// guard page, and a word that small is no record's address.
+constexpr GuestAddress kLowestRecord = 0x10000;
+bool Plausible(GuestAddress a) { return a >= kLowestRecord && a < 0xFFFF0000u; }
+
+// The byte variables of a fighter that mean it falls or lies down.
+constexpr int kFallingVariable = 32;
+constexpr int kDownVariable = 4;
+
+// How far up a node's parents are followed to find an object pool root.
+constexpr int kMostParents = 16;
+
+const char* RoundResultName(int32_t result) {
+    using namespace game::flow;
+    switch (result) {
+        case kRoundResultEndOne:
+            return "a fighter lost (end code 1)";
+        case kRoundResultEndOneHealthy:
+            return "a fighter lost (end code 1, life above the threshold)";
+        case kRoundResultEndThree:
+            return "a fighter lost (end code 3)";
+        case kRoundResultTimeUp:
+            return "time up";
+        case kRoundResultForcedFirst:
+            return "forced for the first side";
+        case kRoundResultForcedSecond:
+            return "forced for the second side";
+        case kRoundResultDrawEndOne:
+            return "a draw (both end code 1)";
+        case kRoundResultDrawEndThree:
+            return "a draw (both end code 3)";
+        case kRoundResultDrawTimeUp:
+            return "a draw at time up";
+        default:
+            return "another result";
+    }
+}
+
+}  // namespace
+
+void FightSummary::Observe() {
+    ++frames_;
+    ObserveFighters();
+    ObserveTasks();
+    ObserveSound();
+    ObserveCamera();
+    ObserveRounds();
+}
+
+void FightSummary::ObserveFighters() {
+    float lifeNow[2];
+    bool falling[2] = {false, false};
+    for (int i = 0; i < 2; ++i) {
+        const game::fight::FighterRecord& f = *game::fight::GetFighterRecord(i);
+        lifeNow[i] = f.health;
+        const bool down = f.byteVariables[kFallingVariable] != 0 || f.byteVariables[kDownVariable] != 0;
+        const float x = f.position[0], z = f.position[2];
+        if (fighterSeen_[i]) {
+            falling[i] = lifeNow[i] < life_[i];
+            if (falling[i]) sides_[i].lifeLost += life_[i] - lifeNow[i];
+            if (down && !down_[i]) ++sides_[i].falls;
+            const float step = std::hypot(x - position_[i][0], z - position_[i][1]);
+            if (!down && !down_[i] && std::isfinite(step) && step <= kPlacementStep) sides_[i].distanceWalked += step;
+        }
+        position_[i][0] = x;
+        position_[i][1] = z;
+        down_[i] = down;
+    }
+    // A hit is a fall of the opponent's life that did not go on from the frame before.
+    for (int i = 0; i < 2; ++i) {
+        if (fighterSeen_[1 - i] && falling[1 - i] && !lifeFalling_[1 - i]) ++sides_[i].hitsLanded;
+    }
+    for (int i = 0; i < 2; ++i) {
+        life_[i] = lifeNow[i];
+        lifeFalling_[i] = falling[i];
+        fighterSeen_[i] = true;
+    }
+}
+
+void FightSummary::ObserveTasks() {
+    const GuestAddress manager = guest::Load32(game::framework::kMainTaskManagerWord);
+    if (!Plausible(manager)) return;
+    const GuestAddress nodes = guest::Load32(manager + offsetof(TaskManager, nodes));
+    const uint32_t count = guest::Load16(manager + offsetof(TaskManager, nodeCount));
+    if (nodes != manager + sizeof(TaskManager)) return;
+    if (nodes != poolNodes_ || nodes_.size() != count) {
+        poolNodes_ = nodes;
+        nodes_.assign(count, NodeSeen{});
+    }
+    const game::fight::ObjectControlBlock& control = *game::fight::ObjectControl();
+    constexpr size_t kRoots = sizeof(control.poolTable) / sizeof(control.poolTable[0]);
+    GuestAddress roots[kRoots];
+    for (size_t r = 0; r < kRoots; ++r) roots[r] = control.poolTable[r];
+    const auto underPoolRoot = [&](const TaskNode& node) {
+        GuestAddress parent = node.parent.Address();
+        for (int depth = 0; depth < kMostParents && Plausible(parent); ++depth) {
+            for (GuestAddress root : roots)
+                if (root != 0 && parent == root) return true;
+            parent = guest::GuestPtr<TaskNode>(parent)->parent.Address();
+        }
+        return false;
+    };
+    const GuestAddress hud = game::frontend::HudTaskPointer();
+    const auto underHud = [&](const TaskNode& node) {
+        GuestAddress parent = node.parent.Address();
+        for (int depth = 0; depth < kMostParents && Plausible(parent); ++depth) {
+            if (parent == hud) return true;
+            parent = guest::GuestPtr<TaskNode>(parent)->parent.Address();
+        }
+        return false;
+    };
+    uint32_t pieces = 0;
+    const uint32_t emitter = GUEST_ADDRESS_OF(game::effects::RunEmitterTask);
+    const uint32_t spray = GUEST_ADDRESS_OF(game::effects::UpdateParticleSpray);
+    const uint32_t sprayIdle = GUEST_ADDRESS_OF(game::effects::IdleParticleSpray);
+    const uint32_t texture = GUEST_ADDRESS_OF(game::fight::UpdateEffectTextureTask);
+    const uint32_t burst = GUEST_ADDRESS_OF(game::effects::UpdateParticleBurst);
+    for (uint32_t k = 0; k < count; ++k) {
+        const GuestAddress at = nodes + k * static_cast<uint32_t>(sizeof(TaskNode));
+        const TaskNode& node = *guest::GuestPtr<TaskNode>(at);
+        NodeSeen& seen = nodes_[k];
+        if (game::framework::IsFreeTask(node)) {
+            seen.live = false;
+            continue;
+        }
+        if (Plausible(hud) && underHud(node)) ++pieces;
+        const uint32_t serial = node.serial;
+        const bool fresh = !seen.live || seen.serial != serial;
+        if (fresh) {
+            seen = NodeSeen{serial, true, 0};
+            if (tasksSeen_ && node.wordB != texture && underPoolRoot(node)) ++effects_;
+        }
+        const uint32_t update = node.wordB;
+        int32_t emitted = seen.count;
+        if (update == emitter) {
+            emitted =
+                guest::GuestPtr<game::effects::ObjectEmitter>(at + game::framework::kTaskWorkOffset)->emittedCount;
+        } else if (update == spray || update == sprayIdle) {
+            emitted = guest::GuestPtr<game::effects::ParticleSpray>(at + game::framework::kTaskWorkOffset)->entryCount;
+        } else if (update == burst) {
+            // A burst's particles all start with it.
+            const game::effects::EffectKindTask& b = *guest::GuestPtr<game::effects::EffectKindTask>(at);
+            if (b.ready != 0) emitted = b.count;
+        }
+        if (emitted > seen.count) particles_ += static_cast<uint32_t>(emitted - seen.count);
+        seen.count = emitted;
+    }
+    tasksSeen_ = true;
+    if (Plausible(hud) && hud >= nodes && hud < nodes + count * static_cast<uint32_t>(sizeof(TaskNode))) {
+        ++hudFrames_;
+        if (pieces > hudPieces_) hudPieces_ = pieces;
+    }
+}
+
+void FightSummary::ObserveSound() {
+    const game::sound::SoundManager& m = *game::sound::TheSoundManager();
+    if (m.magic != game::sound::kSoundManagerMagic) return;
+    const uint32_t slots = game::sound::kSoundChannelCount * game::sound::kVoicesPerChannel;
+    if (!soundSeen_) {
+        // From the manager's start on: its channels start empty, its serial
+        // counts what was asked of it before the fight as well.
+        soundSeen_ = true;
+        soundSerial_ = m.serial;
+        voiceIds_.assign(slots, game::platform::kNoVoice);
+    }
+    const int32_t serial = m.serial;
+    if (serial > soundSerial_) soundRequests_ += static_cast<uint32_t>(serial - soundSerial_);
+    soundSerial_ = serial;
+    for (uint32_t c = 0; c < game::sound::kSoundChannelCount; ++c) {
+        for (uint32_t v = 0; v < game::sound::kVoicesPerChannel; ++v) {
+            const uint32_t id = m.channels[c].voices[v].voiceId;
+            uint32_t& before = voiceIds_[c * game::sound::kVoicesPerChannel + v];
+            if (id != before && id != game::platform::kNoVoice) ++voices_;
+            before = id;
+        }
+    }
+}
+
+void FightSummary::ObserveCamera() {
+    const GuestAddress controller = guest::Load32(game::camera::kActiveCameraControllerAddress);
+    if (!Plausible(controller)) return;
+    const GuestAddress set = guest::GuestPtr<game::camera::CameraController>(controller)->blendSet.Address();
+    if (!Plausible(set)) return;
+    const game::camera::CameraBlendSet& blend = *guest::GuestPtr<game::camera::CameraBlendSet>(set);
+    const float eye[3] = {blend.eyePosition.x, blend.eyePosition.y, blend.eyePosition.z};
+    if (cameraSeen_) {
+        const float step = std::sqrt((eye[0] - eye_[0]) * (eye[0] - eye_[0]) + (eye[1] - eye_[1]) * (eye[1] - eye_[1]) +
+                                     (eye[2] - eye_[2]) * (eye[2] - eye_[2]));
+        if (std::isfinite(step)) cameraTravel_ += step;
+    }
+    for (int k = 0; k < 3; ++k) eye_[k] = eye[k];
+    cameraSeen_ = true;
+}
+
+void FightSummary::ObserveRounds() {
+    const int32_t result = game::flow::GetGameState()->roundResult;
+    if (result != 0 && result != lastRoundResult_) {
+        Round r;
+        r.frame = frames_;
+        r.result = result;
+        for (int i = 0; i < 2; ++i) r.life[i] = game::fight::GetFighterRecord(i)->health;
+        rounds_.push_back(r);
+    }
+    lastRoundResult_ = result;
+}
+
+std::string FightSummary::Format(bool withRounds) const {
+    std::string out = fmt::format("summary: frames {}\n", frames_);
+    for (int i = 0; i < 2; ++i) {
+        const Side& s = sides_[i];
+        out += fmt::format("summary: side {}: hits landed {}, life lost {:.1f}, distance walked {:.2f}, falls {}\n",
+                           i + 1, s.hitsLanded, s.lifeLost, s.distanceWalked, s.falls);
+    }
+    out += fmt::format("summary: effects spawned {}, particles spawned {}\n", effects_, particles_);
+    out += fmt::format("summary: sound requests {}, voices started {}{}\n", soundRequests_, voices_,
+                       soundSeen_ ? "" : " (the sound manager never started)");
+    out += fmt::format("summary: HUD frames {}, most HUD pieces {}\n", hudFrames_, hudPieces_);
+    out += fmt::format("summary: camera travel {:.2f}{}\n", cameraTravel_, cameraSeen_ ? "" : " (no active camera)");
+    if (withRounds) {
+        out += fmt::format("summary: rounds {}\n", rounds_.size());
+        for (size_t n = 0; n < rounds_.size(); ++n) {
+            const Round& r = rounds_[n];
+            out += fmt::format("summary: round {} at frame {}: result {} ({}), life {:.1f} and {:.1f}\n", n + 1,
+                               r.frame, r.result, RoundResultName(r.result), r.life[0], r.life[1]);
+        }
+    }
+    return out;
+}
+
+}  // namespace matchrun

@@ -1,0 +1,100 @@
+// What a headless fight did, read from the game's own records frame by frame:
+// the fighter records (life, position, the fall and down variables), the
+// object pools' effect tasks and their particles, the HUD's pieces, the sound
+// manager's requests and voices, the active camera's eye, and the round
+// results. It
+// only reads guest memory: a run observed gives the same hash stream as one
+// that is not.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "guest/kit.h"
+
+namespace matchrun {
+
+class FightSummary {
+public:
+    // One fighter side's share of the fight.
+    struct Side {
+        uint32_t hitsLanded = 0;      // separate falls of the opponent's life
+        float lifeLost = 0.0f;        // the sum of this fighter's life drops
+        float distanceWalked = 0.0f;  // horizontal travel while on its feet
+        uint32_t falls = 0;           // times the fighter went falling or down
+    };
+    // One round result as the game booked it.
+    struct Round {
+        uint32_t frame = 0;
+        int32_t result = 0;  // GameState::roundResult
+        float life[2] = {0.0f, 0.0f};
+    };
+
+    // Reads the state after a frame's game work; call once a frame.
+    void Observe();
+
+    uint32_t frames() const { return frames_; }
+    const Side& side(int i) const { return sides_[i & 1]; }
+    uint32_t effectsSpawned() const { return effects_; }
+    uint32_t particlesSpawned() const { return particles_; }
+    uint32_t soundRequests() const { return soundRequests_; }
+    uint32_t voicesStarted() const { return voices_; }
+    float cameraTravel() const { return cameraTravel_; }
+    // The most pieces (live tasks below the HUD's task) the HUD had in a
+    // frame, and the frames it was there.
+    uint32_t hudPieces() const { return hudPieces_; }
+    uint32_t hudFrames() const { return hudFrames_; }
+    const std::vector<Round>& rounds() const { return rounds_; }
+
+    // The summary as printed: one line per measure, each starting "summary:".
+    std::string Format(bool withRounds) const;
+
+    // A step longer than this in one frame is a placement (the round's start
+    // or a reset), not travel.
+    static constexpr float kPlacementStep = 1.0f;
+
+private:
+    // What was seen of a task node the frame before.
+    struct NodeSeen {
+        uint32_t serial = 0;
+        bool live = false;
+        int32_t count = 0;  // the particles its record says it emitted so far (a burst: all it holds)
+    };
+
+    void ObserveFighters();
+    void ObserveTasks();
+    void ObserveSound();
+    void ObserveCamera();
+    void ObserveRounds();
+
+    uint32_t frames_ = 0;
+    Side sides_[2];
+    // Per fighter: the previous frame's life, position and fall state.
+    bool fighterSeen_[2] = {false, false};
+    float life_[2] = {0.0f, 0.0f};
+    bool lifeFalling_[2] = {false, false};
+    float position_[2][2] = {};
+    bool down_[2] = {false, false};
+
+    std::vector<NodeSeen> nodes_;  // by node index in the main task pool
+    guest::GuestAddress poolNodes_ = 0;
+    bool tasksSeen_ = false;
+    uint32_t effects_ = 0, particles_ = 0;
+
+    bool soundSeen_ = false;
+    int32_t soundSerial_ = 0;
+    std::vector<uint32_t> voiceIds_;
+    uint32_t soundRequests_ = 0, voices_ = 0;
+
+    uint32_t hudPieces_ = 0, hudFrames_ = 0;
+
+    bool cameraSeen_ = false;
+    float eye_[3] = {0.0f, 0.0f, 0.0f};
+    float cameraTravel_ = 0.0f;
+
+    int32_t lastRoundResult_ = 0;
+    std::vector<Round> rounds_;
+};
+
+}  // namespace matchrun

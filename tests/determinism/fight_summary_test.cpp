@@ -1,0 +1,268 @@
+// The fight summary of the headless runner: what it counts from the game's
+// records frame by frame, and that it only reads them.
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "game/camera/blend_set.h"
+#include "game/camera/camera_controller.h"
+#include "game/effects/particles/effect_kind_tasks.h"
+#include "game/effects/particles/particle_bursts.h"
+#include "game/effects/particles/particle_spray.h"
+#include "game/effects/spawned/emitter.h"
+#include "game/effects/spawned/spawned_records.h"
+#include "game/fight/objects/object_control.h"
+#include "game/framework/framework_data.h"
+#include "game/framework/task.h"
+#include "game/frontend/hud/fight_hud.h"
+#include "game/records/fighter_record.h"
+#include "game/records/game_modes.h"
+#include "game/records/game_state.h"
+#include "game/sound/sound_manager.h"
+#include "programs/matchrun/fight_summary.h"
+#include "programs/matchrun/match_run.h"
+#include "programs/matchrun/state_hash.h"
+#include "support/child_run.h"
+#include "support/guest_fixture.h"
+
+namespace {
+
+using game::fight::FighterRecord;
+using game::framework::TaskNode;
+using guest::GuestAddress;
+using guest::GuestPtr;
+using guest::Store32;
+using matchrun::FightSummary;
+
+class FightSummaryTest : public guest::testing::GuestTest {
+protected:
+    static FighterRecord& Fighter(int i) { return *game::fight::GetFighterRecord(i); }
+
+    // A task manager of a few nodes, made the main one, with one object pool root.
+    GuestPtr<TaskNode> StartPools() {
+        using namespace game::framework;
+        const GuestAddress block = Alloc(sizeof(TaskManager) + 32 * sizeof(TaskNode));
+        Scheduler()->manager = InitTaskManager(block, 0, 32);
+        Store32(kMainTaskManagerWord, Scheduler()->manager.Address());
+        Scheduler()->currentLevel = 0xFF;
+        GuestPtr<TaskNode> master = SpawnTask(GuestPtr<TaskNode>(), 0, 0, 0, 0, 0, 0);
+        GuestPtr<TaskNode> root = SpawnTask(master, 0, 0, 0, 0, 0, 0);
+        game::fight::ObjectControl()->poolTable[3] = root.Address();
+        return root;
+    }
+    static GuestPtr<TaskNode> Spawn(GuestPtr<TaskNode> parent, uint32_t update) {
+        return game::framework::SpawnTask(parent, 0, 0, 0, 0, update, 0);
+    }
+};
+
+TEST_F(FightSummaryTest, LifeDropsAreHitsOfTheOtherSideAndFallsAreCountedOnceEach) {
+    FightSummary s;
+    Fighter(0).health = 100.0f;
+    Fighter(1).health = 100.0f;
+    s.Observe();
+    // Side 1 lands two hits, the second one a drop over two frames; life that comes back is no hit.
+    const float lives[][2] = {{100, 90}, {100, 90}, {100, 80}, {100, 75}, {100, 80}, {95, 80}};
+    for (const auto& life : lives) {
+        Fighter(0).health = life[0];
+        Fighter(1).health = life[1];
+        s.Observe();
+    }
+    EXPECT_EQ(s.side(0).hitsLanded, 2u);
+    EXPECT_FLOAT_EQ(s.side(1).lifeLost, 25.0f);
+    EXPECT_EQ(s.side(1).hitsLanded, 1u);
+    EXPECT_FLOAT_EQ(s.side(0).lifeLost, 5.0f);
+    // A fall, held for three frames, then down, then up and a second fall.
+    const int falling[][2] = {{1, 0}, {1, 0}, {0, 1}, {0, 0}, {1, 0}};
+    for (const auto& v : falling) {
+        Fighter(1).byteVariables[32] = static_cast<uint8_t>(v[0]);
+        Fighter(1).byteVariables[4] = static_cast<uint8_t>(v[1]);
+        s.Observe();
+    }
+    EXPECT_EQ(s.side(1).falls, 2u);
+    EXPECT_EQ(s.side(0).falls, 0u);
+    EXPECT_EQ(s.frames(), 12u);
+}
+
+TEST_F(FightSummaryTest, WalkingCountsStepsOnTheFeetAndNotPlacements) {
+    FightSummary s;
+    s.Observe();
+    struct Step {
+        float x, z;
+        bool down;
+    };
+    // 0.3 + 0.4 walked, a placement jump of 5, 0.5 walked, then a step while down.
+    const Step steps[] = {
+        {0.3f, 0.0f, false}, {0.3f, 0.4f, false}, {5.3f, 0.4f, false}, {5.3f, 0.9f, false}, {5.6f, 0.9f, true}};
+    for (const Step& st : steps) {
+        Fighter(0).position[0] = st.x;
+        Fighter(0).position[2] = st.z;
+        Fighter(0).byteVariables[32] = st.down ? 1 : 0;
+        s.Observe();
+    }
+    EXPECT_NEAR(s.side(0).distanceWalked, 1.2f, 1e-5f);
+    EXPECT_FLOAT_EQ(s.side(1).distanceWalked, 0.0f);
+}
+
+TEST_F(FightSummaryTest, EffectsAreNewTasksUnderThePoolRootsAndParticlesWhatTheirRecordsEmitted) {
+    GuestPtr<TaskNode> root = StartPools();
+    FightSummary s;
+    s.Observe();
+    GuestPtr<TaskNode> emitter = Spawn(root, GUEST_ADDRESS_OF(game::effects::RunEmitterTask));
+    GuestPtr<TaskNode> object = Spawn(root, 0);
+    Spawn(Spawn(object, 0), 0);  // a grandchild of the root counts too
+    GuestPtr<TaskNode> elsewhere = Spawn(GuestPtr<TaskNode>(), GUEST_ADDRESS_OF(game::effects::UpdateParticleSpray));
+    // A burst counts its particles once it has taken them.
+    GuestPtr<game::effects::EffectKindTask> burst(
+        Spawn(root, GUEST_ADDRESS_OF(game::effects::UpdateParticleBurst)).Address());
+    burst->count = 8;
+    s.Observe();
+    EXPECT_EQ(s.effectsSpawned(), 5u);
+    EXPECT_EQ(s.particlesSpawned(), 0u);
+    burst->ready = 1;
+    auto emitted = GuestPtr<game::effects::ObjectEmitter>(emitter.Address() + game::framework::kTaskWorkOffset);
+    auto sprayed = GuestPtr<game::effects::ParticleSpray>(elsewhere.Address() + game::framework::kTaskWorkOffset);
+    emitted->emittedCount = 5;
+    sprayed->entryCount = 3;
+    s.Observe();
+    emitted->emittedCount = 7;
+    s.Observe();
+    EXPECT_EQ(s.particlesSpawned(), 18u);
+    // The same node given to a new task (a new serial) is a new effect.
+    object->serial = object->serial + 1;
+    s.Observe();
+    EXPECT_EQ(s.effectsSpawned(), 6u);
+}
+
+TEST_F(FightSummaryTest, TheHudsPiecesAreTheLiveTasksBelowItsTask) {
+    GuestPtr<TaskNode> root = StartPools();
+    FightSummary s;
+    s.Observe();  // no HUD
+    GuestPtr<TaskNode> hud = Spawn(GuestPtr<TaskNode>(), 0);
+    Store32(game::frontend::kHudTaskPointerAddress, hud.Address());
+    GuestPtr<TaskNode> panel = Spawn(hud, 0);
+    Spawn(panel, 0);
+    GuestPtr<TaskNode> bar = Spawn(panel, 0);
+    Spawn(hud, 0);
+    Spawn(root, 0);  // an effect, not a piece
+    s.Observe();
+    bar->flags = game::framework::kTaskFreeFlags;
+    s.Observe();
+    EXPECT_EQ(s.hudFrames(), 2u);
+    EXPECT_EQ(s.hudPieces(), 4u);
+    EXPECT_NE(s.Format(false).find("summary: HUD frames 2, most HUD pieces 4\n"), std::string::npos);
+}
+
+TEST_F(FightSummaryTest, SoundRequestsFollowTheManagersSerialAndVoicesTheirChannels) {
+    game::sound::SoundManager& m = *game::sound::TheSoundManager();
+    FightSummary s;
+    s.Observe();  // no manager yet: nothing read
+    m.magic = game::sound::kSoundManagerMagic;
+    m.serial = 1000;
+    for (auto& channel : m.channels)
+        for (auto& voice : channel.voices) voice.voiceId = game::platform::kNoVoice;
+    s.Observe();
+    m.serial = 1003;
+    m.channels[2].voices[0].voiceId = 17;
+    m.channels[5].voices[1].voiceId = 18;
+    s.Observe();
+    m.channels[2].voices[0].voiceId = 21;  // another voice in the same place
+    s.Observe();
+    s.Observe();
+    EXPECT_EQ(s.soundRequests(), 3u);
+    EXPECT_EQ(s.voicesStarted(), 3u);
+    EXPECT_NE(s.Format(false).find("summary: sound requests 3, voices started 3\n"), std::string::npos);
+    EXPECT_NE(FightSummary().Format(false).find("voices started 0 (the sound manager never started)"),
+              std::string::npos);
+}
+
+TEST_F(FightSummaryTest, CameraTravelIsTheActiveEyesPath) {
+    const GuestAddress set = Alloc(sizeof(game::camera::CameraBlendSet));
+    const GuestAddress controller = Alloc(sizeof(game::camera::CameraController));
+    GuestPtr<game::camera::CameraController>(controller)->blendSet = GuestPtr<game::camera::CameraBlendSet>(set);
+    GuestPtr<game::camera::CameraBlendSet> blend(set);
+    FightSummary s;
+    s.Observe();  // no active controller
+    Store32(game::camera::kActiveCameraControllerAddress, controller);
+    const float eyes[][3] = {{0, 0, 0}, {3, 4, 0}, {3, 4, 2}};
+    for (const auto& e : eyes) {
+        blend->eyePosition.x = e[0];
+        blend->eyePosition.y = e[1];
+        blend->eyePosition.z = e[2];
+        s.Observe();
+    }
+    EXPECT_FLOAT_EQ(s.cameraTravel(), 7.0f);
+    EXPECT_NE(s.Format(false).find("summary: camera travel 7.00\n"), std::string::npos);
+    EXPECT_NE(FightSummary().Format(false).find("camera travel 0.00 (no active camera)"), std::string::npos);
+}
+
+TEST_F(FightSummaryTest, RoundsAreBookedOnceEachWithTheLivesAndPrinted) {
+    game::flow::GameState& g = *game::flow::GetGameState();
+    FightSummary s;
+    s.Observe();
+    Fighter(0).health = 40.0f;
+    g.roundResult = game::flow::kRoundResultTimeUp;
+    s.Observe();
+    s.Observe();
+    g.roundResult = 0;
+    s.Observe();
+    Fighter(1).health = 0.0f;
+    g.roundResult = game::flow::kRoundResultEndOne;
+    s.Observe();
+    ASSERT_EQ(s.rounds().size(), 2u);
+    EXPECT_EQ(s.rounds()[0].frame, 2u);
+    EXPECT_EQ(s.rounds()[0].result, game::flow::kRoundResultTimeUp);
+    EXPECT_FLOAT_EQ(s.rounds()[0].life[0], 40.0f);
+    EXPECT_EQ(s.rounds()[1].result, game::flow::kRoundResultEndOne);
+    const std::string text = s.Format(true);
+    EXPECT_NE(text.find("summary: round 1 at frame 2: result 4 (time up)"), std::string::npos) << text;
+    EXPECT_NE(text.find("summary: rounds 2\n"), std::string::npos) << text;
+    EXPECT_EQ(s.Format(false).find("round"), std::string::npos);
+}
+
+TEST_F(FightSummaryTest, ObservingLeavesTheStateAsItWas) {
+    StartPools();
+    game::sound::TheSoundManager()->magic = game::sound::kSoundManagerMagic;
+    Fighter(0).health = 10.0f;
+    const uint64_t before = matchrun::StateHash({});
+    FightSummary s;
+    for (int k = 0; k < 3; ++k) s.Observe();
+    EXPECT_EQ(matchrun::StateHash({}), before);
+}
+
+// A headless fight, summarised or not, in a process of its own.
+constexpr uint32_t kSummarisedFrames = 120;
+struct SummarisedRun {
+    bool started = false;
+    uint32_t frames = 0;
+    uint64_t hashes[kSummarisedFrames] = {};
+    uint32_t observed = 0;
+};
+SummarisedRun RunFight(bool summarise) {
+    return guest::testing::RunInChildProcess<SummarisedRun>([summarise] {
+        SummarisedRun out;
+        FightSummary summary;
+        matchrun::RunOptions options;
+        options.frames = kSummarisedFrames;
+        options.seed = 9;
+        if (summarise) options.afterFrame = [&summary](uint32_t) { summary.Observe(); };
+        const matchrun::RunResult r = matchrun::RunMatch(options);
+        out.started = r.started;
+        out.frames = static_cast<uint32_t>(r.hashes.size());
+        for (uint32_t n = 0; n < out.frames && n < kSummarisedFrames; ++n) out.hashes[n] = r.hashes[n];
+        out.observed = summary.frames();
+        return out;
+    });
+}
+
+TEST(FightSummaryRun, ASummarisedFightHashesAsOneThatIsNot) {
+    const SummarisedRun plain = RunFight(false), summarised = RunFight(true);
+    ASSERT_TRUE(plain.started && summarised.started);
+    ASSERT_EQ(plain.frames, kSummarisedFrames);
+    ASSERT_EQ(summarised.frames, kSummarisedFrames);
+    EXPECT_EQ(summarised.observed, kSummarisedFrames);
+    EXPECT_EQ(plain.observed, 0u);
+    for (uint32_t n = 0; n < kSummarisedFrames; ++n)
+        ASSERT_EQ(plain.hashes[n], summarised.hashes[n]) << "frame " << n + 1;
+}
+
+}  // namespace

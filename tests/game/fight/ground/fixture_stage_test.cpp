@@ -1,0 +1,301 @@
+// The fixture game's stage loaded the way a match loads it: the stage file
+// read frame by frame by the stage task from the stage archive of a mounted
+// main archive, its ground set up, its environment applied; then the ground
+// read back through the ground's own queries and casts. The block of the
+// stage's host-side values is read back into the records it fills, and a
+// block that is not one is refused.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "game/fight/ground/ground.h"
+#include "game/fight/ground/stage_contacts.h"
+#include "game/framework/math/math_native.h"
+#include "game/platform/files/archive.h"
+#include "game/platform/files/archive_builder.h"
+#include "game/platform/files/archive_mount.h"
+#include "game/platform/files/archive_mounting.h"
+#include "game/platform/files/decompress.h"
+#include "game/platform/files/file_read.h"
+#include "game/progress/stage_fixture.h"
+#include "game/render/lights/light_records.h"
+#include "game/render/model/scene_node.h"
+#include "game/render/view_records.h"
+#include "runtime/vfs.h"
+#include "stage_fixture.h"
+#include "standins/xapi/file.h"
+#include "support/model_class_tables.h"
+#include "support/wait_until.h"
+#include "tools/fixture_game/stage_data.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace fixture_stage = fixture::stage;
+using game::fight::Float4;
+using guest::GuestAddress;
+using guest::GuestPtr;
+using guest::Load32;
+using guest::Store32;
+
+// The fixture stage's values in place: the block at its image address and
+// the records filled from it, as the headless fight fills them.
+void PlaceStageValues() {
+    const fixture_stage::Bytes block = fixture_stage::StageValuesBlock();
+    std::memcpy(guest::HostPtr(fixture_stage::kStageValuesAddress), block.data(), block.size());
+    fixture_stage::StageHostValues values;
+    ASSERT_FALSE(fixture_stage::ReadStageValuesBlock(guest::HostPtr(fixture_stage::kStageValuesAddress),
+                                                     fixture_stage::kStageValuesSize, values));
+    game::fight::g_groundImageData = values.ground;
+    game::progress::g_stageImageData = values.stage;
+    game::progress::g_stageFileImageData = values.files;
+    game::framework::g_environmentImageData = values.environment;
+}
+
+class FixtureStageTest : public game::progress::testing::StageFixture {
+protected:
+    FixtureStageTest() {
+        std::string pattern = (fs::temp_directory_path() / "fixture_stage_test_XXXXXX").string();
+        top_ = mkdtemp(pattern.data());
+        zuk::vfs::SetDeviceRoot("game", top_);
+        game::platform::InitArchiveSystem();
+        Store32(game::platform::kRootPathTable, PlaceString("data"));
+        GuestAddress view = Alloc(5040);  // the view pass the file-load tasks run in
+        Store32(game::render::kCurrentViewAddress, view);
+        Store32(view + game::render::kViewNumberOffset, 1);
+        // The real size query, file-load task, ground set-up and environment.
+        entry_.Invokes([](int32_t a, int32_t e) { return game::framework::GetLoadEntrySize(a, e); });
+        read_.Invokes([this](int32_t l, int32_t a, int32_t e, A b, A r, A h, int32_t p, uint32_t t, int32_t o,
+                             int32_t s, uint32_t u) {
+            reads_.push_back({a, e, b, r});
+            game::framework::SpawnFileLoadTask(l, a, e, b, r, h, p, t, o, s, u);
+        });
+        ground_.Invokes([](A data, uint32_t size) { game::fight::SetUpStageGround(data, size); });
+        environment_.Invokes([](uint32_t u, A record) { game::framework::ApplyStageEnvironmentEntry(u, record); });
+        override_.Invokes([](A entry) { game::framework::StoreEnvironmentOverride(entry); });
+        model_.Invokes([](GuestPtr<game::render::ModelInstance> m, A data, uint32_t options, uint32_t size) {
+            return game::render::CreateModelInstance(m, data, options, size);
+        });
+        lights_ = GuestPtr<game::framework::LightEnvironment>(Alloc(sizeof(game::framework::LightEnvironment), 16));
+        Store32(game::framework::kLightEnvironmentPointerAddress, lights_.Address());
+        // The class tables a model's load and release call through, as the game image holds them.
+        guest::testing::PlaceModelClassTables();
+        Store32(game::image::kSceneNodeClass, GUEST_ADDRESS_OF(game::render::DeleteSceneNode));
+        PlaceStageValues();
+    }
+    ~FixtureStageTest() override {
+        game::fight::ClearGroundFlags();
+        game::fight::g_groundImageData = game::fight::GroundImageData{};
+        game::framework::g_environmentImageData = game::framework::EnvironmentImageData{};
+        game::platform::StopDecompressWorker();
+        xapi::SetOverlappedReadPolls(1);
+        zuk::vfs::ClearDevices();
+        std::error_code ec;
+        fs::remove_all(top_, ec);
+    }
+
+    // The main archive with the stage archive (the fourth) holding the
+    // fixture's stage file at its member; the other archives are filler.
+    void MountFixtureStage() {
+        using namespace game::platform;
+        std::vector<std::vector<uint8_t>> stages(fixture_stage::kStageFileId + 7, std::vector<uint8_t>(16, 0));
+        stages[fixture_stage::kStageFileId] = fixture_stage::StageFile();
+        std::vector<std::vector<uint8_t>> inner(5, files_test::BuildArchive({std::vector<uint8_t>(100, 0)}).bytes);
+        inner[game::progress::kStageArchive - 1] = files_test::BuildArchive(stages).bytes;
+        files_test::WriteMainArchive(top_, inner);
+        files_test::FillMountTable(PlaceString("MAIN.ARC"));
+        GuestAddress owner = Alloc(4);
+        StartArchiveMountTask(game::framework::SpawnTask(GuestPtr<game::framework::TaskNode>(), 0, 0, 0, 0, 0, 0),
+                              owner);
+        for (int i = 0; i < 500 && !(Load32(owner) == 0 && IsArchiveReadBusy() == 0); ++i) ArchiveFrame();
+        ASSERT_EQ(Load32(owner), 0u);
+    }
+    void ArchiveFrame() {
+        Frame();
+        game::platform::PumpArchiveRequests();
+        auto worker = game::platform::CurrentDecompressWorker();
+        if (worker) zuk::testing::WaitUntil([&] { return !game::platform::IsWorkerBusy(worker); });
+    }
+    // Requests the fixture stage as the system return does and runs frames
+    // until the stage is ready.
+    void LoadFixtureStage() {
+        MountFixtureStage();
+        game::flow::GetModeControl()->currentMode = game::flow::kFlowModeSystemReturn;
+        game::framework::Scheduler()->current = parent_;
+        game::progress::StartStageLoad(fixture_stage::kStageNumber, 7, fixture_stage::kStageVariant, nullptr);
+        for (int f = 0; f < 300 && State() != game::progress::kStageReady; ++f) ArchiveFrame();
+        ASSERT_EQ(State(), game::progress::kStageReady);
+    }
+
+    fs::path top_;
+    GuestPtr<game::framework::LightEnvironment> lights_;
+};
+
+TEST_F(FixtureStageTest, TheStageFileLoadsThroughTheStageTaskAndItsGroundIsSetUp) {
+    LoadFixtureStage();
+    ASSERT_EQ(reads_.size(), 1u);
+    EXPECT_EQ(reads_[0].archive, game::progress::kStageArchive);
+    EXPECT_EQ(reads_[0].file, fixture_stage::kStageFileId);
+    ASSERT_EQ(ground_.callCount(), 1u);
+    EXPECT_EQ(game::fight::IsGroundDataActive(), 1);
+    // The arena carries the stage's name from the fixture's format.
+    EXPECT_STREQ(Arena()->name, "stage01");
+    // The stage model is made from entry 0 and the stage model task draws it.
+    ASSERT_EQ(model_.callCount(), 1u);
+    EXPECT_NE(game::progress::Stage()->stageModel.model.Address(), 0u);
+    ASSERT_TRUE(game::progress::Stage()->stageModelTask);
+    // The environment's distance cue is on, with the record's colour and ranges.
+    EXPECT_EQ(uint32_t{lights_->fogEnable}, 1u);
+    EXPECT_FLOAT_EQ(lights_->fogColour.x, 0.55f);
+    EXPECT_FLOAT_EQ(lights_->fogColour.z, 0.7f);
+    EXPECT_FLOAT_EQ(lights_->fogNear, 30.0f);
+    EXPECT_FLOAT_EQ(lights_->fogFar, 120.0f);
+}
+
+TEST_F(FixtureStageTest, TheLoadedGroundAnswersHeightsInsideAndNoGroundOutside) {
+    LoadFixtureStage();
+    struct Case {
+        float x, z, height;
+        bool onFace;
+    };
+    const float none = game::fight::g_groundImageData.noGroundHeight;
+    const Case cases[] = {
+        {0.0f, 0.0f, 0.0f, true},      {3.5f, -2.25f, 0.0f, true},
+        {-9.75f, 9.75f, 0.0f, true},   {11.0f, 0.0f, 0.0f, true},  // past the wall the floor still runs to its edge
+        {13.0f, 0.0f, none, false},                                // outside the grid in x
+        {0.0f, 13.0f, none, false},                                // outside every row in z
+        {-12.5f, -12.5f, none, false},
+    };
+    GuestPtr<Float4> plane(Alloc(16, 16));
+    for (const Case& c : cases) {
+        *plane = Float4{};
+        const float y = game::fight::GetGroundPlane(c.x, c.z, plane, 0, 0);
+        EXPECT_FLOAT_EQ(y, c.height) << c.x << ", " << c.z;
+        if (c.onFace) {
+            EXPECT_FLOAT_EQ(plane->y, 1.0f) << c.x << ", " << c.z;  // a level floor faces straight up
+            EXPECT_FLOAT_EQ(plane->w, 0.0f) << c.x << ", " << c.z;
+        }
+    }
+}
+
+TEST_F(FixtureStageTest, TheWallPassCastMeetsTheWallsAndNotTheFloor) {
+    LoadFixtureStage();
+    using game::framework::native::Vec4;
+    const auto& grid = *game::fight::StageGroundGrid();
+    const int32_t floorFaces = static_cast<int32_t>(fixture_stage::GroundLayout().tris.size()) - 8;
+    struct Case {
+        Vec4 a, b;
+        float hitX, hitZ;  // NaN: no wall is met
+    };
+    const float miss = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {{8.0f, 1.0f, 0.0f, 1.0f}, {12.0f, 1.0f, 0.0f, 1.0f}, 10.0f, 0.0f},     // out through the +x wall
+        {{-8.0f, 1.0f, 2.0f, 1.0f}, {-11.0f, 1.0f, 2.0f, 1.0f}, -10.0f, 2.0f},  // the -x wall
+        {{1.0f, 0.5f, 9.0f, 1.0f}, {1.0f, 0.5f, 11.0f, 1.0f}, 1.0f, 10.0f},     // the +z wall
+        {{-3.0f, 2.0f, -9.5f, 1.0f}, {-3.0f, 2.0f, -10.5f, 1.0f}, -3.0f, -10.0f},
+        {{-6.0f, 1.0f, 0.0f, 1.0f}, {6.0f, 1.0f, 0.0f, 1.0f}, miss, miss},  // across the floor, above it
+        {{8.0f, 7.0f, 0.0f, 1.0f}, {12.0f, 7.0f, 0.0f, 1.0f}, miss, miss},  // over the walls' top
+    };
+    for (const Case& c : cases) {
+        float t = 0.0f;
+        const int32_t face = game::fight::CastAcrossGroundCells(c.a, c.b, 0, 15, t);
+        if (std::isnan(c.hitX)) {
+            EXPECT_LT(face, 0) << c.a.x << " -> " << c.b.x;
+            continue;
+        }
+        ASSERT_GE(face, floorFaces) << "a wall face, not a floor face";
+        ASSERT_LT(face, int32_t{grid.header->faceCount});
+        EXPECT_NEAR(c.a.x + (c.b.x - c.a.x) * t, c.hitX, 1e-4f);
+        EXPECT_NEAR(c.a.z + (c.b.z - c.a.z) * t, c.hitZ, 1e-4f);
+    }
+}
+
+// Two fighters on the fixture stage's ground with the fixture's values: a
+// fighter whose points cross a wall on their way out is put back inside, by
+// the wall's margin, on every side; one that moves about inside is not.
+class FixtureStageWallTest : public stage_testing::StageTest {
+protected:
+    FixtureStageWallTest() {
+        game::fight::g_groundImageData = fixture_stage::MakeStageHostValues().ground;
+        const fixture_stage::Bytes ground = fixture_stage::GroundEntry();
+        ground_ = Alloc(static_cast<uint32_t>(ground.size()), 16);
+        std::memcpy(guest::HostPtr(ground_), ground.data(), ground.size());
+        game::fight::SetUpStageGround(ground_, static_cast<uint32_t>(ground.size()));
+    }
+    GuestAddress ground_ = 0;
+};
+
+TEST_F(FixtureStageWallTest, AFighterLeavingThroughAWallIsPutBackInside) {
+    ASSERT_EQ(game::fight::IsGroundDataActive(), 1);
+    const float wall = fixture_stage::kWallAt, margin = game::fight::g_groundImageData.wallMargin;
+    struct Case {
+        const char* what;
+        float from[2], to[2];  // x, z
+        float expected[2];
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"out through +x", {9.0f, 1.0f}, {11.0f, 1.0f}, {wall - margin, 1.0f}, game::fight::kWallContact},
+        {"out through -x", {-9.0f, -2.0f}, {-11.0f, -2.0f}, {-wall + margin, -2.0f}, game::fight::kWallContact},
+        {"out through +z", {3.0f, 9.5f}, {3.0f, 10.5f}, {3.0f, wall - margin}, game::fight::kWallContact},
+        {"out through -z", {-4.0f, -9.0f}, {-4.0f, -11.5f}, {-4.0f, -wall + margin}, game::fight::kWallContact},
+        {"about inside", {-5.0f, 5.0f}, {5.0f, -5.0f}, {5.0f, -5.0f}, game::fight::kNoWallContact},
+    };
+    uint32_t frame = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Track({20});
+        PlaceAll(f0, c.from[0], 1.0f, c.from[1]);
+        PlaceAll(f1, 0.0f, 1.0f, 0.0f);
+        SetFrame(frame++);
+        game::fight::ResetFighterStageSlots(f0);
+        game::fight::UpdateFighterStageContacts(f0, 0, 0);  // the first update only records the points
+        PlaceAll(f0, c.to[0], 1.0f, c.to[1]);
+        SetFrame(frame++);
+        EXPECT_EQ(game::fight::UpdateFighterStageContacts(f0, 0, 0), c.result);
+        EXPECT_NEAR(Bone(f0, 20).x, c.expected[0], 1e-4f);
+        EXPECT_NEAR(Bone(f0, 20).z, c.expected[1], 1e-4f);
+        EXPECT_NEAR(Bone(f0, 7).x, c.expected[0], 1e-4f);  // the whole fighter moves
+        // On the floor: the ground under the point is the floor's height.
+        EXPECT_FLOAT_EQ(game::fight::GetGroundPlane(Bone(f0, 20).x, Bone(f0, 20).z, GuestPtr<Float4>(), 0, 0), 0.0f);
+    }
+}
+
+TEST(FixtureStageValues, TheBlockReadsBackIntoTheRecordsAndAForeignOneIsRefused) {
+    const fixture_stage::Bytes good = fixture_stage::StageValuesBlock();
+    fixture_stage::StageHostValues read;
+    ASSERT_FALSE(fixture_stage::ReadStageValuesBlock(good.data(), good.size(), read));
+    const fixture_stage::StageHostValues made = fixture_stage::MakeStageHostValues();
+    EXPECT_EQ(std::memcmp(&read.ground, &made.ground, sizeof made.ground), 0);
+    EXPECT_EQ(read.stage.stageNameFormat, made.stage.stageNameFormat);
+    EXPECT_EQ(read.files.stageFileBaseTable, fixture_stage::kStageValuesAddress + fixture_stage::kFileBaseTableOffset);
+    EXPECT_FLOAT_EQ(read.environment.strengthScale, made.environment.strengthScale);
+
+    struct Case {
+        const char* what;
+        size_t size;
+        size_t at;  // a word set to `word`, or SIZE_MAX
+        uint32_t word;
+    };
+    const Case cases[] = {
+        {"too short for its head", 6, SIZE_MAX, 0},
+        {"another magic word", good.size(), 0, 0x12345678u},
+        {"more values than the records have", good.size(), 4, 4000},
+        {"fewer values than the records have", good.size(), 4, 3},
+        {"values past the bytes given", 256, SIZE_MAX, 0},
+    };
+    for (const Case& c : cases) {
+        fixture_stage::Bytes bad = good;
+        if (c.at != SIZE_MAX) fixture_stage::PutBe32(bad, c.at, c.word);
+        fixture_stage::StageHostValues untouched;
+        untouched.ground.probeTopHeight = 42.0f;
+        EXPECT_TRUE(fixture_stage::ReadStageValuesBlock(bad.data(), c.size, untouched)) << c.what;
+        EXPECT_EQ(untouched.ground.probeTopHeight, 42.0f) << c.what;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// The fixture game's opponent data file, read through the opponent's own
+// loader: it passes the check, binds every part, and its actions are
+// candidates whose sequences give the inputs they were written with.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "cpu_fixture.h"
+#include "game/effects/stage/stage_edges.h"
+#include "game/framework/arena.h"
+#include "game/framework/task.h"
+#include "game/opponent/cpu_candidates.h"
+#include "game/opponent/cpu_data.h"
+#include "game/opponent/cpu_sequence.h"
+#include "game/records/named_arenas.h"
+#include "support/fake_routine.h"
+#include "tools/fixture_game/fight_files.h"
+
+namespace game::opponent {
+namespace {
+
+class FixtureOpponentDataTest : public testing::CpuTest {
+protected:
+    // The file read into fighter 0's buffer, then the loader task in the frame its read completed.
+    void LoadFixtureFile() {
+        const fixture::Bytes file = fixture::OpponentDataFile();
+        GuestPtr<framework::NamedArena> arena(Alloc(sizeof(framework::NamedArena)));
+        const GuestAddress base = Alloc(0x10000, 16);
+        arena->base = base;
+        arena->current = base;
+        arena->capacity = 0x10000;
+        arena->remaining = 0x10000;
+        f0->cpuDataArena = arena.Address();
+        f0->cpuDataBuffer = base;
+        ASSERT_LE(file.size(), 0x10000u);
+        std::memcpy(HostPtr(base), file.data(), file.size());
+        GuestPtr<framework::TaskNode> node(Alloc(sizeof(framework::TaskNode)));
+        GuestPtr<CpuDataLoadWork> work(node.Address() + framework::kTaskWorkOffset);
+        work->buffer = base;
+        work->status = 1;
+        work->bytesRead = static_cast<int32_t>(file.size());
+        work->fighterNumber = 0;
+        framework::Scheduler()->current = node;
+        framework::Scheduler()->currentWork = work.Address();
+        RunCpuDataLoadTask();
+    }
+    guest::testing::FakeRoutine<void(int32_t)> edges_{&effects::BuildOpponentStageEdges};
+};
+
+TEST_F(FixtureOpponentDataTest, PassesTheCheckAndBindsEveryPart) {
+    const fixture::Bytes file = fixture::OpponentDataFile();
+    const GuestAddress block = PlaceBytes(file.data(), static_cast<uint32_t>(file.size()));
+    EXPECT_EQ(CheckCpuDataFile(block, static_cast<uint32_t>(file.size())), nullptr);
+    LoadFixtureFile();
+    EXPECT_EQ(f0->cpuDataLoaded, 1u);
+    for (const auto& flag : r0->dataReadyFlags) EXPECT_EQ(flag, 1u);
+    EXPECT_EQ(r0->actionCount, static_cast<int32_t>(fixture::OpponentMoves().size()));
+}
+
+TEST_F(FixtureOpponentDataTest, EveryActionIsACandidateAndItsSequenceGivesItsInputs) {
+    LoadFixtureFile();
+    ASSERT_EQ(f0->cpuDataLoaded, 1u);
+    const std::vector<fixture::OpponentMove>& moves = fixture::OpponentMoves();
+    for (int32_t set = 0; set <= kCpuMaxBehaviourSet; ++set) {
+        r0->behaviourSelector = set;
+        BuildCpuActionCandidates(r0.Address());
+        EXPECT_EQ(r0->candidateCount, static_cast<int16_t>(moves.size())) << "behaviour set " << set;
+    }
+    for (size_t n = 0; n < moves.size(); ++n) {
+        const uint16_t start = Load16(r0->actionTable + kCpuActionEntrySize * static_cast<uint32_t>(n) + 2);
+        r0->sequenceCursor = start;
+        ExecuteCpuSequenceWord(r0.Address());
+        EXPECT_EQ(r0->sequenceStatus, 1) << moves[n].name;
+        EXPECT_EQ(r0->inputMask != 0u, moves[n].inputs.front().first != 0) << moves[n].name;
+        EXPECT_FLOAT_EQ(r0->inputFrames, static_cast<float>(moves[n].inputs.front().second)) << moves[n].name;
+    }
+}
+
+}  // namespace
+}  // namespace game::opponent

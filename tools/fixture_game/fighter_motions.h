@@ -1,0 +1,168 @@
+// What a fixture fighter's files carry of motion: the motion-bank block and
+// the clip bank of its second data file, the motion scripts those motions
+// run, the hit data of its attacks, the reaction table of the shared fight
+// data, and the body and attack shapes of its character and part files. All
+// of it is made up for the fixture game: a handful of moves, a few bones, and
+// numbers chosen so that two fighters walk in, strike, guard, are hit, fall
+// and get up.
+//
+// fighter_files.cpp places the pieces where the loaders read them; the
+// numbers the pieces share with the game's routines (motion numbers, the
+// script natives, the pad bits the scripts test) are named here once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/fixture_game/bytes.h"
+
+namespace fixture {
+
+// ---- the moves -------------------------------------------------------------------------------
+
+// The motion numbers of bank 0 (a motion id is bank << 12 plus the entry). The
+// round starts slot 0 on motion 0; a reaction puts slot 0 back on motion 0
+// (or 1 when the fighter is low) and plays the reaction on slot 1.
+enum Move : int16_t {
+    kMoveStand = 0,        // standing, waiting for input
+    kMoveGuard = 1,        // held guard: a guardable strike is blocked
+    kMoveWalkForward = 2,  // a step toward the opponent
+    kMoveWalkBack = 3,     // a step away
+    kMoveJab = 4,          // a quick hand strike
+    kMoveKick = 5,         // a slower, longer foot strike that knocks down
+    kMoveHitReaction = 6,  // slot 1: the flinch of a jab that landed
+    kMoveFall = 7,         // slot 1: knocked down by a kick
+    kMoveGetUp = 8,        // slot 1: back on the feet after a fall
+    kMoveJump = 9,         // a hop straight up
+    kMoveBlock = 10,       // slot 1: the stagger of a strike the guard blocked
+    kMoveCount = 11,
+};
+
+// The clips of the clip bank, one per move that has its own (the guard and the
+// jump reuse the stand's clip at other rates).
+enum Clip : int16_t {
+    kClipStand = 0,
+    kClipWalkForward = 1,
+    kClipWalkBack = 2,
+    kClipJab = 3,
+    kClipKick = 4,
+    kClipGuard = 5,
+    kClipHitReaction = 6,
+    kClipFall = 7,
+    kClipGetUp = 8,
+    kClipCount = 9,
+};
+
+// The pad bits the motion scripts test. The stick field of a pad word is bits
+// 18..21; the scripts read it as the fighter's raw direction mask (condition
+// 1), the buttons as the frame's presses (condition 4).
+inline constexpr uint32_t kStickForward = 0x1;  // stick field bit 0: toward the opponent
+inline constexpr uint32_t kStickBack = 0x2;     // stick field bit 1: away from the opponent
+inline constexpr uint32_t kStickUp = 0x4;       // stick field bit 2: jump
+inline constexpr uint32_t kStickDown = 0x8;     // stick field bit 3: guard
+inline constexpr uint32_t kStickShift = 18;
+inline constexpr uint32_t kButtonJab = 0x0001;
+inline constexpr uint32_t kButtonKick = 0x0002;
+
+// ---- the script natives ------------------------------------------------------------------------
+
+// The native table the motion scripts call by number: each native takes the
+// fighter, the word count and the argument words (the first word of a command
+// or a condition record is its number). The table holds the routines' guest
+// addresses in this order.
+enum ScriptNative : uint8_t {
+    kNativeCommand = 0,       // runs a motion command record
+    kNativeCondition = 1,     // answers a condition record
+    kNativeSwitchMotion = 2,  // switches the current slot to a motion
+    kNativeStopMotion = 3,    // ends the current slot's motion
+    kNativeAddEvent = 4,      // adds a timed entry (a frame, then a command record) to the current slot
+    kNativeCount = 5,
+};
+inline constexpr uint32_t kScriptNativeRoutines[kNativeCount] = {
+    0x820E25E8,  // the motion command runner
+    0x820E5158,  // the condition evaluator
+    0x821BF7B0,  // the motion switch of the current slot
+    0x821C1700,  // the motion stop of the current slot
+    0x821BE1E0,  // the timed entry of the current slot
+};
+// The table as the image holds it: big-endian routine addresses.
+Bytes BuildScriptNativeTable();
+
+// ---- the shapes --------------------------------------------------------------------------------
+
+// Contact-list part ids: the body's hit parts lie below 19, the strikes'
+// parts at 21 (hand) and 23 (foot), whose bits the attacks' part masks name.
+inline constexpr int kPartTorso = 0;
+inline constexpr int kPartHead = 2;
+inline constexpr int kPartHand = 21;
+inline constexpr int kPartFoot = 23;
+
+// ---- the hit data --------------------------------------------------------------------------
+
+// Entries of the reaction table (shared fight data entry 3) the attacks name.
+enum ReactionRow : int16_t {
+    kReactionFlinch = 0,     // a landed jab: the flinch; blocked: the guard holds
+    kReactionKnockDown = 1,  // a landed kick: the fall
+    kReactionRowCount = 2,
+};
+
+// One attack's numbers, as its hit data record carries them.
+struct AttackPlan {
+    Move move;
+    uint64_t partMask;      // the attacker's parts that strike
+    uint16_t contactFlags;  // 0x01 strikes a standing fighter, 0x08 a guard blocks it
+    int16_t windowStart;    // frames of the move's clock while the strike is live
+    int16_t windowEnd;
+    int16_t damage;  // damage units taken by the fighter struck
+    int16_t reactionRow;
+};
+// The attacks of character `character` (the jab, then the kick).
+std::vector<AttackPlan> FighterAttacks(int character);
+
+// ---- what the files carry ---------------------------------------------------------------------
+
+struct FighterMoves {
+    // Second data file entry 0: the motion-bank block, little-endian as the
+    // file carries it (the loader converts it in place), with its entries,
+    // scripts, hit data and action entries behind the header.
+    Bytes motionBank;
+    // Second data file entry 1: the clip bank, a motion collection whose
+    // first word is the clip count.
+    Bytes clipBank;
+    // Character data file entry 1: the body's push spheres.
+    Bytes bodyShapes;
+    // Part data entry 2: the contact list, hit parts and strike parts.
+    Bytes contactShapes;
+    // One line per piece for CONTENTS.txt.
+    std::vector<std::string> notes;
+};
+
+// The motion data of fixture character `character` (the characters differ in
+// their pace and reach, not in their moves).
+FighterMoves BuildFighterMoves(int character);
+
+// A clip bank of one clip that holds still (the banks the fight's shared
+// data gives every colour).
+Bytes StillClipBank();
+
+// Shared fight data entry 3: a word, then the reaction rows the hit data names
+// (three groups of eight motion numbers by column: struck, struck upside
+// down, blocked). Big-endian.
+Bytes BuildReactionTable();
+
+// A float of the game image the moves' command words are scaled by, by role.
+struct ImageFloat {
+    uint32_t address;
+    float value;
+    const char* role;
+};
+// The image floats the moves rely on: the two command constants the walk's
+// and the jump's words are made for (the angle of a direction word, constant
+// 8, and the length of a speed word, constant 14; both addresses are read
+// under other roles too), the factor from radians to game angles the
+// fighters' bearings are measured with, and the pair's distance limit. The
+// values are the fixture's.
+std::vector<ImageFloat> MotionImageFloats();
+
+}  // namespace fixture

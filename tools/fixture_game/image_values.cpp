@@ -1,0 +1,63 @@
+// The game image's basic values: the constants and tables the fight reads at
+// the addresses the game's headers give, and the name formats of its files.
+#include <cstddef>
+
+#include "game/fight/motion/motion_commands.h"
+#include "game/fight/records/fighter_constants.h"
+#include "game/fight/tasks/fight_tasks.h"
+#include "game/platform/image_constants.h"
+#include "game/records/pad_time.h"
+#include "tools/fixture_game/fixture_game.h"
+
+namespace fixture {
+
+namespace {
+
+// The fight's float constants, each by the role the fight reads it for.
+void AddFightConstants(FixtureGame& game) {
+    using namespace game::fight;
+    game.PutFloat(kOneAddress, 1.0f);
+    game.PutFloat(kEntryScaleAddress, 1.0f);           // scale of motion entry rates and blends
+    game.PutFloat(kPoseWeightEpsilonAddress, 0.001f);  // a pose weight below it counts as absent
+    game.PutFloat(kMinTrackRateAddress, 0.01f);        // the slowest a motion track runs
+    game.PutFloat(kWeightThresholdAddress, 0.0001f);   // a blend weight below it is dropped
+    game.PutFloat(kNoValueFloatAddress, -1.0f);        // the default switch time: no value
+    game.PutFloat(kHistoryAngleScaleAddress, 100.0f);  // the angle scale of a fighter's history
+    game.PutFloat(kZeroAddress, 0.0f);
+    game.PutFloat(kLandingSnapAddress, 1.0f);  // a fixture value: the landing snap
+    game.Note("image: the fight's float constants (one, zero, entry scale, pose and blend thresholds, track rate)");
+}
+
+// The fight's word tables, each ended by -1.
+void AddFightTables(FixtureGame& game) {
+    using namespace game::fight;
+    game.Put32(kHeightKindListAddress, 0xFFFFFFFFu);  // the support-point kinds a motion command measures: none
+    game.Put32(kLandingKindListAddress, 3);           // the landing kinds: kind 3 only
+    game.Put32(kLandingKindListAddress + 4, 0xFFFFFFFFu);
+    game.Note("image: the height kinds of the motion commands (none) and the landing kinds (3)");
+}
+
+// The image's initial values of the pad and time state.
+void AddTimeState(FixtureGame& game) {
+    using game::input::PadTimeState;
+    game.PutFloat(game::input::kPadTimeStateAddress + offsetof(PadTimeState, frameStepFactor), 1.0f);
+    game.Note("image: game time per displayed frame 1.0");
+}
+
+// The name formats of the fighters' data files.
+void AddNameFormats(FixtureGame& game) {
+    game.PutText(::game::image::kDataNameFormat, "d%02d_%02d");
+    game.PutText(::game::image::kSecondDataNameFormat, "s%03d");
+    game.Note("image: the fighters' data file names: d<player>_<file>, s<file>");
+}
+
+}  // namespace
+
+void AddImageBasics(FixtureGame& game) {
+    AddFightConstants(game);
+    AddFightTables(game);
+    AddTimeState(game);
+    AddNameFormats(game);
+}
+
+}  // namespace fixture

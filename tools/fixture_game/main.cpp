@@ -1,0 +1,38 @@
+// fixture_game: writes the fixture game's data folder.
+//
+//   fixture_game FOLDER
+#include <cstdio>
+#include <string>
+
+#include "tools/fixture_game/fixture_game.h"
+
+namespace fixture {
+
+void AddEverything(FixtureGame& game) {
+    AddImageBasics(game);
+    AddFightRules(game);
+    AddFighters(game);
+    AddStage(game);
+    AddFightEffects(game);
+    AddFightSounds(game);
+    AddHudFiles(game);
+    AddOpponentData(game);
+    game.LayOutArchives();
+}
+
+}  // namespace fixture
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fixture_game FOLDER\n");
+        return 2;
+    }
+    fixture::FixtureGame game;
+    fixture::AddEverything(game);
+    std::string error;
+    if (!game.Write(argv[1], &error)) {
+        std::fprintf(stderr, "fixture_game: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}

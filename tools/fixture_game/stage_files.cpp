@@ -1,0 +1,84 @@
+// The fixture game's stage: its file in the stage archive, the stage's start
+// entry and separation in the game image, and the block of the stage's
+// host-side values (stage_data.h says what each piece holds).
+#include "game/flow/match_records.h"
+#include "game/platform/image_constants.h"
+#include "game/progress/stage_load.h"
+#include "tools/fixture_game/fixture_game.h"
+#include "tools/fixture_game/stage_data.h"
+
+namespace fixture {
+
+namespace {
+
+// Routines of the game the view pass task's descriptor names, by their
+// console addresses: the render side's empty task routine, the routine that
+// refreshes the current view's camera (steps the view's camera blend, then
+// its matrices) and the view pass task's end.
+constexpr uint32_t kViewTaskStartRoutine = 0x821EC2BC;   // RenderSideTaskNoOp
+constexpr uint32_t kViewTaskUpdateRoutine = 0x821EC1D8;  // RefreshCurrentViewCamera
+constexpr uint32_t kViewTaskEndRoutine = 0x821EC200;     // EndViewPassTask
+
+}  // namespace
+
+void AddStage(FixtureGame& game) {
+    using namespace fixture::stage;
+    // The stage file, at the member the stage loader reads for stage 1.
+    game.PutMember(game::progress::kStageArchive, kStageFileId, StageFile());
+    game.Note("stage archive member " + std::to_string(kStageFileId) +
+              ": the stage file (a floor of 24 x 24 units at height 0, walls 10 units from the centre on four sides, "
+              "two lights and a distance cue, a neutral cue override, a model without records; no stage sounds)");
+
+    // The start entry of stage 1: the line through both fighters runs along
+    // x through the centre; the fighters stand the default separation apart.
+    const uint32_t start =
+        game::flow::kStageStartTableAddress + sizeof(game::flow::StageStartEntry) * static_cast<uint32_t>(kStageNumber);
+    game.PutFloat(start + offsetof(game::flow::StageStartEntry, direction), kStartDirection);
+    game.PutFloat(start + offsetof(game::flow::StageStartEntry, centreX), kStartCentreX);
+    game.PutFloat(start + offsetof(game::flow::StageStartEntry, centreZ), kStartCentreZ);
+    game.PutFloat(start + offsetof(game::flow::StageStartEntry, radiusX), kStartRadius);
+    game.PutFloat(start + offsetof(game::flow::StageStartEntry, radiusZ), kStartRadius);
+    // Also read as the brightness limit of the render's lights.
+    game.PutFloat(::game::image::kAt82007DFC, kStartSeparation);
+    game.Note("image: stage 1's start entry (centre 0, 0, radius 6, direction 0) and the fighters' separation 1.5");
+
+    // The box a fighter's root is held in (the fight's motion step clamps
+    // it every frame), reaching past the walls and the floor's edge, and the
+    // largest step up and down the root takes toward the ground in one frame.
+    // Fixture values; the same image words are read in other roles too (the
+    // high x/z bound as an effect size offset and a screen row spread, the
+    // high y bound as a hold time and a screen inset, the low x/z bound as a
+    // light's position, the up step as a perspective limit).
+    game.PutFloat(::game::image::kAt82008A80, -kBoxHalf);  // low x and z
+    game.PutFloat(::game::image::kAt82000928, kBoxHalf);   // high x and z
+    game.PutFloat(::game::image::kBoxLowY, kBoxLowY);
+    game.PutFloat(::game::image::kAt82000924, kBoxHighY);
+    game.PutFloat(::game::image::kAt82007E60, kLargestStep);  // up
+    game.PutFloat(::game::image::kLargestDownStep, -kLargestStep);
+    game.Note(
+        "image: the fighters' box (x and z within 16 of the centre, y from -2 to 8) and their largest "
+        "step up or down toward the ground (0.5 a frame)");
+
+    // The view pass task (spawned by the game's start-up with this
+    // descriptor, ahead of every pass's drawing) refreshes the pass's view
+    // from its camera: the camera blend steps the fight camera, which frames
+    // the fighters, and the view's matrices follow.
+    game.Put32(::game::image::kViewPassDescriptor + 0, kViewTaskStartRoutine);
+    game.Put32(::game::image::kViewPassDescriptor + 4, kViewTaskUpdateRoutine);
+    game.Put32(::game::image::kViewPassDescriptor + 8, kViewTaskEndRoutine);
+    game.Put32(::game::image::kViewPassDescriptor + 12, 0);
+    game.Note(
+        "image: the view pass task's descriptor (no start work, the view's camera refreshed every pass, the "
+        "task's end)");
+
+    // The ground's constants, the stage file tables and the arena's name
+    // format: fixture values in the fixture's own stretch, read back into the
+    // stage's host-side records before the stage loads.
+    game.PutBytes(kStageValuesAddress, StageValuesBlock());
+    game.Note(
+        "image: the stage's host-side values at the top of the fixture's stretch (the ground's probe, contact "
+        "and wall constants, the stage file tables: every stage's files at number 8, one variant; the stage "
+        "arena's name format 'stage%02d')");
+}
+
+}  // namespace fixture

@@ -303,7 +303,7 @@ class MatchrunTest(unittest.TestCase):
                 self.assertNotIn("frame 1 ", r.stdout)
         # A joiner started first searches again until the host is there: the host starts only once the
         # joiner's first search has found nothing.
-        joiner = subprocess.Popen([MATCHRUN, "--online", "join", "--online-folder", folder, "--online-wait", "600",
+        joiner = subprocess.Popen([MATCHRUN, "--online", "join", "--online-folder", folder, "--online-wait", "120",
                                    "--frames", "30", "--seed", "5", "--log-level", "debug"],
                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=ENV)
         log = []
@@ -316,7 +316,10 @@ class MatchrunTest(unittest.TestCase):
             drain = threading.Thread(target=lambda: log.extend(joiner.stderr))
             drain.start()
             host = matchrun("--online", "host", "--online-folder", folder, "--frames", "30", "--seed", "5")
-            out, _ = joiner.communicate(timeout=600)
+            # A host that gave up leaves nobody for the joiner: it is not waited out.
+            if host.returncode != 0:
+                joiner.kill()
+            out, _ = joiner.communicate(timeout=120)
             drain.join()
         finally:
             if joiner.poll() is None:

@@ -1,0 +1,96 @@
+// One frame of the headless fight on the fixture game: both fighters loaded
+// through their loaders on the loaded stage, the fight script at the pads, the
+// match's flow, the frame step and the sound service, as matchrun runs it but
+// without the state hash. The frame's CPU time is held to its share of the
+// 16.7 ms budget at 60 Hz (goal: at most 1 ms of one core, a share of 0.06);
+// the median and the 99th percentile of the frames' own times are reported
+// beside it, and a frame of a running fight allocates nothing on the host or
+// the guest heap.
+#include <time.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "bench/allocations.h"
+#include "bench/ratio.h"
+#include "programs/matchrun/fight_script.h"
+#include "programs/matchrun/match_world.h"
+
+namespace fight_frame_bench {
+
+// Frames the fight runs before it is measured: the fighters' loads are done
+// and the round is under way.
+constexpr uint32_t kWarmUpFrames = 300;
+// The most frames whose own times are kept for the percentiles (kept in room
+// taken before the count of allocations starts).
+constexpr size_t kTimedFrames = 1u << 12;
+// The frames of one round of the benchmark.
+constexpr int kFramesPerRound = 600;
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+struct Fight {
+    std::unique_ptr<matchrun::MatchWorld> world;
+    matchrun::FightScript script{1};
+    std::vector<double> times;
+
+    Fight() {
+        world = std::make_unique<matchrun::MatchWorld>(matchrun::WorldOptions{});
+        if (!world->ok()) return;
+        for (uint32_t n = 0; n < kWarmUpFrames; ++n) Frame();
+        times.reserve(kTimedFrames);
+    }
+    void Frame() {
+        uint32_t words[2];
+        script.Next(words);
+        world->Frame(words);
+    }
+};
+
+Fight& GetFight() {
+    static Fight fight;
+    return fight;
+}
+
+double Percentile(std::vector<double>& v, double p) {
+    if (v.empty()) return 0;
+    const size_t k = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
+    return v[k];
+}
+
+void BM_FixtureFightFrame(benchmark::State& state) {
+    Fight& fight = GetFight();
+    if (!fight.world->ok()) {
+        state.SkipWithError("the headless fight did not start");
+        return;
+    }
+    fight.times.clear();
+    zuk::bench::AllocationCounter allocations;
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        fight.Frame();
+        if (fight.times.size() < fight.times.capacity()) fight.times.push_back(ThreadSeconds() - start);
+    }
+    state.counters["allocations per frame"] = allocations.StopPerIteration(state);
+    state.counters["median frame us"] = Percentile(fight.times, 0.5) * 1e6;
+    state.counters["p99 frame us"] = Percentile(fight.times, 0.99) * 1e6;
+}
+// The rounds together stay within the first round of the bout (60 s of play
+// after the warm-up), so every frame measured is a fight frame.
+BENCHMARK(BM_FixtureFightFrame)->Iterations(kFramesPerRound);
+
+}  // namespace fight_frame_bench
+
+ZUK_BENCH_FRAME_SHARE(BM_FixtureFightFrame / iterations : 600, 0.06);
+// A frame of a running fight allocates nothing, and its slow frames stay
+// within a millisecond.
+ZUK_BENCH_COUNT(BM_FixtureFightFrame / iterations : 600, "allocations per frame", 0);
+ZUK_BENCH_COUNT(BM_FixtureFightFrame / iterations : 600, "p99 frame us", 1000);

@@ -303,6 +303,9 @@ void AddMotionFloats(FixtureGame& game) {
         game.PutFloat(v.address, v.value);
         game.Note(std::string("image: ") + v.role);
     }
+    for (size_t k = 0; k < std::size(kSphereShapeClassSlots); ++k)
+        game.Put32(kSphereShapeClassAddress + 4 * static_cast<uint32_t>(k), kSphereShapeClassSlots[k]);
+    game.Note("image: the sphere shapes' class table (destroy, place, contact, push depth, prepare)");
 }
 
 void AddFighters(FixtureGame& game) {

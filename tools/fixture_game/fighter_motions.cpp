@@ -76,6 +76,7 @@ constexpr uint32_t kWrapLowerBoundAddress = 0x82003E48;
 constexpr int16_t kCmdSetVelocity = 4;   // direction, speed (scaled by the image's command constants 8 and 14)
 constexpr int16_t kCmdSetRise = 5;       // vertical speed (scaled by constant 14)
 constexpr int16_t kCmdClearPlanar = 7;   // the planar motion velocity to zero
+constexpr int16_t kCmdTakeDamage = 36;   // the damage a landed strike left pending: all of it, or a percent
 constexpr int16_t kCmdTurnFactor = 11;   // how much of the bearing to the opponent a frame turns (a half float)
 constexpr int16_t kCmdPlaySound = 2002;  // an effect sound by its number
 
@@ -255,15 +256,18 @@ Bytes MoveScript(Move move, const Pace& pace) {
         case kMoveBlock:
         case kMoveGetUp:
             // Slot 1: the reaction ends its slot, and slot 0's stand takes over.
-            if (move == kMoveHitReaction) Events(s, {{0, SoundCommand("light hit")}});
+            // A flinch takes the landed strike's damage as it starts.
+            if (move == kMoveHitReaction) Events(s, {{0, SoundCommand("light hit")}, {0, {kCmdTakeDamage}}});
             if (move == kMoveBlock)
                 Events(s, {{0, SoundCommand("guard")}, {0, EffectCommand("guard flash at the hands")}});
             if (move == kMoveGetUp) Events(s, {{0, SoundCommand("get-up")}, {6, EffectCommand("dust at the feet")}});
             s.When(kEnded, {{kNativeStopMotion, {}}});
             break;
         case kMoveFall:
-            // Down with a thud and a shake at frame 20.
+            // Takes the kick's damage as it starts; down with a thud and a
+            // shake at frame 20.
             Events(s, {{0, SoundCommand("heavy hit")},
+                       {0, {kCmdTakeDamage}},
                        {20, SoundCommand("fall")},
                        {20, EffectCommand("heavy impact at the root with a shake")}});
             s.Switch(kEnded, kMoveGetUp);

@@ -179,4 +179,13 @@ struct ImageFloat {
 // values are the fixture's.
 std::vector<ImageFloat> MotionImageFloats();
 
+// The image tables a landed strike's damage is scaled by: the factor by the
+// count of the fighter's state (eight entries) and the second factor by the
+// fighter's contact table (six entries). The fixture's are all 1: a strike
+// takes the damage its hit data gives.
+inline constexpr uint32_t kStateCountFactorsAddress = 0x8252CF00;
+inline constexpr int kStateCountFactors = 8;
+inline constexpr uint32_t kContactTableFactorsAddress = 0x8252CF20;
+inline constexpr int kContactTableFactors = 6;
+
 }  // namespace fixture

@@ -410,7 +410,8 @@ TEST_F(FighterMovesDataTest, TheMovesTimedEntriesPlayTheFightsSoundsAndEffectsAn
     const Case cases[] = {
         {fixture::kMoveJab, 0, {{1, 2002, 4}, {windowStart, 2008, fixture::kHandsGroup}}},
         {fixture::kMoveWalkForward, 0, {{0, 2002, 8}, {12, 2002, 8}}},
-        {fixture::kMoveFall, 1, {{0, 2002, 2}, {20, 2002, 6}, {20, 2008, fixture::kRootPoint}}},
+        // The fall also takes the kick's damage as it starts (command 36, no words).
+        {fixture::kMoveFall, 1, {{0, 2002, 2}, {0, 36, 0}, {20, 2002, 6}, {20, 2008, fixture::kRootPoint}}},
         {fixture::kMoveBlock, 1, {{0, 2002, 3}, {0, 2008, fixture::kHandsGroup}}},
     };
     for (const Case& c : cases) {

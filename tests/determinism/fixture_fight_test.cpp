@@ -354,4 +354,33 @@ TEST_F(FixtureFight, BothFightersStrikesGoLiveThroughTheScenesStep) {
     }
 }
 
+// The fighters face each other, close in and strike: both land hits and
+// both lose life through the game's contact pass and reactions (the runner
+// writes no life), a kick knocks a fighter down and it gets up, and every
+// run does the same.
+TEST_F(FixtureFight, BothFightersLandHitsTakeLifeFallAndGetUpAlikeInEveryRun) {
+    const FightRun& a = Watched();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(testing::Message() << "fighter " << i);
+        const FighterWatch& f = a.fighters[i];
+        EXPECT_GT(f.hitsLanded, 0u) << "hits this fighter landed";
+        EXPECT_GT(f.lifeLost, 0.0f);
+        EXPECT_GT(f.framesLosingLife, 0u);
+        EXPECT_LT(f.lowestHealth, f.startHealth);
+        EXPECT_FLOAT_EQ(f.startHealth - f.lifeLost, f.lowestHealth) << "life only goes down in a round";
+        EXPECT_GE(f.falls, 1u);
+        EXPECT_GE(f.getUps, 1u) << "back on its feet after a fall";
+        for (size_t r = 1; r < runs_->size(); ++r) {
+            const FighterWatch& g = (*runs_)[r].fighters[i];
+            EXPECT_EQ(g.hitsLanded, f.hitsLanded) << "run " << r;
+            EXPECT_FLOAT_EQ(g.lifeLost, f.lifeLost) << "run " << r;
+            EXPECT_FLOAT_EQ(g.lowestHealth, f.lowestHealth) << "run " << r;
+            EXPECT_EQ(g.falls, f.falls) << "run " << r;
+            EXPECT_EQ(g.getUps, f.getUps) << "run " << r;
+        }
+    }
+    // The life one side lost is what the other side's hits took.
+    EXPECT_GT(a.fighters[0].lifeLost + a.fighters[1].lifeLost, 0.0f);
+}
+
 }  // namespace fixture_fight_testing

@@ -303,6 +303,14 @@ void AddMotionFloats(FixtureGame& game) {
         game.PutFloat(v.address, v.value);
         game.Note(std::string("image: ") + v.role);
     }
+    for (size_t k = 0; k < std::size(kSphereShapeClassSlots); ++k)
+        game.Put32(kSphereShapeClassAddress + 4 * static_cast<uint32_t>(k), kSphereShapeClassSlots[k]);
+    game.Note("image: the sphere shapes' class table (destroy, place, contact, push depth, prepare)");
+    for (int k = 0; k < kStateCountFactors; ++k)
+        game.PutFloat(kStateCountFactorsAddress + 4 * static_cast<uint32_t>(k), 1.0f);
+    for (int k = 0; k < kContactTableFactors; ++k)
+        game.PutFloat(kContactTableFactorsAddress + 4 * static_cast<uint32_t>(k), 1.0f);
+    game.Note("image: a landed strike's damage factors by state count and by contact table, all 1");
 }
 
 void AddFighters(FixtureGame& game) {

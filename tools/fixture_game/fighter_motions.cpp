@@ -69,14 +69,24 @@ constexpr uint32_t kCommandConstantBase = 0x8200091C;
 // the pair step pulls the fighters together.
 constexpr uint32_t kRadiansToAngleAddress = 0x820007C4;
 constexpr uint32_t kPairDistanceLimitAddress = 0x8252CF4C;
+// The lower bound of a wrapped turn angle: below it a wrap adds a turn.
+constexpr uint32_t kWrapLowerBoundAddress = 0x82003E48;
 
 // Command numbers the scripts run.
 constexpr int16_t kCmdSetVelocity = 4;   // direction, speed (scaled by the image's command constants 8 and 14)
 constexpr int16_t kCmdSetRise = 5;       // vertical speed (scaled by constant 14)
 constexpr int16_t kCmdClearPlanar = 7;   // the planar motion velocity to zero
+constexpr int16_t kCmdTakeDamage = 36;   // the damage a landed strike left pending: all of it, or a percent
+constexpr int16_t kCmdTurnFactor = 11;   // how much of the bearing to the opponent a frame turns (a half float)
 constexpr int16_t kCmdPlaySound = 2002;  // an effect sound by its number
 
 using Words = std::vector<int16_t>;
+
+// The turn toward the opponent of the moves on their feet: half the bearing a
+// frame. The word is a half float scaled by the image's command constant 15
+// (a hundredth, as effect_files gives it): 50.0 there is a factor of 0.5.
+constexpr int16_t kTurnHalfWord = 0x3800;
+const Words kFaceOpponent = {kCmdTurnFactor, kTurnHalfWord};
 
 // A small assembler: rules of "when this condition answers (or does not
 // answer) non-zero, do these natives, then maybe end".
@@ -183,8 +193,10 @@ Bytes MoveScript(Move move, const Pace& pace) {
     s.When({kCondLeaving}, {});
     switch (move) {
         case kMoveStand:
-            // Stands still; while a reaction plays on the other slot it waits.
+            // Stands still, turned toward the opponent; while a reaction plays
+            // on the other slot it waits.
             s.Always(kNativeCommand, {kCmdClearPlanar});
+            s.Always(kNativeCommand, kFaceOpponent);
             s.When({kCondOtherSlot}, {});
             Strikes(s)
                 .Switch(Stick(kStickDown), kMoveGuard)
@@ -198,6 +210,7 @@ Bytes MoveScript(Move move, const Pace& pace) {
             // is set by the move's start and the fighter's update clears it
             // every frame, so the guard starts again every frame it is held.
             s.Always(kNativeCommand, {kCmdClearPlanar});
+            s.Always(kNativeCommand, kFaceOpponent);
             s.When({kCondOtherSlot}, {});
             s.When({kCondStarting}, {});
             s.Switch(Stick(kStickDown), kMoveStand, true);
@@ -207,6 +220,7 @@ Bytes MoveScript(Move move, const Pace& pace) {
         case kMoveWalkBack: {
             const bool forward = move == kMoveWalkForward;
             Events(s, {{0, SoundCommand("step")}, {12, SoundCommand("step")}});
+            s.Always(kNativeCommand, kFaceOpponent);
             s.When({kCondOtherSlot}, {{kNativeCommand, {kCmdClearPlanar}}});
             Strikes(s).Switch(Stick(forward ? kStickForward : kStickBack), kMoveStand, true);
             s.Always(kNativeCommand,
@@ -242,15 +256,18 @@ Bytes MoveScript(Move move, const Pace& pace) {
         case kMoveBlock:
         case kMoveGetUp:
             // Slot 1: the reaction ends its slot, and slot 0's stand takes over.
-            if (move == kMoveHitReaction) Events(s, {{0, SoundCommand("light hit")}});
+            // A flinch takes the landed strike's damage as it starts.
+            if (move == kMoveHitReaction) Events(s, {{0, SoundCommand("light hit")}, {0, {kCmdTakeDamage}}});
             if (move == kMoveBlock)
                 Events(s, {{0, SoundCommand("guard")}, {0, EffectCommand("guard flash at the hands")}});
             if (move == kMoveGetUp) Events(s, {{0, SoundCommand("get-up")}, {6, EffectCommand("dust at the feet")}});
             s.When(kEnded, {{kNativeStopMotion, {}}});
             break;
         case kMoveFall:
-            // Down with a thud and a shake at frame 20.
+            // Takes the kick's damage as it starts; down with a thud and a
+            // shake at frame 20.
             Events(s, {{0, SoundCommand("heavy hit")},
+                       {0, {kCmdTakeDamage}},
                        {20, SoundCommand("fall")},
                        {20, EffectCommand("heavy impact at the root with a shake")}});
             s.Switch(kEnded, kMoveGetUp);
@@ -513,6 +530,9 @@ std::vector<ImageFloat> MotionImageFloats() {
         // however the two stand.
         {kRadiansToAngleAddress, 0.15915494f, "game angles from radians: turns (1 / 2 pi)"},
         {kPairDistanceLimitAddress, 8.0f, "the pair's distance limit: 8 units"},
+        // Without it a wrapped angle a little to the right reads as most of a
+        // turn to the left, and the turn toward the opponent goes the long way.
+        {kWrapLowerBoundAddress, -0.5f, "the lower bound of a wrapped turn: half a turn back"},
     };
 }
 

@@ -98,6 +98,20 @@ inline constexpr int kPartHead = 2;
 inline constexpr int kPartHand = 21;
 inline constexpr int kPartFoot = 23;
 
+// The class table of the fighters' sphere shapes (the only kind the fixture's
+// shape lists hold), as the image carries it at its class address: the
+// routines a sphere's slots name, in slot order (destroy, place in the world,
+// test a contact, push depth, prepare for a pass). Without it the contact
+// pass and the push spheres call nothing and no strike ever touches.
+inline constexpr uint32_t kSphereShapeClassAddress = 0x8200BDCC;
+inline constexpr uint32_t kSphereShapeClassSlots[5] = {
+    0x8215C2C0,  // destroy
+    0x8215C080,  // the world centre from the shape's bone
+    0x8215C0C0,  // the contact test against another shape
+    0x8215C138,  // the push depth against another sphere
+    0x8215C1C0,  // the preparation for a contact pass
+};
+
 // ---- the hit data --------------------------------------------------------------------------
 
 // Entries of the reaction table (shared fight data entry 3) the attacks name.
@@ -164,5 +178,14 @@ struct ImageFloat {
 // fighters' bearings are measured with, and the pair's distance limit. The
 // values are the fixture's.
 std::vector<ImageFloat> MotionImageFloats();
+
+// The image tables a landed strike's damage is scaled by: the factor by the
+// count of the fighter's state (eight entries) and the second factor by the
+// fighter's contact table (six entries). The fixture's are all 1: a strike
+// takes the damage its hit data gives.
+inline constexpr uint32_t kStateCountFactorsAddress = 0x8252CF00;
+inline constexpr int kStateCountFactors = 8;
+inline constexpr uint32_t kContactTableFactorsAddress = 0x8252CF20;
+inline constexpr int kContactTableFactors = 6;
 
 }  // namespace fixture

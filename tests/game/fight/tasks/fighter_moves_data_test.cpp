@@ -18,6 +18,7 @@
 #include "game/fight/motion/motion_slot.h"
 #include "game/fight/records/fighter_reset.h"
 #include "game/fight/tasks/fighter_body.h"
+#include "game/framework/accessors.h"
 #include "game/framework/math/math_angle.h"
 #include "game/fight/tasks/fighter_data_swap.h"
 #include "game/records/fighter_record.h"
@@ -280,12 +281,16 @@ TEST_F(FighterMovesDataTest, AJumpRisesAndComesDownThroughItsTimedEntries) {
 
 TEST_F(FighterMovesDataTest, TheImageFloatsAreTheCommandConstantsTheWordsAreScaledBy) {
     const std::vector<fixture::ImageFloat> floats = fixture::MotionImageFloats();
-    ASSERT_EQ(floats.size(), 4u);
+    ASSERT_EQ(floats.size(), 5u);
     for (const fixture::ImageFloat& v : floats) StoreFloat(v.address, v.value);
     EXPECT_FLOAT_EQ(CommandConstant(8) * 16384.0f, 0.25f);  // a quarter turn
     EXPECT_FLOAT_EQ(CommandConstant(14) * 3.0f, 0.03f);
     // A bearing straight along -z is half a turn.
     EXPECT_FLOAT_EQ(game::framework::AngleAtan2(0.0f, -1.0f), 0.5f);
+    // A bearing a little to the right wraps to a small negative turn, not to
+    // most of a turn the other way.
+    EXPECT_FLOAT_EQ(game::framework::WrapSignedUnit(-0.25f), -0.25f);
+    EXPECT_FLOAT_EQ(game::framework::WrapSignedUnit(0.75f), -0.25f);
 }
 
 // Two fixture fighters face to face with their contact lists built on their
@@ -405,7 +410,8 @@ TEST_F(FighterMovesDataTest, TheMovesTimedEntriesPlayTheFightsSoundsAndEffectsAn
     const Case cases[] = {
         {fixture::kMoveJab, 0, {{1, 2002, 4}, {windowStart, 2008, fixture::kHandsGroup}}},
         {fixture::kMoveWalkForward, 0, {{0, 2002, 8}, {12, 2002, 8}}},
-        {fixture::kMoveFall, 1, {{0, 2002, 2}, {20, 2002, 6}, {20, 2008, fixture::kRootPoint}}},
+        // The fall also takes the kick's damage as it starts (command 36, no words).
+        {fixture::kMoveFall, 1, {{0, 2002, 2}, {0, 36, 0}, {20, 2002, 6}, {20, 2008, fixture::kRootPoint}}},
         {fixture::kMoveBlock, 1, {{0, 2002, 3}, {0, 2008, fixture::kHandsGroup}}},
     };
     for (const Case& c : cases) {

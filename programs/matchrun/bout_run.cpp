@@ -46,11 +46,6 @@ constexpr int32_t kSeriesFrame = 40;
 
 void AnswerZero(guest::GuestContext& context, uint8_t*) { context.r3 = 0; }
 
-struct Handler {
-    int32_t state;
-    GuestAddress routine;
-};
-
 }  // namespace
 
 BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uint64_t)>& onFrame,
@@ -62,17 +57,7 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
     options.characters[1] = 6;
     MatchWorld world(options);
     if (!world.ok()) return out;
-    // The handler table of the round loop.
-    const Handler handlers[] = {
-        {1, GUEST_ADDRESS_OF(flow::SceneStateRoundStart)},      {2, GUEST_ADDRESS_OF(flow::SceneStateFight)},
-        {3, GUEST_ADDRESS_OF(flow::SceneStateRoundResult)},     {4, GUEST_ADDRESS_OF(flow::SceneStateReplay)},
-        {5, GUEST_ADDRESS_OF(flow::SceneStateRoundDecision)},   {6, GUEST_ADDRESS_OF(flow::SceneStateBoutOpening)},
-        {7, GUEST_ADDRESS_OF(flow::SceneStateFighterEntrance)}, {8, GUEST_ADDRESS_OF(flow::SceneStateCountdown)},
-        {11, GUEST_ADDRESS_OF(flow::SceneStateTransition)},     {16, GUEST_ADDRESS_OF(flow::SceneStateOpponentWait)},
-        {17, GUEST_ADDRESS_OF(flow::SceneStateOpponentSetup)},  {18, GUEST_ADDRESS_OF(flow::SceneStateOpponentIntro)},
-    };
-    for (const Handler& h : handlers)
-        guest::Store32(flow::kSceneStateHandlerTableAddress + 4 * static_cast<uint32_t>(h.state), h.routine);
+    // The round loop's handler table is the fixture image's.
     // The round's motion resets run the motions of the shared motion block's
     // entry 0 (below): without the fixture's shared motions they do nothing.
     zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::ResetMotionSlot), &AnswerZero);

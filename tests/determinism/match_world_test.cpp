@@ -9,6 +9,14 @@
 #include <string>
 
 #include "game/fight/records/character_info.h"
+#include "game/flow/scene_records.h"
+#include "game/flow/scenes/bout_scenes.h"
+#include "game/flow/scenes/countdown.h"
+#include "game/flow/scenes/replay_state.h"
+#include "game/flow/scenes/round_end.h"
+#include "game/flow/scenes/round_result.h"
+#include "game/flow/scenes/round_start.h"
+#include "game/flow/scenes/series_scenes.h"
 #include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/fighter_readiness.h"
 #include "game/platform/files/archive.h"
@@ -221,6 +229,43 @@ TEST(MatchWorldStart, TheGamesStartUpMountsTheFixtureGamesArchives) {
         EXPECT_EQ(m.parents[a], 0);
         EXPECT_EQ(m.members[a], a - 1);
         EXPECT_GT(m.memberCounts[a], 0u);
+    }
+}
+
+// The fixture image's scene-state handler table names the round loop's
+// handlers by the addresses they are registered at, so a bout's scene task
+// runs them from the image as a match of the game does.
+struct HandlerWords {
+    bool started = false;
+    uint32_t words[19] = {};
+};
+
+TEST(MatchWorldStart, TheImagesSceneStateTableNamesTheRoundLoopsHandlers) {
+    const HandlerWords h = guest::testing::RunInChildProcess<HandlerWords>([] {
+        HandlerWords r;
+        matchrun::MatchWorld world(matchrun::WorldOptions{});
+        if (!world.ok()) return r;
+        r.started = true;
+        for (uint32_t s = 0; s < 19; ++s)
+            r.words[s] = guest::Load32(game::flow::kSceneStateHandlerTableAddress + 4 * s);
+        return r;
+    });
+    ASSERT_TRUE(h.started);
+    using namespace game::flow;
+    const struct {
+        int state;
+        guest::GuestAddress routine;
+    } expected[] = {
+        {1, GUEST_ADDRESS_OF(SceneStateRoundStart)},      {2, GUEST_ADDRESS_OF(SceneStateFight)},
+        {3, GUEST_ADDRESS_OF(SceneStateRoundResult)},     {4, GUEST_ADDRESS_OF(SceneStateReplay)},
+        {5, GUEST_ADDRESS_OF(SceneStateRoundDecision)},   {6, GUEST_ADDRESS_OF(SceneStateBoutOpening)},
+        {7, GUEST_ADDRESS_OF(SceneStateFighterEntrance)}, {8, GUEST_ADDRESS_OF(SceneStateCountdown)},
+        {11, GUEST_ADDRESS_OF(SceneStateTransition)},     {16, GUEST_ADDRESS_OF(SceneStateOpponentWait)},
+        {17, GUEST_ADDRESS_OF(SceneStateOpponentSetup)},  {18, GUEST_ADDRESS_OF(SceneStateOpponentIntro)},
+    };
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.state);
+        EXPECT_EQ(h.words[e.state], e.routine);
     }
 }
 

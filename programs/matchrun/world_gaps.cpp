@@ -32,7 +32,9 @@ constexpr std::string_view kNoImage = "the fixture's game image holds no code, s
 constexpr std::string_view kNoTextures =
     "the render set-up's textures are not made: their virtual tables are in the game image, and the fixture's "
     "image holds none";
-constexpr std::string_view kNoFiles = "the fixture game holds no stage, sound packs or opponent data yet";
+constexpr std::string_view kNoFiles =
+    "the boot modes, which load the common data block and set the sound and opponent loads up, do not run before "
+    "the headless fight";
 
 constexpr KnownGap kGaps[] = {
     {"gpu", "D3DLockTextureRect called with a null resource", kNoTextures},

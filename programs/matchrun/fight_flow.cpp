@@ -1,6 +1,7 @@
 #include "programs/matchrun/fight_flow.h"
 
 #include "game/flow/match/match_flow.h"
+#include "game/flow/match/match_start.h"
 #include "game/flow/match/mode_start.h"
 #include "game/flow/scenes/scene_state.h"
 #include "game/flow/scenes/scene_task.h"
@@ -16,6 +17,12 @@ using namespace game;
 
 bool InFightFlow() { return flow::GetModeControl()->currentMode == flow::kFlowModeMatch; }
 
+GuestAddress StartFightHud() {
+    framework::SchedulerContextSave scheduler;
+    framework::Scheduler()->current = GuestPtr<framework::TaskNode>();
+    return flow::StartFightHud(GuestPtr<framework::TaskNode>());
+}
+
 void EnterFightFlow() {
     flow::GameState& g = *flow::GetGameState();
     g.gameMode = flow::kGameModeVersus;
@@ -26,8 +33,14 @@ void EnterFightFlow() {
     framework::SchedulerContextSave scheduler;
     framework::Scheduler()->current = GuestPtr<framework::TaskNode>();
     fight::BuildModeTable();
+    // The fight HUD, before the round reset shows the round's clock and the
+    // sides' characters on it.
+    StartFightHud();
     flow::SetMatchPhase(1);
     flow::ResetRoundState(0);
+    // The fight is live, as the round's start leaves it: the HUD shows, and
+    // the life step shows each side's life on its bar.
+    g.short134 = 1;
     flow::GetModeControl()->currentMode = flow::kFlowModeMatch;
     flow::SetSceneState(flow::kSceneStateFight, -1);
 }

@@ -6,6 +6,8 @@
 #include "game/flow/scenes/scene_state.h"
 #include "game/flow/scenes/scene_task.h"
 #include "game/framework/task.h"
+#include "game/frontend/hud/fight_hud.h"
+#include "game/frontend/hud/hud_sprites.h"
 #include "game/input/pad_state.h"
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
@@ -18,6 +20,11 @@ using namespace game;
 bool InFightFlow() { return flow::GetModeControl()->currentMode == flow::kFlowModeMatch; }
 
 GuestAddress StartFightHud() {
+    // A HUD the match's own start built stays the match's HUD.
+    if (const GuestAddress hud = frontend::HudTaskPointer()) {
+        const framework::TaskNode& node = *GuestPtr<framework::TaskNode>(hud);
+        if (!framework::IsFreeTask(node) && node.wordB == GUEST_ADDRESS_OF(frontend::UpdateHudTask)) return hud;
+    }
     framework::SchedulerContextSave scheduler;
     framework::Scheduler()->current = GuestPtr<framework::TaskNode>();
     return flow::StartFightHud(GuestPtr<framework::TaskNode>());

@@ -13,8 +13,8 @@ namespace matchrun {
 
 // The fight HUD as the match's start builds it (for the game mode, hidden
 // until the fight is live), at the top of the task tree with the fight's
-// tasks, in the HUD word. Answers the HUD's task node, or 0 when the task pool
-// had none.
+// tasks, in the HUD word; a HUD the world's own match start built is kept.
+// Answers the HUD's task node, or 0 when the task pool had none.
 guest::GuestAddress StartFightHud();
 
 // True once the fight is in the match's flow mode.

@@ -45,6 +45,11 @@ public:
     // frame, and the frames it was there.
     uint32_t hudPieces() const { return hudPieces_; }
     uint32_t hudFrames() const { return hudFrames_; }
+    // What the HUD showed at the last frame it was there: each side's life
+    // bar (the end of its span, a fraction of the bar) and the round clock.
+    bool hudSeen() const { return hudSeen_; }
+    float hudLifeBar(int i) const { return hudBars_[i & 1]; }
+    float hudTimer() const { return hudTimer_; }
     const std::vector<Round>& rounds() const { return rounds_; }
 
     // The summary as printed: one line per measure, each starting "summary:".
@@ -64,6 +69,7 @@ private:
 
     void ObserveFighters();
     void ObserveTasks();
+    void ObserveHud();
     void ObserveSound();
     void ObserveCamera();
     void ObserveRounds();
@@ -88,6 +94,9 @@ private:
     uint32_t soundRequests_ = 0, voices_ = 0;
 
     uint32_t hudPieces_ = 0, hudFrames_ = 0;
+    bool hudSeen_ = false;
+    float hudBars_[2] = {0.0f, 0.0f};
+    float hudTimer_ = 0.0f;
 
     bool cameraSeen_ = false;
     float eye_[3] = {0.0f, 0.0f, 0.0f};

@@ -15,6 +15,7 @@
 #include "game/framework/framework_data.h"
 #include "game/framework/task.h"
 #include "game/frontend/hud/fight_hud.h"
+#include "game/frontend/hud/hud_sprites.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
@@ -23,6 +24,7 @@
 #include "programs/matchrun/match_run.h"
 #include "programs/matchrun/state_hash.h"
 #include "support/child_run.h"
+#include "support/fight_hud_world.h"
 #include "support/guest_fixture.h"
 
 namespace {
@@ -150,6 +152,40 @@ TEST_F(FightSummaryTest, TheHudsPiecesAreTheLiveTasksBelowItsTask) {
     EXPECT_EQ(s.hudFrames(), 2u);
     EXPECT_EQ(s.hudPieces(), 4u);
     EXPECT_NE(s.Format(false).find("summary: HUD frames 2, most HUD pieces 4\n"), std::string::npos);
+}
+
+TEST_F(FightSummaryTest, TheHudsLifeBarsAndTimerAreWhatItShowedLast) {
+    using namespace game::frontend;
+    FightSummary s;
+    s.Observe();  // no HUD
+    EXPECT_FALSE(s.hudSeen());
+    EXPECT_NE(s.Format(false).find("summary: HUD life bars and timer not shown"), std::string::npos);
+    const GuestAddress block = Alloc(sizeof(game::framework::TaskManager) + 64 * sizeof(TaskNode));
+    const GuestPtr<TaskNode> root = guest::testing::StartHudTaskWorld(block, 64);
+    Store32(game::framework::kMainTaskManagerWord, game::framework::Scheduler()->manager.Address());
+    const GuestAddress screen = Alloc(guest::testing::kHudScreenEffectSize);
+    std::memset(guest::HostPtr(screen), 0, guest::testing::kHudScreenEffectSize);
+    const GuestPtr<HudTask> hud = guest::testing::BuildTestHud(root, screen);
+    ASSERT_TRUE(hud && hud->timer && hud->sidePanels[0] && hud->sidePanels[1]);
+    hud->timer->timer.value = 58.0f;
+    s.Observe();
+    ASSERT_TRUE(s.hudSeen());
+    EXPECT_EQ(s.hudLifeBar(0), 1.0f);
+    EXPECT_EQ(s.hudLifeBar(1), 1.0f);
+    // A hit on side 2 shrinks its bar; the clock runs on.
+    ShowHealthChange(hud->sidePanels[1].Address(), 0, kHealthChangeDrop, 0, 0, 63, 0.375f);
+    hud->timer->timer.value = 57.0f;
+    s.Observe();
+    EXPECT_EQ(s.hudLifeBar(0), 1.0f);
+    EXPECT_EQ(s.hudLifeBar(1), 0.375f);
+    EXPECT_EQ(s.hudTimer(), 57.0f);
+    EXPECT_NE(s.Format(false).find("summary: HUD life bars 1.000 and 0.375, timer 57\n"), std::string::npos)
+        << s.Format(false);
+    // A HUD that loses a panel keeps the last values it showed.
+    hud->sidePanels[0] = GuestPtr<SidePanel>();
+    hud->timer->timer.value = 50.0f;
+    s.Observe();
+    EXPECT_EQ(s.hudTimer(), 57.0f);
 }
 
 TEST_F(FightSummaryTest, SoundRequestsFollowTheManagersSerialAndVoicesTheirChannels) {

@@ -76,5 +76,27 @@ TEST_F(FixtureOpponentDataTest, EveryActionIsACandidateAndItsSequenceGivesItsInp
     }
 }
 
+// The first input of each action is the pad word the fight reads: the
+// keypad's directions (8 up at 0x2000, 2 down at 0x1000, 4 back at 0x0800, 6
+// forward at 0x0400) and the buttons (the first two at 0x0200 and 0x0100, the
+// guard at 0x0040, which the game's button word turns into its guard bit).
+TEST_F(FixtureOpponentDataTest, EachActionsFirstInputIsThePadWordOfItsRole) {
+    LoadFixtureFile();
+    ASSERT_EQ(f0->cpuDataLoaded, 1u);
+    const struct {
+        const char* name;
+        uint32_t mask;
+    } cases[] = {{"walk in", 0x0400}, {"jab", 0x0200},       {"kick", 0x0100},
+                 {"guard", 0x0040},   {"step back", 0x0800}, {"jump", 0x2000}};
+    const std::vector<fixture::OpponentMove>& moves = fixture::OpponentMoves();
+    ASSERT_EQ(moves.size(), std::size(cases));
+    for (size_t n = 0; n < moves.size(); ++n) {
+        EXPECT_STREQ(moves[n].name, cases[n].name);
+        r0->sequenceCursor = Load16(r0->actionTable + kCpuActionEntrySize * static_cast<uint32_t>(n) + 2);
+        ExecuteCpuSequenceWord(r0.Address());
+        EXPECT_EQ(r0->inputMask, cases[n].mask) << moves[n].name;
+    }
+}
+
 }  // namespace
 }  // namespace game::opponent

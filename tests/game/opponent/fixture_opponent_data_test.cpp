@@ -12,6 +12,9 @@
 #include "game/opponent/cpu_candidates.h"
 #include "game/opponent/cpu_data.h"
 #include "game/opponent/cpu_sequence.h"
+#include "game/opponent/cpu_session.h"
+#include "game/records/game_modes.h"
+#include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
 #include "support/fake_routine.h"
 #include "tools/fixture_game/fight_files.h"
@@ -95,6 +98,29 @@ TEST_F(FixtureOpponentDataTest, EachActionsFirstInputIsThePadWordOfItsRole) {
         r0->sequenceCursor = Load16(r0->actionTable + kCpuActionEntrySize * static_cast<uint32_t>(n) + 2);
         ExecuteCpuSequenceWord(r0.Address());
         EXPECT_EQ(r0->inputMask, cases[n].mask) << moves[n].name;
+    }
+}
+
+// The fixture's common data block gives the opponent a level that rises
+// bout by bout and difficulty by difficulty, and a behaviour set per bout:
+// the mode choice reads them through the directory it resolves.
+TEST_F(FixtureOpponentDataTest, TheCommonDataBlocksLevelTablesRiseByBoutAndDifficulty) {
+    const fixture::Bytes common = fixture::CommonDataBlock();
+    CpuData()->game.commonDataBlock = PlaceBytes(common.data(), static_cast<uint32_t>(common.size()));
+    Store32(kCpuDataDirectoryAddress, 1);
+    ResolveCpuDataDirectory(kCpuDataDirectoryAddress);
+    r0->ownFighter = f0.Address();
+    game->gameMode = flow::kGameModeArcade;
+    const struct {
+        int32_t difficulty, bout, level, behaviour;
+    } cases[] = {{0, 1, 0, 0}, {0, 8, 3, 7}, {2, 1, 4, 0}, {2, 5, 6, 4}, {5, 1, 10, 0}, {5, 16, 13, 2}};
+    for (const auto& c : cases) {
+        CpuData()->game.difficulty = c.difficulty;
+        game->boutNumber = static_cast<int16_t>(c.bout);
+        r0->level = -1;
+        ChooseCpuLevelForMode(r0.Address());
+        EXPECT_EQ(r0->level, c.level) << "difficulty " << c.difficulty << ", bout " << c.bout;
+        EXPECT_EQ(r0->behaviourSet, c.behaviour) << "difficulty " << c.difficulty << ", bout " << c.bout;
     }
 }
 

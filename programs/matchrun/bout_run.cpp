@@ -33,6 +33,7 @@
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
+#include "programs/matchrun/fight_flow.h"
 #include "programs/matchrun/fight_script.h"
 #include "programs/matchrun/match_world.h"
 #include "programs/matchrun/state_hash.h"
@@ -108,6 +109,7 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
     // The match runs in memory mode 7's task: the scene task's match steps
     // (the replay recorder among them) run too.
     flow::GetModeControl()->currentMode = 7;
+    StartFightHud();
     flow::SetMatchPhase(2);
 
     BoutScript script(run.seed);

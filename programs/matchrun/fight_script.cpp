@@ -125,6 +125,9 @@ constexpr int32_t kEntranceState = 7;
 // hand reaches about 0.8 ahead of the root, and the opponent's body is 0.35
 // wide about its own).
 constexpr float kStrikeDistance = 1.1f;
+// How near side 2 comes before its one jab of the knock-out round: within
+// its reach, a little farther out than side 1 strikes from.
+constexpr float kAnswerDistance = 1.25f;
 // How long the fighters step apart in the clock round before they hold
 // their guard.
 constexpr int32_t kApartFrames = 30;
@@ -172,6 +175,7 @@ void BoutScript::Next(const View& view, uint32_t words[2]) {
         const bool landed = view.life[1] < view.mostLife;
         if (!landed) {
             words[0] = inReach ? Press(attacker, fixture::kButtonJab) : Stick(fixture::kStickForward);
+            words[1] = Stick(fixture::kStickForward);
             return;
         }
         for (int i = 0; i < 2; ++i) {
@@ -180,12 +184,15 @@ void BoutScript::Next(const View& view, uint32_t words[2]) {
         }
         return;
     }
-    // A round a life runs out in: side 1 presses on, side 2 answers once.
-    words[0] = inReach ? Press(attacker, fixture::kButtonJab) : Stick(fixture::kStickForward);
-    if (inReach && !other.answered) {
-        words[1] = Press(other, fixture::kButtonJab);
-        if (other.pressFrames == 0) other.answered = true;
+    // A round a life runs out in: side 2 comes in first and lands a jab of
+    // its own while side 1 waits; then side 1 presses on until the life is
+    // gone, side 2 standing its ground.
+    if (!other.answered) {
+        words[1] = view.distance < kAnswerDistance ? Press(other, fixture::kButtonJab) : Stick(fixture::kStickForward);
+        if (words[1] == 0 && other.cycle == 0) other.answered = true;
+        return;
     }
+    words[0] = inReach ? Press(attacker, fixture::kButtonJab) : Stick(fixture::kStickForward);
 }
 
 bool SetUpFightScripts() {

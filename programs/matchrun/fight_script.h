@@ -50,18 +50,17 @@ private:
 // The bout's pads: what two players do through a bout, by what the screen
 // shows them (the scene state, the rounds decided, how far apart the fighters
 // stand and how much life each has left). In the opening and the entrance
-// each presses the skip button now and then (the game lets them skip those
-// once they have run a moment); in the fight:
-// - the first round is the one the clock ends: side 1 walks in and strikes
-//   until it has landed a jab, side 2 stands; then both step apart and hold
+// side 1 presses the skip button now and then (the game lets a player skip
+// them once they have run a moment); in the fight:
+// - the first round is the one the clock ends: both walk in, side 1 striking
+//   once in reach until it has landed a jab; then both step apart and hold
 //   their guard until the time is up, side 1 ahead on life;
-// - every later round ends by a life run out: side 1 walks in and jabs at
-//   its opponent in reach until the opponent's life is gone, side 2 standing
-//   its ground and answering with one jab of its own when side 1 first
-//   comes in reach.
+// - every later round ends by a life run out: side 2 walks in and lands one
+//   jab of its own while side 1 waits, then side 1 walks in and jabs at its
+//   opponent in reach until the opponent's life is gone.
 // The words are pad words as the plain fight's script makes them; the press
-// rhythm (how long a button is held, how long between presses) is drawn from
-// the seed, so runs of one seed press the same words on the same frames.
+// rhythm (how long between presses) is drawn from the seed, so runs of one
+// seed press the same words on the same frames.
 class BoutScript {
 public:
     explicit BoutScript(uint32_t seed);

@@ -1,8 +1,6 @@
 // A headless bout through the scene task.
 #include "programs/matchrun/bout_run.h"
 
-#include "game/fight/motion/motion_slot.h"
-#include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/tasks/fighter_setters.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/match_flow.h"
@@ -37,7 +35,6 @@
 #include "programs/matchrun/fight_script.h"
 #include "programs/matchrun/match_world.h"
 #include "programs/matchrun/state_hash.h"
-#include "runtime/function_table.h"
 
 namespace matchrun {
 
@@ -84,7 +81,7 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
     if (run.series)
         out.standIns.push_back(
             "the first round's opponent is beaten with end code 7 on frame 40 of its fight, fighter 0 "
-            "taking the player's part (a bout of two players names none)");
+            "taking the player's part (the series is a single player's)");
     flow::GameState& g = *flow::GetGameState();
     g.gameMode = flow::kGameModeVersus;
     // The replay ring between arenas 10 and 14, as the match start lays it out.
@@ -144,8 +141,8 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
         // The series: the player's opponent beaten once, mid-round.
         if (run.series && !beaten && out.rounds.empty() && g.sceneState == 2 && g.stateFrames == kSeriesFrame) {
             beaten = true;
-            // A bout of two players names no player fighter: the series
-            // is a single player's, so fighter 0 plays it.
+            // The series is a single player's: fighter 0 plays it (the
+            // seating named it the controlling player).
             if (g.controllingPlayer == 0) {
                 g.controllingPlayer = f0.Address();
                 g.opponentFighter = f1.Address();

@@ -17,6 +17,7 @@
 #include "game/framework/task.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/hud/hud_sprites.h"
+#include "game/opponent/cpu_records.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
@@ -78,6 +79,28 @@ void FightSummary::Observe() {
     ObserveSound();
     ObserveCamera();
     ObserveRounds();
+    ObserveOpponents();
+}
+
+void FightSummary::ObserveOpponents() {
+    // The movement toward the opponent and the guard bit of the generated pad word.
+    constexpr int32_t kTowardOpponent = 4;
+    constexpr uint32_t kGuardBit = 0x0040;
+    for (int i = 0; i < 2; ++i) {
+        const game::fight::FighterRecord& f = *game::fight::GetFighterRecord(i);
+        const game::opponent::CpuControlRecord& r = *game::opponent::CpuRecordOf(i);
+        if (f.cpuDataLoaded == 0u) {
+            sequenceRunning_[i] = false;
+            continue;
+        }
+        Side& s = sides_[i];
+        ++s.opponentFrames;
+        const bool running = r.sequencePhase != 0;
+        if (running && !sequenceRunning_[i]) ++s.actionsStarted;
+        sequenceRunning_[i] = running;
+        if (r.moveDirection == kTowardOpponent) ++s.walkingIn;
+        if ((f.rawPadWords[0] & kGuardBit) != 0u) ++s.guarding;
+    }
 }
 
 void FightSummary::ObserveFighters() {
@@ -266,6 +289,14 @@ std::string FightSummary::Format(bool withRounds) const {
         const Side& s = sides_[i];
         out += fmt::format("summary: side {}: hits landed {}, life lost {:.1f}, distance walked {:.2f}, falls {}\n",
                            i + 1, s.hitsLanded, s.lifeLost, s.distanceWalked, s.falls);
+    }
+    for (int i = 0; i < 2; ++i) {
+        const Side& s = sides_[i];
+        if (s.opponentFrames == 0) continue;
+        out += fmt::format(
+            "summary: side {} computer opponent: data bound {} frames, actions started {}, walking in {} frames, "
+            "guarding {} frames\n",
+            i + 1, s.opponentFrames, s.actionsStarted, s.walkingIn, s.guarding);
     }
     out += fmt::format("summary: effects spawned {}, particles spawned {}\n", effects_, particles_);
     out += fmt::format("summary: sound requests {}, voices started {}{}\n", soundRequests_, voices_,

@@ -23,6 +23,12 @@ public:
         float lifeLost = 0.0f;        // the sum of this fighter's life drops
         float distanceWalked = 0.0f;  // horizontal travel while on its feet
         uint32_t falls = 0;           // times the fighter went falling or down
+        // The computer opponent playing this side (read from its control
+        // record; all 0 while its data is not bound).
+        uint32_t opponentFrames = 0;  // frames its data was bound
+        uint32_t actionsStarted = 0;  // sequences of its data it started
+        uint32_t walkingIn = 0;       // frames its movement went toward the opponent
+        uint32_t guarding = 0;        // frames its generated pad word held the guard
     };
     // One round result as the game booked it.
     struct Round {
@@ -73,6 +79,7 @@ private:
     void ObserveSound();
     void ObserveCamera();
     void ObserveRounds();
+    void ObserveOpponents();
 
     uint32_t frames_ = 0;
     Side sides_[2];
@@ -82,6 +89,7 @@ private:
     bool lifeFalling_[2] = {false, false};
     float position_[2][2] = {};
     bool down_[2] = {false, false};
+    bool sequenceRunning_[2] = {false, false};  // the opponent's sequence ran the frame before
 
     std::vector<NodeSeen> nodes_;  // by node index in the main task pool
     guest::GuestAddress poolNodes_ = 0;

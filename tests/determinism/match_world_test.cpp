@@ -29,6 +29,8 @@
 
 namespace {
 
+using guest::GuestPtr;
+
 struct FighterState {
     int32_t active = -1;
     int32_t loads[3] = {-1, -1, -1};

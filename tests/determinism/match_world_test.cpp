@@ -29,8 +29,6 @@
 
 namespace {
 
-using guest::GuestPtr;
-
 struct FighterState {
     int32_t active = -1;
     int32_t loads[3] = {-1, -1, -1};

@@ -29,6 +29,7 @@
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
+#include "programs/matchrun/fight_flow.h"
 #include "programs/matchrun/match_world.h"
 #include "programs/matchrun/state_hash.h"
 #include "runtime/function_table.h"
@@ -44,8 +45,6 @@ constexpr int32_t kRoundSeconds = 3;
 constexpr uint32_t kRingBytes = 0x500000;
 constexpr int32_t kSeriesFrame = 40;
 
-void AnswerZero(guest::GuestContext& context, uint8_t*) { context.r3 = 0; }
-
 }  // namespace
 
 BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uint64_t)>& onFrame,
@@ -57,41 +56,15 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
     options.characters[1] = 6;
     MatchWorld world(options);
     if (!world.ok()) return out;
-    // The round loop's handler table is the fixture image's.
-    // The round's motion resets run the motions of the shared motion block's
-    // entry 0 (below): without the fixture's shared motions they do nothing.
-    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::ResetMotionSlot), &AnswerZero);
-    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::ResetFighterMotion), &AnswerZero);
-    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::ResetFighterMotionNoStartPose), &AnswerZero);
-    out.standIns.push_back(
-        "the motion resets of the preparation, the entrance and the winner pose do nothing (they run the shared "
-        "motion block's motions, which the fixture game does not give: its entry 0 holds 16 bytes)");
+    // The round loop's handler table and the shared motions its preparation
+    // starts are the fixture image's.
     if (run.series)
         out.standIns.push_back(
             "the first round's opponent is beaten with end code 7 on frame 40 of its fight, fighter 0 "
             "taking the player's part (a bout of two players names none)");
-
-    // The round's resets and the beaten-opponent series prepare the motion
-    // bank block of the shared motion file's entry 0 (InitFighterPartBlock
-    // relocates the four banks' offsets) and run the fighters' motions from
-    // it: as a loaded file holds it, a whole bank block. The fixture game's
-    // shared motion block has 16 bytes there, so a new one of the same layout
-    // whose entry 0 is a whole zeroed bank block takes its place.
-    constexpr uint32_t kBankBlockBytes = sizeof(fight::MotionBankBlock);
-    const GuestAddress motion = platform::OperatorNew(4 + 12 + kBankBlockBytes + 16);
-    if (motion == 0) return out;
-    std::memset(guest::HostPtr(motion), 0, 4 + 12 + kBankBlockBytes + 16);
-    guest::Store32(motion, 2);
-    guest::Store32(motion + 4, 16);
-    guest::Store32(motion + 8, 16 + kBankBlockBytes);
-    guest::Store32(motion + 12, 16 + kBankBlockBytes + 16);
-    fight::FighterShared()->sharedMotionBlock = motion;
     out.standIns.push_back(
         "each round runs on a clock of 3 s, fighter 1 starts the first with 50 life and regenerates -4 "
         "a frame from the second (no hit lands in the headless fight yet)");
-    out.standIns.push_back(
-        "the shared motion block's entry 0 is a whole zeroed motion bank block (the fixture's holds 16 "
-        "bytes there)");
 
     // Image constants the round loop reads: the most life a fighter has (also
     // the pose's health mark) and the referee's health threshold.
@@ -123,6 +96,7 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
     // The match runs in memory mode 7's task: the scene task's match steps
     // (the replay recorder among them) run too.
     flow::GetModeControl()->currentMode = 7;
+    StartFightHud();
     flow::SetMatchPhase(2);
     g.timerSetting = 3;
 

@@ -16,6 +16,8 @@
 #include "game/framework/framework_data.h"
 #include "game/framework/task.h"
 #include "game/frontend/hud/fight_hud.h"
+#include "game/frontend/hud/hud_sprites.h"
+#include "game/opponent/cpu_records.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
@@ -73,9 +75,32 @@ void FightSummary::Observe() {
     ++frames_;
     ObserveFighters();
     ObserveTasks();
+    ObserveHud();
     ObserveSound();
     ObserveCamera();
     ObserveRounds();
+    ObserveOpponents();
+}
+
+void FightSummary::ObserveOpponents() {
+    // The movement toward the opponent and the guard bit of the generated pad word.
+    constexpr int32_t kTowardOpponent = 4;
+    constexpr uint32_t kGuardBit = 0x0040;
+    for (int i = 0; i < 2; ++i) {
+        const game::fight::FighterRecord& f = *game::fight::GetFighterRecord(i);
+        const game::opponent::CpuControlRecord& r = *game::opponent::CpuRecordOf(i);
+        if (f.cpuDataLoaded == 0u) {
+            sequenceRunning_[i] = false;
+            continue;
+        }
+        Side& s = sides_[i];
+        ++s.opponentFrames;
+        const bool running = r.sequencePhase != 0;
+        if (running && !sequenceRunning_[i]) ++s.actionsStarted;
+        sequenceRunning_[i] = running;
+        if (r.moveDirection == kTowardOpponent) ++s.walkingIn;
+        if ((f.rawPadWords[0] & kGuardBit) != 0u) ++s.guarding;
+    }
 }
 
 void FightSummary::ObserveFighters() {
@@ -183,6 +208,29 @@ void FightSummary::ObserveTasks() {
     }
 }
 
+void FightSummary::ObserveHud() {
+    using game::frontend::HudTask;
+    using game::frontend::SidePanel;
+    using game::frontend::SpriteTask;
+    const GuestAddress hud = game::frontend::HudTaskPointer();
+    if (!Plausible(hud)) return;
+    const HudTask& h = *guest::GuestPtr<HudTask>(hud);
+    float bars[2];
+    for (int i = 0; i < 2; ++i) {
+        const GuestAddress panel = h.sidePanels[i].Address();
+        if (!Plausible(panel)) return;
+        const GuestAddress bar = guest::GuestPtr<SidePanel>(panel)->bar.Address();
+        if (!Plausible(bar)) return;
+        bars[i] = guest::GuestPtr<SpriteTask>(bar)->bar.end;
+    }
+    const GuestAddress timer = h.timer.Address();
+    if (!Plausible(timer)) return;
+    hudTimer_ = guest::GuestPtr<SpriteTask>(timer)->timer.value;
+    hudBars_[0] = bars[0];
+    hudBars_[1] = bars[1];
+    hudSeen_ = true;
+}
+
 void FightSummary::ObserveSound() {
     const game::sound::SoundManager& m = *game::sound::TheSoundManager();
     if (m.magic != game::sound::kSoundManagerMagic) return;
@@ -242,10 +290,22 @@ std::string FightSummary::Format(bool withRounds) const {
         out += fmt::format("summary: side {}: hits landed {}, life lost {:.1f}, distance walked {:.2f}, falls {}\n",
                            i + 1, s.hitsLanded, s.lifeLost, s.distanceWalked, s.falls);
     }
+    for (int i = 0; i < 2; ++i) {
+        const Side& s = sides_[i];
+        if (s.opponentFrames == 0) continue;
+        out += fmt::format(
+            "summary: side {} computer opponent: data bound {} frames, actions started {}, walking in {} frames, "
+            "guarding {} frames\n",
+            i + 1, s.opponentFrames, s.actionsStarted, s.walkingIn, s.guarding);
+    }
     out += fmt::format("summary: effects spawned {}, particles spawned {}\n", effects_, particles_);
     out += fmt::format("summary: sound requests {}, voices started {}{}\n", soundRequests_, voices_,
                        soundSeen_ ? "" : " (the sound manager never started)");
     out += fmt::format("summary: HUD frames {}, most HUD pieces {}\n", hudFrames_, hudPieces_);
+    if (hudSeen_)
+        out += fmt::format("summary: HUD life bars {:.3f} and {:.3f}, timer {:.0f}\n", hudBars_[0], hudBars_[1],
+                           hudTimer_);
+    else out += "summary: HUD life bars and timer not shown (no HUD with both panels and its timer)\n";
     out += fmt::format("summary: camera travel {:.2f}{}\n", cameraTravel_, cameraSeen_ ? "" : " (no active camera)");
     if (withRounds) {
         out += fmt::format("summary: rounds {}\n", rounds_.size());

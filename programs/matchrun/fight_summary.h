@@ -23,6 +23,12 @@ public:
         float lifeLost = 0.0f;        // the sum of this fighter's life drops
         float distanceWalked = 0.0f;  // horizontal travel while on its feet
         uint32_t falls = 0;           // times the fighter went falling or down
+        // The computer opponent playing this side (read from its control
+        // record; all 0 while its data is not bound).
+        uint32_t opponentFrames = 0;  // frames its data was bound
+        uint32_t actionsStarted = 0;  // sequences of its data it started
+        uint32_t walkingIn = 0;       // frames its movement went toward the opponent
+        uint32_t guarding = 0;        // frames its generated pad word held the guard
     };
     // One round result as the game booked it.
     struct Round {
@@ -45,6 +51,11 @@ public:
     // frame, and the frames it was there.
     uint32_t hudPieces() const { return hudPieces_; }
     uint32_t hudFrames() const { return hudFrames_; }
+    // What the HUD showed at the last frame it was there: each side's life
+    // bar (the end of its span, a fraction of the bar) and the round clock.
+    bool hudSeen() const { return hudSeen_; }
+    float hudLifeBar(int i) const { return hudBars_[i & 1]; }
+    float hudTimer() const { return hudTimer_; }
     const std::vector<Round>& rounds() const { return rounds_; }
 
     // The summary as printed: one line per measure, each starting "summary:".
@@ -64,9 +75,11 @@ private:
 
     void ObserveFighters();
     void ObserveTasks();
+    void ObserveHud();
     void ObserveSound();
     void ObserveCamera();
     void ObserveRounds();
+    void ObserveOpponents();
 
     uint32_t frames_ = 0;
     Side sides_[2];
@@ -76,6 +89,7 @@ private:
     bool lifeFalling_[2] = {false, false};
     float position_[2][2] = {};
     bool down_[2] = {false, false};
+    bool sequenceRunning_[2] = {false, false};  // the opponent's sequence ran the frame before
 
     std::vector<NodeSeen> nodes_;  // by node index in the main task pool
     guest::GuestAddress poolNodes_ = 0;
@@ -88,6 +102,9 @@ private:
     uint32_t soundRequests_ = 0, voices_ = 0;
 
     uint32_t hudPieces_ = 0, hudFrames_ = 0;
+    bool hudSeen_ = false;
+    float hudBars_[2] = {0.0f, 0.0f};
+    float hudTimer_ = 0.0f;
 
     bool cameraSeen_ = false;
     float eye_[3] = {0.0f, 0.0f, 0.0f};

@@ -36,6 +36,7 @@
 #include "guest/routine.h"
 #include "programs/matchrun/spawned_values.h"
 #include "programs/matchrun/stage_setup.h"
+#include "programs/matchrun/computer_start.h"
 #include "programs/matchrun/fight_flow.h"
 #include "programs/matchrun/fight_script.h"
 #include "programs/matchrun/world_gaps.h"
@@ -166,6 +167,7 @@ MatchWorld::MatchWorld(const WorldOptions& options)
     }
     SetUpStage([this] { StepFrame(); });
     if (!StartFight(options) || !LoadFighters()) return;
+    if (!StartComputerOpponentData(options.computerFighters, [this] { StepFrame(); })) return;
     StartFightOnStage([this] { StepFrame(); });
     ok_ = true;
 }

@@ -9,9 +9,11 @@
 #include <cstring>
 #include <vector>
 
+#include "game/framework/offset_table.h"
 #include "game/records/fighter_record.h"
 #include "programs/matchrun/bout_run.h"
 #include "support/child_run.h"
+#include "tools/fixture_game/fighter_motions.h"
 
 namespace {
 
@@ -131,6 +133,60 @@ TEST(BoutDeterminism, FighterPlacesStayFiniteThroughTheBout) {
     ASSERT_TRUE(s.ran);
     EXPECT_GT(s.frames, 100u);
     EXPECT_EQ(s.firstNonFinite, 0u) << "the first frame with a position or follow point that is not a number";
+}
+
+// The round's preparation puts the shared motion block's entry 0 in place of
+// each fighter's motion banks and starts motion 0 on both slots: the fixture's
+// shared stance, whose clip comes from the shared clip bank (a fighter's clip
+// bank 2) with its own length, and whose script keeps it going. Before the
+// fixture gave shared motions, the block's entry 0 held 16 bytes: its banks
+// pointed nowhere and every slot started on nothing.
+struct PreparationMotions {
+    bool ran;
+    bool sharedBanks[2];
+    int32_t motion[2][2];  // by fighter and slot
+    int32_t clip[2][2];
+    float clipFrames[2][2];
+    float endFrame[2][2];
+};
+
+TEST(BoutDeterminism, ThePreparationStartsTheSharedStanceOnBothSlots) {
+    const PreparationMotions p = guest::testing::RunInChildProcess<PreparationMotions>([] {
+        PreparationMotions out{};
+        matchrun::RunOptions run;
+        run.seed = 47;
+        run.frames = 1;
+        const matchrun::BoutResult r = matchrun::RunBout(run, {}, [&out](uint32_t frame, bool after) {
+            if (!after || frame != 1) return;
+            const guest::GuestAddress shared =
+                game::framework::GetOffsetTableEntry(game::fight::FighterShared()->sharedMotionBlock, 0);
+            for (int i = 0; i < 2; ++i) {
+                const auto f = game::fight::GetFighterRecord(i);
+                out.sharedBanks[i] = shared != 0 && f->motionBanks == shared;
+                for (int k = 0; k < 2; ++k) {
+                    const auto slot = game::fight::FighterSlot(f, k);
+                    out.motion[i][k] = slot->motionId;
+                    out.endFrame[i][k] = slot->endFrame;
+                    const auto track = slot->tracks[0];
+                    out.clip[i][k] = track ? int32_t{track->clipId} : -100;
+                    out.clipFrames[i][k] = track ? float{track->clipFrames} : -1.0f;
+                }
+            }
+        });
+        out.ran = r.ran;
+        return out;
+    });
+    ASSERT_TRUE(p.ran);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(p.sharedBanks[i]) << "fighter " << i;
+        for (int k = 0; k < 2; ++k) {
+            SCOPED_TRACE(testing::Message() << "fighter " << i << ", slot " << k);
+            EXPECT_EQ(p.motion[i][k], fixture::kSharedStanceMotion);
+            EXPECT_EQ(p.clip[i][k], fixture::kSharedClipBankBits | fixture::kSharedClipStance);
+            EXPECT_EQ(p.clipFrames[i][k], 32.0f);
+            EXPECT_EQ(p.endFrame[i][k], 31.0f);
+        }
+    }
 }
 
 }  // namespace

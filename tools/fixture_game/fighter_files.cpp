@@ -227,8 +227,12 @@ Bytes SharedFightData() {
     return OffsetTableBlock(e);
 }
 
-// The shared motion block: two entries, the second the shared clip bank.
-Bytes SharedMotionBlock() { return OffsetTableBlock({Bytes(16, 0), Bytes(16, 0)}); }
+// The shared motion block: two entries, the shared motions' bank block and
+// the shared clip bank.
+Bytes SharedMotionBlock() {
+    const SharedMotions shared = BuildSharedMotions();
+    return OffsetTableBlock({shared.motionBank, shared.clipBank});
+}
 
 namespace {
 
@@ -293,6 +297,7 @@ void AddSharedData(FixtureGame& game) {
     game.Note(
         "image: the shared fight data and the shared motion block (fixture values): the reaction table, seven "
         "input pattern counters, a still clip bank per colour");
+    for (const std::string& line : BuildSharedMotions().notes) game.Note("  " + line);
 }
 
 }  // namespace

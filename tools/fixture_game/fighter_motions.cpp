@@ -449,6 +449,65 @@ Bytes BuildMotionBankBlock(int character, std::vector<std::string>& notes) {
     return block;
 }
 
+// ---- the shared motions ------------------------------------------------------------------------
+
+void PutBe(Bytes& out, size_t at, uint64_t v, int bytes) {
+    if (out.size() < at + bytes) out.resize(at + bytes, 0);
+    for (int i = 0; i < bytes; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * (bytes - 1 - i)));
+}
+void PutBeFloat(Bytes& out, size_t at, float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    PutBe(out, at, bits, 4);
+}
+
+// The shared clips: a still stance with a slight sway, a bow forward and
+// back, and a slump that drops the root and bends the spine.
+constexpr ClipPlan kSharedClipPlans[kSharedClipCount] = {
+    {static_cast<Clip>(kSharedClipStance), 32, 80, 0, 0, 0, false},
+    {static_cast<Clip>(kSharedClipBow), 40, 1800, -400, 0, 60, true},
+    {static_cast<Clip>(kSharedClipSlump), 36, -2400, -800, 300, 500, true},
+};
+
+struct SharedPlan {
+    int16_t motion;
+    SharedClip clip;
+    const char* what;
+};
+// One motion a bank: banks 0 and 3 the stance, bank 1 the bow, bank 2 the slump.
+constexpr SharedPlan kSharedPlans[kBankCount] = {
+    {kSharedStanceMotion, kSharedClipStance, "the ready stance"},
+    {kSharedEntranceMotion, kSharedClipBow, "the bow"},
+    {kSharedBeatenMotion, kSharedClipSlump, "the slump"},
+    {0x3000, kSharedClipStance, "the ready stance"},
+};
+
+// A shared motion's script: feet planted; once its clip has played, the
+// stance (which starts itself again).
+Bytes SharedScript() {
+    Script s;
+    s.When({kCondLeaving}, {});
+    s.Always(kNativeCommand, {kCmdClearPlanar});
+    s.When(kEnded, {{kNativeSwitchMotion, {kSharedStanceMotion}}});
+    return s.Finish();
+}
+
+// The entry of a shared motion, big-endian: track 0 plays its clip of the
+// shared clip bank once at the normal rate, track 1 none; no hit data.
+void PutSharedEntry(Bytes& block, size_t at, SharedClip clip, uint32_t scriptOffset) {
+    const int frames = kSharedClipPlans[clip].frames;
+    PutBe(block, at + 0x00, static_cast<uint16_t>(kSharedClipBankBits | clip), 2);
+    PutBe(block, at + 0x02, 0, 2);
+    PutBe(block, at + 0x04, 0, 2);  // 0: the clip's length
+    PutBeFloat(block, at + 0x08, 1.0f);
+    PutBeFloat(block, at + 0x0C, 1.0f);
+    PutBe(block, at + 0x10, 0xFFFF, 2);
+    PutBeFloat(block, at + 0x30, 1.0f);
+    PutBe(block, at + 0x34, static_cast<uint32_t>(frames - 1), 4);
+    PutBe(block, at + 0x50, scriptOffset, 4);
+    PutBe(block, at + 0x58, 0xFFFF, 2);
+}
+
 // ---- the shapes --------------------------------------------------------------------------------
 
 // Every shape sits on bone 1, the body's root that the fighter's position
@@ -534,6 +593,47 @@ std::vector<ImageFloat> MotionImageFloats() {
         // turn to the left, and the turn toward the opponent goes the long way.
         {kWrapLowerBoundAddress, -0.5f, "the lower bound of a wrapped turn: half a turn back"},
     };
+}
+
+SharedMotions BuildSharedMotions() {
+    SharedMotions m;
+    const Bytes script = SharedScript();
+    const size_t entries = kHeaderBytes;
+    const size_t scripts = entries + kEntryBytes * kBankCount;
+    Bytes block(scripts, 0);
+    // Every entry runs the one script (it names the stance by id, within
+    // whichever bank the fighter has).
+    for (int b = 0; b < kBankCount; ++b) {
+        const size_t entry = entries + kEntryBytes * static_cast<size_t>(b);
+        PutSharedEntry(block, entry, kSharedPlans[b].clip, 0);
+        const size_t bank = kBankBytes * static_cast<size_t>(b);
+        PutBe(block, bank + 0x30, entry, 4);
+        PutBe(block, bank + 0x34, scripts, 4);
+        // No hit data: the action tables are empty and lie at the end.
+        PutBe(block, bank + 0x38, scripts, 4);
+        PutBe(block, bank + 0x3C, scripts, 4);
+    }
+    block.insert(block.end(), script.begin(), script.end());
+    while (block.size() % 16 != 0) block.push_back(0);
+    PutBe(block, 0x00, 0, 2);  // not prepared yet
+    PutBe(block, 0x02, 1, 2);  // bank 0's entries
+    m.motionBank = block;
+
+    std::vector<Bytes> clips;
+    for (const ClipPlan& p : kSharedClipPlans) clips.push_back(EncodeClip(p));
+    m.clipBank = guest::testing::BuildMotionBank(clips);
+    m.clipBank[0] = 0, m.clipBank[1] = 0, m.clipBank[2] = 0, m.clipBank[3] = static_cast<uint8_t>(clips.size());
+
+    std::string motions;
+    for (const SharedPlan& p : kSharedPlans)
+        motions += (motions.empty() ? "" : ", ") + std::to_string(p.motion) + " " + p.what;
+    m.notes.push_back("shared motions: one a bank (" + motions + "), each clip played once and then the stance, " +
+                      std::to_string(script.size()) + " bytes of script");
+    m.notes.push_back(
+        "shared clip bank: " + std::to_string(clips.size()) + " clips (stance " +
+        std::to_string(kSharedClipPlans[0].frames) + " frames, bow " + std::to_string(kSharedClipPlans[1].frames) +
+        ", slump " + std::to_string(kSharedClipPlans[2].frames) + "), " + std::to_string(m.clipBank.size()) + " bytes");
+    return m;
 }
 
 Bytes StillClipBank() {

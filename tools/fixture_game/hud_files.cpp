@@ -1,15 +1,32 @@
 // The HUD's files in the fixture game: the resident data file, whose entries
 // are the HUD's texture set and the front end's layouts, and the start-up
-// resource file the boot load reads before it.
+// resource file the boot load reads before it; and the image value the life
+// step shows a life on the HUD's bar with.
 #include <string>
 
 #include "game/flow/modes/front_modes.h"
+#include "game/platform/image_constants.h"
 #include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/fixture_game.h"
 
 namespace fixture {
 
+namespace {
+
+// A fixture value: the life gauge's scale, one over the most life a fighter
+// has (the fight rules' 100), so that a full life fills the HUD's bar and the
+// bar's span is the share of life left. The same image float is read as the
+// health's effect scale and, in the throw reaction, as the factor per unit of
+// health below the reference: a share of the most life in both.
+constexpr float kLifeGaugeScale = 1.0f / 100.0f;
+
+}  // namespace
+
 void AddHudFiles(FixtureGame& game) {
+    game.PutFloat(::game::image::kAt820126A4, kLifeGaugeScale);
+    game.Note(
+        "image: the life gauge's scale, 0.01, one over the most life (a full life fills the HUD's bar; also "
+        "the health's effect scale and the throw reaction's factor per unit of health)");
     const Bytes resident = ResidentDataFile();
     PutOwnMember(game, game::flow::kBootArchive, game::flow::kResidentDataMember, resident, "the resident data file");
     std::string named;

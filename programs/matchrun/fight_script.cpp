@@ -15,6 +15,10 @@ namespace {
 // Frames of a press: a button held this long, then let go, is one press.
 constexpr uint32_t kPressFrames = 2;
 
+// The long walk to the wall: from the middle of the stage a fighter backing
+// away at its walking speed reaches the wall in about this many frames.
+constexpr uint32_t kWallWalkFrames = 360;
+
 struct Range {
     uint32_t least, most;
 };
@@ -37,6 +41,9 @@ Range RangeOf(FightScript::Act act) {
             return {12, 24};
         case FightScript::Act::kJump:
             return {20, 26};
+        case FightScript::Act::kChase:
+        case FightScript::Act::kRetreat:
+            return {kWallWalkFrames, kWallWalkFrames};
     }
     return {1, 1};
 }
@@ -48,8 +55,12 @@ uint32_t Stick(uint32_t bits) { return bits << fixture::kStickShift; }
 FightScript::FightScript(uint32_t seed) : rng_(seed) {
     using A = Act;
     // Side 1 comes in and strikes; side 2 waits on its guard and answers.
+    // The second time round, side 2 then backs away to its wall and side 1
+    // follows it there; they fight on from there.
     sides_[0].order = {A::kWalkIn, A::kJab, A::kJab, A::kKick, A::kGuard, A::kStepBack, A::kJump, A::kWalkIn, A::kKick};
     sides_[1].order = {A::kGuard, A::kWait, A::kWalkIn, A::kKick, A::kJab, A::kStepBack, A::kGuard, A::kJump, A::kJab};
+    sides_[0].wallWalk = A::kChase;
+    sides_[1].wallWalk = A::kRetreat;
     // The opening is one of the side's held acts (walk in, guard, step back),
     // by the seed: runs of neighbouring seeds part from their first frame.
     for (Side& s : sides_) {
@@ -74,6 +85,10 @@ void FightScript::Plan(Side& side) {
         const uint32_t frames = r.least + static_cast<uint32_t>(rng_() % (r.most - r.least + 1));
         side.plan.push_back({act, frames});
     }
+    // The walk to the wall has one length and draws nothing: the stretches'
+    // lengths are the ones the seed draws without it.
+    if (side.rounds == 1) side.plan.push_back({side.wallWalk, kWallWalkFrames});
+    ++side.rounds;
     side.at = 0;
     side.done = 0;
 }
@@ -81,8 +96,10 @@ void FightScript::Plan(Side& side) {
 uint32_t FightScript::Word(Act act, uint32_t frame) {
     switch (act) {
         case Act::kWalkIn:
+        case Act::kChase:
             return Stick(fixture::kStickForward);
         case Act::kStepBack:
+        case Act::kRetreat:
             return Stick(fixture::kStickBack);
         case Act::kGuard:
             return Stick(fixture::kStickDown);

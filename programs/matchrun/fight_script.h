@@ -3,7 +3,9 @@
 // that runs of one seed press the same words on the same frames. Side 1's
 // plan comes forward and strikes, side 2's waits on its guard and answers;
 // each opens with one of its held acts (walk in, guard, step back) chosen by
-// the seed, so that neighbouring seeds part from the first frame. The
+// the seed, so that neighbouring seeds part from the first frame; the
+// second plan ends with a long walk that takes both fighters to side 2's
+// wall. The
 // words are pad words as the network pads take them: the stick field in bits
 // 18..21 and the buttons in the low bits, as the fixture fighters' motion
 // scripts read them (tools/fixture_game/fighter_motions.h).
@@ -25,7 +27,10 @@ public:
     void Next(uint32_t words[2]);
 
     // What a side does for a stretch of frames.
-    enum class Act : uint8_t { kWait, kWalkIn, kJab, kKick, kGuard, kStepBack, kJump };
+    // At the end of the second time round its plan, side 2 backs away to the
+    // stage's wall while side 1 chases it there (kRetreat, kChase: long held
+    // walks of a fixed length).
+    enum class Act : uint8_t { kWait, kWalkIn, kJab, kKick, kGuard, kStepBack, kJump, kChase, kRetreat };
     // The act a side is in (for the summary and the tests).
     Act Current(int side) const { return sides_[side].plan[sides_[side].at].act; }
 
@@ -39,6 +44,8 @@ private:
         std::vector<Step> plan;
         size_t at = 0;
         uint32_t done = 0;
+        Act wallWalk = Act::kWait;  // the side's walk to the wall
+        uint32_t rounds = 0;        // times a plan was drawn for the side
     };
     void Plan(Side& side);
     static uint32_t Word(Act act, uint32_t frame);

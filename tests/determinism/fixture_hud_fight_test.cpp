@@ -45,6 +45,11 @@ struct SideWatch {
     uint32_t pieces = 0;  // falling pieces of the bar that started under the side's panel
     float endBar = 0, endLife = 0, endShown = 0;
     int32_t endWins = 0, endRoundsWon = 0;
+    // The portrait by the timer at the end: the region it shows, the left
+    // and right of its texture corners and its width, and the side's fighter.
+    uint32_t portraitRegion = 0;
+    float portraitLeft = 0, portraitRight = 0, portraitWidth = 0;
+    int32_t character = -1;
 };
 
 struct HudRun {
@@ -176,6 +181,13 @@ public:
             w.endShown = f.shownLife;
             w.endWins = hud->winCount[side];
             w.endRoundsWon = f.progressIndex;
+            w.character = f.characterId;
+            if (const GuestPtr<SpriteTask> portrait = hud->cornerSprites[side]) {
+                w.portraitRegion = portrait->word104;
+                w.portraitLeft = portrait->ownCorners[0].x;
+                w.portraitRight = portrait->ownCorners[1].x;
+                w.portraitWidth = portrait->entry.widthA;
+            }
         }
         lifeSeen_ = true;
     }
@@ -278,6 +290,22 @@ TEST_F(FixtureHudFight, EachSidesLifeBarFollowsTheLifeItLosesAndDropsTheLostSpan
         EXPECT_LT(w.endLife, r.mostLife);
         EXPECT_FLOAT_EQ(w.endBar, w.endLife * r.gaugeScale);
         EXPECT_LT(w.endBar, 1.0f);
+    }
+}
+
+TEST_F(FixtureHudFight, EachSidesPortraitShowsItsFightersRegion) {
+    for (const HudRun* r : {&Fight(), &Bout()}) {
+        ASSERT_TRUE(r->started);
+        for (int side = 0; side < 2; ++side) {
+            const SideWatch& w = r->sides[side];
+            SCOPED_TRACE(::testing::Message() << (r == &Fight() ? "fight" : "bout") << " side " << side);
+            EXPECT_EQ(static_cast<int32_t>(w.portraitRegion), w.character);
+            EXPECT_GT(w.portraitWidth, 0.0f);
+            EXPECT_GT(w.portraitRight, w.portraitLeft);
+        }
+        // Two characters, two cells.
+        EXPECT_NE(r->sides[0].character, r->sides[1].character);
+        EXPECT_NE(r->sides[0].portraitLeft, r->sides[1].portraitLeft);
     }
 }
 

@@ -50,6 +50,19 @@ constexpr float kPushRecoveryStep = 0.1f;
 constexpr float kTurnUpperLimit = 0.25f;
 constexpr float kTurnLowerLimit = -0.25f;
 
+// Fixture values, by role: the push weight a fighter keeps while its body is
+// off the ground (half the push: one fighter jumping over the other still
+// yields to it); also the sway pulse's end (half a turn, where its sine
+// turns negative).
+constexpr float kHeldPushWeight = 0.5f;
+// The most the pair's facing turns in a frame, either way (an eighth of a
+// turn): the facing follows the line between the fighters at their turn
+// rate within these steps, and the push between them runs along it (with
+// both steps 0 the facing never turned and the push drove them into each
+// other). The upper one is also the span of a deflected strike's angle limit.
+constexpr float kLargestPairTurnStep = 0.125f;
+constexpr float kSmallestPairTurnStep = -0.125f;
+
 // The versus settings a match's mode table is built from: the round's time
 // in seconds and the rounds a fighter needs to win the match. The round's
 // time is a fixture value that suits the headless checks: a bout's round the
@@ -88,6 +101,13 @@ void AddFightRules(FixtureGame& game) {
     game.Note("image: a fighter's body radius, 0.35 (the push between the fighters keeps two radii apart)");
     game.PutFloat(image::kAt82003FF4, kPushRecoveryStep);
     game.Note("image: the push weight's recovery a frame, 0.1");
+    game.PutFloat(image::kAt82003FEC, kHeldPushWeight);
+    game.Note("image: the push weight of a fighter off the ground, 0.5 (also the sway pulse's end, half a turn)");
+    game.PutFloat(image::kAt82005530, kLargestPairTurnStep);
+    game.PutFloat(image::kSmallestTurnStep, kSmallestPairTurnStep);
+    game.Note(
+        "image: the largest step of the pair's facing a frame, an eighth of a turn either way (the push between the "
+        "fighters runs along it)");
     game.PutFloat(image::kAt82009F70, kTurnUpperLimit);
     game.PutFloat(image::kAt820126A8, kTurnLowerLimit);
     game.Note("image: the most a fighter turns toward its opponent in a frame, a quarter turn either way");

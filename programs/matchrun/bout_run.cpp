@@ -139,7 +139,8 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
             previous[i] = w[i];
         }
         // The series: the player's opponent beaten once, mid-round.
-        if (run.series && !beaten && out.rounds.empty() && g.sceneState == 2 && g.stateFrames == kSeriesFrame) {
+        if (run.series && !beaten && out.rounds.empty() && g.sceneState == flow::kSceneStateFight &&
+            g.stateFrames == kSeriesFrame) {
             beaten = true;
             // The series is a single player's: fighter 0 plays it (the
             // seating named it the controlling player).

@@ -228,8 +228,10 @@ void FightSummary::ObserveHud() {
     const GuestAddress timer = h.timer.Address();
     if (!Plausible(timer)) return;
     hudTimer_ = guest::GuestPtr<SpriteTask>(timer)->timer.value;
-    hudBars_[0] = bars[0];
-    hudBars_[1] = bars[1];
+    for (int i = 0; i < 2; ++i) {
+        hudBars_[i] = bars[i];
+        hudWins_[i] = h.winCount[i];
+    }
     hudSeen_ = true;
 }
 
@@ -348,8 +350,8 @@ std::string FightSummary::Format(bool withRounds) const {
                        soundSeen_ ? "" : " (the sound manager never started)");
     out += fmt::format("summary: HUD frames {}, most HUD pieces {}\n", hudFrames_, hudPieces_);
     if (hudSeen_)
-        out += fmt::format("summary: HUD life bars {:.3f} and {:.3f}, timer {:.0f}\n", hudBars_[0], hudBars_[1],
-                           hudTimer_);
+        out += fmt::format("summary: HUD life bars {:.3f} and {:.3f}, timer {:.0f}, wins shown {} and {}\n",
+                           hudBars_[0], hudBars_[1], hudTimer_, hudWins_[0], hudWins_[1]);
     else out += "summary: HUD life bars and timer not shown (no HUD with both panels and its timer)\n";
     out += fmt::format("summary: camera travel {:.2f}{}\n", cameraTravel_, cameraSeen_ ? "" : " (no active camera)");
     out += fmt::format("summary: fighters nearest {:.2f} apart, furthest {:.2f} from the centre along x or z\n",

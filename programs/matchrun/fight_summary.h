@@ -61,10 +61,12 @@ public:
     uint32_t hudPieces() const { return hudPieces_; }
     uint32_t hudFrames() const { return hudFrames_; }
     // What the HUD showed at the last frame it was there: each side's life
-    // bar (the end of its span, a fraction of the bar) and the round clock.
+    // bar (the end of its span, a fraction of the bar), the round clock and
+    // each side's lit win markers.
     bool hudSeen() const { return hudSeen_; }
     float hudLifeBar(int i) const { return hudBars_[i & 1]; }
     float hudTimer() const { return hudTimer_; }
+    int32_t hudWins(int i) const { return hudWins_[i & 1]; }
     const std::vector<Round>& rounds() const { return rounds_; }
 
     // The summary as printed: one line per measure, each starting "summary:".
@@ -115,6 +117,7 @@ private:
     bool hudSeen_ = false;
     float hudBars_[2] = {0.0f, 0.0f};
     float hudTimer_ = 0.0f;
+    int32_t hudWins_[2] = {0, 0};
 
     bool cameraSeen_ = false;
     float eye_[3] = {0.0f, 0.0f, 0.0f};

@@ -64,9 +64,17 @@ constexpr float kLargestPairTurnStep = 0.125f;
 constexpr float kSmallestPairTurnStep = -0.125f;
 
 // The versus settings a match's mode table is built from: the round's time
-// in seconds and the rounds a fighter needs to win the match.
-constexpr int32_t kVersusRoundSeconds = 60;
+// in seconds and the rounds a fighter needs to win the match. The round's
+// time is a fixture value that suits the headless checks: a bout's round the
+// clock ends takes 16 s of its frames, and the headless fight's longest run
+// that is read for what it did (900 frames, 15 s) ends before its clock.
+constexpr int32_t kVersusRoundSeconds = 16;
 constexpr int32_t kVersusRounds = 2;
+
+// A fixture value, by role: the life at or above which the referee books a
+// knock-out as won unhurt (result 2 rather than 1): the most life, so that a
+// round counts as won unhurt only when the winner took no hit.
+constexpr float kUnhurtLife = kMostLife;
 
 // The scene states a bout runs through and their handlers, by the handlers'
 // console addresses.
@@ -110,7 +118,10 @@ void AddFightRules(FixtureGame& game) {
                static_cast<uint32_t>(kVersusRoundSeconds));
     game.Put32(::game::frontend::kHudLayoutAddress + offsetof(HudLayoutRecord, versusMatchCount),
                static_cast<uint32_t>(kVersusRounds));
-    game.Note("image: the versus settings, rounds of 60 seconds, two rounds to win");
+    game.Note("image: the versus settings, rounds of " + std::to_string(kVersusRoundSeconds) +
+              " seconds (a fixture value for the headless checks), two rounds to win");
+    game.PutFloat(image::kRoundResultHealthThreshold, kUnhurtLife);
+    game.Note("image: the life a knock-out's winner keeps to have won unhurt, 100 (the most life)");
     std::string states;
     for (const SceneHandler& h : kSceneHandlers) {
         game.Put32(::game::flow::kSceneStateHandlerTableAddress + 4 * static_cast<uint32_t>(h.state), h.routine);

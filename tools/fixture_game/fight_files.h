@@ -327,10 +327,15 @@ struct HudTexture {
 };
 inline const std::vector<HudTexture>& HudTextures() {
     static const std::vector<HudTexture> named = {
-        {2, 64, 8, 0xFF30D040, "health bar"},        {4, 16, 16, 0xFFF0C020, "win marker"},
-        {5, 32, 16, 0xFF404040, "static overlay"},   {6, 32, 16, 0xFF6060A0, "side overlay"},
-        {7, 32, 16, 0xFFA06060, "name overlay"},     {8, 64, 8, 0xFFE0E0E0, "colour pulse"},
-        {114, 16, 16, 0xFF202020, "no marker icon"}, {115, 16, 16, 0xC0000000, "pop sprite and shade"},
+        {2, 64, 8, 0xFF30D040, "health bar"},
+        {4, 16, 16, 0xFFF0C020, "win marker"},
+        {5, 32, 16, 0xFF404040, "static overlay"},
+        {6, 32, 16, 0xFF6060A0, "side overlay"},
+        {7, 32, 16, 0xFFA06060, "name overlay"},
+        {8, 64, 8, 0xFFE0E0E0, "colour pulse"},
+        {11, 128, 32, 0xFF8080C0, "side portraits"},
+        {114, 16, 16, 0xFF202020, "no marker icon"},
+        {115, 16, 16, 0xC0000000, "pop sprite and shade"},
     };
     return named;
 }

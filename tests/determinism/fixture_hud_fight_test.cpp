@@ -72,6 +72,7 @@ struct HudRun {
     float firstTimer = 0, lastTimer = 0;
     int32_t firstClock = 0, lastClock = 0;
     float gaugeScale = 0, mostLife = 0;
+    int32_t roundSeconds = 0;  // the image's versus round time
     SideWatch sides[2];
 };
 
@@ -235,6 +236,7 @@ HudRun RunWatched(bool bout) {
         if (frame == 1) {
             run.gaugeScale = guest::LoadFloat(game::image::kAt820126A4);
             run.mostLife = guest::LoadFloat(game::image::kAt82007034);
+            run.roundSeconds = game::frontend::HudLayout()->versusTimer;
         }
         watcher.Frame(frame);
     };
@@ -285,12 +287,13 @@ TEST_F(FixtureHudFight, TheTimerShowsTheRoundsClockAsItRuns) {
     EXPECT_EQ(r.fightFrames, kFightFrames);
     EXPECT_EQ(r.timerMismatches, 0u) << "first on frame " << r.firstTimerMismatch << ": the timer showed "
                                      << r.timerAtMismatch << ", the clock was " << r.clockAtMismatch;
-    // A round of 60 seconds, whose first second the clock counts on the first
-    // frame: 420 frames later it shows 53.
-    EXPECT_EQ(r.firstClock, 59);
-    EXPECT_EQ(r.firstTimer, 59.0f);
-    EXPECT_EQ(r.lastClock, 53);
-    EXPECT_EQ(r.lastTimer, 53.0f);
+    // A round of the image's versus round time, whose first second the clock
+    // counts on the first frame: 420 frames later it shows 6 seconds less.
+    ASSERT_GT(r.roundSeconds, 7);
+    EXPECT_EQ(r.firstClock, r.roundSeconds - 1);
+    EXPECT_EQ(r.firstTimer, static_cast<float>(r.roundSeconds - 1));
+    EXPECT_EQ(r.lastClock, r.roundSeconds - 7);
+    EXPECT_EQ(r.lastTimer, static_cast<float>(r.roundSeconds - 7));
 }
 
 TEST_F(FixtureHudFight, EachSidesLifeBarFollowsTheLifeItLosesAndDropsTheLostSpan) {

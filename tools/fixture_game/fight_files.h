@@ -75,9 +75,9 @@ struct OpponentMove {
 
 inline const std::vector<OpponentMove>& OpponentMoves() {
     static const std::vector<OpponentMove> moves = {
-        {"walk in", {{kOpponentForward, 24}}, 4000},   {"jab", {{kOpponentPunch, 6}, {0, 10}}, 800},
-        {"kick", {{kOpponentKick, 6}, {0, 14}}, 1000}, {"guard", {{kOpponentGuard, 30}}, 1200},
-        {"step back", {{kOpponentBack, 16}}, 600},     {"jump", {{kOpponentUp, 8}, {0, 20}}, 2000},
+        {"walk in", {{kOpponentForward, 24}}, 4000},  {"jab", {{kOpponentPunch, 6}, {0, 10}}, 600},
+        {"kick", {{kOpponentKick, 6}, {0, 14}}, 800}, {"guard", {{kOpponentGuard, 30}}, 1200},
+        {"step back", {{kOpponentBack, 16}}, 600},    {"jump", {{kOpponentUp, 8}, {0, 20}}, 2000},
     };
     return moves;
 }

@@ -29,7 +29,6 @@
 #include "game/flow/scenes/round_start.h"
 #include "game/flow/scenes/series_scenes.h"
 #include "game/framework/task.h"
-#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "programs/matchrun/fight_flow.h"
 #include "programs/matchrun/fight_script.h"
@@ -91,11 +90,6 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
         flow::GetNamedArena(10)->base = ring;
         flow::GetNamedArena(14)->base = ring + kRingBytes;
         flow::LayoutReplayBuffers();
-        guest::StoreFloat(::game::image::kAt82003F68, 1.0f);   // the normal speed: a slot a frame
-        guest::StoreFloat(::game::image::kAt82003FB4, 0.25f);  // the easing toward the target speed
-        // The end margin is the image's 2.0 (which the fixture's effects read
-        // too): given where the image does not hold it.
-        if (guest::LoadFloat(::game::image::kTwo) == 0.0f) guest::StoreFloat(::game::image::kTwo, 2.0f);
     }
     g.attractFlag = 0;
     // Two players hold the fighters, seated as a versus bout's selection

@@ -126,7 +126,11 @@ int RunSide(const RunOptions& options, int side, const std::string& folder, uint
     // state: the manager, its context, voice object, sockets, session records
     // and entries, search and registration buffers, the endpoint and the
     // match's own objects differ between the machines by design.
-    const std::set<GuestAddress> before = LiveBlocks();
+    std::set<GuestAddress> before = LiveBlocks();
+    // So is what the boot's start of the online layer made (the online
+    // manager): the session state a host's and a joiner's console keep in it
+    // is what they differ in by design.
+    for (const GuestAddress block : world.OnlineStartBlocks()) before.erase(block);
     guest::testing::OnlineConsolePlan plan;
     plan.host = side == 0;
     plan.quickMatch = true;

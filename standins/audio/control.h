@@ -28,6 +28,10 @@ void ClearFailures();
 // Whether engines register with the runtime's sound output (the default) or
 // are only rendered on demand (captures and tests).
 void SetLiveOutput(bool live);
+// Whether the source voices' objects come from a block the library takes
+// with its first engine (the headless fight: playing sounds then takes
+// nothing of the game's heap) or each from the guest heap (the default).
+void SetPooledSourceVoices(bool pooled);
 
 // Mixes `frames` frames of the engine's voices into `out` (interleaved, the
 // mastering voice's channels, overwritten) and advances every started voice.

@@ -91,6 +91,14 @@ struct Library {
     } failures[5];
     std::map<GuestAddress, int32_t> effects;  // effect object -> references
     std::vector<EffectCall> effectCalls;
+    // With `pooledVoices` (SetPooledSourceVoices), the source voices' objects:
+    // a block of them taken from the guest heap with the first engine and
+    // given back with the last, so that voices made and destroyed while sounds
+    // play take nothing of the game's heap (as the console's library keeps its
+    // own memory); a voice past the block's count comes from the heap.
+    bool pooledVoices = false;
+    GuestAddress sourceBlock = 0;
+    std::vector<GuestAddress> sourceFree;  // the free objects, the next one last
 };
 
 // Never destroyed: an output device's thread may still mix while the process ends.
@@ -312,6 +320,51 @@ void MixEngine(Engine& engine, float* out, uint32_t frames, uint32_t outChannels
 
 GuestAddress NewObject(GuestAddress table) { return crt::HeapAllocObject(table, 16); }
 
+constexpr uint32_t kObjectBytes = 16;
+constexpr uint32_t kPooledSourceVoices = 256;
+
+bool InSourceBlock(const Library& lib, GuestAddress object) {
+    return lib.sourceBlock != 0 && object >= lib.sourceBlock &&
+           object < lib.sourceBlock + kPooledSourceVoices * kObjectBytes;
+}
+
+// With the library's lock held: the block of source voice objects, taken once
+// an engine exists.
+void TakeSourceBlock(Library& lib) {
+    if (!lib.pooledVoices || lib.sourceBlock != 0) return;
+    lib.sourceBlock = crt::HeapAlloc(kPooledSourceVoices * kObjectBytes);
+    if (lib.sourceBlock == 0) return;
+    std::memset(HostPtr(lib.sourceBlock), 0, kPooledSourceVoices * kObjectBytes);
+    lib.sourceFree.clear();
+    for (uint32_t i = kPooledSourceVoices; i-- > 0;) lib.sourceFree.push_back(lib.sourceBlock + i * kObjectBytes);
+}
+
+// With the library's lock held: gives the block back once no engine is left
+// (every voice went with its engine).
+void GiveBackSourceBlock(Library& lib) {
+    if (lib.sourceBlock == 0 || !lib.engines.empty()) return;
+    crt::HeapFree(lib.sourceBlock);
+    lib.sourceBlock = 0;
+    lib.sourceFree.clear();
+}
+
+GuestAddress NewSourceObject(Library& lib) {
+    if (lib.sourceFree.empty()) return NewObject(kSourceTable);
+    const GuestAddress object = lib.sourceFree.back();
+    lib.sourceFree.pop_back();
+    Store32(object, kSourceTable);
+    for (uint32_t i = 4; i < kObjectBytes; i += 4) Store32(object + i, 0);
+    return object;
+}
+
+void FreeObject(Library& lib, GuestAddress object) {
+    if (InSourceBlock(lib, object)) {
+        lib.sourceFree.push_back(object);
+        return;
+    }
+    crt::HeapFree(object);
+}
+
 Engine* FindEngine(Library& lib, GuestAddress object) {
     auto it = lib.engines.find(object);
     return it == lib.engines.end() ? nullptr : it->second.get();
@@ -351,7 +404,7 @@ void DestroyVoiceLocked(Library& lib, Voice* voice) {
     if (engine->master == voice) engine->master = nullptr;
     engine->voices.erase(object);  // frees the voice
     Store32(object, 0);
-    crt::HeapFree(object);
+    FreeObject(lib, object);
 }
 
 }  // namespace
@@ -387,6 +440,7 @@ uint32_t EngineRelease(GuestAddress self) {
         lib.engines.erase(self);
         Store32(self, 0);
         crt::HeapFree(self);
+        GiveBackSourceBlock(lib);
     }
     if (client) zuk::audio::RemoveRenderClient(client.get());
     return 0;
@@ -484,7 +538,7 @@ uint32_t EngineCreateSourceVoice(GuestAddress self, GuestAddress out, GuestAddre
                      format ? Load16(format) : 0u, voice->channels, voice->rate, format ? Load16(format + 14) : 0u);
         return status;
     }
-    GuestAddress object = NewObject(kSourceTable);
+    GuestAddress object = NewSourceObject(lib);
     if (object == 0) return kOutOfMemory;
     voice->engine = engine;
     voice->object = object;
@@ -925,6 +979,7 @@ uint32_t XAudio2Create(GuestAddress out, uint32_t flags, uint32_t processor) {
         WriteTables();
         GuestAddress object = NewObject(kEngineTable);
         if (object == 0) return kOutOfMemory;
+        TakeSourceBlock(lib);
         auto engine = std::make_unique<Engine>();
         engine->object = object;
         if (lib.live) {
@@ -992,6 +1047,12 @@ void ClearFailures() {
     for (auto& failure : lib.failures) failure = {};
 }
 
+void SetPooledSourceVoices(bool pooled) {
+    Library& lib = Lib();
+    std::lock_guard lock(lib.mutex);
+    lib.pooledVoices = pooled;
+}
+
 void SetLiveOutput(bool live) {
     Library& lib = Lib();
     std::lock_guard lock(lib.mutex);
@@ -1042,6 +1103,9 @@ void ResetLibrary() {
         lib.engines.clear();
         lib.effects.clear();
         lib.effectCalls.clear();
+        lib.pooledVoices = false;
+        lib.sourceBlock = 0;
+        lib.sourceFree.clear();
         lib.devices.clear();
         lib.customDevices = false;
         lib.live = true;

@@ -178,8 +178,10 @@ SideRun RunSide(int side, Joiner joiner, const std::string& folder, uint16_t por
     ReplaceRoutine(GUEST_ADDRESS_OF(game::flow::StartFightersForMatch), &RecordFightersStart);
     ReplaceRoutine(GUEST_ADDRESS_OF(game::frontend::CreateSearchResultList), &CountList);
 
-    // What the online layer makes from here on is each machine's own (left out of the hash).
-    const std::set<GuestAddress> before = LiveBlocks();
+    // What the online layer makes from here on is each machine's own (left out of the hash), and so is the online
+    // manager the boot made.
+    std::set<GuestAddress> before = LiveBlocks();
+    for (const GuestAddress block : world.OnlineStartBlocks()) before.erase(block);
     guest::testing::OnlineConsolePlan plan;
     plan.host = side == 0;
     plan.address = kSideAddress[side];

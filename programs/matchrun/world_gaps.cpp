@@ -50,8 +50,6 @@ constexpr KnownGap kGaps[] = {
     {"core", "The opponent data directory is not resolved: the common data block is not loaded",
      "the boot load resolves the directory before the start-up screen loads the common data block, and the word "
      "the opponent reads the block through is not written by any routine built yet"},
-    {"core", "Start-up screen: arena 11 has no memory; the sound buffers are not set up",
-     "no memory layout gives arena 11 memory, and the start-up screen sets the sound up only in it"},
     // The bout's preparation loads the stage, the fighters' sounds and the opponent data.
     {"io", "No common data block for its entry ", kNoFiles},
     {"io", "Read of archive 0 member ", kNoFiles},

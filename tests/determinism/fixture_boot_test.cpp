@@ -80,7 +80,7 @@ struct BootEnd {
     uint32_t soundStarts = 0, voices = 0;
 };
 
-TEST(FixtureBoot, TheBootRunsToItsEnd) {
+TEST(FixtureBoot, TheBootRunsToItsEndAndTheFightsSoundsAreRequestedAndVoiced) {
     const BootEnd end = guest::testing::RunInChildProcess<BootEnd>([] {
         BootEnd r;
         matchrun::MatchWorld world(matchrun::WorldOptions{});
@@ -111,9 +111,14 @@ TEST(FixtureBoot, TheBootRunsToItsEnd) {
     });
     ASSERT_TRUE(end.started);
     EXPECT_EQ(end.mode, game::flow::kFlowModeAfterStartup) << "the boot asked for the mode after it";
+    EXPECT_EQ(end.managerMagic, game::sound::kSoundManagerMagic) << "the start-up screen started the sound manager";
+    EXPECT_EQ(end.soundReady, 1u) << "the initial sound data came in";
+    EXPECT_EQ(end.effectSounds, static_cast<int32_t>(fixture::FightEffectSounds().size()));
     EXPECT_TRUE(end.mainText) << "the language's main text file is installed";
     EXPECT_GT(end.sharedFightDataBytes, 0u) << "the shared fight data is the common file the boot loaded";
     EXPECT_EQ(end.patternCounters, 7) << "its input patterns, converted by the load";
+    EXPECT_GT(end.soundStarts, 0u);
+    EXPECT_GT(end.voices, 0u);
 }
 
 }  // namespace fixture_boot_testing

@@ -7,6 +7,7 @@
 // character data file at base + entry (entries 0..entry count), the part file
 // at base + 16 + the variant table's entry (0 here), the second data file at
 // base + 28.
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -262,11 +263,56 @@ Bytes SharedFightData() {
     return OffsetTableBlock(e);
 }
 
-// The shared motion block (member 1 of the fighter file archive): two
-// entries, the first a motion-bank block with no motions (the load converts
-// it from the file's byte order; all zeros reads the same in either), the
-// second the shared clip bank.
-Bytes SharedMotionBlock() { return OffsetTableBlock({Bytes(sizeof(game::fight::MotionBankBlock), 0), Bytes(16, 0)}); }
+// A motion-bank block as the file holds it (little-endian): every field the
+// load's conversion turns, turned the same way, in the same order (the
+// block's header, each bank's fields, the header's tail, then the entries,
+// the actions and the action entries the header names). `block` is written
+// big-endian, as the guest reads it once converted.
+Bytes FileOrderMotionBankBlock(Bytes block) {
+    using game::fight::MotionBank;
+    using game::fight::MotionBankBlock;
+    if (block.size() < sizeof(MotionBankBlock)) return block;
+    auto swap = [&](size_t at, size_t bytes) {
+        if (at + bytes <= block.size()) std::reverse(block.begin() + at, block.begin() + at + bytes);
+    };
+    auto be16 = [&](size_t at) { return static_cast<uint32_t>(block[at] << 8 | block[at + 1]); };
+    const uint32_t entries = GetBe32(block, offsetof(MotionBank, entries));
+    const int16_t entryCount = static_cast<int16_t>(be16(offsetof(MotionBank, entryCount)));
+    const uint32_t actions = GetBe32(block, offsetof(MotionBank, actions));
+    const uint32_t actionCount = GetBe32(block, offsetof(MotionBankBlock, actionCount));
+    const uint32_t actionEntries = GetBe32(block, offsetof(MotionBank, actionEntries));
+    const uint32_t actionEntryCount = GetBe32(block, offsetof(MotionBankBlock, actionEntryCount));
+    swap(0, 2), swap(2, 2), swap(36, 4);
+    for (size_t k = 0; k < game::fight::kMotionBankCount; ++k) {
+        const size_t bank = sizeof(MotionBank) * k;
+        for (size_t o : {40, 42, 44, 46}) swap(bank + o, 2);
+        for (size_t o = 48; o <= 72; o += 4) swap(bank + o, 4);
+        for (size_t o = 76; o < 204; o += 2) swap(bank + o, 2);
+    }
+    for (size_t o : {696, 700, 704, 708, 712}) swap(o, 4);
+    auto track = [&](size_t at) { swap(at, 2), swap(at + 2, 2), swap(at + 4, 2), swap(at + 8, 4), swap(at + 12, 4); };
+    for (int32_t i = 0; i < entryCount; ++i) {
+        const size_t e = entries + sizeof(game::fight::MotionEntry) * static_cast<size_t>(i);
+        track(e), track(e + 16), swap(e + 32, 8), swap(e + 40, 8);
+        for (size_t o : {48, 52, 56, 80, 84}) swap(e + o, 4);
+        swap(e + 88, 2), swap(e + 90, 2);
+    }
+    for (uint32_t i = 0; i < actionCount; ++i) {
+        const size_t r = actions + sizeof(game::fight::ActionRecord) * size_t{i};
+        swap(r, 8);
+        for (size_t o = 8; o < 92; o += 2) swap(r + o, 2);
+    }
+    for (uint32_t i = 0; i < actionEntryCount; ++i) swap(actionEntries + 2 * size_t{i}, 2);
+    return block;
+}
+
+// The shared motion block (member 1 of the fighter file archive; the load
+// converts its entry 0 from the file's byte order): two entries, the shared
+// motions' bank block and the shared clip bank.
+Bytes SharedMotionBlock() {
+    const SharedMotions shared = BuildSharedMotions();
+    return OffsetTableBlock({FileOrderMotionBankBlock(shared.motionBank), shared.clipBank});
+}
 
 namespace {
 
@@ -280,9 +326,6 @@ void AddCharacterTables(FixtureGame& game) {
         for (uint32_t table : {kAvailabilityTableAddress, kAlternateAvailabilityTableAddress})
             game.Put8(table + static_cast<uint32_t>(kAvailabilityColumns * c.id), 1);
     }
-    // The body's push radius stays 0 (no push between the fighters): a
-    // round's start in the headless bout puts both fighters on one point,
-    // and the pair's push divides by their distance.
     game.Note("image: character info records, base numbers and availability of characters 3, 4 and 6");
 }
 
@@ -316,8 +359,9 @@ void AddCommonFighterFiles(FixtureGame& game) {
     game.Note("archive " + std::to_string(kCommonLoads[3].group) + " members " + std::to_string(kCommonLoads[3].file) +
               ", " + std::to_string(kCommonLoads[2].file) + ", " + std::to_string(kCommonLoads[0].file) +
               ": the common fighter files the start-up screen loads: the shared fight data (the reaction table, "
-              "seven input pattern counters, a still clip bank per colour), the shared motion block (an empty "
-              "motion bank) and the layer motions' common bank (one empty bank)");
+              "seven input pattern counters, a still clip bank per colour), the shared motion block (the shared "
+              "motions) and the layer motions' common bank (one empty bank)");
+    for (const std::string& line : BuildSharedMotions().notes) game.Note("  " + line);
 }
 
 }  // namespace

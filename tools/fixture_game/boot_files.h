@@ -20,10 +20,10 @@
 namespace fixture {
 
 // The boot's values in the image (the fixture's own stretch, a page below
-// the stage's values): the letters 'BOOT', then the text file numbers (rows
+// the spawned objects' values): the letters 'BOOT', then the text file numbers (rows
 // of nine words, one per language: row 0 category 0, row 1 the main text
 // file), then the sound manager's four pools.
-inline constexpr uint32_t kBootValuesAddress = 0x8266E000;
+inline constexpr uint32_t kBootValuesAddress = 0x8266C000;
 inline constexpr uint32_t kBootValuesMagic = 0x424F4F54;  // "BOOT"
 inline constexpr uint32_t kTextFileRows = 2;
 inline constexpr uint32_t kTextFileTableOffset = 8;

@@ -24,6 +24,7 @@
 #include "game/flow/match/match_flow.h"
 #include "game/flow/scenes/scene_state.h"
 #include "game/framework/arena.h"
+#include "game/framework/fade.h"
 #include "game/main/game_main.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
@@ -226,6 +227,12 @@ MatchWorld::MatchWorld(const WorldOptions& options)
                 if (!before.count(block)) madeByOnlineStart.insert(block);
     }
     NoteOnlineStartBlocks(madeByOnlineStart);
+    // The dim the start-up screen's end asked for runs out before the match
+    // starts, as the mode after the boot lets it (its own routines step it).
+    for (uint32_t dim = 0; framework::IsDimActive() != 0 && dim < kStartUpFrameLimit; ++dim) {
+        framework::DimUpdate();
+        StepFrame();
+    }
     if (!BootDone()) {
         std::fprintf(stderr, "matchrun: the game's boot did not end in %u frames (mode %d)\n", kStartUpFrameLimit,
                      static_cast<int>(flow::GetModeControl()->currentMode));

@@ -80,9 +80,8 @@ TEST(BoutDeterminism, TwoRunsOneStreamTwoRoundsAndAnOutcome) {
         if (a.hashes[f] != b.hashes[f]) firstMismatch = f;
     EXPECT_EQ(firstMismatch, a.frames) << "identical streams";
     const std::vector<int32_t> trail(a.trail, a.trail + a.trailLength);
-    // The preparation's first frame (idle, while the dim the boot's end asked for runs out), the opening, the
-    // entrance, then two rounds with the transition between them.
-    EXPECT_EQ(trail, (std::vector<int32_t>{0, 6, 7, 1, 2, 3, 5, 11, 1, 2, 3, 4, 5}));
+    // Opening, entrance, then two rounds with the transition between them.
+    EXPECT_EQ(trail, (std::vector<int32_t>{6, 7, 1, 2, 3, 5, 11, 1, 2, 3, 4, 5}));
     EXPECT_EQ(std::vector<int32_t>(b.trail, b.trail + b.trailLength), trail);
     EXPECT_EQ(std::vector<int32_t>(a.rounds, a.rounds + a.roundCount), (std::vector<int32_t>{4, 1}))
         << "a time-up, then a life that ran out";
@@ -181,7 +180,7 @@ TEST(BoutDeterminism, TheBeatenOpponentSeriesRunsWithinTheRoundAndKeepsOneStream
     const BoutSummary b = RunInChild(0x5A, true);
     ExpectOneStream(a, b);
     EXPECT_EQ(std::vector<int32_t>(a.trail, a.trail + a.trailLength),
-              (std::vector<int32_t>{0, 6, 7, 1, 2, 16, 18, 17, 2, 3, 5, 11, 1, 2, 3, 4, 5}));
+              (std::vector<int32_t>{6, 7, 1, 2, 16, 18, 17, 2, 3, 5, 11, 1, 2, 3, 4, 5}));
 }
 
 // The fighters' places stay numbers through the whole bout: the fixture

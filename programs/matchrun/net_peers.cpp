@@ -127,11 +127,12 @@ int RunSide(const RunOptions& options, int side, const std::string& folder, uint
     // state: the manager, its context, voice object, sockets, session records
     // and entries, search and registration buffers, the endpoint and the
     // match's own objects differ between the machines by design.
-    // The match's flow starts before the session is made, as a console's
-    // match is set up before its peers meet: what it makes (the HUD and its
+    // The fight's HUD is built before the session is made, as a console's
+    // match screen is set up before its peers meet: what it makes (its
     // textures) lies where it lies on both machines, whatever the session
-    // then takes of the heap.
-    if (!InFightFlow()) EnterFightFlow();
+    // then takes of the heap. (The match's flow itself waits for the
+    // session: its round draws from the seed the session agrees.)
+    StartFightHud();
     std::set<GuestAddress> before = LiveBlocks();
     // So is what the boot's start of the online layer made (the online
     // manager): the session state a host's and a joiner's console keep in it

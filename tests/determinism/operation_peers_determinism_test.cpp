@@ -181,8 +181,8 @@ SideRun RunSide(int side, Joiner joiner, const std::string& folder, uint16_t por
 
     // What the online layer makes from here on is each machine's own (left out of the hash), and so is the online
     // manager the boot made.
-    // The match's flow starts before the session is made (what it makes lies alike on both machines).
-    if (!matchrun::InFightFlow()) matchrun::EnterFightFlow();
+    // The fight's HUD is built before the session is made (what it makes lies alike on both machines).
+    matchrun::StartFightHud();
     std::set<GuestAddress> before = LiveBlocks();
     for (const GuestAddress block : world.OnlineStartBlocks()) before.erase(block);
     guest::testing::OnlineConsolePlan plan;

@@ -8,10 +8,11 @@
 // factories read the colour table (the recipes always colour entry 0). The
 // type table, the style and colour tables and the constants of the objects'
 // routines are tables of the game image whose place is not known: the game
-// keeps them in its host-side records (`g_spawnedImageData`, and the object
-// control's `g_objectImageData` for the spawn groups' and glows' constants).
+// keeps them in its host-side records (`g_spawnedImageData`, the object
+// control's `g_objectImageData` for the spawn groups' and glows' constants,
+// and `g_objectMathImageData` for the scatter of the impact discs' rims).
 // The fixture keeps them in a block of its own stretch of the image,
-// `kSpawnedValuesAddress`: its magic word, the word counts of the two
+// `kSpawnedValuesAddress`: its magic word, the word counts of the three
 // records, the records' words as the game's build lays them out (both sides
 // of the block are built with the same records), and from
 // `kSpawnedTablesOffset` on the tables the records point at. The headless
@@ -28,6 +29,7 @@
 
 #include "game/effects/spawned/spawned_records.h"
 #include "game/fight/objects/object_control.h"
+#include "game/fight/objects/object_math.h"
 
 namespace fixture::spawned {
 
@@ -82,13 +84,23 @@ static_assert(kTablesEnd <= kSpawnedValuesSize);
 struct SpawnedHostValues {
     game::effects::SpawnedImageData objects{};
     game::fight::ObjectImageData control{};
+    game::fight::ObjectMathImageData math{};
 };
-static_assert(sizeof(game::effects::SpawnedImageData) % 4 == 0 && sizeof(game::fight::ObjectImageData) % 4 == 0);
+static_assert(sizeof(game::effects::SpawnedImageData) % 4 == 0 && sizeof(game::fight::ObjectImageData) % 4 == 0 &&
+              sizeof(game::fight::ObjectMathImageData) % 4 == 0);
 static_assert(std::is_trivially_copyable_v<game::effects::SpawnedImageData> &&
-              std::is_trivially_copyable_v<game::fight::ObjectImageData>);
+              std::is_trivially_copyable_v<game::fight::ObjectImageData> &&
+              std::is_trivially_copyable_v<game::fight::ObjectMathImageData>);
 inline constexpr uint32_t kObjectWords = sizeof(game::effects::SpawnedImageData) / 4;
 inline constexpr uint32_t kControlWords = sizeof(game::fight::ObjectImageData) / 4;
-static_assert(12 + 4 * (kObjectWords + kControlWords) <= kSpawnedTablesOffset);
+inline constexpr uint32_t kMathWords = sizeof(game::fight::ObjectMathImageData) / 4;
+inline constexpr uint32_t kHeadBytes = 16;
+inline constexpr uint32_t kRecordWords = kObjectWords + kControlWords + kMathWords;
+static_assert(kHeadBytes + 4 * kRecordWords <= kSpawnedTablesOffset);
+
+// The point the discs' rims are swept from (a quarter of the image's scatter
+// shape: one point, turned about z into the rim's sixteen).
+inline constexpr float kScatterShapePoint[4] = {1.0f, 0.0f, 0.0f, 0.0f};
 
 // ---- byte helpers -------------------------------------------------------------------
 
@@ -262,6 +274,9 @@ inline SpawnedHostValues MakeSpawnedHostValues() {
     c.layerThreshold = 0.0f;
     c.decayThreshold = 0.01f;
     for (float& f : c.decayFactors) f = 0.9f;
+    // The discs' rim points at 0.9 to 1.1 of the unit circle: a ragged ring.
+    v.math.scatterBase = 0.9f;
+    v.math.scatterSpan = 0.2f;
     return v;
 }
 
@@ -272,10 +287,12 @@ inline Bytes SpawnedValuesBlock() {
     PutWord(b, 0, kSpawnedValuesMagic);
     PutWord(b, 4, kObjectWords);
     PutWord(b, 8, kControlWords);
-    uint32_t words[kObjectWords + kControlWords];
+    PutWord(b, 12, kMathWords);
+    uint32_t words[kRecordWords];
     std::memcpy(words, &v.objects, sizeof v.objects);
     std::memcpy(words + kObjectWords, &v.control, sizeof v.control);
-    for (uint32_t n = 0; n < kObjectWords + kControlWords; ++n) PutWord(b, 12 + 4 * size_t{n}, words[n]);
+    std::memcpy(words + kObjectWords + kControlWords, &v.math, sizeof v.math);
+    for (uint32_t n = 0; n < kRecordWords; ++n) PutWord(b, kHeadBytes + 4 * size_t{n}, words[n]);
     PutSpawnedTables(b);
     return b;
 }
@@ -283,17 +300,19 @@ inline Bytes SpawnedValuesBlock() {
 // Fills the records from a block of the spawned objects' values; the reason
 // when the bytes hold none (the records are then left alone).
 inline std::optional<std::string> ReadSpawnedValuesBlock(const uint8_t* block, size_t size, SpawnedHostValues& out) {
-    if (size < 12) return std::string("the block is shorter than its head");
+    if (size < kHeadBytes) return std::string("the block is shorter than its head");
     if (GetWord(block) != kSpawnedValuesMagic) return std::string("the block has no spawned objects' values");
-    const uint32_t objects = GetWord(block + 4), control = GetWord(block + 8);
-    if (objects != kObjectWords || control != kControlWords)
-        return "the block holds records of " + std::to_string(objects) + " and " + std::to_string(control) +
-               " words where " + std::to_string(kObjectWords) + " and " + std::to_string(kControlWords) + " are read";
-    if (12 + 4 * size_t{objects + control} > size) return std::string("the records run past the bytes given");
-    uint32_t words[kObjectWords + kControlWords];
-    for (uint32_t n = 0; n < kObjectWords + kControlWords; ++n) words[n] = GetWord(block + 12 + 4 * size_t{n});
+    const uint32_t objects = GetWord(block + 4), control = GetWord(block + 8), math = GetWord(block + 12);
+    if (objects != kObjectWords || control != kControlWords || math != kMathWords)
+        return "the block holds records of " + std::to_string(objects) + ", " + std::to_string(control) + " and " +
+               std::to_string(math) + " words where " + std::to_string(kObjectWords) + ", " +
+               std::to_string(kControlWords) + " and " + std::to_string(kMathWords) + " are read";
+    if (kHeadBytes + 4 * size_t{kRecordWords} > size) return std::string("the records run past the bytes given");
+    uint32_t words[kRecordWords];
+    for (uint32_t n = 0; n < kRecordWords; ++n) words[n] = GetWord(block + kHeadBytes + 4 * size_t{n});
     std::memcpy(static_cast<void*>(&out.objects), words, sizeof out.objects);
     std::memcpy(static_cast<void*>(&out.control), words + kObjectWords, sizeof out.control);
+    std::memcpy(static_cast<void*>(&out.math), words + kObjectWords + kControlWords, sizeof out.math);
     return std::nullopt;
 }
 

@@ -66,7 +66,8 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 # tests start threads (program:filter; tools/threaded_tests.py lists them for a
 # program). The suites that play whole fights and bouts (minutes under the
 # sanitizer) run in the first pass only (program@1:filter): one pass already sees
-# thousands of frames of every thread. test_host starts the program, so the
+# thousands of frames of every thread. So do the tests of 600-frame fights among
+# the suites that otherwise run five times (a filter's -Suite.Test leaves one out). test_host starts the program, so the
 # program's own threads (the game's, the display clock's) are checked too: the
 # reports of every process go to files, so a report in a child fails the pass as well.
 tsan_entries=(test_game_platform test_standins test_kit test_game_sound test_host test_runtime
@@ -75,8 +76,9 @@ tsan_entries=(test_game_platform test_standins test_kit test_game_sound test_hos
   "test_game_fight:FighterLoadTest.*:LoadedFighterAllocationTest.*"
   "test_game_progress:MenuArchiveFramesTest.*:StageArchiveTest.*"
   "test_game_frontend:BootTest.*:CategoryMenuTest.*:CategorySwitchTest.*:CharacterGridPageTest.*:CharacterGridSceneTest.*:CharacterGridSetUpTest.*:ClosingTest.*:DialogTest.*:EntryMenuTest.*:FileLoadingArchiveTest.*:FlowTest.*:GridMarksTest.*:GridPageTest.*:GridResultTest.*:GridSpritesTest.*:IntroTest.*:ItemPageFlowTest.*:ItemPageSetUpTest.*:ItemPageTest.*:LoadingTest.*:MatchStartTest.*:OverlayTest.*:PageTextsTest.*:PlayerPanelTest.*:PriceChoiceTest.*:PurchasePageTest.*:RestartTest.*:ResultTaskTest.*:ReturnStateTest.*:RosterTest.*:ShortTextFileTest.*:UnlockRulesTest.*"
-  "test_determinism:ComputerFighterAllocation.*:DisplayClock.*:FrontEndRunTest.*:MatchWorldStart.*:StateHashTest.*:TaskPoolHashTest.*"
-  "test_determinism@1:BoutAllocation.*:BoutDeterminism.*:HitFightDeterminism.*:ScenePeersDeterminism.*:SceneTaskDeterminism.*")
+  "test_determinism:DisplayClock.*:FrontEndRunTest.*:MatchWorldStart.*:StateHashTest.*:TaskPoolHashTest.*:-MatchWorldStart.TheFightersLoadTheirFilesThroughTheirLoaders"
+  "test_determinism@1:BoutAllocation.*:BoutDeterminism.*:HitFightDeterminism.*:ScenePeersDeterminism.*:SceneTaskDeterminism.*"
+  "test_determinism@1:ComputerFighterAllocation.*:MatchWorldStart.TheFightersLoadTheirFilesThroughTheirLoaders")
 tsan_targets=()
 for entry in "${tsan_entries[@]}"; do
   entry=${entry%%:*}

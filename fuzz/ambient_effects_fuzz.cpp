@@ -1,5 +1,6 @@
 // libFuzzer options: -max_len=4096
 // short run: 30 s (up to 24 frames of the spawners and their force fields an input)
+// replay inputs: 500
 // The ambient effects' spawners take a render set from the image and the
 // stage tables take the selected stage: random sets go to both spawners,
 // which then run frames under a force-field manager, and random stage values

@@ -1,5 +1,6 @@
 // libFuzzer options: -max_len=262144
 // short run: 60 s (an archive mounted frame by frame, up to 4,000 frames an input)
+// replay inputs: 1000
 // An archive file, with archives nested in its members, mounted the way the
 // game mounts it: the mount task and its open tasks run frame by frame with
 // the pump until the mount ends, then members of every mounted archive are

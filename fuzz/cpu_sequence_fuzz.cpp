@@ -1,4 +1,5 @@
 // libFuzzer options: -max_len=4096
+// replay inputs: 200
 // The words of a computer opponent's action sequence come from its data
 // file. Any words are run step by step, in normal and set-up passes: every
 // step ends within its word budget, the cursor stays inside the sequence, and

@@ -1,5 +1,6 @@
 // libFuzzer options: -max_len=4096
 // short run: 30 s (two fresh peer links and up to 63 records encoded an input)
+// replay inputs: 200
 // Data packets as the encoder writes them, then changed: records chosen by
 // the input go through SendDataPacket on one link, and the packet, with the
 // input's changes, through HandleDataPacket on the other. Whatever arrives,

@@ -1,5 +1,6 @@
 // libFuzzer options: -max_len=4096
 // short run: 150 s (a fighter world built and its script run an input, a looping one to its million-step budget)
+// replay inputs: 200
 // Scripts of the motion data are bytecode: random bytes must end within the
 // instruction budget, and the interpreter must stay inside its stack and the
 // two variable rows.

@@ -1,5 +1,6 @@
 // libFuzzer options: -max_len=65536
 // short run: 45 s (up to 400 frames of the pump draining an input's requests)
+// replay inputs: 200
 // The request queue and its pump with arbitrary requests against a real
 // file: reads from any offset with any size (sector-aligned or not, near the
 // last signed file position, negative), into aligned or unaligned buffers,

@@ -1,4 +1,5 @@
 // libFuzzer options: -max_len=8192
+// replay inputs: 200
 // The flags' outside sources and what the program writes back: environment
 // variables (ZUK_<NAME>), the configuration file changed by the settings,
 // saved in place and read again, and the key names binds accept. An

@@ -1,4 +1,5 @@
 // libFuzzer options: -max_len=8192
+// replay inputs: 200
 // A front-end layout file of any content through the bounded set-up, then
 // every option reader and current-cell query over every cell (of group 0 and
 // of the group the input picks): the file ends

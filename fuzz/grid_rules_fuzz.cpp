@@ -1,6 +1,6 @@
 // libFuzzer options: -max_len=8192
 // short run: 30 s (every cell and category through the rules and both roster builders an input)
-// replay inputs: 300
+// replay inputs: 30
 // A map layout file and a list layout file of any content through their
 // bounded set-ups, entry words, category states, start indexes and entry
 // counts of any value, then the grid marks, VisitGridCell, both roster

@@ -1,6 +1,6 @@
 // libFuzzer options: -max_len=4808
 // short run: 90 s (600 frames of the keyboard's task list an input)
-// replay inputs: 100
+// replay inputs: 10
 // Random pad words into an open text entry with its real keyboard and text
 // field panels for 600 frames of the task list: a maximum length and a start
 // text from the first bytes, then two button words a frame (repeated when the

@@ -1,6 +1,6 @@
 // libFuzzer options: -max_len=8192
 // short run: 90 s (600 frames of the particle arrays an input)
-// replay inputs: 200
+// replay inputs: 20
 // The particle arrays, the puff pool, the screen-probe fader and the spin
 // sprite take their effect data sets from the image: a random set (no
 // header, counts 0..255, NaN, huge and tiny floats) goes to

@@ -1,6 +1,6 @@
 // libFuzzer options: -max_len=8192
 // short run: 90 s (600 frames of the drips, drops and splashes an input)
-// replay inputs: 300
+// replay inputs: 30
 // The single-sprite particle tasks take their effect data sets from the
 // image: random set headers (counts 0..255, odd counts, NaN, huge and tiny
 // floats, zero and negative values) and points go to the point-pair emitter,

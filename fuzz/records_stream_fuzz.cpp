@@ -1,5 +1,6 @@
 // libFuzzer options: -max_len=6000
 // short run: 45 s (the records block read, saved, ranked and drawn in every panel kind an input)
+// replay inputs: 200
 // The records as the save hands them over: a 5,208-byte stream (the input,
 // repeated to its length) ending right before an inaccessible page, read into
 // the records block; every table checked (times within 99:59:99, names ended

@@ -1,5 +1,6 @@
 // libFuzzer options: -max_len=65536
 // short run: 30 s (XMA2 data decoded and mixed an input)
+// replay inputs: 200
 // XMA2 sound data through the audio library: the first 52 bytes are the
 // format (its tag forced to XMA2), the rest the packets of one buffer with a
 // play and loop region from the format. Damaged data gives silence or a

@@ -1,4 +1,5 @@
 // libFuzzer options: -max_len=1024
+// replay inputs: 200
 // The fighter trail commands with random arguments: starts of edge trails,
 // bands and timed objects on any slot (numbers past the table too), with any
 // life, target, mode, hue code, flags and scale; re-arming of live trail

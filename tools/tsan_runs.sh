@@ -43,11 +43,14 @@ shards=$(((jobs + $# * passes - 1) / ($# * passes)))
 display=
 if [[ -z ${DISPLAY:-} ]] && command -v xvfb-run >/dev/null; then display=1; fi
 
-# One line per shard: pass, shard index, entry number, the entry's shard count, entry. The passes come
-# one after another in the list, so pass 1 of every entry starts first.
+# One line per shard: pass, shard index, entry number, the entry's shard count, entry. The entries of
+# fewer passes (the long ones) come first, so they do not start last and hold the run up while the other
+# jobs stand idle; then the passes one after another, so pass 1 of every entry starts first.
 list=$reports/shards.txt
+long=$reports/long.txt
 alone=$reports/alone.txt
 : >"$list"
+: >"$long"
 : >"$alone"
 for ((pass = 1; pass <= passes; ++pass)); do
   entry=0
@@ -61,6 +64,7 @@ for ((pass = 1; pass <= passes; ++pass)); do
     program=${job%%:*}
     count=$shards
     if [[ $program == *@* ]]; then
+      [[ $out == "$list" ]] && out=$long
       runs=${program#*@}
       ((pass > runs)) && continue
       job=${program%@*}${job#"$program"}
@@ -73,6 +77,8 @@ for ((pass = 1; pass <= passes; ++pass)); do
     for ((index = 0; index < count; ++index)); do echo "$pass $index $entry $count $job" >>"$out"; done
   done
 done
+cat "$list" >>"$long"
+mv "$long" "$list"
 
 run_shard() {
   local pass=$1 index=$2 entry=$3 count=$4 job=$5 program filter=() status=0

@@ -51,7 +51,12 @@ bool StartComputerOpponentData(bool computer, const std::function<void()>& step)
     // Each fighter's opponent data file by number (the fixture gives one per
     // fighter), then the match flow's opponent start: each fighter's file is
     // read to the boundary after its second data file, in that file's arena.
-    for (int i = 0; i < 2; ++i) fight::GetFighterRecord(i)->cpuDataNumber = static_cast<int16_t>(i);
+    for (int i = 0; i < 2; ++i) {
+        // Played by the computer: the control kind the game gives a computer
+        // fighter (its moves read the computer's pad bits).
+        fight::GetFighterRecord(i)->controlKind = 1;
+        fight::GetFighterRecord(i)->cpuDataNumber = static_cast<int16_t>(i);
+    }
     {
         framework::SchedulerContextSave scheduler;
         framework::Scheduler()->current = GuestPtr<framework::TaskNode>();

@@ -1,5 +1,6 @@
 #include "programs/matchrun/fight_summary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -78,6 +79,7 @@ void FightSummary::Observe() {
     ObserveHud();
     ObserveSound();
     ObserveCamera();
+    ObserveSpace();
     ObserveRounds();
     ObserveOpponents();
 }
@@ -226,8 +228,10 @@ void FightSummary::ObserveHud() {
     const GuestAddress timer = h.timer.Address();
     if (!Plausible(timer)) return;
     hudTimer_ = guest::GuestPtr<SpriteTask>(timer)->timer.value;
-    hudBars_[0] = bars[0];
-    hudBars_[1] = bars[1];
+    for (int i = 0; i < 2; ++i) {
+        hudBars_[i] = bars[i];
+        hudWins_[i] = h.winCount[i];
+    }
     hudSeen_ = true;
 }
 
@@ -271,6 +275,49 @@ void FightSummary::ObserveCamera() {
     cameraSeen_ = true;
 }
 
+void FightSummary::ObserveSpace() {
+    float at[2][2];
+    bool placed = false;
+    for (int i = 0; i < 2; ++i) {
+        const game::fight::FighterRecord& f = *game::fight::GetFighterRecord(i);
+        at[i][0] = f.position[0];
+        at[i][1] = f.position[2];
+        if (!spaceSeen_ ||
+            !(std::hypot(at[i][0] - spacePosition_[i][0], at[i][1] - spacePosition_[i][1]) <= kPlacementStep))
+            placed = true;
+        const float out = std::max(std::fabs(at[i][0]), std::fabs(at[i][1]));
+        if (std::isfinite(out) && out > furthestOut_) furthestOut_ = out;
+    }
+    const float apart = std::hypot(at[0][0] - at[1][0], at[0][1] - at[1][1]);
+    if (!placed && std::isfinite(apart) && (!nearestSeen_ || apart < nearest_)) {
+        nearest_ = apart;
+        nearestSeen_ = true;
+    }
+    for (int i = 0; i < 2; ++i)
+        for (int a = 0; a < 2; ++a) spacePosition_[i][a] = at[i][a];
+
+    const auto step = [](const float a[3], const float b[3]) {
+        const float d =
+            std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+        return std::isfinite(d) ? d : 0.0f;
+    };
+    const auto& mid = game::flow::GetGameState()->pairMidpoint;
+    const float midpoint[3] = {mid[0], mid[1], mid[2]};
+    if (spaceSeen_ && !placed) midpointTravel_ += step(midpoint, midpoint_);
+    for (int a = 0; a < 3; ++a) midpoint_[a] = midpoint[a];
+    spaceSeen_ = true;
+
+    const GuestAddress controller = guest::Load32(game::camera::kActiveCameraControllerAddress);
+    if (!Plausible(controller)) return;
+    const GuestAddress set = guest::GuestPtr<game::camera::CameraController>(controller)->blendSet.Address();
+    if (!Plausible(set)) return;
+    const game::camera::CameraBlendSet& blend = *guest::GuestPtr<game::camera::CameraBlendSet>(set);
+    const float lookAt[3] = {blend.lookAt.x, blend.lookAt.y, blend.lookAt.z};
+    if (lookAtSeen_) lookAtTravel_ += step(lookAt, lookAt_);
+    for (int a = 0; a < 3; ++a) lookAt_[a] = lookAt[a];
+    lookAtSeen_ = true;
+}
+
 void FightSummary::ObserveRounds() {
     const int32_t result = game::flow::GetGameState()->roundResult;
     if (result != 0 && result != lastRoundResult_) {
@@ -303,10 +350,14 @@ std::string FightSummary::Format(bool withRounds) const {
                        soundSeen_ ? "" : " (the sound manager never started)");
     out += fmt::format("summary: HUD frames {}, most HUD pieces {}\n", hudFrames_, hudPieces_);
     if (hudSeen_)
-        out += fmt::format("summary: HUD life bars {:.3f} and {:.3f}, timer {:.0f}\n", hudBars_[0], hudBars_[1],
-                           hudTimer_);
+        out += fmt::format("summary: HUD life bars {:.3f} and {:.3f}, timer {:.0f}, wins shown {} and {}\n",
+                           hudBars_[0], hudBars_[1], hudTimer_, hudWins_[0], hudWins_[1]);
     else out += "summary: HUD life bars and timer not shown (no HUD with both panels and its timer)\n";
     out += fmt::format("summary: camera travel {:.2f}{}\n", cameraTravel_, cameraSeen_ ? "" : " (no active camera)");
+    out += fmt::format("summary: fighters nearest {:.2f} apart, furthest {:.2f} from the centre along x or z\n",
+                       nearest_, furthestOut_);
+    out += fmt::format("summary: camera look-at travel {:.2f}, fighters' midpoint travel {:.2f}\n", lookAtTravel_,
+                       midpointTravel_);
     if (withRounds) {
         out += fmt::format("summary: rounds {}\n", rounds_.size());
         for (size_t n = 0; n < rounds_.size(); ++n) {

@@ -1,8 +1,8 @@
 // What a headless fight did, read from the game's own records frame by frame:
 // the fighter records (life, position, the fall and down variables), the
 // object pools' effect tasks and their particles, the HUD's pieces, the sound
-// manager's requests and voices, the active camera's eye, and the round
-// results. It
+// manager's requests and voices, the active camera's eye and look-at point,
+// the pair's midpoint, and the round results. It
 // only reads guest memory: a run observed gives the same hash stream as one
 // that is not.
 #pragma once
@@ -47,15 +47,26 @@ public:
     uint32_t soundRequests() const { return soundRequests_; }
     uint32_t voicesStarted() const { return voices_; }
     float cameraTravel() const { return cameraTravel_; }
+    // How the fighters stood in the stage's space: the nearest they came to
+    // each other on the ground plane (frames of a placement left out), the
+    // furthest either got from the stage's centre along x or z (the walls
+    // stand square to those axes), and how far the active camera's look-at
+    // point travelled against the fighters' midpoint.
+    float nearestDistance() const { return nearest_; }
+    float furthestOut() const { return furthestOut_; }
+    float cameraTargetTravel() const { return lookAtTravel_; }
+    float midpointTravel() const { return midpointTravel_; }
     // The most pieces (live tasks below the HUD's task) the HUD had in a
     // frame, and the frames it was there.
     uint32_t hudPieces() const { return hudPieces_; }
     uint32_t hudFrames() const { return hudFrames_; }
     // What the HUD showed at the last frame it was there: each side's life
-    // bar (the end of its span, a fraction of the bar) and the round clock.
+    // bar (the end of its span, a fraction of the bar), the round clock and
+    // each side's lit win markers.
     bool hudSeen() const { return hudSeen_; }
     float hudLifeBar(int i) const { return hudBars_[i & 1]; }
     float hudTimer() const { return hudTimer_; }
+    int32_t hudWins(int i) const { return hudWins_[i & 1]; }
     const std::vector<Round>& rounds() const { return rounds_; }
 
     // The summary as printed: one line per measure, each starting "summary:".
@@ -78,6 +89,7 @@ private:
     void ObserveHud();
     void ObserveSound();
     void ObserveCamera();
+    void ObserveSpace();
     void ObserveRounds();
     void ObserveOpponents();
 
@@ -105,10 +117,24 @@ private:
     bool hudSeen_ = false;
     float hudBars_[2] = {0.0f, 0.0f};
     float hudTimer_ = 0.0f;
+    int32_t hudWins_[2] = {0, 0};
 
     bool cameraSeen_ = false;
     float eye_[3] = {0.0f, 0.0f, 0.0f};
     float cameraTravel_ = 0.0f;
+
+    // The space: the frame before's positions (for the placement test), the
+    // look-at point and the midpoint.
+    bool spaceSeen_ = false;
+    float spacePosition_[2][2] = {};
+    float nearest_ = 0.0f;
+    bool nearestSeen_ = false;
+    float furthestOut_ = 0.0f;
+    float lookAt_[3] = {0.0f, 0.0f, 0.0f};
+    bool lookAtSeen_ = false;
+    float lookAtTravel_ = 0.0f;
+    float midpoint_[3] = {0.0f, 0.0f, 0.0f};
+    float midpointTravel_ = 0.0f;
 
     int32_t lastRoundResult_ = 0;
     std::vector<Round> rounds_;

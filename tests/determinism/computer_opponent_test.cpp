@@ -2,12 +2,14 @@
 // fighter's opponent data file is read by the opponent's own loader into the
 // arena of its second data file and bound before the fight, and the
 // opponents then act on it: they walk in from the opening distance and start
-// the actions of their data, whose inputs reach their pad words.
+// the actions of their data, whose inputs reach their pad words, and the
+// fighters they play walk, guard and strike.
 #include <gtest/gtest.h>
 
 #include "game/framework/arena.h"
 #include "game/opponent/cpu_records.h"
 #include "game/records/fighter_record.h"
+#include "programs/matchrun/fight_summary.h"
 #include "programs/matchrun/match_world.h"
 #include "support/child_run.h"
 
@@ -33,6 +35,10 @@ struct Opponent {
     uint32_t framesWalkingIn = 0;
     uint32_t actionsStarted = 0;  // frames in which a sequence went from idle to running
     uint32_t heldBits = 0;        // the OR of the generated held pad words
+    // What the fighter it plays did, as the fight summary reads it.
+    uint32_t hitsLanded = 0;
+    float distanceWalked = 0.0f;
+    uint32_t guarding = 0;
 };
 
 struct ComputerRun {
@@ -62,11 +68,13 @@ ComputerRun RunComputers(uint32_t frames) {
             o.boundWords = r->sequenceWords != 0u && r->actionTable != 0u && r->actionWeights != 0u;
         }
         matchrun::PadScript script(42);
+        matchrun::FightSummary summary;
         uint32_t words[2];
         int32_t phase[2] = {0, 0};
         for (uint32_t n = 0; n < frames; ++n) {
             script.Next(words);
             world.Frame(words);
+            summary.Observe();
             for (int i = 0; i < 2; ++i) {
                 GuestPtr<CpuControlRecord> r = game::opponent::CpuRecordOf(i);
                 Opponent& o = run.sides[i];
@@ -75,6 +83,11 @@ ComputerRun RunComputers(uint32_t frames) {
                 phase[i] = r->sequencePhase;
                 o.heldBits |= game::fight::GetFighterRecord(i)->rawPadWords[0];
             }
+        }
+        for (int i = 0; i < 2; ++i) {
+            run.sides[i].hitsLanded = summary.side(i).hitsLanded;
+            run.sides[i].distanceWalked = summary.side(i).distanceWalked;
+            run.sides[i].guarding = summary.side(i).guarding;
         }
         return run;
     });
@@ -93,6 +106,19 @@ TEST(ComputerOpponent, EachFightersDataIsBoundInTheArenaOfItsSecondDataFile) {
         EXPECT_EQ(o.actionCount, 6u);
         EXPECT_EQ(o.boundWords, 1u);
     }
+}
+
+// The fighters the opponents play act on it: each walks, each guards, and
+// side 2's strikes land.
+TEST(ComputerOpponent, TheFightersTheyPlayWalkGuardAndLandHits) {
+    const ComputerRun run = RunComputers(900);
+    ASSERT_TRUE(run.started);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(testing::Message() << "fighter " << i);
+        EXPECT_GT(run.sides[i].distanceWalked, 1.0f);
+        EXPECT_GT(run.sides[i].guarding, 0u);
+    }
+    EXPECT_GT(run.sides[1].hitsLanded, 0u);
 }
 
 TEST(ComputerOpponent, BothOpponentsWalkInAndStartTheActionsOfTheirData) {

@@ -15,6 +15,7 @@
 #include "game/framework/framework_data.h"
 #include "game/framework/task.h"
 #include "game/frontend/hud/fight_hud.h"
+#include "game/frontend/hud/hud_rows.h"
 #include "game/frontend/hud/hud_sprites.h"
 #include "game/opponent/cpu_records.h"
 #include "game/records/fighter_record.h"
@@ -173,14 +174,19 @@ TEST_F(FightSummaryTest, TheHudsLifeBarsAndTimerAreWhatItShowedLast) {
     ASSERT_TRUE(s.hudSeen());
     EXPECT_EQ(s.hudLifeBar(0), 1.0f);
     EXPECT_EQ(s.hudLifeBar(1), 1.0f);
-    // A hit on side 2 shrinks its bar; the clock runs on.
+    EXPECT_EQ(s.hudWins(0), 0);
+    // A hit on side 2 shrinks its bar; the clock runs on; side 1 wins a round.
     ShowHealthChange(hud->sidePanels[1].Address(), 0, kHealthChangeDrop, 0, 0, 63, 0.375f);
     hud->timer->timer.value = 57.0f;
+    AddHudWin(hud.Address(), 0);
     s.Observe();
     EXPECT_EQ(s.hudLifeBar(0), 1.0f);
     EXPECT_EQ(s.hudLifeBar(1), 0.375f);
     EXPECT_EQ(s.hudTimer(), 57.0f);
-    EXPECT_NE(s.Format(false).find("summary: HUD life bars 1.000 and 0.375, timer 57\n"), std::string::npos)
+    EXPECT_EQ(s.hudWins(0), 1);
+    EXPECT_EQ(s.hudWins(1), 0);
+    EXPECT_NE(s.Format(false).find("summary: HUD life bars 1.000 and 0.375, timer 57, wins shown 1 and 0\n"),
+              std::string::npos)
         << s.Format(false);
     // A HUD that loses a panel keeps the last values it showed.
     hud->sidePanels[0] = GuestPtr<SidePanel>();

@@ -45,6 +45,11 @@ struct SideWatch {
     uint32_t pieces = 0;  // falling pieces of the bar that started under the side's panel
     float endBar = 0, endLife = 0, endShown = 0;
     int32_t endWins = 0, endRoundsWon = 0;
+    // The portrait by the timer at the end: the region it shows, the left
+    // and right of its texture corners and its width, and the side's fighter.
+    uint32_t portraitRegion = 0;
+    float portraitLeft = 0, portraitRight = 0, portraitWidth = 0;
+    int32_t character = -1;
 };
 
 struct HudRun {
@@ -65,6 +70,7 @@ struct HudRun {
     float firstTimer = 0, lastTimer = 0;
     int32_t firstClock = 0, lastClock = 0;
     float gaugeScale = 0, mostLife = 0;
+    int32_t roundSeconds = 0;  // the image's versus round time
     SideWatch sides[2];
 };
 
@@ -175,6 +181,13 @@ public:
             w.endShown = f.shownLife;
             w.endWins = hud->winCount[side];
             w.endRoundsWon = f.progressIndex;
+            w.character = f.characterId;
+            if (const GuestPtr<SpriteTask> portrait = hud->cornerSprites[side]) {
+                w.portraitRegion = portrait->word104;
+                w.portraitLeft = portrait->ownCorners[0].x;
+                w.portraitRight = portrait->ownCorners[1].x;
+                w.portraitWidth = portrait->entry.widthA;
+            }
         }
         lifeSeen_ = true;
     }
@@ -201,6 +214,7 @@ HudRun RunWatched(bool bout) {
         if (frame == 1) {
             run.gaugeScale = guest::LoadFloat(game::image::kAt820126A4);
             run.mostLife = guest::LoadFloat(game::image::kAt82007034);
+            run.roundSeconds = game::frontend::HudLayout()->versusTimer;
         }
         watcher.Frame(frame);
     };
@@ -251,12 +265,13 @@ TEST_F(FixtureHudFight, TheTimerShowsTheRoundsClockAsItRuns) {
     EXPECT_EQ(r.fightFrames, kFightFrames);
     EXPECT_EQ(r.timerMismatches, 0u) << "first on frame " << r.firstTimerMismatch << ": the timer showed "
                                      << r.timerAtMismatch << ", the clock was " << r.clockAtMismatch;
-    // A round of 60 seconds, whose first second the clock counts on the first
-    // frame: 420 frames later it shows 53.
-    EXPECT_EQ(r.firstClock, 59);
-    EXPECT_EQ(r.firstTimer, 59.0f);
-    EXPECT_EQ(r.lastClock, 53);
-    EXPECT_EQ(r.lastTimer, 53.0f);
+    // A round of the image's versus round time, whose first second the clock
+    // counts on the first frame: 420 frames later it shows 6 seconds less.
+    ASSERT_GT(r.roundSeconds, 7);
+    EXPECT_EQ(r.firstClock, r.roundSeconds - 1);
+    EXPECT_EQ(r.firstTimer, static_cast<float>(r.roundSeconds - 1));
+    EXPECT_EQ(r.lastClock, r.roundSeconds - 7);
+    EXPECT_EQ(r.lastTimer, static_cast<float>(r.roundSeconds - 7));
 }
 
 TEST_F(FixtureHudFight, EachSidesLifeBarFollowsTheLifeItLosesAndDropsTheLostSpan) {
@@ -275,6 +290,22 @@ TEST_F(FixtureHudFight, EachSidesLifeBarFollowsTheLifeItLosesAndDropsTheLostSpan
         EXPECT_LT(w.endLife, r.mostLife);
         EXPECT_FLOAT_EQ(w.endBar, w.endLife * r.gaugeScale);
         EXPECT_LT(w.endBar, 1.0f);
+    }
+}
+
+TEST_F(FixtureHudFight, EachSidesPortraitShowsItsFightersRegion) {
+    for (const HudRun* r : {&Fight(), &Bout()}) {
+        ASSERT_TRUE(r->started);
+        for (int side = 0; side < 2; ++side) {
+            const SideWatch& w = r->sides[side];
+            SCOPED_TRACE(::testing::Message() << (r == &Fight() ? "fight" : "bout") << " side " << side);
+            EXPECT_EQ(static_cast<int32_t>(w.portraitRegion), w.character);
+            EXPECT_GT(w.portraitWidth, 0.0f);
+            EXPECT_GT(w.portraitRight, w.portraitLeft);
+        }
+        // Two characters, two cells.
+        EXPECT_NE(r->sides[0].character, r->sides[1].character);
+        EXPECT_NE(r->sides[0].portraitLeft, r->sides[1].portraitLeft);
     }
 }
 

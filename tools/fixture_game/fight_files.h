@@ -75,9 +75,9 @@ struct OpponentMove {
 
 inline const std::vector<OpponentMove>& OpponentMoves() {
     static const std::vector<OpponentMove> moves = {
-        {"walk in", {{kOpponentForward, 24}}, 4000},   {"jab", {{kOpponentPunch, 6}, {0, 10}}, 800},
-        {"kick", {{kOpponentKick, 6}, {0, 14}}, 1000}, {"guard", {{kOpponentGuard, 30}}, 1200},
-        {"step back", {{kOpponentBack, 16}}, 600},     {"jump", {{kOpponentUp, 8}, {0, 20}}, 2000},
+        {"walk in", {{kOpponentForward, 24}}, 4000},  {"jab", {{kOpponentPunch, 6}, {0, 10}}, 600},
+        {"kick", {{kOpponentKick, 6}, {0, 14}}, 800}, {"guard", {{kOpponentGuard, 30}}, 1200},
+        {"step back", {{kOpponentBack, 16}}, 600},    {"jump", {{kOpponentUp, 8}, {0, 20}}, 2000},
     };
     return moves;
 }
@@ -327,10 +327,15 @@ struct HudTexture {
 };
 inline const std::vector<HudTexture>& HudTextures() {
     static const std::vector<HudTexture> named = {
-        {2, 64, 8, 0xFF30D040, "health bar"},        {4, 16, 16, 0xFFF0C020, "win marker"},
-        {5, 32, 16, 0xFF404040, "static overlay"},   {6, 32, 16, 0xFF6060A0, "side overlay"},
-        {7, 32, 16, 0xFFA06060, "name overlay"},     {8, 64, 8, 0xFFE0E0E0, "colour pulse"},
-        {114, 16, 16, 0xFF202020, "no marker icon"}, {115, 16, 16, 0xC0000000, "pop sprite and shade"},
+        {2, 64, 8, 0xFF30D040, "health bar"},
+        {4, 16, 16, 0xFFF0C020, "win marker"},
+        {5, 32, 16, 0xFF404040, "static overlay"},
+        {6, 32, 16, 0xFF6060A0, "side overlay"},
+        {7, 32, 16, 0xFFA06060, "name overlay"},
+        {8, 64, 8, 0xFFE0E0E0, "colour pulse"},
+        {11, 128, 32, 0xFF8080C0, "side portraits"},
+        {114, 16, 16, 0xFF202020, "no marker icon"},
+        {115, 16, 16, 0xC0000000, "pop sprite and shade"},
     };
     return named;
 }

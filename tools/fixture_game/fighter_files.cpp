@@ -246,9 +246,6 @@ void AddCharacterTables(FixtureGame& game) {
         for (uint32_t table : {kAvailabilityTableAddress, kAlternateAvailabilityTableAddress})
             game.Put8(table + static_cast<uint32_t>(kAvailabilityColumns * c.id), 1);
     }
-    // The body's push radius stays 0 (no push between the fighters): a
-    // round's start in the headless bout puts both fighters on one point,
-    // and the pair's push divides by their distance.
     game.Note("image: character info records, base numbers and availability of characters 3, 4 and 6");
 }
 

@@ -60,6 +60,8 @@ constexpr int16_t kCondSlotEnded = 9;      // the slot's clock reached its end
 constexpr int16_t kCondStarting = 16;      // the slot's start script is running
 constexpr int16_t kCondOtherSlot = 18;     // the other slot plays a motion
 constexpr int16_t kCondLeaving = 84;       // the slot's exit script is running
+constexpr int16_t kCondButtonsHeld = 5;    // the game's button word AND a mask (two words: held now)
+constexpr int16_t kCondComputer = 62;      // the fighter's control kind is 1: played by the computer
 
 // The image's sixteen command constants (a fixture value each where the moves
 // rely on one).
@@ -113,6 +115,23 @@ public:
     }
     Script& Switch(const Words& condition, Move move, bool negate = false) {
         return When(condition, {{kNativeSwitchMotion, {move}}}, true, negate);
+    }
+    // When the condition holds, the rules `body` adds; then on with the rest.
+    template <class Body>
+    Script& If(const Words& condition, Body body) {
+        Call(kNativeCondition, condition, true);
+        const size_t jump = bytes_.size();
+        Op3(kOpJumpIfZero, 0);
+        body(*this);
+        const size_t target = bytes_.size();
+        bytes_[jump + 1] = static_cast<uint8_t>(target >> 8);
+        bytes_[jump + 2] = static_cast<uint8_t>(target);
+        return *this;
+    }
+    // Ends the script here.
+    Script& End() {
+        bytes_.push_back(kOpEnd);
+        return *this;
     }
     Bytes Finish() {
         bytes_.push_back(kOpEnd);
@@ -176,6 +195,20 @@ const Words kEnded = {kCondSlotEnded};
 // The rules every standing move shares: strikes on a press.
 Script& Strikes(Script& s) { return s.Switch(Pressed(kButtonJab), kMoveJab).Switch(Pressed(kButtonKick), kMoveKick); }
 
+// The fighter is played by the computer (control kind 1).
+const Words kComputerPlayed = {kCondComputer};
+// What a computer-played fighter does from its stand (and from a walk): its
+// strikes, guard and jump on the game's own pad bits, and a walk cycle toward
+// or away from the opponent on each press of a direction.
+Script& ComputerRules(Script& s) {
+    return s.Switch(Pressed(kComputerJab), kMoveJab)
+        .Switch(Pressed(kComputerKick), kMoveKick)
+        .Switch({kCondButtonsHeld, static_cast<int16_t>(kComputerGuardButton)}, kMoveGuard)
+        .Switch(Pressed(kComputerUp), kMoveJump)
+        .Switch(Pressed(kComputerForward), kMoveWalkForward)
+        .Switch(Pressed(kComputerBack), kMoveWalkBack);
+}
+
 struct Pace {
     int16_t walkSpeed;  // command words of the walk's speed
     float reach;        // how far ahead of the root the strikes reach
@@ -198,6 +231,7 @@ Bytes MoveScript(Move move, const Pace& pace) {
             s.Always(kNativeCommand, {kCmdClearPlanar});
             s.Always(kNativeCommand, kFaceOpponent);
             s.When({kCondOtherSlot}, {});
+            s.If(kComputerPlayed, [](Script& c) { ComputerRules(c).Switch(kEnded, kMoveStand).End(); });
             Strikes(s)
                 .Switch(Stick(kStickDown), kMoveGuard)
                 .Switch(Stick(kStickUp), kMoveJump)
@@ -213,6 +247,12 @@ Bytes MoveScript(Move move, const Pace& pace) {
             s.Always(kNativeCommand, kFaceOpponent);
             s.When({kCondOtherSlot}, {});
             s.When({kCondStarting}, {});
+            // A computer-played fighter guards while its guard button is held.
+            s.If(kComputerPlayed, [](Script& c) {
+                c.Switch({kCondButtonsHeld, static_cast<int16_t>(kComputerGuardButton)}, kMoveStand, true)
+                    .Always(kNativeSwitchMotion, {kMoveGuard})
+                    .End();
+            });
             s.Switch(Stick(kStickDown), kMoveStand, true);
             s.Always(kNativeSwitchMotion, {kMoveGuard});
             break;
@@ -222,9 +262,15 @@ Bytes MoveScript(Move move, const Pace& pace) {
             Events(s, {{0, SoundCommand("step")}, {12, SoundCommand("step")}});
             s.Always(kNativeCommand, kFaceOpponent);
             s.When({kCondOtherSlot}, {{kNativeCommand, {kCmdClearPlanar}}});
+            const Words velocity = {kCmdSetVelocity, 0,
+                                    static_cast<int16_t>(forward ? pace.walkSpeed : -pace.walkSpeed)};
+            // A computer-played fighter walks one cycle a press (its
+            // directions reach the fighter as presses), then stands.
+            s.If(kComputerPlayed, [&velocity](Script& c) {
+                ComputerRules(c).Always(kNativeCommand, velocity).Switch(kEnded, kMoveStand).End();
+            });
             Strikes(s).Switch(Stick(forward ? kStickForward : kStickBack), kMoveStand, true);
-            s.Always(kNativeCommand,
-                     {kCmdSetVelocity, 0, static_cast<int16_t>(forward ? pace.walkSpeed : -pace.walkSpeed)});
+            s.Always(kNativeCommand, velocity);
             s.Switch(kEnded, move);
             break;
         }

@@ -65,6 +65,21 @@ inline constexpr uint32_t kStickShift = 18;
 inline constexpr uint32_t kButtonJab = 0x0001;
 inline constexpr uint32_t kButtonKick = 0x0002;
 
+// A computer-played fighter (control kind 1) writes the game's own pad word
+// bits: the keypad directions in bits 10..13, fighter-relative (0x0400 toward
+// the opponent, 0x0800 away, 0x1000 down, 0x2000 up), and the buttons 0x0200
+// and 0x0100; its guard is the button 0x0040, which the game's button word
+// holds as bit 3. Its scripts read the directions and buttons as the frame's
+// presses (condition 4) and the guard as held in the button word (condition
+// 5); a player's pad words never carry bits 10 and 11 of the script's words,
+// and a player's fighter never reads these rules.
+inline constexpr uint32_t kComputerForward = 0x0400;
+inline constexpr uint32_t kComputerBack = 0x0800;
+inline constexpr uint32_t kComputerUp = 0x2000;
+inline constexpr uint32_t kComputerJab = 0x0200;
+inline constexpr uint32_t kComputerKick = 0x0100;
+inline constexpr uint32_t kComputerGuardButton = 0x0008;  // in the game's button word
+
 // ---- the script natives ------------------------------------------------------------------------
 
 // The native table the motion scripts call by number: each native takes the

@@ -77,22 +77,24 @@ inline void ApplyOpponentValues(guest::GuestAddress bandTable) {
     v.moveUrgeAfterEscape = 0.0f;
     v.moveUrgeStep = 5.0f;
     // Where a movement goes, by band (out of 100): close up it mostly steps
-    // back or aside, a step away it closes in or sidesteps, farther it walks in.
-    constexpr int32_t kToward = 4, kAway = 8, kSideA = 1, kSideB = 2;
-    const int32_t directions[kCpuMoveWeightSlots] = {kToward, kAway, kSideA, kSideB, 0, 0, 0, 0};
+    // back, a step away it mostly closes in, farther it walks in. The fixture's
+    // fighters have no sidestep (the keypad's up and down, directions 1 and 2),
+    // so no movement goes aside.
+    constexpr int32_t kToward = 4, kAway = 8;
+    const int32_t directions[kCpuMoveWeightSlots] = {kToward, kAway, 0, 0, 0, 0, 0, 0};
     for (int32_t k = 0; k < kCpuMoveWeightSlots; ++k) v.moveDirections[k] = directions[k];
-    const uint8_t weights[kCpuMoveWeightRows][4] = {
-        {100, 0, 0, 0},    // no band yet: in
-        {15, 55, 15, 15},  // within reach
-        {70, 10, 10, 10},  // a step away
-        {90, 0, 5, 5},     // the opening distance
-        {100, 0, 0, 0},    // far
-        {100, 0, 0, 0},    // beyond
-        {100, 0, 0, 0},    // (not a band)
-        {20, 60, 10, 10},  // the opponent's special rule
+    const uint8_t weights[kCpuMoveWeightRows][2] = {
+        {100, 0},  // no band yet: in
+        {30, 70},  // within reach
+        {85, 15},  // a step away
+        {100, 0},  // the opening distance
+        {100, 0},  // far
+        {100, 0},  // beyond
+        {100, 0},  // (not a band)
+        {30, 70},  // the opponent's special rule
     };
     for (int32_t row = 0; row < kCpuMoveWeightRows; ++row)
-        for (int32_t k = 0; k < 4; ++k) v.moveWeights[row][k] = weights[row][k];
+        for (int32_t k = 0; k < 2; ++k) v.moveWeights[row][k] = weights[row][k];
 
     // The search for an action: its reach, in the fight's units, is tried
     // against the distance, within one unit near and half a unit close up.

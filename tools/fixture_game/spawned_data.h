@@ -4,8 +4,9 @@
 // tests (which read the same bytes back).
 //
 // The fight's contact effects spawn objects through the factories by type
-// id (the spawn recipes' types 1, 2, 4 and 10), and the recipes and the
-// factories read the colour table (the recipes always colour entry 0). The
+// id (the spawn recipes' types 1, 2, 4 and 10, and the strong hits' cores 19,
+// 20 and 21), and the recipes and the factories read the colour table (the
+// recipes always colour entry 0, the cores entries 20 and 21). The
 // type table, the style and colour tables and the constants of the objects'
 // routines are tables of the game image whose place is not known: the game
 // keeps them in its host-side records (`g_spawnedImageData`, the object
@@ -19,6 +20,7 @@
 // fight reads the block back into the records.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -47,7 +49,10 @@ inline constexpr int32_t kSparkType = 1;        // a burst of sparks (sprites)
 inline constexpr int32_t kDustType = 2;         // a puff of dust (sprites)
 inline constexpr int32_t kStreakType = 4;       // fast streaks (the motion-streak quads)
 inline constexpr int32_t kImpactDiscType = 10;  // growing impact discs
-inline constexpr uint32_t kTypeCount = 11;
+inline constexpr int32_t kCoreGlowType = 19;    // a strong hit's glowing core (coloured by the recipe)
+inline constexpr int32_t kCoreFlashType = 20;   // a strong hit's flash
+inline constexpr int32_t kBlueFlashType = 21;   // the other strong hit's flash
+inline constexpr uint32_t kTypeCount = 22;
 
 // The effect data file's six sprites, in its order: a style each.
 enum Sprite : uint32_t { kSpark, kDustSprite, kSmoke, kGlow, kRing, kFlash, kSpriteCount };
@@ -61,18 +66,21 @@ enum Colour : uint32_t {
     kImpactColour,
     kGuardColour,
     kSmokeColour,
+    kFirstHueColour,  // 8..19: twelve hues round the circle
+    kCoreColour = 20,
+    kBlueCoreColour = 21,
     kColourCount
 };
 
 // The tables in the block, by offset.
 inline constexpr uint32_t kTypeTableOffset = kSpawnedTablesOffset;
 inline constexpr uint32_t kStyleTableOffset =
-    kTypeTableOffset + sizeof(game::effects::SpawnedObjectType) * kTypeCount + 8;  // 0x1320
+    kTypeTableOffset + sizeof(game::effects::SpawnedObjectType) * kTypeCount + 8;
 inline constexpr uint32_t kColourTableOffset = kStyleTableOffset + 16 * kSpriteCount;
 inline constexpr uint32_t kFrameOffset = kColourTableOffset + 16 * kColourCount;  // one 64-byte frame
 inline constexpr uint32_t kUnitAxesOffset = kFrameOffset + 64;                    // three Float4
 // One launch template, rate, channel block and drift record per defined type.
-inline constexpr uint32_t kDefinedTypes = 4;
+inline constexpr uint32_t kDefinedTypes = 7;
 inline constexpr uint32_t kLaunchOffset = kUnitAxesOffset + 48;
 inline constexpr uint32_t kRateOffset = kLaunchOffset + sizeof(game::effects::LaunchTemplate) * kDefinedTypes;
 inline constexpr uint32_t kChannelOffset = kRateOffset + sizeof(game::effects::ChannelDescriptor) * kDefinedTypes;
@@ -153,6 +161,12 @@ inline const TypeLook (&DefinedTypes())[kDefinedTypes] {
          1.0f, 1.0f, 0},
         {kImpactDiscType, kRing, kDiscColour, 3.0f, 0.25f, 0.10f, 12.0f, 2.0f, 0.0f, 0.002f, 0.0f, 0.0f, 1.0f, 1.0f,
          0.2f, 1.6f, 0},
+        {kCoreGlowType, kGlow, kCoreColour, 1.0f, 0.3f, 0.05f, 10.0f, 2.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 2.0f, 1.0f,
+         1.0f, kSpriteList},
+        {kCoreFlashType, kFlash, kCoreColour, 1.0f, 0.5f, 0.1f, 6.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.5f, 1.0f,
+         1.0f, kSpriteList},
+        {kBlueFlashType, kFlash, kBlueCoreColour, 1.0f, 0.5f, 0.1f, 6.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.5f,
+         1.0f, 1.0f, kSpriteList},
     };
     return looks;
 }
@@ -172,12 +186,24 @@ inline void PutSpawnedTables(Bytes& b) {
         PutWord(b, at + 8, 0);                    // entry tag 0, first frame 0
         PutWord(b, at + 12, 1u << 16 | 0xFFFFu);  // one frame; random flips
     }
-    const float colours[kColourCount][4] = {
+    const float colours[kFirstHueColour][4] = {
         {1.0f, 1.0f, 1.0f, 1.0f},  {1.0f, 0.85f, 0.5f, 1.0f}, {0.7f, 0.62f, 0.5f, 0.6f}, {1.0f, 0.95f, 0.8f, 0.8f},
         {1.0f, 0.75f, 0.4f, 0.7f}, {1.0f, 0.3f, 0.2f, 1.0f},  {0.6f, 0.75f, 1.0f, 1.0f}, {0.5f, 0.5f, 0.5f, 0.5f},
     };
-    for (uint32_t c = 0; c < kColourCount; ++c)
+    for (uint32_t c = 0; c < kFirstHueColour; ++c)
         for (uint32_t k = 0; k < 4; ++k) PutFloat(b, kColourTableOffset + 16 * c + 4 * k, colours[c][k]);
+    // The hues: full red, green and blue turned in twelve steps (a soft ramp between the primaries).
+    for (uint32_t c = kFirstHueColour; c < kCoreColour; ++c) {
+        const float t = static_cast<float>(c - kFirstHueColour) / 12.0f;
+        for (uint32_t k = 0; k < 3; ++k) {
+            const float d = std::fabs(t * 3.0f - static_cast<float>(k));
+            const float w = std::fmin(d, 3.0f - d);  // distance round the circle of three primaries
+            PutFloat(b, kColourTableOffset + 16 * c + 4 * k, std::fmax(0.0f, 1.0f - w));
+        }
+        PutFloat(b, kColourTableOffset + 16 * c + 12, 1.0f);
+    }
+    PutFloats(b, kColourTableOffset + 16 * kCoreColour, {1.0f, 0.9f, 0.6f, 1.0f});
+    PutFloats(b, kColourTableOffset + 16 * kBlueCoreColour, {0.6f, 0.8f, 1.0f, 1.0f});
     for (uint32_t a = 0; a < 3; ++a) PutFloat(b, kUnitAxesOffset + 16 * a + 4 * a, 1.0f);
 
     for (uint32_t n = 0; n < kDefinedTypes; ++n) {

@@ -112,7 +112,9 @@ TEST_F(FixtureObjectsTest, TheContactRecipesMakeTheFixtureTypesWhichDrawAndEnd) 
     };
     const Case cases[] = {
         {0, {{"sprites", 3 + 6}}},             // sparks and dust
+        {1, {{"sprites", 1 + 1 + 6}}},         // a strong hit: its flash, its glowing core, dust
         {3, {{"discs", 3}, {"streaks", 12}}},  // impact discs and streaks
+        {9, {{"sprites", 1 + 1 + 6}}},         // the other strong hit
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.recipe);

@@ -242,6 +242,54 @@ TEST_F(FightSummaryTest, CameraTravelIsTheActiveEyesPath) {
 // that goes from idle to running is an action started, a movement toward the
 // opponent a frame walking in, the guard bit of its pad word a frame guarding.
 // A side without bound data prints no opponent line.
+// The space: the nearest the fighters stood (a frame in which one was put
+// somewhere else, a placement, does not count), the furthest either got from
+// the centre along x or z, and the look-at point's path against the
+// midpoint's (the midpoint's placement steps left out as well).
+TEST_F(FightSummaryTest, TheFightersNearestFurthestOutAndTheLookAtsTravelAgainstTheMidpoints) {
+    const GuestAddress set = Alloc(sizeof(game::camera::CameraBlendSet));
+    const GuestAddress controller = Alloc(sizeof(game::camera::CameraController));
+    GuestPtr<game::camera::CameraController>(controller)->blendSet = GuestPtr<game::camera::CameraBlendSet>(set);
+    GuestPtr<game::camera::CameraBlendSet> blend(set);
+    auto state = game::flow::GetGameState();
+    struct Frame {
+        float x0, z0, x1, z1;  // the fighters' places
+        float lookX;           // the look-at point's x
+    };
+    const Frame frames[] = {
+        {1.5f, 0.0f, -1.5f, 0.0f, 0.0f},    // the start: a placement, not counted
+        {1.0f, 0.0f, -1.0f, 0.0f, 0.0f},    // 2.0 apart
+        {0.6f, 0.0f, -0.1f, 0.0f, 0.5f},    // 0.7 apart, the nearest
+        {3.0f, 0.0f, 3.0f, 0.0f, 0.5f},     // both put on one point: a placement, not counted
+        {0.5f, 0.0f, -0.5f, 0.0f, 0.5f},    // put back: a placement too
+        {0.5f, -9.5f, -0.5f, -9.0f, 1.5f},  // put 9 along z: a placement; furthest out 9.5
+        {0.5f, -9.6f, -0.5f, -9.0f, 1.5f},  // a step: 1.17 apart; furthest out 9.6
+    };
+    FightSummary s;
+    for (const Frame& f : frames) {
+        Fighter(0).position[0] = f.x0, Fighter(0).position[2] = f.z0;
+        Fighter(1).position[0] = f.x1, Fighter(1).position[2] = f.z1;
+        state->pairMidpoint[0] = 0.5f * (f.x0 + f.x1);
+        state->pairMidpoint[2] = 0.5f * (f.z0 + f.z1);
+        blend->lookAt.x = f.lookX;
+        s.Observe();
+        Store32(game::camera::kActiveCameraControllerAddress, controller);  // active from the second frame on
+    }
+    EXPECT_FLOAT_EQ(s.nearestDistance(), 0.7f);
+    EXPECT_FLOAT_EQ(s.furthestOut(), 9.6f);
+    // The look-at point: 0.5 then 1.0; the midpoint: 0.25 from frame 2 to 3,
+    // 0.05 at the end (frames 4 to 6 are placements).
+    EXPECT_FLOAT_EQ(s.cameraTargetTravel(), 1.5f);
+    EXPECT_NEAR(s.midpointTravel(), 0.3f, 1e-5f);
+    EXPECT_NE(
+        s.Format(false).find("summary: fighters nearest 0.70 apart, furthest 9.60 from the centre along x or z\n"),
+        std::string::npos)
+        << s.Format(false);
+    EXPECT_NE(s.Format(false).find("summary: camera look-at travel 1.50, fighters' midpoint travel 0.30\n"),
+              std::string::npos)
+        << s.Format(false);
+}
+
 TEST_F(FightSummaryTest, AComputerSidesActionsWalkAndGuardAreCountedWhileItsDataIsBound) {
     GuestPtr<game::opponent::CpuControlRecord> r = game::opponent::CpuRecordOf(1);
     struct Frame {

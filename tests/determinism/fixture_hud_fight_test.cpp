@@ -43,6 +43,8 @@ struct SideWatch {
     uint32_t firstMismatch = 0;  // the first of them (0: none)
     float barAtMismatch = 0, expectedAtMismatch = 0;
     uint32_t pieces = 0;  // falling pieces of the bar that started under the side's panel
+    uint32_t piecesEnded = 0, piecesLiveAtEnd = 0;
+    uint32_t longestPiece = 0, shortestPiece = 0;  // in frames, of the pieces that ended
     float endBar = 0, endLife = 0, endShown = 0;
     int32_t endWins = 0, endRoundsWon = 0;
     // The portrait by the timer at the end: the region it shows, the left
@@ -86,7 +88,9 @@ bool IsBelow(GuestAddress node, GuestAddress ancestor) {
 // Watches the HUD after each frame's game work.
 class HudWatcher {
 public:
-    explicit HudWatcher(HudRun& run) : run_(run) {}
+    explicit HudWatcher(HudRun& run) : run_(run) { std::fill(std::begin(pieceSide_), std::end(pieceSide_), -1); }
+    HudWatcher(const HudWatcher&) = delete;
+    HudWatcher& operator=(const HudWatcher&) = delete;
 
     void Frame(uint32_t frame) {
         run_.frames = frame;
@@ -112,6 +116,15 @@ public:
             const TaskNode& node = *GuestPtr<TaskNode>(at);
             const bool live = !game::framework::IsFreeTask(node);
             const bool fresh = live && (!seen_[k] || serial_[k] != node.serial);
+            // A falling piece that ended since the frame before.
+            if (pieceSide_[k] >= 0 && (!live || fresh)) {
+                SideWatch& w = run_.sides[pieceSide_[k]];
+                const uint32_t lived = frame - pieceFrame_[k];
+                ++w.piecesEnded;
+                w.longestPiece = std::max(w.longestPiece, lived);
+                w.shortestPiece = w.shortestPiece == 0 ? lived : std::min(w.shortestPiece, lived);
+                pieceSide_[k] = -1;
+            }
             seen_[k] = live;
             serial_[k] = node.serial;
             if (!live || !IsBelow(at, hudAddress)) continue;
@@ -119,10 +132,16 @@ public:
             if (!fresh || node.wordB != GUEST_ADDRESS_OF(game::frontend::UpdateHealthBar)) continue;
             for (int side = 0; side < 2; ++side)
                 if (node.parent.Address() == hud->sidePanels[side].Address() &&
-                    hud->sidePanels[side]->bar.Address() != at)
+                    hud->sidePanels[side]->bar.Address() != at) {
                     ++run_.sides[side].pieces;
+                    pieceSide_[k] = side;
+                    pieceFrame_[k] = frame;
+                }
         }
         run_.mostPieces = std::max(run_.mostPieces, pieces);
+        for (int side = 0; side < 2; ++side) run_.sides[side].piecesLiveAtEnd = 0;
+        for (uint32_t k = 0; k < m->nodeCount; ++k)
+            if (pieceSide_[k] >= 0) ++run_.sides[pieceSide_[k]].piecesLiveAtEnd;
 
         const GuestPtr<SpriteTask> timer = hud->timer;
         GuestPtr<SpriteTask> bars[2];
@@ -199,6 +218,9 @@ private:
     float life_[2] = {0, 0};
     bool seen_[kMostNodes] = {};
     uint32_t serial_[kMostNodes] = {};
+    // Per node: the side whose falling piece it holds (-1: none) and the frame it started.
+    int8_t pieceSide_[kMostNodes];
+    uint32_t pieceFrame_[kMostNodes] = {};
 };
 
 HudRun RunWatched(bool bout) {
@@ -285,6 +307,13 @@ TEST_F(FixtureHudFight, EachSidesLifeBarFollowsTheLifeItLosesAndDropsTheLostSpan
         EXPECT_EQ(w.barMismatches, 0u) << "first on frame " << w.firstMismatch << ": the bar showed " << w.barAtMismatch
                                        << " for " << w.expectedAtMismatch;
         EXPECT_EQ(w.pieces, w.lifeFalls);
+        // Each piece fades and ends on the HUD's clock (a half unit in steps
+        // of 1/30), none outlives that, and none is left over but the latest.
+        EXPECT_EQ(w.piecesEnded + w.piecesLiveAtEnd, w.pieces);
+        EXPECT_GT(w.piecesEnded, 0u);
+        EXPECT_GE(w.shortestPiece, 15u);
+        EXPECT_LE(w.longestPiece, 18u);
+        EXPECT_LE(w.piecesLiveAtEnd, 18u);
         // The life shown has come down to the life left, and so has the bar.
         EXPECT_EQ(w.endShown, w.endLife);
         EXPECT_LT(w.endLife, r.mostLife);

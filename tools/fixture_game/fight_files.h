@@ -76,7 +76,7 @@ struct OpponentMove {
 inline const std::vector<OpponentMove>& OpponentMoves() {
     static const std::vector<OpponentMove> moves = {
         {"walk in", {{kOpponentForward, 24}}, 4000},  {"jab", {{kOpponentPunch, 6}, {0, 10}}, 600},
-        {"kick", {{kOpponentKick, 6}, {0, 14}}, 800}, {"guard", {{kOpponentGuard, 30}}, 1200},
+        {"kick", {{kOpponentKick, 6}, {0, 14}}, 800}, {"guard", {{kOpponentGuard, 16}}, 1200},
         {"step back", {{kOpponentBack, 16}}, 600},    {"jump", {{kOpponentUp, 8}, {0, 20}}, 2000},
     };
     return moves;

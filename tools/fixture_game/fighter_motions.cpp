@@ -63,6 +63,10 @@ constexpr int16_t kCondLeaving = 84;       // the slot's exit script is running
 constexpr int16_t kCondButtonsHeld = 5;    // the game's button word AND a mask (two words: held now)
 constexpr int16_t kCondComputer = 62;      // the fighter's control kind is 1: played by the computer
 
+// A cause of the combined reaction flag (byte variable 14, the OR of 15..20,
+// 45 and 65): clearing it makes the flag their OR again.
+constexpr int16_t kReactionCauseVariable = 16;
+
 // The image's sixteen command constants (a fixture value each where the moves
 // rely on one).
 constexpr uint32_t kCommandConstantBase = 0x8200091C;
@@ -307,7 +311,10 @@ Bytes MoveScript(Move move, const Pace& pace) {
             if (move == kMoveBlock)
                 Events(s, {{0, SoundCommand("guard")}, {0, EffectCommand("guard flash at the hands")}});
             if (move == kMoveGetUp) Events(s, {{0, SoundCommand("get-up")}, {6, EffectCommand("dust at the feet")}});
-            s.When(kEnded, {{kNativeStopMotion, {}}});
+            // At its end the reaction is over: writing one of the combined
+            // reaction flag's causes (none of which the fixture's moves set)
+            // brings the flag, which the landed hit raised, back to 0.
+            s.When(kEnded, {{kNativeClearVariable, {kReactionCauseVariable}}, {kNativeStopMotion, {}}});
             break;
         case kMoveFall:
             // Takes the kick's damage as it starts; down with a thud and a

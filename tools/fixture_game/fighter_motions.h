@@ -87,12 +87,13 @@ inline constexpr uint32_t kComputerGuardButton = 0x0008;  // in the game's butto
 // or a condition record is its number). The table holds the routines' guest
 // addresses in this order.
 enum ScriptNative : uint8_t {
-    kNativeCommand = 0,       // runs a motion command record
-    kNativeCondition = 1,     // answers a condition record
-    kNativeSwitchMotion = 2,  // switches the current slot to a motion
-    kNativeStopMotion = 3,    // ends the current slot's motion
-    kNativeAddEvent = 4,      // adds a timed entry (a frame, then a command record) to the current slot
-    kNativeCount = 5,
+    kNativeCommand = 0,        // runs a motion command record
+    kNativeCondition = 1,      // answers a condition record
+    kNativeSwitchMotion = 2,   // switches the current slot to a motion
+    kNativeStopMotion = 3,     // ends the current slot's motion
+    kNativeAddEvent = 4,       // adds a timed entry (a frame, then a command record) to the current slot
+    kNativeClearVariable = 5,  // clears a byte variable by number
+    kNativeCount = 6,
 };
 inline constexpr uint32_t kScriptNativeRoutines[kNativeCount] = {
     0x820E25E8,  // the motion command runner
@@ -100,6 +101,7 @@ inline constexpr uint32_t kScriptNativeRoutines[kNativeCount] = {
     0x821BF7B0,  // the motion switch of the current slot
     0x821C1700,  // the motion stop of the current slot
     0x821BE1E0,  // the timed entry of the current slot
+    0x821BFAC0,  // the byte variable clear
 };
 // The table as the image holds it: big-endian routine addresses.
 Bytes BuildScriptNativeTable();

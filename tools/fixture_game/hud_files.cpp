@@ -22,6 +22,12 @@ namespace {
 // health below the reference: a share of the most life in both.
 constexpr float kLifeGaugeScale = 1.0f / 100.0f;
 
+// A fixture value: the HUD's clock step a frame, 1/30: a falling piece of a
+// life bar fades over its half-unit lifetime in about sixteen frames and then
+// ends. The same image float is the timer's blink speed (turns a frame per
+// second below the low mark) and the menu hub's idle rate.
+constexpr float kHudClockStep = 1.0f / 30.0f;
+
 // The side portraits by the timer are cells of one texture of the HUD's set
 // (its texture 11, 128 x 32 texels): four cells of 32 x 32, cell 0 the
 // portrait the HUD starts with (region 1), then one per fixture character in
@@ -65,6 +71,10 @@ void AddHudFiles(FixtureGame& game) {
     game.Note(
         "image: the life gauge's scale, 0.01, one over the most life (a full life fills the HUD's bar; also "
         "the health's effect scale and the throw reaction's factor per unit of health)");
+    game.PutFloat(::game::image::kAt820067A0, kHudClockStep);
+    game.Note(
+        "image: the HUD's clock step a frame, 1/30 (a life bar's falling piece fades and ends in about sixteen "
+        "frames; also the timer's blink speed and the menu hub's idle rate)");
     AddPortraits(game);
     const Bytes resident = ResidentDataFile();
     PutOwnMember(game, game::flow::kBootArchive, game::flow::kResidentDataMember, resident, "the resident data file");

@@ -17,6 +17,10 @@ void AddOpponentData(FixtureGame& game) {
     game.Note("archive " + std::to_string(game::opponent::kCpuDataArchive) +
               " members 0..2: the computer opponent's data (" + std::to_string(file.size()) + " bytes each): actions " +
               moves + ", each weighted alike in every behaviour set; an empty move list");
+    game.Note(
+        "fighters: a computer-played fighter's moves read its pad words as the game writes them: the keypad "
+        "directions 0x0400 toward and 0x0800 away as presses (a walk cycle a press), 0x2000 up (a jump), the "
+        "buttons 0x0200 and 0x0100 as presses (jab, kick), the guard button 0x0040 held (bit 3 of the button word)");
     // The game's random floats are the low 23 bits of a generator's value
     // times this scale: draws in [0, 1), which the opponent's choices and
     // chances are drawn with.

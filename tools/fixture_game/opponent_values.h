@@ -44,7 +44,7 @@ inline void ApplyOpponentValues(guest::GuestAddress bandTable) {
         float* p = v.attackParams[level];
         const float rise = static_cast<float>(level) * 2.0f;
         p[2] = 30.0f + rise;  // within reach
-        p[3] = 12.0f + rise;  // a step away
+        p[3] = 4.0f + rise;   // a step away
         p[4] = 2.0f;
         p[5] = 0.0f;
         p[6] = 0.0f;
@@ -67,7 +67,7 @@ inline void ApplyOpponentValues(guest::GuestAddress bandTable) {
     for (int32_t level = 0; level <= kCpuMaxLevel; ++level) {
         float* p = v.moveParams[level];
         p[0] = 30.0f;
-        p[1] = 45.0f;
+        p[1] = 70.0f;
         p[2] = 85.0f;
         p[3] = 95.0f;
         p[4] = 100.0f;

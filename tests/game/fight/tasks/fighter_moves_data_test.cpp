@@ -330,6 +330,30 @@ TEST_F(FighterMovesDataTest, AFallOnTheReactionSlotGetsUpAndHandsBackToTheStand)
     EXPECT_EQ(Motion(0), fixture::kMoveJab);
 }
 
+// A landed hit raises the combined reaction flag (byte variable 14) as it
+// starts the reaction; each reaction's end brings it back to 0, so a fighter
+// that has been hit counts as free again once it stands.
+TEST_F(FighterMovesDataTest, EachReactionsEndLowersTheCombinedReactionFlag) {
+    const int reactions[] = {fixture::kMoveHitReaction, fixture::kMoveBlock, fixture::kMoveFall};
+    Install(4);
+    for (int reaction : reactions) {
+        SCOPED_TRACE(reaction);
+        Start(0, fixture::kMoveStand);
+        Start(1, reaction);
+        f0->byteVariables[14] = 1;
+        int frames = 0;
+        while (Motion(1) != kNoMotion && frames < 200) {
+            Frame(0, 0);
+            if (Motion(1) != kNoMotion) {
+                EXPECT_EQ(f0->byteVariables[14], 1) << "frame " << frames;
+            }
+            ++frames;
+        }
+        EXPECT_EQ(Motion(1), kNoMotion);
+        EXPECT_EQ(f0->byteVariables[14], 0);
+    }
+}
+
 TEST_F(FighterMovesDataTest, AJumpRisesAndComesDownThroughItsTimedEntries) {
     Install(5);
     Start(0, fixture::kMoveStand);

@@ -25,6 +25,7 @@ GUEST_ROUTINE(CountingAllocationHook);
 AllocationCounter::AllocationCounter() : previousHook_(guest::Load32(game::platform::kAllocationHook)) {
     g_guestAllocations = 0;
     guest::Store32(game::platform::kAllocationHook, GUEST_ADDRESS_OF(CountingAllocationHook));
+    heapStart_ = crt::HeapAllocationCount();
     guest::testing::StartCountingHostAllocations();
 }
 
@@ -33,16 +34,22 @@ AllocationCounter::~AllocationCounter() { Stop(); }
 long AllocationCounter::Stop() {
     if (counting_) {
         counting_ = false;
-        const long host = guest::testing::StopCountingHostAllocations();
+        host_ = guest::testing::StopCountingHostAllocations();
+        heapBlocks_ = static_cast<long>(crt::HeapAllocationCount() - heapStart_);
         guest::Store32(game::platform::kAllocationHook, previousHook_);
-        count_ = g_guestAllocations.load() + host;
+        game_ = g_guestAllocations.load();
+        count_ = game_ + host_;
     }
     return count_;
 }
 
-benchmark::Counter AllocationCounter::StopPerIteration(const benchmark::State& state) {
+benchmark::Counter AllocationCounter::PerIteration(long count, const benchmark::State& state) {
     const double iterations = state.iterations() > 0 ? static_cast<double>(state.iterations()) : 1.0;
-    return benchmark::Counter(static_cast<double>(Stop()) / iterations);
+    return benchmark::Counter(static_cast<double>(count) / iterations);
+}
+
+benchmark::Counter AllocationCounter::StopPerIteration(const benchmark::State& state) {
+    return PerIteration(Stop(), state);
 }
 
 }  // namespace zuk::bench

@@ -11,6 +11,8 @@
 //   ZUK_BENCH_COUNT(BM_Frame, "allocations per frame", 0);
 #pragma once
 
+#include <cstdint>
+
 #include <benchmark/benchmark.h>
 
 #include "guest/kit.h"
@@ -32,10 +34,21 @@ public:
     // Stops counting; the allocations per iteration of the benchmark's loop, as a counter.
     benchmark::Counter StopPerIteration(const benchmark::State& state);
 
+    // After Stop: the two sides on their own. The host's operator new calls;
+    // the game's allocations through its hook; and every block the guest
+    // heap served, whoever asked (the hook's among them, and the runtime's
+    // and the stand-ins' own blocks beside them).
+    long host() const { return host_; }
+    long game() const { return game_; }
+    long guestHeapBlocks() const { return heapBlocks_; }
+    // After Stop: a count per iteration of the benchmark's loop, as a counter.
+    static benchmark::Counter PerIteration(long count, const benchmark::State& state);
+
 private:
     guest::GuestAddress previousHook_;
+    uint64_t heapStart_ = 0;
     bool counting_ = true;
-    long count_ = 0;
+    long count_ = 0, host_ = 0, game_ = 0, heapBlocks_ = 0;
 };
 
 }  // namespace zuk::bench

@@ -4,8 +4,12 @@
 // without the state hash. The frame's CPU time is held to its share of the
 // 16.7 ms budget at 60 Hz (goal: at most 1 ms of one core, a share of 0.06);
 // the median and the 99th percentile of the frames' own times are reported
-// beside it, and a frame of a running fight allocates nothing on the host or
-// the guest heap.
+// beside it (and the median's share of the frame), and a frame of a running
+// fight allocates nothing: neither the host's operator new nor a block of the
+// guest heap, whoever asks for it (the game, the runtime or a stand-in). What
+// the measured frames did is read from the game's records before and after
+// them (outside the counting), so the numbers are known to be those of a
+// fight: its effects and particles, its sound requests, its HUD, its camera.
 #include <time.h>
 
 #include <algorithm>
@@ -17,6 +21,7 @@
 #include "bench/allocations.h"
 #include "bench/ratio.h"
 #include "programs/matchrun/fight_script.h"
+#include "programs/matchrun/fight_summary.h"
 #include "programs/matchrun/match_world.h"
 
 namespace fight_frame_bench {
@@ -73,15 +78,32 @@ void BM_FixtureFightFrame(benchmark::State& state) {
         return;
     }
     fight.times.clear();
+    matchrun::FightSummary seen;
+    seen.Observe();
     zuk::bench::AllocationCounter allocations;
     for (auto _ : state) {
         const double start = ThreadSeconds();
         fight.Frame();
         if (fight.times.size() < fight.times.capacity()) fight.times.push_back(ThreadSeconds() - start);
     }
-    state.counters["allocations per frame"] = allocations.StopPerIteration(state);
-    state.counters["median frame us"] = Percentile(fight.times, 0.5) * 1e6;
+    allocations.Stop();
+    seen.Observe();
+    using Counter = zuk::bench::AllocationCounter;
+    state.counters["host allocations per frame"] = Counter::PerIteration(allocations.host(), state);
+    state.counters["guest allocations per frame"] = Counter::PerIteration(allocations.guestHeapBlocks(), state);
+    state.counters["allocations per frame"] =
+        Counter::PerIteration(allocations.host() + allocations.guestHeapBlocks(), state);
+    const double median = Percentile(fight.times, 0.5);
+    state.counters["median frame us"] = median * 1e6;
     state.counters["p99 frame us"] = Percentile(fight.times, 0.99) * 1e6;
+    state.counters["median frame share"] = median / zuk::bench::kFrameSeconds;
+    // What the frames did (a fight's effect objects and bursts live at the
+    // end, its particles, the sound manager's requests, the HUD, the camera).
+    state.counters["effect tasks"] = seen.effectsSpawned();
+    state.counters["particles"] = seen.particlesSpawned();
+    state.counters["sound requests"] = seen.soundRequests();
+    state.counters["HUD pieces"] = seen.hudPieces();
+    state.counters["camera moved"] = seen.cameraTravel();
 }
 // The rounds together stay within the first round of the bout (60 s of play
 // after the warm-up), so every frame measured is a fight frame.
@@ -93,4 +115,6 @@ ZUK_BENCH_FRAME_SHARE(BM_FixtureFightFrame / iterations : 600, 0.06);
 // A frame of a running fight allocates nothing, and its slow frames stay
 // within a millisecond.
 ZUK_BENCH_COUNT(BM_FixtureFightFrame / iterations : 600, "allocations per frame", 0);
+ZUK_BENCH_COUNT(BM_FixtureFightFrame / iterations : 600, "host allocations per frame", 0);
+ZUK_BENCH_COUNT(BM_FixtureFightFrame / iterations : 600, "guest allocations per frame", 0);
 ZUK_BENCH_COUNT(BM_FixtureFightFrame / iterations : 600, "p99 frame us", 1000);

@@ -259,6 +259,16 @@ class MatchrunTest(unittest.TestCase):
         self.assertGreater(len(frames), 600)
         self.assertLess(len(frames), 10000)
         self.assertRegex(whole.stdout, r"\noutcome [1-9]\d*\n")
+        # The fight ends its rounds: a time-up on the round clock, then a life run out to hits, with its replay;
+        # nothing is answered by hand.
+        self.assertIn("\ntrail 6 7 1 2 3 5 11 1 2 3 4 5\n", whole.stdout)
+        self.assertIn("\nrounds 4 1\n", whole.stdout)
+        self.assertNotIn("stand-in:", whole.stdout)
+        # With --series the beaten opponent is the one thing set on purpose, and the bout goes on to its outcome.
+        series = matchrun("--bout", "--series")
+        self.assertEqual(series.returncode, 0, series.stderr)
+        self.assertIn("\ntrail 6 7 1 2 16 18 17 2 3 5 11 1 2 3 4 5\n", series.stdout)
+        self.assertEqual(len([line for line in series.stdout.splitlines() if line.startswith("stand-in:")]), 1)
         # Cut short by --frames: no outcome, and a line that says why and what to pass.
         short = matchrun("--bout", "--frames", "600")
         self.assertEqual(short.returncode, 1)

@@ -11,7 +11,9 @@
 # frames both completed and plays it back twice from one saved state; the
 # completed frames' hashes and the playback's must be the same in both builds.
 # Then the bout through the round loop (matchrun --bout): the same hash
-# stream, state trail, rounds and outcome in both builds.
+# stream, state trail, rounds and outcome in both builds, its rounds ended by
+# the fight (a time-up on the round clock, then a life run out to hits: rounds
+# 4 1) and nothing answered by hand (no stand-in line).
 #
 #   tools/determinism_builds.sh [FRAMES] [SEED]     (defaults: 3000, 40)
 # ZUK_OPT_DIR and ZUK_SAN_DIR choose other build folders of the same kinds;
@@ -49,7 +51,7 @@ elif [[ $peer_status -eq 0 ]]; then
   echo "scene peers: the completed frames and the playback agree between the builds"
 fi
 
-# The bout, in each build (it ends at its outcome, before 3000 frames).
+# The bout, in each build (it ends at its outcome, after about 2,200 frames).
 bout=(--bout --frames 3000 --seed "$seed" --fill 0xA5 --summary)
 bout_status=0
 "$opt/matchrun" "${bout[@]}" >"$tmp/bout.optimised" 2>"$tmp/bout.optimised.log" || bout_status=1
@@ -60,6 +62,10 @@ if [[ $bout_status -ne 0 ]]; then
 elif ! diff <(grep -E '^(frame|trail|rounds|outcome) ' "$tmp/bout.optimised") \
   <(grep -E '^(frame|trail|rounds|outcome) ' "$tmp/bout.sanitizer") >"$tmp/bout.diff"; then
   echo "bout: the builds part at $(head -2 "$tmp/bout.diff" | tail -1)"
+  bout_status=1
+elif ! grep -qx 'rounds 4 1' "$tmp/bout.optimised" || grep -q '^stand-in:' "$tmp/bout.optimised"; then
+  echo "bout: its rounds did not end by a time-up and a knock-out, or it answered something by hand:"
+  grep -E '^(trail|rounds|outcome|stand-in:)' "$tmp/bout.optimised"
   bout_status=1
 elif ! diff <(grep '^summary: ' "$tmp/bout.optimised.log") <(grep '^summary: ' "$tmp/bout.sanitizer.log") \
   >"$tmp/bout.summary.diff"; then

@@ -178,7 +178,7 @@ void CommandPairShot(int32_t argument) {
     NodePtr node = ClassOneNode(3);
     if (node) {
         if (v <= 1) {
-            const float y = (static_cast<float>(f0->cameraPoint[1]) + static_cast<float>(f1->cameraPoint[1])) * 0.5f;
+            const float y = (static_cast<float>(f0->position[1]) + static_cast<float>(f1->position[1])) * 0.5f;
             CameraSetTargetLookAt(node, midX, y, midZ);
             CameraSetTargetDistance(node, k.pairDistance[0]);
             CameraSetTargetPitch(node, k.pairPitch[0]);

@@ -216,12 +216,14 @@ void StepFightCamera(FightCameraPtr camera) {
     // 4. During a special move the fighters are framed where it began.
     if (camera->specialState != 0) {
         for (int i = 0; i < 3; ++i) {
-            fa->cameraPoint[i] = static_cast<float>(camera->frozenPointA[i]);
-            fb->cameraPoint[i] = static_cast<float>(camera->frozenPointB[i]);
+            fa->position[i] = static_cast<float>(camera->frozenPointA[i]);
+            fb->position[i] = static_cast<float>(camera->frozenPointB[i]);
         }
     }
-    const float ax = fa->cameraPoint[0], ay = fa->cameraPoint[1], az = fa->cameraPoint[2];
-    const float bx = fb->cameraPoint[0], by = fb->cameraPoint[1], bz = fb->cameraPoint[2];
+    // A fighter's camera point is its position, the point the pair step
+    // puts on its root bone every frame.
+    const float ax = fa->position[0], ay = fa->position[1], az = fa->position[2];
+    const float bx = fb->position[0], by = fb->position[1], bz = fb->position[2];
 
     // 5. Lean and target point.
     const float bias = camera->focusBias;

@@ -90,9 +90,9 @@ void StoreFighterRootPosition(GuestAddress fighter) {
     const float y = LoadFloat(t + 4);
     const float z = LoadFloat(t + 8);
     const float floor = g_cpuImageData.rootHeightFloor;
-    f->cameraPoint[0] = x;
-    f->cameraPoint[1] = y > floor ? y : floor;
-    f->cameraPoint[2] = z;
+    f->position[0] = x;
+    f->position[1] = y > floor ? y : floor;
+    f->position[2] = z;
 }
 GUEST_ROUTINE(StoreFighterRootPosition);
 

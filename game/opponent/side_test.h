@@ -18,7 +18,7 @@ float MeasureFighterBodyBottom(GuestAddress fighter);
 float MeasureFighterBodyTop(GuestAddress fighter);
 // x less x truncated toward zero (the truncation saturates).
 float FracF(float x);
-// The fighter's cameraPoint from bone 1 of its current bank, the height
+// The fighter's camera point (its position) from bone 1 of its current bank, the height
 // raised to a floor. Also called UpdateFighterCameraPoint.
 void StoreFighterRootPosition(GuestAddress fighter);
 uint32_t ViewSideOfFighterLine();  // also known as TestFighterSideFromView, GetLeftFighterIndex

@@ -977,7 +977,9 @@ struct FighterRecord {
     be<int32_t> timerOverflow;         // +0x4580  non-zero: the hundredths show 99
     uint8_t pad_4584[28];              // +0x4584
     // The camera's fighter fields (their places are the camera's choice).
-    be<float> cameraPoint[3];  // +0x45A0  root bone, height floored
+    // The camera's point of a fighter is its `position` (+0x2924), the point
+    // the camera and the placement share.
+    uint8_t pad_45A0[12];      // +0x45A0
     be<float> bodyBottom;      // +0x45AC  lowest bone height less a margin
     be<float> bodyTop;         // +0x45B0  highest bone height plus a margin
     be<float> framingSize;     // +0x45B4  sets the fight camera's framing distance
@@ -1104,7 +1106,7 @@ static_assert(offsetof(FighterRecord, characterData) == 19432 && offsetof(Fighte
 static_assert(offsetof(FighterRecord, loadState2) == 19672 && offsetof(FighterRecord, loadState3) == 19676);
 static_assert(offsetof(FighterRecord, boneSets) == 20028);
 static_assert(offsetof(FighterRecord, groundLevel) == 10232 && offsetof(FighterRecord, facingYaw) == 10268);
-static_assert(offsetof(FighterRecord, cameraPoint) == 17824 && offsetof(FighterRecord, bodyBottom) == 17836);
+static_assert(offsetof(FighterRecord, bodyBottom) == 17836);
 static_assert(offsetof(FighterRecord, bodyTop) == 17840 && offsetof(FighterRecord, framingSize) == 17844);
 static_assert(offsetof(FighterRecord, framingExtent) == 17848);
 static_assert(offsetof(FighterRecord, cameraTrackBlock) == 6256 && offsetof(FighterRecord, frameMotion) == 0x45BC);

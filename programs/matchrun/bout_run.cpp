@@ -3,15 +3,19 @@
 
 #include "game/fight/motion/motion_slot.h"
 #include "game/fight/records/fighter_round_setup.h"
+#include "game/fight/tasks/fighter_setters.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match/replay.h"
+#include "game/flow/match_records.h"
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scene_records.h"
 #include "game/flow/scenes/round_states.h"
 #include "game/flow/scenes/scene_task.h"
 #include "game/flow/scenes/staged_scenes.h"
+#include "game/input/controller.h"
 #include "game/input/pad_state.h"
+#include "game/online/net/net_pad.h"
 #include "game/progress/session.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
@@ -29,6 +33,8 @@
 #include "game/framework/task.h"
 #include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
+#include "programs/matchrun/fight_flow.h"
+#include "programs/matchrun/fight_script.h"
 #include "programs/matchrun/match_world.h"
 #include "programs/matchrun/state_hash.h"
 #include "runtime/function_table.h"
@@ -40,11 +46,27 @@ using guest::GuestAddress;
 
 namespace {
 
-constexpr int32_t kRoundSeconds = 3;
 constexpr uint32_t kRingBytes = 0x500000;
 constexpr int32_t kSeriesFrame = 40;
+constexpr uint32_t kLinkPadCount = 4;
 
-void AnswerZero(guest::GuestContext& context, uint8_t*) { context.r3 = 0; }
+// The headless world has no pad devices: its pads reach the fighters through
+// the match's link objects, which hand each frame's words on (the world gives
+// them before the fight, a bout's preparation makes new ones). The transition
+// between two rounds releases them, and an offline match then reads the pads'
+// own records, which each frame's poll of the (absent) devices clears: while
+// the match has none, four are made as the preparation makes them.
+void GiveLinkPads() {
+    if (guest::Load32(input::kNetPadArray) != 0) return;
+    const uint32_t bytes = 8 + kLinkPadCount * sizeof(input::NetPad);
+    const GuestAddress block = platform::OperatorNew(bytes);
+    if (block == 0) return;
+    std::memset(guest::HostPtr(block), 0, bytes);
+    guest::Store32(block, kLinkPadCount);
+    for (uint32_t e = 0; e < kLinkPadCount; ++e)
+        online::InitNetPad(GuestPtr<input::NetPad>(block + 8 + e * sizeof(input::NetPad)));
+    guest::Store32(input::kNetPadArray, block + 8);
+}
 
 }  // namespace
 
@@ -57,49 +79,14 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
     options.characters[1] = 6;
     MatchWorld world(options);
     if (!world.ok()) return out;
-    // The round loop's handler table is the fixture image's.
-    // The round's motion resets run the motions of the shared motion block's
-    // entry 0 (below): without the fixture's shared motions they do nothing.
-    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::ResetMotionSlot), &AnswerZero);
-    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::ResetFighterMotion), &AnswerZero);
-    zuk::runtime::ReplaceRoutine(GUEST_ADDRESS_OF(fight::ResetFighterMotionNoStartPose), &AnswerZero);
-    out.standIns.push_back(
-        "the motion resets of the preparation, the entrance and the winner pose do nothing (they run the shared "
-        "motion block's motions, which the fixture game does not give: its entry 0 holds 16 bytes)");
+    // The round loop's handler table and the shared motions its preparation
+    // starts are the fixture image's.
     if (run.series)
         out.standIns.push_back(
             "the first round's opponent is beaten with end code 7 on frame 40 of its fight, fighter 0 "
             "taking the player's part (a bout of two players names none)");
-
-    // The round's resets and the beaten-opponent series prepare the motion
-    // bank block of the shared motion file's entry 0 (InitFighterPartBlock
-    // relocates the four banks' offsets) and run the fighters' motions from
-    // it: as a loaded file holds it, a whole bank block. The fixture game's
-    // shared motion block has 16 bytes there, so a new one of the same layout
-    // whose entry 0 is a whole zeroed bank block takes its place.
-    constexpr uint32_t kBankBlockBytes = sizeof(fight::MotionBankBlock);
-    const GuestAddress motion = platform::OperatorNew(4 + 12 + kBankBlockBytes + 16);
-    if (motion == 0) return out;
-    std::memset(guest::HostPtr(motion), 0, 4 + 12 + kBankBlockBytes + 16);
-    guest::Store32(motion, 2);
-    guest::Store32(motion + 4, 16);
-    guest::Store32(motion + 8, 16 + kBankBlockBytes);
-    guest::Store32(motion + 12, 16 + kBankBlockBytes + 16);
-    fight::FighterShared()->sharedMotionBlock = motion;
-    out.standIns.push_back(
-        "each round runs on a clock of 3 s, fighter 1 starts the first with 50 life and regenerates -4 "
-        "a frame from the second (no hit lands in the headless fight yet)");
-    out.standIns.push_back(
-        "the shared motion block's entry 0 is a whole zeroed motion bank block (the fixture's holds 16 "
-        "bytes there)");
-
-    // Image constants the round loop reads: the most life a fighter has (also
-    // the pose's health mark) and the referee's health threshold.
-    guest::StoreFloat(::game::image::kAt82007034, 160.0f);
-    guest::StoreFloat(::game::image::kRoundResultHealthThreshold, 150.0f);
-
     flow::GameState& g = *flow::GetGameState();
-    g.gameMode = 3;
+    g.gameMode = flow::kGameModeVersus;
     // The replay ring between arenas 10 and 14, as the match start lays it out.
     const GuestAddress ring = platform::OperatorNew(kRingBytes);
     if (ring != 0) {
@@ -114,19 +101,18 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
         if (guest::LoadFloat(::game::image::kTwo) == 0.0f) guest::StoreFloat(::game::image::kTwo, 2.0f);
     }
     g.attractFlag = 0;
+    // Two players hold the fighters, seated as a versus bout's selection
+    // seats them (the headless world's session reset left them unseated).
+    fight::SetFighterControlKind(fight::kFighterRecord0Address, 0);
+    fight::SetFighterControlKind(fight::kFighterRecord1Address, 0);
     guest::Store32(progress::kProgressReadyAddress, 1);
-    for (int i = 0; i < 2; ++i) {
-        GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(i);
-        f->progressCount = 2;  // two rounds to win
-        f->health = 100.0f - 10.0f * static_cast<float>(i);
-    }
     // The match runs in memory mode 7's task: the scene task's match steps
     // (the replay recorder among them) run too.
     flow::GetModeControl()->currentMode = 7;
+    StartFightHud();
     flow::SetMatchPhase(2);
-    g.timerSetting = 3;
 
-    PadScript script(run.seed);
+    BoutScript script(run.seed);
     MarkBytes marks = run.marks;
     if (marks.empty() && run.world.fillByte >= 0) marks.push_back(static_cast<uint8_t>(run.world.fillByte));
     auto records = GuestPtr<game::input::PadInputRecord>(game::input::kPadTimeStateAddress);
@@ -134,49 +120,39 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
     int32_t lastState = -1;
     int32_t lastRound = 0;
     bool beaten = false;
+    uint32_t previous[2] = {0, 0};
     for (uint32_t frame = 0; frame < run.frames; ++frame) {
-        uint32_t w[2];
-        script.Next(w);
-        records[0].held = w[0];
-        records[1].held = w[1];
-        // Every round runs on a short clock and needs two won rounds, and
-        // fighter 1's life is set so that the rounds end (the first by
-        // time-up, the second by a life that runs out): the fixture fighters'
-        // strikes land no hit in the headless fight yet, so neither the clock
-        // of the game's own round time nor a life lost to hits would end
-        // them. These stay forced, and are listed with the stand-ins, until
-        // hits land.
         GuestPtr<fight::FighterRecord> f0 = fight::GetFighterRecord(0), f1 = fight::GetFighterRecord(1);
-        if (g.sceneState == 1 && g.stateFrames <= 0) {
-            g.timerSeconds = kRoundSeconds;
-            g.timerWordAC = 0;
-            f0->progressCount = 2;
-            f1->progressCount = 2;
+        BoutScript::View view;
+        view.sceneState = g.sceneState;
+        view.stateFrames = g.stateFrames;
+        view.roundsDecided = static_cast<uint32_t>(out.rounds.size());
+        view.distance = f0->fighterDistance;
+        view.life[0] = f0->health;
+        view.life[1] = f1->health;
+        view.mostLife = guest::LoadFloat(flow::kDefaultStartHealthAddress);
+        uint32_t w[2];
+        script.Next(view, w);
+        // The pad records as the pad layer leaves them after its poll: the
+        // words held, and the bits newly pressed since the last frame (the
+        // scenes' skip check reads those).
+        for (int i = 0; i < 2; ++i) {
+            records[i].pressed = w[i] & ~previous[i];
+            records[i].held = w[i];
+            previous[i] = w[i];
         }
-        if (g.sceneState == 2) {
-            // The first round ends by time-up with fighter 1 the weaker; in
-            // every later one fighter 1's life runs out after half a second.
-            if (g.stateFrames == 0) {
-                f0->health = 100.0f;
-                f1->health = out.rounds.empty() ? 50.0f : 100.0f;
+        // The series: the player's opponent beaten once, mid-round.
+        if (run.series && !beaten && out.rounds.empty() && g.sceneState == 2 && g.stateFrames == kSeriesFrame) {
+            beaten = true;
+            // A bout of two players names no player fighter: the series
+            // is a single player's, so fighter 0 plays it.
+            if (g.controllingPlayer == 0) {
+                g.controllingPlayer = f0.Address();
+                g.opponentFighter = f1.Address();
             }
-            // From the second round fighter 1 regenerates negatively: its life
-            // runs out in the life step.
-            f1->params->lifeRegeneration = out.rounds.empty() ? 0.0f : -4.0f;
-            f1->damageUnit = 1.0f;
-            f0->params->lifeRegeneration = 0.0f;
-            // The series: the player's opponent beaten once, mid-round.
-            if (run.series && !beaten && out.rounds.empty() && g.stateFrames == kSeriesFrame) {
-                beaten = true;
-                // A bout of two players names no player fighter: the series
-                // is a single player's, so fighter 0 plays it.
-                if (g.controllingPlayer == 0) {
-                    g.controllingPlayer = f0.Address();
-                    g.opponentFighter = f1.Address();
-                }
-                GuestPtr<fight::FighterRecord>(g.controllingPlayer)->opponent->knockOutState = flow::kEndCodeSpecial;
-            }
+            GuestPtr<fight::FighterRecord>(g.controllingPlayer)->opponent->knockOutState = flow::kEndCodeSpecial;
         }
+        if (g.matchPhase == 1) GiveLinkPads();
         if (aroundStep) aroundStep(frame + 1, false);
         {
             // The scene task runs outside the task runner here: what it

@@ -29,11 +29,11 @@ struct BoutResult {
 };
 
 // The frames a bout runs when no count is given: it ends at its outcome long
-// before (a bout of the fixture world takes about 1,400 frames), so a run that
+// before (a bout of the fixture world takes about 2,200 frames), so a run that
 // reaches this bound is a bout that got stuck.
 inline constexpr uint32_t kBoutFrameBound = 10'000;
 // About how many frames the fixture world's bout takes to its outcome.
-inline constexpr uint32_t kBoutFramesNeeded = 1'400;
+inline constexpr uint32_t kBoutFramesNeeded = 2'200;
 
 // Runs up to `run.frames` frames of a bout (the fill byte of run.world);
 // `onFrame(frame, hash)` is told each frame's hash as it comes, and

@@ -7,15 +7,25 @@
 
 #include <cstdint>
 
+#include "guest/kit.h"
+
 namespace matchrun {
+
+// The fight HUD as the match's start builds it (for the game mode, hidden
+// until the fight is live), at the top of the task tree with the fight's
+// tasks, in the HUD word; a HUD the world's own match start built is kept.
+// Answers the HUD's task node, or 0 when the task pool had none.
+guest::GuestAddress StartFightHud();
 
 // True once the fight is in the match's flow mode.
 bool InFightFlow();
 
 // Puts the loaded fight where a match's fight stands: a versus bout of two,
 // the mode table built (each fighter's damage unit and starting life), the
-// match running, the round set up by the game's round reset (the fighters'
-// life) and the fight's scene state, in the match's flow mode.
+// fight HUD built as the match's start builds it, the match running, the
+// round set up by the game's round reset (the fighters' life, the HUD's clock
+// and sides), the fight live and the fight's scene state, in the match's flow
+// mode.
 void EnterFightFlow();
 
 // One frame's flow before the frame's tasks run: the pads' words into the pad

@@ -1,5 +1,6 @@
 #include "programs/matchrun/fight_summary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -16,6 +17,8 @@
 #include "game/framework/framework_data.h"
 #include "game/framework/task.h"
 #include "game/frontend/hud/fight_hud.h"
+#include "game/frontend/hud/hud_sprites.h"
+#include "game/opponent/cpu_records.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
@@ -73,9 +76,33 @@ void FightSummary::Observe() {
     ++frames_;
     ObserveFighters();
     ObserveTasks();
+    ObserveHud();
     ObserveSound();
     ObserveCamera();
+    ObserveSpace();
     ObserveRounds();
+    ObserveOpponents();
+}
+
+void FightSummary::ObserveOpponents() {
+    // The movement toward the opponent and the guard bit of the generated pad word.
+    constexpr int32_t kTowardOpponent = 4;
+    constexpr uint32_t kGuardBit = 0x0040;
+    for (int i = 0; i < 2; ++i) {
+        const game::fight::FighterRecord& f = *game::fight::GetFighterRecord(i);
+        const game::opponent::CpuControlRecord& r = *game::opponent::CpuRecordOf(i);
+        if (f.cpuDataLoaded == 0u) {
+            sequenceRunning_[i] = false;
+            continue;
+        }
+        Side& s = sides_[i];
+        ++s.opponentFrames;
+        const bool running = r.sequencePhase != 0;
+        if (running && !sequenceRunning_[i]) ++s.actionsStarted;
+        sequenceRunning_[i] = running;
+        if (r.moveDirection == kTowardOpponent) ++s.walkingIn;
+        if ((f.rawPadWords[0] & kGuardBit) != 0u) ++s.guarding;
+    }
 }
 
 void FightSummary::ObserveFighters() {
@@ -183,6 +210,31 @@ void FightSummary::ObserveTasks() {
     }
 }
 
+void FightSummary::ObserveHud() {
+    using game::frontend::HudTask;
+    using game::frontend::SidePanel;
+    using game::frontend::SpriteTask;
+    const GuestAddress hud = game::frontend::HudTaskPointer();
+    if (!Plausible(hud)) return;
+    const HudTask& h = *guest::GuestPtr<HudTask>(hud);
+    float bars[2];
+    for (int i = 0; i < 2; ++i) {
+        const GuestAddress panel = h.sidePanels[i].Address();
+        if (!Plausible(panel)) return;
+        const GuestAddress bar = guest::GuestPtr<SidePanel>(panel)->bar.Address();
+        if (!Plausible(bar)) return;
+        bars[i] = guest::GuestPtr<SpriteTask>(bar)->bar.end;
+    }
+    const GuestAddress timer = h.timer.Address();
+    if (!Plausible(timer)) return;
+    hudTimer_ = guest::GuestPtr<SpriteTask>(timer)->timer.value;
+    for (int i = 0; i < 2; ++i) {
+        hudBars_[i] = bars[i];
+        hudWins_[i] = h.winCount[i];
+    }
+    hudSeen_ = true;
+}
+
 void FightSummary::ObserveSound() {
     const game::sound::SoundManager& m = *game::sound::TheSoundManager();
     if (m.magic != game::sound::kSoundManagerMagic) return;
@@ -223,6 +275,49 @@ void FightSummary::ObserveCamera() {
     cameraSeen_ = true;
 }
 
+void FightSummary::ObserveSpace() {
+    float at[2][2];
+    bool placed = false;
+    for (int i = 0; i < 2; ++i) {
+        const game::fight::FighterRecord& f = *game::fight::GetFighterRecord(i);
+        at[i][0] = f.position[0];
+        at[i][1] = f.position[2];
+        if (!spaceSeen_ ||
+            !(std::hypot(at[i][0] - spacePosition_[i][0], at[i][1] - spacePosition_[i][1]) <= kPlacementStep))
+            placed = true;
+        const float out = std::max(std::fabs(at[i][0]), std::fabs(at[i][1]));
+        if (std::isfinite(out) && out > furthestOut_) furthestOut_ = out;
+    }
+    const float apart = std::hypot(at[0][0] - at[1][0], at[0][1] - at[1][1]);
+    if (!placed && std::isfinite(apart) && (!nearestSeen_ || apart < nearest_)) {
+        nearest_ = apart;
+        nearestSeen_ = true;
+    }
+    for (int i = 0; i < 2; ++i)
+        for (int a = 0; a < 2; ++a) spacePosition_[i][a] = at[i][a];
+
+    const auto step = [](const float a[3], const float b[3]) {
+        const float d =
+            std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+        return std::isfinite(d) ? d : 0.0f;
+    };
+    const auto& mid = game::flow::GetGameState()->pairMidpoint;
+    const float midpoint[3] = {mid[0], mid[1], mid[2]};
+    if (spaceSeen_ && !placed) midpointTravel_ += step(midpoint, midpoint_);
+    for (int a = 0; a < 3; ++a) midpoint_[a] = midpoint[a];
+    spaceSeen_ = true;
+
+    const GuestAddress controller = guest::Load32(game::camera::kActiveCameraControllerAddress);
+    if (!Plausible(controller)) return;
+    const GuestAddress set = guest::GuestPtr<game::camera::CameraController>(controller)->blendSet.Address();
+    if (!Plausible(set)) return;
+    const game::camera::CameraBlendSet& blend = *guest::GuestPtr<game::camera::CameraBlendSet>(set);
+    const float lookAt[3] = {blend.lookAt.x, blend.lookAt.y, blend.lookAt.z};
+    if (lookAtSeen_) lookAtTravel_ += step(lookAt, lookAt_);
+    for (int a = 0; a < 3; ++a) lookAt_[a] = lookAt[a];
+    lookAtSeen_ = true;
+}
+
 void FightSummary::ObserveRounds() {
     const int32_t result = game::flow::GetGameState()->roundResult;
     if (result != 0 && result != lastRoundResult_) {
@@ -242,11 +337,27 @@ std::string FightSummary::Format(bool withRounds) const {
         out += fmt::format("summary: side {}: hits landed {}, life lost {:.1f}, distance walked {:.2f}, falls {}\n",
                            i + 1, s.hitsLanded, s.lifeLost, s.distanceWalked, s.falls);
     }
+    for (int i = 0; i < 2; ++i) {
+        const Side& s = sides_[i];
+        if (s.opponentFrames == 0) continue;
+        out += fmt::format(
+            "summary: side {} computer opponent: data bound {} frames, actions started {}, walking in {} frames, "
+            "guarding {} frames\n",
+            i + 1, s.opponentFrames, s.actionsStarted, s.walkingIn, s.guarding);
+    }
     out += fmt::format("summary: effects spawned {}, particles spawned {}\n", effects_, particles_);
     out += fmt::format("summary: sound requests {}, voices started {}{}\n", soundRequests_, voices_,
                        soundSeen_ ? "" : " (the sound manager never started)");
     out += fmt::format("summary: HUD frames {}, most HUD pieces {}\n", hudFrames_, hudPieces_);
+    if (hudSeen_)
+        out += fmt::format("summary: HUD life bars {:.3f} and {:.3f}, timer {:.0f}, wins shown {} and {}\n",
+                           hudBars_[0], hudBars_[1], hudTimer_, hudWins_[0], hudWins_[1]);
+    else out += "summary: HUD life bars and timer not shown (no HUD with both panels and its timer)\n";
     out += fmt::format("summary: camera travel {:.2f}{}\n", cameraTravel_, cameraSeen_ ? "" : " (no active camera)");
+    out += fmt::format("summary: fighters nearest {:.2f} apart, furthest {:.2f} from the centre along x or z\n",
+                       nearest_, furthestOut_);
+    out += fmt::format("summary: camera look-at travel {:.2f}, fighters' midpoint travel {:.2f}\n", lookAtTravel_,
+                       midpointTravel_);
     if (withRounds) {
         out += fmt::format("summary: rounds {}\n", rounds_.size());
         for (size_t n = 0; n < rounds_.size(); ++n) {

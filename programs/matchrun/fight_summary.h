@@ -1,8 +1,8 @@
 // What a headless fight did, read from the game's own records frame by frame:
 // the fighter records (life, position, the fall and down variables), the
 // object pools' effect tasks and their particles, the HUD's pieces, the sound
-// manager's requests and voices, the active camera's eye, and the round
-// results. It
+// manager's requests and voices, the active camera's eye and look-at point,
+// the pair's midpoint, and the round results. It
 // only reads guest memory: a run observed gives the same hash stream as one
 // that is not.
 #pragma once
@@ -23,6 +23,12 @@ public:
         float lifeLost = 0.0f;        // the sum of this fighter's life drops
         float distanceWalked = 0.0f;  // horizontal travel while on its feet
         uint32_t falls = 0;           // times the fighter went falling or down
+        // The computer opponent playing this side (read from its control
+        // record; all 0 while its data is not bound).
+        uint32_t opponentFrames = 0;  // frames its data was bound
+        uint32_t actionsStarted = 0;  // sequences of its data it started
+        uint32_t walkingIn = 0;       // frames its movement went toward the opponent
+        uint32_t guarding = 0;        // frames its generated pad word held the guard
     };
     // One round result as the game booked it.
     struct Round {
@@ -41,10 +47,26 @@ public:
     uint32_t soundRequests() const { return soundRequests_; }
     uint32_t voicesStarted() const { return voices_; }
     float cameraTravel() const { return cameraTravel_; }
+    // How the fighters stood in the stage's space: the nearest they came to
+    // each other on the ground plane (frames of a placement left out), the
+    // furthest either got from the stage's centre along x or z (the walls
+    // stand square to those axes), and how far the active camera's look-at
+    // point travelled against the fighters' midpoint.
+    float nearestDistance() const { return nearest_; }
+    float furthestOut() const { return furthestOut_; }
+    float cameraTargetTravel() const { return lookAtTravel_; }
+    float midpointTravel() const { return midpointTravel_; }
     // The most pieces (live tasks below the HUD's task) the HUD had in a
     // frame, and the frames it was there.
     uint32_t hudPieces() const { return hudPieces_; }
     uint32_t hudFrames() const { return hudFrames_; }
+    // What the HUD showed at the last frame it was there: each side's life
+    // bar (the end of its span, a fraction of the bar), the round clock and
+    // each side's lit win markers.
+    bool hudSeen() const { return hudSeen_; }
+    float hudLifeBar(int i) const { return hudBars_[i & 1]; }
+    float hudTimer() const { return hudTimer_; }
+    int32_t hudWins(int i) const { return hudWins_[i & 1]; }
     const std::vector<Round>& rounds() const { return rounds_; }
 
     // The summary as printed: one line per measure, each starting "summary:".
@@ -64,9 +86,12 @@ private:
 
     void ObserveFighters();
     void ObserveTasks();
+    void ObserveHud();
     void ObserveSound();
     void ObserveCamera();
+    void ObserveSpace();
     void ObserveRounds();
+    void ObserveOpponents();
 
     uint32_t frames_ = 0;
     Side sides_[2];
@@ -76,6 +101,7 @@ private:
     bool lifeFalling_[2] = {false, false};
     float position_[2][2] = {};
     bool down_[2] = {false, false};
+    bool sequenceRunning_[2] = {false, false};  // the opponent's sequence ran the frame before
 
     std::vector<NodeSeen> nodes_;  // by node index in the main task pool
     guest::GuestAddress poolNodes_ = 0;
@@ -88,10 +114,27 @@ private:
     uint32_t soundRequests_ = 0, voices_ = 0;
 
     uint32_t hudPieces_ = 0, hudFrames_ = 0;
+    bool hudSeen_ = false;
+    float hudBars_[2] = {0.0f, 0.0f};
+    float hudTimer_ = 0.0f;
+    int32_t hudWins_[2] = {0, 0};
 
     bool cameraSeen_ = false;
     float eye_[3] = {0.0f, 0.0f, 0.0f};
     float cameraTravel_ = 0.0f;
+
+    // The space: the frame before's positions (for the placement test), the
+    // look-at point and the midpoint.
+    bool spaceSeen_ = false;
+    float spacePosition_[2][2] = {};
+    float nearest_ = 0.0f;
+    bool nearestSeen_ = false;
+    float furthestOut_ = 0.0f;
+    float lookAt_[3] = {0.0f, 0.0f, 0.0f};
+    bool lookAtSeen_ = false;
+    float lookAtTravel_ = 0.0f;
+    float midpoint_[3] = {0.0f, 0.0f, 0.0f};
+    float midpointTravel_ = 0.0f;
 
     int32_t lastRoundResult_ = 0;
     std::vector<Round> rounds_;

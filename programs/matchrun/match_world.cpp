@@ -34,7 +34,9 @@
 #include "game/sound/sound_manager.h"
 #include "guest/machine.h"
 #include "guest/routine.h"
+#include "programs/matchrun/spawned_values.h"
 #include "programs/matchrun/stage_setup.h"
+#include "programs/matchrun/computer_start.h"
 #include "programs/matchrun/fight_flow.h"
 #include "programs/matchrun/fight_script.h"
 #include "programs/matchrun/world_gaps.h"
@@ -49,6 +51,7 @@
 #include "standins/crt/heap.h"
 #include "standins/crt/startup.h"
 #include "standins/graphics/d3d.h"
+#include "zuk/log.h"
 #include "zuk/xex.h"
 #include "game/sound/sound_frontend.h"
 
@@ -136,6 +139,9 @@ MatchWorld::MatchWorld(const WorldOptions& options)
     pose_testing::FillPoseImageData();
     guest::testing::FillNodeImageData();
     ground_testing::FillGroundImageData();
+    // The spawned effect objects' tables and constants, from the fixture's block in the image.
+    if (std::string problem; !FillSpawnedObjectValues(&problem))
+        ZUK_LOG_WARN("io", "The spawned effect objects have no tables ({}): the effects spawn none", problem);
     // The data folder is the game's device, where its archive mount finds the main archive.
     zuk::vfs::SetDeviceRoot("game", std::filesystem::absolute(options.dataFolder));
     // The console start-up's first part: the game's static initialisers, in
@@ -161,6 +167,7 @@ MatchWorld::MatchWorld(const WorldOptions& options)
     }
     SetUpStage([this] { StepFrame(); });
     if (!StartFight(options) || !LoadFighters()) return;
+    if (!StartComputerOpponentData(options.computerFighters, [this] { StepFrame(); })) return;
     StartFightOnStage([this] { StepFrame(); });
     ok_ = true;
 }

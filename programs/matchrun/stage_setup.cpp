@@ -4,6 +4,7 @@
 #include "game/camera/camera_controller.h"
 #include "game/effects/stage/force_fields.h"
 #include "game/fight/ground/ground.h"
+#include "game/fight/ground/stage_contacts.h"
 #include "game/flow/scenes/placement.h"
 #include "game/records/fighter_record.h"
 #include "game/flow/modes/memory_modes.h"
@@ -109,6 +110,11 @@ StageSetup SetUpStage(const std::function<void()>& stepFrame) {
         out.problem = problem;
         return out;
     }
+    // The wall pass walks the stage record's lists of tracked points, which
+    // the sound front-end's start-up sets up in the boot; a world whose boot
+    // did not run that start-up has empty lists, and its walls would stop
+    // nothing: the game's own set-up of the lists runs here instead.
+    if (fight::Stage()->trackedPointCount == 0) fight::SetUpStagePointLists();
     out = LoadStage(fixture::stage::kStageNumber, stepFrame);
     out.valuesFilled = true;
     if (!out.problem.empty())

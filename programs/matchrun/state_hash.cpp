@@ -31,6 +31,8 @@
 #include "game/framework/framework_data.h"
 #include "game/main/game_main.h"
 #include "game/framework/task.h"
+#include "game/frontend/hud/fight_hud.h"
+#include "game/frontend/hud/hud_sprites.h"
 #include "game/input/controller.h"
 #include "game/input/pad_state.h"
 #include "game/platform/data_pages.h"
@@ -1335,6 +1337,71 @@ uint32_t SnapshotLoad(const Snapshot& s, GuestAddress address, uint32_t bytes) {
     return 0;
 }
 
+using WordLoad = std::function<uint32_t(GuestAddress, uint32_t)>;
+
+// The field of a HUD piece of this kind that `offset` (from the node) falls in, or "".
+std::string HudKindField(std::string_view kind, uint32_t offset) {
+    using game::frontend::SpriteTask;
+    const auto in = [offset](size_t at, size_t bytes) { return offset >= at && offset < at + bytes; };
+    if (in(offsetof(SpriteTask, entry), sizeof(SpriteTask::entry))) return ", its sprite entry";
+    const size_t kind0 = offsetof(SpriteTask, bar);
+    if (kind == "bar") {
+        using game::frontend::HealthBarState;
+        if (in(kind0 + offsetof(HealthBarState, start), 4)) return ", its span's start";
+        if (in(kind0 + offsetof(HealthBarState, end), 4)) return ", its span's end";
+        if (in(kind0 + offsetof(HealthBarState, pieceState), 4)) return ", its piece state";
+        if (in(kind0 + offsetof(HealthBarState, clock), 4)) return ", its piece clock";
+    } else if (kind == "timer") {
+        if (in(kind0 + offsetof(game::frontend::TimerState, value), 4)) return ", the time it shows";
+    } else if (kind == "marker") {
+        if (in(kind0 + offsetof(game::frontend::RoundMarker, state), 4)) return ", its marker state";
+    } else if (kind == "hud") {
+        using game::frontend::HudTask;
+        if (in(offsetof(HudTask, markerSlots), sizeof(HudTask::markerSlots))) return ", its marker slots";
+        if (in(offsetof(HudTask, winCount), sizeof(HudTask::winCount))) return ", its win counts";
+        if (in(offsetof(HudTask, alpha), 4)) return ", its alpha";
+        if (in(offsetof(HudTask, shown), 1)) return ", its shown byte";
+    }
+    return {};
+}
+
+// The piece of the fight HUD a task node is, by the HUD's own words (the HUD
+// word, the piece pointers of its task, the pieces of its side panels), with
+// the field `offset` falls in where the reports know it; "" for a node that
+// is no piece of the HUD.
+std::string HudPieceName(GuestAddress node, uint32_t offset, const WordLoad& load) {
+    using game::frontend::HudTask;
+    using game::frontend::SidePanel;
+    const GuestAddress hud = load(game::frontend::kHudTaskPointerAddress, 4);
+    if (hud == 0) return {};
+    const auto word = [&](GuestAddress record, size_t field) {
+        return load(record + static_cast<GuestAddress>(field), 4);
+    };
+    const auto named = [&](std::string what, std::string_view kind) { return what + HudKindField(kind, offset); };
+    if (node == hud) return named("the HUD's task", "hud");
+    if (node == word(hud, offsetof(HudTask, layerSprite))) return named("the HUD's layer", "");
+    if (node == word(hud, offsetof(HudTask, timer))) return named("the HUD's timer", "timer");
+    if (node == word(hud, offsetof(HudTask, historyRow))) return named("the HUD's history row", "");
+    const GuestAddress parent = word(node, offsetof(game::framework::TaskHeader, parent));
+    for (uint32_t side = 0; side < 2; ++side) {
+        const std::string of = fmt::format("the HUD's side {} ", side + 1);
+        const GuestAddress panel = word(hud, offsetof(HudTask, sidePanels) + 4 * side);
+        if (panel != 0) {
+            if (node == panel) return of + "panel";
+            if (node == word(panel, offsetof(SidePanel, frame))) return named(of + "panel frame", "");
+            if (node == word(panel, offsetof(SidePanel, bar))) return named(of + "life bar", "bar");
+            if (node == word(panel, offsetof(SidePanel, pulse))) return named(of + "panel pulse", "");
+            if (parent == panel) return named("a falling piece of " + of + "life bar", "bar");
+        }
+        if (node == word(hud, offsetof(HudTask, cornerSprites) + 4 * side)) return named(of + "portrait", "");
+        for (uint32_t i = 0; i < 8; ++i)
+            if (node == word(hud, offsetof(HudTask, markers) + 4 * (8 * side + i)))
+                return named(of + fmt::format("win marker {}", i + 1), "marker");
+    }
+    if (parent == hud) return "a piece of the HUD";
+    return {};
+}
+
 std::string NameIn(GuestAddress address, const std::function<uint32_t(GuestAddress, uint32_t)>& load) {
     for (int i = 0; i < 2; ++i) {
         const GuestAddress base = game::fight::GetFighterRecord(i).Address();
@@ -1363,10 +1430,12 @@ std::string NameIn(GuestAddress address, const std::function<uint32_t(GuestAddre
             const GuestAddress node = first + index * sizeof(TaskNode);
             std::string where = offset >= kTaskWorkOffset ? fmt::format("work area +0x{:X}", offset - kTaskWorkOffset)
                                                           : fmt::format("+0x{:X}", offset);
-            return fmt::format("task node {} {} (priority {}, update routine {}, descriptor {})", index, where,
+            const std::string piece = HudPieceName(node, offset, load);
+            return fmt::format("task node {} {} (priority {}, update routine {}, descriptor {}){}", index, where,
                                static_cast<int16_t>(load(node + offsetof(TaskHeader, priority), 2)),
                                RoutineName(load(node + offsetof(TaskHeader, wordB), 4)),
-                               Hex(load(node + offsetof(TaskHeader, descriptor), 4)));
+                               Hex(load(node + offsetof(TaskHeader, descriptor), 4)),
+                               piece.empty() ? std::string() : ": " + piece);
         }
     }
     for (const NamedRecord& r : kNamedRecords)

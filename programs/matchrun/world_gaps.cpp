@@ -50,6 +50,8 @@ constexpr KnownGap kGaps[] = {
     {"io", "Read of archive 0 member ", kNoFiles},
     {"io", "Character sound pack of player ", kNoFiles},
     {"io", "opponent data file 0 of ", kNoFiles},
+    // The fight HUD's texture set is entry 1 of the resident data file, which the boot load reads.
+    {"io", "Front-end data: resident entry ", kNoFiles},
 };
 
 const KnownGap* FindGap(std::string_view category, std::string_view text) {

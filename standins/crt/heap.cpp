@@ -1,6 +1,7 @@
 #include "standins/crt/heap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -40,6 +41,7 @@ enum : uint32_t {
 };
 
 std::mutex g_lock;
+std::atomic<uint64_t> g_allocations{0};  // blocks served (HeapAllocationCount)
 GuestAddress g_limit = kHeapEnd;
 int g_fillByte = -1;
 
@@ -219,6 +221,7 @@ GuestAddress HeapAlloc(uint32_t size) {
     WriteHeader(chunk, chunkSize, true);
     SetField(kBlocksWord, Field(kBlocksWord) + 1);
     SetField(kBytesWord, Field(kBytesWord) + chunkSize);
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (g_fillByte >= 0) std::memset(guest::HostPtr(chunk + kHeaderSize), g_fillByte, chunkSize - kHeaderSize);
     return chunk + kHeaderSize;
 }
@@ -289,6 +292,8 @@ HeapStats GetHeapStats() {
     EnsureInitialised();
     return HeapStats{Field(kBlocksWord), Field(kBytesWord), Field(kTopWord), Field(kInvalidFreesWord)};
 }
+
+uint64_t HeapAllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
 
 uint32_t HeapBytesFree() {
     std::lock_guard<std::mutex> lock(g_lock);

@@ -44,6 +44,11 @@ struct HeapStats {
     uint32_t invalidFrees;  // frees of addresses that were not live blocks
 };
 HeapStats GetHeapStats();
+// The blocks handed out since the program started (every block HeapAlloc
+// served, the aligned and object allocations' among them), over every guest
+// memory the program made: the difference of two readings is what was
+// allocated between them, whoever asked.
+uint64_t HeapAllocationCount();
 // The bytes the heap holds free (chunk bytes, headers included): no request,
 // or set of requests, larger than this can be served. Readers hold sizes that
 // come from their data to it before asking.

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <map>
 #include <mutex>
 #include <vector>
 
@@ -34,17 +33,24 @@ constexpr uint32_t kOffsetHigh = 12;
 constexpr uint32_t kEvent = 16;
 
 struct PendingRead {
+    GuestAddress overlapped;  // the caller's overlapped record
     uint32_t pollsLeft;
     uint32_t status;
     uint32_t count;
 };
+// The reads a file keeps room for without allocating (a game's reader queues a few at a time).
+constexpr size_t kPendingReadRoom = 16;
 
 class File : public detail::Object {
 public:
-    File(int fd, bool canRead, bool canWrite) : fd_(fd), canRead_(canRead), canWrite_(canWrite) {}
+    File(int fd, bool canRead, bool canWrite) : fd_(fd), canRead_(canRead), canWrite_(canWrite) {
+        pending.reserve(kPendingReadRoom);
+    }
     // A file held in memory (a device's file in memory): the handle's own copy.
     File(std::vector<uint8_t> bytes, bool canRead, bool canWrite)
-        : fd_(-1), canRead_(canRead), canWrite_(canWrite), bytes_(std::move(bytes)) {}
+        : fd_(-1), canRead_(canRead), canWrite_(canWrite), bytes_(std::move(bytes)) {
+        pending.reserve(kPendingReadRoom);
+    }
     ~File() override {
         if (fd_ >= 0) ::close(fd_);
     }
@@ -59,7 +65,14 @@ public:
 
     std::mutex mutex;
     uint64_t position = 0;
-    std::map<GuestAddress, PendingRead> pending;  // overlapped record -> unfinished read
+    // The unfinished reads, one per overlapped record, in no order: a read
+    // started and finished takes no allocation once the room is there.
+    std::vector<PendingRead> pending;
+    PendingRead* FindPending(GuestAddress overlapped) {
+        for (PendingRead& p : pending)
+            if (p.overlapped == overlapped) return &p;
+        return nullptr;
+    }
 
 private:
     int fd_;
@@ -350,7 +363,8 @@ bool ReadFile(Handle handle, GuestAddress buffer, uint32_t length, uint32_t* cou
     if (polls > 0) {
         Store32(overlapped + kInternal, kStatusPending);
         Store32(overlapped + kInternalHigh, 0);
-        file->pending[overlapped] = PendingRead{polls, status, moved};
+        if (PendingRead* again = file->FindPending(overlapped)) *again = PendingRead{overlapped, polls, status, moved};
+        else file->pending.push_back(PendingRead{overlapped, polls, status, moved});
         SetLastError(kErrorIoPending);
         return false;
     }
@@ -385,15 +399,15 @@ bool GetOverlappedResult(Handle handle, GuestAddress overlapped, uint32_t* count
     }
     {
         std::lock_guard lock(file->mutex);
-        auto it = file->pending.find(overlapped);
-        if (it != file->pending.end()) {
-            if (!wait && it->second.pollsLeft > 0) {
-                --it->second.pollsLeft;
+        if (PendingRead* it = file->FindPending(overlapped)) {
+            if (!wait && it->pollsLeft > 0) {
+                --it->pollsLeft;
                 SetLastError(kErrorIoIncomplete);
                 return false;
             }
-            PendingRead done = it->second;
-            file->pending.erase(it);
+            const PendingRead done = *it;
+            *it = file->pending.back();
+            file->pending.pop_back();
             FinishRecord(overlapped, done.status, done.count);
         }
     }

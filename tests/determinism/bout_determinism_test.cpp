@@ -1,6 +1,6 @@
 // The headless bout through the round loop: two runs give one hash stream, a
-// trail of two rounds (one ended by time-up, one by a life that ran out, its
-// finishing blow replayed) and an outcome. Each run in a process of its own
+// trail of two rounds (one ended by time-up, one by a life that ran out to
+// hits, its finishing blow replayed) and an outcome. Each run in a process of its own
 // and with a fill pattern of its own, as the runner's fill comparison does.
 #include <gtest/gtest.h>
 
@@ -9,9 +9,14 @@
 #include <cstring>
 #include <vector>
 
+#include "game/flow/match_records.h"
+#include "game/framework/offset_table.h"
+#include "game/frontend/hud/fight_hud.h"
+#include "game/records/game_state.h"
 #include "game/records/fighter_record.h"
 #include "programs/matchrun/bout_run.h"
 #include "support/child_run.h"
+#include "tools/fixture_game/fighter_motions.h"
 
 namespace {
 
@@ -82,7 +87,89 @@ TEST(BoutDeterminism, TwoRunsOneStreamTwoRoundsAndAnOutcome) {
         << "a time-up, then a life that ran out";
     EXPECT_NE(a.outcome, 0);
     EXPECT_EQ(a.outcome, b.outcome);
-    EXPECT_GT(a.standIns, 0u);
+    // Nothing in the bout is answered by hand.
+    EXPECT_EQ(a.standIns, 0u);
+}
+
+// The rounds end by what the fight does, on the fixture image's values: the
+// first by the game's own round clock after the image's versus round time of
+// fight frames, with fighter 0 ahead by the hit it landed; the second by
+// fighter 1's life run out to hits fighter 0 landed, well before its clock.
+// Nobody's life regenerates or drains, and every round starts at the image's
+// most life. (The bout used to run on a 3 s clock it set itself, start
+// fighter 1 on 50 life and drain it 4 a frame.)
+struct RoundSummary {
+    bool ran;
+    uint32_t roundCount;
+    int32_t results[4];
+    uint32_t fightFrames[4];  // frames of each round's fight state
+    float lifeAtEnd[4][2];
+    float lifeAtStart[4][2];
+    uint32_t lifeDrops[4][2];  // frames on which each fighter's life fell
+    bool regenerates;
+    int32_t roundSeconds;
+    float mostLife;
+};
+
+TEST(BoutDeterminism, TheRoundsEndByTheClockAndByHitsOnTheImagesValues) {
+    const RoundSummary s = guest::testing::RunInChildProcess<RoundSummary>([] {
+        RoundSummary out{};
+        matchrun::RunOptions run;
+        run.seed = 47;
+        run.frames = 3000;
+        int32_t lastResult = 0;
+        float life[2] = {0, 0};
+        bool fighting = false;
+        const matchrun::BoutResult r = matchrun::RunBout(run, {}, [&](uint32_t, bool after) {
+            if (!after) return;
+            const game::flow::GameState& g = *game::flow::GetGameState();
+            out.roundSeconds = game::frontend::HudLayout()->versusTimer;
+            out.mostLife = guest::LoadFloat(game::flow::kDefaultStartHealthAddress);
+            const uint32_t k = out.roundCount;
+            for (int i = 0; i < 2; ++i) {
+                const auto f = game::fight::GetFighterRecord(i);
+                const float now = f->health;
+                if (g.sceneState == 2 && k < 4) {
+                    if (!fighting) out.lifeAtStart[k][i] = now;
+                    else if (now < life[i]) ++out.lifeDrops[k][i];
+                }
+                life[i] = now;
+                if (f->params && static_cast<float>(f->params->lifeRegeneration) != 0.0f) out.regenerates = true;
+            }
+            if (g.sceneState == 2 && k < 4) ++out.fightFrames[k];
+            fighting = g.sceneState == 2;
+            if (g.roundResult != 0 && g.roundResult != lastResult && k < 4) {
+                out.results[k] = g.roundResult;
+                for (int i = 0; i < 2; ++i) out.lifeAtEnd[k][i] = life[i];
+                ++out.roundCount;
+            }
+            lastResult = g.roundResult;
+        });
+        out.ran = r.ran;
+        return out;
+    });
+    ASSERT_TRUE(s.ran);
+    ASSERT_EQ(s.roundCount, 2u);
+    EXPECT_FALSE(s.regenerates);
+    EXPECT_GT(s.mostLife, 0.0f);
+    for (uint32_t k = 0; k < 2; ++k)
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(s.lifeAtStart[k][i], s.mostLife) << "round " << k + 1;
+    // The clock's round: its whole time of fight frames (the clock counts
+    // from the fight's first frame), fighter 1 struck and fighter 0 not.
+    EXPECT_EQ(s.results[0], 4);
+    EXPECT_GT(s.roundSeconds, 0);
+    EXPECT_NEAR(static_cast<double>(s.fightFrames[0]), 60.0 * s.roundSeconds, 2.0);
+    EXPECT_LT(s.lifeAtEnd[0][1], s.lifeAtEnd[0][0]);
+    EXPECT_GT(s.lifeDrops[0][1], 0u);
+    EXPECT_GT(s.lifeAtEnd[0][1], 0.0f);
+    // The knock-out: fighter 1's life gone, step by step, to hits; fighter 0
+    // struck once, so the round is not won unhurt.
+    EXPECT_EQ(s.results[1], 1);
+    EXPECT_LT(s.fightFrames[1], s.fightFrames[0]);
+    EXPECT_LE(s.lifeAtEnd[1][1], 0.0f);
+    EXPECT_GE(s.lifeDrops[1][1], 5u);
+    EXPECT_GT(s.lifeAtEnd[1][0], 0.0f);
+    EXPECT_LT(s.lifeAtEnd[1][0], s.mostLife);
 }
 
 // A first round whose opponent is beaten with end code 7 goes through the
@@ -131,6 +218,60 @@ TEST(BoutDeterminism, FighterPlacesStayFiniteThroughTheBout) {
     ASSERT_TRUE(s.ran);
     EXPECT_GT(s.frames, 100u);
     EXPECT_EQ(s.firstNonFinite, 0u) << "the first frame with a position or follow point that is not a number";
+}
+
+// The round's preparation puts the shared motion block's entry 0 in place of
+// each fighter's motion banks and starts motion 0 on both slots: the fixture's
+// shared stance, whose clip comes from the shared clip bank (a fighter's clip
+// bank 2) with its own length, and whose script keeps it going. Before the
+// fixture gave shared motions, the block's entry 0 held 16 bytes: its banks
+// pointed nowhere and every slot started on nothing.
+struct PreparationMotions {
+    bool ran;
+    bool sharedBanks[2];
+    int32_t motion[2][2];  // by fighter and slot
+    int32_t clip[2][2];
+    float clipFrames[2][2];
+    float endFrame[2][2];
+};
+
+TEST(BoutDeterminism, ThePreparationStartsTheSharedStanceOnBothSlots) {
+    const PreparationMotions p = guest::testing::RunInChildProcess<PreparationMotions>([] {
+        PreparationMotions out{};
+        matchrun::RunOptions run;
+        run.seed = 47;
+        run.frames = 1;
+        const matchrun::BoutResult r = matchrun::RunBout(run, {}, [&out](uint32_t frame, bool after) {
+            if (!after || frame != 1) return;
+            const guest::GuestAddress shared =
+                game::framework::GetOffsetTableEntry(game::fight::FighterShared()->sharedMotionBlock, 0);
+            for (int i = 0; i < 2; ++i) {
+                const auto f = game::fight::GetFighterRecord(i);
+                out.sharedBanks[i] = shared != 0 && f->motionBanks == shared;
+                for (int k = 0; k < 2; ++k) {
+                    const auto slot = game::fight::FighterSlot(f, k);
+                    out.motion[i][k] = slot->motionId;
+                    out.endFrame[i][k] = slot->endFrame;
+                    const auto track = slot->tracks[0];
+                    out.clip[i][k] = track ? int32_t{track->clipId} : -100;
+                    out.clipFrames[i][k] = track ? float{track->clipFrames} : -1.0f;
+                }
+            }
+        });
+        out.ran = r.ran;
+        return out;
+    });
+    ASSERT_TRUE(p.ran);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(p.sharedBanks[i]) << "fighter " << i;
+        for (int k = 0; k < 2; ++k) {
+            SCOPED_TRACE(testing::Message() << "fighter " << i << ", slot " << k);
+            EXPECT_EQ(p.motion[i][k], fixture::kSharedStanceMotion);
+            EXPECT_EQ(p.clip[i][k], fixture::kSharedClipBankBits | fixture::kSharedClipStance);
+            EXPECT_EQ(p.clipFrames[i][k], 32.0f);
+            EXPECT_EQ(p.endFrame[i][k], 31.0f);
+        }
+    }
 }
 
 }  // namespace

@@ -15,6 +15,9 @@
 #include "game/framework/framework_data.h"
 #include "game/framework/task.h"
 #include "game/frontend/hud/fight_hud.h"
+#include "game/frontend/hud/hud_rows.h"
+#include "game/frontend/hud/hud_sprites.h"
+#include "game/opponent/cpu_records.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
@@ -23,6 +26,7 @@
 #include "programs/matchrun/match_run.h"
 #include "programs/matchrun/state_hash.h"
 #include "support/child_run.h"
+#include "support/fight_hud_world.h"
 #include "support/guest_fixture.h"
 
 namespace {
@@ -152,6 +156,45 @@ TEST_F(FightSummaryTest, TheHudsPiecesAreTheLiveTasksBelowItsTask) {
     EXPECT_NE(s.Format(false).find("summary: HUD frames 2, most HUD pieces 4\n"), std::string::npos);
 }
 
+TEST_F(FightSummaryTest, TheHudsLifeBarsAndTimerAreWhatItShowedLast) {
+    using namespace game::frontend;
+    FightSummary s;
+    s.Observe();  // no HUD
+    EXPECT_FALSE(s.hudSeen());
+    EXPECT_NE(s.Format(false).find("summary: HUD life bars and timer not shown"), std::string::npos);
+    const GuestAddress block = Alloc(sizeof(game::framework::TaskManager) + 64 * sizeof(TaskNode));
+    const GuestPtr<TaskNode> root = guest::testing::StartHudTaskWorld(block, 64);
+    Store32(game::framework::kMainTaskManagerWord, game::framework::Scheduler()->manager.Address());
+    const GuestAddress screen = Alloc(guest::testing::kHudScreenEffectSize);
+    std::memset(guest::HostPtr(screen), 0, guest::testing::kHudScreenEffectSize);
+    const GuestPtr<HudTask> hud = guest::testing::BuildTestHud(root, screen);
+    ASSERT_TRUE(hud && hud->timer && hud->sidePanels[0] && hud->sidePanels[1]);
+    hud->timer->timer.value = 58.0f;
+    s.Observe();
+    ASSERT_TRUE(s.hudSeen());
+    EXPECT_EQ(s.hudLifeBar(0), 1.0f);
+    EXPECT_EQ(s.hudLifeBar(1), 1.0f);
+    EXPECT_EQ(s.hudWins(0), 0);
+    // A hit on side 2 shrinks its bar; the clock runs on; side 1 wins a round.
+    ShowHealthChange(hud->sidePanels[1].Address(), 0, kHealthChangeDrop, 0, 0, 63, 0.375f);
+    hud->timer->timer.value = 57.0f;
+    AddHudWin(hud.Address(), 0);
+    s.Observe();
+    EXPECT_EQ(s.hudLifeBar(0), 1.0f);
+    EXPECT_EQ(s.hudLifeBar(1), 0.375f);
+    EXPECT_EQ(s.hudTimer(), 57.0f);
+    EXPECT_EQ(s.hudWins(0), 1);
+    EXPECT_EQ(s.hudWins(1), 0);
+    EXPECT_NE(s.Format(false).find("summary: HUD life bars 1.000 and 0.375, timer 57, wins shown 1 and 0\n"),
+              std::string::npos)
+        << s.Format(false);
+    // A HUD that loses a panel keeps the last values it showed.
+    hud->sidePanels[0] = GuestPtr<SidePanel>();
+    hud->timer->timer.value = 50.0f;
+    s.Observe();
+    EXPECT_EQ(s.hudTimer(), 57.0f);
+}
+
 TEST_F(FightSummaryTest, SoundRequestsFollowTheManagersSerialAndVoicesTheirChannels) {
     game::sound::SoundManager& m = *game::sound::TheSoundManager();
     FightSummary s;
@@ -193,6 +236,42 @@ TEST_F(FightSummaryTest, CameraTravelIsTheActiveEyesPath) {
     EXPECT_FLOAT_EQ(s.cameraTravel(), 7.0f);
     EXPECT_NE(s.Format(false).find("summary: camera travel 7.00\n"), std::string::npos);
     EXPECT_NE(FightSummary().Format(false).find("camera travel 0.00 (no active camera)"), std::string::npos);
+}
+
+// A side's computer opponent is counted while its data is bound: a sequence
+// that goes from idle to running is an action started, a movement toward the
+// opponent a frame walking in, the guard bit of its pad word a frame guarding.
+// A side without bound data prints no opponent line.
+TEST_F(FightSummaryTest, AComputerSidesActionsWalkAndGuardAreCountedWhileItsDataIsBound) {
+    GuestPtr<game::opponent::CpuControlRecord> r = game::opponent::CpuRecordOf(1);
+    struct Frame {
+        uint32_t loaded;
+        int32_t phase, direction;
+        uint32_t held;
+    };
+    const Frame frames[] = {
+        {0, 1, 4, 0x0040},  // not bound yet: nothing counted
+        {1, 0, 4, 0},      {1, 1, 0, 0x0200}, {1, 1, 0, 0},      {1, 0, 4, 0x0040},
+        {1, 2, 8, 0x0040}, {1, 0, 0, 0},      {1, 1, 4, 0x0400},
+    };
+    FightSummary s;
+    for (const Frame& f : frames) {
+        Fighter(1).cpuDataLoaded = f.loaded;
+        r->sequencePhase = f.phase;
+        r->moveDirection = f.direction;
+        Fighter(1).rawPadWords[0] = f.held;
+        s.Observe();
+    }
+    EXPECT_EQ(s.side(1).opponentFrames, 7u);
+    EXPECT_EQ(s.side(1).actionsStarted, 3u);
+    EXPECT_EQ(s.side(1).walkingIn, 3u);
+    EXPECT_EQ(s.side(1).guarding, 2u);
+    EXPECT_EQ(s.side(0).opponentFrames, 0u);
+    const std::string text = s.Format(false);
+    EXPECT_NE(text.find("summary: side 2 computer opponent: data bound 7 frames, actions started 3, walking in 3 "
+                        "frames, guarding 2 frames\n"),
+              std::string::npos);
+    EXPECT_EQ(text.find("side 1 computer opponent"), std::string::npos);
 }
 
 TEST_F(FightSummaryTest, RoundsAreBookedOnceEachWithTheLivesAndPrinted) {

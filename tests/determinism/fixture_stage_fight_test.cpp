@@ -127,8 +127,8 @@ StageRun RunStageFight() {
         r.dominantClass = game::camera::CameraGetDominantChildClass(controller);
         if (const auto node = game::camera::CameraGetChild(controller, 0)) {
             const auto f0 = game::fight::GetFighterRecord(0), f1 = game::fight::GetFighterRecord(1);
-            const float mx = 0.5f * (f0->cameraPoint[0] + f1->cameraPoint[0]);
-            const float mz = 0.5f * (f0->cameraPoint[2] + f1->cameraPoint[2]);
+            const float mx = 0.5f * (f0->position[0] + f1->position[0]);
+            const float mz = 0.5f * (f0->position[2] + f1->position[2]);
             r.lookAtOffMidpoint = std::hypot(node->lookAt[0] - mx, node->lookAt[2] - mz);
         }
         return r;

@@ -141,7 +141,7 @@ LoadedFighters LoadFighters(int16_t a, int16_t b, uint32_t frames) {
             out.partFileIds[i] = FighterShared()->partFileIds[i];
             out.paramsInAppearance[i] = f->params.Address() == f.Address() + offsetof(FighterRecord, appearance);
             out.secondNamed[i] =
-                IsFighterDataNameLoaded(GuestPtr<game::framework::NamedArena>(f->characterData.Address()), i,
+                IsFighterDataNameLoaded(guest::GuestPtr<game::framework::NamedArena>(f->characterData.Address()), i,
                                         GetCharacterFileNumber(f->colourA)) != 0;
         }
         matchrun::PadScript script(11);

@@ -27,6 +27,7 @@
 #include "programs/matchrun/written_pages.h"
 #include "standins/crt/heap.h"
 #include "support/child_run.h"
+#include "support/fight_hud_world.h"
 #include "support/guest_fixture.h"
 #include "support/lzx_writer.h"
 
@@ -277,6 +278,61 @@ TEST_F(StateHashTest, TheFirstDifferenceIsNamedByFieldNodeOrBlock) {
     EXPECT_NE(where.find(expected), std::string::npos) << where;
     crt::HeapFree(block);
     EXPECT_NE(DescribeFirstDifference(plain, TakeSnapshot({})).find("hashed regions differ"), std::string::npos);
+}
+
+// The fight HUD lives in the task pool: a change to any of its pieces moves
+// the hash, and a report names the piece (and the field, where it knows it)
+// by the HUD's own words.
+TEST_F(StateHashTest, TheHudsStateIsHashedAndItsPiecesAreNamed) {
+    using namespace game::frontend;
+    using game::framework::TaskNode;
+    // The pool's record on a 16-byte boundary, where the task manager lays it.
+    const GuestAddress pool = (crt::HeapAlloc(game::framework::kTaskPoolBlockBytes + 16) + 15u) & ~15u;
+    Store32(game::framework::kTaskPoolBlockWord, pool);
+    const GuestPtr<TaskNode> root = guest::testing::StartHudTaskWorld(pool, game::framework::kMainTaskNodeCount);
+    const GuestAddress screen = crt::HeapAlloc(guest::testing::kHudScreenEffectSize);
+    std::memset(HostPtr(screen), 0, guest::testing::kHudScreenEffectSize);
+    const GuestPtr<HudTask> hud = guest::testing::BuildTestHud(root, screen);
+    ASSERT_TRUE(hud);
+    ASSERT_TRUE(hud->timer && hud->sidePanels[0] && hud->sidePanels[1] && hud->markers[1][1]);
+    // A hit on side 1 leaves a falling piece under its panel.
+    const GuestAddress piece = game::framework::Scheduler()->manager->freeHead.Address();
+    ShowHealthChange(hud->sidePanels[0].Address(), 0, kHealthChangeDrop, 0, 0, 62, 0.5f);
+    ASSERT_EQ(GuestPtr<TaskNode>(piece)->parent.Address(), hud->sidePanels[0].Address());
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"a life bar's span", [&] { hud->sidePanels[1]->bar->bar.end = 0.25f; },
+         "the HUD's side 2 life bar, its span's end"},
+        {"the time shown", [&] { hud->timer->timer.value = 12.0f; }, "the HUD's timer, the time it shows"},
+        {"a win count", [&] { hud->winCount[1] = 1; }, "the HUD's task, its win counts"},
+        {"the shown byte", [&] { hud->shown = 1; }, "the HUD's task, its shown byte"},
+        {"a win marker", [&] { hud->markers[1][1]->marker.state = 4; },
+         "the HUD's side 2 win marker 2, its marker state"},
+        {"a falling piece", [&] { GuestPtr<SpriteTask>(piece)->bar.pieceState = 2; },
+         "a falling piece of the HUD's side 1 life bar, its piece state"},
+        {"a panel's frame", [&] { hud->sidePanels[0]->frame->entry.base[0] = 5.0f; },
+         "the HUD's side 1 panel frame, its sprite entry"},
+    };
+    for (const Case& c : cases) {
+        const Snapshot before = TakeSnapshot({});
+        const uint64_t hash = Hash();
+        c.change();
+        EXPECT_NE(Hash(), hash) << c.what;
+        const std::string where = DescribeFirstDifference(before, TakeSnapshot({}));
+        EXPECT_NE(where.find(c.named), std::string::npos) << c.what << ": " << where;
+    }
+    // Without a HUD word the nodes are plain task nodes.
+    Store32(kHudTaskPointerAddress, 0);
+    const Snapshot before = TakeSnapshot({});
+    hud->timer->timer.value = 11.0f;
+    const std::string where = DescribeFirstDifference(before, TakeSnapshot({}));
+    EXPECT_NE(where.find("task node"), std::string::npos) << where;
+    EXPECT_EQ(where.find("HUD"), std::string::npos) << where;
 }
 
 TEST_F(StateHashTest, EveryDifferenceIsListedByRegion) {

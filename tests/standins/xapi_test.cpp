@@ -12,6 +12,8 @@
 #include "standins/xapi/multibyte.h"
 #include "runtime/vfs.h"
 #include "support/guest_fixture.h"
+#include "support/host_allocations.h"
+#include "support/host_allocations.inc"
 #include "support/log_capture.h"
 
 using guest::testing::GuestTest;
@@ -321,6 +323,49 @@ TEST_F(FileServiceTest, TransferRefusals) {
     xapi::CloseHandle(file);
     EXPECT_FALSE(xapi::ReadFile(file, buffer, 4, &count, 0));
     EXPECT_EQ(xapi::GetLastError(), xapi::kErrorInvalidHandle);
+}
+
+// Overlapped reads of one file at once, each with its own record: each is
+// pending until its polls run out, then finishes with its own bytes; a record
+// read again while pending starts over at its new offset. Once a file has
+// had reads pending, more of them take nothing from the host heap.
+TEST_F(FileServiceTest, PendingReadsFinishEachWithItsOwnRecordAndAllocateNothingOnceUnderWay) {
+    uint32_t file =
+        xapi::CreateFile("game:\\a.bin", xapi::kGenericRead, 1, 0, xapi::kOpenExisting, xapi::kFileFlagOverlapped, 0);
+    ASSERT_NE(file, xapi::kInvalidHandleValue);
+    xapi::SetOverlappedReadPolls(2);
+    constexpr int kReads = 3;
+    GuestAddress records[kReads], buffers[kReads];
+    for (int i = 0; i < kReads; ++i) records[i] = Alloc(20), buffers[i] = Alloc(8);
+    auto round = [&](uint32_t firstOffset) {
+        uint32_t count = 99;
+        for (int i = 0; i < kReads; ++i) {
+            Store32(records[i] + 8, firstOffset + i);
+            EXPECT_FALSE(xapi::ReadFile(file, buffers[i], 2, &count, records[i])) << i;
+            EXPECT_EQ(xapi::GetLastError(), xapi::kErrorIoPending) << i;
+        }
+        // Read 1 again while pending: it starts over at offset 7.
+        Store32(records[1] + 8, 7);
+        EXPECT_FALSE(xapi::ReadFile(file, buffers[1], 2, &count, records[1]));
+        for (int poll = 0; poll < 2; ++poll)
+            for (int i = kReads - 1; i >= 0; --i) {
+                EXPECT_FALSE(xapi::GetOverlappedResult(file, records[i], &count, false)) << i << " poll " << poll;
+                EXPECT_EQ(xapi::GetLastError(), xapi::kErrorIoIncomplete);
+            }
+        for (int i = kReads - 1; i >= 0; --i) {
+            EXPECT_TRUE(xapi::GetOverlappedResult(file, records[i], &count, false)) << i;
+            EXPECT_EQ(count, 2u);
+            const uint32_t offset = i == 1 ? 7 : firstOffset + i;
+            EXPECT_EQ(Load8(buffers[i]), '0' + offset) << i;
+            // Finished: asked again, it answers the same at once.
+            EXPECT_TRUE(xapi::GetOverlappedResult(file, records[i], &count, false)) << i;
+        }
+    };
+    round(0);
+    guest::testing::StartCountingHostAllocations();
+    for (uint32_t n = 0; n < 20; ++n) round(n % 4);
+    EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 0);
+    xapi::CloseHandle(file);
 }
 
 TEST_F(FileServiceTest, GuestEntryPoints) {

@@ -11,6 +11,7 @@
 #include "game/platform/image_constants.h"
 #include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/fixture_game.h"
+#include "tools/fixture_game/spawned_data.h"
 
 namespace fixture {
 
@@ -55,6 +56,10 @@ void AddFightEffects(FixtureGame& game) {
     PutFloatUnlessGiven(game, image::kAt82003F4C, 1.0f);   // a fixture value: the oriented bursts' ring speed
     PutFloatUnlessGiven(game, image::kAt82000954, 0.01f);  // a fixture value: the script effects' shake per unit
     PutFloatUnlessGiven(game, image::kMode8SecondFactor, 0.5f);  // a fixture value: the impact's second extra burst
+    // The spawned objects' type, style and colour tables and their routines'
+    // constants: fixture values in the fixture's own stretch, read back into
+    // the objects' host-side records before the game starts.
+    game.PutBytes(spawned::kSpawnedValuesAddress, spawned::SpawnedValuesBlock());
     const Bytes sprites = EffectTextureSet();
     PutOwnMember(game, kEffectDataArchive, 0, sprites, "the effect data file");
 
@@ -66,6 +71,10 @@ void AddFightEffects(FixtureGame& game) {
     game.Note("archive " + std::to_string(kEffectDataArchive) + " member 0: the effect data file (" +
               std::to_string(sprites.size()) +
               " bytes): the effects' texture set of six 16x16 sprites (spark, dust, smoke, glow, ring, flash)");
+    game.Note(
+        "image: the spawned effect objects' values below the stage's (object types 1 sparks and 2 dust as "
+        "sprites, 4 streaks, 10 impact discs, the ids between them empty; a style for each of the six sprites; "
+        "eight colours, entry 0 white for the spawn recipes; the objects' and the spawn groups' glow constants)");
     for (const FixtureEffect& e : FixtureEffects()) {
         std::string line = "effect for the motions: ";
         line += e.name;

@@ -6,6 +6,7 @@
 // fight_sounds.cpp, hud_files.cpp and opponent_files.cpp put them in place.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -51,15 +52,17 @@ void PutOwnMember(Game& game, int archive, int member, Bytes bytes, const char* 
 // ---- the computer opponent's data ---------------------------------------------------------------
 
 // The pad inputs of an opponent sequence word (operation 1): bit k of the
-// operand stands for the k-th input mask of the sequence interpreter.
+// operand stands for the k-th input mask of the sequence interpreter, bits
+// 1..9 the directions of a numeric keypad (8 up, 2 down, 4 back, 6 forward),
+// bits 10..13 the buttons.
 enum OpponentInput : uint16_t {
-    kOpponentUp = 1u << 2,       // the up direction
-    kOpponentBack = 1u << 4,     // the left direction
-    kOpponentForward = 1u << 6,  // the right direction
-    kOpponentDown = 1u << 8,     // the down direction
+    kOpponentUp = 1u << 8,       // the up direction (keypad 8)
+    kOpponentBack = 1u << 4,     // the left direction (keypad 4)
+    kOpponentForward = 1u << 6,  // the right direction (keypad 6)
+    kOpponentDown = 1u << 2,     // the down direction (keypad 2)
     kOpponentPunch = 1u << 10,   // the first action button
     kOpponentKick = 1u << 11,    // the second action button
-    kOpponentGuard = 1u << 12,   // the third action button
+    kOpponentGuard = 1u << 13,   // the guard button (the think step's own guard bit)
 };
 
 // One made-up action of the opponent: a name for CONTENTS.txt, its inputs
@@ -72,9 +75,9 @@ struct OpponentMove {
 
 inline const std::vector<OpponentMove>& OpponentMoves() {
     static const std::vector<OpponentMove> moves = {
-        {"walk in", {{kOpponentForward, 24}}, 4000},   {"jab", {{kOpponentPunch, 6}, {0, 10}}, 800},
-        {"kick", {{kOpponentKick, 6}, {0, 14}}, 1000}, {"guard", {{kOpponentGuard, 30}}, 1200},
-        {"step back", {{kOpponentBack, 16}}, 600},     {"jump", {{kOpponentUp, 8}, {0, 20}}, 2000},
+        {"walk in", {{kOpponentForward, 24}}, 4000},  {"jab", {{kOpponentPunch, 6}, {0, 10}}, 600},
+        {"kick", {{kOpponentKick, 6}, {0, 14}}, 800}, {"guard", {{kOpponentGuard, 30}}, 1200},
+        {"step back", {{kOpponentBack, 16}}, 600},    {"jump", {{kOpponentUp, 8}, {0, 20}}, 2000},
     };
     return moves;
 }
@@ -103,6 +106,11 @@ inline Bytes OpponentDataFile() {
         Bytes entry(kCpuActionEntrySize, 0);
         SetBe16(entry, 2, starts[n]);
         SetBe16(entry, kCpuActionReachOffset, moves[n].reach);
+        // Chosen in every own band, marked for the first search, and as
+        // quick as its first input is long.
+        SetBe32(entry, kCpuActionFlagsOffset, 0x000000FFu);
+        entry[kCpuActionFlagByteOffset] = 1;
+        entry[kCpuActionSpeedOffset] = static_cast<uint8_t>(moves[n].inputs.front().second);
         actions.Raw(entry);
     }
     Bytes weights(kCpuWeightTableBytes, 0);
@@ -119,14 +127,34 @@ inline Bytes OpponentDataFile() {
 // environment a round's preparation applies (a record of mode 0: nothing to
 // apply), entry 5 the opponent's level tables by game mode (28 byte tables:
 // 0..3 six rows of 16, 4..23 one of kOpponentMiddleTableBytes, 24..27 six rows
-// of 32; all zero, the first level and behaviour set everywhere). Entries 0,
+// of 32; levels and behaviour sets by role, OpponentLevelTable). Entries 0,
 // 2, 3 and 4 are empty.
 inline constexpr int kCommonDataArchive = 3;
 inline constexpr int kCommonDataMember = 3;
 inline constexpr size_t kOpponentMiddleTableBytes = 128;
+// A level table's value for row `row` (a difficulty 0..5, or 0 for a table of
+// one row) and match `k`: the opponent grows stronger match by match and
+// difficulty by difficulty, up to the top level 13. A behaviour table's
+// value: the behaviour set of the match (0..12), the same at every difficulty.
+inline uint8_t OpponentLevelByRole(int row, int k) { return static_cast<uint8_t>(std::min(13, 2 * row + k / 2)); }
+inline uint8_t OpponentBehaviourByRole(int k) { return static_cast<uint8_t>(k % 13); }
+// Which of the 28 tables hold levels (the others hold the behaviour sets of
+// the table before them): 0 and 2 (with 1 and 3) by difficulty, 4..23 in
+// level and behaviour pairs, 24 and 26 (with 25 and 27) by difficulty.
+inline bool IsOpponentLevelTable(int e) { return e % 2 == 0; }
+inline Bytes OpponentLevelTable(int e) {
+    const size_t size = e < 4 ? 96 : e >= 24 ? 192 : kOpponentMiddleTableBytes;
+    const size_t rowBytes = e < 4 ? 16 : e >= 24 ? 32 : size;
+    Bytes table(size, 0);
+    for (size_t at = 0; at < size; ++at) {
+        const int row = static_cast<int>(at / rowBytes), k = static_cast<int>(at % rowBytes);
+        table[at] = IsOpponentLevelTable(e) ? OpponentLevelByRole(row, k) : OpponentBehaviourByRole(k);
+    }
+    return table;
+}
 inline Bytes CommonDataBlock() {
     std::vector<Bytes> tables;
-    for (int e = 0; e < 28; ++e) tables.push_back(Bytes(e < 4 ? 96 : e >= 24 ? 192 : kOpponentMiddleTableBytes, 0));
+    for (int e = 0; e < 28; ++e) tables.push_back(OpponentLevelTable(e));
     return OffsetTableBlock({Bytes{}, Bytes(game::framework::kEnvironmentRecordSize, 0), Bytes{}, Bytes{}, Bytes{},
                              OffsetTableBlock(tables)});
 }
@@ -299,10 +327,15 @@ struct HudTexture {
 };
 inline const std::vector<HudTexture>& HudTextures() {
     static const std::vector<HudTexture> named = {
-        {2, 64, 8, 0xFF30D040, "health bar"},        {4, 16, 16, 0xFFF0C020, "win marker"},
-        {5, 32, 16, 0xFF404040, "static overlay"},   {6, 32, 16, 0xFF6060A0, "side overlay"},
-        {7, 32, 16, 0xFFA06060, "name overlay"},     {8, 64, 8, 0xFFE0E0E0, "colour pulse"},
-        {114, 16, 16, 0xFF202020, "no marker icon"}, {115, 16, 16, 0xC0000000, "pop sprite and shade"},
+        {2, 64, 8, 0xFF30D040, "health bar"},
+        {4, 16, 16, 0xFFF0C020, "win marker"},
+        {5, 32, 16, 0xFF404040, "static overlay"},
+        {6, 32, 16, 0xFF6060A0, "side overlay"},
+        {7, 32, 16, 0xFFA06060, "name overlay"},
+        {8, 64, 8, 0xFFE0E0E0, "colour pulse"},
+        {11, 128, 32, 0xFF8080C0, "side portraits"},
+        {114, 16, 16, 0xFF202020, "no marker icon"},
+        {115, 16, 16, 0xC0000000, "pop sprite and shade"},
     };
     return named;
 }

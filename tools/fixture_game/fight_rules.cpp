@@ -50,10 +50,31 @@ constexpr float kPushRecoveryStep = 0.1f;
 constexpr float kTurnUpperLimit = 0.25f;
 constexpr float kTurnLowerLimit = -0.25f;
 
+// Fixture values, by role: the push weight a fighter keeps while its body is
+// off the ground (half the push: one fighter jumping over the other still
+// yields to it); also the sway pulse's end (half a turn, where its sine
+// turns negative).
+constexpr float kHeldPushWeight = 0.5f;
+// The most the pair's facing turns in a frame, either way (an eighth of a
+// turn): the facing follows the line between the fighters at their turn
+// rate within these steps, and the push between them runs along it (with
+// both steps 0 the facing never turned and the push drove them into each
+// other). The upper one is also the span of a deflected strike's angle limit.
+constexpr float kLargestPairTurnStep = 0.125f;
+constexpr float kSmallestPairTurnStep = -0.125f;
+
 // The versus settings a match's mode table is built from: the round's time
-// in seconds and the rounds a fighter needs to win the match.
-constexpr int32_t kVersusRoundSeconds = 60;
+// in seconds and the rounds a fighter needs to win the match. The round's
+// time is a fixture value that suits the headless checks: a bout's round the
+// clock ends takes 16 s of its frames, and the headless fight's longest run
+// that is read for what it did (900 frames, 15 s) ends before its clock.
+constexpr int32_t kVersusRoundSeconds = 16;
 constexpr int32_t kVersusRounds = 2;
+
+// A fixture value, by role: the life at or above which the referee books a
+// knock-out as won unhurt (result 2 rather than 1): the most life, so that a
+// round counts as won unhurt only when the winner took no hit.
+constexpr float kUnhurtLife = kMostLife;
 
 // The scene states a bout runs through and their handlers, by the handlers'
 // console addresses.
@@ -80,6 +101,13 @@ void AddFightRules(FixtureGame& game) {
     game.Note("image: a fighter's body radius, 0.35 (the push between the fighters keeps two radii apart)");
     game.PutFloat(image::kAt82003FF4, kPushRecoveryStep);
     game.Note("image: the push weight's recovery a frame, 0.1");
+    game.PutFloat(image::kAt82003FEC, kHeldPushWeight);
+    game.Note("image: the push weight of a fighter off the ground, 0.5 (also the sway pulse's end, half a turn)");
+    game.PutFloat(image::kAt82005530, kLargestPairTurnStep);
+    game.PutFloat(image::kSmallestTurnStep, kSmallestPairTurnStep);
+    game.Note(
+        "image: the largest step of the pair's facing a frame, an eighth of a turn either way (the push between the "
+        "fighters runs along it)");
     game.PutFloat(image::kAt82009F70, kTurnUpperLimit);
     game.PutFloat(image::kAt820126A8, kTurnLowerLimit);
     game.Note("image: the most a fighter turns toward its opponent in a frame, a quarter turn either way");
@@ -90,7 +118,10 @@ void AddFightRules(FixtureGame& game) {
                static_cast<uint32_t>(kVersusRoundSeconds));
     game.Put32(::game::frontend::kHudLayoutAddress + offsetof(HudLayoutRecord, versusMatchCount),
                static_cast<uint32_t>(kVersusRounds));
-    game.Note("image: the versus settings, rounds of 60 seconds, two rounds to win");
+    game.Note("image: the versus settings, rounds of " + std::to_string(kVersusRoundSeconds) +
+              " seconds (a fixture value for the headless checks), two rounds to win");
+    game.PutFloat(image::kRoundResultHealthThreshold, kUnhurtLife);
+    game.Note("image: the life a knock-out's winner keeps to have won unhurt, 100 (the most life)");
     std::string states;
     for (const SceneHandler& h : kSceneHandlers) {
         game.Put32(::game::flow::kSceneStateHandlerTableAddress + 4 * static_cast<uint32_t>(h.state), h.routine);

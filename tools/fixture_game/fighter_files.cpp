@@ -227,8 +227,12 @@ Bytes SharedFightData() {
     return OffsetTableBlock(e);
 }
 
-// The shared motion block: two entries, the second the shared clip bank.
-Bytes SharedMotionBlock() { return OffsetTableBlock({Bytes(16, 0), Bytes(16, 0)}); }
+// The shared motion block: two entries, the shared motions' bank block and
+// the shared clip bank.
+Bytes SharedMotionBlock() {
+    const SharedMotions shared = BuildSharedMotions();
+    return OffsetTableBlock({shared.motionBank, shared.clipBank});
+}
 
 namespace {
 
@@ -242,9 +246,6 @@ void AddCharacterTables(FixtureGame& game) {
         for (uint32_t table : {kAvailabilityTableAddress, kAlternateAvailabilityTableAddress})
             game.Put8(table + static_cast<uint32_t>(kAvailabilityColumns * c.id), 1);
     }
-    // The body's push radius stays 0 (no push between the fighters): a
-    // round's start in the headless bout puts both fighters on one point,
-    // and the pair's push divides by their distance.
     game.Note("image: character info records, base numbers and availability of characters 3, 4 and 6");
 }
 
@@ -293,6 +294,7 @@ void AddSharedData(FixtureGame& game) {
     game.Note(
         "image: the shared fight data and the shared motion block (fixture values): the reaction table, seven "
         "input pattern counters, a still clip bank per colour");
+    for (const std::string& line : BuildSharedMotions().notes) game.Note("  " + line);
 }
 
 }  // namespace

@@ -60,6 +60,8 @@ constexpr int16_t kCondSlotEnded = 9;      // the slot's clock reached its end
 constexpr int16_t kCondStarting = 16;      // the slot's start script is running
 constexpr int16_t kCondOtherSlot = 18;     // the other slot plays a motion
 constexpr int16_t kCondLeaving = 84;       // the slot's exit script is running
+constexpr int16_t kCondButtonsHeld = 5;    // the game's button word AND a mask (two words: held now)
+constexpr int16_t kCondComputer = 62;      // the fighter's control kind is 1: played by the computer
 
 // The image's sixteen command constants (a fixture value each where the moves
 // rely on one).
@@ -113,6 +115,23 @@ public:
     }
     Script& Switch(const Words& condition, Move move, bool negate = false) {
         return When(condition, {{kNativeSwitchMotion, {move}}}, true, negate);
+    }
+    // When the condition holds, the rules `body` adds; then on with the rest.
+    template <class Body>
+    Script& If(const Words& condition, Body body) {
+        Call(kNativeCondition, condition, true);
+        const size_t jump = bytes_.size();
+        Op3(kOpJumpIfZero, 0);
+        body(*this);
+        const size_t target = bytes_.size();
+        bytes_[jump + 1] = static_cast<uint8_t>(target >> 8);
+        bytes_[jump + 2] = static_cast<uint8_t>(target);
+        return *this;
+    }
+    // Ends the script here.
+    Script& End() {
+        bytes_.push_back(kOpEnd);
+        return *this;
     }
     Bytes Finish() {
         bytes_.push_back(kOpEnd);
@@ -176,6 +195,20 @@ const Words kEnded = {kCondSlotEnded};
 // The rules every standing move shares: strikes on a press.
 Script& Strikes(Script& s) { return s.Switch(Pressed(kButtonJab), kMoveJab).Switch(Pressed(kButtonKick), kMoveKick); }
 
+// The fighter is played by the computer (control kind 1).
+const Words kComputerPlayed = {kCondComputer};
+// What a computer-played fighter does from its stand (and from a walk): its
+// strikes, guard and jump on the game's own pad bits, and a walk cycle toward
+// or away from the opponent on each press of a direction.
+Script& ComputerRules(Script& s) {
+    return s.Switch(Pressed(kComputerJab), kMoveJab)
+        .Switch(Pressed(kComputerKick), kMoveKick)
+        .Switch({kCondButtonsHeld, static_cast<int16_t>(kComputerGuardButton)}, kMoveGuard)
+        .Switch(Pressed(kComputerUp), kMoveJump)
+        .Switch(Pressed(kComputerForward), kMoveWalkForward)
+        .Switch(Pressed(kComputerBack), kMoveWalkBack);
+}
+
 struct Pace {
     int16_t walkSpeed;  // command words of the walk's speed
     float reach;        // how far ahead of the root the strikes reach
@@ -198,6 +231,7 @@ Bytes MoveScript(Move move, const Pace& pace) {
             s.Always(kNativeCommand, {kCmdClearPlanar});
             s.Always(kNativeCommand, kFaceOpponent);
             s.When({kCondOtherSlot}, {});
+            s.If(kComputerPlayed, [](Script& c) { ComputerRules(c).Switch(kEnded, kMoveStand).End(); });
             Strikes(s)
                 .Switch(Stick(kStickDown), kMoveGuard)
                 .Switch(Stick(kStickUp), kMoveJump)
@@ -213,6 +247,12 @@ Bytes MoveScript(Move move, const Pace& pace) {
             s.Always(kNativeCommand, kFaceOpponent);
             s.When({kCondOtherSlot}, {});
             s.When({kCondStarting}, {});
+            // A computer-played fighter guards while its guard button is held.
+            s.If(kComputerPlayed, [](Script& c) {
+                c.Switch({kCondButtonsHeld, static_cast<int16_t>(kComputerGuardButton)}, kMoveStand, true)
+                    .Always(kNativeSwitchMotion, {kMoveGuard})
+                    .End();
+            });
             s.Switch(Stick(kStickDown), kMoveStand, true);
             s.Always(kNativeSwitchMotion, {kMoveGuard});
             break;
@@ -222,9 +262,15 @@ Bytes MoveScript(Move move, const Pace& pace) {
             Events(s, {{0, SoundCommand("step")}, {12, SoundCommand("step")}});
             s.Always(kNativeCommand, kFaceOpponent);
             s.When({kCondOtherSlot}, {{kNativeCommand, {kCmdClearPlanar}}});
+            const Words velocity = {kCmdSetVelocity, 0,
+                                    static_cast<int16_t>(forward ? pace.walkSpeed : -pace.walkSpeed)};
+            // A computer-played fighter walks one cycle a press (its
+            // directions reach the fighter as presses), then stands.
+            s.If(kComputerPlayed, [&velocity](Script& c) {
+                ComputerRules(c).Always(kNativeCommand, velocity).Switch(kEnded, kMoveStand).End();
+            });
             Strikes(s).Switch(Stick(forward ? kStickForward : kStickBack), kMoveStand, true);
-            s.Always(kNativeCommand,
-                     {kCmdSetVelocity, 0, static_cast<int16_t>(forward ? pace.walkSpeed : -pace.walkSpeed)});
+            s.Always(kNativeCommand, velocity);
             s.Switch(kEnded, move);
             break;
         }
@@ -449,6 +495,65 @@ Bytes BuildMotionBankBlock(int character, std::vector<std::string>& notes) {
     return block;
 }
 
+// ---- the shared motions ------------------------------------------------------------------------
+
+void PutBe(Bytes& out, size_t at, uint64_t v, int bytes) {
+    if (out.size() < at + bytes) out.resize(at + bytes, 0);
+    for (int i = 0; i < bytes; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * (bytes - 1 - i)));
+}
+void PutBeFloat(Bytes& out, size_t at, float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    PutBe(out, at, bits, 4);
+}
+
+// The shared clips: a still stance with a slight sway, a bow forward and
+// back, and a slump that drops the root and bends the spine.
+constexpr ClipPlan kSharedClipPlans[kSharedClipCount] = {
+    {static_cast<Clip>(kSharedClipStance), 32, 80, 0, 0, 0, false},
+    {static_cast<Clip>(kSharedClipBow), 40, 1800, -400, 0, 60, true},
+    {static_cast<Clip>(kSharedClipSlump), 36, -2400, -800, 300, 500, true},
+};
+
+struct SharedPlan {
+    int16_t motion;
+    SharedClip clip;
+    const char* what;
+};
+// One motion a bank: banks 0 and 3 the stance, bank 1 the bow, bank 2 the slump.
+constexpr SharedPlan kSharedPlans[kBankCount] = {
+    {kSharedStanceMotion, kSharedClipStance, "the ready stance"},
+    {kSharedEntranceMotion, kSharedClipBow, "the bow"},
+    {kSharedBeatenMotion, kSharedClipSlump, "the slump"},
+    {0x3000, kSharedClipStance, "the ready stance"},
+};
+
+// A shared motion's script: feet planted; once its clip has played, the
+// stance (which starts itself again).
+Bytes SharedScript() {
+    Script s;
+    s.When({kCondLeaving}, {});
+    s.Always(kNativeCommand, {kCmdClearPlanar});
+    s.When(kEnded, {{kNativeSwitchMotion, {kSharedStanceMotion}}});
+    return s.Finish();
+}
+
+// The entry of a shared motion, big-endian: track 0 plays its clip of the
+// shared clip bank once at the normal rate, track 1 none; no hit data.
+void PutSharedEntry(Bytes& block, size_t at, SharedClip clip, uint32_t scriptOffset) {
+    const int frames = kSharedClipPlans[clip].frames;
+    PutBe(block, at + 0x00, static_cast<uint16_t>(kSharedClipBankBits | clip), 2);
+    PutBe(block, at + 0x02, 0, 2);
+    PutBe(block, at + 0x04, 0, 2);  // 0: the clip's length
+    PutBeFloat(block, at + 0x08, 1.0f);
+    PutBeFloat(block, at + 0x0C, 1.0f);
+    PutBe(block, at + 0x10, 0xFFFF, 2);
+    PutBeFloat(block, at + 0x30, 1.0f);
+    PutBe(block, at + 0x34, static_cast<uint32_t>(frames - 1), 4);
+    PutBe(block, at + 0x50, scriptOffset, 4);
+    PutBe(block, at + 0x58, 0xFFFF, 2);
+}
+
 // ---- the shapes --------------------------------------------------------------------------------
 
 // Every shape sits on bone 1, the body's root that the fighter's position
@@ -534,6 +639,47 @@ std::vector<ImageFloat> MotionImageFloats() {
         // turn to the left, and the turn toward the opponent goes the long way.
         {kWrapLowerBoundAddress, -0.5f, "the lower bound of a wrapped turn: half a turn back"},
     };
+}
+
+SharedMotions BuildSharedMotions() {
+    SharedMotions m;
+    const Bytes script = SharedScript();
+    const size_t entries = kHeaderBytes;
+    const size_t scripts = entries + kEntryBytes * kBankCount;
+    Bytes block(scripts, 0);
+    // Every entry runs the one script (it names the stance by id, within
+    // whichever bank the fighter has).
+    for (int b = 0; b < kBankCount; ++b) {
+        const size_t entry = entries + kEntryBytes * static_cast<size_t>(b);
+        PutSharedEntry(block, entry, kSharedPlans[b].clip, 0);
+        const size_t bank = kBankBytes * static_cast<size_t>(b);
+        PutBe(block, bank + 0x30, entry, 4);
+        PutBe(block, bank + 0x34, scripts, 4);
+        // No hit data: the action tables are empty and lie at the end.
+        PutBe(block, bank + 0x38, scripts, 4);
+        PutBe(block, bank + 0x3C, scripts, 4);
+    }
+    block.insert(block.end(), script.begin(), script.end());
+    while (block.size() % 16 != 0) block.push_back(0);
+    PutBe(block, 0x00, 0, 2);  // not prepared yet
+    PutBe(block, 0x02, 1, 2);  // bank 0's entries
+    m.motionBank = block;
+
+    std::vector<Bytes> clips;
+    for (const ClipPlan& p : kSharedClipPlans) clips.push_back(EncodeClip(p));
+    m.clipBank = guest::testing::BuildMotionBank(clips);
+    m.clipBank[0] = 0, m.clipBank[1] = 0, m.clipBank[2] = 0, m.clipBank[3] = static_cast<uint8_t>(clips.size());
+
+    std::string motions;
+    for (const SharedPlan& p : kSharedPlans)
+        motions += (motions.empty() ? "" : ", ") + std::to_string(p.motion) + " " + p.what;
+    m.notes.push_back("shared motions: one a bank (" + motions + "), each clip played once and then the stance, " +
+                      std::to_string(script.size()) + " bytes of script");
+    m.notes.push_back(
+        "shared clip bank: " + std::to_string(clips.size()) + " clips (stance " +
+        std::to_string(kSharedClipPlans[0].frames) + " frames, bow " + std::to_string(kSharedClipPlans[1].frames) +
+        ", slump " + std::to_string(kSharedClipPlans[2].frames) + "), " + std::to_string(m.clipBank.size()) + " bytes");
+    return m;
 }
 
 Bytes StillClipBank() {

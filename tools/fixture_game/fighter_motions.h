@@ -65,6 +65,21 @@ inline constexpr uint32_t kStickShift = 18;
 inline constexpr uint32_t kButtonJab = 0x0001;
 inline constexpr uint32_t kButtonKick = 0x0002;
 
+// A computer-played fighter (control kind 1) writes the game's own pad word
+// bits: the keypad directions in bits 10..13, fighter-relative (0x0400 toward
+// the opponent, 0x0800 away, 0x1000 down, 0x2000 up), and the buttons 0x0200
+// and 0x0100; its guard is the button 0x0040, which the game's button word
+// holds as bit 3. Its scripts read the directions and buttons as the frame's
+// presses (condition 4) and the guard as held in the button word (condition
+// 5); a player's pad words never carry bits 10 and 11 of the script's words,
+// and a player's fighter never reads these rules.
+inline constexpr uint32_t kComputerForward = 0x0400;
+inline constexpr uint32_t kComputerBack = 0x0800;
+inline constexpr uint32_t kComputerUp = 0x2000;
+inline constexpr uint32_t kComputerJab = 0x0200;
+inline constexpr uint32_t kComputerKick = 0x0100;
+inline constexpr uint32_t kComputerGuardButton = 0x0008;  // in the game's button word
+
 // ---- the script natives ------------------------------------------------------------------------
 
 // The native table the motion scripts call by number: each native takes the
@@ -155,6 +170,37 @@ struct FighterMoves {
 // The motion data of fixture character `character` (the characters differ in
 // their pace and reach, not in their moves).
 FighterMoves BuildFighterMoves(int character);
+
+// ---- the shared motions --------------------------------------------------------------------------
+
+// The motions of the shared motion block, whose entry 0 is a motion-bank block
+// (big-endian, as the image holds it) and entry 1 the clip bank its motions
+// play from (a fighter's clip bank 2). A round's preparation puts entry 0 in
+// place of each fighter's banks and starts motion 0 on both slots; a fighter
+// loaded while a match is prepared starts motion 4096 from it; the round
+// result's poses ask for 4096 (the winner, with its start pose) and 8192 (the
+// other side). Each clip plays once (the stance loops) and each script ends
+// in the stance.
+inline constexpr int16_t kSharedStanceMotion = 0x0000;    // bank 0: the preparation's ready stance, looping
+inline constexpr int16_t kSharedEntranceMotion = 0x1000;  // bank 1: the entrance and the winner's pose: a bow
+inline constexpr int16_t kSharedBeatenMotion = 0x2000;    // bank 2: the pose without a start pose: a slump
+// The clips of the shared clip bank.
+enum SharedClip : int16_t {
+    kSharedClipStance = 0,
+    kSharedClipBow = 1,
+    kSharedClipSlump = 2,
+    kSharedClipCount = 3,
+};
+// The clip bank a motion entry's clip word names in its top bits: the shared
+// clip bank is a fighter's clip bank 2.
+inline constexpr int16_t kSharedClipBankBits = 0x2000;
+
+struct SharedMotions {
+    Bytes motionBank;  // entry 0: the motion-bank block, big-endian, offsets from its start
+    Bytes clipBank;    // entry 1: the shared clip bank
+    std::vector<std::string> notes;
+};
+SharedMotions BuildSharedMotions();
 
 // A clip bank of one clip that holds still (the banks the fight's shared
 // data gives every colour).

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "game/opponent/cpu_data.h"
+#include "game/platform/image_constants.h"
 #include "tools/fixture_game/fight_files.h"
 #include "tools/fixture_game/fixture_game.h"
 
@@ -16,6 +17,11 @@ void AddOpponentData(FixtureGame& game) {
     game.Note("archive " + std::to_string(game::opponent::kCpuDataArchive) +
               " members 0..2: the computer opponent's data (" + std::to_string(file.size()) + " bytes each): actions " +
               moves + ", each weighted alike in every behaviour set; an empty move list");
+    // The game's random floats are the low 23 bits of a generator's value
+    // times this scale: draws in [0, 1), which the opponent's choices and
+    // chances are drawn with.
+    game.PutFloat(::game::image::kUnitScale23, 1.0f / 8388608.0f);
+    game.Note("image: the scale of the random floats, 2^-23 (draws in [0, 1))");
     const Bytes common = CommonDataBlock();
     PutOwnMember(game, kCommonDataArchive, kCommonDataMember, common, "the common data block");
     game.Note("archive " + std::to_string(kCommonDataArchive) + " member " + std::to_string(kCommonDataMember) +

@@ -210,7 +210,10 @@ inline StageHostValues MakeStageHostValues() {
     g.blendBreakC = 0.8f;
     g.blendOffsetC = 0.2f;
     g.blendEnd = 1.5f;
-    g.wallMargin = 0.25f;  // the wall pass casts this far above the points
+    // The wall pass casts this far above the points, and a point it finds
+    // past a wall is put back this far inside it: a twentieth, about one
+    // frame's walk, so a fighter walking into a wall stands still against it.
+    g.wallMargin = 0.05f;
     g.kind12ContactHeight = 1.5f;
     g.kind12ExitDepth = -2.0f;
     g.kind12PushScale = 0.4f;

@@ -771,6 +771,10 @@ void UpdateFighterDataLoad(GuestPtr<FighterRecord> f) {
             const GuestAddress k = (u + 127u) & ~127u;
             f->secondDataEnd = k;
             framework::ArenaAlloc(a, static_cast<int32_t>(k - u));
+            // The computer opponent's data is read to that boundary (the scene
+            // flow hands it to the opponent's set-up): this arena is the one
+            // that keeps it, and the opponent's loader reserves its bytes here.
+            f->cpuDataArena = a.Address();
             if (!(mode == kSharedDataFlowMode || game->matchPhase == 2 || scene == flow::kSceneStateOpponentIntro)) {
                 ResetFighterForRound(f, GuestPtr<FighterRecord>());
                 SetFighterOptionWords(f.Address(), 1, -1, -1);

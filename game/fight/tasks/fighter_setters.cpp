@@ -113,7 +113,7 @@ GUEST_ROUTINE_AT(0x821C6800, PickFighterAuxMode);
 void MarkFighterLifeGaugeOut(GuestAddress fighter) {
     GuestPtr<FighterRecord> f = Fighter(fighter);
     // Departure: the console went through the HUD word and the gauge element unchecked;
-    // without a HUD (the headless fights) only the HUD's part is skipped.
+    // without a HUD (the task pool had no node for it) only the HUD's part is skipped.
     const GuestAddress hud = frontend::HudTaskPointer();
     const GuestAddress gauge =
         hud != 0 ? GuestPtr<frontend::HudTask>(hud)->sidePanels[f->fighterIndex & 1].Address() : 0;

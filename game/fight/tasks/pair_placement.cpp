@@ -81,7 +81,12 @@ void LimitPairSeparation(GuestPtr<FighterRecord> fighter) {
     float b = LengthXZ(o.rootDelta[0], o.rootDelta[2]);
     if (a < least) a = least;
     if (b < least) b = least;
-    const float share = (a * a) / (a * a + b * b);
+    // Departure: with a least root-motion length of 0.0 two fighters that
+    // both stand still would divide 0 by 0 and put NaN into the position;
+    // they share the pull evenly instead, as two still fighters do with the
+    // floor above 0.
+    const float both = a * a + b * b;
+    const float share = both > 0.0f ? (a * a) / both : LoadFloat(kHalfAddress);
     const float angle = framework::AngleAtan2(f.bodyX - o.bodyX, f.bodyZ - o.bodyZ);
     float s, c;
     framework::native::AngleSinCos(angle, s, c);

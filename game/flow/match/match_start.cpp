@@ -152,6 +152,22 @@ void StartPeerDisplays(GuestPtr<framework::TaskNode> task) {
 
 }  // namespace
 
+GuestAddress StartFightHud(GuestPtr<framework::TaskNode> parent) {
+    const int32_t mode = GetGameState()->gameMode;
+    GuestPtr<framework::TaskNode> hud = framework::SpawnTask(parent, 0, 1, 0, 0, 0, 0);
+    if (hud) hud->descriptor = framework::kGenericTaskDescriptorAddress;
+    Store32(frontend::kHudTaskPointerAddress, hud.Address());
+    if (!hud) return 0;
+    if (mode == kGameModeTeam || mode == kGameModeTeamVersus || mode == kGameModeMap) {
+        CallRegistered<&frontend::BuildHud>(hud.Address(), 1);
+        SendFighterPairListsToScreenModule();
+    } else {
+        CallRegistered<&frontend::BuildHud>(hud.Address(), 0);
+    }
+    GuestPtr<frontend::HudTask>(hud.Address())->shown = 0;
+    return hud.Address();
+}
+
 void StartMatchMode() {
     GuestPtr<framework::TaskNode> task = framework::Scheduler()->current;
     GetModeControl()->modeTask = task;
@@ -169,18 +185,7 @@ void StartMatchMode() {
 
     GameState& game = *GetGameState();
     const int32_t mode = game.gameMode;
-    GuestPtr<framework::TaskNode> hud = framework::SpawnTask(task, 0, 1, 0, 0, 0, 0);
-    if (hud) hud->descriptor = framework::kGenericTaskDescriptorAddress;
-    Store32(frontend::kHudTaskPointerAddress, hud.Address());
-    if (hud) {
-        if (mode == kGameModeTeam || mode == kGameModeTeamVersus || mode == kGameModeMap) {
-            CallRegistered<&frontend::BuildHud>(hud.Address(), 1);
-            SendFighterPairListsToScreenModule();
-        } else {
-            CallRegistered<&frontend::BuildHud>(hud.Address(), 0);
-        }
-        GuestPtr<frontend::HudTask>(hud.Address())->shown = 0;
-    }
+    StartFightHud(task);
 
     if (game.attractFlag != 0) {
         StartMatch();

@@ -5,7 +5,18 @@
 
 #include "guest/kit.h"
 
+namespace game::framework {
+struct TaskNode;
+}
+
 namespace game::flow {
+
+// The match start's fight HUD: a task node under `parent` with the generic
+// descriptor, put in the HUD word and set up for the game mode (in roster mode
+// in the team and map modes, whose pair lists it is then sent), hidden until
+// the fight is live. Answers the node, or 0 (and the word 0) when the task
+// pool has none.
+GuestAddress StartFightHud(GuestPtr<framework::TaskNode> parent);
 
 // Turns the game into a match: memory mode 4, the flow reset, the HUD, the
 // fighters and the stage, the character bookings and the online displays.

@@ -216,7 +216,7 @@ GUEST_ROUTINE_AT(0x821E6268, UpdateRoundMarker);
 
 void SetSideCharacter(GuestAddress hudAddress, int32_t side, int32_t character, int32_t variant) {
     // Departure: unlike the console, which went through address 0 without a
-    // HUD (the headless fights have none): no HUD, nothing to do.
+    // HUD (the task pool had no node for it): no HUD, nothing to do.
     if (hudAddress == 0) return;
     GuestPtr<HudTask> hud(hudAddress);
     if (side < 0 || side > 1) return;
@@ -347,7 +347,7 @@ GUEST_ROUTINE_AT(0x821E6A50, InitRoundMarker);
 
 void SetMarkerSlots(GuestAddress hudAddress, int32_t side, int32_t slots) {
     // Departure: unlike the console, which went through address 0 without a
-    // HUD (the headless fights have none): no HUD, nothing to do.
+    // HUD (the task pool had no node for it): no HUD, nothing to do.
     if (hudAddress == 0) return;
     GuestPtr<HudTask> hud(hudAddress);
     if (side < 0 || side > 1) return;
@@ -448,7 +448,7 @@ GUEST_ROUTINE_AT(0x821E6E70, BuildHud);
 
 void SetHudRoster(GuestAddress hudAddress, int32_t side, int32_t count, GuestAddress codes, GuestAddress variants) {
     // Departure: unlike the console, which went through address 0 without a
-    // HUD (the headless fights have none): no HUD, nothing to do.
+    // HUD (the task pool had no node for it): no HUD, nothing to do.
     if (hudAddress == 0) return;
     GuestPtr<HudTask> hud(hudAddress);
     if (side < 0 || side > 1) return;

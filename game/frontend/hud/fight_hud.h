@@ -87,8 +87,8 @@ inline constexpr GuestAddress kHudLayoutAddress = 0x82577CB0;
 inline GuestPtr<HudLayoutRecord> HudLayout() { return GuestPtr<HudLayoutRecord>(kHudLayoutAddress); }
 
 // ---- entry points ----
-// Those that take the HUD task do nothing when given 0 (the headless fights
-// have no HUD).
+// Those that take the HUD task do nothing when given 0 (a match whose task
+// pool had no node for the HUD has none).
 // Sets a HUD task up for a match: its texture set (releasing the last
 // HUD's), the timer, the side panels and portraits, the history row, the
 // layout, two unlit marker slots a side and full bars. A failed spawn ends

@@ -410,7 +410,7 @@ GUEST_ROUTINE_AT(0x821E5B00, LayoutRosterRow);
 
 void SetHudWinCount(GuestAddress hudAddress, int32_t side, int32_t wins) {
     // Departure: unlike the console, which went through address 0 without a
-    // HUD (the headless fights have none): no HUD, nothing to do.
+    // HUD (the task pool had no node for it): no HUD, nothing to do.
     if (hudAddress == 0) return;
     GuestPtr<HudTask> hud(hudAddress);
     if (side < 0 || side > 1) return;
@@ -433,7 +433,7 @@ GUEST_ROUTINE_AT(0x821E5D80, SetHudWinCount);
 
 void AddHudWin(GuestAddress hudAddress, int32_t side) {
     // Departure: unlike the console, which went through address 0 without a
-    // HUD (the headless fights have none): no HUD, nothing to do.
+    // HUD (the task pool had no node for it): no HUD, nothing to do.
     if (hudAddress == 0) return;
     GuestPtr<HudTask> hud(hudAddress);
     if (side < 0 || side > 1) return;

@@ -125,7 +125,7 @@ TEST_F(CameraWorkTest, MatchStartResetSetsTheDirectionWords) {
     const float expect[2][3] = {{1.0f, 2.0f, 3.0f}, {-4.0f, 0.5f, 6.0f}};
     for (int i = 0; i < 2; ++i) {
         GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(i);
-        for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(f->cameraPoint[k], expect[i][k]) << i << " " << k;
+        for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(f->position[k], expect[i][k]) << i << " " << k;
     }
 }
 

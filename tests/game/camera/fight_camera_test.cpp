@@ -39,13 +39,11 @@ protected:
         camera_->node.classId = 0;
     }
 
-    // Both fighters standing on flat ground with their camera points given.
+    // Both fighters standing on flat ground with their camera points (their
+    // positions) given.
     void Stand(GuestPtr<FighterRecord> f, float x, float y, float z, float size = 1.0f) {
-        f->cameraPoint[0] = x;
-        f->cameraPoint[1] = y;
-        f->cameraPoint[2] = z;
         f->position[0] = x;
-        f->position[1] = 0.0f;
+        f->position[1] = y;
         f->position[2] = z;
         f->framingSize = size;
         SetBody(f, 0.0f, 2.0f);
@@ -496,7 +494,7 @@ TEST_F(FightCameraTest, SpecialMoveTurn) {
         // The fighters move; the camera keeps framing where the move began.
         Stand(f1_, 5, 1, 0);
         StepFightCamera(camera_);
-        EXPECT_FLOAT_EQ(f1_->cameraPoint[0], 2.0f);
+        EXPECT_FLOAT_EQ(f1_->position[0], 2.0f);
         if (c.held) {
             EXPECT_FLOAT_EQ(camera_->specialTurn, 0.0f);
             EXPECT_FLOAT_EQ(node()->targetYaw, 0.1f);

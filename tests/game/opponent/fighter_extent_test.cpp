@@ -83,9 +83,9 @@ TEST_F(FighterExtentTest, RootPositionFloorsTheHeight) {
         StoreFloat(Row(f0, 3, 1) + 8, -6.0f);
         StoreFloat(Row(f0, 3, 0) + 4, 99.0f);  // bone 0 is not the root
         StoreFighterRootPosition(f0.Address());
-        EXPECT_FLOAT_EQ(f0->cameraPoint[0], 7.0f) << c.y;
-        EXPECT_FLOAT_EQ(f0->cameraPoint[1], c.expectY) << c.y;
-        EXPECT_FLOAT_EQ(f0->cameraPoint[2], -6.0f) << c.y;
+        EXPECT_FLOAT_EQ(f0->position[0], 7.0f) << c.y;
+        EXPECT_FLOAT_EQ(f0->position[1], c.expectY) << c.y;
+        EXPECT_FLOAT_EQ(f0->position[2], -6.0f) << c.y;
     }
 }
 

@@ -12,6 +12,9 @@
 #include "game/opponent/cpu_candidates.h"
 #include "game/opponent/cpu_data.h"
 #include "game/opponent/cpu_sequence.h"
+#include "game/opponent/cpu_session.h"
+#include "game/records/game_modes.h"
+#include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
 #include "support/fake_routine.h"
 #include "tools/fixture_game/fight_files.h"
@@ -73,6 +76,51 @@ TEST_F(FixtureOpponentDataTest, EveryActionIsACandidateAndItsSequenceGivesItsInp
         EXPECT_EQ(r0->sequenceStatus, 1) << moves[n].name;
         EXPECT_EQ(r0->inputMask != 0u, moves[n].inputs.front().first != 0) << moves[n].name;
         EXPECT_FLOAT_EQ(r0->inputFrames, static_cast<float>(moves[n].inputs.front().second)) << moves[n].name;
+    }
+}
+
+// The first input of each action is the pad word the fight reads: the
+// keypad's directions (8 up at 0x2000, 2 down at 0x1000, 4 back at 0x0800, 6
+// forward at 0x0400) and the buttons (the first two at 0x0200 and 0x0100, the
+// guard at 0x0040, which the game's button word turns into its guard bit).
+TEST_F(FixtureOpponentDataTest, EachActionsFirstInputIsThePadWordOfItsRole) {
+    LoadFixtureFile();
+    ASSERT_EQ(f0->cpuDataLoaded, 1u);
+    const struct {
+        const char* name;
+        uint32_t mask;
+    } cases[] = {{"walk in", 0x0400}, {"jab", 0x0200},       {"kick", 0x0100},
+                 {"guard", 0x0040},   {"step back", 0x0800}, {"jump", 0x2000}};
+    const std::vector<fixture::OpponentMove>& moves = fixture::OpponentMoves();
+    ASSERT_EQ(moves.size(), std::size(cases));
+    for (size_t n = 0; n < moves.size(); ++n) {
+        EXPECT_STREQ(moves[n].name, cases[n].name);
+        r0->sequenceCursor = Load16(r0->actionTable + kCpuActionEntrySize * static_cast<uint32_t>(n) + 2);
+        ExecuteCpuSequenceWord(r0.Address());
+        EXPECT_EQ(r0->inputMask, cases[n].mask) << moves[n].name;
+    }
+}
+
+// The fixture's common data block gives the opponent a level that rises
+// bout by bout and difficulty by difficulty, and a behaviour set per bout:
+// the mode choice reads them through the directory it resolves.
+TEST_F(FixtureOpponentDataTest, TheCommonDataBlocksLevelTablesRiseByBoutAndDifficulty) {
+    const fixture::Bytes common = fixture::CommonDataBlock();
+    CpuData()->game.commonDataBlock = PlaceBytes(common.data(), static_cast<uint32_t>(common.size()));
+    Store32(kCpuDataDirectoryAddress, 1);
+    ResolveCpuDataDirectory(kCpuDataDirectoryAddress);
+    r0->ownFighter = f0.Address();
+    game->gameMode = flow::kGameModeArcade;
+    const struct {
+        int32_t difficulty, bout, level, behaviour;
+    } cases[] = {{0, 1, 0, 0}, {0, 8, 3, 7}, {2, 1, 4, 0}, {2, 5, 6, 4}, {5, 1, 10, 0}, {5, 16, 13, 2}};
+    for (const auto& c : cases) {
+        CpuData()->game.difficulty = c.difficulty;
+        game->boutNumber = static_cast<int16_t>(c.bout);
+        r0->level = -1;
+        ChooseCpuLevelForMode(r0.Address());
+        EXPECT_EQ(r0->level, c.level) << "difficulty " << c.difficulty << ", bout " << c.bout;
+        EXPECT_EQ(r0->behaviourSet, c.behaviour) << "difficulty " << c.difficulty << ", bout " << c.bout;
     }
 }
 

@@ -537,6 +537,36 @@ TEST_F(SeparationTest, WeightsRecoverAndHold) {
     EXPECT_EQ(b->pushWeight, 0.3f);
 }
 
+// Two bodies at one place (a round's start can put both fighters on one
+// point): both steps push along the angle they are given, never along the
+// line between the bodies, so the push stays finite and parts them.
+TEST_F(SeparationTest, BodiesAtOnePlaceArePushedApartAlongTheAngle) {
+    struct Case {
+        const char* what;
+        float angle, radius;
+        std::vector<ShapePlan> push;
+        float moveX, moveZ;  // B's move; A's is the opposite (equal shares)
+    };
+    for (const Case& c : {
+             Case{"coarse, a quarter turn", 0.25f, 0.5f, {}, 0.0f, 0.5f},
+             Case{"coarse, half a turn", 0.5f, 0.5f, {}, -0.5f, 0.0f},
+             Case{"fine, spheres on one point", 0.0f, 0.0f, {Sphere(1, 0, 1, 0, 1, 1)}, 1.0f, 0.0f},
+         }) {
+        GuestPtr<PartListOwner> a = Body(c.radius, 1.0f, 1.0f, c.push.empty() ? 0u : 7u, c.push);
+        GuestPtr<PartListOwner> b = Body(c.radius, 1.0f, 1.0f, c.push.empty() ? 0u : 7u, c.push);
+        GuestPtr<Matrix44> bonesA = Body(2.0f, 3.0f), bonesB = Body(2.0f, 3.0f);
+        EXPECT_EQ(TestFighterPartPair(a, bonesA, b, bonesB, c.angle), 1) << c.what;
+        for (int k = 0; k < 32; ++k) {
+            ASSERT_TRUE(std::isfinite(bonesA[k].m[3][0]) && std::isfinite(bonesA[k].m[3][2])) << c.what;
+            ASSERT_TRUE(std::isfinite(bonesB[k].m[3][0]) && std::isfinite(bonesB[k].m[3][2])) << c.what;
+            EXPECT_NEAR(bonesB[k].m[3][0], 2.0f + c.moveX, 1e-5f) << c.what << " bone " << k;
+            EXPECT_NEAR(bonesB[k].m[3][2], 3.0f + c.moveZ, 1e-5f) << c.what << " bone " << k;
+            EXPECT_NEAR(bonesA[k].m[3][0], 2.0f - c.moveX, 1e-5f) << c.what << " bone " << k;
+            EXPECT_NEAR(bonesA[k].m[3][2], 3.0f - c.moveZ, 1e-5f) << c.what << " bone " << k;
+        }
+    }
+}
+
 TEST_F(SeparationTest, DeepestSphereOverlapPushesApart) {
     GuestPtr<PartListOwner> a = Body(0.0f, 1.0f, 1.0f, 7, {Sphere(1, 0, 1, 0, 1, 1), Sphere(2, 0.5f, 1, 0, 1, 1)});
     GuestPtr<PartListOwner> b = Body(0.0f, 1.0f, 3.0f, 7, {Sphere(1, 0, 1, 0, 1, 1)});

@@ -489,6 +489,10 @@ TEST_F(FighterLoadTest, TheSecondFileLoadsAfterTheCharacterAndCopiesTheBlocks) {
     EXPECT_EQ(f0->footPlanting, 1);
     EXPECT_EQ(f0->secondDataEnd % 128, 0u);
     EXPECT_EQ(a->current, f0->secondDataEnd);
+    // The opponent data is read to that boundary, in the same arena: the
+    // arena's reference is where the opponent's loader finds its room.
+    EXPECT_EQ(f0->cpuDataArena, a.Address());
+    EXPECT_EQ(f1->cpuDataArena, 0u);
     // A new style character makes the name differ: the file is read again.
     Store16(kCharacterBaseNumberTableAddress + 2 * 2, 4);
     f0->colourA = 2;

@@ -243,6 +243,73 @@ TEST_F(FighterMovesDataTest, TheScriptsTurnPadInputIntoMovesAndBackToTheStand) {
     EXPECT_LT(frames, 30);
 }
 
+// A computer-played fighter (control kind 1) moves on the game's own pad bits:
+// a press of a direction walks one cycle and stands, a press of a button
+// strikes, the guard holds while the guard button is held; a player's
+// fighter reads none of those bits.
+TEST_F(FighterMovesDataTest, AComputerPlayedFighterMovesOnTheGamesOwnPadBits) {
+    struct Case {
+        const char* what;
+        uint8_t controlKind;
+        uint32_t pressed;
+        uint32_t buttons;  // the game's button word
+        int move;
+    };
+    const Case cases[] = {
+        {"a press toward the opponent", 1, fixture::kComputerForward, 0, fixture::kMoveWalkForward},
+        {"a press away from it", 1, fixture::kComputerBack, 0, fixture::kMoveWalkBack},
+        {"a press up", 1, fixture::kComputerUp, 0, fixture::kMoveJump},
+        {"the first button", 1, fixture::kComputerJab, 0, fixture::kMoveJab},
+        {"the second button", 1, fixture::kComputerKick, 0, fixture::kMoveKick},
+        {"the guard button held", 1, 0, fixture::kComputerGuardButton, fixture::kMoveGuard},
+        {"a player's press toward", 0, fixture::kComputerForward, 0, fixture::kMoveStand},
+        {"a player's guard button", 0, 0, fixture::kComputerGuardButton, fixture::kMoveStand},
+    };
+    Install(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Back on its feet first: the move before ends and hands back to the stand.
+        f0->controlKind = 0;
+        for (int n = 0; n < 60 && Motion(0) != fixture::kMoveStand; ++n) Frame(0, 0);
+        Start(0, fixture::kMoveStand);
+        Frame(0, 0);
+        ASSERT_EQ(Motion(0), fixture::kMoveStand);
+        f0->controlKind = c.controlKind;
+        f0->buttonsA = c.buttons;
+        Frame(0, c.pressed);
+        EXPECT_EQ(Motion(0), c.move);
+        f0->buttonsA = 0;
+    }
+
+    // The walk goes on to the end of its cycle without a second press, then stands.
+    for (int n = 0; n < 60 && Motion(0) != fixture::kMoveStand; ++n) Frame(0, 0);
+    f0->controlKind = 1;
+    Start(0, fixture::kMoveStand);
+    Frame(0, 0);
+    Frame(0, fixture::kComputerForward);
+    ASSERT_EQ(Motion(0), fixture::kMoveWalkForward);
+    Frame(0, 0);
+    EXPECT_EQ(Motion(0), fixture::kMoveWalkForward);
+    EXPECT_GT(f0->vectorA[2], 0.0f);
+    int frames = 0;
+    while (Motion(0) == fixture::kMoveWalkForward && frames < 60) {
+        Frame(0, 0);
+        ++frames;
+    }
+    EXPECT_EQ(Motion(0), fixture::kMoveStand);
+    EXPECT_GE(frames, 12);
+    // The guard lasts while its button is held.
+    f0->buttonsA = fixture::kComputerGuardButton;
+    Frame(0, 0);
+    Frame(0, 0);
+    EXPECT_EQ(Motion(0), fixture::kMoveGuard);
+    EXPECT_EQ(f0->byteVariables[1], 1);
+    f0->buttonsA = 0;
+    Frame(0, 0);
+    EXPECT_EQ(Motion(0), fixture::kMoveStand);
+    f0->controlKind = 0;
+}
+
 TEST_F(FighterMovesDataTest, AFallOnTheReactionSlotGetsUpAndHandsBackToTheStand) {
     Install(4);
     Start(0, fixture::kMoveStand);

@@ -131,6 +131,28 @@ TEST_F(PairStepTest, SeparationClosesThreeQuartersOfTheExcess) {
     EXPECT_NEAR(f0->bodyX, -4.4f, 1e-5f);
 }
 
+// With no least root-motion length in the image, two fighters standing
+// still beyond the limit have no root motion to share the pull by: each call
+// closes half of the excess, as with equal floors, and nothing turns NaN.
+TEST_F(PairStepTest, SeparationOfStillFightersWithoutAFloorStaysFinite) {
+    StoreFloat(0x820040EC, 0.0f);
+    At(f0, 0.0f, 0.0f, -5.0f);
+    At(f1, 0.0f, 0.0f, 5.0f);
+    LimitPairSeparation(f0);
+    LimitPairSeparation(f1);
+    ASSERT_TRUE(std::isfinite(f0->bodyZ) && std::isfinite(f1->bodyZ));
+    EXPECT_NEAR(f0->bodyZ, -2.0f, 1e-5f);
+    EXPECT_NEAR(f1->bodyZ, 3.5f, 1e-5f);
+    EXPECT_NEAR(f0->bodyX, 0.0f, 1e-5f);
+    EXPECT_NEAR(f1->bodyX, 0.0f, 1e-5f);
+    // One of them moving still takes the whole pull on the mover's side.
+    At(f0, 0.0f, 0.0f, -5.0f);
+    At(f1, 0.0f, 0.0f, 5.0f);
+    f0->rootDelta[2] = 0.5f;
+    LimitPairSeparation(f0);
+    EXPECT_NEAR(f0->bodyZ, 1.0f, 1e-5f);
+}
+
 TEST_F(PairStepTest, PushShareFactorByStance) {
     StoreFloat(0x82013010, 2.0f);
     StoreFloat(0x82003F4C, 3.0f);

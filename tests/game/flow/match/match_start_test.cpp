@@ -225,6 +225,37 @@ TEST_F(MatchStartTest, WithoutAHudNodeTheHudIsSkipped) {
     EXPECT_EQ(roster_.callCount(), 0u);
 }
 
+// The match start's HUD step on its own, as the headless fight takes it: the
+// HUD under the parent it is given (here the top of the tree), in the HUD
+// word, in roster mode in the team and map modes, hidden.
+TEST_F(MatchStartTest, TheFightHudStepBuildsTheHudUnderItsParent) {
+    struct Case {
+        int16_t mode;
+        uint32_t rosterFlag;
+    } cases[] = {{3, 0}, {4, 1}, {5, 1}, {14, 1}, {7, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        game().gameMode = c.mode;
+        const size_t rosters = roster_.callCount();
+        const GuestAddress hud = flow::StartFightHud(GuestPtr<framework::TaskNode>());
+        ASSERT_NE(hud, 0u);
+        EXPECT_EQ(frontend::HudTaskPointer(), hud);
+        EXPECT_EQ(GuestPtr<framework::TaskNode>(hud)->parent.Address(), 0u);
+        EXPECT_EQ(GuestPtr<framework::TaskNode>(hud)->descriptor.Address(), framework::kGenericTaskDescriptorAddress);
+        const GuestPtr<frontend::HudTask> built(hud);
+        EXPECT_EQ(built->header.wordB, GUEST_ADDRESS_OF(frontend::UpdateHudTask));
+        EXPECT_EQ(built->rosterFlag, c.rosterFlag);
+        EXPECT_EQ(built->shown, 0);
+        // The roster modes hand both fighters' pair lists to the HUD's rows.
+        EXPECT_EQ(roster_.callCount() - rosters, c.rosterFlag != 0 ? 2u : 0u);
+        framework::FreeTaskTree(GuestPtr<framework::TaskNode>(hud));
+    }
+    while (framework::SpawnTask(nullptr, 0, 0, 0, 0, 0, 0)) {}
+    Store32(frontend::kHudTaskPointerAddress, 0x12345678);
+    EXPECT_EQ(flow::StartFightHud(GuestPtr<framework::TaskNode>()), 0u);
+    EXPECT_EQ(frontend::HudTaskPointer(), 0u);
+}
+
 TEST_F(MatchStartTest, AnOnlineMatchMakesBothPeerDisplays) {
     FakeRoutine plate(&frontend::InitNamePlate);
     guest::testing::PlaceOnlineWorld(0, true);

@@ -32,7 +32,7 @@ TEST_F(FixtureHudTexturesTest, TheResidentFilesHudSetHoldsEveryTextureAtItsSize)
     ASSERT_TRUE(set);
     ASSERT_EQ(set->count, fixture::kHudTextureCount);
     GuestPtr<be<uint32_t>> width(Alloc(4)), height(Alloc(4));
-    for (uint32_t n : {0u, 2u, 4u, 8u, 9u, 114u, 115u}) {
+    for (uint32_t n : {0u, 2u, 4u, 8u, 9u, 11u, 114u, 115u}) {
         const fixture::HudTexture t = fixture::HudTextureOf(n);
         const GuestAddress object = set->textures + n * kTextureObjectSize;
         EXPECT_EQ(Object(object)->valid, 1) << n;

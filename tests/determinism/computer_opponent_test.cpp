@@ -1,0 +1,139 @@
+// The headless fight with both fighters played by the computer opponent: each
+// fighter's opponent data file is read by the opponent's own loader into the
+// arena of its second data file and bound before the fight, and the
+// opponents then act on it: they walk in from the opening distance and start
+// the actions of their data, whose inputs reach their pad words, and the
+// fighters they play walk, guard and strike.
+#include <gtest/gtest.h>
+
+#include "game/framework/arena.h"
+#include "game/opponent/cpu_records.h"
+#include "game/records/fighter_record.h"
+#include "programs/matchrun/fight_summary.h"
+#include "programs/matchrun/match_world.h"
+#include "support/child_run.h"
+
+namespace {
+
+using game::fight::FighterRecord;
+using game::opponent::CpuControlRecord;
+using guest::GuestPtr;
+
+// Pad word bits the opponent's generated words carry (keypad directions).
+constexpr uint32_t kForwardBit = 0x0400;
+constexpr uint32_t kJumpBit = 0x2000;  // keypad 8: the fixture's jump, the action its data reaches from afar
+constexpr int32_t kWalkIn = 4;         // the movement direction toward the opponent
+
+struct Opponent {
+    uint32_t loaded = 0;
+    uint32_t arenaIsSecondData = 0;  // the data arena is the second data file's
+    uint32_t bufferInArena = 0;      // the buffer lies in that arena
+    uint32_t readyFlags = 0;         // the OR of 1 << k for every ready flag k
+    uint32_t actionCount = 0;
+    uint32_t boundWords = 0;  // the sequence words, action table and weights bound
+    // Over the fight's frames:
+    uint32_t framesWalkingIn = 0;
+    uint32_t actionsStarted = 0;  // frames in which a sequence went from idle to running
+    uint32_t heldBits = 0;        // the OR of the generated held pad words
+    // What the fighter it plays did, as the fight summary reads it.
+    uint32_t hitsLanded = 0;
+    float distanceWalked = 0.0f;
+    uint32_t guarding = 0;
+};
+
+struct ComputerRun {
+    bool started = false;
+    Opponent sides[2];
+};
+
+ComputerRun RunComputers(uint32_t frames) {
+    return guest::testing::RunInChildProcess<ComputerRun>([&] {
+        ComputerRun run;
+        matchrun::WorldOptions options;
+        options.computerFighters = true;
+        matchrun::MatchWorld world(options);
+        if (!world.ok()) return run;
+        run.started = true;
+        for (int i = 0; i < 2; ++i) {
+            GuestPtr<FighterRecord> f = game::fight::GetFighterRecord(i);
+            GuestPtr<CpuControlRecord> r = game::opponent::CpuRecordOf(i);
+            Opponent& o = run.sides[i];
+            o.loaded = f->cpuDataLoaded;
+            o.arenaIsSecondData = f->cpuDataArena != 0u && f->cpuDataArena == f->characterData.Address();
+            GuestPtr<game::framework::NamedArena> arena(f->cpuDataArena);
+            o.bufferInArena = arena && f->cpuDataBuffer >= arena->base && f->cpuDataBuffer < arena->current;
+            for (int k = 0; k < 5; ++k)
+                if (r->dataReadyFlags[k] != 0u) o.readyFlags |= 1u << k;
+            o.actionCount = r->actionCount;
+            o.boundWords = r->sequenceWords != 0u && r->actionTable != 0u && r->actionWeights != 0u;
+        }
+        matchrun::PadScript script(42);
+        matchrun::FightSummary summary;
+        uint32_t words[2];
+        int32_t phase[2] = {0, 0};
+        for (uint32_t n = 0; n < frames; ++n) {
+            script.Next(words);
+            world.Frame(words);
+            summary.Observe();
+            for (int i = 0; i < 2; ++i) {
+                GuestPtr<CpuControlRecord> r = game::opponent::CpuRecordOf(i);
+                Opponent& o = run.sides[i];
+                if (r->moveDirection == kWalkIn) ++o.framesWalkingIn;
+                if (phase[i] == 0 && r->sequencePhase != 0) ++o.actionsStarted;
+                phase[i] = r->sequencePhase;
+                o.heldBits |= game::fight::GetFighterRecord(i)->rawPadWords[0];
+            }
+        }
+        for (int i = 0; i < 2; ++i) {
+            run.sides[i].hitsLanded = summary.side(i).hitsLanded;
+            run.sides[i].distanceWalked = summary.side(i).distanceWalked;
+            run.sides[i].guarding = summary.side(i).guarding;
+        }
+        return run;
+    });
+}
+
+TEST(ComputerOpponent, EachFightersDataIsBoundInTheArenaOfItsSecondDataFile) {
+    const ComputerRun run = RunComputers(1);
+    ASSERT_TRUE(run.started);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(testing::Message() << "fighter " << i);
+        const Opponent& o = run.sides[i];
+        EXPECT_EQ(o.loaded, 1u);
+        EXPECT_EQ(o.arenaIsSecondData, 1u);
+        EXPECT_EQ(o.bufferInArena, 1u);
+        EXPECT_EQ(o.readyFlags, 0x1Fu);
+        EXPECT_EQ(o.actionCount, 6u);
+        EXPECT_EQ(o.boundWords, 1u);
+    }
+}
+
+// The fighters the opponents play act on it: each walks, each guards, and
+// side 2's strikes land.
+TEST(ComputerOpponent, TheFightersTheyPlayWalkGuardAndLandHits) {
+    const ComputerRun run = RunComputers(900);
+    ASSERT_TRUE(run.started);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(testing::Message() << "fighter " << i);
+        EXPECT_GT(run.sides[i].distanceWalked, 1.0f);
+        EXPECT_GT(run.sides[i].guarding, 0u);
+    }
+    EXPECT_GT(run.sides[1].hitsLanded, 0u);
+}
+
+TEST(ComputerOpponent, BothOpponentsWalkInAndStartTheActionsOfTheirData) {
+    const ComputerRun run = RunComputers(600);
+    ASSERT_TRUE(run.started);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(testing::Message() << "fighter " << i);
+        const Opponent& o = run.sides[i];
+        // At the opening distance a movement mostly goes toward the opponent.
+        EXPECT_GT(o.framesWalkingIn, 100u);
+        EXPECT_NE(o.heldBits & kForwardBit, 0u);
+        // The attack roll starts the data's actions, whose inputs are held.
+        EXPECT_GT(o.actionsStarted, 0u);
+        EXPECT_NE(o.heldBits & kJumpBit, 0u);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,300 @@
+// The fixture game's spawned effect objects, shared by the generator (which
+// writes them into the game image), the headless fight (which fills the
+// objects' host-side records from the image before the game starts) and the
+// tests (which read the same bytes back).
+//
+// The fight's contact effects spawn objects through the factories by type
+// id (the spawn recipes' types 1, 2, 4 and 10), and the recipes and the
+// factories read the colour table (the recipes always colour entry 0). The
+// type table, the style and colour tables and the constants of the objects'
+// routines are tables of the game image whose place is not known: the game
+// keeps them in its host-side records (`g_spawnedImageData`, and the object
+// control's `g_objectImageData` for the spawn groups' and glows' constants).
+// The fixture keeps them in a block of its own stretch of the image,
+// `kSpawnedValuesAddress`: its magic word, the word counts of the two
+// records, the records' words as the game's build lays them out (both sides
+// of the block are built with the same records), and from
+// `kSpawnedTablesOffset` on the tables the records point at. The headless
+// fight reads the block back into the records.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "game/effects/spawned/spawned_records.h"
+#include "game/fight/objects/object_control.h"
+
+namespace fixture::spawned {
+
+using Bytes = std::vector<uint8_t>;
+
+// The block, below the stage's values at the top of the fixture's stretch.
+inline constexpr uint32_t kSpawnedValuesAddress = 0x8266D000;
+inline constexpr uint32_t kSpawnedValuesSize = 0x2000;
+inline constexpr uint32_t kSpawnedValuesMagic = 0x53505731;  // "SPW1"
+inline constexpr uint32_t kSpawnedTablesOffset = 0x1000;
+
+// The object types the fixture defines, by role; the type table runs to the
+// highest of them (the ids between hold empty records, which create nothing).
+inline constexpr int32_t kSparkType = 1;        // a burst of sparks (sprites)
+inline constexpr int32_t kDustType = 2;         // a puff of dust (sprites)
+inline constexpr int32_t kStreakType = 4;       // fast streaks (the motion-streak quads)
+inline constexpr int32_t kImpactDiscType = 10;  // growing impact discs
+inline constexpr uint32_t kTypeCount = 11;
+
+// The effect data file's six sprites, in its order: a style each.
+enum Sprite : uint32_t { kSpark, kDustSprite, kSmoke, kGlow, kRing, kFlash, kSpriteCount };
+// The colour table's entries, by role (entry 0 the recipes' own).
+enum Colour : uint32_t {
+    kRecipeWhite,
+    kSparkColour,
+    kDustColour,
+    kStreakColour,
+    kDiscColour,
+    kImpactColour,
+    kGuardColour,
+    kSmokeColour,
+    kColourCount
+};
+
+// The tables in the block, by offset.
+inline constexpr uint32_t kTypeTableOffset = kSpawnedTablesOffset;
+inline constexpr uint32_t kStyleTableOffset =
+    kTypeTableOffset + sizeof(game::effects::SpawnedObjectType) * kTypeCount + 8;  // 0x1320
+inline constexpr uint32_t kColourTableOffset = kStyleTableOffset + 16 * kSpriteCount;
+inline constexpr uint32_t kFrameOffset = kColourTableOffset + 16 * kColourCount;  // one 64-byte frame
+inline constexpr uint32_t kUnitAxesOffset = kFrameOffset + 64;                    // three Float4
+// One launch template, rate, channel block and drift record per defined type.
+inline constexpr uint32_t kDefinedTypes = 4;
+inline constexpr uint32_t kLaunchOffset = kUnitAxesOffset + 48;
+inline constexpr uint32_t kRateOffset = kLaunchOffset + sizeof(game::effects::LaunchTemplate) * kDefinedTypes;
+inline constexpr uint32_t kChannelOffset = kRateOffset + sizeof(game::effects::ChannelDescriptor) * kDefinedTypes;
+inline constexpr uint32_t kDriftOffset = kChannelOffset + sizeof(game::effects::ParticleChannelBlock) * kDefinedTypes;
+inline constexpr uint32_t kTablesEnd = kDriftOffset + sizeof(game::effects::DriftParams) * kDefinedTypes;
+static_assert(kTablesEnd <= kSpawnedValuesSize);
+
+// The host-side records the block fills.
+struct SpawnedHostValues {
+    game::effects::SpawnedImageData objects{};
+    game::fight::ObjectImageData control{};
+};
+static_assert(sizeof(game::effects::SpawnedImageData) % 4 == 0 && sizeof(game::fight::ObjectImageData) % 4 == 0);
+static_assert(std::is_trivially_copyable_v<game::effects::SpawnedImageData> &&
+              std::is_trivially_copyable_v<game::fight::ObjectImageData>);
+inline constexpr uint32_t kObjectWords = sizeof(game::effects::SpawnedImageData) / 4;
+inline constexpr uint32_t kControlWords = sizeof(game::fight::ObjectImageData) / 4;
+static_assert(12 + 4 * (kObjectWords + kControlWords) <= kSpawnedTablesOffset);
+
+// ---- byte helpers -------------------------------------------------------------------
+
+inline void PutWord(Bytes& b, size_t at, uint32_t v) {
+    for (int k = 0; k < 4; ++k) b[at + k] = static_cast<uint8_t>(v >> (24 - 8 * k));
+}
+inline void PutFloat(Bytes& b, size_t at, float f) {
+    uint32_t v;
+    std::memcpy(&v, &f, 4);
+    PutWord(b, at, v);
+}
+inline void PutFloats(Bytes& b, size_t at, std::initializer_list<float> fs) {
+    for (float f : fs) PutFloat(b, at, f), at += 4;
+}
+inline uint32_t GetWord(const uint8_t* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+// ---- the objects ----------------------------------------------------------------------
+
+// One defined type's look: its sprite, colour, how many particles a frame it
+// emits, their size, life, launch and drift, and which of its particle
+// system's and renderer's flags it sets.
+struct TypeLook {
+    int32_t type;
+    Sprite sprite;
+    Colour colour;
+    float perFrame;                   // particles emitted a frame until the count asked for is out
+    float size, sizeRange;            // the particles' size (the sprites' half widths, the discs' radius)
+    float life, lifeRange;            // frames
+    float radius, speed, speedRange;  // launch: the start offset from the point and the speed a frame
+    float driftY, damping;            // the drift a frame (up is +y) and the velocity kept a frame
+    float endScale;                   // the sprites' scale at the end of their life (from 1)
+    float growthStart, growthEnd;     // the discs' growth over their life
+    uint32_t extraFlags;
+};
+
+// Emit; end the emitter once every particle asked for is out; the sprite
+// list drawn; the alpha held to 1.
+inline constexpr uint32_t kEmitAll = 0x00000001u | 0x00000004u;
+inline constexpr uint32_t kSpriteList = 0x01000000u | 0x02000000u;
+
+inline const TypeLook (&DefinedTypes())[kDefinedTypes] {
+    static const TypeLook looks[kDefinedTypes] = {
+        {kSparkType, kSpark, kSparkColour, 3.0f, 0.04f, 0.02f, 10.0f, 6.0f, 0.05f, 0.06f, 0.04f, -0.004f, 0.92f, 0.4f,
+         1.0f, 1.0f, kSpriteList},
+        {kDustType, kDustSprite, kDustColour, 2.0f, 0.10f, 0.05f, 24.0f, 8.0f, 0.10f, 0.015f, 0.01f, 0.002f, 0.85f,
+         1.8f, 1.0f, 1.0f, kSpriteList},
+        {kStreakType, kSpark, kStreakColour, 6.0f, 0.012f, 0.006f, 8.0f, 4.0f, 0.05f, 0.12f, 0.06f, -0.002f, 0.9f, 1.0f,
+         1.0f, 1.0f, 0},
+        {kImpactDiscType, kRing, kDiscColour, 3.0f, 0.25f, 0.10f, 12.0f, 2.0f, 0.0f, 0.002f, 0.0f, 0.0f, 1.0f, 1.0f,
+         0.2f, 1.6f, 0},
+    };
+    return looks;
+}
+
+// The tables, in a block of kSpawnedValuesSize bytes (only the table part is written).
+inline void PutSpawnedTables(Bytes& b) {
+    using namespace game::effects;
+    const uint32_t base = kSpawnedValuesAddress;
+    // One frame, the whole sprite: its four corners' (u, v).
+    const float corners[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}};
+    for (uint32_t k = 0; k < 4; ++k) PutFloats(b, kFrameOffset + 16 * k, {corners[k][0], corners[k][1]});
+    // The styles: sprite k's frame in draw slot k, one variant, flipped at random either way.
+    for (uint32_t k = 0; k < kSpriteCount; ++k) {
+        const size_t at = kStyleTableOffset + 16 * k;
+        PutWord(b, at, base + kFrameOffset);
+        PutWord(b, at + 4, k << 16 | 1u);         // draw slot k, one variant
+        PutWord(b, at + 8, 0);                    // entry tag 0, first frame 0
+        PutWord(b, at + 12, 1u << 16 | 0xFFFFu);  // one frame; random flips
+    }
+    const float colours[kColourCount][4] = {
+        {1.0f, 1.0f, 1.0f, 1.0f},  {1.0f, 0.85f, 0.5f, 1.0f}, {0.7f, 0.62f, 0.5f, 0.6f}, {1.0f, 0.95f, 0.8f, 0.8f},
+        {1.0f, 0.75f, 0.4f, 0.7f}, {1.0f, 0.3f, 0.2f, 1.0f},  {0.6f, 0.75f, 1.0f, 1.0f}, {0.5f, 0.5f, 0.5f, 0.5f},
+    };
+    for (uint32_t c = 0; c < kColourCount; ++c)
+        for (uint32_t k = 0; k < 4; ++k) PutFloat(b, kColourTableOffset + 16 * c + 4 * k, colours[c][k]);
+    for (uint32_t a = 0; a < 3; ++a) PutFloat(b, kUnitAxesOffset + 16 * a + 4 * a, 1.0f);
+
+    for (uint32_t n = 0; n < kDefinedTypes; ++n) {
+        const TypeLook& t = DefinedTypes()[n];
+        // Launch: within `radius` of the point, in any direction about the
+        // spawn's own (a box of two round the origin), at the look's speed.
+        const size_t launch = kLaunchOffset + sizeof(LaunchTemplate) * n;
+        PutFloats(b, launch, {0.0f, t.radius, 2.0f, 2.0f, 2.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, t.speed, t.speedRange});
+        const size_t rate = kRateOffset + sizeof(ChannelDescriptor) * n;
+        PutFloats(b, rate, {t.perFrame, 0.0f, t.perFrame});
+        // The channels over a particle's life: 0 the life itself (1 to 0);
+        // for the sprites 1 and 2 their scale, 4 their frame (the only one)
+        // and 5 their alpha; for the streaks and discs 5 their frame and 6
+        // their fade, and for the discs 2 their growth and 4 their turn.
+        const size_t ch = kChannelOffset + sizeof(ParticleChannelBlock) * n;
+        auto channel = [&](uint32_t k, float start, float end) {
+            PutFloats(b, ch + 16 * k, {start, end - start, end});
+        };
+        channel(0, 1.0f, 0.0f);
+        if (t.extraFlags & kSpriteList) {
+            channel(1, 1.0f, t.endScale);
+            channel(2, 1.0f, t.endScale);
+            channel(5, 1.0f, 0.0f);
+        } else {
+            channel(6, 1.0f, 0.0f);
+        }
+        if (t.type == kImpactDiscType) {
+            channel(2, t.growthStart, t.growthEnd);
+            channel(4, 0.0f, 0.25f);
+        }
+        const size_t drift = kDriftOffset + sizeof(DriftParams) * n;
+        PutFloats(b, drift, {0.0f, t.driftY, 0.0f, 0.0f, t.damping, 0.0f});
+
+        const size_t at = kTypeTableOffset + sizeof(SpawnedObjectType) * static_cast<uint32_t>(t.type);
+        PutWord(b, at + offsetof(SpawnedObjectType, emissionTemplate), base + static_cast<uint32_t>(launch));
+        PutWord(b, at + offsetof(SpawnedObjectType, emissionRate), base + static_cast<uint32_t>(rate));
+        PutFloat(b, at + offsetof(SpawnedObjectType, rateScale), 1.0f);
+        PutFloat(b, at + offsetof(SpawnedObjectType, valueBase), t.size);
+        PutFloat(b, at + offsetof(SpawnedObjectType, valueRange), t.sizeRange);
+        PutFloat(b, at + offsetof(SpawnedObjectType, emitValueA), t.life);
+        PutFloat(b, at + offsetof(SpawnedObjectType, emitValueB), t.lifeRange);
+        PutWord(b, at + offsetof(SpawnedObjectType, channelBlock), base + static_cast<uint32_t>(ch));
+        PutWord(b, at + offsetof(SpawnedObjectType, driftParams), base + static_cast<uint32_t>(drift));
+        PutWord(b, at + offsetof(SpawnedObjectType, defaultStyle), base + kStyleTableOffset + 16 * t.sprite);
+        PutWord(b, at + offsetof(SpawnedObjectType, defaultColour), base + kColourTableOffset + 16 * t.colour);
+        PutWord(b, at + offsetof(SpawnedObjectType, typeFlags), kEmitAll | t.extraFlags);
+    }
+}
+
+// The fixture's values of the records: the tables above, and the
+// constants of the objects' routines and of the spawn groups' glows.
+inline SpawnedHostValues MakeSpawnedHostValues() {
+    SpawnedHostValues v;
+    game::effects::SpawnedImageData& d = v.objects;
+    const uint32_t base = kSpawnedValuesAddress;
+    d.typeTable = base + kTypeTableOffset;
+    d.typeCount = kTypeCount;
+    d.styleTable = base + kStyleTableOffset;
+    d.styleCount = kSpriteCount;
+    d.colourTable = base + kColourTableOffset;
+    d.colourCount = kColourCount;
+    // Colour codes name hues in 192 steps of the circle, at full saturation and value.
+    d.hueStep = 1.0f / 192.0f;
+    d.defaultSaturation = 1.0f;
+    d.defaultValue = 1.0f;
+    d.defaultAlpha = 1.0f;
+    d.minNormalLength = 1.0e-4f;  // shorter vectors have no direction
+    d.emitterLifeShare = 0.5f;
+    d.boneBlendScale = 1.0f;  // anywhere along a bone's two ends
+    d.minBoneTravelSq = 1.0e-6f;
+    d.groundColourScale = 1.0f / 255.0f;
+    d.driftSpread = 0.2f;  // each frame's drift between 0.9 and 1.1 of the type's
+    d.driftBias = 0.9f;
+    d.jitterScaleA = 0.02f, d.jitterHalfA = 0.01f, d.jitterScaleB = 0.01f, d.jitterHalfB = 0.005f;
+    d.flipConstant = -1.0f;
+    d.randomCallbackScale = 1.0f;
+    d.flipThreshold = 0.5f;   // a flip allowed happens half the time
+    d.sideTurnAngle = 0.25f;  // a streak's width across its travel
+    d.unitAxisTable = base + kUnitAxesOffset;
+    d.polarScaleU = 0.5f;  // the unit circle onto the frame
+    d.polarScaleV = 0.5f;
+    for (float& s : d.discAxisScale) s = 1.0f;
+
+    game::fight::ObjectImageData& c = v.control;
+    // The spawn groups' glow colours (hue, saturation, value): K1 an orange
+    // hit, K2 a blue guard, K3 and K4 the red and strong hits, K5 and K8 the
+    // ground and limb contacts, K6 and K7 their saturation and value.
+    const float k[9] = {0.0f, 0.08f, 0.6f, 0.0f, 0.04f, 0.5f, 1.0f, 1.0f, 0.12f};
+    std::memcpy(c.groupK, k, sizeof k);
+    c.scatterR = 2.0f;  // a random direction within the box of two round the origin
+    c.glowSize = 0.6f;
+    c.kind3Size = 0.4f;
+    c.blinkScale = 0.5f;
+    c.layerThreshold = 0.0f;
+    c.decayThreshold = 0.01f;
+    for (float& f : c.decayFactors) f = 0.9f;
+    return v;
+}
+
+// The block of the spawned objects' values, as the image holds it.
+inline Bytes SpawnedValuesBlock() {
+    Bytes b(kSpawnedValuesSize, 0);
+    const SpawnedHostValues v = MakeSpawnedHostValues();
+    PutWord(b, 0, kSpawnedValuesMagic);
+    PutWord(b, 4, kObjectWords);
+    PutWord(b, 8, kControlWords);
+    uint32_t words[kObjectWords + kControlWords];
+    std::memcpy(words, &v.objects, sizeof v.objects);
+    std::memcpy(words + kObjectWords, &v.control, sizeof v.control);
+    for (uint32_t n = 0; n < kObjectWords + kControlWords; ++n) PutWord(b, 12 + 4 * size_t{n}, words[n]);
+    PutSpawnedTables(b);
+    return b;
+}
+
+// Fills the records from a block of the spawned objects' values; the reason
+// when the bytes hold none (the records are then left alone).
+inline std::optional<std::string> ReadSpawnedValuesBlock(const uint8_t* block, size_t size, SpawnedHostValues& out) {
+    if (size < 12) return std::string("the block is shorter than its head");
+    if (GetWord(block) != kSpawnedValuesMagic) return std::string("the block has no spawned objects' values");
+    const uint32_t objects = GetWord(block + 4), control = GetWord(block + 8);
+    if (objects != kObjectWords || control != kControlWords)
+        return "the block holds records of " + std::to_string(objects) + " and " + std::to_string(control) +
+               " words where " + std::to_string(kObjectWords) + " and " + std::to_string(kControlWords) + " are read";
+    if (12 + 4 * size_t{objects + control} > size) return std::string("the records run past the bytes given");
+    uint32_t words[kObjectWords + kControlWords];
+    for (uint32_t n = 0; n < kObjectWords + kControlWords; ++n) words[n] = GetWord(block + 12 + 4 * size_t{n});
+    std::memcpy(static_cast<void*>(&out.objects), words, sizeof out.objects);
+    std::memcpy(static_cast<void*>(&out.control), words + kObjectWords, sizeof out.control);
+    return std::nullopt;
+}
+
+}  // namespace fixture::spawned

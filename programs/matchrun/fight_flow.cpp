@@ -1,5 +1,6 @@
 #include "programs/matchrun/fight_flow.h"
 
+#include "game/camera/camera_commands.h"
 #include "game/fight/tasks/fighter_setters.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match/match_start.h"
@@ -102,6 +103,12 @@ void EnterNextMatch() {
     SeatPlayers();
     guest::Store32(progress::kProgressReadyAddress, 1);
     flow::GetModeControl()->currentMode = flow::kFlowModeMatch;
+    // The spawned objects' pool roots hung under the mode task the selection's
+    // replaced: they start again under the mode task, as the selection's start
+    // and the match mode's start start them, and the match's camera is set up
+    // as the match mode's start sets it up.
+    flow::FinishEventStream(0);
+    camera::SetupMatchCamera(1);
     StartFightHud();
     flow::SetMatchPhase(2);
 }

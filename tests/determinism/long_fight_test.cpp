@@ -13,6 +13,7 @@
 #include "game/records/fighter_record.h"
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
+#include "programs/matchrun/fight_summary.h"
 #include "programs/matchrun/match_run.h"
 #include "support/child_run.h"
 
@@ -37,6 +38,8 @@ struct LongRun {
     float lifeAtFirstFight[kMatches][2] = {};
     float mostLife = 0;
     uint32_t fightFrames = 0;
+    // The effects spawned by the second match's first fight frame, and by the end.
+    uint32_t effectsAtSecondMatch = 0, effectsAtEnd = 0;
 };
 
 LongRun RunLongFight() {
@@ -49,8 +52,11 @@ LongRun RunLongFight() {
     int32_t lastResult = 0, lastOutcome = 0;
     int match = 0;
     uint32_t round = 0;
+    matchrun::FightSummary summary;
     options.afterFrame = [&](uint32_t frame) {
         run.frames = frame;
+        summary.Observe();
+        run.effectsAtEnd = summary.effectsSpawned();
         const game::flow::GameState& g = *game::flow::GetGameState();
         const bool fight = g.sceneState == game::flow::kSceneStateFight &&
                            game::flow::GetModeControl()->currentMode == game::flow::kFlowModeMatch;
@@ -62,6 +68,7 @@ LongRun RunLongFight() {
                 run.firstFightFrame[match] = frame;
                 std::copy(life, life + 2, run.lifeAtFirstFight[match]);
                 run.mostLife = guest::LoadFloat(game::flow::kDefaultStartHealthAddress);
+                if (match == 1) run.effectsAtSecondMatch = summary.effectsSpawned();
             } else if (match < kMatches && round < kRounds) {
                 for (int i = 0; i < 2; ++i)
                     if (life[i] < lastLife[i]) ++run.hitFrames[match][round];
@@ -123,6 +130,8 @@ TEST_F(LongFight, TheNextMatchStartsAfreshAndIsFought) {
     uint32_t hits = 0;
     for (int r = 0; r < kRounds; ++r) hits += run_->hitFrames[1][r];
     EXPECT_GT(hits, 0u) << "no fighter lost life in the second match";
+    // Its strikes' effects spawn too: the spawned objects' pools are there again.
+    EXPECT_GT(run_->effectsAtEnd, run_->effectsAtSecondMatch) << "no effect spawned in the second match";
 }
 
 // Most of the run is fight: the result screen is skipped, not waited out.

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 #include <cmath>
-#include <deque>
 #include <map>
 #include <mutex>
 
@@ -39,6 +38,54 @@ struct QueuedBuffer {
     std::vector<float> decoded;  // XMA2: the buffer's samples, decoded once at submission
 };
 
+// A voice's queue of submitted buffers: a ring over storage reserved when the
+// voice is made, so submitting and retiring buffers takes no host memory once
+// the queue has held its most (it grows, keeping the order, past that).
+class BufferQueue {
+public:
+    static constexpr size_t kReserved = 8;
+
+    BufferQueue() : slots_(kReserved) {}
+    bool empty() const { return count_ == 0; }
+    size_t size() const { return count_; }
+    QueuedBuffer& front() { return slots_[head_]; }
+    const QueuedBuffer& front() const { return slots_[head_]; }
+    void push_back(QueuedBuffer&& buffer) {
+        if (count_ == slots_.size()) Grow();
+        slots_[(head_ + count_) % slots_.size()] = std::move(buffer);
+        ++count_;
+    }
+    void pop_front() {
+        Retire(slots_[head_]);
+        head_ = (head_ + 1) % slots_.size();
+        --count_;
+    }
+    // Keeps the first `keep` buffers, retires the rest.
+    void truncate(size_t keep) {
+        while (count_ > keep) {
+            --count_;
+            Retire(slots_[(head_ + count_) % slots_.size()]);
+        }
+    }
+    void clear() {
+        truncate(0);
+        head_ = 0;
+    }
+
+private:
+    static void Retire(QueuedBuffer& slot) { slot = QueuedBuffer{}; }
+    void Grow() {
+        std::vector<QueuedBuffer> bigger(slots_.size() * 2);
+        for (size_t i = 0; i < count_; ++i) bigger[i] = std::move(slots_[(head_ + i) % slots_.size()]);
+        slots_.swap(bigger);
+        head_ = 0;
+    }
+
+    std::vector<QueuedBuffer> slots_;
+    size_t head_ = 0;
+    size_t count_ = 0;
+};
+
 struct Engine;
 
 struct Voice {
@@ -53,7 +100,7 @@ struct Voice {
     bool isFloat = false;
     std::unique_ptr<Xma2Decoder> decoder;
     // Playback.
-    std::deque<QueuedBuffer> queue;
+    BufferQueue queue;
     double position = 0.0;  // sample index in the front buffer
     uint32_t loopsDone = 0;
     bool started = false;
@@ -922,7 +969,7 @@ uint32_t SourceFlushSourceBuffers(GuestAddress self) {
     Voice* voice = FindVoice(lib, self);
     if (!voice || voice->master) return kInvalidCall;
     // The buffer being played stays; the pending ones go.
-    if (!voice->queue.empty()) voice->queue.erase(voice->queue.begin() + 1, voice->queue.end());
+    voice->queue.truncate(1);
     return kOk;
 }
 GUEST_ROUTINE(SourceFlushSourceBuffers);

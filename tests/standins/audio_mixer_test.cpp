@@ -188,6 +188,32 @@ TEST_F(AudioMixerTest, ALoopRepeatsSampleExactlyItsCountPlusOneTimes) {
     EXPECT_EQ(state.SamplesPlayed, expected.size());
 }
 
+// Buffers play in the order they were queued, however many wait at once:
+// more than the voice keeps room for, queued while earlier ones play out.
+TEST_F(AudioMixerTest, QueuedBuffersPlayInTheirOrderHoweverManyWait) {
+    GuestAddress voice = 0;
+    ASSERT_EQ(CreateVoice(Format(kFormatPcm, 1, 48000, 16), &voice), kOk);
+    constexpr int kBuffers = 20, kFirst = 5, kLength = 10;
+    const auto level = [](int buffer) { return (buffer + 1) / 64.0; };
+    const auto submit = [&](int buffer) {
+        return Submit(voice, Samples(std::vector<double>(kLength, level(buffer)), 16), kLength * 2);
+    };
+    for (int b = 0; b < kFirst; ++b) ASSERT_EQ(submit(b), kOk);
+    CallVirtual<uint32_t>(voice, slot::kStart, 0u, 0u);
+    std::vector<float> out = Render(25);  // two buffers and half the third
+    for (int b = kFirst; b < kBuffers; ++b) ASSERT_EQ(submit(b), kOk);
+    EXPECT_EQ(State(voice).BuffersQueued, static_cast<uint32_t>(kBuffers - 2));
+    const std::vector<float> rest = Render(300);
+    out.insert(out.end(), rest.begin(), rest.end());
+    for (size_t f = 0; f < kBuffers * kLength; ++f) {
+        const int b = static_cast<int>(f) / kLength;
+        ASSERT_NEAR(out[f * 2], std::lround(level(b) * 32767.0) / 32768.0, 1e-6) << "frame " << f;
+    }
+    for (size_t f = kBuffers * kLength; f < out.size() / 2; ++f) ASSERT_EQ(out[f * 2], 0.0f) << f;
+    EXPECT_EQ(State(voice).BuffersQueued, 0u);
+    EXPECT_EQ(State(voice).SamplesPlayed, static_cast<uint64_t>(kBuffers * kLength));
+}
+
 TEST_F(AudioMixerTest, AnEndlessLoopKeepsItsBufferQueued) {
     GuestAddress voice = 0;
     ASSERT_EQ(CreateVoice(Format(kFormatPcm, 2, 24000, 16), &voice), kOk);

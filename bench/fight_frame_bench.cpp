@@ -20,6 +20,8 @@
 
 #include "bench/allocations.h"
 #include "bench/ratio.h"
+#include "game/framework/framework_data.h"
+#include "game/framework/task.h"
 #include "programs/matchrun/fight_script.h"
 #include "programs/matchrun/fight_summary.h"
 #include "programs/matchrun/match_world.h"
@@ -80,6 +82,10 @@ void BM_FixtureFightFrame(benchmark::State& state) {
     fight.times.clear();
     matchrun::FightSummary seen;
     seen.Observe();
+    const auto manager = [] {
+        return guest::GuestPtr<game::framework::TaskManager>(guest::Load32(game::framework::kMainTaskManagerWord));
+    };
+    const uint32_t firstSerial = manager()->nextSerial;
     zuk::bench::AllocationCounter allocations;
     for (auto _ : state) {
         const double start = ThreadSeconds();
@@ -87,6 +93,7 @@ void BM_FixtureFightFrame(benchmark::State& state) {
         if (fight.times.size() < fight.times.capacity()) fight.times.push_back(ThreadSeconds() - start);
     }
     allocations.Stop();
+    const uint32_t tasksSpawned = manager()->nextSerial - firstSerial;
     seen.Observe();
     using Counter = zuk::bench::AllocationCounter;
     state.counters["host allocations per frame"] = Counter::PerIteration(allocations.host(), state);
@@ -97,8 +104,11 @@ void BM_FixtureFightFrame(benchmark::State& state) {
     state.counters["median frame us"] = median * 1e6;
     state.counters["p99 frame us"] = Percentile(fight.times, 0.99) * 1e6;
     state.counters["median frame share"] = median / zuk::bench::kFrameSeconds;
-    // What the frames did (a fight's effect objects and bursts live at the
-    // end, its particles, the sound manager's requests, the HUD, the camera).
+    // What the frames did: the tasks they spawned (the effects' objects and
+    // bursts, most of them), and at their end the effect tasks live and the
+    // particles they emitted, the sound manager's requests, the HUD's pieces,
+    // the camera's travel.
+    state.counters["tasks spawned per frame"] = Counter::PerIteration(static_cast<long>(tasksSpawned), state);
     state.counters["effect tasks"] = seen.effectsSpawned();
     state.counters["particles"] = seen.particlesSpawned();
     state.counters["sound requests"] = seen.soundRequests();

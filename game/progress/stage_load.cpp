@@ -46,10 +46,10 @@ constexpr int32_t kLoadWordPairText = 21;
 
 GuestPtr<framework::NamedArena> StageArena() { return flow::GetNamedArena(kStageArenaIndex); }
 int32_t CurrentMode() { return flow::GetModeControl()->currentMode; }
-int32_t GameMode() { return flow::GetGameState()->gameMode; }
-int32_t Language() { return flow::GetGameState()->textLanguage; }
+int32_t StageGameMode() { return flow::GetGameState()->gameMode; }
+int32_t StageLanguage() { return flow::GetGameState()->textLanguage; }
 // The game state's mute word: while it is set nothing is loaded.
-bool Muted() { return flow::GetGameState()->restartWord != 0; }
+bool StageMuted() { return flow::GetGameState()->restartWord != 0; }
 
 int16_t LoadState() { return flow::CurrentStage()->stageLoadState; }
 void SetLoadState(StageLoadState state) { flow::CurrentStage()->stageLoadState = static_cast<int16_t>(state); }
@@ -244,11 +244,11 @@ void StepPreparingModel() {
         SetLoadState(kStageLoadingExtras);
     } else if (g.presentationKind != 2) {
         SetLoadState(kStageReady);
-    } else if (GameMode() == flow::kGameModeViewer) {
+    } else if (StageGameMode() == flow::kGameModeViewer) {
         g.stageLoadRecord.loaded = 0;
         CallRegistered<&framework::SpawnFileLoadTask>(
             static_cast<int32_t>(LoadWord(kLoadWordPairText, 0)), kModeTextArchive,
-            static_cast<int32_t>(CallRegistered<&text::GetPackedTableWord>(uint32_t{kStageTextTable}, Language())),
+            static_cast<int32_t>(CallRegistered<&text::GetPackedTableWord>(uint32_t{kStageTextTable}, StageLanguage())),
             extras, kStageGlobalsAddress + offsetof(StageGlobals, stageLoadRecord), GuestAddress{0}, int32_t{2},
             uint32_t{2}, int32_t{0}, int32_t{0}, LoadWord(kLoadWordPairText, 1));
         SetLoadState(kStageLoadingExtras);
@@ -265,7 +265,7 @@ void StepLoadingExtras() {
             CallRegistered<&camera::StartStageViewCamera>();
             SetLoadState(kStageReady);
         }
-    } else if (GameMode() == flow::kGameModeViewer) {
+    } else if (StageGameMode() == flow::kGameModeViewer) {
         if (g.stageLoadRecord.loaded != 0) {
             SetLoadState(kStageReady);
             // The text block's table is read within the bytes the load gave.
@@ -275,7 +275,7 @@ void StepLoadingExtras() {
             if (bytes > 0 && framework::LocateOffsetTableEntry(block, static_cast<uint32_t>(bytes), 0, first) ==
                                  framework::OffsetTableStatus::kOk)
                 CallRegistered<&text::SetTextTable>(uint32_t{kStageTextTable}, first.address,
-                                                    static_cast<uint32_t>(Language()), first.size);
+                                                    static_cast<uint32_t>(StageLanguage()), first.size);
             else ZUK_LOG_WARN("io", "Stage text block of {} bytes has no table entry 0; not installed", bytes);
         }
     }
@@ -361,7 +361,7 @@ void StageTaskEnd(GuestPtr<framework::TaskNode>) {
 GUEST_ROUTINE_AT(0x821DFE18, StageTaskEnd);
 
 void StageLoadStep() {
-    if (Muted()) return;
+    if (StageMuted()) return;
     switch (LoadState()) {
         case kStageRequested:
             StepRequested();
@@ -391,7 +391,7 @@ GUEST_ROUTINE(StageLoadStep);
 void StageSetup() {
     // The ground and the environment were handed on with their checked sizes
     // by the loader (StepPreparingModel); this is the rest of the set-up.
-    if (!(flow::CurrentStage()->stageKind == 3 && GameMode() == flow::kGameModeShowcase)) {
+    if (!(flow::CurrentStage()->stageKind == 3 && StageGameMode() == flow::kGameModeShowcase)) {
         if (GuestAddress word = g_stageImageData.sceneSettingsPointerWord) {
             if (GuestAddress block = Load32(word)) Store32(block + 4, 0);
         }

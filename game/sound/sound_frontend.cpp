@@ -1,6 +1,7 @@
 #include "game/sound/sound_frontend.h"
 
 #include "game/fight/ground/stage_contacts.h"
+#include "game/framework/file_load_task.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
 #include "game/frontend/menu_flow/frontend_flow.h"
@@ -151,6 +152,18 @@ void StartSoundFrontEnd(uint32_t size) {
     ApplyChannel29VolumeSetting();
 }
 GUEST_ROUTINE(StartSoundFrontEnd);
+
+void SetupSoundBuffers(GuestAddress soundArena, GuestAddress mainArena) {
+    // Neither arena is taken: the initial sound data goes to a heap block of
+    // its own (StartInitialSoundLoad) and the banks' headers to the front-end's
+    // page. The size is the initial data's, as its archive entry gives it (0
+    // when the archive has no such member: the front-end starts without it).
+    (void)soundArena;
+    (void)mainArena;
+    const SoundLoadImageData& loads = g_soundLoadImageData;
+    StartSoundFrontEnd(CallRegistered<&framework::GetLoadEntrySize>(loads.initialArchive, loads.initialFileId));
+}
+GUEST_ROUTINE_AT(0x8212F4E0, SetupSoundBuffers);
 
 void VerifyResidentBankData() {
     GuestPtr<SoundFrontEndState> state = SoundState();

@@ -208,9 +208,6 @@ GUEST_PENDING_AT(0x8212BB40, PlaySimpleSound, (int32_t sound, int32_t second), s
 GUEST_PENDING_AT(0x8212C010, ResetSoundChannels, ());
 GUEST_PENDING_AT(0x8212E308, StartCharacterSceneSound, ());
 
-// ---- reached by the start-up screen ----
-GUEST_PENDING_AT(0x8212F4E0, SetupSoundBuffers, (GuestAddress soundArena, GuestAddress mainArena), soundArena,
-                 mainArena);
 // ---- reached by the title's end ----
 GUEST_PENDING_AT(0x8212C018, SetChannelByteParams, ());
 

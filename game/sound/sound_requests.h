@@ -10,8 +10,10 @@ namespace game::sound {
 
 // 1 while the sound system is ready (the initial sound data is registered). Also called IsSoundReady.
 uint32_t IsSoundQueueBusy();  // guest 0x8212B000
-// Lays the sound system's buffers out in `soundArena` (the base of the
-// sound arena) and `mainArena` (the base of the mode's main arena).
+// The boot's sound set-up (the start-up screen's first step), with the base
+// of the sound arena (arena 11: 0, no memory layout gives it memory) and the
+// base of the mode's main arena: starts the sound front-end with the size of
+// the initial sound data. Written with the sound front-end.
 void SetupSoundBuffers(GuestAddress soundArena, GuestAddress mainArena);  // guest 0x8212F4E0
 // Sets the byte parameter of sound channels 0 and 1 (at the title's end).
 void SetChannelByteParams();  // guest 0x8212C018

@@ -1,8 +1,6 @@
 // A headless bout through the scene task.
 #include "programs/matchrun/bout_run.h"
 
-#include "game/fight/motion/motion_slot.h"
-#include "game/fight/records/fighter_round_setup.h"
 #include "game/fight/tasks/fighter_setters.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/flow/match/match_flow.h"
@@ -31,13 +29,11 @@
 #include "game/flow/scenes/round_start.h"
 #include "game/flow/scenes/series_scenes.h"
 #include "game/framework/task.h"
-#include "game/platform/image_constants.h"
 #include "game/platform/memory.h"
 #include "programs/matchrun/fight_flow.h"
 #include "programs/matchrun/fight_script.h"
 #include "programs/matchrun/match_world.h"
 #include "programs/matchrun/state_hash.h"
-#include "runtime/function_table.h"
 
 namespace matchrun {
 
@@ -84,7 +80,7 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
     if (run.series)
         out.standIns.push_back(
             "the first round's opponent is beaten with end code 7 on frame 40 of its fight, fighter 0 "
-            "taking the player's part (a bout of two players names none)");
+            "taking the player's part (the series is a single player's)");
     flow::GameState& g = *flow::GetGameState();
     g.gameMode = flow::kGameModeVersus;
     // The replay ring between arenas 10 and 14, as the match start lays it out.
@@ -94,11 +90,6 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
         flow::GetNamedArena(10)->base = ring;
         flow::GetNamedArena(14)->base = ring + kRingBytes;
         flow::LayoutReplayBuffers();
-        guest::StoreFloat(::game::image::kAt82003F68, 1.0f);   // the normal speed: a slot a frame
-        guest::StoreFloat(::game::image::kAt82003FB4, 0.25f);  // the easing toward the target speed
-        // The end margin is the image's 2.0 (which the fixture's effects read
-        // too): given where the image does not hold it.
-        if (guest::LoadFloat(::game::image::kTwo) == 0.0f) guest::StoreFloat(::game::image::kTwo, 2.0f);
     }
     g.attractFlag = 0;
     // Two players hold the fighters, seated as a versus bout's selection
@@ -142,10 +133,11 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
             previous[i] = w[i];
         }
         // The series: the player's opponent beaten once, mid-round.
-        if (run.series && !beaten && out.rounds.empty() && g.sceneState == 2 && g.stateFrames == kSeriesFrame) {
+        if (run.series && !beaten && out.rounds.empty() && g.sceneState == flow::kSceneStateFight &&
+            g.stateFrames == kSeriesFrame) {
             beaten = true;
-            // A bout of two players names no player fighter: the series
-            // is a single player's, so fighter 0 plays it.
+            // The series is a single player's: fighter 0 plays it (the
+            // seating named it the controlling player).
             if (g.controllingPlayer == 0) {
                 g.controllingPlayer = f0.Address();
                 g.opponentFighter = f1.Address();

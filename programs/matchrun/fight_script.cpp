@@ -5,6 +5,7 @@
 
 #include "game/effects/fighters/fighter_script.h"
 #include "game/platform/memory.h"
+#include "game/records/game_modes.h"
 #include "guest/kit.h"
 #include "tools/fixture_game/fighter_motions.h"
 
@@ -134,10 +135,6 @@ namespace {
 constexpr uint32_t kSkipButton = 0x8000;
 constexpr int32_t kFirstSkipFrame = 22;
 constexpr int32_t kSkipEvery = 8;
-// The scene states: the fight, the opening, the entrance.
-constexpr int32_t kFightState = 2;
-constexpr int32_t kOpeningState = 6;
-constexpr int32_t kEntranceState = 7;
 // How near a fighter walks before it strikes: well within a jab's reach (the
 // hand reaches about 0.8 ahead of the root, and the opponent's body is 0.35
 // wide about its own).
@@ -179,11 +176,12 @@ void BoutScript::Next(const View& view, uint32_t words[2]) {
         lastState_ = view.sceneState;
         for (Side& s : sides_) s = Side{};
     }
-    if (view.sceneState == kOpeningState || view.sceneState == kEntranceState) {
+    if (view.sceneState == game::flow::kSceneStateBoutOpening ||
+        view.sceneState == game::flow::kSceneStateFighterEntrance) {
         words[0] = SkipPress(view.stateFrames);
         return;
     }
-    if (view.sceneState != kFightState) return;
+    if (view.sceneState != game::flow::kSceneStateFight) return;
     const bool inReach = view.distance < kStrikeDistance;
     Side& attacker = sides_[0];
     Side& other = sides_[1];

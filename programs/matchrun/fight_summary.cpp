@@ -1,3 +1,4 @@
+#include "programs/matchrun/match_world.h"
 #include "programs/matchrun/fight_summary.h"
 
 #include <algorithm>
@@ -244,8 +245,10 @@ void FightSummary::ObserveSound() {
         // counts what was asked of it before the fight as well.
         soundSeen_ = true;
         soundSerial_ = m.serial;
+        soundStartsBase_ = SoundStartRequestsServed();
         voiceIds_.assign(slots, game::platform::kNoVoice);
     }
+    soundStarts_ = static_cast<uint32_t>(SoundStartRequestsServed() - soundStartsBase_);
     const int32_t serial = m.serial;
     if (serial > soundSerial_) soundRequests_ += static_cast<uint32_t>(serial - soundSerial_);
     soundSerial_ = serial;
@@ -348,6 +351,7 @@ std::string FightSummary::Format(bool withRounds) const {
     out += fmt::format("summary: effects spawned {}, particles spawned {}\n", effects_, particles_);
     out += fmt::format("summary: sound requests {}, voices started {}{}\n", soundRequests_, voices_,
                        soundSeen_ ? "" : " (the sound manager never started)");
+    out += fmt::format("summary: sounds the engine was asked to start {}\n", soundStarts_);
     out += fmt::format("summary: HUD frames {}, most HUD pieces {}\n", hudFrames_, hudPieces_);
     if (hudSeen_)
         out += fmt::format("summary: HUD life bars {:.3f} and {:.3f}, timer {:.0f}, wins shown {} and {}\n",

@@ -46,6 +46,8 @@ public:
     uint32_t particlesSpawned() const { return particles_; }
     uint32_t soundRequests() const { return soundRequests_; }
     uint32_t voicesStarted() const { return voices_; }
+    // The requests to start a sound the sound engine was handed since the manager started.
+    uint32_t soundStarts() const { return soundStarts_; }
     float cameraTravel() const { return cameraTravel_; }
     // How the fighters stood in the stage's space: the nearest they came to
     // each other on the ground plane (frames of a placement left out), the
@@ -112,6 +114,8 @@ private:
     int32_t soundSerial_ = 0;
     std::vector<uint32_t> voiceIds_;
     uint32_t soundRequests_ = 0, voices_ = 0;
+    uint64_t soundStartsBase_ = 0;
+    uint32_t soundStarts_ = 0;
 
     uint32_t hudPieces_ = 0, hudFrames_ = 0;
     bool hudSeen_ = false;

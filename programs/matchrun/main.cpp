@@ -282,7 +282,7 @@ int main(int argc, char** argv) {
                                        "replay ring");
     auto* boutOpt = app.add_flag("--bout", bout,
                                  "A bout through the round loop from its preparation to its outcome: a hash per "
-                                 "frame, the state trail and the stand-ins");
+                                 "frame, the state trail, the rounds and the outcome");
     auto* seriesOpt =
         app.add_flag("--series", options.series,
                      "With --bout: the first round's opponent is beaten with end code 7 and the beaten-opponent series "

@@ -2,7 +2,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
+#include <map>
+#include <optional>
+#include <set>
+#include <utility>
 #include <fstream>
 #include <vector>
 
@@ -12,14 +19,17 @@
 #include "game/fight/records/character_info.h"
 #include "game/fight/tasks/fight_tasks.h"
 #include "game/fight/tasks/fighter_loading.h"
+#include "game/flow/modes/boot_modes.h"
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/scenes/scene_state.h"
 #include "game/framework/arena.h"
+#include "game/framework/fade.h"
 #include "game/main/game_main.h"
 #include "game/framework/offset_table.h"
 #include "game/framework/task.h"
 #include "game/online/net/net_pad.h"
+#include "game/online/session/online_manager.h"
 #include "game/opponent/cpu_records.h"
 #include "game/opponent/cpu_session.h"
 #include "game/platform/files/decompress.h"
@@ -29,9 +39,18 @@
 #include "game/platform/timer.h"
 #include "game/records/fighter_pose.h"
 #include "game/records/fighter_record.h"
+#include "game/records/game_modes.h"
 #include "game/records/game_state.h"
 #include "game/records/named_arenas.h"
+#include "game/platform/sound/audio_device.h"
+#include "game/platform/sound/engine_thread.h"
+#include "game/platform/sound/request_queue.h"
+#include "game/platform/sound/sound_engine.h"
+#include "game/platform/sound/voice_pool.h"
+#include "game/platform/sound/voice_update.h"
+#include "game/platform/thread_object.h"
 #include "game/sound/sound_manager.h"
+#include "standins/audio/control.h"
 #include "guest/machine.h"
 #include "guest/routine.h"
 #include "programs/matchrun/spawned_values.h"
@@ -44,6 +63,7 @@
 #include "support/node_image_data.h"
 #include "game/fight/skeleton/pose_fixture.h"
 #include "programs/matchrun/written_pages.h"
+#include "tools/fixture_game/boot_files.h"
 #include "runtime/function_table.h"
 #include "runtime/guest_thread.h"
 #include "runtime/memory.h"
@@ -68,17 +88,32 @@ constexpr uint32_t kImageBase = 0x82000000;
 constexpr uint32_t kImageSize = 0x00670000;
 constexpr uint64_t kMaxImageFileSize = 64ull << 20;
 constexpr uint32_t kNetPadCount = 4;
-// The game's start-up before the fight runs frames until the flow has started:
-// the text language task waits for the archive mount (no data folder: it ends
-// without an archive), then starts the top-level flow task, which starts the
-// game flow (memory mode 0, the session reset); then the mode manager starts
-// mode 0. A start-up that takes longer than this has failed.
+// The game's start-up before the fight runs frames until its boot is done:
+// the text language task waits for the archive mount, then starts the
+// top-level flow task, which starts the game flow (memory mode 0, the session
+// reset); then the mode manager runs mode 0 and mode 1 (at least 120 frames)
+// and starts the mode after them. A start-up that takes longer than this has
+// failed.
 constexpr uint32_t kStartUpFrameLimit = 600;
 // The memory mode of a match (the stage's set-up lays it out when it loads
 // the stage), and the frames the fighters' files take to load at the most (a
 // load that takes longer has failed).
 constexpr int32_t kMatchMemoryMode = 4;
 constexpr uint32_t kLoadFrameLimit = 600;
+
+// The sound engine's mix of one frame: 1/60 s of the output rate.
+constexpr uint32_t kMixFramesPerFrame = 48000 / 60;
+constexpr uint32_t kMixChannels = 2;
+
+// The start-up screen's step that starts the online manager and the text renderer.
+constexpr int32_t kOnlineStartStep = 10;
+
+// The live blocks of the game heap.
+std::set<GuestAddress> LiveHeapBlocks() {
+    std::set<GuestAddress> blocks;
+    crt::ForEachLiveBlock([&](GuestAddress block, uint32_t) { blocks.insert(block); });
+    return blocks;
+}
 
 // Zeroed guest memory from the game's heap.
 GuestAddress Zeroed(uint32_t size) {
@@ -88,6 +123,12 @@ GuestAddress Zeroed(uint32_t size) {
 }
 
 }  // namespace
+
+namespace {
+uint64_t g_soundStarts = 0;
+}  // namespace
+
+uint64_t SoundStartRequestsServed() { return g_soundStarts; }
 
 std::string DefaultDataFolder() { return ZUK_FIXTURE_GAME_FOLDER; }
 
@@ -119,6 +160,13 @@ MatchWorld::MatchWorld(const WorldOptions& options)
     // moves one frame's worth per frame (starting at one second, since a
     // stamp of 0 means "never" to some readers).
     zuk::chrono::Clock::UseVirtualTicks(kTicksPerSecond);
+    // The sound engines mix on demand, one frame's worth a frame (StepFrame),
+    // never through an output device whose thread runs on host time.
+    xaudio::SetLiveOutput(false);
+    // Its voices take nothing of the game's heap: two peers whose online
+    // layers took different blocks of it voice their sounds alike.
+    xaudio::SetPooledSourceVoices(true);
+    mix_.assign(size_t{kMixFramesPerFrame} * kMixChannels, 0.0f);
     crt::SetHeapFillByte(options.fillByte);
     zuk::SetGuestStackFillByte(options.fillByte);
     const GuestAddress stack = zuk::AllocateGuestStack(kMainStackSize);
@@ -133,6 +181,9 @@ MatchWorld::MatchWorld(const WorldOptions& options)
     binding_ = std::make_unique<guest::ScopedContextBinding>(*context_);
     d3d::Reset();
     if (!LoadGameImage(options.dataFolder)) return;
+    // The boot's host-side values (the text file numbers, the sound's pools
+    // and levels), set where the game image gives them, as the stage's are.
+    fixture::ApplyBootValues();
     // The pose's constants, which the game keeps in the image where no
     // address of theirs is known: their named place is filled as the pose
     // tests fill it.
@@ -152,17 +203,39 @@ MatchWorld::MatchWorld(const WorldOptions& options)
         std::fprintf(stderr, "matchrun: the game's start-up failed\n");
         return;
     }
-    // The game starts its flow before any match: the first frames lay out
-    // memory mode 0 and reset the session, which clears both fighter records'
-    // control and load words. The fight starts after them, as a match of the
-    // game starts after its start-up.
+    // The game starts its flow before any match, and its boot runs to its
+    // end: the flow's first frames lay out memory mode 0 and reset the
+    // session (which clears both fighter records' control and load words);
+    // then the mode manager runs the image's boot modes, the boot load (the
+    // start-up resource file, the resident file) and the start-up screen
+    // (the sound's start, the common fighter files, the language text, the
+    // online layer, the text renderer), and asks for the mode after them.
+    // The fight starts once that mode's task runs, as a match of the game
+    // starts after its boot.
     uint32_t frames = 0;
-    while (!flow::GetModeControl()->modeTask && frames < kStartUpFrameLimit) {
+    std::set<GuestAddress> madeByOnlineStart;
+    while (!BootDone() && frames < kStartUpFrameLimit) {
+        // The start-up screen's step that brings the online layer up (and the
+        // text renderer): what it makes is looked at below.
+        const bool onlineStep = StartupScreenStep() == kOnlineStartStep;
+        std::set<GuestAddress> before;
+        if (onlineStep) before = LiveHeapBlocks();
         StepFrame();
         ++frames;
+        if (onlineStep)
+            for (const GuestAddress block : LiveHeapBlocks())
+                if (!before.count(block)) madeByOnlineStart.insert(block);
     }
-    if (!flow::GetModeControl()->modeTask) {
-        std::fprintf(stderr, "matchrun: the game flow did not start in %u frames\n", kStartUpFrameLimit);
+    NoteOnlineStartBlocks(madeByOnlineStart);
+    // The dim the start-up screen's end asked for runs out before the match
+    // starts, as the mode after the boot lets it (its own routines step it).
+    for (uint32_t dim = 0; framework::IsDimActive() != 0 && dim < kStartUpFrameLimit; ++dim) {
+        framework::DimUpdate();
+        StepFrame();
+    }
+    if (!BootDone()) {
+        std::fprintf(stderr, "matchrun: the game's boot did not end in %u frames (mode %d)\n", kStartUpFrameLimit,
+                     static_cast<int>(flow::GetModeControl()->currentMode));
         return;
     }
     SetUpStage([this] { StepFrame(); });
@@ -182,6 +255,8 @@ MatchWorld::~MatchWorld() {
     if (!zuk::GuestThread::WaitForRunningThreads(std::chrono::seconds(10)))
         std::fprintf(stderr, "matchrun: a guest thread was still running at the end\n");
     binding_.reset();
+    xaudio::SetLiveOutput(true);
+    xaudio::SetPooledSourceVoices(false);
     crt::SetHeapFillByte(-1);
     zuk::SetGuestStackFillByte(-1);
     zuk::chrono::Clock::UseHostClock();
@@ -324,6 +399,100 @@ bool MatchWorld::LoadFighters() {
     return true;
 }
 
+int32_t MatchWorld::StartupScreenStep() const {
+    const flow::ModeControl& mode = *flow::GetModeControl();
+    if (mode.currentMode != flow::kFlowModeStartupScreen || !mode.modeTask) return -1;
+    return flow::FrontWork(mode.modeTask)->step;
+}
+
+void MatchWorld::NoteOnlineStartBlocks(const std::set<GuestAddress>& made) {
+    // Of the blocks the online layer's start made, the manager and what its
+    // words name, and theirs in turn (the context, the statistics and what
+    // each of them made); the text renderer's, made in the same step, stay.
+    const GuestAddress manager = guest::Load32(online::kOnlineManagerWord);
+    std::map<GuestAddress, uint32_t> live;
+    crt::ForEachLiveBlock([&](GuestAddress block, uint32_t size) {
+        if (made.count(block)) live[block] = size;
+    });
+    auto blockOf = [&](GuestAddress at) -> std::optional<std::pair<GuestAddress, uint32_t>> {
+        auto it = live.upper_bound(at);
+        if (it == live.begin()) return std::nullopt;
+        --it;
+        if (at >= it->first + it->second) return std::nullopt;
+        return *it;
+    };
+    std::set<GuestAddress> blocks;
+    std::vector<GuestAddress> named = {manager};
+    while (!named.empty()) {
+        const auto owner = blockOf(named.back());
+        named.pop_back();
+        if (!owner || !blocks.insert(owner->first).second) continue;
+        for (uint32_t at = 0; at + 4 <= owner->second; at += 4) named.push_back(guest::Load32(owner->first + at));
+    }
+    onlineStartBlocks_.assign(blocks.begin(), blocks.end());
+}
+
+bool MatchWorld::HoldSoundEngine(GuestPtr<platform::SoundEngine> engine) {
+    using namespace game::platform;
+    GuestPtr<SoundEngineThread> thread = engine->thread;
+    if (!thread) return false;
+    // The engine's thread ends once asked (no voice plays yet: the boot
+    // starts the engine before any bank is registered); from then on the
+    // world serves the engine in step with the frames, with the wiring the
+    // thread's end took put back.
+    RequestEngineThreadStop(thread);
+    auto& handle =
+        *reinterpret_cast<uint32_t*>(guest::HostPtr(thread.Address() + offsetof(platform::ThreadObject, handle)));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::atomic_ref<uint32_t>(handle).load(std::memory_order_acquire) != 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            std::fprintf(stderr, "matchrun: the sound engine's thread did not end\n");
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    AttachAudioEngine(thread, GetAudioEngine());
+    AttachMasteringVoice(thread, GetMasteringVoice());
+    AttachBankTable(thread, engine->bankTable.Address());
+    AttachVoicePool(thread, engine->voicePool.Address());
+    AttachReverbSettings(thread, engine->reverb.Address());
+    AttachSpatialAudio(thread, engine->spatial.Address());
+    AttachRequestQueue(thread, engine->requests.Address());
+    return true;
+}
+
+void MatchWorld::StepSoundEngine() {
+    using namespace game::platform;
+    const GuestPtr<sound::SoundManager> manager = sound::TheSoundManager();
+    if (manager->magic != sound::kSoundManagerMagic || !manager->device) return;
+    const GuestPtr<SoundEngine> engine = manager->device;
+    if (heldEngine_ != engine.Address()) {
+        if (!HoldSoundEngine(engine)) return;
+        heldEngine_ = engine.Address();
+    }
+    // What the engine's loop does in a step: every queued request to its
+    // handler, then the voices a frame on, then a frame of the mix (which
+    // plays the voices' buffers out).
+    GuestPtr<SoundEngineThread> thread = engine->thread;
+    guest::GuestStackFrame frame(sizeof(SoundRequest));
+    GuestPtr<SoundRequest> local(frame.Take(sizeof(SoundRequest)));
+    while (!IsSoundRequestQueueEmpty(engine->requests)) {
+        *local = *GuestPtr<SoundRequest>(PopSoundRequest(engine->requests));
+        if (local->kind == kRequestPlayCue || local->kind == kRequestPlayCue3D || local->kind == kRequestPlayBankSound)
+            ++g_soundStarts;
+        if (local->kind >= 1 && local->kind < kSoundRequestKindCount)
+            guest::CallGuest<void>(thread->handlers[local->kind], thread.Address(), local.Address());
+    }
+    SetVoiceTimeStep(engine->voicePool, 1.0f / 60.0f);
+    UpdateSourceVoices(engine->voicePool, 0, engine->spatial);
+    xaudio::RenderEngine(GetAudioEngine(), mix_.data(), kMixFramesPerFrame);
+}
+
+bool MatchWorld::BootDone() const {
+    const flow::ModeControl& mode = *flow::GetModeControl();
+    return mode.modeTask && mode.currentMode == flow::kFlowModeAfterStartup;
+}
+
 bool MatchWorld::FightersLoaded() const {
     for (int i = 0; i < 2; ++i) {
         GuestPtr<game::fight::FighterRecord> f = game::fight::GetFighterRecord(i);
@@ -346,6 +515,7 @@ void MatchWorld::StepFrame() {
     // The main loop's step: the frame, then the sound service.
     framework::RunFrameStep();
     sound::RunSoundFrameService();
+    StepSoundEngine();
     // Between frames no task runs: the frame's last task, which the task
     // runner leaves as the running one and which may have ended since (a
     // file-load task, a fighter's draw task), is no parent for what a runner

@@ -10,12 +10,17 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "guest/kit.h"
 
 namespace zuk {
 class GuestMemory;
+}
+namespace game::platform {
+struct SoundEngine;
 }
 
 namespace matchrun {
@@ -23,6 +28,10 @@ namespace matchrun {
 // The console's time base runs at 50 MHz; a frame is 1/60 s of it.
 inline constexpr uint64_t kTicksPerSecond = 50'000'000;
 inline constexpr uint64_t kTicksPerFrame = kTicksPerSecond / 60;
+
+// The requests to start a sound (a cue, a positioned or a bank sound) the
+// worlds of this process handed their sound engine.
+uint64_t SoundStartRequestsServed();
 
 // The fixture game's data folder the build writes (a path compiled in).
 std::string DefaultDataFolder();
@@ -71,6 +80,10 @@ public:
     uint32_t frames() const { return frames_; }
     // The guest address of network pad i.
     guest::GuestAddress NetPadAddress(int i) const;
+    // The heap blocks the boot's start of the online layer made (the online
+    // manager and what it keeps): each machine's own, as the session a
+    // console then runs in them is.
+    const std::vector<guest::GuestAddress>& OnlineStartBlocks() const { return onlineStartBlocks_; }
 
 private:
     // Loads the game image's values into guest memory; false (and the reason
@@ -83,6 +96,17 @@ private:
     // printed) when they do not load.
     bool LoadFighters();
     bool FightersLoaded() const;
+    // The boot's modes are behind the game: the mode after them runs.
+    bool BootDone() const;
+    // The sound engine served in step with the frames: its thread ended
+    // once (false when it does not end), then each frame its requests, its
+    // voices and a frame of its mix.
+    bool HoldSoundEngine(guest::GuestPtr<game::platform::SoundEngine> engine);
+    void StepSoundEngine();
+    // The start-up screen's step, or -1 while it does not run.
+    int32_t StartupScreenStep() const;
+    // Keeps the heap blocks of the online manager among those its start made.
+    void NoteOnlineStartBlocks(const std::set<guest::GuestAddress>& made);
 
     std::unique_ptr<zuk::GuestMemory> memory_;
     std::unique_ptr<guest::GuestContext> context_;
@@ -90,6 +114,9 @@ private:
     bool ok_ = false;
     uint32_t frames_ = 0;
     guest::GuestAddress pads_ = 0;
+    std::vector<guest::GuestAddress> onlineStartBlocks_;
+    guest::GuestAddress heldEngine_ = 0;
+    std::vector<float> mix_;
 };
 
 }  // namespace matchrun

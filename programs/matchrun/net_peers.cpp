@@ -33,6 +33,7 @@
 #include "game/online/session/game_data.h"
 #include "game/online/session/online_context.h"
 #include "game/online/session/online_manager.h"
+#include "programs/matchrun/fight_flow.h"
 #include "programs/matchrun/fight_script.h"
 #include "runtime/net/datagram_socket.h"
 #include "runtime/net/session_seal.h"
@@ -127,7 +128,17 @@ int RunSide(const RunOptions& options, int side, const std::string& folder, uint
     // state: the manager, its context, voice object, sockets, session records
     // and entries, search and registration buffers, the endpoint and the
     // match's own objects differ between the machines by design.
-    const std::set<GuestAddress> before = LiveBlocks();
+    // The fight's HUD is built before the session is made, as a console's
+    // match screen is set up before its peers meet: what it makes (its
+    // textures) lies where it lies on both machines, whatever the session
+    // then takes of the heap. (The match's flow itself waits for the
+    // session: its round draws from the seed the session agrees.)
+    StartFightHud();
+    std::set<GuestAddress> before = LiveBlocks();
+    // So is what the boot's start of the online layer made (the online
+    // manager): the session state a host's and a joiner's console keep in it
+    // is what they differ in by design.
+    for (const GuestAddress block : world.OnlineStartBlocks()) before.erase(block);
     guest::testing::OnlineConsolePlan plan;
     plan.host = side == 0;
     plan.quickMatch = true;

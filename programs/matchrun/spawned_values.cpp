@@ -2,6 +2,7 @@
 
 #include "game/effects/spawned/spawned_records.h"
 #include "game/fight/objects/object_control.h"
+#include "game/fight/objects/object_math.h"
 #include "guest/kit.h"
 #include "tools/fixture_game/spawned_data.h"
 
@@ -18,6 +19,7 @@ bool FillSpawnedObjectValues(std::string* problem) {
     }
     game::effects::g_spawnedImageData = values.objects;
     game::fight::g_objectImageData = values.control;
+    game::fight::g_objectMathImageData = values.math;
     return true;
 }
 

@@ -7,7 +7,7 @@
 
 namespace matchrun {
 
-// Fills `g_spawnedImageData` and `g_objectImageData` from the fixture's
+// Fills `g_spawnedImageData`, `g_objectImageData` and `g_objectMathImageData` from the fixture's
 // block in the loaded image; false, with the reason, when the image holds no
 // such block (the records are then left as they are: every spawn creates
 // nothing and says so once).

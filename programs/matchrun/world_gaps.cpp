@@ -43,8 +43,13 @@ constexpr KnownGap kGaps[] = {
     {"gpu", "Shader microcode at ", kNoImage},
     {"core", "Demo cursor: no character is available in column ",
      "the fixture game makes only its three characters available"},
-    // Not a gap: a step of the game's start-up that every world runs before its fight.
+    // Not a gap: steps of the game's boot that every world runs before its fight.
     {"core", "Mode 0 starts", "the game's start-up, which the headless world runs before the fight"},
+    {"core", "Mode 1 starts", "the game's start-up screen, which the headless world runs before the fight"},
+    {"core", "Mode 38 starts", "the mode after the start-up screen, which the headless world's fight runs in"},
+    {"core", "The opponent data directory is not resolved: the common data block is not loaded",
+     "the boot load resolves the directory before the start-up screen loads the common data block, and the word "
+     "the opponent reads the block through is not written by any routine built yet"},
     // The bout's preparation loads the stage, the fighters' sounds and the opponent data.
     {"io", "No common data block for its entry ", kNoFiles},
     {"io", "Read of archive 0 member ", kNoFiles},

@@ -28,6 +28,12 @@ void ClearFailures();
 // Whether engines register with the runtime's sound output (the default) or
 // are only rendered on demand (captures and tests).
 void SetLiveOutput(bool live);
+// Whether the source voices' objects come from a block the library takes
+// with its first engine and their host records are kept for the next voices
+// (the headless fight: playing sounds then takes nothing of the game's heap,
+// nor host memory once the first voices were made; no effect calls are
+// logged) or each is made anew from the guest heap (the default).
+void SetPooledSourceVoices(bool pooled);
 
 // Mixes `frames` frames of the engine's voices into `out` (interleaved, the
 // mastering voice's channels, overwritten) and advances every started voice.

@@ -91,6 +91,21 @@ struct Library {
     } failures[5];
     std::map<GuestAddress, int32_t> effects;  // effect object -> references
     std::vector<EffectCall> effectCalls;
+    // With `pooledVoices` (SetPooledSourceVoices), the source voices' objects:
+    // a block of them taken from the guest heap with the first engine and
+    // given back with the last, so that voices made and destroyed while sounds
+    // play take nothing of the game's heap (as the console's library keeps its
+    // own memory); a voice past the block's count comes from the heap.
+    bool pooledVoices = false;
+    GuestAddress sourceBlock = 0;
+    std::vector<GuestAddress> sourceFree;  // the free objects, the next one last
+    // Also with `pooledVoices`: a destroyed source voice's host record and
+    // its places in the voice lists are kept for the next voice, and no log
+    // of effect calls is kept, so that making and destroying voices takes
+    // no host memory once the first ones were made either.
+    std::vector<std::map<GuestAddress, std::unique_ptr<Voice>>::node_type> spareVoices;
+    std::vector<std::map<GuestAddress, Voice*>::node_type> spareEntries;
+    std::vector<GuestAddress> chainScratch;
 };
 
 // Never destroyed: an output device's thread may still mix while the process ends.
@@ -312,6 +327,91 @@ void MixEngine(Engine& engine, float* out, uint32_t frames, uint32_t outChannels
 
 GuestAddress NewObject(GuestAddress table) { return crt::HeapAllocObject(table, 16); }
 
+constexpr uint32_t kObjectBytes = 16;
+constexpr uint32_t kPooledSourceVoices = 256;
+
+bool InSourceBlock(const Library& lib, GuestAddress object) {
+    return lib.sourceBlock != 0 && object >= lib.sourceBlock &&
+           object < lib.sourceBlock + kPooledSourceVoices * kObjectBytes;
+}
+
+// With the library's lock held: the block of source voice objects, taken once
+// an engine exists.
+void TakeSourceBlock(Library& lib) {
+    if (!lib.pooledVoices || lib.sourceBlock != 0) return;
+    lib.sourceBlock = crt::HeapAlloc(kPooledSourceVoices * kObjectBytes);
+    if (lib.sourceBlock == 0) return;
+    std::memset(HostPtr(lib.sourceBlock), 0, kPooledSourceVoices * kObjectBytes);
+    lib.sourceFree.clear();
+    for (uint32_t i = kPooledSourceVoices; i-- > 0;) lib.sourceFree.push_back(lib.sourceBlock + i * kObjectBytes);
+    lib.spareVoices.reserve(kPooledSourceVoices);
+    lib.spareEntries.reserve(kPooledSourceVoices);
+    lib.chainScratch.reserve(64);
+    // The records the voices will take, made now, with the engine.
+    while (lib.spareVoices.size() < kPooledSourceVoices) {
+        std::map<GuestAddress, std::unique_ptr<Voice>> voices;
+        std::map<GuestAddress, Voice*> entries;
+        auto voice = std::make_unique<Voice>();
+        voice->effects.reserve(4);
+        entries.emplace(0, voice.get());
+        voices.emplace(0, std::move(voice));
+        lib.spareVoices.push_back(voices.extract(0));
+        lib.spareEntries.push_back(entries.extract(0));
+    }
+}
+
+// A kept voice record as a new one: every field as a fresh record has it,
+// its containers emptied (they keep their room).
+void ResetVoice(Voice& voice) {
+    voice.engine = nullptr;
+    voice.object = 0;
+    voice.master = false;
+    voice.tag = 0;
+    voice.channels = 0;
+    voice.rate = 0;
+    voice.bytesPerSample = 0;
+    voice.isFloat = false;
+    voice.decoder.reset();
+    voice.queue.clear();
+    voice.position = 0.0;
+    voice.loopsDone = 0;
+    voice.started = false;
+    voice.samplesPlayed = 0;
+    voice.volume = 1.0f;
+    voice.ratio = 1.0f;
+    voice.maxRatio = 2.0f;
+    std::fill(std::begin(voice.channelVolumes), std::end(voice.channelVolumes), 1.0f);
+    voice.effects.clear();
+    voice.matrixOut = 0;
+    std::fill(std::begin(voice.matrix), std::end(voice.matrix), 0.0f);
+}
+
+// With the library's lock held: gives the block back once no engine is left
+// (every voice went with its engine).
+void GiveBackSourceBlock(Library& lib) {
+    if (lib.sourceBlock == 0 || !lib.engines.empty()) return;
+    crt::HeapFree(lib.sourceBlock);
+    lib.sourceBlock = 0;
+    lib.sourceFree.clear();
+}
+
+GuestAddress NewSourceObject(Library& lib) {
+    if (lib.sourceFree.empty()) return NewObject(kSourceTable);
+    const GuestAddress object = lib.sourceFree.back();
+    lib.sourceFree.pop_back();
+    Store32(object, kSourceTable);
+    for (uint32_t i = 4; i < kObjectBytes; i += 4) Store32(object + i, 0);
+    return object;
+}
+
+void FreeObject(Library& lib, GuestAddress object) {
+    if (InSourceBlock(lib, object)) {
+        lib.sourceFree.push_back(object);
+        return;
+    }
+    crt::HeapFree(object);
+}
+
 Engine* FindEngine(Library& lib, GuestAddress object) {
     auto it = lib.engines.find(object);
     return it == lib.engines.end() ? nullptr : it->second.get();
@@ -347,11 +447,18 @@ void DestroyVoiceLocked(Library& lib, Voice* voice) {
     voice->effects.clear();
     Engine* engine = voice->engine;
     GuestAddress object = voice->object;
-    lib.voices.erase(object);
+    const bool keep = lib.pooledVoices && !voice->master && lib.spareVoices.size() < lib.spareVoices.capacity() &&
+                      lib.spareEntries.size() < lib.spareEntries.capacity();
     if (engine->master == voice) engine->master = nullptr;
-    engine->voices.erase(object);  // frees the voice
+    if (keep) {
+        lib.spareEntries.push_back(lib.voices.extract(object));
+        lib.spareVoices.push_back(engine->voices.extract(object));  // the voice is kept
+    } else {
+        lib.voices.erase(object);
+        engine->voices.erase(object);  // frees the voice
+    }
     Store32(object, 0);
-    crt::HeapFree(object);
+    FreeObject(lib, object);
 }
 
 }  // namespace
@@ -387,6 +494,7 @@ uint32_t EngineRelease(GuestAddress self) {
         lib.engines.erase(self);
         Store32(self, 0);
         crt::HeapFree(self);
+        GiveBackSourceBlock(lib);
     }
     if (client) zuk::audio::RemoveRenderClient(client.get());
     return 0;
@@ -478,13 +586,44 @@ uint32_t EngineCreateSourceVoice(GuestAddress self, GuestAddress out, GuestAddre
     if (!engine || out == 0) return kInvalidCall;
     if (uint32_t failure = TakeFailure(lib, Operation::kCreateSourceVoice)) return failure;
     if (!engine->master) return kInvalidCall;
+    if (lib.pooledVoices && !lib.spareVoices.empty() && !lib.spareEntries.empty()) {
+        // A kept record and its list places serve the new voice.
+        auto node = std::move(lib.spareVoices.back());
+        lib.spareVoices.pop_back();
+        Voice& voice = *node.mapped();
+        ResetVoice(voice);
+        if (uint32_t status = TakeFormat(voice, format); status != kOk) {
+            lib.spareVoices.push_back(std::move(node));
+            ZUK_LOG_WARN("sound", "Source voice refused: format tag {:04X}, {} channels, {} Hz, {} bits",
+                         format ? Load16(format) : 0u, voice.channels, voice.rate, format ? Load16(format + 14) : 0u);
+            return status;
+        }
+        GuestAddress object = NewSourceObject(lib);
+        if (object == 0) {
+            lib.spareVoices.push_back(std::move(node));
+            return kOutOfMemory;
+        }
+        voice.engine = engine;
+        voice.object = object;
+        voice.maxRatio = maxRatio >= 1.0f ? maxRatio : 1.0f;
+        DefaultMatrix(voice, engine->master->channels);
+        auto entry = std::move(lib.spareEntries.back());
+        lib.spareEntries.pop_back();
+        entry.key() = object;
+        entry.mapped() = &voice;
+        lib.voices.insert(std::move(entry));
+        node.key() = object;
+        engine->voices.insert(std::move(node));
+        Store32(out, object);
+        return kOk;
+    }
     auto voice = std::make_unique<Voice>();
     if (uint32_t status = TakeFormat(*voice, format); status != kOk) {
         ZUK_LOG_WARN("sound", "Source voice refused: format tag {:04X}, {} channels, {} Hz, {} bits",
                      format ? Load16(format) : 0u, voice->channels, voice->rate, format ? Load16(format + 14) : 0u);
         return status;
     }
-    GuestAddress object = NewObject(kSourceTable);
+    GuestAddress object = NewSourceObject(lib);
     if (object == 0) return kOutOfMemory;
     voice->engine = engine;
     voice->object = object;
@@ -564,18 +703,22 @@ uint32_t VoiceSetEffectChain(GuestAddress self, GuestPtr<XAUDIO2_EFFECT_CHAIN> c
     std::lock_guard lock(lib.mutex);
     Voice* voice = FindVoice(lib, self);
     if (!voice) return kInvalidCall;
+    const bool record = !lib.pooledVoices;
     EffectCall call;
     call.voice = self;
     call.chain = true;
-    std::vector<GuestAddress> effects;
+    std::vector<GuestAddress>& effects = lib.chainScratch;
+    effects.clear();
     if (chain) {
         GuestPtr<XAUDIO2_EFFECT_DESCRIPTOR> descriptors(chain->pEffectDescriptors);
         uint32_t count = chain->EffectCount;
         for (uint32_t i = 0; i < count && i < 64; ++i) {
             GuestAddress effect = descriptors[i].pEffect;
-            call.effects.push_back(effect);
-            call.initialStates.push_back(descriptors[i].InitialState);
-            call.outputChannels.push_back(descriptors[i].OutputChannels);
+            if (record) {
+                call.effects.push_back(effect);
+                call.initialStates.push_back(descriptors[i].InitialState);
+                call.outputChannels.push_back(descriptors[i].OutputChannels);
+            }
             auto it = lib.effects.find(effect);
             if (it != lib.effects.end()) {
                 ++it->second;
@@ -584,8 +727,8 @@ uint32_t VoiceSetEffectChain(GuestAddress self, GuestPtr<XAUDIO2_EFFECT_CHAIN> c
         }
     }
     for (GuestAddress effect : voice->effects) ReleaseEffectLocked(lib, effect);
-    voice->effects = std::move(effects);
-    lib.effectCalls.push_back(std::move(call));
+    voice->effects.swap(effects);  // both keep their room
+    if (record) lib.effectCalls.push_back(std::move(call));
     return kOk;
 }
 GUEST_ROUTINE(VoiceSetEffectChain);
@@ -602,6 +745,7 @@ uint32_t VoiceSetEffectParameters(GuestAddress self, uint32_t index, GuestAddres
                                   uint32_t operationSet) {
     Library& lib = Lib();
     std::lock_guard lock(lib.mutex);
+    if (lib.pooledVoices) return kOk;
     EffectCall call;
     call.voice = self;
     call.index = index;
@@ -925,6 +1069,7 @@ uint32_t XAudio2Create(GuestAddress out, uint32_t flags, uint32_t processor) {
         WriteTables();
         GuestAddress object = NewObject(kEngineTable);
         if (object == 0) return kOutOfMemory;
+        TakeSourceBlock(lib);
         auto engine = std::make_unique<Engine>();
         engine->object = object;
         if (lib.live) {
@@ -992,6 +1137,12 @@ void ClearFailures() {
     for (auto& failure : lib.failures) failure = {};
 }
 
+void SetPooledSourceVoices(bool pooled) {
+    Library& lib = Lib();
+    std::lock_guard lock(lib.mutex);
+    lib.pooledVoices = pooled;
+}
+
 void SetLiveOutput(bool live) {
     Library& lib = Lib();
     std::lock_guard lock(lib.mutex);
@@ -1042,6 +1193,11 @@ void ResetLibrary() {
         lib.engines.clear();
         lib.effects.clear();
         lib.effectCalls.clear();
+        lib.pooledVoices = false;
+        lib.sourceBlock = 0;
+        lib.sourceFree.clear();
+        lib.spareVoices.clear();
+        lib.spareEntries.clear();
         lib.devices.clear();
         lib.customDevices = false;
         lib.live = true;

@@ -1,7 +1,7 @@
 // The headless bout allocates nothing frame by frame once its match runs:
 // neither through the game's allocation hook nor on the host, over 600
-// frames of the opening, the entrances and the first round's start, fight
-// and result. The preparation before it allocates the link objects, as the
+// frames of the opening (skipped by a press), the entrances and the first
+// round's start and fight, with the hit that lands in it. The preparation before it allocates the link objects, as the
 // match start does; the opening's first frames are not counted: the fixture
 // fighters' sound and data loads are refused there and logged, once each.
 #include <algorithm>
@@ -108,7 +108,7 @@ TEST(BoutAllocation, SixHundredFramesOfTheRunningMatchAllocateNothing) {
     ASSERT_TRUE(c.ran) << "the bout did not start";
     ASSERT_EQ(c.counted, kCountedFrames) << "the match ran fewer frames";
     const std::vector<int32_t> states(c.statesSeen, c.statesSeen + c.stateCount);
-    // The opening, the entrances, then the first round's start, fight and result.
+    // The opening, the entrances, then the first round's start and fight.
     ASSERT_GE(states.size(), 4u);
     EXPECT_EQ(states[0], 6);
     EXPECT_NE(std::find(states.begin(), states.end(), 2), states.end()) << "the fight state was counted";

@@ -1,7 +1,9 @@
 // The headless fight's start-up on the fixture game: the boot load and the
 // start-up screen run through to the mode after them before the match's
 // memory is laid out (they read the start-up and the resident files), and the
-// fight's sound loads are pointed at the fixture's sound archive.
+// fight's sound loads are pointed at the fixture's sound archive; the boot's
+// start-up screen starts the sound manager, so the fight's sounds are asked
+// for and voiced.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,8 +15,16 @@
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
 #include "game/sound/sound_loads.h"
+#include "game/sound/sound_manager.h"
+#include "game/sound/sound_requests.h"
+#include "game/text/text_tables.h"
+#include "game/fight/tasks/scene_data.h"
+#include "game/records/fighter_record.h"
+#include "programs/matchrun/fight_script.h"
+#include "programs/matchrun/fight_summary.h"
 #include "programs/matchrun/match_world.h"
 #include "support/child_run.h"
+#include "tools/fixture_game/boot_files.h"
 #include "tools/fixture_game/fight_files.h"
 
 namespace fixture_boot_testing {
@@ -55,6 +65,60 @@ TEST(FixtureBoot, TheStartupFileIsInPlaceAndTheSoundLoadsReadTheSoundArchive) {
     EXPECT_EQ(run.initialArchive, fixture::kFightSoundArchive);
     EXPECT_EQ(run.initialMember, fixture::kInitialSoundMember);
     for (int32_t archive : run.loadArchives) EXPECT_EQ(archive, fixture::kFightSoundArchive);
+}
+
+// What the boot leaves behind, and what the fight's sounds did after it.
+struct BootEnd {
+    bool started = false;
+    int32_t mode = -1;
+    uint32_t managerMagic = 0;
+    uint32_t soundReady = 0;
+    int32_t effectSounds = 0;
+    bool mainText = false;
+    uint32_t sharedFightDataBytes = 0;
+    int32_t patternCounters = -1;
+    uint32_t soundStarts = 0, voices = 0;
+};
+
+TEST(FixtureBoot, TheBootRunsToItsEndAndTheFightsSoundsAreRequestedAndVoiced) {
+    const BootEnd end = guest::testing::RunInChildProcess<BootEnd>([] {
+        BootEnd r;
+        matchrun::MatchWorld world(matchrun::WorldOptions{});
+        r.started = world.ok();
+        if (!r.started) return r;
+        namespace sound = game::sound;
+        r.mode = game::flow::GetModeControl()->currentMode;
+        r.managerMagic = sound::TheSoundManager()->magic;
+        r.soundReady = sound::IsSoundQueueBusy();
+        if (r.managerMagic == sound::kSoundManagerMagic)
+            r.effectSounds = sound::BankHeaderOf(sound::TheSoundManager(), 0)->count;
+        const std::string text =
+            reinterpret_cast<const char*>(guest::HostPtr(game::text::LookupText(0x01000001, fixture::kTextLanguage)));
+        r.mainText = text == "text 1 of kind 1";
+        r.sharedFightDataBytes = game::fight::SharedFightDataBytes();
+        r.patternCounters = game::fight::GetFighterRecord(0)->patternCounterCount;
+        matchrun::FightSummary summary;
+        matchrun::FightScript script(44);
+        for (int frame = 0; frame < 420; ++frame) {
+            uint32_t words[2];
+            script.Next(words);
+            world.Frame(words);
+            summary.Observe();
+        }
+        r.soundStarts = summary.soundStarts();
+        r.voices = summary.voicesStarted();
+        return r;
+    });
+    ASSERT_TRUE(end.started);
+    EXPECT_EQ(end.mode, game::flow::kFlowModeAfterStartup) << "the boot asked for the mode after it";
+    EXPECT_EQ(end.managerMagic, game::sound::kSoundManagerMagic) << "the start-up screen started the sound manager";
+    EXPECT_EQ(end.soundReady, 1u) << "the initial sound data came in";
+    EXPECT_EQ(end.effectSounds, static_cast<int32_t>(fixture::FightEffectSounds().size()));
+    EXPECT_TRUE(end.mainText) << "the language's main text file is installed";
+    EXPECT_GT(end.sharedFightDataBytes, 0u) << "the shared fight data is the common file the boot loaded";
+    EXPECT_EQ(end.patternCounters, 7) << "its input patterns, converted by the load";
+    EXPECT_GT(end.soundStarts, 0u);
+    EXPECT_GT(end.voices, 0u);
 }
 
 }  // namespace fixture_boot_testing

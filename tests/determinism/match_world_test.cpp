@@ -167,7 +167,7 @@ TEST(MatchWorldStart, TheFightersLoadTheirFilesThroughTheirLoaders) {
         int16_t a, b;
         int32_t partFiles[2];  // base number + 16
     };
-    const Case cases[] = {{3, 4, {16, 48}}, {4, 6, {48, 80}}, {6, 3, {80, 16}}};
+    const Case cases[] = {{3, 4, {112, 48}}, {4, 6, {48, 80}}, {6, 3, {80, 112}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "characters " << c.a << " and " << c.b);
         const LoadedFighters s = LoadFighters(c.a, c.b, 600);

@@ -49,6 +49,7 @@
 #include "game/progress/system_jobs.h"
 #include "game/records/fighter_record.h"
 #include "guest/machine.h"
+#include "programs/matchrun/fight_flow.h"
 #include "programs/matchrun/match_world.h"
 #include "programs/matchrun/state_hash.h"
 #include "runtime/function_table.h"
@@ -178,8 +179,12 @@ SideRun RunSide(int side, Joiner joiner, const std::string& folder, uint16_t por
     ReplaceRoutine(GUEST_ADDRESS_OF(game::flow::StartFightersForMatch), &RecordFightersStart);
     ReplaceRoutine(GUEST_ADDRESS_OF(game::frontend::CreateSearchResultList), &CountList);
 
-    // What the online layer makes from here on is each machine's own (left out of the hash).
-    const std::set<GuestAddress> before = LiveBlocks();
+    // What the online layer makes from here on is each machine's own (left out of the hash), and so is the online
+    // manager the boot made.
+    // The fight's HUD is built before the session is made (what it makes lies alike on both machines).
+    matchrun::StartFightHud();
+    std::set<GuestAddress> before = LiveBlocks();
+    for (const GuestAddress block : world.OnlineStartBlocks()) before.erase(block);
     guest::testing::OnlineConsolePlan plan;
     plan.host = side == 0;
     plan.address = kSideAddress[side];

@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "standins/crt/heap.h"
 #include "standins/audio/control.h"
 #include "standins/audio/xma2_decoder.h"
 #include "support/guest_fixture.h"
@@ -319,4 +320,35 @@ TEST_F(AudioMixerTest, DevicesAreScriptedAndReleaseTakesEveryVoice) {
     EXPECT_EQ(CallVirtual<uint32_t>(engine_, slot::kRelease), 0u);
     EXPECT_EQ(LiveVoiceCount(), 0u);
     EXPECT_EQ(LiveEngineCount(), 0u);
+}
+
+// With pooled source voices the voices' objects come from the block the
+// library took with its engine: making and destroying voices takes no block
+// of the guest heap, a destroyed voice's object serves the next, and the
+// block goes back with the last engine.
+TEST_F(AudioMixerTest, PooledSourceVoicesTakeNothingOfTheHeapWhileTheyComeAndGo) {
+    SetPooledSourceVoices(true);
+    GuestAddress out = Alloc(4);
+    ASSERT_EQ(XAudio2Create(out, 0, 0x30), kOk);
+    const GuestAddress pooled = Load32(out);
+    ASSERT_EQ(CallVirtual<uint32_t>(pooled, slot::kCreateMasteringVoice, out, 0u, 0u, 0u, 0u, 0u), kOk);
+    const GuestAddress format = Format(1, 1, 48000, 16);
+    const uint32_t blocks = crt::GetHeapStats().blocksInUse;
+    GuestAddress first = 0, second = 0, again = 0;
+    for (GuestAddress* voice : {&first, &second}) {
+        ASSERT_EQ(CallVirtual<uint32_t>(pooled, slot::kCreateSourceVoice, out, format, 0u, 4.0f, 0u, 0u, 0u), kOk);
+        *voice = Load32(out);
+    }
+    EXPECT_NE(first, second);
+    EXPECT_EQ(crt::GetHeapStats().blocksInUse, blocks);
+    CallVirtual<void>(second, slot::kDestroyVoice);
+    ASSERT_EQ(CallVirtual<uint32_t>(pooled, slot::kCreateSourceVoice, out, format, 0u, 4.0f, 0u, 0u, 0u), kOk);
+    again = Load32(out);
+    EXPECT_EQ(again, second) << "the destroyed voice's object serves the next";
+    EXPECT_EQ(crt::GetHeapStats().blocksInUse, blocks);
+    EXPECT_EQ(LiveVoiceCount(), 4u);  // two masters, two source voices
+    EXPECT_EQ(CallVirtual<uint32_t>(pooled, slot::kRelease), 0u);
+    EXPECT_EQ(CallVirtual<uint32_t>(engine_, slot::kRelease), 0u);
+    EXPECT_EQ(LiveEngineCount(), 0u);
+    EXPECT_LT(crt::GetHeapStats().blocksInUse, blocks) << "the voices' block went back with the last engine";
 }

@@ -60,6 +60,8 @@ void AddFightEffects(FixtureGame& game) {
     // constants: fixture values in the fixture's own stretch, read back into
     // the objects' host-side records before the game starts.
     game.PutBytes(spawned::kSpawnedValuesAddress, spawned::SpawnedValuesBlock());
+    for (uint32_t k = 0; k < 4; ++k)
+        game.PutFloat(::game::fight::kScatterShapeAddress + 4 * k, spawned::kScatterShapePoint[k]);
     const Bytes sprites = EffectTextureSet();
     PutOwnMember(game, kEffectDataArchive, 0, sprites, "the effect data file");
 
@@ -73,8 +75,10 @@ void AddFightEffects(FixtureGame& game) {
               " bytes): the effects' texture set of six 16x16 sprites (spark, dust, smoke, glow, ring, flash)");
     game.Note(
         "image: the spawned effect objects' values below the stage's (object types 1 sparks and 2 dust as "
-        "sprites, 4 streaks, 10 impact discs, the ids between them empty; a style for each of the six sprites; "
-        "eight colours, entry 0 white for the spawn recipes; the objects' and the spawn groups' glow constants)");
+        "sprites, 4 streaks, 10 impact discs, the strong hits' cores 19 (a glow) and 20 and 21 (flashes), the ids "
+        "between them empty; a style for each of the six sprites; 22 colours, entry 0 white for the spawn recipes, "
+        "20 and 21 the cores; the objects' and the spawn groups' glow constants; the "
+        "discs' rims at 0.9 to 1.1 of the unit circle, swept from the scatter shape's point (1, 0, 0))");
     for (const FixtureEffect& e : FixtureEffects()) {
         std::string line = "effect for the motions: ";
         line += e.name;

@@ -357,15 +357,40 @@ inline Bytes HudTextureSet() {
     return game::render::device_testing::BuildParFile(entries);
 }
 
+// The character variant records as the resident file holds them (the front
+// end's binding converts them from little-endian): the header, then every
+// record with the front end's defaults for a character without a record (the
+// damage scales 1, no drain, reflection or code-1 scaling, speed 1), its
+// variant id its number and table entry 0 (the part file at base + 16). The
+// image's value table gives each character its slot.
+inline Bytes VariantRecordFile() {
+    using game::frontend::CharacterVariantRecord;
+    Bytes b(game::frontend::kRecordTableBytes, 0);
+    auto le32 = [&](size_t at, uint32_t v) {
+        for (int k = 0; k < 4; ++k) b[at + k] = uint8_t(v >> (8 * k));
+    };
+    const float params[10] = {1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f};
+    for (uint32_t r = 0; r < game::frontend::kRecordTableRecords; ++r) {
+        const size_t at = game::frontend::kRecordTableHeader + size_t{r} * sizeof(CharacterVariantRecord);
+        for (uint32_t k = 0; k < 10; ++k) {
+            uint32_t u;
+            std::memcpy(&u, &params[k], 4);
+            le32(at + 4 * k, u);
+        }
+        le32(at + offsetof(CharacterVariantRecord, variantId), r);
+    }
+    return b;
+}
+
 // The resident data file: the front end's entries as the tests build them
 // (tests/support/resident_block.h: one-cell map and list layouts), its
-// character variant table all zeros (no character has variants), the HUD's
-// texture set, the front end's sprite and the practice marker.
+// character variant records, the HUD's texture set, the front end's sprite
+// and the practice marker.
 inline Bytes ResidentDataFile() {
     guest::testing::ResidentBlockPlan plan = guest::testing::ResidentBlockPlan::FrontEnd();
     plan.entries[0] = TextureImage(16, 16, 0xFF808080);
     plan.entries[1] = HudTextureSet();
-    plan.entries[game::frontend::kResidentVariantEntry] = Bytes(game::frontend::kRecordTableBytes, 0);
+    plan.entries[game::frontend::kResidentVariantEntry] = VariantRecordFile();
     plan.entries[6] = TextureImage(16, 16, 0xFFFFFF00);
     return plan.Build();
 }

@@ -37,6 +37,11 @@ constexpr float kQuarter = 0.25f;
 // effects' ring radius and tip height.
 constexpr float kBodyRadius = 0.35f;
 
+// A fixture value, by role: one, the replay ring's normal speed (a slot a
+// frame) and the round's music level target; its other readers take it as a
+// whole step too.
+constexpr float kOne = 1.0f;
+
 // A fixture value, by role: the step by which a fighter's push weight
 // recovers each frame after a hold took it (a tenth: ten frames to the full
 // weight); also the captions' fade-in step, the pushback of a fighter that
@@ -120,6 +125,11 @@ void AddFightRules(FixtureGame& game) {
                static_cast<uint32_t>(kVersusRounds));
     game.Note("image: the versus settings, rounds of " + std::to_string(kVersusRoundSeconds) +
               " seconds (a fixture value for the headless checks), two rounds to win");
+    game.PutFloat(image::kAt82003F68, kOne);
+    game.PutFloat(image::kAt82003FB4, kQuarter);
+    game.Note(
+        "image: the replay ring's normal speed, one slot a frame, and its easing toward the target speed, a "
+        "quarter");
     game.PutFloat(image::kRoundResultHealthThreshold, kUnhurtLife);
     game.Note("image: the life a knock-out's winner keeps to have won unhurt, 100 (the most life)");
     std::string states;

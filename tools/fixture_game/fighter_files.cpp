@@ -7,12 +7,15 @@
 // character data file at base + entry (entries 0..entry count), the part file
 // at base + 16 + the variant table's entry (0 here), the second data file at
 // base + 28.
+#include <algorithm>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/fight/motion/layer_motions.h"
 #include "game/fight/tasks/fighter_loading.h"
+#include "game/frontend/menu_flow/frontend_flow.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/records/fighter_record.h"
 #include "game/render/model/par_builder.h"
@@ -156,7 +159,7 @@ Bytes ModelFile(const std::vector<Bone>& bones) {
 
 const std::vector<FixtureCharacter>& FixtureCharacters() {
     static const std::vector<FixtureCharacter> characters = {
-        {3, 0, "a boxer"},
+        {3, 96, "a boxer"},
         {4, 32, "a kicker"},
         {6, 64, "a wrestler"},
     };
@@ -212,26 +215,103 @@ Bytes SecondDataFile(const FixtureCharacter& c) {
 // motions, loop lengths 0).
 Bytes LayerMotionBank() { return OffsetTableBlock({Bytes(64, 0)}); }
 
-// The shared fight data: ten entries. Entry 1 is the shared clip bank, entry
-// 3 the reaction table the hit data names, entry 6 the input patterns'
-// counter count and the offsets of their table and steps, entry 9 the colour
-// entries (a still clip bank per colour).
+namespace {
+
+// A group table as the file holds it (little-endian): its count word, then
+// 52-byte groups of 16-bit fields. `table` is written big-endian, as the
+// guest reads it once the boot's load has converted it.
+Bytes FileOrderGroupTable(Bytes table) {
+    if (table.size() < 4) return table;
+    std::swap(table[0], table[3]);
+    std::swap(table[1], table[2]);
+    for (size_t at = 4; at + 1 < table.size(); at += 2) std::swap(table[at], table[at + 1]);
+    return table;
+}
+
+// The input patterns as a range table of the file (little-endian): the
+// header (the patterns' count, the offsets of the patterns and of their
+// steps, two words nobody reads), the patterns, then the steps; every
+// pattern has no steps of its own, and one empty step follows, the one a
+// pattern of no steps still reads.
+constexpr uint32_t kInputPatternCount = 7;
+Bytes InputPatternTable() {
+    constexpr uint32_t kHeader = 20, kRecord = 8;
+    const uint32_t steps = kHeader + kRecord * kInputPatternCount;
+    Bytes b(steps + kRecord, 0);
+    auto le32 = [&](size_t at, uint32_t v) {
+        for (int k = 0; k < 4; ++k) b[at + k] = uint8_t(v >> (8 * k));
+    };
+    le32(0, kInputPatternCount);
+    le32(4, kHeader);
+    le32(8, steps);
+    return b;
+}
+
+}  // namespace
+
+// The shared fight data (member 0 of the fighter file archive, one of the
+// common fighter files the start-up screen loads; the load converts entries
+// 3 and 6 from the file's byte order): ten entries. Entry 1 is the shared
+// clip bank, entry 3 the reaction table the hit data names, entry 6 the
+// input patterns' counter count and the offsets of their table and steps,
+// entry 9 the colour entries (a still clip bank per colour).
 Bytes SharedFightData() {
     std::vector<Bytes> e(10, Bytes(16, 0));
-    e[3] = BuildReactionTable();
-    e[6] = Bytes(32, 0);
-    SetBe32(e[6], 0, 7);
-    SetBe32(e[6], 4, 12);
-    SetBe32(e[6], 8, 20);
+    e[3] = FileOrderGroupTable(BuildReactionTable());
+    e[6] = InputPatternTable();
     e[9] = OffsetTableBlock(std::vector<Bytes>(kColourEntries, StillClipBank()));
     return OffsetTableBlock(e);
 }
 
-// The shared motion block: two entries, the shared motions' bank block and
-// the shared clip bank.
+// A motion-bank block as the file holds it (little-endian): every field the
+// load's conversion turns, turned the same way, in the same order (the
+// block's header, each bank's fields, the header's tail, then the entries,
+// the actions and the action entries the header names). `block` is written
+// big-endian, as the guest reads it once converted.
+Bytes FileOrderMotionBankBlock(Bytes block) {
+    using game::fight::MotionBank;
+    using game::fight::MotionBankBlock;
+    if (block.size() < sizeof(MotionBankBlock)) return block;
+    auto swap = [&](size_t at, size_t bytes) {
+        if (at + bytes <= block.size()) std::reverse(block.begin() + at, block.begin() + at + bytes);
+    };
+    auto be16 = [&](size_t at) { return static_cast<uint32_t>(block[at] << 8 | block[at + 1]); };
+    const uint32_t entries = GetBe32(block, offsetof(MotionBank, entries));
+    const int16_t entryCount = static_cast<int16_t>(be16(offsetof(MotionBank, entryCount)));
+    const uint32_t actions = GetBe32(block, offsetof(MotionBank, actions));
+    const uint32_t actionCount = GetBe32(block, offsetof(MotionBankBlock, actionCount));
+    const uint32_t actionEntries = GetBe32(block, offsetof(MotionBank, actionEntries));
+    const uint32_t actionEntryCount = GetBe32(block, offsetof(MotionBankBlock, actionEntryCount));
+    swap(0, 2), swap(2, 2), swap(36, 4);
+    for (size_t k = 0; k < game::fight::kMotionBankCount; ++k) {
+        const size_t bank = sizeof(MotionBank) * k;
+        for (size_t o : {40, 42, 44, 46}) swap(bank + o, 2);
+        for (size_t o = 48; o <= 72; o += 4) swap(bank + o, 4);
+        for (size_t o = 76; o < 204; o += 2) swap(bank + o, 2);
+    }
+    for (size_t o : {696, 700, 704, 708, 712}) swap(o, 4);
+    auto track = [&](size_t at) { swap(at, 2), swap(at + 2, 2), swap(at + 4, 2), swap(at + 8, 4), swap(at + 12, 4); };
+    for (int32_t i = 0; i < entryCount; ++i) {
+        const size_t e = entries + sizeof(game::fight::MotionEntry) * static_cast<size_t>(i);
+        track(e), track(e + 16), swap(e + 32, 8), swap(e + 40, 8);
+        for (size_t o : {48, 52, 56, 80, 84}) swap(e + o, 4);
+        swap(e + 88, 2), swap(e + 90, 2);
+    }
+    for (uint32_t i = 0; i < actionCount; ++i) {
+        const size_t r = actions + sizeof(game::fight::ActionRecord) * size_t{i};
+        swap(r, 8);
+        for (size_t o = 8; o < 92; o += 2) swap(r + o, 2);
+    }
+    for (uint32_t i = 0; i < actionEntryCount; ++i) swap(actionEntries + 2 * size_t{i}, 2);
+    return block;
+}
+
+// The shared motion block (member 1 of the fighter file archive; the load
+// converts its entry 0 from the file's byte order): two entries, the shared
+// motions' bank block and the shared clip bank.
 Bytes SharedMotionBlock() {
     const SharedMotions shared = BuildSharedMotions();
-    return OffsetTableBlock({shared.motionBank, shared.clipBank});
+    return OffsetTableBlock({FileOrderMotionBankBlock(shared.motionBank), shared.clipBank});
 }
 
 namespace {
@@ -249,51 +329,38 @@ void AddCharacterTables(FixtureGame& game) {
     game.Note("image: character info records, base numbers and availability of characters 3, 4 and 6");
 }
 
-// The front end's variant table: one slot per fixture character, whose
-// records name table entry 0 (the part file at base + 16).
+// The front end's variant value table: the slot of each fixture character
+// (-1 for every other), whose records the resident data file holds (the
+// boot binds them with this table).
 void AddVariantTable(FixtureGame& game) {
-    namespace frontend = game::frontend;
-    Bytes slots(64, 0xFF);
     uint8_t slot = 0;
-    for (const FixtureCharacter& c : FixtureCharacters()) slots[static_cast<size_t>(c.id)] = slot++;
-    const uint32_t recordBytes =
-        sizeof(frontend::CharacterVariantRecord) * frontend::kVariantSlotCount * frontend::kVariantsPerSlot;
-    const uint32_t slotsAt = game.Place(slots);
-    // Every record's parameters are the front end's defaults for a character
-    // without a record: the damage scales 1, no drain, reflection or code-1
-    // scaling, speed 1.
-    const float params[10] = {1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f};
-    Bytes records(recordBytes, 0);
-    for (uint32_t r = 0; r < recordBytes; r += sizeof(frontend::CharacterVariantRecord)) {
-        for (uint32_t k = 0; k < 10; ++k) SetBeFloat(records, r + 4 * k, params[k]);
-        SetBe32(records, r + offsetof(frontend::CharacterVariantRecord, variantId),
-                r / sizeof(frontend::CharacterVariantRecord));
+    for (const FixtureCharacter& c : FixtureCharacters())
+        game.Put8(game::frontend::kVariantValueTableAddress + static_cast<uint32_t>(c.id), slot++);
+    for (uint32_t id = 0; id < 64; ++id) {
+        bool fixture = false;
+        for (const FixtureCharacter& c : FixtureCharacters()) fixture = fixture || c.id == static_cast<int>(id);
+        if (!fixture) game.Put8(game::frontend::kVariantValueTableAddress + id, 0xFF);
     }
-    const uint32_t recordsAt = game.Place(records);
-    game.Put32(frontend::kCharacterVariantTableAddress + offsetof(frontend::CharacterVariantTable, slots), slotsAt);
-    game.Put32(frontend::kCharacterVariantTableAddress + offsetof(frontend::CharacterVariantTable, records), recordsAt);
     game.Note(
-        "image: the variant table (a fixture value where the front end would load it): a slot per fixture "
-        "character, every record naming table entry 0");
+        "image: the variant value table: a slot per fixture character (its records are the resident data "
+        "file's), none for the others");
 }
 
-// The layer motions' bank, where the fight finds it (a fixture value: the
-// block lies in the fixture's own stretch of the image).
-void AddLayerMotionBank(FixtureGame& game) {
-    game.Put32(game::fight::kLayerMotionBlockWordAddress, game.Place(LayerMotionBank()));
-    game.Note("image: the layer motions' common bank (a fixture value): one empty bank");
-}
-
-// The data both fighters share, where the fight finds it (fixture values:
-// the blocks lie in the fixture's own stretch of the image).
-void AddSharedData(FixtureGame& game) {
-    using game::fight::FighterSharedState;
-    const uint32_t shared = game::fight::kFighterSharedStateAddress;
-    game.Put32(shared + offsetof(FighterSharedState, sharedFightData), game.Place(SharedFightData()));
-    game.Put32(shared + offsetof(FighterSharedState, sharedMotionBlock), game.Place(SharedMotionBlock()));
-    game.Note(
-        "image: the shared fight data and the shared motion block (fixture values): the reaction table, seven "
-        "input pattern counters, a still clip bank per colour");
+// The common fighter files the start-up screen loads from the fighter file
+// archive (its other common file, the common data block, is the opponent
+// data's): the shared fight data, the shared motion block and the layer
+// motions' bank, at the members the loads name. The boot's loads put the
+// blocks' addresses where the fight finds them.
+void AddCommonFighterFiles(FixtureGame& game) {
+    using game::fight::kCommonLoads;
+    game.PutMember(kCommonLoads[3].group, kCommonLoads[3].file, SharedFightData());
+    game.PutMember(kCommonLoads[2].group, kCommonLoads[2].file, SharedMotionBlock());
+    game.PutMember(kCommonLoads[0].group, kCommonLoads[0].file, LayerMotionBank());
+    game.Note("archive " + std::to_string(kCommonLoads[3].group) + " members " + std::to_string(kCommonLoads[3].file) +
+              ", " + std::to_string(kCommonLoads[2].file) + ", " + std::to_string(kCommonLoads[0].file) +
+              ": the common fighter files the start-up screen loads: the shared fight data (the reaction table, "
+              "seven input pattern counters, a still clip bank per colour), the shared motion block (the shared "
+              "motions) and the layer motions' common bank (one empty bank)");
     for (const std::string& line : BuildSharedMotions().notes) game.Note("  " + line);
 }
 
@@ -319,8 +386,7 @@ void AddFighters(FixtureGame& game) {
     AddMotionFloats(game);
     AddCharacterTables(game);
     AddVariantTable(game);
-    AddLayerMotionBank(game);
-    AddSharedData(game);
+    AddCommonFighterFiles(game);
     for (const FixtureCharacter& c : FixtureCharacters()) {
         const Bytes character = CharacterDataFile(c);
         for (int entry = 0; entry <= kFixtureEntries; ++entry)

@@ -93,6 +93,7 @@ void AddFightSounds(FixtureGame& game);   // fight_sounds.cpp
 void AddHudFiles(FixtureGame& game);      // hud_files.cpp
 void AddOpponentData(FixtureGame& game);  // opponent_files.cpp
 void AddFightRules(FixtureGame& game);    // fight_rules.cpp
+void AddBootFiles(FixtureGame& game);     // boot_files.cpp
 
 // Every piece of the data set, in the order they are added, then the
 // archives laid out (main.cpp).

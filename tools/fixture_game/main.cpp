@@ -17,6 +17,7 @@ void AddEverything(FixtureGame& game) {
     AddFightSounds(game);
     AddHudFiles(game);
     AddOpponentData(game);
+    AddBootFiles(game);
     game.LayOutArchives();
 }
 

@@ -4,20 +4,23 @@
 // tests (which read the same bytes back).
 //
 // The fight's contact effects spawn objects through the factories by type
-// id (the spawn recipes' types 1, 2, 4 and 10), and the recipes and the
-// factories read the colour table (the recipes always colour entry 0). The
+// id (the spawn recipes' types 1, 2, 4 and 10, and the strong hits' cores 19,
+// 20 and 21), and the recipes and the factories read the colour table (the
+// recipes always colour entry 0, the cores entries 20 and 21). The
 // type table, the style and colour tables and the constants of the objects'
 // routines are tables of the game image whose place is not known: the game
-// keeps them in its host-side records (`g_spawnedImageData`, and the object
-// control's `g_objectImageData` for the spawn groups' and glows' constants).
+// keeps them in its host-side records (`g_spawnedImageData`, the object
+// control's `g_objectImageData` for the spawn groups' and glows' constants,
+// and `g_objectMathImageData` for the scatter of the impact discs' rims).
 // The fixture keeps them in a block of its own stretch of the image,
-// `kSpawnedValuesAddress`: its magic word, the word counts of the two
+// `kSpawnedValuesAddress`: its magic word, the word counts of the three
 // records, the records' words as the game's build lays them out (both sides
 // of the block are built with the same records), and from
 // `kSpawnedTablesOffset` on the tables the records point at. The headless
 // fight reads the block back into the records.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -28,6 +31,7 @@
 
 #include "game/effects/spawned/spawned_records.h"
 #include "game/fight/objects/object_control.h"
+#include "game/fight/objects/object_math.h"
 
 namespace fixture::spawned {
 
@@ -45,7 +49,10 @@ inline constexpr int32_t kSparkType = 1;        // a burst of sparks (sprites)
 inline constexpr int32_t kDustType = 2;         // a puff of dust (sprites)
 inline constexpr int32_t kStreakType = 4;       // fast streaks (the motion-streak quads)
 inline constexpr int32_t kImpactDiscType = 10;  // growing impact discs
-inline constexpr uint32_t kTypeCount = 11;
+inline constexpr int32_t kCoreGlowType = 19;    // a strong hit's glowing core (coloured by the recipe)
+inline constexpr int32_t kCoreFlashType = 20;   // a strong hit's flash
+inline constexpr int32_t kBlueFlashType = 21;   // the other strong hit's flash
+inline constexpr uint32_t kTypeCount = 22;
 
 // The effect data file's six sprites, in its order: a style each.
 enum Sprite : uint32_t { kSpark, kDustSprite, kSmoke, kGlow, kRing, kFlash, kSpriteCount };
@@ -59,18 +66,21 @@ enum Colour : uint32_t {
     kImpactColour,
     kGuardColour,
     kSmokeColour,
+    kFirstHueColour,  // 8..19: twelve hues round the circle
+    kCoreColour = 20,
+    kBlueCoreColour = 21,
     kColourCount
 };
 
 // The tables in the block, by offset.
 inline constexpr uint32_t kTypeTableOffset = kSpawnedTablesOffset;
 inline constexpr uint32_t kStyleTableOffset =
-    kTypeTableOffset + sizeof(game::effects::SpawnedObjectType) * kTypeCount + 8;  // 0x1320
+    kTypeTableOffset + sizeof(game::effects::SpawnedObjectType) * kTypeCount + 8;
 inline constexpr uint32_t kColourTableOffset = kStyleTableOffset + 16 * kSpriteCount;
 inline constexpr uint32_t kFrameOffset = kColourTableOffset + 16 * kColourCount;  // one 64-byte frame
 inline constexpr uint32_t kUnitAxesOffset = kFrameOffset + 64;                    // three Float4
 // One launch template, rate, channel block and drift record per defined type.
-inline constexpr uint32_t kDefinedTypes = 4;
+inline constexpr uint32_t kDefinedTypes = 7;
 inline constexpr uint32_t kLaunchOffset = kUnitAxesOffset + 48;
 inline constexpr uint32_t kRateOffset = kLaunchOffset + sizeof(game::effects::LaunchTemplate) * kDefinedTypes;
 inline constexpr uint32_t kChannelOffset = kRateOffset + sizeof(game::effects::ChannelDescriptor) * kDefinedTypes;
@@ -82,13 +92,23 @@ static_assert(kTablesEnd <= kSpawnedValuesSize);
 struct SpawnedHostValues {
     game::effects::SpawnedImageData objects{};
     game::fight::ObjectImageData control{};
+    game::fight::ObjectMathImageData math{};
 };
-static_assert(sizeof(game::effects::SpawnedImageData) % 4 == 0 && sizeof(game::fight::ObjectImageData) % 4 == 0);
+static_assert(sizeof(game::effects::SpawnedImageData) % 4 == 0 && sizeof(game::fight::ObjectImageData) % 4 == 0 &&
+              sizeof(game::fight::ObjectMathImageData) % 4 == 0);
 static_assert(std::is_trivially_copyable_v<game::effects::SpawnedImageData> &&
-              std::is_trivially_copyable_v<game::fight::ObjectImageData>);
+              std::is_trivially_copyable_v<game::fight::ObjectImageData> &&
+              std::is_trivially_copyable_v<game::fight::ObjectMathImageData>);
 inline constexpr uint32_t kObjectWords = sizeof(game::effects::SpawnedImageData) / 4;
 inline constexpr uint32_t kControlWords = sizeof(game::fight::ObjectImageData) / 4;
-static_assert(12 + 4 * (kObjectWords + kControlWords) <= kSpawnedTablesOffset);
+inline constexpr uint32_t kMathWords = sizeof(game::fight::ObjectMathImageData) / 4;
+inline constexpr uint32_t kHeadBytes = 16;
+inline constexpr uint32_t kRecordWords = kObjectWords + kControlWords + kMathWords;
+static_assert(kHeadBytes + 4 * kRecordWords <= kSpawnedTablesOffset);
+
+// The point the discs' rims are swept from (a quarter of the image's scatter
+// shape: one point, turned about z into the rim's sixteen).
+inline constexpr float kScatterShapePoint[4] = {1.0f, 0.0f, 0.0f, 0.0f};
 
 // ---- byte helpers -------------------------------------------------------------------
 
@@ -141,6 +161,12 @@ inline const TypeLook (&DefinedTypes())[kDefinedTypes] {
          1.0f, 1.0f, 0},
         {kImpactDiscType, kRing, kDiscColour, 3.0f, 0.25f, 0.10f, 12.0f, 2.0f, 0.0f, 0.002f, 0.0f, 0.0f, 1.0f, 1.0f,
          0.2f, 1.6f, 0},
+        {kCoreGlowType, kGlow, kCoreColour, 1.0f, 0.3f, 0.05f, 10.0f, 2.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 2.0f, 1.0f,
+         1.0f, kSpriteList},
+        {kCoreFlashType, kFlash, kCoreColour, 1.0f, 0.5f, 0.1f, 6.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.5f, 1.0f,
+         1.0f, kSpriteList},
+        {kBlueFlashType, kFlash, kBlueCoreColour, 1.0f, 0.5f, 0.1f, 6.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.5f,
+         1.0f, 1.0f, kSpriteList},
     };
     return looks;
 }
@@ -160,12 +186,24 @@ inline void PutSpawnedTables(Bytes& b) {
         PutWord(b, at + 8, 0);                    // entry tag 0, first frame 0
         PutWord(b, at + 12, 1u << 16 | 0xFFFFu);  // one frame; random flips
     }
-    const float colours[kColourCount][4] = {
+    const float colours[kFirstHueColour][4] = {
         {1.0f, 1.0f, 1.0f, 1.0f},  {1.0f, 0.85f, 0.5f, 1.0f}, {0.7f, 0.62f, 0.5f, 0.6f}, {1.0f, 0.95f, 0.8f, 0.8f},
         {1.0f, 0.75f, 0.4f, 0.7f}, {1.0f, 0.3f, 0.2f, 1.0f},  {0.6f, 0.75f, 1.0f, 1.0f}, {0.5f, 0.5f, 0.5f, 0.5f},
     };
-    for (uint32_t c = 0; c < kColourCount; ++c)
+    for (uint32_t c = 0; c < kFirstHueColour; ++c)
         for (uint32_t k = 0; k < 4; ++k) PutFloat(b, kColourTableOffset + 16 * c + 4 * k, colours[c][k]);
+    // The hues: full red, green and blue turned in twelve steps (a soft ramp between the primaries).
+    for (uint32_t c = kFirstHueColour; c < kCoreColour; ++c) {
+        const float t = static_cast<float>(c - kFirstHueColour) / 12.0f;
+        for (uint32_t k = 0; k < 3; ++k) {
+            const float d = std::fabs(t * 3.0f - static_cast<float>(k));
+            const float w = std::fmin(d, 3.0f - d);  // distance round the circle of three primaries
+            PutFloat(b, kColourTableOffset + 16 * c + 4 * k, std::fmax(0.0f, 1.0f - w));
+        }
+        PutFloat(b, kColourTableOffset + 16 * c + 12, 1.0f);
+    }
+    PutFloats(b, kColourTableOffset + 16 * kCoreColour, {1.0f, 0.9f, 0.6f, 1.0f});
+    PutFloats(b, kColourTableOffset + 16 * kBlueCoreColour, {0.6f, 0.8f, 1.0f, 1.0f});
     for (uint32_t a = 0; a < 3; ++a) PutFloat(b, kUnitAxesOffset + 16 * a + 4 * a, 1.0f);
 
     for (uint32_t n = 0; n < kDefinedTypes; ++n) {
@@ -262,6 +300,9 @@ inline SpawnedHostValues MakeSpawnedHostValues() {
     c.layerThreshold = 0.0f;
     c.decayThreshold = 0.01f;
     for (float& f : c.decayFactors) f = 0.9f;
+    // The discs' rim points at 0.9 to 1.1 of the unit circle: a ragged ring.
+    v.math.scatterBase = 0.9f;
+    v.math.scatterSpan = 0.2f;
     return v;
 }
 
@@ -272,10 +313,12 @@ inline Bytes SpawnedValuesBlock() {
     PutWord(b, 0, kSpawnedValuesMagic);
     PutWord(b, 4, kObjectWords);
     PutWord(b, 8, kControlWords);
-    uint32_t words[kObjectWords + kControlWords];
+    PutWord(b, 12, kMathWords);
+    uint32_t words[kRecordWords];
     std::memcpy(words, &v.objects, sizeof v.objects);
     std::memcpy(words + kObjectWords, &v.control, sizeof v.control);
-    for (uint32_t n = 0; n < kObjectWords + kControlWords; ++n) PutWord(b, 12 + 4 * size_t{n}, words[n]);
+    std::memcpy(words + kObjectWords + kControlWords, &v.math, sizeof v.math);
+    for (uint32_t n = 0; n < kRecordWords; ++n) PutWord(b, kHeadBytes + 4 * size_t{n}, words[n]);
     PutSpawnedTables(b);
     return b;
 }
@@ -283,17 +326,19 @@ inline Bytes SpawnedValuesBlock() {
 // Fills the records from a block of the spawned objects' values; the reason
 // when the bytes hold none (the records are then left alone).
 inline std::optional<std::string> ReadSpawnedValuesBlock(const uint8_t* block, size_t size, SpawnedHostValues& out) {
-    if (size < 12) return std::string("the block is shorter than its head");
+    if (size < kHeadBytes) return std::string("the block is shorter than its head");
     if (GetWord(block) != kSpawnedValuesMagic) return std::string("the block has no spawned objects' values");
-    const uint32_t objects = GetWord(block + 4), control = GetWord(block + 8);
-    if (objects != kObjectWords || control != kControlWords)
-        return "the block holds records of " + std::to_string(objects) + " and " + std::to_string(control) +
-               " words where " + std::to_string(kObjectWords) + " and " + std::to_string(kControlWords) + " are read";
-    if (12 + 4 * size_t{objects + control} > size) return std::string("the records run past the bytes given");
-    uint32_t words[kObjectWords + kControlWords];
-    for (uint32_t n = 0; n < kObjectWords + kControlWords; ++n) words[n] = GetWord(block + 12 + 4 * size_t{n});
+    const uint32_t objects = GetWord(block + 4), control = GetWord(block + 8), math = GetWord(block + 12);
+    if (objects != kObjectWords || control != kControlWords || math != kMathWords)
+        return "the block holds records of " + std::to_string(objects) + ", " + std::to_string(control) + " and " +
+               std::to_string(math) + " words where " + std::to_string(kObjectWords) + ", " +
+               std::to_string(kControlWords) + " and " + std::to_string(kMathWords) + " are read";
+    if (kHeadBytes + 4 * size_t{kRecordWords} > size) return std::string("the records run past the bytes given");
+    uint32_t words[kRecordWords];
+    for (uint32_t n = 0; n < kRecordWords; ++n) words[n] = GetWord(block + kHeadBytes + 4 * size_t{n});
     std::memcpy(static_cast<void*>(&out.objects), words, sizeof out.objects);
     std::memcpy(static_cast<void*>(&out.control), words + kObjectWords, sizeof out.control);
+    std::memcpy(static_cast<void*>(&out.math), words + kObjectWords + kControlWords, sizeof out.math);
     return std::nullopt;
 }
 

@@ -223,16 +223,10 @@ void UpdateStartupScreen(GuestPtr<TaskNode> node) {
             framework::FadeStart(2, 60, black, black, black);
             input::PadTime()->frameHoldRequest = 0;
             framework::FadeStart(2, 60, black, black, black);
-            const GuestAddress soundArena = GetNamedArena(kSoundArena)->base;
-            // Departure: the console handed the sound set-up arena 11's base even when no
-            // memory layout gives arena 11 one (0); the set-up is skipped then.
-            if (soundArena != 0u) {
-                const GuestAddress main = w->arena ? static_cast<uint32_t>(w->arena->base) : 0u;
-                sound::SetupSoundBuffers(soundArena, main);
-            } else {
-                ZUK_LOG_WARN("core", "Start-up screen: arena {} has no memory; the sound buffers are not set up",
-                             kSoundArena);
-            }
+            // Arena 11's base, which no memory layout gives memory (0): the
+            // sound set-up takes no room of it.
+            const GuestAddress main = w->arena ? static_cast<uint32_t>(w->arena->base) : 0u;
+            CallRegistered<&sound::SetupSoundBuffers>(static_cast<uint32_t>(GetNamedArena(kSoundArena)->base), main);
             w->step = 1;
             break;
         }

@@ -67,7 +67,7 @@ using fight::FighterRecord;
 using fight::GetFighterRecord;
 
 // Game-image data of the fighter change.
-constexpr GuestAddress kMusicLevelStart = image::kMinusOne;  // also the fade colour
+constexpr GuestAddress kChangeMusicLevelStart = image::kMinusOne;  // also the fade colour
 constexpr GuestAddress kChangeMusicTarget = image::kAt82004130;
 constexpr GuestAddress kChangeLength = image::kAt82003D0C;
 constexpr GuestAddress kChangeShowLength = image::kAt82006CF4;
@@ -81,7 +81,7 @@ constexpr GuestAddress kSweepKindFiveHeight = image::kAt82003F4C;
 constexpr int32_t kCloseCameraChild = 5;
 constexpr int16_t kLowAimKind = 5;
 constexpr int kCameraVariantVariable = 62;  // byte +0xDE: the close camera's variant
-constexpr uint32_t kCameraObjectWordOffset = 0x68;
+constexpr uint32_t kChangeCameraObjectWordOffset = 0x68;
 
 // Requests of FighterRecord::lookApplied, the fighter-change request.
 constexpr int32_t kChangeBankToLoad = 1;
@@ -266,7 +266,7 @@ int32_t SceneStateCharacterScene() {
         if (game.attractFlag == 0) {
             CallRegistered<&SetSceneKindForMode>(kSceneKindWordAddress, 3);
             if (game.previousState == kSceneStateShowcase || game.previousState == kSceneStateTransition) {
-                const float c = LoadFloat(kMusicLevelStart);
+                const float c = LoadFloat(kChangeMusicLevelStart);
                 CallRegistered<&framework::FadeStart>(2, 60, c, c, c);
                 CallRegistered<&PlaceFighterForCharacterScene>(r.Address());
             } else {
@@ -307,7 +307,8 @@ int32_t SceneStateCharacterScene() {
         CallRegistered<&framework::FadeStart>(1, kSceneFadeFrames, c, c, c);
         if (game.attractFlag == 0) {
             CallRegistered<&SetSceneKindForMode>(kSceneKindWordAddress, 6);
-            if (game.word2E0 != 1) CallRegistered<&sound::SetMusicVolume>(LoadFloat(kMusicLevelStart), 0.0f, 118, 1);
+            if (game.word2E0 != 1)
+                CallRegistered<&sound::SetMusicVolume>(LoadFloat(kChangeMusicLevelStart), 0.0f, 118, 1);
         }
     }
     if (game.stateFrames >= e) {
@@ -330,7 +331,7 @@ int32_t SceneStateFighterChange() {
     SceneStepWords& steps = Steps();
     GuestPtr<FighterRecord> f0 = GetFighterRecord(0), f1 = GetFighterRecord(1);
     if (game.stateFrames == 0) {
-        CallRegistered<&sound::SetMusicVolume>(LoadFloat(kMusicLevelStart), LoadFloat(kChangeMusicTarget), 30, 0);
+        CallRegistered<&sound::SetMusicVolume>(LoadFloat(kChangeMusicLevelStart), LoadFloat(kChangeMusicTarget), 30, 0);
         CallRegistered<&sound::RestartCategory3Sound51>();
         steps.step = 0;
         steps.fighterIndex = 0;
@@ -339,7 +340,7 @@ int32_t SceneStateFighterChange() {
         CallRegistered<&ResetRoundState>(1);
         if (f0->lookApplied == 0) steps.fighterIndex = 1;
         if (const GuestAddress object = Load32(effects::kThirdDisplayObjectWord))
-            Store32(object + kCameraObjectWordOffset, 0);
+            Store32(object + kChangeCameraObjectWordOffset, 0);
         game.short134 = 0;
         CallRegistered<&fight::ClearSpawnedObjects>(GuestAddress{0});
         CallRegistered<&fight::ClearSpawnedObjects>(f0.Address());
@@ -434,7 +435,7 @@ constexpr int32_t kFadeInCount = 182;
 // waited (a word of the scene flow's data page).
 constexpr GuestAddress kStepWaitFramesAddress = kSceneFlowDataPage + 0x104;
 
-GuestAddress PopUpDoneAddress() {
+GuestAddress ChangePopUpDoneAddress() {
     return kModeControlAddress + static_cast<GuestAddress>(offsetof(ModeControl, popupDone));
 }
 
@@ -496,7 +497,7 @@ int32_t SceneStateSpecialBout() {
         steps.stepFrames = 0;
         Store32(kStepWaitFramesAddress, 0);
         modes.popupDone = 0;
-        CallRegistered<&text::StartHudObject>(render::kSpriteColourPresetsAddress, PopUpDoneAddress());
+        CallRegistered<&text::StartHudObject>(render::kSpriteColourPresetsAddress, ChangePopUpDoneAddress());
     }
     bool busy = true;
     if (steps.step == 0) {
@@ -531,7 +532,7 @@ int32_t SceneStateSpecialBout() {
             CallRegistered<&progress::SelectStage>(kSpecialStage, 0);
             steps.stepFrames = n + 1;
         } else if (n == kFadeInCount) {
-            const float c = LoadFloat(kMusicLevelStart);
+            const float c = LoadFloat(kChangeMusicLevelStart);
             CallRegistered<&framework::FadeStart>(2, 30, c, c, c);
             CallRegistered<&sound::SetEffectLevelClamped>(1.0f);
             CallRegistered<&sound::PlayMusicForMode>(kSpecialMusic, 0, 0);
@@ -585,7 +586,7 @@ int32_t SceneStatePresetEntrance() {
         CallRegistered<&PrepareNextMatch>();
         game.outcomeCode = kPresetOutcome;
         CallRegistered<&fight::ClearGameStateShort10>();
-        CallRegistered<&sound::SetMusicVolume>(LoadFloat(kMusicLevelStart), 0.0f, 30, 1);
+        CallRegistered<&sound::SetMusicVolume>(LoadFloat(kChangeMusicLevelStart), 0.0f, 30, 1);
         CallRegistered<&sound::StopAllPlayerSounds>(0);
         CallRegistered<&fight::ClearGameStateShort10>();
         game.short134 = 0;

@@ -44,9 +44,9 @@ constexpr GuestAddress kBlendRate = image::kAt82006CC8;
 constexpr GuestAddress kLiftAngle = image::kAt82003F2C;
 constexpr GuestAddress kLiftScale = image::kAt82003FB4;  // also the lowest followed height
 constexpr GuestAddress kFollowRate = image::kAt82000950;
-constexpr GuestAddress kCaptionRight = image::kAt8200D614;
-constexpr GuestAddress kMusicLevelStart = image::kMinusOne;
-constexpr GuestAddress kMusicLevelTarget = image::kAt820040F4;
+constexpr GuestAddress kReplayCaptionRight = image::kAt8200D614;
+constexpr GuestAddress kReplayMusicLevelStart = image::kMinusOne;
+constexpr GuestAddress kReplayMusicLevelTarget = image::kAt820040F4;
 constexpr uint32_t kCaptionTextId = 0x7000075;
 constexpr uint32_t kFollowToggle = 0x4;
 constexpr uint32_t kFreeCameraChild = 5;
@@ -60,7 +60,7 @@ void DrawReplayCaption(int32_t language) {
     const GuestAddress height = frame.Alloc<be<float>>().Address();
     CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), width, height, image::kCaptionExtentFormat, text);
     const GuestAddress again = CallRegistered<&text::LookupText>(kCaptionTextId, language);
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), LoadFloat(kCaptionRight) - LoadFloat(width),
+    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), LoadFloat(kReplayCaptionRight) - LoadFloat(width),
                     static_cast<float>(LoadDouble(image::kCaptionY)), image::kCaptionFormat, int32_t{-1}, again);
 }
 
@@ -147,7 +147,8 @@ int32_t SceneStateReplay() {
     }
     if ((game.stateFrames & 8) != 0) DrawReplayCaption(game.textLanguage);
     if (n == 0 && game.restartWord == 0)
-        CallRegistered<&sound::SetMusicVolume>(LoadFloat(kMusicLevelStart), LoadFloat(kMusicLevelTarget), 30, 0);
+        CallRegistered<&sound::SetMusicVolume>(LoadFloat(kReplayMusicLevelStart), LoadFloat(kReplayMusicLevelTarget),
+                                               30, 0);
     CheckSceneSkip(game.sceneLength);
     if (game.stateFrames >= game.sceneLength || more == 0) {
         game.eventStreamMode = 0;

@@ -71,7 +71,7 @@ namespace {
 using fight::FighterRecord;
 using fight::GetFighterRecord;
 
-constexpr uint8_t kNoSide = 0xFF;
+constexpr uint8_t kResultNoSide = 0xFF;
 constexpr int kHoldByteVariable = 28;  // +0xBC: the result state is not left while set
 constexpr int32_t kAnnouncerEntries = 11;
 constexpr GuestAddress kNextBoutMusicLevel = image::kMinusOne;  // float
@@ -115,7 +115,7 @@ int32_t SceneStateRoundResult() {
                                                        0);
     }
     if (n == 90) CallRegistered<&StopReplayRecording>();
-    const int32_t wait = EitherCode(3) ? 120 : (game.byte1A == kNoSide ? 90 : 180);
+    const int32_t wait = EitherCode(3) ? 120 : (game.byte1A == kResultNoSide ? 90 : 180);
     if (n <= wait || GetFighterRecord(0)->byteVariables[kHoldByteVariable] != 0 ||
         GetFighterRecord(1)->byteVariables[kHoldByteVariable] != 0)
         return 0;
@@ -215,7 +215,7 @@ namespace game::flow {
 namespace {
 
 // Game-image data of the decision state.
-constexpr GuestAddress kMusicLevelStart = image::kMinusOne;
+constexpr GuestAddress kResultMusicLevelStart = image::kMinusOne;
 constexpr GuestAddress kMusicLevelSoft = image::kAt82000934;
 constexpr GuestAddress kDrawnPoseLength = image::kAt82008A28;
 constexpr GuestAddress kHealthHigh = image::kAt82007034;
@@ -249,7 +249,7 @@ void EndTaskIn(GuestAddress word) {
 }
 
 void SoftMusic() {
-    CallRegistered<&sound::SetMusicVolume>(LoadFloat(kMusicLevelStart), LoadFloat(kMusicLevelSoft), 30, 0);
+    CallRegistered<&sound::SetMusicVolume>(LoadFloat(kResultMusicLevelStart), LoadFloat(kMusicLevelSoft), 30, 0);
 }
 
 void OpenResultMenu(int32_t value, float amount) {
@@ -378,7 +378,8 @@ void FirstFrame(GameState& game) {
     if (game.attractFlag == 0 && game.restartWord == 0) {
         if (mode == kGameModeArcade && game.boutNumber == 7 && outcome == 3) {
             CallRegistered<&text::SpawnIntroCaption>(1);
-            if (game.restartWord == 0) CallRegistered<&sound::SetMusicVolume>(LoadFloat(kMusicLevelStart), 0.0f, 60, 1);
+            if (game.restartWord == 0)
+                CallRegistered<&sound::SetMusicVolume>(LoadFloat(kResultMusicLevelStart), 0.0f, 60, 1);
         } else if (mode == kGameModeTimeAttack) {
             CallRegistered<&text::SpawnIntroCaption>(1);
             SoftMusic();

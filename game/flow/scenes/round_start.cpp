@@ -73,8 +73,8 @@ using fight::FighterRecord;
 using fight::GetFighterRecord;
 
 // Game-image floats.
-constexpr GuestAddress kMusicLevelStart = image::kMinusOne;
-constexpr GuestAddress kMusicLevelTarget = image::kAt82003F68;
+constexpr GuestAddress kStartMusicLevelStart = image::kMinusOne;
+constexpr GuestAddress kStartMusicLevelTarget = image::kAt82003F68;
 constexpr GuestAddress kEffectStrength = image::kAt82003FB4;
 constexpr GuestAddress kEntranceCameraWeight = image::kAt8200DED4;
 constexpr GuestAddress kEntranceViewAngle = image::kAt82003FD0;
@@ -105,7 +105,7 @@ void ResetEntranceCamera() {
 }
 
 void FadeOutForEntrance() {
-    const float c = LoadFloat(kMusicLevelStart);
+    const float c = LoadFloat(kStartMusicLevelStart);
     CallRegistered<&framework::FadeStart>(2, 60, c, c, c);
 }
 
@@ -152,8 +152,8 @@ int32_t SceneStateRoundStart() {
             if (game.restartWord == 0) {
                 CallRegistered<&text::ShowMatchMessage>();
                 game.short134 = 1;
-                CallRegistered<&sound::SetMusicVolume>(LoadFloat(kMusicLevelStart), LoadFloat(kMusicLevelTarget), 30,
-                                                       0);
+                CallRegistered<&sound::SetMusicVolume>(LoadFloat(kStartMusicLevelStart),
+                                                       LoadFloat(kStartMusicLevelTarget), 30, 0);
             }
             CallRegistered<&camera::ClearCameraWorkFlags>();
             camera::MainCameraController()->reserved3C[0] = 1;  // the camera-work word

@@ -45,7 +45,7 @@ namespace game::flow {
 namespace {
 
 constexpr int kNetPadCount = 4;
-constexpr uint32_t kDebugPadRecord = 8;
+constexpr uint32_t kTaskDebugPadRecord = 8;
 
 GuestPtr<input::PadInputRecord> PadRecord(uint32_t pad) {
     return GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress) + pad;
@@ -91,7 +91,7 @@ bool ExchangeInput() {
     GuestAddress local = frame.Alloc<be<uint32_t>>().Address();
     GuestAddress received = local + 4;
     // Departure: a pad number outside the records sends an empty word instead of reading past them.
-    Store32(local, pad >= 0 && static_cast<uint32_t>(pad) <= kDebugPadRecord ? uint32_t(PadRecord(pad)->held) : 0u);
+    Store32(local, pad >= 0 && static_cast<uint32_t>(pad) <= kTaskDebugPadRecord ? uint32_t(PadRecord(pad)->held) : 0u);
     bool arrived = online::SubmitLocalInput(net, side, local, 4) != 0 && online::GetFrameInputs(net, received, 8) != 0;
     if (!arrived) {
         // Departure: a peer that stays in the session but sends nothing would hold the
@@ -116,8 +116,8 @@ bool ExchangeInput() {
 }
 
 void DebugPad(GameState& game) {
-    uint32_t held = PadRecord(kDebugPadRecord)->held;
-    uint32_t pressed = PadRecord(kDebugPadRecord)->pressed;
+    uint32_t held = PadRecord(kTaskDebugPadRecord)->held;
+    uint32_t pressed = PadRecord(kTaskDebugPadRecord)->pressed;
     GuestAddress f0 = fight::GetFighterRecord(0).Address();
     GuestAddress f1 = fight::GetFighterRecord(1).Address();
     if (game.roundResult == kRoundResultNone) {
@@ -250,7 +250,7 @@ void UpdateSceneTask() {
                game.controllingPlayer != 0) {
         int8_t pad = static_cast<int8_t>(Load8(game.controllingPlayer + kFighterPadOffset));
         uint32_t pressed =
-            pad >= 0 && static_cast<uint32_t>(pad) <= kDebugPadRecord ? uint32_t(PadRecord(pad)->pressed) : 0u;
+            pad >= 0 && static_cast<uint32_t>(pad) <= kTaskDebugPadRecord ? uint32_t(PadRecord(pad)->pressed) : 0u;
         if ((pressed & 0x4020) != 0) {
             ClearSceneKindFields(kSceneKindWordAddress);
             SetSceneKindForMode(kSceneKindWordAddress, 6);

@@ -13,7 +13,7 @@ namespace game::framework {
 
 namespace {
 
-bool DrawSuppressed() { return input::PadTime()->drawSuppressFlag != 0; }
+bool PrintDrawSuppressed() { return input::PadTime()->drawSuppressFlag != 0; }
 
 void StoreDoubleSlot(GuestAddress slots, uint32_t index, float value) {
     StoreDouble(slots + 8 * index, static_cast<double>(value));
@@ -24,7 +24,7 @@ void StoreIntSlot(GuestAddress slots, uint32_t index, int32_t value) {
 
 void ClearItems() { DebugItems()->count = 0u; }
 
-bool PrintGated() { return DrawSuppressed() || DebugSettings()->enabled == 0; }
+bool PrintGated() { return PrintDrawSuppressed() || DebugSettings()->enabled == 0; }
 
 void PrintWith(int32_t mode, GuestAddress format, GuestAddress args, uint32_t slots = kDebugArgumentsUnbounded) {
     if (PrintGated()) return;
@@ -68,7 +68,7 @@ void ExtentWith(GuestAddress widthOut, GuestAddress heightOut, GuestAddress form
 }
 
 void PlacedWith(float x, float y, uint32_t extra, uint32_t scaleByte, GuestAddress format, GuestAddress args) {
-    if (DrawSuppressed()) return;
+    if (PrintDrawSuppressed()) return;
     float h = 1.0f, l = 1.0f;
     if ((scaleByte & 0xFF) != 0) {
         h = static_cast<float>((scaleByte >> 4) & 0xF);

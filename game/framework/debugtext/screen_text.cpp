@@ -15,7 +15,7 @@ namespace game::framework {
 
 namespace {
 
-bool DrawSuppressed() { return input::PadTime()->drawSuppressFlag != 0; }
+bool ScreenDrawSuppressed() { return input::PadTime()->drawSuppressFlag != 0; }
 
 GuestPtr<render::TextLayoutContext> LayoutOf(GuestPtr<ScreenTextState> state) {
     return GuestPtr<render::TextLayoutContext>(state.Address());
@@ -73,9 +73,9 @@ void DrawPrint(PrintKind kind, float x, float y, GuestAddress format, GuestAddre
     else DebugItemsFlush(kDebugItemListAddress);
 }
 
-bool PrintGated() { return DrawSuppressed() || ScreenText()->enabled == 0; }
+bool ScreenPrintGated() { return ScreenDrawSuppressed() || ScreenText()->enabled == 0; }
 
-void ExtentWith(GuestAddress outWidth, GuestAddress outHeight, GuestAddress format, GuestAddress args) {
+void ScreenExtentWith(GuestAddress outWidth, GuestAddress outHeight, GuestAddress format, GuestAddress args) {
     GuestPtr<ScreenTextState> state = ScreenText();
     if (state->enabled == 0) return;
     state->layout.penX = 0.0f;
@@ -95,7 +95,7 @@ void ExtentWith(GuestAddress outWidth, GuestAddress outHeight, GuestAddress form
 void ScreenTextExtent(GuestAddress outWidth, GuestAddress outHeight, GuestAddress format) {
     GuestAddress first = SpillArguments(3);
     GuestStackFrame frame(8);
-    ExtentWith(outWidth, outHeight, format, ArgumentWord(frame, first));
+    ScreenExtentWith(outWidth, outHeight, format, ArgumentWord(frame, first));
 }
 GUEST_ROUTINE_AT(0x821F8B80, ScreenTextExtent);
 
@@ -119,7 +119,7 @@ GUEST_ROUTINE_AT(0x821F96B8, ScreenDebugPrintfStyled);
 
 void ScreenDebugPrintf(float x, float y, GuestAddress format) {
     GuestAddress first = SpillArguments(3);
-    if (PrintGated()) return;
+    if (ScreenPrintGated()) return;
     GuestStackFrame frame(8);
     ScreenDebugVPrintf(x, y, format, ArgumentWord(frame, first));
 }
@@ -127,7 +127,7 @@ GUEST_ROUTINE_AT(0x821F9730, ScreenDebugPrintf);
 
 void ScreenDebugPrintfContinue(GuestAddress format) {
     GuestAddress first = SpillArguments(1);
-    if (PrintGated()) return;
+    if (ScreenPrintGated()) return;
     GuestStackFrame frame(8);
     ScreenDebugVPrintfContinue(format, ArgumentWord(frame, first));
 }
@@ -214,7 +214,7 @@ void ScreenTextExtentText(GuestAddress outWidth, GuestAddress outHeight, GuestAd
     GuestStackFrame frame(16);
     GuestAddress slot = frame.Take(8, 8);
     Store64(slot, text);
-    ExtentWith(outWidth, outHeight, LiteralFormat(), ArgumentWord(frame, slot));
+    ScreenExtentWith(outWidth, outHeight, LiteralFormat(), ArgumentWord(frame, slot));
 }
 GUEST_ROUTINE(ScreenTextExtentText);
 

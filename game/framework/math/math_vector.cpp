@@ -21,7 +21,7 @@ using native::Vec4;
 
 namespace {
 
-float Length3(const Vec4& v) { return std::sqrt(native::LengthSq3(v)); }
+float VectorLength3(const Vec4& v) { return std::sqrt(native::LengthSq3(v)); }
 
 Vec4 Difference(const Vec4& a, const Vec4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }
 
@@ -212,7 +212,7 @@ void Vec3Normalize(GuestPtr<Float4> out, GuestPtr<Float4> in) { Vec3NormalizeKer
 GUEST_ROUTINE_AT(0x820E2290, Vec3Normalize);
 
 namespace {
-MATH_HOT_ROUTINE float Vec3LengthKernel(GuestPtr<Float4> v) { return Length3(native::Load(*v)); }
+MATH_HOT_ROUTINE float Vec3LengthKernel(GuestPtr<Float4> v) { return VectorLength3(native::Load(*v)); }
 }  // namespace
 
 float Vec3Length(GuestPtr<Float4> v) { return Vec3LengthKernel(v); }
@@ -223,7 +223,7 @@ GUEST_ROUTINE_AT(0x820E2308, Vec3LengthXZ);
 
 namespace {
 MATH_HOT_ROUTINE float Vec3DistanceKernel(GuestPtr<Float4> a, GuestPtr<Float4> b) {
-    return Length3(Difference(native::Load(*a), native::Load(*b)));
+    return VectorLength3(Difference(native::Load(*a), native::Load(*b)));
 }
 }  // namespace
 

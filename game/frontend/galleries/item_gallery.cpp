@@ -35,14 +35,14 @@ using framework::TaskNode;
 namespace {
 
 constexpr uint32_t kCursorUp = 0x2000, kCursorDown = 0x1000, kItemPrevious = 0x0800, kItemNext = 0x0400;
-constexpr uint32_t kConfirm = 0x0040, kBack = 0x4020;
-constexpr int32_t kSoundMoved = 25, kSoundOpened = 26, kSoundLocked = 22, kSoundBack = 27;
+constexpr uint32_t kConfirm = 0x0040, kItemBack = 0x4020;
+constexpr int32_t kItemSoundMoved = 25, kSoundOpened = 26, kSoundLocked = 22, kItemSoundBack = 27;
 constexpr uint32_t kTitleText = 0x0100002F;
 constexpr uint32_t kListHelpText = 0x01000088;
 constexpr uint32_t kCharacterNameText = 0x0500009C;  // + character code
 constexpr int32_t kNameLabelEntry = 506;
 constexpr uint32_t kFadeFrames = 30;
-constexpr uint32_t kOpenFrames = 6, kShowFrames = 90;
+constexpr uint32_t kOpenFrames = 6, kItemShowFrames = 90;
 
 GuestAddress WorkAddress(GuestPtr<TaskNode> node) { return node.Address() + framework::kTaskWorkOffset; }
 
@@ -272,7 +272,7 @@ void GalleryListPhase(GuestPtr<TaskNode> node) {
         if (left <= 1) {
             if (g.transition == 1u) {
                 g.display = ShowSelectedItem(node);
-                node->word44 = kShowFrames;
+                node->word44 = kItemShowFrames;
             }
             g.transition = uint16_t{0};
             g.phase = g.nextPhase;
@@ -281,7 +281,7 @@ void GalleryListPhase(GuestPtr<TaskNode> node) {
     }
     const int32_t item = StepItemWithPad(node, g.item);
     const int32_t cursor = MoveCursorWithPad(node, g.cursor);
-    if (item != g.item || cursor != g.cursor) PlaySound(kSoundMoved);
+    if (item != g.item || cursor != g.cursor) PlaySound(kItemSoundMoved);
     g.item = static_cast<int16_t>(item);
     g.cursor = static_cast<int16_t>(cursor);
     if (g.cursor < g.top) {
@@ -307,8 +307,8 @@ void GalleryListPhase(GuestPtr<TaskNode> node) {
             PlaySound(kSoundOpened);
         }
     }
-    if ((pressed & kBack) != 0) {
-        PlaySound(kSoundBack);
+    if ((pressed & kItemBack) != 0) {
+        PlaySound(kItemSoundBack);
         Store8(kGalleryExitFlagAddress, 1);
     }
     PlaceGalleryHighlight(g);

@@ -38,15 +38,15 @@ struct GroupShape {
 constexpr GroupShape kGroupShapes[kPictureGroups] = {{3, 7}, {5, 9}, {2, 6}};
 
 constexpr uint32_t kThumbnailTableBytes = 4 * kPictureGroupCells;
-constexpr uint32_t kConfirm = 0x0040;
-constexpr uint32_t kBack = 0x4000 | 0x0020;
+constexpr uint32_t kPictureConfirm = 0x0040;
+constexpr uint32_t kPictureBack = 0x4000 | 0x0020;
 constexpr uint32_t kLeft = 0x0800, kRight = 0x0400, kUp = 0x2000, kDown = 0x1000;
-constexpr int32_t kSoundMoved = 25, kSoundOpened = 26, kSoundBack = 27;
-constexpr uint32_t kTitleText = 0x01000022;
+constexpr int32_t kPictureSoundMoved = 25, kPictureSoundOpened = 26, kPictureSoundBack = 27;
+constexpr uint32_t kPictureTitleText = 0x01000022;
 constexpr uint32_t kGroupTitleText = 0x01000023;
 constexpr uint32_t kHelpText = 0x0100007A;
 
-GuestAddress WorkAddress(GuestPtr<TaskNode> node) { return node.Address() + framework::kTaskWorkOffset; }
+GuestAddress PictureWorkAddress(GuestPtr<TaskNode> node) { return node.Address() + framework::kTaskWorkOffset; }
 
 // Entry k of the gallery's group, or null without a table.
 GuestPtr<PictureEntry> EntryOf(const PictureGallery& g, int32_t k) {
@@ -110,7 +110,7 @@ void SetGridVisible(GuestPtr<TaskNode> node, int32_t cells, uint8_t value) {
 }  // namespace
 
 GuestPtr<PictureGallery> PictureGalleryOf(GuestPtr<TaskNode> node) {
-    return GuestPtr<PictureGallery>(WorkAddress(node));
+    return GuestPtr<PictureGallery>(PictureWorkAddress(node));
 }
 
 void StartPictureGallery(GuestPtr<TaskNode> node, uint32_t group) {
@@ -174,7 +174,7 @@ void PictureGalleryLoadPhase(GuestPtr<TaskNode> node) {
     for (uint32_t i = 0; i < 3; ++i) g.slotBuffer[i] = slot0 + i * kPictureSlotBytes;
     g.thumbnailNodes = base + static_cast<uint32_t>(tableAt);
     std::memset(HostPtr(g.thumbnailNodes), 0, kThumbnailTableBytes);
-    const GuestAddress work = WorkAddress(node);
+    const GuestAddress work = PictureWorkAddress(node);
     g.slotLoaded[0] = 0u;
     g.slotLoaded[1] = 0u;
     QueuePresentationFile(kPictureLocationPair, kPictureGalleryBackgroundFile, base,
@@ -267,15 +267,15 @@ void PictureGalleryTransitionPhase(GuestPtr<TaskNode> node) {
     const uint32_t bytes = entry ? PresentationFileSize(entry->pictureFile) : 0u;
     g.picture = CallRegistered<&SpawnPictureSprite>(
                     g.slotBuffer[slot], bytes, 0u,
-                    GuestPtr<framework::Float4>(WorkAddress(node) + offsetof(PictureGallery, viewPosition)), size,
-                    scale, kPictureNoFrame)
+                    GuestPtr<framework::Float4>(PictureWorkAddress(node) + offsetof(PictureGallery, viewPosition)),
+                    size, scale, kPictureNoFrame)
                     .Address();
 }
 GUEST_ROUTINE(PictureGalleryTransitionPhase);
 
 void RequestPictureLoads(GuestPtr<TaskNode> node, uint32_t mask) {
     PictureGallery& g = *PictureGalleryOf(node);
-    const GuestAddress work = WorkAddress(node);
+    const GuestAddress work = PictureWorkAddress(node);
     for (uint32_t part = 0; part < 3; ++part) {
         if ((mask & (1u << part)) == 0) continue;
         int32_t index = g.current;
@@ -465,20 +465,20 @@ void PictureGalleryGridPhase(GuestPtr<TaskNode> node) {
             g.current = static_cast<int8_t>(moved);
             g.slot = static_cast<int8_t>(g.slot + 1 > 2 ? 0 : g.slot + 1);
             RequestPictureLoads(node, 1);
-            CallRegistered<&sound::PlaySoundEffect>(kSoundMoved, 0.0f);
+            CallRegistered<&sound::PlaySoundEffect>(kPictureSoundMoved, 0.0f);
         }
         uint32_t pressed = 0, repeat = 0;
         ControllingPadWords(pressed, repeat);
         // Confirm opens the viewer only on a cell whose picture can be shown.
-        if ((pressed & kConfirm) != 0 && HasViewablePicture(g, g.current)) {
+        if ((pressed & kPictureConfirm) != 0 && HasViewablePicture(g, g.current)) {
             RequestPictureLoads(node, 6);
             g.nextPhase = kPictureGalleryView;
             StartFade(1);
             g.pending = uint16_t{1};
-            CallRegistered<&sound::PlaySoundEffect>(kSoundOpened, 0.0f);
+            CallRegistered<&sound::PlaySoundEffect>(kPictureSoundOpened, 0.0f);
         }
-        if ((pressed & kBack) != 0) {
-            CallRegistered<&sound::PlaySoundEffect>(kSoundBack, 0.0f);
+        if ((pressed & kPictureBack) != 0) {
+            CallRegistered<&sound::PlaySoundEffect>(kPictureSoundBack, 0.0f);
             Store8(kPictureGalleryExitFlagAddress, 1);
         }
     }
@@ -508,7 +508,7 @@ void DrawPictureGalleryTitle(uint32_t group) {
     DrawFadingBand(k.bandX1, k.bandX2, k.bandY1, k.bandY2, k.bandDepth, k.startScale);
     const int32_t language = flow::GetGameState()->textLanguage;
     const GuestAddress groupTitle = CallRegistered<&LookupText>(kGroupTitleText + group, language);
-    const GuestAddress title = CallRegistered<&LookupText>(kTitleText, language);
+    const GuestAddress title = CallRegistered<&LookupText>(kPictureTitleText, language);
     if (k.titleFormat == 0) return;
     CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.titleFormat, -1, DoubleBits(k.titleX),
                     DoubleBits(k.titleY), title, groupTitle);
@@ -549,7 +549,7 @@ void SpawnIncomingPicture(GuestPtr<TaskNode> node) {
     const uint32_t bytes = entry ? PresentationFileSize(entry->pictureFile) : 0u;
     const GuestPtr<PictureSprite> incoming = CallRegistered<&SpawnPictureSprite>(
         g.slotBuffer[g.slot], bytes, 0u,
-        GuestPtr<framework::Float4>(WorkAddress(node) + offsetof(PictureGallery, viewPosition)), size, scale,
+        GuestPtr<framework::Float4>(PictureWorkAddress(node) + offsetof(PictureGallery, viewPosition)), size, scale,
         kPictureNoFrame);
     g.incoming = incoming.Address();
     if (incoming) {
@@ -570,11 +570,11 @@ void PictureGalleryViewPhase(GuestPtr<TaskNode> node) {
         if ((g.viewFlags & kViewChangeWaiting) == 0) {
             uint32_t pressed = 0, repeat = 0;
             ControllingPadWords(pressed, repeat);
-            if ((pressed & kBack) != 0) {
+            if ((pressed & kPictureBack) != 0) {
                 g.nextPhase = kPictureGalleryGrid;
                 StartFade(1);
                 g.pending = uint16_t{1};
-                CallRegistered<&sound::PlaySoundEffect>(kSoundBack, 0.0f);
+                CallRegistered<&sound::PlaySoundEffect>(kPictureSoundBack, 0.0f);
             } else {
                 uint16_t flags = g.viewFlags;
                 if (pressed & kNextPicture) flags |= kViewNextRequested;

@@ -39,7 +39,8 @@ constexpr GuestAddress kTitleFormat = image::kTitleFormat, kSampleFormat = image
 constexpr GuestAddress kSampleScale = image::kAt82006828, kProbeFormat = image::kProbeFormat,
                        kTextFormat = image::kAt8200552C;
 constexpr GuestAddress kPairFormat = image::kAt820110AC;
-constexpr GuestAddress kMargin = image::kAt8200DED4, kLineGap = image::kAt8200091C, kTableWidth = image::kTableWidth;
+constexpr GuestAddress kMargin = image::kAt8200DED4, kBoardLineGap = image::kAt8200091C,
+                       kTableWidth = image::kTableWidth;
 constexpr GuestAddress kTableBottom = image::kTableBottom, kSpriteInset = image::kAt82009E8C, kHalf = image::kHalf;
 constexpr GuestAddress kSpriteDepth = image::kAt820068E8, kRankInset = image::kAt82000928,
                        kNameCentre = image::kAt8200DECC;
@@ -85,7 +86,7 @@ constexpr GuestAddress kBoardTitles = 0x82577AF0;   // 128 bytes a board
 constexpr GuestAddress kFilterTitles = 0x82577A30;  // 64 bytes a filter
 
 GuestPtr<LeaderboardScreen> Screen(GuestAddress node) { return GuestPtr<LeaderboardScreen>(node); }
-int32_t Language() { return flow::GetGameState()->textLanguage; }
+int32_t BoardLanguage() { return flow::GetGameState()->textLanguage; }
 
 int32_t Reduce(int64_t v) {
     const int64_t r = v % online::kLeaderboardRingRows;
@@ -172,7 +173,7 @@ void RefreshRows(GuestAddress node, GuestAddress slot, int32_t rows) {
 void DrawStatusText(GuestAddress node, GuestAddress format, uint32_t textId) {
     GuestStackFrame frame(256);
     GuestAddress buffer = frame.Take(256);
-    const GuestAddress text = CallRegistered<&text::LookupText>(textId, Language());
+    const GuestAddress text = CallRegistered<&text::LookupText>(textId, BoardLanguage());
     if (format != 0) crt::sprintf(buffer, 256, format, text);
     else buffer = text;
     const GuestAddress a = Screen(node)->anchor;
@@ -586,9 +587,9 @@ GuestAddress ConstructLeaderboardScreen(GuestAddress node, int32_t board, int32_
     s->direction = 1;
     s->loadFrames = 0;
     for (const HeaderText& t : kHeaderTexts) {
-        const GuestAddress first = CallRegistered<&text::LookupText>(t.first, Language());
+        const GuestAddress first = CallRegistered<&text::LookupText>(t.first, BoardLanguage());
         if (t.second != 0) {
-            const GuestAddress second = CallRegistered<&text::LookupText>(t.second, Language());
+            const GuestAddress second = CallRegistered<&text::LookupText>(t.second, BoardLanguage());
             crt::sprintf(t.buffer, t.size, t.format, first, second);
         } else {
             crt::sprintf(t.buffer, t.size, t.format, first);
@@ -605,7 +606,7 @@ GuestAddress ConstructLeaderboardScreen(GuestAddress node, int32_t board, int32_
     s->columnsWidth = LoadFloat(kTableWidth);
     s->margin = LoadFloat(kMargin);
     s->float148 = LoadFloat(kMargin);
-    s->lineGap = LoadFloat(kLineGap);
+    s->lineGap = LoadFloat(kBoardLineGap);
     s->firstRowY = 2.0f * float(s->lineGap) + float(s->probeHeight);
     s->tableHeight = LoadFloat(kTableBottom) - float(s->lineGap) - float(s->probeHeight) - float(s->margin);
     LayoutLeaderboardColumns(node, titles, samples);

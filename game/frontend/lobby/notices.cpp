@@ -53,7 +53,7 @@ constexpr uint32_t kOtherNoticeText = 0x10000039;
 
 int32_t Next(int32_t index) { return (index + 1) % static_cast<int32_t>(kNoticeQueueSlots); }
 
-int32_t Language() { return flow::GetGameState()->textLanguage; }
+int32_t NoticeLanguage() { return flow::GetGameState()->textLanguage; }
 
 void PrintStyle(GuestAddress format, std::initializer_list<uint64_t> values) {
     GuestStackFrame frame(32);
@@ -161,7 +161,7 @@ GuestAddress InitMessageDialogText(GuestAddress node, GuestAddress padRecord, ui
     d->padRecord = padRecord;
     d->closable = static_cast<uint8_t>(closable);
     Store32(node, image::kMessageDialogDescriptor);
-    d->message = CallRegistered<&text::LookupText>(textId, Language());
+    d->message = CallRegistered<&text::LookupText>(textId, NoticeLanguage());
     return node;
 }
 GUEST_ROUTINE_AT(0x82192908, InitMessageDialogText);
@@ -177,7 +177,7 @@ void StartMessageDialog(GuestPtr<MessageDialogTask> dialog) {
     MeasureDepthText(base + offsetof(MessageDialogTask, messageWidth),
                      base + offsetof(MessageDialogTask, messageHeight), image::kDialogMessageFormat, dialog->message,
                      d);
-    const GuestAddress prompt = CallRegistered<&text::LookupText>(kDialogPromptText, Language());
+    const GuestAddress prompt = CallRegistered<&text::LookupText>(kDialogPromptText, NoticeLanguage());
     MeasureDepthText(base + offsetof(MessageDialogTask, promptWidth), base + offsetof(MessageDialogTask, promptHeight),
                      image::kDialogPromptMeasureFormat, prompt, d);
     const int32_t w = ConvertToS32Saturating(std::max<float>(dialog->messageWidth, dialog->promptWidth)) + 40;
@@ -215,7 +215,7 @@ void UpdateMessageDialog(GuestPtr<MessageDialogTask> dialog) {
     const float k = LoadFloat(kDialogTextInset), x = LoadFloat(kDialogTextX);
     PrintDepthText(x, float(kScreenCentreY - halfH) + 0.5f * dialog->messageHeight + k, image::kDialogMessageFormat,
                    dialog->message, d);
-    const GuestAddress prompt = CallRegistered<&text::LookupText>(kDialogPromptText, Language());
+    const GuestAddress prompt = CallRegistered<&text::LookupText>(kDialogPromptText, NoticeLanguage());
     PrintDepthText(x, float(kScreenCentreY + halfH) - 0.5f * dialog->promptHeight - k, image::kDialogPromptFormat,
                    prompt, d);
     CallRegistered<&framework::SetDebugItemDepth>(0.0f);

@@ -58,14 +58,14 @@ using framework::TaskNode;
 
 namespace {
 
-constexpr uint32_t kPadRecordBytes = 136;
+constexpr uint32_t kOperationPadRecordBytes = 136;
 constexpr uint32_t kCloseKey = 0x40;
 constexpr uint32_t kCancelKeys = 0x4020;
 constexpr uint32_t kInviteKey = 0x200;
 constexpr GuestAddress kMatchWordsAddress = 0x8251D70C;  // four words a reset clears
 constexpr GuestAddress kScreenWordA = 0x824F7F4C, kScreenWordB = 0x824F806C, kScreenWordC = 0x824F814C;
 constexpr uint32_t kCaptionTitle = 0, kPromptLayout = 1, kInvitePromptLayout = 2;
-constexpr uint32_t kPromptText = 0x0F00003E, kPromptSecond = 0x06000001, kPromptThird = 0x100000B1;
+constexpr uint32_t kOperationPromptText = 0x0F00003E, kPromptSecond = 0x06000001, kPromptThird = 0x100000B1;
 constexpr uint32_t kInvitePromptText = 0x0F00003B, kInvitePromptAltText = 0x0F000050;
 constexpr int32_t kCancelSound = 3;
 constexpr uint32_t kUnlockCharacters[8] = {15, 24, 20, 6, 2, 31, 30, 32};
@@ -91,7 +91,7 @@ GuestAddress TaskOf(GuestAddress listener) { return listener - offsetof(OnlineOp
 uint32_t FrameCount(GuestAddress task) { return Load32(task + offsetof(framework::TaskHeader, word44)); }
 void SetFrameCount(GuestAddress task, uint32_t n) { Store32(task + offsetof(framework::TaskHeader, word44), n); }
 
-GuestAddress PadRecord(uint32_t pad) { return input::kPadTimeStateAddress + kPadRecordBytes * (pad & 3); }
+GuestAddress PadRecord(uint32_t pad) { return input::kPadTimeStateAddress + kOperationPadRecordBytes * (pad & 3); }
 uint32_t PadButtons(uint32_t pad) { return Load32(PadRecord(pad) + 4); }
 bool InvitationAccepted() { return Load8(progress::kInvitationAcceptedAddress) != 0; }
 void SetStep(int16_t code) { *OperationStepResult() = code; }
@@ -127,13 +127,13 @@ void StartOrReport(GuestAddress manager, uint32_t started) {
 
 void DrawPrompt(GuestAddress manager, bool invite) {
     if (!invite) {
-        CallRegistered<&DrawScreenHeaderAndPrompts>(kCaptionTitle, int32_t(kPromptLayout), 0u, kPromptText,
+        CallRegistered<&DrawScreenHeaderAndPrompts>(kCaptionTitle, int32_t(kPromptLayout), 0u, kOperationPromptText,
                                                     kPromptSecond, kPromptThird);
         return;
     }
     const bool alt = manager != 0 && GuestPtr<online::OnlineManager>(manager)->altFriendsUi != 0;
     CallRegistered<&DrawScreenHeaderAndPrompts>(kCaptionTitle, int32_t(kInvitePromptLayout),
-                                                alt ? kInvitePromptAltText : kInvitePromptText, kPromptText,
+                                                alt ? kInvitePromptAltText : kInvitePromptText, kOperationPromptText,
                                                 kPromptSecond, kPromptThird);
 }
 

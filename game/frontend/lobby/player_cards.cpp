@@ -28,7 +28,7 @@ constexpr GuestAddress kPlateIconSize = image::kAt8200754C;
 constexpr GuestAddress kPlateGap = image::kAt82003F48;
 constexpr GuestAddress kPlateRightOffset = image::kAt82006BF4;
 constexpr GuestAddress kPlateTextRaise = image::kAt8200092C;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kCardWhite = 0xFFFFFFFF;
 
 // The running task's child with no routine words, or 0.
 GuestAddress SpawnChildNode() {
@@ -104,7 +104,7 @@ GuestAddress InitNamePlate(GuestAddress node, GuestAddress textureData, GuestAdd
     const bool left = plate->side == 0;
 
     const GuestAddress name = MakeCardTextSprite(node, plate->info.name, x, y, LoadFloat(image::kPlateTextScale),
-                                                 LoadFloat(kPlateTextSpacing), kWhite);
+                                                 LoadFloat(kPlateTextSpacing), kCardWhite);
     plate->name = GuestPtr<TextSprite>(name);
     if (name != 0) {
         const float w = GuestPtr<TextSprite>(name)->size[0];  // the sprite's width
@@ -167,7 +167,7 @@ constexpr GuestAddress kCodeIconInset = image::kAt820068D8;
 constexpr GuestAddress kCodeIconSize = image::kAt82003E60;
 constexpr GuestAddress kStatsTextScale = image::kAt8200CDA4;
 constexpr GuestAddress kTextSpacing = image::kAt82008A18;
-constexpr GuestAddress kLineGap = image::kAt8200DED4;
+constexpr GuestAddress kCardLineGap = image::kAt8200DED4;
 constexpr GuestAddress kRatingRaise = image::kAt8200091C;
 constexpr GuestAddress kCounterInset = image::kAt82005004;
 constexpr GuestAddress kSecondCounterInset = image::kAt8200DED8;
@@ -242,23 +242,23 @@ GuestAddress InitPlayerStatsCard(GuestAddress node, GuestAddress textureData, Gu
     const float z = LoadFloat(kStatsTextScale), w = LoadFloat(kTextSpacing);
     const GuestAddress slots = node + offsetof(PlayerStatsCard, texts);
     const float countersY =
-        y + LoadFloat(kCardHeight) - LoadFloat(kTextSpacing) - LoadFloat(kLineGap) - LoadFloat(kStatsTextScale);
-    CardText(node, slots, card->info.name, x, y, z, w, kWhite, [&](float tw) {
-        return Point{x + LoadFloat(kLeftInset) - tw * LoadFloat(image::kHalf), y + LoadFloat(kLineGap)};
+        y + LoadFloat(kCardHeight) - LoadFloat(kTextSpacing) - LoadFloat(kCardLineGap) - LoadFloat(kStatsTextScale);
+    CardText(node, slots, card->info.name, x, y, z, w, kCardWhite, [&](float tw) {
+        return Point{x + LoadFloat(kLeftInset) - tw * LoadFloat(image::kHalf), y + LoadFloat(kCardLineGap)};
     });
     const GuestAddress number = frame.Take(kNumberBytes, 8);
     FormatCapped(number, int32_t(card->info.figureA), kStatsCardRatingCap);
-    CardText(node, slots + 4, number, x, y, z, w, kWhite, [&](float tw) {
-        return Point{x + LoadFloat(image::kCardWidth) - tw - LoadFloat(kLineGap) - LoadFloat(kCodeIconSize),
+    CardText(node, slots + 4, number, x, y, z, w, kCardWhite, [&](float tw) {
+        return Point{x + LoadFloat(image::kCardWidth) - tw - LoadFloat(kCardLineGap) - LoadFloat(kCodeIconSize),
                      y + LoadFloat(image::kTopInset) - LoadFloat(image::kRatingDrop) - LoadFloat(kRatingRaise)};
     });
     FormatCapped(number, int32_t(card->info.figureB), kStatsCardCounterCap);
-    CardText(node, slots + 8, number, x, y, z, w, kWhite, [&](float tw) {
+    CardText(node, slots + 8, number, x, y, z, w, kCardWhite, [&](float tw) {
         return Point{x + LoadFloat(kLeftInset) - tw - LoadFloat(kCounterInset), countersY};
     });
     FormatCapped(number, int32_t(card->info.figureC), kStatsCardCounterCap);
-    CardText(node, slots + 12, number, x, y, z, w, kWhite, [&](float tw) {
-        return Point{x + LoadFloat(image::kCardWidth) - tw - LoadFloat(kLineGap) - LoadFloat(kSecondCounterInset),
+    CardText(node, slots + 12, number, x, y, z, w, kCardWhite, [&](float tw) {
+        return Point{x + LoadFloat(image::kCardWidth) - tw - LoadFloat(kCardLineGap) - LoadFloat(kSecondCounterInset),
                      countersY};
     });
     GuestPtr<framework::TaskNode>(node)->hookEnabled = 1;  // construction complete
@@ -321,7 +321,7 @@ void DrawPlayerStatsCardLabels(GuestAddress node) {
     Store64(args + 24, CallRegistered<&text::LookupText>(kCardHeadingText, language));
     CallRegistered<&framework::DebugPrintAtCounted>(x + LoadFloat(kLabelsInset), y + LoadFloat(kHeadingDrop),
                                                     kCardHeadingFormat, args, 4u);
-    const float labelY = y + LoadFloat(kCardHeight) - LoadFloat(kLineGap) - LoadFloat(kLabelRaise);
+    const float labelY = y + LoadFloat(kCardHeight) - LoadFloat(kCardLineGap) - LoadFloat(kLabelRaise);
     const float labelX[2] = {x + LoadFloat(kLeftInset) - LoadFloat(kLabelGap),
                              x + LoadFloat(image::kCardWidth) - LoadFloat(kSecondLabelInset)};
     const uint32_t labels[2] = {kFirstLabelText, kSecondLabelText};
@@ -414,15 +414,15 @@ GuestAddress InitResultCard(GuestAddress node, GuestAddress textureData, GuestAd
 
     const float z = LoadFloat(image::kResultTextScale), w = LoadFloat(kTextSpacing);
     const GuestAddress slots = node + offsetof(ResultCard, texts);
-    const float numbersY =
-        y + LoadFloat(image::kResultHeight) - LoadFloat(kTextSpacing) - LoadFloat(kLineGap) - LoadFloat(kNumbersDrop);
-    CardText(node, slots, card->info.name, x, y, z, w, kWhite, [&](float tw) {
-        return Point{x + LoadFloat(kLeftInset) - tw * LoadFloat(image::kHalf), y + LoadFloat(kLineGap)};
+    const float numbersY = y + LoadFloat(image::kResultHeight) - LoadFloat(kTextSpacing) - LoadFloat(kCardLineGap) -
+                           LoadFloat(kNumbersDrop);
+    CardText(node, slots, card->info.name, x, y, z, w, kCardWhite, [&](float tw) {
+        return Point{x + LoadFloat(kLeftInset) - tw * LoadFloat(image::kHalf), y + LoadFloat(kCardLineGap)};
     });
     GuestStackFrame numberFrame(kNumberBytes);
     const GuestAddress number = numberFrame.Take(kNumberBytes, 8);
     FormatCapped(number, rating, kStatsCardRatingCap);
-    CardText(node, slots + 4, number, x, y, z, w, kWhite, [&](float tw) {
+    CardText(node, slots + 4, number, x, y, z, w, kCardWhite, [&](float tw) {
         return Point{x + LoadFloat(kLeftInset) - tw - LoadFloat(kRatingInset) - LoadFloat(kRatingInset2), numbersY};
     });
     CardText(node, slots + 8, changeText, x, y, z, w, kChangeColour, [&](float) {
@@ -452,7 +452,7 @@ void DrawResultCard(GuestPtr<ResultCard> card) {
     Store64(args + 16, Load64(kHeadingDoubleC));
     Store64(args + 24, heading);
     CallRegistered<&framework::DebugPrintAtCounted>(x + LoadFloat(kLeftInset),
-                                                    y + LoadFloat(image::kResultHeight) - LoadFloat(kLineGap) -
+                                                    y + LoadFloat(image::kResultHeight) - LoadFloat(kCardLineGap) -
                                                         h1 * LoadFloat(image::kHalf) + LoadFloat(kHeadingRaise),
                                                     kHeadingFormat, args, 4u);
     if (card->hideLabel != 0) return;

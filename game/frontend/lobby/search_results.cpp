@@ -49,7 +49,7 @@ constexpr uint32_t kEmptyPip = 29, kFullPip = 30;
 constexpr uint32_t kSpriteDrawOffset = 112;  // SpriteElement's draw record
 
 GuestPtr<SearchResultRow> Row(GuestAddress row) { return GuestPtr<SearchResultRow>(row); }
-int32_t Language() { return flow::GetGameState()->textLanguage; }
+int32_t ResultsLanguage() { return flow::GetGameState()->textLanguage; }
 
 GuestAddress Element(GuestAddress textures, uint32_t sprite, float x, float y, float depth, float a, float b) {
     return SpawnSpriteElementAt(textures, sprite, x, y, depth, a, b);
@@ -113,7 +113,7 @@ namespace {
 
 constexpr GuestAddress kPadRecords = input::kPadTimeStateAddress + offsetof(input::PadTimeState, input) +
                                      4;  // the first input word of pad 0, 136 bytes a pad
-constexpr uint32_t kPadRecordBytes = 136;
+constexpr uint32_t kResultsPadRecordBytes = 136;
 constexpr GuestAddress kInvitationAccepted =
     input::kPadTimeStateAddress + offsetof(input::PadTimeState, invitationPending);
 constexpr GuestAddress kBackgroundX = image::kAt82003D10, kBackgroundY = image::kAt82003D0C,
@@ -121,7 +121,7 @@ constexpr GuestAddress kBackgroundX = image::kAt82003D10, kBackgroundY = image::
 constexpr GuestAddress kBackgroundWidth = image::kAt82003EA4, kBackgroundHeight = image::kAt82003EA0;
 constexpr GuestAddress kArrowX = image::kArrowX, kUpArrowY = image::kUpArrowY, kDownArrowY = image::kAt8200E440;
 constexpr uint32_t kBackgroundSprite = 18;
-constexpr uint32_t kPromptText = 0x0F00003C, kPromptB = 0x06000002, kPromptC = 0x06000001, kPromptD = 0x100000B1;
+constexpr uint32_t kResultsPromptText = 0x0F00003C, kPromptB = 0x06000002, kPromptC = 0x06000001, kPromptD = 0x100000B1;
 
 GuestPtr<SearchResultList> List(GuestAddress list) { return GuestPtr<SearchResultList>(list); }
 
@@ -174,10 +174,10 @@ GUEST_ROUTINE_AT(0x82198410, LayoutSearchResultRows);
 
 void UpdateSearchResultList(GuestAddress list) {
     GuestPtr<SearchResultList> l = List(list);
-    CallRegistered<&DrawScreenHeaderAndPrompts>(0u, int32_t{5}, kPromptText, kPromptB, kPromptC, kPromptD);
+    CallRegistered<&DrawScreenHeaderAndPrompts>(0u, int32_t{5}, kResultsPromptText, kPromptB, kPromptC, kPromptD);
     const GuestAddress manager = online::GetOnlineManager();
     if (l->result != 2u) return;
-    const GuestAddress pad = kPadRecords + kPadRecordBytes * (static_cast<uint32_t>(l->pad) & 3);
+    const GuestAddress pad = kPadRecords + kResultsPadRecordBytes * (static_cast<uint32_t>(l->pad) & 3);
     const uint32_t b = Load32(pad);
     const uint32_t n = EntryCount(l);
     if ((b & 0x40) != 0) {
@@ -401,7 +401,7 @@ void StartSearchResultRow(GuestAddress row) {
         std::memset(HostPtr(record), 0, sizeof(TextSprite));
         CallRegistered<&text::InitTextSpriteParams>(GuestPtr<TextSprite>(record), row, uint32_t{1});
     }
-    CreateText(row, 0, CallRegistered<&text::LookupText>(kContextTexts + r->contextValue, Language()));
+    CreateText(row, 0, CallRegistered<&text::LookupText>(kContextTexts + r->contextValue, ResultsLanguage()));
     CreateText(row, 1, r->name);
     GuestStackFrame frame(32);
     const GuestAddress number = frame.Take(32);
@@ -439,7 +439,7 @@ void UpdateSearchResultRow(GuestAddress row) {
     Store64(args + 8, b);
     Store64(args + 16, DoubleSlot(d));
     CallRegistered<&framework::DebugTextExtentCounted>(w, h, kLabelMeasure, args, 3u);
-    const GuestAddress label = CallRegistered<&text::LookupText>(kLabelText, Language());
+    const GuestAddress label = CallRegistered<&text::LookupText>(kLabelText, ResultsLanguage());
     Store64(args, kLabelColour);
     Store64(args + 8, a);
     Store64(args + 16, b);

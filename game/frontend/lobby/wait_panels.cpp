@@ -30,10 +30,10 @@ constexpr GuestAddress kSecondLineY = image::kAt82007534;
 constexpr uint32_t kCaptionBytes = 64;
 constexpr uint32_t kPhaseFrames = 60;
 constexpr uint32_t kCaptionTextA = 0x0F000014, kCaptionTextB = 0x100000B6, kCaptionTextC = 0x10000066;
-constexpr uint32_t kPromptText = 0x0F000015, kSecondLineText = 0x06000002;
+constexpr uint32_t kWaitPromptText = 0x0F000015, kSecondLineText = 0x06000002;
 constexpr int32_t kTextLayer = 11, kPanelLayer = 12;
 
-int32_t Language() { return flow::GetGameState()->textLanguage; }
+int32_t WaitLanguage() { return flow::GetGameState()->textLanguage; }
 
 // The frame sync, then whether the panel draws this frame; a closed frame
 // ends the panel.
@@ -94,7 +94,7 @@ void UpdateWaitCaption(GuestPtr<WaitPanel> panel) {
     if (!SyncAndCheck(panel)) return;
     const uint32_t n = panel->counter;
     const uint32_t phase = (n / kPhaseFrames) % 3;
-    const GuestAddress caption = CallRegistered<&text::LookupText>(uint32_t(panel->caption), Language());
+    const GuestAddress caption = CallRegistered<&text::LookupText>(uint32_t(panel->caption), WaitLanguage());
     GuestStackFrame frame(kCaptionBytes);
     const GuestAddress buffer = frame.Take(kCaptionBytes, 8);
     crt::sprintf(buffer, kCaptionBytes, kSuffixFormats[phase], caption);
@@ -123,9 +123,9 @@ GUEST_ROUTINE_AT(0x821998F8, CreatePromptPanel);
 void UpdatePromptPanel(GuestPtr<WaitPanel> panel) {
     if (!SyncAndCheck(panel)) return;
     CallRegistered<&framework::ResetDebugText>(int32_t{0});
-    const GuestAddress text1 = CallRegistered<&text::LookupText>(kPromptText, Language());
+    const GuestAddress text1 = CallRegistered<&text::LookupText>(kWaitPromptText, WaitLanguage());
     PrintDepthText(LoadFloat(kTextX), LoadFloat(image::kPromptY), kPromptFormat, text1, LayerDepth(kTextLayer));
-    const GuestAddress text2 = CallRegistered<&text::LookupText>(kSecondLineText, Language());
+    const GuestAddress text2 = CallRegistered<&text::LookupText>(kSecondLineText, WaitLanguage());
     GuestStackFrame frame(8);
     const GuestAddress args = frame.Take(8, 8);
     Store64(args, text2);

@@ -21,8 +21,8 @@ namespace {
 
 uint16_t LoadLe16(GuestAddress a) { return static_cast<uint16_t>(Load8(a) | (Load8(a + 1) << 8)); }
 uint32_t LoadLe32(GuestAddress a) { return LoadLe16(a) | (static_cast<uint32_t>(LoadLe16(a + 2)) << 16); }
-void Swap16(GuestAddress a) { Store16(a, LoadLe16(a)); }
-void Swap32(GuestAddress a) { Store32(a, LoadLe32(a)); }
+void LayoutSwap16(GuestAddress a) { Store16(a, LoadLe16(a)); }
+void LayoutSwap32(GuestAddress a) { Store32(a, LoadLe32(a)); }
 
 // What one kind of layout file looks like.
 struct LayoutShape {
@@ -100,11 +100,11 @@ enum : uint8_t { kDoneA = 1, kDoneB = 2, kDoneBoth = 4 };
 
 // Converts a checked file; every cell and option field once.
 void ConvertLayout(const LayoutShape& shape, GuestAddress file, const CheckedLayout& layout) {
-    Swap32(file + offsetof(LayoutFileHeader, word04));
-    Swap16(file + offsetof(LayoutFileHeader, half0A));
-    Swap32(file + offsetof(LayoutFileHeader, word10));
-    Swap32(file + offsetof(LayoutFileHeader, cellOffset));
-    Swap32(file + offsetof(LayoutFileHeader, optionOffset));
+    LayoutSwap32(file + offsetof(LayoutFileHeader, word04));
+    LayoutSwap16(file + offsetof(LayoutFileHeader, half0A));
+    LayoutSwap32(file + offsetof(LayoutFileHeader, word10));
+    LayoutSwap32(file + offsetof(LayoutFileHeader, cellOffset));
+    LayoutSwap32(file + offsetof(LayoutFileHeader, optionOffset));
 
     const uint32_t optionGrid = kCellGrid + 2 * shape.gridEntries;
     const GuestAddress cells = file + layout.cellOffset;
@@ -114,13 +114,13 @@ void ConvertLayout(const LayoutShape& shape, GuestAddress file, const CheckedLay
     for (uint32_t i = 0; i < shape.gridEntries; ++i) {
         const int32_t cell = LeGridEntry(file, kCellGrid, i);
         const int32_t first = LeGridEntry(file, optionGrid, i);
-        Swap16(file + kCellGrid + 2 * i);
-        Swap16(file + optionGrid + 2 * i);
+        LayoutSwap16(file + kCellGrid + 2 * i);
+        LayoutSwap16(file + optionGrid + 2 * i);
         if (cell >= 0 && !cellDone[cell]) {
             cellDone[cell] = 1;
             const GuestAddress c = cells + static_cast<uint32_t>(cell) * sizeof(ListLayoutCell);
-            for (uint32_t w = 0; w < 3; ++w) Swap32(c + 4 * w);
-            for (uint32_t h = 0; h < shape.cellHalfCount; ++h) Swap16(c + shape.cellHalves[h]);
+            for (uint32_t w = 0; w < 3; ++w) LayoutSwap32(c + 4 * w);
+            for (uint32_t h = 0; h < shape.cellHalfCount; ++h) LayoutSwap16(c + shape.cellHalves[h]);
         }
         if (first < 0) continue;
         const int32_t countA = RunLength(options, layout.optionCount, first, offsetof(LayoutOption, itemA));
@@ -131,19 +131,19 @@ void ConvertLayout(const LayoutShape& shape, GuestAddress file, const CheckedLay
             const GuestAddress o = options + index * sizeof(LayoutOption);
             uint8_t& done = optionDone[index];
             if (k < countA && !(done & kDoneA)) {
-                Swap32(o + offsetof(LayoutOption, wordA));
-                Swap16(o + offsetof(LayoutOption, shortA));
-                Swap16(o + offsetof(LayoutOption, flaggedA));
+                LayoutSwap32(o + offsetof(LayoutOption, wordA));
+                LayoutSwap16(o + offsetof(LayoutOption, shortA));
+                LayoutSwap16(o + offsetof(LayoutOption, flaggedA));
                 done |= kDoneA;
             }
             if (k < countB && !(done & kDoneB)) {
-                Swap32(o + offsetof(LayoutOption, wordB));
-                Swap16(o + offsetof(LayoutOption, shortB));
-                Swap16(o + offsetof(LayoutOption, flaggedB));
+                LayoutSwap32(o + offsetof(LayoutOption, wordB));
+                LayoutSwap16(o + offsetof(LayoutOption, shortB));
+                LayoutSwap16(o + offsetof(LayoutOption, flaggedB));
                 done |= kDoneB;
             }
             if (!(done & kDoneBoth)) {
-                Swap16(o + offsetof(LayoutOption, flaggedBoth));
+                LayoutSwap16(o + offsetof(LayoutOption, flaggedBoth));
                 done |= kDoneBoth;
             }
         }

@@ -34,7 +34,7 @@ constexpr int32_t kLeaveFadeFrames = 60;
 constexpr GuestAddress kLeaveLineHeight = image::kAt82003E60, kPageLineHeight = image::kAt82006934;
 constexpr GuestAddress kPageX = image::kAt820068D0, kPageY = image::kPageY_A294;
 constexpr GuestAddress kCounterX = image::kCounterX, kCounterY = image::kAt820079C0;
-constexpr GuestAddress kStandardFadeLength = image::kAt82004194;
+constexpr GuestAddress kViewerStandardFadeLength = image::kAt82004194;
 constexpr int32_t kViewerHeadingKind = 6, kViewerDescriptionKind = 18;
 
 int32_t Language() { return flow::GetGameState()->textLanguage; }
@@ -51,7 +51,8 @@ void RunTextPageViewer() {
     if (node->enable == 0) return;  // the phase word
     if (framework::DimUpdate() != 0) return;
     FrontEndState& s = *FrontEndStateBlock();
-    const int32_t turn = ConvertToS32Saturating(LoadFloat(kStandardFadeLength) / input::PadTime()->frameStepFactor);
+    const int32_t turn =
+        ConvertToS32Saturating(LoadFloat(kViewerStandardFadeLength) / input::PadTime()->frameStepFactor);
     if (s.menuState == 1) {
         framework::FadeStart(2, turn, 0.0f, 0.0f, 0.0f);
         s.menuState = 2;

@@ -47,7 +47,7 @@ int32_t CheckedPreset(int32_t preset) {
     return 0;
 }
 
-GuestPtr<PadConfigScreen> Page(GuestAddress node) { return GuestPtr<PadConfigScreen>(node); }
+GuestPtr<PadConfigScreen> PadPage(GuestAddress node) { return GuestPtr<PadConfigScreen>(node); }
 
 void WriteRowEnables(int32_t preset) {
     const GuestAddress words = g_padConfigImageData.rowEnableWords;
@@ -195,7 +195,7 @@ uint32_t OnVibrationChanged(int32_t vibration) {
 GUEST_ROUTINE(OnVibrationChanged);
 
 void UpdateControllerPage(GuestAddress page) {
-    GuestPtr<PadConfigScreen> p = Page(page);
+    GuestPtr<PadConfigScreen> p = PadPage(page);
     GuestPtr<TaskNode> node(page);
     const uint32_t h = p->padRecord != 0u ? Load16(p->padRecord + 6) : 0u;
     const uint32_t s = CallRegistered<&GetScreenStateById>(p->screenId);
@@ -291,7 +291,7 @@ GUEST_ROUTINE_AT(0x8219A8C8, GetPadVibration);
 
 GuestAddress OpenPadConfigScreen(GuestAddress node, int32_t pad, GuestAddress padRecord, GuestAddress result,
                                  GuestAddress slot) {
-    GuestPtr<PadConfigScreen> p = Page(node);
+    GuestPtr<PadConfigScreen> p = PadPage(node);
     GuestPtr<TaskNode> n(node);
     n->descriptor = GuestPtr<framework::TaskDescriptor>(image::kPadConfigDescriptor);
     const bool padOk = ValidRecordNumber(pad, "open");
@@ -328,7 +328,7 @@ GuestAddress OpenPadConfigScreen(GuestAddress node, int32_t pad, GuestAddress pa
 GUEST_ROUTINE_AT(0x8219A8E8, OpenPadConfigScreen);
 
 void CommitPadConfigScreen(GuestAddress node) {
-    GuestPtr<PadConfigScreen> p = Page(node);
+    GuestPtr<PadConfigScreen> p = PadPage(node);
     GuestPtr<PadConfigContext> c = PadConfigContextRecord();
     if ((ButtonFunctionMask() & kRequiredFunctions) == kRequiredFunctions) {
         if (c && ValidRecordNumber(c->pad + c->group, "commit")) {

@@ -44,7 +44,7 @@ namespace {
 
 using framework::TaskNode;
 
-bool HubInterrupted() { return Load8(progress::kInvitationAcceptedAddress) == 1; }
+bool ScreenHubInterrupted() { return Load8(progress::kInvitationAcceptedAddress) == 1; }
 void Sound(int32_t effect) { CallRegistered<&sound::PlaySoundEffect>(effect, 0.0f); }
 GuestPtr<TaskNode> Node(GuestAddress node) { return GuestPtr<TaskNode>(node); }
 void EndRunningTask() {
@@ -308,7 +308,7 @@ void UpdateAudioOptionsScreen(GuestAddress node) {
         a->state = 1;
     }
     if (a->state == 1) {
-        if (a->decided != 0 || HubInterrupted()) {
+        if (a->decided != 0 || ScreenHubInterrupted()) {
             CallRegistered<&sound::StopMusic>();
             CallRegistered<&sound::RestartCategory3Sound51>();
             Sound(15);
@@ -505,7 +505,7 @@ void UpdatePageViewer(GuestAddress node) {
     }
     if (v->state == 1) {
         const uint32_t pad = v->player != 0u ? Load32(v->player + 4) : 0u;
-        if ((pad & 0x4020u) != 0u || HubInterrupted()) {
+        if ((pad & 0x4020u) != 0u || ScreenHubInterrupted()) {
             EndObject(v->page);
             ClosePanel(v->panel);
             Sound(15);
@@ -647,7 +647,7 @@ void UpdateCalibrationScreen(GuestAddress node) {
         case kActive: {
             const uint32_t pressed = c->pad != 0u ? Load32(c->pad + 4) & 0xFFFF : 0u;
             const uint32_t step = c->pad != 0u ? Load32(c->pad + 12) & 0xFFFF : 0u;
-            if ((pressed & (0x4000u | 0x0040u | 0x0020u)) != 0u || HubInterrupted()) {
+            if ((pressed & (0x4000u | 0x0040u | 0x0020u)) != 0u || ScreenHubInterrupted()) {
                 if (c->elementA != 0u) CallRegistered<&RequestObjectClose>(c->elementA);
                 if (c->elementB != 0u) CallRegistered<&RequestObjectClose>(c->elementB);
                 if (c->bar != 0u) Node(c->bar)->state = framework::kTaskStateFinish;

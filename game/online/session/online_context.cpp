@@ -22,30 +22,30 @@ namespace game::online {
 
 namespace {
 
-GuestPtr<OnlineContext> Ctx(GuestAddress context) { return GuestPtr<OnlineContext>(context); }
+GuestPtr<OnlineContext> ContextCtx(GuestAddress context) { return GuestPtr<OnlineContext>(context); }
 
 void ClearHostSettings(GuestPtr<OnlineContext> c) { std::memset(HostPtr(c.Address() + 12), 0, 24); }
 void ClearSearchSettings(GuestPtr<OnlineContext> c) { std::memset(HostPtr(c.Address() + 36), 0, 16); }
 
-constexpr uint32_t kPending = 997;
+constexpr uint32_t kContextPending = 997;
 constexpr uint32_t kLoopback = 0x7F000001;
 constexpr uint32_t kSocketNonBlocking = 0x8004667E;
 constexpr uint32_t kTitleAddressBytes = 36;
 // The title address normally comes at once; a missing network must not hang the start.
 constexpr uint32_t kTitleAddressTries = 64;
-constexpr int32_t kFamilyInet = 2;
+constexpr int32_t kContextFamilyInet = 2;
 constexpr int32_t kTypeDatagram = 2;
 constexpr int32_t kProtocolVoiceAndData = 254;
 constexpr int32_t kProtocolUdp = 17;
 
-uint32_t Now() { return CallRegistered<&xapi::GetTickCount>(); }
+uint32_t ContextNow() { return CallRegistered<&xapi::GetTickCount>(); }
 
-GuestPtr<SessionRecord> Current(GuestPtr<OnlineContext> c) { return GuestPtr<SessionRecord>(c->current); }
+GuestPtr<SessionRecord> ContextCurrent(GuestPtr<OnlineContext> c) { return GuestPtr<SessionRecord>(c->current); }
 
 // A 16-byte IPv4 socket address: family 2, the port, the address word.
 void WriteSocketAddress(GuestAddress at, uint16_t port, uint32_t address) {
     std::memset(HostPtr(at), 0, 16);
-    Store16(at, kFamilyInet);
+    Store16(at, kContextFamilyInet);
     Store16(at + 2, port);
     Store32(at + 4, address);
 }
@@ -56,7 +56,7 @@ uint32_t OpenBoundSocket(GuestAddress socketObject, int32_t protocol, uint16_t p
     GuestStackFrame frame(24);
     GuestAddress address = frame.Take(16);
     GuestAddress argument = frame.Take(4);
-    if (platform::OpenNetSocket(socket, kFamilyInet, kTypeDatagram, protocol) == 0) return 0;
+    if (platform::OpenNetSocket(socket, kContextFamilyInet, kTypeDatagram, protocol) == 0) return 0;
     WriteSocketAddress(address, port, 0);
     if (platform::BindNetSocket(socket, address, 16) == 0) return 0;
     Store32(argument, 1);
@@ -104,15 +104,15 @@ void InitMessageHeader(GuestAddress message, uint32_t kind) {
 GUEST_ROUTINE_AT(0x82184A00, InitMessageHeader);
 
 uint32_t OpenSessionSockets(GuestAddress context) {
-    GuestPtr<OnlineContext> c = Ctx(context);
+    GuestPtr<OnlineContext> c = ContextCtx(context);
     if (OpenBoundSocket(c->messageSocket, kProtocolVoiceAndData, kSessionPort) == 0) return 0;
     return OpenBoundSocket(c->dataSocket, kProtocolUdp, kGameDataPort);
 }
 GUEST_ROUTINE_AT(0x82184A50, OpenSessionSockets);
 
 void HandleJoinReply(GuestAddress context, GuestAddress message, uint32_t source) {
-    GuestPtr<OnlineContext> c = Ctx(context);
-    GuestPtr<SessionRecord> record = Current(c);
+    GuestPtr<OnlineContext> c = ContextCtx(context);
+    GuestPtr<SessionRecord> record = ContextCurrent(c);
     if (!record || FromLocalEntry(record, source)) return;
     if (Load16(message + 80) == 0) {
         PostOnlineEvent(c->manager, kEventJoinRefused);
@@ -139,7 +139,7 @@ void HandleJoinReply(GuestAddress context, GuestAddress message, uint32_t source
             host->xuid = Load64(message + 48);
             host->address = source;
         }
-        if (record->host != 0) GuestPtr<PeerEntry>(record->host)->lastHeard = Now();
+        if (record->host != 0) GuestPtr<PeerEntry>(record->host)->lastHeard = ContextNow();
         std::memcpy(HostPtr(record.Address() + 92), HostPtr(message + 56), 24);
         record->voice = Load16(message + 82) != 0 ? 1 : 0;
         uint32_t user = GetOnlineUserIndex(c->manager);
@@ -160,26 +160,26 @@ void HandleJoinReply(GuestAddress context, GuestAddress message, uint32_t source
 GUEST_ROUTINE_AT(0x82184B38, HandleJoinReply);
 
 void HandleHandshake(GuestAddress context, GuestAddress, uint32_t source) {
-    GuestPtr<OnlineContext> c = Ctx(context);
-    if (FromLocalEntry(Current(c), source)) return;
+    GuestPtr<OnlineContext> c = ContextCtx(context);
+    if (FromLocalEntry(ContextCurrent(c), source)) return;
     if (c->state == 6) c->state = 9;
 }
 GUEST_ROUTINE_AT(0x82184D18, HandleHandshake);
 
 void HandleKeepAlive(GuestAddress context, GuestAddress, uint32_t source) {
-    GuestPtr<OnlineContext> c = Ctx(context);
-    GuestPtr<SessionRecord> record = Current(c);
+    GuestPtr<OnlineContext> c = ContextCtx(context);
+    GuestPtr<SessionRecord> record = ContextCurrent(c);
     if (!record) return;
     GuestPtr<PeerEntry> entry = FindPeerByAddress(record, source);
     if (entry && entry->local != 0) return;
     if (IsLocalSessionHost(c->manager) == 0) entry = GuestPtr<PeerEntry>(record->host);
-    if (entry) entry->lastHeard = Now();
+    if (entry) entry->lastHeard = ContextNow();
 }
 GUEST_ROUTINE_AT(0x82184D78, HandleKeepAlive);
 
 void HandleVoice(GuestAddress context, GuestAddress message, uint32_t source) {
-    GuestPtr<OnlineContext> c = Ctx(context);
-    GuestPtr<SessionRecord> record = Current(c);
+    GuestPtr<OnlineContext> c = ContextCtx(context);
+    GuestPtr<SessionRecord> record = ContextCurrent(c);
     if (!record || FromLocalEntry(record, source)) return;
     GuestPtr<PeerEntry> entry = FindPeerByXuid(record, Load64(message + 16));
     // The user id is the sender's claim: only the entry it names, from that entry's own address.
@@ -191,12 +191,12 @@ void HandleVoice(GuestAddress context, GuestAddress message, uint32_t source) {
 GUEST_ROUTINE_AT(0x82184DF0, HandleVoice);
 
 void PollGameDataSocket(GuestAddress context) {
-    GuestPtr<OnlineContext> c = Ctx(context);
+    GuestPtr<OnlineContext> c = ContextCtx(context);
     if (c->dataSocket == 0) return;
     DrainNetSocket(c->dataSocket, kGameDataReceiveBytes, [&](GuestAddress buffer, int32_t n, GuestAddress source) {
         if (n <= 0 || n > static_cast<int32_t>(kGameDataReceiveBytes)) return;
         if (Load16(source + 2) != kGameDataPort) return;
-        GuestPtr<SessionRecord> record = Current(c);
+        GuestPtr<SessionRecord> record = ContextCurrent(c);
         if (!record) return;
         GuestPtr<PeerEntry> entry = FindPeerByAddress(record, Load32(source + 4));
         if (!entry || entry->local != 0) return;
@@ -206,8 +206,8 @@ void PollGameDataSocket(GuestAddress context) {
 GUEST_ROUTINE_AT(0x82184E70, PollGameDataSocket);
 
 void DropPeer(GuestAddress context, GuestAddress addressWord) {
-    GuestPtr<OnlineContext> c = Ctx(context);
-    GuestPtr<SessionRecord> record = Current(c);
+    GuestPtr<OnlineContext> c = ContextCtx(context);
+    GuestPtr<SessionRecord> record = ContextCurrent(c);
     if (!record || addressWord == 0) return;
     GuestPtr<PeerEntry> entry = FindPeerByAddress(record, Load32(addressWord));
     if (!entry) return;
@@ -231,7 +231,7 @@ GuestAddress OnlineStateTable() {
 }
 
 uint32_t DispatchOnlineState(GuestAddress context) {
-    uint32_t state = Ctx(context)->state;
+    uint32_t state = ContextCtx(context)->state;
     // A state word outside the table runs nothing and fails.
     if (state >= kOnlineStateCount) return 0;
     GuestAddress routine = Load32(image::kOnlineStateTable + 4u * state);
@@ -240,7 +240,7 @@ uint32_t DispatchOnlineState(GuestAddress context) {
 GUEST_ROUTINE_AT(0x82184F88, DispatchOnlineState);
 
 uint32_t EnterQuickMatch(GuestAddress context, GuestAddress settings) {
-    GuestPtr<OnlineContext> c = Ctx(context);
+    GuestPtr<OnlineContext> c = ContextCtx(context);
     if (c->state != 1) return 0;
     c->phase = 0;
     c->state = 2;
@@ -273,7 +273,7 @@ uint32_t EnterQuickMatch(GuestAddress context, GuestAddress settings) {
 GUEST_ROUTINE_AT(0x82184FD0, EnterQuickMatch);
 
 uint32_t EnterHosting(GuestAddress context, GuestAddress settings) {
-    GuestPtr<OnlineContext> c = Ctx(context);
+    GuestPtr<OnlineContext> c = ContextCtx(context);
     if (c->state != 1) return 0;
     c->phase = 0;
     if (settings == 0) {
@@ -294,7 +294,7 @@ uint32_t EnterHosting(GuestAddress context, GuestAddress settings) {
 GUEST_ROUTINE_AT(0x821850A0, EnterHosting);
 
 uint32_t EnterListSearch(GuestAddress context, GuestAddress settings) {
-    GuestPtr<OnlineContext> c = Ctx(context);
+    GuestPtr<OnlineContext> c = ContextCtx(context);
     if (c->state != 1) return 0;
     c->phase = 0;
     if (settings != 0) {
@@ -313,7 +313,7 @@ uint32_t EnterListSearch(GuestAddress context, GuestAddress settings) {
 GUEST_ROUTINE_AT(0x82185140, EnterListSearch);
 
 uint32_t EnterJoinListed(GuestAddress context, GuestAddress block) {
-    GuestPtr<OnlineContext> c = Ctx(context);
+    GuestPtr<OnlineContext> c = ContextCtx(context);
     if (c->state != 1) return 0;
     c->phase = 0;
     c->chosenRecord = Load32(block);
@@ -329,7 +329,7 @@ uint32_t EnterJoinListed(GuestAddress context, GuestAddress block) {
 GUEST_ROUTINE_AT(0x821851F8, EnterJoinListed);
 
 uint32_t EnterJoinInvited(GuestAddress context, GuestAddress invitation) {
-    GuestPtr<OnlineContext> c = Ctx(context);
+    GuestPtr<OnlineContext> c = ContextCtx(context);
     if (c->state != 1) return 0;
     uint64_t inviter = Load64(invitation + 8);
     GuestStackFrame frame(8);
@@ -350,7 +350,7 @@ uint32_t EnterJoinInvited(GuestAddress context, GuestAddress invitation) {
 GUEST_ROUTINE_AT(0x82185298, EnterJoinInvited);
 
 uint32_t EnterLeaving(GuestAddress context) {
-    GuestPtr<OnlineContext> c = Ctx(context);
+    GuestPtr<OnlineContext> c = ContextCtx(context);
     c->state = 12;
     c->kind = 5;
     c->phase = 0;
@@ -359,12 +359,12 @@ uint32_t EnterLeaving(GuestAddress context) {
 GUEST_ROUTINE_AT(0x82185348, EnterLeaving);
 
 uint32_t LeaveSession(GuestAddress context) {
-    GuestPtr<OnlineContext> c = Ctx(context);
+    GuestPtr<OnlineContext> c = ContextCtx(context);
     GuestAddress block = context + offsetof(OnlineContext, asyncStatus);
     GuestStackFrame frame(8);
     GuestAddress users = frame.Take(4);
     if (c->phase == 0) {
-        if (c->asyncStatus == kPending)
+        if (c->asyncStatus == kContextPending)
             CallRegistered<&xapi::XGetOverlappedResult>(block, GuestAddress{0}, uint32_t{1});
         if (c->registration != 0) platform::OperatorDelete(c->registration);
         c->registration = 0;
@@ -380,7 +380,7 @@ uint32_t LeaveSession(GuestAddress context) {
         return 1;
     }
     if (c->started == 1) {
-        if (c->asyncStatus == kPending) return 1;
+        if (c->asyncStatus == kContextPending) return 1;
         CallRegistered<&xapi::XGetOverlappedResult>(block, GuestAddress{0}, uint32_t{0});
         c->started = 0;
     }
@@ -398,7 +398,7 @@ uint32_t LeaveSession(GuestAddress context) {
 GUEST_ROUTINE_AT(0x82185370, LeaveSession);
 
 uint32_t IsHeadsetPresent(GuestAddress context, uint32_t user) {
-    GuestAddress voice = Ctx(context)->voice;
+    GuestAddress voice = ContextCtx(context)->voice;
     if (voice == 0) return 0;
     GuestAddress engine = GuestPtr<VoiceChat>(voice)->engine;
     if (engine == 0) return 0;
@@ -407,7 +407,7 @@ uint32_t IsHeadsetPresent(GuestAddress context, uint32_t user) {
 GUEST_ROUTINE_AT(0x821854B8, IsHeadsetPresent);
 
 uint32_t IsPeerTalking(GuestAddress context, GuestAddress entry) {
-    GuestPtr<OnlineContext> c = Ctx(context);
+    GuestPtr<OnlineContext> c = ContextCtx(context);
     if (c->voice == 0 || entry == 0) return 0;
     GuestPtr<PeerEntry> e(entry);
     uint32_t answer = e->local != 0 ? CallRegistered<&QueryLocalTalker>(c->voice, GetOnlineUserIndex(c->manager))
@@ -417,7 +417,7 @@ uint32_t IsPeerTalking(GuestAddress context, GuestAddress entry) {
 GUEST_ROUTINE_AT(0x821854C0, IsPeerTalking);
 
 GuestAddress UpdateVoiceIfSession(GuestAddress context) {
-    GuestPtr<OnlineContext> c = Ctx(context);
+    GuestPtr<OnlineContext> c = ContextCtx(context);
     if (c->current == 0) return context;
     if (c->voice == 0) return 0;
     return CallRegistered<&RunVoiceState>(c->voice);
@@ -428,7 +428,7 @@ GuestAddress EmptyStateRoutine(GuestAddress context) { return context; }
 GUEST_ROUTINE_AT(0x8218552C, EmptyStateRoutine);
 
 uint32_t StartNetwork(GuestAddress context) {
-    GuestPtr<OnlineContext> c = Ctx(context);
+    GuestPtr<OnlineContext> c = ContextCtx(context);
     if (c->state == 0) c->state = 1;
     GuestStackFrame frame(kTitleAddressBytes + 4);
     GuestAddress address = frame.Take(kTitleAddressBytes);
@@ -452,7 +452,7 @@ GUEST_ROUTINE_AT(0x82185530, StartNetwork);
 
 uint32_t SendSessionMessage(GuestAddress context, GuestAddress message, GuestAddress addressWord,
                             uint32_t dropOnFailure) {
-    GuestPtr<OnlineContext> c = Ctx(context);
+    GuestPtr<OnlineContext> c = ContextCtx(context);
     GuestStackFrame frame(16);
     GuestAddress destination = frame.Take(16);
     WriteSocketAddress(destination, kSessionPort, addressWord != 0 ? Load32(addressWord) : kLoopback);

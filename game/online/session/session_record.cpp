@@ -24,7 +24,7 @@ GuestPtr<platform::WordVector> Entries(GuestPtr<SessionRecord> record) {
     return GuestPtr<platform::WordVector>(record.Address() + offsetof(SessionRecord, entriesBegin));
 }
 
-uint32_t Now() { return CallRegistered<&xapi::GetTickCount>(); }
+uint32_t RecordNow() { return CallRegistered<&xapi::GetTickCount>(); }
 
 void BaseRecord(GuestPtr<SessionRecord> record, GuestAddress context, GuestAddress info) {
     record->context = context;
@@ -70,7 +70,7 @@ GuestAddress InitLocalPeerEntry(GuestPtr<PeerEntry> entry, GuestPtr<SessionRecor
     CallRegistered<&xapi::XamUserGetName>(user, entry.Address() + offsetof(PeerEntry, name), kPeerNameBytes);
     CommonEntry(entry, record);
     entry->address = Load32(image::kDefaultPeerAddressWord);
-    entry->lastHeard = Now();
+    entry->lastHeard = RecordNow();
     return entry.Address();
 }
 GUEST_ROUTINE_AT(0x821840F0, InitLocalPeerEntry);
@@ -83,7 +83,7 @@ GuestAddress InitRemotePeerEntry(GuestPtr<PeerEntry> entry, GuestPtr<SessionReco
     std::memcpy(entry->name, HostPtr(name), kPeerNameBytes);
     CommonEntry(entry, record);
     entry->address = address;
-    entry->lastHeard = Now();
+    entry->lastHeard = RecordNow();
     return entry.Address();
 }
 GUEST_ROUTINE_AT(0x82184168, InitRemotePeerEntry);

@@ -21,8 +21,8 @@ namespace game::online {
 
 namespace {
 
-constexpr uint32_t kPending = 997;
-constexpr uint32_t kBufferTooSmall = 122;
+constexpr uint32_t kSearchPending = 997;
+constexpr uint32_t kSearchBufferTooSmall = 122;
 constexpr uint32_t kSessionBusyResult = 0x80155201;
 constexpr uint32_t kContextGameType = 0x800A;
 constexpr uint32_t kContextGameMode = 0x800B;
@@ -49,14 +49,14 @@ constexpr uint32_t kQosDataMaxUnits = 256;
 // The service answers a buffer size; a search of ten results never needs more.
 constexpr uint32_t kSearchBufferMaxBytes = 0x40000;
 
-GuestPtr<OnlineContext> Ctx(GuestAddress context) { return GuestPtr<OnlineContext>(context); }
+GuestPtr<OnlineContext> SearchCtx(GuestAddress context) { return GuestPtr<OnlineContext>(context); }
 uint32_t Now() { return CallRegistered<&xapi::GetTickCount>(); }
-GuestAddress Block(GuestAddress context) { return OnlineAsyncBlock(context); }
+GuestAddress SearchBlock(GuestAddress context) { return OnlineAsyncBlock(context); }
 GuestAddress RecordVector(GuestAddress context) { return context + offsetof(OnlineContext, recordsBegin); }
 GuestAddress QosZero(GuestAddress context) { return context + offsetof(OnlineContext, qosZero); }
 uint32_t User(GuestPtr<OnlineContext> c) { return GetOnlineUserIndex(c->manager); }
 
-void ClearBlock(GuestPtr<OnlineContext> c) { ResetOnlineAsyncBlock(c.Address()); }
+void SearchClearBlock(GuestPtr<OnlineContext> c) { ResetOnlineAsyncBlock(c.Address()); }
 
 void CloseSessionHandle(GuestPtr<OnlineContext> c) {
     if (c->handle == -1) return;
@@ -167,8 +167,8 @@ GuestAddress ChooseQuickMatch(GuestPtr<OnlineContext> c) {
 
 // Phase 1 of joining a listed or invited session: the join request to the host.
 uint32_t SendJoinAfterCreate(GuestAddress context, bool listed) {
-    GuestPtr<OnlineContext> c = Ctx(context);
-    if (c->asyncStatus == kPending) return 1;
+    GuestPtr<OnlineContext> c = SearchCtx(context);
+    if (c->asyncStatus == kSearchPending) return 1;
     uint32_t result = FinalResult(context);
     if ((result & 0x80000000u) != 0) return FailCompletion(c, result);
     if (CallRegistered<&xapi::NetDll_XNetXnAddrToInAddr>(
@@ -201,8 +201,8 @@ uint32_t CreateLocalEnd(GuestPtr<OnlineContext> c, uint32_t flags, uint32_t publ
     GuestAddress context = c.Address();
     uint32_t answer = CallRegistered<&xapi::XSessionCreate>(
         flags, User(c), publicSlots, privateSlots, context + offsetof(OnlineContext, nonce),
-        context + offsetof(OnlineContext, sessionId), Block(context), context + offsetof(OnlineContext, handle));
-    if (answer != kPending) return Fail(c);
+        context + offsetof(OnlineContext, sessionId), SearchBlock(context), context + offsetof(OnlineContext, handle));
+    if (answer != kSearchPending) return Fail(c);
     c->phase = 1;
     return 1;
 }
@@ -210,11 +210,11 @@ uint32_t CreateLocalEnd(GuestPtr<OnlineContext> c, uint32_t flags, uint32_t publ
 }  // namespace
 
 uint32_t RunJoinListedState(GuestAddress context) {
-    GuestPtr<OnlineContext> c = Ctx(context);
+    GuestPtr<OnlineContext> c = SearchCtx(context);
     if (c->phase != 0) return SendJoinAfterCreate(context, true);
     bool ranked = c->searchRanked != 0;
     c->privateFlag = 0;
-    ClearBlock(c);
+    SearchClearBlock(c);
     CloseSessionHandle(c);
     SetContext(c, kContextGameMode, 0);
     SetContext(c, kContextGameType, ranked ? 0 : 1);
@@ -226,7 +226,7 @@ uint32_t RunJoinListedState(GuestAddress context) {
 GUEST_ROUTINE_AT(0x821869C0, RunJoinListedState);
 
 uint32_t RunSearchState(GuestAddress context) {
-    GuestPtr<OnlineContext> c = Ctx(context);
+    GuestPtr<OnlineContext> c = SearchCtx(context);
     if (c->phase == 0) {
         bool ranked = c->searchRanked == 1;
         uint32_t procedure =
@@ -238,7 +238,7 @@ uint32_t RunSearchState(GuestAddress context) {
                                                                 uint32_t{0}, GuestAddress{0}, GuestAddress{0}, sizeWord,
                                                                 GuestAddress{0}, GuestAddress{0});
         uint32_t bytes = Load32(sizeWord);
-        if (answer != kBufferTooSmall || bytes == 0 || bytes > kSearchBufferMaxBytes) return Fail(c);
+        if (answer != kSearchBufferTooSmall || bytes == 0 || bytes > kSearchBufferMaxBytes) return Fail(c);
         FreeSearchBuffer(c);
         GuestAddress buffer = platform::OperatorNew(bytes + kSearchHeaderBytes);
         if (buffer == 0) return Fail(c);
@@ -263,12 +263,12 @@ uint32_t RunSearchState(GuestAddress context) {
             SetSearchContext(c, 0, kContextGameType, 1);
         }
         SetSearchContext(c, 1, kContextGameMode, 0);
-        ClearBlock(c);
+        SearchClearBlock(c);
         answer = CallRegistered<&xapi::XSessionSearch>(
             procedure, User(c), kSearchResultsMax, static_cast<uint32_t>(c->propertyCount), uint32_t{2},
             context + offsetof(OnlineContext, properties), context + offsetof(OnlineContext, contexts), buffer + 4,
-            SearchResults(buffer), Block(context));
-        if (answer != kPending && answer != 0) {
+            SearchResults(buffer), SearchBlock(context));
+        if (answer != kSearchPending && answer != 0) {
             FreeSearchBuffer(c);
             return Fail(c);
         }
@@ -278,7 +278,7 @@ uint32_t RunSearchState(GuestAddress context) {
     }
     GuestAddress entries = 0;
     if (c->phase == 1) {
-        if (c->asyncStatus == kPending) return 1;
+        if (c->asyncStatus == kSearchPending) return 1;
         uint32_t result = FinalResult(context);
         if ((result & 0x80000000u) != 0) {
             FreeSearchBuffer(c);
@@ -351,10 +351,10 @@ uint32_t RunSearchState(GuestAddress context) {
 GUEST_ROUTINE_AT(0x82186E58, RunSearchState);
 
 uint32_t RunHostCreateState(GuestAddress context) {
-    GuestPtr<OnlineContext> c = Ctx(context);
+    GuestPtr<OnlineContext> c = SearchCtx(context);
     uint32_t user = User(c);
     if (c->phase == 0) {
-        ClearBlock(c);
+        SearchClearBlock(c);
         CloseSessionHandle(c);
         SetContext(c, kContextGameMode, 0);
         SetContext(c, kContextGameType, c->hostRanked != 0 ? 0 : 1);
@@ -371,7 +371,7 @@ uint32_t RunHostCreateState(GuestAddress context) {
         uint32_t privateCount = static_cast<uint32_t>(std::max(privateSlots - 1, 0) + 1);
         return CreateLocalEnd(c, c->hostRanked != 0 ? kHostRankedFlags : kHostFlags, publicCount, privateCount);
     }
-    if (c->asyncStatus == kPending) return 1;
+    if (c->asyncStatus == kSearchPending) return 1;
     uint32_t result = FinalResult(context);
     if ((result & 0x80000000u) != 0) return FailCompletion(c, result);
     c->privateFlag = 1;
@@ -414,9 +414,9 @@ uint32_t RunHostCreateState(GuestAddress context) {
 GUEST_ROUTINE_AT(0x821874D8, RunHostCreateState);
 
 uint32_t RunJoinInvitedState(GuestAddress context) {
-    GuestPtr<OnlineContext> c = Ctx(context);
+    GuestPtr<OnlineContext> c = SearchCtx(context);
     if (c->phase != 0) return SendJoinAfterCreate(context, false);
-    ClearBlock(c);
+    SearchClearBlock(c);
     CloseSessionHandle(c);
     GuestAddress info = context + offsetof(OnlineContext, sessionId);
     GuestAddress record = FindSessionRecord(context, info);

@@ -21,18 +21,18 @@ namespace game::online {
 
 namespace {
 
-constexpr uint32_t kPending = 997;
-constexpr uint32_t kBufferTooSmall = 122;
+constexpr uint32_t kStatesPending = 997;
+constexpr uint32_t kStatesBufferTooSmall = 122;
 constexpr uint32_t kQosStopListening = 16;
 
-GuestPtr<OnlineContext> Ctx(GuestAddress context) { return GuestPtr<OnlineContext>(context); }
-GuestPtr<SessionRecord> Current(GuestPtr<OnlineContext> c) { return GuestPtr<SessionRecord>(c->current); }
-uint32_t Now() { return CallRegistered<&xapi::GetTickCount>(); }
-bool Elapsed(uint32_t since, uint32_t ms) { return Now() - since > ms; }
+GuestPtr<OnlineContext> StatesCtx(GuestAddress context) { return GuestPtr<OnlineContext>(context); }
+GuestPtr<SessionRecord> StatesCurrent(GuestPtr<OnlineContext> c) { return GuestPtr<SessionRecord>(c->current); }
+uint32_t StatesNow() { return CallRegistered<&xapi::GetTickCount>(); }
+bool Elapsed(uint32_t since, uint32_t ms) { return StatesNow() - since > ms; }
 bool Failed(uint32_t result) { return (result & 0x80000000u) != 0; }
-GuestAddress Block(GuestAddress context) { return OnlineAsyncBlock(context); }
-void ClearBlock(GuestPtr<OnlineContext> c) { ResetOnlineAsyncBlock(c.Address()); }
-uint32_t FinalResult(GuestAddress context) { return OnlineAsyncResult(context); }
+GuestAddress StatesBlock(GuestAddress context) { return OnlineAsyncBlock(context); }
+void StatesClearBlock(GuestPtr<OnlineContext> c) { ResetOnlineAsyncBlock(c.Address()); }
+uint32_t StatesFinalResult(GuestAddress context) { return OnlineAsyncResult(context); }
 
 // Leaves the state for idle; `event` (when not 0) goes to the listeners.
 void FallBackToIdle(GuestPtr<OnlineContext> c, uint32_t event) {
@@ -58,7 +58,7 @@ void WalkRemoteEntries(GuestPtr<SessionRecord> record, Visit visit) {
 // left out); answers whether at least one send went out.
 bool SendToRemoteEntries(GuestAddress context, uint32_t kind, size_t skipField = 0) {
     bool any = false;
-    WalkRemoteEntries(Current(Ctx(context)), [&](GuestPtr<PeerEntry> entry) {
+    WalkRemoteEntries(StatesCurrent(StatesCtx(context)), [&](GuestPtr<PeerEntry> entry) {
         if (skipField != 0 && Load8(entry.Address() + skipField) != 0) return true;
         any |= SendSessionKind(context, kind, entry->address, 1) != 0;
         return true;
@@ -71,10 +71,10 @@ bool SendToRemoteEntries(GuestAddress context, uint32_t kind, size_t skipField =
 enum class Receive { kMessages, kKeepAlive, kMatch };
 bool ReceiveAndStay(GuestAddress context, uint32_t state, Receive what = Receive::kMessages) {
     ReceiveSessionMessages(context);
-    if (Ctx(context)->state != state) return false;
+    if (StatesCtx(context)->state != state) return false;
     if (what == Receive::kMatch) PollGameDataSocket(context);
     if (what != Receive::kMessages) KeepAlive(context);
-    return Ctx(context)->state == state;
+    return StatesCtx(context)->state == state;
 }
 
 // A registration result of `count` registrants at `list` must lie inside the buffer.
@@ -94,8 +94,8 @@ void RefuseRegistration(uint32_t count) {
 
 // The host marks the remote entries the registration lists and drops the rest.
 void ConfirmRegistrants(GuestAddress context, uint32_t count, GuestAddress list) {
-    GuestPtr<OnlineContext> c = Ctx(context);
-    GuestPtr<SessionRecord> record = Current(c);
+    GuestPtr<OnlineContext> c = StatesCtx(context);
+    GuestPtr<SessionRecord> record = StatesCurrent(c);
     WalkRemoteEntries(record, [](GuestPtr<PeerEntry> entry) {
         entry->confirmed = 0;
         return true;
@@ -124,7 +124,7 @@ void ConfirmRegistrants(GuestAddress context, uint32_t count, GuestAddress list)
 
 void ResetOnlineAsyncBlock(GuestAddress context) {
     std::memset(HostPtr(OnlineAsyncBlock(context)), 0, 28);
-    Ctx(context)->asyncEvent = static_cast<uint32_t>(Ctx(context)->event);
+    StatesCtx(context)->asyncEvent = static_cast<uint32_t>(StatesCtx(context)->event);
 }
 
 uint32_t OnlineAsyncResult(GuestAddress context) {
@@ -144,10 +144,10 @@ uint32_t PingPeer(GuestAddress context, GuestAddress entry) {
 GUEST_ROUTINE_AT(0x82185B10, PingPeer);
 
 void KeepAlive(GuestAddress context) {
-    GuestPtr<OnlineContext> c = Ctx(context);
+    GuestPtr<OnlineContext> c = StatesCtx(context);
     if (!Elapsed(c->lastKeepAlive, kKeepAliveIntervalMs - 1)) return;
-    c->lastKeepAlive = Now();
-    GuestPtr<SessionRecord> record = Current(c);
+    c->lastKeepAlive = StatesNow();
+    GuestPtr<SessionRecord> record = StatesCurrent(c);
     if (!record) return;
     if (IsLocalSessionHost(c->manager) != 0) {
         WalkRemoteEntries(record, [&](GuestPtr<PeerEntry> entry) { return PingPeer(context, entry.Address()) != 0; });
@@ -158,9 +158,9 @@ void KeepAlive(GuestAddress context) {
 GUEST_ROUTINE_AT(0x82185E30, KeepAlive);
 
 uint32_t RunHostLobbyState(GuestAddress context) {
-    GuestPtr<OnlineContext> c = Ctx(context);
+    GuestPtr<OnlineContext> c = StatesCtx(context);
     if (!ReceiveAndStay(context, 5)) return 1;
-    GuestPtr<SessionRecord> record = Current(c);
+    GuestPtr<SessionRecord> record = StatesCurrent(c);
     if (!record || PeerCount(*record) < 2) return 1;
     bool ranked = c->hostRanked != 0;
     if (ranked) {
@@ -173,7 +173,7 @@ uint32_t RunHostLobbyState(GuestAddress context) {
         FallBackToIdle(c, kEventSessionFailed);
         return 1;
     }
-    uint32_t now = Now();
+    uint32_t now = StatesNow();
     if (ranked) c->handshakeStart = now;
     c->lastResend = now;
     c->lastKeepAlive = now;
@@ -183,15 +183,15 @@ uint32_t RunHostLobbyState(GuestAddress context) {
 GUEST_ROUTINE_AT(0x82185EF8, RunHostLobbyState);
 
 uint32_t RunJoinWaitState(GuestAddress context) {
-    GuestPtr<OnlineContext> c = Ctx(context);
+    GuestPtr<OnlineContext> c = StatesCtx(context);
     if (!ReceiveAndStay(context, 6)) return 1;
-    GuestPtr<SessionRecord> record = Current(c);
+    GuestPtr<SessionRecord> record = StatesCurrent(c);
     if (Elapsed(c->lastResend, kResendIntervalMs)) {
         if (record && record->host != 0 && SendJoinRequest(context, GuestPtr<PeerEntry>(record->host)->address) == 0) {
             FallBackToIdle(c, kEventSessionFailed);
             return 1;
         }
-        c->lastResend = Now();
+        c->lastResend = StatesNow();
     }
     if (Elapsed(c->joinSent, kJoinTimeoutMs)) FallBackToIdle(c, kEventSessionFailed);
     return 1;
@@ -199,27 +199,27 @@ uint32_t RunJoinWaitState(GuestAddress context) {
 GUEST_ROUTINE_AT(0x82186070, RunJoinWaitState);
 
 uint32_t RunSessionStartState(GuestAddress context) {
-    GuestPtr<OnlineContext> c = Ctx(context);
+    GuestPtr<OnlineContext> c = StatesCtx(context);
     if (!ReceiveAndStay(context, 7)) return 1;
     if (c->phase == 0) {
         c->started = 0;
-        ClearBlock(c);
+        StatesClearBlock(c);
         uint32_t answer =
-            CallRegistered<&xapi::XSessionStart>(static_cast<int32_t>(c->handle), uint32_t{0}, Block(context));
-        if (answer != kPending && answer != 0) {
+            CallRegistered<&xapi::XSessionStart>(static_cast<int32_t>(c->handle), uint32_t{0}, StatesBlock(context));
+        if (answer != kStatesPending && answer != 0) {
             FallBackToIdle(c, 0);
             return 0;
         }
         c->phase = 1;
         return 1;
     }
-    if (c->asyncStatus == kPending) return 1;
-    if (Failed(FinalResult(context))) {
+    if (c->asyncStatus == kStatesPending) return 1;
+    if (Failed(StatesFinalResult(context))) {
         FallBackToIdle(c, 0);
         return 0;
     }
     c->started = 1;
-    GuestPtr<SessionRecord> record = Current(c);
+    GuestPtr<SessionRecord> record = StatesCurrent(c);
     if (record && record->voice != 0 && c->voice != 0)
         CallRegistered<&RegisterSessionTalkers>(c->voice, record.Address());
     BroadcastSessionStarted(c->manager, record.Address());
@@ -231,11 +231,11 @@ uint32_t RunSessionStartState(GuestAddress context) {
 GUEST_ROUTINE_AT(0x82186150, RunSessionStartState);
 
 uint32_t RunHostHandshakeState(GuestAddress context) {
-    GuestPtr<OnlineContext> c = Ctx(context);
+    GuestPtr<OnlineContext> c = StatesCtx(context);
     if (!ReceiveAndStay(context, 8, Receive::kKeepAlive)) return 1;
     if (Elapsed(c->lastResend, kResendIntervalMs)) {
         SendToRemoteEntries(context, kMessageHandshake, offsetof(PeerEntry, confirmed));
-        c->lastResend = Now();
+        c->lastResend = StatesNow();
     }
     if (c->state == 8 && Elapsed(c->handshakeStart, kHandshakeTimeoutMs)) FallBackToIdle(c, kEventSessionFailed);
     return 1;
@@ -243,10 +243,10 @@ uint32_t RunHostHandshakeState(GuestAddress context) {
 GUEST_ROUTINE_AT(0x82186240, RunHostHandshakeState);
 
 uint32_t RunRegistrationState(GuestAddress context) {
-    GuestPtr<OnlineContext> c = Ctx(context);
+    GuestPtr<OnlineContext> c = StatesCtx(context);
     if (!ReceiveAndStay(context, 9, Receive::kKeepAlive)) return 1;
     if (c->phase == 0) {
-        ClearBlock(c);
+        StatesClearBlock(c);
         GuestStackFrame frame(8);
         GuestAddress sizeWord = frame.Take(4);
         Store32(sizeWord, 0);
@@ -254,7 +254,7 @@ uint32_t RunRegistrationState(GuestAddress context) {
         uint32_t answer = CallRegistered<&xapi::XSessionArbitrationRegister>(
             handle, uint32_t{0}, static_cast<uint64_t>(c->nonce), sizeWord, GuestAddress{0}, GuestAddress{0});
         uint32_t bytes = Load32(sizeWord);
-        if (answer != kBufferTooSmall || bytes == 0 || bytes > 0x100000u) {
+        if (answer != kStatesBufferTooSmall || bytes == 0 || bytes > 0x100000u) {
             FallBackToIdle(c, 0);
             return 0;
         }
@@ -267,24 +267,24 @@ uint32_t RunRegistrationState(GuestAddress context) {
         }
         std::memset(HostPtr(buffer), 0, bytes + kRegistrationResultOffset);
         Store32(buffer, bytes);
-        answer = CallRegistered<&xapi::XSessionArbitrationRegister>(handle, uint32_t{0},
-                                                                    static_cast<uint64_t>(c->nonce), sizeWord,
-                                                                    buffer + kRegistrationResultOffset, Block(context));
-        if (answer != kPending) {
-            FinalResult(context);
+        answer = CallRegistered<&xapi::XSessionArbitrationRegister>(
+            handle, uint32_t{0}, static_cast<uint64_t>(c->nonce), sizeWord, buffer + kRegistrationResultOffset,
+            StatesBlock(context));
+        if (answer != kStatesPending) {
+            StatesFinalResult(context);
             FallBackToIdle(c, 0);
             return 0;
         }
         c->phase = 1;
         return 1;
     }
-    if (c->asyncStatus == kPending) return 1;
-    if (Failed(FinalResult(context)) || c->registration == 0) {
+    if (c->asyncStatus == kStatesPending) return 1;
+    if (Failed(StatesFinalResult(context)) || c->registration == 0) {
         FallBackToIdle(c, 0);
         return 0;
     }
     c->phase = 0;
-    GuestPtr<SessionRecord> record = Current(c);
+    GuestPtr<SessionRecord> record = StatesCurrent(c);
     if (IsLocalSessionHost(c->manager) != 0) {
         GuestAddress result = c->registration + kRegistrationResultOffset;
         uint32_t bytes = Load32(c->registration);
@@ -299,7 +299,7 @@ uint32_t RunRegistrationState(GuestAddress context) {
     } else {
         if (record && record->host != 0)
             SendSessionKind(context, kMessageReady, GuestPtr<PeerEntry>(record->host)->address, 1);
-        c->lastResend = Now();
+        c->lastResend = StatesNow();
         c->state = 10;
     }
     return 1;
@@ -307,11 +307,11 @@ uint32_t RunRegistrationState(GuestAddress context) {
 GUEST_ROUTINE_AT(0x82186338, RunRegistrationState);
 
 uint32_t RunRegisteredState(GuestAddress context) {
-    GuestPtr<OnlineContext> c = Ctx(context);
+    GuestPtr<OnlineContext> c = StatesCtx(context);
     if (!ReceiveAndStay(context, 10, Receive::kKeepAlive)) return 1;
     if (c->registration != 0) platform::OperatorDelete(c->registration);
     c->registration = 0;
-    GuestPtr<SessionRecord> record = Current(c);
+    GuestPtr<SessionRecord> record = StatesCurrent(c);
     if (IsLocalSessionHost(c->manager) != 0) {
         bool anyRemote = false;
         WalkRemoteEntries(record, [&](GuestPtr<PeerEntry>) {
@@ -323,25 +323,25 @@ uint32_t RunRegisteredState(GuestAddress context) {
             return 0;
         }
         SendToRemoteEntries(context, kMessageStart);
-        c->lastResend = Now();
+        c->lastResend = StatesNow();
         c->state = 7;
         return 1;
     }
     if (Elapsed(c->lastResend, kResendIntervalMs)) {
         if (record && record->host != 0)
             SendSessionKind(context, kMessageReady, GuestPtr<PeerEntry>(record->host)->address, 1);
-        c->lastResend = Now();
+        c->lastResend = StatesNow();
     }
     return 1;
 }
 GUEST_ROUTINE_AT(0x821865F0, RunRegisteredState);
 
 uint32_t RunMatchState(GuestAddress context) {
-    GuestPtr<OnlineContext> c = Ctx(context);
+    GuestPtr<OnlineContext> c = StatesCtx(context);
     if (!ReceiveAndStay(context, 11, Receive::kMatch)) return 1;
     if (IsLocalSessionHost(c->manager) != 0 && Elapsed(c->lastResend, kResendIntervalMs)) {
         SendToRemoteEntries(context, kMessageStart, offsetof(PeerEntry, startAcknowledged));
-        c->lastResend = Now();
+        c->lastResend = StatesNow();
     }
     if (c->voice != 0) {
         CallRegistered<&RunVoiceState>(c->voice);
@@ -352,7 +352,7 @@ uint32_t RunMatchState(GuestAddress context) {
 GUEST_ROUTINE_AT(0x82186718, RunMatchState);
 
 GuestAddress FindSessionRecord(GuestAddress context, GuestAddress sessionId) {
-    GuestPtr<OnlineContext> c = Ctx(context);
+    GuestPtr<OnlineContext> c = StatesCtx(context);
     for (GuestAddress slot = c->recordsBegin; slot < c->recordsEnd; slot += 4) {
         GuestAddress record = Load32(slot);
         if (record != 0 &&
@@ -365,7 +365,7 @@ GUEST_ROUTINE_AT(0x82186828, FindSessionRecord);
 
 GuestAddress ConstructOnlineContext(GuestAddress context, GuestAddress manager) {
     OnlineStateTable();
-    GuestPtr<OnlineContext> c = Ctx(context);
+    GuestPtr<OnlineContext> c = StatesCtx(context);
     c->manager = manager;
     c->state = 0;
     c->kind = 0;
@@ -386,7 +386,7 @@ GuestAddress ConstructOnlineContext(GuestAddress context, GuestAddress manager) 
     std::memset(c->properties, 0, sizeof(c->properties));
     c->propertyCount = 0;
     std::memset(c->contexts, 0, sizeof(c->contexts));
-    std::memset(HostPtr(Block(context)), 0, 28);
+    std::memset(HostPtr(StatesBlock(context)), 0, 28);
     c->phase = 0;
     c->privateFlag = 0;
     c->qosListening = 0;
@@ -408,7 +408,7 @@ GuestAddress ConstructOnlineContext(GuestAddress context, GuestAddress manager) 
 GUEST_ROUTINE_AT(0x82186880, ConstructOnlineContext);
 
 void RemoveSessionRecord(GuestAddress context, GuestAddress record) {
-    GuestPtr<OnlineContext> c = Ctx(context);
+    GuestPtr<OnlineContext> c = StatesCtx(context);
     if (record == 0) return;
     for (GuestAddress slot = c->recordsBegin; slot < c->recordsEnd; slot += 4) {
         if (Load32(slot) != record) continue;
@@ -426,7 +426,7 @@ void RemoveSessionRecord(GuestAddress context, GuestAddress record) {
 GUEST_ROUTINE_AT(0x82186C50, RemoveSessionRecord);
 
 uint32_t RunDeleteState(GuestAddress context) {
-    GuestPtr<OnlineContext> c = Ctx(context);
+    GuestPtr<OnlineContext> c = StatesCtx(context);
     if (c->phase == 0) {
         if (c->qosListening != 0) {
             CallRegistered<&xapi::NetDll_XNetQosListen>(platform::kNetCallerTitle,
@@ -434,14 +434,15 @@ uint32_t RunDeleteState(GuestAddress context) {
                                                         uint32_t{0}, uint32_t{0}, kQosStopListening);
             c->qosListening = 0;
         }
-        ClearBlock(c);
-        if (c->handle != -1) CallRegistered<&xapi::XSessionDelete>(static_cast<int32_t>(c->handle), Block(context));
+        StatesClearBlock(c);
+        if (c->handle != -1)
+            CallRegistered<&xapi::XSessionDelete>(static_cast<int32_t>(c->handle), StatesBlock(context));
         c->phase = 1;
         return 1;
     }
-    if (c->asyncStatus == kPending) return 1;
+    if (c->asyncStatus == kStatesPending) return 1;
     if (c->handle != -1) {
-        FinalResult(context);  // the session goes whatever the service answered
+        StatesFinalResult(context);  // the session goes whatever the service answered
         xapi::CloseHandle(static_cast<uint32_t>(c->handle));
         c->handle = -1;
     }
@@ -455,7 +456,7 @@ uint32_t RunDeleteState(GuestAddress context) {
 GUEST_ROUTINE_AT(0x82186CE0, RunDeleteState);
 
 void ClearSessionRecords(GuestAddress context) {
-    GuestPtr<OnlineContext> c = Ctx(context);
+    GuestPtr<OnlineContext> c = StatesCtx(context);
     for (GuestAddress slot = c->recordsBegin; slot < c->recordsEnd; slot += 4) {
         GuestAddress record = Load32(slot);
         if (record == 0) continue;

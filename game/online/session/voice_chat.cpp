@@ -32,7 +32,7 @@ constexpr uint32_t kSubmitRemote = 22;
 constexpr uint32_t kUnregistered = 3;
 
 GuestPtr<VoiceChat> Voice(GuestAddress voice) { return GuestPtr<VoiceChat>(voice); }
-uint32_t Now() { return CallRegistered<&xapi::GetTickCount>(); }
+uint32_t VoiceNow() { return CallRegistered<&xapi::GetTickCount>(); }
 uint32_t ActingUser(GuestPtr<VoiceChat> v) { return GetOnlineUserIndex(GuestPtr<OnlineContext>(v->context)->manager); }
 
 // A privilege answer: 1 granted, 0 refused, -1 when the call failed.
@@ -137,7 +137,7 @@ uint32_t TakeVoiceData(GuestAddress voice, GuestAddress out, uint32_t room) {
         v->waitingBytes = 0;
         written = n + kVoiceChunkHeader;
     }
-    v->lastTake = Now();
+    v->lastTake = VoiceNow();
     return written;
 }
 GUEST_ROUTINE_AT(0x82189BA8, TakeVoiceData);
@@ -243,7 +243,7 @@ GuestAddress ActiveVoiceState(GuestAddress voice) {
             mustGo = waiting > kVoiceSendAbove;
         }
     }
-    v->sendFlag = mustGo || (v->waitingBytes != 0 && Now() - v->lastTake > kVoiceSendAfterMs) ? 1 : 0;
+    v->sendFlag = mustGo || (v->waitingBytes != 0 && VoiceNow() - v->lastTake > kVoiceSendAfterMs) ? 1 : 0;
     return voice;
 }
 GUEST_ROUTINE_AT(0x82189FA8, ActiveVoiceState);
@@ -281,7 +281,7 @@ void RegisterSessionTalkers(GuestAddress voice, GuestAddress record) {
             CallVirtual<uint32_t>(v->engine, kSetRemoteMode, xuid, 1u, image::kVoiceProcessingMode);
         }
     }
-    v->lastTake = Now();
+    v->lastTake = VoiceNow();
     v->state = kVoiceActive;
     UpdateVoiceMute(voice, record);
 }

@@ -11,7 +11,9 @@ namespace game::platform {
 
 namespace {
 
-GuestAddress LockOf(GuestPtr<SourceVoiceRecord> record) { return record.Address() + offsetof(SourceVoiceRecord, lock); }
+GuestAddress VoiceLockOf(GuestPtr<SourceVoiceRecord> record) {
+    return record.Address() + offsetof(SourceVoiceRecord, lock);
+}
 
 uint32_t Submit(GuestPtr<SourceVoiceRecord> record, GuestPtr<StreamSlot> stream) {
     return CallVirtual<uint32_t>(record->sourceVoice, xaudio::slot::kSubmitSourceBuffer, GetStreamChunkBuffer(stream),
@@ -150,43 +152,43 @@ GUEST_ROUTINE(IsVoice3DUpdateDue);
 
 int32_t GetQueuedBufferCount(GuestPtr<SourceVoiceRecord> record) {
     if (!IsVoiceInUse(record)) return -1;
-    EnterLock(LockOf(record));
+    EnterLock(VoiceLockOf(record));
     CallVirtual<void>(record->sourceVoice, xaudio::slot::kGetState,
                       record.Address() + offsetof(SourceVoiceRecord, voiceState), 0u);
-    LeaveLock(LockOf(record));
+    LeaveLock(VoiceLockOf(record));
     // voiceState is an XAUDIO2_VOICE_STATE kept 4-aligned: its second word is the buffers queued.
     return static_cast<int32_t>(static_cast<uint32_t>(record->voiceState[1]));
 }
 GUEST_ROUTINE(GetQueuedBufferCount);
 
 void SetVoiceOutputVolume(GuestPtr<SourceVoiceRecord> record, float volume) {
-    EnterLock(LockOf(record));
+    EnterLock(VoiceLockOf(record));
     record->outputVolume = volume;
-    LeaveLock(LockOf(record));
+    LeaveLock(VoiceLockOf(record));
 }
 GUEST_ROUTINE(SetVoiceOutputVolume);
 
 float GetVoiceOutputVolume(GuestPtr<SourceVoiceRecord> record) {
-    EnterLock(LockOf(record));
+    EnterLock(VoiceLockOf(record));
     float volume = record->outputVolume;
-    LeaveLock(LockOf(record));
+    LeaveLock(VoiceLockOf(record));
     return volume;
 }
 GUEST_ROUTINE(GetVoiceOutputVolume);
 
 void SetVoiceState(GuestPtr<SourceVoiceRecord> record, uint32_t state) {
-    EnterLock(LockOf(record));
+    EnterLock(VoiceLockOf(record));
     record->state = state;
     if (state == 1 && record->stream) SetStreamState(record->stream, kStreamPlaying);
-    LeaveLock(LockOf(record));
+    LeaveLock(VoiceLockOf(record));
 }
 GUEST_ROUTINE(SetVoiceState);
 
 void SetVoiceStream(GuestPtr<SourceVoiceRecord> record, GuestPtr<StreamSlot> stream) {
     if (!stream || record->stream) return;
-    EnterLock(LockOf(record));
+    EnterLock(VoiceLockOf(record));
     record->stream = stream;
-    LeaveLock(LockOf(record));
+    LeaveLock(VoiceLockOf(record));
 }
 GUEST_ROUTINE(SetVoiceStream);
 

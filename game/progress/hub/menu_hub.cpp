@@ -60,9 +60,9 @@ using frontend::SelectResidentBlock;
 // Float constants of the game image.
 constexpr GuestAddress kRate = image::kAt820067A0, kEase = image::kAt820007DC, kEaseOffset = image::kAt820042A8;
 constexpr GuestAddress kSlideStart = image::kAt82000930, kIdleLimit = image::kAt82006CF4;
-constexpr GuestAddress kMenuRepeatDelay = image::kAt82000924, kMenuRepeatInterval = image::kAt82003F48;
-constexpr GuestAddress kDefaultRepeatDelay = image::kAt820068C0, kDefaultRepeatInterval = image::kAt820040F0;
-constexpr GuestAddress kSceneKindWord = flow::kGameStateAddress + offsetof(flow::GameState, sceneKind);
+constexpr GuestAddress kHubRepeatDelay = image::kAt82000924, kHubRepeatInterval = image::kAt82003F48;
+constexpr GuestAddress kHubDefaultRepeatDelay = image::kAt820068C0, kHubDefaultRepeatInterval = image::kAt820040F0;
+constexpr GuestAddress kHubSceneKindWord = flow::kGameStateAddress + offsetof(flow::GameState, sceneKind);
 // Image addresses handed to spawns and descriptors.
 constexpr GuestAddress kBackdropSpawnName = image::kBackdropSpawnName, kSaveSpawnName = image::kSaveSpawnName,
                        kNoticeSpawnName = image::kAt8200CE08;
@@ -76,11 +76,13 @@ constexpr uint8_t kSaveFailed = 255;
 // Offsets of the fighter record the hub writes.
 constexpr uint32_t kFighterPresenceLevel = 0x15D8, kFighterPresenceKind = 0x15DC;
 
-float F(GuestAddress a) { return LoadFloat(a); }
+float HubFloat(GuestAddress a) { return LoadFloat(a); }
 float FrameTime() { return input::PadTime()->frameStepFactor; }
 
-void ResetSpeed() { input::SetInputRepeatTiming(F(kDefaultRepeatDelay), F(kDefaultRepeatInterval)); }
-void MenuSpeed() { input::SetInputRepeatTiming(F(kMenuRepeatDelay), F(kMenuRepeatInterval)); }
+void ResetSpeed() {
+    input::SetInputRepeatTiming(HubFloat(kHubDefaultRepeatDelay), HubFloat(kHubDefaultRepeatInterval));
+}
+void MenuSpeed() { input::SetInputRepeatTiming(HubFloat(kHubRepeatDelay), HubFloat(kHubRepeatInterval)); }
 
 int32_t ControllingPad() { return int32_t(Load32(kActiveUserIndexAddress)); }
 GuestAddress PadRecordOf(int32_t pad) { return input::kPadTimeStateAddress + 136u * uint32_t(pad & 3); }
@@ -118,7 +120,7 @@ bool IsOnlineEntry(GuestPtr<MenuHubEntry> entry) {
 bool Available(GuestPtr<MenuHubEntry> entry) { return CallGuest<int32_t>(entry->available) != 0; }
 bool Blocked(GuestPtr<MenuHubEntry> entry, int32_t pads) { return entry && entry->needsTwoPads != 0u && pads < 2; }
 
-GuestPtr<TaskNode> SpawnChild(GuestAddress name = 0) {
+GuestPtr<TaskNode> SpawnHubChild(GuestAddress name = 0) {
     return framework::SpawnTask(framework::Scheduler()->current, 0, 0, name, 0, 0, 0);
 }
 
@@ -160,10 +162,10 @@ GuestPtr<fight::FighterRecord> ChooseSides(GuestPtr<MenuHubTask> hub) {
 }
 
 void WriteEasedOffsets(GuestPtr<MenuHubTask> hub) {
-    float eased = std::min(1.0f, 1.0f + framework::AngleSin(hub->transition * F(kEase) + F(kEaseOffset)));
-    hub->rowOffset.x = eased * F(0x8200CE1C);
-    hub->panelOffset.x = eased * F(0x820079B4);
-    if (hub->keepTitle == 0) hub->titleOffset.y = eased * F(0x8200CE20);
+    float eased = std::min(1.0f, 1.0f + framework::AngleSin(hub->transition * HubFloat(kEase) + HubFloat(kEaseOffset)));
+    hub->rowOffset.x = eased * HubFloat(0x8200CE1C);
+    hub->panelOffset.x = eased * HubFloat(0x820079B4);
+    if (hub->keepTitle == 0) hub->titleOffset.y = eased * HubFloat(0x8200CE20);
 }
 
 void CloseOnlineDialog(GuestPtr<MenuHubTask> hub) {
@@ -296,11 +298,11 @@ void OpenHubOnlineDialog(GuestPtr<MenuHubTask> hub) {
     std::memset(HostPtr(record), 0, 32);
     Store32(record, kDialogRecordTag);
     if (online::GetSessionSummary(online::GetOnlineManager(), record) == 0) return;
-    GuestPtr<TaskNode> node = SpawnChild();
+    GuestPtr<TaskNode> node = SpawnHubChild();
     GuestAddress dialog = 0;
     if (node) {
         GuestPtr<Float4> position = frame.Alloc<Float4>();
-        *position = {F(0x82007540), F(0x8200A3E8), 1.0f, 1.0f};
+        *position = {HubFloat(0x82007540), HubFloat(0x8200A3E8), 1.0f, 1.0f};
         // Departure: the card's texture set is bounded by the resident file's loaded size.
         const uint32_t dataSize = hub->block ? uint32_t(BlockOf(hub)->menuLoad[3]) : 0u;
         dialog = CallRegistered<&frontend::InitPlayerStatsCard>(node.Address(), ResidentData(hub), position.Address(),
@@ -367,7 +369,7 @@ void SetUpMenuHub(GuestPtr<MenuHubTask> hub) {
     hub->idleTimer = 0.0f;
     ResetSpeed();
     flow::SetSystemSubState(1);
-    flow::SetSceneKindForMode(kSceneKindWord, 0);
+    flow::SetSceneKindForMode(kHubSceneKindWord, 0);
 }
 GUEST_ROUTINE_AT(0x8215F928, SetUpMenuHub);
 
@@ -406,7 +408,7 @@ bool WaitForResidentFile(GuestPtr<MenuHubTask> hub) {
         flow::ArenaConsumeForHeader(GuestPtr<framework::NamedArena>(block->arena), block.Address() + 8);
         block->menuReserved = 1;
     }
-    GuestPtr<TaskNode> backdrop = read ? SpawnChild(kBackdropSpawnName) : GuestPtr<TaskNode>();
+    GuestPtr<TaskNode> backdrop = read ? SpawnHubChild(kBackdropSpawnName) : GuestPtr<TaskNode>();
     if (backdrop) {
         backdrop->descriptor = GuestPtr<framework::TaskDescriptor>(image::kHubBackdropDescriptor);
         Store32(backdrop.Address() + 188, 0);
@@ -498,7 +500,7 @@ bool HandleInput(GuestPtr<MenuHubTask> hub, int32_t old) {
                         online::SignInOnline(online::GetOnlineManager(), pad);
                     }
                 } else {
-                    hub->slideTimer = F(kSlideStart);
+                    hub->slideTimer = HubFloat(kSlideStart);
                     hub->state = 3;
                 }
                 flow::PlayMenuSoundA(1);
@@ -507,7 +509,7 @@ bool HandleInput(GuestPtr<MenuHubTask> hub, int32_t old) {
     } else if ((pressed & 0x4820u) != 0u) {
         const int32_t depth = Hub()->depth;
         if (depth >= 2) {
-            hub->slideTimer = F(kSlideStart);
+            hub->slideTimer = HubFloat(kSlideStart);
             hub->state = 4;
             flow::PlayMenuSoundB(1);
         } else if (depth == 1) {
@@ -521,8 +523,8 @@ bool HandleInput(GuestPtr<MenuHubTask> hub, int32_t old) {
         }
     }
     if (input::PadTime()->input.players[0].held == 0u && Hub()->depth <= 1) {
-        hub->idleTimer = hub->idleTimer + FrameTime() * F(kRate);
-        if (hub->idleTimer > F(kIdleLimit)) {
+        hub->idleTimer = hub->idleTimer + FrameTime() * HubFloat(kRate);
+        if (hub->idleTimer > HubFloat(kIdleLimit)) {
             ResetSpeed();
             flow::RequestModeChange(flow::kFlowModeTitle, 30);
         }
@@ -574,7 +576,7 @@ bool StartEntry(GuestPtr<MenuHubTask> hub) {
         mine->humanControlled = 1;
         if (kind == 4 || kind == 5)
             for (int32_t i = 0; i < 2; ++i) fight::GetFighterRecord(i)->word4BDC = 1;
-        flow::SetSceneKindForMode(kSceneKindWord, 0);
+        flow::SetSceneKindForMode(kHubSceneKindWord, 0);
         return true;
     }
     sound::SetEffectLevelClamped(1.0f);
@@ -608,7 +610,7 @@ void OpenSubScreen(GuestPtr<MenuHubTask> hub) {
         return GuestAddress{0};
     };
     auto spawn = [&](GuestAddress name = 0) {
-        GuestPtr<TaskNode> node = SpawnChild(name);
+        GuestPtr<TaskNode> node = SpawnHubChild(name);
         // Departure: a screen that cannot be spawned would never write the result.
         if (!node) {
             ZUK_LOG_WARN("game", "menu hub: no task node for sub-screen kind {}; back to the menu", kind);
@@ -699,7 +701,7 @@ bool WaitForResult(GuestPtr<MenuHubTask> hub) {
         hub->state = 9;
         if (CallRegistered<&frontend::GetOptionsChanged>() != 0u) {
             Hub()->saveDone = 0;
-            GuestPtr<TaskNode> node = SpawnChild(kSaveSpawnName);
+            GuestPtr<TaskNode> node = SpawnHubChild(kSaveSpawnName);
             if (node) {
                 InitStorageJob(node, 0, kMenuHubSaveDoneAddress);
                 hub->state = 10;
@@ -725,7 +727,7 @@ void StepSignIn(GuestPtr<MenuHubTask> hub) {
     if (progress == 0) {
         hub->signinFrames = hub->signinFrames + 1;
         if (hub->signinFrames >= 60 && hub->waitDialog == 0u) {
-            GuestPtr<TaskNode> node = SpawnChild();
+            GuestPtr<TaskNode> node = SpawnHubChild();
             if (node) hub->waitDialog = CallRegistered<&frontend::CreateWaitCaptionC>(node.Address());
         }
     } else if (progress == 1 || progress == 2) {
@@ -757,7 +759,7 @@ void ShowNotices(GuestPtr<MenuHubTask> hub) {
     const int32_t pad = ControllingPad();
     switch (hub->noticeState) {
         case 0: {
-            GuestPtr<TaskNode> node = SpawnChild(kNoticeSpawnName);
+            GuestPtr<TaskNode> node = SpawnHubChild(kNoticeSpawnName);
             if (!node) {
                 // Departure: a notice without its box would wait on nothing: drop it.
                 ZUK_LOG_WARN("game", "menu hub: no task node for notice {}; dropped",
@@ -796,7 +798,7 @@ void UpdateMenuHub(GuestPtr<MenuHubTask> hub) {
     int32_t pads = 0;
     for (uint32_t p = 0; p < 4; ++p) pads += input::PadTime()->input.slots[p].connected != 0 ? 1 : 0;
     hub->padCount = pads;
-    const float rate = F(kRate);
+    const float rate = HubFloat(kRate);
     switch (hub->state) {
         case 0:
             if (!WaitForResidentFile(hub)) return;
@@ -866,18 +868,20 @@ void UpdateMenuHub(GuestPtr<MenuHubTask> hub) {
     const bool moved = hub->state == 2 && HandleInput(hub, old);
     const int32_t cursor0 = MenuHubListAt(0)->cursor;
     if (cursor0 != hub->lastCursor) {
-        hub->highlight = F(kSlideStart);
+        hub->highlight = HubFloat(kSlideStart);
         hub->lastCursor = cursor0;
     }
     if (moved && Hub()->depth + 1 < int32_t(kMenuHubListCount))
         MenuHubListAt(uint32_t(Hub()->depth + 1))->entryTable = 0;
     if (hub->backdrop != 0u) {
         const int32_t n = hub->frameCounter;
-        StoreFloat(hub->backdrop + 80, F(0x8200CE04) * (framework::AngleCos(float(n % 10000) * F(0x820040EC)) - 1.0f));
-        StoreFloat(hub->backdrop + 96, F(0x82003D04) * (framework::AngleSin(float(n % 5000) * F(0x82007ADC)) - 1.0f));
+        StoreFloat(hub->backdrop + 80,
+                   HubFloat(0x8200CE04) * (framework::AngleCos(float(n % 10000) * HubFloat(0x820040EC)) - 1.0f));
+        StoreFloat(hub->backdrop + 96,
+                   HubFloat(0x82003D04) * (framework::AngleSin(float(n % 5000) * HubFloat(0x82007ADC)) - 1.0f));
     }
     hub->cycle = (hub->cycle + 1) % 60;
-    hub->pulse = (1.0f + framework::AngleSin(float(hub->cycle) * rate)) * F(kEase) + 0.5f;
+    hub->pulse = (1.0f + framework::AngleSin(float(hub->cycle) * rate)) * HubFloat(kEase) + 0.5f;
     hub->highlight = std::max(0.0f, hub->highlight - FrameTime() * rate);
     hub->slideTimer = hub->slideTimer - FrameTime() * rate;
     if (hub->slideTimer < 0.0f) {
@@ -886,7 +890,7 @@ void UpdateMenuHub(GuestPtr<MenuHubTask> hub) {
             const int32_t depth = std::clamp(Hub()->depth + (hub->state == 3 ? 1 : -1), 0, 3);
             hub->state = 2;
             MakeCurrent(depth);
-            hub->highlight = F(kSlideStart);
+            hub->highlight = HubFloat(kSlideStart);
         }
     }
     hub->frameCounter = hub->frameCounter + 1;

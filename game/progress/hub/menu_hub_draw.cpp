@@ -32,7 +32,7 @@ namespace {
 using framework::Float4;
 using frontend::menu::Bits;
 
-float F(GuestAddress a) { return LoadFloat(a); }
+float HubDrawFloat(GuestAddress a) { return LoadFloat(a); }
 
 constexpr uint32_t kTitleText = 0x010000E6;
 constexpr GuestAddress kMeasureFormat = image::kAt82007580;
@@ -62,11 +62,11 @@ void PrintRow(GuestAddress format, float x, float y, float z, uint32_t colour, f
 // one moved by the pulse.
 void DrawHighlight(GuestPtr<frontend::SelectResidentBlock> block, float left, float right, float y, float pulse) {
     if (!block) return;
-    const float top = y - F(0x82003F3C), bottom = y + F(0x82003F3C);
-    const float middle = left + (right - left) * 0.5f + framework::AngleSin(pulse) * F(0x8200CD5C);
+    const float top = y - HubDrawFloat(0x82003F3C), bottom = y + HubDrawFloat(0x82003F3C);
+    const float middle = left + (right - left) * 0.5f + framework::AngleSin(pulse) * HubDrawFloat(0x8200CD5C);
     const float xs[6] = {left, left, middle, middle, right, right};
     const float ys[6] = {top, bottom, top, bottom, top, bottom};
-    for (int v = 0; v < 6; ++v) block->highlightVertices[v] = {xs[v], ys[v], F(0x82003F64), 1.0f};
+    for (int v = 0; v < 6; ++v) block->highlightVertices[v] = {xs[v], ys[v], HubDrawFloat(0x82003F64), 1.0f};
     render::DrawPolygonFloatColours(6, GuestPtr<Float4>(block.Address() + 56), GuestPtr<Float4>(block.Address() + 152),
                                     2, 0.0f);
 }
@@ -93,10 +93,10 @@ void DrawMenuHub(GuestPtr<MenuHubTask> hub) {
     // The title.
     {
         GuestPtr<Float4> base = frame.Alloc<Float4>(), at = frame.Alloc<Float4>();
-        *base = {F(0x82003D10), F(0x8200B768), F(0x82003FE0), 1.0f};
+        *base = {HubDrawFloat(0x82003D10), HubDrawFloat(0x8200B768), HubDrawFloat(0x82003FE0), 1.0f};
         framework::Vec4Add(at, base, GuestPtr<Float4>(hub.Address() + offsetof(MenuHubTask, titleOffset)));
         GuestAddress title = text::LookupText(kTitleText, language);
-        const float scale = FitScale(Measure(extent, title), F(0x8200A4A4));
+        const float scale = FitScale(Measure(extent, title), HubDrawFloat(0x8200A4A4));
         const float fade = hub->keepTitle != 0 ? 1.0f - hub->transition : 1.0f;
         CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), at->x, at->y, kMeasureFormat, Bits(scale),
                         Bits(fade), title);
@@ -105,17 +105,17 @@ void DrawMenuHub(GuestPtr<MenuHubTask> hub) {
     // List 0.
     GuestPtr<MenuHubList> list0 = MenuHubListAt(0);
     const bool topCurrent = current.Address() == list0.Address();
-    const float rowX = F(0x8200CD64) + hub->rowOffset.x;
+    const float rowX = HubDrawFloat(0x8200CD64) + hub->rowOffset.x;
     int32_t shown = 0;
     for (int32_t i = 0; i < kMaxTopRows; ++i) {
         GuestPtr<MenuHubEntry> e = EntryAt(image::kMenuHubTopTable, i);
         if (e->text == 0u) break;
         const int32_t availability = AvailabilityOf(e);
         if (availability == 0) continue;
-        const float y = F(0x8200CD58) + float(shown) * F(0x8200CD54) + hub->rowOffset.y;
+        const float y = HubDrawFloat(0x8200CD58) + float(shown) * HubDrawFloat(0x8200CD54) + hub->rowOffset.y;
         ++shown;
         GuestAddress label = text::LookupText(e->text, language);
-        const float scale = FitScale(Measure(extent, label), F(0x8200B784));
+        const float scale = FitScale(Measure(extent, label), HubDrawFloat(0x8200B784));
         const float x = rowX - LoadFloat(extent) * scale;
         if (i == list0->cursor && topCurrent) {
             const uint32_t colour = (input::PadTime()->frameCounter & 0x4u) ? kWhite : kYellow;
@@ -141,13 +141,14 @@ void DrawMenuHub(GuestPtr<MenuHubTask> hub) {
         table = current->entryTable;
     }
     if (table == 0 || Load32(table) == 0u) return;
-    const float panelX = F(0x8200CD64) + hub->panelOffset.x, panelY = F(0x8200CD58) + hub->titleOffset.y;
+    const float panelX = HubDrawFloat(0x8200CD64) + hub->panelOffset.x,
+                panelY = HubDrawFloat(0x8200CD58) + hub->titleOffset.y;
     // While sliding the rows come in (deeper) or go out (back) along a quadratic of the timer.
     float slide = 0.0f, alpha = 1.0f;
     if (hub->state == 3 || hub->state == 4) {
-        const float t = std::clamp(hub->slideTimer / F(0x82000930), 0.0f, 1.0f);
+        const float t = std::clamp(hub->slideTimer / HubDrawFloat(0x82000930), 0.0f, 1.0f);
         const float moving = hub->state == 3 ? t : 1.0f - t;
-        slide = moving * moving * F(0x8200CD54) * 4.0f;
+        slide = moving * moving * HubDrawFloat(0x8200CD54) * 4.0f;
         alpha = 1.0f - moving;
     }
     float y = panelY;
@@ -156,7 +157,7 @@ void DrawMenuHub(GuestPtr<MenuHubTask> hub) {
         if (!above->entryTable || above->cursor < 0) continue;
         GuestAddress label = text::LookupText(EntryAt(above->entryTable, above->cursor)->text, language);
         PrintRow(kPathFormat, panelX, y, 0.0f, kGold, 1.0f, label);
-        y += F(0x8200CD54);
+        y += HubDrawFloat(0x8200CD54);
     }
     GuestAddress buffer = frame.Alloc<std::array<uint8_t, kLabelBuffer>>().Address();
     const uint32_t greyAlpha = uint32_t(std::clamp(alpha, 0.0f, 1.0f) * 255.0f);
@@ -174,7 +175,7 @@ void DrawMenuHub(GuestPtr<MenuHubTask> hub) {
         const float x = panelX + slide;
         PrintRow(cursorRow ? kPanelCursorFormat : kPanelRowFormat, x, y, 0.0f, colour, 1.0f, buffer);
         if (cursorRow) DrawHighlight(block, x, x + Measure(extent, buffer), y, hub->pulse);
-        y += F(0x8200CD54);
+        y += HubDrawFloat(0x8200CD54);
     }
 }
 GUEST_ROUTINE_AT(0x8215E210, DrawMenuHub);
@@ -189,7 +190,7 @@ void EndHubBackdropTask(GuestPtr<framework::TaskNode> node) {
         platform::OperatorDelete(holder);
         Store32(node.Address() + 188, 0);
     }
-    input::SetInputRepeatTiming(F(0x820068C0), F(0x820040F0));
+    input::SetInputRepeatTiming(HubDrawFloat(0x820068C0), HubDrawFloat(0x820040F0));
 }
 GUEST_ROUTINE_AT(0x8215F318, EndHubBackdropTask);
 
@@ -208,8 +209,8 @@ void StartHubBackdropTask(GuestPtr<framework::TaskNode> node) {
                                                     0x8200CDC8, 0x8200CDC0, 0x8200CDB8, 0x8200CDB0};
     static constexpr GuestAddress kHooks[4] = {0x8200CA88, 0x8200CAC8, 0x8200CB08, 0x8200CB48};
     for (int32_t k = 0; k < 9; ++k) {
-        *first = {k == 1 ? F(0x8200CDF4) : 0.0f, 0.0f, F(0x82003F48), 1.0f};
-        *second = {F(0x8200CE00), F(0x82003EA0), 0.0f, 1.0f};
+        *first = {k == 1 ? HubDrawFloat(0x8200CDF4) : 0.0f, 0.0f, HubDrawFloat(0x82003F48), 1.0f};
+        *second = {HubDrawFloat(0x8200CE00), HubDrawFloat(0x82003EA0), 0.0f, 1.0f};
         const GuestAddress anchor = node.Address() + (kIndex[k] >= 3 ? 96 : 80);
         const GuestAddress sprite = CallRegistered<&fight::SpawnDriftTask>(
             holder, kIndex[k], first.Address(), second.Address(), kParameters[k], 0, anchor, 0);

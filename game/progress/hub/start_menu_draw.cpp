@@ -28,7 +28,7 @@ namespace {
 
 using framework::Float4;
 
-float F(GuestAddress a) { return LoadFloat(a); }
+float StartDrawFloat(GuestAddress a) { return LoadFloat(a); }
 using frontend::menu::Bits;
 
 constexpr uint32_t kMaxEntries = 5;
@@ -57,8 +57,10 @@ void DrawStartMenu(GuestPtr<StartMenuTask> task) {
     const int32_t n = task->updateCounter;
     GuestPtr<StartMenuBackground> bg(task->background);
     if (bg) {
-        bg->swayA.x = F(0x8200CE04) * (framework::AngleCos(float(n % 10000) * F(0x820040EC)) - 1.0f);
-        bg->swayW.x = F(0x82003D04) * (framework::AngleSin(float(n % 5000) * F(0x82007ADC)) - 1.0f);
+        bg->swayA.x =
+            StartDrawFloat(0x8200CE04) * (framework::AngleCos(float(n % 10000) * StartDrawFloat(0x820040EC)) - 1.0f);
+        bg->swayW.x =
+            StartDrawFloat(0x82003D04) * (framework::AngleSin(float(n % 5000) * StartDrawFloat(0x82007ADC)) - 1.0f);
     }
     GuestPtr<frontend::SelectResidentBlock> block(task->block);
     GuestPtr<MenuHubList> list = StartMenuListAt(0);
@@ -77,22 +79,23 @@ void DrawStartMenu(GuestPtr<StartMenuTask> task) {
         CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4, GuestAddress{0x82007580},
                         text);
         float w = LoadFloat(extent);
-        float scale = w > 0.0f ? std::min(F(0x8200DEDC) / w, 1.0f) : 1.0f;
-        float x = __builtin_fmaf(float(i), F(0x8200DED4), F(0x8200DEC8));
-        float y = __builtin_fmaf(float(i), F(0x8200DED0), F(0x8200DECC));
+        float scale = w > 0.0f ? std::min(StartDrawFloat(0x8200DEDC) / w, 1.0f) : 1.0f;
+        float x = __builtin_fmaf(float(i), StartDrawFloat(0x8200DED4), StartDrawFloat(0x8200DEC8));
+        float y = __builtin_fmaf(float(i), StartDrawFloat(0x8200DED0), StartDrawFloat(0x8200DECC));
         if (int32_t(i) == list->cursor) {
             uint32_t colour = (input::PadTime()->frameCounter & 0x4u) ? 0xFFFFFFFFu : 0xFFFF00FFu;
             CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x8200CD28}, Bits(x), Bits(y),
                             spacing, colour, Bits(scale), spacing, text);
             if (block) {
-                float x0 = x - F(0x8200DED4);
-                float y0 = y - F(0x82003F3C);
-                float y1 = y - F(0x8200091C) + F(0x82005004);
-                float s = framework::AngleSin(float(n) * F(0x82006910));
-                float x2 = x0 + s * F(0x8200CD5C) + F(0x8200A3DC);
-                float xr = x0 + F(0x82006E5C);
+                float x0 = x - StartDrawFloat(0x8200DED4);
+                float y0 = y - StartDrawFloat(0x82003F3C);
+                float y1 = y - StartDrawFloat(0x8200091C) + StartDrawFloat(0x82005004);
+                float s = framework::AngleSin(float(n) * StartDrawFloat(0x82006910));
+                float x2 = x0 + s * StartDrawFloat(0x8200CD5C) + StartDrawFloat(0x8200A3DC);
+                float xr = x0 + StartDrawFloat(0x82006E5C);
                 const float xs[6] = {x0, x0, x2, x2, xr, xr}, ys[6] = {y0, y1, y0, y1, y0, y1};
-                for (int v = 0; v < 6; ++v) block->highlightVertices[v] = {xs[v], ys[v], F(0x82003F64), 1.0f};
+                for (int v = 0; v < 6; ++v)
+                    block->highlightVertices[v] = {xs[v], ys[v], StartDrawFloat(0x82003F64), 1.0f};
                 render::DrawPolygonFloatColours(6, GuestPtr<Float4>(block.Address() + 56),
                                                 GuestPtr<Float4>(block.Address() + 152), 2, 0.0f);
             }
@@ -102,19 +105,20 @@ void DrawStartMenu(GuestPtr<StartMenuTask> task) {
         }
         if (bg && bg->entrySprites[i] != 0u) {
             GuestPtr<fight::DriftElement> sprite(bg->entrySprites[i]);
-            sprite->x = x - F(0x8200DED8);
-            sprite->y = y - F(0x82003F2C);
+            sprite->x = x - StartDrawFloat(0x8200DED8);
+            sprite->y = y - StartDrawFloat(0x82003F2C);
             sprite->placed = 1;
             sprite->message = 6;
         }
     }
     GuestPtr<Float4> colour = frame.Alloc<Float4>();
-    *colour = {0.0f, 0.0f, 0.0f, F(0x82003F68)};
-    render::DrawScreenRectColour(0.0f, F(0x820068E4), F(0x820067AC), F(0x82003EA4), F(0x820068E8), colour, 0);
-    framework::SetDebugItemDepth(F(0x820067AC));
+    *colour = {0.0f, 0.0f, 0.0f, StartDrawFloat(0x82003F68)};
+    render::DrawScreenRectColour(0.0f, StartDrawFloat(0x820068E4), StartDrawFloat(0x820067AC),
+                                 StartDrawFloat(0x82003EA4), StartDrawFloat(0x820068E8), colour, 0);
+    framework::SetDebugItemDepth(StartDrawFloat(0x820067AC));
     GuestAddress footer = text::LookupText(0x06000001, language);
     CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugTextExtent), extent, extent + 4, GuestAddress{0x82006884}, footer);
-    float fx = F(0x820068A8) - LoadFloat(extent);
+    float fx = StartDrawFloat(0x820068A8) - LoadFloat(extent);
     CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), GuestAddress{0x82006874}, Bits(fx), Load64(0x8200DEC0),
                     0xFFFFFFFFu, footer);
     framework::SetDebugItemDepth(0.0f);
@@ -160,14 +164,15 @@ void StartMenuBackgroundStart(GuestPtr<StartMenuBackground> node) {
     // A1, A2.
     const GuestAddress descA[2] = {0x8200CDF8, 0x8200CDEC};
     for (uint32_t k = 0; k < 2; ++k) {
-        GuestAddress s = spawn(0, k == 0 ? 0.0f : F(0x8200CDF4), 0.0f, F(0x82003F48), F(0x8200CE00), F(0x82003EA0),
-                               descA[k], 10, anchorA, 0);
+        GuestAddress s = spawn(0, k == 0 ? 0.0f : StartDrawFloat(0x8200CDF4), 0.0f, StartDrawFloat(0x82003F48),
+                               StartDrawFloat(0x8200CE00), StartDrawFloat(0x82003EA0), descA[k], 10, anchorA, 0);
         node->spritesA[k] = s;
         if (s != 0) GuestPtr<fight::DriftElement>(s)->motionHook = 0x8200DC90;
     }
     // The ten entry sprites, hidden until the drawing places them.
     for (uint32_t k = 0; k < 10; ++k) {
-        GuestAddress s = spawn(1, 0.0f, 0.0f, F(0x82003F3C), F(0x820070B8), F(0x82005004), 0x8200CDDC, 0, 0, 0);
+        GuestAddress s = spawn(1, 0.0f, 0.0f, StartDrawFloat(0x82003F3C), StartDrawFloat(0x820070B8),
+                               StartDrawFloat(0x82005004), 0x8200CDDC, 0, 0, 0);
         node->entrySprites[k] = s;
         if (s == 0) continue;
         GuestPtr<fight::DriftElement> e(s);
@@ -178,8 +183,8 @@ void StartMenuBackgroundStart(GuestPtr<StartMenuBackground> node) {
     // O1, O2 around the online screens.
     const GuestAddress descO[2] = {0x8200CDD0, 0x8200CDC8};
     for (uint32_t k = 0; k < 2; ++k) {
-        GuestAddress s = spawn(3, k == 0 ? 0.0f : F(0x82003D10), 0.0f, F(0x82003F2C), F(0x82003D10), F(0x8200A26C),
-                               descO[k], 3, anchorMenu, 0);
+        GuestAddress s = spawn(3, k == 0 ? 0.0f : StartDrawFloat(0x82003D10), 0.0f, StartDrawFloat(0x82003F2C),
+                               StartDrawFloat(0x82003D10), StartDrawFloat(0x8200A26C), descO[k], 3, anchorMenu, 0);
         node->onlineSprites[k] = s;
         if (s == 0) continue;
         GuestPtr<fight::DriftElement> e(s);
@@ -189,9 +194,10 @@ void StartMenuBackgroundStart(GuestPtr<StartMenuBackground> node) {
     }
     // W1..W3.
     const GuestAddress descW[3] = {0x8200CDC0, 0x8200CDB8, 0x8200CDB0};
-    const float wx[3] = {0.0f, F(0x8200A228), F(0x82007D64)};
+    const float wx[3] = {0.0f, StartDrawFloat(0x8200A228), StartDrawFloat(0x82007D64)};
     for (uint32_t k = 0; k < 3; ++k) {
-        GuestAddress s = spawn(4, wx[k], 0.0f, F(0x82006F84), F(0x8200A228), F(0x82006E44), descW[k], 9, anchorW, 1);
+        GuestAddress s = spawn(4, wx[k], 0.0f, StartDrawFloat(0x82006F84), StartDrawFloat(0x8200A228),
+                               StartDrawFloat(0x82006E44), descW[k], 9, anchorW, 1);
         node->waveSprites[k] = s;
         if (s == 0) continue;
         GuestPtr<fight::DriftElement> e(s);
@@ -206,7 +212,7 @@ void StartMenuBackgroundStart(GuestPtr<StartMenuBackground> node) {
     if (a) {
         a->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
         Store32(a.Address() + 100, node->residentData);
-        StoreFloat(a.Address() + 92, F(0x82003FE0));
+        StoreFloat(a.Address() + 92, StartDrawFloat(0x82003FE0));
         Store8(a.Address() + 104, 0);
         Store8(a.Address() + 105, 1);
         Store8(a.Address() + 106, 1);
@@ -219,7 +225,7 @@ void StartMenuBackgroundStart(GuestPtr<StartMenuBackground> node) {
         b->descriptor = GuestPtr<framework::TaskDescriptor>(framework::kGenericTaskDescriptorAddress);
         Store8(b.Address() + 91, 1);
         Store8(b.Address() + 90, 1);
-        StoreFloat(b.Address() + 92, F(0x8200CDA4));
+        StoreFloat(b.Address() + 92, StartDrawFloat(0x8200CDA4));
         Store32(b.Address() + 100, node->residentData);
         for (uint32_t o = 104; o <= 107; ++o) Store8(b.Address() + o, 1);
         Store8(b.Address() + 109, 1);

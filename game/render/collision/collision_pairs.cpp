@@ -16,12 +16,12 @@ using namespace collision;
 
 namespace {
 
-const CollisionImageData& Image() { return g_collisionImageData; }
+const CollisionImageData& PairsImage() { return g_collisionImageData; }
 
 Vec4 Translation(GuestPtr<Matrix44> m) { return Row(LoadMat(m.Address()), 3); }
 
 void ReversePush(GuestPtr<Float4> push) {
-    const float k = Image().reverse;
+    const float k = PairsImage().reverse;
     push->x = push->x * k;
     push->y = push->y * k;
     push->z = push->z * k;
@@ -32,9 +32,9 @@ void ReversePush(GuestPtr<Float4> push) {
 bool SpherePush(const Vec4& d, float r, Vec4& out) {
     const float dist = std::sqrt(LengthSq3(d));
     const float pen = dist - r;
-    if (!(pen < Image().k0)) return false;
-    if (std::fabs(pen) < Image().k1) return false;
-    const float divisor = std::fabs(dist) < Image().k1 ? 1.0f : dist;
+    if (!(pen < PairsImage().k0)) return false;
+    if (std::fabs(pen) < PairsImage().k1) return false;
+    const float divisor = std::fabs(dist) < PairsImage().k1 ? 1.0f : dist;
     out = Scale3(d, pen / divisor);
     return true;
 }
@@ -115,7 +115,7 @@ uint32_t CollideSphereMesh(GuestPtr<CollisionShape> sphere, GuestPtr<MeshShape> 
     if (!data) {
         // The render mesh: every triangle, the nearest point's offset kept
         // (a later triangle must be strictly nearer).
-        Vec4 best{Image().far, Image().far, Image().far, 0.0f};
+        Vec4 best{PairsImage().far, PairsImage().far, PairsImage().far, 0.0f};
         float bestSq = LengthSq3(best);
         {
             const RenderMeshView view(mesh);
@@ -127,14 +127,14 @@ uint32_t CollideSphereMesh(GuestPtr<CollisionShape> sphere, GuestPtr<MeshShape> 
         }
         if (!(r * r > bestSq)) return 0;
         float dist = std::sqrt(bestSq);
-        if (std::fabs(dist) < Image().e1) dist = 1.0f;
-        if (!(dist > Image().e1)) return 0;
+        if (std::fabs(dist) < PairsImage().e1) dist = 1.0f;
+        if (!(dist > PairsImage().e1)) return 0;
         StoreVec3(push.Address(), TransformDirection(Scale3(best, (r - dist) / dist), m));
         SetPartners(sphere, meshBase);
         return 1;
     }
     const MeshView view(data);
-    float best = Image().far;
+    float best = PairsImage().far;
     Vec4 normal{};
     bool found = false;
     Vec4 v[3];
@@ -148,7 +148,7 @@ uint32_t CollideSphereMesh(GuestPtr<CollisionShape> sphere, GuestPtr<MeshShape> 
     }
     if (!found) return 0;
     float dist = std::sqrt(best);
-    if (dist < Image().e1) dist = Image().e1;
+    if (dist < PairsImage().e1) dist = PairsImage().e1;
     StoreVec3(push.Address(), TransformDirection(Scale3(normal, dist - r), m));
     SetPartners(sphere, meshBase);
     return 1;
@@ -181,7 +181,7 @@ uint32_t CollideSphereBox(GuestPtr<CollisionShape> sphere, GuestPtr<CollisionSha
     const float r = sphere->radius;
     const Vec4 s = LoadVec(GuestAddressOf(&box->size));
     const Vec4 d = Sub3(Translation(ms), Row(b, 3));
-    if (!(std::sqrt(LengthSq3(d)) - (r + 0.5f * std::sqrt(LengthSq3(s))) < Image().e2)) return 0;
+    if (!(std::sqrt(LengthSq3(d)) - (r + 0.5f * std::sqrt(LengthSq3(s))) < PairsImage().e2)) return 0;
     int bestAxis = 0;
     float bestS = 0.0f, bestR = 0.0f;
     for (int k = 0; k < 3; ++k) {
@@ -216,7 +216,7 @@ uint32_t TestCapsuleCapsule(GuestPtr<CollisionShape> a, GuestPtr<CollisionShape>
     const float s2 = ClosestBetweenSegments(a0, b0, a1, b1, ca, cb);
     if (s2 > r * r) return 0;
     const float dist = std::sqrt(s2);
-    const float divisor = dist - Image().k1 >= 0.0f ? dist : Image().k1;
+    const float divisor = dist - PairsImage().k1 >= 0.0f ? dist : PairsImage().k1;
     StoreVec3(push.Address(), Scale3(Sub3(ca, cb), (divisor - r) / divisor));
     SetPartners(a, b);
     return 1;
@@ -253,9 +253,9 @@ uint32_t CollideCapsuleMesh(GuestPtr<CollisionShape> capsule, GuestPtr<MeshShape
     const Vec4 d = Sub3(nearest, q);
     float dist = std::sqrt(LengthSq3(d));
     float gap = dist - (capsule->radius + meshBase->radius);
-    if (!(gap < Image().e2)) return 0;
-    if (std::fabs(dist) < Image().e1) dist = 1.0f;
-    if (std::fabs(gap) < Image().e1) gap = 1.0f;
+    if (!(gap < PairsImage().e2)) return 0;
+    if (std::fabs(dist) < PairsImage().e1) dist = 1.0f;
+    if (std::fabs(gap) < PairsImage().e1) gap = 1.0f;
     // Departure: unlike the console, whose push pointed from the
     // mesh towards the capsule, against every other pair: it points from the
     // capsule's axis towards the mesh point, as long as the overlap.
@@ -315,9 +315,9 @@ uint32_t CollideBoxShape(GuestPtr<CollisionShape> box, GuestPtr<CollisionShape> 
             const Vec4 d = Sub3(r, q);
             const float dist = std::sqrt(LengthSq3(d));
             const float pen = dist - other->radius;
-            if (!(pen < Image().e2)) return 0;
-            const float divisor = std::fabs(dist) < Image().e1 ? 1.0f : dist;
-            if (std::fabs(pen) < Image().e1) return 0;
+            if (!(pen < PairsImage().e2)) return 0;
+            const float divisor = std::fabs(dist) < PairsImage().e1 ? 1.0f : dist;
+            if (std::fabs(pen) < PairsImage().e1) return 0;
             Vec4 out = Scale3(d, pen / divisor);
             out.w = r.w;
             StoreVec(push.Address(), out);
@@ -351,7 +351,7 @@ uint32_t CollideBoxShape(GuestPtr<CollisionShape> box, GuestPtr<CollisionShape> 
         const Vec4 q = ClosestOnTriangle(origin, v[0], v[1], v[2]);
         const Vec4 n = NormalizeGuarded(q);
         Vec4 hit;
-        if (!BoxRay(half, Identity(), Scale3(n, Image().probeDistance), Scale3(n, -1.0f), hit)) hit = q;
+        if (!BoxRay(half, Identity(), Scale3(n, PairsImage().probeDistance), Scale3(n, -1.0f), hit)) hit = q;
         const Vec4 candidate = Sub3(hit, q);
         const float sq = LengthSq3(candidate);
         if (!any || sq >= bestSq) best = candidate, bestSq = sq;

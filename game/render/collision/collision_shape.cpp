@@ -26,7 +26,7 @@ using namespace collision;
 namespace {
 
 // The read-only lock flag of the graphics library.
-constexpr uint32_t kReadOnlyLock = 16;
+constexpr uint32_t kShapeReadOnlyLock = 16;
 
 uint32_t ListCount(GuestPtr<ModelResource> owner, uint32_t list) {
     const platform::WordVector& v = owner->elementLists[list].items;
@@ -78,8 +78,8 @@ GUEST_ROUTINE_AT(0x822BAA80, ReadShapeRecord);
 void LockShapeGeometry(GuestPtr<MeshShape> shape) {
     const GuestAddress mesh = shape->base.renderMesh;
     if (mesh == 0) return;
-    shape->lockedVertices = ForwardToModelDataA(mesh, kReadOnlyLock);
-    shape->lockedIndices = ForwardToModelDataC(mesh, kReadOnlyLock);
+    shape->lockedVertices = ForwardToModelDataA(mesh, kShapeReadOnlyLock);
+    shape->lockedIndices = ForwardToModelDataC(mesh, kShapeReadOnlyLock);
     shape->locked = 1;
 }
 GUEST_ROUTINE_AT(0x822BB5A8, LockShapeGeometry);

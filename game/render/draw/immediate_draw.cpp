@@ -19,7 +19,7 @@ namespace {
 using framework::native::Mat44;
 using framework::native::Vec4;
 
-bool DrawSuppressed() { return input::PadTime()->drawSuppressFlag != 0; }
+bool ImmediateDrawSuppressed() { return input::PadTime()->drawSuppressFlag != 0; }
 
 struct Point3 {
     float x, y, z;
@@ -71,7 +71,7 @@ float SmallerZ(const Point3& a, const Point3& b) { return a.z < b.z ? a.z : b.z;
 // depth. Not while drawing is suppressed, nor for fewer than three vertices.
 template <class ColourOf>
 void RecordPolygon(int32_t count, GuestPtr<Float4> vertices, uint32_t mode, float depthDivisor, ColourOf colourOf) {
-    if (DrawSuppressed() || count < 3) return;
+    if (ImmediateDrawSuppressed() || count < 3) return;
     GuestPtr<RenderCommandList> list = CommandList();
     uint64_t payload = sizeof(PolygonCommand) + uint64_t{sizeof(PolygonVertex)} * static_cast<uint32_t>(count);
     if (!CommandFits(list, payload)) return;
@@ -149,7 +149,7 @@ void DrawPolygonPackedColours(int32_t count, GuestPtr<Float4> vertices, GuestPtr
 GUEST_ROUTINE_AT(0x821E7D98, DrawPolygonPackedColours);
 
 void DrawWorldPointMarker(GuestPtr<Float4> point, uint32_t colour) {
-    if (DrawSuppressed()) return;
+    if (ImmediateDrawSuppressed()) return;
     Point3 in = ReadPoint(point);
     Vec4 p = framework::native::TransformPoint(LoadMatrix(CurrentViewRecord()->screenViewProjection),
                                                {in.x, in.y, in.z, 1.0f});
@@ -205,14 +205,14 @@ GUEST_ROUTINE_AT(0x821E86D8, DrawScreenRectColour);
 
 void DrawTriangle(GuestPtr<Float4> p1, GuestPtr<Float4> p2, GuestPtr<Float4> p3, uint32_t colour1, uint32_t colour2,
                   uint32_t colour3, uint32_t mode, float depthScale) {
-    if (DrawSuppressed()) return;
+    if (ImmediateDrawSuppressed()) return;
     RecordTriangle(p1, p2, p3, colour1, colour2, colour3, mode, depthScale);
 }
 GUEST_ROUTINE_AT(0x821E8750, DrawTriangle);
 
 void DrawTriangleFloatColours(GuestPtr<Float4> p1, GuestPtr<Float4> p2, GuestPtr<Float4> p3, GuestPtr<Float4> colour1,
                               GuestPtr<Float4> colour2, GuestPtr<Float4> colour3, uint32_t mode, float depthScale) {
-    if (DrawSuppressed()) return;
+    if (ImmediateDrawSuppressed()) return;
     float scale = framework::ColourFullScale();
     RecordTriangle(p1, p2, p3, framework::PackColourFloat4Scaled(colour1, scale),
                    framework::PackColourFloat4Scaled(colour2, scale), framework::PackColourFloat4Scaled(colour3, scale),
@@ -221,20 +221,20 @@ void DrawTriangleFloatColours(GuestPtr<Float4> p1, GuestPtr<Float4> p2, GuestPtr
 GUEST_ROUTINE_AT(0x821E8770, DrawTriangleFloatColours);
 
 void DrawWorldLine(GuestPtr<Float4> a, GuestPtr<Float4> b, uint32_t colour, uint32_t mode) {
-    if (DrawSuppressed()) return;
+    if (ImmediateDrawSuppressed()) return;
     DrawWorldLineTwoColours(a, b, colour, colour, mode, 1.0f);
 }
 GUEST_ROUTINE_AT(0x821E8820, DrawWorldLine);
 
 uint32_t DrawWorldTriangle(GuestPtr<Float4> p0, GuestPtr<Float4> p1, GuestPtr<Float4> p2, uint32_t colour,
                            uint32_t mode, float depthDivisor) {
-    if (DrawSuppressed()) return 0;
+    if (ImmediateDrawSuppressed()) return 0;
     return RecordWorldTriangle(p0, p1, p2, colour, mode, depthDivisor);
 }
 GUEST_ROUTINE_AT(0x821E8850, DrawWorldTriangle);
 
 void DrawWorldSphere(GuestPtr<Matrix44> matrix, uint32_t colour, uint32_t mode, float depthDivisor) {
-    if (DrawSuppressed()) return;
+    if (ImmediateDrawSuppressed()) return;
     RecordWorldSphere(matrix, colour, mode, depthDivisor);
 }
 GUEST_ROUTINE_AT(0x821E8878, DrawWorldSphere);

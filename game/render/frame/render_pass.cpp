@@ -20,7 +20,7 @@ namespace game::render {
 
 namespace {
 
-GuestPtr<RenderDeviceWrapper> Wrapper(GuestPtr<RenderGlobals> globals) {
+GuestPtr<RenderDeviceWrapper> PassWrapper(GuestPtr<RenderGlobals> globals) {
     return GuestPtr<RenderDeviceWrapper>(globals->device);
 }
 
@@ -31,7 +31,7 @@ GuestPtr<PrimitiveObject> BatchObject(GuestPtr<RenderGlobals> globals, int32_t i
 }
 
 void SetInstanceMatrixSlot(GuestPtr<RenderGlobals> globals, uint32_t slot, GuestPtr<framework::Matrix44> matrix) {
-    GuestPtr<RenderDeviceWrapper> wrapper = Wrapper(globals);
+    GuestPtr<RenderDeviceWrapper> wrapper = PassWrapper(globals);
     if (!wrapper) return;
     if (!matrix) {
         SetTransformIdentity(wrapper, slot, 1);
@@ -110,7 +110,7 @@ void DrawPrimitiveBatch(GuestPtr<RenderGlobals> globals, uint32_t type, uint32_t
         DrawPrimitiveObject(p, world, static_cast<uint8_t>(materialPass));
     }
     SetPrimitiveDrawRange(p, first + count, 0);
-    if (globals->device != 0u) SetCachedRenderState(Wrapper(globals), kStateDepthBias, 0);
+    if (globals->device != 0u) SetCachedRenderState(PassWrapper(globals), kStateDepthBias, 0);
     globals->batchCount = 0;
 }
 GUEST_ROUTINE(DrawPrimitiveBatch);

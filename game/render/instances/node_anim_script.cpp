@@ -28,11 +28,11 @@ constexpr uint16_t kRecordSizes[kScriptOpCount] = {16, 16, 32, 32, 16, 16, 16, 6
 static_assert(sizeof(kRecordSizes) == sizeof(kVmpItemSizes) && kRecordSizes[8] == kVmpItemSizes[8]);
 
 // The runtime library's fractional part (sign kept) and floor, in double.
-float FractionalPart(float x) {
+float ScriptFractionalPart(float x) {
     double whole;
     return static_cast<float>(std::modf(static_cast<double>(x), &whole));
 }
-float Floor(float x) { return static_cast<float>(std::floor(static_cast<double>(x))); }
+float ScriptFloor(float x) { return static_cast<float>(std::floor(static_cast<double>(x))); }
 
 float F(GuestAddress record, uint32_t at) { return LoadFloat(record + at); }
 void SetF(GuestAddress record, uint32_t at, float v) { StoreFloat(record + at, v); }
@@ -200,7 +200,7 @@ void RunNodeAnimScript(GuestPtr<ModelInstance> model, GuestPtr<EnvironmentContex
                 break;
             }
             case kScriptSpinY: {
-                const float angle = FractionalPart(Fmadd(F(p, 4), dt, F(p, 8)));
+                const float angle = ScriptFractionalPart(Fmadd(F(p, 4), dt, F(p, 8)));
                 SetF(p, 8, angle);
                 framework::Mat44RotationY(r, angle);
                 float t[3] = {0.0f, 0.0f, 0.0f};
@@ -232,7 +232,7 @@ void RunNodeAnimScript(GuestPtr<ModelInstance> model, GuestPtr<EnvironmentContex
                 float value = Fmadd(F(p, 4), framework::AngleSin(d.flickerFactor * phase), 1.0f);
                 value = Fmadd(F(p, 8), framework::AngleSin(phase), value);
                 *vis = value < 0.0f ? 0.0f : value;
-                SetF(p, 12, FractionalPart(phase + dt));
+                SetF(p, 12, ScriptFractionalPart(phase + dt));
                 break;
             }
             case kScriptDrift: {
@@ -268,7 +268,7 @@ void RunNodeAnimScript(GuestPtr<ModelInstance> model, GuestPtr<EnvironmentContex
                 ph[2] = Fmadd((r2 + 1.0f) * d.bob[2], step9, F(p, 20));
                 ph[3] = Fnmsub(Fmadd(r3, d.bob[4], d.bob[2]), step9, F(p, 24));
                 for (int k = 0; k < 4; ++k) {
-                    ph[k] = ph[k] - Floor(ph[k]);
+                    ph[k] = ph[k] - ScriptFloor(ph[k]);
                     SetF(p, 12 + 4 * k, ph[k]);
                 }
                 SetF(p, 32, F(p, 8) * Fmadd(framework::AngleSin(ph[0]), d.bob[5], d.bob[6]));
@@ -292,11 +292,11 @@ void RunNodeAnimScript(GuestPtr<ModelInstance> model, GuestPtr<EnvironmentContex
                 }
                 const float sn = framework::AngleSin(pulse);
                 for (int k = 0; k < 3; ++k) SetF(p, 24 + 4 * k, Fmadd(F(p, 12 + 4 * k), sn, 1.0f));
-                SetF(p, 36, timer), SetF(p, 40, freePhase - Floor(freePhase)), SetF(p, 44, pulse);
+                SetF(p, 36, timer), SetF(p, 40, freePhase - ScriptFloor(freePhase)), SetF(p, 44, pulse);
                 break;
             }
             case kScriptPivotSpin: {
-                const float spin = FractionalPart(Fmadd(F(p, 16), dt, F(p, 20)));
+                const float spin = ScriptFractionalPart(Fmadd(F(p, 16), dt, F(p, 20)));
                 SetF(p, 20, spin);
                 framework::Mat44FromEulerXYZ(s, 0.0f, F(p, 24), F(p, 28));
                 SetTranslation(s, F(p, 32), F(p, 36), F(p, 40), 1.0f);

@@ -210,7 +210,7 @@ GUEST_ROUTINE_AT(0x822B9F08, ApplyFixedParam4);
 namespace {
 
 // The device record, fetched through the graphics root at every write.
-GuestAddress DeviceRecord() {
+GuestAddress TableDeviceRecord() {
     GuestPtr<GraphicsRoot> root = GraphicsRootRecord();
     if (!root || !root->wrapper) return 0;
     return root->wrapper->device;
@@ -240,7 +240,7 @@ void SetShaderConstantVec4(uint32_t id, GuestAddress source) {
     const int32_t r = static_cast<int32_t>(Load32(image::kShaderConstantRegisterTable + 4 * id));
     if (r == -1) return;
     const uint32_t reg = static_cast<uint32_t>(r);
-    const GuestAddress device = DeviceRecord();
+    const GuestAddress device = TableDeviceRecord();
     if (device == 0 || !ConstantRunFits(reg, 1)) return;
     // The console copied the four words itself; the store routine does the
     // same copy and mask, and the recording device logs it.
@@ -252,7 +252,7 @@ void SetShaderConstantRange(uint32_t id, uint32_t count, GuestAddress source) {
     const int32_t r = static_cast<int32_t>(Load32(image::kShaderConstantRegisterTable + 4 * id));
     if (r == -1) return;
     const uint32_t reg = static_cast<uint32_t>(r);
-    const GuestAddress device = DeviceRecord();
+    const GuestAddress device = TableDeviceRecord();
     if (device == 0 || count == 0 || !ConstantRunFits(reg, count)) return;
     d3d::D3DStoreVertexConstants(device, reg, source, count, ConstantGroupMask(reg, count));
 }

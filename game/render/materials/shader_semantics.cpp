@@ -56,9 +56,9 @@ GUEST_ROUTINE_AT(0x822C74E0, BindSemanticByName);
 
 namespace {
 
-GuestPtr<RenderDeviceWrapper> Wrapper() { return GraphicsRootRecord()->wrapper; }
+GuestPtr<RenderDeviceWrapper> SemanticsWrapper() { return GraphicsRootRecord()->wrapper; }
 GuestAddress Manager() { return ShaderParams().Address(); }
-GuestAddress Aux() { return Wrapper()->shadowSetup.Address(); }
+GuestAddress Aux() { return SemanticsWrapper()->shadowSetup.Address(); }
 
 // Where the handlers' sources lie.
 constexpr uint32_t kMaterialFloat148 = 148, kMaterialColour = 64, kMaterialVec80 = 80, kMaterialVec96 = 96;
@@ -97,7 +97,7 @@ void SendTexture(GuestPtr<ShaderConstantParam> param, GuestAddress texture) {
 
 // out = the product of the transform slots, each fetched in the order given.
 void SlotProduct(GuestPtr<Matrix44> out, std::initializer_list<uint32_t> slots) {
-    GuestPtr<RenderDeviceWrapper> wrapper = Wrapper();
+    GuestPtr<RenderDeviceWrapper> wrapper = SemanticsWrapper();
     bool first = true;
     for (uint32_t slot : slots) {
         GuestPtr<Matrix44> m = GetTransformMatrix(wrapper, slot);
@@ -147,7 +147,7 @@ void SetFromMaterialVec80(GuestPtr<ShaderConstantParam> param, GuestAddress, Gue
 GUEST_ROUTINE_AT(0x822C5BC0, SetFromMaterialVec80);
 
 void SetFromMaterialPlusDeviceVec(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress material) {
-    const GuestAddress a = material + kMaterialVec96, b = Wrapper().Address() + kDeviceAmbient;
+    const GuestAddress a = material + kMaterialVec96, b = SemanticsWrapper().Address() + kDeviceAmbient;
     SendFloats(param, kParamSlotSetVec3, LoadFloat(a) + LoadFloat(b), LoadFloat(a + 4) + LoadFloat(b + 4),
                LoadFloat(a + 8) + LoadFloat(b + 8), 0.0f);
 }
@@ -160,17 +160,17 @@ void SetFromBlendElementVec(GuestPtr<ShaderConstantParam> param, GuestAddress me
 GUEST_ROUTINE_AT(0x822C5CE8, SetFromBlendElementVec);
 
 void SetFromDeviceVec2928(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
-    SendCopy(param, kParamSlotSetVec4, Wrapper().Address() + kDeviceFogVector, 4);
+    SendCopy(param, kParamSlotSetVec4, SemanticsWrapper().Address() + kDeviceFogVector, 4);
 }
 GUEST_ROUTINE_AT(0x822C5D50, SetFromDeviceVec2928);
 
 void SetFromDeviceVec2896(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
-    SendCopy(param, kParamSlotSetVec3, Wrapper().Address() + kDeviceFogColour, 3);
+    SendCopy(param, kParamSlotSetVec3, SemanticsWrapper().Address() + kDeviceFogColour, 3);
 }
 GUEST_ROUTINE_AT(0x822C5D70, SetFromDeviceVec2896);
 
 void SetFromDeviceVec464(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
-    SendCopy(param, kParamSlotSetVec3, Wrapper().Address() + kDeviceVec464, 3);
+    SendCopy(param, kParamSlotSetVec3, SemanticsWrapper().Address() + kDeviceVec464, 3);
 }
 GUEST_ROUTINE_AT(0x822C5D90, SetFromDeviceVec464);
 
@@ -198,7 +198,7 @@ void SetFromTextureBytes(GuestPtr<ShaderConstantParam> param, GuestAddress, Gues
 GUEST_ROUTINE_AT(0x822C5ED8, SetFromTextureBytes);
 
 void SetFromSlotRecord0(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
-    SendCopy(param, kParamSlotSetVec3, GetSlotRecord(Wrapper(), 0).Address(), 3);
+    SendCopy(param, kParamSlotSetVec3, GetSlotRecord(SemanticsWrapper(), 0).Address(), 3);
 }
 GUEST_ROUTINE_AT(0x822C60E8, SetFromSlotRecord0);
 
@@ -222,7 +222,7 @@ void SetFromAuxBlockScaledVec(GuestPtr<ShaderConstantParam> param, GuestAddress,
 GUEST_ROUTINE_AT(0x822C61E8, SetFromAuxBlockScaledVec);
 
 void SetFromDeviceSize(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
-    GuestPtr<RenderDeviceWrapper> wrapper = Wrapper();
+    GuestPtr<RenderDeviceWrapper> wrapper = SemanticsWrapper();
     SendFloats(param, kParamSlotSetVec4, static_cast<float>(uint32_t(wrapper->backBufferWidth)),
                static_cast<float>(uint32_t(wrapper->backBufferHeight)), 0.0f, 0.0f);
 }
@@ -250,7 +250,7 @@ void SetTransformProduct012(GuestPtr<ShaderConstantParam> param, GuestAddress, G
 GUEST_ROUTINE_AT(0x822C6700, SetTransformProduct012);
 
 void SetTransformSlot5(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
-    SendMatrix(param, GetTransformMatrix(Wrapper(), 5).Address());
+    SendMatrix(param, GetTransformMatrix(SemanticsWrapper(), 5).Address());
 }
 GUEST_ROUTINE_AT(0x822C6888, SetTransformSlot5);
 
@@ -265,7 +265,7 @@ void SetFromAuxMatrix256(GuestPtr<ShaderConstantParam> param, GuestAddress, Gues
 GUEST_ROUTINE_AT(0x822C69E8, SetFromAuxMatrix256);
 
 void SetFromDeviceMatrix2976(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
-    SendMatrix(param, Wrapper().Address() + kDeviceMatrix2976);
+    SendMatrix(param, SemanticsWrapper().Address() + kDeviceMatrix2976);
 }
 GUEST_ROUTINE_AT(0x822C6A10, SetFromDeviceMatrix2976);
 
@@ -277,7 +277,7 @@ void SetLightArray(GuestPtr<ShaderConstantParam> param, GuestAddress mesh, Guest
     // a mesh without one sends no lights here.
     const GuestAddress list = mesh != 0 ? GetMeshBindingBlock80(GuestPtr<ModelMesh>(mesh)) : 0u;
     if (list != 0) {
-        GuestPtr<RenderDeviceWrapper> wrapper = Wrapper();
+        GuestPtr<RenderDeviceWrapper> wrapper = SemanticsWrapper();
         const float one = LoadFloat(kSemanticOneAddress);
         // The buffer holds four lights; a longer list sends its first four.
         n = Load32(list) < 4 ? Load32(list) : 4u;
@@ -376,7 +376,7 @@ GUEST_ROUTINE_AT(0x822C7110, SetBonePalette);
 namespace {
 
 void SendSlot(GuestPtr<ShaderConstantParam> param, uint32_t slot) {
-    SendMatrix(param, GetTransformMatrix(Wrapper(), slot).Address());
+    SendMatrix(param, GetTransformMatrix(SemanticsWrapper(), slot).Address());
 }
 
 void SendSlotProduct(GuestPtr<ShaderConstantParam> param, uint32_t a, uint32_t b) {
@@ -394,12 +394,12 @@ constexpr uint32_t kProjectionModeWord = 396;
 
 void SemanticViewPosition(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
     CallVirtual<void>(param.Address(), kParamSlotSetVec3,
-                      Wrapper().Address() + offsetof(RenderDeviceWrapper, transform.eye));
+                      SemanticsWrapper().Address() + offsetof(RenderDeviceWrapper, transform.eye));
 }
 GUEST_ROUTINE_AT(0x822C6028, SemanticViewPosition);
 
 void SemanticViewDirection(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
-    const TransformState& t = Wrapper()->transform;
+    const TransformState& t = SemanticsWrapper()->transform;
     GuestStackFrame frame(32);
     const GuestAddress d = frame.Take(16, 16);
     StoreFloat(d, t.target[0] - t.eye[0]), StoreFloat(d + 4, t.target[1] - t.eye[1]);
@@ -410,19 +410,19 @@ void SemanticViewDirection(GuestPtr<ShaderConstantParam> param, GuestAddress, Gu
 GUEST_ROUTINE_AT(0x822C7458, SemanticViewDirection);
 
 void SemanticProjectionPair(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
-    const TransformState& t = Wrapper()->transform;
+    const TransformState& t = SemanticsWrapper()->transform;
     SendFloats(param, kParamSlotSetVec2, t.nearZ, t.farZ, 0.0f, 0.0f);
 }
 GUEST_ROUTINE_AT(0x822C6048, SemanticProjectionPair);
 
 void SemanticLight0Direction(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
-    const GuestAddress d = GetSlotRecordBody(Wrapper(), 0);
+    const GuestAddress d = GetSlotRecordBody(SemanticsWrapper(), 0);
     SendFloats(param, kParamSlotSetVec3, -LoadFloat(d), -LoadFloat(d + 4), -LoadFloat(d + 8), 0.0f);
 }
 GUEST_ROUTINE_AT(0x822C6068, SemanticLight0Direction);
 
 void SemanticProjectionRange(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
-    GuestPtr<RenderDeviceWrapper> wrapper = Wrapper();
+    GuestPtr<RenderDeviceWrapper> wrapper = SemanticsWrapper();
     const float mode = Load32(wrapper.Address() + kProjectionModeWord) == 1 ? 1.0f : 0.0f;
     SendFloats(param, kParamSlotSetVec3, wrapper->transform.nearZ, wrapper->transform.farZ, mode, 0.0f);
 }
@@ -469,14 +469,14 @@ GUEST_ROUTINE_AT(0x822C6938, SemanticSlot5x6);
 void SemanticSlot1Derived(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
     GuestStackFrame frame(sizeof(Matrix44));
     GuestPtr<Matrix44> m(frame.Take(sizeof(Matrix44), 16));
-    Mat44Copy(m, GetTransformMatrix(Wrapper(), 1));
+    Mat44Copy(m, GetTransformMatrix(SemanticsWrapper(), 1));
     Mat44Inverse(m, m);
     SendMatrix(param, m.Address());
 }
 GUEST_ROUTINE_AT(0x822C6FF8, SemanticSlot1Derived);
 
 void SemanticLightPair(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
-    GuestPtr<RenderDeviceWrapper> wrapper = Wrapper();
+    GuestPtr<RenderDeviceWrapper> wrapper = SemanticsWrapper();
     GuestStackFrame frame(sizeof(Matrix44));
     const GuestAddress m = frame.Take(sizeof(Matrix44), 16);  // zeroed: rows of a disabled light stay 0
     for (uint32_t i = 0; i < 2; ++i) {
@@ -545,7 +545,7 @@ void SemanticMaterialVectorE(GuestPtr<ShaderConstantParam> param, GuestAddress, 
 GUEST_ROUTINE_AT(0x822C5C98, SemanticMaterialVectorE);
 
 void SemanticWrapperVector(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
-    SendCopy(param, kParamSlotSetVec3, Wrapper().Address() + offsetof(RenderDeviceWrapper, float1E0), 3);
+    SendCopy(param, kParamSlotSetVec3, SemanticsWrapper().Address() + offsetof(RenderDeviceWrapper, float1E0), 3);
 }
 GUEST_ROUTINE_AT(0x822C5DB0, SemanticWrapperVector);
 
@@ -618,7 +618,7 @@ void SemanticAuxResourceB(GuestPtr<ShaderConstantParam> param, GuestAddress, Gue
 GUEST_ROUTINE_AT(0x822C6DE8, SemanticAuxResourceB);
 
 void SemanticWrapperResource(GuestPtr<ShaderConstantParam> param, GuestAddress, GuestAddress) {
-    SendTexture(param, Wrapper()->word0B90);
+    SendTexture(param, SemanticsWrapper()->word0B90);
 }
 GUEST_ROUTINE_AT(0x822C6E10, SemanticWrapperResource);
 

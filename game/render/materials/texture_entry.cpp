@@ -22,7 +22,7 @@ namespace game::render {
 
 namespace {
 
-constexpr uint32_t kNameLength = 31;
+constexpr uint32_t kTextureNameLength = 31;
 constexpr uint32_t kFileNameLength = 259;
 // Names and paths are built in buffers of this size, terminator included.
 constexpr uint32_t kPathBufferSize = 260;
@@ -64,7 +64,7 @@ GuestPtr<TextureEntry> TextureEntryConstruct(GuestPtr<TextureEntry> entry, Guest
     e.texture = nullptr;
     e.frames = 0;
     e.name[0] = 0;
-    e.name[kNameLength] = 0;
+    e.name[kTextureNameLength] = 0;
     e.fileName[0] = 0;
     e.fileName[kFileNameLength] = 0;
     e.wrapU = 1;
@@ -159,7 +159,7 @@ GuestPtr<TextureLayerSet> TextureLayerSetConstruct(GuestPtr<TextureLayerSet> set
     TextureLayerSet& s = *set;
     s.owner = owner;
     s.name[0] = 0;
-    s.name[kNameLength] = 0;
+    s.name[kTextureNameLength] = 0;
     s.layerCount = 0;
     for (int i = 0; i < 4; ++i) {
         s.entries[i] = nullptr;
@@ -183,8 +183,8 @@ GUEST_ROUTINE_AT(0x822B26B8, GetLayerTexture);
 
 void BuildTextureLayerSet(GuestPtr<TextureLayerSet> set, GuestAddress record) {
     TextureLayerSet& s = *set;
-    GuestStrNCopy(s.name, reinterpret_cast<const char*>(HostPtr(record + 12)), kNameLength);
-    s.name[kNameLength] = 0;
+    GuestStrNCopy(s.name, reinterpret_cast<const char*>(HostPtr(record + 12)), kTextureNameLength);
+    s.name[kTextureNameLength] = 0;
     s.layerCount = Load32(record + 44);
     for (uint32_t i = 0; i < 4; ++i) {
         const int32_t k = static_cast<int32_t>(Load32(record + 48 + 4 * i));
@@ -421,7 +421,7 @@ void BuildTextureEntry(GuestPtr<TextureEntry> entry, GuestAddress sectionHeader,
                        GuestPtr<platform::ResourceTable> pack, GuestAddress suffix, uint32_t packSize) {
     TextureEntry& e = *entry;
     const PteRecord& r = *GuestPtr<PteRecord>(record);
-    GuestStrNCopy(e.name, r.name, kNameLength);
+    GuestStrNCopy(e.name, r.name, kTextureNameLength);
     GuestStrNCopy(e.fileName, r.fileName, kFileNameLength);
     e.wrapU = r.wrapU != 0u ? 1 : 0;
     e.wrapV = r.wrapV != 0u ? 1 : 0;
@@ -566,7 +566,7 @@ GUEST_ROUTINE_AT(0x822B2908, BuildTextureEntry);
 void CopyTextureEntry(GuestPtr<TextureEntry> destination, GuestPtr<TextureEntry> source) {
     TextureEntry& d = *destination;
     const TextureEntry& s = *source;
-    GuestStrNCopy(d.name, s.name, kNameLength);
+    GuestStrNCopy(d.name, s.name, kTextureNameLength);
     GuestStrNCopy(d.fileName, s.fileName, kFileNameLength);
     d.wrapU = s.wrapU;
     d.wrapV = s.wrapV;
@@ -626,7 +626,7 @@ GUEST_ROUTINE_AT(0x822B3628, GetTextureLayerSetIndex);
 void CopyTextureLayerSet(GuestPtr<TextureLayerSet> destination, GuestPtr<TextureLayerSet> source) {
     TextureLayerSet& d = *destination;
     const TextureLayerSet& s = *source;
-    GuestStrNCopy(d.name, s.name, kNameLength);
+    GuestStrNCopy(d.name, s.name, kTextureNameLength);
     d.layerCount = s.layerCount;
     for (int i = 0; i < 4; ++i) {
         if (s.entries[i]) {

@@ -24,7 +24,7 @@ namespace game::render {
 
 namespace {
 
-GuestPtr<RenderDeviceWrapper> Wrapper() { return GraphicsRootRecord()->wrapper; }
+GuestPtr<RenderDeviceWrapper> ModelDrawWrapper() { return GraphicsRootRecord()->wrapper; }
 
 template <class Visit>
 void ForEach(GuestPtr<ModelResource> resource, ModelElementList list, Visit visit) {
@@ -231,7 +231,7 @@ uint32_t RefreshModelResource(GuestPtr<ModelResource> resource) {
 GUEST_ROUTINE_AT(0x822AD960, RefreshModelResource);
 
 void PrepareModelLights(GuestPtr<ModelResource> resource) {
-    GuestPtr<RenderDeviceWrapper> wrapper = Wrapper();
+    GuestPtr<RenderDeviceWrapper> wrapper = ModelDrawWrapper();
     const uint32_t k = GetRenderModeClass(wrapper);
     if (resource->passClassEnabled[k] == 0) return;
     bool any = false;
@@ -245,7 +245,7 @@ void PrepareModelLights(GuestPtr<ModelResource> resource) {
 GUEST_ROUTINE_AT(0x822ACE00, PrepareModelLights);
 
 uint32_t DrawModelIndexList(GuestPtr<ModelResource> resource, GuestAddress list) {
-    GuestPtr<RenderDeviceWrapper> wrapper = Wrapper();
+    GuestPtr<RenderDeviceWrapper> wrapper = ModelDrawWrapper();
     const uint32_t k = GetRenderModeClass(wrapper);
     if (resource->passClassEnabled[k] == 0) return 0;
     const bool mode1 = wrapper->renderMode == 1;
@@ -264,13 +264,13 @@ uint32_t DrawModelIndexList(GuestPtr<ModelResource> resource, GuestAddress list)
 GUEST_ROUTINE_AT(0x822ACEB0, DrawModelIndexList);
 
 uint32_t DrawModelListB(GuestPtr<ModelResource> resource) {
-    const uint32_t k = GetRenderModeClass(Wrapper());
+    const uint32_t k = GetRenderModeClass(ModelDrawWrapper());
     return DrawModelIndexList(resource, IndexList(resource, true, k).Address());
 }
 GUEST_ROUTINE_AT(0x822AD018, DrawModelListB);
 
 uint8_t CollectVisibleMeshes(GuestPtr<ModelResource> resource, uint8_t useMeshTest) {
-    GuestPtr<RenderDeviceWrapper> wrapper = Wrapper();
+    GuestPtr<RenderDeviceWrapper> wrapper = ModelDrawWrapper();
     const uint32_t k = GetRenderModeClass(wrapper);
     const uint32_t mode = wrapper->renderMode;
     ModelResource& r = *resource;
@@ -320,7 +320,7 @@ void SortIndexListDescending(GuestAddress first, GuestAddress end, int32_t budge
 GUEST_ROUTINE_AT(0x822B08E0, SortIndexListDescending);
 
 void SortModelDrawLists(GuestPtr<ModelResource> resource) {
-    const uint32_t k = GetRenderModeClass(Wrapper());
+    const uint32_t k = GetRenderModeClass(ModelDrawWrapper());
     if (resource->passClassEnabled[k] == 0) return;
     ForEach(resource, kMeshList, [](GuestAddress e) { SortMeshPassList(e); });
     Store32(kSortTableWordAddress, resource.Address() + offsetof(ModelResource, elementLists));
@@ -335,7 +335,7 @@ void SortModelDrawLists(GuestPtr<ModelResource> resource) {
 GUEST_ROUTINE_AT(0x822B09F8, SortModelDrawLists);
 
 uint32_t DrawModelListA(GuestPtr<ModelResource> resource) {
-    const uint32_t k = GetRenderModeClass(Wrapper());
+    const uint32_t k = GetRenderModeClass(ModelDrawWrapper());
     if (!CollectVisibleMeshes(resource, 1)) return 0;
     SortModelDrawLists(resource);
     PrepareModelLights(resource);

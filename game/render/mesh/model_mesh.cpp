@@ -22,7 +22,7 @@ namespace game::render {
 
 namespace {
 
-uint32_t WordCount(const platform::WordVector& v) { return (uint32_t(v.end) - uint32_t(v.begin)) / 4; }
+uint32_t MeshWordCount(const platform::WordVector& v) { return (uint32_t(v.end) - uint32_t(v.begin)) / 4; }
 
 GuestPtr<platform::WordVector> VectorAt(GuestAddress object, size_t offset) {
     return GuestPtr<platform::WordVector>(object + static_cast<uint32_t>(offset));
@@ -39,7 +39,7 @@ std::string_view MeshName(const ModelMesh& mesh) { return {mesh.name, strnlen(me
 GuestAddress MaterialAt(GuestPtr<ModelResource> owner, uint32_t index) {
     if (!owner) return 0;
     const platform::WordVector& list = owner->elementLists[kMaterialList].items;
-    if (index >= WordCount(list)) return 0;
+    if (index >= MeshWordCount(list)) return 0;
     return GetPointerArrayEntryAt32(owner.Address(), index);
 }
 
@@ -265,7 +265,7 @@ GUEST_ROUTINE_AT(0x822B41B0, GetPointerArrayEntryAt120);
 int32_t GetMeshIndexInModel(GuestPtr<ModelMesh> mesh) {
     GuestPtr<ModelResource> owner = mesh->owner;
     if (!owner) return -1;  // a mesh without an owner is in no list
-    for (uint32_t i = 0; i < WordCount(owner->elementLists[kMeshList].items); ++i)
+    for (uint32_t i = 0; i < MeshWordCount(owner->elementLists[kMeshList].items); ++i)
         if (GetPointerArrayEntryAt16(owner.Address(), i) == mesh.Address()) return static_cast<int32_t>(i);
     return -1;
 }
@@ -287,7 +287,7 @@ GUEST_ROUTINE_AT(0x822B4220, GetMeshPassOwnerWord132);
 
 void ClearMeshBindingBlocks(GuestPtr<ModelMesh> mesh) {
     const platform::WordVector& list = mesh->bindings.items;
-    for (uint32_t i = 0; i < WordCount(list); ++i) {
+    for (uint32_t i = 0; i < MeshWordCount(list); ++i) {
         GuestPtr<MeshNodeBinding> binding(Load32(list.begin + 4 * i));
         binding->lightCount = 0;
         binding->lightMask = 0;
@@ -372,7 +372,7 @@ GUEST_ROUTINE_AT(0x822B74C8, AddDrawGroupFromRecord);
 
 void DeleteMeshDrawGroups(GuestPtr<ModelMesh> mesh) {
     const platform::WordVector& list = mesh->drawGroups.items;
-    for (uint32_t i = 0; i < WordCount(list); ++i)
+    for (uint32_t i = 0; i < MeshWordCount(list); ++i)
         if (const GuestAddress group = Load32(list.begin + 4 * i)) platform::OperatorDelete(group);
     EraseAll(VectorAt(mesh.Address(), offsetof(ModelMesh, drawGroups)));
 }
@@ -390,7 +390,7 @@ GuestPtr<MeshNodeBinding> AddMeshNodeBinding(GuestPtr<ModelMesh> mesh, GuestPtr<
     binding->selfSlot = binding.Address();
     binding->mesh = mesh.Address();
     PushWord(VectorAt(mesh.Address(), offsetof(ModelMesh, bindings)), binding.Address());
-    const uint32_t n = WordCount(mesh->bindings.items);
+    const uint32_t n = MeshWordCount(mesh->bindings.items);
     for (uint32_t k = 0; k < 3; ++k)
         platform::VectorReserveWords(VectorAt(mesh.Address(), offsetof(ModelMesh, passQueues) + 16 * k), n);
     if (mesh->kind == kMeshKindSingle && n >= 2) {
@@ -590,7 +590,7 @@ void BuildMeshGeometry(GuestPtr<ModelMesh> mesh, GuestAddress section, GuestPtr<
     if (from(3, 0, 1)) m.halfDraw = RecordFlag(r.halfDraw);
     if (from(3, 0, 4)) m.keyFlagB = RecordFlag(r.keyFlagB);
     m.passMode0 = from(3, 0, 6) ? RecordFlag(r.passMode0) : 1;
-    m.bindingCount = WordCount(m.bindings.items);
+    m.bindingCount = MeshWordCount(m.bindings.items);
     s.constructionFlagA = from(3, 0, 7) ? 1 : 0;
 
     // 12: the auxiliary block, relocated in the storage's own copy.
@@ -682,7 +682,7 @@ void CloneModelMesh(GuestPtr<ModelMesh> target, GuestPtr<ModelMesh> source, uint
     if (share & 0xFF) {
         t.storage = s.storage;
         if (t.storage) t.storage->referenceCount = t.storage->referenceCount + 1;
-        for (uint32_t i = 0; i < WordCount(s.drawGroups.items); ++i) {
+        for (uint32_t i = 0; i < MeshWordCount(s.drawGroups.items); ++i) {
             GuestPtr<MeshDrawGroup> group(Load32(s.drawGroups.items.begin + 4 * i));
             // A group left without a material (its index was past the list)
             // copies without one.
@@ -694,14 +694,14 @@ void CloneModelMesh(GuestPtr<ModelMesh> target, GuestPtr<ModelMesh> source, uint
     }
     // Departure: nodes the copy does not have bind and skin nothing (the console handed
     // a null node on).
-    for (uint32_t i = 0; i < WordCount(s.bindings.items); ++i) {
+    for (uint32_t i = 0; i < MeshWordCount(s.bindings.items); ++i) {
         GuestPtr<MeshNodeBinding> binding(Load32(s.bindings.items.begin + 4 * i));
         const int32_t index = GetNodeIndex(binding->node);
         if (index < 0) continue;
         if (GuestPtr<SceneNode> node = ResolveNodeIndex(targetOwner, static_cast<uint32_t>(index)))
             AddMeshNodeBinding(target, node);
     }
-    for (uint32_t i = 0; i < WordCount(s.bones.items); ++i) {
+    for (uint32_t i = 0; i < MeshWordCount(s.bones.items); ++i) {
         const int32_t index = GetNodeIndex(GetMeshBone(source, i));
         if (index < 0) continue;
         if (GuestPtr<SceneNode> node = ResolveNodeIndex(targetOwner, static_cast<uint32_t>(index)))
@@ -715,7 +715,7 @@ GUEST_ROUTINE_AT(0x822B78A8, CloneModelMesh);
 void ReleaseModelMesh(GuestAddress meshAddress) {
     GuestPtr<ModelMesh> mesh(meshAddress);
     DeleteMeshDrawGroups(mesh);
-    for (uint32_t i = 0; i < WordCount(mesh->bindings.items); ++i) {
+    for (uint32_t i = 0; i < MeshWordCount(mesh->bindings.items); ++i) {
         const GuestAddress entry = Load32(mesh->bindings.items.begin + 4 * i);
         if (entry == 0) continue;
         GuestPtr<MeshNodeBinding> binding(entry);

@@ -21,7 +21,7 @@ namespace game::render {
 
 namespace {
 
-GuestPtr<platform::WordVector> ListOf(GuestPtr<ModelResource> resource, ModelElementList list) {
+GuestPtr<platform::WordVector> ElementListOf(GuestPtr<ModelResource> resource, ModelElementList list) {
     return GuestPtr<platform::WordVector>(resource.Address() + offsetof(ModelResource, elementLists) +
                                           sizeof(ElementList) * list);
 }
@@ -34,14 +34,14 @@ GuestPtr<T> Allocate(uint32_t size = sizeof(T)) {
 // Appends the element to its list and hands it back.
 template <class T>
 GuestPtr<T> Append(GuestPtr<ModelResource> resource, ModelElementList list, GuestPtr<T> element) {
-    platform::VectorAppendWord(ListOf(resource, list), element.Address());
+    platform::VectorAppendWord(ElementListOf(resource, list), element.Address());
     return element;
 }
 
 // Tears down every nonzero entry in list order, then empties the list.
 template <class Teardown>
 void ClearList(GuestPtr<ModelResource> resource, ModelElementList list, Teardown teardown) {
-    GuestPtr<platform::WordVector> vector = ListOf(resource, list);
+    GuestPtr<platform::WordVector> vector = ElementListOf(resource, list);
     // The entries are read from the list as it stands at each step; a
     // teardown never changes the list it is in.
     for (GuestAddress at = vector->begin; at < vector->end; at += 4)
@@ -49,7 +49,7 @@ void ClearList(GuestPtr<ModelResource> resource, ModelElementList list, Teardown
     platform::VectorEraseAll(vector);
 }
 
-void DeleteThroughClass(GuestAddress object) { CallVirtual<void>(object, 0, 1u); }
+void DeleteElementThroughClass(GuestAddress object) { CallVirtual<void>(object, 0, 1u); }
 
 // The six per-pass index lists, in the order the console reserves them.
 constexpr uint32_t kIndexListOrder[6] = {0, 3, 1, 4, 2, 5};
@@ -92,7 +92,9 @@ GuestPtr<ParamBlockObject> CreatePmaElement(GuestPtr<ModelResource> resource) {
 }
 GUEST_ROUTINE_AT(0x822AE1D8, CreatePmaElement);
 
-void ClearPmaElements(GuestPtr<ModelResource> resource) { ClearList(resource, kMaterialList, DeleteThroughClass); }
+void ClearPmaElements(GuestPtr<ModelResource> resource) {
+    ClearList(resource, kMaterialList, DeleteElementThroughClass);
+}
 GUEST_ROUTINE_AT(0x822AE238, ClearPmaElements);
 
 GuestPtr<TextureEntry> CreatePteElement(GuestPtr<ModelResource> resource) {
@@ -179,7 +181,7 @@ GuestPtr<CollisionShape> CreatePcoElement(GuestPtr<ModelResource> resource, Gues
 }
 GUEST_ROUTINE_AT(0x822AE5E0, CreatePcoElement);
 
-void ClearPcoElements(GuestPtr<ModelResource> resource) { ClearList(resource, kPcoList, DeleteThroughClass); }
+void ClearPcoElements(GuestPtr<ModelResource> resource) { ClearList(resource, kPcoList, DeleteElementThroughClass); }
 GUEST_ROUTINE_AT(0x822AE710, ClearPcoElements);
 
 GuestPtr<CollisionMeshData> CreatePcmElement(GuestPtr<ModelResource> resource, uint32_t vertexCount, uint32_t wideFaces,

@@ -21,7 +21,7 @@ GuestPtr<platform::WordVector> TargetsOf(GuestPtr<PblElement> element) {
 
 // strncpy of 31 characters into a 32-byte field: the byte +31 is left as it
 // was, as the console leaves it.
-void CopyName31(char* destination, const char* source) { guest::GuestStrNCopy(destination, source, 31); }
+void CopyMorphName31(char* destination, const char* source) { guest::GuestStrNCopy(destination, source, 31); }
 
 GuestPtr<RenderDeviceWrapper> Wrapper() {
     GuestPtr<GraphicsRoot> root = GraphicsRootRecord();
@@ -71,7 +71,7 @@ void ClearPblTargets(GuestPtr<PblElement> element) {
 GUEST_ROUTINE_AT(0x822BA358, ClearPblTargets);
 
 void BuildPblElement(GuestPtr<PblElement> element, GuestAddress record) {
-    CopyName31(element->name, reinterpret_cast<const char*>(HostPtr(record + 12)));
+    CopyMorphName31(element->name, reinterpret_cast<const char*>(HostPtr(record + 12)));
     GuestPtr<ModelResource> owner = element->owner;
     // Departure: the mesh indexes were checked against the mesh list by the validator;
     // a set built outside a validated block still gets no mesh for an index
@@ -87,7 +87,7 @@ void BuildPblElement(GuestPtr<PblElement> element, GuestAddress record) {
             const int32_t index = static_cast<int32_t>(Load32(entry + 32));
             GuestPtr<ModelMesh> target(index < 0 ? 0 : ElementListEntry(owner, kMeshList, index));
             GuestPtr<PblTarget> t = AddPblTarget(element, target, LoadFloat(entry + 36));
-            CopyName31(t->name, reinterpret_cast<const char*>(HostPtr(entry)));
+            CopyMorphName31(t->name, reinterpret_cast<const char*>(HostPtr(entry)));
         }
     }
     if (base && base->storage) CreateMultiStreamVertexDeclaration(base->storage);
@@ -95,7 +95,7 @@ void BuildPblElement(GuestPtr<PblElement> element, GuestAddress record) {
 GUEST_ROUTINE_AT(0x822BA3B0, BuildPblElement);
 
 void CopyPblElement(GuestPtr<PblElement> destination, GuestPtr<PblElement> source) {
-    CopyName31(destination->name, source->name);
+    CopyMorphName31(destination->name, source->name);
     GuestPtr<ModelResource> owner = destination->owner;
     auto counterpart = [&](GuestAddress mesh) -> GuestAddress {
         if (mesh == 0) return 0;
@@ -108,7 +108,7 @@ void CopyPblElement(GuestPtr<PblElement> destination, GuestPtr<PblElement> sourc
     for (uint32_t i = 0; i < platform::VectorWordCount(v); ++i) {
         GuestPtr<PblTarget> s(Load32(v.begin + 4 * i));
         GuestPtr<PblTarget> t = AddPblTarget(destination, GuestPtr<ModelMesh>(counterpart(s->mesh)), s->weight);
-        CopyName31(t->name, s->name);
+        CopyMorphName31(t->name, s->name);
     }
 }
 GUEST_ROUTINE_AT(0x822BA498, CopyPblElement);

@@ -202,10 +202,10 @@ uint8_t JitterByte(float value, float byteScale) {
     return static_cast<uint8_t>(ConvertToS32Saturating(static_cast<double>(value * byteScale)) & 0xFF);
 }
 
-float CrtCos(float a) { return static_cast<float>(std::cos(static_cast<double>(a))); }
+float SetupCrtCos(float a) { return static_cast<float>(std::cos(static_cast<double>(a))); }
 float CrtSin(float a) { return static_cast<float>(std::sin(static_cast<double>(a))); }
 
-GuestPtr<RenderDeviceWrapper> Wrapper() { return GraphicsRootRecord()->wrapper; }
+GuestPtr<RenderDeviceWrapper> SetupWrapper() { return GraphicsRootRecord()->wrapper; }
 
 }  // namespace
 
@@ -234,9 +234,9 @@ void FillShadowJitterTexels(GuestAddress buffer) {
                 float t1 = u3 * angleScale;
                 float r0 = std::sqrt(u2);
                 float r1 = std::sqrt(u4);
-                float x0 = CrtCos(t0) * r0;
+                float x0 = SetupCrtCos(t0) * r0;
                 float y0 = CrtSin(t0) * r0;
-                float x1 = CrtCos(t1) * r1;
+                float x1 = SetupCrtCos(t1) * r1;
                 float y1 = CrtSin(t1) * r1;
                 uint8_t* texel = out + 4 * x + 64 * y + 1024 * k;
                 texel[0] = JitterByte(y0, byteScale);
@@ -296,7 +296,7 @@ float GetShadowTexelScale(GuestPtr<ShadowMapSetup> setup) {
 GUEST_ROUTINE_AT(0x822A5240, GetShadowTexelScale);
 
 uint32_t BeginShadowPass(GuestPtr<ShadowMapSetup> setup, uint32_t preserveMode) {
-    GuestPtr<RenderDeviceWrapper> w = Wrapper();
+    GuestPtr<RenderDeviceWrapper> w = SetupWrapper();
     if (w->byteStates[kStateShadows] == 0) return 0;
     // Departure: a map that was never made, or whose creation was refused, opens no pass
     // (the console bound it anyway).
@@ -328,7 +328,7 @@ uint32_t BeginShadowPass(GuestPtr<ShadowMapSetup> setup, uint32_t preserveMode) 
 GUEST_ROUTINE(BeginShadowPass);
 
 void EndShadowPass(GuestPtr<ShadowMapSetup> setup) {
-    GuestPtr<RenderDeviceWrapper> w = Wrapper();
+    GuestPtr<RenderDeviceWrapper> w = SetupWrapper();
     ShadowMapSetup& s = *setup;
     EndRenderTarget(GuestPtr<RenderTargetObject>(s.shadowMap));
     // The pair was saved as the device was sent it, so it goes back unscaled.

@@ -18,7 +18,7 @@ namespace {
 constexpr int32_t kFighterReady = 5;
 
 GuestPtr<framework::LightEnvironment> DrawOwner() { return framework::LightEnvironmentPointer(); }
-float FrameTime() { return input::PadTime()->frameStepFactor; }
+float LayerFrameTime() { return input::PadTime()->frameStepFactor; }
 
 // The screen fade lets the element run: its first value above the first
 // threshold and its second below the second. No fade object: it waits.
@@ -95,7 +95,7 @@ void UpdateFightLayerElement(GuestPtr<TaskNode> node) {
     const uint32_t frames = node->word44;
     if (frames == 1u) CallRegistered<&framework::LinkLightToSets>(DrawOwner(), FightLayerRecord(node), kFightLayerMask);
     node->word44 = frames + 1u;
-    if (static_cast<int32_t>(frames) > 0) r.basePosition.z = r.basePosition.z + FrameTime() * k.movingSpeed;
+    if (static_cast<int32_t>(frames) > 0) r.basePosition.z = r.basePosition.z + LayerFrameTime() * k.movingSpeed;
     r.baseColour.z = framework::ClampFloat(r.baseColour.z + k.fadeStep, 0.0f, 1.0f);
 }
 GUEST_ROUTINE(UpdateFightLayerElement);
@@ -116,7 +116,7 @@ void UpdateLayerFadeCompanion(GuestPtr<TaskNode> node) {
     }
     const float moving = FightLayerRecord(owner)->basePosition.z;
     if (framework::Scheduler()->manager->pause == 0 && owner->counter == 0 && moving > 0.0f)
-        node->float48 = framework::ClampFloat(node->float48 + FrameTime() * k.layerSpeed, 0.0f, 1.0f);
+        node->float48 = framework::ClampFloat(node->float48 + LayerFrameTime() * k.layerSpeed, 0.0f, 1.0f);
     CallRegistered<&framework::SetFloatSlots140>(DrawOwner(), kFightLayerMask, static_cast<float>(node->float48));
 }
 GUEST_ROUTINE(UpdateLayerFadeCompanion);

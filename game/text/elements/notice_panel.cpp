@@ -24,7 +24,7 @@ using framework::TaskNode;
 
 namespace {
 
-uint64_t Bits(double value) {
+uint64_t NoticeBits(double value) {
     uint64_t out;
     std::memcpy(&out, &value, sizeof out);
     return out;
@@ -42,7 +42,7 @@ void PrintPanelText(float x, float y, GuestAddress text, int32_t colourNumber, d
     GuestStackFrame frame(8 * kPanelTextSlots);
     const GuestAddress slots = frame.Take(8 * kPanelTextSlots, 8);
     Store64(slots, static_cast<uint64_t>(static_cast<int64_t>(colourNumber)));
-    Store64(slots + 8, Bits(value));
+    Store64(slots + 8, NoticeBits(value));
     Store64(slots + 16, colour);
     CallRegistered<&framework::DebugPrintAtCounted>(x, y, text, slots, kPanelTextSlots);
 }
@@ -80,7 +80,7 @@ void NoticePanelStart(GuestPtr<TaskNode> node) {
     GuestStackFrame frame(32);
     const GuestAddress slots = frame.Take(24, 8);
     Store64(slots, 0);
-    Store64(slots + 8, Bits(k.measureValue));
+    Store64(slots + 8, NoticeBits(k.measureValue));
     Store64(slots + 16, render::kSpriteColourPresetsAddress + 16u * kPanelStyle);
     const GuestAddress base = node.Address() + framework::kTaskWorkOffset;
     CallRegistered<&framework::DebugTextExtentCounted>(base + offsetof(NoticePanel, textWidth),
@@ -135,7 +135,7 @@ void DrawNoticePanel(GuestPtr<TaskNode> node) {
     }
     CallRegistered<&framework::ResetDebugText>(int32_t{0});
     if (k.printFormat != 0)
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.printFormat, Bits(k.printValues[0]));
+        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.printFormat, NoticeBits(k.printValues[0]));
     const int32_t colourNumber = 8 + 6 * ((p.blink / 4) & 1);
     const GuestAddress text = PanelText(node);
     *textColour = Float4{k.textChannel, k.textChannel, 1.0f, p.slide};
@@ -145,7 +145,7 @@ void DrawNoticePanel(GuestPtr<TaskNode> node) {
     PrintPanelText(p.smoothedX * k.offset + p.targetX * k.angle, p.centreY, text, colourNumber, trailing,
                    textColour.Address());
     if (k.printFormat != 0)
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.printFormat, Bits(k.printValues[1]));
+        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.printFormat, NoticeBits(k.printValues[1]));
     CallRegistered<&render::SetCommandListMode>(int32_t{3});
     static constexpr int kTriangles[4][3] = {{0, 1, 3}, {4, 3, 1}, {1, 2, 4}, {5, 4, 2}};
     for (const auto& t : kTriangles)

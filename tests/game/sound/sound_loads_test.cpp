@@ -1,6 +1,7 @@
 // Loads, the initial data, the voice sets and the voice sequence; the start-up and the per-frame service.
 #include "../fight/ground/stage_fixture.h"
 #include "game/fight/ground/stage_contacts.h"
+#include "game/framework/file_load_task.h"
 #include "game/frontend/menu_flow/frontend_state.h"
 #include "game/frontend/menus/screens.h"
 #include "game/records/fighter_record.h"
@@ -232,6 +233,44 @@ TEST_F(SoundLoadTest, StartUpGivesEveryWordItsFirstValue) {
     EXPECT_EQ(SoundState()->code77Gate, 1);
     EXPECT_EQ(Music()->levels.level, 0.0f);
     EXPECT_EQ(VoiceSlotOf(0)->active, 0);
+}
+
+// The boot's sound set-up starts the front-end with the size of the initial
+// sound data's archive entry, whatever the arenas it is handed (arena 11 has
+// no memory in any layout): an entry of some bytes is loaded (the system
+// ready once it is in), none leaves the system ready without data.
+TEST_F(SoundLoadTest, TheBootsSoundSetUpStartsTheFrontEndWithTheInitialDataSize) {
+    struct Case {
+        const char* name;
+        uint32_t entryBytes;
+        int32_t loadsInFlight;
+        uint32_t readyAtOnce;
+    };
+    const Case cases[] = {{"an initial data entry", 3000, 1, 0}, {"no such entry", 0, 0, 1}};
+    const SoundFrontEndImageData saved = g_soundFrontEndImageData;
+    const SoundLoadImageData savedLoads = g_soundLoadImageData;
+    g_soundFrontEndImageData.poolTable = pools_.Address();
+    g_soundLoadImageData.initialArchive = 4;
+    g_soundLoadImageData.initialFileId = 17;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeRoutine<uint32_t(int32_t, int32_t)> entrySize{&game::framework::GetLoadEntrySize};
+        entrySize.Returns(c.entryBytes);
+        SoundLoads()->inFlight = 0;
+        ShutdownSoundManager();
+        engine_ = nullptr;
+        SetupSoundBuffers(0, 0x40000000);
+        engine_ = Manager()->device;
+        Hold();
+        ASSERT_EQ(entrySize.callCount(), 1u);
+        EXPECT_EQ(entrySize.calls()[0], std::make_tuple(4, 17));
+        EXPECT_EQ(Manager()->magic, kSoundManagerMagic);
+        EXPECT_NE(SoundState()->soundReadyPointer, 0u);
+        EXPECT_EQ(SoundLoads()->inFlight, c.loadsInFlight);
+        EXPECT_EQ(IsSoundQueueBusy(), c.readyAtOnce);
+    }
+    g_soundFrontEndImageData = saved;
+    g_soundLoadImageData = savedLoads;
 }
 
 // The stage record's lists come from the start-up: every tracked point and

@@ -15,6 +15,7 @@
 #include "game/effects/spawned/mesh_renderers.h"
 #include "game/effects/spawned/particle_system.h"
 #include "game/effects/spawned/spawned_records.h"
+#include "game/fight/objects/object_math.h"
 #include "game/effects/spawned/sprite_renderer.h"
 #include "game/framework/math/math_matrix.h"
 #include "game/framework/task.h"
@@ -35,6 +36,7 @@ TEST(FixtureSpawnedValues, TheBlockReadsBackIntoTheRecordsAndAForeignOneIsRefuse
     const spawned::SpawnedHostValues made = spawned::MakeSpawnedHostValues();
     EXPECT_EQ(std::memcmp(&read.objects, &made.objects, sizeof made.objects), 0);
     EXPECT_EQ(std::memcmp(&read.control, &made.control, sizeof made.control), 0);
+    EXPECT_EQ(std::memcmp(&read.math, &made.math, sizeof made.math), 0);
     // The tables the records name lie inside the block.
     EXPECT_EQ(read.objects.typeTable, spawned::kSpawnedValuesAddress + spawned::kTypeTableOffset);
     EXPECT_EQ(read.objects.colourTable, spawned::kSpawnedValuesAddress + spawned::kColourTableOffset);
@@ -48,10 +50,11 @@ TEST(FixtureSpawnedValues, TheBlockReadsBackIntoTheRecordsAndAForeignOneIsRefuse
         uint32_t word;
     };
     const Case cases[] = {
-        {"too short for its head", 10, SIZE_MAX, 0},
+        {"too short for its head", 14, SIZE_MAX, 0},
         {"another magic word", good.size(), 0, 0x53544731u},
         {"an objects' record of another size", good.size(), 4, spawned::kObjectWords + 1},
         {"a control record of another size", good.size(), 8, spawned::kControlWords - 1},
+        {"a scatter record of another size", good.size(), 12, spawned::kMathWords + 2},
         {"a record of a size that wraps", good.size(), 4, 0x40000000u},
         {"records past the bytes given", 64, SIZE_MAX, 0},
     };
@@ -76,6 +79,11 @@ protected:
         spawned::SpawnedHostValues values;
         EXPECT_FALSE(spawned::ReadSpawnedValuesBlock(HostPtr(spawned::kSpawnedValuesAddress), block.size(), values));
         g_spawnedImageData = values.objects;
+        // The discs' rims, rebuilt from the fixture's scatter as the pool reset builds them.
+        fight::g_objectMathImageData = values.math;
+        for (uint32_t k = 0; k < 4; ++k)
+            StoreFloat(fight::kScatterShapeAddress + 4 * k, spawned::kScatterShapePoint[k]);
+        InitDiscRimTable();
         // A view: the mesh kinds write view-space geometry.
         view_->viewMatrix = GuestPtr<framework::Matrix44>(Alloc(sizeof(framework::Matrix44), 16));
         framework::Mat44Identity(view_->viewMatrix);
@@ -104,7 +112,9 @@ TEST_F(FixtureObjectsTest, TheContactRecipesMakeTheFixtureTypesWhichDrawAndEnd) 
     };
     const Case cases[] = {
         {0, {{"sprites", 3 + 6}}},             // sparks and dust
+        {1, {{"sprites", 1 + 1 + 6}}},         // a strong hit: its flash, its glowing core, dust
         {3, {{"discs", 3}, {"streaks", 12}}},  // impact discs and streaks
+        {9, {{"sprites", 1 + 1 + 6}}},         // the other strong hit
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.recipe);
@@ -121,6 +131,7 @@ TEST_F(FixtureObjectsTest, TheContactRecipesMakeTheFixtureTypesWhichDrawAndEnd) 
         // Every object emits all it was asked for, draws while its particles
         // live, and ends after their lives: its blocks go back to the pool.
         std::map<std::string, bool> drew;
+        bool discRadius = false;
         std::map<GuestAddress, int32_t> mostLive;  // by particle system
         int frames = 0;
         for (; frames < 120 && (frames == 0 || LiveObjects() > 0); ++frames) {
@@ -136,12 +147,21 @@ TEST_F(FixtureObjectsTest, TheContactRecipesMakeTheFixtureTypesWhichDrawAndEnd) 
                         if (GuestPtr<SpriteEntry>(r.records + sizeof(SpriteEntry) * i)->visible) drew[kind] = true;
                 } else if (Load16(v.renderer + 8) != 0) {
                     drew[kind] = true;  // vertices written this frame
+                    if (std::string(kind) == "discs") {
+                        // The first disc's centre and first rim vertex lie apart: the rim has a radius.
+                        const GuestPtr<MeshVertex> centre(Load32(v.renderer + 12)), rim(Load32(v.renderer + 12) + 64);
+                        const float dx = rim->x - centre->x, dy = rim->y - centre->y, dz = rim->z - centre->z;
+                        if (dx * dx + dy * dy + dz * dz > 1e-4f) discRadius = true;
+                    }
                 }
             }
         }
         EXPECT_LT(frames, 120) << "the objects outlive their particles";
         EXPECT_EQ(LiveObjects(), 0);
         for (const auto& [kind, count] : c.expected) EXPECT_TRUE(drew[kind]) << kind;
+        if (c.expected.count("discs")) {
+            EXPECT_TRUE(discRadius) << "the discs' rims lie round their centres";
+        }
         // Every particle asked for was out at once: the lives outlast the emission.
         int32_t total = 0, asked = 0;
         for (const auto& [node, n] : mostLive) total += n;

@@ -316,9 +316,11 @@ TEST_F(BootModeTest, TheStartupScreenWaitsForEachServiceAndShowsAtLeast120Frames
     EXPECT_EQ(Load32(flow::kGameStateCopyDestination), 0x11223344u);
     EXPECT_EQ(Load32(flow::kGameStateCopyDestination + 268), 0x55667788u);
     EXPECT_EQ(Load32(flow::kGameStateCopyDestination + 272), 0xABCDEF01u);
-    // Arena 11 has no memory in memory mode 1: no sound set-up, said once.
-    EXPECT_EQ(soundBuffers_.callCount(), 0u);
-    ASSERT_EQ(log.CategoryLines().size(), 1u);
+    // Arena 11 has no memory in memory mode 1: the sound set-up is handed its base (0) and the main arena's, as the
+    // console hands them, and nothing is said.
+    ASSERT_EQ(soundBuffers_.callCount(), 1u);
+    EXPECT_EQ(soundBuffers_.calls()[0], std::make_tuple(0u, static_cast<uint32_t>(flow::GetNamedArena(0)->base)));
+    EXPECT_TRUE(log.CategoryLines().empty());
     // The 60-frame dim of the task's end runs.
     EXPECT_NE(Load32(framework::kDimActiveAddress), 0u);
 }

@@ -1,0 +1,105 @@
+// The game's boot in the fixture game: the image's mode table, through which
+// the mode manager runs the boot load (mode 0) and the start-up screen (mode
+// 1) before anything else, as the game does when it starts; the language
+// text file the start-up screen loads and the table that names it; the sound
+// manager's pools.
+#include <cstdint>
+#include <string>
+
+#include "game/flow/scene_records.h"
+#include "game/frontend/menu_flow/frontend_flow.h"
+#include "game/frontend/pages/file_loading.h"
+#include "game/sound/sound_manager.h"
+#include "tools/fixture_game/boot_files.h"
+#include "tools/fixture_game/fixture_game.h"
+
+namespace fixture {
+
+namespace {
+
+// The modes the boot runs through and their routines, by the routines'
+// console addresses (a test holds them to the routines' registrations); 0
+// where a mode has no such routine. The entry of id -1 ends the table; its
+// routines (none) serve every mode the table does not list, so the mode the
+// start-up screen asks for after it is an empty mode task.
+struct ModeRoutines {
+    int32_t mode;
+    uint32_t start, update, end;
+    const char* name;
+};
+constexpr ModeRoutines kBootModes[] = {
+    {0, 0, 0x821D1FD0, 0, "the boot load"},
+    {1, 0x821D0F18, 0x821D22C8, 0, "the start-up screen"},
+};
+
+void AddModeTable(FixtureGame& game) {
+    using ::game::flow::ModeTableEntry;
+    uint32_t at = ::game::flow::kModeTableAddress;
+    std::string modes;
+    for (const ModeRoutines& m : kBootModes) {
+        game.Put32(at + offsetof(ModeTableEntry, modeId), static_cast<uint32_t>(m.mode));
+        game.Put32(at + offsetof(ModeTableEntry, start), m.start);
+        game.Put32(at + offsetof(ModeTableEntry, update), m.update);
+        game.Put32(at + offsetof(ModeTableEntry, end), m.end);
+        at += sizeof(ModeTableEntry);
+        modes += (modes.empty() ? "" : ", ") + std::to_string(m.mode) + " " + m.name;
+    }
+    game.Put32(at + offsetof(ModeTableEntry, modeId), 0xFFFFFFFFu);
+    game.Put32(at + offsetof(ModeTableEntry, start), 0);
+    game.Put32(at + offsetof(ModeTableEntry, update), 0);
+    game.Put32(at + offsetof(ModeTableEntry, end), 0);
+    game.Note("image: the mode table (" + modes + "; every other mode an empty mode task)");
+}
+
+// The boot values' block: the text file numbers and the sound pools.
+void AddBootValues(FixtureGame& game) {
+    game.Put32(kBootValuesAddress, kBootValuesMagic);
+    game.Put32(kBootValuesAddress + 4, kTextFileRows);
+    for (uint32_t language = 0; language < 9; ++language)
+        game.Put32(kBootValuesAddress + kTextFileTableOffset + 4 * (9 + language), kMainTextMember);
+    using ::game::sound::SoundPoolEntry;
+    std::string pools;
+    for (uint32_t k = 0; k < 4; ++k) {
+        const uint32_t at = kBootValuesAddress + kSoundPoolTableOffset + sizeof(SoundPoolEntry) * k;
+        for (uint32_t c = 0; c < 3; ++c)
+            game.Put32(at + offsetof(SoundPoolEntry, classCount) + 4 * c,
+                       static_cast<uint32_t>(kSoundPools[k].classCount[c]));
+        game.Put16(at + offsetof(SoundPoolEntry, exclusiveChannel),
+                   static_cast<uint16_t>(kSoundPools[k].exclusiveChannel));
+        pools += (pools.empty() ? "" : ", ") + std::string(kSoundPools[k].role) + " " +
+                 std::to_string(kSoundPools[k].classCount[0]) + "/" + std::to_string(kSoundPools[k].classCount[1]) +
+                 "/" + std::to_string(kSoundPools[k].classCount[2]);
+    }
+    game.Note(
+        "image: the boot's values (a fixture block the headless world reads, ApplyBootValues): the main text "
+        "file's number " +
+        std::to_string(kMainTextMember) + " for every language, and the sound manager's four pools (" + pools +
+        " banks of classes 0/1/2)");
+}
+
+// The unlock items' list the sound front-end's start indexes: sixteen groups,
+// each of no item (its end entry, -1, at once).
+void AddUnlockItemList(FixtureGame& game) {
+    using namespace ::game::frontend;
+    for (uint32_t g = 0; g < kEntryGroups; ++g) game.Put16(kUnlockItemTableAddress + kEntrySize * g, 0xFFFF);
+    game.Note("image: the unlock items' list: sixteen groups of no item");
+}
+
+void AddMainTextFile(FixtureGame& game) {
+    const Bytes file = MainTextFile();
+    PutOwnMember(game, ::game::flow::kBootArchive, kMainTextMember, file, "the main text file");
+    game.Note("archive " + std::to_string(::game::flow::kBootArchive) + " member " + std::to_string(kMainTextMember) +
+              ": the main text file (" + std::to_string(file.size()) +
+              " bytes): ten tables of language 1 (kinds 1..8, 15, 16), three made-up texts each");
+}
+
+}  // namespace
+
+void AddBootFiles(FixtureGame& game) {
+    AddModeTable(game);
+    AddBootValues(game);
+    AddMainTextFile(game);
+    AddUnlockItemList(game);
+}
+
+}  // namespace fixture

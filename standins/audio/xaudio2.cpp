@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "runtime/audio/audio.h"
 #include "standins/audio/xma2_decoder.h"
@@ -38,57 +39,13 @@ struct QueuedBuffer {
     std::vector<float> decoded;  // XMA2: the buffer's samples, decoded once at submission
 };
 
-// A voice's queue of submitted buffers: a ring over storage reserved when the
-// voice is made, so submitting and retiring buffers takes no host memory once
-// the queue has held its most (it grows, keeping the order, past that).
-class BufferQueue {
-public:
-    static constexpr size_t kReserved = 8;
-
-    BufferQueue() : slots_(kReserved) {}
-    bool empty() const { return count_ == 0; }
-    size_t size() const { return count_; }
-    QueuedBuffer& front() { return slots_[head_]; }
-    const QueuedBuffer& front() const { return slots_[head_]; }
-    void push_back(QueuedBuffer&& buffer) {
-        if (count_ == slots_.size()) Grow();
-        slots_[(head_ + count_) % slots_.size()] = std::move(buffer);
-        ++count_;
-    }
-    void pop_front() {
-        Retire(slots_[head_]);
-        head_ = (head_ + 1) % slots_.size();
-        --count_;
-    }
-    // Keeps the first `keep` buffers, retires the rest.
-    void truncate(size_t keep) {
-        while (count_ > keep) {
-            --count_;
-            Retire(slots_[(head_ + count_) % slots_.size()]);
-        }
-    }
-    void clear() {
-        truncate(0);
-        head_ = 0;
-    }
-
-private:
-    static void Retire(QueuedBuffer& slot) { slot = QueuedBuffer{}; }
-    void Grow() {
-        std::vector<QueuedBuffer> bigger(slots_.size() * 2);
-        for (size_t i = 0; i < count_; ++i) bigger[i] = std::move(slots_[(head_ + i) % slots_.size()]);
-        slots_.swap(bigger);
-        head_ = 0;
-    }
-
-    std::vector<QueuedBuffer> slots_;
-    size_t head_ = 0;
-    size_t count_ = 0;
-};
-
 struct Engine;
 
+// The buffers a voice keeps room for (the library's own limit of queued buffers).
+constexpr size_t kQueueRoom = 64;
+
 struct Voice {
+    Voice() { queue.reserve(kQueueRoom); }
     Engine* engine = nullptr;
     GuestAddress object = 0;
     bool master = false;
@@ -99,8 +56,10 @@ struct Voice {
     uint32_t bytesPerSample = 0;  // of one channel; 0 for XMA2
     bool isFloat = false;
     std::unique_ptr<Xma2Decoder> decoder;
-    // Playback.
-    BufferQueue queue;
+    // Playback: the queued buffers, front first, in room the voice keeps
+    // (a voice started again and again queues and drops buffers without
+    // allocating; a queue longer than the room still grows).
+    std::vector<QueuedBuffer> queue;
     double position = 0.0;  // sample index in the front buffer
     uint32_t loopsDone = 0;
     bool started = false;
@@ -238,7 +197,7 @@ bool Settle(Voice& voice) {
             continue;
         }
         double over = voice.position - end;
-        voice.queue.pop_front();
+        voice.queue.erase(voice.queue.begin());
         voice.loopsDone = 0;
         if (voice.queue.empty()) {
             voice.position = 0.0;
@@ -969,7 +928,7 @@ uint32_t SourceFlushSourceBuffers(GuestAddress self) {
     Voice* voice = FindVoice(lib, self);
     if (!voice || voice->master) return kInvalidCall;
     // The buffer being played stays; the pending ones go.
-    voice->queue.truncate(1);
+    if (!voice->queue.empty()) voice->queue.erase(voice->queue.begin() + 1, voice->queue.end());
     return kOk;
 }
 GUEST_ROUTINE(SourceFlushSourceBuffers);

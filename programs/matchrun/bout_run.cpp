@@ -44,25 +44,6 @@ namespace {
 
 constexpr uint32_t kRingBytes = 0x500000;
 constexpr int32_t kSeriesFrame = 40;
-constexpr uint32_t kLinkPadCount = 4;
-
-// The headless world has no pad devices: its pads reach the fighters through
-// the match's link objects, which hand each frame's words on (the world gives
-// them before the fight, a bout's preparation makes new ones). The transition
-// between two rounds releases them, and an offline match then reads the pads'
-// own records, which each frame's poll of the (absent) devices clears: while
-// the match has none, four are made as the preparation makes them.
-void GiveLinkPads() {
-    if (guest::Load32(input::kNetPadArray) != 0) return;
-    const uint32_t bytes = 8 + kLinkPadCount * sizeof(input::NetPad);
-    const GuestAddress block = platform::OperatorNew(bytes);
-    if (block == 0) return;
-    std::memset(guest::HostPtr(block), 0, bytes);
-    guest::Store32(block, kLinkPadCount);
-    for (uint32_t e = 0; e < kLinkPadCount; ++e)
-        online::InitNetPad(GuestPtr<input::NetPad>(block + 8 + e * sizeof(input::NetPad)));
-    guest::Store32(input::kNetPadArray, block + 8);
-}
 
 }  // namespace
 

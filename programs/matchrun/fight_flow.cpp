@@ -1,5 +1,6 @@
 #include "programs/matchrun/fight_flow.h"
 
+#include "game/fight/tasks/fighter_setters.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/match/match_start.h"
 #include "game/flow/match/mode_start.h"
@@ -9,13 +10,51 @@
 #include "game/frontend/hud/fight_hud.h"
 #include "game/frontend/hud/hud_sprites.h"
 #include "game/input/pad_state.h"
+#include "game/online/net/net_pad.h"
+#include "game/platform/memory.h"
+#include "game/progress/session.h"
+#include "game/records/fighter_record.h"
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
 #include "guest/kit.h"
 
+#include <cstring>
+
+#include "programs/matchrun/fight_script.h"
+
 namespace matchrun {
 
 using namespace game;
+
+namespace {
+
+constexpr uint32_t kLinkPadCount = 4;
+// The control kind of a fighter the computer opponent plays.
+constexpr uint8_t kComputerControl = 1;
+
+// Players hold the fighters the computer does not play, seated as a versus
+// selection seats them (the headless world's session reset left them
+// unseated): a player's fighter may skip the scenes a player may skip.
+void SeatPlayers() {
+    for (int i = 0; i < 2; ++i) {
+        GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(i);
+        if (f->controlKind != kComputerControl) fight::SetFighterControlKind(f.Address(), 0);
+    }
+}
+
+}  // namespace
+
+void GiveLinkPads() {
+    if (guest::Load32(input::kNetPadArray) != 0) return;
+    const uint32_t bytes = 8 + kLinkPadCount * sizeof(input::NetPad);
+    const GuestAddress block = platform::OperatorNew(bytes);
+    if (block == 0) return;
+    std::memset(guest::HostPtr(block), 0, bytes);
+    guest::Store32(block, kLinkPadCount);
+    for (uint32_t e = 0; e < kLinkPadCount; ++e)
+        online::InitNetPad(GuestPtr<input::NetPad>(block + 8 + e * sizeof(input::NetPad)));
+    guest::Store32(input::kNetPadArray, block + 8);
+}
 
 bool InFightFlow() { return flow::GetModeControl()->currentMode == flow::kFlowModeMatch; }
 
@@ -39,6 +78,7 @@ void EnterFightFlow() {
     // the task tree, with the fight's tasks.
     framework::SchedulerContextSave scheduler;
     framework::Scheduler()->current = GuestPtr<framework::TaskNode>();
+    SeatPlayers();
     fight::BuildModeTable();
     // The fight HUD, before the round reset shows the round's clock and the
     // sides' characters on it.
@@ -52,11 +92,32 @@ void EnterFightFlow() {
     flow::SetSceneState(flow::kSceneStateFight, -1);
 }
 
+void EnterNextMatch() {
+    // The selection the versus outcome returned to picks the same two
+    // fighters again: the match mode runs anew, and the scene task's own
+    // preparation (the new game's reset, the opening, the entrance, the
+    // round start) brings the next match in.
+    framework::SchedulerContextSave scheduler;
+    framework::Scheduler()->current = GuestPtr<framework::TaskNode>();
+    SeatPlayers();
+    guest::Store32(progress::kProgressReadyAddress, 1);
+    flow::GetModeControl()->currentMode = flow::kFlowModeMatch;
+    StartFightHud();
+    flow::SetMatchPhase(2);
+}
+
 void StepFightFlow(const uint32_t words[2]) {
-    if (!InFightFlow()) EnterFightFlow();
+    if (flow::GetModeControl()->currentMode == flow::kFlowModeSelection) EnterNextMatch();
+    else if (!InFightFlow()) EnterFightFlow();
+    const flow::GameState& g = *flow::GetGameState();
+    if (g.matchPhase == 1) GiveLinkPads();
     auto records = GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress);
     records[0].held = words[0];
     records[1].held = words[1];
+    // Only the skip press of the scenes a player may skip is new this frame.
+    const uint32_t skip = FightScript::SkipPress(g.sceneState, g.stateFrames, g.outcomeCode);
+    records[0].pressed = skip;
+    records[1].pressed = 0;
     framework::SchedulerContextSave scheduler;
     framework::Scheduler()->current = GuestPtr<framework::TaskNode>();
     flow::UpdateSceneTask();

@@ -28,9 +28,24 @@ bool InFightFlow();
 // mode.
 void EnterFightFlow();
 
+// The headless world has no pad devices: its pads reach the fighters through
+// the match's link objects, which hand each frame's words on (the world gives
+// them before the fight, a bout's preparation makes new ones). The transition
+// between two rounds releases them, and an offline match then reads the pads'
+// own records, which each frame's poll of the (absent) devices clears: while
+// the match has none, four are made as the preparation makes them.
+void GiveLinkPads();
+
+// The next match after a versus outcome, whose decision returned to the
+// fighter selection: the same two fighters chosen again, the match mode runs
+// anew and the scene task's preparation of a new game brings the match in.
+void EnterNextMatch();
+
 // One frame's flow before the frame's tasks run: the pads' words into the pad
 // records (the scene task hands them to the network pads), then the scene
-// task's step. Enters the fight's flow first when it is not entered yet.
+// task's step. Enters the fight's flow first when it is not entered yet, the
+// next match when the last one's outcome returned to the selection; gives
+// the link objects back while the match has none.
 void StepFightFlow(const uint32_t words[2]);
 
 }  // namespace matchrun

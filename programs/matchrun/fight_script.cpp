@@ -130,6 +130,21 @@ void FightScript::Next(uint32_t words[2]) {
 
 namespace {
 
+// The skip button of the scenes a player may skip, and the frame of the
+// result screen a player of the plain fight presses it on.
+constexpr uint32_t kResultSkipButton = 0x8000;
+constexpr int32_t kResultSkipFrame = 120;
+
+}  // namespace
+
+uint32_t FightScript::SkipPress(int32_t sceneState, int32_t stateFrames, int32_t outcome) {
+    return sceneState == game::flow::kSceneStateRoundDecision && outcome != 0 && stateFrames == kResultSkipFrame
+               ? kResultSkipButton
+               : 0;
+}
+
+namespace {
+
 // The skip button of the scenes a player may skip, and the first frame of a
 // scene a press counts from (the opening takes one from its 21st frame).
 constexpr uint32_t kSkipButton = 0x8000;

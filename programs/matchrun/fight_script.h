@@ -25,6 +25,9 @@ public:
     explicit FightScript(uint32_t seed);
     // The words of the next frame for both fighters.
     void Next(uint32_t words[2]);
+    // Side 1's skip press, newly pressed this frame: once a match has its
+    // outcome, the player skips the wait on the result screen after a moment.
+    static uint32_t SkipPress(int32_t sceneState, int32_t stateFrames, int32_t outcome);
 
     // What a side does for a stretch of frames.
     // At the end of the second time round its plan, side 2 backs away to the

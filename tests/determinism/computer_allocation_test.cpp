@@ -17,6 +17,7 @@
 #include "game/opponent/cpu_step.h"
 #include "game/platform/memory.h"
 #include "game/records/fighter_record.h"
+#include "programs/matchrun/fight_flow.h"
 #include "programs/matchrun/match_world.h"
 #include "standins/crt/heap.h"
 #include "support/child_run.h"
@@ -114,10 +115,14 @@ Counts RunHere(uint32_t frames, Plan plan) {
     g_guestAllocations = 0;
     c.guest = c.host = 0;
     for (uint32_t n = 1; n <= frames; ++n) {
+        const uint64_t given = matchrun::LinkPadBlocksGiven();
         guest::testing::StartCountingHostAllocations();
         frame();
         const long host = guest::testing::StopCountingHostAllocations();
-        const long guestCount = g_guestAllocations.exchange(0);
+        // The link objects the world gives back after a round's transition
+        // are its own block, not the game's.
+        const long guestCount =
+            g_guestAllocations.exchange(0) - static_cast<long>(matchrun::LinkPadBlocksGiven() - given);
         if ((host != 0 || guestCount != 0) && c.firstAllocatingFrame == 0) c.firstAllocatingFrame = n;
         c.host += host;
         c.guest += guestCount;

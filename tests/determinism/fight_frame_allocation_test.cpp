@@ -14,6 +14,7 @@
 #include "game/framework/task.h"
 #include "game/frontend/hud/fight_hud.h"
 #include "game/sound/sound_loads.h"
+#include "programs/matchrun/fight_flow.h"
 #include "programs/matchrun/fight_script.h"
 #include "programs/matchrun/match_world.h"
 #include "standins/crt/heap.h"
@@ -32,6 +33,7 @@ struct FightCounts {
     long guestBlocks = -1;  // outside the frames of a sound load
     long loadBlocks = 0;    // in the frames of a sound load
     uint32_t loadFrames = 0;
+    long worldBlocks = 0;               // the world's own link-object blocks
     uint32_t firstAllocatingFrame = 0;  // 1-based among the counted frames, 0 none
     uint32_t objectsMade = 0;           // spawned objects' particle systems new in a counted frame
     uint32_t mostLiveParticles = 0;     // the most particles the objects held live in a frame
@@ -80,11 +82,16 @@ FightCounts RunFight() {
     c.host = c.guestBlocks = 0;
     for (uint32_t n = 1; n <= kFightCountedFrames; ++n) {
         const uint64_t blocks = crt::HeapAllocationCount();
+        const uint64_t given = matchrun::LinkPadBlocksGiven();
         const bool loading = game::sound::SoundLoads()->inFlight > 0;
         guest::testing::StartCountingHostAllocations();
         frame();
         const long host = guest::testing::StopCountingHostAllocations();
-        const long guestBlocks = static_cast<long>(crt::HeapAllocationCount() - blocks);
+        // The link objects the world gives back after a round's transition
+        // are its own block, not the game's.
+        const long worldBlocks = static_cast<long>(matchrun::LinkPadBlocksGiven() - given);
+        c.worldBlocks += worldBlocks;
+        const long guestBlocks = static_cast<long>(crt::HeapAllocationCount() - blocks) - worldBlocks;
         if (loading) {
             ++c.loadFrames;
             c.loadBlocks += guestBlocks;

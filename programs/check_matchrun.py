@@ -7,6 +7,8 @@ line that counts the routines not built yet that a run reached.
     check_matchrun.py MATCHRUN
 """
 import os
+import random
+import socket
 import subprocess
 import sys
 import tempfile
@@ -16,6 +18,27 @@ import xml.etree.ElementTree as ElementTree
 
 MATCHRUN = None
 ENV = dict(os.environ, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "detect_leaks=0"))
+
+
+def free_port_base():
+    """A first port whose pair (it and the next) is free on both sides' loopback addresses, so that an online
+    pair of this run shares no port with another run's on the same machine."""
+    for _ in range(200):
+        base = random.randrange(20000, 60000, 2)
+        held = []
+        try:
+            for address in ("127.0.0.2", "127.0.0.3"):
+                for port in (base, base + 1):
+                    s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+                    held.append(s)
+                    s.bind((address, port))
+            return base
+        except OSError:
+            continue
+        finally:
+            for s in held:
+                s.close()
+    raise RuntimeError("no free pair of loopback ports")
 
 
 def matchrun(*args):
@@ -56,6 +79,8 @@ class MatchrunTest(unittest.TestCase):
             (["--compare-fill", "3,3"], "two different bytes"),
             (["--playback", "5"], "requires --scene-peers"),
             (["--online-wait", "5"], "requires --online"),
+            (["--online-port", "41010"], "requires --online"),
+            (["--online", "join", "--online-port", "80"], "not in range"),
             (["--online", "join", "--online-wait", "0"], "not in range"),
             (["--picture", self.path("p.svg")], "requires --diff"),
             (["--diff", expect], "2 required"),
@@ -86,13 +111,14 @@ class MatchrunTest(unittest.TestCase):
             "--diff": ["--diff", expect, expect], "--peers": ["--peers"], "--online": ["--online", "host"],
             "--online-folder": ["--online-folder", self.tmp.name, "--online", "join"],
             "--online-wait": ["--online-wait", "5", "--online", "join"],
+            "--online-port": ["--online-port", "41010", "--online", "join"],
             "--scene-peers": ["--scene-peers"], "--playback": ["--playback", "5", "--scene-peers"],
             "--bout": ["--bout"], "--series": ["--series", "--bout"], "--data": ["--data", self.tmp.name],
         }
         apart = {
             "--diff": ["--frames", "--seed", "--fill", "--computer", "--compare-fill", "--progress", "--expect",
-                       "--snapshot-at", "--peers", "--online", "--online-folder", "--online-wait", "--scene-peers", "--playback",
-                       "--bout", "--series", "--data"],
+                       "--snapshot-at", "--peers", "--online", "--online-folder", "--online-wait", "--online-port",
+                       "--scene-peers", "--playback", "--bout", "--series", "--data"],
             "--peers": ["--fill", "--compare-fill", "--expect", "--snapshot-at", "--online", "--scene-peers",
                         "--bout"],
             "--online": ["--fill", "--compare-fill", "--expect", "--snapshot-at", "--scene-peers", "--bout"],
@@ -298,6 +324,7 @@ class MatchrunTest(unittest.TestCase):
 
     def test_the_online_pair_waits_for_the_other_side(self):
         folder = self.path("online")
+        port = ["--online-port", str(free_port_base())]
         # A lone side says what it waits for and where, waits its --online-wait, then says what to do.
         for role, waiting, ending in (
                 ("host", "hosting an online session in the service folder %s; waiting up to 1 s" % folder,
@@ -305,16 +332,26 @@ class MatchrunTest(unittest.TestCase):
                 ("join", "looking for an online session in the service folder %s; waiting up to 1 s" % folder,
                  "no session was hosted in %s within 1 s: start matchrun --online host --online-folder %s")):
             with self.subTest(role=role):
-                r = matchrun("--online", role, "--online-folder", folder, "--online-wait", "1", "--frames", "5")
+                r = matchrun("--online", role, "--online-folder", folder, "--online-wait", "1", "--frames", "5", *port)
                 self.assertEqual(r.returncode, 1, r.stderr)
                 self.assertIn(waiting, r.stderr)
                 self.assertIn(ending % (folder, folder), r.stderr)
                 self.assertIn("--online-wait more seconds", r.stderr)
                 self.assertNotIn("frame 1 ", r.stdout)
+        # A port of the side's pair that another process holds is refused before anything runs, with the way out.
+        held = free_port_base()
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as taken:
+            taken.bind(("127.0.0.2", held + 1))
+            r = matchrun("--online", "host", "--online-folder", folder, "--online-wait", "1", "--frames", "5",
+                         "--online-port", str(held))
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertIn("the loopback ports %d and %d of 127.0.0.2 are in use" % (held, held + 1), r.stderr)
+        self.assertIn("give both sides another --online-port", r.stderr)
+        self.assertNotIn("frame 1 ", r.stdout)
         # A joiner started first searches again until the host is there: the host starts only once the
         # joiner's first search has found nothing.
         joiner = subprocess.Popen([MATCHRUN, "--online", "join", "--online-folder", folder, "--online-wait", "120",
-                                   "--frames", "30", "--seed", "5", "--log-level", "debug"],
+                                   "--frames", "30", "--seed", "5", "--log-level", "debug", *port],
                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=ENV)
         log = []
         try:
@@ -325,7 +362,7 @@ class MatchrunTest(unittest.TestCase):
             self.assertIn("searching again", "".join(log))
             drain = threading.Thread(target=lambda: log.extend(joiner.stderr))
             drain.start()
-            host = matchrun("--online", "host", "--online-folder", folder, "--frames", "30", "--seed", "5")
+            host = matchrun("--online", "host", "--online-folder", folder, "--frames", "30", "--seed", "5", *port)
             # A host that gave up leaves nobody for the joiner: it is not waited out.
             if host.returncode != 0:
                 joiner.kill()
@@ -352,14 +389,16 @@ class MatchrunTest(unittest.TestCase):
             with self.subTest(env=env):
                 run_env = {k: v for k, v in ENV.items() if k not in ("XDG_RUNTIME_DIR", "XDG_DATA_HOME")}
                 run_env.update(env)
-                r = subprocess.run([MATCHRUN, "--online", "host", "--online-wait", "1", "--frames", "5"],
+                r = subprocess.run([MATCHRUN, "--online", "host", "--online-wait", "1", "--frames", "5", "--online-port",
+                                    str(free_port_base())],
                                    capture_output=True, text=True, env=run_env, timeout=600)
                 self.assertIn("in the service folder %s;" % expected, r.stderr)
                 self.assertEqual(os.stat(expected).st_mode & 0o777, 0o700)
         shared = self.path("shared-by-all")
         os.makedirs(shared, exist_ok=True)
         os.chmod(shared, 0o777)
-        r = matchrun("--online", "host", "--online-folder", shared, "--online-wait", "1", "--frames", "5")
+        r = matchrun("--online", "host", "--online-folder", shared, "--online-wait", "1", "--frames", "5",
+                     "--online-port", str(free_port_base()))
         self.assertNotEqual(r.returncode, 0)
         self.assertIn("could not sign in to the online service in %s" % shared, r.stderr)
         self.assertEqual(os.listdir(shared), [])

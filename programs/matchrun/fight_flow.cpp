@@ -45,11 +45,18 @@ void SeatPlayers() {
 
 }  // namespace
 
+namespace {
+uint64_t g_linkPadBlocks = 0;
+}  // namespace
+
+uint64_t LinkPadBlocksGiven() { return g_linkPadBlocks; }
+
 void GiveLinkPads() {
     if (guest::Load32(input::kNetPadArray) != 0) return;
     const uint32_t bytes = 8 + kLinkPadCount * sizeof(input::NetPad);
     const GuestAddress block = platform::OperatorNew(bytes);
     if (block == 0) return;
+    ++g_linkPadBlocks;
     std::memset(guest::HostPtr(block), 0, bytes);
     guest::Store32(block, kLinkPadCount);
     for (uint32_t e = 0; e < kLinkPadCount; ++e)

@@ -36,6 +36,11 @@ void EnterFightFlow();
 // the match has none, four are made as the preparation makes them.
 void GiveLinkPads();
 
+// The link-object blocks `GiveLinkPads` has taken from the guest heap so far:
+// the world's own, one at each round's transition, which the allocation
+// counts of the fight tell apart from the game's.
+uint64_t LinkPadBlocksGiven();
+
 // The next match after a versus outcome, whose decision returned to the
 // fighter selection: the same two fighters chosen again, the match mode runs
 // anew and the scene task's preparation of a new game brings the match in.

@@ -12,7 +12,7 @@
 //   matchrun --snapshot-at F --snapshot-file PATH [...]  keep the state after frame F
 //   matchrun --diff PATH PATH [--picture OUT.svg]        every place two snapshots differ
 //   matchrun --peers [--frames N] [--seed S]             two peers of an online session over loopback
-//   matchrun --online host|join [--online-folder DIR] [--online-wait S] [--frames N] [--seed S]
+//   matchrun --online host|join [--online-folder DIR] [--online-wait S] [--online-port P] [--frames N] [--seed S]
 //                                                        one side of an online session, the other in another terminal
 //   matchrun --scene-peers [--playback P] [--frames N] [--seed S] [--fill B]
 //                                                        two peers through the scene task, then the ring
@@ -269,6 +269,14 @@ int main(int argc, char** argv) {
             ->capture_default_str()
             ->check(CLI::Range(1u, 86400u))
             ->type_name("S");
+    uint32_t onlinePort = matchrun::kOnlinePortBase;
+    auto* onlinePortOpt =
+        app.add_option("--online-port", onlinePort,
+                       "With --online: the first of the two loopback ports both sides use (give both the same; two "
+                       "pairs at once on one machine need different ones)")
+            ->capture_default_str()
+            ->check(CLI::Range(1024u, 65534u))
+            ->type_name("PORT");
     auto* scenePeersOpt = app.add_flag("--scene-peers", scenePeers,
                                        "Two peers through the match's scene task over a simulated network, then the "
                                        "replay ring");
@@ -311,6 +319,7 @@ int main(int argc, char** argv) {
     playbackOpt->needs(scenePeersOpt);
     onlineFolderOpt->needs(onlineOpt);
     onlineWaitOpt->needs(onlineOpt);
+    onlinePortOpt->needs(onlineOpt);
     // The options that do not go together: each row's option is refused beside
     // any of the others in its row. The modes (--diff, --peers, --online,
     // --scene-peers, --bout, --compare-fill and the plain run with --expect)
@@ -318,10 +327,9 @@ int main(int argc, char** argv) {
     // online fight by design, a snapshot or an expectation belongs to one run
     // of one process, and the bout's comparison keeps no progress line.
     const std::pair<CLI::Option*, std::vector<CLI::Option*>> apart[] = {
-        {diffOpt,
-         {framesOpt, seedOpt, fillOpt, computerOpt, compareOpt, progressOpt, expectOpt, snapshotAtOpt, snapshotFileOpt,
-          peersOpt, onlineOpt, onlineFolderOpt, onlineWaitOpt, scenePeersOpt, playbackOpt, boutOpt, seriesOpt,
-          summaryOpt, dataOpt}},
+        {diffOpt, {framesOpt,     seedOpt,         fillOpt,  computerOpt, compareOpt,      progressOpt,   expectOpt,
+                   snapshotAtOpt, snapshotFileOpt, peersOpt, onlineOpt,   onlineFolderOpt, onlineWaitOpt, onlinePortOpt,
+                   scenePeersOpt, playbackOpt,     boutOpt,  seriesOpt,   summaryOpt,      dataOpt}},
         {peersOpt,
          {fillOpt, compareOpt, expectOpt, snapshotAtOpt, snapshotFileOpt, onlineOpt, scenePeersOpt, boutOpt,
           summaryOpt}},
@@ -420,8 +428,8 @@ int main(int argc, char** argv) {
     };
     if (peers) return Finish(matchrun::RunPeers(options));
     if (!onlineRole.empty())
-        return Finish(
-            matchrun::RunOnlineSide(options, onlineRole == "host", onlineFolder, static_cast<int>(onlineWait)));
+        return Finish(matchrun::RunOnlineSide(options, onlineRole == "host", onlineFolder, static_cast<int>(onlineWait),
+                                              static_cast<uint16_t>(onlinePort)));
     if (bout && compareFill) {
         // The bout with both fills, each in a process of its own, then its
         // trail and outcome from a run with the first fill.

@@ -35,6 +35,7 @@
 #include "game/online/session/online_manager.h"
 #include "programs/matchrun/fight_flow.h"
 #include "programs/matchrun/fight_script.h"
+#include "runtime/net/datagram_socket.h"
 #include "runtime/net/session_seal.h"
 #include "standins/crt/heap.h"
 #include "support/net_pair.h"
@@ -305,19 +306,34 @@ int RunPeers(const RunOptions& options) {
     return ran && desyncs == 0 && frames == options.frames ? 0 : 1;
 }
 
-int RunOnlineSide(const RunOptions& options, bool host, const std::string& folder, int waitSeconds) {
+int RunOnlineSide(const RunOptions& options, bool host, const std::string& folder, int waitSeconds, uint16_t portBase) {
     // The folders above it as the user's others are; the service makes the
     // folder itself, private to the user.
     std::error_code ec;
     if (std::filesystem::path parent = std::filesystem::path(folder).parent_path(); !parent.empty())
         std::filesystem::create_directories(parent, ec);
+    // Another pair on this machine that holds the side's ports would take
+    // its datagrams: the session would come up and nobody would ever meet.
+    {
+        const uint32_t address = kSideAddress[host ? 0 : 1];
+        zuk::net::DatagramSocket probe[2];
+        if (portBase == 0xFFFF || !probe[0].Bind(address, portBase) ||
+            !probe[1].Bind(address, static_cast<uint16_t>(portBase + 1))) {
+            std::fprintf(stderr,
+                         "matchrun: the loopback ports %u and %u of 127.0.0.%u are in use (another online pair on "
+                         "this machine?): give both sides another --online-port\n",
+                         portBase, portBase + 1u, address & 0xFFu);
+            return 1;
+        }
+    }
     char dirTemplate[] = "/tmp/matchrun-online-side.XXXXXX";
     const char* made = mkdtemp(dirTemplate);
     if (!made) return 2;
     const std::string dir = made;
-    // The same ports on both sides (the --online_port_base default of the program).
+    // The same ports on both sides (--online-port; the program's own default
+    // unless a run that shares the machine with another pair chose others).
     const int code =
-        RunSide(options, host ? 0 : 1, folder, 41000, dir + "/hashes", dir + "/snap", SideWait{waitSeconds, true});
+        RunSide(options, host ? 0 : 1, folder, portBase, dir + "/hashes", dir + "/snap", SideWait{waitSeconds, true});
     const std::vector<uint64_t> hashes = ReadHashes(dir + "/hashes");
     for (size_t i = 0; i < hashes.size(); ++i)
         std::printf("frame %zu %016llx\n", i + 1, static_cast<unsigned long long>(hashes[i]));

@@ -2,6 +2,7 @@
 // simulation in its own process from the pad words its NetMatch delivered.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "programs/matchrun/match_run.h"
@@ -12,13 +13,18 @@ namespace matchrun {
 // compares their hash streams; prints frames run and desyncs. The exit code.
 int RunPeers(const RunOptions& options);
 
+// The first of the two loopback ports (session messages, then game data)
+// both sides of an --online fight use unless --online-port names others.
+inline constexpr uint16_t kOnlinePortBase = 41000;
+
 // One side of such a fight (the host or the joiner), the other side being
 // another process started by the user with the same folder, frames and seed:
 // says on standard error what it waits for and where, waits up to
 // `waitSeconds` for the other side (a joiner started first searches again
 // until the host is there), then prints the side's hash per frame and the
 // frames run. Without the other side in time it says what to do and fails.
-// The exit code.
-int RunOnlineSide(const RunOptions& options, bool host, const std::string& folder, int waitSeconds);
+// Both sides must be given the same `portBase`. The exit code.
+int RunOnlineSide(const RunOptions& options, bool host, const std::string& folder, int waitSeconds,
+                  uint16_t portBase = kOnlinePortBase);
 
 }  // namespace matchrun

@@ -15,8 +15,10 @@
 
 #include "game/effects/fighters/event_stream.h"
 #include "game/fight/skeleton/replay_pose.h"
+#include "game/framework/task.h"
 #include "game/flow/match/replay.h"
 #include "game/flow/scenes/round_states.h"
+#include "game/flow/scenes/scene_state.h"
 #include "game/flow/scenes/scene_task.h"
 #include "game/main/game_main.h"
 #include "game/input/pad_state.h"
@@ -117,6 +119,10 @@ int RunSide(const ScenePeersOptions& o, int side, int toPeer, int fromPeer, int 
     MatchWorld world(o.world);
     if (!world.ok()) return 2;
     StandInForTheMatchsNeighbours();
+    // The scene task runs the round loop from its start here, for fighters
+    // the computer plays too (the world put those straight into the fight's
+    // state, which the plain fight enters without the round's start).
+    if (o.world.computerFighters) game::flow::SetSceneState(0, -1);
     // The world's start-up has already run the game's flow and its session
     // reset (which clears the local side): the online match is set up now.
     guest::testing::PlaceNetTransportConstants();
@@ -175,7 +181,15 @@ int RunSide(const ScenePeersOptions& o, int side, int toPeer, int fromPeer, int 
             const int8_t pad = game::fight::GetFighterRecord(side)->padNumber;
             if (pad >= 0 && static_cast<uint32_t>(pad) < kLocalPadRecords) records[pad].held = words[wordFrame][side];
             const SceneWords before = SceneNow();
-            game::flow::UpdateSceneTask();
+            {
+                // As in the game's frame, the scene task runs with no task
+                // marked as running: what it spawns (a round's match tasks)
+                // sits at the top of the task tree, not under the task the
+                // last frame ran last, which may have ended since.
+                game::framework::SchedulerContextSave scheduler;
+                game::framework::Scheduler()->current = GuestPtr<game::framework::TaskNode>();
+                game::flow::UpdateSceneTask();
+            }
             if (guest::Load32(game::input::kNetMatchInstance) != match) return 5;  // the peer was dropped
             if (m->currentFrame != netFrame) {
                 game::framework::RunFrameStep();

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 #include <cmath>
-#include <deque>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "runtime/audio/audio.h"
 #include "standins/audio/xma2_decoder.h"
@@ -41,7 +41,11 @@ struct QueuedBuffer {
 
 struct Engine;
 
+// The buffers a voice keeps room for (the library's own limit of queued buffers).
+constexpr size_t kQueueRoom = 64;
+
 struct Voice {
+    Voice() { queue.reserve(kQueueRoom); }
     Engine* engine = nullptr;
     GuestAddress object = 0;
     bool master = false;
@@ -52,8 +56,10 @@ struct Voice {
     uint32_t bytesPerSample = 0;  // of one channel; 0 for XMA2
     bool isFloat = false;
     std::unique_ptr<Xma2Decoder> decoder;
-    // Playback.
-    std::deque<QueuedBuffer> queue;
+    // Playback: the queued buffers, front first, in room the voice keeps
+    // (a voice started again and again queues and drops buffers without
+    // allocating; a queue longer than the room still grows).
+    std::vector<QueuedBuffer> queue;
     double position = 0.0;  // sample index in the front buffer
     uint32_t loopsDone = 0;
     bool started = false;
@@ -191,7 +197,7 @@ bool Settle(Voice& voice) {
             continue;
         }
         double over = voice.position - end;
-        voice.queue.pop_front();
+        voice.queue.erase(voice.queue.begin());
         voice.loopsDone = 0;
         if (voice.queue.empty()) {
             voice.position = 0.0;

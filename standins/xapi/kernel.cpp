@@ -211,7 +211,12 @@ uint32_t NewLock(GuestAddress record) {
         return kFallbackIndex;
     }
     uint32_t chunk = index / kLocksPerChunk;
-    if (!t.chunks[chunk].load()) t.chunks[chunk].store(new std::recursive_mutex[kLocksPerChunk]);
+    if (!t.chunks[chunk].load()) {
+        t.chunks[chunk].store(new std::recursive_mutex[kLocksPerChunk]);
+        // Room in the free list for every lock the table holds: giving a
+        // section back (a sound bank unloaded in a frame, say) never allocates.
+        t.free.reserve(size_t{chunk + 1} * kLocksPerChunk);
+    }
     t.count.store(index + 1, std::memory_order_release);
     return index;
 }

@@ -1,9 +1,12 @@
 // The headless bout allocates nothing frame by frame once its match runs:
 // neither through the game's allocation hook nor on the host, over 600
 // frames of the opening (skipped by a press), the entrances and the first
-// round's start and fight, with the hit that lands in it. The preparation before it allocates the link objects, as the
-// match start does; the opening's first frames are not counted: the fixture
-// fighters' sound and data loads are refused there and logged, once each.
+// round's start and fight, with the hit that lands in it. The preparation
+// before it allocates the link objects, as the match start does; the count
+// begins once the match has run its first frames and the character sound set
+// its opening loads has arrived and been registered (the registration's bank
+// records are the load's, made once per set), and the counted frames voice
+// the bout's sounds.
 #include <algorithm>
 #include <atomic>
 
@@ -12,9 +15,11 @@
 #include "game/platform/memory.h"
 #include "game/records/game_state.h"
 #include "programs/matchrun/bout_run.h"
+#include "programs/matchrun/match_world.h"
 #include "standins/crt/heap.h"
 #include "support/child_run.h"
 #include "support/host_allocations.h"
+#include "support/sound_load_watch.h"
 
 namespace bout_allocation_testing {
 
@@ -50,6 +55,8 @@ struct BoutCounts {
     uint32_t allocatingCount = 0;
     int32_t statesSeen[16] = {};  // the scene states of the counted frames, in order
     uint32_t stateCount = 0;
+    bool soundSetRegistered = false;  // a sound set's load completed and was registered before the count
+    uint64_t soundStarts = 0;         // sounds the engine was asked to start in the counted frames
 };
 
 BoutCounts RunInChild() {
@@ -61,15 +68,19 @@ BoutCounts RunInChild() {
         bool counting = false;
         uint32_t running = 0;  // frames begun with the match running, up to the warm-up's end
         long guestBefore = 0;
+        guest::testing::SoundLoadWatch sets;
+        uint64_t startsBefore = 0;
         const auto around = [&](uint32_t frame, bool after) {
             game::flow::GameState& g = *game::flow::GetGameState();
             if (!after) {
                 // From the first frame the match runs (the preparation has
                 // allocated the link objects): the hook counts.
                 if (g.matchPhase == 1 && running < kWarmUpFrames + 1) ++running;
-                if (!counting && c.counted == 0 && running > kWarmUpFrames) {
+                if (!counting && c.counted == 0 && running > kWarmUpFrames && sets.completed) {
                     counting = true;
                     c.firstCounted = frame;
+                    c.soundSetRegistered = sets.Registered();
+                    startsBefore = matchrun::SoundStartRequestsServed();
                     guest::Store32(game::platform::kAllocationHook,
                                    GUEST_ADDRESS_OF(bout_allocation_testing::CountBoutAllocation));
                 }
@@ -78,7 +89,10 @@ BoutCounts RunInChild() {
                 guest::testing::StartCountingHostAllocations();
                 return;
             }
-            if (!counting) return;
+            if (!counting) {
+                if (c.counted == 0) sets.Observe();
+                return;
+            }
             const long host = guest::testing::StopCountingHostAllocations();
             const long guestCount = g_boutGuestAllocations.load() - guestBefore;
             if ((host != 0 || guestCount != 0) && c.firstAllocatingFrame == 0) c.firstAllocatingFrame = frame;
@@ -92,6 +106,7 @@ BoutCounts RunInChild() {
                 c.statesSeen[c.stateCount++] = g.sceneState;
             if (++c.counted == kCountedFrames) {
                 counting = false;
+                c.soundStarts = matchrun::SoundStartRequestsServed() - startsBefore;
                 guest::Store32(game::platform::kAllocationHook, 0);
             }
         };
@@ -107,6 +122,10 @@ TEST(BoutAllocation, SixHundredFramesOfTheRunningMatchAllocateNothing) {
     const BoutCounts c = RunInChild();
     ASSERT_TRUE(c.ran) << "the bout did not start";
     ASSERT_EQ(c.counted, kCountedFrames) << "the match ran fewer frames";
+    // The opening's sound set arrived and was registered before the count, and the
+    // counted frames voice the bout's sounds.
+    EXPECT_TRUE(c.soundSetRegistered) << "no sound set was registered; the count began at frame " << c.firstCounted;
+    EXPECT_GT(c.soundStarts, 0u) << "no sound started in the counted frames";
     const std::vector<int32_t> states(c.statesSeen, c.statesSeen + c.stateCount);
     // The opening, the entrances, then the first round's start and fight.
     ASSERT_GE(states.size(), 4u);

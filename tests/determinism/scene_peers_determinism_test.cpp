@@ -40,6 +40,27 @@ TEST(ScenePeersDeterminism, BothPeersAgreeOnEveryFrameBothCompleted) {
     EXPECT_NE(a.hashes.front(), a.hashes.back());
 }
 
+// Both fighters played by the computer on both machines: the scene task
+// runs the round loop from its start there too (a round's start spawns the
+// match's tasks at the top of the task tree, not under a task of the last
+// frame that may have ended), and the two streams agree.
+TEST(ScenePeersDeterminism, TheComputersFightAgreesOnBothPeersToo) {
+    matchrun::RunOptions run;
+    run.seed = 47;
+    run.frames = 240;
+    run.world.computerFighters = true;
+    const matchrun::ScenePeersResult r = matchrun::RunScenePeers(matchrun::DefaultScenePeersOptions(run, 0));
+    const matchrun::ScenePeerSide& a = r.side[0];
+    const matchrun::ScenePeerSide& b = r.side[1];
+    ASSERT_TRUE(a.ran && b.ran);
+    ASSERT_EQ(a.hashes.size(), run.frames) << "the lock step got going and kept going";
+    ASSERT_EQ(b.hashes.size(), run.frames);
+    EXPECT_EQ(matchrun::FirstMismatch(a.hashes, b.hashes), std::nullopt);
+    EXPECT_EQ(a.stallFaults, 0u) << a.firstStallFault;
+    EXPECT_EQ(b.stallFaults, 0u) << b.firstStallFault;
+    EXPECT_NE(a.hashes.front(), a.hashes.back());
+}
+
 TEST(ScenePeersDeterminism, ARingFromThoseFramesPlaysBackAlikeFromOneSavedState) {
     constexpr uint32_t kPlayback = 90;
     matchrun::RunOptions run;

@@ -8,6 +8,7 @@
 #include "standins/audio/control.h"
 #include "standins/audio/xma2_decoder.h"
 #include "support/guest_fixture.h"
+#include "support/host_allocations.h"
 #include "support/log_capture.h"
 
 using guest::testing::GuestTest;
@@ -186,6 +187,66 @@ TEST_F(AudioMixerTest, ALoopRepeatsSampleExactlyItsCountPlusOneTimes) {
     XAUDIO2_VOICE_STATE state = State(voice);
     EXPECT_EQ(state.BuffersQueued, 0u);
     EXPECT_EQ(state.SamplesPlayed, expected.size());
+}
+
+// Buffers play in the order they were queued, however many wait at once:
+// more than the voice keeps room for, queued while earlier ones play out.
+TEST_F(AudioMixerTest, QueuedBuffersPlayInTheirOrderHoweverManyWait) {
+    GuestAddress voice = 0;
+    ASSERT_EQ(CreateVoice(Format(kFormatPcm, 1, 48000, 16), &voice), kOk);
+    constexpr int kBuffers = 80, kFirst = 5, kLength = 10;
+    const auto level = [](int buffer) { return (buffer % 50 + 1) / 64.0; };
+    const auto submit = [&](int buffer) {
+        return Submit(voice, Samples(std::vector<double>(kLength, level(buffer)), 16), kLength * 2);
+    };
+    for (int b = 0; b < kFirst; ++b) ASSERT_EQ(submit(b), kOk);
+    CallVirtual<uint32_t>(voice, slot::kStart, 0u, 0u);
+    std::vector<float> out = Render(25);  // two buffers and half the third
+    for (int b = kFirst; b < kBuffers; ++b) ASSERT_EQ(submit(b), kOk);
+    EXPECT_EQ(State(voice).BuffersQueued, static_cast<uint32_t>(kBuffers - 2));
+    const std::vector<float> rest = Render(900);
+    out.insert(out.end(), rest.begin(), rest.end());
+    for (size_t f = 0; f < kBuffers * kLength; ++f) {
+        const int b = static_cast<int>(f) / kLength;
+        ASSERT_NEAR(out[f * 2], std::lround(level(b) * 32767.0) / 32768.0, 1e-6) << "frame " << f;
+    }
+    for (size_t f = kBuffers * kLength; f < out.size() / 2; ++f) ASSERT_EQ(out[f * 2], 0.0f) << f;
+    EXPECT_EQ(State(voice).BuffersQueued, 0u);
+    EXPECT_EQ(State(voice).SamplesPlayed, static_cast<uint64_t>(kBuffers * kLength));
+}
+
+// A voice played buffer after buffer, each queued as the one before runs
+// out (as the fight's sounds are), plays every one in order, and takes
+// nothing from the host heap for its queue however many it has played.
+TEST_F(AudioMixerTest, BufferAfterBufferPlaysInOrderWithoutAllocating) {
+    GuestAddress voice = 0;
+    ASSERT_EQ(CreateVoice(Format(kFormatPcm, 1, 48000, 16), &voice), kOk);
+    constexpr int kBuffers = 200;
+    constexpr uint32_t kFrames = 10;  // samples of each buffer
+    // Buffer n holds the level (n % 50 + 1) / 64 throughout; its record is made before the counting.
+    std::vector<GuestAddress> records;
+    for (int n = 0; n < kBuffers; ++n) {
+        GuestPtr<XAUDIO2_BUFFER> b(Alloc(sizeof(XAUDIO2_BUFFER)));
+        b->Flags = 0;
+        b->pAudioData = Samples(std::vector<double>(kFrames, (n % 50 + 1) / 64.0), 16);
+        b->AudioBytes = 2 * kFrames;
+        records.push_back(b.Address());
+    }
+    CallVirtual<uint32_t>(voice, slot::kStart, 0u, 0u);
+    std::vector<float> out(2 * kFrames);
+    auto play = [&](int n) {
+        ASSERT_EQ(CallVirtual<uint32_t>(voice, slot::kSubmitSourceBuffer, records[n], 0u), kOk);
+        ASSERT_TRUE(RenderEngine(engine_, out.data(), kFrames));
+        const float level = std::lround((n % 50 + 1) / 64.0 * 32767.0) / 32768.0f;
+        ASSERT_NEAR(out[0], level, 1e-6) << "buffer " << n;
+        ASSERT_NEAR(out[2 * (kFrames - 1)], level, 1e-6) << "buffer " << n;
+    };
+    play(0);
+    guest::testing::StartCountingHostAllocations();
+    for (int n = 1; n < kBuffers; ++n) play(n);
+    EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 0);
+    EXPECT_EQ(State(voice).BuffersQueued, 0u);
+    EXPECT_EQ(State(voice).SamplesPlayed, uint64_t{kBuffers} * kFrames);
 }
 
 TEST_F(AudioMixerTest, AnEndlessLoopKeepsItsBufferQueued) {

@@ -228,6 +228,25 @@ TEST_F(KernelTest, ReleasedSectionsAreReusedAndAFullTableFailsOnlyTheNewSection)
     EXPECT_EQ(xapi::LiveCriticalSectionCount(), live);
 }
 
+// Sections made and given back in any number take nothing from the host heap
+// once the table holds their locks: a release keeps its index in room the
+// table already has.
+TEST_F(KernelTest, SectionsGivenBackAllocateNothing) {
+    constexpr int kSections = 300;
+    std::vector<GuestAddress> records;
+    for (int i = 0; i < kSections; ++i) records.push_back(Alloc(xapi::kCriticalSectionRecordSize));
+    for (GuestAddress r : records) ASSERT_TRUE(xapi::RtlInitializeCriticalSection(r));
+    const uint32_t live = xapi::LiveCriticalSectionCount();
+    guest::testing::StartCountingHostAllocations();
+    for (int round = 0; round < 3; ++round) {
+        for (GuestAddress r : records) xapi::ReleaseCriticalSection(r);
+        for (GuestAddress r : records) xapi::RtlInitializeCriticalSection(r);
+    }
+    for (GuestAddress r : records) xapi::ReleaseCriticalSection(r);
+    EXPECT_EQ(guest::testing::StopCountingHostAllocations(), 0);
+    EXPECT_EQ(xapi::LiveCriticalSectionCount(), live - kSections);
+}
+
 TEST_F(KernelTest, PerformanceCounterMovesForward) {
     int64_t frequency = 0, a = 0, b = 0;
     EXPECT_TRUE(xapi::QueryPerformanceFrequency(&frequency));

@@ -51,6 +51,27 @@ void AddNameFormats(FixtureGame& game) {
     game.Note("image: the fighters' data file names: d<player>_<file>, s<file>");
 }
 
+// The render side task's descriptor (the round start and the selection
+// screens spawn the task with it and clear the "side task done" byte). Its
+// start routine ends the side task's run on its first visit: the done byte is
+// set again, so the frame step latches 1 from the next frame on and the view
+// pass task goes on refreshing the view from its camera; the task's node word
+// is cleared, so a later start spawns a new one. Nothing runs in its updates,
+// and its end at release is the same end routine. Fixture values, by the
+// routines' console addresses.
+constexpr uint32_t kEndRenderSideTask = 0x821EC2C0;
+constexpr uint32_t kRenderSideTaskNoOp = 0x821EC2BC;
+
+void AddRenderSideTask(FixtureGame& game) {
+    game.Put32(::game::image::kRenderSideDescriptor + 0, kEndRenderSideTask);
+    game.Put32(::game::image::kRenderSideDescriptor + 4, kRenderSideTaskNoOp);
+    game.Put32(::game::image::kRenderSideDescriptor + 8, kEndRenderSideTask);
+    game.Put32(::game::image::kRenderSideDescriptor + 12, 0);
+    game.Note(
+        "image: the render side task's descriptor (its run ends on its first visit, nothing in its updates, "
+        "the same end at release)");
+}
+
 }  // namespace
 
 void AddImageBasics(FixtureGame& game) {
@@ -58,6 +79,7 @@ void AddImageBasics(FixtureGame& game) {
     AddFightTables(game);
     AddTimeState(game);
     AddNameFormats(game);
+    AddRenderSideTask(game);
 }
 
 }  // namespace fixture

@@ -71,6 +71,7 @@
 #include "standins/crt/heap.h"
 #include "standins/crt/startup.h"
 #include "standins/graphics/d3d.h"
+#include "standins/xapi/kernel.h"
 #include "zuk/log.h"
 #include "zuk/xex.h"
 #include "game/sound/sound_frontend.h"
@@ -214,6 +215,10 @@ MatchWorld::MatchWorld(const WorldOptions& options)
     // starts after its boot.
     uint32_t frames = 0;
     std::set<GuestAddress> madeByOnlineStart;
+    // A thread the game starts in a frame (the sound engine's, at the start-up
+    // screen) starts once that frame is done, so that none of its guest code
+    // runs beside the frame's.
+    xapi::SetHoldThreadStarts(true);
     while (!BootDone() && frames < kStartUpFrameLimit) {
         // The start-up screen's step that brings the online layer up (and the
         // text renderer): what it makes is looked at below.
@@ -246,7 +251,10 @@ MatchWorld::MatchWorld(const WorldOptions& options)
 }
 
 MatchWorld::~MatchWorld() {
-    // The game's own threads end before its memory goes.
+    // The game's own threads end before its memory goes (a thread still held
+    // starts, to be ended with the others).
+    xapi::SetHoldThreadStarts(false);
+    xapi::ReleaseHeldThreads();
     if (ok_ || binding_) {
         if (const GuestAddress pool = guest::Load32(platform::kWorkerPoolInstance))
             platform::ShutdownWorkerPool(GuestPtr<platform::WorkerPool>(pool));
@@ -441,6 +449,7 @@ bool MatchWorld::HoldSoundEngine(GuestPtr<platform::SoundEngine> engine) {
     // world serves the engine in step with the frames, with the wiring the
     // thread's end took put back.
     RequestEngineThreadStop(thread);
+    xapi::ReleaseHeldThreads();
     auto& handle =
         *reinterpret_cast<uint32_t*>(guest::HostPtr(thread.Address() + offsetof(platform::ThreadObject, handle)));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -516,6 +525,7 @@ void MatchWorld::StepFrame() {
     framework::RunFrameStep();
     sound::RunSoundFrameService();
     StepSoundEngine();
+    xapi::ReleaseHeldThreads();
     // Between frames no task runs: the frame's last task, which the task
     // runner leaves as the running one and which may have ended since (a
     // file-load task, a fighter's draw task), is no parent for what a runner

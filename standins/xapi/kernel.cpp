@@ -117,6 +117,7 @@ public:
     }
 
     zuk::GuestThread& thread() { return *thread_; }
+    std::shared_ptr<zuk::GuestThread> shared() const { return thread_; }
     std::atomic<uint32_t> processor{0};
     std::atomic<int32_t> priority{0};
 
@@ -324,6 +325,58 @@ void Sleep(uint32_t milliseconds) {
     else std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+namespace {
+
+struct HeldStarts {
+    std::mutex mutex;
+    bool hold = false;
+    // Each held thread with the starts (resumes) it waits for.
+    std::vector<std::pair<std::shared_ptr<zuk::GuestThread>, uint32_t>> threads;
+};
+
+HeldStarts& Held() {
+    static HeldStarts held;
+    return held;
+}
+
+// Resumes `thread`, or keeps the resume for ReleaseHeldThreads while starts
+// are held (answering the count a new thread has, 1); the count before.
+uint32_t StartOrHold(const std::shared_ptr<zuk::GuestThread>& thread) {
+    HeldStarts& h = Held();
+    {
+        std::lock_guard lock(h.mutex);
+        if (h.hold) {
+            for (auto& [held, resumes] : h.threads)
+                if (held == thread) {
+                    ++resumes;
+                    return 1;
+                }
+            h.threads.emplace_back(thread, 1);
+            return 1;
+        }
+    }
+    return thread->Resume();
+}
+
+}  // namespace
+
+void SetHoldThreadStarts(bool hold) {
+    HeldStarts& h = Held();
+    std::lock_guard lock(h.mutex);
+    h.hold = hold;
+}
+
+void ReleaseHeldThreads() {
+    std::vector<std::pair<std::shared_ptr<zuk::GuestThread>, uint32_t>> threads;
+    {
+        HeldStarts& h = Held();
+        std::lock_guard lock(h.mutex);
+        threads.swap(h.threads);
+    }
+    for (const auto& [thread, resumes] : threads)
+        for (uint32_t n = 0; n < resumes; ++n) thread->Resume();
+}
+
 Handle BeginThreadEx(GuestAddress, uint32_t stackSize, GuestAddress start, uint32_t argument, uint32_t flags,
                      GuestAddress threadIdOut) {
     auto guestThread = zuk::GuestThread::Create(start, argument, stackSize);
@@ -339,7 +392,7 @@ Handle BeginThreadEx(GuestAddress, uint32_t stackSize, GuestAddress start, uint3
     }
     if (threadIdOut != 0) Store32(threadIdOut, guestThread->id());
     Handle handle = detail::InsertObject(thread);
-    if ((flags & kCreateSuspended) == 0) guestThread->Resume();
+    if ((flags & kCreateSuspended) == 0) StartOrHold(guestThread);
     return handle;
 }
 
@@ -377,7 +430,7 @@ uint32_t ResumeThread(Handle thread) {
         SetLastError(kErrorInvalidHandle);
         return 0xFFFFFFFF;
     }
-    return t->thread().Resume();
+    return StartOrHold(t->shared());
 }
 
 bool GetExitCodeThread(Handle thread, uint32_t* code) {

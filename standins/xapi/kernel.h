@@ -76,6 +76,13 @@ void FailThreadPlacement(uint32_t count);
 bool SetThreadPriority(Handle thread, int32_t priority);
 // Lowers the suspend count; returns the count before, 0xFFFFFFFF on failure.
 uint32_t ResumeThread(Handle thread);
+// A host that steps the guest in frames of its own (the headless world) holds
+// the threads the guest starts while a frame runs: with the switch on, a
+// ResumeThread or BeginThreadEx that would start a thread answers as if it
+// had, and the thread starts at ReleaseHeldThreads, once the host's frame is
+// done and none of its guest code runs beside the new thread.
+void SetHoldThreadStarts(bool hold);
+void ReleaseHeldThreads();
 // Exit code of a finished thread (259, still active, while it runs).
 bool GetExitCodeThread(Handle thread, uint32_t* code);
 uint32_t GetCurrentThreadId();

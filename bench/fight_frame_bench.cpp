@@ -26,6 +26,7 @@
 #include "game/framework/framework_data.h"
 #include "game/framework/task.h"
 #include "game/sound/sound_loads.h"
+#include "programs/matchrun/fight_flow.h"
 #include "programs/matchrun/fight_script.h"
 #include "programs/matchrun/fight_summary.h"
 #include "programs/matchrun/match_world.h"
@@ -93,6 +94,7 @@ void BM_FixtureFightFrame(benchmark::State& state) {
     const uint32_t firstSerial = manager()->nextSerial;
     zuk::bench::AllocationCounter allocations;
     long loadBlocks = 0;
+    const uint64_t worldBlocksBefore = matchrun::LinkPadBlocksGiven();
     for (auto _ : state) {
         const bool loading = game::sound::SoundLoads()->inFlight > 0;
         const uint64_t blocks = loading ? crt::HeapAllocationCount() : 0;
@@ -102,11 +104,15 @@ void BM_FixtureFightFrame(benchmark::State& state) {
         if (loading) loadBlocks += static_cast<long>(crt::HeapAllocationCount() - blocks);
     }
     allocations.Stop();
+    // The link objects the world gives back after a round's transition are
+    // its own block, not the game's.
+    const long worldBlocks = static_cast<long>(matchrun::LinkPadBlocksGiven() - worldBlocksBefore);
     const uint32_t tasksSpawned = manager()->nextSerial - firstSerial;
     seen.Observe();
     using Counter = zuk::bench::AllocationCounter;
     state.counters["host allocations per frame"] = Counter::PerIteration(allocations.host(), state);
-    const long guestBlocks = allocations.guestHeapBlocks() - loadBlocks;
+    const long guestBlocks = allocations.guestHeapBlocks() - loadBlocks - worldBlocks;
+    state.counters["world link-object blocks"] = static_cast<double>(worldBlocks);
     state.counters["guest allocations per frame"] = Counter::PerIteration(guestBlocks, state);
     state.counters["guest blocks of sound loads"] = static_cast<double>(loadBlocks);
     state.counters["allocations per frame"] = Counter::PerIteration(allocations.host() + guestBlocks, state);

@@ -19,6 +19,7 @@
 #include "game/records/game_state.h"
 #include "guest/kit.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "programs/matchrun/fight_script.h"
@@ -47,7 +48,23 @@ void SeatPlayers() {
 
 namespace {
 uint64_t g_linkPadBlocks = 0;
+GuestAddress g_linkPadMatch = 0;
+
+// Hands the link objects the net match, if one is set and they lack it.
+void LinkPadsToMatch() {
+    if (g_linkPadMatch == 0) return;
+    const GuestAddress first = guest::Load32(input::kNetPadArray);
+    if (first == 0) return;
+    const uint32_t count = std::min<uint32_t>(guest::Load32(first - 8), kLinkPadCount);
+    for (uint32_t e = 0; e < count; ++e) {
+        GuestPtr<input::NetPad> pad(first + e * static_cast<uint32_t>(sizeof(input::NetPad)));
+        if (pad->netMatch.Address() != g_linkPadMatch)
+            online::SetNetPadMatch(pad, GuestPtr<online::NetMatch>(g_linkPadMatch));
+    }
+}
 }  // namespace
+
+void SetLinkPadMatch(GuestAddress match) { g_linkPadMatch = match; }
 
 uint64_t LinkPadBlocksGiven() { return g_linkPadBlocks; }
 
@@ -125,6 +142,7 @@ void StepFightFlow(const uint32_t words[2]) {
     else if (!InFightFlow()) EnterFightFlow();
     const flow::GameState& g = *flow::GetGameState();
     if (g.matchPhase == 1) GiveLinkPads();
+    LinkPadsToMatch();
     auto records = GuestPtr<input::PadInputRecord>(input::kPadTimeStateAddress);
     records[0].held = words[0];
     records[1].held = words[1];

@@ -40,6 +40,10 @@ void GiveLinkPads();
 // the world's own, one at each round's transition, which the allocation
 // counts of the fight tell apart from the game's.
 uint64_t LinkPadBlocksGiven();
+// The net match whose words and frames the link objects read (0: none, the
+// pads' own records, the default): the fight's flow hands it to link objects
+// made again before their first frame reads them.
+void SetLinkPadMatch(guest::GuestAddress match);
 
 // The next match after a versus outcome, whose decision returned to the
 // fighter selection: the same two fighters chosen again, the match mode runs

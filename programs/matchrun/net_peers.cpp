@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <array>
 #include <optional>
@@ -59,6 +60,41 @@ std::set<GuestAddress> LiveBlocks() {
     std::set<GuestAddress> blocks;
     crt::ForEachLiveBlock([&](GuestAddress block, uint32_t) { blocks.insert(block); });
     return blocks;
+}
+
+// Where the game's later blocks land must not depend on what the session
+// took and gave back, which differs between a host and a joiner: the small
+// chunks the session gave back (above the heap's top before it, or inside a
+// block live then) are taken as fillers, and the top is raised to the next
+// megabyte, the same address on both machines. The fillers join `transport`.
+void EvenOutHeapAfterSession(const std::map<GuestAddress, uint32_t>& liveBefore, GuestAddress topBefore,
+                             std::vector<GuestAddress>& transport) {
+    constexpr uint32_t kHeader = 8, kGranule = 16, kSmallMax = 1024;
+    auto givenBackBySession = [&](GuestAddress block) {
+        const GuestAddress chunk = block - kHeader;
+        if (chunk >= topBefore) return true;
+        auto it = liveBefore.upper_bound(block);
+        if (it == liveBefore.begin()) return false;
+        --it;
+        return chunk < it->first + it->second && chunk + kHeader > it->first - kHeader;
+    };
+    for (uint32_t need = kGranule; need <= kSmallMax; need += kGranule) {
+        for (;;) {
+            const GuestAddress top = crt::GetHeapStats().top;
+            const GuestAddress block = crt::HeapAlloc(need - kHeader);
+            if (block == 0) break;
+            if (block - kHeader >= top || !givenBackBySession(block)) {
+                crt::HeapFree(block);
+                break;
+            }
+            transport.push_back(block);
+        }
+    }
+    constexpr GuestAddress kStep = 0x100000;
+    const GuestAddress top = crt::GetHeapStats().top;
+    const GuestAddress boundary = (top + kStep - 1) & ~(kStep - 1);
+    if (boundary - top >= kGranule)
+        if (const GuestAddress filler = crt::HeapAllocFromTop(boundary - top - kHeader)) transport.push_back(filler);
 }
 
 // The session states in which the two sides have met: the joiner joined (6),
@@ -135,6 +171,9 @@ int RunSide(const RunOptions& options, int side, const std::string& folder, uint
     // session: its round draws from the seed the session agrees.)
     StartFightHud();
     std::set<GuestAddress> before = LiveBlocks();
+    std::map<GuestAddress, uint32_t> liveBefore;
+    crt::ForEachLiveBlock([&](GuestAddress block, uint32_t size) { liveBefore[block] = size; });
+    const GuestAddress topBefore = crt::GetHeapStats().top;
     // So is what the boot's start of the online layer made (the online
     // manager): the session state a host's and a joiner's console keep in it
     // is what they differ in by design.
@@ -181,8 +220,11 @@ int RunSide(const RunOptions& options, int side, const std::string& folder, uint
     std::vector<GuestAddress> transport;
     for (GuestAddress block : LiveBlocks())
         if (!before.count(block)) transport.push_back(block);
+    EvenOutHeapAfterSession(liveBefore, topBefore, transport);
     transport.push_back(world.NetPadAddress(0));
     SetTransportBlocks(transport);
+    GuestAddress linkedPads = world.NetPadAddress(0);
+    SetLinkPadMatch(match);
     SetLocalRanges({{"online manager word", game::online::kOnlineManagerWord, game::online::kOnlineManagerWord + 4,
                      "the online layer's objects are each machine's own"}});
 
@@ -211,6 +253,13 @@ int RunSide(const RunOptions& options, int side, const std::string& folder, uint
         if (guest::testing::RunNetFrame(match, side, local, pair)) {
             lastProgress = std::chrono::steady_clock::now();
             world.Frame(pair);
+            // The link objects a round's transition made again (handed the
+            // match by the fight's flow) are each machine's own, as the first were.
+            if (const GuestAddress pads = guest::Load32(game::input::kNetPadArray); pads != 0 && pads != linkedPads) {
+                transport.push_back(pads);
+                SetTransportBlocks(transport);
+                linkedPads = pads;
+            }
             hashes.push_back(StateHash(marks));
             if (options.snapshotAt && *options.snapshotAt == hashes.size()) {
                 if (!WriteSnapshot(TakeSnapshot(marks), snapshotPath)) return 3;
@@ -233,6 +282,7 @@ int RunSide(const RunOptions& options, int side, const std::string& folder, uint
     console.Leave(2000);
     SetTransportBlocks({});
     SetLocalRanges({});
+    SetLinkPadMatch(0);
     return f ? 0 : 3;
 }
 

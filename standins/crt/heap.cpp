@@ -226,6 +226,22 @@ GuestAddress HeapAlloc(uint32_t size) {
     return chunk + kHeaderSize;
 }
 
+GuestAddress HeapAllocFromTop(uint32_t size) {
+    uint64_t need = (uint64_t{size} + kHeaderSize + kGranule - 1) & ~uint64_t{kGranule - 1};
+    if (need > kHeapEnd - kFirstChunk) return 0;
+    std::lock_guard<std::mutex> lock(g_lock);
+    EnsureInitialised();
+    GuestAddress chunk = TakeTop(static_cast<uint32_t>(need));
+    if (chunk == 0) return 0;
+    uint32_t chunkSize = static_cast<uint32_t>(need);
+    WriteHeader(chunk, chunkSize, true);
+    SetField(kBlocksWord, Field(kBlocksWord) + 1);
+    SetField(kBytesWord, Field(kBytesWord) + chunkSize);
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_fillByte >= 0) std::memset(guest::HostPtr(chunk + kHeaderSize), g_fillByte, chunkSize - kHeaderSize);
+    return chunk + kHeaderSize;
+}
+
 GuestAddress HeapAllocObject(GuestAddress table, uint32_t size) {
     GuestAddress object = HeapAlloc(size);
     if (object == 0) return 0;

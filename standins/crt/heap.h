@@ -26,6 +26,10 @@ void HeapFree(guest::GuestAddress block);
 // A library object of `size` bytes (at least 4) on the heap: its class word
 // `table` first, the rest zero; 0 when the heap is exhausted.
 guest::GuestAddress HeapAllocObject(guest::GuestAddress table, uint32_t size);
+// A block of at least `size` bytes cut from the top of the heap only, never
+// from a chunk given back before (a runner that must leave the top where it
+// chooses); 0 when the top has no room for it.
+guest::GuestAddress HeapAllocFromTop(uint32_t size);
 // Usable bytes of a live block (0 for anything else).
 uint32_t HeapBlockSize(guest::GuestAddress block);
 

@@ -41,6 +41,31 @@ TEST_F(GuestHeapTest, FreedBlocksAreReused) {
     crt::HeapFree(guard);
 }
 
+TEST_F(GuestHeapTest, BlocksFromTheTopPassOverFreedChunks) {
+    // A freed small chunk and a freed large one, each of the size asked for.
+    GuestAddress small = crt::HeapAlloc(40);
+    GuestAddress large = crt::HeapAlloc(5000);
+    GuestAddress guard = crt::HeapAlloc(16);
+    crt::HeapFree(small);
+    crt::HeapFree(large);
+    for (uint32_t size : {40u, 5000u}) {
+        const uint32_t top = crt::GetHeapStats().top;
+        GuestAddress block = crt::HeapAllocFromTop(size);
+        EXPECT_EQ(block, top + 8) << size;
+        EXPECT_GE(crt::HeapBlockSize(block), size);
+        EXPECT_GT(crt::GetHeapStats().top, block);
+    }
+    // The freed chunks still serve the ordinary allocation.
+    EXPECT_EQ(crt::HeapAlloc(40), small);
+    EXPECT_EQ(crt::HeapAlloc(5000), large);
+    // A block beyond what the top holds is refused, the top unmoved.
+    crt::SetHeapLimitForTesting(crt::GetHeapStats().top + 4096);
+    const uint32_t top = crt::GetHeapStats().top;
+    EXPECT_EQ(crt::HeapAllocFromTop(8192), 0u);
+    EXPECT_EQ(crt::GetHeapStats().top, top);
+    crt::HeapFree(guard);
+}
+
 TEST_F(GuestHeapTest, BadFreesAreCountedAndIgnored) {
     GuestAddress block = crt::HeapAlloc(64);
     GuestAddress keep = crt::HeapAlloc(64);

@@ -210,12 +210,15 @@ GuestAddress LiveChunkOf(GuestAddress block) {
 
 }  // namespace
 
-GuestAddress HeapAlloc(uint32_t size) {
+namespace {
+
+// A block of `size` bytes from the chunk `take` finds (AllocateChunk, TakeTop).
+GuestAddress AllocateBlock(uint32_t size, GuestAddress (*take)(uint32_t)) {
     uint64_t need = (uint64_t{size} + kHeaderSize + kGranule - 1) & ~uint64_t{kGranule - 1};
     if (need > kHeapEnd - kFirstChunk) return 0;
     std::lock_guard<std::mutex> lock(g_lock);
     EnsureInitialised();
-    GuestAddress chunk = AllocateChunk(static_cast<uint32_t>(need));
+    GuestAddress chunk = take(static_cast<uint32_t>(need));
     if (chunk == 0) return 0;
     uint32_t chunkSize = static_cast<uint32_t>(need);
     WriteHeader(chunk, chunkSize, true);
@@ -226,21 +229,11 @@ GuestAddress HeapAlloc(uint32_t size) {
     return chunk + kHeaderSize;
 }
 
-GuestAddress HeapAllocFromTop(uint32_t size) {
-    uint64_t need = (uint64_t{size} + kHeaderSize + kGranule - 1) & ~uint64_t{kGranule - 1};
-    if (need > kHeapEnd - kFirstChunk) return 0;
-    std::lock_guard<std::mutex> lock(g_lock);
-    EnsureInitialised();
-    GuestAddress chunk = TakeTop(static_cast<uint32_t>(need));
-    if (chunk == 0) return 0;
-    uint32_t chunkSize = static_cast<uint32_t>(need);
-    WriteHeader(chunk, chunkSize, true);
-    SetField(kBlocksWord, Field(kBlocksWord) + 1);
-    SetField(kBytesWord, Field(kBytesWord) + chunkSize);
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (g_fillByte >= 0) std::memset(guest::HostPtr(chunk + kHeaderSize), g_fillByte, chunkSize - kHeaderSize);
-    return chunk + kHeaderSize;
-}
+}  // namespace
+
+GuestAddress HeapAlloc(uint32_t size) { return AllocateBlock(size, AllocateChunk); }
+
+GuestAddress HeapAllocFromTop(uint32_t size) { return AllocateBlock(size, TakeTop); }
 
 GuestAddress HeapAllocObject(GuestAddress table, uint32_t size) {
     GuestAddress object = HeapAlloc(size);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "host/zuk_app.h"
 #include "zuk/ui/dialogs.h"
@@ -43,8 +44,12 @@ protected:
     void OnShutdown() override;
 
 private:
+    // With --frame_limit: watches the game's swaps and closes the window at the limit.
+    void WatchFrameLimit(std::stop_token stop, uint64_t swaps_at_launch, uint64_t limit);
+
     // The game's system message boxes (a failed save, no storage device).
     std::unique_ptr<ui::SystemMessageBoxDialog> system_message_box_;
+    std::jthread frame_limit_watch_;
 };
 
 // Shows one of the game's message boxes in the overlay dialog (its texts converted from UTF-16);

@@ -52,6 +52,8 @@ ConsoleDialog::ConsoleDialog(ImGuiDrawer* drawer, std::shared_ptr<LogCaptureSink
     ZUK_LOG_DEBUG("ui", "Console overlay opened with {} captured lines", sink_ ? sink_->entry_count() : 0);
 }
 
+uint64_t ConsoleDialog::ContentStamp() { return sink_ ? sink_->total() : 0; }
+
 void ConsoleDialog::OnDraw(ImGuiIO& io) {
     ImGui::SetNextWindowPos(ImVec2(kMargin, io.DisplaySize.y - kMargin), ImGuiCond_FirstUseEver, ImVec2(0, 1));
     ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x - 2 * kMargin, io.DisplaySize.y * kConsoleShare - kMargin),
@@ -253,6 +255,21 @@ bool SettingsDialog::Save() {
 DebugOverlayDialog::DebugOverlayDialog(ImGuiDrawer* drawer, FrameStatsProvider provider)
     : ImGuiDialog(drawer), provider_(std::move(provider)) {}
 
+uint64_t DebugOverlayDialog::ContentStamp() { return ContentStampAt(std::chrono::steady_clock::now()); }
+
+uint64_t DebugOverlayDialog::ContentStampAt(std::chrono::steady_clock::time_point now) {
+    if (provider_ && now - sampled_at_ >= kSampleInterval) {
+        const uint64_t frames = provider_().frame_count;
+        // A game that presents nothing new leaves the sample (and its time) as it was, so the
+        // first frame after a pause shows at once.
+        if (frames != sampled_frames_) {
+            sampled_frames_ = frames;
+            sampled_at_ = now;
+        }
+    }
+    return sampled_frames_ ^ (provider_serial_ << 48);
+}
+
 void DebugOverlayDialog::OnDraw(ImGuiIO& io) {
     ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 10, 10), ImGuiCond_Always, ImVec2(1, 0));
     ImGui::SetNextWindowBgAlpha(0.5f);
@@ -326,6 +343,11 @@ void AchievementsOverlayDialog::OnDraw(ImGuiIO& io) {
 AchievementToastDialog::AchievementToastDialog(ImGuiDrawer* drawer, ImmediateDrawer*, Runtime*)
     : AchievementNotificationDialog(drawer) {}
 
+uint64_t AchievementToastDialog::ContentStamp() {
+    std::lock_guard lock(mutex_);
+    return queue_.empty() ? frames_shown_ : ++frames_shown_;
+}
+
 void AchievementToastDialog::Show(const system::AchievementEvent& event) {
     std::lock_guard lock(mutex_);
     queue_.push_back(event);
@@ -377,8 +399,14 @@ void SystemMessageBoxDialog::Show(std::string title, std::string text, std::vect
         buttons_ = std::move(buttons);
         answer_ = std::move(answer);
         showing_ = true;
+        ++changes_;
     }
     if (replaced) replaced(-1);
+}
+
+uint64_t SystemMessageBoxDialog::ContentStamp() {
+    std::lock_guard lock(mutex_);
+    return changes_;
 }
 
 bool SystemMessageBoxDialog::showing() const {
@@ -407,6 +435,7 @@ void SystemMessageBoxDialog::Press(int index) {
         std::lock_guard lock(mutex_);
         if (!showing_) return;
         showing_ = false;
+        ++changes_;
         answer = std::move(answer_);
     }
     if (answer) answer(index);

@@ -743,3 +743,65 @@ TEST_F(WindowProgramTest, BacktickOpensTheConsoleOverlay) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fixture game the build writes, in the window program for a bounded run: the start-up
+// chain, the static initialisers, the game's main routine and its boot modes run, frames go on
+// to the limit, and the program then ends as closing its window ends it.
+TEST_F(ProgramTest, TheFixtureGameRunsItsBootModesToTheFrameLimit) {
+    ProgramRun run(dir_, {"--game_data_root", ZUK_FIXTURE_GAME_FOLDER, "--gpu_plugin", "sdl", "--show_debug_overlay",
+                          "--frame_limit", "400"});
+    ASSERT_TRUE(run.started());
+    EXPECT_EQ(run.Wait(), 0) << run.output();
+    const std::string log = Log();
+    EXPECT_NE(log.find("The game image's host-side values are in place"), std::string::npos) << log;
+    // The boot's modes start once each, in their order.
+    size_t previous = 0;
+    for (const char* line : {"Console start-up:", "Mode 0 starts", "Mode 1 starts", "Mode 38 starts",
+                             "Frame limit reached: the game ended 400 frames; closing",
+                             "Window closing, shutting down...", "Title terminated; hard-exiting process."}) {
+        const size_t at = log.find(line);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+        EXPECT_GT(at, previous) << line << "\n" << log;
+        EXPECT_EQ(log.find(line, at + 1), std::string::npos) << line << "\n" << log;
+        previous = at;
+    }
+    EXPECT_EQ(log.find("Execution complete"), std::string::npos) << log;
+}
+
+// What ./run.sh starts: the fixture game by default, the demonstration title on asking, a
+// folder of the player's own as given; the rest of the arguments go to the program.
+TEST(RunScriptTest, TheDefaultDataFolderIsTheFixtureGame) {
+    struct Case {
+        std::string arguments;
+        std::string environment;
+        std::string want;
+    };
+    const std::string fixture =
+        "build/release/vostremalin2 --game_data_root build/release/fixture_game --gpu_plugin sdl --show_debug_overlay";
+    const std::string demo =
+        "build/release/vostremalin2 --game_data_root build/release/demo --gpu_plugin sdl --show_debug_overlay";
+    const Case cases[] = {
+        {"", "", fixture},
+        {"--fullscreen", "", fixture + " --fullscreen"},
+        {"--demo", "", demo},
+        {"--log_level debug --demo", "", demo + " --log_level debug"},
+        {"--game_data_root /games/mine", "", "build/release/vostremalin2 --game_data_root /games/mine"},
+        {"--game_data_root=/games/mine", "", "build/release/vostremalin2 --game_data_root=/games/mine"},
+        {"--fullscreen", "ZUK_GAME_DATA_ROOT=/games/mine", "build/release/vostremalin2 --fullscreen"},
+    };
+    for (const Case& c : cases) {
+        const std::string command = "env -u ZUK_GAME_DATA_ROOT " + c.environment + " bash '" + ZUK_RUN_SCRIPT +
+                                    "' --print-command " + c.arguments;
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr) << command;
+        std::string printed;
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe)) printed += buffer;
+        EXPECT_EQ(pclose(pipe), 0) << command;
+        EXPECT_EQ(printed, c.want + "\n") << command;
+    }
+}
+
+}  // namespace

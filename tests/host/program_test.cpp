@@ -554,22 +554,33 @@ public:
     }
     void PressKey(Window window, KeySym sym) {
         XSetInputFocus(display_, window, RevertToParent, CurrentTime);
-        for (int type : {KeyPress, KeyRelease}) {
-            XEvent event{};
-            event.xkey.type = type;
-            event.xkey.display = display_;
-            event.xkey.window = window;
-            event.xkey.root = DefaultRootWindow(display_);
-            event.xkey.subwindow = None;
-            event.xkey.time = CurrentTime;
-            event.xkey.same_screen = True;
-            event.xkey.keycode = XKeysymToKeycode(display_, sym);
-            XSendEvent(display_, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
-        }
+        for (int type : {KeyPress, KeyRelease}) SendKey(window, sym, type);
+        XFlush(display_);
+    }
+    // Holds the key down for `held`, as a player's finger does (a game reads its controllers
+    // once a frame).
+    void HoldKey(Window window, KeySym sym, std::chrono::milliseconds held) {
+        XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+        SendKey(window, sym, KeyPress);
+        XFlush(display_);
+        std::this_thread::sleep_for(held);
+        SendKey(window, sym, KeyRelease);
         XFlush(display_);
     }
 
 private:
+    void SendKey(Window window, KeySym sym, int type) {
+        XEvent event{};
+        event.xkey.type = type;
+        event.xkey.display = display_;
+        event.xkey.window = window;
+        event.xkey.root = DefaultRootWindow(display_);
+        event.xkey.subwindow = None;
+        event.xkey.time = CurrentTime;
+        event.xkey.same_screen = True;
+        event.xkey.keycode = XKeysymToKeycode(display_, sym);
+        XSendEvent(display_, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    }
     // A window's name as its WM_NAME holds it (in Latin-1 or in UTF-8).
     std::string NameOf(Window window) {
         XTextProperty property{};
@@ -740,6 +751,35 @@ TEST_F(WindowProgramTest, BacktickOpensTheConsoleOverlay) {
     // It opened on the lines captured so far, the start-up lines among them.
     EXPECT_EQ(log.find("Console overlay opened with 0 "), std::string::npos);
     EXPECT_LT(log.find("vostremalin2 starting"), opened);
+}
+
+// The keyboard plays as player 1 on the fixture game: keys held on the window reach the game's
+// controller reads as the buttons they stand for, and their release as well.
+TEST_F(WindowProgramTest, TheKeyboardReachesTheFixtureGamesControllerReads) {
+    const std::string title = "keys-test-" + std::to_string(::getpid());
+    ProgramRun run(dir_, {"--game_data_root", ZUK_FIXTURE_GAME_FOLDER, "--window_title", title, "--gpu_plugin", "sdl",
+                          "--log_level", "debug"});
+    auto window = x11_.FindWindow(title);
+    ASSERT_TRUE(window) << run.output();
+    // The game reads its controllers from its first frames on; the boot's first mode is well past them.
+    ASSERT_TRUE(run.WaitForOutput("Mode 1 starts")) << run.output();
+    x11_.HoldKey(*window, XK_Return, 300ms);
+    std::this_thread::sleep_for(200ms);
+    x11_.HoldKey(*window, XK_z, 300ms);
+    std::this_thread::sleep_for(200ms);
+    window = x11_.FindWindow(title);
+    ASSERT_TRUE(window);
+    x11_.Close(*window);
+    EXPECT_EQ(run.Wait(), 0) << run.output();
+    const std::string log = Log();
+    // Return is Start, Z is A; each release reads as no button.
+    const auto start = log.find("Controller 0 reads buttons 0010,");
+    ASSERT_NE(start, std::string::npos) << log;
+    const auto released = log.find("Controller 0 reads buttons 0000,", start);
+    ASSERT_NE(released, std::string::npos) << log;
+    const auto a = log.find("Controller 0 reads buttons 1000,", released);
+    ASSERT_NE(a, std::string::npos) << log;
+    EXPECT_NE(log.find("Controller 0 reads buttons 0000,", a), std::string::npos) << log;
 }
 
 }  // namespace

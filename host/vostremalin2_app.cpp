@@ -52,7 +52,16 @@ std::string DisplayClockReport(uint64_t presented, uint64_t swaps, uint64_t tick
 }
 
 Vostremalin2App::Vostremalin2App(ui::WindowedAppContext& app_context)
-    : ZuKApp(app_context, kVostremalin2ShortName, Vostremalin2ImageInfo(), "") {}
+    : ZuKApp(app_context, kVostremalin2ShortName, Vostremalin2ImageInfo(), "") {
+    // The debug statistics count the game's swaps beside the frames presented: a game whose swaps
+    // the device refuses still shows that its frames run.
+    swaps_at_launch_ = d3d::PacedPresents();
+    SetFrameStatsProvider([this] {
+        FrameStats stats = ReadFrameStats();
+        stats.swap_count = d3d::PacedPresents() - swaps_at_launch_.load();
+        return stats;
+    });
+}
 
 Vostremalin2App::~Vostremalin2App() = default;
 
@@ -74,6 +83,7 @@ void Vostremalin2App::OnImageLoaded() {
 }
 
 void Vostremalin2App::OnBeforeLaunch() {
+    swaps_at_launch_ = d3d::PacedPresents();
     d3d::StartDisplayClock(60);
     if (title_flags::frame_limit > 0) {
         frame_limit_watch_ = std::jthread([this, swaps = d3d::PacedPresents(), limit = title_flags::frame_limit](

@@ -1,6 +1,7 @@
 // The title: its name and the layout of its game image.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,6 +51,8 @@ private:
     // The game's system message boxes (a failed save, no storage device).
     std::unique_ptr<ui::SystemMessageBoxDialog> system_message_box_;
     std::jthread frame_limit_watch_;
+    // The display clock's swap count when the game was launched: the statistics count from there.
+    std::atomic<uint64_t> swaps_at_launch_{0};
 };
 
 // Shows one of the game's message boxes in the overlay dialog (its texts converted from UTF-16);

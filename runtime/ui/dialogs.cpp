@@ -259,7 +259,8 @@ uint64_t DebugOverlayDialog::ContentStamp() { return ContentStampAt(std::chrono:
 
 uint64_t DebugOverlayDialog::ContentStampAt(std::chrono::steady_clock::time_point now) {
     if (provider_ && now - sampled_at_ >= kSampleInterval) {
-        const uint64_t frames = provider_().frame_count;
+        const FrameStats stats = provider_();
+        const uint64_t frames = stats.frame_count ^ (stats.swap_count << 24);
         // A game that presents nothing new leaves the sample (and its time) as it was, so the
         // first frame after a pause shows at once.
         if (frames != sampled_frames_) {
@@ -293,6 +294,16 @@ void DebugOverlayDialog::OnDraw(ImGuiIO& io) {
             last_game_row_ = row;
             ImGui::TextUnformatted(row);
             ImGui::Text("Frames: %llu", static_cast<unsigned long long>(stats.frame_count));
+            // Swaps the device refused presented nothing: the game runs its frames all the same.
+            last_swaps_row_.clear();
+            if (stats.swap_count > stats.frame_count) {
+                char swaps[128];
+                std::snprintf(swaps, sizeof swaps, "Swaps: %llu, %llu with no front buffer (nothing presented)",
+                              static_cast<unsigned long long>(stats.swap_count),
+                              static_cast<unsigned long long>(stats.swap_count - stats.frame_count));
+                last_swaps_row_ = swaps;
+                ImGui::TextUnformatted(swaps);
+            }
             // The recent frame times, on a scale that keeps a 60 Hz frame in the lower half and
             // the slowest frame kept in sight.
             float slowest = 0.0f;
@@ -305,6 +316,7 @@ void DebugOverlayDialog::OnDraw(ImGuiIO& io) {
             last_graphed_frames_ = stats.history_count;
         } else {
             last_game_row_ = "Game: no frame statistics";
+            last_swaps_row_.clear();
             ImGui::TextUnformatted(last_game_row_.c_str());
             last_graphed_frames_ = 0;
         }

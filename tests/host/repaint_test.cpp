@@ -85,26 +85,32 @@ TEST(RepaintPacerTest, TheLoopWaitsForThePeriodsEndOrLooksAgainAfterAFewPeriods)
 // The debug statistics read the game's frames again at most once a sample interval, and only
 // when the game presented since.
 TEST(DebugOverlayStampTest, TheGamesFramesAreSampledAtMostOnceAnInterval) {
-    uint64_t frames = 0;
+    uint64_t frames = 0, swaps = 0;
     ui::DebugOverlayDialog overlay(nullptr, [&] {
         FrameStats stats;
         stats.frame_count = frames;
+        stats.swap_count = swaps;
         return stats;
     });
     const auto start = std::chrono::steady_clock::time_point{} + 10s;
     const auto interval = ui::DebugOverlayDialog::kSampleInterval;
     const uint64_t idle = overlay.ContentStampAt(start);
     EXPECT_EQ(overlay.ContentStampAt(start + 5 * interval), idle) << "no frame presented: nothing moves";
-    frames = 1;
+    frames = swaps = 1;
     const uint64_t first = overlay.ContentStampAt(start + 5 * interval);
     EXPECT_NE(first, idle) << "the first frame after a pause shows at once";
-    frames = 60;
+    frames = swaps = 60;
     EXPECT_EQ(overlay.ContentStampAt(start + 5 * interval + interval / 2), first);
     const uint64_t later = overlay.ContentStampAt(start + 6 * interval);
     EXPECT_NE(later, first);
-    // Another provider moves it too.
+    // Swaps that presented nothing move it too.
+    swaps = 90;
+    const uint64_t refused = overlay.ContentStampAt(start + 7 * interval);
+    EXPECT_NE(refused, later);
+    EXPECT_EQ(overlay.ContentStampAt(start + 9 * interval), refused);
+    // So does another provider.
     overlay.SetProvider([] { return FrameStats{}; });
-    EXPECT_NE(overlay.ContentStampAt(start + 6 * interval), later);
+    EXPECT_NE(overlay.ContentStampAt(start + 9 * interval), refused);
 }
 
 class RepaintTest : public AppTest {
@@ -169,6 +175,37 @@ TEST_F(RepaintTest, TheWindowNeedsAPaintOnlyWhenWhatItShowsChanged) {
     ASSERT_EQ(app.console_dialog(), nullptr);
     EXPECT_TRUE(window.NeedsPaint());
     EXPECT_GE(PaintUntilSettled(window), 1);
+}
+
+// A game whose swaps the graphics device refuses (no front buffer) presents nothing, and the
+// statistics say how many of its swaps that was; swaps that all presented add no row.
+TEST_F(RepaintTest, TheStatisticsCountTheSwapsThatPresentedNothing) {
+    SetFlag("show_debug_overlay", "true");
+    auto& app = MakeApp();
+    ASSERT_TRUE(app.SetupEnvironment());
+    ASSERT_TRUE(app.SetupPresentation());
+    ASSERT_NE(app.debug_overlay(), nullptr);
+    struct Case {
+        uint64_t frames, swaps;
+        std::string row;
+    };
+    const Case cases[] = {
+        {0, 300, "Swaps: 300, 300 with no front buffer (nothing presented)"},
+        {12, 14, "Swaps: 14, 2 with no front buffer (nothing presented)"},
+        {60, 60, ""},
+        {60, 0, ""},  // a provider that does not count swaps
+    };
+    for (const Case& c : cases) {
+        app.SetFrameStatsProvider([c] {
+            FrameStats stats;
+            stats.frame_count = c.frames;
+            stats.swap_count = c.swaps;
+            return stats;
+        });
+        EXPECT_TRUE(app.window()->NeedsPaint()) << "another provider changes what is shown";
+        app.window()->Paint();
+        EXPECT_EQ(app.debug_overlay()->last_swaps_row(), c.row) << c.frames << " frames, " << c.swaps << " swaps";
+    }
 }
 
 // The loop itself, on the host's clock: a stream of log lines into the open console is painted

@@ -104,18 +104,21 @@ public:
     }
     const FrameStatsProvider& provider() const { return provider_; }
     void OnDraw(ImGuiIO& io) override;
-    // Moves when another provider is set, and when the game presented frames since the numbers
-    // were last read, at most once a sample interval (on the steady clock, or the one given).
+    // Moves when another provider is set, and when the game presented frames (or swapped) since
+    // the numbers were last read, at most once a sample interval (on the steady clock, or the one given).
     uint64_t ContentStamp() override;
     uint64_t ContentStampAt(std::chrono::steady_clock::time_point now);
     // The "Game:" row and the number of frame times graphed in the last frame (tests).
     const std::string& last_game_row() const { return last_game_row_; }
     uint32_t last_graphed_frames() const { return last_graphed_frames_; }
+    // The row of the swaps that presented nothing, empty when every swap presented (tests).
+    const std::string& last_swaps_row() const { return last_swaps_row_; }
 
 private:
     FrameStatsProvider provider_;
     std::string last_game_row_;
     uint32_t last_graphed_frames_ = 0;
+    std::string last_swaps_row_;
     uint64_t provider_serial_ = 0;
     uint64_t sampled_frames_ = 0;
     std::chrono::steady_clock::time_point sampled_at_{};

@@ -260,7 +260,9 @@ uint64_t DebugOverlayDialog::ContentStamp() { return ContentStampAt(std::chrono:
 uint64_t DebugOverlayDialog::ContentStampAt(std::chrono::steady_clock::time_point now) {
     if (provider_ && now - sampled_at_ >= kSampleInterval) {
         const FrameStats stats = provider_();
-        const uint64_t frames = stats.frame_count ^ (stats.swap_count << 24);
+        // What the rows show: the frames presented, and whether swaps presented nothing (their
+        // count is left to the log: a game without a front buffer would move it every frame).
+        const uint64_t frames = stats.frame_count * 2 + (stats.swap_count > stats.frame_count ? 1 : 0);
         // A game that presents nothing new leaves the sample (and its time) as it was, so the
         // first frame after a pause shows at once.
         if (frames != sampled_frames_) {
@@ -297,12 +299,10 @@ void DebugOverlayDialog::OnDraw(ImGuiIO& io) {
             // Swaps the device refused presented nothing: the game runs its frames all the same.
             last_swaps_row_.clear();
             if (stats.swap_count > stats.frame_count) {
-                char swaps[128];
-                std::snprintf(swaps, sizeof swaps, "Swaps: %llu, %llu with no front buffer (nothing presented)",
-                              static_cast<unsigned long long>(stats.swap_count),
-                              static_cast<unsigned long long>(stats.swap_count - stats.frame_count));
-                last_swaps_row_ = swaps;
-                ImGui::TextUnformatted(swaps);
+                last_swaps_row_ = stats.frame_count == 0
+                                      ? "Swaps: the game's frames run, with no front buffer to present"
+                                      : "Swaps: some found no front buffer and presented nothing";
+                ImGui::TextUnformatted(last_swaps_row_.c_str());
             }
             // The recent frame times, on a scale that keeps a 60 Hz frame in the lower half and
             // the slowest frame kept in sight.

@@ -11,8 +11,10 @@ namespace zuk::ui {
 
 namespace {
 // Frames drawn after a change: ImGui sizes a new or changed window in the frame after it first
-// lays it out, and shows hover and press states a frame after the input.
+// lays it out, and shows hover and press states a frame after the input. A change of a dialog's
+// content alone needs the one frame its window's size follows it in.
 constexpr int kSettleFrames = 2;
+constexpr int kContentSettleFrames = 1;
 }  // namespace
 
 ImGuiDrawer::ImGuiDrawer(Window* window, int z_order, FontCallback fonts, StyleCallback style)
@@ -96,12 +98,15 @@ void ImGuiDrawer::Draw(SDL_Renderer* renderer) {
     EnsureBackends(renderer);
     // What this frame shows; a change gets the frames ImGui takes to settle after it.
     const uint64_t stamp = ContentStamp();
-    const bool changed = dialogs_changed_ || input_seen_ || stamp != drawn_stamp_;
+    const bool laid_out_anew = dialogs_changed_ || input_seen_;
+    const bool content_changed = stamp != drawn_stamp_;
     dialogs_changed_ = false;
     input_seen_ = false;
     drawn_stamp_ = stamp;
-    if (changed) {
+    if (laid_out_anew) {
         settle_frames_ = kSettleFrames;
+    } else if (content_changed) {
+        settle_frames_ = std::max(settle_frames_ - 1, kContentSettleFrames);
     } else if (settle_frames_ > 0) {
         --settle_frames_;
     }

@@ -103,10 +103,11 @@ TEST(DebugOverlayStampTest, TheGamesFramesAreSampledAtMostOnceAnInterval) {
     EXPECT_EQ(overlay.ContentStampAt(start + 5 * interval + interval / 2), first);
     const uint64_t later = overlay.ContentStampAt(start + 6 * interval);
     EXPECT_NE(later, first);
-    // Swaps that presented nothing move it too.
+    // Swaps that presented nothing move it once: their count is not shown.
     swaps = 90;
     const uint64_t refused = overlay.ContentStampAt(start + 7 * interval);
     EXPECT_NE(refused, later);
+    swaps = 150;
     EXPECT_EQ(overlay.ContentStampAt(start + 9 * interval), refused);
     // So does another provider.
     overlay.SetProvider([] { return FrameStats{}; });
@@ -190,8 +191,8 @@ TEST_F(RepaintTest, TheStatisticsCountTheSwapsThatPresentedNothing) {
         std::string row;
     };
     const Case cases[] = {
-        {0, 300, "Swaps: 300, 300 with no front buffer (nothing presented)"},
-        {12, 14, "Swaps: 14, 2 with no front buffer (nothing presented)"},
+        {0, 300, "Swaps: the game's frames run, with no front buffer to present"},
+        {12, 14, "Swaps: some found no front buffer and presented nothing"},
         {60, 60, ""},
         {60, 0, ""},  // a provider that does not count swaps
     };

@@ -50,6 +50,8 @@ constexpr uint32_t kWarmUpFrames = 300;
 // The most frames whose own times are kept for the percentiles (kept in room
 // taken before the count of allocations starts).
 constexpr size_t kTimedFrames = 1u << 12;
+// The passes of the state hash (each after a frame) before one is measured.
+constexpr int kWarmUpPasses = 3;
 // The frames of one round of the benchmark.
 constexpr int kFramesPerRound = 600;
 
@@ -157,8 +159,13 @@ void BM_FixtureFightStateHash(benchmark::State& state) {
     }
     fight.times.clear();
     const matchrun::MarkBytes marks;
-    // The first pass after a gap hashes everything anew: it comes before.
-    matchrun::StateHash(marks);
+    // The first pass after a gap hashes everything anew, and the first
+    // passes of a process register the guest memory with the kernel: they
+    // come before.
+    for (int pass = 0; pass < kWarmUpPasses; ++pass) {
+        fight.Frame();
+        matchrun::StateHash(marks);
+    }
     const matchrun::WrittenPages& tracker = matchrun::WrittenPages::Instance();
     const double kernelBefore = tracker.KernelSeconds();
     double frames = 0;

@@ -1205,6 +1205,12 @@ public:
         at_ = 0;
         count_ = 0;
         inPlace_ = true;
+        // Room for more ranges and bytes than the last pass had, taken
+        // before it is needed: a pass allocates only where the list outgrows
+        // that by far.
+        if (entries_.capacity() < lastCount_ + kSpareRanges) entries_.reserve(2 * lastCount_ + kSpareRanges);
+        if (stream_.size() < lastSize_ + kSpareBytes) stream_.resize(2 * lastSize_ + kSpareBytes);
+        if (last_.capacity() < stream_.size()) last_.reserve(stream_.size());
     }
     // Range `i` (the next one) of the pass: true where it went into the
     // stream as it went last.
@@ -1239,6 +1245,8 @@ public:
     }
 
 private:
+    static constexpr size_t kSpareRanges = 256;
+    static constexpr size_t kSpareBytes = 16384;
     struct Entry {
         GuestAddress begin, end;
         uint64_t key;
@@ -1253,7 +1261,7 @@ private:
         last_.assign(stream_.data(), stream_.data() + lastSize_);
     }
     void Put(const uint8_t* bytes, size_t size) {
-        if (at_ + size > stream_.size()) stream_.resize(std::max(2 * stream_.size(), at_ + size + 8192));
+        if (at_ + size > stream_.size()) stream_.resize(std::max(2 * stream_.size(), at_ + size + kSpareBytes));
         if (bytes != stream_.data() + at_) std::memcpy(stream_.data() + at_, bytes, size);
     }
 

@@ -45,6 +45,75 @@ class BenchSummaryTest(unittest.TestCase):
             goals = [line for line in svg.iter(ns + "line") if line.get("stroke") == "black"]
             self.assertEqual(len(goals), 2)
 
+    def test_frame_lines_give_each_frame_steps_shares(self):
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "bench_fight_frame.ratios.tsv"), "w") as f:
+                f.write("ratio\tBM_Fight\tone 16.7 ms frame\t0.06\t0.005\t0.006\n")
+                f.write("count\tBM_Fight\tmedian frame share\t0.06\t0.005\t0.007\n")
+                f.write("count\tBM_Fight\tp99 frame share\t0.12\t0.11\t0.13\n")
+                f.write("count\tBM_Hash\tpass kernel share\t1\t0.2\t0.25\n")
+                f.write("count\tBM_Fight\tallocations per frame\t0\t0\t0\n")
+            with open(os.path.join(folder, "bench_other.ratios.tsv"), "w") as f:
+                f.write("count\tBM_Other\tallocations per frame\t0\t0\n")
+            result = run(folder)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            lines = result.stdout.splitlines()
+            at = lines.index("Frame steps (CPU time per frame as a share of a 16.7 ms frame, the most of the rounds):")
+            self.assertEqual(
+                lines[at + 1],
+                "  bench_fight_frame: BM_Fight: median 0.007 (<= 0.06, within), p99 0.13 (<= 0.12, above)",
+            )
+            self.assertEqual(lines[at + 2], "  bench_fight_frame: BM_Hash: kernel share 0.25 (<= 1.00, within)")
+            self.assertTrue(lines[at + 3].startswith("summary: "), lines[at + 3])
+            self.assertNotIn("BM_Other:", "\n".join(lines[at:]))
+            with open(os.path.join(folder, "summary.txt")) as f:
+                self.assertIn(lines[at + 1], f.read())
+        # Without frame counts there is no such part.
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "bench_a.ratios.tsv"), "w") as f:
+                f.write("count\tBM_Frame\tallocations per frame\t0\t0\n")
+            self.assertNotIn("Frame steps", run(folder).stdout)
+
+    def test_a_pair_with_a_floor_shows_it_beneath(self):
+        # The task runner's pair against the host walk has the bare guest walk as its floor: its median and
+        # rounds are printed beneath the pair's row, then why the goal is beyond reach. A pair without a floor,
+        # or whose floor was not recorded, has nothing beneath it.
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "bench_task.ratios.tsv"), "w") as f:
+                f.write("ratio\tBM_RunTaskList\tBM_HostListWalk\t2\t6.5\t7\t6\n")
+                f.write("ratio\tBM_RunTaskList\tBM_GuestDispatchWalk\t1.5\t2.8\t3\n")
+                f.write("ratio\tBM_GuestDispatchWalk\tBM_HostListWalk\t0\t2.5\t2.75\t2.25\n")
+            result = run(folder)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            lines = result.stdout.splitlines()
+            at = next(i for i, line in enumerate(lines) if "BM_RunTaskList / BM_HostListWalk" in line)
+            self.assertRegex(lines[at], r"6\.50\s+<= 2\.00\s+above$")
+            self.assertEqual(lines[at + 1], "    floor BM_GuestDispatchWalk / BM_HostListWalk: 2.50 (2.50 2.75 2.25)")
+            self.assertTrue(lines[at + 2].startswith("    why the goal is beyond reach: the bare walk"), lines[at + 2])
+            self.assertTrue(lines[at + 3].startswith("bench_task"), lines[at + 3])
+            self.assertNotIn("floor BM_GuestRunnerFloor", result.stdout)
+            self.assertIn("3 pairs: 0 within their goals, 2 above, 1 without a goal", result.stdout)
+
+    def test_every_floor_names_a_pair_beside_the_same_baseline(self):
+        # A floor is read against its pair's median: both divide by the same baseline, and each says why.
+        sys.path.insert(0, os.path.dirname(SUMMARY))
+        try:
+            import bench_summary
+        finally:
+            sys.path.pop(0)
+        for (program, candidate, baseline), (floor, floor_baseline, why) in bench_summary.FLOORS.items():
+            with self.subTest(pair=f"{program}: {candidate} / {baseline}"):
+                self.assertTrue(program.startswith("bench_"))
+                self.assertEqual(floor_baseline, baseline)
+                self.assertNotEqual(floor, candidate)
+                self.assertTrue(why and "\n" not in why)
+                # Both pairs are declared by the program's source, as its ratio records will name them.
+                source = os.path.join(os.path.dirname(SUMMARY), "..", "bench", program[len("bench_") :] + "_bench.cpp")
+                with open(source) as f:
+                    declared = "".join(f.read().split())
+                for pair in ((candidate, baseline), (floor, floor_baseline)):
+                    self.assertIn("ZUK_BENCH_RATIO(%s,%s," % pair, declared)
+
     def test_long_labels_are_drawn_whole(self):
         # The margin before the bars holds each label whole, at the most a character of the labels' font
         # takes across (0.62 em at 11 px); only a label past 120 characters is cut, whole in the bar's tooltip.

@@ -125,10 +125,10 @@ int32_t Vostremalin2App::SceneStateWord() {
 }
 
 void Vostremalin2App::WatchGame(std::stop_token stop, uint64_t swaps_at_launch, uint64_t limit, int32_t seen) {
-    // Twice a frame: a scene state lasts a frame at the least (the states a frame passes
-    // through on its way are not seen, as a look at the frame's end would not see them). The
+    // Within every frame's time: a scene state that lasts a frame is seen (the states a frame
+    // passes through on its way are not, as a look at the frame's end would not see them). The
     // state word is one aligned word the game's thread writes whole.
-    constexpr auto kLook = std::chrono::milliseconds(8);
+    constexpr auto kLook = std::chrono::milliseconds(12);
     bool limit_reached = false;
     while (!stop.stop_requested()) {
         if (const int32_t state = SceneStateWord(); state != seen) {

@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "game/flow/modes/mode_control.h"
+#include "game/framework/task.h"
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
 #include "host/vostremalin2_app.h"
@@ -18,6 +20,7 @@
 #include "programs/matchrun/world_gaps.h"
 #include "programs/matchrun/written_pages.h"
 #include "runtime/guest_thread.h"
+#include "runtime/input/input.h"
 #include "runtime/memory.h"
 #include "standins/audio/control.h"
 #include "standins/crt/heap.h"
@@ -46,6 +49,64 @@ struct RoadPace {
     std::mutex mutex;
     std::condition_variable changed;
     bool over = false;
+};
+
+// Side 1's hands on the road: on each screen the presses a player makes
+// there, in order, each held for a few frames after a wait drawn from the
+// seed (so that runs of one seed press the same buttons on the same frames).
+// The buttons are the console pad's.
+class RoadScript {
+public:
+    explicit RoadScript(uint32_t seed) : rng_(seed) {}
+
+    // The pad for the next frame, `inMode` frames into mode `mode`.
+    zuk::input::Gamepad Next(int32_t mode, uint32_t inMode) {
+        if (mode != mode_ || inMode < seen_) {
+            mode_ = mode;
+            at_ = 0;
+            pressFrame_ = 0;
+        }
+        seen_ = inMode;
+        zuk::input::Gamepad pad;
+        const std::vector<uint16_t>* presses = PressesOf(mode);
+        if (!presses || at_ >= presses->size()) return pad;
+        if (pressFrame_ == 0) pressFrame_ = inMode + Wait(at_ == 0 ? kFirstWait : kNextWait);
+        if (inMode >= pressFrame_) {
+            pad.buttons = (*presses)[at_];
+            if (inMode + 1 >= pressFrame_ + kHeldFrames) {
+                ++at_;
+                pressFrame_ = 0;
+            }
+        }
+        return pad;
+    }
+
+private:
+    static constexpr uint32_t kHeldFrames = 3;
+    static constexpr uint32_t kFirstWait = 90;  // past the screen's own opening
+    static constexpr uint32_t kNextWait = 20;
+
+    // What a player presses on each screen of the road.
+    static const std::vector<uint16_t>* PressesOf(int32_t mode) {
+        using namespace zuk::input;
+        // The title waits for the press the game reads as its "go on" bit (the
+        // pad glue gives it to the console's back button).
+        static const std::vector<uint16_t> title = {kBack};
+        switch (mode) {
+            case flow::kFlowModeTitle:
+                return &title;
+            default:
+                return nullptr;
+        }
+    }
+
+    uint32_t Wait(uint32_t least) { return least + static_cast<uint32_t>(rng_() % 30); }
+
+    std::mt19937 rng_;
+    int32_t mode_ = flow::kFlowModeNone;
+    uint32_t seen_ = 0;
+    size_t at_ = 0;
+    uint32_t pressFrame_ = 0;
 };
 
 class Road {
@@ -104,6 +165,9 @@ private:
             ZUK_LOG_WARN("io", "The spawned effect objects have no tables ({}): the effects spawn none", problem);
         // A thread the game starts in a frame starts once that frame is done.
         xapi::SetHoldThreadStarts(true);
+        pads_ = std::make_shared<zuk::input::ScriptedSource>();
+        pads_->Connect(0);
+        zuk::input::AddSource(pads_);
         d3d::SetFramePacer([this] { EndFrame(); });
         main_ = runtime_->PrepareModuleLaunch();
         if (!main_) return Fail("the main guest thread could not be made");
@@ -125,14 +189,22 @@ private:
         zuk::chrono::Clock::AdvanceVirtualTicks(kTicksPerFrame);
         ++frames_;
         NoteSteps();
+        pads_->SetGamepad(0, script_.Next(currentMode_, frames_ - modeFrame_));
         bool end = false;
         if (run_.roadFrom && !result_.legStartFrame) {
             const flow::ModeControl& mode = *flow::GetModeControl();
             if (mode.modeTask && mode.currentMode == flow::kFlowModeAfterStartup) {
-                // The start-up is behind the game: its own mode switch is asked for the leg's mode.
-                flow::SwitchMode(*run_.roadFrom, 0);
+                // The start-up is behind the game: the leg's mode is asked for
+                // as the game's routines ask for one (the mode task ends, the
+                // mode manager starts the mode asked for in the next frame),
+                // from outside any task, as between two frames.
+                {
+                    framework::SchedulerContextSave scheduler;
+                    framework::Scheduler()->current = GuestPtr<framework::TaskNode>();
+                    flow::RequestModeChange(*run_.roadFrom, 0);
+                }
                 result_.legStartFrame = frames_;
-                Step(fmt::format("road: the mode switch is asked for mode {} (frame {})", *run_.roadFrom, frames_));
+                Step(fmt::format("road: leg start: mode {} asked for (frame {})", *run_.roadFrom, frames_));
             } else if (frames_ >= kRoadStartUpFrameLimit) {
                 result_.failure = fmt::format("the start-up did not reach mode {} in {} frames (mode {})",
                                               static_cast<int>(flow::kFlowModeAfterStartup), frames_,
@@ -157,6 +229,7 @@ private:
         if (task != 0 && (task != modeTask_ || mode.currentMode != currentMode_)) {
             modeTask_ = task;
             currentMode_ = mode.currentMode;
+            modeFrame_ = frames_;
             result_.modes.push_back({frames_, currentMode_});
             Step(fmt::format("road: mode {} starts (frame {})", currentMode_, frames_));
         }
@@ -194,11 +267,14 @@ private:
     // Kept for the life of the process with the thread parked in it.
     RoadPace* pace_ = new RoadPace;
     zuk::Runtime* runtime_ = nullptr;
+    std::shared_ptr<zuk::input::ScriptedSource> pads_;
     zuk::system::object_ref<zuk::system::XThread> main_;
     SteppedSoundEngine sound_;
     RoadResult result_;
     uint32_t frames_ = 0;
     GuestAddress modeTask_ = 0;
+    uint32_t modeFrame_ = 0;  // the frame the current mode started in
+    RoadScript script_{run_.seed};
     int32_t currentMode_ = flow::kFlowModeNone;
 };
 

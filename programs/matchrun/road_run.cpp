@@ -15,8 +15,8 @@
 #include "game/framework/task.h"
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
+#include "host/fixture_image_values.h"
 #include "host/vostremalin2_app.h"
-#include "programs/matchrun/spawned_values.h"
 #include "programs/matchrun/world_gaps.h"
 #include "programs/matchrun/written_pages.h"
 #include "runtime/guest_thread.h"
@@ -27,10 +27,6 @@
 #include "standins/graphics/d3d.h"
 #include "standins/graphics/display_clock.h"
 #include "standins/xapi/kernel.h"
-#include "support/ground_data.h"
-#include "support/node_image_data.h"
-#include "game/fight/skeleton/pose_fixture.h"
-#include "tools/fixture_game/boot_files.h"
 #include "zuk/kernel.h"
 #include "zuk/log.h"
 #include "zuk/runtime.h"
@@ -92,9 +88,15 @@ private:
         // The title waits for the press the game reads as its "go on" bit (the
         // pad glue gives it to the console's back button).
         static const std::vector<uint16_t> title = {kBack};
+        // The hub: a confirm on list 0's entry opens the game modes' list, a
+        // second confirm starts its first entry (the pad glue gives the
+        // hub's confirm bit to the console's A button).
+        static const std::vector<uint16_t> hub = {kButtonA, kButtonA};
         switch (mode) {
             case flow::kFlowModeTitle:
                 return &title;
+            case flow::kFlowModeFrontEndEntry:
+                return &hub;
             default:
                 return nullptr;
         }
@@ -156,13 +158,10 @@ private:
         std::string reason;
         if (zuk::system::StatusFailed(runtime_->LoadXexImage("game:\\default.xex", &reason)))
             return Fail("the game image cannot be loaded: " + reason);
-        // The values the image gives where the game keeps them in named places.
-        fixture::ApplyBootValues();
-        pose_testing::FillPoseImageData();
-        guest::testing::FillNodeImageData();
-        ground_testing::FillGroundImageData();
-        if (std::string problem; !FillSpawnedObjectValues(&problem))
-            ZUK_LOG_WARN("io", "The spawned effect objects have no tables ({}): the effects spawn none", problem);
+        // The values the image gives where the game keeps them in named
+        // places, read back as the window program reads them.
+        if (std::string problem; !zuk::FillFixtureImageValues(&problem))
+            ZUK_LOG_WARN("io", "The image's values for their named places are not filled: {}", problem);
         // A thread the game starts in a frame starts once that frame is done.
         xapi::SetHoldThreadStarts(true);
         pads_ = std::make_shared<zuk::input::ScriptedSource>();

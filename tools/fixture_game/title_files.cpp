@@ -1,10 +1,14 @@
 // The data the screens between the start-up and the front end read in the
 // fixture game: the opening movie's task descriptors, the movie player's
-// status table and the names of the built-in movies.
+// status table and the names of the built-in movies; the system jobs' task
+// descriptors; the menu hub's first list and its idle limit.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "game/platform/image_constants.h"
+#include "game/progress/hub/menu_hub.h"
+#include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/fixture_game.h"
 
 namespace fixture {
@@ -74,11 +78,39 @@ void AddJobDescriptors(FixtureGame& game) {
     game.Note("image: the system jobs' task descriptors (" + names + ")");
 }
 
+// The menu hub's list 0, the first list a player sees in it: one entry that
+// opens the game modes' sub-list (menu_files.cpp gives that list), then an
+// end entry. The hub's set-up lays the list out over six entries; those past
+// the end entry are empty (no label, no availability routine: never chosen).
+constexpr uint32_t kHubListEntries = 6;
+constexpr int16_t kGameModesSubList = 2;
+constexpr uint32_t kGameModesLabel = 0x01000002;  // a text of the main text file's first table
+// The availability routine of an entry that is always open: a routine that
+// answers 1 and reads nothing (the data files' byte-order query).
+constexpr uint32_t kEntryAlwaysOpen = 0x822C9130;
+// How long the hub waits without a press before it goes back to the title,
+// in seconds of its idle clock (a fixture value, by role).
+constexpr float kHubIdleLimit = 60.0f;
+
+void AddMenuHubList(FixtureGame& game) {
+    using ::game::progress::MenuHubEntry;
+    Bytes list(kHubListEntries * sizeof(MenuHubEntry), 0);
+    SetBe32(list, offsetof(MenuHubEntry, text), kGameModesLabel);
+    SetBe16(list, offsetof(MenuHubEntry, action), static_cast<uint16_t>(kGameModesSubList));
+    SetBe32(list, offsetof(MenuHubEntry, available), kEntryAlwaysOpen);
+    game.PutBytes(::game::image::kMenuHubTopTable, list);
+    game.PutFloat(::game::image::kAt82006CF4, kHubIdleLimit);
+    game.Note("image: the menu hub's list 0: one entry, always open, opening the game modes' sub-list " +
+              std::to_string(kGameModesSubList) + ", then the end entry; the hub's idle limit " +
+              std::to_string(static_cast<int>(kHubIdleLimit)) + " s");
+}
+
 }  // namespace
 
 void AddTitleFiles(FixtureGame& game) {
     AddMovieTasks(game);
     AddJobDescriptors(game);
+    AddMenuHubList(game);
 }
 
 }  // namespace fixture

@@ -192,22 +192,24 @@ private:
         bool end = false;
         if (run_.roadFrom && !result_.legStartFrame) {
             const flow::ModeControl& mode = *flow::GetModeControl();
-            if (mode.modeTask && mode.currentMode == flow::kFlowModeAfterStartup) {
-                // The start-up is behind the game: the leg's mode is asked for
+            if (mode.modeTask && mode.currentMode == flow::kFlowModeTitle) {
+                // The start-up, the saved progress's load and the opening
+                // movie are behind the game: the leg's mode is asked for
                 // as the game's routines ask for one (the mode task ends, the
                 // mode manager starts the mode asked for in the next frame),
                 // from outside any task, as between two frames.
-                {
+                if (*run_.roadFrom != flow::kFlowModeTitle) {
                     framework::SchedulerContextSave scheduler;
                     framework::Scheduler()->current = GuestPtr<framework::TaskNode>();
                     flow::RequestModeChange(*run_.roadFrom, 0);
                 }
                 result_.legStartFrame = frames_;
+                result_.legMode = *run_.roadFrom;
                 Step(fmt::format("road: leg start: mode {} asked for (frame {})", *run_.roadFrom, frames_));
             } else if (frames_ >= kRoadStartUpFrameLimit) {
-                result_.failure = fmt::format("the start-up did not reach mode {} in {} frames (mode {})",
-                                              static_cast<int>(flow::kFlowModeAfterStartup), frames_,
-                                              static_cast<int>(mode.currentMode));
+                result_.failure =
+                    fmt::format("the start-up did not reach mode {} in {} frames (mode {})",
+                                static_cast<int>(flow::kFlowModeTitle), frames_, static_cast<int>(mode.currentMode));
                 end = true;
             }
         }
@@ -300,7 +302,8 @@ std::string FormatRoadSummary(const RoadResult& road) {
     text += "  " + Steps("modes", road.modes) + "\n";
     text += "  " + Steps("scene states", road.sceneStates) + "\n";
     if (road.legStartFrame)
-        text += fmt::format("  leg start: the mode switch asked after frame {}\n", *road.legStartFrame);
+        text += fmt::format("  leg start: mode {} asked for as the title started (frame {})\n", road.legMode,
+                            *road.legStartFrame);
     text += fmt::format("  frames: {}\n", road.hashes.size());
     if (!road.failure.empty()) text += "  stopped: " + road.failure + "\n";
     return text;

@@ -20,8 +20,9 @@ namespace matchrun {
 
 // The frames a road runs when no count is given.
 inline constexpr uint32_t kRoadDefaultFrames = 1'200;
-// The frames the start-up may take to reach the mode after the boot before a
-// `--road-from` run gives up on it.
+// The frames the start-up may take to reach the title (after the boot, the
+// saved progress's load and the opening movie) before a `--road-from` run
+// gives up on it.
 inline constexpr uint32_t kRoadStartUpFrameLimit = 600;
 
 struct RoadStep {
@@ -38,12 +39,14 @@ struct RoadResult {
     // The modes started and the scene states entered, in order.
     std::vector<RoadStep> modes;
     std::vector<RoadStep> sceneStates;
-    // With a start mode: the frame whose end asked the game's mode switch for it.
+    // With a start mode: the frame whose end asked for it, and the mode.
     std::optional<uint32_t> legStartFrame;
+    int32_t legMode = 0;
 };
 
-// Runs the road for `run.frames` frames (with `run.roadFrom`: the start-up,
-// then the mode switch asked for that mode); `onFrame(frame, hash)` is told
+// Runs the road for `run.frames` frames (with `run.roadFrom`: the road up to
+// the title's start, then the mode asked for there as the game's routines
+// ask for one); `onFrame(frame, hash)` is told
 // each hash and `onStep(line)` each line of a mode or scene state that
 // starts, as they come.
 RoadResult RunRoad(const RunOptions& run, const std::function<void(uint32_t, uint64_t)>& onFrame = {},

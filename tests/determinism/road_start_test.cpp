@@ -165,10 +165,11 @@ TEST(RoadStart, FromTheEntryPointTheRoadReachesTheHubAndOpensItsFirstEntry) {
 }
 
 TEST(RoadStart, ALegThatStartsAtTheHubRunsTheStartUpThenTheHub) {
-    const RoadEnd r = RunRoadTo(300, flow::kFlowModeFrontEndEntry);
+    const RoadEnd r = RunRoadTo(380, flow::kFlowModeFrontEndEntry);
     ASSERT_TRUE(r.ran);
     EXPECT_FALSE(r.stopped);
-    EXPECT_EQ(Modes(r), (std::vector<int32_t>{0, 1, 38, 40}));
+    EXPECT_EQ(Modes(r), (std::vector<int32_t>{0, 1, 38, 11, 5, 40})) << "the hub is asked for as the title starts";
+    EXPECT_EQ(r.progressReady, 1u) << "the saved progress was loaded before the leg's start";
     EXPECT_EQ(r.hubState, 2);
     EXPECT_EQ(r.list0Table, game::image::kMenuHubTopTable);
 }

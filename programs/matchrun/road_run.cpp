@@ -234,10 +234,28 @@ private:
             result_.modes.push_back({frames_, currentMode_});
             Step(fmt::format("road: mode {} starts (frame {})", currentMode_, frames_));
         }
-        const int32_t scene = flow::GetGameState()->sceneState;
+        const flow::GameState& game = *flow::GetGameState();
+        const int32_t scene = game.sceneState;
         if (result_.sceneStates.empty() || scene != result_.sceneStates.back().value) {
             result_.sceneStates.push_back({frames_, scene});
             Step(fmt::format("road: scene state {} (frame {})", scene, frames_));
+            if (scene == flow::kSceneStateBoutOpening) {
+                result_.bouts.push_back({frames_, {}, 0});
+                Step(fmt::format("road: bout {} opens (frame {})", result_.bouts.size(), frames_));
+            }
+        }
+        result_.gameMode = game.gameMode;
+        if (result_.bouts.empty()) return;
+        RoadBout& bout = result_.bouts.back();
+        const int32_t round = game.roundResult;
+        if (round != 0 && round != lastRoundResult_) {
+            bout.rounds.push_back(round);
+            Step(fmt::format("road: round result {} (frame {})", round, frames_));
+        }
+        lastRoundResult_ = round;
+        if (game.outcomeCode != 0 && bout.outcome == 0) {
+            bout.outcome = game.outcomeCode;
+            Step(fmt::format("road: bout {} outcome {} (frame {})", result_.bouts.size(), bout.outcome, frames_));
         }
     }
 
@@ -275,6 +293,7 @@ private:
     uint32_t frames_ = 0;
     GuestAddress modeTask_ = 0;
     uint32_t modeFrame_ = 0;  // the frame the current mode started in
+    int32_t lastRoundResult_ = 0;
     RoadScript script_{run_.seed};
     int32_t currentMode_ = flow::kFlowModeNone;
 };
@@ -304,6 +323,15 @@ std::string FormatRoadSummary(const RoadResult& road) {
     if (road.legStartFrame)
         text += fmt::format("  leg start: mode {} asked for as the title started (frame {})\n", road.legMode,
                             *road.legStartFrame);
+    text += fmt::format("  bouts: {}\n", road.bouts.size());
+    for (size_t i = 0; i < road.bouts.size(); ++i) {
+        const RoadBout& b = road.bouts[i];
+        std::string rounds;
+        for (int32_t r : b.rounds) rounds += ' ' + std::to_string(r);
+        text += fmt::format("    bout {} from frame {}: round results{}, outcome {}\n", i + 1, b.frame,
+                            rounds.empty() ? " none" : rounds, b.outcome == 0 ? "none yet" : std::to_string(b.outcome));
+    }
+    text += fmt::format("  game mode: {}\n", road.gameMode);
     text += fmt::format("  frames: {}\n", road.hashes.size());
     if (!road.failure.empty()) text += "  stopped: " + road.failure + "\n";
     return text;

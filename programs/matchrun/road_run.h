@@ -30,6 +30,14 @@ struct RoadStep {
     int32_t value = 0;   // the mode id or the scene state
 };
 
+// A bout on the road: from its opening (scene state 6) on, the round results
+// booked and the outcome code.
+struct RoadBout {
+    uint32_t frame = 0;  // the frame it opened in
+    std::vector<int32_t> rounds;
+    int32_t outcome = 0;  // 0: none yet
+};
+
 struct RoadResult {
     bool ran = false;
     // Why the road did not start or stopped early (empty when it ran to its end).
@@ -39,6 +47,9 @@ struct RoadResult {
     // The modes started and the scene states entered, in order.
     std::vector<RoadStep> modes;
     std::vector<RoadStep> sceneStates;
+    std::vector<RoadBout> bouts;
+    // The game mode at the end (GameState::gameMode).
+    int32_t gameMode = 0;
     // With a start mode: the frame whose end asked for it, and the mode.
     std::optional<uint32_t> legStartFrame;
     int32_t legMode = 0;
@@ -53,7 +64,8 @@ RoadResult RunRoad(const RunOptions& run, const std::function<void(uint32_t, uin
                    const std::function<void(const std::string&)>& onStep = {});
 
 // The modes and scene states of a road, one line each ("modes: 0 1 38 5",
-// "scene states: 0 6"), and how many frames it ran.
+// "scene states: 0 6"), its bouts with their rounds and outcomes, the game
+// mode and how many frames it ran.
 std::string FormatRoadSummary(const RoadResult& road);
 
 }  // namespace matchrun

@@ -11,7 +11,10 @@
 
 #include <fmt/format.h>
 
+#include "game/flow/match/match_restart.h"
+#include "game/flow/match/mode_start.h"
 #include "game/flow/modes/mode_control.h"
+#include "game/records/fighter_record.h"
 #include "game/framework/task.h"
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
@@ -46,6 +49,29 @@ struct RoadPace {
     std::condition_variable changed;
     bool over = false;
 };
+
+// Asks for a leg's first mode as the screen before it does, through the
+// routines that screen calls; what the road writes itself is said in the
+// answer. The selection (mode 10) starts as the hub's versus entry starts it:
+// versus begun, then the fighters started for a match with side 1's pad, which
+// asks for the selection; the hub's own writes (its pad on side 1's record,
+// that side played by a person) are the road's. Any other mode is asked for
+// with no fade.
+std::string StartLeg(int32_t mode) {
+    constexpr int32_t kPad = 0;
+    if (mode == flow::kFlowModeSelection) {
+        fight::BeginGameMode(flow::kGameModeVersus, 0);
+        flow::StartFightersForMatch(2, kPad);
+        GuestPtr<fight::FighterRecord> mine = fight::GetFighterRecord(kPad & 1);
+        mine->padNumber = static_cast<int8_t>(kPad);
+        mine->humanControlled = 1;
+        return "versus begun (BeginGameMode 3, 0) and the fighters started for a match with pad 0 "
+               "(StartFightersForMatch 2, 0), which asked for it; written by the road: side 1's pad 0, played by "
+               "a person";
+    }
+    flow::RequestModeChange(mode, 0);
+    return "asked for with no fade (RequestModeChange)";
+}
 
 // Side 1's hands on the road: on each screen the presses a player makes
 // there, in order, each held for a few frames after a wait drawn from the
@@ -201,7 +227,7 @@ private:
                 if (*run_.roadFrom != flow::kFlowModeTitle) {
                     framework::SchedulerContextSave scheduler;
                     framework::Scheduler()->current = GuestPtr<framework::TaskNode>();
-                    flow::RequestModeChange(*run_.roadFrom, 0);
+                    result_.legStart = StartLeg(*run_.roadFrom);
                 }
                 result_.legStartFrame = frames_;
                 result_.legMode = *run_.roadFrom;
@@ -321,8 +347,8 @@ std::string FormatRoadSummary(const RoadResult& road) {
     text += "  " + Steps("modes", road.modes) + "\n";
     text += "  " + Steps("scene states", road.sceneStates) + "\n";
     if (road.legStartFrame)
-        text += fmt::format("  leg start: mode {} asked for as the title started (frame {})\n", road.legMode,
-                            *road.legStartFrame);
+        text += fmt::format("  leg start: mode {} as the title started (frame {}): {}\n", road.legMode,
+                            *road.legStartFrame, road.legStart.empty() ? "the road's own way" : road.legStart);
     text += fmt::format("  bouts: {}\n", road.bouts.size());
     for (size_t i = 0; i < road.bouts.size(); ++i) {
         const RoadBout& b = road.bouts[i];

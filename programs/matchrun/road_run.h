@@ -53,6 +53,8 @@ struct RoadResult {
     // With a start mode: the frame whose end asked for it, and the mode.
     std::optional<uint32_t> legStartFrame;
     int32_t legMode = 0;
+    // How it was asked for, and what the road wrote itself for it.
+    std::string legStart;
 };
 
 // Runs the road for `run.frames` frames (with `run.roadFrom`: the road up to

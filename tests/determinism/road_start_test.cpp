@@ -25,6 +25,7 @@
 #include "game/progress/hub/menu_hub_lists.h"
 #include "game/progress/session.h"
 #include "game/records/game_modes.h"
+#include "game/records/fighter_record.h"
 #include "game/records/game_state.h"
 #include "programs/matchrun/match_world.h"
 #include "programs/matchrun/road_run.h"
@@ -107,6 +108,9 @@ struct RoadEnd {
     uint32_t list0Table = 0;     // list 0's entry table
     int32_t list0Cursor = -2;    // list 0's cursor
     int16_t cursorAction = -1;   // the action id of list 0's entry under the cursor
+    int32_t gameMode = -1;
+    int8_t side1Pad = -1;     // fighter 0's pad
+    uint8_t side1Person = 0;  // fighter 0 played by a person
 };
 
 RoadEnd RunRoadTo(uint32_t frames, std::optional<int32_t> from) {
@@ -137,6 +141,9 @@ RoadEnd RunRoadTo(uint32_t frames, std::optional<int32_t> from) {
         r.ran = road.ran;
         r.stopped = !road.failure.empty();
         r.frames = static_cast<uint32_t>(road.hashes.size());
+        r.gameMode = road.gameMode;
+        r.side1Pad = game::fight::GetFighterRecord(0)->padNumber;
+        r.side1Person = game::fight::GetFighterRecord(0)->humanControlled;
         for (const matchrun::RoadStep& s : road.modes) {
             if (r.modeCount < std::size(r.modes)) r.modes[r.modeCount++] = s.value;
             if (s.value == flow::kFlowModeFrontEndEntry && r.hubFrame == 0) r.hubFrame = s.frame;
@@ -172,6 +179,16 @@ TEST(RoadStart, ALegThatStartsAtTheHubRunsTheStartUpThenTheHub) {
     EXPECT_EQ(r.progressReady, 1u) << "the saved progress was loaded before the leg's start";
     EXPECT_EQ(r.hubState, 2);
     EXPECT_EQ(r.list0Table, game::image::kMenuHubTopTable);
+}
+
+TEST(RoadStart, ALegThatStartsAtTheSelectionStartsVersusAsTheHubsEntryDoes) {
+    const RoadEnd r = RunRoadTo(330, flow::kFlowModeSelection);
+    ASSERT_TRUE(r.ran);
+    EXPECT_FALSE(r.stopped);
+    EXPECT_EQ(Modes(r), (std::vector<int32_t>{0, 1, 38, 11, 5, 10}));
+    EXPECT_EQ(r.gameMode, flow::kGameModeVersus);
+    EXPECT_EQ(r.side1Pad, 0);
+    EXPECT_EQ(r.side1Person, 1u);
 }
 
 TEST(RoadStart, TwoRoadsOfOneSeedHashEveryFrameAlike) {

@@ -358,8 +358,9 @@ int main(int argc, char** argv) {
                                      std::to_string(matchrun::kRoadDefaultFrames) + " frames)");
     int32_t roadFrom = 0;
     auto* roadFromOpt = app.add_option("--road-from", roadFrom,
-                                       "The road from a later mode: after the start-up the game's mode switch is "
-                                       "asked for MODE (implies --road)")
+                                       "The road from a later mode: once the title starts (after the boot, the saved "
+                                       "progress's load and the opening movie) MODE is asked for as the game's "
+                                       "routines ask for a mode (implies --road)")
                             ->check(CLI::Range(0, 63))
                             ->type_name("MODE");
     bool summarise = false;

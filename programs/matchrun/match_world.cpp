@@ -23,6 +23,7 @@
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/scenes/scene_state.h"
+#include "game/flow/scene_records.h"
 #include "game/framework/arena.h"
 #include "game/framework/fade.h"
 #include "game/main/game_main.h"
@@ -116,6 +117,20 @@ std::set<GuestAddress> LiveHeapBlocks() {
     return blocks;
 }
 
+// Empties the mode table's entry of the mode after the start-up screen (the
+// table's walk stops at its end entry, or after as many entries as any table
+// holds).
+constexpr uint32_t kMostModeEntries = 256;
+void HoldFlowAfterBoot() {
+    GuestPtr<flow::ModeTableEntry> e(flow::kModeTableAddress);
+    for (uint32_t n = 0; n < kMostModeEntries && e->modeId != -1; ++n, e = e + 1) {
+        if (e->modeId != flow::kFlowModeAfterStartup) continue;
+        e->start = 0;
+        e->update = 0;
+        e->end = 0;
+    }
+}
+
 // Zeroed guest memory from the game's heap.
 GuestAddress Zeroed(uint32_t size) {
     const GuestAddress at = platform::OperatorNew(size);
@@ -181,6 +196,11 @@ MatchWorld::MatchWorld(const WorldOptions& options)
     binding_ = std::make_unique<guest::ScopedContextBinding>(*context_);
     d3d::Reset();
     if (!LoadGameImage(options.dataFolder)) return;
+    // The fight's matches start right after the boot, not from the menus the
+    // game's modes lead to: the mode after the start-up screen holds the
+    // flow, its task running no routines of its own (its entry in the
+    // image's mode table is emptied, as for a mode the table does not list).
+    HoldFlowAfterBoot();
     // The boot's host-side values (the text file numbers, the sound's pools
     // and levels), set where the game image gives them, as the stage's are.
     fixture::ApplyBootValues();

@@ -94,6 +94,7 @@ void AddHudFiles(FixtureGame& game);      // hud_files.cpp
 void AddOpponentData(FixtureGame& game);  // opponent_files.cpp
 void AddFightRules(FixtureGame& game);    // fight_rules.cpp
 void AddBootFiles(FixtureGame& game);     // boot_files.cpp
+void AddTitleFiles(FixtureGame& game);    // title_files.cpp (AddBootFiles calls it)
 
 // Every piece of the data set, in the order they are added, then the
 // archives laid out (main.cpp).

@@ -94,6 +94,8 @@ void AddHudFiles(FixtureGame& game);      // hud_files.cpp
 void AddOpponentData(FixtureGame& game);  // opponent_files.cpp
 void AddFightRules(FixtureGame& game);    // fight_rules.cpp
 void AddBootFiles(FixtureGame& game);     // boot_files.cpp
+// The hub's game modes' list and its action table (menu_files.cpp).
+void AddGameModeMenus(FixtureGame& game);
 
 // Every piece of the data set, in the order they are added, then the
 // archives laid out (main.cpp).

@@ -48,6 +48,7 @@ constexpr float kIdleLimit = 1000.0f;
 // The two runs' heap fills, the bytes nobody wrote: the hash marks both.
 const matchrun::MarkBytes kFills = {0xA5, 0x5A};
 constexpr int kFrameLimit = 900;
+constexpr int kFramesAfterSwitch = 30;
 // The script: pad 0's A pressed for one frame this many frames after the hub
 // shows list 0, and again after the descent into the game modes' list.
 constexpr int kFirstPress = 12, kSecondPress = 20;
@@ -70,6 +71,11 @@ struct LegRun {
     int32_t restartKind[2] = {0, 0};
     uint32_t memoryMode = 0;
     uint64_t hash = 0;
+    // Frames after the switch: the mode stays 10 and the hub's online
+    // listener is gone (the switch rebinds the hub's task, whose end routine
+    // therefore never runs: the start of the match dropped it).
+    int32_t modeAfter = -1;
+    uint32_t listenerShown = 0, listenerAfter = 1;  // while list 0 shows; after the switch
 };
 
 // The hub's mode in the mode table before its end row, when the table lacks it.
@@ -135,20 +141,24 @@ LegRun RunLeg(int fill) {
     flow::RequestModeChange(kHubMode, 0);
 
     int shown = -1, descended = -1;
-    for (int frame = 0; frame < kFrameLimit && r.switchFrame < 0; ++frame) {
+    for (int frame = 0; frame < kFrameLimit; ++frame) {
+        if (r.switchFrame >= 0 && frame >= r.switchFrame + kFramesAfterSwitch) break;
         const int32_t mode = control.currentMode;
         if (mode >= 0 && mode < 64) r.modes |= uint64_t(1) << mode;
         if (mode == kHubMode && control.modeTask) {
             const int32_t state = GuestPtr<progress::MenuHubTask>(control.modeTask.Address())->state;
             if (state >= 0 && state < 32) r.hubStates |= 1u << state;
-            if (state == 2 && shown < 0) shown = frame;
+            if (state == 2 && shown < 0) {
+                shown = frame;
+                r.listenerShown = progress::Hub()->listener;
+            }
             if (shown >= 0 && descended < 0 && progress::Hub()->depth == 1) {
                 descended = frame;
                 r.depthAfterDescent = progress::Hub()->depth;
                 r.subListTable = progress::MenuHubListAt(1)->entryTable;
             }
         }
-        if (mode == flow::kFlowModeSelection) {
+        if (mode == flow::kFlowModeSelection && r.switchFrame < 0) {
             r.switchFrame = frame;
             const flow::GameState& g = *flow::GetGameState();
             r.previousMode = control.previousMode;
@@ -165,7 +175,6 @@ LegRun RunLeg(int fill) {
             r.pad0 = game::fight::GetFighterRecord(0)->padNumber;
             r.memoryMode = guest::Load32(flow::kMemoryModeAddress);
             r.hash = matchrun::StateHash(kFills);
-            break;
         }
         zuk::input::Gamepad g;
         const bool press = (shown >= 0 && descended < 0 && frame == shown + kFirstPress) ||
@@ -174,6 +183,8 @@ LegRun RunLeg(int fill) {
         pads->SetGamepad(0, g);
         world.StepFrame();
     }
+    r.modeAfter = control.currentMode;
+    r.listenerAfter = progress::Hub()->listener;
     zuk::input::ClearSources();
     return r;
 }
@@ -217,6 +228,9 @@ TEST(RoadMenus, TheHubsVersusEntryStartsVersusAndSwitchesToTheSelectionScreen) {
     EXPECT_EQ(a.restartKind[0], 2);
     EXPECT_EQ(a.restartKind[1], 2);
     EXPECT_EQ(a.sceneState, flow::kSceneStateIdle);
+    EXPECT_EQ(a.modeAfter, flow::kFlowModeSelection);
+    EXPECT_NE(a.listenerShown, 0u);
+    EXPECT_EQ(a.listenerAfter, 0u);
     // Another heap fill, the same run.
     const LegRun b = RunInChild(kFills[1]);
     EXPECT_EQ(b.switchFrame, a.switchFrame);

@@ -20,6 +20,7 @@
 
 #include "game/flow/modes/mode_control.h"
 #include "game/flow/scene_records.h"
+#include "game/platform/files/par_data.h"
 #include "game/platform/image_constants.h"
 #include "game/progress/hub/menu_hub.h"
 #include "game/records/fighter_record.h"
@@ -191,6 +192,16 @@ LegRun RunLeg(int fill) {
 
 LegRun RunInChild(int fill) {
     return guest::testing::RunInChildProcess<LegRun>([fill] { return RunLeg(fill); });
+}
+
+// The routine addresses the fixture's image and this test name are those the
+// routines are registered under.
+TEST(RoadMenus, TheAddressesTheImageNamesAreTheRoutinesRegistrations) {
+    EXPECT_EQ(fixture::kEntryAlwaysOpen, GUEST_ADDRESS_OF(game::platform::IsBigEndianHost));
+    EXPECT_EQ(game::platform::IsBigEndianHost(), 1u) << "an entry it stands for is always open";
+    EXPECT_EQ(kHubStart, GUEST_ADDRESS_OF(progress::MenuHubStartEntry));
+    EXPECT_EQ(kHubUpdate, GUEST_ADDRESS_OF(progress::MenuHubUpdateEntry));
+    EXPECT_EQ(kHubEnd, GUEST_ADDRESS_OF(progress::MenuHubEndEntry));
 }
 
 TEST(RoadMenus, TheHubsVersusEntryStartsVersusAndSwitchesToTheSelectionScreen) {

@@ -39,9 +39,9 @@ using guest::GuestPtr;
 namespace flow = game::flow;
 namespace progress = game::progress;
 
-// The hub's mode on the road, and its routines (the hub's start, update and
-// end entries).
-constexpr int32_t kHubMode = flow::kFlowModeSystemHub;
+// The hub's mode on the road (the front end the title's press asks for), and
+// its routines (the hub's start, update and end entries).
+constexpr int32_t kHubMode = flow::kFlowModeFrontEndEntry;
 constexpr uint32_t kHubStart = 0x82161088, kHubUpdate = 0x821610E0, kHubEnd = 0x8215F308;
 // The hub's list 0 has six entries.
 constexpr int32_t kListZeroEntries = 6;
@@ -84,7 +84,7 @@ bool PlaceHubMode() {
     GuestPtr<flow::ModeTableEntry> table(flow::kModeTableAddress);
     int32_t row = 0;
     for (; table[row].modeId != -1; ++row)
-        if (table[row].modeId == kHubMode) return false;
+        if (table[row].modeId == kHubMode && table[row].start == kHubStart) return false;
     table[row + 1] = table[row];
     table[row].modeId = kHubMode;
     table[row].start = kHubStart;

@@ -62,6 +62,7 @@ struct LegRun {
     uint64_t modes = 0;      // a bit per mode id seen (ids below 64)
     uint32_t hubStates = 0;  // a bit per hub state seen
     int32_t depthAfterDescent = -1;
+    int16_t listZeroFirstAction = -1;             // the action of list 0's first entry
     uint32_t subListTable = 0, imageSubList = 0;  // list 1's table after the descent; the image's game modes' list
     // At the switch to mode 10.
     int32_t previousMode = -1, requestedMode = 0;
@@ -131,6 +132,7 @@ LegRun RunLeg(int fill) {
     r.placedHubMode = PlaceHubMode();
     r.placedListZero = PlaceListZero();
     r.placedIdleLimit = PlaceIdleLimit();
+    r.listZeroFirstAction = GuestPtr<progress::MenuHubEntry>(game::image::kMenuHubTopTable)->action;
     r.imageSubList = guest::Load32(progress::kMenuHubSubTablesAddress + 4 * uint32_t(fixture::kGameModesList));
     // The title ran before the hub (the hub sets up its list 0 when it
     // follows the title), and one player plays (outside the attract demo a
@@ -211,6 +213,9 @@ TEST(RoadMenus, TheHubsVersusEntryStartsVersusAndSwitchesToTheSelectionScreen) {
         std::printf("road menus: the image lacks the start leg's%s%s%s; the test wrote them\n",
                     a.placedHubMode ? " hub mode" : "", a.placedListZero ? " list 0" : "",
                     a.placedIdleLimit ? " idle limit" : "");
+    // The hub starts the entry its list class's cursor slot answers; that slot
+    // names no routine, so the entry is each list's first.
+    ASSERT_EQ(a.listZeroFirstAction, fixture::kGameModesList) << "list 0's first entry does not open the game modes";
     ASSERT_GE(a.switchFrame, 0) << "no switch to the selection screen within " << kFrameLimit << " frames";
     // The hub ran from its resident file's wait (state 0) through its menu
     // input (2) to the start of the entry (5); it descended into the game

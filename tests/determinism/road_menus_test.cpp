@@ -58,10 +58,12 @@ struct LegRun {
     bool started = false;
     // The start leg's data the test wrote, where the image held none.
     bool placedHubMode = false, placedListZero = false, placedIdleLimit = false;
-    int switchFrame = -1;    // the frame mode 10 started
-    uint64_t modes = 0;      // a bit per mode id seen (ids below 64)
+    int switchFrame = -1;  // the frame mode 10 started
+    uint64_t modes = 0;    // a bit per mode id seen (ids below 64)
+    bool titleAfterHub = false;
     uint32_t hubStates = 0;  // a bit per hub state seen
     int32_t depthAfterDescent = -1;
+    int16_t bootPlayerCount = -1;
     int16_t listZeroFirstAction = -1;             // the action of list 0's first entry
     uint32_t subListTable = 0, imageSubList = 0;  // list 1's table after the descent; the image's game modes' list
     // At the switch to mode 10.
@@ -135,12 +137,15 @@ LegRun RunLeg(int fill) {
     r.listZeroFirstAction = GuestPtr<progress::MenuHubEntry>(game::image::kMenuHubTopTable)->action;
     r.imageSubList = guest::Load32(progress::kMenuHubSubTablesAddress + 4 * uint32_t(fixture::kGameModesList));
     // The title ran before the hub (the hub sets up its list 0 when it
-    // follows the title), and one player plays (outside the attract demo a
-    // press of A is not also a press of start).
+    // follows the title), and the default modes before it raised the
+    // title-return flag; the player count and the attract flag are the
+    // boot's. A press of A that the pad pass also makes a press of start
+    // returns nobody to the title from the hub's mode, which clears the flag
+    // every frame.
     flow::ModeControl& control = *flow::GetModeControl();
     control.currentMode = flow::kFlowModeTitle;
-    flow::GetGameState()->playerCount = 1;
-    flow::GetGameState()->attractFlag = 0;
+    flow::GetModeWorkBlock()->titleReturnFlag = 1;
+    r.bootPlayerCount = flow::GetGameState()->playerCount;
     flow::RequestModeChange(kHubMode, 0);
 
     int shown = -1, descended = -1;
@@ -148,6 +153,7 @@ LegRun RunLeg(int fill) {
         if (r.switchFrame >= 0 && frame >= r.switchFrame + kFramesAfterSwitch) break;
         const int32_t mode = control.currentMode;
         if (mode >= 0 && mode < 64) r.modes |= uint64_t(1) << mode;
+        if (mode == flow::kFlowModeTitle && (r.modes & (uint64_t(1) << kHubMode)) != 0) r.titleAfterHub = true;
         if (mode == kHubMode && control.modeTask) {
             const int32_t state = GuestPtr<progress::MenuHubTask>(control.modeTask.Address())->state;
             if (state >= 0 && state < 32) r.hubStates |= 1u << state;
@@ -227,12 +233,14 @@ TEST(RoadMenus, TheHubsVersusEntryStartsVersusAndSwitchesToTheSelectionScreen) {
     // The hub's mode, then the selection's, switched in at once (the hub's
     // memory mode is 2): nothing asked for after it.
     EXPECT_NE(a.modes & (uint64_t(1) << kHubMode), 0u);
+    EXPECT_FALSE(a.titleAfterHub) << "a press on the hub went back to the title";
     EXPECT_EQ(a.previousMode, kHubMode);
     EXPECT_EQ(a.requestedMode, flow::kFlowModeNone);
     EXPECT_EQ(a.memoryMode, 2u);
     // Versus: both fighters pad-played, side 1 on pad 0 and joined, side 2
     // not joined yet; both choose again; the scene state machine at rest.
     EXPECT_EQ(a.gameMode, flow::kGameModeVersus);
+    EXPECT_EQ(a.bootPlayerCount, 0);
     // The player count: 2, as the hand-over of side 1 to its pad finds a
     // count of 0 and takes the joining player's way, which counts two.
     EXPECT_EQ(a.playerCount, 2);

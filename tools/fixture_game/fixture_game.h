@@ -95,6 +95,8 @@ void AddOpponentData(FixtureGame& game);  // opponent_files.cpp
 void AddFightRules(FixtureGame& game);    // fight_rules.cpp
 void AddBootFiles(FixtureGame& game);     // boot_files.cpp
 void AddTitleFiles(FixtureGame& game);    // title_files.cpp (AddBootFiles calls it)
+// The hub's game modes' list and its action table (menu_files.cpp).
+void AddGameModeMenus(FixtureGame& game);
 
 // Every piece of the data set, in the order they are added, then the
 // archives laid out (main.cpp).

@@ -251,6 +251,10 @@ MatchWorld::MatchWorld(const WorldOptions& options)
         // modes load the stage they choose.
         if (std::string problem; !PrepareStageValues(&problem))
             ZUK_LOG_WARN("io", "No stage can be loaded: {}", problem);
+        // The default-part store, two fighters' worth, whose word is game
+        // data that nothing built fills (as for the runner's fight).
+        if (const GuestAddress store = Zeroed(2 * game::fight::kDefaultPartStoreBytes))
+            guest::Store32(game::fight::kDefaultPartStoreWordAddress, store);
         ok_ = true;
         return;
     }

@@ -65,6 +65,7 @@
 #include "game/fight/skeleton/pose_fixture.h"
 #include "programs/matchrun/written_pages.h"
 #include "tools/fixture_game/boot_files.h"
+#include "tools/fixture_game/select_files.h"
 #include "runtime/function_table.h"
 #include "runtime/guest_thread.h"
 #include "runtime/memory.h"
@@ -204,6 +205,9 @@ MatchWorld::MatchWorld(const WorldOptions& options)
     // The boot's host-side values (the text file numbers, the sound's pools
     // and levels), set where the game image gives them, as the stage's are.
     fixture::ApplyBootValues();
+    // The selection screen's host-side values and its pickers' classes, from
+    // the image's selection block.
+    fixture::ApplySelectionValues();
     // The pose's constants, which the game keeps in the image where no
     // address of theirs is known: their named place is filled as the pose
     // tests fill it.
@@ -262,6 +266,19 @@ MatchWorld::MatchWorld(const WorldOptions& options)
                      static_cast<int>(flow::GetModeControl()->currentMode));
         return;
     }
+    if (options.bootOnly) {
+        // The stage's host-side values, with no stage loaded: the game's own
+        // modes load the stage they choose.
+        if (std::string problem; !PrepareStageValues(&problem))
+            ZUK_LOG_WARN("io", "No stage can be loaded: {}", problem);
+        // The default-part store, two fighters' worth, whose word is game
+        // data that nothing built fills (as for the runner's fight).
+        if (const GuestAddress store = Zeroed(2 * game::fight::kDefaultPartStoreBytes))
+            guest::Store32(game::fight::kDefaultPartStoreWordAddress, store);
+        ok_ = true;
+        return;
+    }
+    KeepRunnerSelection();
     SetUpStage([this] { StepFrame(); });
     if (!StartFight(options) || !LoadFighters()) return;
     if (!StartComputerOpponentData(options.computerFighters, [this] { StepFrame(); })) return;

@@ -12,6 +12,7 @@
 #include "game/sound/sound_manager.h"
 #include "tools/fixture_game/boot_files.h"
 #include "tools/fixture_game/fixture_game.h"
+#include "tools/fixture_game/select_files.h"
 
 namespace fixture {
 
@@ -56,6 +57,7 @@ void AddModeTable(FixtureGame& game) {
         at += sizeof(ModeTableEntry);
         modes += (modes.empty() ? "" : ", ") + std::to_string(m.mode) + " " + m.name;
     }
+    at = AddSelectionModes(game, at, modes);
     game.Put32(at + offsetof(ModeTableEntry, modeId), 0xFFFFFFFFu);
     game.Put32(at + offsetof(ModeTableEntry, start), 0);
     game.Put32(at + offsetof(ModeTableEntry, update), 0);

@@ -64,6 +64,7 @@
 #include "game/fight/skeleton/pose_fixture.h"
 #include "programs/matchrun/written_pages.h"
 #include "tools/fixture_game/boot_files.h"
+#include "tools/fixture_game/result_files.h"
 #include "runtime/function_table.h"
 #include "runtime/guest_thread.h"
 #include "runtime/memory.h"
@@ -185,6 +186,9 @@ MatchWorld::MatchWorld(const WorldOptions& options)
     // The boot's host-side values (the text file numbers, the sound's pools
     // and levels), set where the game image gives them, as the stage's are.
     fixture::ApplyBootValues();
+    // The result screens' host-side values (the title band's depth, the
+    // icons' places, the debug text's palette), from the image's block.
+    fixture::ApplyResultValues();
     // The pose's constants, which the game keeps in the image where no
     // address of theirs is known: their named place is filled as the pose
     // tests fill it.

@@ -14,6 +14,9 @@
 #include "game/flow/scenes/round_states.h"
 #include "game/frontend/results/result_screens.h"
 #include "game/frontend/results/result_versus.h"
+#include "game/frontend/results/result_widgets.h"
+#include "game/progress/storage_job.h"
+#include "game/text/text_tables.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
@@ -46,7 +49,21 @@ struct RoadResultRun {
     int32_t restartKind[2];
     int32_t sceneState;
     int32_t gameMode;
+    // The texts and names the screen reads, as the game's own look-ups
+    // answer them while it is shown: its title, heading, the sides' and the
+    // shared count's headings, and both fighters' names.
+    char texts[5][40];
+    char names[2][40];
 };
+
+// The versus screen's texts in the order of RoadResultRun::texts.
+constexpr uint32_t kScreenTexts[5] = {0x07000084, frontend::kVersusHeadingText, frontend::kVersusSideTextA,
+                                      frontend::kVersusSideTextB, frontend::kSharedTallyText};
+
+void CopyText(char (&to)[40], GuestAddress from) {
+    if (from == 0) return;
+    std::strncpy(to, reinterpret_cast<const char*>(guest::HostPtr(from)), sizeof to - 1);
+}
 
 RoadResultRun RunInChild(int fill) {
     return guest::testing::RunInChildProcess<RoadResultRun>([fill] {
@@ -60,7 +77,13 @@ RoadResultRun RunInChild(int fill) {
             if (!after) return;
             const flow::GameState& g = *flow::GetGameState();
             if (guest::Load32(flow::kDecisionTaskWordAddress) != 0) {
-                ++s.framesHeld;
+                if (s.framesHeld++ == 0) {
+                    const int32_t language = static_cast<int32_t>(guest::Load32(progress::kLanguageWordAddress));
+                    for (int t = 0; t < 5; ++t) CopyText(s.texts[t], text::LookupText(kScreenTexts[t], language));
+                    for (int i = 0; i < 2; ++i)
+                        CopyText(s.names[i], frontend::FindCharacterName(fight::GetFighterRecord(i)->characterId,
+                                                                         frontend::kCharacterNameCount));
+                }
                 if (guest::Load8(frontend::kVersusFinishedAddress) != 0) ++s.framesFinished;
             }
             for (int i = 0; i < 2; ++i) s.restartKind[i] = fight::GetFighterRecord(i)->word4BDC;
@@ -132,6 +155,17 @@ TEST_F(RoadResult, TheVersusResultScreenShowsTheBoutsOutcome) {
     EXPECT_EQ(s.counts[0], 1u);
     EXPECT_EQ(s.counts[1], 0u);
     EXPECT_EQ(s.sharedCount, 0u);
+}
+
+// What the screen prints comes from the fixture game's data: its texts from
+// the main text file, the fighters' names (characters 4 and 6) from the name
+// table, not the empty text an id without a text answers.
+TEST_F(RoadResult, TheScreenReadsItsTextsAndNamesFromTheGamesData) {
+    ASSERT_TRUE(a_->ran);
+    const char* expected[5] = {"VERSUS RESULT", "MATCHES WON", "1P", "2P", "DRAWN"};
+    for (int t = 0; t < 5; ++t) EXPECT_STREQ(a_->texts[t], expected[t]) << "text " << std::hex << kScreenTexts[t];
+    EXPECT_STREQ(a_->names[0], "FIGHTER 4");
+    EXPECT_STREQ(a_->names[1], "FIGHTER 6");
 }
 
 // The screen is finished from its first frame on and runs every frame the

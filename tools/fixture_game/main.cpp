@@ -18,6 +18,7 @@ void AddEverything(FixtureGame& game) {
     AddHudFiles(game);
     AddOpponentData(game);
     AddBootFiles(game);
+    AddResultFiles(game);
     game.LayOutArchives();
 }
 

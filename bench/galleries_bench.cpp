@@ -15,6 +15,7 @@
 
 #include "bench/allocations.h"
 #include "bench/ratio.h"
+#include "bench/task_floor.h"
 #include "game/framework/debugtext/debug_print.h"
 #include "game/framework/task_runner.h"
 #include "game/render/materials/texture_sets.h"
@@ -64,6 +65,10 @@ constexpr uint32_t kArenaBytes = 0x300000;
 constexpr GuestAddress kEmptyText = kData + 0x3000;
 constexpr GuestAddress kHolder = kData + 0x3100;
 constexpr GuestAddress kFormat = kData + 0x3200;
+// The floors' task pools (below) and the descriptor of their do-nothing routines.
+constexpr GuestAddress kFloorTasks = 0x20200000;
+constexpr GuestAddress kFloorTasks2 = 0x20280000;
+constexpr GuestAddress kFloorDescriptor = kData + 0x3300;
 
 std::vector<uint8_t> g_textFile;
 uint64_t g_serviceCalls = 0;
@@ -195,7 +200,34 @@ struct World {
         items = Spawn(GUEST_ADDRESS_OF(text::StartItemGallery), GUEST_ADDRESS_OF(text::UpdateItemGallery),
                       GUEST_ADDRESS_OF(text::EndItemGallery));
         for (int f = 0; f < 4; ++f) framework::RunTaskList(itemTasks);
+
+        // The floors' pools: as many tasks as each gallery runs (the gallery
+        // first, the others its children), every routine a do-nothing one.
+        GuestPtr<framework::TaskDescriptor> empty(kFloorDescriptor);
+        empty->start = GUEST_ADDRESS_OF(framework::TaskEmptyRoutine0);
+        empty->update = GUEST_ADDRESS_OF(framework::TaskEmptyRoutine1);
+        empty->end = GUEST_ADDRESS_OF(framework::TaskEmptyRoutine2);
+        empty->hook = GUEST_ADDRESS_OF(framework::TaskEmptyRoutine3);
+        pictureFloorTasks = FloorPool(kFloorTasks, CountTasks(pictureTasks));
+        itemFloorTasks = FloorPool(kFloorTasks2, CountTasks(itemTasks));
     }
+    static uint32_t CountTasks(GuestPtr<framework::TaskManager> m) {
+        uint32_t count = 0;
+        for (GuestPtr<TaskNode> n = m->firstActive; n; n = n->next) ++count;
+        return count;
+    }
+    GuestPtr<framework::TaskManager> FloorPool(GuestAddress at, uint32_t tasks) {
+        GuestPtr<framework::TaskManager> m = Use(framework::InitTaskManager(at, 0, kNodes));
+        GuestPtr<TaskNode> first;
+        for (uint32_t i = 0; i < tasks; ++i) {
+            GuestPtr<TaskNode> n = framework::SpawnTask(first, 0, 0, 0, 0, 0, 0);
+            n->descriptor = GuestPtr<framework::TaskDescriptor>(kFloorDescriptor);
+            if (i == 0) first = n;
+        }
+        framework::RunTaskList(m);  // every task started: the floor's runs are updates
+        return m;
+    }
+    GuestPtr<framework::TaskManager> pictureFloorTasks, itemFloorTasks;
     static GuestPtr<framework::TaskManager> Use(GuestPtr<framework::TaskManager> m) {
         framework::Scheduler()->manager = m;
         framework::Scheduler()->currentLevel = 0xFF;
@@ -374,6 +406,29 @@ void BM_NativePictureGridFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_NativePictureGridFrame);
 
+// The floor of the grid frame: the native frame's work, with the walk over
+// its tasks done in guest records by the least any runner that keeps the
+// game's records does (bench/task_floor.h), over as many tasks as the
+// gallery runs, each a do-nothing routine called by address. No gallery
+// frame in guest memory does less than this.
+void BM_PictureGridFloor(benchmark::State& state) {
+    World& w = GetWorld();
+    World::Use(w.pictureFloorTasks);
+    std::vector<NativeGrid> grids(1);
+    NativeGrid& grid = grids[0];
+    std::memset(&grid, 0, sizeof grid);
+    grid.columns = 9, grid.rows = 5, grid.originX = 100.0f, grid.originY = 80.0f;
+    grid.cursor = NativePulse{{0, 0, 0}, 0.5f, 0.02f, 0.8f, 0.2f, -1.0f};
+    for (int c = 0; c < 45; ++c) grid.thumbnail[c] = c;
+    for (auto _ : state) {
+        zuk::bench::RunTaskListFloor(w.pictureFloorTasks, 0);
+        NativeGridFrame(grid, text::g_pictureGalleryImageData, 0);
+        NativePulseStep(grid.cursor);
+        benchmark::DoNotOptimize(grid.thumbnails[44].scaleX);
+    }
+}
+BENCHMARK(BM_PictureGridFloor);
+
 struct NativeEntry {
     int16_t code, textBase;
 };
@@ -458,10 +513,38 @@ void BM_NativeItemListFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_NativeItemListFrame);
 
+// The floor of the list frame, as the grid's: the native frame's work with
+// the walk over its tasks at the least a runner does in guest records.
+void BM_ItemListFloor(benchmark::State& state) {
+    World& w = GetWorld();
+    World::Use(w.itemFloorTasks);
+    std::vector<NativeList> lists(1);
+    NativeList& l = lists[0];
+    std::memset(&l, 0, sizeof l);
+    for (int i = 0; i < 20; ++i) l.list[i] = NativeEntry{static_cast<int16_t>(i), static_cast<int16_t>(12 * i)};
+    for (int i = 0; i < 16; ++i) l.bounceTable[i] = static_cast<int8_t>(i < 8 ? i : 15 - i);
+    l.count = 20;
+    l.cursor = NativePulse{{0, 0, 0}, 0.5f, 0.02f, 0.8f, 0.2f, -1.0f};
+    for (auto _ : state) {
+        zuk::bench::RunTaskListFloor(w.itemFloorTasks, 0);
+        NativeListFrame(l, text::g_itemGalleryImageData, g_textFile);
+        NativePulseStep(l.cursor);
+        benchmark::DoNotOptimize(l.cursor.alpha);
+    }
+}
+BENCHMARK(BM_ItemListFloor);
+
 }  // namespace galleries_bench
 
 ZUK_BENCH_RATIO(BM_PictureGridFrame, BM_NativePictureGridFrame, 3.0);
 ZUK_BENCH_RATIO(BM_ItemListFrame, BM_NativeItemListFrame, 3.0);
+// For information (no goal): each frame's floor (the native work walked by
+// the least a runner does in guest records) against the native frame, and
+// each frame against its floor.
+ZUK_BENCH_RATIO(BM_PictureGridFloor, BM_NativePictureGridFrame, 0.0);
+ZUK_BENCH_RATIO(BM_PictureGridFrame, BM_PictureGridFloor, 0.0);
+ZUK_BENCH_RATIO(BM_ItemListFloor, BM_NativeItemListFrame, 0.0);
+ZUK_BENCH_RATIO(BM_ItemListFrame, BM_ItemListFloor, 0.0);
 // A steady gallery frame allocates nothing.
 ZUK_BENCH_COUNT(BM_PictureGridFrame, "allocations per frame", 0);
 ZUK_BENCH_COUNT(BM_ItemListFrame, "allocations per frame", 0);

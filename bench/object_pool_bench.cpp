@@ -1,5 +1,6 @@
-// The block pool's take-and-give churn (without and with compaction) against
-// a host free list of the same unit and group sizes, and curve sampling on
+// The block pool's take-and-give churn against a host free list of the same
+// unit and group sizes (without compaction) and against a host list that
+// compacts the same way (with compaction), and curve sampling on
 // guest records against plain host code over the same basis table.
 #include <array>
 #include <bit>
@@ -276,18 +277,18 @@ void BM_HostCompactingFreeListChurn(benchmark::State& state) {
 }
 BENCHMARK(BM_HostCompactingFreeListChurn);
 
-// Both churns against a host free list: goal 3x.
+// The plain churn against a host free list: goal 3x. (The compacting churn
+// is held to its goal against the compacting list below, which does the
+// same work: against the plain list, which copies nothing, the copying alone
+// put it hundreds of times above any goal.)
 ZUK_BENCH_RATIO(BM_BlockPoolChurn<0>, BM_HostFreeListChurn, 3.0);
-ZUK_BENCH_RATIO(BM_BlockPoolChurn<kPoolCompactAfterFree>, BM_HostFreeListChurn, 3.0);
 // The floor (for information): the placement rule alone in host code
 // against the free list, and the pool against that rule in host code, which
 // is what the guest records, handle words and checks add to the rule.
 ZUK_BENCH_RATIO(BM_HostLongestRunChurn, BM_HostFreeListChurn, 0.0);
 ZUK_BENCH_RATIO(BM_BlockPoolChurn<0>, BM_HostLongestRunChurn, 0.0);
 // The compacting churn against a host list that compacts the same way, held
-// to the same 3x: the plain list copies nothing, so against it the copying
-// alone keeps the compacting churn far above its goal, whatever the pool's
-// own bookkeeping costs; this pair measures that bookkeeping.
+// to the same 3x: this pair measures the pool's own bookkeeping.
 ZUK_BENCH_RATIO(BM_BlockPoolChurn<kPoolCompactAfterFree>, BM_HostCompactingFreeListChurn, 3.0);
 // Every take of every churn is served, so each side does the whole work.
 ZUK_BENCH_COUNT(BM_BlockPoolChurn<0>, "failed takes", 0);

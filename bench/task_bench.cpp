@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/ratio.h"
+#include "bench/task_floor.h"
 #include "game/framework/task_runner.h"
 #include "game/render/view_records.h"
 #include "game/framework/task.h"
@@ -82,6 +83,21 @@ void BM_GuestDispatchWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_GuestDispatchWalk);
 
+// The least the runner itself adds per task to the bare walk
+// (bench/task_floor.h): its bookkeeping written straight-line, with no state,
+// command or gate branches. Against the bare walk this is what the records
+// every visit must write cost alone, whatever order the runner tests its
+// cases in.
+void BM_GuestRunnerFloor(benchmark::State& state) {
+    World& world = GetWorld();
+    for (auto _ : state) {
+        zuk::bench::RunTaskListFloor(world.manager, 1);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kTasks);
+}
+BENCHMARK(BM_GuestRunnerFloor);
+
 struct HostNode {
     HostNode* next;
     void (*update)(HostNode*);
@@ -115,3 +131,6 @@ ZUK_BENCH_RATIO(BM_RunTaskList, BM_GuestDispatchWalk, 1.5);
 // For information (no goal): the floor the guest calls alone set, the bare
 // dispatch walk against the host list walk.
 ZUK_BENCH_RATIO(BM_GuestDispatchWalk, BM_HostListWalk, 0.0);
+// For information (no goal): the runner's bookkeeping at its least against
+// the bare walk, the floor of the 1.5x goal.
+ZUK_BENCH_RATIO(BM_GuestRunnerFloor, BM_GuestDispatchWalk, 0.0);

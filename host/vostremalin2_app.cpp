@@ -52,6 +52,23 @@ Vostremalin2App::Vostremalin2App(ui::WindowedAppContext& app_context)
 
 Vostremalin2App::~Vostremalin2App() = default;
 
+namespace {
+ImageValuesFiller g_image_values_filler = nullptr;
+}  // namespace
+
+void Vostremalin2App::SetImageValuesFiller(ImageValuesFiller filler) { g_image_values_filler = filler; }
+
+void Vostremalin2App::OnImageLoaded() {
+    if (!g_image_values_filler) return;
+    std::string problem;
+    if (g_image_values_filler(&problem)) {
+        HOST_LOG_INFO("The game image's host-side values are in place");
+    } else {
+        // Another title's image: its routines find their values' places empty.
+        HOST_LOG_DEBUG("The game image's host-side values are not filled: {}", problem);
+    }
+}
+
 void Vostremalin2App::OnBeforeLaunch() {
     d3d::StartDisplayClock(60);
     // Saves live in the user-data folder: <profile>/<device>/<content>/.

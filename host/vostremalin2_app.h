@@ -18,12 +18,21 @@ namespace zuk {
 // configuration file.
 inline constexpr const char* kVostremalin2ShortName = "vostremalin2";
 
+// Fills the named places of the game's values that the image gives no address of their own,
+// once the image is loaded; false, with the reason, when the image holds none of them.
+using ImageValuesFiller = bool (*)(std::string* problem);
+
 class Vostremalin2App final : public ZuKApp {
 public:
     explicit Vostremalin2App(ui::WindowedAppContext& app_context);
     ~Vostremalin2App() override;
 
+    // The program's filler (none in the tests' programs, which start images of their own).
+    static void SetImageValuesFiller(ImageValuesFiller filler);
+
 protected:
+    // The image's host-side values are read back into their places before the game starts.
+    void OnImageLoaded() override;
     // The display's 60 Hz clock starts with the title: it delivers the display
     // events and paces the game's presents.
     void OnBeforeLaunch() override;

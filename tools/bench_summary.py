@@ -10,6 +10,11 @@ in the table only).
     tools/bench_summary.py RESULTS
 
 Goals are for reading: the exit code is 0 whenever the records could be read.
+
+A pair whose goal lies below what its work costs at its least has a floor
+(FLOORS below): the same work at its least against the same baseline, a pair
+its program also records. Beneath such a pair the table prints the floor's
+median and one line saying why the goal is beyond reach.
 """
 
 import html
@@ -43,6 +48,38 @@ def read_records(folder):
     return rows
 
 
+# (program, candidate, baseline) of a pair -> (floor candidate, floor baseline,
+# why the goal is beyond reach). The floor pair has the pair's baseline, so
+# the two medians read side by side: a floor at or above the goal means no
+# candidate doing the pair's work reaches it.
+FLOORS = {
+    ("bench_task", "BM_RunTaskList", "BM_HostListWalk"): (
+        "BM_GuestDispatchWalk",
+        "BM_HostListWalk",
+        "the bare walk of the guest nodes, each update called by address and nothing else, is already above 2x the "
+        "host walk",
+    ),
+    ("bench_task", "BM_RunTaskList", "BM_GuestDispatchWalk"): (
+        "BM_GuestRunnerFloor",
+        "BM_GuestDispatchWalk",
+        "the records every visit must write (the flags handed down, the running-task record, the anchor, the in-view "
+        "and in-hook bytes, the counter) cost more than half the bare walk on their own",
+    ),
+    ("bench_galleries", "BM_PictureGridFrame", "BM_NativePictureGridFrame"): (
+        "BM_PictureGridFloor",
+        "BM_NativePictureGridFrame",
+        "the native frame's work walked over its 48 tasks in guest records by the least a runner does is above 3x "
+        "the native frame: the walk alone costs more than twice the gallery's own work",
+    ),
+    ("bench_ground", "BM_GetGroundPlaneMisses", "BM_PlainLookUpMisses"): (
+        "BM_GuestMissFloor",
+        "BM_PlainLookUpMisses",
+        "a miss must read the stage flags and the grid's header through guest records and store both probe points "
+        "in guest byte order; those alone are above 2x the plain miss",
+    ),
+}
+
+
 def number(value):
     """Two decimals, or three significant digits for the small ratios."""
     return f"{value:.2f}" if value >= 0.1 else f"{value:.3g}"
@@ -61,10 +98,33 @@ def result(kind, values):
     return max(values) if kind == "count" else statistics.median(values)
 
 
+def floor_of(rows, program, candidate, baseline):
+    """The floor's record of a pair (its rounds) and why, or None."""
+    entry = FLOORS.get((program, candidate, baseline))
+    if entry is None:
+        return None
+    floor_candidate, floor_baseline, why = entry
+    for kind, p, c, b, _, values in rows:
+        if kind == "ratio" and (p, c, b) == (program, floor_candidate, floor_baseline):
+            return floor_candidate, floor_baseline, values, why
+    return None
+
+
 def table(rows):
     header = ("program", "pair or count", "per round", "result", "goal", "")
     lines = []
+    # Lines printed beneath a row (its floor, and why), by the row's index.
+    beneath = {}
     for kind, program, candidate, baseline, goal, values in rows:
+        if kind == "ratio":
+            floor = floor_of(rows, program, candidate, baseline)
+            if floor is not None:
+                floor_candidate, floor_baseline, floor_values, why = floor
+                beneath[len(lines)] = [
+                    f"    floor {floor_candidate} / {floor_baseline}: {number(result('ratio', floor_values))} "
+                    f"({' '.join(number(v) for v in floor_values)})",
+                    f"    why the goal is beyond reach: {why}",
+                ]
         value = result(kind, values)
         if kind == "count":
             name, shown, goal_text = f"{candidate}: {baseline}", f"most {value:g}", f"<= {goal:g}"
@@ -76,8 +136,11 @@ def table(rows):
         lines.append((program, name, rounds, shown, goal_text, verdict(kind, value, goal)))
     widths = [max(len(str(c)) for c in column) for column in zip(header, *lines)]
     out = []
-    for row in [header, tuple("-" * w for w in widths)] + lines:
+    for row in [header, tuple("-" * w for w in widths)]:
         out.append("  ".join(str(c).ljust(w) for c, w in zip(row, widths)).rstrip())
+    for index, row in enumerate(lines):
+        out.append("  ".join(str(c).ljust(w) for c, w in zip(row, widths)).rstrip())
+        out.extend(beneath.get(index, []))
     ratio_lines = [line for line, row in zip(lines, rows) if row[0] == "ratio"]
     count_lines = [line for line, row in zip(lines, rows) if row[0] == "count"]
     within = sum(1 for r in ratio_lines if r[5] == "within")

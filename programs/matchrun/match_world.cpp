@@ -168,7 +168,6 @@ MatchWorld::MatchWorld(const WorldOptions& options)
     // Its voices take nothing of the game's heap: two peers whose online
     // layers took different blocks of it voice their sounds alike.
     xaudio::SetPooledSourceVoices(true);
-    mix_.assign(size_t{kMixFramesPerFrame} * kMixChannels, 0.0f);
     crt::SetHeapFillByte(options.fillByte);
     zuk::SetGuestStackFillByte(options.fillByte);
     const GuestAddress stack = zuk::AllocateGuestStack(kMainStackSize);
@@ -444,7 +443,9 @@ void MatchWorld::NoteOnlineStartBlocks(const std::set<GuestAddress>& made) {
     onlineStartBlocks_.assign(blocks.begin(), blocks.end());
 }
 
-bool MatchWorld::HoldSoundEngine(GuestPtr<platform::SoundEngine> engine) {
+SteppedSoundEngine::SteppedSoundEngine() : mix_(size_t{kMixFramesPerFrame} * kMixChannels, 0.0f) {}
+
+bool SteppedSoundEngine::Hold(GuestPtr<platform::SoundEngine> engine) {
     using namespace game::platform;
     GuestPtr<SoundEngineThread> thread = engine->thread;
     if (!thread) return false;
@@ -474,14 +475,14 @@ bool MatchWorld::HoldSoundEngine(GuestPtr<platform::SoundEngine> engine) {
     return true;
 }
 
-void MatchWorld::StepSoundEngine() {
+void SteppedSoundEngine::Step() {
     using namespace game::platform;
     const GuestPtr<sound::SoundManager> manager = sound::TheSoundManager();
     if (manager->magic != sound::kSoundManagerMagic || !manager->device) return;
     const GuestPtr<SoundEngine> engine = manager->device;
-    if (heldEngine_ != engine.Address()) {
-        if (!HoldSoundEngine(engine)) return;
-        heldEngine_ = engine.Address();
+    if (held_ != engine.Address()) {
+        if (!Hold(engine)) return;
+        held_ = engine.Address();
     }
     // What the engine's loop does in a step: every queued request to its
     // handler, then the voices a frame on, then a frame of the mix (which
@@ -528,7 +529,7 @@ void MatchWorld::StepFrame() {
     // The main loop's step: the frame, then the sound service.
     framework::RunFrameStep();
     sound::RunSoundFrameService();
-    StepSoundEngine();
+    sound_.Step();
     xapi::ReleaseHeldThreads();
     // Between frames no task runs: the frame's last task, which the task
     // runner leaves as the running one and which may have ended since (a

@@ -9,6 +9,8 @@
 #include <unistd.h>
 #include <sys/mman.h>
 
+#include <time.h>
+
 #include <cerrno>
 #include <algorithm>
 #include <cstring>
@@ -39,7 +41,23 @@ constexpr uint64_t kPageIsWritten = 1u << 1;
 
 uint64_t HostAddress(guest::GuestAddress a) { return reinterpret_cast<uintptr_t>(guest::HostPtr(a)); }
 
+// The monotonic clock (read without entering the kernel), in seconds.
+double Now() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 }  // namespace
+
+template <typename Call>
+auto WrittenPages::InKernel(Call&& call) {
+    const double start = Now();
+    const auto result = call();
+    kernelSeconds_ += Now() - start;
+    ++kernelCalls_;
+    return result;
+}
 
 struct WrittenPages::Chunk {
     bool tracked = false;
@@ -173,7 +191,7 @@ bool WrittenPages::Protect(uint64_t hostBegin, uint64_t hostEnd) {
     uffdio_writeprotect protect{};
     protect.range = {hostBegin, hostEnd - hostBegin};
     protect.mode = UFFDIO_WRITEPROTECT_MODE_WP;
-    return ioctl(uffd_, UFFDIO_WRITEPROTECT, &protect) == 0;
+    return InKernel([&] { return ioctl(uffd_, UFFDIO_WRITEPROTECT, &protect); }) == 0;
 }
 
 // Takes in the pages of `pages` (whole-page spans in address order) written
@@ -229,7 +247,8 @@ bool WrittenPages::Scan(const std::vector<std::pair<guest::GuestAddress, guest::
             scan.vecLength = std::size(regions);
             scan.categoryMask = kPageIsWritten;
             scan.returnMask = kPageIsWritten;
-            const long found = ioctl(OwnPageMap(), kPageMapScan, &scan);
+            const int map = OwnPageMap();
+            const long found = InKernel([&] { return ioctl(map, kPageMapScan, &scan); });
             if (found < 0) return false;
             for (long i = 0; i < found; ++i) {
                 for (uint64_t p = regions[i].start; p < regions[i].end; p += kPage) {
@@ -273,13 +292,13 @@ void WrittenPages::Track(uint32_t chunk) {
     // would carry a marker of its protection, far slower for the scan to
     // pass). Backing a page changes none of its bytes.
     const uint64_t first = begin & ~uint64_t{kChunkPages * kPage - 1};
-    madvise(reinterpret_cast<void*>(first), kPage, kPopulateWrite);
-    madvise(reinterpret_cast<void*>(first), kChunkPages * kPage, kCollapse);
+    InKernel([&] { return madvise(reinterpret_cast<void*>(first), kPage, kPopulateWrite); });
+    InKernel([&] { return madvise(reinterpret_cast<void*>(first), kChunkPages * kPage, kCollapse); });
     c.trackedSince = passes_;
     uffdio_register reg{};
     reg.range = {begin, end - begin};
     reg.mode = UFFDIO_REGISTER_MODE_WP;
-    c.tracked = ioctl(uffd_, UFFDIO_REGISTER, &reg) == 0 && Protect(begin, end);
+    c.tracked = InKernel([&] { return ioctl(uffd_, UFFDIO_REGISTER, &reg); }) == 0 && Protect(begin, end);
     for (uint32_t i = 0; i < kChunkPages; ++i) c.Forget(i, passes_);
 }
 

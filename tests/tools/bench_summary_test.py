@@ -45,6 +45,46 @@ class BenchSummaryTest(unittest.TestCase):
             goals = [line for line in svg.iter(ns + "line") if line.get("stroke") == "black"]
             self.assertEqual(len(goals), 2)
 
+    def test_a_pair_with_a_floor_shows_it_beneath(self):
+        # The task runner's pair against the host walk has the bare guest walk as its floor: its median and
+        # rounds are printed beneath the pair's row, then why the goal is beyond reach. A pair without a floor,
+        # or whose floor was not recorded, has nothing beneath it.
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "bench_task.ratios.tsv"), "w") as f:
+                f.write("ratio\tBM_RunTaskList\tBM_HostListWalk\t2\t6.5\t7\t6\n")
+                f.write("ratio\tBM_RunTaskList\tBM_GuestDispatchWalk\t1.5\t2.8\t3\n")
+                f.write("ratio\tBM_GuestDispatchWalk\tBM_HostListWalk\t0\t2.5\t2.75\t2.25\n")
+            result = run(folder)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            lines = result.stdout.splitlines()
+            at = next(i for i, line in enumerate(lines) if "BM_RunTaskList / BM_HostListWalk" in line)
+            self.assertRegex(lines[at], r"6\.50\s+<= 2\.00\s+above$")
+            self.assertEqual(lines[at + 1], "    floor BM_GuestDispatchWalk / BM_HostListWalk: 2.50 (2.50 2.75 2.25)")
+            self.assertTrue(lines[at + 2].startswith("    why the goal is beyond reach: the bare walk"), lines[at + 2])
+            self.assertTrue(lines[at + 3].startswith("bench_task"), lines[at + 3])
+            self.assertNotIn("floor BM_GuestRunnerFloor", result.stdout)
+            self.assertIn("3 pairs: 0 within their goals, 2 above, 1 without a goal", result.stdout)
+
+    def test_every_floor_names_a_pair_beside_the_same_baseline(self):
+        # A floor is read against its pair's median: both divide by the same baseline, and each says why.
+        sys.path.insert(0, os.path.dirname(SUMMARY))
+        try:
+            import bench_summary
+        finally:
+            sys.path.pop(0)
+        for (program, candidate, baseline), (floor, floor_baseline, why) in bench_summary.FLOORS.items():
+            with self.subTest(pair=f"{program}: {candidate} / {baseline}"):
+                self.assertTrue(program.startswith("bench_"))
+                self.assertEqual(floor_baseline, baseline)
+                self.assertNotEqual(floor, candidate)
+                self.assertTrue(why and "\n" not in why)
+                # Both pairs are declared by the program's source, as its ratio records will name them.
+                source = os.path.join(os.path.dirname(SUMMARY), "..", "bench", program[len("bench_") :] + "_bench.cpp")
+                with open(source) as f:
+                    declared = "".join(f.read().split())
+                for pair in ((candidate, baseline), (floor, floor_baseline)):
+                    self.assertIn("ZUK_BENCH_RATIO(%s,%s," % pair, declared)
+
     def test_long_labels_are_drawn_whole(self):
         # The margin before the bars holds each label whole, at the most a character of the labels' font
         # takes across (0.62 em at 11 px); only a label past 120 characters is cut, whole in the bar's tooltip.

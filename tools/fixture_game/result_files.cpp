@@ -62,6 +62,7 @@ const FloatValue kResultFloats[] = {
     {image::kResultBandTop, 40.0f, "the title band's top"},
     {image::kResultBandHeight, 64.0f, "the title band's height"},
     {image::kResultTitleRow, 56.0f, "the title's row"},
+    {image::kResultCaptionRow, 640.0f, "the blinking caption's row, near the screen's foot"},
     {fe::kVersusBandDepthAddress, 0.4f, "the versus band's depth"},
     {image::kVersusBandY, 160.0f, "the versus band's top"},
     {image::kVersusBandHeight, 440.0f, "the versus band's height"},
@@ -119,6 +120,7 @@ struct TextValue {
 const TextValue kResultFormats[] = {
     {fe::kResultTitleFormatAddress, "#C#z%s", "the title (its colour, scale and text)"},
     {image::kSummaryHeadingFormat, "#C%s", "a heading (its colour and text)"},
+    {image::kResultCaptionFormat, "#z#C%C%s", "the blinking caption (scale, colour, palette colour, text)"},
     {fe::kVersusMeasureFormatAddress, "%s", "a heading into the buffer it is measured in"},
     {image::kVersusCountFormat, "#C%C#R%d", "a fighter's count (colour, palette colour, shift, count)"},
     {image::kVersusSharedFormat, "#C%C#z#R%d", "the shared count (colour, palette colour, scale, shift, count)"},
@@ -126,11 +128,13 @@ const TextValue kResultFormats[] = {
     {image::kNamePrintFormat, "#X#Y#C%%C#z%s", "a name into the format it is printed with (place, colours, scale)"},
 };
 
-// The texts the versus result screen looks up, made up.
+// The texts the versus result screen looks up, and the caption the other
+// result screens blink during their first second, made up.
 const NamedText kVersusTexts[] = {
     {0x07000084, "VERSUS RESULT"},           {0x07000085, "VERSUS RESULT: SET MATCHES"},
     {fe::kVersusHeadingText, "MATCHES WON"}, {fe::kVersusSideTextA, "1P"},
     {fe::kSharedTallyText, "DRAWN"},         {fe::kVersusSideTextB, "2P"},
+    {fe::kResultCaptionText, "PRESS START"},
 };
 
 // The debug text's palette of 21 colours (red, green, blue, alpha): colour
@@ -226,7 +230,7 @@ void AddResultFiles(FixtureGame& game) {
     AddValuesBlock(game);
     std::string texts;
     for (const NamedText& t : ResultTexts()) texts += std::string(texts.empty() ? "" : ", ") + "\"" + t.text + "\"";
-    game.Note("main text file: the versus result screen's texts (kinds 3 and 7): " + texts);
+    game.Note("main text file: the result screens' texts (kinds 3 and 7): " + texts);
 }
 
 }  // namespace fixture

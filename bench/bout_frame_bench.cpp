@@ -1,7 +1,8 @@
 // The frames of a whole bout through the round loop on the fixture game, as
 // `matchrun --bout` runs it: the preparation, the opening and the entrances,
 // both rounds with their starts, fights, ends and results, to the bout's
-// outcome. Each frame's step (the scene task, the frame step and the life
+// outcome, then its result screen up to the mode the game asks for after
+// it. Each frame's step (the scene task, the frame step and the life
 // step, what RunBout's step callback brackets) is timed on its own; the state
 // hash after it is not. The step's CPU time is held to its share of the
 // 16.7 ms frame at 60 Hz: the mean as the pair, the median's and the 99th

@@ -13,6 +13,10 @@
 // the measured frames did is read from the game's records before and after
 // them (outside the counting), so the numbers are known to be those of a
 // fight: its effects and particles, its sound requests, its HUD, its camera.
+// The guest memory's page tracker runs as it runs under matchrun (started by
+// one pass of the state hash after the warm-up): its write faults are the
+// frames' own, and the device's one-colour resolves ask it whether their
+// rows were written since they were filled.
 //
 // Beside it, the state hash matchrun takes after each frame of the same
 // fight: a pass's CPU time against the frame step's (goal: at most the
@@ -44,6 +48,9 @@
 
 namespace fight_frame_bench {
 
+// The passes of the state hash (each after a frame) that start the page
+// tracker, and that come before a pass is measured.
+constexpr int kWarmUpPasses = 3;
 // Frames the fight runs before it is measured: the fighters' loads are done
 // and the round is under way.
 constexpr uint32_t kWarmUpFrames = 300;
@@ -68,6 +75,14 @@ struct Fight {
         world = std::make_unique<matchrun::MatchWorld>(matchrun::WorldOptions{});
         if (!world->ok()) return;
         for (uint32_t n = 0; n < kWarmUpFrames; ++n) Frame();
+        // The page tracker started as matchrun starts it, with passes of the
+        // state hash (the first registers the guest memory): the device's
+        // resolves ask it whether their rows were written
+        // (d3d::SetWriteWatch), as they do in matchrun's frames.
+        for (int pass = 0; pass < kWarmUpPasses; ++pass) {
+            Frame();
+            matchrun::StateHash({});
+        }
         times.reserve(kTimedFrames);
     }
     void Frame() {
@@ -157,8 +172,13 @@ void BM_FixtureFightStateHash(benchmark::State& state) {
     }
     fight.times.clear();
     const matchrun::MarkBytes marks;
-    // The first pass after a gap hashes everything anew: it comes before.
-    matchrun::StateHash(marks);
+    // The first pass after a gap hashes everything anew, and the first
+    // passes of a process register the guest memory with the kernel: they
+    // come before.
+    for (int pass = 0; pass < kWarmUpPasses; ++pass) {
+        fight.Frame();
+        matchrun::StateHash(marks);
+    }
     const matchrun::WrittenPages& tracker = matchrun::WrittenPages::Instance();
     const double kernelBefore = tracker.KernelSeconds();
     double frames = 0;

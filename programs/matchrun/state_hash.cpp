@@ -1183,6 +1183,13 @@ namespace {
 // whose pages was found written (nor forgotten) since, puts in the same
 // again without a look at its pages or groups. Not for ranges in a normal
 // form (their rewrites may change with no write to their pages).
+//
+// The stream of a pass is kept whole, and the next pass writes its own over
+// it in place: while every range before puts in as many bytes as it put in
+// last (the list is the last pass's, mostly), a range as it was leaves its
+// bytes where they lie and a range hashed anew writes its own over them, so
+// that a pass copies nothing of what stands. Once a range puts in more or
+// fewer, the rest of the last stream is read from a copy of it.
 class KeptRanges {
 public:
     static KeptRanges& Instance() {
@@ -1193,51 +1200,85 @@ public:
     void Begin(WrittenPages* written) {
         written_ = written;
         pass_ = written ? written->Pass() : 0;
-        next_.clear();
-        nextBytes_.clear();
+        lastSize_ = at_;
+        lastCount_ = count_;
+        at_ = 0;
+        count_ = 0;
+        inPlace_ = true;
+        // Room for more ranges and bytes than the last pass had, taken
+        // before it is needed: a pass allocates only where the list outgrows
+        // that by far.
+        if (entries_.capacity() < lastCount_ + kSpareRanges) entries_.reserve(2 * lastCount_ + kSpareRanges);
+        if (stream_.size() < lastSize_ + kSpareBytes) stream_.resize(2 * lastSize_ + kSpareBytes);
+        if (last_.capacity() < stream_.size()) last_.reserve(stream_.size());
     }
-    // Range `i` of the pass: true where it went into `hash` as it went last.
-    bool Reuse(size_t i, const HashRange& r, uint64_t key, StreamHash& hash) {
-        if (!written_ || r.normal || lastPass_ == 0 || lastPass_ + 1 != pass_ || i >= last_.size()) return false;
-        const Entry& e = last_[i];
+    // Range `i` (the next one) of the pass: true where it went into the
+    // stream as it went last.
+    bool Reuse(size_t i, const HashRange& r, uint64_t key) {
+        if (!written_ || r.normal || lastPass_ == 0 || lastPass_ + 1 != pass_ || i >= lastCount_) return false;
+        Entry& e = entries_[i];
         if (!e.valid || e.begin != r.begin || e.end != r.end || e.key != key) return false;
         if (!written_->UnchangedThisPass(r.begin, r.end)) return false;
-        hash.Update(lastBytes_.data() + e.first, e.size);
-        Keep(r, key, lastBytes_.data() + e.first, e.size);
+        if (!inPlace_ || e.first != at_) {
+            LeavePlace();
+            Put(last_.data() + e.first, e.size);
+        }
+        e.first = at_;
+        at_ += e.size;
+        ++count_;
         return true;
     }
-    // What range `i` (the next one) put into the stream.
-    void Keep(const HashRange& r, uint64_t key, const uint8_t* bytes, size_t size) {
-        Entry e{r.begin, r.end, key, nextBytes_.size(), size, written_ != nullptr && !r.normal};
-        if (e.valid) nextBytes_.insert(nextBytes_.end(), bytes, bytes + size);
-        next_.push_back(e);
+    // Range `i` (the next one) put `bytes` into the stream.
+    void Keep(size_t i, const HashRange& r, uint64_t key, const uint8_t* bytes, size_t size) {
+        if (inPlace_ && (i >= lastCount_ || entries_[i].first != at_ || entries_[i].size != size)) LeavePlace();
+        Put(bytes, size);
+        const Entry e{r.begin, r.end, key, at_, size, written_ != nullptr && !r.normal};
+        if (i < entries_.size()) entries_[i] = e;
+        else entries_.push_back(e);
+        at_ += size;
+        ++count_;
     }
-    void End() {
-        last_.swap(next_);
-        lastBytes_.swap(nextBytes_);
+    // Ends the pass: the hash of its stream.
+    uint64_t End() {
         lastPass_ = pass_;
+        return Hash64(stream_.data(), at_);
     }
 
 private:
+    static constexpr size_t kSpareRanges = 256;
+    static constexpr size_t kSpareBytes = 16384;
     struct Entry {
         GuestAddress begin, end;
         uint64_t key;
-        size_t first, size;  // its bytes in the stream's copy
+        size_t first, size;  // its bytes in the stream
         bool valid;
     };
+    // The bytes from here on no longer lie where the last pass's lay: what
+    // is left of the last stream is read from a copy of it.
+    void LeavePlace() {
+        if (!inPlace_) return;
+        inPlace_ = false;
+        last_.assign(stream_.data(), stream_.data() + lastSize_);
+    }
+    void Put(const uint8_t* bytes, size_t size) {
+        if (at_ + size > stream_.size()) stream_.resize(std::max(2 * stream_.size(), at_ + size + kSpareBytes));
+        if (bytes != stream_.data() + at_) std::memcpy(stream_.data() + at_, bytes, size);
+    }
+
     WrittenPages* written_ = nullptr;
     uint32_t pass_ = 0, lastPass_ = 0;
-    std::vector<Entry> last_, next_;
-    std::vector<uint8_t> lastBytes_, nextBytes_;
+    std::vector<Entry> entries_;  // by place: this pass's up to `count_`, the last pass's after
+    std::vector<uint8_t> stream_, last_;
+    size_t at_ = 0, count_ = 0;            // this pass's bytes and ranges so far
+    size_t lastSize_ = 0, lastCount_ = 0;  // the last pass's
+    bool inPlace_ = true;
 };
 
 }  // namespace
 
 uint64_t HashRanges(const std::vector<HashRange>& ranges, const MarkBytes& marks) {
     const game::platform::DecompressWorkerHold still;
-    thread_local StreamHash hash;  // its buffer kept from pass to pass
-    hash.Clear();
-    hash.Reserve(16 * ranges.size() + 8192);
+    thread_local StreamHash piece;  // a range's part of the stream, its buffer kept from pass to pass
     RangeHasher hasher(marks);
     PageKnowledge pages(ranges);
     KeptRanges& kept = KeptRanges::Instance();
@@ -1245,13 +1286,12 @@ uint64_t HashRanges(const std::vector<HashRange>& ranges, const MarkBytes& marks
     for (size_t i = 0; i < ranges.size(); ++i) {
         const HashRange& r = ranges[i];
         const uint64_t key = hasher.KeyOf(r);
-        if (kept.Reuse(i, r, key, hash)) continue;
-        const size_t from = hash.Size();
-        hasher.Add(hash, r, guest::HostPtr(r.begin), &pages, r.normal.get());
-        kept.Keep(r, key, hash.Data() + from, hash.Size() - from);
+        if (kept.Reuse(i, r, key)) continue;
+        piece.Clear();
+        hasher.Add(piece, r, guest::HostPtr(r.begin), &pages, r.normal.get());
+        kept.Keep(i, r, key, piece.Data(), piece.Size());
     }
-    kept.End();
-    return hash.Digest();
+    return kept.End();
 }
 
 FrameRegions HashRegions(uint32_t frame, const MarkBytes& marks) {

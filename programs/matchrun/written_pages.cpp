@@ -1,6 +1,7 @@
 #include "programs/matchrun/written_pages.h"
 
 #include "programs/matchrun/untouched_pages.h"
+#include "standins/graphics/d3d.h"
 
 #include <fcntl.h>
 #include <linux/userfaultfd.h>
@@ -47,6 +48,23 @@ double Now() {
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
+
+}  // namespace
+
+namespace {
+
+// The tracker as the device's watch of guest writes.
+class DeviceWatch : public d3d::WriteWatch {
+public:
+    explicit DeviceWatch(WrittenPages& pages) : pages_(pages) {}
+    uint64_t Mark() override { return pages_.Pass(); }
+    bool WrittenSince(guest::GuestAddress begin, guest::GuestAddress end, uint64_t mark) override {
+        return mark == 0 || mark > 0xFFFFFFFFu || pages_.WrittenSinceMoment(begin, end, static_cast<uint32_t>(mark));
+    }
+
+private:
+    WrittenPages& pages_;
+};
 
 }  // namespace
 
@@ -178,6 +196,12 @@ bool WrittenPages::BeginPass(const std::vector<std::pair<guest::GuestAddress, gu
         return false;
     }
     passOpen_ = true;
+    // From the first pass on, the device's resolves ask the tracker.
+    if (this == &Instance()) {
+        static DeviceWatch watch(*this);
+        static const bool installed = (d3d::SetWriteWatch(&watch), true);
+        (void)installed;
+    }
     return true;
 }
 
@@ -354,6 +378,31 @@ bool WrittenPages::WrittenSince(guest::GuestAddress address, uint32_t pass) cons
         sinceHint_ = static_cast<size_t>(after - lastPages_.begin());
     }
     return c->pages[(address / kPage) % kChunkPages].lastWritten > pass;
+}
+
+bool WrittenPages::WrittenSinceMoment(guest::GuestAddress begin, guest::GuestAddress end, uint32_t pass) const {
+    if (!passOpen_ || pass == 0 || end <= begin || uffd_ < 0) return true;
+    // The memory tracked is this process's, as it was when the pass began.
+    if (base_ != guest::HostPtr(0) || generation_ != ProcessGeneration()) return true;
+    for (uint64_t page = begin & ~uint64_t{kPage - 1}; page < end; page += kPage)
+        if (WrittenSince(static_cast<guest::GuestAddress>(page), pass)) return true;
+    // Not written since the last scan either: no page of it is marked
+    // written (a page left unprotected, one written pass after pass, always is).
+    PageRegion region[1];
+    PageMapScan scan{};
+    scan.size = sizeof scan;
+    scan.flags = kScanCheckAsync;
+    scan.start = HostAddress(begin) & ~uint64_t{kPage - 1};
+    scan.end = (HostAddress(end - 1) | (kPage - 1)) + 1;
+    scan.vec = reinterpret_cast<uintptr_t>(region);
+    scan.vecLength = 1;
+    scan.maxPages = 1;
+    scan.categoryMask = kPageIsWritten;
+    scan.returnMask = kPageIsWritten;
+    const int map = OwnPageMap();
+    if (map < 0) return true;
+    const long found = ioctl(map, kPageMapScan, &scan);
+    return found != 0;
 }
 
 uint64_t* WrittenPages::GroupDigest(guest::GuestAddress first, uint32_t bytes, uint64_t key, bool* known) {

@@ -78,6 +78,14 @@ public:
     uint32_t Pass() const { return passOpen_ ? passes_ : 0; }
     bool WrittenSince(guest::GuestAddress address, uint32_t pass) const;
 
+    // Whether a byte of [begin, end) may have been written since a moment
+    // in pass `pass` (the pass open then, Pass()): false only where every
+    // page of it was tracked all along, no scan since found it written, and
+    // the kernel marks none of it written since the last scan. The device's
+    // resolves ask this (the tracker is their write watch once a pass has
+    // begun, see d3d::SetWriteWatch).
+    bool WrittenSinceMoment(guest::GuestAddress begin, guest::GuestAddress end, uint32_t pass) const;
+
     // Whether no page of [begin, end) was found written (nor forgotten) in
     // this pass so far, each of them tracked: what a caller read of them in
     // the last pass (after its pages were tracked) stands. False where no

@@ -66,6 +66,7 @@
 #include "programs/matchrun/written_pages.h"
 #include "tools/fixture_game/boot_files.h"
 #include "tools/fixture_game/select_files.h"
+#include "tools/fixture_game/result_files.h"
 #include "runtime/function_table.h"
 #include "runtime/guest_thread.h"
 #include "runtime/memory.h"
@@ -208,6 +209,9 @@ MatchWorld::MatchWorld(const WorldOptions& options)
     // The selection screen's host-side values and its pickers' classes, from
     // the image's selection block.
     fixture::ApplySelectionValues();
+    // The result screens' host-side values (the title band's depth, the
+    // icons' places, the debug text's palette), from the image's block.
+    fixture::ApplyResultValues();
     // The pose's constants, which the game keeps in the image where no
     // address of theirs is known: their named place is filled as the pose
     // tests fill it.

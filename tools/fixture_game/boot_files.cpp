@@ -100,11 +100,12 @@ void AddUnlockItemList(FixtureGame& game) {
 }
 
 void AddMainTextFile(FixtureGame& game) {
-    const Bytes file = MainTextFile();
+    const Bytes file = MainTextFile(ResultTexts());
     PutOwnMember(game, ::game::flow::kBootArchive, kMainTextMember, file, "the main text file");
     game.Note("archive " + std::to_string(::game::flow::kBootArchive) + " member " + std::to_string(kMainTextMember) +
               ": the main text file (" + std::to_string(file.size()) +
-              " bytes): ten tables of language 1 (kinds 1..8, 15, 16), three made-up texts each");
+              " bytes): ten tables of language 1 (kinds 1..8, 15, 16), three made-up texts each and the screens' "
+              "texts in their places");
 }
 
 }  // namespace

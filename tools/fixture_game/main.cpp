@@ -19,6 +19,7 @@ void AddEverything(FixtureGame& game) {
     AddOpponentData(game);
     AddBootFiles(game);
     AddGameModeMenus(game);
+    AddResultFiles(game);
     game.LayOutArchives();
 }
 

@@ -197,34 +197,42 @@ GuestAddress ClassTableAddress(int32_t id) {
     }
 }
 
+// The address `Routine` is registered under, as looked up once while the
+// program starts: a condition is built on every frame its check runs, and
+// GUEST_ADDRESS_OF would search the registrations anew each time.
+template <auto Routine>
+GuestAddress RegisteredAddress() {
+    return kRegisteredEntry<Routine>.address;
+}
+
 GuestAddress DestructorOf(int32_t id) {
     switch (id) {
         case 3:
-            return GUEST_ADDRESS_OF(fight::DestroyAchievementCondition3);
+            return RegisteredAddress<&fight::DestroyAchievementCondition3>();
         case 4:
-            return GUEST_ADDRESS_OF(fight::DestroyAchievementCondition4);
+            return RegisteredAddress<&fight::DestroyAchievementCondition4>();
         case 6:
-            return GUEST_ADDRESS_OF(fight::DestroyAchievementCondition6);
+            return RegisteredAddress<&fight::DestroyAchievementCondition6>();
         case 11:
-            return GUEST_ADDRESS_OF(fight::DestroyAchievementCondition11);
+            return RegisteredAddress<&fight::DestroyAchievementCondition11>();
         case 13:
-            return GUEST_ADDRESS_OF(fight::DestroyAchievementCondition13);
+            return RegisteredAddress<&fight::DestroyAchievementCondition13>();
         case 15:
-            return GUEST_ADDRESS_OF(fight::DestroyAchievementCondition15);
+            return RegisteredAddress<&fight::DestroyAchievementCondition15>();
         case 12:
-            return GUEST_ADDRESS_OF(fight::DeleteMotionAchievementCondition);
+            return RegisteredAddress<&fight::DeleteMotionAchievementCondition>();
         case 7:
-            return GUEST_ADDRESS_OF(frontend::DestroyModeSixCondition7);
+            return RegisteredAddress<&frontend::DestroyModeSixCondition7>();
         case 9:
-            return GUEST_ADDRESS_OF(frontend::DestroyTimeCondition9);
+            return RegisteredAddress<&frontend::DestroyTimeCondition9>();
         case 27:
-            return GUEST_ADDRESS_OF(frontend::DestroyOnlineCondition27);
+            return RegisteredAddress<&frontend::DestroyOnlineCondition27>();
         case 28:
-            return GUEST_ADDRESS_OF(frontend::DeleteOnlineCondition28);
+            return RegisteredAddress<&frontend::DeleteOnlineCondition28>();
         case 29:
-            return GUEST_ADDRESS_OF(frontend::DestroyOnlineCondition29);
+            return RegisteredAddress<&frontend::DestroyOnlineCondition29>();
         default:
-            return GUEST_ADDRESS_OF(DeleteAchievementCondition);
+            return RegisteredAddress<&DeleteAchievementCondition>();
     }
 }
 
@@ -235,7 +243,7 @@ void Construct(GuestAddress object, int32_t id) {
     ConstructAchievementCondition(object, id);
     GuestAddress table = ClassTableAddress(id);
     Store32(table, DestructorOf(id));
-    Store32(table + 4, GUEST_ADDRESS_OF(CheckAchievementCondition));
+    Store32(table + 4, RegisteredAddress<&CheckAchievementCondition>());
     GuestPtr<AchievementCondition>(object)->vtable = table;
 }
 

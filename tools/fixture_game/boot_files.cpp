@@ -1,6 +1,8 @@
 // The game's boot in the fixture game: the image's mode table, through which
 // the mode manager runs the boot load (mode 0) and the start-up screen (mode
-// 1) before anything else, as the game does when it starts; the language
+// 1) before anything else, as the game does when it starts, then the modes
+// that lead from there to the menu hub (the saved progress's load, the
+// opening movie, the title, the hub); the language
 // text file the start-up screen loads and the table that names it; the sound
 // manager's pools.
 #include <cstdint>
@@ -18,11 +20,13 @@ namespace fixture {
 
 namespace {
 
-// The modes the boot runs through and their routines, by the routines'
-// console addresses (a test holds them to the routines' registrations); 0
-// where a mode has no such routine. The entry of id -1 ends the table; its
-// routines (none) serve every mode the table does not list, so the mode the
-// start-up screen asks for after it is an empty mode task.
+// The modes from the boot to the menu hub and their routines, by the
+// routines' console addresses (a test holds them to the routines'
+// registrations); 0 where a mode has no such routine. Where the game's code
+// fixes no id for a mode (the job modes, the movie), the id is the one the
+// requests on the way ask for. The entry of id -1 ends the table; its
+// routines (none) serve every mode the table does not list: an empty mode
+// task.
 struct ModeRoutines {
     int32_t mode;
     uint32_t start, update, end;

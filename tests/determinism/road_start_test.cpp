@@ -6,6 +6,7 @@
 // hub does too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -109,8 +110,10 @@ struct RoadEnd {
     int32_t list0Cursor = -2;    // list 0's cursor
     int16_t cursorAction = -1;   // the action id of list 0's entry under the cursor
     int32_t gameMode = -1;
-    int8_t side1Pad = -1;     // fighter 0's pad
-    uint8_t side1Person = 0;  // fighter 0 played by a person
+    int8_t side1Pad = -1;      // fighter 0's pad, on the selection's first frame
+    uint8_t side1Person = 0;   // fighter 0 played by a person, on the selection's first frame
+    bool hubRanLists = false;  // the hub task reached its lists' state
+    int32_t deepestHub = -1;   // the deepest list the hub showed
 };
 
 RoadEnd RunRoadTo(uint32_t frames, std::optional<int32_t> from) {
@@ -122,10 +125,24 @@ RoadEnd RunRoadTo(uint32_t frames, std::optional<int32_t> from) {
         run.road = true;
         run.roadFrom = from;
         // The last frame's state, read on the game's thread as the frame ends.
+        // The hub's state is read on each of its frames (on the joined data
+        // its versus entry leads on to the selection), and side 1's record as
+        // the selection is asked for, before the selection's own states.
+        bool inSelection = false;
         run.afterFrame = [&](uint32_t frame) {
+            const flow::ModeControl& mode = *flow::GetModeControl();
+            if (mode.currentMode == flow::kFlowModeFrontEndEntry && mode.modeTask) {
+                const int32_t state = static_cast<int32_t>(guest::Load32(mode.modeTask.Address() + 80));
+                if (state == 2) r.hubRanLists = true;
+                r.deepestHub = std::max<int32_t>(r.deepestHub, progress::Hub()->depth);
+            }
+            if (mode.currentMode == flow::kFlowModeSelection) inSelection = true;
+            if (!inSelection) {
+                r.side1Pad = game::fight::GetFighterRecord(0)->padNumber;
+                r.side1Person = game::fight::GetFighterRecord(0)->humanControlled;
+            }
             if (frame != frames) return;
             r.progressReady = guest::Load32(progress::kProgressReadyAddress);
-            const flow::ModeControl& mode = *flow::GetModeControl();
             if (mode.currentMode == flow::kFlowModeFrontEndEntry && mode.modeTask)
                 r.hubState = static_cast<int32_t>(guest::Load32(mode.modeTask.Address() + 80));
             r.hubDepth = progress::Hub()->depth;
@@ -142,8 +159,6 @@ RoadEnd RunRoadTo(uint32_t frames, std::optional<int32_t> from) {
         r.stopped = !road.failure.empty();
         r.frames = static_cast<uint32_t>(road.hashes.size());
         r.gameMode = road.gameMode;
-        r.side1Pad = game::fight::GetFighterRecord(0)->padNumber;
-        r.side1Person = game::fight::GetFighterRecord(0)->humanControlled;
         for (const matchrun::RoadStep& s : road.modes) {
             if (r.modeCount < std::size(r.modes)) r.modes[r.modeCount++] = s.value;
             if (s.value == flow::kFlowModeFrontEndEntry && r.hubFrame == 0) r.hubFrame = s.frame;
@@ -159,16 +174,19 @@ TEST(RoadStart, FromTheEntryPointTheRoadReachesTheHubAndOpensItsFirstEntry) {
     ASSERT_TRUE(r.ran);
     EXPECT_FALSE(r.stopped);
     EXPECT_EQ(r.frames, 560u);
-    EXPECT_EQ(Modes(r), (std::vector<int32_t>{0, 1, 38, 11, 5, 40}))
-        << "the boot, the progress's load, the opening movie, the title, the hub";
+    EXPECT_EQ(Modes(r), (std::vector<int32_t>{0, 1, 38, 11, 5, 40, 10}))
+        << "the boot, the progress's load, the opening movie, the title, the hub, and from its versus entry the "
+           "selection";
     EXPECT_EQ(r.progressReady, 1u) << "the storage job of mode 38 loaded the progress the title waits for";
-    // Side 1 pressed on the title after its opening, then twice confirmed in the hub.
+    // Side 1 pressed on the title after its opening, then twice confirmed in
+    // the hub: into its first entry's list, then on that list's versus entry.
     EXPECT_GT(r.hubFrame, 0u);
-    EXPECT_EQ(r.hubState, 2) << "the hub runs its lists";
+    EXPECT_TRUE(r.hubRanLists) << "the hub runs its lists";
     EXPECT_EQ(r.list0Table, game::image::kMenuHubTopTable);
     EXPECT_EQ(r.list0Cursor, 0);
     EXPECT_LE(r.cursorAction, 12) << "list 0's entry under the cursor opens a sub-list";
-    EXPECT_EQ(r.hubDepth, 1) << "the confirm opened it";
+    EXPECT_GE(r.deepestHub, 1) << "the confirm opened it";
+    EXPECT_EQ(r.gameMode, flow::kGameModeVersus);
 }
 
 TEST(RoadStart, ALegThatStartsAtTheHubRunsTheStartUpThenTheHub) {

@@ -47,6 +47,10 @@ struct WorldOptions {
     bool computerFighters = false;
     // The game data folder: the game image default.xex and the data files.
     std::string dataFolder = DefaultDataFolder();
+    // The world stops once the game's boot is done (the mode after the
+    // start-up screen runs): no stage, no fighters, no fight. What comes next
+    // is the game's own modes, asked for by whoever runs the world.
+    bool bootOnly = false;
 };
 
 // The seeded random pad script: one pad word per fighter per frame.

@@ -461,8 +461,12 @@ TEST_F(GraphicsStandinTest, AOneColourResolveLeavesRowsItFilledUnreadWhileTheWri
         if (c.leftAsItIs) expected[8 + 2] = 0x12345678;
         EXPECT_EQ(TexelsOf(t), expected) << c.what;
         // The watch is asked about the moment the fill was found or made.
-        if (c.moment != 0 && !c.otherRows && !c.recolour) EXPECT_EQ(watch.askedMark, c.moment) << c.what;
-        if (c.moment == 0) EXPECT_EQ(watch.asked, 0) << c.what;
+        if (c.moment != 0 && !c.otherRows && !c.recolour) {
+            EXPECT_EQ(watch.askedMark, c.moment) << c.what;
+        }
+        if (c.moment == 0) {
+            EXPECT_EQ(watch.asked, 0) << c.what;
+        }
         // What a third resolve asks about is the second's moment.
         if (!c.leftAsItIs && !c.otherRows && !c.recolour) {
             d3d::D3DResolve(device_, 0, 0, t, 0, 0, 0, 0, 0.0f, 0, 0);

@@ -11,7 +11,9 @@
 #include "bench/ratio.h"
 #include "game/framework/task.h"
 #include "game/frontend/list_records.h"
+#include "game/frontend/menus/menu_support.h"
 #include "game/frontend/settings/option_pages.h"
+#include "game/progress/system_jobs.h"
 #include "guest/kit.h"
 #include "runtime/function_table.h"
 #include "runtime/memory.h"
@@ -127,6 +129,40 @@ void BM_NativeOptionPageFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_NativeOptionPageFrame);
 
+// The floor of the page's frame: the same reads and writes on the guest
+// records, written inline in the loop as the native frame is, with nothing
+// of a call's or a check's own: each record's index against its range, the
+// number-text flag and text id base its text is chosen by, its text word and
+// its wraps flag for both questions; then the page's screen word, the
+// invitation byte, the top screen's row and the sixteen help colours (the
+// screen queries are the ones the page calls). No frame of the page on guest
+// records does less.
+void BM_OptionPageFloor(benchmark::State& state) {
+    GetWorld();
+    for (auto _ : state) {
+        for (int32_t slot : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 24}) {
+            const ListRecord& r = *OptionRecord(slot);
+            const int32_t index = r.index, last = r.lastIndex;
+            if (index < 0 || index > last) continue;
+            const uint32_t flags = r.flags;
+            if ((flags & kListNumberText) == 0u && r.textIdBase == 0u)
+                benchmark::DoNotOptimize(Load32(r.textTable + 4u * static_cast<uint32_t>(index)));
+            benchmark::DoNotOptimize((flags & kListWraps) != 0u || (index - 1 >= 0 && index - 1 <= last));
+            benchmark::DoNotOptimize((flags & kListWraps) != 0u || (index + 1 >= 0 && index + 1 <= last));
+        }
+        const uint32_t screen = GetScreenField4(kOptionPageScreen);
+        benchmark::DoNotOptimize(screen);
+        benchmark::DoNotOptimize(Load8(game::progress::kInvitationAcceptedAddress));
+        const int32_t row = GetTopScreenValue();
+        const uint32_t mask = row >= 0 && row < kOptionRecordCount ? OptionRecord(row)->flags.get() : 0u;
+        const GuestAddress colours = g_optionPageImageData.helpColours;
+        for (uint32_t k = 0; k < 16; ++k)
+            if (Load32(colours + 4 * k) != 0u) Store32(colours + 4 * k, (mask >> k) & 1u ? kHelpLit : kHelpDimmed);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_OptionPageFloor);
+
 void BM_CursorMove(benchmark::State& state) {
     GetWorld();
     const GuestAddress r = OptionRecord(3).Address();
@@ -160,9 +196,41 @@ void BM_NativeCursorMove(benchmark::State& state) {
 }
 BENCHMARK(BM_NativeCursorMove);
 
+// The floor of a move: the same reads and writes on the guest record, inline
+// in the loop: the previous index stored, the index against its range, the
+// wrapping step stored, the value read and stored to each target of the
+// ended list, and the change routine's word read.
+void BM_CursorMoveFloor(benchmark::State& state) {
+    GetWorld();
+    ListRecord& r = *OptionRecord(3);
+    int32_t delta = 1;
+    for (auto _ : state) {
+        int32_t index = r.index;
+        const int32_t last = r.lastIndex;
+        Store32(kPreviousListIndexAddress, static_cast<uint32_t>(index));
+        if (index >= 0 && index <= last) {
+            index = index + delta < 0 ? last : index + delta > last ? 0 : index + delta;
+            r.index = index;
+            const uint32_t value = Load32(r.valueSource + 4u * static_cast<uint32_t>(index));
+            for (GuestAddress at = r.targetList; const GuestAddress target = Load32(at); at += 4)
+                Store32(target, value);
+        }
+        benchmark::DoNotOptimize(r.changeRoutine.get());
+        delta = -delta;
+    }
+}
+BENCHMARK(BM_CursorMoveFloor);
+
 }  // namespace option_page_bench
 
 ZUK_BENCH_RATIO(BM_OptionPageFrame, BM_NativeOptionPageFrame, 3.0);
 ZUK_BENCH_RATIO(BM_CursorMove, BM_NativeCursorMove, 3.0);
+// For information (no goal): each floor (the same reads and writes on the
+// guest records, inline) against the native side, and each routine against
+// its floor.
+ZUK_BENCH_RATIO(BM_OptionPageFloor, BM_NativeOptionPageFrame, 0.0);
+ZUK_BENCH_RATIO(BM_OptionPageFrame, BM_OptionPageFloor, 0.0);
+ZUK_BENCH_RATIO(BM_CursorMoveFloor, BM_NativeCursorMove, 0.0);
+ZUK_BENCH_RATIO(BM_CursorMove, BM_CursorMoveFloor, 0.0);
 ZUK_BENCH_COUNT(BM_OptionPageFrame, "allocations per frame", 0);
 ZUK_BENCH_COUNT(BM_CursorMove, "allocations per move", 0);

@@ -78,5 +78,9 @@ BENCHMARK(BM_PlainWriteFlushRenameFlushFolder)->UseRealTime()->Unit(benchmark::k
 // Both wait on the disk: real time, hence the names.
 ZUK_BENCH_RATIO(BM_SaveThroughStore / real_time, BM_PlainWriteFlushRename / real_time, 1.5);
 ZUK_BENCH_RATIO(BM_SaveThroughStore / real_time, BM_PlainWriteFlushRenameFlushFolder / real_time, 1.5);
+// For information (no goal): the floor of the first pair, a plain save that
+// also flushes the folder (as any save whose rename is to survive a power cut
+// must), against the plain save without it.
+ZUK_BENCH_RATIO(BM_PlainWriteFlushRenameFlushFolder / real_time, BM_PlainWriteFlushRename / real_time, 0.0);
 
 }  // namespace save_store_bench

@@ -1,9 +1,11 @@
 // The title: its name and the layout of its game image.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "host/zuk_app.h"
 #include "zuk/ui/dialogs.h"
@@ -43,8 +45,14 @@ protected:
     void OnShutdown() override;
 
 private:
+    // With --frame_limit: watches the game's swaps and closes the window at the limit.
+    void WatchFrameLimit(std::stop_token stop, uint64_t swaps_at_launch, uint64_t limit);
+
     // The game's system message boxes (a failed save, no storage device).
     std::unique_ptr<ui::SystemMessageBoxDialog> system_message_box_;
+    std::jthread frame_limit_watch_;
+    // The display clock's swap count when the game was launched: the statistics count from there.
+    std::atomic<uint64_t> swaps_at_launch_{0};
 };
 
 // Shows one of the game's message boxes in the overlay dialog (its texts converted from UTF-16);

@@ -135,7 +135,13 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
         view.mostLife = guest::LoadFloat(flow::kDefaultStartHealthAddress);
         uint32_t w[2];
         script.Next(view, w);
-        if (out.boutFrames != 0) {
+        if (out.nextModeFrame != 0 && out.secondBoutFrame == 0) {
+            // The selection mode has started: the next match comes in with
+            // the same two fighters.
+            EnterNextMatch();
+            out.secondBoutFrame = frame + 1;
+        }
+        if (out.boutFrames != 0 && out.secondBoutFrame == 0) {
             // Past the outcome: side 1's player looks at the result screen a
             // moment, then presses on.
             w[0] = FightScript::SkipPress(g.sceneState, g.stateFrames, g.outcomeCode);
@@ -182,6 +188,12 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
             out.snapshot = TakeSnapshot(marks);
             out.snapshot->frame = frame + 1;
         }
+        if (out.secondBoutFrame != 0) {
+            if (out.secondTrail.empty() || g.sceneState != out.secondTrail.back())
+                out.secondTrail.push_back(g.sceneState);
+            if (g.sceneState == flow::kSceneStateFight) break;
+            continue;
+        }
         if (out.boutFrames != 0) {
             // After the outcome: the result screen, the states, and the mode
             // the game asks for once the result is left.
@@ -195,7 +207,7 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
                 out.nextMode = control.currentMode;
                 out.modeLeft = control.previousMode;
                 out.nextModeFrame = frame + 1;
-                break;
+                if (!run.secondBout || out.nextMode != flow::kFlowModeSelection) break;
             }
             continue;
         }
@@ -249,8 +261,16 @@ int RunBoutCommand(const RunOptions& run, bool printHashes, const std::string& s
     }
     if (r.nextModeFrame != 0)
         std::printf("next mode %d (from %d) on frame %u\n", r.nextMode, r.modeLeft, r.nextModeFrame);
+    if (r.secondBoutFrame != 0) {
+        std::printf("second bout from frame %u (leg start: the selection's choice, the same two fighters), states",
+                    r.secondBoutFrame);
+        for (int32_t s : r.secondTrail) std::printf(" %d", s);
+        std::printf("\n");
+    }
     for (const std::string& s : r.standIns) std::printf("stand-in: %s\n", s.c_str());
-    const bool ledOn = screen.task != 0 && screen.ended && r.nextModeFrame != 0;
+    const bool secondStarted =
+        !run.secondBout || (!r.secondTrail.empty() && r.secondTrail.back() == flow::kSceneStateFight);
+    const bool ledOn = screen.task != 0 && screen.ended && r.nextModeFrame != 0 && secondStarted;
     if (r.outcome != 0 && r.rounds.size() >= 2 && ledOn) return 0;
     const int32_t state = r.trail.empty() ? -1 : r.trail.back();
     if (r.outcome != 0 && r.rounds.size() >= 2) {
@@ -263,7 +283,16 @@ int RunBoutCommand(const RunOptions& run, bool printHashes, const std::string& s
                          "matchrun: the bout has its outcome, but no next mode has started after its %u frames: pass "
                          "a larger --frames, or leave --frames out\n",
                          run.frames);
-        else std::fprintf(stderr, "matchrun: the next mode started while the result screen was still held\n");
+        else if (!screen.ended)
+            std::fprintf(stderr, "matchrun: the next mode started while the result screen was still held\n");
+        else if (r.hashes.size() < run.frames)
+            std::fprintf(stderr, "matchrun: the second bout ended before its fight (scene state %d)\n",
+                         r.secondTrail.empty() ? -1 : r.secondTrail.back());
+        else
+            std::fprintf(stderr,
+                         "matchrun: the second bout has not reached its fight after %u frames (scene state %d): pass "
+                         "a larger --frames, or leave --frames out\n",
+                         run.frames, r.secondTrail.empty() ? -1 : r.secondTrail.back());
     } else if (r.outcome != 0) {
         std::fprintf(stderr, "matchrun: the bout found outcome %d after %zu round(s), not the two it plays\n",
                      r.outcome, r.rounds.size());

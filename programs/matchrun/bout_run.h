@@ -51,6 +51,13 @@ struct BoutResult {
     int32_t nextMode = -1;
     int32_t modeLeft = -1;
     uint32_t nextModeFrame = 0;
+    // With run.secondBout: the selection's leg is not joined here, so once the
+    // selection mode has started the runner brings the next match in as the
+    // selection would with the same two fighters chosen (fight_flow.h,
+    // EnterNextMatch), on `secondBoutFrame`; the scene states the second
+    // bout entered up to its first fight.
+    uint32_t secondBoutFrame = 0;
+    std::vector<int32_t> secondTrail;
     // The neighbours that answer through the run's stand-ins.
     std::vector<std::string> standIns;
     // With run.snapshotAt: the state after that frame.
@@ -72,6 +79,8 @@ inline constexpr uint32_t kBoutFramesNeeded = 2'200;
 // `aroundStep(frame, after)` is called just before and just after each
 // frame's game work (the scene task, the frame step and the life step: what
 // the run keeps for itself falls outside).
+// With run.secondBout the run goes on from the selection mode into the second
+// bout's start and ends once its first round's fight has begun.
 BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uint64_t)>& onFrame = {},
                    const std::function<void(uint32_t, bool)>& aroundStep = {});
 // Prints a hash per frame, the state trail, the rounds, the outcome, the

@@ -16,7 +16,7 @@
 //                                                        one side of an online session, the other in another terminal
 //   matchrun --scene-peers [--playback P] [--frames N] [--seed S] [--fill B]
 //                                                        two peers through the scene task, then the ring
-//   matchrun --bout [--series] [--frames N] [--seed S] [--fill B | --compare-fill A,B] [--snapshot-at F --snapshot-file PATH]
+//   matchrun --bout [--series] [--second-bout] [--frames N] [--seed S] [--fill B | --compare-fill A,B] [--snapshot-at F --snapshot-file PATH]
 //                                                        a bout through the round loop (with two fills: compared)
 //   matchrun --road [--road-from MODE] [--frames N] [--seed S] [--fill B | --compare-fill A,B] [--expect FILE]
 //                                                        the game from its image's entry point through its own
@@ -346,6 +346,10 @@ int main(int argc, char** argv) {
                      "With --bout: the first round's opponent is beaten with end code 7 and the beaten-opponent series "
                      "runs before the round goes on")
             ->needs(boutOpt);
+    app.add_flag("--second-bout", options.secondBout,
+                 "With --bout: after the result screen and the selection mode, the next match with the same two "
+                 "fighters, up to its first fight")
+        ->needs(boutOpt);
     auto* playbackOpt = app.add_option("--playback", playback,
                                        "With --scene-peers: record the frames both completed and play P of them back "
                                        "twice (0..260)")
@@ -358,8 +362,9 @@ int main(int argc, char** argv) {
                                      std::to_string(matchrun::kRoadDefaultFrames) + " frames)");
     int32_t roadFrom = 0;
     auto* roadFromOpt = app.add_option("--road-from", roadFrom,
-                                       "The road from a later mode: after the start-up the game's mode switch is "
-                                       "asked for MODE (implies --road)")
+                                       "The road from a later mode: once the title starts (after the boot, the saved "
+                                       "progress's load and the opening movie) MODE is asked for as the game's "
+                                       "routines ask for a mode (implies --road)")
                             ->check(CLI::Range(0, 63))
                             ->type_name("MODE");
     bool summarise = false;

@@ -23,6 +23,7 @@
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/scenes/scene_state.h"
+#include "game/flow/scene_records.h"
 #include "game/framework/arena.h"
 #include "game/framework/fade.h"
 #include "game/main/game_main.h"
@@ -65,6 +66,7 @@
 #include "programs/matchrun/written_pages.h"
 #include "tools/fixture_game/boot_files.h"
 #include "tools/fixture_game/select_files.h"
+#include "tools/fixture_game/result_files.h"
 #include "runtime/function_table.h"
 #include "runtime/guest_thread.h"
 #include "runtime/memory.h"
@@ -115,6 +117,20 @@ std::set<GuestAddress> LiveHeapBlocks() {
     std::set<GuestAddress> blocks;
     crt::ForEachLiveBlock([&](GuestAddress block, uint32_t) { blocks.insert(block); });
     return blocks;
+}
+
+// Empties the mode table's entry of the mode after the start-up screen (the
+// table's walk stops at its end entry, or after as many entries as any table
+// holds).
+constexpr uint32_t kMostModeEntries = 256;
+void HoldFlowAfterBoot() {
+    GuestPtr<flow::ModeTableEntry> e(flow::kModeTableAddress);
+    for (uint32_t n = 0; n < kMostModeEntries && e->modeId != -1; ++n, e = e + 1) {
+        if (e->modeId != flow::kFlowModeAfterStartup) continue;
+        e->start = 0;
+        e->update = 0;
+        e->end = 0;
+    }
 }
 
 // Zeroed guest memory from the game's heap.
@@ -182,12 +198,20 @@ MatchWorld::MatchWorld(const WorldOptions& options)
     binding_ = std::make_unique<guest::ScopedContextBinding>(*context_);
     d3d::Reset();
     if (!LoadGameImage(options.dataFolder)) return;
+    // The fight's matches start right after the boot, not from the menus the
+    // game's modes lead to: the mode after the start-up screen holds the
+    // flow, its task running no routines of its own (its entry in the
+    // image's mode table is emptied, as for a mode the table does not list).
+    HoldFlowAfterBoot();
     // The boot's host-side values (the text file numbers, the sound's pools
     // and levels), set where the game image gives them, as the stage's are.
     fixture::ApplyBootValues();
     // The selection screen's host-side values and its pickers' classes, from
     // the image's selection block.
     fixture::ApplySelectionValues();
+    // The result screens' host-side values (the title band's depth, the
+    // icons' places, the debug text's palette), from the image's block.
+    fixture::ApplyResultValues();
     // The pose's constants, which the game keeps in the image where no
     // address of theirs is known: their named place is filled as the pose
     // tests fill it.

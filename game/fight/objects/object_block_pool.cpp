@@ -118,8 +118,13 @@ GuestAddress PoolAlloc(GuestPtr<BlockPool> pool, uint32_t size, GuestPtr<be<uint
     // Departure: a request of 0 bytes (0 units) gets no block: the console handed out a
     // block of no units that shared its address with the next one.
     if (n == 0 || n > kPoolGroupUnits) return fail();
+    // The group records are walked through one host view when they lie in
+    // one piece of guest memory (as they do: one block after the header);
+    // else group by group through their guest addresses.
+    uint8_t* const run = HostRunPtr(groups, uint64_t{count} * kGroupBytes);
     for (uint32_t g = 0; g < count; ++g) {
-        PoolGroup& r = *GuestPtr<PoolGroup>(groups + g * kGroupBytes);
+        PoolGroup& r = run != nullptr ? *reinterpret_cast<PoolGroup*>(run + uint64_t{g} * kGroupBytes)
+                                      : *GuestPtr<PoolGroup>(groups + g * kGroupBytes);
         if (r.freeRunLength < n) continue;
         const uint32_t s = r.freeRunStart;
         const GuestAddress block = data + (g * kPoolGroupUnits + s) * unitSize;

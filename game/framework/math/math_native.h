@@ -192,6 +192,14 @@ inline Lanes Splat(float x) { return Lanes{x, x, x, x}; }
 
 // A record's four words straight into lanes and back, byte order turned: for
 // kernels that keep a record in one register from load to store.
+// The host view of a record a hot kernel reads or writes, by the per-frame
+// form of the translation (HostPtrLikelyLow): the bones and vertices of a
+// frame lie below 0xE0000000, and a record above it takes the out-of-line way.
+template <class T>
+inline T& HotRecord(GuestPtr<T> record) {
+    return *reinterpret_cast<T*>(HostPtrLikelyLow(record.Address()));
+}
+
 inline Lanes LoadLanes(const be<float>* record) {
     Bytes16 b;
     std::memcpy(&b, record, 16);

@@ -105,12 +105,12 @@ MATH_HOT_ROUTINE void TransformPointKernel(GuestPtr<Float4> out, GuestPtr<Matrix
         return TransformPointPortable(out, m, v);
     // native::TransformPoint's sums from the records to the result's, the
     // fused instruction taken once (every input read before the store).
-    const Matrix44& rm = *m;
-    const Lanes p = native::LoadLanes(&v->x);
+    const Matrix44& rm = native::HotRecord(m);
+    const Lanes p = native::LoadLanes(&native::HotRecord(v).x);
     Lanes r = Splat(p[0]) * native::LoadLanes(rm.m[0]);
     r = native::FmaddLanesInstruction(Splat(p[1]), native::LoadLanes(rm.m[1]), r);
     r = native::FmaddLanesInstruction(Splat(p[2]), native::LoadLanes(rm.m[2]), r);
-    native::StoreLanes(&out->x, r + native::LoadLanes(rm.m[3]));
+    native::StoreLanes(&native::HotRecord(out).x, r + native::LoadLanes(rm.m[3]));
 }
 }  // namespace
 
@@ -189,7 +189,7 @@ MATH_HOT_ROUTINE void Vec3NormalizeKernel(GuestPtr<Float4> out, GuestPtr<Float4>
 #if defined(MATH_FUSED_INLINE)
     if (!native::HostHasFusedMultiplyAdd()) return Vec3NormalizeAnyPath(out, in);
 #endif
-    const native::Lanes v = native::LoadLanes(&in->x);
+    const native::Lanes v = native::LoadLanes(&native::HotRecord(in).x);
     const float sum = native::FmaddInstruction(v[2], v[2], native::FmaddInstruction(v[1], v[1], v[0] * v[0]));
     if (sum < 0.0f) return Vec3NormalizeAnyPath(out, in);
 #if defined(MATH_FUSED_INLINE)
@@ -200,10 +200,10 @@ MATH_HOT_ROUTINE void Vec3NormalizeKernel(GuestPtr<Float4> out, GuestPtr<Float4>
 #endif
     const native::Lanes scaled = v * native::Splat(r);
 #if defined(__clang__)
-    native::StoreLanes(&out->x, __builtin_shufflevector(scaled, v, 0, 1, 2, 7));
+    native::StoreLanes(&native::HotRecord(out).x, __builtin_shufflevector(scaled, v, 0, 1, 2, 7));
 #else
     using Pick = int32_t __attribute__((vector_size(16)));
-    native::StoreLanes(&out->x, __builtin_shuffle(scaled, v, Pick{0, 1, 2, 7}));
+    native::StoreLanes(&native::HotRecord(out).x, __builtin_shuffle(scaled, v, Pick{0, 1, 2, 7}));
 #endif
 }
 }  // namespace

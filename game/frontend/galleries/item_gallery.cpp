@@ -315,12 +315,15 @@ void GalleryListPhase(GuestPtr<TaskNode> node) {
 }
 GUEST_ROUTINE(GalleryListPhase);
 
+// The printers are called by the addresses they are registered under, as
+// looked up once while the program starts (GUEST_ADDRESS_OF searches the
+// registrations on every use, and these draw every frame).
 void DrawGalleryTitle(GuestPtr<TaskNode> /*node*/) {
     const ItemGalleryImageData& k = g_itemGalleryImageData;
     DrawFadingBand(k.bandMiddleX, k.bandRightX, k.bandTopY, k.bandBottomY, k.bandZ, k.bandAlpha);
     const GuestAddress title = CallRegistered<&LookupText>(kTitleText, Language());
     if (k.titleFormat == 0) return;
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.titleFormat, -1, DoubleBits(k.titleX),
+    CallGuest<void>(kRegisteredEntry<&framework::DebugPrint>.address, k.titleFormat, -1, DoubleBits(k.titleX),
                     DoubleBits(k.titleY), title);
 }
 GUEST_ROUTINE(DrawGalleryTitle);
@@ -330,12 +333,13 @@ void DrawListScrollMarkers(GuestPtr<TaskNode> node) {
     GalleryWork& g = *GalleryWorkOf(node);
     const float b = static_cast<float>(GalleryBounce(g));
     if (g.top != 0 && k.listUpFormat != 0)
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), k.listMarkerX, k.listUpY + b, k.listUpFormat, -1);
+        CallGuest<void>(kRegisteredEntry<&framework::DebugPrintAt>.address, k.listMarkerX, k.listUpY + b,
+                        k.listUpFormat, -1);
     // Departure: only while rows lie below the last shown one (for six entries or more
     // the same as the console's top != count - 6).
     if (g.top < g.count - static_cast<int32_t>(kGalleryRows) && k.listDownFormat != 0)
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrintAt), k.listMarkerX, k.listDownY - b, k.listDownFormat,
-                        -1);
+        CallGuest<void>(kRegisteredEntry<&framework::DebugPrintAt>.address, k.listMarkerX, k.listDownY - b,
+                        k.listDownFormat, -1);
     g.bounce = static_cast<int16_t>(g.bounce + 1 >= 32 ? 0 : g.bounce + 1);
 }
 GUEST_ROUTINE(DrawListScrollMarkers);
@@ -346,22 +350,23 @@ uint32_t DrawItemCaption(GuestPtr<TaskNode> node) {
     const GalleryEntry& e = SelectedGalleryEntry(g);
     const int32_t language = Language();
     CallRegistered<&framework::SetScreenTextDepth>(k.captionTextSize);
-    if (k.captionStyleFormat != 0) CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.captionStyleFormat, -1);
+    if (k.captionStyleFormat != 0)
+        CallGuest<void>(kRegisteredEntry<&framework::DebugPrint>.address, k.captionStyleFormat, -1);
     if (CallRegistered<&progress::GetMappedSlotStatus>(int32_t{e.code}, int32_t{g.item}) != 0) {
         const GuestAddress name =
             CallRegistered<&GetTableText>(e.textBase + g.item, GuestAddress{g.textTable}, language);
         if (k.itemFormat != 0)
-            CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.itemFormat, -1, DoubleBits(k.itemX),
+            CallGuest<void>(kRegisteredEntry<&framework::DebugPrint>.address, k.itemFormat, -1, DoubleBits(k.itemX),
                             DoubleBits(k.itemY), name);
     } else if (k.lockedFormat != 0) {
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.lockedFormat, -1, DoubleBits(k.lockedX),
+        CallGuest<void>(kRegisteredEntry<&framework::DebugPrint>.address, k.lockedFormat, -1, DoubleBits(k.lockedX),
                         DoubleBits(k.lockedY));
     }
     const GuestAddress label = CallRegistered<&GetTableText>(kNameLabelEntry, GuestAddress{g.textTable}, language);
     const GuestAddress character =
         CallRegistered<&LookupText>(kCharacterNameText + static_cast<uint32_t>(int32_t{e.code}), language);
     if (k.nameFormat != 0)
-        CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.nameFormat, -1, DoubleBits(k.nameX),
+        CallGuest<void>(kRegisteredEntry<&framework::DebugPrint>.address, k.nameFormat, -1, DoubleBits(k.nameX),
                         DoubleBits(k.nameY), label, character);
     CallRegistered<&framework::SetScreenTextDepth>(0.0f);
     return 0;

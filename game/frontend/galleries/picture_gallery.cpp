@@ -503,6 +503,9 @@ void PictureGalleryGridPhase(GuestPtr<TaskNode> node) {
 }
 GUEST_ROUTINE(PictureGalleryGridPhase);
 
+// The printers are called by the addresses they are registered under, as
+// looked up once while the program starts (GUEST_ADDRESS_OF searches the
+// registrations on every use, and these draw every frame).
 void DrawPictureGalleryTitle(uint32_t group) {
     const PictureGalleryImageData& k = g_pictureGalleryImageData;
     DrawFadingBand(k.bandX1, k.bandX2, k.bandY1, k.bandY2, k.bandDepth, k.startScale);
@@ -510,7 +513,7 @@ void DrawPictureGalleryTitle(uint32_t group) {
     const GuestAddress groupTitle = CallRegistered<&LookupText>(kGroupTitleText + group, language);
     const GuestAddress title = CallRegistered<&LookupText>(kPictureTitleText, language);
     if (k.titleFormat == 0) return;
-    CallGuest<void>(GUEST_ADDRESS_OF(framework::DebugPrint), k.titleFormat, -1, DoubleBits(k.titleX),
+    CallGuest<void>(kRegisteredEntry<&framework::DebugPrint>.address, k.titleFormat, -1, DoubleBits(k.titleX),
                     DoubleBits(k.titleY), title, groupTitle);
 }
 GUEST_ROUTINE(DrawPictureGalleryTitle);

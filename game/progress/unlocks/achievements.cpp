@@ -197,34 +197,38 @@ GuestAddress ClassTableAddress(int32_t id) {
     }
 }
 
+// The class routines' addresses are the ones they are registered under, as
+// looked up once while the program starts: a condition is built on every
+// frame its check runs, and GUEST_ADDRESS_OF searches the registrations anew
+// on every use.
 GuestAddress DestructorOf(int32_t id) {
     switch (id) {
         case 3:
-            return GUEST_ADDRESS_OF(fight::DestroyAchievementCondition3);
+            return kRegisteredEntry<&fight::DestroyAchievementCondition3>.address;
         case 4:
-            return GUEST_ADDRESS_OF(fight::DestroyAchievementCondition4);
+            return kRegisteredEntry<&fight::DestroyAchievementCondition4>.address;
         case 6:
-            return GUEST_ADDRESS_OF(fight::DestroyAchievementCondition6);
+            return kRegisteredEntry<&fight::DestroyAchievementCondition6>.address;
         case 11:
-            return GUEST_ADDRESS_OF(fight::DestroyAchievementCondition11);
+            return kRegisteredEntry<&fight::DestroyAchievementCondition11>.address;
         case 13:
-            return GUEST_ADDRESS_OF(fight::DestroyAchievementCondition13);
+            return kRegisteredEntry<&fight::DestroyAchievementCondition13>.address;
         case 15:
-            return GUEST_ADDRESS_OF(fight::DestroyAchievementCondition15);
+            return kRegisteredEntry<&fight::DestroyAchievementCondition15>.address;
         case 12:
-            return GUEST_ADDRESS_OF(fight::DeleteMotionAchievementCondition);
+            return kRegisteredEntry<&fight::DeleteMotionAchievementCondition>.address;
         case 7:
-            return GUEST_ADDRESS_OF(frontend::DestroyModeSixCondition7);
+            return kRegisteredEntry<&frontend::DestroyModeSixCondition7>.address;
         case 9:
-            return GUEST_ADDRESS_OF(frontend::DestroyTimeCondition9);
+            return kRegisteredEntry<&frontend::DestroyTimeCondition9>.address;
         case 27:
-            return GUEST_ADDRESS_OF(frontend::DestroyOnlineCondition27);
+            return kRegisteredEntry<&frontend::DestroyOnlineCondition27>.address;
         case 28:
-            return GUEST_ADDRESS_OF(frontend::DeleteOnlineCondition28);
+            return kRegisteredEntry<&frontend::DeleteOnlineCondition28>.address;
         case 29:
-            return GUEST_ADDRESS_OF(frontend::DestroyOnlineCondition29);
+            return kRegisteredEntry<&frontend::DestroyOnlineCondition29>.address;
         default:
-            return GUEST_ADDRESS_OF(DeleteAchievementCondition);
+            return kRegisteredEntry<&DeleteAchievementCondition>.address;
     }
 }
 
@@ -235,7 +239,7 @@ void Construct(GuestAddress object, int32_t id) {
     ConstructAchievementCondition(object, id);
     GuestAddress table = ClassTableAddress(id);
     Store32(table, DestructorOf(id));
-    Store32(table + 4, GUEST_ADDRESS_OF(CheckAchievementCondition));
+    Store32(table + 4, kRegisteredEntry<&CheckAchievementCondition>.address);
     GuestPtr<AchievementCondition>(object)->vtable = table;
 }
 

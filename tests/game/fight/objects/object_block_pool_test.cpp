@@ -105,6 +105,33 @@ TEST_F(BlockPoolTest, TheFirstGroupWithALongEnoughRunServes) {
     EXPECT_EQ(Group(pool, 0).freeRunStart, 0);
 }
 
+// Group records that lie on both sides of 0xE0000000 (whose host view has a
+// gap there) are each found at their own guest address: a take fills group 0
+// below the line, the next goes to group 1 just above it, and a give frees
+// it there.
+TEST_F(BlockPoolTest, GroupsOnBothSidesOfTheTopRangeAreFoundByAddress) {
+    const uint32_t groups = 3;
+    const uint32_t size = 24 + groups * (136 + kGroupBytes);
+    const GuestAddress memory = 0xE0000000u - 24 - 136;
+    GuestPtr<BlockPool> pool = PoolCreate(memory, size, kUnit, 0);
+    ASSERT_TRUE(pool);
+    ASSERT_EQ(pool->groups.Address() + 136, 0xE0000000u);
+    auto a = Handle(), b = Handle();
+    EXPECT_EQ(PoolAlloc(pool, 32 * kUnit, a), pool->data);
+    EXPECT_EQ(Group(pool, 0).usedMask, ~0u);
+    EXPECT_EQ(Group(pool, 0).freeRunLength, 0);
+    EXPECT_EQ(PoolAlloc(pool, 3 * kUnit, b), pool->data + 32 * kUnit);
+    EXPECT_EQ(Load32(0xE0000000u), 0x7u);  // group 1's used mask, at its guest address
+    EXPECT_EQ(Group(pool, 1).freeRunLength, 29);
+    EXPECT_EQ(Group(pool, 1).freeRunStart, 3);
+    EXPECT_EQ(Group(pool, 1).ownerHandles[0], b.Address());
+    EXPECT_EQ(Group(pool, 2).usedMask, 0u);
+    EXPECT_EQ(PoolFree(pool, 3 * kUnit, b), 0);
+    EXPECT_EQ(*b, 0u);
+    EXPECT_EQ(Group(pool, 1).usedMask, 0u);
+    EXPECT_EQ(Group(pool, 1).freeRunLength, 32);
+}
+
 TEST_F(BlockPoolTest, FreeClearsTheHandleAndTheRun) {
     GuestPtr<BlockPool> pool = Make(1);
     auto a = Handle(), b = Handle();

@@ -180,6 +180,51 @@ TEST_F(VectorTest, TransformsByARowMajorMatrix) {
     }
 }
 
+// The hot kernels reach a record above 0xE0000000 (whose host view lies past
+// the gap) the long way round, with the results they give below it.
+TEST_F(VectorTest, HotKernelsGiveTheSameAboveTheTopRange) {
+    const Mat matrix = {0, 1, 0, 2, -1, 0, 0, 3, 0, 0, 1, 4, 10, 20, 30, 5};
+    const Vec point = {1, 2, 3, 1}, direction = {3, -4, 12, 7};
+    constexpr GuestAddress kHigh = 0xE0000000u;
+    const GuestPtr<Matrix44> highA(kHigh), highB(kHigh + 0x40), highProduct(kHigh + 0x80);
+    const GuestPtr<Float4> highIn(kHigh + 0xC0), highOut(kHigh + 0xD0);
+    const GuestPtr<Matrix44> lowA = PlaceMat(matrix), lowB = PlaceMat(matrix), lowProduct = PlaceMat(matrix);
+    *highA = *lowA;
+    *highB = *lowB;
+    const GuestPtr<Float4> lowOut = PlaceVec(9, 9, 9, 9);
+    struct Case {
+        const char* name;
+        std::function<void(bool high)> run;
+        std::function<Vec(bool high)> result;
+    } cases[] = {
+        {"TransformPoint",
+         [&](bool high) {
+             *(high ? highIn : lowOut) = *PlaceVec(point);
+             TransformPoint(high ? highOut : lowOut, high ? highA : lowA, high ? highIn : lowOut);
+         },
+         [&](bool high) { return Read(high ? highOut : lowOut); }},
+        {"Vec3Normalize",
+         [&](bool high) {
+             *(high ? highIn : lowOut) = *PlaceVec(direction);
+             Vec3Normalize(high ? highOut : lowOut, high ? highIn : lowOut);
+         },
+         [&](bool high) { return Read(high ? highOut : lowOut); }},
+        {"Mat44Multiply",
+         [&](bool high) { Mat44Multiply(high ? highProduct : lowProduct, high ? highA : lowA, high ? highB : lowB); },
+         [&](bool high) {
+             const Mat m = Read(high ? highProduct : lowProduct);
+             return Vec{m[0] + m[5], m[10] + m[15], m[12], m[3]};
+         }},
+    };
+    for (const Case& c : cases) {
+        c.run(false);
+        const Vec below = c.result(false);
+        c.run(true);
+        // Read back at the guest addresses: a kernel that wrote into the gap leaves them as they were.
+        EXPECT_EQ(c.result(true), below) << c.name;
+    }
+}
+
 TEST_F(VectorTest, DirectionsFromTwoAngles) {
     struct Case {
         void (*run)(GuestPtr<Float4>, GameAngle, GameAngle);

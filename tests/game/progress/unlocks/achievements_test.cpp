@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "game/fight/tasks/fighter_readiness.h"
 #include "game/framework/task.h"
 #include "game/framework/task_runner.h"
 #include "game/progress/unlocks/achievements.h"
@@ -87,6 +88,36 @@ public:
     GuestPtr<FighterRecord> f0_, f1_;
     std::vector<std::pair<uint32_t, uint32_t>> unlocked_;
 };
+
+// A built condition points at its class table, which holds the class's own
+// destructor (or the common one) and the common check, by their registered
+// addresses; the same again when the class is built a second time.
+TEST_F(AchievementTest, AConditionsClassTableHoldsItsDestructorAndTheCheck) {
+    struct Case {
+        int32_t id;
+        void (*construct)(GuestAddress);
+        GuestAddress destructor;
+    };
+    const Case cases[] = {
+        {3, &ConstructAchievementCondition3, GUEST_ADDRESS_OF(fight::DestroyAchievementCondition3)},
+        {6, &ConstructAchievementCondition6, GUEST_ADDRESS_OF(fight::DestroyAchievementCondition6)},
+        {15, &ConstructAchievementCondition15, GUEST_ADDRESS_OF(fight::DestroyAchievementCondition15)},
+        {1, &ConstructAchievementCondition1, GUEST_ADDRESS_OF(DeleteAchievementCondition)},
+        {20, &ConstructAchievementCondition20, GUEST_ADDRESS_OF(DeleteAchievementCondition)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_NE(c.destructor, 0u);
+        for (int round = 0; round < 2; ++round) {
+            const GuestAddress condition = Alloc(8);
+            c.construct(condition);
+            const GuestAddress table = AchievementClassTable(c.id);
+            EXPECT_EQ(Load32(condition), table);
+            EXPECT_EQ(Load32(table), c.destructor);
+            EXPECT_EQ(Load32(table + 4), GUEST_ADDRESS_OF(CheckAchievementCondition));
+        }
+    }
+}
 
 TEST_F(AchievementTest, TheTwentyNineChecks) {
     struct Case {

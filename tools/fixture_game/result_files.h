@@ -14,10 +14,10 @@
 
 namespace fixture {
 
-// The block (a page below the boot's values): the letters 'RSLT', then the
-// result screens' floats in the order of ResultValues, then the debug text's
-// colour palette the screens' colour numbers pick from.
-inline constexpr uint32_t kResultValuesAddress = 0x8266A000;
+// The block (a page below the selection screen's values): the letters
+// 'RSLT', then the result screens' floats in the order of ResultValues, then
+// the debug text's colour palette the screens' colour numbers pick from.
+inline constexpr uint32_t kResultValuesAddress = 0x82669000;
 inline constexpr uint32_t kResultValuesMagic = 0x52534C54;  // "RSLT"
 
 struct ResultValues {

@@ -13,6 +13,17 @@
 // the measured frames did is read from the game's records before and after
 // them (outside the counting), so the numbers are known to be those of a
 // fight: its effects and particles, its sound requests, its HUD, its camera.
+// The guest memory's page tracker runs as it runs under matchrun (started by
+// one pass of the state hash after the warm-up): its write faults are the
+// frames' own, and the device's one-colour resolves ask it whether their
+// rows were written since they were filled.
+//
+// Beside it, the state hash matchrun takes after each frame of the same
+// fight: a pass's CPU time against the frame step's (goal: at most the
+// frame's), its median and 99th percentile, the part of it spent in the
+// kernel's page tracking (the scans and protections, see written_pages.h),
+// the frames' own time between the passes (their first writes of tracked
+// pages fault), and the host allocations a pass makes (goal: none).
 #include <time.h>
 
 #include <algorithm>
@@ -30,10 +41,16 @@
 #include "programs/matchrun/fight_script.h"
 #include "programs/matchrun/fight_summary.h"
 #include "programs/matchrun/match_world.h"
+#include "programs/matchrun/state_hash.h"
+#include "programs/matchrun/written_pages.h"
 #include "standins/crt/heap.h"
+#include "tests/support/host_allocations.h"
 
 namespace fight_frame_bench {
 
+// The passes of the state hash (each after a frame) that start the page
+// tracker, and that come before a pass is measured.
+constexpr int kWarmUpPasses = 3;
 // Frames the fight runs before it is measured: the fighters' loads are done
 // and the round is under way.
 constexpr uint32_t kWarmUpFrames = 300;
@@ -58,6 +75,14 @@ struct Fight {
         world = std::make_unique<matchrun::MatchWorld>(matchrun::WorldOptions{});
         if (!world->ok()) return;
         for (uint32_t n = 0; n < kWarmUpFrames; ++n) Frame();
+        // The page tracker started as matchrun starts it, with passes of the
+        // state hash (the first registers the guest memory): the device's
+        // resolves ask it whether their rows were written
+        // (d3d::SetWriteWatch), as they do in matchrun's frames.
+        for (int pass = 0; pass < kWarmUpPasses; ++pass) {
+            Frame();
+            matchrun::StateHash({});
+        }
         times.reserve(kTimedFrames);
     }
     void Frame() {
@@ -120,6 +145,7 @@ void BM_FixtureFightFrame(benchmark::State& state) {
     state.counters["median frame us"] = median * 1e6;
     state.counters["p99 frame us"] = Percentile(fight.times, 0.99) * 1e6;
     state.counters["median frame share"] = median / zuk::bench::kFrameSeconds;
+    state.counters["p99 frame share"] = Percentile(fight.times, 0.99) / zuk::bench::kFrameSeconds;
     // What the frames did: the tasks they spawned (the effects' objects and
     // bursts, most of them), and at their end the effect tasks live and the
     // particles they emitted, the sound manager's requests, the HUD's pieces,
@@ -135,6 +161,56 @@ void BM_FixtureFightFrame(benchmark::State& state) {
 // after the warm-up), so every frame measured is a fight frame.
 BENCHMARK(BM_FixtureFightFrame)->Iterations(kFramesPerRound);
 
+// A frame of the fight, then the state hash of it: the pass is timed (the
+// frame is not, but its own time is kept), with the time the page tracker
+// spent in the kernel.
+void BM_FixtureFightStateHash(benchmark::State& state) {
+    Fight& fight = GetFight();
+    if (!fight.world->ok()) {
+        state.SkipWithError("the headless fight did not start");
+        return;
+    }
+    fight.times.clear();
+    const matchrun::MarkBytes marks;
+    // The first pass after a gap hashes everything anew, and the first
+    // passes of a process register the guest memory with the kernel: they
+    // come before.
+    for (int pass = 0; pass < kWarmUpPasses; ++pass) {
+        fight.Frame();
+        matchrun::StateHash(marks);
+    }
+    const matchrun::WrittenPages& tracker = matchrun::WrittenPages::Instance();
+    const double kernelBefore = tracker.KernelSeconds();
+    double frames = 0;
+    long host = 0;
+    uint64_t hash = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double beforeFrame = ThreadSeconds();
+        fight.Frame();
+        frames += ThreadSeconds() - beforeFrame;
+        state.ResumeTiming();
+        const double start = ThreadSeconds();
+        guest::testing::StartCountingHostAllocations();
+        hash ^= matchrun::StateHash(marks);
+        host += guest::testing::StopCountingHostAllocations();
+        if (fight.times.size() < fight.times.capacity()) fight.times.push_back(ThreadSeconds() - start);
+    }
+    benchmark::DoNotOptimize(hash);
+    using Counter = zuk::bench::AllocationCounter;
+    const double iterations = state.iterations() > 0 ? static_cast<double>(state.iterations()) : 1.0;
+    double passes = 0;
+    for (double t : fight.times) passes += t;
+    const double kernel = tracker.KernelSeconds() - kernelBefore;
+    state.counters["host allocations per pass"] = Counter::PerIteration(host, state);
+    state.counters["median pass us"] = Percentile(fight.times, 0.5) * 1e6;
+    state.counters["p99 pass us"] = Percentile(fight.times, 0.99) * 1e6;
+    state.counters["pass kernel share"] = passes > 0 ? kernel / passes : 0;
+    state.counters["pass kernel us"] = kernel / iterations * 1e6;
+    state.counters["tracked frame us"] = frames / iterations * 1e6;
+}
+BENCHMARK(BM_FixtureFightStateHash)->Iterations(kFramesPerRound);
+
 }  // namespace fight_frame_bench
 
 ZUK_BENCH_FRAME_SHARE(BM_FixtureFightFrame / iterations : 600, 0.06);
@@ -144,3 +220,11 @@ ZUK_BENCH_COUNT(BM_FixtureFightFrame / iterations : 600, "allocations per frame"
 ZUK_BENCH_COUNT(BM_FixtureFightFrame / iterations : 600, "host allocations per frame", 0);
 ZUK_BENCH_COUNT(BM_FixtureFightFrame / iterations : 600, "guest allocations per frame", 0);
 ZUK_BENCH_COUNT(BM_FixtureFightFrame / iterations : 600, "p99 frame us", 1000);
+// The median frame within 1 ms and the slow frames within 2 ms of one core.
+ZUK_BENCH_COUNT(BM_FixtureFightFrame / iterations : 600, "median frame share", 0.06);
+ZUK_BENCH_COUNT(BM_FixtureFightFrame / iterations : 600, "p99 frame share", 0.12);
+// The state hash of a frame costs at most the frame and allocates nothing;
+// the share of it the page tracking spends in the kernel is reported.
+ZUK_BENCH_RATIO(BM_FixtureFightStateHash / iterations : 600, BM_FixtureFightFrame / iterations : 600, 1.0);
+ZUK_BENCH_COUNT(BM_FixtureFightStateHash / iterations : 600, "host allocations per pass", 0);
+ZUK_BENCH_COUNT(BM_FixtureFightStateHash / iterations : 600, "pass kernel share", 1);

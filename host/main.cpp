@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/fixture_image_values.h"
 #include "host/vostremalin2_app.h"
 #include "zuk/cvar.h"
 #include "zuk/filesystem.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
         return zuk::RunMessageBoxHelper(argc, argv);
     }
     zuk::UseMessageBoxHelper();
+    zuk::Vostremalin2App::SetImageValuesFiller(&zuk::FillFixtureImageValues);
 
     // Arguments arrive as UTF-8 on this platform; the program path is argument 0.
     std::vector<std::string> arguments(argv, argv + argc);

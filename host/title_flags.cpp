@@ -12,6 +12,7 @@ namespace zuk::title_flags {
 std::string window_title;
 bool window_title_build_stamp = false;
 std::string gpu_plugin;
+uint32_t frame_limit = 0;
 
 namespace {
 
@@ -67,6 +68,10 @@ TitleFlag g_gpu_plugin(
                "carries the overlays (it draws nothing of the game); empty (the default): none, the window stays "
                "empty and has no overlays",
                "", cvar::FlagRegistrar::apply_));
+TitleFlag g_frame_limit(TitleEntry(&frame_limit, cvar::FlagKind::kUint32, "frame_limit", "UI",
+                                   "Close the program, as its window's close button does, once the game has ended "
+                                   "this many frames (unattended runs); 0 (the default): run until the window closes",
+                                   0u, cvar::FlagRegistrar::apply_));
 
 // The overlay binds are flags too, so the command line and the configuration file can move
 // them; they are registered here so they are known before the command line is read.

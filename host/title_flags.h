@@ -1,6 +1,7 @@
 // The title's own flags: window title, build stamp and GPU plug-in.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace zuk::title_flags {
@@ -8,6 +9,8 @@ namespace zuk::title_flags {
 extern std::string window_title;
 extern bool window_title_build_stamp;
 extern std::string gpu_plugin;
+// The game's frames (its swaps) after which the program closes as its window does; 0: none.
+extern uint32_t frame_limit;
 
 inline constexpr const char* kBuildStamp = "[tarnwik-v1.0.0-dev-Release]";
 

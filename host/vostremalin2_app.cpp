@@ -1,14 +1,18 @@
 #include "host/vostremalin2_app.h"
 
+#include <chrono>
+
 #include <fmt/format.h>
 
 #include "host/host_log.h"
 #include "host/online_setup.h"
+#include "host/title_flags.h"
 #include "zuk/filesystem.h"
 #include "zuk/frame_stats.h"
 #include "zuk/kernel.h"
 #include "zuk/runtime.h"
 #include "zuk/runtime_flags.h"
+#include "zuk/ui/windowed_app_context.h"
 #include "standins/graphics/display_clock.h"
 #include "standins/xapi/content.h"
 
@@ -48,12 +52,43 @@ std::string DisplayClockReport(uint64_t presented, uint64_t swaps, uint64_t tick
 }
 
 Vostremalin2App::Vostremalin2App(ui::WindowedAppContext& app_context)
-    : ZuKApp(app_context, kVostremalin2ShortName, Vostremalin2ImageInfo(), "") {}
+    : ZuKApp(app_context, kVostremalin2ShortName, Vostremalin2ImageInfo(), "") {
+    // The debug statistics count the game's swaps beside the frames presented: a game whose swaps
+    // the device refuses still shows that its frames run.
+    swaps_at_launch_ = d3d::PacedPresents();
+    SetFrameStatsProvider([this] {
+        FrameStats stats = ReadFrameStats();
+        stats.swap_count = d3d::PacedPresents() - swaps_at_launch_.load();
+        return stats;
+    });
+}
 
 Vostremalin2App::~Vostremalin2App() = default;
 
+namespace {
+ImageValuesFiller g_image_values_filler = nullptr;
+}  // namespace
+
+void Vostremalin2App::SetImageValuesFiller(ImageValuesFiller filler) { g_image_values_filler = filler; }
+
+void Vostremalin2App::OnImageLoaded() {
+    if (!g_image_values_filler) return;
+    std::string problem;
+    if (g_image_values_filler(&problem)) {
+        HOST_LOG_INFO("The game image's host-side values are in place");
+    } else {
+        // Another title's image: its routines find their values' places empty.
+        HOST_LOG_DEBUG("The game image's host-side values are not filled: {}", problem);
+    }
+}
+
 void Vostremalin2App::OnBeforeLaunch() {
+    swaps_at_launch_ = d3d::PacedPresents();
     d3d::StartDisplayClock(60);
+    if (title_flags::frame_limit > 0) {
+        frame_limit_watch_ = std::jthread([this, swaps = d3d::PacedPresents(), limit = title_flags::frame_limit](
+                                              std::stop_token stop) { WatchFrameLimit(stop, swaps, limit); });
+    }
     // Saves live in the user-data folder: <profile>/<device>/<content>/.
     xapi::SetContentRoot(user_data_root());
     // With --online the consoles of this machine find each other through a shared folder.
@@ -79,6 +114,20 @@ void Vostremalin2App::OnBeforeLaunch() {
     }
 }
 
+void Vostremalin2App::WatchFrameLimit(std::stop_token stop, uint64_t swaps_at_launch, uint64_t limit) {
+    // The swaps are counted by the display clock; a look every few milliseconds costs nothing.
+    while (!stop.stop_requested()) {
+        if (d3d::PacedPresents() - swaps_at_launch >= limit) {
+            HOST_LOG_INFO("Frame limit reached: the game ended {} frames; closing", limit);
+            app_context().CallInUIThreadDeferred([this] {
+                if (window()) window()->RequestClose();
+            });
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 void Vostremalin2App::OnClosing() {
     xapi::SetAchievementUnlockHook(nullptr);
     xapi::SetTitleEndHook(nullptr);
@@ -91,6 +140,10 @@ void Vostremalin2App::OnClosing() {
 }
 
 void Vostremalin2App::OnShutdown() {
+    if (frame_limit_watch_.joinable()) {
+        frame_limit_watch_.request_stop();
+        frame_limit_watch_.join();
+    }
     d3d::StopDisplayClock();
     ZuKApp::OnShutdown();
 }

@@ -1,9 +1,11 @@
 // The title: its name and the layout of its game image.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "host/zuk_app.h"
 #include "zuk/ui/dialogs.h"
@@ -18,12 +20,21 @@ namespace zuk {
 // configuration file.
 inline constexpr const char* kVostremalin2ShortName = "vostremalin2";
 
+// Fills the named places of the game's values that the image gives no address of their own,
+// once the image is loaded; false, with the reason, when the image holds none of them.
+using ImageValuesFiller = bool (*)(std::string* problem);
+
 class Vostremalin2App final : public ZuKApp {
 public:
     explicit Vostremalin2App(ui::WindowedAppContext& app_context);
     ~Vostremalin2App() override;
 
+    // The program's filler (none in the tests' programs, which start images of their own).
+    static void SetImageValuesFiller(ImageValuesFiller filler);
+
 protected:
+    // The image's host-side values are read back into their places before the game starts.
+    void OnImageLoaded() override;
     // The display's 60 Hz clock starts with the title: it delivers the display
     // events and paces the game's presents.
     void OnBeforeLaunch() override;
@@ -34,8 +45,14 @@ protected:
     void OnShutdown() override;
 
 private:
+    // With --frame_limit: watches the game's swaps and closes the window at the limit.
+    void WatchFrameLimit(std::stop_token stop, uint64_t swaps_at_launch, uint64_t limit);
+
     // The game's system message boxes (a failed save, no storage device).
     std::unique_ptr<ui::SystemMessageBoxDialog> system_message_box_;
+    std::jthread frame_limit_watch_;
+    // The display clock's swap count when the game was launched: the statistics count from there.
+    std::atomic<uint64_t> swaps_at_launch_{0};
 };
 
 // Shows one of the game's message boxes in the overlay dialog (its texts converted from UTF-16);

@@ -290,6 +290,18 @@ class MatchrunTest(unittest.TestCase):
         self.assertIn("\ntrail 6 7 1 2 3 5 11 1 2 3 4 5\n", whole.stdout)
         self.assertIn("\nrounds 4 1\n", whole.stdout)
         self.assertNotIn("stand-in:", whole.stdout)
+        # Past the outcome the versus result screen shows it (fighter 0 won both rounds and the match), side 1's
+        # player presses on, and the game asks for the selection, whose mode starts in place of the match's.
+        self.assertRegex(whole.stdout, r"\nresult screen 821AF1D8/821AF1E0 from frame \d+, \d+ frames shown: winner "
+                                       r"side 0, rounds won 2 0, counts 1 0, shared 0, finished 1\n")
+        self.assertIn("\nafter the outcome 5 0\n", whole.stdout)
+        self.assertRegex(whole.stdout, r"\nnext mode 10 \(from 7\) on frame \d+\n")
+        self.assertNotIn("second bout", whole.stdout)
+        # With --second-bout the next match comes in from the selection and its bout starts again from the opening.
+        second = matchrun("--bout", "--second-bout")
+        self.assertEqual(second.returncode, 0, second.stderr)
+        self.assertRegex(second.stdout, r"\nsecond bout from frame \d+ \(leg start: [^)]*\), states 0 6 7 1 2\n")
+        self.assertIn("\ntrail 6 7 1 2 3 5 11 1 2 3 4 5\n", second.stdout)
         # With --series the beaten opponent is the one thing set on purpose, and the bout goes on to its outcome.
         series = matchrun("--bout", "--series")
         self.assertEqual(series.returncode, 0, series.stderr)

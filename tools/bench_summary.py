@@ -5,7 +5,11 @@ benchmark program's --ratio_record), prints one table (pair or count, value
 per round, median for a ratio and the most for a count, goal, within or
 above) and writes it to RESULTS/summary.txt, and draws the median ratios as a
 bar chart with each goal marked in RESULTS/summary.svg (counts, often 0, are
-in the table only).
+in the table only). Below the table, one line per frame benchmark gives
+its frame step's CPU time per frame as a share of the 16.7 ms frame (the
+median and the 99th percentile, the most of the rounds, each with its goal)
+and, for a benchmark that reports it, the share of its time spent in the
+kernel (the state hash's page tracking).
 
     tools/bench_summary.py RESULTS
 
@@ -169,6 +173,33 @@ def table(rows):
     return "\n".join(out) + "\n"
 
 
+# The counts that make a frame line: the frame step's shares of the frame,
+# and the kernel's share of a benchmark's time.
+FRAME_COUNTS = (("median frame share", "median"), ("p99 frame share", "p99"), ("pass kernel share", "kernel share"))
+
+
+def frame_lines(rows):
+    """One line per benchmark that reports a frame count, in the order met."""
+    found = {}
+    for kind, program, candidate, baseline, goal, values in rows:
+        if kind != "count":
+            continue
+        for counter, label in FRAME_COUNTS:
+            if baseline == counter:
+                found.setdefault((program, candidate), {})[label] = (result(kind, values), goal)
+    if not found:
+        return ""
+    out = ["", "Frame steps (CPU time per frame as a share of a 16.7 ms frame, the most of the rounds):"]
+    for (program, candidate), counts in found.items():
+        parts = []
+        for _, label in FRAME_COUNTS:
+            if label in counts:
+                value, goal = counts[label]
+                parts.append(f"{label} {number(value)} (<= {number(goal)}, {verdict('count', value, goal)})")
+        out.append(f"  {program}: {candidate}: " + ", ".join(parts))
+    return "\n".join(out) + "\n"
+
+
 # The labels' font size, and the most a character of it takes across (sans-serif's
 # wide letters: 0.62 em), so that the margin holds the longest label whole.
 FONT_SIZE = 11
@@ -248,7 +279,7 @@ def main():
         raise SystemExit("usage: bench_summary.py RESULTS")
     folder = Path(sys.argv[1])
     rows = read_records(folder)
-    text = table(rows)
+    text = table(rows) + frame_lines(rows)
     sys.stdout.write(text)
     (folder / "summary.txt").write_text(text)
     (folder / "summary.svg").write_text(svg(rows))

@@ -169,6 +169,11 @@ void VerifyResidentBankData() {
     GuestPtr<SoundFrontEndState> state = SoundState();
     for (uint32_t p = 0; p < 2; ++p) {
         GuestAddress pack = state->packAddress[p];
+        // While the player's load is in flight its buffer holds whatever was
+        // there before (and, part by part, the new pack): its signature says
+        // nothing yet, and dropping the key then would make the loaded set
+        // look absent. The load's completion stores the new signature.
+        if (*PendingLoadWord(p) != 0u) continue;
         if (pack && SoundPackSignature(pack) != state->packSignature[p]) state->setKey[p] = -1;
     }
 }

@@ -15,6 +15,9 @@ struct FrameStats {
     double frames_per_second = 0.0;  // over the frame times kept (0 before the second frame)
     double frame_time_ms = 0.0;      // the newest frame time
     uint64_t frame_count = 0;        // frames presented
+    // The game's swaps, the ones the graphics device refused (no front buffer: nothing was
+    // presented) among them; 0 where the provider does not count them (ReadFrameStats).
+    uint64_t swap_count = 0;
     // The time from each present to the next, oldest first; the first
     // `history_count` entries hold one.
     std::array<float, kHistory> frame_times_ms{};

@@ -29,6 +29,7 @@
 #include "game/flow/scenes/round_start.h"
 #include "game/flow/scenes/series_scenes.h"
 #include "game/framework/task.h"
+#include "game/frontend/results/result_screens.h"
 #include "game/platform/memory.h"
 #include "programs/matchrun/fight_flow.h"
 #include "programs/matchrun/fight_script.h"
@@ -44,6 +45,35 @@ namespace {
 
 constexpr uint32_t kRingBytes = 0x500000;
 constexpr int32_t kSeriesFrame = 40;
+
+// Reads what the result screen's task shows while the decision state holds
+// it, and notes its end when the state lets it go.
+void WatchResultScreen(ResultScreenSeen& seen, uint32_t frame) {
+    const GuestAddress node = guest::Load32(flow::kDecisionTaskWordAddress);
+    if (node == 0) {
+        if (seen.task != 0 && !seen.ended) {
+            seen.ended = true;
+            seen.finished = guest::Load8(frontend::kVersusFinishedAddress) != 0;
+        }
+        return;
+    }
+    if (seen.task == 0) {
+        const GuestPtr<framework::TaskNode> task(node);
+        seen.task = node;
+        seen.startRoutine = task->wordA;
+        seen.updateRoutine = task->wordB;
+        seen.firstFrame = frame;
+    }
+    if (node != seen.task) return;
+    seen.framesShown = GuestPtr<framework::TaskNode>(node)->word44;
+    seen.winnerSide = static_cast<int8_t>(flow::GetGameState()->byte1A);
+    for (int i = 0; i < 2; ++i) {
+        const GuestPtr<fight::FighterRecord> f = fight::GetFighterRecord(i);
+        seen.roundsWon[i] = f->progressIndex;
+        seen.counts[i] = guest::Load16(f.Address() + frontend::kFighterVersusCountOffset);
+    }
+    seen.sharedCount = guest::Load32(frontend::kVersusSharedCountAddress);
+}
 
 }  // namespace
 
@@ -105,6 +135,18 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
         view.mostLife = guest::LoadFloat(flow::kDefaultStartHealthAddress);
         uint32_t w[2];
         script.Next(view, w);
+        if (out.nextModeFrame != 0 && out.secondBoutFrame == 0) {
+            // The selection mode has started: the next match comes in with
+            // the same two fighters.
+            EnterNextMatch();
+            out.secondBoutFrame = frame + 1;
+        }
+        if (out.boutFrames != 0 && out.secondBoutFrame == 0) {
+            // Past the outcome: side 1's player looks at the result screen a
+            // moment, then presses on.
+            w[0] = FightScript::SkipPress(g.sceneState, g.stateFrames, g.outcomeCode);
+            w[1] = 0;
+        }
         // The pad records as the pad layer leaves them after its poll: the
         // words held, and the bits newly pressed since the last frame (the
         // scenes' skip check reads those).
@@ -146,6 +188,29 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
             out.snapshot = TakeSnapshot(marks);
             out.snapshot->frame = frame + 1;
         }
+        if (out.secondBoutFrame != 0) {
+            if (out.secondTrail.empty() || g.sceneState != out.secondTrail.back())
+                out.secondTrail.push_back(g.sceneState);
+            if (g.sceneState == flow::kSceneStateFight) break;
+            continue;
+        }
+        if (out.boutFrames != 0) {
+            // After the outcome: the result screen, the states, and the mode
+            // the game asks for once the result is left.
+            if (g.sceneState != lastState) {
+                lastState = g.sceneState;
+                out.afterTrail.push_back(lastState);
+            }
+            WatchResultScreen(out.resultScreen, frame + 1);
+            const flow::ModeControl& control = *flow::GetModeControl();
+            if (control.currentMode != flow::kFlowModeMatch) {
+                out.nextMode = control.currentMode;
+                out.modeLeft = control.previousMode;
+                out.nextModeFrame = frame + 1;
+                if (!run.secondBout || out.nextMode != flow::kFlowModeSelection) break;
+            }
+            continue;
+        }
         if (g.sceneState != lastState) {
             lastState = g.sceneState;
             out.trail.push_back(lastState);
@@ -154,7 +219,10 @@ BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uin
         lastRound = g.roundResult;
         if (g.outcomeCode != 0) out.outcome = g.outcomeCode;
         // The bout has its outcome once the decision state after its last round shows it.
-        if (out.outcome != 0 && g.sceneState == 5) break;
+        if (out.outcome != 0 && g.sceneState == flow::kSceneStateRoundDecision) {
+            out.boutFrames = frame + 1;
+            out.afterTrail.push_back(lastState);
+        }
     }
     out.ran = true;
     return out;
@@ -177,10 +245,55 @@ int RunBoutCommand(const RunOptions& run, bool printHashes, const std::string& s
     std::printf("\nrounds");
     for (int32_t s : r.rounds) std::printf(" %d", s);
     std::printf("\noutcome %d\n", r.outcome);
+    const ResultScreenSeen& screen = r.resultScreen;
+    if (screen.task != 0)
+        std::printf(
+            "result screen %08X/%08X from frame %u, %u frames shown: winner side %d, rounds won %d %d, counts %u %u, "
+            "shared %u, finished %d\n",
+            screen.startRoutine, screen.updateRoutine, screen.firstFrame, screen.framesShown, screen.winnerSide,
+            screen.roundsWon[0], screen.roundsWon[1], screen.counts[0], screen.counts[1], screen.sharedCount,
+            screen.finished ? 1 : 0);
+    else if (r.boutFrames != 0) std::printf("result screen none\n");
+    if (!r.afterTrail.empty()) {
+        std::printf("after the outcome");
+        for (int32_t s : r.afterTrail) std::printf(" %d", s);
+        std::printf("\n");
+    }
+    if (r.nextModeFrame != 0)
+        std::printf("next mode %d (from %d) on frame %u\n", r.nextMode, r.modeLeft, r.nextModeFrame);
+    if (r.secondBoutFrame != 0) {
+        std::printf("second bout from frame %u (leg start: the selection's choice, the same two fighters), states",
+                    r.secondBoutFrame);
+        for (int32_t s : r.secondTrail) std::printf(" %d", s);
+        std::printf("\n");
+    }
     for (const std::string& s : r.standIns) std::printf("stand-in: %s\n", s.c_str());
-    if (r.outcome != 0 && r.rounds.size() >= 2) return 0;
+    const bool secondStarted =
+        !run.secondBout || (!r.secondTrail.empty() && r.secondTrail.back() == flow::kSceneStateFight);
+    const bool ledOn = screen.task != 0 && screen.ended && r.nextModeFrame != 0 && secondStarted;
+    if (r.outcome != 0 && r.rounds.size() >= 2 && ledOn) return 0;
     const int32_t state = r.trail.empty() ? -1 : r.trail.back();
-    if (r.outcome != 0) {
+    if (r.outcome != 0 && r.rounds.size() >= 2) {
+        if (screen.task == 0)
+            std::fprintf(stderr, "matchrun: the decision state after outcome %d started no result screen\n", r.outcome);
+        else if (r.nextModeFrame == 0 && r.hashes.size() < run.frames)
+            std::fprintf(stderr, "matchrun: the run ended after the result screen without a next mode\n");
+        else if (r.nextModeFrame == 0)
+            std::fprintf(stderr,
+                         "matchrun: the bout has its outcome, but no next mode has started after its %u frames: pass "
+                         "a larger --frames, or leave --frames out\n",
+                         run.frames);
+        else if (!screen.ended)
+            std::fprintf(stderr, "matchrun: the next mode started while the result screen was still held\n");
+        else if (r.hashes.size() < run.frames)
+            std::fprintf(stderr, "matchrun: the second bout ended before its fight (scene state %d)\n",
+                         r.secondTrail.empty() ? -1 : r.secondTrail.back());
+        else
+            std::fprintf(stderr,
+                         "matchrun: the second bout has not reached its fight after %u frames (scene state %d): pass "
+                         "a larger --frames, or leave --frames out\n",
+                         run.frames, r.secondTrail.empty() ? -1 : r.secondTrail.back());
+    } else if (r.outcome != 0) {
         std::fprintf(stderr, "matchrun: the bout found outcome %d after %zu round(s), not the two it plays\n",
                      r.outcome, r.rounds.size());
     } else if (r.hashes.size() < run.frames) {

@@ -6,6 +6,7 @@
 #include "game/flow/match/match_start.h"
 #include "game/flow/match/mode_start.h"
 #include "game/flow/scenes/scene_state.h"
+#include "game/flow/scene_records.h"
 #include "game/flow/scenes/scene_task.h"
 #include "game/framework/task.h"
 #include "game/frontend/hud/fight_hud.h"
@@ -115,6 +116,19 @@ void EnterFightFlow() {
     g.short134 = 1;
     flow::GetModeControl()->currentMode = flow::kFlowModeMatch;
     flow::SetSceneState(flow::kSceneStateFight, -1);
+}
+
+void KeepRunnerSelection() {
+    using flow::ModeTableEntry;
+    // The table ends with its entry of id -1 (a table of the image's size at the most).
+    constexpr int kMostEntries = 256;
+    GuestPtr<ModeTableEntry> entry(flow::kModeTableAddress);
+    for (int n = 0; n < kMostEntries && entry->modeId != flow::kFlowModeNone; ++n, entry = entry + 1) {
+        if (entry->modeId != flow::kFlowModeSelection) continue;
+        entry->start = 0;
+        entry->update = 0;
+        entry->end = 0;
+    }
 }
 
 void EnterNextMatch() {

@@ -45,6 +45,12 @@ uint64_t LinkPadBlocksGiven();
 // made again before their first frame reads them.
 void SetLinkPadMatch(guest::GuestAddress match);
 
+// The runner's fight chooses its next match itself (EnterNextMatch): in its
+// world the game image's selection mode runs as an empty mode task, so the
+// return to the selection after a versus outcome starts no selection screen
+// and no fighters of its own. The game's modes (the road) keep the image's.
+void KeepRunnerSelection();
+
 // The next match after a versus outcome, whose decision returned to the
 // fighter selection: the same two fighters chosen again, the match mode runs
 // anew and the scene task's preparation of a new game brings the match in.

@@ -16,8 +16,12 @@
 //                                                        one side of an online session, the other in another terminal
 //   matchrun --scene-peers [--playback P] [--frames N] [--seed S] [--fill B]
 //                                                        two peers through the scene task, then the ring
-//   matchrun --bout [--series] [--frames N] [--seed S] [--fill B | --compare-fill A,B] [--snapshot-at F --snapshot-file PATH]
+//   matchrun --bout [--series] [--second-bout] [--frames N] [--seed S] [--fill B | --compare-fill A,B] [--snapshot-at F --snapshot-file PATH]
 //                                                        a bout through the round loop (with two fills: compared)
+//   matchrun --road [--road-from MODE] [--frames N] [--seed S] [--fill B | --compare-fill A,B] [--expect FILE]
+//                                                        the game from its image's entry point through its own
+//                                                        main loop: each mode and scene state as it starts, a
+//                                                        hash per frame, the road's summary
 //   matchrun --summary [...]                             with a plain run or --bout: what the fight did, on
 //                                                        standard error at the end
 #include <sys/stat.h>
@@ -43,6 +47,7 @@
 #include "programs/matchrun/match_run.h"
 #include "programs/matchrun/net_peers.h"
 #include "programs/matchrun/bout_run.h"
+#include "programs/matchrun/road_run.h"
 #include "programs/matchrun/scene_peers.h"
 #include "programs/matchrun/state_hash.h"
 #include "runtime/function_table.h"
@@ -177,6 +182,59 @@ std::optional<std::string> UnwritableReason(const std::string& path) {
     return std::nullopt;
 }
 
+// The road: with two fills both runs compared frame by frame; else one run
+// printing its steps and hashes (compared with `expectPath` when given) and
+// its summary. 0 when it ran its frames and all it compared agreed.
+int RunRoadCommand(const matchrun::RunOptions& options, const std::optional<std::pair<int, int>>& compareFill,
+                   uint32_t progressEvery, const std::string& expectPath) {
+    if (compareFill) {
+        ProgressReport report(progressEvery);
+        const matchrun::Comparison c =
+            report.wanted()
+                ? matchrun::CompareFillPatterns(options, compareFill->first, compareFill->second, std::ref(report))
+                : matchrun::CompareFillPatterns(options, compareFill->first, compareFill->second);
+        report.Finish(c.frames, options.frames);
+        if (!c.report.empty()) std::printf("%s\n", c.report.c_str());
+        std::printf("frames run: %u, desyncs: %u\n", c.frames, c.desyncs);
+        return c.desyncs == 0 && c.frames == options.frames ? 0 : 1;
+    }
+    std::vector<uint64_t> expected;
+    if (!expectPath.empty()) {
+        if (const std::optional<std::string> why = ReadStream(expectPath, expected)) {
+            std::fprintf(stderr, "matchrun: '%s' is not a hash stream: it %s\n", expectPath.c_str(), why->c_str());
+            return 2;
+        }
+    }
+    uint32_t desyncs = 0;
+    std::optional<uint32_t> first;
+    const matchrun::RoadResult road = matchrun::RunRoad(
+        options,
+        [&](uint32_t frame, uint64_t hash) {
+            std::printf("frame %u %016" PRIx64 "\n", frame, hash);
+            if (frame <= expected.size() && expected[frame - 1] != hash) {
+                ++desyncs;
+                if (!first) first = frame;
+            }
+        },
+        [](const std::string& line) { std::printf("%s\n", line.c_str()); });
+    std::printf("%s", matchrun::FormatRoadSummary(road).c_str());
+    zuk::runtime::ReportPendingRoutinesReached();
+    if (!road.ran || !road.failure.empty()) {
+        std::fprintf(stderr, "matchrun: the road %s: %s\n", road.ran ? "stopped" : "did not start",
+                     road.failure.c_str());
+        return 1;
+    }
+    if (expectPath.empty()) return 0;
+    if (first) std::printf("first desync at frame %u\n", *first);
+    if (expected.size() < road.hashes.size()) {
+        std::fprintf(stderr, "matchrun: '%s' covers %zu frames and the run %zu: frames %zu to %zu were not compared\n",
+                     expectPath.c_str(), expected.size(), road.hashes.size(), expected.size() + 1, road.hashes.size());
+        return 1;
+    }
+    std::printf("frames run: %zu, desyncs: %u\n", road.hashes.size(), desyncs);
+    return desyncs == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 // The folder both sides of `--online` share by default: in the user's own
@@ -288,11 +346,27 @@ int main(int argc, char** argv) {
                      "With --bout: the first round's opponent is beaten with end code 7 and the beaten-opponent series "
                      "runs before the round goes on")
             ->needs(boutOpt);
+    app.add_flag("--second-bout", options.secondBout,
+                 "With --bout: after the result screen and the selection mode, the next match with the same two "
+                 "fighters, up to its first fight")
+        ->needs(boutOpt);
     auto* playbackOpt = app.add_option("--playback", playback,
                                        "With --scene-peers: record the frames both completed and play P of them back "
                                        "twice (0..260)")
                             ->check(CLI::Range(0u, 260u))
                             ->type_name("P");
+    auto* roadOpt = app.add_flag("--road", options.road,
+                                 "The road: the game from its image's entry point (the console start-up, the static "
+                                 "initialisers, the main routine) through its own main loop, printing each mode and "
+                                 "scene state as it starts, a hash per frame and a summary (default " +
+                                     std::to_string(matchrun::kRoadDefaultFrames) + " frames)");
+    int32_t roadFrom = 0;
+    auto* roadFromOpt = app.add_option("--road-from", roadFrom,
+                                       "The road from a later mode: once the title starts (after the boot, the saved "
+                                       "progress's load and the opening movie) MODE is asked for as the game's "
+                                       "routines ask for a mode (implies --road)")
+                            ->check(CLI::Range(0, 63))
+                            ->type_name("MODE");
     bool summarise = false;
     auto* summaryOpt = app.add_flag("--summary", summarise,
                                     "With a plain run or --bout: at the end, on standard error, what the fight did "
@@ -337,6 +411,9 @@ int main(int argc, char** argv) {
          {fillOpt, compareOpt, expectOpt, snapshotAtOpt, snapshotFileOpt, scenePeersOpt, boutOpt, summaryOpt}},
         {scenePeersOpt, {compareOpt, expectOpt, snapshotAtOpt, snapshotFileOpt, boutOpt, summaryOpt}},
         {boutOpt, {expectOpt, progressOpt}},
+        {roadOpt, {diffOpt, peersOpt, onlineOpt, scenePeersOpt, boutOpt, computerOpt, snapshotAtOpt, snapshotFileOpt}},
+        {roadFromOpt,
+         {diffOpt, peersOpt, onlineOpt, scenePeersOpt, boutOpt, computerOpt, snapshotAtOpt, snapshotFileOpt}},
         {compareOpt, {fillOpt, expectOpt, snapshotAtOpt, snapshotFileOpt}},
     };
     for (const auto& [option, others] : apart)
@@ -379,6 +456,11 @@ int main(int argc, char** argv) {
         }
     }
     if (fillOpt->count()) options.world.fillByte = static_cast<int>(fill);
+    if (roadFromOpt->count()) {
+        options.road = true;
+        options.roadFrom = roadFrom;
+    }
+    if (options.road && !framesOpt->count()) options.frames = matchrun::kRoadDefaultFrames;
     if (snapshotAtOpt->count()) {
         options.snapshotAt = snapshotAt;
         if (!framesOpt->count()) options.frames = snapshotAt;
@@ -426,6 +508,14 @@ int main(int argc, char** argv) {
         if (summarise) std::fprintf(stderr, "%s", summary.Format(bout).c_str());
         return code;
     };
+    if (options.road) {
+        // The road ends with the main guest thread parked in its last swap
+        // (the game's main loop never returns): the process ends without
+        // taking the runtime down under it.
+        const int code = Finish(RunRoadCommand(options, compareFill, progressEvery, expectPath));
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
     if (peers) return Finish(matchrun::RunPeers(options));
     if (!onlineRole.empty())
         return Finish(matchrun::RunOnlineSide(options, onlineRole == "host", onlineFolder, static_cast<int>(onlineWait),

@@ -14,6 +14,7 @@
 
 #include "programs/matchrun/bout_run.h"
 #include "programs/matchrun/fight_script.h"
+#include "programs/matchrun/road_run.h"
 
 namespace matchrun {
 
@@ -118,6 +119,9 @@ ChildRun StartChild(const RunOptions& options, SharedStreams& streams, int run) 
             BoutResult b = RunBout(options, onFrame);
             r.started = b.ran;
             r.snapshot = std::move(b.snapshot);
+        } else if (options.road) {
+            const RoadResult road = RunRoad(options, onFrame);
+            r.started = road.ran && road.failure.empty();
         } else {
             r = RunMatch(options, onFrame);
         }

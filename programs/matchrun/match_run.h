@@ -32,6 +32,14 @@ struct RunOptions {
     // opponent is beaten with end code 7, and the round goes on through the
     // beaten-opponent series (states 16, 18, 17) before its time-up.
     bool series = false;
+    // With `bout`: past the result screen and the selection mode the game
+    // asks for after it, the next match comes in with the same two fighters
+    // and the run ends on its first round's first fight frame.
+    bool secondBout = false;
+    // The run is the road from the game image's entry point (road_run.h);
+    // with `roadFrom`, the start-up then asks the game's mode switch for that mode.
+    bool road = false;
+    std::optional<int32_t> roadFrom;
     // Told the frame's number after each frame's game work, in the process
     // that runs it (a reader of the state, such as the fight summary).
     std::function<void(uint32_t)> afterFrame;

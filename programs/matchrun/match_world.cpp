@@ -23,6 +23,7 @@
 #include "game/flow/modes/memory_modes.h"
 #include "game/flow/match/match_flow.h"
 #include "game/flow/scenes/scene_state.h"
+#include "game/flow/scene_records.h"
 #include "game/framework/arena.h"
 #include "game/framework/fade.h"
 #include "game/main/game_main.h"
@@ -64,6 +65,8 @@
 #include "game/fight/skeleton/pose_fixture.h"
 #include "programs/matchrun/written_pages.h"
 #include "tools/fixture_game/boot_files.h"
+#include "tools/fixture_game/select_files.h"
+#include "tools/fixture_game/result_files.h"
 #include "runtime/function_table.h"
 #include "runtime/guest_thread.h"
 #include "runtime/memory.h"
@@ -114,6 +117,20 @@ std::set<GuestAddress> LiveHeapBlocks() {
     std::set<GuestAddress> blocks;
     crt::ForEachLiveBlock([&](GuestAddress block, uint32_t) { blocks.insert(block); });
     return blocks;
+}
+
+// Empties the mode table's entry of the mode after the start-up screen (the
+// table's walk stops at its end entry, or after as many entries as any table
+// holds).
+constexpr uint32_t kMostModeEntries = 256;
+void HoldFlowAfterBoot() {
+    GuestPtr<flow::ModeTableEntry> e(flow::kModeTableAddress);
+    for (uint32_t n = 0; n < kMostModeEntries && e->modeId != -1; ++n, e = e + 1) {
+        if (e->modeId != flow::kFlowModeAfterStartup) continue;
+        e->start = 0;
+        e->update = 0;
+        e->end = 0;
+    }
 }
 
 // Zeroed guest memory from the game's heap.
@@ -167,7 +184,6 @@ MatchWorld::MatchWorld(const WorldOptions& options)
     // Its voices take nothing of the game's heap: two peers whose online
     // layers took different blocks of it voice their sounds alike.
     xaudio::SetPooledSourceVoices(true);
-    mix_.assign(size_t{kMixFramesPerFrame} * kMixChannels, 0.0f);
     crt::SetHeapFillByte(options.fillByte);
     zuk::SetGuestStackFillByte(options.fillByte);
     const GuestAddress stack = zuk::AllocateGuestStack(kMainStackSize);
@@ -182,9 +198,20 @@ MatchWorld::MatchWorld(const WorldOptions& options)
     binding_ = std::make_unique<guest::ScopedContextBinding>(*context_);
     d3d::Reset();
     if (!LoadGameImage(options.dataFolder)) return;
+    // The fight's matches start right after the boot, not from the menus the
+    // game's modes lead to: the mode after the start-up screen holds the
+    // flow, its task running no routines of its own (its entry in the
+    // image's mode table is emptied, as for a mode the table does not list).
+    HoldFlowAfterBoot();
     // The boot's host-side values (the text file numbers, the sound's pools
     // and levels), set where the game image gives them, as the stage's are.
     fixture::ApplyBootValues();
+    // The selection screen's host-side values and its pickers' classes, from
+    // the image's selection block.
+    fixture::ApplySelectionValues();
+    // The result screens' host-side values (the title band's depth, the
+    // icons' places, the debug text's palette), from the image's block.
+    fixture::ApplyResultValues();
     // The pose's constants, which the game keeps in the image where no
     // address of theirs is known: their named place is filled as the pose
     // tests fill it.
@@ -243,6 +270,19 @@ MatchWorld::MatchWorld(const WorldOptions& options)
                      static_cast<int>(flow::GetModeControl()->currentMode));
         return;
     }
+    if (options.bootOnly) {
+        // The stage's host-side values, with no stage loaded: the game's own
+        // modes load the stage they choose.
+        if (std::string problem; !PrepareStageValues(&problem))
+            ZUK_LOG_WARN("io", "No stage can be loaded: {}", problem);
+        // The default-part store, two fighters' worth, whose word is game
+        // data that nothing built fills (as for the runner's fight).
+        if (const GuestAddress store = Zeroed(2 * game::fight::kDefaultPartStoreBytes))
+            guest::Store32(game::fight::kDefaultPartStoreWordAddress, store);
+        ok_ = true;
+        return;
+    }
+    KeepRunnerSelection();
     SetUpStage([this] { StepFrame(); });
     if (!StartFight(options) || !LoadFighters()) return;
     if (!StartComputerOpponentData(options.computerFighters, [this] { StepFrame(); })) return;
@@ -440,7 +480,9 @@ void MatchWorld::NoteOnlineStartBlocks(const std::set<GuestAddress>& made) {
     onlineStartBlocks_.assign(blocks.begin(), blocks.end());
 }
 
-bool MatchWorld::HoldSoundEngine(GuestPtr<platform::SoundEngine> engine) {
+SteppedSoundEngine::SteppedSoundEngine() : mix_(size_t{kMixFramesPerFrame} * kMixChannels, 0.0f) {}
+
+bool SteppedSoundEngine::Hold(GuestPtr<platform::SoundEngine> engine) {
     using namespace game::platform;
     GuestPtr<SoundEngineThread> thread = engine->thread;
     if (!thread) return false;
@@ -470,14 +512,14 @@ bool MatchWorld::HoldSoundEngine(GuestPtr<platform::SoundEngine> engine) {
     return true;
 }
 
-void MatchWorld::StepSoundEngine() {
+void SteppedSoundEngine::Step() {
     using namespace game::platform;
     const GuestPtr<sound::SoundManager> manager = sound::TheSoundManager();
     if (manager->magic != sound::kSoundManagerMagic || !manager->device) return;
     const GuestPtr<SoundEngine> engine = manager->device;
-    if (heldEngine_ != engine.Address()) {
-        if (!HoldSoundEngine(engine)) return;
-        heldEngine_ = engine.Address();
+    if (held_ != engine.Address()) {
+        if (!Hold(engine)) return;
+        held_ = engine.Address();
     }
     // What the engine's loop does in a step: every queued request to its
     // handler, then the voices a frame on, then a frame of the mix (which
@@ -524,7 +566,7 @@ void MatchWorld::StepFrame() {
     // The main loop's step: the frame, then the sound service.
     framework::RunFrameStep();
     sound::RunSoundFrameService();
-    StepSoundEngine();
+    sound_.Step();
     xapi::ReleaseHeldThreads();
     // Between frames no task runs: the frame's last task, which the task
     // runner leaves as the running one and which may have ended since (a

@@ -47,6 +47,10 @@ struct WorldOptions {
     bool computerFighters = false;
     // The game data folder: the game image default.xex and the data files.
     std::string dataFolder = DefaultDataFolder();
+    // The world stops once the game's boot is done (the mode after the
+    // start-up screen runs): no stage, no fighters, no fight. What comes next
+    // is the game's own modes, asked for by whoever runs the world.
+    bool bootOnly = false;
 };
 
 // The seeded random pad script: one pad word per fighter per frame.
@@ -60,6 +64,24 @@ private:
     std::mt19937 rng_;
     uint32_t held_[2] = {0, 0};
     uint32_t hold_[2] = {0, 0};
+};
+
+// The game's sound engine served in step with the frames: once the sound
+// manager has its engine, the engine's thread is ended (its wiring put back),
+// then each step runs what the thread's loop does in one: every queued
+// request to its handler, the voices a frame on and a frame of the mix.
+class SteppedSoundEngine {
+public:
+    SteppedSoundEngine();
+    // One frame's worth; nothing before the sound manager has an engine.
+    void Step();
+
+private:
+    // False when the engine's thread does not end.
+    bool Hold(guest::GuestPtr<game::platform::SoundEngine> engine);
+
+    guest::GuestAddress held_ = 0;
+    std::vector<float> mix_;
 };
 
 class MatchWorld {
@@ -98,11 +120,6 @@ private:
     bool FightersLoaded() const;
     // The boot's modes are behind the game: the mode after them runs.
     bool BootDone() const;
-    // The sound engine served in step with the frames: its thread ended
-    // once (false when it does not end), then each frame its requests, its
-    // voices and a frame of its mix.
-    bool HoldSoundEngine(guest::GuestPtr<game::platform::SoundEngine> engine);
-    void StepSoundEngine();
     // The start-up screen's step, or -1 while it does not run.
     int32_t StartupScreenStep() const;
     // Keeps the heap blocks of the online manager among those its start made.
@@ -115,8 +132,7 @@ private:
     uint32_t frames_ = 0;
     guest::GuestAddress pads_ = 0;
     std::vector<guest::GuestAddress> onlineStartBlocks_;
-    guest::GuestAddress heldEngine_ = 0;
-    std::vector<float> mix_;
+    SteppedSoundEngine sound_;
 };
 
 }  // namespace matchrun

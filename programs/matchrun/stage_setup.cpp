@@ -100,21 +100,26 @@ void StartFightOnStage(const std::function<void()>& stepFrame) {
     camera::SwitchCameraChild(camera::MainCameraController(), kFightCameraChild);
 }
 
+bool PrepareStageValues(std::string* problem) {
+    if (!FillStageValues(problem)) return false;
+    // The wall pass walks the stage record's lists of tracked points, which
+    // the sound front-end's start-up sets up in the boot; a world whose boot
+    // did not run that start-up has empty lists, and its walls would stop
+    // nothing: the game's own set-up of the lists runs here instead.
+    if (fight::Stage()->trackedPointCount == 0) fight::SetUpStagePointLists();
+    return true;
+}
+
 StageSetup SetUpStage(const std::function<void()>& stepFrame) {
     StageSetup out;
     std::string problem;
-    if (!FillStageValues(&problem)) {
+    if (!PrepareStageValues(&problem)) {
         // A data folder without the fixture's stage values: the fight runs
         // on the flat substitute ground, as it does without any stage.
         ZUK_LOG_DEBUG("io", "No stage is loaded: {}", problem);
         out.problem = problem;
         return out;
     }
-    // The wall pass walks the stage record's lists of tracked points, which
-    // the sound front-end's start-up sets up in the boot; a world whose boot
-    // did not run that start-up has empty lists, and its walls would stop
-    // nothing: the game's own set-up of the lists runs here instead.
-    if (fight::Stage()->trackedPointCount == 0) fight::SetUpStagePointLists();
     out = LoadStage(fixture::stage::kStageNumber, stepFrame);
     out.valuesFilled = true;
     if (!out.problem.empty())

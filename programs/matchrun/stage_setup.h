@@ -28,6 +28,12 @@ inline constexpr uint32_t kStageLoadFrameLimit = 600;
 // none (the records are then left as they are).
 bool FillStageValues(std::string* problem);
 
+// The values, then the stage's lists of tracked points where the boot left
+// none (the wall pass walks them; the sound front-end's start-up sets them up
+// in a full boot): what a stage the game's own modes load needs in place.
+// False, with the reason, when the image holds no stage values.
+bool PrepareStageValues(std::string* problem);
+
 // Requests stage `stage` through the stage task, as a match's start does,
 // and runs frames with `stepFrame` (one frame of the main loop) until the
 // stage is ready. The stage loads in the match's memory mode (laid out when

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -135,6 +136,52 @@ uint64_t NormalInputs(GuestAddress begin, GuestAddress end, WrittenPages* writte
 // Lays the rewrites [first, last) over `bytes`, the bytes of [begin, end).
 void ApplyRewrites(const Rewrite* first, const Rewrite* last, GuestAddress begin, GuestAddress end, uint8_t* bytes);
 
+// The keys a normal form has worked out, by place: an open-addressing table
+// whose room is kept when it is emptied, so that a normal form whose rewrites
+// change every pass works its keys out again without allocating (it grows
+// only while a pass asks for more places than any before).
+class KeyTable {
+public:
+    // The value kept for `where` (never 0), or null.
+    const uint64_t* Find(uint64_t where) const {
+        if (slots_.empty()) return nullptr;
+        for (size_t i = Home(where);; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i].where == where) return &slots_[i].value;
+            if (slots_[i].where == 0) return nullptr;
+        }
+    }
+    void Put(uint64_t where, uint64_t value) {
+        if (2 * (used_ + 1) > slots_.size()) Grow();
+        size_t i = Home(where);
+        while (slots_[i].where != 0 && slots_[i].where != where) i = (i + 1) & (slots_.size() - 1);
+        if (slots_[i].where == 0) ++used_;
+        slots_[i] = {where, value};
+    }
+    void Clear() {
+        if (used_ == 0) return;
+        std::fill(slots_.begin(), slots_.end(), Slot{});
+        used_ = 0;
+    }
+
+private:
+    struct Slot {
+        uint64_t where = 0, value = 0;
+    };
+    size_t Home(uint64_t where) const {
+        return static_cast<size_t>((where * 0x9E3779B97F4A7C15ull) >> 20) & (slots_.size() - 1);
+    }
+    void Grow() {
+        std::vector<Slot> old;
+        old.swap(slots_);
+        slots_.assign(old.empty() ? 64 : 2 * old.size(), Slot{});
+        used_ = 0;
+        for (const Slot& s : old)
+            if (s.where != 0) Put(s.where, s.value);
+    }
+    std::vector<Slot> slots_;  // a power of two of them
+    size_t used_ = 0;
+};
+
 }  // namespace
 
 struct NormalImage {
@@ -148,7 +195,7 @@ struct NormalImage {
         const uint64_t from = NormalInputs(base, end, written);
         if (!listed || from != inputs) {
             rewrites.clear();
-            keys.clear();
+            keys.Clear();
             NormalRewrites(base, end, rewrites, written);
             inputs = from;
             listed = true;
@@ -163,19 +210,19 @@ struct NormalImage {
     // bytes: `key` and the rewrites within them (kept while they stand).
     uint64_t KeyOf(GuestAddress a, GuestAddress n, uint64_t key) const {
         if (key != keysUnder) {
-            keys.clear();
+            keys.Clear();
             keysUnder = key;
         }
+        // (A place is never 0: `n` is not.)
         const uint64_t where = uint64_t{a} << 32 | n;
-        const auto kept = keys.find(where);
-        if (kept != keys.end()) return kept->second;
+        if (const uint64_t* kept = keys.Find(where)) return *kept;
         const auto [first, last] = Within(a, n);
         const uint64_t made =
             first == last ? key : Hash64(first, static_cast<size_t>(last - first) * sizeof(Rewrite), key) | 2;
-        keys.emplace(where, made);
+        keys.Put(where, made);
         return made;
     }
-    mutable std::unordered_map<uint64_t, uint64_t> keys;
+    mutable KeyTable keys;
     mutable uint64_t keysUnder = 0;
     // The rewrites that touch the `n` bytes at `a`, [first, last).
     std::pair<const Rewrite*, const Rewrite*> Within(GuestAddress a, GuestAddress n) const;
@@ -338,11 +385,29 @@ struct PoolView {
     GuestAddress NodeOf(GuestAddress a) const { return nodes + (a - nodes) / kNodeBytes * kNodeBytes; }
 };
 
+// The pools of the main and the render task managers, at most one each (a
+// list of its own size: asked for several times a pass, it takes no heap).
+class PoolList {
+public:
+    static constexpr size_t kMost = 2;
+    void push_back(const PoolView& p) { pools_[size_++] = p; }
+    size_t size() const { return size_; }
+    const PoolView& operator[](size_t i) const { return pools_[i]; }
+    const PoolView* begin() const { return pools_; }
+    const PoolView* end() const { return pools_ + size_; }
+
+private:
+    PoolView pools_[kMost];
+    size_t size_ = 0;
+};
+
 // The pools of the main and the render task managers (the nodes follow their
 // manager's record, as InitTaskManager lays them).
-std::vector<PoolView> TaskPools() {
-    std::vector<PoolView> pools;
-    for (GuestAddress word : {game::framework::kMainTaskManagerWord, game::render::kRenderTaskManagerWordAddress}) {
+PoolList TaskPools() {
+    PoolList pools;
+    constexpr GuestAddress kWords[PoolList::kMost] = {game::framework::kMainTaskManagerWord,
+                                                      game::render::kRenderTaskManagerWordAddress};
+    for (GuestAddress word : kWords) {
         const GuestAddress m = guest::Load32(word);
         if (m == 0) continue;
         PoolView p;
@@ -422,15 +487,21 @@ NodeTables& TablesOf(const PoolView& pool, WrittenPages* written) {
 class BookkeepingNormaliser {
 public:
     BookkeepingNormaliser(GuestAddress begin, GuestAddress end, std::vector<Rewrite>& out, WrittenPages* written)
-        : begin_(begin), end_(end), out_(out), pools_(TaskPools()) {
+        : begin_(begin),
+          end_(end),
+          out_(out),
+          pools_(TaskPools()),
+          scratch_(Scratch::Instance()),
+          walks_(scratch_.walks),
+          passed_(scratch_.passed) {
         // What the nodes hold, read in address order (the nodes nobody ran
         // this frame are seldom cached, and a walk along their links would
         // wait on each); the walks along free nodes, each taken once.
-        for (const PoolView& pool : pools_) {
-            tables_.push_back(&TablesOf(pool, written));
-            walks_.emplace_back();
-            walks_.back()[0].assign(pool.count, 0);
-            walks_.back()[1].assign(pool.count, 0);
+        for (size_t k = 0; k < pools_.size(); ++k) {
+            const PoolView& pool = pools_[k];
+            tables_[k] = &TablesOf(pool, written);
+            walks_[k][0].assign(pool.count, 0);
+            walks_[k][1].assign(pool.count, 0);
         }
     }
 
@@ -571,13 +642,26 @@ private:
         Put32(node + offsetof(TaskHeader, serial), 0);
     }
 
+    // The walks' tables, kept from one normal form to the next (each pass
+    // makes one or two) so that they are not allocated anew: one normaliser
+    // runs at a time on a thread.
+    struct Scratch {
+        std::array<std::array<std::vector<uint32_t>, 2>, PoolList::kMost> walks;
+        std::vector<uint32_t> passed;
+        static Scratch& Instance() {
+            thread_local Scratch scratch;
+            return scratch;
+        }
+    };
+
     GuestAddress begin_, end_;
     std::vector<Rewrite>& out_;
-    std::vector<PoolView> pools_;
-    std::vector<NodeTables*> tables_;
-    std::vector<std::array<std::vector<uint32_t>, 2>>
-        walks_;  // per pool, along next and prev: where each free node's walk ends (0: not yet)
-    std::vector<uint32_t> passed_;
+    PoolList pools_;
+    NodeTables* tables_[PoolList::kMost] = {};
+    Scratch& scratch_;
+    // per pool, along next and prev: where each free node's walk ends (0: not yet)
+    std::array<std::array<std::vector<uint32_t>, 2>, PoolList::kMost>& walks_;
+    std::vector<uint32_t>& passed_;
 };
 
 std::vector<GuestAddress>& TransportBlocks() {
@@ -585,9 +669,11 @@ std::vector<GuestAddress>& TransportBlocks() {
     return blocks;
 }
 
-// Heap blocks that hold output or host timing rather than simulation state.
-std::vector<GuestAddress> OutputAddresses() {
-    std::vector<GuestAddress> out;
+// Heap blocks that hold output or host timing rather than simulation state
+// (the list is the thread's, kept from pass to pass).
+const std::vector<GuestAddress>& OutputAddresses() {
+    thread_local std::vector<GuestAddress> out;
+    out.clear();
     guest::GuestPtr<game::render::RenderGlobals> g = game::render::RenderGlobalsBlock();
     out.push_back(g->commandList.bufferStart);                                   // the draw commands
     out.push_back(g->device);                                                    // the render-state cache of the device
@@ -605,9 +691,11 @@ constexpr GuestAddress PadTimeWord(size_t offset) {
 }
 
 // Clock stamps kept inside heap records, in address order: the task
-// managers' run stamps (for the timing display) and the pad poll's stamp.
-std::vector<std::pair<GuestAddress, GuestAddress>> TimingWords() {
-    std::vector<std::pair<GuestAddress, GuestAddress>> words;
+// managers' run stamps (for the timing display) and the pad poll's stamp
+// (the list is the thread's, kept from pass to pass).
+const std::vector<std::pair<GuestAddress, GuestAddress>>& TimingWords() {
+    thread_local std::vector<std::pair<GuestAddress, GuestAddress>> words;
+    words.clear();
     using game::framework::TaskManager;
     for (GuestAddress word : {game::framework::kMainTaskManagerWord, game::render::kRenderTaskManagerWordAddress}) {
         const GuestAddress m = guest::Load32(word);
@@ -760,12 +848,12 @@ void CollectInto(bool filled, std::vector<HashRange>& ranges) {
     RangeList out(ranges);
     AddImage(out);
     AddDataPages(out);
-    const std::vector<GuestAddress> output = OutputAddresses();
+    const std::vector<GuestAddress>& output = OutputAddresses();
     const GuestAddress pool = guest::Load32(game::framework::kTaskPoolBlockWord);
     // The platform page lies inside the heap's first page; the blocks follow.
     AddRange(out, "platform page", kPlatformPage, kPlatformPage + 0x1000);
-    const std::vector<std::pair<GuestAddress, GuestAddress>> timing = TimingWords();
-    const std::vector<PoolView> pools = TaskPools();
+    const std::vector<std::pair<GuestAddress, GuestAddress>>& timing = TimingWords();
+    const PoolList pools = TaskPools();
     crt::ForEachLiveBlock([&](GuestAddress block, uint32_t size) {
         for (GuestAddress o : output)
             if (o != 0 && o >= block && o < block + size) return;
@@ -830,11 +918,17 @@ struct PageKnowledge {
         spans.clear();
         for (const HashRange& r : ranges) spans.push_back({r.begin, r.end});
         // The ranges come in a few runs in address order (the image, the
-        // data pages, the heap): merged run by run.
+        // data pages, the heap): merged run by run, through room kept for it
+        // (an in-place merge would take a buffer from the heap each pass).
+        thread_local std::vector<std::pair<GuestAddress, GuestAddress>> merged;
         auto run = spans.begin();
         while (run != spans.end()) {
             auto next = std::is_sorted_until(run, spans.end());
-            if (run != spans.begin()) std::inplace_merge(spans.begin(), run, next);
+            if (run != spans.begin()) {
+                merged.clear();
+                std::merge(spans.begin(), run, run, next, std::back_inserter(merged));
+                std::copy(merged.begin(), merged.end(), spans.begin());
+            }
             run = next;
         }
         if (WrittenPages::Instance().BeginPass(spans)) written = &WrittenPages::Instance();
@@ -1089,6 +1183,13 @@ namespace {
 // whose pages was found written (nor forgotten) since, puts in the same
 // again without a look at its pages or groups. Not for ranges in a normal
 // form (their rewrites may change with no write to their pages).
+//
+// The stream of a pass is kept whole, and the next pass writes its own over
+// it in place: while every range before puts in as many bytes as it put in
+// last (the list is the last pass's, mostly), a range as it was leaves its
+// bytes where they lie and a range hashed anew writes its own over them, so
+// that a pass copies nothing of what stands. Once a range puts in more or
+// fewer, the rest of the last stream is read from a copy of it.
 class KeptRanges {
 public:
     static KeptRanges& Instance() {
@@ -1099,51 +1200,85 @@ public:
     void Begin(WrittenPages* written) {
         written_ = written;
         pass_ = written ? written->Pass() : 0;
-        next_.clear();
-        nextBytes_.clear();
+        lastSize_ = at_;
+        lastCount_ = count_;
+        at_ = 0;
+        count_ = 0;
+        inPlace_ = true;
+        // Room for more ranges and bytes than the last pass had, taken
+        // before it is needed: a pass allocates only where the list outgrows
+        // that by far.
+        if (entries_.capacity() < lastCount_ + kSpareRanges) entries_.reserve(2 * lastCount_ + kSpareRanges);
+        if (stream_.size() < lastSize_ + kSpareBytes) stream_.resize(2 * lastSize_ + kSpareBytes);
+        if (last_.capacity() < stream_.size()) last_.reserve(stream_.size());
     }
-    // Range `i` of the pass: true where it went into `hash` as it went last.
-    bool Reuse(size_t i, const HashRange& r, uint64_t key, StreamHash& hash) {
-        if (!written_ || r.normal || lastPass_ == 0 || lastPass_ + 1 != pass_ || i >= last_.size()) return false;
-        const Entry& e = last_[i];
+    // Range `i` (the next one) of the pass: true where it went into the
+    // stream as it went last.
+    bool Reuse(size_t i, const HashRange& r, uint64_t key) {
+        if (!written_ || r.normal || lastPass_ == 0 || lastPass_ + 1 != pass_ || i >= lastCount_) return false;
+        Entry& e = entries_[i];
         if (!e.valid || e.begin != r.begin || e.end != r.end || e.key != key) return false;
         if (!written_->UnchangedThisPass(r.begin, r.end)) return false;
-        hash.Update(lastBytes_.data() + e.first, e.size);
-        Keep(r, key, lastBytes_.data() + e.first, e.size);
+        if (!inPlace_ || e.first != at_) {
+            LeavePlace();
+            Put(last_.data() + e.first, e.size);
+        }
+        e.first = at_;
+        at_ += e.size;
+        ++count_;
         return true;
     }
-    // What range `i` (the next one) put into the stream.
-    void Keep(const HashRange& r, uint64_t key, const uint8_t* bytes, size_t size) {
-        Entry e{r.begin, r.end, key, nextBytes_.size(), size, written_ != nullptr && !r.normal};
-        if (e.valid) nextBytes_.insert(nextBytes_.end(), bytes, bytes + size);
-        next_.push_back(e);
+    // Range `i` (the next one) put `bytes` into the stream.
+    void Keep(size_t i, const HashRange& r, uint64_t key, const uint8_t* bytes, size_t size) {
+        if (inPlace_ && (i >= lastCount_ || entries_[i].first != at_ || entries_[i].size != size)) LeavePlace();
+        Put(bytes, size);
+        const Entry e{r.begin, r.end, key, at_, size, written_ != nullptr && !r.normal};
+        if (i < entries_.size()) entries_[i] = e;
+        else entries_.push_back(e);
+        at_ += size;
+        ++count_;
     }
-    void End() {
-        last_.swap(next_);
-        lastBytes_.swap(nextBytes_);
+    // Ends the pass: the hash of its stream.
+    uint64_t End() {
         lastPass_ = pass_;
+        return Hash64(stream_.data(), at_);
     }
 
 private:
+    static constexpr size_t kSpareRanges = 256;
+    static constexpr size_t kSpareBytes = 16384;
     struct Entry {
         GuestAddress begin, end;
         uint64_t key;
-        size_t first, size;  // its bytes in the stream's copy
+        size_t first, size;  // its bytes in the stream
         bool valid;
     };
+    // The bytes from here on no longer lie where the last pass's lay: what
+    // is left of the last stream is read from a copy of it.
+    void LeavePlace() {
+        if (!inPlace_) return;
+        inPlace_ = false;
+        last_.assign(stream_.data(), stream_.data() + lastSize_);
+    }
+    void Put(const uint8_t* bytes, size_t size) {
+        if (at_ + size > stream_.size()) stream_.resize(std::max(2 * stream_.size(), at_ + size + kSpareBytes));
+        if (bytes != stream_.data() + at_) std::memcpy(stream_.data() + at_, bytes, size);
+    }
+
     WrittenPages* written_ = nullptr;
     uint32_t pass_ = 0, lastPass_ = 0;
-    std::vector<Entry> last_, next_;
-    std::vector<uint8_t> lastBytes_, nextBytes_;
+    std::vector<Entry> entries_;  // by place: this pass's up to `count_`, the last pass's after
+    std::vector<uint8_t> stream_, last_;
+    size_t at_ = 0, count_ = 0;            // this pass's bytes and ranges so far
+    size_t lastSize_ = 0, lastCount_ = 0;  // the last pass's
+    bool inPlace_ = true;
 };
 
 }  // namespace
 
 uint64_t HashRanges(const std::vector<HashRange>& ranges, const MarkBytes& marks) {
     const game::platform::DecompressWorkerHold still;
-    thread_local StreamHash hash;  // its buffer kept from pass to pass
-    hash.Clear();
-    hash.Reserve(16 * ranges.size() + 8192);
+    thread_local StreamHash piece;  // a range's part of the stream, its buffer kept from pass to pass
     RangeHasher hasher(marks);
     PageKnowledge pages(ranges);
     KeptRanges& kept = KeptRanges::Instance();
@@ -1151,13 +1286,12 @@ uint64_t HashRanges(const std::vector<HashRange>& ranges, const MarkBytes& marks
     for (size_t i = 0; i < ranges.size(); ++i) {
         const HashRange& r = ranges[i];
         const uint64_t key = hasher.KeyOf(r);
-        if (kept.Reuse(i, r, key, hash)) continue;
-        const size_t from = hash.Size();
-        hasher.Add(hash, r, guest::HostPtr(r.begin), &pages, r.normal.get());
-        kept.Keep(r, key, hash.Data() + from, hash.Size() - from);
+        if (kept.Reuse(i, r, key)) continue;
+        piece.Clear();
+        hasher.Add(piece, r, guest::HostPtr(r.begin), &pages, r.normal.get());
+        kept.Keep(i, r, key, piece.Data(), piece.Size());
     }
-    kept.End();
-    return hash.Digest();
+    return kept.End();
 }
 
 FrameRegions HashRegions(uint32_t frame, const MarkBytes& marks) {

@@ -1,6 +1,7 @@
 #include "programs/matchrun/written_pages.h"
 
 #include "programs/matchrun/untouched_pages.h"
+#include "standins/graphics/d3d.h"
 
 #include <fcntl.h>
 #include <linux/userfaultfd.h>
@@ -8,6 +9,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <sys/mman.h>
+
+#include <time.h>
 
 #include <cerrno>
 #include <algorithm>
@@ -39,7 +42,40 @@ constexpr uint64_t kPageIsWritten = 1u << 1;
 
 uint64_t HostAddress(guest::GuestAddress a) { return reinterpret_cast<uintptr_t>(guest::HostPtr(a)); }
 
+// The monotonic clock (read without entering the kernel), in seconds.
+double Now() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 }  // namespace
+
+namespace {
+
+// The tracker as the device's watch of guest writes.
+class DeviceWatch : public d3d::WriteWatch {
+public:
+    explicit DeviceWatch(WrittenPages& pages) : pages_(pages) {}
+    uint64_t Mark() override { return pages_.Pass(); }
+    bool WrittenSince(guest::GuestAddress begin, guest::GuestAddress end, uint64_t mark) override {
+        return mark == 0 || mark > 0xFFFFFFFFu || pages_.WrittenSinceMoment(begin, end, static_cast<uint32_t>(mark));
+    }
+
+private:
+    WrittenPages& pages_;
+};
+
+}  // namespace
+
+template <typename Call>
+auto WrittenPages::InKernel(Call&& call) {
+    const double start = Now();
+    const auto result = call();
+    kernelSeconds_ += Now() - start;
+    ++kernelCalls_;
+    return result;
+}
 
 struct WrittenPages::Chunk {
     bool tracked = false;
@@ -160,6 +196,12 @@ bool WrittenPages::BeginPass(const std::vector<std::pair<guest::GuestAddress, gu
         return false;
     }
     passOpen_ = true;
+    // From the first pass on, the device's resolves ask the tracker.
+    if (this == &Instance()) {
+        static DeviceWatch watch(*this);
+        static const bool installed = (d3d::SetWriteWatch(&watch), true);
+        (void)installed;
+    }
     return true;
 }
 
@@ -173,7 +215,7 @@ bool WrittenPages::Protect(uint64_t hostBegin, uint64_t hostEnd) {
     uffdio_writeprotect protect{};
     protect.range = {hostBegin, hostEnd - hostBegin};
     protect.mode = UFFDIO_WRITEPROTECT_MODE_WP;
-    return ioctl(uffd_, UFFDIO_WRITEPROTECT, &protect) == 0;
+    return InKernel([&] { return ioctl(uffd_, UFFDIO_WRITEPROTECT, &protect); }) == 0;
 }
 
 // Takes in the pages of `pages` (whole-page spans in address order) written
@@ -229,7 +271,8 @@ bool WrittenPages::Scan(const std::vector<std::pair<guest::GuestAddress, guest::
             scan.vecLength = std::size(regions);
             scan.categoryMask = kPageIsWritten;
             scan.returnMask = kPageIsWritten;
-            const long found = ioctl(OwnPageMap(), kPageMapScan, &scan);
+            const int map = OwnPageMap();
+            const long found = InKernel([&] { return ioctl(map, kPageMapScan, &scan); });
             if (found < 0) return false;
             for (long i = 0; i < found; ++i) {
                 for (uint64_t p = regions[i].start; p < regions[i].end; p += kPage) {
@@ -273,13 +316,13 @@ void WrittenPages::Track(uint32_t chunk) {
     // would carry a marker of its protection, far slower for the scan to
     // pass). Backing a page changes none of its bytes.
     const uint64_t first = begin & ~uint64_t{kChunkPages * kPage - 1};
-    madvise(reinterpret_cast<void*>(first), kPage, kPopulateWrite);
-    madvise(reinterpret_cast<void*>(first), kChunkPages * kPage, kCollapse);
+    InKernel([&] { return madvise(reinterpret_cast<void*>(first), kPage, kPopulateWrite); });
+    InKernel([&] { return madvise(reinterpret_cast<void*>(first), kChunkPages * kPage, kCollapse); });
     c.trackedSince = passes_;
     uffdio_register reg{};
     reg.range = {begin, end - begin};
     reg.mode = UFFDIO_REGISTER_MODE_WP;
-    c.tracked = ioctl(uffd_, UFFDIO_REGISTER, &reg) == 0 && Protect(begin, end);
+    c.tracked = InKernel([&] { return ioctl(uffd_, UFFDIO_REGISTER, &reg); }) == 0 && Protect(begin, end);
     for (uint32_t i = 0; i < kChunkPages; ++i) c.Forget(i, passes_);
 }
 
@@ -335,6 +378,31 @@ bool WrittenPages::WrittenSince(guest::GuestAddress address, uint32_t pass) cons
         sinceHint_ = static_cast<size_t>(after - lastPages_.begin());
     }
     return c->pages[(address / kPage) % kChunkPages].lastWritten > pass;
+}
+
+bool WrittenPages::WrittenSinceMoment(guest::GuestAddress begin, guest::GuestAddress end, uint32_t pass) const {
+    if (!passOpen_ || pass == 0 || end <= begin || uffd_ < 0) return true;
+    // The memory tracked is this process's, as it was when the pass began.
+    if (base_ != guest::HostPtr(0) || generation_ != ProcessGeneration()) return true;
+    for (uint64_t page = begin & ~uint64_t{kPage - 1}; page < end; page += kPage)
+        if (WrittenSince(static_cast<guest::GuestAddress>(page), pass)) return true;
+    // Not written since the last scan either: no page of it is marked
+    // written (a page left unprotected, one written pass after pass, always is).
+    PageRegion region[1];
+    PageMapScan scan{};
+    scan.size = sizeof scan;
+    scan.flags = kScanCheckAsync;
+    scan.start = HostAddress(begin) & ~uint64_t{kPage - 1};
+    scan.end = (HostAddress(end - 1) | (kPage - 1)) + 1;
+    scan.vec = reinterpret_cast<uintptr_t>(region);
+    scan.vecLength = 1;
+    scan.maxPages = 1;
+    scan.categoryMask = kPageIsWritten;
+    scan.returnMask = kPageIsWritten;
+    const int map = OwnPageMap();
+    if (map < 0) return true;
+    const long found = ioctl(map, kPageMapScan, &scan);
+    return found != 0;
 }
 
 uint64_t* WrittenPages::GroupDigest(guest::GuestAddress first, uint32_t bytes, uint64_t key, bool* known) {

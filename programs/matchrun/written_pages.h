@@ -78,6 +78,14 @@ public:
     uint32_t Pass() const { return passOpen_ ? passes_ : 0; }
     bool WrittenSince(guest::GuestAddress address, uint32_t pass) const;
 
+    // Whether a byte of [begin, end) may have been written since a moment
+    // in pass `pass` (the pass open then, Pass()): false only where every
+    // page of it was tracked all along, no scan since found it written, and
+    // the kernel marks none of it written since the last scan. The device's
+    // resolves ask this (the tracker is their write watch once a pass has
+    // begun, see d3d::SetWriteWatch).
+    bool WrittenSinceMoment(guest::GuestAddress begin, guest::GuestAddress end, uint32_t pass) const;
+
     // Whether no page of [begin, end) was found written (nor forgotten) in
     // this pass so far, each of them tracked: what a caller read of them in
     // the last pass (after its pages were tracked) stands. False where no
@@ -97,6 +105,12 @@ public:
     // forgotten) since it was stored; four are kept a page.
     uint64_t* PieceDigest(guest::GuestAddress first, uint32_t bytes, uint64_t key, bool* known);
 
+    // The time spent in the tracking's calls into the kernel (its scans,
+    // protections, registrations and page advice) since the process began,
+    // in seconds, and how many were made: the kernel's share of a pass.
+    double KernelSeconds() const { return kernelSeconds_; }
+    uint64_t KernelCalls() const { return kernelCalls_; }
+
 private:
     struct Chunk;
     static constexpr uint32_t kChunks = static_cast<uint32_t>((1ull << 32) / (uint64_t{kChunkPages} * kPage));
@@ -111,6 +125,9 @@ private:
     bool Scan(const std::vector<std::pair<guest::GuestAddress, guest::GuestAddress>>& pages);
     void Track(uint32_t chunk);
     bool Protect(uint64_t hostBegin, uint64_t hostEnd);
+    // Runs `call` (a call into the kernel), counting its time.
+    template <typename Call>
+    auto InKernel(Call&& call);
 
     int uffd_ = -1;
     bool unavailable_ = false;  // the kernel refused: stay with reading everything
@@ -124,6 +141,8 @@ private:
     std::vector<std::pair<guest::GuestAddress, guest::GuestAddress>> spans_,
         parts_;                     // a pass's, kept for their storage
     mutable size_t sinceHint_ = 0;  // the span of lastPages_ WrittenSince found last
+    double kernelSeconds_ = 0;
+    uint64_t kernelCalls_ = 0;
 };
 
 }  // namespace matchrun

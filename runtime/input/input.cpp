@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "zuk/log.h"
+
 namespace zuk::input {
 
 namespace {
@@ -76,13 +78,24 @@ uint32_t GetState(uint32_t userIndex, uint32_t flags, InputState* out) {
     Gamepad pad;
     if (!ReadSources(userIndex, &pad)) return kErrorDeviceNotConnected;
     Registry& r = registry();
-    std::lock_guard lock(r.mutex);
-    if (pad != r.last[userIndex]) {
-        r.last[userIndex] = pad;
-        ++r.packet[userIndex];
+    bool changed = false;
+    {
+        std::lock_guard lock(r.mutex);
+        if (pad != r.last[userIndex]) {
+            r.last[userIndex] = pad;
+            ++r.packet[userIndex];
+            changed = true;
+        }
+        out->packetNumber = r.packet[userIndex];
     }
-    out->packetNumber = r.packet[userIndex];
     out->gamepad = pad;
+    // What the game was handed, once a change (a press, a release, a stick moved): the log shows
+    // that the player's keys and pads reach the game.
+    if (changed) {
+        ZUK_LOG_DEBUG("input", "Controller {} reads buttons {:04X}, triggers {} {}, sticks {} {} {} {}", userIndex,
+                      pad.buttons, pad.leftTrigger, pad.rightTrigger, pad.thumbLX, pad.thumbLY, pad.thumbRX,
+                      pad.thumbRY);
+    }
     return kSuccess;
 }
 

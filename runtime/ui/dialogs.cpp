@@ -52,6 +52,8 @@ ConsoleDialog::ConsoleDialog(ImGuiDrawer* drawer, std::shared_ptr<LogCaptureSink
     ZUK_LOG_DEBUG("ui", "Console overlay opened with {} captured lines", sink_ ? sink_->entry_count() : 0);
 }
 
+uint64_t ConsoleDialog::ContentStamp() { return sink_ ? sink_->total() : 0; }
+
 void ConsoleDialog::OnDraw(ImGuiIO& io) {
     ImGui::SetNextWindowPos(ImVec2(kMargin, io.DisplaySize.y - kMargin), ImGuiCond_FirstUseEver, ImVec2(0, 1));
     ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x - 2 * kMargin, io.DisplaySize.y * kConsoleShare - kMargin),
@@ -253,6 +255,24 @@ bool SettingsDialog::Save() {
 DebugOverlayDialog::DebugOverlayDialog(ImGuiDrawer* drawer, FrameStatsProvider provider)
     : ImGuiDialog(drawer), provider_(std::move(provider)) {}
 
+uint64_t DebugOverlayDialog::ContentStamp() { return ContentStampAt(std::chrono::steady_clock::now()); }
+
+uint64_t DebugOverlayDialog::ContentStampAt(std::chrono::steady_clock::time_point now) {
+    if (provider_ && now - sampled_at_ >= kSampleInterval) {
+        const FrameStats stats = provider_();
+        // What the rows show: the frames presented, and whether swaps presented nothing (their
+        // count is left to the log: a game without a front buffer would move it every frame).
+        const uint64_t frames = stats.frame_count * 2 + (stats.swap_count > stats.frame_count ? 1 : 0);
+        // A game that presents nothing new leaves the sample (and its time) as it was, so the
+        // first frame after a pause shows at once.
+        if (frames != sampled_frames_) {
+            sampled_frames_ = frames;
+            sampled_at_ = now;
+        }
+    }
+    return sampled_frames_ ^ (provider_serial_ << 48);
+}
+
 void DebugOverlayDialog::OnDraw(ImGuiIO& io) {
     ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 10, 10), ImGuiCond_Always, ImVec2(1, 0));
     ImGui::SetNextWindowBgAlpha(0.5f);
@@ -276,6 +296,14 @@ void DebugOverlayDialog::OnDraw(ImGuiIO& io) {
             last_game_row_ = row;
             ImGui::TextUnformatted(row);
             ImGui::Text("Frames: %llu", static_cast<unsigned long long>(stats.frame_count));
+            // Swaps the device refused presented nothing: the game runs its frames all the same.
+            last_swaps_row_.clear();
+            if (stats.swap_count > stats.frame_count) {
+                last_swaps_row_ = stats.frame_count == 0
+                                      ? "Swaps: the game's frames run, with no front buffer to present"
+                                      : "Swaps: some found no front buffer and presented nothing";
+                ImGui::TextUnformatted(last_swaps_row_.c_str());
+            }
             // The recent frame times, on a scale that keeps a 60 Hz frame in the lower half and
             // the slowest frame kept in sight.
             float slowest = 0.0f;
@@ -288,6 +316,7 @@ void DebugOverlayDialog::OnDraw(ImGuiIO& io) {
             last_graphed_frames_ = stats.history_count;
         } else {
             last_game_row_ = "Game: no frame statistics";
+            last_swaps_row_.clear();
             ImGui::TextUnformatted(last_game_row_.c_str());
             last_graphed_frames_ = 0;
         }
@@ -325,6 +354,11 @@ void AchievementsOverlayDialog::OnDraw(ImGuiIO& io) {
 
 AchievementToastDialog::AchievementToastDialog(ImGuiDrawer* drawer, ImmediateDrawer*, Runtime*)
     : AchievementNotificationDialog(drawer) {}
+
+uint64_t AchievementToastDialog::ContentStamp() {
+    std::lock_guard lock(mutex_);
+    return queue_.empty() ? frames_shown_ : ++frames_shown_;
+}
 
 void AchievementToastDialog::Show(const system::AchievementEvent& event) {
     std::lock_guard lock(mutex_);
@@ -377,8 +411,14 @@ void SystemMessageBoxDialog::Show(std::string title, std::string text, std::vect
         buttons_ = std::move(buttons);
         answer_ = std::move(answer);
         showing_ = true;
+        ++changes_;
     }
     if (replaced) replaced(-1);
+}
+
+uint64_t SystemMessageBoxDialog::ContentStamp() {
+    std::lock_guard lock(mutex_);
+    return changes_;
 }
 
 bool SystemMessageBoxDialog::showing() const {
@@ -407,6 +447,7 @@ void SystemMessageBoxDialog::Press(int index) {
         std::lock_guard lock(mutex_);
         if (!showing_) return;
         showing_ = false;
+        ++changes_;
         answer = std::move(answer_);
     }
     if (answer) answer(index);

@@ -9,6 +9,14 @@
 
 namespace zuk::ui {
 
+namespace {
+// Frames drawn after a change: ImGui sizes a new or changed window in the frame after it first
+// lays it out, and shows hover and press states a frame after the input. A change of a dialog's
+// content alone needs the one frame its window's size follows it in.
+constexpr int kSettleFrames = 2;
+constexpr int kContentSettleFrames = 1;
+}  // namespace
+
 ImGuiDrawer::ImGuiDrawer(Window* window, int z_order, FontCallback fonts, StyleCallback style)
     : window_(window), z_order_(z_order), font_callback_(std::move(fonts)), style_callback_(std::move(style)) {
     ImGuiContext* previous = ImGui::GetCurrentContext();
@@ -48,10 +56,26 @@ void ImGuiDrawer::SetPresenter(Presenter* presenter) {
 ImGuiIO& ImGuiDrawer::GetIO() { return *io_; }
 
 void ImGuiDrawer::AddDialog(ImGuiDialog* dialog) {
+    dialogs_changed_ = true;
     if (std::find(dialogs_.begin(), dialogs_.end(), dialog) == dialogs_.end()) dialogs_.push_back(dialog);
 }
 
-void ImGuiDrawer::RemoveDialog(ImGuiDialog* dialog) { std::erase(dialogs_, dialog); }
+void ImGuiDrawer::RemoveDialog(ImGuiDialog* dialog) {
+    dialogs_changed_ = true;
+    std::erase(dialogs_, dialog);
+}
+
+uint64_t ImGuiDrawer::ContentStamp() {
+    uint64_t stamp = dialogs_.size();
+    for (ImGuiDialog* dialog : dialogs_) stamp = stamp * 0x100000001B3ull ^ dialog->ContentStamp();
+    return stamp;
+}
+
+bool ImGuiDrawer::NeedsPaint() {
+    if (dialogs_changed_ || settle_frames_ > 0) return true;
+    if (dialogs_.empty()) return false;
+    return input_seen_ || ContentStamp() != drawn_stamp_;
+}
 
 void ImGuiDrawer::ShutdownBackends() {
     if (!backend_renderer_) return;
@@ -72,6 +96,20 @@ void ImGuiDrawer::EnsureBackends(SDL_Renderer* renderer) {
 void ImGuiDrawer::Draw(SDL_Renderer* renderer) {
     ImGui::SetCurrentContext(context_);
     EnsureBackends(renderer);
+    // What this frame shows; a change gets the frames ImGui takes to settle after it.
+    const uint64_t stamp = ContentStamp();
+    const bool laid_out_anew = dialogs_changed_ || input_seen_;
+    const bool content_changed = stamp != drawn_stamp_;
+    dialogs_changed_ = false;
+    input_seen_ = false;
+    drawn_stamp_ = stamp;
+    if (laid_out_anew) {
+        settle_frames_ = kSettleFrames;
+    } else if (content_changed) {
+        settle_frames_ = std::max(settle_frames_ - 1, kContentSettleFrames);
+    } else if (settle_frames_ > 0) {
+        --settle_frames_;
+    }
     if (!backend_renderer_ || dialogs_.empty()) return;
     drawing_ = true;
     ImGui_ImplSDLRenderer_NewFrame();
@@ -85,6 +123,7 @@ void ImGuiDrawer::Draw(SDL_Renderer* renderer) {
 }
 
 void ImGuiDrawer::OnRawEvent(const void* sdl_event) {
+    input_seen_ = true;
     if (!backend_renderer_) return;
     ImGui::SetCurrentContext(context_);
     ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(sdl_event));

@@ -31,13 +31,23 @@ bool Presenter::AttachWindow(Window* window) {
     return renderer_ != nullptr;
 }
 
+bool Presenter::NeedsPaint() {
+    if (!renderer_) return false;
+    bool needs = damaged_;
+    // Every drawer is asked: each notes what it was asked about.
+    for (size_t i = 0; i < drawers_.size(); ++i) needs = drawers_[i].second->NeedsPaint() || needs;
+    return needs;
+}
+
 void Presenter::AddUIDrawer(UIDrawer* drawer, int z_order) {
+    damaged_ = true;
     RemoveUIDrawer(drawer);
     drawers_.emplace_back(z_order, drawer);
     std::stable_sort(drawers_.begin(), drawers_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 void Presenter::RemoveUIDrawer(UIDrawer* drawer) {
+    damaged_ = true;
     std::erase_if(drawers_, [&](const auto& entry) { return entry.second == drawer; });
 }
 
@@ -48,6 +58,7 @@ void Presenter::Paint() {
     // By index, without a copy: a drawer may be removed while the frame is drawn.
     for (size_t i = 0; i < drawers_.size(); ++i) drawers_[i].second->Draw(renderer_);
     SDL_RenderPresent(renderer_);
+    damaged_ = false;
     ++frame_count_;
 }
 
@@ -194,6 +205,8 @@ void Window::HandleSdlEvent(const void* raw) {
     auto listeners = listeners_;
     switch (event.type) {
         case SDL_WINDOWEVENT:
+            // Any change of the window's state may have lost its picture.
+            if (presenter_) presenter_->MarkDamaged();
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_CLOSE:
                     RequestClose();
@@ -258,6 +271,11 @@ void Window::HandleSdlEvent(const void* raw) {
         default:
             break;
     }
+}
+
+bool Window::NeedsPaint() const {
+    return presenter_ && (state_ == State::kOpen || state_ == State::kMaximized || state_ == State::kFullscreen) &&
+           presenter_->NeedsPaint();
 }
 
 void Window::Paint() {

@@ -261,7 +261,7 @@ void SDLWindowedAppContext::DispatchEvent(const void* raw) {
     if ((event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) && event.drop.file) SDL_free(event.drop.file);
 }
 
-void SDLWindowedAppContext::PumpOnce(uint32_t wait_ms) {
+void SDLWindowedAppContext::PumpEvents(uint32_t wait_ms) {
     if (g_hangup) {
         g_hangup = 0;
         SDL_Event quit{};
@@ -275,14 +275,38 @@ void SDLWindowedAppContext::PumpOnce(uint32_t wait_ms) {
         got = SDL_PollEvent(&event) != 0;
     }
     ExecutePendingFunctionsFromUIThread();
+}
+
+void SDLWindowedAppContext::PumpOnce(uint32_t wait_ms) {
+    PumpEvents(wait_ms);
     for (size_t i = 0; i < windows_.size(); ++i) windows_[i]->Paint();
 }
 
+void SDLWindowedAppContext::UpdateDisplayPeriod() {
+    if (period_read_ || windows_.empty() || !windows_[0]->sdl_window()) return;
+    period_read_ = true;
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(windows_[0]->sdl_window());
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        pacer_.SetPeriod(std::chrono::nanoseconds(1000000000LL / mode.refresh_rate));
+}
+
+bool SDLWindowedAppContext::RunLoopRound(RepaintPacer::TimePoint now) {
+    UpdateDisplayPeriod();
+    // Rounded up: a wait cut short would look again before the period ends, and find nothing to do.
+    const auto wait = pacer_.WaitBefore(now);
+    const auto wait_ms = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
+    PumpEvents(static_cast<uint32_t>(wait_ms));
+    bool changed = false;
+    // Every window is asked (each notes what it was asked about).
+    for (size_t i = 0; i < windows_.size(); ++i) changed = windows_[i]->NeedsPaint() || changed;
+    if (!pacer_.ShouldPaint(std::chrono::steady_clock::now(), changed)) return false;
+    for (size_t i = 0; i < windows_.size(); ++i) windows_[i]->Paint();
+    return true;
+}
+
 int SDLWindowedAppContext::RunMainMessageLoop() {
-    constexpr uint32_t kFrameMs = 16;
-    while (!HasQuitFromUIThread()) {
-        PumpOnce(kFrameMs);
-    }
+    while (!HasQuitFromUIThread()) RunLoopRound(std::chrono::steady_clock::now());
     return exit_code();
 }
 

@@ -754,6 +754,7 @@ void Reset() {
     r.draws.clear();
     r.droppedDraws = 0;
     r.pixels.clear();
+    for (Recorder::KnownFill& fill : r.knownFills) fill = {};
     r.doubleReleases = 0;
     r.refused = 0;
     r.failCreate = false;

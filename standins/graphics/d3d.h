@@ -441,6 +441,27 @@ struct ResolveRecord {
 // The resolves since the last Reset, oldest first (at most kDrawCapacity).
 const std::vector<ResolveRecord>& Resolves();
 
+// What a program that tracks the writes to guest memory can tell the device:
+// whether guest bytes may have been written since a moment it marked. With a
+// watch set, a resolve of a one-colour store that found (or made) its
+// destination rows hold the colour keeps a mark of that moment, and the next
+// resolve of the same colour into the same rows leaves them unread where the
+// watch says none of their bytes can have been written since; anything else
+// compares the rows as before (what the destination ends up holding is the
+// same either way). Without a watch (the default) every such resolve
+// compares them.
+class WriteWatch {
+public:
+    virtual ~WriteWatch() = default;
+    // The present moment, to ask about later (0: none can be given).
+    virtual uint64_t Mark() = 0;
+    // False only where no byte of [begin, end) can have been written since
+    // `mark` was given.
+    virtual bool WrittenSince(GuestAddress begin, GuestAddress end, uint64_t mark) = 0;
+};
+// Sets the watch the resolves ask (nullptr: none); it outlives its use.
+void SetWriteWatch(WriteWatch* watch);
+
 // ---- pixels ------------------------------------------------------------------------------
 
 // What a colour surface holds, so that tests can read real texels: one

@@ -291,14 +291,34 @@ void D3DResolve(GuestAddress device, uint32_t flags, GuestAddress sourceRect, Gu
     if (source.uniform) {
         // Every texel is the one colour: rows that hold it already (the same
         // clear resolved the frame before) are left as they are.
-        std::vector<uint8_t>& row = R().resolveRow;
-        const size_t bytes = size_t{columns} * 4;
-        if (row.size() < bytes) row.resize(bytes);
+        // Where a watch of the guest's writes says the rows are untouched
+        // since this fill was found or made there, they are not read again.
         const uint32_t texel = ByteSwap(source.colour);
+        const size_t bytes = size_t{columns} * 4;
+        const GuestAddress first = l.address + dy * l.rowPitch + 4 * dx;
+        WriteWatch* watch = R().writeWatch;
+        Recorder::KnownFill* known = nullptr;
+        if (watch && rows > 0) {
+            for (Recorder::KnownFill& fill : R().knownFills)
+                if (fill.mark != 0 && fill.first == first && fill.rowPitch == l.rowPitch && fill.rowBytes == bytes &&
+                    fill.rows == rows)
+                    known = &fill;
+            const GuestAddress end = first + (rows - 1) * l.rowPitch + static_cast<uint32_t>(bytes);
+            if (known && known->texel == texel && !watch->WrittenSince(first, end, known->mark)) return;
+        }
+        std::vector<uint8_t>& row = R().resolveRow;
+        if (row.size() < bytes) row.resize(bytes);
         for (uint32_t i = 0; i < columns; ++i) std::memcpy(row.data() + 4 * i, &texel, 4);
         for (uint32_t y = 0; y < rows; ++y) {
             uint8_t* to = HostPtr(l.address + (dy + y) * l.rowPitch + 4 * dx);
             if (std::memcmp(to, row.data(), bytes) != 0) std::memcpy(to, row.data(), bytes);
+        }
+        if (watch && rows > 0) {
+            if (!known) {
+                known = &R().knownFills[R().nextKnownFill];
+                R().nextKnownFill = (R().nextKnownFill + 1) % Recorder::kKnownFills;
+            }
+            *known = {first, l.rowPitch, static_cast<uint32_t>(bytes), rows, texel, watch->Mark()};
         }
         return;
     }
@@ -379,6 +399,10 @@ const std::vector<ResolveRecord>& Resolves() { return R().resolves; }
 
 void FailNextCreateSurface() { R().failSurface = true; }
 void SetResolvePattern(std::optional<uint8_t> pattern) { R().resolvePattern = pattern; }
+void SetWriteWatch(WriteWatch* watch) {
+    R().writeWatch = watch;
+    for (Recorder::KnownFill& fill : R().knownFills) fill = {};
+}
 void SetQueryResult(uint32_t pixelCount) { R().queryCount = pixelCount; }
 void SetQueryNotReady(bool notReady) { R().queryNotReady = notReady; }
 

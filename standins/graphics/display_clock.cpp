@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "guest/kit.h"
 #include "runtime/guest_thread.h"
@@ -25,6 +26,7 @@ struct Clock {
     uint64_t ticksAtFirstPresent = 0;
     std::chrono::nanoseconds period{16666667};
     std::shared_ptr<zuk::GuestThread> thread;
+    std::function<void()> pacer;
 };
 
 Clock& C() {
@@ -94,8 +96,14 @@ uint64_t TicksSinceFirstPresent() {
     return c.presents.load() == 0 ? 0 : c.ticks - c.ticksAtFirstPresent;
 }
 
+void SetFramePacer(std::function<void()> pacer) { C().pacer = std::move(pacer); }
+
 void WaitForNextDisplayTick() {
     Clock& c = C();
+    if (c.pacer) {
+        c.pacer();
+        return;
+    }
     if (!c.running.load()) return;
     std::unique_lock<std::mutex> hold(c.mutex);
     const uint64_t now = c.ticks;

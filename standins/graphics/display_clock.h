@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace d3d {
 
@@ -23,5 +24,10 @@ uint64_t TicksSinceFirstPresent();
 // While the clock runs: waits until the tick after the one current now (at
 // most a few ticks' time); returns at once otherwise.
 void WaitForNextDisplayTick();
+
+// A program that paces the game's frames itself (the headless road) puts its
+// pacer here: every swap then calls it on the game's thread, in place of the
+// wait for a tick, and the frame goes on when it returns. Empty: none.
+void SetFramePacer(std::function<void()> pacer);
 
 }  // namespace d3d

@@ -56,6 +56,19 @@ struct Recorder {
     std::map<GuestAddress, SurfacePixels> pixels;
     // One destination row of a one-colour resolve, kept for the next ones.
     std::vector<uint8_t> resolveRow;
+    // The watch of guest writes the resolves ask (see SetWriteWatch), and
+    // the one-colour fills found or made in place lately, each with the
+    // watch's mark of that moment.
+    WriteWatch* writeWatch = nullptr;
+    struct KnownFill {
+        GuestAddress first = 0;  // the first byte of the first row
+        uint32_t rowPitch = 0, rowBytes = 0, rows = 0;
+        uint32_t texel = 0;  // as it lies in guest memory
+        uint64_t mark = 0;   // 0: none
+    };
+    static constexpr size_t kKnownFills = 4;
+    KnownFill knownFills[kKnownFills] = {};
+    size_t nextKnownFill = 0;
     uint32_t liveConstantTables = 0;
 };
 

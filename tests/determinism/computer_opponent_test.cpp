@@ -22,7 +22,10 @@ using guest::GuestPtr;
 // Pad word bits the opponent's generated words carry (keypad directions).
 constexpr uint32_t kForwardBit = 0x0400;
 constexpr uint32_t kJumpBit = 0x2000;  // keypad 8: the fixture's jump, the action its data reaches from afar
-constexpr int32_t kWalkIn = 4;         // the movement direction toward the opponent
+constexpr uint32_t kJabBit = 0x0200, kKickBit = 0x0100;  // the strikes' buttons
+// The inputs only an action of the data presses (no movement choice does).
+constexpr uint32_t kActionOnlyBits = kJumpBit | kJabBit | kKickBit;
+constexpr int32_t kWalkIn = 4;  // the movement direction toward the opponent
 
 struct Opponent {
     uint32_t loaded = 0;
@@ -124,6 +127,7 @@ TEST(ComputerOpponent, TheFightersTheyPlayWalkGuardAndLandHits) {
 TEST(ComputerOpponent, BothOpponentsWalkInAndStartTheActionsOfTheirData) {
     const ComputerRun run = RunComputers(600);
     ASSERT_TRUE(run.started);
+    uint32_t heldByEither = 0;
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(testing::Message() << "fighter " << i);
         const Opponent& o = run.sides[i];
@@ -132,8 +136,13 @@ TEST(ComputerOpponent, BothOpponentsWalkInAndStartTheActionsOfTheirData) {
         EXPECT_NE(o.heldBits & kForwardBit, 0u);
         // The attack roll starts the data's actions, whose inputs are held.
         EXPECT_GT(o.actionsStarted, 0u);
-        EXPECT_NE(o.heldBits & kJumpBit, 0u);
+        EXPECT_NE(o.heldBits & kActionOnlyBits, 0u);
+        heldByEither |= o.heldBits;
     }
+    // Which action a roll picks depends on the distance at that frame (the
+    // game's shared random draws move with everything the fight spawns), but
+    // the action reached from afar is taken by one side or the other.
+    EXPECT_NE(heldByEither & kJumpBit, 0u);
 }
 
 }  // namespace

@@ -8,8 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
+#include "game/effects/stage/force_fields.h"
 #include "game/flow/match_records.h"
+#include "game/framework/framework_data.h"
+#include "game/framework/task.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
@@ -40,7 +44,26 @@ struct LongRun {
     uint32_t fightFrames = 0;
     // The effects spawned by the second match's first fight frame, and by the end.
     uint32_t effectsAtSecondMatch = 0, effectsAtEnd = 0;
+    // The force-field tasks (the gusts and bursts hits spawn): how many were
+    // ever seen, the most live at once, and those live at the end.
+    uint32_t fieldsSeen = 0, mostFieldsLive = 0, fieldsLiveAtEnd = 0;
 };
+
+// The live force-field tasks of the main pool, by their serials.
+std::vector<uint32_t> LiveForceFields() {
+    std::vector<uint32_t> serials;
+    const guest::GuestAddress manager = guest::Load32(game::framework::kMainTaskManagerWord);
+    if (manager == 0) return serials;
+    const guest::GuestPtr<game::framework::TaskManager> m(manager);
+    for (uint32_t i = 0; i < m->nodeCount; ++i) {
+        const guest::GuestPtr<game::framework::TaskNode> node = m->nodes + i;
+        if (game::framework::IsFreeTask(node)) continue;
+        const guest::GuestAddress d = node->descriptor.Address();
+        for (const auto& kind : game::effects::kForceFieldKinds)
+            if (kind.descriptor == d) serials.push_back(node->serial);
+    }
+    return serials;
+}
 
 LongRun RunLongFight() {
     LongRun run;
@@ -53,9 +76,15 @@ LongRun RunLongFight() {
     int match = 0;
     uint32_t round = 0;
     matchrun::FightSummary summary;
+    std::set<uint32_t> fieldSerials;
     options.afterFrame = [&](uint32_t frame) {
         run.frames = frame;
         summary.Observe();
+        const std::vector<uint32_t> fields = LiveForceFields();
+        fieldSerials.insert(fields.begin(), fields.end());
+        run.mostFieldsLive = std::max(run.mostFieldsLive, static_cast<uint32_t>(fields.size()));
+        run.fieldsLiveAtEnd = static_cast<uint32_t>(fields.size());
+        run.fieldsSeen = static_cast<uint32_t>(fieldSerials.size());
         run.effectsAtEnd = summary.effectsSpawned();
         const game::flow::GameState& g = *game::flow::GetGameState();
         const bool fight = g.sceneState == game::flow::kSceneStateFight &&
@@ -132,6 +161,14 @@ TEST_F(LongFight, TheNextMatchStartsAfreshAndIsFought) {
     EXPECT_GT(hits, 0u) << "no fighter lost life in the second match";
     // Its strikes' effects spawn too: the spawned objects' pools are there again.
     EXPECT_GT(run_->effectsAtEnd, run_->effectsAtSecondMatch) << "no effect spawned in the second match";
+}
+
+// The gusts and bursts that hits spawn run their course and end: the task
+// pool does not fill with them over a long fight.
+TEST_F(LongFight, ForceFieldsEndAfterTheirRun) {
+    EXPECT_GT(run_->fieldsSeen, 4u) << "hits spawned no force field";
+    EXPECT_LT(run_->mostFieldsLive, run_->fieldsSeen / 2);
+    EXPECT_LT(run_->fieldsLiveAtEnd, run_->fieldsSeen / 2);
 }
 
 // Most of the run is fight: the result screen is skipped, not waited out.

@@ -151,6 +151,34 @@ TEST_F(StateHashTest, APageWrittenPassAfterPassCountsEveryTimeAndWhenItCools) {
     }
 }
 
+// The tracker answers the device's question (may these bytes have been
+// written since that moment?) from its scans and the kernel's marks: a write
+// between two scans counts at once, a write a scan took in counts for the
+// moments before that scan, and bytes it never tracked always count.
+TEST_F(StateHashTest, TheTrackerSaysWhetherBytesMayHaveBeenWrittenSinceAMoment) {
+    const GuestAddress block = crt::HeapAlloc(64u << 10);
+    ASSERT_NE(block, 0u);
+    matchrun::WrittenPages& pages = matchrun::WrittenPages::Instance();
+    Hash();
+    Hash();
+    const uint32_t moment = pages.Pass();
+    ASSERT_NE(moment, 0u);
+    const GuestAddress begin = block + 5 * 4096 + 100, end = begin + 2 * 4096;
+    EXPECT_FALSE(pages.WrittenSinceMoment(begin, end, moment));
+    Store8(block + 12 * 4096, 1);  // beside them
+    EXPECT_FALSE(pages.WrittenSinceMoment(begin, end, moment));
+    Store8(begin + 4096 + 3, 7);
+    EXPECT_TRUE(pages.WrittenSinceMoment(begin, end, moment));
+    EXPECT_FALSE(pages.WrittenSinceMoment(begin, begin + 64, moment));  // another page of them
+    Hash();
+    EXPECT_TRUE(pages.WrittenSinceMoment(begin, end, moment));
+    const uint32_t later = pages.Pass();
+    EXPECT_FALSE(pages.WrittenSinceMoment(begin, end, later));
+    EXPECT_TRUE(pages.WrittenSinceMoment(begin, end, 0));  // no moment
+    // Guest memory no pass reads is not tracked.
+    EXPECT_TRUE(pages.WrittenSinceMoment(0x70000000, 0x70000040, later));
+}
+
 // The data pages hashed are every page of their area, whether the game's
 // list of data pages names it or not, each named page by its name.
 TEST_F(StateHashTest, EveryDataPageIsHashed) {

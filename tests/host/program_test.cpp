@@ -554,22 +554,33 @@ public:
     }
     void PressKey(Window window, KeySym sym) {
         XSetInputFocus(display_, window, RevertToParent, CurrentTime);
-        for (int type : {KeyPress, KeyRelease}) {
-            XEvent event{};
-            event.xkey.type = type;
-            event.xkey.display = display_;
-            event.xkey.window = window;
-            event.xkey.root = DefaultRootWindow(display_);
-            event.xkey.subwindow = None;
-            event.xkey.time = CurrentTime;
-            event.xkey.same_screen = True;
-            event.xkey.keycode = XKeysymToKeycode(display_, sym);
-            XSendEvent(display_, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
-        }
+        for (int type : {KeyPress, KeyRelease}) SendKey(window, sym, type);
+        XFlush(display_);
+    }
+    // Holds the key down for `held`, as a player's finger does (a game reads its controllers
+    // once a frame).
+    void HoldKey(Window window, KeySym sym, std::chrono::milliseconds held) {
+        XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+        SendKey(window, sym, KeyPress);
+        XFlush(display_);
+        std::this_thread::sleep_for(held);
+        SendKey(window, sym, KeyRelease);
         XFlush(display_);
     }
 
 private:
+    void SendKey(Window window, KeySym sym, int type) {
+        XEvent event{};
+        event.xkey.type = type;
+        event.xkey.display = display_;
+        event.xkey.window = window;
+        event.xkey.root = DefaultRootWindow(display_);
+        event.xkey.subwindow = None;
+        event.xkey.time = CurrentTime;
+        event.xkey.same_screen = True;
+        event.xkey.keycode = XKeysymToKeycode(display_, sym);
+        XSendEvent(display_, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    }
     // A window's name as its WM_NAME holds it (in Latin-1 or in UTF-8).
     std::string NameOf(Window window) {
         XTextProperty property{};
@@ -740,6 +751,97 @@ TEST_F(WindowProgramTest, BacktickOpensTheConsoleOverlay) {
     // It opened on the lines captured so far, the start-up lines among them.
     EXPECT_EQ(log.find("Console overlay opened with 0 "), std::string::npos);
     EXPECT_LT(log.find("vostremalin2 starting"), opened);
+}
+
+// The keyboard plays as player 1 on the fixture game: keys held on the window reach the game's
+// controller reads as the buttons they stand for, and their release as well.
+TEST_F(WindowProgramTest, TheKeyboardReachesTheFixtureGamesControllerReads) {
+    const std::string title = "keys-test-" + std::to_string(::getpid());
+    ProgramRun run(dir_, {"--game_data_root", ZUK_FIXTURE_GAME_FOLDER, "--window_title", title, "--gpu_plugin", "sdl",
+                          "--log_level", "debug"});
+    auto window = x11_.FindWindow(title);
+    ASSERT_TRUE(window) << run.output();
+    // The game reads its controllers from its first frames on; the boot's first mode is well past them.
+    ASSERT_TRUE(run.WaitForOutput("Mode 1 starts")) << run.output();
+    x11_.HoldKey(*window, XK_Return, 300ms);
+    std::this_thread::sleep_for(200ms);
+    x11_.HoldKey(*window, XK_z, 300ms);
+    std::this_thread::sleep_for(200ms);
+    window = x11_.FindWindow(title);
+    ASSERT_TRUE(window);
+    x11_.Close(*window);
+    EXPECT_EQ(run.Wait(), 0) << run.output();
+    const std::string log = Log();
+    // Return is Start, Z is A; each release reads as no button.
+    const auto start = log.find("Controller 0 reads buttons 0010,");
+    ASSERT_NE(start, std::string::npos) << log;
+    const auto released = log.find("Controller 0 reads buttons 0000,", start);
+    ASSERT_NE(released, std::string::npos) << log;
+    const auto a = log.find("Controller 0 reads buttons 1000,", released);
+    ASSERT_NE(a, std::string::npos) << log;
+    EXPECT_NE(log.find("Controller 0 reads buttons 0000,", a), std::string::npos) << log;
+}
+
+}  // namespace
+
+namespace {
+
+// The fixture game the build writes, in the window program for a bounded run: the start-up
+// chain, the static initialisers, the game's main routine and its boot modes run, frames go on
+// to the limit, and the program then ends as closing its window ends it.
+TEST_F(ProgramTest, TheFixtureGameRunsItsBootModesToTheFrameLimit) {
+    ProgramRun run(dir_, {"--game_data_root", ZUK_FIXTURE_GAME_FOLDER, "--gpu_plugin", "sdl", "--show_debug_overlay",
+                          "--frame_limit", "400"});
+    ASSERT_TRUE(run.started());
+    EXPECT_EQ(run.Wait(), 0) << run.output();
+    const std::string log = Log();
+    EXPECT_NE(log.find("The game image's host-side values are in place"), std::string::npos) << log;
+    // The boot's modes start once each, in their order.
+    size_t previous = 0;
+    for (const char* line : {"Console start-up:", "Mode 0 starts", "Mode 1 starts", "Mode 38 starts",
+                             "Frame limit reached: the game ended 400 frames; closing",
+                             "Window closing, shutting down...", "Title terminated; hard-exiting process."}) {
+        const size_t at = log.find(line);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+        EXPECT_GT(at, previous) << line << "\n" << log;
+        EXPECT_EQ(log.find(line, at + 1), std::string::npos) << line << "\n" << log;
+        previous = at;
+    }
+    EXPECT_EQ(log.find("Execution complete"), std::string::npos) << log;
+}
+
+// What ./run.sh starts: the fixture game by default, the demonstration title on asking, a
+// folder of the player's own as given; the rest of the arguments go to the program.
+TEST(RunScriptTest, TheDefaultDataFolderIsTheFixtureGame) {
+    struct Case {
+        std::string arguments;
+        std::string environment;
+        std::string want;
+    };
+    const std::string fixture =
+        "build/release/vostremalin2 --game_data_root build/release/fixture_game --gpu_plugin sdl --show_debug_overlay";
+    const std::string demo =
+        "build/release/vostremalin2 --game_data_root build/release/demo --gpu_plugin sdl --show_debug_overlay";
+    const Case cases[] = {
+        {"", "", fixture},
+        {"--fullscreen", "", fixture + " --fullscreen"},
+        {"--demo", "", demo},
+        {"--log_level debug --demo", "", demo + " --log_level debug"},
+        {"--game_data_root /games/mine", "", "build/release/vostremalin2 --game_data_root /games/mine"},
+        {"--game_data_root=/games/mine", "", "build/release/vostremalin2 --game_data_root=/games/mine"},
+        {"--fullscreen", "ZUK_GAME_DATA_ROOT=/games/mine", "build/release/vostremalin2 --fullscreen"},
+    };
+    for (const Case& c : cases) {
+        const std::string command = "env -u ZUK_GAME_DATA_ROOT " + c.environment + " bash '" + ZUK_RUN_SCRIPT +
+                                    "' --print-command " + c.arguments;
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr) << command;
+        std::string printed;
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe)) printed += buffer;
+        EXPECT_EQ(pclose(pipe), 0) << command;
+        EXPECT_EQ(printed, c.want + "\n") << command;
+    }
 }
 
 }  // namespace

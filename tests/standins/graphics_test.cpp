@@ -400,6 +400,78 @@ TEST_F(GraphicsStandinTest, AResolveOfAClearedTargetWritesItsColourIntoTheRectan
     EXPECT_EQ(Load8(l.address + 2 * l.rowPitch + 4 * 3), 0xAAu);  // big-endian 0xAARRGGBB
 }
 
+// A watch of guest writes that answers as the test tells it, and notes the
+// mark it was asked about.
+class ToldWriteWatch : public d3d::WriteWatch {
+public:
+    uint64_t moment = 0;
+    bool written = false;
+    uint64_t askedMark = 0;
+    int asked = 0;
+    uint64_t Mark() override { return moment; }
+    bool WrittenSince(GuestAddress, GuestAddress, uint64_t mark) override {
+        ++asked;
+        askedMark = mark;
+        return written;
+    }
+};
+
+TEST_F(GraphicsStandinTest, AOneColourResolveLeavesRowsItFilledUnreadWhileTheWriteWatchSaysTheyAreUntouched) {
+    struct Case {
+        const char* what;
+        uint64_t moment;  // what the watch marks the first resolve with
+        bool written;     // what the watch answers at the second
+        bool recolour;    // the target is cleared to another colour between them
+        bool otherRows;   // the second resolve covers other rows
+        bool leftAsItIs;  // a texel changed behind the watch's back stays changed
+    };
+    const Case cases[] = {
+        {"untouched since", 7, false, false, false, true},   {"written since", 7, true, false, false, false},
+        {"no moment marked", 0, false, false, false, false}, {"another colour", 7, false, true, false, false},
+        {"other rows", 7, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        ToldWriteWatch watch;
+        watch.moment = c.moment;
+        d3d::SetWriteWatch(&watch);
+        GuestAddress surface = d3d::D3DCreateSurface(8, 4, 6, 0, 0);
+        d3d::D3DSetRenderTarget(device_, 0, surface);
+        d3d::D3DClear(device_, 0, 0, 1, 0xFF102030, 1.0f, 0, 0);
+        GuestAddress t = Texture(8, 4, 1, 6);
+        const xg::LevelLayout l = xg::LevelOf(t, 0);
+        d3d::D3DResolve(device_, 0, 0, t, 0, 0, 0, 0, 0.0f, 0, 0);
+        EXPECT_EQ(TexelsOf(t), std::vector<uint32_t>(32, 0xFF102030)) << c.what;
+        // Behind the watch's back.
+        Store32(l.address + l.rowPitch + 4 * 2, 0x12345678);
+        watch.written = c.written;
+        watch.moment = 9;
+        uint32_t colour = 0xFF102030;
+        if (c.recolour) {
+            colour = 0x80FFFFFF;
+            d3d::D3DClear(device_, 0, 0, 1, colour, 1.0f, 0, 0);
+        }
+        GuestAddress rect = 0;
+        if (c.otherRows) {
+            rect = Alloc(16);
+            const uint32_t r[4] = {0, 0, 8, 2};
+            for (uint32_t i = 0; i < 4; ++i) Store32(rect + 4 * i, r[i]);
+        }
+        d3d::D3DResolve(device_, 0, rect, t, 0, 0, 0, 0, 0.0f, 0, 0);
+        std::vector<uint32_t> expected(32, c.recolour ? colour : 0xFF102030);
+        if (c.leftAsItIs) expected[8 + 2] = 0x12345678;
+        EXPECT_EQ(TexelsOf(t), expected) << c.what;
+        // The watch is asked about the moment the fill was found or made.
+        if (c.moment != 0 && !c.otherRows && !c.recolour) EXPECT_EQ(watch.askedMark, c.moment) << c.what;
+        if (c.moment == 0) EXPECT_EQ(watch.asked, 0) << c.what;
+        // What a third resolve asks about is the second's moment.
+        if (!c.leftAsItIs && !c.otherRows && !c.recolour) {
+            d3d::D3DResolve(device_, 0, 0, t, 0, 0, 0, 0, 0.0f, 0, 0);
+            EXPECT_EQ(watch.askedMark, watch.moment) << c.what;
+        }
+        d3d::SetWriteWatch(nullptr);
+    }
+}
+
 TEST_F(GraphicsStandinTest, QueriesAnswerTheProgrammedCountOrNotReady) {
     GuestAddress q = d3d::D3DCreateQueryTiled(device_, 9, 0);
     EXPECT_EQ(Load32(q + 24), 1u);  // at least one slot

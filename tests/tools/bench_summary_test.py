@@ -45,6 +45,35 @@ class BenchSummaryTest(unittest.TestCase):
             goals = [line for line in svg.iter(ns + "line") if line.get("stroke") == "black"]
             self.assertEqual(len(goals), 2)
 
+    def test_frame_lines_give_each_frame_steps_shares(self):
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "bench_fight_frame.ratios.tsv"), "w") as f:
+                f.write("ratio\tBM_Fight\tone 16.7 ms frame\t0.06\t0.005\t0.006\n")
+                f.write("count\tBM_Fight\tmedian frame share\t0.06\t0.005\t0.007\n")
+                f.write("count\tBM_Fight\tp99 frame share\t0.12\t0.11\t0.13\n")
+                f.write("count\tBM_Hash\tpass kernel share\t1\t0.2\t0.25\n")
+                f.write("count\tBM_Fight\tallocations per frame\t0\t0\t0\n")
+            with open(os.path.join(folder, "bench_other.ratios.tsv"), "w") as f:
+                f.write("count\tBM_Other\tallocations per frame\t0\t0\n")
+            result = run(folder)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            lines = result.stdout.splitlines()
+            at = lines.index("Frame steps (CPU time per frame as a share of a 16.7 ms frame, the most of the rounds):")
+            self.assertEqual(
+                lines[at + 1],
+                "  bench_fight_frame: BM_Fight: median 0.007 (<= 0.06, within), p99 0.13 (<= 0.12, above)",
+            )
+            self.assertEqual(lines[at + 2], "  bench_fight_frame: BM_Hash: kernel share 0.25 (<= 1.00, within)")
+            self.assertTrue(lines[at + 3].startswith("summary: "), lines[at + 3])
+            self.assertNotIn("BM_Other:", "\n".join(lines[at:]))
+            with open(os.path.join(folder, "summary.txt")) as f:
+                self.assertIn(lines[at + 1], f.read())
+        # Without frame counts there is no such part.
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "bench_a.ratios.tsv"), "w") as f:
+                f.write("count\tBM_Frame\tallocations per frame\t0\t0\n")
+            self.assertNotIn("Frame steps", run(folder).stdout)
+
     def test_a_pair_with_a_floor_shows_it_beneath(self):
         # The task runner's pair against the host walk has the bare guest walk as its floor: its median and
         # rounds are printed beneath the pair's row, then why the goal is beyond reach. A pair without a floor,

@@ -12,6 +12,7 @@
 #include "game/sound/sound_manager.h"
 #include "tools/fixture_game/boot_files.h"
 #include "tools/fixture_game/fixture_game.h"
+#include "tools/fixture_game/select_files.h"
 
 namespace fixture {
 
@@ -30,6 +31,18 @@ struct ModeRoutines {
 constexpr ModeRoutines kBootModes[] = {
     {0, 0, 0x821D1FD0, 0, "the boot load"},
     {1, 0x821D0F18, 0x821D22C8, 0, "the start-up screen"},
+    // The mode the start-up screen asks for: the load of the player's saved
+    // progress (system job mode D, a storage job of kind 1), whose end picks
+    // the next mode by the job's result: the default modes once the progress
+    // is in, the front end when it failed.
+    {38, 0x821D0D60, 0x821D0E40, 0x821D36B0, "the saved progress's load"},
+    // The first default mode: the opening movie (the movie mode entered from
+    // neither mode 6 nor a match plays movie 0 and then asks for the title).
+    {11, 0x821D2678, 0x821D2710, 0x821D0F80, "the opening movie"},
+    {5, 0x821D2940, 0x821D29B8, 0x821D1218, "the title"},
+    // The front end the title's press asks for: the mode-select menu hub
+    // (its task entries; the hub lays out memory mode 2 itself).
+    {40, 0x82161088, 0x821610E0, 0x8215F308, "the menu hub"},
 };
 
 void AddModeTable(FixtureGame& game) {
@@ -44,6 +57,7 @@ void AddModeTable(FixtureGame& game) {
         at += sizeof(ModeTableEntry);
         modes += (modes.empty() ? "" : ", ") + std::to_string(m.mode) + " " + m.name;
     }
+    at = AddSelectionModes(game, at, modes);
     game.Put32(at + offsetof(ModeTableEntry, modeId), 0xFFFFFFFFu);
     game.Put32(at + offsetof(ModeTableEntry, start), 0);
     game.Put32(at + offsetof(ModeTableEntry, update), 0);
@@ -86,11 +100,12 @@ void AddUnlockItemList(FixtureGame& game) {
 }
 
 void AddMainTextFile(FixtureGame& game) {
-    const Bytes file = MainTextFile();
+    const Bytes file = MainTextFile(ResultTexts());
     PutOwnMember(game, ::game::flow::kBootArchive, kMainTextMember, file, "the main text file");
     game.Note("archive " + std::to_string(::game::flow::kBootArchive) + " member " + std::to_string(kMainTextMember) +
               ": the main text file (" + std::to_string(file.size()) +
-              " bytes): ten tables of language 1 (kinds 1..8, 15, 16), three made-up texts each");
+              " bytes): ten tables of language 1 (kinds 1..8, 15, 16), three made-up texts each and the screens' "
+              "texts in their places");
 }
 
 }  // namespace
@@ -100,6 +115,7 @@ void AddBootFiles(FixtureGame& game) {
     AddBootValues(game);
     AddMainTextFile(game);
     AddUnlockItemList(game);
+    AddTitleFiles(game);
 }
 
 }  // namespace fixture

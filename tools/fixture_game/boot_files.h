@@ -16,6 +16,7 @@
 #include "tests/game/text/text_table_builder.h"
 #include "tools/fixture_game/bytes.h"
 #include "tools/fixture_game/fight_files.h"
+#include "tools/fixture_game/fixture_game.h"
 
 namespace fixture {
 
@@ -38,13 +39,22 @@ inline constexpr int kMainTextMember = 7;
 inline constexpr int32_t kTextLanguage = 1;
 
 // The main text file: ten tables (kinds 1..8, 15 and 16), each of the
-// language, with a few made-up texts named after their table.
-inline Bytes MainTextFile() {
+// language, with a few made-up texts named after their table, and the texts
+// the screens look up by id (`named`) in their places; a table reaches as far
+// as its last named text, the texts before it named after their table.
+inline Bytes MainTextFile(const std::vector<NamedText>& named = {}) {
     std::vector<std::vector<uint8_t>> tables;
     const uint32_t kinds[10] = {1, 2, 3, 4, 5, 6, 7, 8, 15, 16};
     for (uint32_t kind : kinds) {
         std::vector<std::string> texts;
         for (int n = 1; n <= 3; ++n) texts.push_back("text " + std::to_string(n) + " of kind " + std::to_string(kind));
+        for (const NamedText& t : named) {
+            const uint32_t index = t.id & 0xFFFF;
+            if (t.id >> 24 != kind || index == 0 || kind == 16) continue;
+            while (texts.size() < index)
+                texts.push_back("text " + std::to_string(texts.size() + 1) + " of kind " + std::to_string(kind));
+            texts[index - 1] = t.text;
+        }
         tables.push_back(game::text::testing::TextTableBytes(kTextLanguage, texts));
     }
     return game::text::testing::TextFileBytes(tables);

@@ -94,6 +94,19 @@ void AddHudFiles(FixtureGame& game);      // hud_files.cpp
 void AddOpponentData(FixtureGame& game);  // opponent_files.cpp
 void AddFightRules(FixtureGame& game);    // fight_rules.cpp
 void AddBootFiles(FixtureGame& game);     // boot_files.cpp
+void AddTitleFiles(FixtureGame& game);    // title_files.cpp (AddBootFiles calls it)
+// The hub's game modes' list and its action table (menu_files.cpp).
+void AddGameModeMenus(FixtureGame& game);
+void AddResultFiles(FixtureGame& game);   // result_files.cpp
+
+// A text of the main text file that a screen looks up by its id (the kind in
+// the top byte, the 1-based index in the low 16 bits), given by the piece
+// that adds the screen's data.
+struct NamedText {
+    uint32_t id;
+    const char* text;
+};
+const std::vector<NamedText>& ResultTexts();  // result_files.cpp
 
 // Every piece of the data set, in the order they are added, then the
 // archives laid out (main.cpp).

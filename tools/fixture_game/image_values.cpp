@@ -72,6 +72,33 @@ void AddRenderSideTask(FixtureGame& game) {
         "the same end at release)");
 }
 
+// The force fields' descriptors: a travelling gust (kind 2) and a burst (kind
+// 4) start, update and end themselves (their updates unlink and end the node
+// once its run is over) and answer their push at a point (word 5); the
+// manager updates its list and ends with the scene. Nothing is drawn (their
+// draw routines are debug views). Fixture values, by the routines' console
+// addresses.
+struct ForceFieldDescriptor {
+    uint32_t address;
+    uint32_t start, update, end, forceAtPoint;
+};
+constexpr ForceFieldDescriptor kForceFieldDescriptors[] = {
+    {0x820087B4, 0x8211D530, 0x8211D640, 0, 0x8211DE88},  // travelling gust
+    {0x820087D0, 0x8211E248, 0x8211E350, 0, 0x8211E478},  // burst
+    {0x820087EC, 0, 0x8211E778, 0x8211E6A8, 0},           // the manager
+};
+
+void AddForceFieldDescriptors(FixtureGame& game) {
+    for (const ForceFieldDescriptor& d : kForceFieldDescriptors) {
+        game.Put32(d.address + 0, d.start);
+        game.Put32(d.address + 4, d.update);
+        game.Put32(d.address + 8, d.end);
+        game.Put32(d.address + 12, 0);
+        game.Put32(d.address + 20, d.forceAtPoint);
+    }
+    game.Note("image: the force fields' descriptors (the travelling gust, the burst and their manager)");
+}
+
 }  // namespace
 
 void AddImageBasics(FixtureGame& game) {
@@ -80,6 +107,7 @@ void AddImageBasics(FixtureGame& game) {
     AddTimeState(game);
     AddNameFormats(game);
     AddRenderSideTask(game);
+    AddForceFieldDescriptors(game);
 }
 
 }  // namespace fixture

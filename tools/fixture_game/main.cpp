@@ -18,6 +18,8 @@ void AddEverything(FixtureGame& game) {
     AddHudFiles(game);
     AddOpponentData(game);
     AddBootFiles(game);
+    AddGameModeMenus(game);
+    AddResultFiles(game);
     game.LayOutArchives();
 }
 

@@ -275,8 +275,14 @@ inline Bytes StageValuesBlock() {
         b[kVariantCountTableOffset + 2 * stage + 1] = 1;
     }
     std::memcpy(&b[kNameFormatOffset], kStageArenaNameFormat, std::strlen(kStageArenaNameFormat) + 1);
-    // Stage rows: the stage's own number, then no unlockable entries.
+    // Stage rows: the stage's own number, then no unlockable entries; each
+    // stage stands in the selection's stage lists (columns 1 and 2, of the
+    // two kinds of game set-up), behind its unlock where it has one.
     for (uint32_t row = 0; row < kThreeColumnRows; ++row) b[kThreeColumnTableOffset + 3 * row] = 1;
+    for (uint32_t row = 0; row < static_cast<uint32_t>(game::progress::kStageCount); ++row) {
+        b[kThreeColumnTableOffset + 3 * row + 1] = 1;
+        b[kThreeColumnTableOffset + 3 * row + 2] = 1;
+    }
     return b;
 }
 

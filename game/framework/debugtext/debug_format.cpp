@@ -439,6 +439,10 @@ void Escape::Apply(uint8_t intro, uint8_t letter, int32_t width, int32_t precisi
                 UnpackColour(colour, Inline{pos}.Hex());
             } else {
                 uint32_t n = ArgInt();
+                // Departure: a colour number with no palette in place (its
+                // image data not filled) leaves the colour as it is instead of
+                // reading the numbered colour from the bottom page.
+                if (n <= 20 && image.palette == 0) return;
                 GuestAddress from = n <= 20 ? image.palette + 16 * n : n;
                 std::memmove(HostPtr(colour.Address()), HostPtr(from), sizeof(Float4));
             }

@@ -256,9 +256,9 @@ void SpawnStageItems(GuestPtr<SelectionScreenTask> task, GuestPtr<SelectResident
         item->group.byte6D = 1;
         *position =
             framework::Float4{d.stageItemPositions[i][0], d.stageItemPositions[i][1], d.stageItemPositions[i][2], 1.0f};
-        CallRegistered<&render::SetSpriteEntry>(GuestPtr<render::SpriteList>(node.Address() + 80), 0u,
-                                                position.Address(), d.stageItemSize[0] * 0.5f,
-                                                d.stageItemSize[1] * 0.5f, 0u, 1u, 0u, 1.0f, 1.0f, 1.0f, 0u);
+        CallRegistered<&render::SetSpriteEntry>(GuestPtr<render::SpriteList>(node.Address()), 0u, position.Address(),
+                                                d.stageItemSize[0] * 0.5f, d.stageItemSize[1] * 0.5f, 0u, 1u, 0u, 1.0f,
+                                                1.0f, 1.0f, 0u);
         item->imageFlags = uint8_t(item->imageFlags | 0x40);
         item->float80 = 0.0f;
         item->float84 = 0.0f;

@@ -34,6 +34,8 @@ class ConsoleDialog final : public ImGuiDialog {
 public:
     ConsoleDialog(ImGuiDrawer* drawer, std::shared_ptr<LogCaptureSink> sink);
     void OnDraw(ImGuiIO& io) override;
+    // Moves with every line captured.
+    uint64_t ContentStamp() override;
     // Lines the console held in the last frame, and the newest of them (tests).
     size_t last_drawn_line_count() const { return last_drawn_lines_; }
     const std::string& last_drawn_line() const { return last_line_; }
@@ -91,18 +93,35 @@ private:
 // time, count and a graph of the recent frame times) from the provider.
 class DebugOverlayDialog final : public ImGuiDialog {
 public:
+    // How often the game's numbers are read again while it presents: the statistics change with
+    // every frame, and are read by a person.
+    static constexpr std::chrono::milliseconds kSampleInterval{250};
+
     DebugOverlayDialog(ImGuiDrawer* drawer, FrameStatsProvider provider);
-    void SetProvider(FrameStatsProvider provider) { provider_ = std::move(provider); }
+    void SetProvider(FrameStatsProvider provider) {
+        provider_ = std::move(provider);
+        ++provider_serial_;
+    }
     const FrameStatsProvider& provider() const { return provider_; }
     void OnDraw(ImGuiIO& io) override;
+    // Moves when another provider is set, and when the game presented frames (or swapped) since
+    // the numbers were last read, at most once a sample interval (on the steady clock, or the one given).
+    uint64_t ContentStamp() override;
+    uint64_t ContentStampAt(std::chrono::steady_clock::time_point now);
     // The "Game:" row and the number of frame times graphed in the last frame (tests).
     const std::string& last_game_row() const { return last_game_row_; }
     uint32_t last_graphed_frames() const { return last_graphed_frames_; }
+    // The row of the swaps that presented nothing, empty when every swap presented (tests).
+    const std::string& last_swaps_row() const { return last_swaps_row_; }
 
 private:
     FrameStatsProvider provider_;
     std::string last_game_row_;
     uint32_t last_graphed_frames_ = 0;
+    std::string last_swaps_row_;
+    uint64_t provider_serial_ = 0;
+    uint64_t sampled_frames_ = 0;
+    std::chrono::steady_clock::time_point sampled_at_{};
 };
 
 class AchievementsOverlayDialog final : public ImGuiDialog {
@@ -129,6 +148,8 @@ public:
     AchievementToastDialog(ImGuiDrawer* drawer, ImmediateDrawer* immediate_drawer, Runtime* runtime);
     void Show(const system::AchievementEvent& event) override;
     void OnDraw(ImGuiIO& io) override;
+    // Moves every frame while a toast is up or waiting (its time runs out on a frame).
+    uint64_t ContentStamp() override;
     size_t queued() const;
 
 private:
@@ -136,6 +157,7 @@ private:
     std::deque<system::AchievementEvent> queue_;
     std::chrono::steady_clock::time_point shown_since_{};
     bool showing_ = false;
+    uint64_t frames_shown_ = 0;
 };
 
 // The game's system message box: a title, a text and up to three buttons. The
@@ -148,6 +170,8 @@ public:
     // (the first is answered as closed).
     void Show(std::string title, std::string text, std::vector<std::string> buttons, std::function<void(int)> answer);
     void OnDraw(ImGuiIO& io) override;
+    // Moves with every box shown or answered.
+    uint64_t ContentStamp() override;
     bool showing() const;
     // The box shown (tests).
     std::string title() const;
@@ -159,6 +183,7 @@ public:
 private:
     mutable std::mutex mutex_;
     bool showing_ = false;
+    uint64_t changes_ = 0;
     std::string title_, text_;
     std::vector<std::string> buttons_;
     std::function<void(int)> answer_;

@@ -41,6 +41,10 @@ public:
     size_t dialog_count() const { return dialogs_.size(); }
 
     void Draw(SDL_Renderer* renderer) override;
+    // True when a dialog came or went, input reached the overlays, a dialog's content stamp
+    // moved since the last frame, or the frames after such a change (ImGui lays a new window
+    // out over two) are not drawn yet. Without dialogs nothing is shown, and nothing changes.
+    bool NeedsPaint() override;
     void OnRawEvent(const void* sdl_event) override;
 
 private:
@@ -56,8 +60,15 @@ private:
     ImGuiContext* context_ = nullptr;
     ImGuiIO* io_ = nullptr;
     SDL_Renderer* backend_renderer_ = nullptr;
+    // The dialogs' content stamps, combined.
+    uint64_t ContentStamp();
+
     std::vector<ImGuiDialog*> dialogs_;
     bool drawing_ = false;
+    bool dialogs_changed_ = true;
+    bool input_seen_ = false;
+    uint64_t drawn_stamp_ = 0;
+    int settle_frames_ = 0;
 };
 
 // A place on the screen, in the drawer's display units.
@@ -81,6 +92,9 @@ public:
     ImGuiDrawer* drawer() const { return drawer_; }
     // Draws the dialog's windows inside the current ImGui frame.
     virtual void OnDraw(ImGuiIO& io) = 0;
+    // A number that moves whenever what the dialog shows changes by itself (not through the
+    // player's input, which the drawer sees): the drawer paints again when it moves.
+    virtual uint64_t ContentStamp() { return 0; }
     // Where the dialog's window stood in the last frame it was drawn (all zero before).
     const DialogRect& last_rect() const { return last_rect_; }
 

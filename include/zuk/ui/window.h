@@ -65,6 +65,9 @@ class UIDrawer {
 public:
     virtual ~UIDrawer() = default;
     virtual void Draw(SDL_Renderer* renderer) = 0;
+    // Whether what the drawer shows changed since it last drew (a drawer that cannot tell says
+    // yes, and is drawn at the display's rate).
+    virtual bool NeedsPaint() { return true; }
 };
 
 // Sees every raw SDL event of the window before the listeners (the overlay drawer).
@@ -85,6 +88,11 @@ public:
     // Binds the presenter to a window (none detaches); makes its renderer.
     virtual bool AttachWindow(Window* window);
     virtual void Paint();
+    // Whether a paint would show something new: the window's picture was lost or resized, or a
+    // drawer's content changed.
+    bool NeedsPaint();
+    // The window system lost the picture (exposed, resized, shown again): the next paint redraws.
+    void MarkDamaged() { damaged_ = true; }
     void AddUIDrawer(UIDrawer* drawer, int z_order);
     void RemoveUIDrawer(UIDrawer* drawer);
     SDL_Renderer* renderer() const { return renderer_; }
@@ -96,6 +104,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::vector<std::pair<int, UIDrawer*>> drawers_;
     uint64_t frame_count_ = 0;
+    bool damaged_ = true;
 };
 
 // Draws simple shapes for the overlays with the presenter's renderer.
@@ -159,6 +168,8 @@ public:
 
     // Called by the message loop.
     void HandleSdlEvent(const void* sdl_event);
+    // Whether the window is shown and a paint would change its picture.
+    bool NeedsPaint() const;
     void Paint();
 
     // Test hooks: feed the listeners as the matching SDL events would.

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "zuk/ui/repaint_pacer.h"
+
 namespace zuk::ui {
 
 class Window;
@@ -72,13 +74,19 @@ public:
     // From then on SIGINT, SIGTERM and SIGHUP ask the loop to quit (as closing the windows does).
     bool Initialize();
     const std::string& error() const { return error_; }
-    // Runs until QuitFromUIThread; returns its exit code.
+    // Runs until QuitFromUIThread; returns its exit code. The windows are painted when what
+    // they show changed, at most once a period of the display (the pacer).
     int RunMainMessageLoop();
+    // One round of that loop at `now`: events for at most the pacer's wait, the queued calls,
+    // and a paint when the pacer allows one. True when it painted.
+    bool RunLoopRound(RepaintPacer::TimePoint now);
+    const RepaintPacer& pacer() const { return pacer_; }
 
     // Windows register themselves so events and paints reach them.
     void AddWindow(Window* window);
     void RemoveWindow(Window* window);
-    // Runs one round of the loop without blocking (tests).
+    // Runs one round of the loop, waiting at most `wait_ms` for events, and paints every
+    // window whatever changed (tests).
     void PumpOnce(uint32_t wait_ms = 0);
 
 protected:
@@ -87,11 +95,18 @@ protected:
 
 private:
     void DispatchEvent(const void* sdl_event);
+    // Dispatches the events that come within `wait_ms` and runs the queued calls.
+    void PumpEvents(uint32_t wait_ms);
+    // The display's period, from the refresh rate of the first window's display (kept when it
+    // reports none).
+    void UpdateDisplayPeriod();
     bool initialized_ = false;
     bool hangup_handled_ = false;
     std::string error_;
     uint32_t wake_event_type_ = 0;
     std::vector<Window*> windows_;
+    RepaintPacer pacer_;
+    bool period_read_ = false;
 };
 
 }  // namespace zuk::ui

@@ -326,6 +326,25 @@ TEST_F(DebugTextTest, ScaleAndColourEscapesKeepTheDerivedFields) {
     EXPECT_FLOAT_EQ(S()->colour.w, 1.0f);
 }
 
+// A colour number picks a colour of the palette; with no palette in place
+// the colour stays as it was (and nothing is read from the bottom page),
+// while a colour given by its address is still read from there.
+TEST_F(DebugTextTest, AColourNumberWithoutAPaletteLeavesTheColour) {
+    g_debugTextImageData.palette = 0;
+    S()->mode = 1;
+    Format(0, "$A.5");
+    for (int32_t n : {0, 3, 20}) {
+        Format(0, "%C", {n});
+        EXPECT_FLOAT_EQ(S()->colour.x, 1.0f) << n;
+        EXPECT_FLOAT_EQ(S()->colour.w, 0.5f) << n;
+    }
+    const GuestAddress own = Alloc(16);
+    for (uint32_t c = 0; c < 4; ++c) StoreFloat(own + 4 * c, 0.25f);
+    Format(0, "%C", {own});
+    EXPECT_FLOAT_EQ(S()->colour.x, 0.25f);
+    EXPECT_FLOAT_EQ(S()->colour.w, 0.25f);
+}
+
 TEST_F(DebugTextTest, IncludeReadsItsStringAsFormatText) {
     Format(1, "%iA", {PlaceString("#R"), 4.0});
     std::vector<GuestAddress> runs = Commands(16);

@@ -191,6 +191,33 @@ TEST_F(SoundLoadTest, TheFrameServiceWaitsForReadinessThenCountsDown) {
     EXPECT_EQ(SoundState()->setKey[1], -1);
 }
 
+// A load in flight keeps its key whatever its buffer held before: the check
+// waits for the load's completion, which stores the new signature, so the set
+// is found once it is loaded, on any earlier contents of the buffer.
+TEST_F(SoundLoadTest, TheFrameServiceLeavesALoadInFlightAlone) {
+    Store32(startedWord_, 1);
+    for (uint8_t before : {uint8_t{0x00}, uint8_t{0xFF}, uint8_t{0x5A}}) {
+        SCOPED_TRACE(::testing::Message() << "buffer filled with " << int{before});
+        *PendingLoadWord(0) = 0;
+        SoundState()->setKey[0] = -1;  // nothing resident yet
+        GuestAddress buffer = Alloc(4096);
+        std::memset(HostPtr(buffer), before, 4096);
+        LoadSoundBank(fighter_.Address(), 1, buffer);
+        ASSERT_EQ(*PendingLoadWord(0), 1u);
+        RunSoundFrameService();
+        EXPECT_EQ(SoundState()->setKey[0], 6 * 256 + 1);
+        uint32_t bytes = 0;
+        GuestAddress pack = Pack(2, &bytes);
+        std::memcpy(HostPtr(buffer), HostPtr(pack), bytes);
+        EXPECT_GE(OnCharacterSoundsLoaded(Request(buffer, bytes)), 1000);
+        RunSoundFrameService();
+        EXPECT_EQ(SoundState()->setKey[0], 6 * 256 + 1) << "the loaded set is resident";
+        const int32_t inFlight = SoundLoads()->inFlight;
+        LoadSoundBank(fighter_.Address(), 1, buffer);
+        EXPECT_EQ(SoundLoads()->inFlight, inFlight) << "asked again, it is not loaded again";
+    }
+}
+
 TEST_F(SoundLoadTest, StartUpGivesEveryWordItsFirstValue) {
     game::fight::Stage()->trackedPointCount = 9;  // what an earlier run left
     for (int c = 0; c < 32; ++c) g_soundFrontEndImageData.channelBaseLevels[c] = 0.5f + c / 100.0f;

@@ -97,8 +97,8 @@ void StartStagePreview(GuestPtr<StagePreview> preview) {
     const bool fading = CallRegistered<&framework::IsFadeActive>() != 0;
     for (int32_t i = 0; i < kPieces; ++i) {
         const float* row = d.previewPieces[i];
-        CallRegistered<&WriteSpriteRow>(preview.Address() + offsetof(StagePreview, group), i, row[0], row[1], 0.0f,
-                                        row[2], row[3], 2u, 1u, 0u, 1.0f, 1.0f, 1.0f, 0u);
+        CallRegistered<&WriteSpriteRow>(preview.Address(), i, row[0], row[1], 0.0f, row[2], row[3], 2u, 1u, 0u, 1.0f,
+                                        1.0f, 1.0f, 0u);
         float x = side != 0 ? -row[0] : row[0];
         if (fading) {
             x *= d.previewFadeWidth;

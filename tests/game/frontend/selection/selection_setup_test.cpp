@@ -225,6 +225,11 @@ TEST_F(SelectionSetUpTest, BuildsTheScreenInOneFrame) {
     EXPECT_EQ(GuestPtr<StageItem>(block_->stageItems[15])->newStage, 0);
     EXPECT_EQ(GuestPtr<StageItem>(block_->stageItems[3])->newStage, 0);
     EXPECT_EQ(entry_.callCount(), 16u);
+    // Sprite entry 0 of each item is the item's own: its list is the node.
+    for (int i = 0; i < 16 && i < int(entry_.callCount()); ++i) {
+        EXPECT_EQ(std::get<0>(entry_.calls()[size_t(i)]).Address(), block_->stageItems[i]) << i;
+        EXPECT_EQ(std::get<1>(entry_.calls()[size_t(i)]), 0u) << i;
+    }
     // No team: side items, no member slots or count panels.
     for (int s = 0; s < 2; ++s) {
         ASSERT_NE(task_->sideItem[s], 0u);

@@ -70,6 +70,12 @@ TEST_F(StagePreviewTest, StartLaysOutThePiecesMirroredForSide1) {
     EXPECT_EQ(preview_->group.entryCount, 8);
     EXPECT_EQ(preview_->group.cellByte, 21);
     EXPECT_EQ(row_.callCount(), 8u);
+    // Each piece's row is written through the node's own sprite list (its
+    // entries word), piece i into row i.
+    for (size_t i = 0; i < row_.callCount(); ++i) {
+        EXPECT_EQ(std::get<0>(row_.calls()[i]), preview_.Address()) << i;
+        EXPECT_EQ(std::get<1>(row_.calls()[i]), int32_t(i)) << i;
+    }
     EXPECT_FLOAT_EQ(preview_->base[2][0], -30.0f);
     EXPECT_FLOAT_EQ(preview_->base[2][1], 5.0f);
     preview_->entries = 0;

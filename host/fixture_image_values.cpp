@@ -1,0 +1,30 @@
+#include "host/fixture_image_values.h"
+
+#include "game/fight/skeleton/pose_fixture.h"
+#include "programs/matchrun/spawned_values.h"
+#include "programs/matchrun/stage_setup.h"
+#include "support/ground_data.h"
+#include "support/node_image_data.h"
+#include "tools/fixture_game/boot_files.h"
+#include "zuk/log.h"
+
+namespace zuk {
+
+bool FillFixtureImageValues(std::string* problem) {
+    // The boot's values mark the fixture's image: without them the image is
+    // another title's, whose named places this program does not know.
+    if (!fixture::ApplyBootValues()) {
+        if (problem) *problem = "the image holds no boot values of the fixture game";
+        return false;
+    }
+    pose_testing::FillPoseImageData();
+    guest::testing::FillNodeImageData();
+    ground_testing::FillGroundImageData();
+    if (std::string missing; !matchrun::FillSpawnedObjectValues(&missing))
+        ZUK_LOG_WARN("io", "The spawned effect objects have no tables ({}): the effects spawn none", missing);
+    if (std::string missing; !matchrun::FillStageValues(&missing))
+        ZUK_LOG_WARN("io", "The stage's values are not in place ({}): no stage loads", missing);
+    return true;
+}
+
+}  // namespace zuk

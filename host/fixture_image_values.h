@@ -1,0 +1,17 @@
+// The host-side values of the fixture game's image: the values the game's
+// routines read from one named place each where the image gives them no
+// address of their own. The fixture keeps them in its image (under marks of
+// its own); the program reads them back into those places once the image is
+// loaded, as the headless world does.
+#pragma once
+
+#include <string>
+
+namespace zuk {
+
+// Fills the named places from the loaded image; false, with the reason, when
+// the image carries none of the fixture's values (another title's image: the
+// places are left as they are).
+bool FillFixtureImageValues(std::string* problem);
+
+}  // namespace zuk

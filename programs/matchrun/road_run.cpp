@@ -1,0 +1,366 @@
+#include "programs/matchrun/road_run.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "game/flow/match/match_restart.h"
+#include "game/flow/match/mode_start.h"
+#include "game/flow/modes/mode_control.h"
+#include "game/records/fighter_record.h"
+#include "game/framework/task.h"
+#include "game/records/game_modes.h"
+#include "game/records/game_state.h"
+#include "host/fixture_image_values.h"
+#include "host/vostremalin2_app.h"
+#include "programs/matchrun/world_gaps.h"
+#include "programs/matchrun/written_pages.h"
+#include "runtime/guest_thread.h"
+#include "runtime/input/input.h"
+#include "runtime/memory.h"
+#include "standins/audio/control.h"
+#include "standins/crt/heap.h"
+#include "standins/graphics/d3d.h"
+#include "standins/graphics/display_clock.h"
+#include "standins/xapi/kernel.h"
+#include "zuk/kernel.h"
+#include "zuk/log.h"
+#include "zuk/runtime.h"
+
+namespace matchrun {
+
+using guest::GuestAddress;
+using namespace game;
+
+namespace {
+
+// What the road's pacer and the program's thread share: the pacer runs on the
+// main guest thread inside each swap; the program's thread waits until the
+// road has run its frames (or failed, or the main routine returned).
+struct RoadPace {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool over = false;
+};
+
+// Asks for a leg's first mode as the screen before it does, through the
+// routines that screen calls; what the road writes itself is said in the
+// answer. The selection (mode 10) starts as the hub's versus entry starts it:
+// versus begun, then the fighters started for a match with side 1's pad, which
+// asks for the selection; the hub's own writes (its pad on side 1's record,
+// that side played by a person) are the road's. Any other mode is asked for
+// with no fade.
+std::string StartLeg(int32_t mode) {
+    constexpr int32_t kPad = 0;
+    if (mode == flow::kFlowModeSelection) {
+        fight::BeginGameMode(flow::kGameModeVersus, 0);
+        flow::StartFightersForMatch(2, kPad);
+        GuestPtr<fight::FighterRecord> mine = fight::GetFighterRecord(kPad & 1);
+        mine->padNumber = static_cast<int8_t>(kPad);
+        mine->humanControlled = 1;
+        return "versus begun (BeginGameMode 3, 0) and the fighters started for a match with pad 0 "
+               "(StartFightersForMatch 2, 0), which asked for it; written by the road: side 1's pad 0, played by "
+               "a person";
+    }
+    flow::RequestModeChange(mode, 0);
+    return "asked for with no fade (RequestModeChange)";
+}
+
+// Side 1's hands on the road: on each screen the presses a player makes
+// there, in order, each held for a few frames after a wait drawn from the
+// seed (so that runs of one seed press the same buttons on the same frames).
+// The buttons are the console pad's.
+class RoadScript {
+public:
+    explicit RoadScript(uint32_t seed) : rng_(seed) {}
+
+    // The pad for the next frame, `inMode` frames into mode `mode`.
+    zuk::input::Gamepad Next(int32_t mode, uint32_t inMode) {
+        if (mode != mode_ || inMode < seen_) {
+            mode_ = mode;
+            at_ = 0;
+            pressFrame_ = 0;
+        }
+        seen_ = inMode;
+        zuk::input::Gamepad pad;
+        const std::vector<uint16_t>* presses = PressesOf(mode);
+        if (!presses || at_ >= presses->size()) return pad;
+        if (pressFrame_ == 0) pressFrame_ = inMode + Wait(at_ == 0 ? kFirstWait : kNextWait);
+        if (inMode >= pressFrame_) {
+            pad.buttons = (*presses)[at_];
+            if (inMode + 1 >= pressFrame_ + kHeldFrames) {
+                ++at_;
+                pressFrame_ = 0;
+            }
+        }
+        return pad;
+    }
+
+private:
+    static constexpr uint32_t kHeldFrames = 3;
+    static constexpr uint32_t kFirstWait = 90;  // past the screen's own opening
+    static constexpr uint32_t kNextWait = 20;
+
+    // What a player presses on each screen of the road.
+    static const std::vector<uint16_t>* PressesOf(int32_t mode) {
+        using namespace zuk::input;
+        // The title waits for the press the game reads as its "go on" bit (the
+        // pad glue gives it to the console's back button).
+        static const std::vector<uint16_t> title = {kBack};
+        // The hub: a confirm on list 0's entry opens the game modes' list, a
+        // second confirm starts its first entry (the pad glue gives the
+        // hub's confirm bit to the console's A button).
+        static const std::vector<uint16_t> hub = {kButtonA, kButtonA};
+        switch (mode) {
+            case flow::kFlowModeTitle:
+                return &title;
+            case flow::kFlowModeFrontEndEntry:
+                return &hub;
+            default:
+                return nullptr;
+        }
+    }
+
+    uint32_t Wait(uint32_t least) { return least + static_cast<uint32_t>(rng_() % 30); }
+
+    std::mt19937 rng_;
+    int32_t mode_ = flow::kFlowModeNone;
+    uint32_t seen_ = 0;
+    size_t at_ = 0;
+    uint32_t pressFrame_ = 0;
+};
+
+class Road {
+public:
+    Road(const RunOptions& run, const std::function<void(uint32_t, uint64_t)>& onFrame,
+         const std::function<void(const std::string&)>& onStep)
+        : run_(run), onFrame_(onFrame), onStep_(onStep) {
+        marks_ = run.marks;
+        if (marks_.empty() && run.world.fillByte >= 0) marks_.push_back(static_cast<uint8_t>(run.world.fillByte));
+    }
+
+    RoadResult Run() {
+        if (!Start()) return std::move(result_);
+        result_.ran = true;
+        std::unique_lock<std::mutex> hold(pace_->mutex);
+        while (!pace_->over) {
+            pace_->changed.wait_for(hold, std::chrono::milliseconds(50));
+            if (!pace_->over && main_->finished()) {
+                result_.failure = fmt::format("the game's main routine returned {} after {} frames",
+                                              static_cast<int32_t>(main_->exit_code()), frames_);
+                break;
+            }
+        }
+        return std::move(result_);
+    }
+
+private:
+    // The runtime and the image as the window program has them, the values the
+    // image keeps in named places, then the main guest thread at the entry point.
+    bool Start() {
+        // Host time never reaches the game: the time base moves one frame's
+        // worth a frame, the sound mixes on demand, and the fill byte goes
+        // into every heap block and guest stack before use.
+        zuk::chrono::Clock::UseVirtualTicks(kTicksPerSecond);
+        xaudio::SetLiveOutput(false);
+        xaudio::SetPooledSourceVoices(true);
+        crt::SetHeapFillByte(run_.world.fillByte);
+        zuk::SetGuestStackFillByte(run_.world.fillByte);
+        d3d::Reset();
+        // The runtime lives as long as the process: the main guest thread
+        // runs in it to the end (the game's main loop never returns).
+        runtime_ = new zuk::Runtime(std::filesystem::absolute(run_.world.dataFolder), {}, {}, {}, {});
+        const uint32_t status = runtime_->Setup(zuk::Vostremalin2ImageInfo(), zuk::RuntimeConfig{});
+        if (zuk::system::StatusFailed(status)) return Fail(fmt::format("the runtime's set-up failed ({:08X})", status));
+        WrittenPages::PrepareMemory(runtime_->memory()->base(), zuk::GuestMemory::kReservationSize);
+        QuietenKnownGaps();
+        std::string reason;
+        if (zuk::system::StatusFailed(runtime_->LoadXexImage("game:\\default.xex", &reason)))
+            return Fail("the game image cannot be loaded: " + reason);
+        // The values the image gives where the game keeps them in named
+        // places, read back as the window program reads them.
+        if (std::string problem; !zuk::FillFixtureImageValues(&problem))
+            ZUK_LOG_WARN("io", "The image's values for their named places are not filled: {}", problem);
+        // A thread the game starts in a frame starts once that frame is done.
+        xapi::SetHoldThreadStarts(true);
+        pads_ = std::make_shared<zuk::input::ScriptedSource>();
+        pads_->Connect(0);
+        zuk::input::AddSource(pads_);
+        d3d::SetFramePacer([this] { EndFrame(); });
+        main_ = runtime_->PrepareModuleLaunch();
+        if (!main_) return Fail("the main guest thread could not be made");
+        main_->Resume();
+        return true;
+    }
+
+    bool Fail(std::string why) {
+        result_.failure = std::move(why);
+        return false;
+    }
+
+    // On the main guest thread, at the swap that ends a frame.
+    void EndFrame() {
+        sound_.Step();
+        xapi::ReleaseHeldThreads();
+        // The recording device keeps what it was asked; a long run keeps none of it.
+        d3d::ClearRecords();
+        zuk::chrono::Clock::AdvanceVirtualTicks(kTicksPerFrame);
+        ++frames_;
+        NoteSteps();
+        pads_->SetGamepad(0, script_.Next(currentMode_, frames_ - modeFrame_));
+        bool end = false;
+        if (run_.roadFrom && !result_.legStartFrame) {
+            const flow::ModeControl& mode = *flow::GetModeControl();
+            if (mode.modeTask && mode.currentMode == flow::kFlowModeTitle) {
+                // The start-up, the saved progress's load and the opening
+                // movie are behind the game: the leg's mode is asked for
+                // as the game's routines ask for one (the mode task ends, the
+                // mode manager starts the mode asked for in the next frame),
+                // from outside any task, as between two frames.
+                if (*run_.roadFrom != flow::kFlowModeTitle) {
+                    framework::SchedulerContextSave scheduler;
+                    framework::Scheduler()->current = GuestPtr<framework::TaskNode>();
+                    result_.legStart = StartLeg(*run_.roadFrom);
+                }
+                result_.legStartFrame = frames_;
+                result_.legMode = *run_.roadFrom;
+                Step(fmt::format("road: leg start: mode {} asked for (frame {})", *run_.roadFrom, frames_));
+            } else if (frames_ >= kRoadStartUpFrameLimit) {
+                result_.failure =
+                    fmt::format("the start-up did not reach mode {} in {} frames (mode {})",
+                                static_cast<int>(flow::kFlowModeTitle), frames_, static_cast<int>(mode.currentMode));
+                end = true;
+            }
+        }
+        const uint64_t hash = StateHash(marks_);
+        result_.hashes.push_back(hash);
+        if (onFrame_) onFrame_(frames_, hash);
+        if (run_.afterFrame) run_.afterFrame(frames_);
+        if (end || frames_ >= run_.frames) {
+            Finish();
+            Park();
+        }
+    }
+
+    // The modes and scene states that started in this frame.
+    void NoteSteps() {
+        const flow::ModeControl& mode = *flow::GetModeControl();
+        const GuestAddress task = mode.modeTask.Address();
+        if (task != 0 && (task != modeTask_ || mode.currentMode != currentMode_)) {
+            modeTask_ = task;
+            currentMode_ = mode.currentMode;
+            modeFrame_ = frames_;
+            result_.modes.push_back({frames_, currentMode_});
+            Step(fmt::format("road: mode {} starts (frame {})", currentMode_, frames_));
+        }
+        const flow::GameState& game = *flow::GetGameState();
+        const int32_t scene = game.sceneState;
+        if (result_.sceneStates.empty() || scene != result_.sceneStates.back().value) {
+            result_.sceneStates.push_back({frames_, scene});
+            Step(fmt::format("road: scene state {} (frame {})", scene, frames_));
+            if (scene == flow::kSceneStateBoutOpening) {
+                result_.bouts.push_back({frames_, {}, 0});
+                Step(fmt::format("road: bout {} opens (frame {})", result_.bouts.size(), frames_));
+            }
+        }
+        result_.gameMode = game.gameMode;
+        if (result_.bouts.empty()) return;
+        RoadBout& bout = result_.bouts.back();
+        const int32_t round = game.roundResult;
+        if (round != 0 && round != lastRoundResult_) {
+            bout.rounds.push_back(round);
+            Step(fmt::format("road: round result {} (frame {})", round, frames_));
+        }
+        lastRoundResult_ = round;
+        if (game.outcomeCode != 0 && bout.outcome == 0) {
+            bout.outcome = game.outcomeCode;
+            Step(fmt::format("road: bout {} outcome {} (frame {})", result_.bouts.size(), bout.outcome, frames_));
+        }
+    }
+
+    void Step(const std::string& line) {
+        if (onStep_) onStep_(line);
+    }
+
+    // Hands the result over: from here on the guest thread touches nothing of it.
+    void Finish() {
+        {
+            std::lock_guard<std::mutex> hold(pace_->mutex);
+            pace_->over = true;
+        }
+        pace_->changed.notify_all();
+    }
+
+    // The road is over: the main guest thread stays in this frame's swap
+    // until the process ends.
+    [[noreturn]] void Park() {
+        std::unique_lock<std::mutex> hold(pace_->mutex);
+        for (;;) pace_->changed.wait(hold);
+    }
+
+    const RunOptions& run_;
+    const std::function<void(uint32_t, uint64_t)>& onFrame_;
+    const std::function<void(const std::string&)>& onStep_;
+    MarkBytes marks_;
+    // Kept for the life of the process with the thread parked in it.
+    RoadPace* pace_ = new RoadPace;
+    zuk::Runtime* runtime_ = nullptr;
+    std::shared_ptr<zuk::input::ScriptedSource> pads_;
+    zuk::system::object_ref<zuk::system::XThread> main_;
+    SteppedSoundEngine sound_;
+    RoadResult result_;
+    uint32_t frames_ = 0;
+    GuestAddress modeTask_ = 0;
+    uint32_t modeFrame_ = 0;  // the frame the current mode started in
+    int32_t lastRoundResult_ = 0;
+    RoadScript script_{run_.seed};
+    int32_t currentMode_ = flow::kFlowModeNone;
+};
+
+std::string Steps(const char* what, const std::vector<RoadStep>& steps) {
+    std::string line = what;
+    line += ':';
+    for (const RoadStep& s : steps) line += ' ' + std::to_string(s.value);
+    if (steps.empty()) line += " none";
+    return line;
+}
+
+}  // namespace
+
+RoadResult RunRoad(const RunOptions& run, const std::function<void(uint32_t, uint64_t)>& onFrame,
+                   const std::function<void(const std::string&)>& onStep) {
+    // The road and what it shares with the main guest thread outlive this
+    // call: the thread stays parked in its last swap.
+    Road* road = new Road(run, onFrame, onStep);
+    return road->Run();
+}
+
+std::string FormatRoadSummary(const RoadResult& road) {
+    std::string text = "road summary\n";
+    text += "  " + Steps("modes", road.modes) + "\n";
+    text += "  " + Steps("scene states", road.sceneStates) + "\n";
+    if (road.legStartFrame)
+        text += fmt::format("  leg start: mode {} as the title started (frame {}): {}\n", road.legMode,
+                            *road.legStartFrame, road.legStart.empty() ? "the road's own way" : road.legStart);
+    text += fmt::format("  bouts: {}\n", road.bouts.size());
+    for (size_t i = 0; i < road.bouts.size(); ++i) {
+        const RoadBout& b = road.bouts[i];
+        std::string rounds;
+        for (int32_t r : b.rounds) rounds += ' ' + std::to_string(r);
+        text += fmt::format("    bout {} from frame {}: round results{}, outcome {}\n", i + 1, b.frame,
+                            rounds.empty() ? " none" : rounds, b.outcome == 0 ? "none yet" : std::to_string(b.outcome));
+    }
+    text += fmt::format("  game mode: {}\n", road.gameMode);
+    text += fmt::format("  frames: {}\n", road.hashes.size());
+    if (!road.failure.empty()) text += "  stopped: " + road.failure + "\n";
+    return text;
+}
+
+}  // namespace matchrun

@@ -1,0 +1,73 @@
+// The road: the whole game run headless from the game image's entry point.
+// The runtime is set up and the image loaded as the window program does it,
+// the main guest thread starts at the entry point (the console start-up, the
+// static initialisers, the game's main routine and its start-up) and the
+// game's own main loop runs its frame step; each swap hands the frame to the
+// road, which serves the sound engine and the threads held during the frame,
+// moves the clock on, hashes the state and notes each mode and scene state
+// as it starts.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "programs/matchrun/match_run.h"
+
+namespace matchrun {
+
+// The frames a road runs when no count is given.
+inline constexpr uint32_t kRoadDefaultFrames = 1'200;
+// The frames the start-up may take to reach the title (after the boot, the
+// saved progress's load and the opening movie) before a `--road-from` run
+// gives up on it.
+inline constexpr uint32_t kRoadStartUpFrameLimit = 600;
+
+struct RoadStep {
+    uint32_t frame = 0;  // the first frame it ran in (1-based)
+    int32_t value = 0;   // the mode id or the scene state
+};
+
+// A bout on the road: from its opening (scene state 6) on, the round results
+// booked and the outcome code.
+struct RoadBout {
+    uint32_t frame = 0;  // the frame it opened in
+    std::vector<int32_t> rounds;
+    int32_t outcome = 0;  // 0: none yet
+};
+
+struct RoadResult {
+    bool ran = false;
+    // Why the road did not start or stopped early (empty when it ran to its end).
+    std::string failure;
+    // The state hash after each frame.
+    std::vector<uint64_t> hashes;
+    // The modes started and the scene states entered, in order.
+    std::vector<RoadStep> modes;
+    std::vector<RoadStep> sceneStates;
+    std::vector<RoadBout> bouts;
+    // The game mode at the end (GameState::gameMode).
+    int32_t gameMode = 0;
+    // With a start mode: the frame whose end asked for it, and the mode.
+    std::optional<uint32_t> legStartFrame;
+    int32_t legMode = 0;
+    // How it was asked for, and what the road wrote itself for it.
+    std::string legStart;
+};
+
+// Runs the road for `run.frames` frames (with `run.roadFrom`: the road up to
+// the title's start, then the mode asked for there as the game's routines
+// ask for one); `onFrame(frame, hash)` is told
+// each hash and `onStep(line)` each line of a mode or scene state that
+// starts, as they come.
+RoadResult RunRoad(const RunOptions& run, const std::function<void(uint32_t, uint64_t)>& onFrame = {},
+                   const std::function<void(const std::string&)>& onStep = {});
+
+// The modes and scene states of a road, one line each ("modes: 0 1 38 5",
+// "scene states: 0 6"), its bouts with their rounds and outcomes, the game
+// mode and how many frames it ran.
+std::string FormatRoadSummary(const RoadResult& road);
+
+}  // namespace matchrun

@@ -97,7 +97,7 @@ void AddBootFiles(FixtureGame& game);     // boot_files.cpp
 void AddTitleFiles(FixtureGame& game);    // title_files.cpp (AddBootFiles calls it)
 // The hub's game modes' list and its action table (menu_files.cpp).
 void AddGameModeMenus(FixtureGame& game);
-void AddResultFiles(FixtureGame& game);   // result_files.cpp
+void AddResultFiles(FixtureGame& game);  // result_files.cpp
 
 // A text of the main text file that a screen looks up by its id (the kind in
 // the top byte, the 1-based index in the low 16 bits), given by the piece

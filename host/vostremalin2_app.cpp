@@ -90,9 +90,15 @@ void Vostremalin2App::OnBeforeLaunch() {
     if (runtime()) {
         // The state before the game starts is read here: its first state is then seen whenever
         // the watch's first look comes.
-        game_watch_ =
-            std::jthread([this, swaps = d3d::PacedPresents(), limit = title_flags::frame_limit,
-                          state = SceneStateWord()](std::stop_token stop) { WatchGame(stop, swaps, limit, state); });
+        // Each scene state the game's flow enters is read at the game's swaps, on its own thread.
+        d3d::SetSwapObserver([seen = SceneStateWord()]() mutable {
+            if (const int32_t state = SceneStateWord(); state != seen) {
+                seen = state;
+                HOST_LOG_INFO("Scene state {} starts", state);
+            }
+        });
+        game_watch_ = std::jthread([this, swaps = d3d::PacedPresents(), limit = title_flags::frame_limit](
+                                       std::stop_token stop) { WatchGame(stop, swaps, limit); });
     }
     // Saves live in the user-data folder: <profile>/<device>/<content>/.
     xapi::SetContentRoot(user_data_root());
@@ -124,17 +130,11 @@ int32_t Vostremalin2App::SceneStateWord() {
         guest::Load32(game::flow::kGameStateAddress + offsetof(game::flow::GameState, sceneState)));
 }
 
-void Vostremalin2App::WatchGame(std::stop_token stop, uint64_t swaps_at_launch, uint64_t limit, int32_t seen) {
-    // Within every frame's time: a scene state that lasts a frame is seen (the states a frame
-    // passes through on its way are not, as a look at the frame's end would not see them). The
-    // state word is one aligned word the game's thread writes whole.
+void Vostremalin2App::WatchGame(std::stop_token stop, uint64_t swaps_at_launch, uint64_t limit) {
+    // Within every frame's time, so that the window closes on the frame the limit names.
     constexpr auto kLook = std::chrono::milliseconds(12);
     bool limit_reached = false;
     while (!stop.stop_requested()) {
-        if (const int32_t state = SceneStateWord(); state != seen) {
-            seen = state;
-            HOST_LOG_INFO("Scene state {} starts", state);
-        }
         if (limit > 0 && !limit_reached && d3d::PacedPresents() - swaps_at_launch >= limit) {
             limit_reached = true;
             HOST_LOG_INFO("Frame limit reached: the game ended {} frames; closing", limit);

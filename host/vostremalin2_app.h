@@ -45,10 +45,10 @@ protected:
     void OnShutdown() override;
 
 private:
-    // Watches the running game from beside it: logs each scene state the game's flow enters
-    // ("Scene state N starts", as the mode manager logs its modes) and, with --frame_limit,
-    // closes the window once the game has ended that many frames.
-    void WatchGame(std::stop_token stop, uint64_t swaps_at_launch, uint64_t limit, int32_t seen);
+    // Watches the running game from beside it: with --frame_limit, closes the window once the
+    // game has ended that many frames. (Each scene state the game's flow enters is logged at the
+    // game's swaps, "Scene state N starts", as the mode manager logs its modes.)
+    void WatchGame(std::stop_token stop, uint64_t swaps_at_launch, uint64_t limit);
     // The game state's scene state word (guest memory).
     static int32_t SceneStateWord();
 

@@ -11,6 +11,7 @@
 #include "game/records/game_state.h"
 #include "guest/kit.h"
 #include "runtime/image_builder.h"
+#include "standins/graphics/display_clock.h"
 #include "support/log_capture.h"
 #include "zuk/log_capture_sink.h"
 #include "zuk/logging.h"
@@ -18,12 +19,13 @@
 namespace zuk::testing {
 
 // Walks the game state's scene state word through a bout's first states, each held for a few
-// frames' time, as the scene flow does, and returns.
+// frames, each frame ended by a swap's wait for its tick, as the scene flow and the frame do,
+// and returns.
 uint32_t GameWatchTestSceneStates() {
     const guest::GuestAddress word = game::flow::kGameStateAddress + offsetof(game::flow::GameState, sceneState);
     for (uint32_t state : {6u, 7u, 1u, 2u}) {
         guest::Store32(word, state);
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        for (int frame = 0; frame < 3; ++frame) d3d::WaitForNextDisplayTick();
     }
     return 0;
 }

@@ -6,6 +6,8 @@
 #include "support/ground_data.h"
 #include "support/node_image_data.h"
 #include "tools/fixture_game/boot_files.h"
+#include "tools/fixture_game/result_files.h"
+#include "tools/fixture_game/select_files.h"
 #include "zuk/log.h"
 
 namespace zuk {
@@ -17,6 +19,13 @@ bool FillFixtureImageValues(std::string* problem) {
         if (problem) *problem = "the image holds no boot values of the fixture game";
         return false;
     }
+    // The selection screen's values (its pickers, the dim, the pads' button
+    // mapping that turns a pad's buttons into the game's bits) and the result
+    // screens' (their band, icons and palette).
+    if (!fixture::ApplySelectionValues())
+        ZUK_LOG_WARN("io", "The selection screen's values are not in place: the image holds no selection block");
+    if (!fixture::ApplyResultValues())
+        ZUK_LOG_WARN("io", "The result screens' values are not in place: the image holds no result block");
     pose_testing::FillPoseImageData();
     guest::testing::FillNodeImageData();
     ground_testing::FillGroundImageData();

@@ -142,13 +142,14 @@ BENCHMARK(BM_GuestTransformPoint);
 // The floor of a routine shaped like TransformPoint (a vector and a matrix
 // read through guest pointers, one vector written) whatever it computes: the
 // same five records in and one out with three lane adds for arithmetic, on
-// guest records (reached as the hot kernels reach theirs) and on host
+// guest records (reached as the hot kernels reach theirs, below the top
+// range) and on host
 // values, each a call as the routines are.
 [[gnu::noinline]] void GuestRecordsFloor(GuestPtr<Float4> out, GuestPtr<Matrix44> m, GuestPtr<Float4> v) {
-    const Matrix44& r = native::HotRecord(m);
+    const Matrix44& r = native::LowRecord(m);
     const native::Lanes sum = native::LoadLanes(r.m[0]) + native::LoadLanes(r.m[1]) + native::LoadLanes(r.m[2]);
-    native::StoreLanes(&native::HotRecord(out).x,
-                       sum + native::LoadLanes(r.m[3]) * native::LoadLanes(&native::HotRecord(v).x));
+    native::StoreLanes(&native::LowRecord(out).x,
+                       sum + native::LoadLanes(r.m[3]) * native::LoadLanes(&native::LowRecord(v).x));
 }
 [[gnu::noinline]] void NativeRecordsFloor(native::Vec4* out, const native::Mat44* m, const native::Vec4* v) {
     const native::Lanes sum = native::RowLanes(*m, 0) + native::RowLanes(*m, 1) + native::RowLanes(*m, 2);
@@ -177,8 +178,8 @@ BENCHMARK(BM_GuestRecordsFloor);
 // through a guest pointer, one written): the record in and out with one lane
 // multiply for arithmetic.
 [[gnu::noinline]] void GuestRecordFloor(GuestPtr<Float4> out, GuestPtr<Float4> v) {
-    const native::Lanes l = native::LoadLanes(&native::HotRecord(v).x);
-    native::StoreLanes(&native::HotRecord(out).x, l * l);
+    const native::Lanes l = native::LoadLanes(&native::LowRecord(v).x);
+    native::StoreLanes(&native::LowRecord(out).x, l * l);
 }
 [[gnu::noinline]] void NativeRecordFloor(native::Vec4* out, const native::Vec4* v) {
     const native::Lanes l = native::ToLanes(*v);

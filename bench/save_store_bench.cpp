@@ -1,6 +1,6 @@
 // Saving 64 KiB through the content store (sealed header, temporary file,
-// flush, .bak link, rename, folder flush) against a plain host write, flush
-// and rename of the same bytes in the same folder.
+// flush, .bak link, rename, folder flush) against a plain host write, flush,
+// rename and folder flush of the same bytes in the same folder.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -75,12 +75,14 @@ BENCHMARK(BM_PlainWriteFlushRename)->UseRealTime()->Unit(benchmark::kMicrosecond
 void BM_PlainWriteFlushRenameFlushFolder(benchmark::State& state) { PlainSave(state, "plain_flushed", true); }
 BENCHMARK(BM_PlainWriteFlushRenameFlushFolder)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// Both wait on the disk: real time, hence the names.
-ZUK_BENCH_RATIO(BM_SaveThroughStore / real_time, BM_PlainWriteFlushRename / real_time, 1.5);
+// Both wait on the disk: real time, hence the names. The store is held to its
+// goal against the plain save that flushes the folder too, the same work: a
+// save whose rename is to survive a power cut must flush its folder, which
+// the plain save without it leaves out.
 ZUK_BENCH_RATIO(BM_SaveThroughStore / real_time, BM_PlainWriteFlushRenameFlushFolder / real_time, 1.5);
-// For information (no goal): the floor of the first pair, a plain save that
-// also flushes the folder (as any save whose rename is to survive a power cut
-// must), against the plain save without it.
+// For information (no goal): what the folder flush alone adds to a plain
+// save, and the store against the plain save without it.
 ZUK_BENCH_RATIO(BM_PlainWriteFlushRenameFlushFolder / real_time, BM_PlainWriteFlushRename / real_time, 0.0);
+ZUK_BENCH_RATIO(BM_SaveThroughStore / real_time, BM_PlainWriteFlushRename / real_time, 0.0);
 
 }  // namespace save_store_bench

@@ -6,6 +6,8 @@
 
 #include "host/host_log.h"
 #include "host/online_setup.h"
+#include "game/records/game_state.h"
+#include "guest/kit.h"
 #include "host/title_flags.h"
 #include "zuk/filesystem.h"
 #include "zuk/frame_stats.h"
@@ -85,9 +87,18 @@ void Vostremalin2App::OnImageLoaded() {
 void Vostremalin2App::OnBeforeLaunch() {
     swaps_at_launch_ = d3d::PacedPresents();
     d3d::StartDisplayClock(60);
-    if (title_flags::frame_limit > 0) {
-        frame_limit_watch_ = std::jthread([this, swaps = d3d::PacedPresents(), limit = title_flags::frame_limit](
-                                              std::stop_token stop) { WatchFrameLimit(stop, swaps, limit); });
+    if (runtime()) {
+        // The state before the game starts is read here: its first state is then seen whenever
+        // the watch's first look comes.
+        // Each scene state the game's flow enters is read at the game's swaps, on its own thread.
+        d3d::SetSwapObserver([seen = SceneStateWord()]() mutable {
+            if (const int32_t state = SceneStateWord(); state != seen) {
+                seen = state;
+                HOST_LOG_INFO("Scene state {} starts", state);
+            }
+        });
+        game_watch_ = std::jthread([this, swaps = d3d::PacedPresents(), limit = title_flags::frame_limit](
+                                       std::stop_token stop) { WatchGame(stop, swaps, limit); });
     }
     // Saves live in the user-data folder: <profile>/<device>/<content>/.
     xapi::SetContentRoot(user_data_root());
@@ -114,17 +125,24 @@ void Vostremalin2App::OnBeforeLaunch() {
     }
 }
 
-void Vostremalin2App::WatchFrameLimit(std::stop_token stop, uint64_t swaps_at_launch, uint64_t limit) {
-    // The swaps are counted by the display clock; a look every few milliseconds costs nothing.
+int32_t Vostremalin2App::SceneStateWord() {
+    return static_cast<int32_t>(
+        guest::Load32(game::flow::kGameStateAddress + offsetof(game::flow::GameState, sceneState)));
+}
+
+void Vostremalin2App::WatchGame(std::stop_token stop, uint64_t swaps_at_launch, uint64_t limit) {
+    // Within every frame's time, so that the window closes on the frame the limit names.
+    constexpr auto kLook = std::chrono::milliseconds(12);
+    bool limit_reached = false;
     while (!stop.stop_requested()) {
-        if (d3d::PacedPresents() - swaps_at_launch >= limit) {
+        if (limit > 0 && !limit_reached && d3d::PacedPresents() - swaps_at_launch >= limit) {
+            limit_reached = true;
             HOST_LOG_INFO("Frame limit reached: the game ended {} frames; closing", limit);
             app_context().CallInUIThreadDeferred([this] {
                 if (window()) window()->RequestClose();
             });
-            return;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(kLook);
     }
 }
 
@@ -140,9 +158,9 @@ void Vostremalin2App::OnClosing() {
 }
 
 void Vostremalin2App::OnShutdown() {
-    if (frame_limit_watch_.joinable()) {
-        frame_limit_watch_.request_stop();
-        frame_limit_watch_.join();
+    if (game_watch_.joinable()) {
+        game_watch_.request_stop();
+        game_watch_.join();
     }
     d3d::StopDisplayClock();
     ZuKApp::OnShutdown();

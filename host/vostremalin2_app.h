@@ -45,12 +45,16 @@ protected:
     void OnShutdown() override;
 
 private:
-    // With --frame_limit: watches the game's swaps and closes the window at the limit.
-    void WatchFrameLimit(std::stop_token stop, uint64_t swaps_at_launch, uint64_t limit);
+    // Watches the running game from beside it: with --frame_limit, closes the window once the
+    // game has ended that many frames. (Each scene state the game's flow enters is logged at the
+    // game's swaps, "Scene state N starts", as the mode manager logs its modes.)
+    void WatchGame(std::stop_token stop, uint64_t swaps_at_launch, uint64_t limit);
+    // The game state's scene state word (guest memory).
+    static int32_t SceneStateWord();
 
     // The game's system message boxes (a failed save, no storage device).
     std::unique_ptr<ui::SystemMessageBoxDialog> system_message_box_;
-    std::jthread frame_limit_watch_;
+    std::jthread game_watch_;
     // The display clock's swap count when the game was launched: the statistics count from there.
     std::atomic<uint64_t> swaps_at_launch_{0};
 };

@@ -75,12 +75,6 @@ FLOORS = {
         "the native frame's work walked over its 48 tasks in guest records by the least a runner does is above 3x "
         "the native frame: the walk alone costs more than twice the gallery's own work",
     ),
-    ("bench_save_store", "BM_SaveThroughStore/real_time", "BM_PlainWriteFlushRename/real_time"): (
-        "BM_PlainWriteFlushRenameFlushFolder/real_time",
-        "BM_PlainWriteFlushRename/real_time",
-        "a save whose rename is to survive a power cut flushes its folder too, which the baseline leaves out; a plain "
-        "save that does is already about 1.5x the baseline (the pair beside it measures the store against that)",
-    ),
     ("bench_option_page", "BM_OptionPageFrame", "BM_NativeOptionPageFrame"): (
         "BM_OptionPageFloor",
         "BM_NativeOptionPageFrame",
@@ -91,8 +85,8 @@ FLOORS = {
         "BM_HostLongestRunChurn",
         "BM_HostFreeListChurn",
         "the pool's placement rule alone in host code (each take and give finds its group's longest free run again, "
-        "as the blocks the game is handed depend on it) costs about the goal against a list that never looks for a "
-        "run; the guest records and handle words come on top",
+        "as the blocks the game is handed depend on it) takes most of the 3x or more against a list that never looks "
+        "for a run; the guest records and handle words come on top",
     ),
     ("bench_ground", "BM_GetGroundPlaneMisses", "BM_PlainLookUpMisses"): (
         "BM_GuestMissFloor",

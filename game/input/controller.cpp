@@ -105,12 +105,12 @@ void DestroyPadDeviceManager() {
 GUEST_ROUTINE(DestroyPadDeviceManager);
 
 void PollPadDevices(GuestPtr<PadDeviceManager> manager) {
-    if (Load8(kTimerFreeze) == 0) {
+    if (!platform::TimerFrozen()) {
         int64_t counter = 0;
         xapi::QueryPerformanceCounter(&counter);
-        Store64(kTimerStamp, static_cast<uint64_t>(counter));
+        platform::StoreTimerStamp(static_cast<uint64_t>(counter));
     }
-    manager->stamp = Load64(kTimerStamp);
+    manager->stamp = platform::LoadTimerStamp();
     for (GuestAddress at = manager->devices.begin; at != manager->devices.end; at += 4)
         CallVirtual<void>(Load32(at), 1);
 }

@@ -7,29 +7,29 @@ namespace game::platform {
 void InitHighResTimer() {
     int64_t frequency = 0;
     xapi::QueryPerformanceFrequency(&frequency);
-    Store64(kTimerFrequency, static_cast<uint64_t>(frequency));
-    StoreDouble(kTimerFrequencyReal, static_cast<double>(frequency));
-    Store8(kTimerFreeze, 0);
+    StoreTimerWord(kTimerFrequency, static_cast<uint64_t>(frequency));
+    StoreTimerWord(kTimerFrequencyReal, std::bit_cast<uint64_t>(static_cast<double>(frequency)));
+    __atomic_store_n(HostPtr(kTimerFreeze), uint8_t{0}, __ATOMIC_RELAXED);
     int64_t stamp = 0;
     xapi::QueryPerformanceCounter(&stamp);
-    Store64(kTimerStamp, static_cast<uint64_t>(stamp));
+    StoreTimerStamp(static_cast<uint64_t>(stamp));
 }
 GUEST_ROUTINE_AT(0x822C8800, InitHighResTimer);
 
-double GetTimerFrequency() { return LoadDouble(kTimerFrequencyReal); }
+double GetTimerFrequency() { return LoadTimerFrequencyReal(); }
 GUEST_ROUTINE(GetTimerFrequency);
 
 uint64_t ReadTimerTicks() {
-    if (Load8(kTimerFreeze) == 0) {
+    if (!TimerFrozen()) {
         int64_t stamp = 0;
         xapi::QueryPerformanceCounter(&stamp);
-        Store64(kTimerStamp, static_cast<uint64_t>(stamp));
+        StoreTimerStamp(static_cast<uint64_t>(stamp));
     }
-    return Load64(kTimerStamp);
+    return LoadTimerStamp();
 }
 
 double ReadTimerSeconds() {
-    return static_cast<double>(static_cast<int64_t>(ReadTimerTicks())) / LoadDouble(kTimerFrequencyReal);
+    return static_cast<double>(static_cast<int64_t>(ReadTimerTicks())) / LoadTimerFrequencyReal();
 }
 
 }  // namespace game::platform

@@ -27,6 +27,7 @@ struct Clock {
     std::chrono::nanoseconds period{16666667};
     std::shared_ptr<zuk::GuestThread> thread;
     std::function<void()> pacer;
+    std::function<void()> observer;
 };
 
 Clock& C() {
@@ -98,8 +99,11 @@ uint64_t TicksSinceFirstPresent() {
 
 void SetFramePacer(std::function<void()> pacer) { C().pacer = std::move(pacer); }
 
+void SetSwapObserver(std::function<void()> observer) { C().observer = std::move(observer); }
+
 void WaitForNextDisplayTick() {
     Clock& c = C();
+    if (c.observer) c.observer();
     if (c.pacer) {
         c.pacer();
         return;

@@ -30,4 +30,10 @@ void WaitForNextDisplayTick();
 // wait for a tick, and the frame goes on when it returns. Empty: none.
 void SetFramePacer(std::function<void()> pacer);
 
+// A program that looks at the game's state once a frame puts its look here:
+// every swap calls it on the game's thread, before the frame waits for its
+// tick (or its pacer), so it reads guest memory while nothing else writes it.
+// Empty: none. Set before the game starts.
+void SetSwapObserver(std::function<void()> observer);
+
 }  // namespace d3d

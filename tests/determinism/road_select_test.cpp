@@ -37,6 +37,7 @@
 #include "game/framework/task.h"
 #include "game/frontend/selection/select_resident.h"
 #include "game/frontend/selection/selection_screen.h"
+#include "game/flow/modes/memory_modes.h"
 #include "game/progress/session.h"
 #include "game/records/fighter_record.h"
 #include "game/records/game_modes.h"
@@ -95,6 +96,8 @@ struct Leg {
     int32_t stageAtMatch = -1;
     int32_t sessionOutcome = 0;
     uint32_t matchTask = 0, selectionTask = 0;
+    int32_t sceneAtEnd = -1, matchPhaseAtEnd = -1;
+    uint32_t memoryModeAtEnd = 0;
     int16_t fighterCharacters[2] = {-1, -1};
     int32_t fighterLoads[2] = {0, 0};
     int frames = 0;
@@ -162,6 +165,9 @@ Leg RunLeg(int fillByte) {
         r.hashes[size_t(f)] = matchrun::StateHash(marks);
         r.frames = f + 1;
     }
+    r.sceneAtEnd = flow::GetGameState()->sceneState;
+    r.matchPhaseAtEnd = flow::GetGameState()->matchPhase;
+    r.memoryModeAtEnd = guest::Load32(flow::kMemoryModeAddress);
     for (int i = 0; i < 2; ++i) {
         GuestPtr<fight::FighterRecord> fr = fight::GetFighterRecord(i);
         r.fighterCharacters[i] = fr->characterId;
@@ -256,6 +262,11 @@ TEST_F(RoadSelect, TheChoicesArePadsAndTheMatchLoadsThem) {
     EXPECT_EQ(r.fighterCharacters[1], fixture::kGridCharacters[0]);
     EXPECT_EQ(r.fighterLoads[0], 555) << "side 1's fighter loaded its files";
     EXPECT_EQ(r.fighterLoads[1], 555) << "side 2's fighter loaded its files";
+    // The match's start laid out the match's memory (where the fighters
+    // loaded again) and its preparation opened the bout.
+    EXPECT_EQ(r.memoryModeAtEnd, 4u);
+    EXPECT_EQ(r.matchPhaseAtEnd, 1);
+    EXPECT_EQ(r.sceneAtEnd, flow::kSceneStateBoutOpening);
 }
 
 TEST_F(RoadSelect, TwoFillsHashAlikeEveryFrame) {

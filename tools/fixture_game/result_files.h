@@ -14,9 +14,9 @@
 
 namespace fixture {
 
-// The block (a page below the selection's values): the letters 'RSLT', then the
-// result screens' floats in the order of ResultValues, then the debug text's
-// colour palette the screens' colour numbers pick from.
+// The block (a page below the selection screen's values): the letters
+// 'RSLT', then the result screens' floats in the order of ResultValues, then
+// the debug text's colour palette the screens' colour numbers pick from.
 inline constexpr uint32_t kResultValuesAddress = 0x82669000;
 inline constexpr uint32_t kResultValuesMagic = 0x52534C54;  // "RSLT"
 

@@ -60,7 +60,7 @@ inline constexpr uint32_t kSelectTextureCount = 32;
 // that is not dimmed, as the mode change to the selection asks for, runs out
 // only from there). Each record is its area's one named place for its
 // values; the world copies them back (ApplySelectionValues).
-inline constexpr uint32_t kSelectValuesAddress = 0x8266A000;
+inline constexpr uint32_t kSelectValuesAddress = 0x8266B000;
 inline constexpr uint32_t kSelectValuesMagic = 0x53454C4E;  // "SELN"
 inline constexpr uint32_t kSelectCharacterWordsOffset = 16;
 inline constexpr uint32_t kSelectInputMasksOffset = 20;

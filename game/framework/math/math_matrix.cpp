@@ -84,12 +84,13 @@ namespace {
 MATH_HOT_ROUTINE void Mat44MultiplyKernel(GuestPtr<Matrix44> out, GuestPtr<Matrix44> a, GuestPtr<Matrix44> b) {
     using native::Lanes;
     using native::Splat;
-    if (!native::HostHasFusedMultiplyAdd()) [[unlikely]]
+    if (!native::HostHasFusedMultiplyAdd() || !native::AllBelowTopRange(out.Address(), a.Address(), b.Address()))
+        [[unlikely]]
         return Mat44MultiplyPortable(out, a, b);
     // native::Multiply's sums, with both matrices held in registers from
     // their records to the result's (all read before the first store, so out
     // may be a or b), the fused instruction taken once for the whole product.
-    const Matrix44 &ra = native::HotRecord(a), &rb = native::HotRecord(b);
+    const Matrix44 &ra = native::LowRecord(a), &rb = native::LowRecord(b);
     const Lanes a0 = native::LoadLanes(ra.m[0]), a1 = native::LoadLanes(ra.m[1]);
     const Lanes a2 = native::LoadLanes(ra.m[2]), a3 = native::LoadLanes(ra.m[3]);
     Lanes r[4];
@@ -102,7 +103,7 @@ MATH_HOT_ROUTINE void Mat44MultiplyKernel(GuestPtr<Matrix44> out, GuestPtr<Matri
         row = native::FmaddLanesInstruction(Splat(bi[2]), a2, row);
         r[i] = native::FmaddLanesInstruction(Splat(bi[3]), a3, row);
     }
-    Matrix44& ro = native::HotRecord(out);
+    Matrix44& ro = native::LowRecord(out);
     for (int i = 0; i < 4; ++i) native::StoreLanes(ro.m[i], r[i]);
 }
 }  // namespace

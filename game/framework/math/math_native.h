@@ -192,12 +192,20 @@ inline Lanes Splat(float x) { return Lanes{x, x, x, x}; }
 
 // A record's four words straight into lanes and back, byte order turned: for
 // kernels that keep a record in one register from load to store.
-// The host view of a record a hot kernel reads or writes, by the per-frame
-// form of the translation (HostPtrLikelyLow): the bones and vertices of a
-// frame lie below 0xE0000000, and a record above it takes the out-of-line way.
+// Whether every record a hot kernel is handed lies below 0xE0000000 (the
+// bones and vertices of a frame do), where a record's host view is the guest
+// base plus its address (LowRecord). Tested once at a kernel's start, so that
+// the kernel keeps no frame; records above take the kernel's portable way,
+// which gives the same bits.
+template <class... A>
+inline bool AllBelowTopRange(A... addresses) {
+    return ((addresses < 0xE0000000u) && ...);
+}
+
+// The host view of a record below 0xE0000000 (see AllBelowTopRange).
 template <class T>
-inline T& HotRecord(GuestPtr<T> record) {
-    return *reinterpret_cast<T*>(HostPtrLikelyLow(record.Address()));
+inline T& LowRecord(GuestPtr<T> record) {
+    return *reinterpret_cast<T*>(g_memoryBase + record.Address());
 }
 
 inline Lanes LoadLanes(const be<float>* record) {

@@ -101,16 +101,17 @@ namespace {
 MATH_HOT_ROUTINE void TransformPointKernel(GuestPtr<Float4> out, GuestPtr<Matrix44> m, GuestPtr<Float4> v) {
     using native::Lanes;
     using native::Splat;
-    if (!native::HostHasFusedMultiplyAdd()) [[unlikely]]
+    if (!native::HostHasFusedMultiplyAdd() || !native::AllBelowTopRange(out.Address(), m.Address(), v.Address()))
+        [[unlikely]]
         return TransformPointPortable(out, m, v);
     // native::TransformPoint's sums from the records to the result's, the
     // fused instruction taken once (every input read before the store).
-    const Matrix44& rm = native::HotRecord(m);
-    const Lanes p = native::LoadLanes(&native::HotRecord(v).x);
+    const Matrix44& rm = native::LowRecord(m);
+    const Lanes p = native::LoadLanes(&native::LowRecord(v).x);
     Lanes r = Splat(p[0]) * native::LoadLanes(rm.m[0]);
     r = native::FmaddLanesInstruction(Splat(p[1]), native::LoadLanes(rm.m[1]), r);
     r = native::FmaddLanesInstruction(Splat(p[2]), native::LoadLanes(rm.m[2]), r);
-    native::StoreLanes(&native::HotRecord(out).x, r + native::LoadLanes(rm.m[3]));
+    native::StoreLanes(&native::LowRecord(out).x, r + native::LoadLanes(rm.m[3]));
 }
 }  // namespace
 
@@ -181,15 +182,17 @@ namespace {
 
 // Normalize3 with the record kept in one register: the three products by
 // 1 / length are one lane-wise multiply (lane by lane the same roundings),
-// and w goes back unchanged. Without the fused instruction, or for a sum the
-// square root would have to hand to the library (below zero, which a sum of
-// squares never is), the whole of it is Vec3NormalizeAnyPath: the kernel
-// then keeps nothing across a call.
+// and w goes back unchanged. Without the fused instruction, for a record
+// above 0xE0000000, or for a sum the square root would have to hand to the
+// library (below zero, which a sum of squares never is), the whole of it is
+// Vec3NormalizeAnyPath: the kernel then keeps nothing across a call.
 MATH_HOT_ROUTINE void Vec3NormalizeKernel(GuestPtr<Float4> out, GuestPtr<Float4> in) {
 #if defined(MATH_FUSED_INLINE)
     if (!native::HostHasFusedMultiplyAdd()) return Vec3NormalizeAnyPath(out, in);
 #endif
-    const native::Lanes v = native::LoadLanes(&native::HotRecord(in).x);
+    if (!native::AllBelowTopRange(out.Address(), in.Address())) [[unlikely]]
+        return Vec3NormalizeAnyPath(out, in);
+    const native::Lanes v = native::LoadLanes(&native::LowRecord(in).x);
     const float sum = native::FmaddInstruction(v[2], v[2], native::FmaddInstruction(v[1], v[1], v[0] * v[0]));
     if (sum < 0.0f) return Vec3NormalizeAnyPath(out, in);
 #if defined(MATH_FUSED_INLINE)
@@ -200,10 +203,10 @@ MATH_HOT_ROUTINE void Vec3NormalizeKernel(GuestPtr<Float4> out, GuestPtr<Float4>
 #endif
     const native::Lanes scaled = v * native::Splat(r);
 #if defined(__clang__)
-    native::StoreLanes(&native::HotRecord(out).x, __builtin_shufflevector(scaled, v, 0, 1, 2, 7));
+    native::StoreLanes(&native::LowRecord(out).x, __builtin_shufflevector(scaled, v, 0, 1, 2, 7));
 #else
     using Pick = int32_t __attribute__((vector_size(16)));
-    native::StoreLanes(&native::HotRecord(out).x, __builtin_shuffle(scaled, v, Pick{0, 1, 2, 7}));
+    native::StoreLanes(&native::LowRecord(out).x, __builtin_shuffle(scaled, v, Pick{0, 1, 2, 7}));
 #endif
 }
 }  // namespace

@@ -15,7 +15,7 @@ namespace game::online {
 
 namespace {
 
-double Frequency() { return LoadDouble(platform::kTimerFrequencyReal); }
+double Frequency() { return platform::LoadTimerFrequencyReal(); }
 
 // Seconds as counter ticks; what no tick count can stand for becomes 0 or
 // the largest count.

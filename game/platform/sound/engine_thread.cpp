@@ -155,7 +155,7 @@ void RunSoundEngineThread(GuestPtr<SoundEngineThread> thread) {
     GuestPtr<VoicePool> pool = thread->voicePool;
     GuestPtr<SoundRequestQueue> requests = thread->requests;
     InitHighResTimer();
-    thread->counterPrevious = Load64(kTimerStamp);
+    thread->counterPrevious = LoadTimerStamp();
     EnterLock(LockOf(thread));
     thread->running = 1;
     LeaveLock(LockOf(thread));

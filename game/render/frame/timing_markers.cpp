@@ -70,7 +70,7 @@ uint32_t ReadPerformanceCounterLow() {
 
 int32_t GetTimerTicks() {
     const int64_t stamp = static_cast<int64_t>(platform::ReadTimerTicks());
-    const double frequency = LoadDouble(platform::kTimerFrequencyReal);
+    const double frequency = platform::LoadTimerFrequencyReal();
     const float seconds = static_cast<float>(static_cast<double>(stamp) / frequency);
     return ConvertToS32Saturating(static_cast<double>(seconds) * frequency);
 }

@@ -782,6 +782,35 @@ TEST_F(WindowProgramTest, TheKeyboardReachesTheFixtureGamesControllerReads) {
     EXPECT_NE(log.find("Controller 0 reads buttons 0000,", a), std::string::npos) << log;
 }
 
+// The keyboard drives the game's screens: Start (Return) pressed at the fixture game's title
+// screen (mode 5) leads the game on to the mode after it.
+TEST_F(WindowProgramTest, StartOnTheKeyboardLeavesTheFixtureGamesTitle) {
+    const std::string title = "title-test-" + std::to_string(::getpid());
+    ProgramRun run(dir_, {"--game_data_root", ZUK_FIXTURE_GAME_FOLDER, "--window_title", title, "--gpu_plugin", "sdl"});
+    auto window = x11_.FindWindow(title);
+    ASSERT_TRUE(window) << run.output();
+    ASSERT_TRUE(run.WaitForOutput("Mode 5 starts")) << run.output();
+    std::this_thread::sleep_for(500ms);  // the title screen takes its first frames
+    x11_.HoldKey(*window, XK_Return, 300ms);
+    // The mode after the title starts: the first "Mode" line after the title's, within two
+    // seconds of the press (left alone, the title waits several seconds before it moves on).
+    std::string next;
+    const auto limit = std::chrono::steady_clock::now() + 2s;
+    while (next.empty() && std::chrono::steady_clock::now() < limit) {
+        const std::string output = run.output();
+        const auto title_mode = output.find("Mode 5 starts");
+        const auto after = output.find("] Mode ", title_mode + 1);
+        if (after != std::string::npos) next = output.substr(after + 2, output.find('\n', after) - after - 2);
+        std::this_thread::sleep_for(50ms);
+    }
+    window = x11_.FindWindow(title);
+    ASSERT_TRUE(window);
+    x11_.Close(*window);
+    EXPECT_EQ(run.Wait(), 0) << run.output();
+    ASSERT_FALSE(next.empty()) << run.output();
+    EXPECT_NE(next, "Mode 5 starts") << run.output();
+}
+
 }  // namespace
 
 namespace {

@@ -10,6 +10,11 @@
 # the first differing frame and place, and the end of matchrun's standard error.
 #
 #   tools/determinism_long_run.sh [FRAMES] [SEED]   (defaults: 100000, 1)
+# With ZUK_ROAD=1 it runs the road instead (matchrun --road: the game from its
+# image's entry point through the menus, the selection and the match, bout
+# after bout as far as the frames reach), the two fills side by side, and at
+# the end the road's summary of a run with the first fill (its modes, scene
+# states, selection states, bouts and their results).
 # Takes about 12 seconds for 100,000 frames on a 15-core server (measured with
 # other builds running): each frame also hashes the
 # simulation's state (the pages written since the frame before). ZUK_OPT_DIR
@@ -32,12 +37,28 @@ echo "determinism: $frames frames, seed $seed, fills 0xA5 and 0x5A"
 # The report goes to a file; standard error is kept whole in a log while its
 # progress lines are shown as they come.
 set +e
-"$opt/matchrun" --compare-fill 0xA5,0x5A --frames "$frames" --seed "$seed" --progress "$every" 2>&1 >"$tmp/report" |
+road=()
+what="the fixture fight"
+if [[ ${ZUK_ROAD:-0} != 0 ]]; then
+  road=(--road)
+  what="the road"
+fi
+echo "determinism: $what"
+"$opt/matchrun" "${road[@]}" --compare-fill 0xA5,0x5A --frames "$frames" --seed "$seed" --progress "$every" 2>&1 >"$tmp/report" |
   tee "$tmp/log" | grep --line-buffered '^matchrun: frames ' | sed -u 's/^matchrun: /determinism: /'
 status=${PIPESTATUS[0]}
 set -e
 cat "$tmp/report"
-if [[ $status -eq 0 ]]; then
+if [[ $status -eq 0 && ${#road[@]} -ne 0 ]]; then
+  # What the road passed over those frames: one run with the first fill, its summary.
+  if "$opt/matchrun" --road --frames "$frames" --seed "$seed" --fill 0xA5 >"$tmp/summary" 2>/dev/null; then
+    sed -n '/^road summary$/,$p' "$tmp/summary" | sed 's/^/determinism: /'
+  else
+    echo "determinism: the run for the road's summary failed" >&2
+    sed -n '/^road summary$/,$p' "$tmp/summary" >&2
+    status=1
+  fi
+elif [[ $status -eq 0 ]]; then
   # What the fight did over those frames: one run with the first fill, its summary.
   if "$opt/matchrun" --frames "$frames" --seed "$seed" --fill 0xA5 --summary >/dev/null 2>"$tmp/summary"; then
     grep '^summary: ' "$tmp/summary" | sed 's/^summary: /determinism: the fight: /'

@@ -14,13 +14,21 @@
 #include "game/flow/match/match_restart.h"
 #include "game/flow/match/mode_start.h"
 #include "game/flow/modes/mode_control.h"
+#include "game/flow/match_records.h"
+#include "game/flow/scenes/round_states.h"
+#include "game/frontend/selection/selection_records.h"
+#include "game/frontend/selection/selection_screen.h"
 #include "game/records/fighter_record.h"
 #include "game/framework/task.h"
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
 #include "host/fixture_image_values.h"
 #include "host/vostremalin2_app.h"
+#include "programs/matchrun/fight_script.h"
 #include "programs/matchrun/world_gaps.h"
+#include "tools/fixture_game/fighter_motions.h"
+#include "tools/fixture_game/result_files.h"
+#include "tools/fixture_game/select_files.h"
 #include "programs/matchrun/written_pages.h"
 #include "runtime/guest_thread.h"
 #include "runtime/input/input.h"
@@ -40,6 +48,9 @@ using guest::GuestAddress;
 using namespace game;
 
 namespace {
+
+// The scenes' skip button in a fighter's pad word.
+constexpr uint32_t kSkipWord = 0x8000;
 
 // What the road's pacer and the program's thread share: the pacer runs on the
 // main guest thread inside each swap; the program's thread waits until the
@@ -73,34 +84,109 @@ std::string StartLeg(int32_t mode) {
     return "asked for with no fade (RequestModeChange)";
 }
 
-// Side 1's hands on the road: on each screen the presses a player makes
-// there, in order, each held for a few frames after a wait drawn from the
-// seed (so that runs of one seed press the same buttons on the same frames).
-// The buttons are the console pad's.
+// The selection screen's task node, or none.
+GuestPtr<frontend::SelectionScreenTask> FindSelectionScreen() {
+    GuestPtr<framework::TaskManager> manager = framework::Scheduler()->manager;
+    const GuestAddress descriptor = frontend::g_selectionImageData.selectionScreenDescriptor;
+    if (!manager || descriptor == 0) return {};
+    for (uint32_t i = 0; i < manager->nodeCount; ++i) {
+        GuestPtr<framework::TaskNode> n(manager->nodes.Address() + i * uint32_t(sizeof(framework::TaskNode)));
+        if (!framework::IsFreeTask(n) && n->descriptor.Address() == descriptor)
+            return GuestPtr<frontend::SelectionScreenTask>(n.Address());
+    }
+    return {};
+}
+
+// What the road's players see of the fight each frame (the scene state, the
+// rounds decided, how far apart the fighters stand, their life): the bout's
+// script presses by it.
+BoutScript::View ViewOfTheFight(uint32_t roundsDecided) {
+    const flow::GameState& game = *flow::GetGameState();
+    GuestPtr<fight::FighterRecord> f0 = fight::GetFighterRecord(0), f1 = fight::GetFighterRecord(1);
+    BoutScript::View view;
+    view.sceneState = game.sceneState;
+    view.stateFrames = game.stateFrames;
+    view.roundsDecided = roundsDecided;
+    view.distance = f0->fighterDistance;
+    view.life[0] = f0->health;
+    view.life[1] = f1->health;
+    view.mostLife = guest::LoadFloat(flow::kDefaultStartHealthAddress);
+    return view;
+}
+
+// The console pad that gives a fighter's pad word `word` of the bout's
+// script. In the match the fighters read their words from the network pads,
+// whose words are the pad devices' input masks: the stick field of bits
+// 18..21 is the left stick's right and left and the right stick's up and
+// down, the jab (bit 0) the X button, the kick (bit 1) the Y button. The
+// scenes' skip button of the script is the pad records' 0x8000, which the
+// pad glue gives to the start button.
+zuk::input::Gamepad PadForWord(uint32_t word) {
+    using namespace zuk::input;
+    Gamepad pad;
+    const uint32_t stick = (word >> fixture::kStickShift) & 0xF;
+    if (stick & fixture::kStickForward) pad.thumbLX = 32767;
+    if (stick & fixture::kStickBack) pad.thumbLX = -32767;
+    if (stick & fixture::kStickUp) pad.thumbRY = 32767;
+    if (stick & fixture::kStickDown) pad.thumbRY = -32767;
+    if (word & fixture::kButtonJab) pad.buttons |= kButtonX;
+    if (word & fixture::kButtonKick) pad.buttons |= kButtonY;
+    if (word & kSkipWord) pad.buttons |= kStart;
+    return pad;
+}
+
+// The two players' hands on the road: pad 0 is side 1, pad 1 side 2. On
+// each screen the presses a player makes there, in order, each held for a
+// few frames after a wait drawn from the seed (so that runs of one seed
+// press the same buttons on the same frames); on the selection each side's
+// presses at their frames into the mode; in the match the bout's script by
+// what the fight shows. The buttons are the console pad's.
 class RoadScript {
 public:
-    explicit RoadScript(uint32_t seed) : rng_(seed) {}
+    explicit RoadScript(uint32_t seed) : seed_(seed), rng_(seed), bout_(seed) {}
 
-    // The pad for the next frame, `inMode` frames into mode `mode`.
-    zuk::input::Gamepad Next(int32_t mode, uint32_t inMode) {
+    // The pads for the next frame, `inMode` frames into mode `mode`; `rounds`
+    // the rounds the current bout has decided.
+    void Next(int32_t mode, uint32_t inMode, uint32_t rounds, zuk::input::Gamepad pads[2]) {
+        pads[0] = pads[1] = zuk::input::Gamepad{};
         if (mode != mode_ || inMode < seen_) {
             mode_ = mode;
             at_ = 0;
             pressFrame_ = 0;
+            if (mode == flow::kFlowModeMatch) bout_ = BoutScript(seed_ + ++bouts_);
         }
         seen_ = inMode;
-        zuk::input::Gamepad pad;
+        if (mode == flow::kFlowModeSelection) {
+            for (const SelectPress& p : kSelectPresses)
+                if (inMode >= p.frame && inMode < p.frame + p.frames) {
+                    pads[p.pad].buttons = p.buttons;
+                    pads[p.pad].thumbLX = p.stickX;
+                }
+            return;
+        }
+        if (mode == flow::kFlowModeMatch) {
+            const flow::GameState& game = *flow::GetGameState();
+            uint32_t words[2];
+            bout_.Next(ViewOfTheFight(rounds), words);
+            if (game.outcomeCode != 0) {
+                // Past the outcome: side 1's player looks at the result
+                // screen a moment, then presses on.
+                words[0] = FightScript::SkipPress(game.sceneState, game.stateFrames, game.outcomeCode);
+                words[1] = 0;
+            }
+            for (int i = 0; i < 2; ++i) pads[i] = PadForWord(words[i]);
+            return;
+        }
         const std::vector<uint16_t>* presses = PressesOf(mode);
-        if (!presses || at_ >= presses->size()) return pad;
+        if (!presses || at_ >= presses->size()) return;
         if (pressFrame_ == 0) pressFrame_ = inMode + Wait(at_ == 0 ? kFirstWait : kNextWait);
         if (inMode >= pressFrame_) {
-            pad.buttons = (*presses)[at_];
+            pads[0].buttons = (*presses)[at_];
             if (inMode + 1 >= pressFrame_ + kHeldFrames) {
                 ++at_;
                 pressFrame_ = 0;
             }
         }
-        return pad;
     }
 
 private:
@@ -108,7 +194,34 @@ private:
     static constexpr uint32_t kFirstWait = 90;  // past the screen's own opening
     static constexpr uint32_t kNextWait = 20;
 
-    // What a player presses on each screen of the road.
+    // The selection's presses at their frames into the mode, each held for
+    // its frames: side 1 on pad 0 pushes the stick right (a cell to the
+    // right) and confirms its cell and its level; side 2 on pad 1 joins with
+    // a confirm (the first free pad that confirms takes the free side), which
+    // takes the cell it stands on, and confirms its level; it then chooses
+    // the stage (in versus the chooser is the side the player seat does not
+    // name): a page while the carousel spins in, then a confirm. A joined
+    // side steps its cursor by its fighter's direction code, which the stick
+    // direction table of the image gives (0x8252CEB8); the fixture image
+    // has none yet, so side 1's push moves nothing and it takes cell 0.
+    struct SelectPress {
+        uint32_t frame;
+        uint32_t frames;
+        int pad;
+        uint16_t buttons;
+        int16_t stickX;
+    };
+    static constexpr SelectPress kSelectPresses[] = {
+        {60, 3, 0, 0, 32767},
+        {80, 1, 0, zuk::input::kButtonA, 0},
+        {100, 1, 0, zuk::input::kButtonA, 0},
+        {120, 1, 1, zuk::input::kButtonA, 0},
+        {140, 1, 1, zuk::input::kButtonA, 0},
+        {190, 1, 1, zuk::input::kDpadUp, 0},
+        {260, 1, 1, zuk::input::kButtonA, 0},
+    };
+
+    // What side 1 presses on each screen before the selection.
     static const std::vector<uint16_t>* PressesOf(int32_t mode) {
         using namespace zuk::input;
         // The title waits for the press the game reads as its "go on" bit (the
@@ -130,7 +243,10 @@ private:
 
     uint32_t Wait(uint32_t least) { return least + static_cast<uint32_t>(rng_() % 30); }
 
+    uint32_t seed_;
     std::mt19937 rng_;
+    BoutScript bout_;
+    uint32_t bouts_ = 0;
     int32_t mode_ = flow::kFlowModeNone;
     uint32_t seen_ = 0;
     size_t at_ = 0;
@@ -188,10 +304,17 @@ private:
         // places, read back as the window program reads them.
         if (std::string problem; !zuk::FillFixtureImageValues(&problem))
             ZUK_LOG_WARN("io", "The image's values for their named places are not filled: {}", problem);
+        // The selection screen's and the result screens' host-side values,
+        // from their blocks in the image.
+        if (!fixture::ApplySelectionValues())
+            ZUK_LOG_WARN("io", "The image holds no selection block: the selection screen has no values");
+        if (!fixture::ApplyResultValues())
+            ZUK_LOG_WARN("io", "The image holds no result screens' block: the result screens have no values");
         // A thread the game starts in a frame starts once that frame is done.
         xapi::SetHoldThreadStarts(true);
         pads_ = std::make_shared<zuk::input::ScriptedSource>();
         pads_->Connect(0);
+        pads_->Connect(1);
         zuk::input::AddSource(pads_);
         d3d::SetFramePacer([this] { EndFrame(); });
         main_ = runtime_->PrepareModuleLaunch();
@@ -214,7 +337,10 @@ private:
         zuk::chrono::Clock::AdvanceVirtualTicks(kTicksPerFrame);
         ++frames_;
         NoteSteps();
-        pads_->SetGamepad(0, script_.Next(currentMode_, frames_ - modeFrame_));
+        zuk::input::Gamepad pads[2];
+        script_.Next(currentMode_, frames_ - modeFrame_,
+                     result_.bouts.empty() ? 0 : static_cast<uint32_t>(result_.bouts.back().rounds.size()), pads);
+        for (int i = 0; i < 2; ++i) pads_->SetGamepad(i, pads[i]);
         bool end = false;
         if (run_.roadFrom && !result_.legStartFrame) {
             const flow::ModeControl& mode = *flow::GetModeControl();
@@ -243,7 +369,7 @@ private:
         result_.hashes.push_back(hash);
         if (onFrame_) onFrame_(frames_, hash);
         if (run_.afterFrame) run_.afterFrame(frames_);
-        if (end || frames_ >= run_.frames) {
+        if (end || !result_.failure.empty() || frames_ >= run_.frames) {
             Finish();
             Park();
         }
@@ -259,15 +385,34 @@ private:
             modeFrame_ = frames_;
             result_.modes.push_back({frames_, currentMode_});
             Step(fmt::format("road: mode {} starts (frame {})", currentMode_, frames_));
+            if (currentMode_ == flow::kFlowModeSelection && !scriptsPlaced_) {
+                // The fighters the selection loads run the fixture's motion
+                // scripts, whose interpreter finds its stack and the native
+                // table they call in a host-side place no routine of the
+                // image fills: the road fills it from the game's heap before
+                // any fighter loads.
+                scriptsPlaced_ = true;
+                if (SetUpFightScripts())
+                    Written(
+                        "the motion scripts' stack, arguments and native table (the script interpreter's "
+                        "host-side place), from the game's heap as the selection starts");
+                else result_.failure = "no room in the game's heap for the motion scripts' stack";
+            }
         }
+        NoteScreens();
         const flow::GameState& game = *flow::GetGameState();
         const int32_t scene = game.sceneState;
         if (result_.sceneStates.empty() || scene != result_.sceneStates.back().value) {
             result_.sceneStates.push_back({frames_, scene});
             Step(fmt::format("road: scene state {} (frame {})", scene, frames_));
             if (scene == flow::kSceneStateBoutOpening) {
-                result_.bouts.push_back({frames_, {}, 0});
-                Step(fmt::format("road: bout {} opens (frame {})", result_.bouts.size(), frames_));
+                RoadBout bout;
+                bout.frame = frames_;
+                for (int i = 0; i < 2; ++i) bout.characters[i] = fight::GetFighterRecord(i)->characterId;
+                bout.stage = flow::CurrentStage()->stageKind;
+                result_.bouts.push_back(bout);
+                Step(fmt::format("road: bout {} opens: characters {} and {}, stage {} (frame {})", result_.bouts.size(),
+                                 bout.characters[0], bout.characters[1], bout.stage, frames_));
             }
         }
         result_.gameMode = game.gameMode;
@@ -283,6 +428,35 @@ private:
             bout.outcome = game.outcomeCode;
             Step(fmt::format("road: bout {} outcome {} (frame {})", result_.bouts.size(), bout.outcome, frames_));
         }
+    }
+
+    // The screens the road passes that run as tasks of their own: the
+    // selection screen (its states as they change) and the result screen of
+    // the bout's game mode (the decision state's task).
+    void NoteScreens() {
+        const GuestPtr<frontend::SelectionScreenTask> screen = FindSelectionScreen();
+        const int32_t state = screen ? static_cast<int32_t>(screen->state) : -1;
+        if (screen && (screen.Address() != selectionScreen_ || state != selectionState_)) {
+            if (screen.Address() != selectionScreen_)
+                Step(fmt::format("road: screen: the selection starts (frame {})", frames_));
+            Step(fmt::format("road: selection state {} (frame {})", state, frames_));
+            result_.selectionStates.push_back({frames_, state});
+        }
+        selectionScreen_ = screen.Address();
+        selectionState_ = state;
+        const GuestAddress result = guest::Load32(flow::kDecisionTaskWordAddress);
+        if (result != 0 && result != resultScreen_) {
+            const GuestPtr<framework::TaskNode> task(result);
+            Step(fmt::format("road: screen: the result screen starts, routines {:08X}/{:08X} (frame {})",
+                             static_cast<GuestAddress>(task->wordA), static_cast<GuestAddress>(task->wordB), frames_));
+            result_.resultScreens.push_back({frames_, 0});
+        }
+        resultScreen_ = result;
+    }
+
+    void Written(std::string what) {
+        Step("road: written by the road: " + what);
+        result_.written.push_back(std::move(what));
     }
 
     void Step(const std::string& line) {
@@ -320,6 +494,10 @@ private:
     GuestAddress modeTask_ = 0;
     uint32_t modeFrame_ = 0;  // the frame the current mode started in
     int32_t lastRoundResult_ = 0;
+    bool scriptsPlaced_ = false;
+    GuestAddress selectionScreen_ = 0;
+    int32_t selectionState_ = -1;
+    GuestAddress resultScreen_ = 0;
     RoadScript script_{run_.seed};
     int32_t currentMode_ = flow::kFlowModeNone;
 };
@@ -346,6 +524,8 @@ std::string FormatRoadSummary(const RoadResult& road) {
     std::string text = "road summary\n";
     text += "  " + Steps("modes", road.modes) + "\n";
     text += "  " + Steps("scene states", road.sceneStates) + "\n";
+    text += "  " + Steps("selection states", road.selectionStates) + "\n";
+    text += fmt::format("  result screens: {}\n", road.resultScreens.size());
     if (road.legStartFrame)
         text += fmt::format("  leg start: mode {} as the title started (frame {}): {}\n", road.legMode,
                             *road.legStartFrame, road.legStart.empty() ? "the road's own way" : road.legStart);
@@ -354,9 +534,11 @@ std::string FormatRoadSummary(const RoadResult& road) {
         const RoadBout& b = road.bouts[i];
         std::string rounds;
         for (int32_t r : b.rounds) rounds += ' ' + std::to_string(r);
-        text += fmt::format("    bout {} from frame {}: round results{}, outcome {}\n", i + 1, b.frame,
+        text += fmt::format("    bout {} from frame {}: characters {} and {}, stage {}, round results{}, outcome {}\n",
+                            i + 1, b.frame, b.characters[0], b.characters[1], b.stage,
                             rounds.empty() ? " none" : rounds, b.outcome == 0 ? "none yet" : std::to_string(b.outcome));
     }
+    for (const std::string& w : road.written) text += "  written by the road: " + w + "\n";
     text += fmt::format("  game mode: {}\n", road.gameMode);
     text += fmt::format("  frames: {}\n", road.hashes.size());
     if (!road.failure.empty()) text += "  stopped: " + road.failure + "\n";

@@ -34,6 +34,9 @@ struct RoadStep {
 // booked and the outcome code.
 struct RoadBout {
     uint32_t frame = 0;  // the frame it opened in
+    // The characters the fighters bring in and the stage, at the opening.
+    int32_t characters[2] = {-1, -1};
+    int32_t stage = -1;
     std::vector<int32_t> rounds;
     int32_t outcome = 0;  // 0: none yet
 };
@@ -48,6 +51,10 @@ struct RoadResult {
     std::vector<RoadStep> modes;
     std::vector<RoadStep> sceneStates;
     std::vector<RoadBout> bouts;
+    // The selection screen's states as they changed (-1: no screen), and the
+    // result screens as they started (the frame).
+    std::vector<RoadStep> selectionStates;
+    std::vector<RoadStep> resultScreens;
     // The game mode at the end (GameState::gameMode).
     int32_t gameMode = 0;
     // With a start mode: the frame whose end asked for it, and the mode.
@@ -55,6 +62,8 @@ struct RoadResult {
     int32_t legMode = 0;
     // How it was asked for, and what the road wrote itself for it.
     std::string legStart;
+    // The values the road wrote where no routine it reaches writes them.
+    std::vector<std::string> written;
 };
 
 // Runs the road for `run.frames` frames (with `run.roadFrom`: the road up to
@@ -65,9 +74,10 @@ struct RoadResult {
 RoadResult RunRoad(const RunOptions& run, const std::function<void(uint32_t, uint64_t)>& onFrame = {},
                    const std::function<void(const std::string&)>& onStep = {});
 
-// The modes and scene states of a road, one line each ("modes: 0 1 38 5",
-// "scene states: 0 6"), its bouts with their rounds and outcomes, the game
-// mode and how many frames it ran.
+// The modes, scene states and selection screen states of a road, one line
+// each ("modes: 0 1 38 5", "scene states: 0 6"), the result screens shown,
+// its bouts with their fighters, stage, rounds and outcomes, what the road
+// wrote itself, the game mode and how many frames it ran.
 std::string FormatRoadSummary(const RoadResult& road);
 
 }  // namespace matchrun

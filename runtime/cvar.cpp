@@ -680,6 +680,7 @@ constexpr std::string_view kScriptVariables[] = {
     "ZUK_OPT_DIR",    // tools/determinism_*.sh: the optimised build folder
     "ZUK_PHASE_LOG",  // test.sh: where the time of each phase goes (tools/build_cost.sh)
     "ZUK_PROGRESS",   // tools/determinism_long_run.sh: frames between progress lines
+    "ZUK_ROAD",       // tools/determinism_long_run.sh: run the road instead of the fight
     "ZUK_SAN_DIR",    // tools/determinism_builds.sh: the sanitizer build folder
 };
 

@@ -383,14 +383,19 @@ void NativeGridFrame(NativeGrid& grid, const text::PictureGalleryImageData& k, u
     CallService(GUEST_ADDRESS_OF(frontend::DrawInfoPanelText), 0x0100007Au, 0u, 1u, 0u);
 }
 
-void BM_NativePictureGridFrame(benchmark::State& state) {
-    GetWorld();
-    std::vector<NativeGrid> grids(1);
-    NativeGrid& grid = grids[0];
+// The native grid both grid benchmarks run: 9 x 5 thumbnails and the cursor.
+void SetUpNativeGrid(NativeGrid& grid) {
     std::memset(&grid, 0, sizeof grid);
     grid.columns = 9, grid.rows = 5, grid.originX = 100.0f, grid.originY = 80.0f;
     grid.cursor = NativePulse{{0, 0, 0}, 0.5f, 0.02f, 0.8f, 0.2f, -1.0f};
     for (int c = 0; c < 45; ++c) grid.thumbnail[c] = c;
+}
+
+void BM_NativePictureGridFrame(benchmark::State& state) {
+    GetWorld();
+    std::vector<NativeGrid> grids(1);
+    NativeGrid& grid = grids[0];
+    SetUpNativeGrid(grid);
     // The gallery, its background, 45 thumbnails and the cursor.
     std::vector<NativeTask> tasks = TaskList(48);
     tasks[0].update = [](void* g) {
@@ -416,10 +421,7 @@ void BM_PictureGridFloor(benchmark::State& state) {
     World::Use(w.pictureFloorTasks);
     std::vector<NativeGrid> grids(1);
     NativeGrid& grid = grids[0];
-    std::memset(&grid, 0, sizeof grid);
-    grid.columns = 9, grid.rows = 5, grid.originX = 100.0f, grid.originY = 80.0f;
-    grid.cursor = NativePulse{{0, 0, 0}, 0.5f, 0.02f, 0.8f, 0.2f, -1.0f};
-    for (int c = 0; c < 45; ++c) grid.thumbnail[c] = c;
+    SetUpNativeGrid(grid);
     for (auto _ : state) {
         zuk::bench::RunTaskListFloor(w.pictureFloorTasks, 0);
         NativeGridFrame(grid, text::g_pictureGalleryImageData, 0);
@@ -489,15 +491,20 @@ void NativeListFrame(NativeList& l, const text::ItemGalleryImageData& k, const s
     }
 }
 
-void BM_NativeItemListFrame(benchmark::State& state) {
-    GetWorld();
-    std::vector<NativeList> lists(1);
-    NativeList& l = lists[0];
+// The native list both list benchmarks run: twenty entries and the cursor.
+void SetUpNativeList(NativeList& l) {
     std::memset(&l, 0, sizeof l);
     for (int i = 0; i < 20; ++i) l.list[i] = NativeEntry{static_cast<int16_t>(i), static_cast<int16_t>(12 * i)};
     for (int i = 0; i < 16; ++i) l.bounceTable[i] = static_cast<int8_t>(i < 8 ? i : 15 - i);
     l.count = 20;
     l.cursor = NativePulse{{0, 0, 0}, 0.5f, 0.02f, 0.8f, 0.2f, -1.0f};
+}
+
+void BM_NativeItemListFrame(benchmark::State& state) {
+    GetWorld();
+    std::vector<NativeList> lists(1);
+    NativeList& l = lists[0];
+    SetUpNativeList(l);
     // The gallery, its background, the cursor and six rows.
     std::vector<NativeTask> tasks = TaskList(9);
     tasks[0].update = [](void* g) {
@@ -520,11 +527,7 @@ void BM_ItemListFloor(benchmark::State& state) {
     World::Use(w.itemFloorTasks);
     std::vector<NativeList> lists(1);
     NativeList& l = lists[0];
-    std::memset(&l, 0, sizeof l);
-    for (int i = 0; i < 20; ++i) l.list[i] = NativeEntry{static_cast<int16_t>(i), static_cast<int16_t>(12 * i)};
-    for (int i = 0; i < 16; ++i) l.bounceTable[i] = static_cast<int8_t>(i < 8 ? i : 15 - i);
-    l.count = 20;
-    l.cursor = NativePulse{{0, 0, 0}, 0.5f, 0.02f, 0.8f, 0.2f, -1.0f};
+    SetUpNativeList(l);
     for (auto _ : state) {
         zuk::bench::RunTaskListFloor(w.itemFloorTasks, 0);
         NativeListFrame(l, text::g_itemGalleryImageData, g_textFile);

@@ -12,13 +12,7 @@
 
 namespace zuk {
 
-bool FillFixtureImageValues(std::string* problem) {
-    // The boot's values mark the fixture's image: without them the image is
-    // another title's, whose named places this program does not know.
-    if (!fixture::ApplyBootValues()) {
-        if (problem) *problem = "the image holds no boot values of the fixture game";
-        return false;
-    }
+void FillFixtureScreenAndFightValues() {
     // The selection screen's values (its pickers, the dim, the pads' button
     // mapping that turns a pad's buttons into the game's bits) and the result
     // screens' (their band, icons and palette).
@@ -31,6 +25,16 @@ bool FillFixtureImageValues(std::string* problem) {
     ground_testing::FillGroundImageData();
     if (std::string missing; !matchrun::FillSpawnedObjectValues(&missing))
         ZUK_LOG_WARN("io", "The spawned effect objects have no tables ({}): the effects spawn none", missing);
+}
+
+bool FillFixtureImageValues(std::string* problem) {
+    // The boot's values mark the fixture's image: without them the image is
+    // another title's, whose named places this program does not know.
+    if (!fixture::ApplyBootValues()) {
+        if (problem) *problem = "the image holds no boot values of the fixture game";
+        return false;
+    }
+    FillFixtureScreenAndFightValues();
     if (std::string missing; !matchrun::FillStageValues(&missing))
         ZUK_LOG_WARN("io", "The stage's values are not in place ({}): no stage loads", missing);
     return true;

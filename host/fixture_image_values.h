@@ -14,4 +14,10 @@ namespace zuk {
 // places are left as they are).
 bool FillFixtureImageValues(std::string* problem);
 
+// The part of it the headless world fills before the game's boot, once the
+// boot's values are in place (it fills the stage's after the boot): the
+// selection and result screens', the pose's, the nodes', the ground's and the
+// spawned objects' values.
+void FillFixtureScreenAndFightValues();
+
 }  // namespace zuk

@@ -182,21 +182,27 @@ std::optional<std::string> UnwritableReason(const std::string& path) {
     return std::nullopt;
 }
 
+// Both fills' runs compared frame by frame (the fight's or the road's, as the
+// options say), with progress lines when asked for. 0 when they ran their
+// frames and agreed.
+int CompareFillsCommand(const matchrun::RunOptions& options, const std::pair<int, int>& fills, uint32_t progressEvery) {
+    ProgressReport report(progressEvery);
+    const matchrun::Comparison c =
+        report.wanted() ? matchrun::CompareFillPatterns(options, fills.first, fills.second, std::ref(report))
+                        : matchrun::CompareFillPatterns(options, fills.first, fills.second);
+    report.Finish(c.frames, options.frames);
+    if (!c.report.empty()) std::printf("%s\n", c.report.c_str());
+    std::printf("frames run: %u, desyncs: %u\n", c.frames, c.desyncs);
+    return c.desyncs == 0 && c.frames == options.frames ? 0 : 1;
+}
+
 // The road: with two fills both runs compared frame by frame; else one run
 // printing its steps and hashes (compared with `expectPath` when given) and
 // its summary. 0 when it ran its frames and all it compared agreed.
 int RunRoadCommand(const matchrun::RunOptions& options, const std::optional<std::pair<int, int>>& compareFill,
                    uint32_t progressEvery, const std::string& expectPath) {
     if (compareFill) {
-        ProgressReport report(progressEvery);
-        const matchrun::Comparison c =
-            report.wanted()
-                ? matchrun::CompareFillPatterns(options, compareFill->first, compareFill->second, std::ref(report))
-                : matchrun::CompareFillPatterns(options, compareFill->first, compareFill->second);
-        report.Finish(c.frames, options.frames);
-        if (!c.report.empty()) std::printf("%s\n", c.report.c_str());
-        std::printf("frames run: %u, desyncs: %u\n", c.frames, c.desyncs);
-        return c.desyncs == 0 && c.frames == options.frames ? 0 : 1;
+        return CompareFillsCommand(options, *compareFill, progressEvery);
     }
     std::vector<uint64_t> expected;
     if (!expectPath.empty()) {
@@ -537,15 +543,7 @@ int main(int argc, char** argv) {
     if (bout) return Finish(summarised(matchrun::RunBoutCommand(options, true, snapshotPath)));
     if (scenePeers) return Finish(matchrun::RunScenePeersCommand(options, playback));
     if (compareFill) {
-        ProgressReport report(progressEvery);
-        const matchrun::Comparison c =
-            report.wanted()
-                ? matchrun::CompareFillPatterns(options, compareFill->first, compareFill->second, std::ref(report))
-                : matchrun::CompareFillPatterns(options, compareFill->first, compareFill->second);
-        report.Finish(c.frames, options.frames);
-        if (!c.report.empty()) std::printf("%s\n", c.report.c_str());
-        std::printf("frames run: %u, desyncs: %u\n", c.frames, c.desyncs);
-        return Finish(c.desyncs == 0 && c.frames == options.frames ? 0 : 1);
+        return Finish(CompareFillsCommand(options, *compareFill, progressEvery));
     }
 
     std::vector<uint64_t> expected;

@@ -54,19 +54,14 @@
 #include "standins/audio/control.h"
 #include "guest/machine.h"
 #include "guest/routine.h"
-#include "programs/matchrun/spawned_values.h"
 #include "programs/matchrun/stage_setup.h"
 #include "programs/matchrun/computer_start.h"
 #include "programs/matchrun/fight_flow.h"
 #include "programs/matchrun/fight_script.h"
 #include "programs/matchrun/world_gaps.h"
-#include "support/ground_data.h"
-#include "support/node_image_data.h"
-#include "game/fight/skeleton/pose_fixture.h"
+#include "host/fixture_image_values.h"
 #include "programs/matchrun/written_pages.h"
 #include "tools/fixture_game/boot_files.h"
-#include "tools/fixture_game/select_files.h"
-#include "tools/fixture_game/result_files.h"
 #include "runtime/function_table.h"
 #include "runtime/guest_thread.h"
 #include "runtime/memory.h"
@@ -206,21 +201,10 @@ MatchWorld::MatchWorld(const WorldOptions& options)
     // The boot's host-side values (the text file numbers, the sound's pools
     // and levels), set where the game image gives them, as the stage's are.
     fixture::ApplyBootValues();
-    // The selection screen's host-side values and its pickers' classes, from
-    // the image's selection block.
-    fixture::ApplySelectionValues();
-    // The result screens' host-side values (the title band's depth, the
-    // icons' places, the debug text's palette), from the image's block.
-    fixture::ApplyResultValues();
-    // The pose's constants, which the game keeps in the image where no
-    // address of theirs is known: their named place is filled as the pose
-    // tests fill it.
-    pose_testing::FillPoseImageData();
-    guest::testing::FillNodeImageData();
-    ground_testing::FillGroundImageData();
-    // The spawned effect objects' tables and constants, from the fixture's block in the image.
-    if (std::string problem; !FillSpawnedObjectValues(&problem))
-        ZUK_LOG_WARN("io", "The spawned effect objects have no tables ({}): the effects spawn none", problem);
+    // The screens' and the fight's host-side values, which the game keeps in
+    // its image where no address of theirs is known, as the window program
+    // fills them (the stage's come after the boot, with the stage).
+    zuk::FillFixtureScreenAndFightValues();
     // The data folder is the game's device, where its archive mount finds the main archive.
     zuk::vfs::SetDeviceRoot("game", std::filesystem::absolute(options.dataFolder));
     // The console start-up's first part: the game's static initialisers, in

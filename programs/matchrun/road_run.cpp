@@ -27,8 +27,6 @@
 #include "programs/matchrun/fight_script.h"
 #include "programs/matchrun/world_gaps.h"
 #include "tools/fixture_game/fighter_motions.h"
-#include "tools/fixture_game/result_files.h"
-#include "tools/fixture_game/select_files.h"
 #include "programs/matchrun/written_pages.h"
 #include "runtime/guest_thread.h"
 #include "runtime/input/input.h"
@@ -301,15 +299,10 @@ private:
         if (zuk::system::StatusFailed(runtime_->LoadXexImage("game:\\default.xex", &reason)))
             return Fail("the game image cannot be loaded: " + reason);
         // The values the image gives where the game keeps them in named
-        // places, read back as the window program reads them.
+        // places (the selection and result screens' among them), read back
+        // as the window program reads them.
         if (std::string problem; !zuk::FillFixtureImageValues(&problem))
             ZUK_LOG_WARN("io", "The image's values for their named places are not filled: {}", problem);
-        // The selection screen's and the result screens' host-side values,
-        // from their blocks in the image.
-        if (!fixture::ApplySelectionValues())
-            ZUK_LOG_WARN("io", "The image holds no selection block: the selection screen has no values");
-        if (!fixture::ApplyResultValues())
-            ZUK_LOG_WARN("io", "The image holds no result screens' block: the result screens have no values");
         // A thread the game starts in a frame starts once that frame is done.
         xapi::SetHoldThreadStarts(true);
         pads_ = std::make_shared<zuk::input::ScriptedSource>();

@@ -102,19 +102,18 @@ BoutScript::View ViewOfTheFight(uint32_t roundsDecided) {
 
 // The console pad that gives a fighter's pad word `word` of the bout's
 // script. In the match the fighters read their words from the network pads,
-// whose words are the pad devices' input masks: the stick field of bits
-// 18..21 is the left stick's right and left and the right stick's up and
-// down, the jab (bit 0) the X button, the kick (bit 1) the Y button. The
-// scenes' skip button of the script is the pad records' 0x8000, which the
-// pad glue gives to the start button.
+// whose words are the pad records' words: the stick field of bits 18..21 is
+// the left stick's right, left, down and up, the jab the X button (0x0200),
+// the kick the Y button (0x0100). The scenes' skip button of the script is
+// the pad records' 0x8000, which the pad glue gives to the start button.
 zuk::input::Gamepad PadForWord(uint32_t word) {
     using namespace zuk::input;
     Gamepad pad;
     const uint32_t stick = (word >> fixture::kStickShift) & 0xF;
     if (stick & fixture::kStickForward) pad.thumbLX = 32767;
     if (stick & fixture::kStickBack) pad.thumbLX = -32767;
-    if (stick & fixture::kStickUp) pad.thumbRY = 32767;
-    if (stick & fixture::kStickDown) pad.thumbRY = -32767;
+    if (stick & fixture::kStickUp) pad.thumbLY = 32767;
+    if (stick & fixture::kStickDown) pad.thumbLY = -32767;
     if (word & fixture::kButtonJab) pad.buttons |= kButtonX;
     if (word & fixture::kButtonKick) pad.buttons |= kButtonY;
     if (word & kSkipWord) pad.buttons |= kStart;
@@ -203,7 +202,7 @@ private:
         {100, 1, 0, zuk::input::kButtonA, 0},
         {120, 1, 1, zuk::input::kButtonA, 0},
         {140, 1, 1, zuk::input::kButtonA, 0},
-        {190, 1, 1, zuk::input::kDpadUp, 0},
+        {190, 1, 1, zuk::input::kDpadDown, 0},
         {260, 1, 1, zuk::input::kButtonA, 0},
     };
 

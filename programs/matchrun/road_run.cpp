@@ -82,7 +82,8 @@ std::string StartLeg(int32_t mode) {
     return "asked for with no fade (RequestModeChange)";
 }
 
-// The selection screen's task node, or none.
+}  // namespace
+
 GuestPtr<frontend::SelectionScreenTask> FindSelectionScreen() {
     GuestPtr<framework::TaskManager> manager = framework::Scheduler()->manager;
     const GuestAddress descriptor = frontend::g_selectionImageData.selectionScreenDescriptor;
@@ -94,6 +95,8 @@ GuestPtr<frontend::SelectionScreenTask> FindSelectionScreen() {
     }
     return {};
 }
+
+namespace {
 
 // What the road's players see of the fight each frame (the scene state, the
 // rounds decided, how far apart the fighters stand, their life): the bout's
@@ -324,6 +327,7 @@ private:
     // On the main guest thread, at the swap that ends a frame.
     void EndFrame() {
         sound_.Step();
+        AroundStep(true);
         xapi::ReleaseHeldThreads();
         // The recording device keeps what it was asked; a long run keeps none of it.
         d3d::ClearRecords();
@@ -366,6 +370,17 @@ private:
             Finish();
             Park();
         }
+        AroundStep(false);
+    }
+
+    // Tells the run's step callback that a frame's game work (the main loop
+    // from one swap to the next, and the frame's sound service) has ended or
+    // is about to begin; what the road does in the swap for itself (the
+    // threads' release, the clock, its notes, the script and the hash)
+    // falls outside. The first frame's beginning is the thread's start and
+    // is not told.
+    void AroundStep(bool after) {
+        if (run_.aroundStep) run_.aroundStep(frames_ + 1, after);
     }
 
     // The modes and scene states that started in this frame.

@@ -22,7 +22,7 @@
 //                                                        the game from its image's entry point through its own
 //                                                        main loop: each mode and scene state as it starts, a
 //                                                        hash per frame, the road's summary
-//   matchrun --summary [...]                             with a plain run or --bout: what the fight did, on
+//   matchrun --summary [...]                             with a plain run, --bout or --road: what the fight did, on
 //                                                        standard error at the end
 #include <sys/stat.h>
 #include <unistd.h>
@@ -374,10 +374,11 @@ int main(int argc, char** argv) {
                             ->check(CLI::Range(0, 63))
                             ->type_name("MODE");
     bool summarise = false;
-    auto* summaryOpt = app.add_flag("--summary", summarise,
-                                    "With a plain run or --bout: at the end, on standard error, what the fight did "
-                                    "(hits, life lost, distance walked, falls, effects, particles, sounds, the "
-                                    "camera's travel, the rounds), read from the game's records each frame");
+    auto* summaryOpt =
+        app.add_flag("--summary", summarise,
+                     "With a plain run, --bout or --road: at the end, on standard error, what the fight did "
+                     "(hits, life lost, distance walked, falls, effects, particles, sounds, the "
+                     "camera's travel, the rounds), read from the game's records each frame");
     auto* dataOpt = app.add_option("--data", options.world.dataFolder,
                                    "The game data folder: the game image default.xex and the data files (default: "
                                    "the fixture game the build writes)")
@@ -518,7 +519,8 @@ int main(int argc, char** argv) {
         // The road ends with the main guest thread parked in its last swap
         // (the game's main loop never returns): the process ends without
         // taking the runtime down under it.
-        const int code = Finish(RunRoadCommand(options, compareFill, progressEvery, expectPath));
+        if (summarise) options.afterFrame = [&](uint32_t) { summary.Observe(); };
+        const int code = Finish(summarised(RunRoadCommand(options, compareFill, progressEvery, expectPath)));
         std::fflush(nullptr);
         std::_Exit(code);
     }

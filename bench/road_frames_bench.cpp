@@ -1,8 +1,11 @@
 // The frames of the screens before the fight, as `matchrun --road` runs them
 // from the game image's entry point through the game's own main loop (seed
 // 3): the title (mode 5), the mode-select hub (mode 40) idle with its list
-// shown, and the selection screen (mode 10) from its grid on, with both
-// sides' presses apart. Each frame's step (the main loop from one swap to the
+// shown, and the selection screen (mode 10) from its grid on with both sides
+// joined (the screen's joined words: versus makes both sides pad-played, and
+// side 2's pad takes its side with its first confirm), and apart from them its
+// frames where a side's pad holds a button or the stick (the sides' moves and
+// confirms). Each frame's step (the main loop from one swap to the
 // next and the frame's sound service, what the road's step callback
 // brackets) is timed on its own; the road's own work in the swap (its notes,
 // its script, the state hash) is not. The step's CPU time is held to its
@@ -69,6 +72,7 @@ void RunOneRoad(RoadSteps& out) {
     int32_t mode = flow::kFlowModeNone;
     uint32_t inMode = 0;       // the frames begun in the current mode
     int32_t screenState = -1;  // the hub's or the selection screen's state as the frame began
+    bool bothJoined = false;   // the selection screen had both sides joined as the frame began
     run.aroundStep = [&](uint32_t frame, bool after) {
         if (!after) {
             const flow::ModeControl& control = *flow::GetModeControl();
@@ -85,9 +89,12 @@ void RunOneRoad(RoadSteps& out) {
                 screenState = GuestPtr<framework::TaskNode>(modeTask)->word44 > 0 ? 1 : 0;
             if (mode == flow::kFlowModeFrontEndEntry && modeTask != 0)
                 screenState = GuestPtr<progress::MenuHubTask>(modeTask)->state;
+            bothJoined = false;
             if (mode == flow::kFlowModeSelection)
-                if (const GuestPtr<frontend::SelectionScreenTask> screen = matchrun::FindSelectionScreen())
+                if (const GuestPtr<frontend::SelectionScreenTask> screen = matchrun::FindSelectionScreen()) {
                     screenState = screen->state;
+                    bothJoined = screen->sideJoined[0] != 0 && screen->sideJoined[1] != 0;
+                }
             meter.Begin(inMode > kModeStartFrames);
             return;
         }
@@ -100,8 +107,10 @@ void RunOneRoad(RoadSteps& out) {
             if (mode == flow::kFlowModeTitle && screenState > 0) into = &out.stretches[kTitle];
             else if (mode == flow::kFlowModeFrontEndEntry && screenState == kHubListState && !PadHeld())
                 into = &out.stretches[kHub];
-            else if (mode == flow::kFlowModeSelection && screenState >= 1)
-                into = &out.stretches[PadHeld() ? kSelectionPresses : kSelection];
+            else if (mode == flow::kFlowModeSelection && screenState >= 1) {
+                if (PadHeld()) into = &out.stretches[kSelectionPresses];
+                else if (bothJoined) into = &out.stretches[kSelection];
+            }
         }
         if (into) meter.End(*into, frame, screenState);
         else meter.Drop();

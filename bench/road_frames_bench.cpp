@@ -28,6 +28,7 @@
 #include "game/progress/hub/menu_hub.h"
 #include "game/records/game_modes.h"
 #include "game/records/pad_time.h"
+#include "host/game_steps.h"
 #include "programs/matchrun/road_run.h"
 
 namespace road_frames_bench {
@@ -91,7 +92,7 @@ void RunOneRoad(RoadSteps& out) {
                 screenState = GuestPtr<progress::MenuHubTask>(modeTask)->state;
             bothJoined = false;
             if (mode == flow::kFlowModeSelection)
-                if (const GuestPtr<frontend::SelectionScreenTask> screen = matchrun::FindSelectionScreen()) {
+                if (const GuestPtr<frontend::SelectionScreenTask> screen{zuk::FindSelectionScreen()}) {
                     screenState = screen->state;
                     bothJoined = screen->sideJoined[0] != 0 && screen->sideJoined[1] != 0;
                 }

@@ -18,7 +18,8 @@ namespace framework = game::framework;
 
 constexpr int32_t kHubMenuState = 2;
 
-// The selection screen's task node (found by its descriptor), 0 when none runs.
+}  // namespace
+
 uint32_t FindSelectionScreen() {
     guest::GuestPtr<framework::TaskManager> manager = framework::Scheduler()->manager;
     const guest::GuestAddress descriptor = game::frontend::g_selectionImageData.selectionScreenDescriptor;
@@ -29,8 +30,6 @@ uint32_t FindSelectionScreen() {
     }
     return 0;
 }
-
-}  // namespace
 
 std::vector<std::string> GameSteps::Look() {
     std::vector<std::string> steps;

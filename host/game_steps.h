@@ -13,6 +13,10 @@
 
 namespace zuk {
 
+// The selection screen's task node (found by its descriptor among the task
+// pool's nodes in use), 0 when none runs.
+uint32_t FindSelectionScreen();
+
 class GameSteps {
 public:
     // The steps since the last look, in the order above; none on the first

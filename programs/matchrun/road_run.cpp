@@ -23,6 +23,7 @@
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
 #include "host/fixture_image_values.h"
+#include "host/game_steps.h"
 #include "host/vostremalin2_app.h"
 #include "programs/matchrun/fight_script.h"
 #include "programs/matchrun/world_gaps.h"
@@ -81,22 +82,6 @@ std::string StartLeg(int32_t mode) {
     flow::RequestModeChange(mode, 0);
     return "asked for with no fade (RequestModeChange)";
 }
-
-}  // namespace
-
-GuestPtr<frontend::SelectionScreenTask> FindSelectionScreen() {
-    GuestPtr<framework::TaskManager> manager = framework::Scheduler()->manager;
-    const GuestAddress descriptor = frontend::g_selectionImageData.selectionScreenDescriptor;
-    if (!manager || descriptor == 0) return {};
-    for (uint32_t i = 0; i < manager->nodeCount; ++i) {
-        GuestPtr<framework::TaskNode> n(manager->nodes.Address() + i * uint32_t(sizeof(framework::TaskNode)));
-        if (!framework::IsFreeTask(n) && n->descriptor.Address() == descriptor)
-            return GuestPtr<frontend::SelectionScreenTask>(n.Address());
-    }
-    return {};
-}
-
-namespace {
 
 // What the road's players see of the fight each frame (the scene state, the
 // rounds decided, how far apart the fighters stand, their life): the bout's
@@ -463,7 +448,7 @@ private:
     // selection screen (its states as they change) and the result screen of
     // the bout's game mode (the decision state's task).
     void NoteScreens() {
-        const GuestPtr<frontend::SelectionScreenTask> screen = FindSelectionScreen();
+        const GuestPtr<frontend::SelectionScreenTask> screen(zuk::FindSelectionScreen());
         const int32_t state = screen ? static_cast<int32_t>(screen->state) : -1;
         if (screen && (screen.Address() != selectionScreen_ || state != selectionState_)) {
             if (screen.Address() != selectionScreen_)

@@ -14,13 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "guest/kit.h"
 #include "programs/matchrun/bout_run.h"
 #include "programs/matchrun/match_run.h"
-
-namespace game::frontend {
-struct SelectionScreenTask;
-}
 
 namespace matchrun {
 
@@ -94,8 +89,5 @@ RoadResult RunRoad(const RunOptions& run, const std::function<void(uint32_t, uin
 // its bouts with their fighters, stage, rounds and outcomes, what the road
 // wrote itself, the game mode and how many frames it ran.
 std::string FormatRoadSummary(const RoadResult& road);
-
-// The selection screen's task node, or none.
-guest::GuestPtr<game::frontend::SelectionScreenTask> FindSelectionScreen();
 
 }  // namespace matchrun

@@ -311,6 +311,7 @@ private:
     // On the main guest thread, at the swap that ends a frame.
     void EndFrame() {
         sound_.Step();
+        AroundStep(true);
         xapi::ReleaseHeldThreads();
         // The recording device keeps what it was asked; a long run keeps none of it.
         d3d::ClearRecords();
@@ -359,6 +360,17 @@ private:
             Finish();
             Park();
         }
+        AroundStep(false);
+    }
+
+    // Tells the run's step callback that a frame's game work (the main loop
+    // from one swap to the next, and the frame's sound service) has ended or
+    // is about to begin; what the road does in the swap for itself (the
+    // threads' release, the clock, its notes, the script and the hash)
+    // falls outside. The first frame's beginning is the thread's start and
+    // is not told.
+    void AroundStep(bool after) {
+        if (run_.aroundStep) run_.aroundStep(frames_ + 1, after);
     }
 
     // The modes and scene states that started in this frame.

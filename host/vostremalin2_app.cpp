@@ -101,8 +101,11 @@ void Vostremalin2App::OnBeforeLaunch() {
             }
             for (const std::string& step : steps.Look()) HOST_LOG_INFO("{}", step);
         });
-        game_watch_ = std::jthread([this, swaps = d3d::PacedPresents(), limit = title_flags::frame_limit](
-                                       std::stop_token stop) { WatchGame(stop, swaps, limit); });
+        // Without a frame limit there is nothing to watch for: no thread wakes to look.
+        if (title_flags::frame_limit > 0) {
+            game_watch_ = std::jthread([this, swaps = d3d::PacedPresents(), limit = title_flags::frame_limit](
+                                           std::stop_token stop) { WatchGame(stop, swaps, limit); });
+        }
     }
     // Saves live in the user-data folder: <profile>/<device>/<content>/.
     xapi::SetContentRoot(user_data_root());
@@ -137,14 +140,13 @@ int32_t Vostremalin2App::SceneStateWord() {
 void Vostremalin2App::WatchGame(std::stop_token stop, uint64_t swaps_at_launch, uint64_t limit) {
     // Within every frame's time, so that the window closes on the frame the limit names.
     constexpr auto kLook = std::chrono::milliseconds(12);
-    bool limit_reached = false;
     while (!stop.stop_requested()) {
-        if (limit > 0 && !limit_reached && d3d::PacedPresents() - swaps_at_launch >= limit) {
-            limit_reached = true;
+        if (d3d::PacedPresents() - swaps_at_launch >= limit) {
             HOST_LOG_INFO("Frame limit reached: the game ended {} frames; closing", limit);
             app_context().CallInUIThreadDeferred([this] {
                 if (window()) window()->RequestClose();
             });
+            return;
         }
         std::this_thread::sleep_for(kLook);
     }

@@ -32,6 +32,9 @@ public:
     // The program's filler (none in the tests' programs, which start images of their own).
     static void SetImageValuesFiller(ImageValuesFiller filler);
 
+    // Whether a thread watches the game for the frame limit (none without --frame_limit).
+    bool WatchesFrameLimit() const { return game_watch_.joinable(); }
+
 protected:
     // The image's host-side values are read back into their places before the game starts.
     void OnImageLoaded() override;
@@ -45,8 +48,8 @@ protected:
     void OnShutdown() override;
 
 private:
-    // Watches the running game from beside it: with --frame_limit, closes the window once the
-    // game has ended that many frames. (Each scene state the game's flow enters is logged at the
+    // Watches the running game from beside it (only with --frame_limit, the thread started
+    // for it alone): closes the window once the game has ended that many frames. (Each scene state the game's flow enters is logged at the
     // game's swaps, "Scene state N starts", as the mode manager logs its modes, and so are the
     // steps GameSteps tells.)
     void WatchGame(std::stop_token stop, uint64_t swaps_at_launch, uint64_t limit);

@@ -31,6 +31,13 @@ uint32_t GameWatchTestSceneStates() {
 }
 GUEST_ROUTINE(GameWatchTestSceneStates);
 
+// Ends 30 frames, each on a display tick, and returns.
+uint32_t GameWatchTestLongRun() {
+    for (int frame = 0; frame < 30; ++frame) d3d::WaitForNextDisplayTick();
+    return 0;
+}
+GUEST_ROUTINE(GameWatchTestLongRun);
+
 namespace {
 
 class GameWatchTest : public AppTest {};
@@ -56,6 +63,64 @@ TEST_F(GameWatchTest, EachSceneStateTheFlowEntersIsLoggedOnce) {
     const std::vector<std::string> want = {"Scene state 6 starts", "Scene state 7 starts", "Scene state 1 starts",
                                            "Scene state 2 starts"};
     EXPECT_EQ(states, want);
+}
+
+// Runs the 30 frames with --frame_limit `limit` until the run ends (the game returns, or the
+// window closes, which ends the process): whether a thread watched for the limit, whether the
+// window's closing ended the process, and whether the log says the limit was reached.
+struct LimitRun {
+    bool watched = false;
+    bool closed = false;
+    bool reached = false;
+};
+
+class FrameLimitTest : public AppTest {
+protected:
+    LimitRun Run(const char* limit) {
+        LimitRun run;
+        SetFlag("game_data_root", (root_ / "game").string());
+        SetFlag("log_file", (root_ / "run.log").string());
+        SetFlag("frame_limit", limit);
+        ImageSpec layout;
+        layout.entry = GUEST_ADDRESS_OF(GameWatchTestLongRun);
+        WriteFile(root_ / "game" / "default.xex", BuildImage(layout));
+        guest::testing::LogCapture capture("core", spdlog::level::info);
+        {
+            Vostremalin2App app(context_);
+            EXPECT_TRUE(app.OnInitialize());
+            // The game launches from the loop.
+            try {
+                EXPECT_TRUE(PumpUntil([&] {
+                    run.watched = run.watched || app.WatchesFrameLimit();
+                    return context_.HasQuitFromUIThread();
+                }));
+            } catch (const ExitCalled& exit) {
+                EXPECT_EQ(exit.code, 0);
+                run.closed = true;
+            }
+            app.OnDestroy();
+            RemoveSink(app.log_capture_sink());
+        }
+        for (const auto& line : capture.Lines())
+            run.reached = run.reached || line.text == "Frame limit reached: the game ended 3 frames; closing";
+        return run;
+    }
+};
+
+TEST_F(FrameLimitTest, AFrameLimitIsWatchedForAndClosesTheWindowOnceReached) {
+    const LimitRun run = Run("3");
+    EXPECT_TRUE(run.watched);
+    EXPECT_TRUE(run.reached);
+    EXPECT_TRUE(run.closed);
+}
+
+// Without a limit nothing watches for one (no thread wakes beside the game): the game runs to
+// its end.
+TEST_F(FrameLimitTest, WithoutAFrameLimitNoThreadWatchesAndTheGameRunsToItsEnd) {
+    const LimitRun run = Run("0");
+    EXPECT_FALSE(run.watched);
+    EXPECT_FALSE(run.reached);
+    EXPECT_FALSE(run.closed);
 }
 
 }  // namespace

@@ -84,6 +84,24 @@ GuestAddress AddressOf(F* function) {
     return AddressOfTarget(reinterpret_cast<const void*>(function));
 }
 
+// The guest address `Function` is registered under, looked up once while the
+// program starts (the registrations are fixed when it is linked, so the answer
+// never changes): GUEST_ADDRESS_OF reads it back. Zero until then, and for a
+// function nobody registered.
+template <auto Function>
+inline const GuestAddress kRegisteredAddress = AddressOf(Function);
+
+// kRegisteredAddress, or the search when it holds no address: a use while the
+// program's globals are still being set up (before the look-up ran) gets the
+// same answer as one after.
+template <auto Function>
+inline GuestAddress RegisteredAddressOf() {
+    const GuestAddress address = kRegisteredAddress<Function>;
+    if (address != 0) [[likely]]
+        return address;
+    return AddressOf(Function);
+}
+
 // ---- floats in registers ----------------------------------------------------
 
 // Floating-point registers hold doubles; a single travels bit-exactly through
@@ -540,4 +558,4 @@ R RoutineSignature<R (*)(A...)>::CallAt(GuestAddress target, A... args) {
 
 // The guest address a routine is registered under (or, for a pending routine,
 // the address it forwards to).
-#define GUEST_ADDRESS_OF(Name) ::guest::AddressOf(&Name)
+#define GUEST_ADDRESS_OF(Name) ::guest::RegisteredAddressOf<&Name>()

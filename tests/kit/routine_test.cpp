@@ -1,6 +1,8 @@
 #include <bit>
 #include <cmath>
+#include <string_view>
 
+#include "kit/neighbours.h"
 #include "runtime/function_table.h"
 #include "support/guest_fixture.h"
 
@@ -237,6 +239,55 @@ TEST_F(RoutineTest, RegisteredRoutinesHavePlaceholderAddressesOutsideTheImage) {
     const FunctionTableEntry* e = kGuestFunctionTable;
     for (; e[1].guest != 0; ++e) EXPECT_LT(e[0].guest, e[1].guest);
     EXPECT_EQ(e[1].routine, nullptr);
+}
+
+// Defined here but registered nowhere.
+int32_t Unregistered(int32_t value) { return value; }
+
+// The placeholder address a routine registered without one gets from its
+// qualified name (the table generator's rule).
+GuestAddress PlaceholderOf(std::string_view qualified) {
+    uint32_t h = 0x811C9DC5u;
+    for (unsigned char c : qualified) h = (h ^ c) * 0x01000193u;
+    return kPlaceholderBase + 4 * (h % kPlaceholderWords);
+}
+
+// What the registrations list for a typed function, searched the long way.
+GuestAddress ListedAddressOf(const void* function) {
+    for (const RoutineTarget* t = kGuestRoutineTargets; t->target != nullptr; ++t)
+        if (t->target() == function) return static_cast<GuestAddress>(t->guest);
+    return 0;
+}
+
+TEST_F(RoutineTest, AnAddressLookUpAnswersTheRegisteredAddressOnEveryUse) {
+    struct Case {
+        const char* name;
+        GuestAddress (*lookUp)();
+        const void* function;
+        GuestAddress expected;
+    };
+    const Case cases[] = {
+        {"written, placeholder", [] { return GUEST_ADDRESS_OF(ScaleInto); }, reinterpret_cast<const void*>(&ScaleInto),
+         PlaceholderOf("kit_test::ScaleInto")},
+        {"written, placeholder, another", [] { return GUEST_ADDRESS_OF(AddTwiceVirtual); },
+         reinterpret_cast<const void*>(&AddTwiceVirtual), PlaceholderOf("kit_test::AddTwiceVirtual")},
+        {"written, console address", [] { return GUEST_ADDRESS_OF(written_area::OpenSlotFile); },
+         reinterpret_cast<const void*>(&written_area::OpenSlotFile), 0x82100408},
+        {"pending, console address", [] { return GUEST_ADDRESS_OF(pending_area::OpenSlotFile); },
+         reinterpret_cast<const void*>(&pending_area::OpenSlotFile), 0x82100400},
+        {"pending, placeholder", [] { return GUEST_ADDRESS_OF(pending_area::ReadSlot); },
+         reinterpret_cast<const void*>(&pending_area::ReadSlot), PlaceholderOf("kit_test::pending_area::ReadSlot")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GuestAddress first = c.lookUp();
+        EXPECT_EQ(first, c.expected);
+        EXPECT_EQ(first, ListedAddressOf(c.function));
+        EXPECT_EQ(first, AddressOfTarget(c.function));
+        for (int use = 0; use < 3; ++use) EXPECT_EQ(c.lookUp(), first);
+    }
+    // A function nobody registered has no address, on every use.
+    for (int use = 0; use < 2; ++use) EXPECT_EQ(GUEST_ADDRESS_OF(Unregistered), 0u);
 }
 
 TEST_F(RoutineTest, PlaceholderAddressesAreReachedWithoutTheResolver) {

@@ -244,6 +244,10 @@ TEST_F(RoutineTest, RegisteredRoutinesHavePlaceholderAddressesOutsideTheImage) {
 // Defined here but registered nowhere.
 int32_t Unregistered(int32_t value) { return value; }
 
+// Asked for while the program's globals are set up, maybe before the start-up
+// look-up of the routine ran.
+const GuestAddress g_addressWhileStarting = GUEST_ADDRESS_OF(NegateWide);
+
 // The placeholder address a routine registered without one gets from its
 // qualified name (the table generator's rule).
 GuestAddress PlaceholderOf(std::string_view qualified) {
@@ -286,6 +290,8 @@ TEST_F(RoutineTest, AnAddressLookUpAnswersTheRegisteredAddressOnEveryUse) {
         EXPECT_EQ(first, AddressOfTarget(c.function));
         for (int use = 0; use < 3; ++use) EXPECT_EQ(c.lookUp(), first);
     }
+    EXPECT_EQ(g_addressWhileStarting, PlaceholderOf("kit_test::NegateWide"));
+    EXPECT_EQ(g_addressWhileStarting, GUEST_ADDRESS_OF(NegateWide));
     // A function nobody registered has no address, on every use.
     for (int use = 0; use < 2; ++use) EXPECT_EQ(GUEST_ADDRESS_OF(Unregistered), 0u);
 }

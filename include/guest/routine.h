@@ -167,11 +167,17 @@ public:
 
     // Takes `bytes` of the frame's locals (zeroed), aligned to `align`.
     GuestAddress Take(uint32_t bytes, uint32_t align = 8) {
-        GuestAddress at = (next_ + align - 1) & ~(align - 1);
-        if (at + bytes > end_ || at + bytes < at) [[unlikely]]
-            OverflowLocals();
-        next_ = at + bytes;
+        const GuestAddress at = Reserve(bytes, align);
         std::memset(HostPtr(at), 0, bytes);
+        return at;
+    }
+    // Takes `bytes` of the frame's locals holding a copy of the host bytes at
+    // `source` (records already in guest byte order), aligned to `align`: the
+    // copy fills every byte, so nothing is zeroed first only to be
+    // overwritten.
+    GuestAddress TakeCopy(const void* source, uint32_t bytes, uint32_t align = 8) {
+        const GuestAddress at = Reserve(bytes, align);
+        std::memcpy(HostPtr(at), source, bytes);
         return at;
     }
     template <class T>
@@ -180,6 +186,13 @@ public:
     }
 
 private:
+    GuestAddress Reserve(uint32_t bytes, uint32_t align) {
+        const GuestAddress at = (next_ + align - 1) & ~(align - 1);
+        if (at + bytes > end_ || at + bytes < at) [[unlikely]]
+            OverflowLocals();
+        next_ = at + bytes;
+        return at;
+    }
     [[noreturn]] static void OverflowLocals();
     GuestContext& context_;
     uint64_t saved_;

@@ -1,5 +1,6 @@
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 #include "kit/neighbours.h"
@@ -141,6 +142,30 @@ TEST_F(RoutineTest, OnlyCallsWithStackArgumentsPushAFrameAndLocalsSurviveSpills)
     EXPECT_EQ(Load32(ArgumentSlot(static_cast<GuestAddress>(g_calleeStack), 8) + 4), 9u);
     EXPECT_EQ(ctx().r1, sp);
     EXPECT_EQ(*local, 0x600DF00Du);
+}
+
+TEST_F(RoutineTest, ACopyTakenOnTheStackHoldsTheBytesWhereATakeWouldPlaceThem) {
+    const uint8_t bytes[24] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
+    GuestAddress zeroed[2], copied[2];
+    {
+        GuestStackFrame frame(64);
+        zeroed[0] = frame.Take(4, 4);
+        zeroed[1] = frame.Take(24, 16);
+    }
+    {
+        GuestStackFrame frame(64);
+        // Stale bytes where the copy lands, which it must overwrite.
+        std::memset(HostPtr(zeroed[0]), 0xAA, 64);
+        copied[0] = frame.TakeCopy(bytes, 4, 4);
+        copied[1] = frame.TakeCopy(bytes, sizeof bytes, 16);
+        EXPECT_EQ(std::memcmp(HostPtr(copied[0]), bytes, 4), 0);
+        EXPECT_EQ(std::memcmp(HostPtr(copied[1]), bytes, sizeof bytes), 0);
+        // The bytes between the two (alignment) are left as they were.
+        EXPECT_EQ(Load8(copied[0] + 4), 0xAAu);
+    }
+    EXPECT_EQ(copied[0], zeroed[0]);
+    EXPECT_EQ(copied[1], zeroed[1]);
+    EXPECT_EQ(copied[1] % 16, 0u);
 }
 
 TEST_F(RoutineTest, VirtualCallsGoThroughTheObjectsTable) {

@@ -22,7 +22,7 @@
 //                                                        the game from its image's entry point through its own
 //                                                        main loop: each mode and scene state as it starts, a
 //                                                        hash per frame, the road's summary
-//   matchrun --summary [...]                             with a plain run or --bout: what the fight did, on
+//   matchrun --summary [...]                             with a plain run, --bout or --road: what the fight did, on
 //                                                        standard error at the end
 #include <sys/stat.h>
 #include <unistd.h>
@@ -230,6 +230,13 @@ int RunRoadCommand(const matchrun::RunOptions& options, const std::optional<std:
                      road.failure.c_str());
         return 1;
     }
+    if (options.roadToSecondBout && !road.reachedSecondBout) {
+        std::fprintf(stderr,
+                     "matchrun: the road did not reach its second bout's fight in %u frames (%zu bout(s) opened); "
+                     "pass --frames N to run it for N frames\n",
+                     options.frames, road.bouts.size());
+        return 1;
+    }
     if (expectPath.empty()) return 0;
     if (first) std::printf("first desync at frame %u\n", *first);
     if (expected.size() < road.hashes.size()) {
@@ -364,7 +371,8 @@ int main(int argc, char** argv) {
     auto* roadOpt = app.add_flag("--road", options.road,
                                  "The road: the game from its image's entry point (the console start-up, the static "
                                  "initialisers, the main routine) through its own main loop, printing each mode and "
-                                 "scene state as it starts, a hash per frame and a summary (default " +
+                                 "scene state as it starts, a hash per frame and a summary (without --frames: to the "
+                                 "first fight frame of its second bout, at most " +
                                      std::to_string(matchrun::kRoadDefaultFrames) + " frames)");
     int32_t roadFrom = 0;
     auto* roadFromOpt = app.add_option("--road-from", roadFrom,
@@ -374,10 +382,11 @@ int main(int argc, char** argv) {
                             ->check(CLI::Range(0, 63))
                             ->type_name("MODE");
     bool summarise = false;
-    auto* summaryOpt = app.add_flag("--summary", summarise,
-                                    "With a plain run or --bout: at the end, on standard error, what the fight did "
-                                    "(hits, life lost, distance walked, falls, effects, particles, sounds, the "
-                                    "camera's travel, the rounds), read from the game's records each frame");
+    auto* summaryOpt =
+        app.add_flag("--summary", summarise,
+                     "With a plain run, --bout or --road: at the end, on standard error, what the fight did "
+                     "(hits, life lost, distance walked, falls, effects, particles, sounds, the "
+                     "camera's travel, the rounds), read from the game's records each frame");
     auto* dataOpt = app.add_option("--data", options.world.dataFolder,
                                    "The game data folder: the game image default.xex and the data files (default: "
                                    "the fixture game the build writes)")
@@ -466,7 +475,12 @@ int main(int argc, char** argv) {
         options.road = true;
         options.roadFrom = roadFrom;
     }
-    if (options.road && !framesOpt->count()) options.frames = matchrun::kRoadDefaultFrames;
+    if (options.road && !framesOpt->count()) {
+        options.frames = matchrun::kRoadDefaultFrames;
+        // Two fills compare runs of one length; a single road ends where its
+        // second bout's fight starts.
+        options.roadToSecondBout = !compareOpt->count();
+    }
     if (snapshotAtOpt->count()) {
         options.snapshotAt = snapshotAt;
         if (!framesOpt->count()) options.frames = snapshotAt;
@@ -518,7 +532,8 @@ int main(int argc, char** argv) {
         // The road ends with the main guest thread parked in its last swap
         // (the game's main loop never returns): the process ends without
         // taking the runtime down under it.
-        const int code = Finish(RunRoadCommand(options, compareFill, progressEvery, expectPath));
+        if (summarise) options.afterFrame = [&](uint32_t) { summary.Observe(); };
+        const int code = Finish(summarised(RunRoadCommand(options, compareFill, progressEvery, expectPath)));
         std::fflush(nullptr);
         std::_Exit(code);
     }

@@ -23,6 +23,7 @@
 #include "game/records/game_modes.h"
 #include "game/records/game_state.h"
 #include "host/fixture_image_values.h"
+#include "host/game_steps.h"
 #include "host/vostremalin2_app.h"
 #include "programs/matchrun/fight_script.h"
 #include "programs/matchrun/world_gaps.h"
@@ -82,19 +83,6 @@ std::string StartLeg(int32_t mode) {
     return "asked for with no fade (RequestModeChange)";
 }
 
-// The selection screen's task node, or none.
-GuestPtr<frontend::SelectionScreenTask> FindSelectionScreen() {
-    GuestPtr<framework::TaskManager> manager = framework::Scheduler()->manager;
-    const GuestAddress descriptor = frontend::g_selectionImageData.selectionScreenDescriptor;
-    if (!manager || descriptor == 0) return {};
-    for (uint32_t i = 0; i < manager->nodeCount; ++i) {
-        GuestPtr<framework::TaskNode> n(manager->nodes.Address() + i * uint32_t(sizeof(framework::TaskNode)));
-        if (!framework::IsFreeTask(n) && n->descriptor.Address() == descriptor)
-            return GuestPtr<frontend::SelectionScreenTask>(n.Address());
-    }
-    return {};
-}
-
 // What the road's players see of the fight each frame (the scene state, the
 // rounds decided, how far apart the fighters stand, their life): the bout's
 // script presses by it.
@@ -114,19 +102,18 @@ BoutScript::View ViewOfTheFight(uint32_t roundsDecided) {
 
 // The console pad that gives a fighter's pad word `word` of the bout's
 // script. In the match the fighters read their words from the network pads,
-// whose words are the pad devices' input masks: the stick field of bits
-// 18..21 is the left stick's right and left and the right stick's up and
-// down, the jab (bit 0) the X button, the kick (bit 1) the Y button. The
-// scenes' skip button of the script is the pad records' 0x8000, which the
-// pad glue gives to the start button.
+// whose words are the pad records' words: the stick field of bits 18..21 is
+// the left stick's right, left, down and up, the jab the X button (0x0200),
+// the kick the Y button (0x0100). The scenes' skip button of the script is
+// the pad records' 0x8000, which the pad glue gives to the start button.
 zuk::input::Gamepad PadForWord(uint32_t word) {
     using namespace zuk::input;
     Gamepad pad;
     const uint32_t stick = (word >> fixture::kStickShift) & 0xF;
     if (stick & fixture::kStickForward) pad.thumbLX = 32767;
     if (stick & fixture::kStickBack) pad.thumbLX = -32767;
-    if (stick & fixture::kStickUp) pad.thumbRY = 32767;
-    if (stick & fixture::kStickDown) pad.thumbRY = -32767;
+    if (stick & fixture::kStickUp) pad.thumbLY = 32767;
+    if (stick & fixture::kStickDown) pad.thumbLY = -32767;
     if (word & fixture::kButtonJab) pad.buttons |= kButtonX;
     if (word & fixture::kButtonKick) pad.buttons |= kButtonY;
     if (word & kSkipWord) pad.buttons |= kStart;
@@ -215,7 +202,7 @@ private:
         {100, 1, 0, zuk::input::kButtonA, 0},
         {120, 1, 1, zuk::input::kButtonA, 0},
         {140, 1, 1, zuk::input::kButtonA, 0},
-        {190, 1, 1, zuk::input::kDpadUp, 0},
+        {190, 1, 1, zuk::input::kDpadDown, 0},
         {260, 1, 1, zuk::input::kButtonA, 0},
     };
 
@@ -324,6 +311,7 @@ private:
     // On the main guest thread, at the swap that ends a frame.
     void EndFrame() {
         sound_.Step();
+        AroundStep(true);
         xapi::ReleaseHeldThreads();
         // The recording device keeps what it was asked; a long run keeps none of it.
         d3d::ClearRecords();
@@ -362,10 +350,27 @@ private:
         result_.hashes.push_back(hash);
         if (onFrame_) onFrame_(frames_, hash);
         if (run_.afterFrame) run_.afterFrame(frames_);
+        if (run_.roadToSecondBout && result_.bouts.size() >= 2 &&
+            flow::GetGameState()->sceneState == flow::kSceneStateFight) {
+            result_.reachedSecondBout = true;
+            Step(fmt::format("road: the second bout's fight starts; the road ends (frame {})", frames_));
+            end = true;
+        }
         if (end || !result_.failure.empty() || frames_ >= run_.frames) {
             Finish();
             Park();
         }
+        AroundStep(false);
+    }
+
+    // Tells the run's step callback that a frame's game work (the main loop
+    // from one swap to the next, and the frame's sound service) has ended or
+    // is about to begin; what the road does in the swap for itself (the
+    // threads' release, the clock, its notes, the script and the hash)
+    // falls outside. The first frame's beginning is the thread's start and
+    // is not told.
+    void AroundStep(bool after) {
+        if (run_.aroundStep) run_.aroundStep(frames_ + 1, after);
     }
 
     // The modes and scene states that started in this frame.
@@ -401,6 +406,7 @@ private:
             if (scene == flow::kSceneStateBoutOpening) {
                 RoadBout bout;
                 bout.frame = frames_;
+                bout.outcomeAtOpen = game.outcomeCode;
                 for (int i = 0; i < 2; ++i) bout.characters[i] = fight::GetFighterRecord(i)->characterId;
                 bout.stage = flow::CurrentStage()->stageKind;
                 result_.bouts.push_back(bout);
@@ -417,9 +423,23 @@ private:
             Step(fmt::format("road: round result {} (frame {})", round, frames_));
         }
         lastRoundResult_ = round;
-        if (game.outcomeCode != 0 && bout.outcome == 0) {
-            bout.outcome = game.outcomeCode;
+        const bool screenWasOn = bout.screen.task != 0 && !bout.screen.ended;
+        WatchResultScreen(bout.screen, frames_);
+        // The outcome: a code booked in this bout, or, when the bout before
+        // left the same code standing, the one its result screen shows.
+        const int32_t outcome = game.outcomeCode;
+        if (outcome != 0 && bout.outcome == 0 && (outcome != bout.outcomeAtOpen || bout.screen.task != 0)) {
+            bout.outcome = outcome;
+            bout.outcomeFrame = frames_;
             Step(fmt::format("road: bout {} outcome {} (frame {})", result_.bouts.size(), bout.outcome, frames_));
+        }
+        if (screenWasOn && bout.screen.ended) {
+            const ResultScreenSeen& shown = bout.screen;
+            Step(
+                fmt::format("road: the result screen of bout {} ends (frame {}): winner side {}, rounds won {} and {}, "
+                            "counts {} and {}, finished {}",
+                            result_.bouts.size(), frames_, shown.winnerSide, shown.roundsWon[0], shown.roundsWon[1],
+                            shown.counts[0], shown.counts[1], shown.finished ? 1 : 0));
         }
     }
 
@@ -427,7 +447,7 @@ private:
     // selection screen (its states as they change) and the result screen of
     // the bout's game mode (the decision state's task).
     void NoteScreens() {
-        const GuestPtr<frontend::SelectionScreenTask> screen = FindSelectionScreen();
+        const GuestPtr<frontend::SelectionScreenTask> screen(zuk::FindSelectionScreen());
         const int32_t state = screen ? static_cast<int32_t>(screen->state) : -1;
         if (screen && (screen.Address() != selectionScreen_ || state != selectionState_)) {
             if (screen.Address() != selectionScreen_)
@@ -530,6 +550,14 @@ std::string FormatRoadSummary(const RoadResult& road) {
         text += fmt::format("    bout {} from frame {}: characters {} and {}, stage {}, round results{}, outcome {}\n",
                             i + 1, b.frame, b.characters[0], b.characters[1], b.stage,
                             rounds.empty() ? " none" : rounds, b.outcome == 0 ? "none yet" : std::to_string(b.outcome));
+        const ResultScreenSeen& shown = b.screen;
+        if (shown.task != 0)
+            text += fmt::format(
+                "      its result screen {:08X}/{:08X} from frame {}: winner side {}, rounds won {} and {}, counts {} "
+                "and {}, {}\n",
+                shown.startRoutine, shown.updateRoutine, shown.firstFrame, shown.winnerSide, shown.roundsWon[0],
+                shown.roundsWon[1], shown.counts[0], shown.counts[1],
+                shown.ended ? (shown.finished ? "ended finished" : "ended unfinished") : "still shown");
     }
     for (const std::string& w : road.written) text += "  written by the road: " + w + "\n";
     text += fmt::format("  game mode: {}\n", road.gameMode);

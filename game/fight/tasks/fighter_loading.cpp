@@ -794,4 +794,16 @@ void UpdateFighterDataLoad(GuestPtr<FighterRecord> f) {
 }
 GUEST_ROUTINE_AT(0x821CDC78, UpdateFighterDataLoad);
 
+bool IsFighterDataLoadInFlight(GuestPtr<FighterRecord> f) {
+    switch (static_cast<int32_t>(f->loadState3)) {
+        case kLoadRequest:
+        case kLoadReading:
+        case kLoadTaking:
+        case kLoadWaiting:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace game::fight

@@ -70,6 +70,10 @@ GuestAddress FormatFighterDataName(int32_t index, int32_t fileId);  // guest 0x8
 int32_t IsFighterDataNameLoaded(GuestPtr<framework::NamedArena> arena, int32_t index,
                                 int32_t fileId);        // guest 0x821C5948
 void UpdateFighterDataLoad(GuestPtr<FighterRecord> f);  // guest 0x821CDC78
+// True while the fighter's second data file is asked for, read or taken in
+// (between a request and its end, ready or failed): until it ends the
+// fighter's data boundary (+0x35C) still names where the previous file ended.
+bool IsFighterDataLoadInFlight(GuestPtr<FighterRecord> f);
 
 // ---- the character and part data files -------------------------------------------------------
 

@@ -12,6 +12,7 @@
 #include "game/framework/game_state_fields.h"
 #include "game/framework/task_end.h"
 #include "game/fight/tasks/fight_tasks.h"
+#include "game/fight/tasks/fighter_loading.h"
 #include "game/fight/tasks/match_support.h"
 #include "game/fight/match_rules/item_rules.h"
 #include "game/fight/match_rules/team_rules.h"
@@ -178,6 +179,12 @@ GUEST_ROUTINE_AT(0x821B1200, ResetRuleCountersForOpenPages);
 
 void StartComputerOpponentOnce(GuestAddress fighter) {
     if (Load32(fighter + kFighterCpuStarted) != 0) return;
+    // Departure: unlike the console, a fighter whose data file is being read
+    // again is not started yet: its set-up argument is the boundary where the
+    // previous file ended, inside the bytes the new read fills, and the
+    // opponent data read there would land over the fighter's motion data.
+    // The next start (the round start's) finds the new boundary.
+    if (fight::IsFighterDataLoadInFlight(GuestPtr<fight::FighterRecord>(fighter))) return;
     opponent::RequestCpuDataLoad(fighter, Load32(fighter + kFighterCpuArgument));
     Store32(fighter + kFighterCpuStarted, 1);
     int32_t index = static_cast<int8_t>(Load8(fighter + kFighterSideOffset));

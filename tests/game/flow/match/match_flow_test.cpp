@@ -251,6 +251,39 @@ TEST_F(MatchFlowTest, ComputerOpponentsStartOnce) {
     EXPECT_EQ(opponent::CpuRecordOf(1)->modeLevelOffset, 0);
 }
 
+// A fighter whose data file is being read again keeps the old file's
+// boundary until the read ends: its opponent is not started on it, and a later
+// start (the round start's) starts it on the new boundary.
+TEST_F(MatchFlowTest, ComputerOpponentWaitsForItsFightersDataLoad) {
+    GetFighterRecord(1)->fighterIndex = 1;
+    GetFighterRecord(1)->cpuDataNumber = -1;
+    opponent::CpuRecordOf(1)->modeLevelOffset = 7;
+    Store32(kFighterRecord1Address + flow::kFighterCpuArgument, 0x40001000);
+    struct Case {
+        int32_t loadState;
+        bool starts;
+    };
+    // 1 asked for, 2 read, 3 taken in, 7 waiting for its part: in flight;
+    // 5 ready and 6 failed: over; 0: never asked for.
+    for (const Case c : {Case{1, false}, Case{2, false}, Case{3, false}, Case{7, false}, Case{5, true}, Case{6, true},
+                         Case{0, true}}) {
+        Store32(kFighterRecord1Address + flow::kFighterCpuStarted, 0);
+        GetFighterRecord(1)->cpuDataBuffer = 0;
+        GetFighterRecord(1)->loadState3 = c.loadState;
+        flow::StartComputerOpponentOnce(kFighterRecord1Address);
+        EXPECT_EQ(Load32(kFighterRecord1Address + flow::kFighterCpuStarted), c.starts ? 1u : 0u) << c.loadState;
+        EXPECT_EQ(GetFighterRecord(1)->cpuDataBuffer, c.starts ? 0x40001000u : 0u) << c.loadState;
+    }
+    // The read ends with a new boundary; the next start takes it.
+    Store32(kFighterRecord1Address + flow::kFighterCpuStarted, 0);
+    GetFighterRecord(1)->loadState3 = 2;
+    flow::StartComputerOpponentOnce(kFighterRecord1Address);
+    GetFighterRecord(1)->loadState3 = fight::kLoadStateReady;
+    Store32(kFighterRecord1Address + flow::kFighterCpuArgument, 0x40003000);
+    flow::StartComputerOpponentOnce(kFighterRecord1Address);
+    EXPECT_EQ(GetFighterRecord(1)->cpuDataBuffer, 0x40003000u);
+}
+
 TEST_F(MatchFlowTest, StartMatchSetsBothFightersAndLoadsTheStage) {
     FakeRoutine stage(&progress::StartStageLoad);
     // Game mode 9 starts only the solo fighter: with none, the task start is left out here.

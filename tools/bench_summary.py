@@ -76,6 +76,12 @@ FLOORS = {
         "the native frame's work walked over its 48 tasks in guest records by the least a runner does is above 3x "
         "the native frame: the walk alone costs more than twice the gallery's own work",
     ),
+    ("bench_galleries", "BM_ItemListFrame", "BM_NativeItemListFrame"): (
+        "BM_ItemListFloor",
+        "BM_NativeItemListFrame",
+        "the native frame's work walked over its nine tasks in guest records by the least a runner does is already "
+        "about 3x the native frame or more: the run's two timer reads alone are a quarter of the list frame",
+    ),
     ("bench_option_page", "BM_OptionPageFrame", "BM_NativeOptionPageFrame"): (
         "BM_OptionPageFloor",
         "BM_NativeOptionPageFrame",
@@ -100,7 +106,7 @@ FLOORS = {
         "BM_NativeCursorMove",
         "the move's reads and writes on the guest record written inline (the previous index stored, the step, the "
         "value and each target of the 0-ended list in guest byte order, the change routine's word) already take "
-        "above 3x the native move",
+        "about 3x the native move",
     ),
     ("bench_ground", "BM_GetGroundPlaneMisses", "BM_PlainLookUpMisses"): (
         "BM_GuestMissFloor",

@@ -4,7 +4,9 @@
 // ready frame after frame, whoever plays them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <filesystem>
 #include <string>
 
@@ -61,22 +63,32 @@ WorldState ReadFighters() {
     return s;
 }
 
-// The world built and `frames` frames of the pad script run, in a child
-// process of its own as the runner's checks run.
-WorldState RunInChild(bool computer, uint32_t frames) {
-    return guest::testing::RunInChildProcess<WorldState>([&] {
-        WorldState r;
+// The frames after which a run's state is read.
+constexpr uint32_t kReadAfter[] = {1, 30};
+
+// The world's state after each of kReadAfter's frames of one run.
+struct WorldStates {
+    WorldState after[2];
+};
+
+// The world built and the pad script's frames run, in a child process of its
+// own as the runner's checks run.
+WorldStates RunInChild(bool computer) {
+    return guest::testing::RunInChildProcess<WorldStates>([&] {
+        WorldStates r;
         matchrun::WorldOptions options;
         options.computerFighters = computer;
         matchrun::MatchWorld world(options);
         if (!world.ok()) return r;
         matchrun::PadScript script(7);
         uint32_t words[2];
-        for (uint32_t n = 0; n < frames; ++n) {
+        size_t next = 0;
+        for (uint32_t n = 1; next < std::size(kReadAfter); ++n) {
             script.Next(words);
             world.Frame(words);
+            if (n == kReadAfter[next]) r.after[next++] = ReadFighters();
         }
-        return ReadFighters();
+        return r;
     });
 }
 
@@ -89,8 +101,12 @@ TEST(MatchWorldStart, BothFightersStayReadyAfterTheGamesStartUp) {
     };
     const Case cases[] = {{false, 1, 0, 2}, {false, 30, 0, 2}, {true, 1, 3, 2}, {true, 30, 3, 2}};
     const int32_t characters[2] = {3, 4};
+    // One run for each who plays the fighters, read after each case's frames.
+    const WorldStates runs[2] = {RunInChild(false), RunInChild(true)};
     for (const Case& c : cases) {
-        const WorldState s = RunInChild(c.computer, c.frames);
+        const size_t read = std::find(std::begin(kReadAfter), std::end(kReadAfter), c.frames) - std::begin(kReadAfter);
+        ASSERT_LT(read, std::size(kReadAfter)) << "no state read after " << c.frames << " frames";
+        const WorldState& s = runs[c.computer ? 1 : 0].after[read];
         ASSERT_TRUE(s.started) << c.computer << " " << c.frames;
         EXPECT_EQ(s.scene, c.scene) << c.computer << " " << c.frames;
         for (int i = 0; i < 2; ++i) {

@@ -15,6 +15,7 @@
 #include "game/records/game_state.h"
 #include "game/records/fighter_record.h"
 #include "programs/matchrun/bout_run.h"
+#include "determinism/plain_bout.h"
 #include "support/child_run.h"
 #include "tools/fixture_game/fighter_motions.h"
 
@@ -98,57 +99,10 @@ TEST(BoutDeterminism, TwoRunsOneStreamTwoRoundsAndAnOutcome) {
 // Nobody's life regenerates or drains, and every round starts at the image's
 // most life. (The bout used to run on a 3 s clock it set itself, start
 // fighter 1 on 50 life and drain it 4 a frame.)
-struct RoundSummary {
-    bool ran;
-    uint32_t roundCount;
-    int32_t results[4];
-    uint32_t fightFrames[4];  // frames of each round's fight state
-    float lifeAtEnd[4][2];
-    float lifeAtStart[4][2];
-    uint32_t lifeDrops[4][2];  // frames on which each fighter's life fell
-    bool regenerates;
-    int32_t roundSeconds;
-    float mostLife;
-};
-
 TEST(BoutDeterminism, TheRoundsEndByTheClockAndByHitsOnTheImagesValues) {
-    const RoundSummary s = guest::testing::RunInChildProcess<RoundSummary>([] {
-        RoundSummary out{};
-        matchrun::RunOptions run;
-        run.seed = 47;
-        run.frames = 3000;
-        int32_t lastResult = 0;
-        float life[2] = {0, 0};
-        bool fighting = false;
-        const matchrun::BoutResult r = matchrun::RunBout(run, {}, [&](uint32_t, bool after) {
-            if (!after) return;
-            const game::flow::GameState& g = *game::flow::GetGameState();
-            out.roundSeconds = game::frontend::HudLayout()->versusTimer;
-            out.mostLife = guest::LoadFloat(game::flow::kDefaultStartHealthAddress);
-            const uint32_t k = out.roundCount;
-            for (int i = 0; i < 2; ++i) {
-                const auto f = game::fight::GetFighterRecord(i);
-                const float now = f->health;
-                if (g.sceneState == 2 && k < 4) {
-                    if (!fighting) out.lifeAtStart[k][i] = now;
-                    else if (now < life[i]) ++out.lifeDrops[k][i];
-                }
-                life[i] = now;
-                if (f->params && static_cast<float>(f->params->lifeRegeneration) != 0.0f) out.regenerates = true;
-            }
-            if (g.sceneState == 2 && k < 4) ++out.fightFrames[k];
-            fighting = g.sceneState == 2;
-            if (g.roundResult != 0 && g.roundResult != lastResult && k < 4) {
-                out.results[k] = g.roundResult;
-                for (int i = 0; i < 2; ++i) out.lifeAtEnd[k][i] = life[i];
-                ++out.roundCount;
-            }
-            lastResult = g.roundResult;
-        });
-        out.ran = r.ran;
-        return out;
-    });
-    ASSERT_TRUE(s.ran);
+    const plain_bout::BoutSeen& bout = plain_bout::PlainBout();
+    const plain_bout::RoundSummary& s = bout.rounds;
+    ASSERT_TRUE(bout.ran);
     ASSERT_EQ(s.roundCount, 2u);
     EXPECT_FALSE(s.regenerates);
     EXPECT_GT(s.mostLife, 0.0f);

@@ -46,8 +46,8 @@ namespace {
 constexpr uint32_t kRingBytes = 0x500000;
 constexpr int32_t kSeriesFrame = 40;
 
-// Reads what the result screen's task shows while the decision state holds
-// it, and notes its end when the state lets it go.
+}  // namespace
+
 void WatchResultScreen(ResultScreenSeen& seen, uint32_t frame) {
     const GuestAddress node = guest::Load32(flow::kDecisionTaskWordAddress);
     if (node == 0) {
@@ -74,8 +74,6 @@ void WatchResultScreen(ResultScreenSeen& seen, uint32_t frame) {
     }
     seen.sharedCount = guest::Load32(frontend::kVersusSharedCountAddress);
 }
-
-}  // namespace
 
 BoutResult RunBout(const RunOptions& run, const std::function<void(uint32_t, uint64_t)>& onFrame,
                    const std::function<void(uint32_t, bool)>& aroundStep) {

@@ -30,6 +30,11 @@ struct ResultScreenSeen {
     bool ended = false;     // the scene flow ended it
 };
 
+// Reads what the result screen's task shows while the decision state holds
+// it (the task the decision state's word names), and notes its end when the
+// state lets it go; `frame` is the run's frame, kept as the screen's first.
+void WatchResultScreen(ResultScreenSeen& seen, uint32_t frame);
+
 struct BoutResult {
     bool ran = false;
     // The state hash after each frame.

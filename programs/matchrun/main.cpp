@@ -230,6 +230,13 @@ int RunRoadCommand(const matchrun::RunOptions& options, const std::optional<std:
                      road.failure.c_str());
         return 1;
     }
+    if (options.roadToSecondBout && !road.reachedSecondBout) {
+        std::fprintf(stderr,
+                     "matchrun: the road did not reach its second bout's fight in %u frames (%zu bout(s) opened); "
+                     "pass --frames N to run it for N frames\n",
+                     options.frames, road.bouts.size());
+        return 1;
+    }
     if (expectPath.empty()) return 0;
     if (first) std::printf("first desync at frame %u\n", *first);
     if (expected.size() < road.hashes.size()) {
@@ -364,7 +371,8 @@ int main(int argc, char** argv) {
     auto* roadOpt = app.add_flag("--road", options.road,
                                  "The road: the game from its image's entry point (the console start-up, the static "
                                  "initialisers, the main routine) through its own main loop, printing each mode and "
-                                 "scene state as it starts, a hash per frame and a summary (default " +
+                                 "scene state as it starts, a hash per frame and a summary (without --frames: to the "
+                                 "first fight frame of its second bout, at most " +
                                      std::to_string(matchrun::kRoadDefaultFrames) + " frames)");
     int32_t roadFrom = 0;
     auto* roadFromOpt = app.add_option("--road-from", roadFrom,
@@ -467,7 +475,12 @@ int main(int argc, char** argv) {
         options.road = true;
         options.roadFrom = roadFrom;
     }
-    if (options.road && !framesOpt->count()) options.frames = matchrun::kRoadDefaultFrames;
+    if (options.road && !framesOpt->count()) {
+        options.frames = matchrun::kRoadDefaultFrames;
+        // Two fills compare runs of one length; a single road ends where its
+        // second bout's fight starts.
+        options.roadToSecondBout = !compareOpt->count();
+    }
     if (snapshotAtOpt->count()) {
         options.snapshotAt = snapshotAt;
         if (!framesOpt->count()) options.frames = snapshotAt;

@@ -40,6 +40,9 @@ struct RunOptions {
     // with `roadFrom`, the start-up then asks the game's mode switch for that mode.
     bool road = false;
     std::optional<int32_t> roadFrom;
+    // With `road`: the road ends on the first fight frame of its second bout
+    // (or after `frames`, whichever comes first).
+    bool roadToSecondBout = false;
     // Told the frame's number after each frame's game work, in the process
     // that runs it (a reader of the state, such as the fight summary).
     std::function<void(uint32_t)> afterFrame;

@@ -362,6 +362,12 @@ private:
         result_.hashes.push_back(hash);
         if (onFrame_) onFrame_(frames_, hash);
         if (run_.afterFrame) run_.afterFrame(frames_);
+        if (run_.roadToSecondBout && result_.bouts.size() >= 2 &&
+            flow::GetGameState()->sceneState == flow::kSceneStateFight) {
+            result_.reachedSecondBout = true;
+            Step(fmt::format("road: the second bout's fight starts; the road ends (frame {})", frames_));
+            end = true;
+        }
         if (end || !result_.failure.empty() || frames_ >= run_.frames) {
             Finish();
             Park();
@@ -401,6 +407,7 @@ private:
             if (scene == flow::kSceneStateBoutOpening) {
                 RoadBout bout;
                 bout.frame = frames_;
+                bout.outcomeAtOpen = game.outcomeCode;
                 for (int i = 0; i < 2; ++i) bout.characters[i] = fight::GetFighterRecord(i)->characterId;
                 bout.stage = flow::CurrentStage()->stageKind;
                 result_.bouts.push_back(bout);
@@ -417,9 +424,23 @@ private:
             Step(fmt::format("road: round result {} (frame {})", round, frames_));
         }
         lastRoundResult_ = round;
-        if (game.outcomeCode != 0 && bout.outcome == 0) {
-            bout.outcome = game.outcomeCode;
+        const bool screenWasOn = bout.screen.task != 0 && !bout.screen.ended;
+        WatchResultScreen(bout.screen, frames_);
+        // The outcome: a code booked in this bout, or, when the bout before
+        // left the same code standing, the one its result screen shows.
+        const int32_t outcome = game.outcomeCode;
+        if (outcome != 0 && bout.outcome == 0 && (outcome != bout.outcomeAtOpen || bout.screen.task != 0)) {
+            bout.outcome = outcome;
+            bout.outcomeFrame = frames_;
             Step(fmt::format("road: bout {} outcome {} (frame {})", result_.bouts.size(), bout.outcome, frames_));
+        }
+        if (screenWasOn && bout.screen.ended) {
+            const ResultScreenSeen& shown = bout.screen;
+            Step(
+                fmt::format("road: the result screen of bout {} ends (frame {}): winner side {}, rounds won {} and {}, "
+                            "counts {} and {}, finished {}",
+                            result_.bouts.size(), frames_, shown.winnerSide, shown.roundsWon[0], shown.roundsWon[1],
+                            shown.counts[0], shown.counts[1], shown.finished ? 1 : 0));
         }
     }
 
@@ -530,6 +551,14 @@ std::string FormatRoadSummary(const RoadResult& road) {
         text += fmt::format("    bout {} from frame {}: characters {} and {}, stage {}, round results{}, outcome {}\n",
                             i + 1, b.frame, b.characters[0], b.characters[1], b.stage,
                             rounds.empty() ? " none" : rounds, b.outcome == 0 ? "none yet" : std::to_string(b.outcome));
+        const ResultScreenSeen& shown = b.screen;
+        if (shown.task != 0)
+            text += fmt::format(
+                "      its result screen {:08X}/{:08X} from frame {}: winner side {}, rounds won {} and {}, counts {} "
+                "and {}, {}\n",
+                shown.startRoutine, shown.updateRoutine, shown.firstFrame, shown.winnerSide, shown.roundsWon[0],
+                shown.roundsWon[1], shown.counts[0], shown.counts[1],
+                shown.ended ? (shown.finished ? "ended finished" : "ended unfinished") : "still shown");
     }
     for (const std::string& w : road.written) text += "  written by the road: " + w + "\n";
     text += fmt::format("  game mode: {}\n", road.gameMode);

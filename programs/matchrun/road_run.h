@@ -14,12 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "programs/matchrun/bout_run.h"
 #include "programs/matchrun/match_run.h"
 
 namespace matchrun {
 
-// The frames a road runs when no count is given.
-inline constexpr uint32_t kRoadDefaultFrames = 1'200;
+// When no count is given a road runs to its second bout's first fight frame,
+// and at most these frames.
+inline constexpr uint32_t kRoadDefaultFrames = 10'000;
 // The frames the start-up may take to reach the title (after the boot, the
 // saved progress's load and the opening movie) before a `--road-from` run
 // gives up on it.
@@ -39,6 +41,12 @@ struct RoadBout {
     int32_t stage = -1;
     std::vector<int32_t> rounds;
     int32_t outcome = 0;  // 0: none yet
+    uint32_t outcomeFrame = 0;
+    // The outcome code the game still held from the bout before when this
+    // one opened (the code stays until the next outcome is booked).
+    int32_t outcomeAtOpen = 0;
+    // What the game mode's result screen showed for this bout.
+    ResultScreenSeen screen;
 };
 
 struct RoadResult {
@@ -64,6 +72,8 @@ struct RoadResult {
     std::string legStart;
     // The values the road wrote where no routine it reaches writes them.
     std::vector<std::string> written;
+    // With `roadToSecondBout`: the road ended on its second bout's first fight frame.
+    bool reachedSecondBout = false;
 };
 
 // Runs the road for `run.frames` frames (with `run.roadFrom`: the road up to

@@ -1,8 +1,9 @@
 // The whole road on the fixture game, from the image's entry point: the boot
 // modes, the title, the hub's versus entry, the selection with side 1 on pad
-// 0 and side 2 joining on pad 1, and the match's start with what the pads
-// chose, to the bout's opening. Two roads, one per heap and stack fill, each
-// in a process of its own, shared by every check.
+// 0 and side 2 joining on pad 1, the match with a bout the fight decides, the
+// versus result screen showing that bout's outcome, the selection again and
+// the second bout's start. Two roads, one per heap and stack fill, each in a
+// process of its own, shared by every check.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,27 +20,40 @@ namespace road_testing {
 
 namespace flow = game::flow;
 
-// The road's bound: a few frames past the bout's opening.
-constexpr uint32_t kRoadFrames = 855;
+// The road's bound: it ends by itself on its second bout's first fight
+// frame, well within this.
+constexpr uint32_t kRoadFrames = 6'000;
 constexpr uint32_t kMaxSteps = 64;
+constexpr uint32_t kMaxBouts = 2;
+constexpr uint32_t kMaxRounds = 8;
+
+struct BoutSeen {
+    uint32_t frame = 0;
+    int32_t characters[2] = {-1, -1};
+    int32_t stage = -1;
+    int32_t rounds[kMaxRounds] = {};
+    uint32_t roundCount = 0;
+    int32_t outcome = 0;
+    matchrun::ResultScreenSeen screen;
+};
 
 // What a child hands back.
 struct RoadSeen {
     bool ran = false;
     bool stopped = false;
+    bool reachedSecondBout = false;
     uint32_t frames = 0;
     uint64_t hashes[kRoadFrames] = {};
     int32_t modes[kMaxSteps] = {};
+    uint32_t modeFrames[kMaxSteps] = {};
     uint32_t modeCount = 0;
     int32_t sceneStates[kMaxSteps] = {};
     uint32_t sceneStateCount = 0;
     int32_t selectionStates[kMaxSteps] = {};
     uint32_t selectionStateCount = 0;
+    uint32_t resultScreenCount = 0;
+    BoutSeen bouts[kMaxBouts];
     uint32_t boutCount = 0;
-    uint32_t boutFrame = 0;
-    uint32_t matchFrame = 0;  // the frame mode 7 started in
-    int32_t characters[2] = {-1, -1};
-    int32_t stage = -1;
     int32_t gameMode = -1;
     uint32_t writtenCount = 0;
     char firstWritten[160] = {};
@@ -58,24 +72,32 @@ RoadSeen RunRoadInChild(int fill) {
         run.seed = 3;
         run.frames = kRoadFrames;
         run.road = true;
+        run.roadToSecondBout = true;
         run.world.fillByte = fill;
         run.marks = {0xA5, 0x5A};
         const matchrun::RoadResult road = matchrun::RunRoad(run);
         s.ran = road.ran;
         s.stopped = !road.failure.empty();
+        s.reachedSecondBout = road.reachedSecondBout;
         s.frames = static_cast<uint32_t>(std::min<size_t>(road.hashes.size(), kRoadFrames));
         std::copy(road.hashes.begin(), road.hashes.begin() + s.frames, s.hashes);
         CopySteps(s.modes, s.modeCount, road.modes);
+        for (uint32_t i = 0; i < s.modeCount; ++i) s.modeFrames[i] = road.modes[i].frame;
         CopySteps(s.sceneStates, s.sceneStateCount, road.sceneStates);
         CopySteps(s.selectionStates, s.selectionStateCount, road.selectionStates);
-        for (const matchrun::RoadStep& m : road.modes)
-            if (m.value == flow::kFlowModeMatch && s.matchFrame == 0) s.matchFrame = m.frame;
-        s.boutCount = static_cast<uint32_t>(road.bouts.size());
-        if (!road.bouts.empty()) {
-            s.boutFrame = road.bouts[0].frame;
-            s.characters[0] = road.bouts[0].characters[0];
-            s.characters[1] = road.bouts[0].characters[1];
-            s.stage = road.bouts[0].stage;
+        s.resultScreenCount = static_cast<uint32_t>(road.resultScreens.size());
+        s.boutCount = static_cast<uint32_t>(std::min<size_t>(road.bouts.size(), kMaxBouts));
+        for (uint32_t i = 0; i < s.boutCount; ++i) {
+            const matchrun::RoadBout& b = road.bouts[i];
+            BoutSeen& seen = s.bouts[i];
+            seen.frame = b.frame;
+            seen.characters[0] = b.characters[0];
+            seen.characters[1] = b.characters[1];
+            seen.stage = b.stage;
+            seen.roundCount = static_cast<uint32_t>(std::min<size_t>(b.rounds.size(), kMaxRounds));
+            std::copy(b.rounds.begin(), b.rounds.begin() + seen.roundCount, seen.rounds);
+            seen.outcome = b.outcome;
+            seen.screen = b.screen;
         }
         s.gameMode = road.gameMode;
         s.writtenCount = static_cast<uint32_t>(road.written.size());
@@ -101,43 +123,95 @@ protected:
 RoadSeen* Road::a_ = nullptr;
 RoadSeen* Road::b_ = nullptr;
 
-// The modes in the order the game asks for them, from the boot to the match,
-// and the scene flow idle until the match's bout opens.
-TEST_F(Road, TheRoadPassesTheModesFromTheBootToTheMatch) {
+// The modes in the order the game asks for them: the boot to the hub, the
+// selection and the match, then the selection and the match again after the
+// result screen.
+TEST_F(Road, TheRoadPassesTheModesFromTheBootToTheSecondBout) {
     ASSERT_TRUE(a_->ran);
     EXPECT_FALSE(a_->stopped);
-    EXPECT_EQ(a_->frames, kRoadFrames);
+    EXPECT_TRUE(a_->reachedSecondBout) << "ran " << a_->frames << " frames";
+    EXPECT_LT(a_->frames, kRoadFrames);
     EXPECT_EQ(std::vector<int32_t>(a_->modes, a_->modes + a_->modeCount),
               (std::vector<int32_t>{flow::kFlowModeBootLoad, flow::kFlowModeStartupScreen, flow::kFlowModeAfterStartup,
                                     flow::kFlowModeDefaultA, flow::kFlowModeTitle, flow::kFlowModeFrontEndEntry,
-                                    flow::kFlowModeSelection, flow::kFlowModeMatch}));
-    EXPECT_EQ(std::vector<int32_t>(a_->sceneStates, a_->sceneStates + a_->sceneStateCount),
-              (std::vector<int32_t>{flow::kSceneStateIdle, flow::kSceneStateBoutOpening}));
+                                    flow::kFlowModeSelection, flow::kFlowModeMatch, flow::kFlowModeSelection,
+                                    flow::kFlowModeMatch}));
     EXPECT_EQ(a_->gameMode, flow::kGameModeVersus);
-    ASSERT_EQ(a_->boutCount, 1u);
-    EXPECT_EQ(a_->boutFrame, a_->matchFrame + 1) << "the bout opens on the match's first frame";
+    ASSERT_EQ(a_->boutCount, 2u);
+    // Each bout opens on its match's first frame.
+    EXPECT_EQ(a_->bouts[0].frame, a_->modeFrames[7] + 1);
+    EXPECT_EQ(a_->bouts[1].frame, a_->modeFrames[9] + 1);
 }
 
-// The selection runs every state of a choice made offline, in order: the
-// set-up, the grid, the sides, the confirmation, the stage list, the carousel
-// and the exit; never the online exchange.
-TEST_F(Road, TheSelectionRunsItsOfflineStatesInOrder) {
+// The scene flow: idle until the first bout opens, the opening and the
+// entrance, a round on the clock and a round a life runs out in, the replay
+// and the decision with its result screen, idle again through the selection,
+// and the second bout's opening to its first fight.
+TEST_F(Road, TheBoutsGoThroughTheirRoundsAndTheDecision) {
     ASSERT_TRUE(a_->ran);
-    EXPECT_EQ(std::vector<int32_t>(a_->selectionStates, a_->selectionStates + a_->selectionStateCount),
-              (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 8}));
+    using namespace flow;
+    EXPECT_EQ(
+        std::vector<int32_t>(a_->sceneStates, a_->sceneStates + a_->sceneStateCount),
+        (std::vector<int32_t>{kSceneStateIdle, kSceneStateBoutOpening, kSceneStateFighterEntrance,
+                              kSceneStateRoundStart, kSceneStateFight, kSceneStateRoundResult, kSceneStateRoundDecision,
+                              kSceneStateTransition, kSceneStateRoundStart, kSceneStateFight, kSceneStateRoundResult,
+                              kSceneStateReplay, kSceneStateRoundDecision, kSceneStateIdle, kSceneStateBoutOpening,
+                              kSceneStateFighterEntrance, kSceneStateRoundStart, kSceneStateFight}));
+    ASSERT_EQ(a_->boutCount, 2u);
+    const BoutSeen& first = a_->bouts[0];
+    EXPECT_EQ(std::vector<int32_t>(first.rounds, first.rounds + first.roundCount),
+              (std::vector<int32_t>{kRoundResultTimeUp, kRoundResultEndOne}));
+    EXPECT_EQ(first.outcome, 14) << "a decided versus match";
+    EXPECT_EQ(a_->bouts[1].roundCount, 0u);
+    EXPECT_EQ(a_->bouts[1].outcome, 0);
 }
 
-// The match brings in what the pads chose: side 2, joined on pad 1, took the
+// The versus result screen shows the first bout's outcome: its routines, the
+// side that won both rounds, and its end once side 1 presses on.
+TEST_F(Road, TheResultScreenShowsTheBoutsOutcome) {
+    ASSERT_TRUE(a_->ran);
+    ASSERT_GE(a_->boutCount, 1u);
+    EXPECT_EQ(a_->resultScreenCount, 1u);
+    const matchrun::ResultScreenSeen& shown = a_->bouts[0].screen;
+    ASSERT_NE(shown.task, 0u) << "no result screen for the first bout";
+    EXPECT_EQ(shown.startRoutine, 0x821AF1D8u);
+    EXPECT_EQ(shown.updateRoutine, 0x821AF1E0u);
+    ASSERT_TRUE(shown.winnerSide == 0 || shown.winnerSide == 1) << shown.winnerSide;
+    const int winner = shown.winnerSide;
+    EXPECT_EQ(shown.roundsWon[winner], 2);
+    EXPECT_EQ(shown.roundsWon[1 - winner], 0);
+    EXPECT_GT(shown.counts[winner], shown.counts[1 - winner]);
+    EXPECT_TRUE(shown.ended);
+    EXPECT_TRUE(shown.finished);
+    EXPECT_GT(shown.firstFrame, a_->bouts[0].frame);
+    EXPECT_LT(shown.firstFrame, a_->modeFrames[8]) << "shown before the selection comes back";
+}
+
+// The selection runs every state of a choice made offline, in order, each
+// time: the set-up, the grid, the sides, the confirmation, the stage list,
+// the carousel and the exit; never the online exchange.
+TEST_F(Road, TheSelectionRunsItsOfflineStatesInOrderEachTime) {
+    ASSERT_TRUE(a_->ran);
+    const std::vector<int32_t> once = {0, 1, 2, 3, 4, 5, 8};
+    std::vector<int32_t> twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(std::vector<int32_t>(a_->selectionStates, a_->selectionStates + a_->selectionStateCount), twice);
+}
+
+// The matches bring in what the pads chose: side 2, joined on pad 1, took the
 // cell it stood on (the grid's first); side 1 one of the grid's characters;
-// the stage the page turned to on the stage list.
-TEST_F(Road, TheMatchBringsInWhatThePadsChose) {
+// the stage the page turned to on the stage list. The second selection
+// chooses the same way.
+TEST_F(Road, TheMatchesBringInWhatThePadsChose) {
     ASSERT_TRUE(a_->ran);
-    ASSERT_EQ(a_->boutCount, 1u);
-    EXPECT_EQ(a_->characters[1], fixture::kGridCharacters[0]);
-    EXPECT_NE(std::find(std::begin(fixture::kGridCharacters), std::end(fixture::kGridCharacters), a_->characters[0]),
-              std::end(fixture::kGridCharacters))
-        << "side 1's character " << a_->characters[0];
-    EXPECT_EQ(a_->stage, 1);
+    ASSERT_EQ(a_->boutCount, 2u);
+    for (const BoutSeen& b : a_->bouts) {
+        EXPECT_EQ(b.characters[1], fixture::kGridCharacters[0]);
+        EXPECT_NE(std::find(std::begin(fixture::kGridCharacters), std::end(fixture::kGridCharacters), b.characters[0]),
+                  std::end(fixture::kGridCharacters))
+            << "side 1's character " << b.characters[0];
+        EXPECT_EQ(b.stage, 1);
+    }
 }
 
 // What the road writes itself is named: the motion scripts' host-side place.
@@ -153,7 +227,8 @@ TEST_F(Road, TwoFillsHashAlikeEveryFrame) {
     ASSERT_TRUE(b_->ran);
     ASSERT_EQ(a_->frames, b_->frames);
     for (uint32_t f = 0; f < a_->frames; ++f) ASSERT_EQ(a_->hashes[f], b_->hashes[f]) << "frame " << f + 1;
-    EXPECT_EQ(a_->matchFrame, b_->matchFrame);
+    EXPECT_EQ(a_->modeCount, b_->modeCount);
+    EXPECT_EQ(a_->sceneStateCount, b_->sceneStateCount);
     EXPECT_EQ(a_->selectionStateCount, b_->selectionStateCount);
 }
 

@@ -56,14 +56,16 @@ enum Clip : int16_t {
 
 // The pad bits the motion scripts test. The stick field of a pad word is bits
 // 18..21; the scripts read it as the fighter's raw direction mask (condition
-// 1), the buttons as the frame's presses (condition 4).
+// 1), the buttons as the frame's presses (condition 4). The buttons are the
+// pad records' own bits, as a pad gives them: the jab is the X button (0x0200)
+// and the kick the Y button (0x0100).
 inline constexpr uint32_t kStickForward = 0x1;  // stick field bit 0: toward the opponent
 inline constexpr uint32_t kStickBack = 0x2;     // stick field bit 1: away from the opponent
 inline constexpr uint32_t kStickUp = 0x4;       // stick field bit 2: jump
 inline constexpr uint32_t kStickDown = 0x8;     // stick field bit 3: guard
 inline constexpr uint32_t kStickShift = 18;
-inline constexpr uint32_t kButtonJab = 0x0001;
-inline constexpr uint32_t kButtonKick = 0x0002;
+inline constexpr uint32_t kButtonJab = 0x0200;
+inline constexpr uint32_t kButtonKick = 0x0100;
 
 // A computer-played fighter (control kind 1) writes the game's own pad word
 // bits: the keypad directions in bits 10..13, fighter-relative (0x0400 toward

@@ -92,40 +92,6 @@ TEST(BoutDeterminism, TwoRunsOneStreamTwoRoundsAndAnOutcome) {
     EXPECT_EQ(a.standIns, 0u);
 }
 
-// The rounds end by what the fight does, on the fixture image's values: the
-// first by the game's own round clock after the image's versus round time of
-// fight frames, with fighter 0 ahead by the hit it landed; the second by
-// fighter 1's life run out to hits fighter 0 landed, well before its clock.
-// Nobody's life regenerates or drains, and every round starts at the image's
-// most life. (The bout used to run on a 3 s clock it set itself, start
-// fighter 1 on 50 life and drain it 4 a frame.)
-TEST(BoutDeterminism, TheRoundsEndByTheClockAndByHitsOnTheImagesValues) {
-    const plain_bout::BoutSeen& bout = plain_bout::PlainBout();
-    const plain_bout::RoundSummary& s = bout.rounds;
-    ASSERT_TRUE(bout.ran);
-    ASSERT_EQ(s.roundCount, 2u);
-    EXPECT_FALSE(s.regenerates);
-    EXPECT_GT(s.mostLife, 0.0f);
-    for (uint32_t k = 0; k < 2; ++k)
-        for (int i = 0; i < 2; ++i) EXPECT_EQ(s.lifeAtStart[k][i], s.mostLife) << "round " << k + 1;
-    // The clock's round: its whole time of fight frames (the clock counts
-    // from the fight's first frame), fighter 1 struck and fighter 0 not.
-    EXPECT_EQ(s.results[0], 4);
-    EXPECT_GT(s.roundSeconds, 0);
-    EXPECT_NEAR(static_cast<double>(s.fightFrames[0]), 60.0 * s.roundSeconds, 2.0);
-    EXPECT_LT(s.lifeAtEnd[0][1], s.lifeAtEnd[0][0]);
-    EXPECT_GT(s.lifeDrops[0][1], 0u);
-    EXPECT_GT(s.lifeAtEnd[0][1], 0.0f);
-    // The knock-out: fighter 1's life gone, step by step, to hits; fighter 0
-    // struck once, so the round is not won unhurt.
-    EXPECT_EQ(s.results[1], 1);
-    EXPECT_LT(s.fightFrames[1], s.fightFrames[0]);
-    EXPECT_LE(s.lifeAtEnd[1][1], 0.0f);
-    EXPECT_GE(s.lifeDrops[1][1], 5u);
-    EXPECT_GT(s.lifeAtEnd[1][0], 0.0f);
-    EXPECT_LT(s.lifeAtEnd[1][0], s.mostLife);
-}
-
 // A first round whose opponent is beaten with end code 7 goes through the
 // beaten-opponent series and back to the fight; the stream is the same with
 // both fills.
@@ -172,6 +138,44 @@ TEST(BoutDeterminism, FighterPlacesStayFiniteThroughTheBout) {
     ASSERT_TRUE(s.ran);
     EXPECT_GT(s.frames, 100u);
     EXPECT_EQ(s.firstNonFinite, 0u) << "the first frame with a position or follow point that is not a number";
+}
+
+// The rounds end by what the fight does, on the fixture image's values: the
+// first by the game's own round clock after the image's versus round time of
+// fight frames, with fighter 0 ahead by the hit it landed; the second by
+// fighter 1's life run out to hits fighter 0 landed, well before its clock.
+// Nobody's life regenerates or drains, and every round starts at the image's
+// most life. (The bout used to run on a 3 s clock it set itself, start
+// fighter 1 on 50 life and drain it 4 a frame.)
+// The bout is the plain one the allocation test counts too (plain_bout.h).
+// The test comes after those that make runs of their own: the ThreadSanitizer
+// pass deals an entry's tests to its four shards in turn, and so this one goes
+// to the allocation test's shard, which then makes the bout once for both.
+TEST(BoutDeterminism, TheRoundsEndByTheClockAndByHitsOnTheImagesValues) {
+    const plain_bout::BoutSeen& bout = plain_bout::PlainBout();
+    const plain_bout::RoundSummary& s = bout.rounds;
+    ASSERT_TRUE(bout.ran);
+    ASSERT_EQ(s.roundCount, 2u);
+    EXPECT_FALSE(s.regenerates);
+    EXPECT_GT(s.mostLife, 0.0f);
+    for (uint32_t k = 0; k < 2; ++k)
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(s.lifeAtStart[k][i], s.mostLife) << "round " << k + 1;
+    // The clock's round: its whole time of fight frames (the clock counts
+    // from the fight's first frame), fighter 1 struck and fighter 0 not.
+    EXPECT_EQ(s.results[0], 4);
+    EXPECT_GT(s.roundSeconds, 0);
+    EXPECT_NEAR(static_cast<double>(s.fightFrames[0]), 60.0 * s.roundSeconds, 2.0);
+    EXPECT_LT(s.lifeAtEnd[0][1], s.lifeAtEnd[0][0]);
+    EXPECT_GT(s.lifeDrops[0][1], 0u);
+    EXPECT_GT(s.lifeAtEnd[0][1], 0.0f);
+    // The knock-out: fighter 1's life gone, step by step, to hits; fighter 0
+    // struck once, so the round is not won unhurt.
+    EXPECT_EQ(s.results[1], 1);
+    EXPECT_LT(s.fightFrames[1], s.fightFrames[0]);
+    EXPECT_LE(s.lifeAtEnd[1][1], 0.0f);
+    EXPECT_GE(s.lifeDrops[1][1], 5u);
+    EXPECT_GT(s.lifeAtEnd[1][0], 0.0f);
+    EXPECT_LT(s.lifeAtEnd[1][0], s.mostLife);
 }
 
 // The round's preparation puts the shared motion block's entry 0 in place of

@@ -1,7 +1,8 @@
 // The headless bout through the round loop: two runs give one hash stream, a
 // trail of two rounds (one ended by time-up, one by a life that ran out to
 // hits, its finishing blow replayed) and an outcome. Each run in a process of its own
-// and with a fill pattern of its own, as the runner's fill comparison does.
+// and with a fill pattern of its own, as the runner's fill comparison does
+// (the two fills' bouts are shared with the HUD test, filled_bout.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,46 +16,22 @@
 #include "game/records/game_state.h"
 #include "game/records/fighter_record.h"
 #include "programs/matchrun/bout_run.h"
+#include "determinism/filled_bout.h"
 #include "determinism/plain_bout.h"
 #include "support/child_run.h"
 #include "tools/fixture_game/fighter_motions.h"
 
 namespace {
 
-// What a child hands back: the stream's hashes folded, and the trail.
-struct BoutSummary {
-    bool ran;
-    uint32_t frames;
-    uint64_t hashes[4096];
-    int32_t trail[32];
-    uint32_t trailLength;
-    int32_t rounds[8];
-    uint32_t roundCount;
-    int32_t outcome;
-    uint32_t standIns;
-};
+using filled_bout::BoutSummary;
 
-BoutSummary RunInChild(int fill, bool series = false) {
-    return guest::testing::RunInChildProcess<BoutSummary>([fill, series] {
-        matchrun::RunOptions run;
-        run.series = series;
-        run.seed = 47;
-        run.frames = 3000;
-        run.world.fillByte = fill;
-        run.marks = {0xA5, 0x5A};
-        const matchrun::BoutResult r = matchrun::RunBout(run);
-        BoutSummary s;
-        std::memset(&s, 0, sizeof s);
-        s.ran = r.ran;
-        s.frames = static_cast<uint32_t>(std::min<size_t>(r.hashes.size(), 4096));
-        std::copy(r.hashes.begin(), r.hashes.begin() + s.frames, s.hashes);
-        s.trailLength = static_cast<uint32_t>(std::min<size_t>(r.trail.size(), 32));
-        std::copy(r.trail.begin(), r.trail.begin() + s.trailLength, s.trail);
-        s.roundCount = static_cast<uint32_t>(std::min<size_t>(r.rounds.size(), 8));
-        std::copy(r.rounds.begin(), r.rounds.begin() + s.roundCount, s.rounds);
-        s.outcome = r.outcome;
-        s.standIns = static_cast<uint32_t>(r.standIns.size());
-        return s;
+// The bout of seed 47 with a fill byte, a first round's opponent beaten with
+// end code 7, in a process of its own.
+BoutSummary RunSeriesInChild(int fill) {
+    return guest::testing::RunInChildProcess<BoutSummary>([fill] {
+        matchrun::RunOptions run = filled_bout::FilledBoutOptions(fill);
+        run.series = true;
+        return filled_bout::Summarise(matchrun::RunBout(run));
     });
 }
 
@@ -72,8 +49,8 @@ void ExpectOneStream(const BoutSummary& a, const BoutSummary& b) {
 }
 
 TEST(BoutDeterminism, TwoRunsOneStreamTwoRoundsAndAnOutcome) {
-    const BoutSummary a = RunInChild(0xA5);
-    const BoutSummary b = RunInChild(0x5A);
+    const BoutSummary& a = filled_bout::FilledBout(0xA5).summary;
+    const BoutSummary& b = filled_bout::FilledBout(0x5A).summary;
     ASSERT_TRUE(a.ran && b.ran);
     ASSERT_EQ(a.frames, b.frames);
     uint32_t firstMismatch = a.frames;
@@ -96,8 +73,8 @@ TEST(BoutDeterminism, TwoRunsOneStreamTwoRoundsAndAnOutcome) {
 // beaten-opponent series and back to the fight; the stream is the same with
 // both fills.
 TEST(BoutDeterminism, TheBeatenOpponentSeriesRunsWithinTheRoundAndKeepsOneStream) {
-    const BoutSummary a = RunInChild(0xA5, true);
-    const BoutSummary b = RunInChild(0x5A, true);
+    const BoutSummary a = RunSeriesInChild(0xA5);
+    const BoutSummary b = RunSeriesInChild(0x5A);
     ExpectOneStream(a, b);
     EXPECT_EQ(std::vector<int32_t>(a.trail, a.trail + a.trailLength),
               (std::vector<int32_t>{6, 7, 1, 2, 16, 18, 17, 2, 3, 5, 11, 1, 2, 3, 4, 5}));
